@@ -1,0 +1,62 @@
+# Helpers that give every target of the system the same shape.
+#
+#   kiv_add_library(NAME SOURCES ... [LINKS ...] [PRIVATE_LINKS ...] [INCLUDES ...])
+#       a shared library NAME.so in lib/, installed to <prefix>/lib
+#   kiv_add_program(NAME SOURCES ... [LINKS ...])
+#       a program in bin/ with RPATH $ORIGIN/../lib
+#   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...])
+#       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>
+
+set(CMAKE_SKIP_BUILD_RPATH OFF)
+set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
+
+function(kiv_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS;INCLUDES" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${name}
+    INSTALL_RPATH "$ORIGIN"
+    CXX_VISIBILITY_PRESET default)
+  if(ARG_INCLUDES)
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
+  endif()
+  if(ARG_LINKS)
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  endif()
+  if(ARG_PRIVATE_LINKS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LINKS})
+  endif()
+  install(TARGETS ${name} LIBRARY DESTINATION lib)
+endfunction()
+
+function(kiv_add_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+  if(ARG_LINKS)
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  endif()
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()
+
+# Test programs live beside the build tree's stage, not in it, so an
+# installed tree holds no tests. They still find the staged libraries
+# through their build RPATH.
+function(kiv_add_gtest name)
+  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    BUILD_WITH_INSTALL_RPATH OFF
+    BUILD_RPATH "${KIV_STAGE_LIB}")
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set(env "KIV_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KIV_STAGE_DIR=${KIV_STAGE_DIR}" ${ARG_ENV})
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}"
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

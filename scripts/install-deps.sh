@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run:
+# compiler and build tools, test libraries, the ODBC driver manager with the
+# SQLite and PostgreSQL drivers, a PostgreSQL server, Qt 6 Widgets, the JDK
+# with the JDBC jars, and Xvfb for real windows. Idempotent: when every
+# package is present it returns at once without touching apt.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential g++ cmake ninja-build ccache pkg-config git
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
+  sqlite3 libsqlite3-dev
+  postgresql postgresql-client
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  openjdk-17-jdk-headless libxerial-sqlite-jdbc-java libpostgresql-jdbc-java
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The Debian PostgreSQL package may start a cluster of its own; tests run a
+# private server, so the system one is left as the package set it up.
+echo "install-deps: done"
