@@ -1,0 +1,21 @@
+// Root types: IBoolean, IBase and IVBase, the virtual root class that
+// notifiers and many model classes derive from.
+#pragma once
+
+#include "trellis/istring.hpp"
+
+using IBoolean = bool;
+
+class IBase {
+public:
+  using Boolean = bool;
+};
+
+class IVBase : public IBase {
+public:
+  virtual ~IVBase();
+  // A short text for the object; the class's own name unless overridden.
+  virtual IString asString() const;
+  // A longer text for traces.
+  virtual IString asDebugInfo() const;
+};

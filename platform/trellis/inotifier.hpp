@@ -1,0 +1,157 @@
+// Notifier and observer.
+//
+// A notifier keeps a list of observers and tells each of them, in the order
+// they registered, about a notification: an id and optional event data. Ids
+// are exported `const char*` constants whose text is their own qualified
+// name; they are compared by address, never by text:
+//
+//     // header:  static const INotificationId modifiedId;
+//     // source:  const INotificationId Thing::modifiedId = "Thing::modifiedId";
+//     if (event.notificationId() == Thing::modifiedId) ...
+//
+// Delivery is synchronous, on the thread that notifies. An observer may stop
+// observing, start observing or be destroyed from inside a notification;
+// observers removed during a delivery are not called. A notifier that is
+// destroyed tells its observers with IStandardNotifier::deleteId first, then
+// forgets them; an observer that is destroyed leaves every notifier it
+// observes. Neither side is ever left with a dangling pointer.
+#pragma once
+
+#include "trellis/ibase.hpp"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using INotificationId = const char*;
+
+class IObserver;
+class INotifier;
+
+// Event data: nothing, a pointer, or a number (which also serves as a flag).
+class IEventData {
+public:
+  IEventData() = default;
+  IEventData(const void* pointer) : pointer_(const_cast<void*>(pointer)) {}
+  explicit IEventData(unsigned long number) : number_(number) {}
+  explicit IEventData(bool flag) : number_(flag ? 1 : 0) {}
+
+  void* asUnknown() const { return pointer_; }
+  template <class T> T* asPointer() const { return static_cast<T*>(pointer_); }
+  unsigned long asUnsignedLong() const { return number_; }
+  bool asBoolean() const { return number_ != 0; }
+
+private:
+  void* pointer_ = nullptr;
+  unsigned long number_ = 0;
+};
+
+class INotificationEvent {
+public:
+  INotificationEvent(INotificationId id, INotifier& notifier, const IEventData& eventData = IEventData(),
+                     const IEventData& observerData = IEventData())
+      : id_(id), notifier_(&notifier), eventData_(eventData), observerData_(observerData) {}
+
+  INotificationId notificationId() const { return id_; }
+  INotifier& notifier() const { return *notifier_; }
+  const IEventData& eventData() const { return eventData_; }
+  // The data the observer gave when it registered with the notifier.
+  const IEventData& observerData() const { return observerData_; }
+
+  INotificationEvent& setEventData(const IEventData& data) {
+    eventData_ = data;
+    return *this;
+  }
+  INotificationEvent& setObserverData(const IEventData& data) {
+    observerData_ = data;
+    return *this;
+  }
+
+private:
+  INotificationId id_;
+  INotifier* notifier_;
+  IEventData eventData_;
+  IEventData observerData_;
+};
+
+// The notifier protocol.
+class INotifier : public IVBase {
+public:
+  virtual INotifier& enableNotification(bool enable = true) = 0;
+  virtual INotifier& disableNotification() = 0;
+  virtual bool isEnabledForNotification() const = 0;
+  virtual INotifier& addObserver(IObserver& observer, const IEventData& observerData = IEventData()) = 0;
+  virtual INotifier& removeObserver(IObserver& observer) = 0;
+  virtual INotifier& removeAllObservers() = 0;
+  virtual const INotifier& notifyObservers(const INotificationEvent& event) const = 0;
+  virtual const INotifier& notifyObservers(const INotificationId& id) const = 0;
+};
+
+// The notifier that the system's classes derive from. Notification starts
+// disabled; a class turns it on in its constructor. A copy starts with no
+// observers and the original's enabled state; assignment changes neither.
+class IStandardNotifier : public INotifier {
+public:
+  // Sent to every observer when the notifier is destroyed, whether or not
+  // notification is enabled. The event's notifier is no longer usable beyond
+  // its address.
+  static const INotificationId deleteId;
+
+  IStandardNotifier();
+  IStandardNotifier(const IStandardNotifier& other);
+  IStandardNotifier& operator=(const IStandardNotifier& other);
+  ~IStandardNotifier() override;
+
+  IStandardNotifier& enableNotification(bool enable = true) override;
+  IStandardNotifier& disableNotification() override;
+  bool isEnabledForNotification() const override;
+  // Adding an observer that is already registered changes only its data.
+  IStandardNotifier& addObserver(IObserver& observer, const IEventData& observerData = IEventData()) override;
+  IStandardNotifier& removeObserver(IObserver& observer) override;
+  IStandardNotifier& removeAllObservers() override;
+  // Tell the observers, in registration order; nothing while disabled.
+  const IStandardNotifier& notifyObservers(const INotificationEvent& event) const override;
+  // Builds an event of this notifier without data and calls the virtual
+  // notifyObservers(event).
+  const IStandardNotifier& notifyObservers(const INotificationId& id) const override;
+
+  unsigned long numberOfObservers() const;
+
+private:
+  struct Entry {
+    IObserver* observer;
+    IEventData data;
+  };
+  bool isRegistered(const IObserver* observer) const;
+  void forget(IObserver& observer);  // called by a dying observer
+  friend class IObserver;
+
+  mutable std::recursive_mutex lock_;
+  std::vector<Entry> observers_;
+  bool enabled_ = false;
+  std::shared_ptr<bool> alive_;  // cleared by the destructor, seen by deliveries in progress
+};
+
+class IObserver {
+public:
+  IObserver();
+  IObserver(const IObserver& other);             // observes nothing
+  IObserver& operator=(const IObserver& other);  // keeps its own registrations
+  virtual ~IObserver();
+
+  // Called for every notification of every notifier this observes.
+  virtual IObserver& dispatchNotificationEvent(const INotificationEvent& event) = 0;
+
+  virtual IObserver& handleNotificationsFor(IStandardNotifier& notifier,
+                                            const IEventData& observerData = IEventData());
+  virtual IObserver& stopHandlingNotificationsFor(IStandardNotifier& notifier);
+  bool isHandlingNotificationsFor(const IStandardNotifier& notifier) const;
+
+private:
+  friend class IStandardNotifier;
+  void attached(IStandardNotifier* notifier);
+  void detached(IStandardNotifier* notifier);
+
+  mutable std::mutex lock_;
+  std::vector<IStandardNotifier*> notifiers_;
+};

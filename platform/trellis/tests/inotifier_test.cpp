@@ -1,0 +1,155 @@
+// Tests of IStandardNotifier and IObserver: order of delivery, ids compared
+// by address, and no dangling registrations when either side goes away.
+#include "trellis/inotifier.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const INotificationId firstId = "test::firstId";
+const INotificationId secondId = "test::secondId";
+
+class Thing : public IStandardNotifier {
+public:
+  Thing() { enableNotification(); }
+};
+
+// Records "<name>:<id text>" for every event; an optional hook runs after.
+class Recorder : public IObserver {
+public:
+  Recorder(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    log_.push_back(name_ + ":" + event.notificationId());
+    lastData = event.eventData();
+    lastObserverData = event.observerData();
+    if (hook) hook(event);
+    return *this;
+  }
+  std::function<void(const INotificationEvent&)> hook;
+  IEventData lastData, lastObserverData;
+
+private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+TEST(INotifier, DeliversInRegistrationAndNotificationOrder) {
+  std::vector<std::string> log;
+  Thing thing;
+  Recorder a("a", log), b("b", log);
+  a.handleNotificationsFor(thing);
+  b.handleNotificationsFor(thing);
+  thing.notifyObservers(firstId);
+  thing.notifyObservers(INotificationEvent(secondId, thing, IEventData(42ul)));
+  EXPECT_EQ(log, (std::vector<std::string>{"a:test::firstId", "b:test::firstId", "a:test::secondId",
+                                           "b:test::secondId"}));
+  EXPECT_EQ(b.lastData.asUnsignedLong(), 42u);
+}
+
+TEST(INotifier, IdsAreComparedByAddress) {
+  static const char otherFirst[] = "test::firstId";
+  std::vector<std::string> log;
+  Thing thing;
+  Recorder a("a", log);
+  a.handleNotificationsFor(thing);
+  bool sameId = true;
+  a.hook = [&](const INotificationEvent& e) { sameId = e.notificationId() == firstId; };
+  thing.notifyObservers(INotificationId(otherFirst));
+  EXPECT_FALSE(sameId);
+  thing.notifyObservers(firstId);
+  EXPECT_TRUE(sameId);
+}
+
+TEST(INotifier, DisabledNotifierIsSilentAndObserverDataTravels) {
+  std::vector<std::string> log;
+  Thing thing;
+  int marker = 0;
+  Recorder a("a", log);
+  a.handleNotificationsFor(thing, IEventData(&marker));
+  thing.disableNotification();
+  thing.notifyObservers(firstId);
+  EXPECT_TRUE(log.empty());
+  thing.enableNotification();
+  thing.notifyObservers(firstId);
+  EXPECT_EQ(a.lastObserverData.asPointer<int>(), &marker);
+}
+
+TEST(INotifier, DestroyedObserverLeavesTheNotifier) {
+  std::vector<std::string> log;
+  Thing thing;
+  {
+    Recorder gone("gone", log);
+    gone.handleNotificationsFor(thing);
+    EXPECT_EQ(thing.numberOfObservers(), 1u);
+  }
+  EXPECT_EQ(thing.numberOfObservers(), 0u);
+  thing.notifyObservers(firstId);  // would reach freed memory if still registered
+  EXPECT_TRUE(log.empty());
+}
+
+TEST(INotifier, DestroyedNotifierTellsAndReleasesItsObservers) {
+  std::vector<std::string> log;
+  Recorder a("a", log);
+  const INotifier* told = nullptr;
+  a.hook = [&](const INotificationEvent& e) { told = &e.notifier(); };
+  const INotifier* address;
+  {
+    Thing thing;
+    address = &thing;
+    a.handleNotificationsFor(thing);
+    thing.disableNotification();  // the deletion notice goes out regardless
+  }
+  EXPECT_EQ(log, std::vector<std::string>{"a:IStandardNotifier::deleteId"});
+  EXPECT_EQ(told, address);
+  EXPECT_FALSE(a.isHandlingNotificationsFor(*static_cast<const IStandardNotifier*>(address)));
+}
+
+TEST(INotifier, ObserversMayLeaveOrDieDuringDelivery) {
+  std::vector<std::string> log;
+  Thing thing;
+  auto b = std::make_unique<Recorder>("b", log);
+  Recorder a("a", log), c("c", log);
+  a.handleNotificationsFor(thing);
+  b->handleNotificationsFor(thing);
+  c.handleNotificationsFor(thing);
+  a.hook = [&](const INotificationEvent&) {
+    b.reset();                              // destroyed before its turn: not called
+    c.stopHandlingNotificationsFor(thing);  // removed before its turn: not called
+  };
+  thing.notifyObservers(firstId);
+  EXPECT_EQ(log, std::vector<std::string>{"a:test::firstId"});
+  EXPECT_EQ(thing.numberOfObservers(), 1u);
+}
+
+TEST(INotifier, NotifierDestroyedDuringDeliveryStopsIt) {
+  std::vector<std::string> log;
+  auto thing = std::make_unique<Thing>();
+  Recorder a("a", log), b("b", log);
+  a.handleNotificationsFor(*thing);
+  b.handleNotificationsFor(*thing);
+  a.hook = [&](const INotificationEvent& e) {
+    if (e.notificationId() == firstId) thing.reset();
+  };
+  thing->notifyObservers(firstId);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:test::firstId", "a:IStandardNotifier::deleteId",
+                                           "b:IStandardNotifier::deleteId"}));
+}
+
+TEST(INotifier, CopyStartsWithoutObservers) {
+  std::vector<std::string> log;
+  Thing thing;
+  Recorder a("a", log);
+  a.handleNotificationsFor(thing);
+  Thing copy(thing);
+  EXPECT_EQ(copy.numberOfObservers(), 0u);
+  EXPECT_TRUE(copy.isEnabledForNotification());
+  copy = thing;
+  EXPECT_EQ(copy.numberOfObservers(), 0u);
+  EXPECT_EQ(thing.numberOfObservers(), 1u);
+}
+
+}  // namespace
