@@ -1,0 +1,139 @@
+// The temporary ODBC configuration of a test: ini files in a fresh folder,
+// an SQLite copy of the sample database, and the environment that makes
+// unixODBC read them.
+#include "kiv/testing/odbc_world.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "kiv/testing/pg_server.h"
+
+namespace fs = std::filesystem;
+
+namespace kiv::testing {
+
+namespace {
+
+fs::path makeTempDir() {
+  fs::path base = envValue("TMPDIR").value_or("/tmp");
+  std::string name = (base / "kiv-odbc.XXXXXX").string();
+  if (::mkdtemp(name.data()) == nullptr) {
+    throw std::runtime_error("cannot make a temporary folder under " + base.string());
+  }
+  return name;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+void runSqliteScript(const fs::path& database, const fs::path& script) {
+  std::string sql = readFile(script);
+  sqlite3* db = nullptr;
+  int rc = ::sqlite3_open(database.c_str(), &db);
+  char* message = nullptr;
+  if (rc == SQLITE_OK) rc = ::sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+  std::string error = message ? message : (db ? ::sqlite3_errmsg(db) : "out of memory");
+  ::sqlite3_free(message);
+  ::sqlite3_close(db);
+  if (rc != SQLITE_OK) {
+    throw std::runtime_error("cannot build " + database.string() + " from " + script.string() +
+                             ": " + error);
+  }
+}
+
+}  // namespace
+
+fs::path samplesDir() { return KIV_TESTING_SAMPLES_DIR; }
+
+OdbcWorld::OdbcWorld()
+    : dir_(makeTempDir()),
+      odbcIni_(dir_ / "odbc.ini"),
+      sysIni_("ODBCSYSINI", dir_.string()),
+      userIni_("ODBCINI", odbcIni_.string()),
+      instIni_("ODBCINSTINI", "odbcinst.ini") {
+  try {
+    writeFile(dir_ / "odbcinst.ini",
+              std::string("[") + kSqliteDriver + "]\n"
+              "Description=SQLite3 ODBC driver\n"
+              "Driver=" KIV_TESTING_SQLITE_DRIVER "\n"
+              "\n[" + kPgDriver + "]\n"
+              "Description=PostgreSQL ODBC driver (Unicode)\n"
+              "Driver=" KIV_TESTING_PG_DRIVER "\n");
+    addSqliteSource(kSqliteDsn, "orders.sqlite", samplesDir() / "orders.sqlite.sql");
+    if (auto pg = pgServer()) {
+      hasPg_ = true;
+      // bytea is reported as a binary large object, like BLOB elsewhere.
+      addDataSource(kPgDsn, kPgDriver,
+                    {{"Servername", pg->host},
+                     {"Port", std::to_string(pg->port)},
+                     {"Database", pg->database},
+                     {"Username", pg->user},
+                     {"Password", pg->password},
+                     {"ByteaAsLongVarBinary", "1"}});
+    }
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+    throw;
+  }
+}
+
+OdbcWorld::~OdbcWorld() {
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
+}
+
+std::string OdbcWorld::sqliteConnection() const { return std::string("DSN=") + kSqliteDsn + ";"; }
+
+std::string OdbcWorld::pgConnection() const { return std::string("DSN=") + kPgDsn + ";"; }
+
+fs::path OdbcWorld::addSqliteSource(const std::string& dsn, const std::string& file,
+                                    const fs::path& script) {
+  fs::path database = dir_ / file;
+  runSqliteScript(database, script);
+  // FKSupport makes the driver report and enforce foreign keys.
+  addDataSource(dsn, kSqliteDriver, {{"Database", database.string()}, {"FKSupport", "1"}});
+  return database;
+}
+
+void OdbcWorld::addDataSource(const std::string& dsn, const std::string& driver,
+                              const std::map<std::string, std::string>& attributes) {
+  auto attrs = attributes;
+  attrs["Driver"] = driver;
+  auto same = [&](const auto& source) { return source.first == dsn; };
+  auto it = std::find_if(sources_.begin(), sources_.end(), same);
+  if (it != sources_.end()) {
+    it->second = std::move(attrs);
+  } else {
+    sources_.emplace_back(dsn, std::move(attrs));
+  }
+  writeOdbcIni();
+}
+
+void OdbcWorld::writeOdbcIni() const {
+  std::string text;
+  for (const auto& [dsn, attrs] : sources_) {
+    text += "[" + dsn + "]\n";
+    for (const auto& [key, value] : attrs) text += key + "=" + value + "\n";
+    text += "\n";
+  }
+  writeFile(odbcIni_, text);
+}
+
+}  // namespace kiv::testing
