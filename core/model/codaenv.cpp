@@ -1,0 +1,186 @@
+// codaenv.cpp - environment services on a POSIX system.
+#include "core/model/codaenv.hpp"
+
+#include "core/model/kivmessages.hpp"
+#include "core/model/moduleidentity.hpp"
+#include "trellis/iexception.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Both separators are accepted, since paths may come from mapping files
+// written on another system.
+IString directoryOf(const IString& fileName) {
+  std::size_t sep = fileName.lastIndexOfAnyOf("/\\");
+  return sep == 0 ? IString() : fileName.subString(1, sep - 1);
+}
+
+bool isReadableFile(const IString& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return ok;
+}
+
+// Starts argv without a shell; returns the child's id, or -1.
+pid_t spawn(const std::vector<IString>& argv) {
+  if (argv.empty() || argv.front().isEmpty())
+    return -1;
+  std::vector<char*> args;
+  for (const IString& arg : argv)
+    args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+    return -1;
+  return pid;
+}
+
+void waitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+long pathLimit(int which, long fallback) {
+  IString cwd = codaEnv::getCWD();
+  errno = 0;
+  long limit = ::pathconf(cwd.isEmpty() ? "." : cwd.c_str(), which);
+  return limit > 0 ? limit : fallback;  // -1 with errno 0 means "no limit"
+}
+
+}  // namespace
+
+IString codaEnv::getDllDir() { return directoryOf(moduleFileName); }
+
+IString codaEnv::getExeDir() {
+  std::vector<char> buffer(PATH_MAX + 1);
+  ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0)
+    return IString();
+  return directoryOf(IString(buffer.data(), static_cast<std::size_t>(n)));
+}
+
+IString codaEnv::getCWD() {
+  std::vector<char> buffer(PATH_MAX + 1);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE)
+      return IString();
+    buffer.resize(buffer.size() * 2);
+  }
+  return IString(buffer.data());
+}
+
+void codaEnv::setCWD(const IString& dir) {
+  // Names are compared exactly: on a case-sensitive file system two
+  // spellings are two directories.
+  IString previous = getCWD();
+  if (previous == dir)
+    return;
+  // A refused chdir leaves the previous directory current, so there is
+  // nothing to restore before reporting.
+  if (::chdir(dir.c_str()) != 0)
+    throwLocated(IException(KivMessages::instance()->loadString(606, dir)));
+}
+
+IString codaEnv::getIniFile() {
+  return isJava() ? "HKEY_CURRENT_USER\\Software\\Norvex\\Lumafold for Java for Windows\\1.0"
+                  : "HKEY_CURRENT_USER\\Software\\Norvex\\Lumafold for C++ for Windows\\4.0";
+}
+
+bool codaEnv::isBrisk() { return pathLimit(_PC_NAME_MAX, NAME_MAX) > 8; }
+
+unsigned codaEnv::getMaxPathLen() { return static_cast<unsigned>(pathLimit(_PC_PATH_MAX, PATH_MAX)); }
+
+unsigned codaEnv::getMaxFilenameLen() {
+  if (!isBrisk())
+    return 8;
+  // Room for the longest ending a generated file gets (".java", ".hpp",
+  // ".sqx" and the like, with the dot): 7 characters.
+  constexpr long kEnding = 7;
+  long perName = pathLimit(_PC_NAME_MAX, NAME_MAX) - kEnding;
+  // The whole path must fit too: directory, separator, stem and ending.
+  long perPath = static_cast<long>(getMaxPathLen()) - static_cast<long>(getCWD().length()) - 1 - kEnding;
+  long limit = std::min(perName, perPath);
+  return limit > 0 ? static_cast<unsigned>(limit) : 0;
+}
+
+IString codaEnv::getEnv(const IString& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? IString(value) : IString();
+}
+
+IString codaEnv::searchenv(const IString& fileName, const IString& pathVariable) {
+  IString candidate = getCWD() + "/" + fileName;
+  if (isReadableFile(candidate))
+    return candidate;
+  IString list = getEnv(pathVariable);
+  while (!list.isEmpty()) {
+    std::size_t sep = list.indexOfAnyOf(";:");
+    IString dir = sep ? list.subString(1, sep - 1) : list;
+    list = sep ? list.subString(sep + 1) : IString();
+    candidate = dir + "/" + fileName;
+    if (isReadableFile(candidate))
+      return candidate;
+  }
+  return IString();
+}
+
+void codaEnv::sysCmd(const std::vector<IString>& argv) {
+  pid_t pid = spawn(argv);
+  if (pid > 0)
+    waitFor(pid);
+}
+
+void codaEnv::sysEdit(const IString& fileName, bool) {
+  if (!isJava())
+    return;
+  IString editor = getEnv("VISUAL");
+  if (editor.strip().isEmpty())
+    editor = getEnv("EDITOR");
+  if (editor.strip().isEmpty())
+    return;
+  IString path = fileName;
+  if (path.indexOfAnyOf("/\\") == 0)
+    path = getCWD() + "/" + path;
+  else if (path.startsWith("-"))
+    path = "./" + path;  // never let a name read as an option of the editor
+  // The editor setting may carry options ("code -w"); its words are split
+  // on white space only, with no shell to expand them. The file name is one
+  // argument of its own whatever it holds.
+  std::vector<IString> argv;
+  for (std::size_t i = 1; i <= editor.numWords(); ++i)
+    argv.push_back(editor.word(i));
+  argv.push_back(path);
+  pid_t pid = spawn(argv);
+  if (pid > 0)
+    std::thread(waitFor, pid).detach();  // reap the editor when it ends, without waiting here
+}
+
+bool codaEnv::isJava() {
+  IString lang = getEnv("KIVLANG").upperCase();
+  if (lang == "CPP")
+    return false;
+  if (lang == "JAVA")
+    return true;
+  return moduleBaseName.subString(1, 4).upperCase() == "ZORA";
+}
+
+bool codaEnv::isSupportedLanguage(genLanguage language) {
+  return language == (isJava() ? langJava : langCpp);
+}

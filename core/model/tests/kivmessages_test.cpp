@@ -1,0 +1,137 @@
+// Tests of the message catalog: placeholder filling, loading and retrying,
+// and the texts the core's own catalog must hold.
+#include "core/model/infoitem.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/moduleidentity.hpp"
+#include "trellis/iexception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A catalog of its own in a temporary folder that the lookup reaches
+// through LD_LIBRARY_PATH.
+class ScratchCatalog : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kivmsg-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "zzzzt110.res") << "# a comment line\n"
+                                         << "1\t%1-%2\n"
+                                         << "2\t%1 and %1 again\n"
+                                         << "3\tline\\none\\ttab \\\\ back\r\n";
+    const char* old = std::getenv("LD_LIBRARY_PATH");
+    oldPath_ = old ? old : "";
+    hadPath_ = old != nullptr;
+    ::setenv("LD_LIBRARY_PATH", (dir_.string() + ":" + oldPath_).c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadPath_)
+      ::setenv("LD_LIBRARY_PATH", oldPath_.c_str(), 1);
+    else
+      ::unsetenv("LD_LIBRARY_PATH");
+    fs::remove_all(dir_);
+  }
+
+  fs::path dir_;
+  std::string oldPath_;
+  bool hadPath_ = false;
+};
+
+TEST_F(ScratchCatalog, PlaceholdersAreFilledInOrderAndEmptyOnesKept) {
+  KivMessages messages("ZZZZT110");
+  struct Case {
+    unsigned long id;
+    const char* arg1;
+    const char* arg2;
+    const char* expected;
+  } cases[] = {
+      {1, "a%2", "b", "ab-b"},   // a placeholder brought in by %1 is filled by %2
+      {1, "a", "", "a-%2"},      // an empty argument leaves its placeholder
+      {1, "", "b", "%1-b"},
+      {1, "%1", "x", "%1-x"},    // an argument is never rescanned for its own number
+      {2, "x", "", "x and x again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(messages.loadString(c.id, c.arg1, c.arg2), c.expected);
+  }
+  EXPECT_EQ(messages.loadString(1), "%1-%2");
+  EXPECT_EQ(messages.loadString(3), "line\none\ttab \\ back");
+  EXPECT_THROW(messages.loadString(4), IAccessError);
+}
+
+TEST(KivMessages, MissingCatalogRaisesAndALaterCallRetries) {
+  if (KivMessages::kivMsg != nullptr)
+    GTEST_SKIP() << "the catalog was loaded earlier in this process";
+  IString realBase = moduleBaseName;
+  // Another installation prefix: its catalog is not installed here.
+  moduleBaseName = "NOPECM10";
+  EXPECT_THROW(KivMessages::instance(), IAccessError);
+  EXPECT_EQ(KivMessages::kivMsg, nullptr);
+  moduleBaseName = realBase;
+  KivMessages* messages = KivMessages::instance();
+  ASSERT_NE(messages, nullptr);
+  EXPECT_EQ(KivMessages::instance(), messages);
+  EXPECT_TRUE(messages->fileName().endsWith("/zorar110.res"));
+}
+
+// Every message that other modules ask the core for, with the placeholders
+// they fill. A text that lost a placeholder would drop its argument.
+TEST(KivMessages, CoreCatalogHoldsEveryMessageWithItsPlaceholders) {
+  struct Entry {
+    unsigned long id;
+    int args;
+  };
+  const Entry entries[] = {
+      {313, 0}, {315, 0}, {316, 0}, {323, 0}, {324, 0}, {325, 0}, {326, 0}, {327, 0},
+      {328, 0}, {329, 0}, {330, 0}, {401, 0}, {403, 0}, {404, 0}, {405, 0}, {406, 0},
+      {407, 0}, {408, 0}, {409, 0}, {410, 0}, {411, 0}, {500, 0}, {501, 0}, {502, 0},
+      {503, 0}, {504, 0}, {505, 0}, {506, 1}, {507, 0}, {508, 0}, {509, 0}, {511, 0},
+      {513, 1}, {514, 1}, {515, 0}, {516, 0}, {517, 0}, {518, 0}, {519, 1}, {520, 0},
+      {521, 0}, {522, 0}, {524, 0}, {525, 0}, {527, 2}, {528, 0}, {529, 3}, {530, 2},
+      {531, 1}, {532, 1}, {533, 1}, {534, 1}, {535, 1}, {536, 1}, {537, 0}, {538, 0},
+      {605, 1}, {606, 1}, {650, 0}, {653, 0}, {700, 1}, {701, 0}, {702, 1}, {704, 0},
+      {705, 0}, {706, 0}, {707, 0}, {708, 1}, {709, 0}, {710, 0}, {713, 0}, {714, 0},
+      {716, 1}, {800, 0}, {801, 1}, {802, 0}, {803, 0}, {804, 0}, {805, 0}, {806, 1},
+      {900, 2}, {901, 1}, {950, 0}, {951, 0}, {952, 0},
+  };
+  KivMessages* messages = KivMessages::instance();
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.id);
+    IString text = messages->loadString(e.id);
+    EXPECT_FALSE(text.strip().isEmpty());
+    for (int k = 1; k <= 9; ++k)
+      EXPECT_EQ(text.includes("%" + std::to_string(k)), k <= e.args) << "placeholder %" << k;
+  }
+}
+
+// Some texts are data: name bases that get digits appended (and may be
+// case-folded), and words copied into generated code.
+TEST(KivMessages, DataTextsFitWhereTheyAreUsed) {
+  KivMessages* messages = KivMessages::instance();
+  for (unsigned long id : {324ul, 325ul, 326ul, 327ul}) {
+    IString base = messages->loadString(id);
+    SCOPED_TRACE(base.c_str());
+    for (IString name : {base, base + "1", IString(base).lowerCase(), IString(base).upperCase(),
+                         IString(base).lowerCase() + "0"}) {
+      EXPECT_TRUE(InfoCheckNameItem::isValidCppName(name)) << name;
+      EXPECT_TRUE(InfoCheckNameItem::isValidJavaName(name)) << name;
+    }
+  }
+  for (unsigned long id : {950ul, 951ul, 952ul, 800ul, 801ul, 802ul, 803ul, 804ul, 805ul, 806ul}) {
+    IString text = messages->loadString(id);
+    SCOPED_TRACE(text.c_str());
+    // Safe inside a string literal or a comment of either language.
+    EXPECT_EQ(text.indexOfAnyOf("\"\\\n\r"), 0u);
+    EXPECT_FALSE(text.includes("*/"));
+  }
+}
+
+}  // namespace
