@@ -1,0 +1,154 @@
+// infoitem.cpp - named model objects and the identifier rules of the two
+// generation languages.
+#include "core/model/infoitem.hpp"
+
+#include "core/model/kivmessages.hpp"
+#include "trellis/iexception.hpp"
+
+#include <string_view>
+
+const INotificationId InfoItem::nameChangedId = "InfoItem::nameChangedId";
+const INotificationId InfoCheckNameItem::displayNameChangedId =
+    "InfoCheckNameItem::displayNameChangedId";
+
+namespace {
+
+// Keywords are compared whole and case-sensitively. The C++ list holds the
+// reserved words of the compilers that generated code has been built with,
+// including their extension keywords; "export" is deliberately absent.
+constexpr std::string_view kCppKeywords[] = {
+    "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else",
+    "enum", "extern", "float", "for", "goto", "if", "int", "long", "register", "return",
+    "short", "signed", "sizeof", "static", "struct", "switch", "typedef", "union",
+    "unsigned", "void", "volatile", "while", "asm", "bool", "catch", "class", "const_cast",
+    "delete", "dynamic_cast", "explicit", "false", "friend", "inline", "mutable",
+    "namespace", "new", "operator", "private", "protected", "public", "reinterpret_cast",
+    "static_cast", "template", "this", "throw", "true", "try", "typeid", "typename",
+    "virtual", "using", "wchar_t", "_Builtin", "__builtin", "_Cdecl", "__cdecl",
+    "__declspec", "_Export", "__export", "__except", "_Far16", "__far16", "_Far32",
+    "__far32", "_Fastcall", "__fastcall", "__finally", "_Import", "__import", "__int64",
+    "_Inline", "__inline", "__int8", "__int16", "__int32", "__leave", "_Optlink",
+    "__optlink", "_Pascal", "__pascal", "_Packed", "__packed", "__stdcall", "_System",
+    "__system", "__thread", "__try", "__unaligned", "_asm", "__asm", "_cdecl", "_declspec",
+    "_int8", "_int16", "_int64", "_stdcall"};
+
+constexpr std::string_view kJavaKeywords[] = {
+    "abstract", "boolean", "break", "byte", "case", "catch", "char", "class", "const",
+    "continue", "default", "do", "double", "else", "extends", "final", "finally", "float",
+    "for", "goto", "if", "implements", "import", "instanceof", "int", "interface", "long",
+    "native", "new", "package", "private", "protected", "public", "return", "short",
+    "static", "super", "switch", "synchronized", "this", "throw", "throws", "transient",
+    "try", "void", "volatile", "while", "true", "false", "null"};
+
+static_assert(std::size(kCppKeywords) == 106);
+static_assert(std::size(kJavaKeywords) == 50);
+
+template <std::size_t N>
+bool isKeyword(const IString& name, const std::string_view (&keywords)[N]) {
+  for (std::string_view word : keywords)
+    if (name.view() == word)
+      return true;
+  return false;
+}
+
+// First character: "_", a letter or one of the extra starters; the others
+// may also be digits. The empty name fails on its first character.
+bool isIdentifier(const IString& name, std::string_view extra) {
+  if (name.isEmpty())
+    return false;
+  for (std::size_t pos = 1; pos <= name.length(); ++pos) {
+    char c = name[pos];
+    IString one(c);
+    bool ok = c == '_' || extra.find(c) != std::string_view::npos ||
+              (pos == 1 ? one.isAlphabetic() : one.isAlphanumeric());
+    if (!ok)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+InfoItem::InfoItem() { enableNotification(); }
+
+InfoItem::InfoItem(const IString& name) : name_(name) { enableNotification(); }
+
+InfoItem::~InfoItem() = default;
+
+void InfoItem::setName(const IString& name) {
+  name_ = name;
+  notifyObservers(nameChangedId);
+}
+
+InfoCheckNameItem::InfoCheckNameItem(genLanguage language) : language_(language) { clearName(); }
+
+InfoCheckNameItem::InfoCheckNameItem(const IString& name, genLanguage language)
+    : language_(language) {
+  if (!isValidName(name))
+    throwInvalidName();
+  InfoItem::setName(name);
+  setDisplayName(name);
+}
+
+InfoCheckNameItem::InfoCheckNameItem(InfoCheckNameItem* source) : language_(source->language_) {
+  InfoItem::setName(source->getName());
+  setDisplayName(source->displayName_);
+}
+
+InfoCheckNameItem::~InfoCheckNameItem() = default;
+
+void InfoCheckNameItem::setName(const IString& name) {
+  if (!isValidName(name))
+    throwInvalidName();
+  InfoItem::setName(name);
+  if (displayName_.isEmpty())
+    setDisplayName(name);
+}
+
+void InfoCheckNameItem::setDisplayName(const IString& displayName) {
+  displayName_ = displayName;
+  notifyObservers(displayNameChangedId);
+}
+
+void InfoCheckNameItem::clearName() {
+  InfoItem::setName(IString());
+  setDisplayName(IString());
+}
+
+IString InfoCheckNameItem::getGenLanguageAsString() const {
+  switch (language_) {
+  case langCpp:
+    return "C++";
+  case langJava:
+    return "Java";
+  default:
+    return "NONE";
+  }
+}
+
+bool InfoCheckNameItem::isValidName(const IString& name, genLanguage language) {
+  switch (language) {
+  case langCpp:
+    return isValidCppName(name);
+  case langJava:
+    return isValidJavaName(name);
+  default:
+    return true;
+  }
+}
+
+bool InfoCheckNameItem::isValidCppName(const IString& name) {
+  // A multi-byte character can never be part of a C++ identifier that every
+  // compiler of generated code accepts.
+  if (name.includesDBCS())
+    return false;
+  return isIdentifier(name, "") && !isKeyword(name, kCppKeywords);
+}
+
+bool InfoCheckNameItem::isValidJavaName(const IString& name) {
+  return isIdentifier(name, "$") && !isKeyword(name, kJavaKeywords);
+}
+
+void InfoCheckNameItem::throwInvalidName() const {
+  throwLocated(IException(KivMessages::instance()->loadString(506, getGenLanguageAsString())));
+}

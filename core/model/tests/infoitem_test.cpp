@@ -1,0 +1,135 @@
+// Tests of the model object base: identifier rules, name and display-name
+// behaviour with its notifications, and the assertion report.
+#include "core/model/codadebug.hpp"
+#include "core/model/infoitem.hpp"
+#include "core/model/kivmessages.hpp"
+#include "trellis/iexception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct NameCase {
+  const char* name;
+  bool cpp;
+  bool java;
+};
+
+TEST(InfoCheckNameItem, IdentifierRulesOfBothLanguages) {
+  const NameCase cases[] = {
+      {"", false, false},
+      {"_", true, true},
+      {"$", false, true},
+      {"a$b", false, true},
+      {"Customer_2", true, true},
+      {"2nd", false, false},
+      {"a b", false, false},
+      {"a-b", false, false},
+      {"do", false, false},
+      {"double", false, false},
+      {"doubles", true, true},
+      {"class", false, false},
+      {"Class", true, true},
+      {"export", true, true},
+      {"__int64", false, true},
+      {"_Optlink", false, true},
+      {"null", true, false},
+      {"true", false, false},
+      {"throws", true, false},
+      {"\xC3\xA9t\xC3\xA9", false, false},  // "été": multi-byte letters
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(InfoCheckNameItem::isValidName(c.name, langCpp), c.cpp);
+    EXPECT_EQ(InfoCheckNameItem::isValidName(c.name, langJava), c.java);
+    // Without a generation language nothing is checked.
+    EXPECT_TRUE(InfoCheckNameItem::isValidName(c.name, langNone));
+  }
+}
+
+class Recorder : public IObserver {
+public:
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    ids.push_back(event.notificationId());
+    return *this;
+  }
+  std::vector<INotificationId> ids;
+};
+
+TEST(InfoCheckNameItem, RejectedNameChangesNothingAndNamesTheLanguage) {
+  InfoCheckNameItem item("Order", langCpp);
+  Recorder recorder;
+  recorder.handleNotificationsFor(item);
+  try {
+    item.setName("class");
+    FAIL() << "an invalid name was accepted";
+  } catch (const IException& e) {
+    EXPECT_EQ(IString(e.text()), KivMessages::instance()->loadString(506, "C++"));
+    EXPECT_EQ(e.errorId(), 0u);
+  }
+  EXPECT_EQ(item.getName(), "Order");
+  EXPECT_EQ(item.getDisplayName(), "Order");
+  EXPECT_TRUE(recorder.ids.empty());
+
+  EXPECT_THROW(InfoCheckNameItem("null", langJava), IException);
+}
+
+TEST(InfoCheckNameItem, DisplayNameFollowsOnlyWhileUnset) {
+  InfoCheckNameItem item(langJava);
+  EXPECT_EQ(item.getName(), "");
+  Recorder recorder;
+  recorder.handleNotificationsFor(item);
+
+  item.setName("order");
+  EXPECT_EQ(item.getDisplayName(), "order");
+  // The same name again still notifies.
+  item.setName("order");
+  EXPECT_EQ((std::vector<INotificationId>{InfoItem::nameChangedId, InfoCheckNameItem::displayNameChangedId,
+                                          InfoItem::nameChangedId}),
+            recorder.ids);
+
+  item.setDisplayName("Customer order");
+  item.setName("purchase");
+  EXPECT_EQ(item.getDisplayName(), "Customer order");
+
+  item.clearName();
+  EXPECT_EQ(item.getName(), "");
+  EXPECT_EQ(item.getDisplayName(), "");
+  item.setName("invoice");
+  EXPECT_EQ(item.getDisplayName(), "invoice");
+}
+
+TEST(InfoCheckNameItem, CopyTakesEvenAnInvalidNameUnchecked) {
+  InfoCheckNameItem source(langCpp);
+  // clearName leaves a name no check would accept; a working copy of such an
+  // object must still be possible.
+  InfoCheckNameItem copy(&source);
+  EXPECT_EQ(copy.getName(), "");
+  EXPECT_EQ(copy.getGenLanguage(), langCpp);
+
+  InfoCheckNameItem named("Order", langCpp);
+  named.setDisplayName("Orders");
+  InfoCheckNameItem second(&named);
+  EXPECT_EQ(second.getName(), "Order");
+  EXPECT_EQ(second.getDisplayName(), "Orders");
+}
+
+TEST(InfoCheckNameItem, LanguageText) {
+  EXPECT_EQ(InfoCheckNameItem(langCpp).getGenLanguageAsString(), "C++");
+  EXPECT_EQ(InfoCheckNameItem(langJava).getGenLanguageAsString(), "Java");
+  EXPECT_EQ(InfoCheckNameItem(langNone).getGenLanguageAsString(), "NONE");
+}
+
+TEST(codaDebug, AssertionReportsExpressionFileAndLine) {
+  try {
+    codaDebug::assertFailed("x > 0", 12, "f");
+    FAIL() << "assertFailed returned";
+  } catch (const IException& e) {
+    EXPECT_STREQ(e.text(), "Assertion failed: x > 0 f(12)");
+    EXPECT_EQ(e.errorId(), 0u);
+  }
+}
+
+}  // namespace
