@@ -10,7 +10,7 @@ namespace {
 // native code of the call-level interface. Unsigned types share the native
 // code of their signed type; only the unsigned flag tells them apart.
 struct CodaLine {
-  short codaEnum;
+  codaEnum code;
   short kivCode;
   short nativeCode;
   bool isUnsigned;
@@ -27,9 +27,9 @@ const CodaLine kCodaLines[] = {
     {31, 27, -350, false},
 };
 
-const CodaLine* lineForCodaEnum(short codaEnum) {
+const CodaLine* lineForCodaEnum(codaEnum code) {
   for (const CodaLine& line : kCodaLines)
-    if (line.codaEnum == codaEnum)
+    if (line.code == code)
       return &line;
   return nullptr;
 }
@@ -54,7 +54,7 @@ const CodaLine* lineForNativeCode(short nativeCode, bool isUnsigned) {
 columnType::columnType()
     : base_(KIVSqlType::instance()[KIVSqlType::None]), codaEnum_(NotSet), row_(nullptr) {}
 
-columnType::columnType(short codaEnum, dbType kind) : columnType() { setFromEnum(codaEnum, kind); }
+columnType::columnType(codaEnum code, dbType kind) : columnType() { setFromEnum(code, kind); }
 
 columnType::columnType(short nativeCode, dbType kind, bool isUnsigned) : columnType() {
   const SqlTypeTable* table = SqlTypeTable::forDbType(kind);
@@ -81,14 +81,14 @@ void columnType::setFromCli(short nativeCode, bool isUnsigned) {
     base_ = KIVSqlType::instance()[KIVSqlType::Unknown];
     return;
   }
-  codaEnum_ = line->codaEnum;
+  codaEnum_ = line->code;
   base_ = KIVSqlType::instance()[line->kivCode];
 }
 
-void columnType::setFromEnum(short codaEnum, dbType kind) {
-  codaEnum_ = codaEnum;
+void columnType::setFromEnum(codaEnum code, dbType kind) {
+  codaEnum_ = code;
   short nativeCode = 0;
-  if (const CodaLine* line = lineForCodaEnum(codaEnum)) {
+  if (const CodaLine* line = lineForCodaEnum(code)) {
     base_ = KIVSqlType::instance()[line->kivCode];
     nativeCode = line->nativeCode;
   } else {

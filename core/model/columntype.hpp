@@ -19,13 +19,14 @@ class SqlTypeEntry;
 class columnType {
 public:
   // Persistent codes with a meaning of their own.
-  enum : short { NotSet = -127, NotSupported = -126 };
+  static constexpr codaEnum NotSet = -127;
+  static constexpr codaEnum NotSupported = -126;
 
   columnType();
   columnType(const columnType&) = default;
   columnType& operator=(const columnType&) = default;
   // From a persistent code, as a mapping file stores it.
-  columnType(short codaEnum, dbType kind);
+  columnType(codaEnum code, dbType kind);
   // From a native SQL code, as a catalog reports it.
   columnType(short nativeCode, dbType kind, bool isUnsigned);
   // From a name of the database's type table; a name the table lacks
@@ -39,7 +40,7 @@ public:
   void setFromODBC(short nativeCode, bool isUnsigned) { setFromCli(nativeCode, isUnsigned); }
   // Set persistent code, base type and, where the kind's table lists the
   // type, the row.
-  void setFromEnum(short codaEnum, dbType kind);
+  void setFromEnum(codaEnum code, dbType kind);
 
   bool isSupported() const { return codaEnum_ != NotSupported; }
   bool hasLength() const;
@@ -52,7 +53,7 @@ public:
   void setUserDefinedType(const IString& name) { userType_ = name; }
 
   const KIVSQLEnum& getSqlEnum() const { return base_; }
-  short getCodaEnum() const { return codaEnum_; }
+  codaEnum getCodaEnum() const { return codaEnum_; }
   const IString& getUserDefinedType() const { return userType_; }
   // The type-table row, or null when the kind has no table or its table
   // does not list the type.
@@ -61,7 +62,7 @@ public:
 private:
   KIVSQLEnum base_;
   IString userType_;
-  short codaEnum_;
+  codaEnum codaEnum_;
   const SqlTypeEntry* row_;  // owned by the process-wide type table
 };
 

@@ -11,6 +11,10 @@
 
 #include <compare>
 
+// The persistent code of an SQL type: what a mapping file stores for a
+// column or parameter. -127 means not set, -126 not supported.
+using codaEnum = short;
+
 class KIVSQLEnum {
 public:
   KIVSQLEnum() : code_(0), name_("NONE") {}

@@ -11,11 +11,11 @@ namespace {
 bool rowBefore(const SqlTypeEntry& row, const IString& name) { return row.getName() < name; }
 }  // namespace
 
-void SqlTypeTable::addRow(short kivCode, std::int32_t nativeCode, short codaEnum,
+void SqlTypeTable::addRow(short kivCode, std::int32_t nativeCode, codaEnum code,
                           bool precisionOrScale, bool length) {
   const IString& name = KIVSqlType::instance()[kivCode].getName();
   auto at = std::lower_bound(rows_.begin(), rows_.end(), name, rowBefore);
-  rows_.insert(at, SqlTypeEntry(name, nativeCode, codaEnum, precisionOrScale, length));
+  rows_.insert(at, SqlTypeEntry(name, nativeCode, code, precisionOrScale, length));
 }
 
 bool SqlTypeTable::containsElementWithKey(const IString& name) const {

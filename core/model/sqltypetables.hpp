@@ -9,6 +9,7 @@
 #define CORE_MODEL_SQLTYPETABLES_HPP
 
 #include "core/model/kivtypes.hpp"
+#include "core/model/sqltype.hpp"
 #include "trellis/istring.hpp"
 
 #include <cstdint>
@@ -16,21 +17,21 @@
 
 class SqlTypeEntry {
 public:
-  SqlTypeEntry(const IString& name, std::int32_t nativeCode, short codaEnum,
+  SqlTypeEntry(const IString& name, std::int32_t nativeCode, codaEnum code,
                bool hasPrecisionOrScale, bool hasLength)
-      : name_(name), nativeCode_(nativeCode), codaEnum_(codaEnum),
+      : name_(name), nativeCode_(nativeCode), codaEnum_(code),
         precisionOrScale_(hasPrecisionOrScale), length_(hasLength) {}
 
   const IString& getName() const { return name_; }
   std::int32_t getNativeCode() const { return nativeCode_; }
-  short getCodaEnum() const { return codaEnum_; }
+  codaEnum getCodaEnum() const { return codaEnum_; }
   bool hasPrecisionOrScale() const { return precisionOrScale_; }
   bool hasLength() const { return length_; }
 
 private:
   IString name_;
   std::int32_t nativeCode_;
-  short codaEnum_;
+  codaEnum codaEnum_;
   bool precisionOrScale_;
   bool length_;
 };
@@ -60,7 +61,7 @@ public:
 protected:
   SqlTypeTable() = default;
   // Adds a row named after the KIVSqlType entry of kivCode.
-  void addRow(short kivCode, std::int32_t nativeCode, short codaEnum, bool precisionOrScale,
+  void addRow(short kivCode, std::int32_t nativeCode, codaEnum code, bool precisionOrScale,
               bool length);
 
 private:

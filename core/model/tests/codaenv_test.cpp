@@ -35,7 +35,7 @@ private:
 };
 
 // A scratch folder that is the current directory for the test's duration.
-class InScratchDir : public ::testing::Test {
+class codaEnvInScratchDir : public ::testing::Test {
 protected:
   void SetUp() override {
     home_ = fs::current_path();
@@ -92,7 +92,7 @@ TEST(codaEnv, ModuleIdentityNamesTheLoadedLibrary) {
   EXPECT_EQ(siblingModuleName("AB", "R1"), "AB  R1");
 }
 
-TEST_F(InScratchDir, FailedChangeOfDirectoryRaises606AndStaysPut) {
+TEST_F(codaEnvInScratchDir, FailedChangeOfDirectoryRaises606AndStaysPut) {
   IString before = codaEnv::getCWD();
   IString missing = before + "/no such dir";
   try {
@@ -110,7 +110,7 @@ TEST_F(InScratchDir, FailedChangeOfDirectoryRaises606AndStaysPut) {
   EXPECT_EQ(codaEnv::getCWD(), before);
 }
 
-TEST_F(InScratchDir, SearchTakesCurrentDirectoryThenPathListInOrder) {
+TEST_F(codaEnvInScratchDir, SearchTakesCurrentDirectoryThenPathListInOrder) {
   IString cwd = codaEnv::getCWD();
   IString a = cwd + "/A", b = cwd + "/B";
   touch(dir_ / "A" / "both.txt");
@@ -134,7 +134,7 @@ TEST_F(InScratchDir, SearchTakesCurrentDirectoryThenPathListInOrder) {
 
 // Leaves a chain of folders deeper than any path the file system accepts;
 // the limit must then be zero, not a wrapped-around huge number.
-TEST_F(InScratchDir, FileNameLimitNeverUnderflows) {
+TEST_F(codaEnvInScratchDir, FileNameLimitNeverUnderflows) {
   unsigned shallow = codaEnv::getMaxFilenameLen();
   EXPECT_GT(shallow, 8u);
   EXPECT_LE(shallow, 255u);
@@ -168,7 +168,7 @@ std::string awaitContent(const fs::path& file) {
   return {};
 }
 
-TEST_F(InScratchDir, EditorGetsTheFileAsOneArgumentWithoutAShell) {
+TEST_F(codaEnvInScratchDir, EditorGetsTheFileAsOneArgumentWithoutAShell) {
   fs::path editor = dir_ / "editor.sh";
   std::ofstream(editor) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"$KIV_TEST_OUT\"\n";
   fs::permissions(editor, fs::perms::owner_all);
