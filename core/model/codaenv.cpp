@@ -4,6 +4,7 @@
 #include "core/model/kivmessages.hpp"
 #include "core/model/moduleidentity.hpp"
 #include "trellis/iexception.hpp"
+#include "trellis/itrace.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -87,6 +88,7 @@ IString codaEnv::getCWD() {
 }
 
 void codaEnv::setCWD(const IString& dir) {
+  ITraceScope scope("codaEnv::setCWD(const IString&)", __LINE__);
   // Names are compared exactly: on a case-sensitive file system two
   // spellings are two directories.
   IString previous = getCWD();
@@ -126,6 +128,7 @@ IString codaEnv::getEnv(const IString& name) {
 }
 
 IString codaEnv::searchenv(const IString& fileName, const IString& pathVariable) {
+  ITraceScope scope("codaEnv::searchenv(const IString&,const IString&)", __LINE__);
   IString candidate = getCWD() + "/" + fileName;
   if (isReadableFile(candidate))
     return candidate;
@@ -148,6 +151,7 @@ void codaEnv::sysCmd(const std::vector<IString>& argv) {
 }
 
 void codaEnv::sysEdit(const IString& fileName, bool) {
+  ITraceScope scope("codaEnv::sysEdit(const IString&,IBoolean)", __LINE__);
   if (!isJava())
     return;
   IString editor = getEnv("VISUAL");

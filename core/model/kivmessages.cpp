@@ -9,6 +9,7 @@
 #include "core/model/codaenv.hpp"
 #include "core/model/moduleidentity.hpp"
 #include "trellis/iexception.hpp"
+#include "trellis/itrace.hpp"
 
 #include <fstream>
 #include <mutex>
@@ -65,6 +66,7 @@ KivMessages* KivMessages::instance() {
 }
 
 KivMessages::KivMessages(const IString& moduleName) : fileName_(findCatalog(moduleName)) {
+  ITraceScope scope("KivMessages::KivMessages(const IString&)", __LINE__);
   std::ifstream in;
   if (!fileName_.isEmpty())
     in.open(fileName_.c_str());
