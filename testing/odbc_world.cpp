@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,8 @@ namespace fs = std::filesystem;
 namespace kiv::testing {
 
 namespace {
+
+std::atomic<bool> worldAlive{false};
 
 fs::path makeTempDir() {
   fs::path base = envValue("TMPDIR").value_or("/tmp");
@@ -61,6 +64,15 @@ void runSqliteScript(const fs::path& database, const fs::path& script) {
 
 fs::path samplesDir() { return KIV_TESTING_SAMPLES_DIR; }
 
+// The ODBC variables are process-wide, so they cannot serve two worlds.
+OdbcWorld::Claim::Claim() {
+  if (worldAlive.exchange(true)) {
+    throw std::logic_error("only one OdbcWorld may live at a time in a process");
+  }
+}
+
+OdbcWorld::Claim::~Claim() { worldAlive = false; }
+
 OdbcWorld::OdbcWorld()
     : dir_(makeTempDir()),
       odbcIni_(dir_ / "odbc.ini"),
@@ -99,9 +111,9 @@ OdbcWorld::~OdbcWorld() {
   fs::remove_all(dir_, ignored);
 }
 
-std::string OdbcWorld::sqliteConnection() const { return std::string("DSN=") + kSqliteDsn + ";"; }
-
-std::string OdbcWorld::pgConnection() const { return std::string("DSN=") + kPgDsn + ";"; }
+std::string OdbcWorld::connection(SampleDatabase database) {
+  return std::string("DSN=") + (database == SampleDatabase::Sqlite ? kSqliteDsn : kPgDsn) + ";";
+}
 
 fs::path OdbcWorld::addSqliteSource(const std::string& dsn, const std::string& file,
                                     const fs::path& script) {

@@ -58,12 +58,12 @@ SQLSMALLINT shortColumn(SQLHSTMT stmt, SQLUSMALLINT column) {
 void PrintTo(const SmokeSource& source, std::ostream* out) { *out << source.dbmsName; }
 
 void OdbcSmoke::SetUp() {
-  if (GetParam().needsPg) KIV_REQUIRE_PG();
+  if (GetParam().database == SampleDatabase::Pg) KIV_REQUIRE_PG();
   world_ = std::make_unique<OdbcWorld>();
   ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_), SQL_SUCCESS);
   SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_SUCCESS);
-  std::string in = ((*world_).*GetParam().connection)();
+  std::string in = OdbcWorld::connection(GetParam().database);
   SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, sqlText(in.c_str()), SQL_NTS, nullptr, 0,
                                   nullptr, SQL_DRIVER_NOPROMPT);
   ASSERT_TRUE(SQL_SUCCEEDED(rc)) << in << "\n" << diagnostics(SQL_HANDLE_DBC, dbc_);

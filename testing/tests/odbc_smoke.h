@@ -19,8 +19,7 @@ namespace kiv::testing {
 using ColumnRow = std::tuple<std::string, SQLSMALLINT, std::string, bool>;
 
 struct SmokeSource {
-  bool needsPg;
-  std::string (OdbcWorld::*connection)() const;
+  SampleDatabase database;
   std::string dbmsName;
   // The columns of "products" as this driver reports them.
   std::vector<ColumnRow> productColumns;

@@ -10,8 +10,7 @@ namespace kiv::testing {
 
 INSTANTIATE_TEST_SUITE_P(
     Pg, OdbcSmoke,
-    ::testing::Values(SmokeSource{true,
-                                  &OdbcWorld::pgConnection,
+    ::testing::Values(SmokeSource{SampleDatabase::Pg,
                                   "PostgreSQL",
                                   {{"product_id", SQL_INTEGER, "int4", false},
                                    {"sku", SQL_CHAR, "bpchar", false},

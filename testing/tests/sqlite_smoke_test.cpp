@@ -10,8 +10,7 @@ namespace kiv::testing {
 
 INSTANTIATE_TEST_SUITE_P(
     Sqlite, OdbcSmoke,
-    ::testing::Values(SmokeSource{false,
-                                  &OdbcWorld::sqliteConnection,
+    ::testing::Values(SmokeSource{SampleDatabase::Sqlite,
                                   "SQLite",
                                   {{"product_id", SQL_INTEGER, "INTEGER", false},
                                    {"sku", SQL_VARCHAR, "CHAR(8)", false},

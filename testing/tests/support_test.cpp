@@ -78,6 +78,15 @@ TEST(OdbcWorld, SelectsItsOwnConfigurationAndLeavesNoTrace) {
   EXPECT_EQ(envValue("ODBCSYSINI"), std::nullopt);
 }
 
+TEST(OdbcWorld, RefusesASecondWorldAtATime) {
+  {
+    OdbcWorld world;
+    EXPECT_THROW(OdbcWorld(), std::logic_error);
+    EXPECT_EQ(envValue("ODBCINI"), world.odbcIni().string());
+  }
+  EXPECT_NO_THROW(OdbcWorld());
+}
+
 TEST(OdbcWorld, ReportsABrokenScript) {
   OdbcWorld world;
   fs::path script = world.dir() / "broken.sql";

@@ -5,8 +5,8 @@
 //
 // A new world holds the "orders" sample database as an SQLite file with the
 // data source kSqliteDsn and, when the private PostgreSQL server runs, the
-// data source kPgDsn for it. One world at a time per process: unixODBC reads
-// the variables, which are process-wide.
+// data source kPgDsn for it. One world at a time per process (a second one
+// throws): unixODBC reads the variables, which are process-wide.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +21,10 @@ namespace kiv::testing {
 
 // Where the staged sample scripts live (share/kiv/samples of the build tree).
 std::filesystem::path samplesDir();
+
+// The sample "orders" database in each kind of database a world offers, for
+// tests written once and run against each.
+enum class SampleDatabase { Sqlite, Pg };
 
 class OdbcWorld {
 public:
@@ -38,9 +42,8 @@ public:
   const std::filesystem::path& odbcIni() const { return odbcIni_; }
   bool hasPg() const { return hasPg_; }
 
-  // Connection strings for SQLDriverConnect.
-  std::string sqliteConnection() const;
-  std::string pgConnection() const;
+  // The connection string of a sample database for SQLDriverConnect.
+  static std::string connection(SampleDatabase database);
 
   // Makes the SQLite database file `file` (relative to dir()) by running
   // `script`, and a data source `dsn` over it. Returns the file's path.
@@ -53,8 +56,17 @@ public:
                      const std::map<std::string, std::string>& attributes);
 
 private:
+  // Holds the process's one world from first member to last.
+  struct Claim {
+    Claim();
+    ~Claim();
+    Claim(const Claim&) = delete;
+    Claim& operator=(const Claim&) = delete;
+  };
+
   void writeOdbcIni() const;
 
+  Claim claim_;
   std::filesystem::path dir_;
   std::filesystem::path odbcIni_;
   std::vector<std::pair<std::string, std::map<std::string, std::string>>> sources_;
