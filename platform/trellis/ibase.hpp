@@ -19,3 +19,16 @@ public:
   // A longer text for traces.
   virtual IString asDebugInfo() const;
 };
+
+// The system's handle of a window, passed through to interfaces that take an
+// owner window. Null means no window.
+class IWindowHandle {
+public:
+  IWindowHandle(void* handle = nullptr) : handle_(handle) {}
+  void* asUnknown() const { return handle_; }
+  bool isValid() const { return handle_ != nullptr; }
+  friend bool operator==(const IWindowHandle&, const IWindowHandle&) = default;
+
+private:
+  void* handle_;
+};

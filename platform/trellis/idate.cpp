@@ -1,0 +1,104 @@
+// IDate and ITime.
+#include "trellis/idate.hpp"
+
+#include <ctime>
+
+namespace {
+
+// Julian day number of a Gregorian date (Fliegel and Van Flandern).
+unsigned long toJulian(int month, int day, int year) {
+  long a = (14 - month) / 12;
+  long y = year + 4800 - a;
+  long m = month + 12 * a - 3;
+  return static_cast<unsigned long>(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
+}
+
+std::tm localNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+IString format(const std::tm& tm, const char* pattern) {
+  char buf[256];
+  std::size_t n = std::strftime(buf, sizeof buf, pattern, &tm);
+  return IString(buf, n);
+}
+
+}  // namespace
+
+IDate::IDate() : IDate(today()) {}
+
+IDate::IDate(unsigned long julianDayNumber) : jdn_(julianDayNumber) {}
+
+IDate::IDate(int month, int day, int year) : jdn_(toJulian(month, day, year)) {}
+
+IDate IDate::today() {
+  std::tm tm = localNow();
+  return IDate(tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+}
+
+void IDate::civil(int& year, int& month, int& day) const {
+  long a = static_cast<long>(jdn_) + 32044;
+  long b = (4 * a + 3) / 146097;
+  long c = a - 146097 * b / 4;
+  long d = (4 * c + 3) / 1461;
+  long e = c - 1461 * d / 4;
+  long m = (5 * e + 2) / 153;
+  day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
+  month = static_cast<int>(m + 3 - 12 * (m / 10));
+  year = static_cast<int>(100 * b + d - 4800 + m / 10);
+}
+
+int IDate::year() const {
+  int y, m, d;
+  civil(y, m, d);
+  return y;
+}
+
+int IDate::monthOfYear() const {
+  int y, m, d;
+  civil(y, m, d);
+  return m;
+}
+
+int IDate::dayOfMonth() const {
+  int y, m, d;
+  civil(y, m, d);
+  return d;
+}
+
+IString IDate::asString(DateFormat format) const { return asString(format == iso ? "%Y-%m-%d" : "%x"); }
+
+IString IDate::asString(const char* pattern) const {
+  std::tm tm{};
+  int y, m, d;
+  civil(y, m, d);
+  tm.tm_year = y - 1900;
+  tm.tm_mon = m - 1;
+  tm.tm_mday = d;
+  tm.tm_wday = (dayOfWeek() + 1) % 7;  // tm counts from Sunday
+  return ::format(tm, pattern);
+}
+
+ITime::ITime() : ITime(now()) {}
+
+ITime::ITime(long seconds)
+    : seconds_(seconds >= 0 ? static_cast<unsigned long>(seconds % 86400)
+                            : 86400ul - static_cast<unsigned long>((-seconds) % 86400)) {}
+
+ITime::ITime(long hours, long minutes, long seconds) : ITime(hours * 3600 + minutes * 60 + seconds) {}
+
+ITime ITime::now() {
+  std::tm tm = localNow();
+  return ITime(tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
+IString ITime::asString(const char* pattern) const {
+  std::tm tm{};
+  tm.tm_hour = static_cast<int>(hours());
+  tm.tm_min = static_cast<int>(minutes());
+  tm.tm_sec = static_cast<int>(seconds());
+  return format(tm, pattern);
+}
