@@ -1,0 +1,313 @@
+// Evaluation of the snippet tree: the binding pass (resolve), which ties
+// names to the value tree and to their declarations, and the output pass
+// (process), which writes text.
+#include "snippet_tree.hpp"
+
+#include "transforms.hpp"
+#include "zoragn/generator_error.hpp"
+
+namespace {
+
+IString position(const IString& fileName, std::int32_t line, std::int32_t column) {
+  return fileName + " (" + IString(line) + "," + IString(column) + ") ";
+}
+
+}  // namespace
+
+// --- the binding pass
+
+// Unlinked subs take the top-level set of their name. A binding left from an
+// earlier tree could point into sets its builder has since deleted, so every
+// unlinked sub first falls back to its own value (a counter's or a
+// variable's set, else none).
+void Scope::bindSubs(MasterSet* tree) {
+  for (auto& [name, entry] : subs_) {
+    if (entry->link()) continue;
+    entry->setValue(entry->ownValue());
+    if (ValueSet* set = tree ? tree->elementWithKey(name) : nullptr) entry->setValue(set);
+  }
+}
+
+// Only snippet scopes are bound from the tree; repeat scopes and variables
+// are not. A snippet parameter bound by an earlier call borrows a
+// definition that the template set resolves in its own right, so only
+// definitions owned by their entry are visited.
+void Scope::resolve(MasterSet* tree) {
+  bindSubs(tree);
+  for (auto& [name, entry] : snippets_) {
+    if (!entry->ownsDefinition()) continue;
+    SnippetDefinition* definition = entry->definition();
+    definition->scope()->resolve(tree);
+    definition->body().resolve(definition->scope());
+  }
+}
+
+void Scope::process(GeneratorOutput& out, const IString& entryName) {
+  auto it = snippets_.find(entryName);
+  if (it == snippets_.end()) throw IGeneratorError(entryName + " snippet has not been defined. <Scope::process>");
+  it->second->definition()->body().process(out);
+}
+
+// --- values of subs
+
+ValueSet* SubEntry::resolveValue() {
+  if (link_) {
+    ValueSet* base = link_->resolveValue();
+    value_ = member_ ? base->getChild(name_) : base;
+  }
+  if (!value_)
+    throw IGeneratorError(fileName_ + "(" + IString(line_) + "," + IString(column_) + ") Unresolved Substitution: " +
+                          name_);
+  return value_;
+}
+
+// --- statements
+
+void TextNode::process(GeneratorOutput& out) { out.write(text_); }
+void TextNode::resolve(Scope*) {}
+
+void StatementList::process(GeneratorOutput& out) {
+  for (auto& node : nodes_) node->process(out);
+}
+
+void StatementList::resolve(Scope* scope) {
+  for (auto& node : nodes_) node->resolve(scope);
+}
+
+void StatementList::evaluate(std::string& result) {
+  BufferOutput out(result);
+  process(out);
+}
+
+void CallNode::fail(std::string_view what) const {
+  throw IGeneratorError(position(fileName_, line_, column_) + IString(what) + name_);
+}
+
+// Arguments first, then the snippet, looked up from the scope outwards so
+// that a snippet parameter hides a top-level snippet of the same name.
+void CallNode::resolve(Scope* scope) {
+  for (auto& argument : arguments_) argument->resolve(scope);
+  entry_ = scope->findSnippet(name_);
+  if (!entry_) fail("Unresolved snippet reference: ");
+}
+
+SnippetEntry* CallNode::resolvedEntry() const {
+  if (!entry_) fail("Unresolved snippet reference: ");
+  return entry_;
+}
+
+void CallNode::process(GeneratorOutput& out) {
+  SnippetDefinition* definition = resolvedEntry()->definition();
+  bindArguments(definition);
+  definition->body().process(out);
+}
+
+// Value arguments go to the value parameters and snippet arguments to the
+// snippet parameters, each in order, whatever the interleaving.
+void CallNode::bindArguments(SnippetDefinition* definition) {
+  std::size_t snippets = 0;
+  for (auto& argument : arguments_)
+    if (dynamic_cast<SnippetArgument*>(argument.get())) ++snippets;
+  if (arguments_.size() - snippets != definition->valueParameterCount() ||
+      snippets != definition->snippetParameterCount())
+    fail("Invalid number of parameters to snippet: ");
+  definition->resetCursors();
+  for (auto& argument : arguments_) argument->bind(definition);
+}
+
+void ReferenceNode::resolve(Scope* scope) {
+  sub_ = scope->lookup(name_);
+  for (auto& transform : transforms_) transform->resolve(scope);
+  if (!sub_) throw IGeneratorError("Unresolved subref: " + name_);
+}
+
+ValueSet* ReferenceNode::target() {
+  if (!sub_) throw IGeneratorError("Unresolved subref: " + name_);
+  ValueSet* set = sub_->resolveValue();
+  if (member_.isEmpty()) return set;
+  ValueSet* child = set->getChild(member_);
+  if (!child)
+    throw IGeneratorError(position(sub_->fileName(), line_, column_) + member_ + " is not a member of " + name_);
+  return child;
+}
+
+// reset, increment and size act on the set and win over transforms, in
+// that order.
+void ReferenceNode::process(GeneratorOutput& out) {
+  ValueSet* set = target();
+  if (reset_) {
+    set->reset();
+  } else if (increment_) {
+    set->move();
+  } else if (size_) {
+    out.write(std::to_string(set->numberOfElements()));
+  } else if (transforms_.empty()) {
+    out.write(set->value().view());
+  } else {
+    IString text = set->value();
+    for (auto& transform : transforms_) transform->apply(text);
+    out.write(text.view());
+  }
+}
+
+void AssignNode::resolve(Scope* scope) {
+  value_->resolve(scope);
+  target_->resolve(scope);
+}
+
+void AssignNode::process(GeneratorOutput&) {
+  std::string text;
+  value_->evaluate(text);
+  // The parser admits only names of variables, but an inner Sub can hide a
+  // variable of an outer scope; such a target is refused, not written.
+  auto* variable = dynamic_cast<SingleSet*>(target_->target());
+  if (!variable) throw IGeneratorError(target_->name() + " is not a variable");
+  if (append_)
+    variable->appendValue(IString(std::move(text)));
+  else
+    variable->setValue(IString(std::move(text)));
+}
+
+void IfNode::resolve(Scope* scope) {
+  if (then_) then_->resolve(scope);
+  if (else_) else_->resolve(scope);
+  if (condition_) condition_->resolve(scope);
+}
+
+void IfNode::process(GeneratorOutput& out) {
+  if (!condition_) throw IGeneratorError("Expression in if statement is NULL");
+  if (condition_->evaluate()) {
+    if (then_) then_->process(out);
+  } else if (else_) {
+    else_->process(out);
+  }
+}
+
+void RepeatNode::resolve(Scope*) {
+  Scope* own = scope_.get();
+  for (StatementList* block : {body_.get(), before_.get(), middle_.get(), after_.get()})
+    if (block) block->resolve(own);
+  if (condition_) condition_->resolve(own);
+  if (stop_) stop_->resolve(own);
+}
+
+bool RepeatNode::resetAll() {
+  for (SubEntry* sub : subs_)
+    if (!sub->resolveValue()->reset()) return false;
+  return true;
+}
+
+bool RepeatNode::moveAll() {
+  for (SubEntry* sub : subs_)
+    if (!sub->resolveValue()->move()) return false;
+  return true;
+}
+
+// "before" stands in for "middle" ahead of the first processed element and
+// "after" follows the last; all three are skipped when nothing was
+// processed. Skipped elements do not count, but stop is still tested for
+// them, after the element.
+void RepeatNode::process(GeneratorOutput& out) {
+  bool any = resetAll();
+  count_ = 0;
+  while (any) {
+    if (!condition_ || condition_->evaluate()) {
+      if (count_ == 0) {
+        if (before_) before_->process(out);
+      } else if (middle_) {
+        middle_->process(out);
+      }
+      if (body_) body_->process(out);
+      ++count_;
+    }
+    if (stop_ && stop_->evaluate()) break;
+    if (!moveAll()) break;
+  }
+  if (count_ > 0 && after_) after_->process(out);
+}
+
+// --- conditions
+
+bool OrNode::evaluate() { return left_->evaluate() || right_->evaluate(); }
+void OrNode::resolve(Scope* scope) {
+  left_->resolve(scope);
+  right_->resolve(scope);
+}
+
+bool AndNode::evaluate() { return left_->evaluate() && right_->evaluate(); }
+void AndNode::resolve(Scope* scope) {
+  left_->resolve(scope);
+  right_->resolve(scope);
+}
+
+bool NotNode::evaluate() { return !operand_->evaluate(); }
+void NotNode::resolve(Scope* scope) { operand_->resolve(scope); }
+
+bool TruthNode::evaluate() {
+  std::string text;
+  value_->evaluate(text);
+  return text == "true";
+}
+void TruthNode::resolve(Scope* scope) { value_->resolve(scope); }
+
+void ComparisonNode::resolve(Scope* scope) {
+  left_->resolve(scope);
+  right_->resolve(scope);
+}
+
+void ComparisonNode::texts(std::string& left, std::string& right) {
+  left_->evaluate(left);
+  right_->evaluate(right);
+}
+
+bool EqualsNode::evaluate() {
+  std::string left, right;
+  texts(left, right);
+  return left == right;
+}
+
+bool NotEqualsNode::evaluate() {
+  std::string left, right;
+  texts(left, right);
+  return left != right;
+}
+
+// As IString's search: an empty text is never found.
+bool ContainsNode::evaluate() {
+  std::string left, right;
+  texts(left, right);
+  return !right.empty() && left.find(right) != std::string::npos;
+}
+
+// --- arguments
+
+void ValueArgument::resolve(Scope* scope) { value_->resolve(scope); }
+
+void ValueArgument::bind(SnippetDefinition* definition) {
+  std::string text;
+  value_->evaluate(text);
+  set_.setValue(IString(std::move(text)));
+  definition->nextValueParameter()->setValue(&set_);
+}
+
+void ValueArgument::evaluate(std::string& result) { value_->evaluate(result); }
+
+void ReferenceArgument::resolve(Scope* scope) { reference_->resolve(scope); }
+
+// The parameter gets the set itself, so a list passed this way can be
+// iterated and navigated by the called snippet.
+void ReferenceArgument::bind(SnippetDefinition* definition) {
+  ValueSet* set = reference_->target();
+  definition->nextValueParameter()->setValue(set);
+}
+
+void ReferenceArgument::evaluate(std::string&) {}
+
+void SnippetArgument::resolve(Scope* scope) { call_->resolve(scope); }
+
+void SnippetArgument::bind(SnippetDefinition* definition) {
+  SnippetDefinition* passed = call_->resolvedEntry()->definition();
+  definition->nextSnippetParameter()->bind(passed);
+}
+
+void SnippetArgument::evaluate(std::string&) {}

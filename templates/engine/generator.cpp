@@ -1,0 +1,59 @@
+// Generator: parses template files into one template set and runs entry
+// points against a bound value tree.
+#include "zoragn/generator.hpp"
+
+#include "snippet_tree.hpp"
+#include "template_parser.hpp"
+
+#include <fstream>
+
+namespace {
+
+// Writes straight to a stream that the caller opened and will close.
+class FileOutput final : public GeneratorOutput {
+public:
+  explicit FileOutput(std::ostream& stream) : stream_(stream) {}
+  void write(std::string_view text) override { stream_.write(text.data(), static_cast<std::streamsize>(text.size())); }
+
+private:
+  std::ostream& stream_;
+};
+
+}  // namespace
+
+Generator::Generator() : parser_(std::make_unique<TemplateParser>()) {}
+Generator::~Generator() = default;
+
+// A failed parse drops every snippet parsed so far. Since the error log
+// only grows, every later parse of this Generator fails too.
+bool Generator::parse(const char* fileName, const char* envVarName) {
+  if (!templateSet_) templateSet_ = std::make_unique<Scope>(nullptr);
+  if (!parser_->parseFile(fileName, envVarName, templateSet_.get())) {
+    templateSet_.reset();
+    return false;
+  }
+  return true;
+}
+
+bool Generator::containsEntryPoint(const IString& name) const {
+  return templateSet_ && templateSet_->snippets().count(name) != 0;
+}
+
+IString Generator::getErrors() const { return IString(parser_->lexer().errorLog()); }
+
+Scope& Generator::parsedTemplateSet() const {
+  if (!templateSet_) throw IGeneratorError("The template file was not parsed correctly!");
+  return *templateSet_;
+}
+
+void Generator::resolve(MasterSet* tree) { parsedTemplateSet().resolve(tree); }
+
+void Generator::generate(std::ofstream& out, const IString& entryName) {
+  FileOutput output(out);
+  parsedTemplateSet().process(output, entryName);
+}
+
+void Generator::generate(IString* text, const IString& entryName) {
+  StringOutput output(*text);
+  parsedTemplateSet().process(output, entryName);
+}

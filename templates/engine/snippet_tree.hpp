@@ -1,0 +1,495 @@
+// The snippet tree: what the parser builds and evaluation walks.
+//
+// Scopes declare names; entries bind names to value sets (SubEntry) and to
+// snippets (SnippetEntry); a SnippetDefinition holds a snippet's body, its
+// parameters and its scope. Statements and expressions are TemplateNodes,
+// conditions are ConditionNodes, call and transform arguments are Arguments.
+//
+// There are no activation records: parameters, counters and variables live
+// in the definitions and scopes, once per definition, and keep their values
+// from one call and one generation to the next.
+#pragma once
+
+#include "zoragn/value_sets.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Scope;
+class SnippetDefinition;
+class Transform;
+
+// --- outputs
+
+// Where text goes. Outputs live on the stack for one operation.
+class GeneratorOutput {
+public:
+  virtual void write(std::string_view text) = 0;
+
+protected:
+  ~GeneratorOutput() = default;
+};
+
+// Appends to an IString that it borrows.
+class StringOutput final : public GeneratorOutput {
+public:
+  explicit StringOutput(IString& text) : text_(text) {}
+  void write(std::string_view text) override { text_ += text; }
+
+private:
+  IString& text_;
+};
+
+// Appends to a plain buffer; used to turn an expression into text without
+// going through a shared string.
+class BufferOutput final : public GeneratorOutput {
+public:
+  explicit BufferOutput(std::string& buffer) : buffer_(buffer) {}
+  void write(std::string_view text) override { buffer_ += text; }
+
+private:
+  std::string& buffer_;
+};
+
+// --- entries
+
+// A named slot for a value set: a value parameter, a Sub declaration, a
+// counter or a variable.
+class SubEntry {
+public:
+  SubEntry(const IString& name, const IString& fileName, std::int32_t line, std::int32_t column,
+           SubEntry* link, bool member = false);
+  ~SubEntry();
+
+  // The value set of the entry now. A linked entry follows its link on
+  // every use, so it sees the current element of the set it is linked to.
+  ValueSet* resolveValue();
+
+  // Counters and variables get a set of their own, made by the parser.
+  void setOwnValue(std::unique_ptr<ValueSet> set);
+  ValueSet* ownValue() const { return ownValue_.get(); }
+
+  const IString& name() const { return name_; }
+  const IString& fileName() const { return fileName_; }
+  std::int32_t line() const { return line_; }
+  std::int32_t column() const { return column_; }
+  SubEntry* link() const { return link_; }
+  bool isMember() const { return member_; }
+
+  ValueSet* value() const { return value_; }
+  void setValue(ValueSet* set) { value_ = set; }
+
+private:
+  IString name_;
+  IString fileName_;
+  std::int32_t line_;
+  std::int32_t column_;
+  ValueSet* value_ = nullptr;
+  SubEntry* link_;
+  bool member_;
+  std::unique_ptr<ValueSet> ownValue_;
+};
+
+// A named snippet slot: a snippet definition in the template set, or a
+// snippet parameter whose definition a call binds.
+class SnippetEntry {
+public:
+  SnippetEntry(const IString& name, const IString& fileName, std::int32_t line, std::int32_t column);
+  ~SnippetEntry();
+
+  // The definition, or IGeneratorError for a parameter that no call bound.
+  SnippetDefinition* definition() const;
+  void bind(SnippetDefinition* definition) { definition_ = definition; }
+  // Entries of the template set own their definition.
+  void adopt(std::unique_ptr<SnippetDefinition> definition);
+  bool hasDefinition() const { return definition_ != nullptr; }
+  bool ownsDefinition() const { return owned_ != nullptr; }
+
+  const IString& name() const { return name_; }
+
+private:
+  IString name_;
+  SnippetDefinition* definition_ = nullptr;
+  IString fileName_;
+  std::int32_t line_;
+  std::int32_t column_;
+  std::unique_ptr<SnippetDefinition> owned_;
+};
+
+// --- scopes
+
+class Scope {
+public:
+  using SubTable = std::map<IString, SubEntry*>;
+  using SnippetTable = std::map<IString, SnippetEntry*>;
+
+  explicit Scope(Scope* parent);
+  ~Scope();
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+
+  Scope* parent() const { return parent_; }
+
+  // Subs before variables, this scope before its parent; null if none.
+  SubEntry* lookup(const IString& name) const;
+  bool isVariable(const IString& name) const;
+  // Add to this scope's table only; false, and nothing added, when the
+  // name is taken.
+  bool addSub(SubEntry* entry);
+  bool addVariable(SubEntry* entry);
+  bool addSnippet(SnippetEntry* entry);
+  SnippetEntry* findSnippet(const IString& name) const;
+
+  // The own file name, else the parent's; empty for a scope without either.
+  const IString& fileName() const;
+  void setFileName(const IString& name);
+
+  // Every entry made for this scope is kept here, whether or not a table
+  // took it, and lives as long as the scope.
+  SubEntry* keep(std::unique_ptr<SubEntry> entry);
+  SnippetEntry* keep(std::unique_ptr<SnippetEntry> entry);
+
+  const SubTable& subs() const { return subs_; }
+  const SnippetTable& snippets() const { return snippets_; }
+  const SubTable& variables() const { return variables_; }
+
+  // The binding pass: binds the unlinked subs of this scope and of every
+  // snippet scope below it to the top-level sets of tree, and every call and
+  // reference to its declaration.
+  void resolve(MasterSet* tree);
+  // Runs the snippet of that name from this scope's own table.
+  void process(GeneratorOutput& out, const IString& entryName);
+
+private:
+  void bindSubs(MasterSet* tree);
+
+  Scope* parent_;
+  std::unique_ptr<IString> fileName_;
+  SubTable subs_;
+  SnippetTable snippets_;
+  SubTable variables_;
+  std::vector<std::unique_ptr<SubEntry>> ownedSubs_;
+  std::vector<std::unique_ptr<SnippetEntry>> ownedSnippets_;
+};
+
+// --- nodes
+
+class TemplateNode {
+public:
+  virtual ~TemplateNode();
+  virtual void process(GeneratorOutput& out) = 0;
+  virtual void resolve(Scope* scope) = 0;
+};
+
+class TextNode final : public TemplateNode {
+public:
+  explicit TextNode(std::string text) : text_(std::move(text)) {}
+  void process(GeneratorOutput& out) override;
+  void resolve(Scope* scope) override;
+
+private:
+  std::string text_;
+};
+
+class StatementList final : public TemplateNode {
+public:
+  void process(GeneratorOutput& out) override;
+  void resolve(Scope* scope) override;
+  void append(std::unique_ptr<TemplateNode> node) { nodes_.push_back(std::move(node)); }
+  bool empty() const { return nodes_.empty(); }
+  // The text that the list writes, appended to result.
+  void evaluate(std::string& result);
+
+private:
+  std::vector<std::unique_ptr<TemplateNode>> nodes_;
+};
+
+class Argument;
+
+class CallNode final : public TemplateNode {
+public:
+  CallNode(const IString& name, const IString& fileName, std::int32_t line, std::int32_t column);
+  ~CallNode() override;
+  void process(GeneratorOutput& out) override;
+  void resolve(Scope* scope) override;
+  void append(std::unique_ptr<Argument> argument);
+
+  // The snippet found by the binding pass.
+  SnippetEntry* resolvedEntry() const;
+
+private:
+  void bindArguments(SnippetDefinition* definition);
+  [[noreturn]] void fail(std::string_view what) const;
+
+  IString name_;
+  SnippetEntry* entry_ = nullptr;
+  IString fileName_;
+  std::int32_t line_;
+  std::int32_t column_;
+  std::vector<std::unique_ptr<Argument>> arguments_;
+};
+
+class ReferenceNode final : public TemplateNode {
+public:
+  ReferenceNode(const IString& name, const IString& member, std::int32_t line, std::int32_t column);
+  ~ReferenceNode() override;
+  void process(GeneratorOutput& out) override;
+  void resolve(Scope* scope) override;
+
+  // The value set that the reference designates now.
+  ValueSet* target();
+
+  void setReset() { reset_ = true; }
+  void setIncrement() { increment_ = true; }
+  void setSize() { size_ = true; }
+  void append(std::unique_ptr<Transform> transform);
+  const IString& name() const { return name_; }
+
+private:
+  IString name_;
+  IString member_;
+  std::int32_t line_;
+  std::int32_t column_;
+  bool reset_ = false;
+  bool increment_ = false;
+  bool size_ = false;
+  std::vector<std::unique_ptr<Transform>> transforms_;
+  SubEntry* sub_ = nullptr;
+};
+
+class AssignNode final : public TemplateNode {
+public:
+  AssignNode(std::unique_ptr<ReferenceNode> target, std::unique_ptr<StatementList> value, bool append);
+  void process(GeneratorOutput& out) override;
+  void resolve(Scope* scope) override;
+
+private:
+  std::unique_ptr<ReferenceNode> target_;
+  std::unique_ptr<StatementList> value_;
+  bool append_;
+};
+
+class ConditionNode;
+
+class IfNode final : public TemplateNode {
+public:
+  IfNode();
+  ~IfNode() override;
+  void process(GeneratorOutput& out) override;
+  void resolve(Scope* scope) override;
+  void setThen(std::unique_ptr<StatementList> block);
+  void setElse(std::unique_ptr<StatementList> block);
+  void setCondition(std::unique_ptr<ConditionNode> condition);
+
+private:
+  std::unique_ptr<StatementList> then_;
+  std::unique_ptr<StatementList> else_;
+  std::unique_ptr<ConditionNode> condition_;
+};
+
+class RepeatNode final : public TemplateNode {
+public:
+  // Takes the repeat's scope and copies its subs as they are now: the
+  // subs declared in the header are the ones iterated.
+  explicit RepeatNode(std::unique_ptr<Scope> scope);
+  ~RepeatNode() override;
+  void process(GeneratorOutput& out) override;
+  void resolve(Scope* scope) override;
+
+  Scope* scope() const { return scope_.get(); }
+  void setBefore(std::unique_ptr<StatementList> block);
+  void setMiddle(std::unique_ptr<StatementList> block);
+  void setAfter(std::unique_ptr<StatementList> block);
+  void setBody(std::unique_ptr<StatementList> block);
+  void setCondition(std::unique_ptr<ConditionNode> condition);
+  void setStop(std::unique_ptr<ConditionNode> condition);
+
+private:
+  bool resetAll();
+  bool moveAll();
+
+  std::unique_ptr<StatementList> before_;
+  std::unique_ptr<StatementList> middle_;
+  std::unique_ptr<StatementList> after_;
+  std::unique_ptr<StatementList> body_;
+  std::unique_ptr<ConditionNode> condition_;
+  std::unique_ptr<ConditionNode> stop_;
+  std::vector<SubEntry*> subs_;
+  std::unique_ptr<Scope> scope_;
+  std::int32_t count_ = 0;
+};
+
+// --- conditions
+
+class ConditionNode {
+public:
+  virtual ~ConditionNode();
+  virtual bool evaluate() = 0;
+  virtual void resolve(Scope* scope) = 0;
+};
+
+class OrNode final : public ConditionNode {
+public:
+  OrNode(std::unique_ptr<ConditionNode> left, std::unique_ptr<ConditionNode> right)
+      : left_(std::move(left)), right_(std::move(right)) {}
+  bool evaluate() override;
+  void resolve(Scope* scope) override;
+
+private:
+  std::unique_ptr<ConditionNode> left_;
+  std::unique_ptr<ConditionNode> right_;
+};
+
+class AndNode final : public ConditionNode {
+public:
+  AndNode(std::unique_ptr<ConditionNode> left, std::unique_ptr<ConditionNode> right)
+      : left_(std::move(left)), right_(std::move(right)) {}
+  bool evaluate() override;
+  void resolve(Scope* scope) override;
+
+private:
+  std::unique_ptr<ConditionNode> left_;
+  std::unique_ptr<ConditionNode> right_;
+};
+
+class NotNode final : public ConditionNode {
+public:
+  explicit NotNode(std::unique_ptr<ConditionNode> operand) : operand_(std::move(operand)) {}
+  bool evaluate() override;
+  void resolve(Scope* scope) override;
+
+private:
+  std::unique_ptr<ConditionNode> operand_;
+};
+
+// A value used as a condition: true exactly when its text is "true".
+class TruthNode final : public ConditionNode {
+public:
+  explicit TruthNode(std::unique_ptr<StatementList> value) : value_(std::move(value)) {}
+  bool evaluate() override;
+  void resolve(Scope* scope) override;
+
+private:
+  std::unique_ptr<StatementList> value_;
+};
+
+class ComparisonNode : public ConditionNode {
+public:
+  ComparisonNode(std::unique_ptr<StatementList> left, std::unique_ptr<StatementList> right,
+                 std::string_view op)
+      : right_(std::move(right)), left_(std::move(left)), operator_(op) {}
+  void resolve(Scope* scope) override;
+
+protected:
+  // Evaluates the left, then the right value.
+  void texts(std::string& left, std::string& right);
+
+private:
+  std::unique_ptr<StatementList> right_;
+  std::unique_ptr<StatementList> left_;
+  std::string_view operator_;
+};
+
+class EqualsNode final : public ComparisonNode {
+public:
+  EqualsNode(std::unique_ptr<StatementList> left, std::unique_ptr<StatementList> right)
+      : ComparisonNode(std::move(left), std::move(right), "==") {}
+  bool evaluate() override;
+};
+
+class NotEqualsNode final : public ComparisonNode {
+public:
+  NotEqualsNode(std::unique_ptr<StatementList> left, std::unique_ptr<StatementList> right)
+      : ComparisonNode(std::move(left), std::move(right), "!=") {}
+  bool evaluate() override;
+};
+
+class ContainsNode final : public ComparisonNode {
+public:
+  ContainsNode(std::unique_ptr<StatementList> left, std::unique_ptr<StatementList> right)
+      : ComparisonNode(std::move(left), std::move(right), "CONTAINS") {}
+  bool evaluate() override;
+};
+
+// --- arguments
+
+class Argument {
+public:
+  virtual ~Argument();
+  virtual void resolve(Scope* scope) = 0;
+  // Binds the argument to the parameter under the matching cursor of
+  // definition and moves that cursor on.
+  virtual void bind(SnippetDefinition* definition) = 0;
+  // The argument's text, appended to result; empty for references and
+  // snippets.
+  virtual void evaluate(std::string& result) = 0;
+};
+
+class ValueArgument final : public Argument {
+public:
+  explicit ValueArgument(std::unique_ptr<StatementList> value);
+  void resolve(Scope* scope) override;
+  void bind(SnippetDefinition* definition) override;
+  void evaluate(std::string& result) override;
+
+private:
+  std::unique_ptr<StatementList> value_;
+  SingleSet set_;  // holds the text of the last binding
+};
+
+class ReferenceArgument final : public Argument {
+public:
+  explicit ReferenceArgument(std::unique_ptr<ReferenceNode> reference) : reference_(std::move(reference)) {}
+  void resolve(Scope* scope) override;
+  void bind(SnippetDefinition* definition) override;
+  void evaluate(std::string& result) override;
+
+private:
+  std::unique_ptr<ReferenceNode> reference_;
+};
+
+class SnippetArgument final : public Argument {
+public:
+  explicit SnippetArgument(std::unique_ptr<CallNode> call) : call_(std::move(call)) {}
+  void resolve(Scope* scope) override;
+  void bind(SnippetDefinition* definition) override;
+  void evaluate(std::string& result) override;
+
+private:
+  std::unique_ptr<CallNode> call_;
+};
+
+// --- definitions
+
+class SnippetDefinition {
+public:
+  explicit SnippetDefinition(std::unique_ptr<Scope> scope);
+  ~SnippetDefinition();
+
+  StatementList& body() { return *body_; }
+  void setBody(std::unique_ptr<StatementList> body) { body_ = std::move(body); }
+  Scope* scope() const { return scope_.get(); }
+
+  void addValueParameter(SubEntry* entry) { valueParameters_.push_back(entry); }
+  void addSnippetParameter(SnippetEntry* entry) { snippetParameters_.push_back(entry); }
+  std::size_t valueParameterCount() const { return valueParameters_.size(); }
+  std::size_t snippetParameterCount() const { return snippetParameters_.size(); }
+
+  // Argument binding walks both parameter lists with a cursor each. A
+  // cursor moved past its list raises IGeneratorError.
+  void resetCursors();
+  SubEntry* nextValueParameter();
+  SnippetEntry* nextSnippetParameter();
+
+private:
+  std::unique_ptr<StatementList> body_;
+  std::vector<SubEntry*> valueParameters_;
+  std::size_t valueCursor_ = 0;
+  std::vector<SnippetEntry*> snippetParameters_;
+  std::size_t snippetCursor_ = 0;
+  std::unique_ptr<Scope> scope_;
+};

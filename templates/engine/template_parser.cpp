@@ -1,0 +1,473 @@
+// The template parser: grammar rules, declarations and the file driver.
+#include "template_parser.hpp"
+
+#include "transforms.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+// A template file is read whole; "\r\n" and "\n" both end a line.
+bool readTemplateFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text.clear();
+  text.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    text.push_back(raw[i]);
+  }
+  return true;
+}
+
+// The current directory first, then each directory of the list that the
+// variable holds (";" and ":" both separate entries). Empty when none has
+// the file.
+std::string searchFile(const char* fileName, const char* envVarName) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_regular_file(fileName, ec)) return fs::absolute(fileName, ec).string();
+  const char* list = std::getenv(envVarName);
+  if (!list) return std::string();
+  std::string_view rest(list);
+  while (!rest.empty()) {
+    std::size_t end = rest.find_first_of(";:");
+    std::string_view dir = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (dir.empty()) continue;
+    fs::path candidate = fs::path(dir) / fileName;
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return std::string();
+}
+
+bool isBlockClause(TokenCode code) { return code == TokBefore || code == TokMiddle || code == TokAfter; }
+
+}  // namespace
+
+bool TemplateParser::parseFile(const char* fileName, const char* envVarName, Scope* templateSet) {
+  std::string path = envVarName && *envVarName ? searchFile(fileName, envVarName) : std::string(fileName);
+  std::string text;
+  if (path.empty() || !readTemplateFile(path, text)) {
+    lexer_.note(std::string(fileName) + " was not opened");
+    return false;
+  }
+  return parseText(text, path, templateSet);
+}
+
+bool TemplateParser::parseText(std::string_view text, std::string_view fileName, Scope* templateSet) {
+  lexer_.attach(text, fileName);
+  lexer_.advance();
+  while (current() != TokEndOfFile) parseSnippetDefinition(templateSet);
+  lexer_.attach(std::string_view(), fileName);  // the text goes away with the caller
+  return lexer_.errorLog().empty();
+}
+
+std::unique_ptr<SubEntry> TemplateParser::makeSubEntry(const IString& name, Scope* scope, SubEntry* link) {
+  return std::make_unique<SubEntry>(name, scope->fileName(), lexer_.line(), lexer_.column(), link);
+}
+
+void TemplateParser::checkNullArgument() {
+  if (current() == TokComma || current() == TokRightParen) lexer_.error("Cannot pass a null argument");
+}
+
+// --- snippets and blocks
+
+void TemplateParser::parseSnippetDefinition(Scope* templateSet) {
+  auto definition = std::make_unique<SnippetDefinition>(std::make_unique<Scope>(templateSet));
+  Scope* scope = definition->scope();
+  scope->setFileName(IString(lexer_.fileName()));
+
+  lexer_.match(TokIdentifier);
+  SnippetEntry* entry = templateSet->keep(
+      std::make_unique<SnippetEntry>(lastText(), scope->fileName(), lexer_.line(), lexer_.column()));
+  // The first definition of a name stays, for later files too.
+  bool added = templateSet->addSnippet(entry);
+
+  lexer_.match(TokLeftParen);
+  while (current() != TokRightParen && current() != TokEndOfFile) {
+    lexer_.match(TokIdentifier);
+    IString name = lastText();
+    bool fresh;
+    if (current() == TokLeftParen) {
+      SnippetEntry* parameter = scope->keep(
+          std::make_unique<SnippetEntry>(name, scope->fileName(), lexer_.line(), lexer_.column()));
+      fresh = scope->addSnippet(parameter);
+      definition->addSnippetParameter(parameter);
+      lexer_.match(TokLeftParen);
+      lexer_.match(TokRightParen);
+    } else {
+      SubEntry* parameter = scope->keep(makeSubEntry(name, scope, nullptr));
+      fresh = scope->addSub(parameter);
+      definition->addValueParameter(parameter);
+    }
+    if (!fresh) lexer_.error(name + " has already been defined");
+    if (current() != TokRightParen) {
+      lexer_.match(TokComma);
+      checkNullArgument();
+    }
+  }
+  lexer_.match(TokRightParen);
+  if (current() != TokLeftBrace) lexer_.error("Expected {");
+  definition->setBody(parseBlock(scope));
+  if (added) entry->adopt(std::move(definition));
+}
+
+std::unique_ptr<StatementList> TemplateParser::parseBlock(Scope* scope) {
+  auto block = std::make_unique<StatementList>();
+  if (current() == TokLeftBrace) {
+    lexer_.advance();
+    while (current() != TokRightBrace && current() != TokEndOfFile)
+      if (auto statement = parseStatement(scope)) block->append(std::move(statement));
+    lexer_.match(TokRightBrace);
+  } else if (auto statement = parseStatement(scope)) {
+    block->append(std::move(statement));
+  }
+  return block;
+}
+
+std::unique_ptr<TemplateNode> TemplateParser::parseStatement(Scope* scope) {
+  switch (current()) {
+    case TokText:
+      lexer_.advance();
+      return std::make_unique<TextNode>(lexer_.lastToken().text);
+    case TokEndl:
+      lexer_.advance();
+      return std::make_unique<TextNode>("\n");
+    case TokIdentifier: {
+      lexer_.advance();
+      if (current() == TokLeftParen) return parseCall(scope);
+      if (current() == TokAssign || current() == TokPlusAssign) {
+        IString name = lastText();
+        auto target = std::make_unique<ReferenceNode>(name, IString(), lexer_.line(), lexer_.column());
+        if (!scope->isVariable(name)) lexer_.error(name + " is not a variable");
+        bool append = current() == TokPlusAssign;
+        lexer_.advance();
+        return std::make_unique<AssignNode>(std::move(target), parseValueExpression(scope), append);
+      }
+      auto reference = parseReference(scope);
+      parseTransforms(*reference, scope);
+      return reference;
+    }
+    case TokIf:
+      return parseIf(scope);
+    case TokRepeat:
+      return parseRepeat(scope);
+    // A declaration is never a statement of its own: it declares and then
+    // hands back the statement that follows it.
+    case TokSub:
+      lexer_.advance();
+      parseSubDeclarations(scope);
+      return parseStatement(scope);
+    case TokCounter:
+      parseCounters(scope);
+      return parseStatement(scope);
+    case TokVar:
+      parseVariables(scope);
+      return parseStatement(scope);
+    default:
+      lexer_.error("Expected a statement, found: " + lexer_.currentToken().text);
+      lexer_.advance();
+      return nullptr;
+  }
+}
+
+// --- declarations
+
+// A variable's SingleSet is made once, here, and keeps its text for the
+// life of the template set.
+void TemplateParser::parseVariables(Scope* scope) {
+  lexer_.match(TokVar);
+  for (;;) {
+    lexer_.match(TokIdentifier);
+    SubEntry* entry = scope->keep(makeSubEntry(lastText(), scope, nullptr));
+    entry->setOwnValue(std::make_unique<SingleSet>(IString()));
+    scope->addVariable(entry);
+    if (current() != TokComma) break;
+    lexer_.advance();
+  }
+}
+
+void TemplateParser::parseCounters(Scope* scope) {
+  lexer_.match(TokCounter);
+  parseCounter(scope);
+  while (current() == TokComma) {
+    lexer_.advance();
+    parseCounter(scope);
+  }
+}
+
+// IDENT "(" start ["," step ["," limit]] ")"; the limit defaults to
+// start + 10000.
+void TemplateParser::parseCounter(Scope* scope) {
+  lexer_.match(TokIdentifier);
+  IString name = lastText();
+  lexer_.match(TokLeftParen);
+  lexer_.match(TokNumber);
+  auto number = [this] { return static_cast<std::int32_t>(std::strtol(lexer_.lastToken().text.c_str(), nullptr, 10)); };
+  std::int32_t start = number();
+  std::int32_t step = 1;
+  std::int32_t limit = static_cast<std::int32_t>(static_cast<std::uint32_t>(start) + 10000u);
+  if (current() == TokComma) {
+    lexer_.advance();
+    lexer_.match(TokNumber);
+    step = number();
+    if (current() == TokComma) {
+      lexer_.advance();
+      lexer_.match(TokNumber);
+      limit = number();
+    }
+  }
+  lexer_.match(TokRightParen);
+  SubEntry* entry = scope->keep(makeSubEntry(name, scope, nullptr));
+  entry->setOwnValue(std::make_unique<Counter>(name, start, step, limit));
+  if (!scope->addSub(entry)) lexer_.error(name + " has already been defined");
+}
+
+void TemplateParser::parseSubDeclarations(Scope* scope) {
+  if (current() != TokIdentifier) return;
+  parseSubDeclaration(scope);
+  while (current() == TokComma) {
+    lexer_.advance();
+    parseSubDeclaration(scope);
+  }
+}
+
+// "a" links to the a that the enclosing scopes know (or to nothing, to be
+// bound from the value tree); "a->b" names the child b of a's current
+// element, creating an unlinked a in the enclosing scope when none exists.
+void TemplateParser::parseSubDeclaration(Scope* scope) {
+  lexer_.match(TokIdentifier);
+  IString name = lastText();
+  Scope* parent = scope->parent();
+  SubEntry* entry;
+  if (current() == TokArrow) {
+    lexer_.advance();
+    if (current() != TokIdentifier) lexer_.error("Expected ID found: " + lexer_.currentToken().text);
+    lexer_.advance();
+    SubEntry* base = parent->lookup(name);
+    if (!base) {
+      base = parent->keep(makeSubEntry(name, scope, nullptr));
+      parent->addSub(base);
+    }
+    entry = scope->keep(std::make_unique<SubEntry>(lastText(), scope->fileName(), lexer_.line(),
+                                                   lexer_.column(), base, true));
+  } else {
+    entry = scope->keep(makeSubEntry(name, scope, parent->lookup(name)));
+  }
+  scope->addSub(entry);
+}
+
+// --- control statements
+
+std::unique_ptr<TemplateNode> TemplateParser::parseIf(Scope* scope) {
+  auto node = std::make_unique<IfNode>();
+  lexer_.match(TokIf);
+  lexer_.match(TokLeftParen);
+  node->setCondition(parseCondition(scope));
+  lexer_.match(TokRightParen);
+  node->setThen(parseBlock(scope));
+  if (current() == TokElse) {
+    lexer_.advance();
+    node->setElse(parseBlock(scope));
+  }
+  return node;
+}
+
+std::unique_ptr<TemplateNode> TemplateParser::parseRepeat(Scope* scope) {
+  lexer_.match(TokRepeat);
+  lexer_.match(TokLeftParen);
+  auto repeatScope = std::make_unique<Scope>(scope);
+  parseSubDeclarations(repeatScope.get());
+  // The node copies the header's subs now; later declarations in the body
+  // are not iterated.
+  auto node = std::make_unique<RepeatNode>(std::move(repeatScope));
+  Scope* inner = node->scope();
+  if (current() == TokBar) {
+    lexer_.advance();
+    while (current() != TokRightParen && current() != TokEndOfFile) {
+      TokenCode clause = current();
+      lexer_.advance();
+      if (isBlockClause(clause)) {
+        auto block = parseBlock(inner);
+        if (clause == TokBefore) node->setBefore(std::move(block));
+        if (clause == TokMiddle) node->setMiddle(std::move(block));
+        if (clause == TokAfter) node->setAfter(std::move(block));
+      } else if (clause == TokCondition || clause == TokStop) {
+        lexer_.match(TokLeftParen);
+        auto condition = parseCondition(inner);
+        lexer_.match(TokRightParen);
+        if (clause == TokCondition)
+          node->setCondition(std::move(condition));
+        else
+          node->setStop(std::move(condition));
+      } else {
+        lexer_.error("Expected before, middle, after or condition. found: " + lexer_.lastToken().text);
+      }
+    }
+  }
+  lexer_.match(TokRightParen);
+  node->setBody(parseBlock(inner));
+  return node;
+}
+
+// "||" and "&&" share one precedence and group to the right.
+std::unique_ptr<ConditionNode> TemplateParser::parseCondition(Scope* scope) {
+  auto left = parseRelation(scope);
+  if (current() == TokOr) {
+    lexer_.advance();
+    return std::make_unique<OrNode>(std::move(left), parseCondition(scope));
+  }
+  if (current() == TokAnd) {
+    lexer_.advance();
+    return std::make_unique<AndNode>(std::move(left), parseCondition(scope));
+  }
+  return left;
+}
+
+// "!" negates the whole condition that follows it.
+std::unique_ptr<ConditionNode> TemplateParser::parseRelation(Scope* scope) {
+  if (current() == TokLeftParen) {
+    lexer_.advance();
+    auto condition = parseCondition(scope);
+    lexer_.match(TokRightParen);
+    return condition;
+  }
+  if (current() == TokNot) {
+    lexer_.advance();
+    return std::make_unique<NotNode>(parseCondition(scope));
+  }
+  auto left = parseValueExpression(scope);
+  switch (current()) {
+    case TokEqual:
+      lexer_.advance();
+      return std::make_unique<EqualsNode>(std::move(left), parseValueExpression(scope));
+    case TokNotEqual:
+      lexer_.advance();
+      return std::make_unique<NotEqualsNode>(std::move(left), parseValueExpression(scope));
+    case TokContains:
+      lexer_.advance();
+      return std::make_unique<ContainsNode>(std::move(left), parseValueExpression(scope));
+    default:
+      return std::make_unique<TruthNode>(std::move(left));
+  }
+}
+
+// --- expressions
+
+std::unique_ptr<StatementList> TemplateParser::parseValueExpression(Scope* scope) {
+  auto expression = std::make_unique<StatementList>();
+  if (auto term = parseTerm(scope)) expression->append(std::move(term));
+  while (current() == TokPlus) {
+    lexer_.advance();
+    if (auto term = parseTerm(scope)) expression->append(std::move(term));
+  }
+  return expression;
+}
+
+std::unique_ptr<TemplateNode> TemplateParser::parseTerm(Scope* scope) {
+  switch (current()) {
+    case TokIdentifier: {
+      lexer_.advance();
+      if (current() == TokLeftParen) return parseCall(scope);
+      auto reference = parseReference(scope);
+      parseTransforms(*reference, scope);
+      return reference;
+    }
+    case TokString:
+    case TokNumber:
+      lexer_.advance();
+      return std::make_unique<TextNode>(lexer_.lastToken().text);
+    default:
+      lexer_.error("Invalid expression");
+      return nullptr;
+  }
+}
+
+// Called with the name just consumed.
+std::unique_ptr<ReferenceNode> TemplateParser::parseReference(Scope* scope) {
+  IString name = lastText();
+  if (!scope->lookup(name)) lexer_.error("Undefined sub reference " + name);
+  IString member;
+  if (current() == TokArrow) {
+    lexer_.advance();
+    if (current() != TokIdentifier) lexer_.error("Expected ID found: " + lexer_.currentToken().text);
+    lexer_.advance();
+    member = lastText();
+  }
+  return std::make_unique<ReferenceNode>(name, member, lexer_.line(), lexer_.column());
+}
+
+void TemplateParser::parseTransforms(ReferenceNode& reference, Scope* scope) {
+  while (current() == TokBar) {
+    lexer_.advance();
+    lexer_.match(TokIdentifier);
+    std::string name = lexer_.lastToken().text;
+    // Three names act on the value set itself and are flags, not transforms.
+    if (name == "reset" || name == "increment" || name == "size") {
+      if (name == "reset") reference.setReset();
+      if (name == "increment") reference.setIncrement();
+      if (name == "size") reference.setSize();
+      lexer_.match(TokLeftParen);
+      lexer_.match(TokRightParen);
+      continue;
+    }
+    auto transform = Transform::create(name);
+    if (!transform) {
+      lexer_.error("Invalid or mis-spelled transform: " + name);
+      return;
+    }
+    lexer_.match(TokLeftParen);
+    parseTransformArguments(*transform, name, scope);
+    reference.append(std::move(transform));
+  }
+}
+
+void TemplateParser::parseTransformArguments(Transform& transform, const std::string& name, Scope* scope) {
+  if (current() != TokRightParen) {
+    transform.append(std::make_unique<ValueArgument>(parseValueExpression(scope)));
+    while (current() == TokComma) {
+      lexer_.advance();
+      transform.append(std::make_unique<ValueArgument>(parseValueExpression(scope)));
+    }
+  }
+  auto count = static_cast<int>(transform.argumentCount());
+  if (count < transform.minArguments())
+    lexer_.error(name + " requires a minimum of " + std::to_string(transform.minArguments()) + " arguments");
+  else if (count > transform.maxArguments())
+    lexer_.error(name + " allows a maximum of " + std::to_string(transform.maxArguments()) + " arguments");
+  lexer_.match(TokRightParen);
+}
+
+std::unique_ptr<CallNode> TemplateParser::parseCall(Scope* scope) {
+  auto call = std::make_unique<CallNode>(lastText(), scope->fileName(), lexer_.line(), lexer_.column());
+  lexer_.match(TokLeftParen);
+  while (current() != TokRightParen && current() != TokEndOfFile) {
+    if (current() == TokAmpersand) {
+      lexer_.advance();
+      lexer_.match(TokIdentifier);
+      if (current() == TokLeftParen) {
+        // A passed snippet takes no arguments of its own.
+        auto passed = std::make_unique<CallNode>(lastText(), scope->fileName(), lexer_.line(), lexer_.column());
+        lexer_.match(TokLeftParen);
+        lexer_.match(TokRightParen);
+        call->append(std::make_unique<SnippetArgument>(std::move(passed)));
+      } else {
+        call->append(std::make_unique<ReferenceArgument>(parseReference(scope)));
+      }
+    } else {
+      call->append(std::make_unique<ValueArgument>(parseValueExpression(scope)));
+    }
+    if (current() != TokRightParen) {
+      lexer_.match(TokComma);
+      checkNullArgument();
+    }
+  }
+  lexer_.match(TokRightParen);
+  return call;
+}

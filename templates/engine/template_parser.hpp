@@ -1,0 +1,55 @@
+// TemplateParser: reads template files into the template set.
+//
+// A recursive-descent parser with one token of lookahead. It never stops at
+// an error: each goes to the lexer's log and parsing goes on, and a file
+// counts as parsed only when the log is still empty at its end. Names must
+// be declared (parameter, Sub, Counter or Var) before they are referenced.
+#pragma once
+
+#include "snippet_tree.hpp"
+#include "template_lexer.hpp"
+
+#include <memory>
+#include <string>
+
+class Transform;
+
+class TemplateParser {
+public:
+  // Parses one file into templateSet. A non-empty envVarName names a list
+  // of directories to search after the current directory.
+  bool parseFile(const char* fileName, const char* envVarName, Scope* templateSet);
+  // Parses text held in memory under the given name; for tests and tools.
+  bool parseText(std::string_view text, std::string_view fileName, Scope* templateSet);
+
+  TemplateLexer& lexer() { return lexer_; }
+  const TemplateLexer& lexer() const { return lexer_; }
+
+private:
+  void parseSnippetDefinition(Scope* templateSet);
+  std::unique_ptr<StatementList> parseBlock(Scope* scope);
+  std::unique_ptr<TemplateNode> parseStatement(Scope* scope);
+  void parseVariables(Scope* scope);
+  void parseCounters(Scope* scope);
+  void parseCounter(Scope* scope);
+  void parseSubDeclarations(Scope* scope);
+  void parseSubDeclaration(Scope* scope);
+  std::unique_ptr<TemplateNode> parseRepeat(Scope* scope);
+  std::unique_ptr<TemplateNode> parseIf(Scope* scope);
+  std::unique_ptr<ConditionNode> parseCondition(Scope* scope);
+  std::unique_ptr<ConditionNode> parseRelation(Scope* scope);
+  std::unique_ptr<StatementList> parseValueExpression(Scope* scope);
+  std::unique_ptr<TemplateNode> parseTerm(Scope* scope);
+  std::unique_ptr<ReferenceNode> parseReference(Scope* scope);
+  void parseTransforms(ReferenceNode& reference, Scope* scope);
+  void parseTransformArguments(Transform& transform, const std::string& name, Scope* scope);
+  std::unique_ptr<CallNode> parseCall(Scope* scope);
+  // After a comma: logs a missing argument before "," or ")".
+  void checkNullArgument();
+
+  std::unique_ptr<SubEntry> makeSubEntry(const IString& name, Scope* scope, SubEntry* link);
+  TokenCode current() const { return lexer_.currentToken().code; }
+  IString lastText() const { return IString(lexer_.lastToken().text); }
+
+  TemplateLexer lexer_;
+};

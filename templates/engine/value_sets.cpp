@@ -1,0 +1,162 @@
+// The value sets that templates read, and the master set that roots them.
+#include "zoragn/value_sets.hpp"
+
+#include "zoragn/generator_error.hpp"
+
+namespace {
+
+// Counters step in 32-bit arithmetic; wrap around rather than overflow.
+std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+// --- ValueSet
+
+ValueSet::ValueSet(const IString& name) : name_(name) {}
+ValueSet::~ValueSet() = default;
+
+void ValueSet::addSet(ValueSet*) {
+  throw IGeneratorError("ValueSet::addSet - " + name_ + " is not a Composite or List Set");
+}
+
+void ValueSet::addValue(const IString&) {
+  throw IGeneratorError("ValueSet::addValue - " + name_ + " is not a Composite or List Set");
+}
+
+ValueSet* ValueSet::getChild(const IString&) { return nullptr; }
+std::size_t ValueSet::numberOfElements() const { return 0; }
+
+// --- SingleSet
+
+SingleSet::SingleSet(const IString& name) : ValueSet(name) {}
+SingleSet::~SingleSet() = default;
+bool SingleSet::reset() { return true; }
+bool SingleSet::move() { return false; }
+bool SingleSet::lastValue() const { return true; }
+const IString& SingleSet::value() const { return value_; }
+std::size_t SingleSet::numberOfElements() const { return 1; }
+
+// --- Counter
+
+Counter::Counter(const IString& name, std::int32_t start, std::int32_t step, std::int32_t limit)
+    : ValueSet(name), start_(start), step_(step), current_(start), limit_(limit) {}
+Counter::~Counter() = default;
+
+bool Counter::reset() {
+  current_ = start_;
+  text_ = IString(current_);
+  return true;
+}
+
+bool Counter::move() {
+  if (limit_ != -1 && limit_ < current_) return false;
+  current_ = wrappingAdd(current_, step_);
+  text_ = IString(current_);
+  return true;
+}
+
+bool Counter::lastValue() const { return limit_ != -1 && current_ >= limit_; }
+const IString& Counter::value() const { return text_; }
+
+// --- ListSet
+
+ListSet::ListSet(const IString& name) : ValueSet(name) {}
+
+ListSet::~ListSet() {
+  for (ValueSet* element : elements_) delete element;
+}
+
+bool ListSet::reset() {
+  cursor_ = elements_.empty() ? noElement : 0;
+  return !elements_.empty();
+}
+
+bool ListSet::move() {
+  if (cursor_ == noElement || cursor_ + 1 >= elements_.size()) return false;
+  ++cursor_;
+  return true;
+}
+
+void ListSet::addSet(ValueSet* child) { elements_.push_back(child); }
+
+void ListSet::addValue(const IString& text) {
+  auto* element = new SingleSet(IString());
+  element->setValue(text);
+  elements_.push_back(element);
+}
+
+bool ListSet::lastValue() const {
+  return cursor_ != noElement && cursor_ + 1 == elements_.size();
+}
+
+const IString& ListSet::value() const {
+  return cursor_ == noElement ? name() : elements_[cursor_]->value();
+}
+
+ValueSet* ListSet::getChild(const IString& childName) {
+  // An empty list has no current element to answer from; say so rather
+  // than read past the end.
+  if (elements_.empty()) throw IGeneratorError("ListSet::getChild - " + name() + " has no elements");
+  if (cursor_ == noElement) cursor_ = 0;
+  ValueSet* current = elements_[cursor_];
+  if (childName == "ELEMENT") return current;
+  return current->getChild(childName);
+}
+
+std::size_t ListSet::numberOfElements() const { return elements_.size(); }
+
+// --- CompositeSet
+
+CompositeSet::CompositeSet(const IString& name) : ValueSet(name) {}
+
+CompositeSet::~CompositeSet() {
+  for (auto& [childName, child] : children_) delete child;
+}
+
+bool CompositeSet::reset() { return true; }
+bool CompositeSet::move() { return false; }
+
+void CompositeSet::addSet(ValueSet* child) {
+  if (!children_.emplace(child->name(), child).second)
+    throw IGeneratorError("Child<" + child->name() + "> already added to Composite Set<" + name() + ">");
+}
+
+bool CompositeSet::lastValue() const { return true; }
+const IString& CompositeSet::value() const { return text_; }
+
+ValueSet* CompositeSet::getChild(const IString& childName) {
+  auto it = children_.find(childName);
+  return it == children_.end() ? nullptr : it->second;
+}
+
+std::size_t CompositeSet::numberOfElements() const { return 1; }
+
+void CompositeSet::addSingleSet(const IString& childName, const IString& text) {
+  auto* child = new SingleSet(childName);
+  child->setValue(text);
+  try {
+    addSet(child);
+  } catch (...) {
+    delete child;
+    throw;
+  }
+}
+
+// --- MasterSet
+
+MasterSet::~MasterSet() {
+  for (auto& [setName, set] : sets_) delete set;
+}
+
+bool MasterSet::add(ValueSet* set) { return sets_.emplace(set->name(), set).second; }
+
+bool MasterSet::containsElementWithKey(const IString& setName) const {
+  return sets_.find(setName) != sets_.end();
+}
+
+ValueSet* MasterSet::elementWithKey(const IString& setName) const {
+  auto it = sets_.find(setName);
+  return it == sets_.end() ? nullptr : it->second;
+}
