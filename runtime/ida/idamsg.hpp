@@ -1,0 +1,62 @@
+// idamsg.hpp - the runtime's message texts, looked up by number.
+//
+// The texts live in the runtime's message catalog, a resource module named
+// after the runtime's own file with "R4" over characters 5 and 6
+// (zoracl10.so reads zorar410.res beside it). IDAMessage is the text of one
+// message with "%1" to "%5" replaced by the texts given.
+#pragma once
+
+#include "trellis/istring.hpp"
+
+// The numbers of the runtime's messages, with what each one reports.
+enum IDAMessageNumber : unsigned long {
+  IDA_MSG_MORE_THAN_ONE_ROW = 121,         // %1 caller's text
+  IDA_MSG_ACCESS_FAILED = 122,             // %1 caller's text
+  IDA_MSG_NO_ROW = 131,
+  IDA_MSG_NO_FREE_CURSOR = 136,
+  IDA_MSG_FETCHED_NOT_CHANGEABLE = 137,
+  IDA_MSG_SQL_ERROR = 138,                 // %1 caller's text, %2 SQLCODE, %3 SQLSTATE
+  IDA_MSG_SQL_NOT_FOUND = 139,             // %1 caller's text, %2 SQLCODE, %3 SQLSTATE
+  IDA_MSG_COMMIT_FAILED = 1216,
+  IDA_MSG_ROLLBACK_FAILED = 1217,
+  IDA_MSG_NO_DATA = 1248,
+  IDA_MSG_ERROR_INFO_FAILED = 1250,        // %1 return code
+  IDA_MSG_ENTRY_POINT_MISSING = 1257,
+  IDA_MSG_INVALID_CONNECTION = 1258,
+  IDA_MSG_INVALID_STATEMENT = 1259,
+  IDA_MSG_CLIENT_ERROR = 1260,             // %1 return code
+  IDA_MSG_NO_DATA_SOURCE = 1262,
+  IDA_MSG_BACKGROUND_FAILURE = 1264,
+  IDA_MSG_BUSY = 1267,
+  IDA_MSG_INVALID_ENVIRONMENT = 1270,
+  IDA_MSG_CLIENT_NOT_LOADED = 1271,        // %1 library name
+  IDA_MSG_CONNECT_NO_DATA = 1272,
+  IDA_MSG_NO_SUCH_ATTRIBUTE = 1273,
+  IDA_MSG_NOT_PREPARED = 1274,
+  IDA_MSG_NOT_EXECUTED = 1275,
+  IDA_MSG_NO_FETCHED_ROW = 1276,
+  IDA_MSG_DBM_START_FAILED = 1286,         // %1 return code
+  IDA_MSG_DBM_STOP_FAILED = 1287,          // %1 return code
+  IDA_MSG_NO_VALUE_KIND = 1288,            // %1 SQL type code
+  IDA_MSG_NOT_CONVERTIBLE = 1289,
+  IDA_MSG_NO_DISPATCHER = 1290,
+  IDA_MSG_DECIMAL_INVALID = 1291,
+  IDA_MSG_DATE_INVALID = 1308,
+  IDA_MSG_TIME_INVALID = 1309,
+  IDA_MSG_TIMESTAMP_INVALID = 1310
+};
+
+class IDAMessage : public IString {
+public:
+  // The substitutions are applied in order and stop at the first null
+  // text, so a later marker stays in place when an earlier text is
+  // missing. Each step works on the result of the one before, so a "%2"
+  // inside the first text is itself replaced by the second.
+  //
+  // A message the catalog does not hold (or a catalog that cannot be
+  // read) never throws: the text then names the number and its arguments,
+  // so the error being reported is not hidden by a second one.
+  explicit IDAMessage(unsigned long number, const char* text1 = nullptr,
+                      const char* text2 = nullptr, const char* text3 = nullptr,
+                      const char* text4 = nullptr, const char* text5 = nullptr);
+};
