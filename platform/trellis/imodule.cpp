@@ -21,6 +21,9 @@ struct PlatformLibrary {
 
 const PlatformLibrary platformLibraries[] = {
     {"ODBC32", "libodbc.so.2", "KIV_LIB_ODBC32"},
+    // The driver manager's installer library, which reads odbc.ini and
+    // odbcinst.ini (the ODBC registry entries).
+    {"ODBCINST", "libodbcinst.so.2", "KIV_LIB_ODBCINST"},
     {"SKARNCLI", "skarncli.so", "KIV_LIB_SKARNCLI"},
     {"SKARNAPP", "skarnapp.so", "KIV_LIB_SKARNAPP"},
     {"ZORAJD10", "zorajd10.so", "KIV_LIB_ZORAJD10"},

@@ -8,8 +8,8 @@
 //
 // Loading by name (IDynamicLinkLibrary):
 // - a name with a "/" is a path and is loaded as given;
-// - a platform library name ("ODBC32", "SKARNCLI", "SKARNAPP", "zorajd10",
-//   any case) maps to its Linux file through a fixed table; the environment
+// - a platform library name ("ODBC32", "ODBCINST", "SKARNCLI", "SKARNAPP",
+//   "zorajd10", any case) maps to its Linux file through a fixed table; the environment
 //   variable KIV_LIB_<NAME> (KIV_LIB_ODBC32 ...) replaces the table's file;
 // - any other name, without its extension, becomes its lower-case form plus
 //   ".so".

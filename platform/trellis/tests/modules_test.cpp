@@ -63,6 +63,7 @@ TEST(IDynamicLinkLibrary, MissingModuleAndEntryPointRaiseAccessErrors) {
 TEST(IDynamicLinkLibrary, PlatformNamesMapThroughTheTableAndOverrides) {
   ::unsetenv("KIV_LIB_SKARNCLI");
   EXPECT_EQ(IDynamicLinkLibrary::fileNameFor("ODBC32"), "libodbc.so.2");
+  EXPECT_EQ(IDynamicLinkLibrary::fileNameFor("odbcinst"), "libodbcinst.so.2");
   EXPECT_EQ(IDynamicLinkLibrary::fileNameFor("SKARNCLI"), "skarncli.so");
   EXPECT_EQ(IDynamicLinkLibrary::fileNameFor("zorajd10"), "zorajd10.so");
   EXPECT_EQ(IDynamicLinkLibrary::fileNameFor("zoraR410.DLL"), "zorar410.so");
