@@ -9,11 +9,7 @@
 
 #include "zoragn/generator_error.hpp"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <cwchar>
-#include <cwctype>
 #include <string>
 
 namespace {
@@ -150,56 +146,49 @@ public:
   int maxArguments() const override { return 3; }
 };
 
-std::wstring toWide(std::string_view text) {
-  std::wstring wide;
-  wide.reserve(text.size());
-  std::mbstate_t state{};
+// Template texts are UTF-8. The C library's "C" locale refuses every byte
+// above 0x7f, so the word scanner works on the UTF-8 bytes directly: text
+// that is not valid UTF-8 is refused, and the bytes of a multi-byte
+// character count as letters.
+bool isValidUtf8(std::string_view s) {
   std::size_t i = 0;
-  while (i < text.size()) {
-    wchar_t c;
-    std::size_t used = std::mbrtowc(&c, text.data() + i, text.size() - i, &state);
-    if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2))
-      throw IGeneratorError("Invalid string");
-    if (used == 0) used = 1;  // an embedded NUL
-    wide.push_back(c);
-    i += used;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra = c < 0x80 ? 0 : (c & 0xe0) == 0xc0 ? 1 : (c & 0xf0) == 0xe0 ? 2 : (c & 0xf8) == 0xf0 ? 3 : 4;
+    if (extra == 4 || (extra == 1 && c < 0xc2) || i + extra >= s.size()) return false;
+    for (std::size_t k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return false;
+    i += extra + 1;
   }
-  return wide;
+  return true;
 }
 
-std::string toMultibyte(std::wstring_view wide) {
-  std::string text;
-  text.reserve(wide.size());
-  std::mbstate_t state{};
-  char buffer[MB_LEN_MAX];
-  for (wchar_t c : wide) {
-    std::size_t used = std::wcrtomb(buffer, c, &state);
-    if (used == static_cast<std::size_t>(-1)) throw IGeneratorError("Invalid string");
-    text.append(buffer, used);
-  }
-  return text;
+bool isLetter(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The end of the word that starts at i: a run of blanks, an identifier, a
 // %name% placeholder, a quoted literal, a run of digits, or one character.
-std::size_t wordEnd(std::wstring_view s, std::size_t i) {
+std::size_t wordEnd(std::string_view s, std::size_t i) {
   const std::size_t n = s.size();
-  auto isBlank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; };
-  wchar_t c = s[i];
+  char c = s[i];
   if (isBlank(c)) {
     while (i < n && isBlank(s[i])) ++i;
-  } else if (std::iswalpha(c)) {
+  } else if (isLetter(c)) {
     ++i;
-    while (i < n && (std::iswalnum(s[i]) || s[i] == L'_')) ++i;
-  } else if (c == L'%') {
+    while (i < n && (isLetter(s[i]) || isDigit(s[i]) || s[i] == '_')) ++i;
+  } else if (c == '%') {
     ++i;
-    while (i < n && std::iswalpha(s[i])) ++i;
-    if (i < n && s[i] == L'%') ++i;
-  } else if (c == L'"' || c == L'\'') {
+    while (i < n && isLetter(s[i])) ++i;
+    if (i < n && s[i] == '%') ++i;
+  } else if (c == '"' || c == '\'') {
     std::size_t close = s.find(c, i + 1);
-    i = close == std::wstring_view::npos ? n : close + 1;
-  } else if (std::iswdigit(c)) {
-    while (i < n && std::iswdigit(s[i])) ++i;
+    i = close == std::string_view::npos ? n : close + 1;
+  } else if (isDigit(c)) {
+    while (i < n && isDigit(s[i])) ++i;
   } else {
     ++i;
   }
@@ -212,15 +201,15 @@ public:
   void apply(IString& text) override {
     std::int32_t count = argumentCount() > 2 ? argumentNumber(2) : -1;
     if (count == 0) return;
-    std::wstring from = toWide(argumentText(0));
-    std::wstring to = toWide(argumentText(1));
-    std::wstring source = toWide(text.view());
-    std::wstring_view rest = source;
-    std::wstring result;
-    result.reserve(source.size());
+    std::string from = argumentText(0);
+    std::string to = argumentText(1);
+    if (!isValidUtf8(text.view()) || !isValidUtf8(from) || !isValidUtf8(to)) throw IGeneratorError("Invalid string");
+    std::string_view rest = text.view();
+    std::string result;
+    result.reserve(rest.size());
     while (!rest.empty()) {
       std::size_t end = wordEnd(rest, 0);
-      std::wstring_view word = rest.substr(0, end);
+      std::string_view word = rest.substr(0, end);
       rest.remove_prefix(end);
       if (word == from) {
         result += to;
@@ -232,7 +221,7 @@ public:
         result += word;
       }
     }
-    text = IString(toMultibyte(result));
+    text = IString(std::move(result));
   }
   int minArguments() const override { return 2; }
   int maxArguments() const override { return 3; }

@@ -46,3 +46,126 @@ TEST_F(TemplateTest, RepeatClauses) {
   textTree.add(texts);
   EXPECT_EQ(run("element", &textTree), "p;q");
 }
+
+TEST_F(TemplateTest, CallsBindArgumentsByKindAndOrder) {
+  tree_.add(rows("rows", {"a", "b"}));
+  tree_.add(single("flag", "true"));
+  ASSERT_TRUE(parse(R"(
+    show(p) { /*[$p$]*/ }
+    wrap(q) { /*<$q$>*/ }
+    plus() { /*+*/ }
+    each(list, item()) { repeat (list | middle {/*,*/}) { item() } }
+    -- the list's cursor is shared with every other name for the same set
+    name() { Sub rows->NAME NAME }
+    -- snippet and value arguments interleave freely; each kind binds in order
+    mixed(a, s(), b) { a s() b }
+    literal() { show("x") show(1 + "2" + wrap("y")) }
+    passList(rows) { each(&rows, &name()) }
+    interleaved() { mixed(&plus(), "1", "2") }
+    byReference(rows) { show(&rows->NAME) }
+  )")) << errors();
+  // A call inside an argument contributes the called snippet's whole output.
+  EXPECT_EQ(run("literal"), "[x][12<y>]");
+  EXPECT_EQ(run("passList"), "a,b");
+  EXPECT_EQ(run("interleaved"), "1+2");
+  // The list's cursor is state of the set: it stays where passList left it.
+  EXPECT_EQ(run("byReference"), "[b]");
+}
+
+TEST_F(TemplateTest, CallErrors) {
+  ASSERT_TRUE(parse("two(a, b) { a b }\n"
+                    "one(a) { a }\n"
+                    "fewer() { two(\"x\") }\n"
+                    "wrongKind() { one(&two()) }\n"
+                    "unbound(s()) { s() }\n"
+                    "nested(a) { a }\n"
+                    "nesting() { nested(nested(\"x\")) }\n"))
+      << errors();
+  EXPECT_EQ(errorOf([&] { run("fewer"); }), "t.tpl (3,14) Invalid number of parameters to snippet: two");
+  // The total fits, but a snippet argument has no snippet parameter to go to.
+  EXPECT_EQ(errorOf([&] { run("wrongKind"); }), "t.tpl (4,18) Invalid number of parameters to snippet: one");
+  EXPECT_EQ(errorOf([&] { run("unbound"); }), "t.tpl (5,10) Unresolved Snippet: s");
+  // Parameters live in the definition, so the inner call of the same
+  // snippet uses up the parameter that the outer call was binding.
+  EXPECT_EQ(errorOf([&] { run("nesting"); }), "SnippetDefinition - a value argument has no value parameter left");
+  EXPECT_EQ(errorOf([&] { run("s"); }), "s snippet has not been defined. <Scope::process>");
+}
+
+TEST_F(TemplateTest, Conditions) {
+  tree_.add(single("t", "true"));
+  tree_.add(single("T", "True"));
+  tree_.add(single("word", "identity"));
+  ASSERT_TRUE(parse(R"(
+    c1(t) { if (t) /*1*/ else /*0*/ }
+    c2(T) { if (T) /*1*/ else /*0*/ }
+    c3(t, T) { if (T || t && T) /*1*/ else /*0*/ }
+    c4(t, T) { if (T && t || t) /*1*/ else /*0*/ }
+    c5(t) { if (!t == "x" || t) /*1*/ else /*0*/ }
+    c6(word) { if (word contains "ent" && word != "id" && (word == "identity")) /*1*/ else /*0*/ }
+    c7(word) { if (word contains "") /*1*/ else /*0*/ }
+    c8(t) { if ("tr" + "ue") /*1*/ }
+  )")) << errors();
+  // "||" and "&&" group to the right; "!" negates all that follows.
+  const char* expected[] = {"1", "0", "0", "0", "0", "1", "0", "1"};
+  for (int i = 0; i < 8; ++i) {
+    std::string entry = "c" + std::to_string(i + 1);
+    EXPECT_EQ(run(entry.c_str()), expected[i]) << entry;
+  }
+}
+
+TEST_F(TemplateTest, VariablesAndCounterFlags) {
+  tree_.add(rows("rows", {"a", "b", "c"}));
+  ASSERT_TRUE(parse(R"(
+    collect(rows) { Var seen repeat (rows) { seen += rows->NAME } seen }
+    reassign() { Var v v = "x" v = v + "y" v }
+    steps() { Counter i(1, 5) /*<*/ i | increment() /*$i$>*/ i | increment() i | reset() i }
+    sizes(rows) { rows | size() /* */ rows->NAME | size() }
+  )")) << errors();
+  EXPECT_EQ(run("collect"), "abc");
+  EXPECT_EQ(run("collect"), "abcabc");  // variables keep their text across runs
+  EXPECT_EQ(run("reassign"), "xy");
+  // increment and reset change the counter and write nothing.
+  EXPECT_EQ(run("steps"), "<6>1");
+  EXPECT_EQ(run("sizes"), "3 1");
+}
+
+TEST_F(TemplateTest, SubstitutionErrors) {
+  tree_.add(rows("rows", {"a"}));
+  ASSERT_TRUE(parse("missing(nothing) { nothing }\n"
+                    "member(rows) { rows->AGE }\n"
+                    "field() { Sub rows->AGE AGE }\n"
+                    "hidden() { Var rows Sub rows rows = \"x\" }\n"))
+      << errors();
+  EXPECT_EQ(errorOf([&] { run("missing"); }), "t.tpl(1,16) Unresolved Substitution: nothing");
+  EXPECT_EQ(errorOf([&] { run("member"); }), "t.tpl (2,26) AGE is not a member of rows");
+  EXPECT_EQ(errorOf([&] { run("field"); }), "t.tpl(3,27) Unresolved Substitution: AGE");
+  // A Sub that hides a variable is no assignment target.
+  EXPECT_EQ(errorOf([&] { run("hidden"); }), "rows is not a variable");
+}
+
+TEST_F(TemplateTest, ResolveRequiresEveryCalledSnippet) {
+  ASSERT_TRUE(parse("fine() { /*ok*/ }\n"
+                    "broken() { absent() }\n"))
+      << errors();
+  // One unresolved call anywhere fails the whole binding pass.
+  EXPECT_EQ(errorOf([&] { generator_.resolve(&tree_); }), "t.tpl (2,18) Unresolved snippet reference: absent");
+}
+
+// A value tree handed to resolve() may be deleted once a new one is bound;
+// names that the new tree lacks must not keep pointing into the old one.
+TEST_F(TemplateTest, RebindingForgetsSetsOfTheEarlierTree) {
+  ASSERT_TRUE(parse("show(title) { title }\n"
+                    "count() { Counter title(1, 1, 2) repeat (title) { title } }\n"))
+      << errors();
+  {
+    MasterSet first;
+    first.add(single("title", "first"));
+    EXPECT_EQ(run("show", &first), "first");
+    // A counter named like a top-level set yields to that set...
+    EXPECT_EQ(run("count", &first), "first");
+  }
+  MasterSet second;
+  EXPECT_EQ(errorOf([&] { run("show", &second); }), "t.tpl(1,11) Unresolved Substitution: title");
+  // ...and comes back once the tree no longer has the name.
+  EXPECT_EQ(run("count", &second), "123");
+}

@@ -34,13 +34,14 @@ protected:
     return generator_.parse(write(name, text).c_str(), "");
   }
 
-  // The log with the folder taken out of the file names.
-  std::string errors() const {
-    std::string log = generator_.getErrors().str();
+  // Text with the folder taken out of the file names.
+  std::string local(std::string text) const {
     std::string prefix = dir_.string() + "/";
-    for (std::size_t at; (at = log.find(prefix)) != std::string::npos;) log.erase(at, prefix.size());
-    return log;
+    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
+    return text;
   }
+
+  std::string errors() const { return local(generator_.getErrors().str()); }
 
   std::string run(const char* entry, MasterSet* tree) {
     generator_.resolve(tree);
@@ -52,11 +53,11 @@ protected:
   std::string run(const char* entry) { return run(entry, &tree_); }
 
   // The message of the IGeneratorError that action throws.
-  template <class F> static std::string errorOf(F&& action) {
+  template <class F> std::string errorOf(F&& action) const {
     try {
       action();
     } catch (const IGeneratorError& e) {
-      return e.text();
+      return local(e.text());
     }
     return "(no error)";
   }
