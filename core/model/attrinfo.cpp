@@ -1,0 +1,230 @@
+// attrinfo.cpp - one attribute of a mapped class.
+#include "core/model/attrinfo.hpp"
+
+#include "core/model/attributetypes.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/codadebug.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/kivmessages.hpp"
+
+#include <initializer_list>
+
+const INotificationId attrInfo::TypeChangedId = "attrInfo::TypeChangedId";
+const INotificationId attrInfo::HostBufferChangedId = "attrInfo::HostBufferChangedId";
+const INotificationId attrInfo::updateMethodId = "attrInfo::updateMethodId";
+const INotificationId attrInfo::streamTypeId = "attrInfo::streamTypeId";
+const INotificationId attrInfo::isDisplayedId = "attrInfo::isDisplayedId";
+const INotificationId attrInfo::dataIdChangedId = "attrInfo::dataIdChangedId";
+
+namespace {
+
+// SQL type codes of the KIVSqlType table that decide an attribute's choices.
+enum : short {
+  CHAR = 15, VARCHAR = 16, LONGVARCHAR = 17, DATE = 18, TIME = 19, TIMESTAMP = 20, BINARY = 21,
+  VARBINARY = 22, LONGVARBINARY = 23, DBCLOB = 27, BLOB = 31, CLOB = 32
+};
+
+bool isOneOf(short code, std::initializer_list<short> codes) {
+  for (short c : codes)
+    if (c == code) return true;
+  return false;
+}
+
+// The name check needs the class's language before anything else is set up.
+genLanguage languageOf(const ClassInfo* cls) {
+  if (cls == nullptr) codaDebug::assertFailed("pClassInfo != 0", __LINE__, __FILE__);
+  return cls->getGenLanguage();
+}
+
+}  // namespace
+
+attrInfo::attrInfo(const IString& name, ClassInfo* cls, colInfo* column)
+    : InfoCheckNameItem(name, languageOf(cls)), column_(column), class_(cls) {
+  if (column_ == nullptr) codaDebug::assertFailed("pColInfo != 0", __LINE__, __FILE__);
+  setAttributesInfo(column_->getColumnType().getSqlEnum(), class_, column_->isNullable());
+  setUpdateMethod(updateAsGiven);
+  comment_ = KivMessages::instance()->loadString(801, column_->getName(), "", "", "", "", "", "", "", "");
+  column_->addAttribute(this);
+}
+
+attrInfo::~attrInfo() { column_->removeAttribute(this); }
+
+bool attrInfo::operator==(const attrInfo& other) const {
+  return getName() == other.getName() && getGenLanguage() == other.getGenLanguage() &&
+         description_ == other.description_ && mapping_ == other.mapping_ &&
+         accessType_ == other.accessType_ && updateMethod_ == other.updateMethod_ &&
+         usedInAsString_ == other.usedInAsString_ && dataId_ == other.dataId_;
+}
+
+void attrInfo::setName(const IString& name) {
+  if (name == getName()) return;
+  // The class counts as changed even when the new name is refused.
+  class_->setDirty(true);
+  InfoCheckNameItem::setName(name);
+}
+
+KIVSQLEnum attrInfo::getSqlType() const { return description_->getSqlType(); }
+
+IString attrInfo::getType() const { return mapping_->getType(); }
+IString attrInfo::getAccessType() const { return mapping_->getAccessType(); }
+IString attrInfo::getHostBufferType() const { return mapping_->getHostBufferType(); }
+
+void attrInfo::typeList(ISequence<IString>& list, bool nullable) const { description_->getTypeList(list, nullable); }
+
+bool attrInfo::setType(const IString& type) {
+  if (type == getType()) return false;
+  IString oldHostBuffer = getHostBufferType();
+  bool found = false;
+  if (const AttributeMapping* row = description_->find(type)) {
+    mapping_ = row;
+    found = true;
+    notifyObservers(TypeChangedId);
+    if (getHostBufferType() != oldHostBuffer) notifyObservers(HostBufferChangedId);
+  }
+  class_->setDirty(true);
+  class_->resyncDefaults(false);
+  return found;
+}
+
+bool attrInfo::setAccessType(const IString& accessType) {
+  bool found = false;
+  for (std::size_t i = 0; i < description_->numberOfRows(); ++i) {
+    const AttributeMapping* row = description_->row(i);
+    if (row->getAccessType() == accessType) {
+      mapping_ = row;
+      found = true;
+      notifyObservers(TypeChangedId);
+      break;
+    }
+  }
+  class_->setDirty(true);
+  return found;
+}
+
+void attrInfo::setUpdateMethod(UpdateMethod method) {
+  if (method == updateMethod_) return;
+  class_->setDirty(true);
+  updateMethod_ = method;
+  notifyObservers(updateMethodId);
+  class_->resyncDefaults(false);
+}
+
+void attrInfo::setDatabaseAccessType(DbAccessType type) {
+  // Always tells, even for the same value: the GUI refreshes on it.
+  accessType_ = type;
+  notifyObservers(streamTypeId);
+}
+
+void attrInfo::setIsUsedInAsString(bool used) {
+  if (used == usedInAsString_) return;
+  usedInAsString_ = used;
+  notifyObservers(isDisplayedId);
+  class_->setDirty(true);
+}
+
+void attrInfo::setIsDataId(bool dataId) {
+  if (dataId == dataId_) return;
+  if (dataId && !isDataIdAllowed()) codaDebug::assertFailed("isDataIdAllowed()", __LINE__, __FILE__);
+  bool hadDataId = class_->hasDataId();
+  bool hadAllDataIds = class_->hasAllDataIds();
+  dataId_ = dataId;
+  class_->setDirty(true);
+  notifyObservers(dataIdChangedId);
+  // Which default methods exist depends on whether the class has some and
+  // whether it has only data identifiers; their text depends on which.
+  if (hadDataId == class_->hasDataId() && hadAllDataIds == class_->hasAllDataIds())
+    class_->resyncDefaults(true);
+  else
+    class_->regenerateDefaults(false);
+}
+
+bool attrInfo::isDataIdAllowed() const { return !class_->getColumnSet()->isValueObjectInfo(); }
+
+bool attrInfo::isInPrimaryKey() const {
+  columnSetInfo* columnSet = class_->getColumnSet();
+  return columnSet->isTableInfo() && columnSet->asTableInfo()->isColumnInPrimaryKey(column_->getName());
+}
+
+bool attrInfo::isInForeignKey() const {
+  columnSetInfo* columnSet = class_->getColumnSet();
+  return columnSet->isTableInfo() && columnSet->asTableInfo()->isColumnInForeignKey(column_->getName());
+}
+
+bool attrInfo::isLargeObject() const {
+  return isOneOf(getSqlType().getCode(),
+                 {CHAR, VARCHAR, LONGVARCHAR, BINARY, VARBINARY, LONGVARBINARY, DBCLOB, BLOB, CLOB});
+}
+
+bool attrInfo::hasUpdateMethods() const { return isOneOf(getSqlType().getCode(), {DATE, TIME, TIMESTAMP}); }
+
+void attrInfo::getUpdateMethodList(ISequence<UpdateMethod>& list) const {
+  list.removeAll();
+  list.addAsLast(updateAsGiven);
+  if (hasUpdateMethods()) {
+    list.addAsLast(currentOnInsert);
+    list.addAsLast(currentOnUpdate);
+    list.addAsLast(currentOnBoth);
+  }
+}
+
+void attrInfo::getDatabaseAccessTypeList(ISequence<DbAccessType>& list) const {
+  list.removeAll();
+  if (getSqlType().getCode() != LONGVARCHAR) list.addAsLast(binaryStream);
+  list.addAsLast(asciiStream);
+  list.addAsLast(unicodeStream);
+}
+
+attrInfo::DbAccessType attrInfo::getDefaultDatabaseAccessType() const {
+  short code = getSqlType().getCode();
+  if (isOneOf(code, {BLOB, BINARY, VARBINARY, LONGVARBINARY})) return binaryStream;
+  if (isOneOf(code, {CLOB, CHAR, VARCHAR, LONGVARCHAR})) return asciiStream;
+  if (code == DBCLOB) return unicodeStream;
+  return noStream;
+}
+
+IString attrInfo::getDatabaseAccessTypeAsString() const {
+  switch (accessType_) {
+    case binaryStream: return "BinaryStream";
+    case asciiStream: return "AsciiStream";
+    case unicodeStream: return "UnicodeStream";
+    default: return IString();
+  }
+}
+
+long attrInfo::size() const {
+  long code = mapping_->sizeCode();
+  if (code > 0) return code;
+  if (code == -1) return column_->getLengthOrPrecision() + 1;
+  if (code == -2) return column_->getAlternateLength() + 1;
+  return column_->getLengthOrPrecision();
+}
+
+long attrInfo::length() const {
+  long code = mapping_->sizeCode();
+  if (code > 0) return code - 1;
+  if (code == -2) return column_->getAlternateLength();
+  return column_->getLengthOrPrecision();
+}
+
+long attrInfo::precision() const { return column_->getLengthOrPrecision(); }
+long attrInfo::scale() const { return column_->getScale(); }
+
+IString attrInfo::getAbstract(unsigned long n) const {
+  IString head = comment_.subString(1, n);
+  if (std::size_t lineEnd = head.indexOf('\n')) return head.subString(1, lineEnd - 1);
+  return head;
+}
+
+void attrInfo::setAttributesInfo(const KIVSQLEnum& sqlType, ClassInfo* cls, bool nullable) {
+  if (cls == nullptr) codaDebug::assertFailed("pClassInfo != 0", __LINE__, __FILE__);
+  const AttributeTypes* table = cls->getAttributeTypes();
+  // A class without a language or data-access interface has no table and
+  // so cannot have attributes.
+  if (table == nullptr) codaDebug::assertFailed("pAttributeTypes != 0", __LINE__, __FILE__);
+  if (!table->containsDescription(sqlType)) codaDebug::assertFailed("false", __LINE__, __FILE__);
+  description_ = &table->description(sqlType);
+  mapping_ = description_->getDefaultMapping(nullable);
+  if (mapping_ == nullptr) codaDebug::assertFailed("pAttributeMapping != 0", __LINE__, __FILE__);
+  setDatabaseAccessType(getDefaultDatabaseAccessType());
+}

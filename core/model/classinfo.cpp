@@ -1,0 +1,360 @@
+// classinfo.cpp - a mapped class.
+#include "core/model/classinfo.hpp"
+
+#include "core/model/attributetypes.hpp"
+#include "core/model/attrinfo.hpp"
+#include "core/model/codadebug.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/kivfailure.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/modelsession.hpp"
+#include "core/model/sqltypetables.hpp"
+
+#include <algorithm>
+
+const INotificationId ClassInfo::createAttributeId = "ClassInfo::createAttributeId";
+const INotificationId ClassInfo::deleteAttributePendingId = "ClassInfo::deleteAttributePendingId";
+const INotificationId ClassInfo::generateId = "ClassInfo::generateId";
+const INotificationId ClassInfo::ValidChangedId = "ClassInfo::ValidChangedId";
+
+const char* const ClassInfo::skarnAppDriver = "COM.norvex.skarn.jdbc.app.SKARNDriver";
+const char* const ClassInfo::skarnNetDriver = "COM.norvex.skarn.jdbc.net.SKARNDriver";
+const char* const ClassInfo::odbcBridgeDriver = "sun.jdbc.odbc.JdbcOdbcDriver";
+
+namespace {
+
+std::set<IString> driverNames;
+bool changedOriginalName = false;
+
+ClassInfo::DefaultMethodBuilder emptyBuilder;
+ClassInfo::DefaultMethodBuilder* defaultMethodBuilder = &emptyBuilder;
+
+bool isSkarnDriver(const IString& driver) {
+  return driver == ClassInfo::skarnAppDriver || driver == ClassInfo::skarnNetDriver;
+}
+
+// The first character upper-cased, the rest as it is.
+IString capitalised(const IString& name) {
+  if (name.isEmpty()) return name;
+  IString head = name.subString(1, 1);
+  return head.upperCase() + name.subString(2);
+}
+
+}  // namespace
+
+ClassInfo::DefaultMethodBuilder::~DefaultMethodBuilder() = default;
+void ClassInfo::DefaultMethodBuilder::addDefaultMethods(ClassInfo&) {}
+void ClassInfo::DefaultMethodBuilder::resync(ClassInfo&, bool) {}
+
+void ClassInfo::setDefaultMethodBuilder(DefaultMethodBuilder* builder) {
+  defaultMethodBuilder = builder ? builder : &emptyBuilder;
+}
+
+ClassInfo::ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage language, genDataAPI api)
+    : InfoCheckNameItem(name, language), columnSet_(columnSet), filename_(name), api_(api) {
+  if (columnSet_ == nullptr) codaDebug::assertFailed("pColumnSet != 0", __LINE__, __FILE__);
+  getDriverNames();
+  // Inside the Java IDE host the project decides packages; elsewhere a Java
+  // class starts in a package of its own name.
+  if (language == langJava && !ModelSession::current().isNoxModel()) setPackageName(name);
+  uQualName_ = columnSet_->getQualNameObject();
+  if (language == langJava) setupJavaInfo();
+  genUpdateDataId_ = !isVO();
+  IString dll = name.subString(1, 8);
+  dllName_ = dll.stripTrailing(' ');
+  setClassComment(KivMessages::instance()->loadString(806, uQualName_.getName()));
+  setupAttributeTypes();
+  columnSet_->addClass(this);
+  enableNotification();
+}
+
+ClassInfo::~ClassInfo() {
+  // No default methods are rebuilt while the class goes away.
+  defaultsEnabled_ = false;
+  while (!attributes_.empty()) delAttribute(attributes_.front()->getName());
+  if (columnSet_ != nullptr) columnSet_->removeClass(this);
+}
+
+void ClassInfo::setName(const IString& name) {
+  if (name == getName()) return;
+  InfoCheckNameItem::setName(name);
+  setDirty(true);
+}
+
+// ------------------------------------------------ column set and database
+
+bool ClassInfo::isVO() const { return columnSet_->isValueObjectInfo(); }
+
+const IString& ClassInfo::getVOStatement() const {
+  if (!columnSet_->isValueObjectInfo()) codaDebug::assertFailed("pTV->isValueObjectInfo()", __LINE__, __FILE__);
+  return columnSet_->asValueObjectInfo()->getStatement();
+}
+
+DbInfo* ClassInfo::getDbInfo() const { return columnSet_->getDbInfo(); }
+dbType ClassInfo::getDatabaseType() const { return getDbInfo()->getDbType(); }
+const IString& ClassInfo::getQuoteChar() const { return getDbInfo()->getQuoteChar(); }
+
+const IString& ClassInfo::getUrl() const { return urlExplicit_ ? url_ : columnSet_->getUrl(); }
+
+const IString& ClassInfo::getDriverName() const {
+  return driverNameExplicit_ ? driverName_ : columnSet_->getDriverName();
+}
+
+void ClassInfo::setUrl(const IString& url) {
+  if (url == url_) return;
+  url_ = url;
+  urlExplicit_ = true;
+  setDirty(true);
+}
+
+void ClassInfo::setDriverName(const IString& driverName) {
+  if (driverName == driverName_) return;
+  driverNames.insert(driverName);
+  driverName_ = driverName;
+  IString url = getUrlFromDriverName(driverName);
+  if (!url.isEmpty()) setUrl(url);
+  driverNameExplicit_ = true;
+  setDirty(true);
+}
+
+IString ClassInfo::getUrlFromDriverName(const IString& driverName) const {
+  if (isSkarnDriver(driverName)) return "jdbc:skarn:" + uQualName_.getDatabase();
+  if (driverName == odbcBridgeDriver) return "jdbc:odbc:" + uQualName_.getDatabase();
+  return IString();
+}
+
+const std::set<IString>& ClassInfo::getDriverNames() {
+  if (driverNames.empty()) driverNames = {skarnAppDriver, skarnNetDriver, odbcBridgeDriver};
+  return driverNames;
+}
+
+void ClassInfo::resetDriverNames() { driverNames.clear(); }
+bool ClassInfo::hasChangedOriginalName() { return changedOriginalName; }
+void ClassInfo::setChangedOriginalName(bool changed) { changedOriginalName = changed; }
+
+void ClassInfo::setupJavaInfo() {
+  switch (columnSet_->getQualNameObject().getDbType()) {
+    case dbODBC: setDriverName(odbcBridgeDriver); break;
+    case dbSkarn12:
+    case dbSkarn: setDriverName(skarnAppDriver); break;
+    default: break;
+  }
+}
+
+void ClassInfo::getSqlTypes(ISequence<IString>& names) const {
+  names.removeAll();
+  const SqlTypeTable* table = nullptr;
+  if (api_ == apiESQL || api_ == apiCLI)
+    table = &SkarnCLISqlTypes::instance();
+  else if (api_ == apiODBC || api_ == apiJDBCSkarn)
+    table = &ODBCSqlTypes::instance();
+  if (table)
+    for (const SqlTypeEntry& row : *table) names.addAsLast(row.getName());
+}
+
+// -------------------------------------------------------------- attributes
+
+void ClassInfo::addAttribute(attrInfo* attribute) {
+  bool hadDataId = hasDataId();
+  bool hadAllDataIds = hasAllDataIds();
+  attributes_.push_back(attribute);
+  notifyObservers(INotificationEvent(createAttributeId, *this, IEventData(attribute)));
+  setDirty(true);
+  if (ModelSession::current().isBatchUpdate()) return;
+  if (hadDataId == hasDataId() && hadAllDataIds == hasAllDataIds())
+    resyncDefaults(true);
+  else
+    regenerateDefaults(false);
+}
+
+long ClassInfo::delAttribute(const IString& name) {
+  bool hadDataId = hasDataId();
+  bool hadAllDataIds = hasAllDataIds();
+  auto it = std::find_if(attributes_.begin(), attributes_.end(),
+                         [&](attrInfo* a) { return a->getName() == name; });
+  long result = -1;
+  if (it != attributes_.end()) {
+    attrInfo* attribute = *it;
+    notifyObservers(INotificationEvent(deleteAttributePendingId, *this, IEventData(attribute)));
+    attributes_.erase(it);
+    delete attribute;
+    if (hadDataId == hasDataId() && hadAllDataIds == hasAllDataIds())
+      resyncDefaults(false);
+    else
+      regenerateDefaults(false);
+    result = 0;
+  }
+  setDirty(true);
+  return result;
+}
+
+attrInfo* ClassInfo::findAttribute(const IString& name, bool exact) const {
+  IString wanted = exact ? name : capitalised(name);
+  for (attrInfo* attribute : attributes_) {
+    IString candidate = exact ? attribute->getName() : capitalised(attribute->getName());
+    if (candidate == wanted) return attribute;
+  }
+  return nullptr;
+}
+
+void ClassInfo::getUnmappedColumns(ISequence<colInfo*>& columns) const {
+  for (colInfo* column : columnSet_->getColumns()) {
+    bool mapped = std::any_of(attributes_.begin(), attributes_.end(),
+                              [&](attrInfo* a) { return a->getColumn() == column; });
+    if (!mapped) columns.addAsLast(column);
+  }
+}
+
+bool ClassInfo::hasDataId() const {
+  return std::any_of(attributes_.begin(), attributes_.end(), [](attrInfo* a) { return a->isDataId(); });
+}
+
+bool ClassInfo::hasAllDataIds() const {
+  return !attributes_.empty() &&
+         std::all_of(attributes_.begin(), attributes_.end(), [](attrInfo* a) { return a->isDataId(); });
+}
+
+bool ClassInfo::isLastDataId() const {
+  return std::count_if(attributes_.begin(), attributes_.end(), [](attrInfo* a) { return a->isDataId(); }) == 1;
+}
+
+bool ClassInfo::checkDataId() const {
+  for (attrInfo* attribute : attributes_) {
+    if (!attribute->isDataId()) continue;
+    IString type = attribute->getSqlType().getName();
+    type.upperCase();
+    if (type == "LONGVARCHAR" || type == "LONGVARGRAPHIC") return false;
+  }
+  return true;
+}
+
+void ClassInfo::setAttributeTypes(const AttributeTypes* table) {
+  if (table == nullptr) codaDebug::assertFailed("ptr != 0", __LINE__, __FILE__);
+  attributeTypes_ = table;
+}
+
+void ClassInfo::setupAttributeTypes() {
+  // Attributes made earlier keep the descriptions of the old table.
+  switch (getGenLanguage()) {
+    case langCpp:
+      if (api_ == apiNone) return;
+      if (api_ == apiESQL) return setAttributeTypes(ESQLAttributeTypesCpp::instance());
+      if (api_ == apiCLI || api_ == apiODBC) return setAttributeTypes(ODBCAttributeTypesCpp::instance());
+      codaDebug::assertFailed("false", __LINE__, __FILE__);
+    case langJava:
+      if (api_ == apiNone) return;
+      if (api_ >= apiCLI && api_ <= apiJDBCODBC) return setAttributeTypes(JDBCAttributeTypesJava::instance());
+      codaDebug::assertFailed("false", __LINE__, __FILE__);
+    case langNone: return;
+    default: codaDebug::assertFailed("false", __LINE__, __FILE__);
+  }
+}
+
+// ------------------------------------------------------ dirty and generated
+
+void ClassInfo::setDirty(bool dirty) {
+  if (dirty == dirty_) return;
+  dirty_ = dirty;
+  // Whatever was generated no longer matches the changed class.
+  if (dirty) setGenerated(false);
+}
+
+void ClassInfo::setGenerated(bool generated) {
+  if (generated == generated_) return;
+  generated_ = generated;
+  dirty_ = true;
+  notifyObservers(generateId);
+}
+
+// ------------------------------------------------------ generation settings
+
+void ClassInfo::setGenLanguage(genLanguage language) {
+  if (language == getGenLanguage()) return;
+  InfoCheckNameItem::setGenLanguage(language);
+  setupAttributeTypes();
+  setDirty(true);
+}
+
+void ClassInfo::setGenDataAPI(genDataAPI api) {
+  if (api == api_) return;
+  api_ = api;
+  setupAttributeTypes();
+  setDirty(true);
+}
+
+void ClassInfo::setPackageName(const IString& packageName) {
+  if (packageName == packageName_) return;
+  IString words = packageName;
+  words.strip(' ').change(".", " ");
+  for (std::size_t n = 1; n <= words.numWords(); ++n)
+    if (!isValidName(words.word(n))) throwKivMessage(506, getGenLanguageAsString());
+  packageName_ = packageName;
+  setDirty(true);
+}
+
+IString ClassInfo::getFullPackageName() const {
+  return packagePath_.isEmpty() ? packageName_ : packagePath_ + "." + packageName_;
+}
+
+void ClassInfo::setFilename(const IString& filename) {
+  if (filename == filename_) return;
+  if (filename.length() > codaEnv::getMaxFilenameLen()) throwKivMessage(511);
+  // Output files are written into the generation directory under this
+  // name; a directory part or a parent reference would put them elsewhere.
+  if (filename.includes('/') || filename.includes('\\') || filename.includes("..")) throwKivMessage(512);
+  filename_ = filename;
+  setDirty(true);
+}
+
+void ClassInfo::setUQualName(const QualName& qualName) {
+  if (qualName == uQualName_) return;
+  uQualName_ = qualName;
+  setupJavaInfo();
+  resyncDefaults(true);
+  setDirty(true);
+}
+
+void ClassInfo::setUQualName(const IString& dottedName) {
+  uQualName_ = QualName(dottedName);
+  resyncDefaults(true);
+  setDirty(true);
+}
+
+void ClassInfo::setQualifier(const IString& qualifier) {
+  uQualName_.setQualifier(qualifier);
+  resyncDefaults(true);
+  setDirty(true);
+}
+
+void ClassInfo::setReadOnly(bool readOnly) {
+  if (readOnly == readOnly_) return;
+  readOnly_ = readOnly;
+  regenerateDefaults(false);
+  setDirty(true);
+}
+
+// ---------------------------------------------------------- default methods
+
+void ClassInfo::regenerateDefaults(bool force) {
+  if (ModelSession::current().isBatchUpdate() && !force) return;
+  if (!defaultsEnabled_) return;
+  bool wasDirty = dirty_;
+  addDefaultMethods();
+  setDirty(wasDirty);
+}
+
+void ClassInfo::resyncDefaults(bool force) {
+  // While the class is destroyed its methods are gone already.
+  if (!defaultsEnabled_) return;
+  if (columnSet_ == nullptr || isVO()) return;
+  defaultMethodBuilder->resync(*this, force);
+}
+
+void ClassInfo::addDefaultMethods() {
+  // A class over a query gets no default methods.
+  if (isVO()) return;
+  defaultMethodBuilder->addDefaultMethods(*this);
+}

@@ -1,0 +1,212 @@
+// classinfo.hpp - a mapped class: what the code generator turns into source
+// files for one table, view or query.
+//
+// A class holds its generation settings (language, data-access interface,
+// file and library names, Java package, JDBC driver and URL, flags for the
+// generated code), the attributes that map the columns of its column set,
+// and the attribute type table that its language and interface call for.
+// Every setter compares first: an equal value changes nothing. A change
+// marks the class dirty, and a class that becomes dirty is no longer
+// generated.
+#ifndef CORE_MODEL_CLASSINFO_HPP
+#define CORE_MODEL_CLASSINFO_HPP
+
+#include "core/model/infoitem.hpp"
+#include "core/model/kivtypes.hpp"
+#include "core/model/qualname.hpp"
+#include "trellis/isequence.hpp"
+
+#include <set>
+#include <vector>
+
+class AttributeTypes;
+class DbInfo;
+class attrInfo;
+class colInfo;
+class columnSetInfo;
+
+class ClassInfo : public InfoCheckNameItem {
+public:
+  static const INotificationId createAttributeId;         // event data: the attribute
+  static const INotificationId deleteAttributePendingId;  // event data: the attribute
+  static const INotificationId generateId;
+  static const INotificationId ValidChangedId;
+
+  // The JDBC drivers the system knows from the start.
+  static const char* const skarnAppDriver;
+  static const char* const skarnNetDriver;
+  static const char* const odbcBridgeDriver;
+
+  // Registers with the column set. A name that is no identifier of the
+  // language throws (message 506) and builds nothing.
+  ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage language, genDataAPI api);
+  // Deletes the attributes and leaves the column set.
+  ~ClassInfo() override;
+
+  // Checks the name (message 506); the class dictionary's key is not
+  // touched, renames go through GlobClass::rename.
+  void setName(const IString& name) override;
+
+  // --- column set, database and JDBC connection
+  columnSetInfo* getColumnSet() const { return columnSet_; }
+  bool isVO() const;
+  const IString& getVOStatement() const;
+  DbInfo* getDbInfo() const;
+  dbType getDatabaseType() const;
+  const IString& getQuoteChar() const;
+  // The class's own URL and driver when set explicitly, else the column
+  // set's.
+  const IString& getUrl() const;
+  const IString& getDriverName() const;
+  bool isUrlExplicit() const { return urlExplicit_; }
+  bool isDriverNameExplicit() const { return driverNameExplicit_; }
+  void setUrl(const IString& url);
+  // Also derives the URL for the drivers the system knows.
+  void setDriverName(const IString& driverName);
+  // The URL that a known driver implies for this class's database; empty
+  // for any other driver.
+  IString getUrlFromDriverName(const IString& driverName) const;
+  static const std::set<IString>& getDriverNames();
+  static void resetDriverNames();
+  static bool hasChangedOriginalName();
+  static void setChangedOriginalName(bool changed);
+
+  // --- SQL types the class's data-access interface offers, in name order
+  void getSqlTypes(ISequence<IString>& names) const;
+
+  // --- attributes
+  const std::vector<attrInfo*>& getAttributes() const { return attributes_; }
+  // Takes the attribute.
+  void addAttribute(attrInfo* attribute);
+  // Deletes the attribute of exactly that name: 0, or -1 when there is none.
+  long delAttribute(const IString& name);
+  // With exact false, the first characters compare upper-cased and the rest
+  // as it is, so "name" finds "Name" but not "NAME".
+  attrInfo* findAttribute(const IString& name, bool exact) const;
+  void getUnmappedColumns(ISequence<colInfo*>& columns) const;
+  bool hasDataId() const;
+  bool hasAllDataIds() const;
+  bool isLastDataId() const;
+  bool isLastMapping() const { return attributes_.size() == 1; }
+  // False when a data identifier has a long character or graphic type,
+  // which databases do not accept in a key.
+  bool checkDataId() const;
+  bool isValid() const { return valid_; }
+
+  const AttributeTypes* getAttributeTypes() const { return attributeTypes_; }
+  void setAttributeTypes(const AttributeTypes* table);
+
+  // --- dirty and generated
+  bool isDirty() const { return dirty_; }
+  void setDirty(bool dirty);
+  bool isGenerated() const { return generated_; }
+  void setGenerated(bool generated);
+
+  // --- generation settings
+  genDataAPI getGenDataAPI() const { return api_; }
+  void setGenLanguage(genLanguage language);
+  void setGenDataAPI(genDataAPI api);
+  const IString& getPackageName() const { return packageName_; }
+  // Every dot-separated part must be an identifier (message 506).
+  void setPackageName(const IString& packageName);
+  const IString& getPackagePath() const { return packagePath_; }
+  void setPackagePath(const IString& path) { setPlain(packagePath_, path); }
+  IString getFullPackageName() const;
+  const IString& getFilename() const { return filename_; }
+  // A base name for the generated files, no longer than the file system
+  // allows (message 511) and without any directory part (message 512).
+  void setFilename(const IString& filename);
+  const QualName& getUQualName() const { return uQualName_; }
+  void setUQualName(const QualName& qualName);
+  void setUQualName(const IString& dottedName);
+  void setQualifier(const IString& qualifier);
+  bool isReadOnly() const { return readOnly_; }
+  void setReadOnly(bool readOnly);
+  bool isGenUpdateDataId() const { return genUpdateDataId_; }
+  void setGenUpdateDataId(bool generate) { genUpdateDataId_ = generate; }
+
+  const IString& getDllName() const { return dllName_; }
+  void setDllName(const IString& v) { setPlain(dllName_, v); }
+  const IString& getGenCompOpts() const { return compOpts_; }
+  void setGenCompOpts(const IString& v) { setPlain(compOpts_, v); }
+  const IString& getGenPath() const { return genPath_; }
+  void setGenPath(const IString& v) { setPlain(genPath_, v); }
+  const IString& getUDatasource() const { return uDatasource_; }
+  void setUDatasource(const IString& v) { setPlain(uDatasource_, v); }
+  const IString& getClassComment() const { return classComment_; }
+  void setClassComment(const IString& v) { setPlain(classComment_, v); }
+  bool isUseDllName() const { return useDllName_; }
+  void setUseDllName(bool v) { setPlain(useDllName_, v); }
+  bool isGenMakefile() const { return genMakefile_; }
+  void setGenMakefile(bool v) { setPlain(genMakefile_, v); }
+  bool isGenDefFile() const { return genDefFile_; }
+  void setGenDefFile(bool v) { setPlain(genDefFile_, v); }
+  bool isNotificationEnabled() const { return notificationEnabled_; }
+  void setNotificationEnabled(bool v) { setPlain(notificationEnabled_, v); }
+  bool isApplet() const { return applet_; }
+  void setApplet(bool v) { setPlain(applet_, v); }
+  long getNumberOfCursors() const { return numberOfCursors_; }
+  void setNumberOfCursors(long v) { setPlain(numberOfCursors_, v); }
+
+  // --- default methods
+  // The predefined update methods (insert, delete, retrieve, update) follow
+  // the attributes, the data identifiers and the read-only flag. Regenerating
+  // decides which of them exist and keeps the dirty flag as it was;
+  // resyncing only refreshes their statements.
+  void regenerateDefaults(bool force);
+  void resyncDefaults(bool force);
+  void addDefaultMethods();
+  bool areDefaultsEnabled() const { return defaultsEnabled_; }
+
+  // Builds and refreshes the predefined update methods. The method layer
+  // provides the real one; the default builds nothing.
+  class DefaultMethodBuilder {
+  public:
+    virtual ~DefaultMethodBuilder();
+    virtual void addDefaultMethods(ClassInfo& cls);
+    virtual void resync(ClassInfo& cls, bool force);
+  };
+  // Installs a builder (not owned); null brings the empty one back.
+  static void setDefaultMethodBuilder(DefaultMethodBuilder* builder);
+
+private:
+  template <class T> void setPlain(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    setDirty(true);
+  }
+  void setupAttributeTypes();
+  void setupJavaInfo();
+
+  columnSetInfo* columnSet_;
+  IString filename_;
+  bool generated_ = false;
+  bool dirty_ = true;
+  bool genMakefile_ = true;
+  bool genDefFile_ = false;
+  IString dllName_;
+  IString compOpts_;
+  genDataAPI api_;
+  bool useDllName_ = true;
+  bool readOnly_ = false;
+  bool applet_ = false;
+  IString genPath_;
+  bool notificationEnabled_ = true;
+  long numberOfCursors_ = 1;
+  IString uDatasource_;
+  QualName uQualName_;
+  IString classComment_;
+  bool genUpdateDataId_ = true;
+  bool valid_ = true;
+  const AttributeTypes* attributeTypes_ = nullptr;
+  std::vector<attrInfo*> attributes_;  // owned
+  IString url_;
+  IString driverName_;
+  bool urlExplicit_ = false;
+  bool driverNameExplicit_ = false;
+  IString packageName_;
+  IString packagePath_;
+  bool defaultsEnabled_ = true;
+};
+
+#endif

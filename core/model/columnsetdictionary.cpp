@@ -1,0 +1,90 @@
+// columnsetdictionary.cpp - every table, view and query of the session.
+#include "core/model/columnsetdictionary.hpp"
+
+#include "core/model/kivfailure.hpp"
+#include "core/model/kivmessages.hpp"
+#include "trellis/itrace.hpp"
+
+#include <algorithm>
+
+const INotificationId ColumnSetDictionary::deleteTablePendingId = "ColumnSetDictionary::deleteTablePendingId";
+
+ColumnSetDictionary* ColumnSetDictionary::instance() {
+  static ColumnSetDictionary* const dictionary = new ColumnSetDictionary();
+  return dictionary;
+}
+
+ColumnSetDictionary::ColumnSetDictionary() { enableNotification(); }
+
+ColumnSetDictionary::~ColumnSetDictionary() { reset(); }
+
+void ColumnSetDictionary::reset() {
+  dirty_ = false;
+  Dictionary doomed;
+  doomed.swap(dict_);
+  for (auto& entry : doomed) delete entry.second;
+}
+
+bool ColumnSetDictionary::isDirty() const {
+  if (dirty_) return true;
+  return std::any_of(dict_.begin(), dict_.end(), [](const auto& entry) { return entry.second->isDirty(); });
+}
+
+void ColumnSetDictionary::resetDirty() {
+  dirty_ = false;
+  for (auto& entry : dict_) entry.second->setDirty(false);
+}
+
+viewInfo* ColumnSetDictionary::createView(const QualName& qualName) {
+  auto* view = new viewInfo(qualName, "", false);
+  try {
+    addToDictionary(view);
+  } catch (...) {
+    delete view;
+    throw;
+  }
+  return view;
+}
+
+void ColumnSetDictionary::addToDictionary(columnSetInfo* columnSet) {
+  if (dict_.emplace(columnSet->getName(), columnSet).second) return;
+  ITrace::write("IKeyAlreadyExists exception occurred.");
+  if (columnSet->isTableInfo()) throwKivMessage(520);
+  if (columnSet->isViewInfo()) throwKivMessage(521);
+  throwKivMessage(522);
+}
+
+bool ColumnSetDictionary::containsTableOrView(const IString& name) const { return dict_.count(name) != 0; }
+
+columnSetInfo* ColumnSetDictionary::findTableOrView(const IString& name) const {
+  auto it = dict_.find(name);
+  if (it == dict_.end()) throwLocated(INotContainsKeyException("No table, view or query " + name + " is known."));
+  return it->second;
+}
+
+tableInfo* ColumnSetDictionary::findTable(const IString& name) const { return findTableOrView(name)->asTableInfo(); }
+
+viewInfo* ColumnSetDictionary::findView(const IString& name) const { return findTableOrView(name)->asViewInfo(); }
+
+bool ColumnSetDictionary::deleteTableOrView(const IString& name) {
+  columnSetInfo* columnSet = findTableOrView(name);
+  if (columnSet == nullptr) return false;
+  notifyObservers(INotificationEvent(deleteTablePendingId, *this, IEventData(columnSet)));
+  dict_.erase(name);
+  delete columnSet;
+  dirty_ = true;
+  return true;
+}
+
+IString ColumnSetDictionary::createUniqueVOName(const QualNameSeq& tables) const {
+  const QualName& first = tables.firstElement();
+  IString base = KivMessages::instance()->loadString(327);
+  IString candidate = base;
+  QualName query(candidate, first.getQualifier(), first.getDatabase(), first.getDbType(), first.getCatalog(),
+                 "", "", false);
+  for (unsigned long counter = 1; containsTableOrView(query.getFullyQualifiedName()); ++counter) {
+    candidate = base + IString(counter);
+    query.setName(candidate);
+  }
+  return candidate;
+}

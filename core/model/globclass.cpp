@@ -1,0 +1,188 @@
+// globclass.cpp - every mapped class of the session by name.
+#include "core/model/globclass.hpp"
+
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/codadebug.hpp"
+#include "core/model/generatedsuffixes.hpp"
+#include "core/model/kivfailure.hpp"
+#include "trellis/itrace.hpp"
+
+#include <algorithm>
+
+const INotificationId GlobClass::deleteClassPendingId = "GlobClass::deleteClassPendingId";
+
+namespace {
+
+IString upper(const IString& text) {
+  IString result = text;
+  return result.upperCase();
+}
+
+}  // namespace
+
+GlobClass* GlobClass::instance() {
+  static GlobClass* const dictionary = new GlobClass();
+  return dictionary;
+}
+
+GlobClass::GlobClass() { enableNotification(); }
+
+GlobClass::~GlobClass() { destroyAll(); }
+
+void GlobClass::destroyAll() {
+  iterationClass_ = nullptr;
+  Dictionary doomed;
+  doomed.swap(dict_);
+  for (auto& entry : doomed) delete entry.second;
+}
+
+ClassInfo* GlobClass::classNamed(const IString& name, const char* assertion) const {
+  auto it = dict_.find(name);
+  if (it == dict_.end()) codaDebug::assertFailed(assertion, __LINE__, __FILE__);
+  return it->second;
+}
+
+ClassInfo* GlobClass::createClass(const IString& name, columnSetInfo* columnSet, genLanguage language,
+                                  genDataAPI api) {
+  // Two classes under one key would leave one of them unreachable and
+  // never deleted.
+  if (dict_.count(name)) throwKivMessage(504);
+  auto* cls = new ClassInfo(name, columnSet, language, api);
+  dict_.emplace(name, cls);
+  return cls;
+}
+
+bool GlobClass::deleteClass(const IString& name) {
+  auto it = dict_.find(name);
+  if (it == dict_.end()) return false;
+  deleteClass(it->second);
+  return true;
+}
+
+void GlobClass::deleteClass(ClassInfo* cls) {
+  notifyObservers(INotificationEvent(deleteClassPendingId, *this, IEventData(cls)));
+  dict_.erase(cls->getName());
+  dirty_ = true;
+  // An iteration over the attributes of this class ends with it.
+  if (iterationClass_ == cls) iterationClass_ = nullptr;
+  delete cls;
+}
+
+ClassInfo* GlobClass::findClass(const IString& name, bool withSuffixes) const {
+  if (withSuffixes) {
+    IString wanted = upper(name);
+    for (const auto& [key, cls] : dict_)
+      for (const char* suffix : generatedSuffixes::forVariant())
+        if (upper(key) + upper(suffix) == wanted) return cls;
+  }
+  auto it = dict_.find(name);
+  return it == dict_.end() ? nullptr : it->second;
+}
+
+bool GlobClass::containsClass(const IString& name, bool clashes, const IString& exception) const {
+  if (!clashes) return dict_.count(name) != 0;
+  IString wanted = upper(name);
+  IString exempt = upper(exception);
+  const auto& suffixes = generatedSuffixes::forVariant();
+  // The name is a class's name or one of its generated names.
+  for (const auto& entry : dict_) {
+    IString cls = upper(entry.first);
+    if (cls == exempt) continue;
+    if (cls == wanted) return true;
+    for (const char* suffix : suffixes)
+      if (cls + upper(suffix) == wanted) return true;
+  }
+  // A generated name of the new name is some class's name. The exception
+  // does not apply here: a class cannot become a generated name of itself.
+  for (const auto& entry : dict_) {
+    IString cls = upper(entry.first);
+    for (const char* suffix : suffixes)
+      if (cls == wanted + upper(suffix)) return true;
+  }
+  return false;
+}
+
+bool GlobClass::renameValid(const IString& oldName, const IString& newName) const {
+  if (upper(oldName) == upper(newName)) return true;
+  return !containsClass(upper(newName), true, upper(oldName));
+}
+
+long GlobClass::rename(const IString& oldName, const IString& newName) {
+  if (!renameValid(oldName, newName)) {
+    ITrace::write("throwing codaClassNameAlreadyExists");
+    throwKivMessage(504);
+  }
+  ClassInfo* cls = classNamed(oldName, "cinfo!=0");
+  cls->setName(newName);
+  dict_.erase(oldName);
+  dict_.emplace(cls->getName(), cls);
+  return 0;
+}
+
+attrInfo* GlobClass::findAttr(const IString& className, const IString& attrName) const {
+  auto it = dict_.find(className);
+  return it == dict_.end() ? nullptr : it->second->findAttribute(attrName, true);
+}
+
+attrInfo* GlobClass::createAttr(const IString& className, const IString& attrName, colInfo* column) {
+  ClassInfo* cls = classNamed(className, "cinfo != 0");
+  auto* attribute = new attrInfo(attrName, cls, column);
+  cls->addAttribute(attribute);
+  return attribute;
+}
+
+void GlobClass::createAttr(const IString& className, attrInfo* attribute) {
+  classNamed(className, "cinfo != 0")->addAttribute(attribute);
+}
+
+long GlobClass::renameAttr(const IString& className, const IString& oldName, const IString& newName) {
+  ClassInfo* cls = classNamed(className, "cinfo != 0");
+  attrInfo* clash = cls->findAttribute(newName, false);
+  attrInfo* attribute = cls->findAttribute(oldName, true);
+  if (attribute == nullptr) codaDebug::assertFailed("ainfo != 0", __LINE__, __FILE__);
+  if (clash != nullptr && clash != attribute) throwKivMessage(505);
+  attribute->setName(newName);
+  return 0;
+}
+
+long GlobClass::deleteAttr(const IString& className, const IString& attrName) {
+  ClassInfo* cls = classNamed(className, "cinfo != 0");
+  if (cls->isLastMapping()) {
+    ITrace::write("throwing isLastMapping");
+    throwKivMessage(508);
+  }
+  return cls->delAttribute(attrName);
+}
+
+attrInfo* GlobClass::getFirstAttr(const IString& className) {
+  iterationClass_ = classNamed(className, "cinfo != 0");
+  iterationNext_ = 0;
+  return getNextAttr();
+}
+
+attrInfo* GlobClass::getNextAttr() {
+  if (iterationClass_ == nullptr) return nullptr;
+  const std::vector<attrInfo*>& attributes = iterationClass_->getAttributes();
+  if (iterationNext_ >= attributes.size()) {
+    iterationClass_ = nullptr;
+    return nullptr;
+  }
+  return attributes[iterationNext_++];
+}
+
+bool GlobClass::isDirty() const {
+  if (dirty_) return true;
+  return std::any_of(dict_.begin(), dict_.end(), [](const auto& entry) { return entry.second->isDirty(); });
+}
+
+void GlobClass::resetDirty() {
+  dirty_ = false;
+  for (auto& entry : dict_) entry.second->setDirty(false);
+}
+
+void GlobClass::reset() {
+  dirty_ = false;
+  destroyAll();
+  ClassInfo::resetDriverNames();
+}

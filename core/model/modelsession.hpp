@@ -1,0 +1,26 @@
+// modelsession.hpp - what model objects ask of the session they belong to.
+//
+// A few decisions of the model depend on the session as a whole: classes do
+// not rebuild their default methods while the session is in a batch update
+// (a reset, a load, a mapping of many tables), and a Java class gets a
+// default package only when the session does not run inside the Java IDE
+// host. The session root answers these questions by installing itself
+// here; until one is installed every answer is "no", which is the state of
+// a plain session outside any host.
+#ifndef CORE_MODEL_MODELSESSION_HPP
+#define CORE_MODEL_MODELSESSION_HPP
+
+class ModelSession {
+public:
+  virtual ~ModelSession();
+
+  virtual bool isBatchUpdate() const;
+  virtual bool isNoxModel() const;
+
+  // The installed session, or the plain one.
+  static const ModelSession& current();
+  // Installs a session (not owned); null brings the plain one back.
+  static void install(const ModelSession* session);
+};
+
+#endif

@@ -1,0 +1,161 @@
+// Tests of the class dictionary: name clashes with generated names in both
+// variants, renames, attribute operations by name, the attribute iteration
+// and reset.
+#include "modelfixture.hpp"
+
+namespace {
+
+using GlobClassTest = ModelTest;
+
+TEST_F(GlobClassTest, JavaNamesClashWithGeneratedNames) {
+  tableInfo* t = table("T");
+  javaClass("Customer", t);
+  javaClass("Order", t);
+  GlobClass& classes = *GlobClass::instance();
+  const struct { const char* name; bool clash; } cases[] = {
+      {"CustomerManager", true},   // Customer plus "Manager"
+      {"customer", true},          // case is ignored
+      {"ORDERDATAIDFORM", true},
+      {"Cust", false},
+      {"Custom", false},
+      {"Ord", false},
+      {"CustomerManagerX", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(classes.containsClass(c.name, true, ""), c.clash) << c.name;
+  EXPECT_FALSE(classes.containsClass("customer", false, ""));
+  EXPECT_TRUE(classes.containsClass("Customer", false, ""));
+  // The class being renamed does not clash with itself...
+  EXPECT_FALSE(classes.containsClass("CUSTOMERFORM", true, "CUSTOMER"));
+
+  // ...but a new name whose generated names hit a class does.
+  javaClass("CustForm", t);
+  EXPECT_TRUE(classes.containsClass("Cust", true, ""));
+
+  EXPECT_TRUE(classes.renameValid("Customer", "CUSTOMER"));
+  EXPECT_KIV_MESSAGE(classes.rename("Order", "CustomerForm"), 504);
+  EXPECT_NE(classes.findClass("Order", false), nullptr);
+
+  classes.rename("Customer", "Client");
+  EXPECT_EQ(classes.findClass("Customer", false), nullptr);
+  ASSERT_NE(classes.findClass("Client", false), nullptr);
+  EXPECT_EQ(classes.findClass("Client", false)->getName(), "Client");
+  EXPECT_KIV_MESSAGE(classes.rename("Client", "int"), 506, "Java");
+  EXPECT_NE(classes.findClass("Client", false), nullptr);
+}
+
+TEST_F(GlobClassTest, RenamingToOwnGeneratedBaseIsRefused) {
+  javaClass("FooManager", table("T"));
+  EXPECT_FALSE(GlobClass::instance()->renameValid("FooManager", "Foo"));
+}
+
+TEST_F(GlobClassTest, CppNamesClashWithShortSuffixes) {
+  ::setenv("KIVLANG", "CPP", 1);
+  GlobClass& classes = *GlobClass::instance();
+  classes.createClass("Acct", table("T"), langCpp, apiODBC);
+  EXPECT_TRUE(classes.containsClass("AcctD", true, ""));
+  EXPECT_TRUE(classes.containsClass("AcctManagerTemplate", true, ""));
+  EXPECT_FALSE(classes.containsClass("AcctManager2", true, ""));
+  EXPECT_FALSE(classes.containsClass("AcctBeanInfo", true, ""));  // a Java suffix
+  EXPECT_EQ(classes.findClass("acctf", true)->getName(), "Acct");
+}
+
+TEST_F(GlobClassTest, FindClassBySuffixOrExactName) {
+  GlobClass& classes = *GlobClass::instance();
+  ClassInfo* customer = javaClass("Customer", table("T"));
+  EXPECT_EQ(classes.findClass("CustomerDataIdManager", true), customer);
+  EXPECT_EQ(classes.findClass("customer", true), nullptr);
+  EXPECT_EQ(classes.findClass("Customer", true), customer);
+  EXPECT_EQ(classes.findClass("CustomerDataIdManager", false), nullptr);
+}
+
+TEST_F(GlobClassTest, CreatingATakenNameIsRefused) {
+  GlobClass& classes = *GlobClass::instance();
+  tableInfo* t = table("T");
+  ClassInfo* first = javaClass("Customer", t);
+  EXPECT_KIV_MESSAGE(javaClass("Customer", t), 504);
+  EXPECT_EQ(classes.numElements(), 1u);
+  EXPECT_EQ(t->getAllClasses(), std::vector<ClassInfo*>{first});
+}
+
+TEST_F(GlobClassTest, AttributeOperationsByName) {
+  GlobClass& classes = *GlobClass::instance();
+  tableInfo* t = table("T");
+  colInfo* id = column(t, "ID");
+  colInfo* name = column(t, "NAME");
+  javaClass("Customer", t);
+
+  attrInfo* a = classes.createAttr("Customer", "Id", id);
+  EXPECT_EQ(classes.findAttr("Customer", "Id"), a);
+  EXPECT_EQ(classes.findAttr("Nobody", "Id"), nullptr);
+  // With one attribute left nothing can be deleted, named or not.
+  EXPECT_KIV_MESSAGE(classes.deleteAttr("Customer", "Id"), 508);
+  EXPECT_KIV_MESSAGE(classes.deleteAttr("Customer", "missing"), 508);
+
+  attrInfo* n = classes.createAttr("Customer", "name", name);
+  EXPECT_EQ(classes.deleteAttr("Customer", "missing"), -1);
+  // "Id" capitalised is taken by another attribute; a change of the first
+  // letter's case of one's own name is not.
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "name", "id"), 505);
+  EXPECT_EQ(classes.renameAttr("Customer", "name", "Name"), 0);
+  EXPECT_EQ(n->getName(), "Name");
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "class"), 506, "Java");
+  EXPECT_MODEL_ASSERT(classes.renameAttr("Customer", "missing", "X"), "ainfo != 0");
+  EXPECT_MODEL_ASSERT(classes.createAttr("Nobody", "X", id), "cinfo != 0");
+  EXPECT_EQ(classes.deleteAttr("Customer", "Name"), 0);
+  EXPECT_EQ(name->getAttributes().size(), 0u);
+}
+
+TEST_F(GlobClassTest, OneAttributeIterationAtATime) {
+  GlobClass& classes = *GlobClass::instance();
+  tableInfo* t = table("T");
+  ClassInfo* customer = javaClass("Customer", t);
+  javaClass("Empty", t);
+  attrInfo* a = attribute(customer, column(t, "A"));
+  attrInfo* b = attribute(customer, column(t, "B"));
+
+  EXPECT_EQ(classes.getNextAttr(), nullptr);
+  EXPECT_EQ(classes.getFirstAttr("Customer"), a);
+  EXPECT_EQ(classes.getNextAttr(), b);
+  EXPECT_EQ(classes.getNextAttr(), nullptr);
+  EXPECT_EQ(classes.getNextAttr(), nullptr);
+
+  EXPECT_EQ(classes.getFirstAttr("Customer"), a);
+  EXPECT_EQ(classes.getFirstAttr("Empty"), nullptr);  // ends the first one
+  EXPECT_EQ(classes.getNextAttr(), nullptr);
+
+  classes.getFirstAttr("Customer");
+  classes.deleteClass("Customer");
+  EXPECT_EQ(classes.getNextAttr(), nullptr);
+}
+
+TEST_F(GlobClassTest, DeletingAndResetting) {
+  GlobClass& classes = *GlobClass::instance();
+  tableInfo* t = table("T");
+  ClassInfo* customer = javaClass("Customer", t);
+  javaClass("Order", t);
+  EXPECT_TRUE(classes.isDirty());  // through the new classes
+  classes.resetDirty();
+  EXPECT_FALSE(classes.isDirty());
+  EXPECT_FALSE(customer->isDirty());
+
+  Recorder recorder;
+  recorder.handleNotificationsFor(classes);
+  EXPECT_FALSE(classes.deleteClass("customer"));
+  EXPECT_TRUE(classes.deleteClass("Customer"));
+  EXPECT_EQ(recorder.ids, std::vector<INotificationId>{GlobClass::deleteClassPendingId});
+  EXPECT_EQ(recorder.data, std::vector<void*>{customer});
+  EXPECT_TRUE(classes.isDirty());
+  EXPECT_EQ(t->getAllClasses().size(), 1u);
+
+  classes.findClass("Order", false)->setDriverName("x.Driver");
+  EXPECT_EQ(ClassInfo::getDriverNames().count("x.Driver"), 1u);
+  classes.reset();
+  EXPECT_EQ(classes.numElements(), 0u);
+  EXPECT_TRUE(t->getAllClasses().empty());
+  // The list was emptied; asking for it fills in the known drivers only.
+  EXPECT_EQ(ClassInfo::getDriverNames().count("x.Driver"), 0u);
+  EXPECT_EQ(recorder.ids.size(), 1u);
+  EXPECT_FALSE(classes.isDirty());
+}
+
+}  // namespace
