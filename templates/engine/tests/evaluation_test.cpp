@@ -63,11 +63,16 @@ TEST_F(TemplateTest, CallsBindArgumentsByKindAndOrder) {
     passList(rows) { each(&rows, &name()) }
     interleaved() { mixed(&plus(), "1", "2") }
     byReference(rows) { show(&rows->NAME) }
+    bang() { /*!*/ }
+    -- a snippet parameter hides the top-level snippet of its name
+    shadow(plus()) { plus() }
+    shadowed() { shadow(&bang()) }
   )")) << errors();
   // A call inside an argument contributes the called snippet's whole output.
   EXPECT_EQ(run("literal"), "[x][12<y>]");
   EXPECT_EQ(run("passList"), "a,b");
   EXPECT_EQ(run("interleaved"), "1+2");
+  EXPECT_EQ(run("shadowed"), "!");
   // The list's cursor is state of the set: it stays where passList left it.
   EXPECT_EQ(run("byReference"), "[b]");
 }
