@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,16 +97,14 @@ TEST(INotifier, DestroyedNotifierTellsAndReleasesItsObservers) {
   Recorder a("a", log);
   const INotifier* told = nullptr;
   a.hook = [&](const INotificationEvent& e) { told = &e.notifier(); };
-  const INotifier* address;
-  {
-    Thing thing;
-    address = &thing;
-    a.handleNotificationsFor(thing);
-    thing.disableNotification();  // the deletion notice goes out regardless
-  }
+  std::optional<Thing> thing(std::in_place);  // storage outlives the object
+  const Thing* address = &*thing;
+  a.handleNotificationsFor(*thing);
+  thing->disableNotification();  // the deletion notice goes out regardless
+  thing.reset();
   EXPECT_EQ(log, std::vector<std::string>{"a:IStandardNotifier::deleteId"});
   EXPECT_EQ(told, address);
-  EXPECT_FALSE(a.isHandlingNotificationsFor(*static_cast<const IStandardNotifier*>(address)));
+  EXPECT_FALSE(a.isHandlingNotificationsFor(*address));  // compares addresses only
 }
 
 TEST(INotifier, ObserversMayLeaveOrDieDuringDelivery) {
