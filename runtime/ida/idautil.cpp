@@ -9,6 +9,7 @@
 #include "trellis/itrace.hpp"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -120,33 +121,42 @@ const int valueLimit = 500;
 // Stands for "no such entry": no configuration value holds this character.
 const char missing[] = "\x1f";
 
-// The installer's configuration mode is process-wide state; our own readers
-// take turns with it.
-std::mutex configModeLock;
+// The installer library stays loaded once found: it keeps state of its own
+// (the configuration mode, a cache of the values read) that unloading would
+// throw away.
+struct Installer {
+  IDynamicLinkLibrary library{"ODBCINST", idaModule()};
+  GetPrivateProfileString getString =
+      library.procAddressAs<GetPrivateProfileString>("SQLGetPrivateProfileString");
+  GetConfigMode getMode = library.procAddressAs<GetConfigMode>("SQLGetConfigMode");
+  SetConfigMode setMode = library.procAddressAs<SetConfigMode>("SQLSetConfigMode");
+};
+
+// Guards the loading and the installer's process-wide configuration mode,
+// which each reader sets and puts back.
+std::mutex installerLock;
+std::unique_ptr<Installer> installer;
 
 }  // namespace
 
 IString getODBCentry(IBoolean userSources, const IString& valueName, const IString& keyName) {
   const IString path =
       IString(userSources ? "Software\\ODBC\\ODBC.INI\\" : "SOFTWARE\\ODBC\\ODBCINST.INI\\") + keyName;
-  const char* file = userSources ? "odbc.ini" : "odbcinst.ini";
   std::vector<char> buffer(4 * valueLimit);
   int length = -1;
   try {
-    IDynamicLinkLibrary installer("ODBCINST", idaModule());
-    auto getString = installer.procAddressAs<GetPrivateProfileString>("SQLGetPrivateProfileString");
-    auto getMode = installer.procAddressAs<GetConfigMode>("SQLGetConfigMode");
-    auto setMode = installer.procAddressAs<SetConfigMode>("SQLSetConfigMode");
-    std::lock_guard<std::mutex> guard(configModeLock);
-    unsigned short mode = 0;
-    getMode(&mode);
+    std::lock_guard<std::mutex> guard(installerLock);
+    if (!installer)
+      installer = std::make_unique<Installer>();
     // odbcinst.ini is one file whatever the mode; for odbc.ini the mode
     // picks the user's file.
+    unsigned short mode = 0;
+    installer->getMode(&mode);
     if (userSources)
-      setMode(odbcUserDsn);
-    length = getString(keyName.c_str(), valueName.c_str(), missing, buffer.data(),
-                       static_cast<int>(buffer.size()), file);
-    setMode(mode);
+      installer->setMode(odbcUserDsn);
+    length = installer->getString(keyName.c_str(), valueName.c_str(), missing, buffer.data(),
+                                  static_cast<int>(buffer.size()), userSources ? "odbc.ini" : "odbcinst.ini");
+    installer->setMode(mode);
   } catch (const IException& e) {
     ITrace::write(e.text());
     length = -1;
