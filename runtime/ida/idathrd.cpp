@@ -1,0 +1,178 @@
+// idathrd.cpp - the background executor.
+#include "ida/idathrd.hpp"
+
+#include "ida/idabgnot.hpp"
+#include "ida/idamsg.hpp"
+#include "trellis/ithread.hpp"
+#include "trellis/itrace.hpp"
+
+const INotificationId IDAOnThread::busyId = "IDAOnThread::busy";
+const INotificationId IDAOnThread::iExceptionOccurredId = "IDAOnThread::iExceptionOccurred";
+
+IDAOnThread* IDAOnThread::myself = nullptr;
+
+namespace {
+
+// The executor whose worker body runs on this thread, if any.
+thread_local const IDAOnThread* runningExecutor = nullptr;
+
+}  // namespace
+
+// --- IDAOnThreadAction
+
+IDAOnThreadAction::IDAOnThreadAction(IStandardNotifier* notifier) : notifier_(notifier) {}
+
+IDAOnThreadAction::~IDAOnThreadAction() = default;
+
+void IDAOnThreadAction::executeComplete() {}
+
+void IDAOnThreadAction::executeCompleteException() {}
+
+void IDAOnThreadAction::executeInForeground() {
+  try {
+    execute();
+  } catch (...) {
+    executeCompleteException();
+    throw;
+  }
+  executeComplete();
+}
+
+// --- IDAActionReference
+
+void IDAActionReference::executeOn(IDAOnThread* executor) const {
+  if (!valid())
+    throw IInvalidRequest("An empty action reference cannot be run.");
+  if (executor != nullptr)
+    executor->executeOnThread(*this);
+  else
+    get()->executeInForeground();
+}
+
+// --- IDAOnThread
+
+IDAOnThread::IDAOnThread(IStandardNotifier* owner, IBoolean startFlag)
+    : startFlag_(startFlag), owner_(owner) {
+  myself = nullptr;
+  enableNotification();
+}
+
+IDAOnThread::~IDAOnThread() {
+  if (myself == this)
+    myself = nullptr;
+  if (notifier_ != nullptr)
+    notifier_->abandon();
+  if (worker_ != nullptr)
+    worker_->waitForThread();
+  action_ = IDAActionReference();
+  delete notifier_;
+  delete worker_;
+}
+
+void IDAOnThread::setBusy(IBoolean busy) {
+  ITrace::write(busy ? "Setting IDAThread to be busy" : "Setting IDAThread to be NOT busy");
+  if (busy == busy_)
+    return;
+  busy_ = busy;
+  notifyObservers(busyId);
+  if (owner_ != nullptr)
+    notifyObserversOf(owner_, busyId);
+}
+
+void IDAOnThread::exceptIfBusy(IBoolean setIt) {
+  if (busy_)
+    throw IDAException(IDA_MSG_BUSY, IException::unrecoverable, 0, nullptr);
+  if (setIt)
+    setBusy(true);
+}
+
+IBoolean IDAOnThread::isBackground() const {
+  return worker_ != nullptr && runningExecutor == this;
+}
+
+void IDAOnThread::notifyObserversOf(IStandardNotifier* target, const INotificationId& id) {
+  notifyObserversOf(target, INotificationEvent(id, *target));
+}
+
+void IDAOnThread::notifyObserversOf(IStandardNotifier* target, const INotificationEvent& event) {
+  if (isBackground())
+    notifier_->notifyForeground(event);
+  else
+    target->IStandardNotifier::notifyObservers(event);
+}
+
+const IDAOnThread& IDAOnThread::notifyObservers(const INotificationEvent& event) const {
+  const_cast<IDAOnThread*>(this)->notifyObserversOf(const_cast<IDAOnThread*>(this), event);
+  return *this;
+}
+
+const IDAOnThread& IDAOnThread::notifyObservers(const INotificationId& id) const {
+  const_cast<IDAOnThread*>(this)->notifyObserversOf(const_cast<IDAOnThread*>(this), id);
+  return *this;
+}
+
+void IDAOnThread::executeOnThread(IDAActionReference action) {
+  exceptIfBusy(true);
+  action_ = action;
+  // A hand-over that fails leaves the executor idle again, so the next
+  // start is not refused as busy.
+  try {
+    handOver();
+  } catch (...) {
+    action_ = IDAActionReference();
+    setBusy(false);
+    throw;
+  }
+}
+
+void IDAOnThread::handOver() {
+  if (worker_ == nullptr) {
+    if (!IThread::isCurrentPreparedForWindowing())
+      throw IDAException(IDA_MSG_NO_DISPATCHER, IException::unrecoverable, 0, nullptr);
+    notifier_ = new BackgroundNotifier;
+    worker_ = new IThread;
+    myself = this;
+  }
+  worker_->start([this] { executeInBackground(); }, startFlag_);
+}
+
+void IDAOnThread::executeInBackground() {
+  runningExecutor = this;
+  try {
+    action_->execute();
+    notifier_->notifyComplete(this);
+  } catch (const IDAException& failure) {
+    notifier_->notifyCompleteWithException(this, failure);
+  } catch (const IException& failure) {
+    notifier_->notifyCompleteWithException(this, IDAException(failure));
+  } catch (...) {
+    notifier_->notifyCompleteWithException(this, IDAException());
+  }
+  runningExecutor = nullptr;
+}
+
+void IDAOnThread::executeComplete(IDAException* failure) {
+  worker_->waitForThread();
+  IDAActionReference action = action_;
+  action_ = IDAActionReference();
+  // Observers of any notification below may delete this executor; from
+  // here on only locals are used.
+  IStandardNotifier* owner = owner_;
+  setBusy(false);
+  if (failure == nullptr) {
+    action->executeComplete();
+  } else {
+    action->executeCompleteException();
+    if (owner != nullptr)
+      owner->notifyObservers(INotificationEvent(iExceptionOccurredId, *owner, IEventData(failure)));
+  }
+}
+
+IBoolean IDAOnThread::selfDestruct() {
+  if (myself != nullptr) {
+    IDAOnThread* executor = myself;
+    myself = nullptr;
+    delete executor;
+  }
+  return true;
+}
