@@ -1,0 +1,442 @@
+// idasql.hpp - the call-level layer of the data-access runtime.
+//
+// The runtime links no database client. It loads one of three client
+// libraries by name ("SKARNCLI", "ODBC32", "zorajd10") and reaches it only
+// through a table of its entry points, made once per kind and shared by the
+// whole process (IDSCLIFunctions). Over the table sit thin wrappers of the
+// three handles of the call-level interface: IDASQLEnvironment,
+// IDASQLConnection and the statements IDASQLStatementBase, IDASQLStatement
+// and IDALOBStatement. Each wrapper call is one CLI call followed by the
+// return-code check of its object, which turns every failure into an
+// exception that carries the client's diagnostic, the SQLSTATE and the
+// native error, and ends with a bracketed label naming the CLI function.
+#pragma once
+
+#include "ida/idabase.hpp"
+#include "ida/idaexcpt.hpp"
+
+#include "trellis/ibase.hpp"
+#include "trellis/istring.hpp"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <atomic>
+#include <cstdint>
+
+class IDynamicLinkLibrary;
+class IDASQLEnvironment;
+class IDASQLConnection;
+
+// One CLI handle each, passed by value; a null handle means none.
+class IDAEnvironmentHandle {
+public:
+  IDAEnvironmentHandle(SQLHENV handle = SQL_NULL_HENV) : handle_(handle) {}
+  operator SQLHENV() const { return handle_; }
+
+private:
+  SQLHENV handle_;
+};
+
+class IDAConnectionHandle {
+public:
+  IDAConnectionHandle(SQLHDBC handle = SQL_NULL_HDBC) : handle_(handle) {}
+  operator SQLHDBC() const { return handle_; }
+
+private:
+  SQLHDBC handle_;
+};
+
+class IDAStatementHandle {
+public:
+  IDAStatementHandle(SQLHSTMT handle = SQL_NULL_HSTMT) : handle_(handle) {}
+  operator SQLHSTMT() const { return handle_; }
+
+private:
+  SQLHSTMT handle_;
+};
+
+// The entry points of one client library. A name the library does not
+// export is bound to nullSQLFunction; invoke() recognises it and raises
+// message 1257 without calling anything, so a missing function never runs
+// under a signature that is not its own.
+class IDSCLIFunctions {
+public:
+  // The Skarn client's own calls, which sql.h does not declare.
+  using SetConnectionFn = SQLRETURN (*)(SQLHDBC);
+  using BindFileToColFn = SQLRETURN (*)(SQLHSTMT, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT*,
+                                        SQLUINTEGER*, SQLSMALLINT, SQLLEN*, SQLLEN*);
+  using BindFileToParamFn = SQLRETURN (*)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLCHAR*,
+                                          SQLSMALLINT*, SQLUINTEGER*, SQLSMALLINT, SQLLEN*);
+  using GetLengthFn = SQLRETURN (*)(SQLHSTMT, SQLSMALLINT, SQLINTEGER, SQLLEN*, SQLLEN*);
+  using GetPositionFn = SQLRETURN (*)(SQLHSTMT, SQLSMALLINT, SQLINTEGER, SQLINTEGER, SQLCHAR*,
+                                      SQLLEN, SQLULEN, SQLULEN*, SQLLEN*);
+  using GetSQLCAFn = SQLRETURN (*)(SQLHENV, SQLHDBC, SQLHSTMT, SQLPOINTER);
+  using GetSubStringFn = SQLRETURN (*)(SQLHSTMT, SQLSMALLINT, SQLINTEGER, SQLULEN, SQLULEN,
+                                       SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*, SQLLEN*);
+  using SetColAttributesFn = SQLRETURN (*)(SQLHSTMT, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT,
+                                           SQLSMALLINT, SQLULEN, SQLSMALLINT, SQLSMALLINT);
+
+  // Loads the library and binds the 55 entry points. A library that cannot
+  // be loaded raises IDAEnvironmentNotAvailable (1271) naming it.
+  explicit IDSCLIFunctions(const char* libraryName);
+  virtual ~IDSCLIFunctions();
+  IDSCLIFunctions(const IDSCLIFunctions&) = delete;
+  IDSCLIFunctions& operator=(const IDSCLIFunctions&) = delete;
+
+  // The address of the named entry point, or of nullSQLFunction when the
+  // library does not export it.
+  void* getFunction(const char* name);
+
+  // Stands in for every missing entry point: raises IDAException 1257.
+  [[noreturn]] static void nullSQLFunction();
+
+  IDynamicLinkLibrary* library() const { return library_; }
+
+  // Calls an entry point of the table, or raises 1257 when it is missing.
+  template <class Fn, class... Args>
+  static SQLRETURN invoke(Fn fn, Args... args) {
+    if (reinterpret_cast<void*>(fn) == reinterpret_cast<void*>(&nullSQLFunction))
+      nullSQLFunction();
+    return fn(args...);
+  }
+
+  decltype(&::SQLAllocConnect) pfnSQLAllocConnect;
+  decltype(&::SQLAllocStmt) pfnSQLAllocStmt;
+  decltype(&::SQLFreeStmt) pfnSQLFreeStmt;
+  decltype(&::SQLFreeConnect) pfnSQLFreeConnect;
+  decltype(&::SQLConnect) pfnSQLConnect;
+  decltype(&::SQLDriverConnect) pfnSQLDriverConnect;
+  decltype(&::SQLTransact) pfnSQLTransact;
+  decltype(&::SQLDisconnect) pfnSQLDisconnect;
+  decltype(&::SQLCancel) pfnSQLCancel;
+  decltype(&::SQLPrepare) pfnSQLPrepare;
+  decltype(&::SQLNumParams) pfnSQLNumParams;
+  decltype(&::SQLExecute) pfnSQLExecute;
+  decltype(&::SQLExecDirect) pfnSQLExecDirect;
+  decltype(&::SQLBindParameter) pfnSQLBindParameter;
+  decltype(&::SQLBindCol) pfnSQLBindCol;
+  decltype(&::SQLNumResultCols) pfnSQLNumResultCols;
+  decltype(&::SQLColAttributes) pfnSQLColAttributes;
+  decltype(&::SQLDescribeCol) pfnSQLDescribeCol;
+  decltype(&::SQLDescribeParam) pfnSQLDescribeParam;
+  decltype(&::SQLGetCursorName) pfnSQLGetCursorName;
+  decltype(&::SQLRowCount) pfnSQLRowCount;
+  decltype(&::SQLFetch) pfnSQLFetch;
+  decltype(&::SQLMoreResults) pfnSQLMoreResults;
+  decltype(&::SQLError) pfnSQLError;
+  decltype(&::SQLDataSources) pfnSQLDataSources;
+  decltype(&::SQLTables) pfnSQLTables;
+  decltype(&::SQLColumns) pfnSQLColumns;
+  decltype(&::SQLTablePrivileges) pfnSQLTablePrivileges;
+  decltype(&::SQLPrimaryKeys) pfnSQLPrimaryKeys;
+  decltype(&::SQLForeignKeys) pfnSQLForeignKeys;
+  decltype(&::SQLAllocEnv) pfnSQLAllocEnv;
+  decltype(&::SQLFreeEnv) pfnSQLFreeEnv;
+  decltype(&::SQLSetConnectOption) pfnSQLSetConnectOption;
+  decltype(&::SQLGetConnectOption) pfnSQLGetConnectOption;
+  decltype(&::SQLGetInfo) pfnSQLGetInfo;
+  decltype(&::SQLGetFunctions) pfnSQLGetFunctions;
+  decltype(&::SQLProcedures) pfnSQLProcedures;
+  decltype(&::SQLProcedureColumns) pfnSQLProcedureColumns;
+  decltype(&::SQLGetStmtOption) pfnSQLGetStmtOption;
+  decltype(&::SQLGetTypeInfo) pfnSQLGetTypeInfo;
+  decltype(&::SQLParamData) pfnSQLParamData;
+  decltype(&::SQLPutData) pfnSQLPutData;
+  decltype(&::SQLSetStmtOption) pfnSQLSetStmtOption;
+  decltype(&::SQLSpecialColumns) pfnSQLSpecialColumns;
+  decltype(&::SQLStatistics) pfnSQLStatistics;
+  SetConnectionFn pfnSQLSetConnection;
+  BindFileToColFn pfnSQLBindFileToCol;
+  BindFileToParamFn pfnSQLBindFileToParam;
+  GetLengthFn pfnSQLGetLength;
+  GetPositionFn pfnSQLGetPosition;
+  GetSQLCAFn pfnSQLGetSQLCA;
+  GetSubStringFn pfnSQLGetSubString;
+  SetColAttributesFn pfnSQLSetColAttributes;
+  decltype(&::SQLGetEnvAttr) pfnSQLGetEnvAttr;
+  decltype(&::SQLSetEnvAttr) pfnSQLSetEnvAttr;
+
+private:
+  template <class Fn> void bind(Fn& field, const char* name) {
+    field = reinterpret_cast<Fn>(getFunction(name));
+  }
+
+  IDynamicLinkLibrary* library_;
+};
+
+class IDSSkarnFunctions : public IDSCLIFunctions {
+public:
+  IDSSkarnFunctions();
+  ~IDSSkarnFunctions() override;
+};
+
+class IDSODBCFunctions : public IDSCLIFunctions {
+public:
+  IDSODBCFunctions();
+  ~IDSODBCFunctions() override;
+};
+
+class IDSJDBCFunctions : public IDSCLIFunctions {
+public:
+  IDSJDBCFunctions();
+  ~IDSJDBCFunctions() override;
+};
+
+// A handle or return-code failure of the client layer: the text of a
+// message followed directly by the label of the CLI call.
+class InvalidHandleException : public IDAException {
+public:
+  InvalidHandleException(long messageNumber, const char* label);
+  InvalidHandleException(const InvalidHandleException& other);
+  ~InvalidHandleException() override;
+};
+
+class ReturnCodeException : public IDAException {
+public:
+  ReturnCodeException(long returnCode, const char* label);
+  ReturnCodeException(const ReturnCodeException& other);
+  ~ReturnCodeException() override;
+};
+
+// A connect or disconnect failure carrying the data of the exception that
+// the client layer raised, so callers catch them by their exported bases.
+class IDASQLConnectFailed : public IDAConnectFailed {
+public:
+  explicit IDASQLConnectFailed(const IDAException& cause);
+  IDASQLConnectFailed(const IDASQLConnectFailed& other);
+  ~IDASQLConnectFailed() override;
+};
+
+class IDASQLDisconnectError : public IDADisconnectError {
+public:
+  explicit IDASQLDisconnectError(const IDAException& cause);
+  IDASQLDisconnectError(const IDASQLDisconnectError& other);
+  ~IDASQLDisconnectError() override;
+};
+
+class IDASQLEnvironment : public IVBase {
+public:
+  // The process-wide function tables, null until the first environment of
+  // their kind is made. Atomic: they are read without the lock.
+  static std::atomic<IDSCLIFunctions*> pSkarnFunctions;
+  static std::atomic<IDSCLIFunctions*> pODBCFunctions;
+  static std::atomic<IDSCLIFunctions*> pJDBCFunctions;
+
+  static IDSCLIFunctions* allocateForSkarn();
+  static IDSCLIFunctions* allocateForODBC();
+  static IDSCLIFunctions* allocateForJDBC();
+
+  // Type 0 uses the Skarn client, 2 the JDBC bridge, anything else ODBC.
+  explicit IDASQLEnvironment(IDABase::EnvironmentType type);
+  ~IDASQLEnvironment() override;
+  IDASQLEnvironment(const IDASQLEnvironment&) = delete;
+  IDASQLEnvironment& operator=(const IDASQLEnvironment&) = delete;
+
+  IDAConnectionHandle allocConnect();
+
+  // The next data source (the first when next is false). False at the end
+  // of the list, leaving both strings unchanged.
+  IBoolean dataSource(IString& name, IString& description, IBoolean next);
+
+  void setEnvAttr(long attribute, char* value, long length);
+  void getEnvAttr(long attribute, char* value, long bufferLength, long* stringLength);
+
+  void commitAllConnections();
+  void rollbackAllConnections();
+
+  IDABase::EnvironmentType environmentType() const { return type_; }
+  const IDSCLIFunctions* functions() const { return functions_; }
+  IDAEnvironmentHandle handle() const { return handle_; }
+  IDynamicLinkLibrary* library() const;
+
+  void checkRC(long rc, const char* label, const char* detail = nullptr);
+  void checkTransactionRC(long rc, const char* label, IBase::Boolean commit);
+
+  // The first diagnostic record of the handles as text: the message, then
+  // "[SQLSTATE][native error]", then the label and the detail.
+  IString errorInfo(IDAConnectionHandle connection, IDAStatementHandle statement,
+                    long& nativeError, IString& sqlState, const char* label,
+                    const char* detail = nullptr);
+
+private:
+  IDAEnvironmentHandle handle_;
+  IDABase::EnvironmentType type_;
+  IDSCLIFunctions* functions_;
+};
+
+class IDASQLConnection : public IVBase {
+public:
+  explicit IDASQLConnection(IDASQLEnvironment* environment);
+  // Frees the handle; the owner disconnects first. A destructor cannot
+  // raise, so a failed free call of any of the three handles is written to
+  // the trace instead.
+  ~IDASQLConnection() override;
+  IDASQLConnection(const IDASQLConnection&) = delete;
+  IDASQLConnection& operator=(const IDASQLConnection&) = delete;
+
+  void connect(const char* dataSource, const char* user, const char* password);
+  // Connects with "DSN=<name>;" plus "UID=<user>;PWD=<password>;" when a
+  // user is given, plus the further text unchanged.
+  IString driverConnect(const char* dataSource, const char* furtherText, const char* user,
+                        const char* password, IWindowHandle window,
+                        IDABase::DriverPrompt prompt);
+  // Returns the completed connection string.
+  IString driverConnectWith(const char* connectionString, IWindowHandle window,
+                            IDABase::DriverPrompt prompt);
+  void disconnect();
+
+  void commit();
+  void rollback();
+
+  void setConnectOption(unsigned short option, const char* value);
+  void setConnectOption(unsigned short option, unsigned long value);
+  void setAccessMode(IDABase::AccessMode mode);
+  void setAutoCommit(IDABase::AutoCommit autoCommit);
+  void setIsolationLevel(IDABase::IsolationLevel level);
+
+  int32_t getConnectOption(unsigned short option);
+  IString getConnectOptionAsString(unsigned short option);
+  IDABase::AccessMode getAccessMode();
+  IDABase::AutoCommit getAutoCommit();
+  IDABase::IsolationLevel getIsolationLevel();
+
+  int32_t getInfo(unsigned short infoType);
+  IString getInfoAsString(unsigned short infoType);
+  IBoolean getFunctions(unsigned short function);
+
+  IDAStatementHandle allocStmt();
+  // Makes this the client's current connection (Skarn client).
+  void setConnection();
+
+  IDAConnectionHandle handle() const { return handle_; }
+  IDASQLEnvironment* environment() const { return environment_; }
+  const IDSCLIFunctions* functions() const { return environment_->functions(); }
+
+  void checkRC(long rc, const char* label, const char* detail = nullptr);
+  void checkTransactionRC(long rc, const char* label, IBase::Boolean commit);
+  void checkConnectRC(long rc, const char* label, const char* detail = nullptr);
+  void checkDisconnectRC(long rc, const char* label, const char* detail = nullptr);
+
+  IString errorInfo(IDAStatementHandle statement, long& nativeError, IString& sqlState,
+                    const char* label, const char* detail = nullptr);
+
+private:
+  IDAConnectionHandle handle_;
+  IDASQLEnvironment* environment_;
+};
+
+class IDASQLStatementBase : public IVBase {
+public:
+  explicit IDASQLStatementBase(IDASQLConnection* connection);
+  ~IDASQLStatementBase() override;
+  IDASQLStatementBase(const IDASQLStatementBase&) = delete;
+  IDASQLStatementBase& operator=(const IDASQLStatementBase&) = delete;
+
+  // May be called from another thread while the statement executes.
+  void cancel();
+  // Closes the open cursor and keeps the handle.
+  void closeStmt();
+  // True when there is no further row.
+  IBoolean fetch();
+
+  void checkRC(long rc, const char* label, const char* detail = nullptr);
+  IString errorInfo(long& nativeError, IString& sqlState, const char* label,
+                    const char* detail = nullptr);
+
+  IDAStatementHandle handle() const { return handle_; }
+  IDASQLConnection* connection() const { return connection_; }
+  IDASQLEnvironment* environment() const { return connection_->environment(); }
+  const IDSCLIFunctions* functions() const { return connection_->functions(); }
+
+private:
+  IDASQLConnection* connection_;
+  IDAStatementHandle handle_;
+};
+
+class IDASQLStatement : public IDASQLStatementBase {
+public:
+  explicit IDASQLStatement(IDASQLConnection* connection);
+  ~IDASQLStatement() override;
+
+  void prepare(const char* sql);
+  void execute();
+  void executeDirect(const char* sql);
+  IBoolean fetch();
+
+  long rowCount();
+  short numResultCols();
+  short numParams();
+  // True when a further result set is there.
+  IBoolean moreResults();
+
+  // Returns the column name; the type, precision, scale and nullability go
+  // to the out arguments.
+  IString describeCol(short column, IDABase::SQLType& type, unsigned long& precision,
+                      short& scale, IDABase::Nullable& nullable);
+  void describeParam(short parameter, IDABase::SQLType& type, unsigned long& precision,
+                     short& scale, IDABase::Nullable& nullable);
+  long colAttributes(short column, short descriptor);
+  IString colAttributesAsString(short column, short descriptor);
+  IString getCursorName();
+
+  IBoolean bindColumn(short column, IDABase::SQLCType cType, void* buffer, long bufferLength,
+                      IDABase::Indicator& indicator);
+  void bindParameter(short parameter, IDABase::ParameterType parameterType,
+                     IDABase::SQLCType cType, IDABase::SQLType sqlType, long precision,
+                     short scale, void* buffer, long bufferLength,
+                     IDABase::Indicator& indicator);
+
+  void tables(const char* catalog, const char* schema, const char* table, const char* tableType);
+  void columns(const char* catalog, const char* schema, const char* table, const char* column);
+  void tablePrivileges(const char* catalog, const char* schema, const char* table);
+  void procedures(const char* catalog, const char* schema, const char* procedure);
+  void procedureColumns(const char* catalog, const char* schema, const char* procedure,
+                        const char* column);
+  void primaryKeys(const char* catalog, const char* schema, const char* table);
+  void foreignKeys(const char* pkCatalog, const char* pkSchema, const char* pkTable,
+                   const char* fkCatalog, const char* fkSchema, const char* fkTable);
+  void specialColumns(unsigned short identifierType, const char* catalog, const char* schema,
+                      const char* table, unsigned short scope, IDABase::Nullable nullable);
+  void statistics(const char* catalog, const char* schema, const char* table,
+                  unsigned short unique, unsigned short accuracy);
+  void getTypeInfo(IDABase::SQLType type);
+
+  void setStatementOption(unsigned short option, const char* value);
+  void setStatementOption(unsigned short option, unsigned long value);
+  int32_t getStatementOption(unsigned short option);
+  IString getStatementOptionAsString(unsigned short option);
+
+  // The buffer of the parameter that needs data, or null once the
+  // statement has executed.
+  void* paramData();
+  void putData(const char* data, unsigned short length);
+
+  void bindFileToCol(unsigned short column, const char* fileName, SQLUINTEGER* fileOptions,
+                     SQLLEN* stringLength, IDABase::Indicator& indicator);
+  void bindFileToParam(unsigned short parameter, IDABase::SQLType sqlType, const char* fileName,
+                       SQLUINTEGER* fileOptions, IDABase::Indicator& indicator);
+};
+
+// The large-object locator calls. A locator is given by its C type (31 BLOB,
+// 41 CLOB, -351 DBCLOB) and its 32-bit value; the locator classes call these
+// with their own type and value.
+class IDALOBStatement : public IDASQLStatement {
+public:
+  explicit IDALOBStatement(IDASQLConnection* connection);
+  ~IDALOBStatement() override;
+
+  long getLength(short locatorCType, SQLINTEGER locator);
+  long getPosition(short locatorCType, SQLINTEGER source, SQLINTEGER search,
+                   unsigned long start);
+  long getPosition(short locatorCType, SQLINTEGER source, const IString& search,
+                   unsigned long start);
+  // length characters from start (from 1). The result always has the size
+  // asked for: bytes the client does not deliver keep their fill, 0 for a
+  // BLOB and blanks for a CLOB or DBCLOB; a DBCLOB character is two bytes.
+  IString getSubString(short locatorCType, SQLINTEGER locator, unsigned long start,
+                       unsigned long length);
+  // A new locator for the part.
+  long getSubStringAsLoc(short locatorCType, SQLINTEGER locator, unsigned long start,
+                         unsigned long length);
+};

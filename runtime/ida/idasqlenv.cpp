@@ -1,0 +1,589 @@
+// idasqlenv.cpp - CLI environments and connections, and their return-code
+// checks.
+//
+// Every wrapper call is one CLI call through the environment's function
+// table followed by a check. The checks differ on purpose: environment and
+// connection calls pass "success with information" and "no data", a commit
+// or rollback passes only plain success, and a connect that finds no data
+// fails. Failures carry the client's first diagnostic record, the SQLSTATE
+// and the native error, so the caller sees what the database said and which
+// CLI function said it.
+#include "ida/idasql.hpp"
+
+#include "ida/idamsg.hpp"
+
+#include "trellis/imodule.hpp"
+#include "trellis/itrace.hpp"
+
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+namespace {
+
+SQLSMALLINT textLength(const char* text) {
+  return text ? static_cast<SQLSMALLINT>(std::strlen(text)) : 0;
+}
+
+SQLCHAR* sqlText(const char* text) {
+  return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
+}
+
+// The state as the exception constructors want it: null when there is none,
+// so that an empty state is not padded into five blanks.
+const char* stateOrNull(const IString& state) {
+  return state.isEmpty() ? nullptr : state.c_str();
+}
+
+// A connection string fit for a trace line: the value of every PWD key is
+// blotted out, braced values included.
+IString withoutPassword(const char* connectionString) {
+  std::string text = connectionString ? connectionString : "";
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(';', pos);
+    if (end == std::string::npos)
+      end = text.size();
+    std::size_t eq = text.find('=', pos);
+    if (eq != std::string::npos && eq < end) {
+      std::string key = text.substr(pos, eq - pos);
+      while (!key.empty() && key.front() == ' ')
+        key.erase(0, 1);
+      while (!key.empty() && key.back() == ' ')
+        key.pop_back();
+      if (strcasecmp(key.c_str(), "PWD") == 0 || strcasecmp(key.c_str(), "PASSWORD") == 0) {
+        // A braced value may hold ';'.
+        if (eq + 1 < text.size() && text[eq + 1] == '{') {
+          std::size_t close = text.find('}', eq + 2);
+          end = close == std::string::npos ? text.size() : text.find(';', close);
+          if (end == std::string::npos)
+            end = text.size();
+        }
+        text.replace(eq + 1, end - eq - 1, "********");
+        end = eq + 1 + 8;
+      }
+    }
+    pos = end + 1;
+  }
+  return IString(text);
+}
+
+// A destructor cannot raise: the failure its check would raise goes to the
+// trace (the check itself has logged it there with its location).
+template <class Check>
+void checkInDestructor(Check check) {
+  try {
+    check();
+  } catch (const IException& e) {
+    ITrace::write(IString("Freeing a handle failed: ") + e.text());
+  }
+}
+
+[[noreturn]] void raiseTransactionFailure(long nativeError, const IString& sqlState,
+                                          IBase::Boolean commit) {
+  unsigned long number = commit ? IDA_MSG_COMMIT_FAILED : IDA_MSG_ROLLBACK_FAILED;
+  IString text = IDAMessage(number);
+  text += " SQLCODE: ";
+  text += IString(nativeError);
+  text += ", SQLSTATE: ";
+  text += sqlState;
+  throwLocated(IDAConnectionNotOpen(text, number, IException::unrecoverable, nativeError,
+                                    stateOrNull(sqlState)));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The exceptions of the client layer.
+
+InvalidHandleException::InvalidHandleException(long messageNumber, const char* label)
+    : IDAException(IDAMessage(messageNumber) + (label ? label : ""), messageNumber,
+                   IException::unrecoverable, 0, nullptr) {}
+InvalidHandleException::InvalidHandleException(const InvalidHandleException& other) = default;
+InvalidHandleException::~InvalidHandleException() = default;
+
+ReturnCodeException::ReturnCodeException(long returnCode, const char* label)
+    : IDAException(IDAMessage(IDA_MSG_CLIENT_ERROR, IString(returnCode)) + (label ? label : ""),
+                   IDA_MSG_CLIENT_ERROR, IException::unrecoverable, 0, nullptr) {}
+ReturnCodeException::ReturnCodeException(const ReturnCodeException& other) = default;
+ReturnCodeException::~ReturnCodeException() = default;
+
+IDASQLConnectFailed::IDASQLConnectFailed(const IDAException& cause)
+    : IDAConnectFailed(cause.text(), cause.errorId(),
+                       cause.isRecoverable() ? IException::recoverable : IException::unrecoverable,
+                       cause.errorCode(),
+                       cause.errorProvided() ? stateOrNull(cause.errorState()) : nullptr) {}
+IDASQLConnectFailed::IDASQLConnectFailed(const IDASQLConnectFailed& other) = default;
+IDASQLConnectFailed::~IDASQLConnectFailed() = default;
+
+IDASQLDisconnectError::IDASQLDisconnectError(const IDAException& cause)
+    : IDADisconnectError(cause.text(), cause.errorId(),
+                         cause.isRecoverable() ? IException::recoverable
+                                               : IException::unrecoverable,
+                         cause.errorCode(),
+                         cause.errorProvided() ? stateOrNull(cause.errorState()) : nullptr) {}
+IDASQLDisconnectError::IDASQLDisconnectError(const IDASQLDisconnectError& other) = default;
+IDASQLDisconnectError::~IDASQLDisconnectError() = default;
+
+// ---------------------------------------------------------------------------
+// IDASQLEnvironment
+
+IDASQLEnvironment::IDASQLEnvironment(IDABase::EnvironmentType type)
+    : handle_(SQL_NULL_HENV), type_(type), functions_(nullptr) {
+  ITraceScope scope;
+  switch (type) {
+  case IDABase::KIV_SKARN:
+    functions_ = allocateForSkarn();
+    break;
+  case IDABase::KIV_JDBC:
+    functions_ = allocateForJDBC();
+    break;
+  default:
+    functions_ = allocateForODBC();
+    break;
+  }
+  SQLHENV handle = SQL_NULL_HENV;
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions_->pfnSQLAllocEnv, &handle);
+  checkRC(rc, "SQLAllocEnv");
+  handle_ = handle;
+}
+
+IDASQLEnvironment::~IDASQLEnvironment() {
+  ITraceScope scope;
+  if (handle_ != SQL_NULL_HENV)
+    checkInDestructor([this] {
+      checkRC(IDSCLIFunctions::invoke(functions_->pfnSQLFreeEnv, SQLHENV(handle_)), "SQLFreeEnv");
+    });
+}
+
+IDynamicLinkLibrary* IDASQLEnvironment::library() const {
+  return functions_ ? functions_->library() : nullptr;
+}
+
+IDAConnectionHandle IDASQLEnvironment::allocConnect() {
+  ITraceScope scope;
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  checkRC(IDSCLIFunctions::invoke(functions_->pfnSQLAllocConnect, SQLHENV(handle_), &dbc),
+          "[SQLAllocConnect]");
+  return dbc;
+}
+
+IBoolean IDASQLEnvironment::dataSource(IString& name, IString& description, IBoolean next) {
+  ITraceScope scope;
+  SQLCHAR nameBuffer[33] = {0};
+  SQLCHAR descriptionBuffer[256] = {0};
+  SQLSMALLINT nameLength = 0, descriptionLength = 0;
+  SQLRETURN rc = IDSCLIFunctions::invoke(
+      functions_->pfnSQLDataSources, SQLHENV(handle_),
+      static_cast<SQLUSMALLINT>(next ? SQL_FETCH_NEXT : SQL_FETCH_FIRST), nameBuffer,
+      static_cast<SQLSMALLINT>(sizeof nameBuffer), &nameLength, descriptionBuffer,
+      static_cast<SQLSMALLINT>(sizeof descriptionBuffer), &descriptionLength);
+  if (rc == SQL_NO_DATA)
+    return false;
+  checkRC(rc, "[SQLDataSources]");
+  description = reinterpret_cast<char*>(descriptionBuffer);
+  name = reinterpret_cast<char*>(nameBuffer);
+  return true;
+}
+
+void IDASQLEnvironment::setEnvAttr(long attribute, char* value, long length) {
+  ITraceScope scope;
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions_->pfnSQLSetEnvAttr, SQLHENV(handle_),
+                                         static_cast<SQLINTEGER>(attribute),
+                                         static_cast<SQLPOINTER>(value),
+                                         static_cast<SQLINTEGER>(length));
+  if (rc != SQL_SUCCESS) {
+    // A value that is a string comes with its length or SQL_NTS; any other
+    // length means a number carried in the pointer, which must not be read.
+    IString shown = (length >= 0 || length == SQL_NTS) && value
+                        ? IString(value)
+                        : IString(static_cast<long>(reinterpret_cast<intptr_t>(value)));
+    IString detail = IString("[paramList={") + IString(attribute) + "," + shown + "," +
+                     IString(length) + "}]";
+    checkRC(rc, "[SQLSetEnvAttr]", detail);
+  }
+}
+
+void IDASQLEnvironment::getEnvAttr(long attribute, char* value, long bufferLength,
+                                   long* stringLength) {
+  ITraceScope scope;
+  SQLINTEGER returned = 0;
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions_->pfnSQLGetEnvAttr, SQLHENV(handle_),
+                                         static_cast<SQLINTEGER>(attribute),
+                                         static_cast<SQLPOINTER>(value),
+                                         static_cast<SQLINTEGER>(bufferLength), &returned);
+  if (stringLength)
+    *stringLength = returned;
+  if (rc != SQL_SUCCESS) {
+    // A numeric attribute fills the buffer with a number, not a string; only
+    // a buffer with a terminator within its length is shown as text.
+    IString shown;
+    if (value && bufferLength > 0 && std::memchr(value, 0, bufferLength))
+      shown = IString(value);
+    IString detail = IString("[paramList={") + IString(attribute) + "," + shown + "," +
+                     IString(bufferLength) + "," + IString(static_cast<long>(returned)) + "}]";
+    checkRC(rc, "[SQLGetEnvAttr]", detail);
+  }
+}
+
+void IDASQLEnvironment::commitAllConnections() {
+  ITraceScope scope;
+  checkTransactionRC(IDSCLIFunctions::invoke(functions_->pfnSQLTransact, SQLHENV(handle_),
+                                             SQLHDBC(SQL_NULL_HDBC),
+                                             static_cast<SQLUSMALLINT>(SQL_COMMIT)),
+                     "[SQLTransact(commit)]", true);
+}
+
+void IDASQLEnvironment::rollbackAllConnections() {
+  ITraceScope scope;
+  checkTransactionRC(IDSCLIFunctions::invoke(functions_->pfnSQLTransact, SQLHENV(handle_),
+                                             SQLHDBC(SQL_NULL_HDBC),
+                                             static_cast<SQLUSMALLINT>(SQL_ROLLBACK)),
+                     "[SQLTransact(rollback)]", false);
+}
+
+void IDASQLEnvironment::checkRC(long rc, const char* label, const char* detail) {
+  switch (rc) {
+  case SQL_SUCCESS:
+  case SQL_SUCCESS_WITH_INFO:
+  case SQL_NO_DATA:
+    return;
+  case SQL_INVALID_HANDLE:
+    throwLocated(InvalidHandleException(IDA_MSG_INVALID_ENVIRONMENT, label));
+  case SQL_ERROR: {
+    long native = 0;
+    IString state;
+    IString text = errorInfo(SQL_NULL_HDBC, SQL_NULL_HSTMT, native, state, label, detail);
+    throwLocated(IDAException(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native,
+                              stateOrNull(state)));
+  }
+  default:
+    throwLocated(ReturnCodeException(rc, label));
+  }
+}
+
+void IDASQLEnvironment::checkTransactionRC(long rc, const char* label, IBase::Boolean commit) {
+  if (rc == SQL_SUCCESS)
+    return;
+  if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
+    long native = 0;
+    IString state;
+    errorInfo(SQL_NULL_HDBC, SQL_NULL_HSTMT, native, state, label);
+    raiseTransactionFailure(native, state, commit);
+  }
+  throwLocated(ReturnCodeException(rc, label));
+}
+
+IString IDASQLEnvironment::errorInfo(IDAConnectionHandle connection, IDAStatementHandle statement,
+                                     long& nativeError, IString& sqlState, const char* label,
+                                     const char* detail) {
+  ITraceScope scope;
+  SQLCHAR state[6] = {0};
+  SQLCHAR message[1025] = {0};
+  SQLINTEGER native = 0;
+  SQLSMALLINT length = 0;
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions_->pfnSQLError, SQLHENV(handle_),
+                                         SQLHDBC(connection), SQLHSTMT(statement), state, &native,
+                                         message, static_cast<SQLSMALLINT>(sizeof message),
+                                         &length);
+  if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA)
+    throwLocated(IDAException(IDAMessage(IDA_MSG_ERROR_INFO_FAILED, IString(static_cast<long>(rc))),
+                              IDA_MSG_ERROR_INFO_FAILED, IException::unrecoverable, 0, nullptr));
+  nativeError = native;
+  sqlState = reinterpret_cast<char*>(state);
+  IString text(reinterpret_cast<char*>(message));
+  text += "[";
+  text += sqlState;
+  text += "][";
+  text += IString(nativeError);
+  text += "]";
+  if (label) {
+    text += " ";
+    text += label;
+  }
+  if (detail) {
+    text += " ";
+    text += detail;
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// IDASQLConnection
+
+IDASQLConnection::IDASQLConnection(IDASQLEnvironment* environment)
+    : handle_(environment->allocConnect()), environment_(environment) {}
+
+IDASQLConnection::~IDASQLConnection() {
+  ITraceScope scope;
+  checkInDestructor([this] {
+    checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLFreeConnect, SQLHDBC(handle_)),
+            "[SQLFreeConnect]");
+  });
+}
+
+void IDASQLConnection::connect(const char* dataSource, const char* user, const char* password) {
+  ITraceScope scope;
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLConnect, SQLHDBC(handle_),
+                                         sqlText(dataSource), textLength(dataSource),
+                                         sqlText(user), textLength(user), sqlText(password),
+                                         textLength(password));
+  checkConnectRC(rc, "[SQLConnect]");
+}
+
+IString IDASQLConnection::driverConnect(const char* dataSource, const char* furtherText,
+                                        const char* user, const char* password,
+                                        IWindowHandle window, IDABase::DriverPrompt prompt) {
+  ITraceScope scope;
+  IString connection = IString("DSN=") + (dataSource ? dataSource : "") + ";";
+  if (user) {
+    connection += "UID=";
+    connection += user;
+    connection += ";PWD=";
+    connection += password ? password : "";
+    connection += ";";
+  }
+  if (furtherText)
+    connection += furtherText;
+  return driverConnectWith(connection, window, prompt);
+}
+
+IString IDASQLConnection::driverConnectWith(const char* connectionString, IWindowHandle window,
+                                            IDABase::DriverPrompt prompt) {
+  ITraceScope scope;
+  // The password is never written to the trace.
+  ITrace::write(IString("sqlDriverConnect string : ") + withoutPassword(connectionString));
+  SQLCHAR completed[256] = {0};
+  SQLSMALLINT completedLength = 0;
+  SQLRETURN rc = IDSCLIFunctions::invoke(
+      functions()->pfnSQLDriverConnect, SQLHDBC(handle_), static_cast<SQLHWND>(window.asUnknown()), sqlText(connectionString),
+      textLength(connectionString), completed, static_cast<SQLSMALLINT>(sizeof completed),
+      &completedLength, static_cast<SQLUSMALLINT>(static_cast<unsigned char>(prompt)));
+  checkConnectRC(rc, "[SQLDriverConnect]");
+  return IString(reinterpret_cast<char*>(completed));
+}
+
+void IDASQLConnection::disconnect() {
+  ITraceScope scope;
+  checkDisconnectRC(IDSCLIFunctions::invoke(functions()->pfnSQLDisconnect, SQLHDBC(handle_)),
+                    "[SQLDisconnect]");
+}
+
+void IDASQLConnection::commit() {
+  ITraceScope scope;
+  checkTransactionRC(IDSCLIFunctions::invoke(functions()->pfnSQLTransact,
+                                             SQLHENV(environment_->handle()), SQLHDBC(handle_),
+                                             static_cast<SQLUSMALLINT>(SQL_COMMIT)),
+                     "[SQLTransact(commit)]", true);
+}
+
+void IDASQLConnection::rollback() {
+  ITraceScope scope;
+  checkTransactionRC(IDSCLIFunctions::invoke(functions()->pfnSQLTransact,
+                                             SQLHENV(environment_->handle()), SQLHDBC(handle_),
+                                             static_cast<SQLUSMALLINT>(SQL_ROLLBACK)),
+                     "[SQLTransact(rollback)]", false);
+}
+
+void IDASQLConnection::setConnectOption(unsigned short option, const char* value) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLSetConnectOption, SQLHDBC(handle_),
+                                  static_cast<SQLUSMALLINT>(option),
+                                  static_cast<SQLULEN>(reinterpret_cast<uintptr_t>(value))),
+          "[SQLSetConnectOption]");
+}
+
+void IDASQLConnection::setConnectOption(unsigned short option, unsigned long value) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLSetConnectOption, SQLHDBC(handle_),
+                                  static_cast<SQLUSMALLINT>(option), static_cast<SQLULEN>(value)),
+          "[SQLSetConnectOption]");
+}
+
+void IDASQLConnection::setAccessMode(IDABase::AccessMode mode) {
+  setConnectOption(SQL_ACCESS_MODE, static_cast<unsigned long>(static_cast<unsigned char>(mode)));
+}
+
+void IDASQLConnection::setAutoCommit(IDABase::AutoCommit autoCommit) {
+  setConnectOption(SQL_AUTOCOMMIT,
+                   static_cast<unsigned long>(static_cast<unsigned char>(autoCommit)));
+}
+
+void IDASQLConnection::setIsolationLevel(IDABase::IsolationLevel level) {
+  ITraceScope scope;
+  if (level == IDABase::KIV_TXN_DEFAULT) {
+    // The data source's own default; a driver that names none keeps its
+    // current setting.
+    int32_t fallback = getInfo(SQL_DEFAULT_TXN_ISOLATION);
+    if (fallback != 0)
+      setConnectOption(SQL_TXN_ISOLATION, static_cast<unsigned long>(fallback));
+    return;
+  }
+  setConnectOption(SQL_TXN_ISOLATION,
+                   static_cast<unsigned long>(static_cast<long>(static_cast<signed char>(level))));
+}
+
+int32_t IDASQLConnection::getConnectOption(unsigned short option) {
+  ITraceScope scope;
+  // Cleared first, so an answer narrower than 32 bits reads exactly.
+  char buffer[256] = {0};
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetConnectOption, SQLHDBC(handle_),
+                                  static_cast<SQLUSMALLINT>(option),
+                                  static_cast<SQLPOINTER>(buffer)),
+          "[SQLGetConnectOption]");
+  int32_t value;
+  std::memcpy(&value, buffer, sizeof value);
+  return value;
+}
+
+IString IDASQLConnection::getConnectOptionAsString(unsigned short option) {
+  ITraceScope scope;
+  char buffer[256] = {0};
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetConnectOption, SQLHDBC(handle_),
+                                  static_cast<SQLUSMALLINT>(option),
+                                  static_cast<SQLPOINTER>(buffer)),
+          "[SQLGetConnectOption]");
+  buffer[sizeof buffer - 1] = 0;
+  return IString(buffer);
+}
+
+IDABase::AccessMode IDASQLConnection::getAccessMode() {
+  return static_cast<IDABase::AccessMode>(getConnectOption(SQL_ACCESS_MODE));
+}
+
+IDABase::AutoCommit IDASQLConnection::getAutoCommit() {
+  return static_cast<IDABase::AutoCommit>(getConnectOption(SQL_AUTOCOMMIT));
+}
+
+IDABase::IsolationLevel IDASQLConnection::getIsolationLevel() {
+  return static_cast<IDABase::IsolationLevel>(getConnectOption(SQL_TXN_ISOLATION));
+}
+
+int32_t IDASQLConnection::getInfo(unsigned short infoType) {
+  ITraceScope scope;
+  char buffer[256] = {0};
+  SQLSMALLINT length = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetInfo, SQLHDBC(handle_),
+                                  static_cast<SQLUSMALLINT>(infoType),
+                                  static_cast<SQLPOINTER>(buffer),
+                                  static_cast<SQLSMALLINT>(sizeof buffer), &length),
+          "[SQLGetInfo]");
+  int32_t value;
+  std::memcpy(&value, buffer, sizeof value);
+  return value;
+}
+
+IString IDASQLConnection::getInfoAsString(unsigned short infoType) {
+  ITraceScope scope;
+  char buffer[512] = {0};
+  SQLSMALLINT length = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetInfo, SQLHDBC(handle_),
+                                  static_cast<SQLUSMALLINT>(infoType),
+                                  static_cast<SQLPOINTER>(buffer),
+                                  static_cast<SQLSMALLINT>(sizeof buffer), &length),
+          "[SQLGetInfo]");
+  buffer[sizeof buffer - 1] = 0;
+  return IString(buffer);
+}
+
+IBoolean IDASQLConnection::getFunctions(unsigned short function) {
+  ITraceScope scope;
+  SQLUSMALLINT supported = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetFunctions, SQLHDBC(handle_),
+                                  static_cast<SQLUSMALLINT>(function), &supported),
+          "[SQLGetFunctions]");
+  return supported == 1;
+}
+
+IDAStatementHandle IDASQLConnection::allocStmt() {
+  ITraceScope scope;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLAllocStmt, SQLHDBC(handle_), &stmt),
+          "[SQLAllocStmt]");
+  return stmt;
+}
+
+void IDASQLConnection::setConnection() {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLSetConnection, SQLHDBC(handle_)),
+          "[SQLSetConnection]");
+}
+
+void IDASQLConnection::checkRC(long rc, const char* label, const char* detail) {
+  switch (rc) {
+  case SQL_SUCCESS:
+  case SQL_SUCCESS_WITH_INFO:
+  case SQL_NO_DATA:
+    return;
+  case SQL_INVALID_HANDLE:
+    throwLocated(InvalidHandleException(IDA_MSG_INVALID_CONNECTION, label));
+  case SQL_ERROR: {
+    long native = 0;
+    IString state;
+    IString text = errorInfo(SQL_NULL_HSTMT, native, state, label, detail);
+    throwLocated(IDAException(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native,
+                              stateOrNull(state)));
+  }
+  default:
+    throwLocated(ReturnCodeException(rc, label));
+  }
+}
+
+void IDASQLConnection::checkTransactionRC(long rc, const char* label, IBase::Boolean commit) {
+  if (rc == SQL_SUCCESS)
+    return;
+  if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
+    long native = 0;
+    IString state;
+    errorInfo(SQL_NULL_HSTMT, native, state, label);
+    raiseTransactionFailure(native, state, commit);
+  }
+  throwLocated(ReturnCodeException(rc, label));
+}
+
+void IDASQLConnection::checkConnectRC(long rc, const char* label, const char* detail) {
+  switch (rc) {
+  case SQL_SUCCESS:
+  case SQL_SUCCESS_WITH_INFO:
+    return;
+  case SQL_NO_DATA:
+    throwLocated(IDAConnectFailed(IDA_MSG_CONNECT_NO_DATA, IException::unrecoverable, 0, nullptr));
+  case SQL_INVALID_HANDLE:
+    throwLocated(IDASQLConnectFailed(InvalidHandleException(IDA_MSG_INVALID_CONNECTION, label)));
+  case SQL_ERROR: {
+    long native = 0;
+    IString state;
+    IString text = errorInfo(SQL_NULL_HSTMT, native, state, label, detail);
+    throwLocated(IDAConnectFailed(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native,
+                                  stateOrNull(state)));
+  }
+  default:
+    throwLocated(IDASQLConnectFailed(ReturnCodeException(rc, label)));
+  }
+}
+
+void IDASQLConnection::checkDisconnectRC(long rc, const char* label, const char* detail) {
+  switch (rc) {
+  case SQL_SUCCESS:
+  case SQL_SUCCESS_WITH_INFO:
+  case SQL_NO_DATA:
+    return;
+  case SQL_INVALID_HANDLE:
+    throwLocated(
+        IDASQLDisconnectError(InvalidHandleException(IDA_MSG_INVALID_CONNECTION, label)));
+  case SQL_ERROR: {
+    long native = 0;
+    IString state;
+    IString text = errorInfo(SQL_NULL_HSTMT, native, state, label, detail);
+    throwLocated(IDADisconnectError(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native,
+                                    stateOrNull(state)));
+  }
+  default:
+    throwLocated(IDASQLDisconnectError(ReturnCodeException(rc, label)));
+  }
+}
+
+IString IDASQLConnection::errorInfo(IDAStatementHandle statement, long& nativeError,
+                                    IString& sqlState, const char* label, const char* detail) {
+  return environment_->errorInfo(handle_, statement, nativeError, sqlState, label, detail);
+}

@@ -1,0 +1,550 @@
+// idasqlstm.cpp - CLI statements: preparing and executing, describing,
+// binding, the catalog functions, options, data at execution and the
+// large-object locator calls.
+//
+// The statement check is stricter than the connection's: "success with
+// information" and "no data" raise too, because on a statement they mean
+// cut data or a missing row that the caller would otherwise not notice. The
+// one warning let through is a substituted option value (SQLSTATE 01S02).
+// Operations for which no data is an ordinary answer (fetch, moreResults,
+// paramData) test for it before the check.
+#include "ida/idasql.hpp"
+
+#include "ida/idamsg.hpp"
+
+#include "trellis/itrace.hpp"
+
+#include <cstring>
+
+namespace {
+
+SQLSMALLINT textLength(const char* text) {
+  return text ? static_cast<SQLSMALLINT>(std::strlen(text)) : 0;
+}
+
+SQLCHAR* sqlText(const char* text) {
+  return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
+}
+
+const char* stateOrNull(const IString& state) {
+  return state.isEmpty() ? nullptr : state.c_str();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// IDASQLStatementBase
+
+IDASQLStatementBase::IDASQLStatementBase(IDASQLConnection* connection)
+    : connection_(connection), handle_(connection->allocStmt()) {}
+
+IDASQLStatementBase::~IDASQLStatementBase() {
+  ITraceScope scope;
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, SQLHSTMT(handle_),
+                                         static_cast<SQLUSMALLINT>(SQL_DROP));
+  // A destructor cannot raise: the failure goes to the trace.
+  try {
+    checkRC(rc, "[SQLFreeStmt]");
+  } catch (const IException& e) {
+    ITrace::write(IString("Freeing a handle failed: ") + e.text());
+  }
+}
+
+void IDASQLStatementBase::cancel() {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLCancel, SQLHSTMT(handle_)), "[SQLCancel]");
+}
+
+void IDASQLStatementBase::closeStmt() {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, SQLHSTMT(handle_),
+                                  static_cast<SQLUSMALLINT>(SQL_CLOSE)),
+          "[SQLFreeStmt]");
+}
+
+IBoolean IDASQLStatementBase::fetch() {
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLFetch, SQLHSTMT(handle_));
+  if (rc == SQL_NO_DATA)
+    return true;
+  checkRC(rc, "[SQLFetch]");
+  return false;
+}
+
+void IDASQLStatementBase::checkRC(long rc, const char* label, const char* detail) {
+  switch (rc) {
+  case SQL_SUCCESS:
+    return;
+  case SQL_NO_DATA:
+    throwLocated(
+        IDADataObjectNotFound(IDA_MSG_NO_DATA, IException::unrecoverable, 0, nullptr));
+  case SQL_INVALID_HANDLE:
+    throwLocated(InvalidHandleException(IDA_MSG_INVALID_STATEMENT, label));
+  case SQL_ERROR:
+  case SQL_SUCCESS_WITH_INFO: {
+    long native = 0;
+    IString state;
+    IString text = errorInfo(native, state, label, detail);
+    // "Option value changed": the driver took a value of its own for an
+    // option or cursor type it cannot give, and the call did its work. Both
+    // drivers answer so to everyday option settings; it is traced, not
+    // raised.
+    if (rc == SQL_SUCCESS_WITH_INFO && state == "01S02") {
+      ITrace::write(IString("Driver substituted an option value: ") + text);
+      return;
+    }
+    throwLocated(IDAException(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native,
+                              stateOrNull(state)));
+  }
+  default:
+    throwLocated(ReturnCodeException(rc, label));
+  }
+}
+
+IString IDASQLStatementBase::errorInfo(long& nativeError, IString& sqlState, const char* label,
+                                       const char* detail) {
+  return connection_->errorInfo(handle_, nativeError, sqlState, label, detail);
+}
+
+// ---------------------------------------------------------------------------
+// IDASQLStatement
+
+IDASQLStatement::IDASQLStatement(IDASQLConnection* connection) : IDASQLStatementBase(connection) {}
+IDASQLStatement::~IDASQLStatement() = default;
+
+void IDASQLStatement::prepare(const char* sql) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLPrepare, SQLHSTMT(handle()), sqlText(sql),
+                                  static_cast<SQLINTEGER>(SQL_NTS)),
+          "[SQLPrepare]");
+}
+
+void IDASQLStatement::execute() {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle())),
+          "[SQLExecute]");
+}
+
+void IDASQLStatement::executeDirect(const char* sql) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), sqlText(sql),
+                                  static_cast<SQLINTEGER>(SQL_NTS)),
+          "[SQLExecDirect]");
+}
+
+IBoolean IDASQLStatement::fetch() {
+  return IDASQLStatementBase::fetch();
+}
+
+long IDASQLStatement::rowCount() {
+  ITraceScope scope;
+  SQLLEN count = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLRowCount, SQLHSTMT(handle()), &count),
+          "[SQLRowCount]");
+  return count;
+}
+
+short IDASQLStatement::numResultCols() {
+  ITraceScope scope;
+  SQLSMALLINT count = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLNumResultCols, SQLHSTMT(handle()), &count),
+          "[SqlNumResultCols]");
+  return count;
+}
+
+short IDASQLStatement::numParams() {
+  ITraceScope scope;
+  SQLSMALLINT count = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLNumParams, SQLHSTMT(handle()), &count),
+          "[SqlNumParams]");
+  return count;
+}
+
+IBoolean IDASQLStatement::moreResults() {
+  ITraceScope scope;
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLMoreResults, SQLHSTMT(handle()));
+  if (rc == SQL_NO_DATA)
+    return false;
+  checkRC(rc, "[SQLMoreResults]");
+  return true;
+}
+
+IString IDASQLStatement::describeCol(short column, IDABase::SQLType& type,
+                                     unsigned long& precision, short& scale,
+                                     IDABase::Nullable& nullable) {
+  ITraceScope scope;
+  SQLCHAR name[64] = {0};
+  SQLSMALLINT nameLength = 0;
+  SQLSMALLINT sqlType = 0;
+  SQLULEN size = 0;
+  SQLSMALLINT digits = 0;
+  SQLSMALLINT nulls = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLDescribeCol, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(column), name,
+                                  static_cast<SQLSMALLINT>(sizeof name), &nameLength, &sqlType,
+                                  &size, &digits, &nulls),
+          "[SqlDescribeCol]");
+  type = static_cast<IDABase::SQLTypeValues>(sqlType);
+  precision = size;
+  scale = digits;
+  nullable = nulls;
+  return IString(reinterpret_cast<char*>(name));
+}
+
+void IDASQLStatement::describeParam(short parameter, IDABase::SQLType& type,
+                                    unsigned long& precision, short& scale,
+                                    IDABase::Nullable& nullable) {
+  ITraceScope scope;
+  SQLSMALLINT sqlType = 0;
+  SQLULEN size = 0;
+  SQLSMALLINT digits = 0;
+  SQLSMALLINT nulls = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLDescribeParam, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(parameter), &sqlType, &size, &digits,
+                                  &nulls),
+          "[SqlDescribeParam]");
+  type = static_cast<IDABase::SQLTypeValues>(sqlType);
+  precision = size;
+  scale = digits;
+  nullable = nulls;
+}
+
+long IDASQLStatement::colAttributes(short column, short descriptor) {
+  ITraceScope scope;
+  SQLLEN number = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLColAttributes, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(column),
+                                  static_cast<SQLUSMALLINT>(descriptor),
+                                  static_cast<SQLPOINTER>(nullptr), static_cast<SQLSMALLINT>(0),
+                                  static_cast<SQLSMALLINT*>(nullptr), &number),
+          "[SqlColAttributes]");
+  return number;
+}
+
+IString IDASQLStatement::colAttributesAsString(short column, short descriptor) {
+  ITraceScope scope;
+  char text[1025] = {0};
+  SQLSMALLINT length = 0;
+  SQLLEN number = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLColAttributes, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(column),
+                                  static_cast<SQLUSMALLINT>(descriptor),
+                                  static_cast<SQLPOINTER>(text),
+                                  static_cast<SQLSMALLINT>(sizeof text), &length, &number),
+          "[SqlColAttributes]");
+  text[sizeof text - 1] = 0;
+  if (text[0] == 0 && number != 0)
+    return IString(static_cast<long>(number));
+  return IString(text);
+}
+
+IString IDASQLStatement::getCursorName() {
+  ITraceScope scope;
+  SQLCHAR name[64] = {0};
+  SQLSMALLINT length = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetCursorName, SQLHSTMT(handle()), name,
+                                  static_cast<SQLSMALLINT>(sizeof name), &length),
+          "[SqlGetCursorName]");
+  return IString(reinterpret_cast<char*>(name));
+}
+
+IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void* buffer,
+                                     long bufferLength, IDABase::Indicator& indicator) {
+  ITraceScope scope;
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLBindCol, SQLHSTMT(handle()),
+                                         static_cast<SQLUSMALLINT>(column),
+                                         static_cast<SQLSMALLINT>(cType.asStorage()),
+                                         static_cast<SQLPOINTER>(buffer),
+                                         static_cast<SQLLEN>(bufferLength),
+                                         static_cast<SQLLEN*>(&indicator));
+  if (rc != SQL_SUCCESS) {
+    // The buffer's address is left out: it tells a reader nothing.
+    IString detail = IString("[paramList={") + IString(static_cast<long>(column)) + "," +
+                     IString(static_cast<long>(cType.asStorage())) + ",," +
+                     IString(bufferLength) + "," + IString(static_cast<long>(indicator)) + "}]";
+    checkRC(rc, "[SQLBindCol]", detail);
+  }
+  return rc == SQL_SUCCESS_WITH_INFO;
+}
+
+void IDASQLStatement::bindParameter(short parameter, IDABase::ParameterType parameterType,
+                                    IDABase::SQLCType cType, IDABase::SQLType sqlType,
+                                    long precision, short scale, void* buffer, long bufferLength,
+                                    IDABase::Indicator& indicator) {
+  ITraceScope scope;
+  SQLRETURN rc = IDSCLIFunctions::invoke(
+      functions()->pfnSQLBindParameter, SQLHSTMT(handle()), static_cast<SQLUSMALLINT>(parameter),
+      static_cast<SQLSMALLINT>(parameterType.asStorage()),
+      static_cast<SQLSMALLINT>(cType.asStorage()), static_cast<SQLSMALLINT>(sqlType.asStorage()),
+      static_cast<SQLULEN>(precision), static_cast<SQLSMALLINT>(scale),
+      static_cast<SQLPOINTER>(buffer), static_cast<SQLLEN>(bufferLength),
+      static_cast<SQLLEN*>(&indicator));
+  if (rc != SQL_SUCCESS) {
+    IString detail = IString("[paramList={") + IString(static_cast<long>(parameter)) + "," +
+                     IString(static_cast<long>(parameterType.asStorage())) + "," +
+                     IString(static_cast<long>(cType.asStorage())) + "," +
+                     IString(static_cast<long>(sqlType.asStorage())) + "," + IString(precision) +
+                     "," + IString(static_cast<long>(scale)) + ",," + IString(bufferLength) +
+                     "," + IString(static_cast<long>(indicator)) + "}]";
+    checkRC(rc, "[SQLBindParameter]", detail);
+  }
+}
+
+void IDASQLStatement::tables(const char* catalog, const char* schema, const char* table,
+                             const char* tableType) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLTables, SQLHSTMT(handle()), sqlText(catalog),
+                                  textLength(catalog), sqlText(schema), textLength(schema),
+                                  sqlText(table), textLength(table), sqlText(tableType),
+                                  textLength(tableType)),
+          "[SQLTables]");
+}
+
+void IDASQLStatement::columns(const char* catalog, const char* schema, const char* table,
+                              const char* column) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLColumns, SQLHSTMT(handle()),
+                                  sqlText(catalog), textLength(catalog), sqlText(schema),
+                                  textLength(schema), sqlText(table), textLength(table),
+                                  sqlText(column), textLength(column)),
+          "[SQLColumns]");
+}
+
+void IDASQLStatement::tablePrivileges(const char* catalog, const char* schema, const char* table) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLTablePrivileges, SQLHSTMT(handle()),
+                                  sqlText(catalog), textLength(catalog), sqlText(schema),
+                                  textLength(schema), sqlText(table), textLength(table)),
+          "[SQLTablePrivileges]");
+}
+
+void IDASQLStatement::procedures(const char* catalog, const char* schema, const char* procedure) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLProcedures, SQLHSTMT(handle()),
+                                  sqlText(catalog), textLength(catalog), sqlText(schema),
+                                  textLength(schema), sqlText(procedure), textLength(procedure)),
+          "[SQLProcedures]");
+}
+
+void IDASQLStatement::procedureColumns(const char* catalog, const char* schema,
+                                       const char* procedure, const char* column) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLProcedureColumns, SQLHSTMT(handle()),
+                                  sqlText(catalog), textLength(catalog), sqlText(schema),
+                                  textLength(schema), sqlText(procedure), textLength(procedure),
+                                  sqlText(column), textLength(column)),
+          "[SQLProcedureColumns]");
+}
+
+void IDASQLStatement::primaryKeys(const char* catalog, const char* schema, const char* table) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLPrimaryKeys, SQLHSTMT(handle()),
+                                  sqlText(catalog), textLength(catalog), sqlText(schema),
+                                  textLength(schema), sqlText(table), textLength(table)),
+          "[SQLPrimaryKeys]");
+}
+
+void IDASQLStatement::foreignKeys(const char* pkCatalog, const char* pkSchema,
+                                  const char* pkTable, const char* fkCatalog,
+                                  const char* fkSchema, const char* fkTable) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLForeignKeys, SQLHSTMT(handle()),
+                                  sqlText(pkCatalog), textLength(pkCatalog), sqlText(pkSchema),
+                                  textLength(pkSchema), sqlText(pkTable), textLength(pkTable),
+                                  sqlText(fkCatalog), textLength(fkCatalog), sqlText(fkSchema),
+                                  textLength(fkSchema), sqlText(fkTable), textLength(fkTable)),
+          "[SQLForeignKeys]");
+}
+
+void IDASQLStatement::specialColumns(unsigned short identifierType, const char* catalog,
+                                     const char* schema, const char* table, unsigned short scope,
+                                     IDABase::Nullable nullable) {
+  ITraceScope traceScope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLSpecialColumns, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(identifierType), sqlText(catalog),
+                                  textLength(catalog), sqlText(schema), textLength(schema),
+                                  sqlText(table), textLength(table),
+                                  static_cast<SQLUSMALLINT>(scope),
+                                  static_cast<SQLUSMALLINT>(nullable)),
+          "[SQLSpecialColumns]");
+}
+
+void IDASQLStatement::statistics(const char* catalog, const char* schema, const char* table,
+                                 unsigned short unique, unsigned short accuracy) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLStatistics, SQLHSTMT(handle()),
+                                  sqlText(catalog), textLength(catalog), sqlText(schema),
+                                  textLength(schema), sqlText(table), textLength(table),
+                                  static_cast<SQLUSMALLINT>(unique),
+                                  static_cast<SQLUSMALLINT>(accuracy)),
+          "[SQLStatistics]");
+}
+
+void IDASQLStatement::getTypeInfo(IDABase::SQLType type) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetTypeInfo, SQLHSTMT(handle()),
+                                  static_cast<SQLSMALLINT>(type.asStorage())),
+          "[SQLGetTypeInfo]");
+}
+
+void IDASQLStatement::setStatementOption(unsigned short option, const char* value) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLSetStmtOption, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(option),
+                                  static_cast<SQLULEN>(reinterpret_cast<uintptr_t>(value))),
+          "[SQLSetStmtOption]");
+}
+
+void IDASQLStatement::setStatementOption(unsigned short option, unsigned long value) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLSetStmtOption, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(option), static_cast<SQLULEN>(value)),
+          "[SQLSetStmtOption]");
+}
+
+int32_t IDASQLStatement::getStatementOption(unsigned short option) {
+  ITraceScope scope;
+  // Cleared first, so an answer narrower than 32 bits reads exactly.
+  char buffer[256] = {0};
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetStmtOption, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(option),
+                                  static_cast<SQLPOINTER>(buffer)),
+          "[SQLGetStmtOption]");
+  int32_t value;
+  std::memcpy(&value, buffer, sizeof value);
+  return value;
+}
+
+IString IDASQLStatement::getStatementOptionAsString(unsigned short option) {
+  ITraceScope scope;
+  char buffer[256] = {0};
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetStmtOption, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(option),
+                                  static_cast<SQLPOINTER>(buffer)),
+          "[SQLGetStmtOption]");
+  buffer[sizeof buffer - 1] = 0;
+  return IString(buffer);
+}
+
+void* IDASQLStatement::paramData() {
+  ITraceScope scope;
+  SQLPOINTER value = nullptr;
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLParamData, SQLHSTMT(handle()), &value);
+  if (rc == SQL_NEED_DATA)
+    return value;
+  checkRC(rc, "[SQLParamData]");
+  return nullptr;
+}
+
+void IDASQLStatement::putData(const char* data, unsigned short length) {
+  ITraceScope scope;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLPutData, SQLHSTMT(handle()),
+                                  static_cast<SQLPOINTER>(const_cast<char*>(data)),
+                                  static_cast<SQLLEN>(length)),
+          "[SQLPutData]");
+}
+
+void IDASQLStatement::bindFileToCol(unsigned short column, const char* fileName,
+                                    SQLUINTEGER* fileOptions, SQLLEN* stringLength,
+                                    IDABase::Indicator& indicator) {
+  ITraceScope scope;
+  SQLSMALLINT maxLength = fileName ? static_cast<SQLSMALLINT>(std::strlen(fileName) + 1) : 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindFileToCol, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(column), sqlText(fileName),
+                                  static_cast<SQLSMALLINT*>(nullptr), fileOptions, maxLength,
+                                  stringLength, static_cast<SQLLEN*>(&indicator)),
+          "[SQLBindFileToCol]");
+}
+
+void IDASQLStatement::bindFileToParam(unsigned short parameter, IDABase::SQLType sqlType,
+                                      const char* fileName, SQLUINTEGER* fileOptions,
+                                      IDABase::Indicator& indicator) {
+  ITraceScope scope;
+  SQLSMALLINT maxLength = textLength(fileName);
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindFileToParam, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(parameter),
+                                  static_cast<SQLSMALLINT>(sqlType.asStorage()), sqlText(fileName),
+                                  static_cast<SQLSMALLINT*>(nullptr), fileOptions, maxLength,
+                                  static_cast<SQLLEN*>(&indicator)),
+          "[SQLBindFileToParam]");
+}
+
+// ---------------------------------------------------------------------------
+// IDALOBStatement
+
+IDALOBStatement::IDALOBStatement(IDASQLConnection* connection) : IDASQLStatement(connection) {}
+IDALOBStatement::~IDALOBStatement() = default;
+
+long IDALOBStatement::getLength(short locatorCType, SQLINTEGER locator) {
+  ITraceScope scope;
+  SQLLEN length = 0;
+  SQLLEN indicator = -1;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetLength, SQLHSTMT(handle()),
+                                  static_cast<SQLSMALLINT>(locatorCType), locator, &length,
+                                  &indicator),
+          "[SQLGetLength]");
+  return length;
+}
+
+long IDALOBStatement::getPosition(short locatorCType, SQLINTEGER source, SQLINTEGER search,
+                                  unsigned long start) {
+  ITraceScope scope;
+  SQLULEN position = 0;
+  SQLLEN indicator = -1;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetPosition, SQLHSTMT(handle()),
+                                  static_cast<SQLSMALLINT>(locatorCType), source, search,
+                                  static_cast<SQLCHAR*>(nullptr), static_cast<SQLLEN>(0),
+                                  static_cast<SQLULEN>(start), &position, &indicator),
+          "[SQLGetPosition]");
+  return static_cast<long>(position);
+}
+
+long IDALOBStatement::getPosition(short locatorCType, SQLINTEGER source, const IString& search,
+                                  unsigned long start) {
+  ITraceScope scope;
+  SQLULEN position = 0;
+  SQLLEN indicator = -1;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetPosition, SQLHSTMT(handle()),
+                                  static_cast<SQLSMALLINT>(locatorCType), source,
+                                  static_cast<SQLINTEGER>(0), sqlText(search.c_str()),
+                                  static_cast<SQLLEN>(search.length()),
+                                  static_cast<SQLULEN>(start), &position, &indicator),
+          "[SQLGetPosition]");
+  return static_cast<long>(position);
+}
+
+IString IDALOBStatement::getSubString(short locatorCType, SQLINTEGER locator, unsigned long start,
+                                      unsigned long length) {
+  ITraceScope scope;
+  // The result is made first at its full size, so whatever the client does
+  // not deliver keeps the fill of its kind.
+  const bool doubleByte = locatorCType == IDABase::KIV_C_DBCLOB_LOCATOR;
+  const bool binary = locatorCType == IDABase::KIV_C_BLOB_LOCATOR;
+  std::string result(doubleByte ? 2 * length : length, binary ? '\0' : ' ');
+  SQLLEN returned = 0;
+  SQLLEN indicator = -1;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetSubString, SQLHSTMT(handle()),
+                                  static_cast<SQLSMALLINT>(locatorCType), locator,
+                                  static_cast<SQLULEN>(start), static_cast<SQLULEN>(length),
+                                  static_cast<SQLSMALLINT>(SQL_C_BINARY),
+                                  static_cast<SQLPOINTER>(result.data()),
+                                  static_cast<SQLLEN>(result.size()), &returned,
+                                  doubleByte ? static_cast<SQLLEN*>(nullptr) : &indicator),
+          "[SQLGetSubString]");
+  return IString(std::move(result));
+}
+
+long IDALOBStatement::getSubStringAsLoc(short locatorCType, SQLINTEGER locator,
+                                        unsigned long start, unsigned long length) {
+  ITraceScope scope;
+  SQLINTEGER part = 0;
+  SQLLEN returned = 0;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetSubString, SQLHSTMT(handle()),
+                                  static_cast<SQLSMALLINT>(locatorCType), locator,
+                                  static_cast<SQLULEN>(start), static_cast<SQLULEN>(length),
+                                  static_cast<SQLSMALLINT>(locatorCType),
+                                  static_cast<SQLPOINTER>(&part),
+                                  static_cast<SQLLEN>(sizeof part), &returned,
+                                  static_cast<SQLLEN*>(nullptr)),
+          "[SQLGetSubString]");
+  return part;
+}
