@@ -195,9 +195,13 @@ void IDASQLEnvironment::setEnvAttr(long attribute, char* value, long length) {
   if (rc != SQL_SUCCESS) {
     // A value that is a string comes with its length or SQL_NTS; any other
     // length means a number carried in the pointer, which must not be read.
-    IString shown = (length >= 0 || length == SQL_NTS) && value
-                        ? IString(value)
-                        : IString(static_cast<long>(reinterpret_cast<intptr_t>(value)));
+    IString shown;
+    if (value && length > 0)
+      shown = IString(value, static_cast<std::size_t>(length));
+    else if (value && length == SQL_NTS)
+      shown = IString(value);
+    else
+      shown = IString(static_cast<long>(reinterpret_cast<intptr_t>(value)));
     IString detail = IString("[paramList={") + IString(attribute) + "," + shown + "," +
                      IString(length) + "}]";
     checkRC(rc, "[SQLSetEnvAttr]", detail);

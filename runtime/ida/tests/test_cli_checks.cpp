@@ -99,6 +99,19 @@ TEST_F(CliChecks, EveryReturnCodeGivesItsException) {
        invalidHandle(handle, 1270, "[SQLAllocConnect]")},
       {"env error", "SQLAllocConnect", -1, allocConnect, diagnostic(ida, "[SQLAllocConnect]")},
       {"env other", "SQLAllocConnect", 7, allocConnect, returnCode(code, 7, "[SQLAllocConnect]")},
+      {"env attribute", "SQLSetEnvAttr", -1,
+       [](Handles& h) {
+         h.env->setEnvAttr(SQL_ATTR_ODBC_VERSION,
+                           reinterpret_cast<char*>(static_cast<intptr_t>(SQL_OV_ODBC3)), 0);
+       },
+       diagnostic(ida, "[SQLSetEnvAttr] [paramList={200,3,0}]")},
+      {"env attribute text", "SQLGetEnvAttr", -1,
+       [](Handles& h) {
+         char buffer[16] = "abc";
+         long length = 0;
+         h.env->getEnvAttr(10001, buffer, sizeof buffer, &length);
+       },
+       diagnostic(ida, "[SQLGetEnvAttr] [paramList={10001,,16,4}]")},
       // Connection.
       {"conn info", "SQLGetInfo", 1, getInfo, none()},
       {"conn no data", "SQLGetInfo", 100, getInfo, none()},
