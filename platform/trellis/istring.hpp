@@ -166,9 +166,15 @@ public:
 
   friend bool operator==(const IString& a, const IString& b) { return a.view() == b.view(); }
   friend bool operator==(const IString& a, const char* b) { return a.view() == std::string_view(b ? b : ""); }
+  friend bool operator==(const IString& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const IString& a, const std::string& b) { return a.view() == std::string_view(b); }
   friend std::strong_ordering operator<=>(const IString& a, const IString& b) { return a.view() <=> b.view(); }
   friend std::strong_ordering operator<=>(const IString& a, const char* b) {
     return a.view() <=> std::string_view(b ? b : "");
+  }
+  friend std::strong_ordering operator<=>(const IString& a, std::string_view b) { return a.view() <=> b; }
+  friend std::strong_ordering operator<=>(const IString& a, const std::string& b) {
+    return a.view() <=> std::string_view(b);
   }
 
 private:

@@ -73,10 +73,10 @@ TEST_F(ProfileTest, CrashDuringWriteLeavesOldOrNewContentNeverTorn) {
   // A writer process alternates between two complete contents of many keys
   // and is killed at varying moments; every time, the file must read back as
   // one of the two in full.
-  const int keys = 400;
+  const int keys = 100;
   auto fill = [&](IProfile& p, char mark) {
     for (int k = 0; k < keys; ++k)
-      p.addOrReplaceElementWithKey("K" + IString(k), IString(std::string(60, mark)), "KIV1");
+      p.addOrReplaceElementWithKey("K" + IString(k), IString(std::string(200, mark)), "KIV1");
   };
   {
     IProfile p(productKey);
@@ -101,7 +101,7 @@ TEST_F(ProfileTest, CrashDuringWriteLeavesOldOrNewContentNeverTorn) {
     // value or a lost key is not.
     for (int k = 0; k < keys; ++k) {
       IString v = p.elementWithKey("K" + IString(k), "KIV1");
-      ASSERT_TRUE(v == IString(std::string(60, 'A')) || v == IString(std::string(60, 'B'))) << v;
+      ASSERT_TRUE(v == IString(std::string(200, 'A')) || v == IString(std::string(200, 'B'))) << v;
     }
   }
   // The next write clears what the killed writers left behind.

@@ -95,6 +95,15 @@ TEST(IString, TestsAndNumbers) {
   EXPECT_EQ(IString(" a  bc d ").word(4), "");
 }
 
+TEST(IString, ComparesWithEveryTextType) {
+  IString a("abc");
+  std::string s("abc");
+  std::string_view v("abd");
+  EXPECT_TRUE(a == "abc" && "abc" == a && a == s && s == a && a != v && v != a);
+  EXPECT_TRUE(a < v && a < "b" && IString("b") > s);
+  EXPECT_EQ(std::string(a), s);
+}
+
 TEST(IString, IndexingIsOneBasedAndChecked) {
   IString s("abc");
   EXPECT_EQ(s[1], 'a');
