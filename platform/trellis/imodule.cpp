@@ -3,6 +3,7 @@
 
 #include "trellis/itrace.hpp"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -52,15 +53,16 @@ IModuleIdentity IModuleIdentity::containing(const void* address) {
     throw IInvalidParameter("The address belongs to no loaded module");
   IString path(info.dli_fname);
   if (!path.startsWith("/")) {
-    // A relative name (a program started by a relative path, a library
-    // loaded by one): make it absolute, the program through /proc.
+    // A relative name: the program started by a relative path (its true
+    // file is in /proc, whatever the current directory is now), or a
+    // library loaded by a relative path.
     char buf[PATH_MAX];
-    if (::realpath(path.c_str(), buf)) {
+    ssize_t n = -1;
+    if (path == program_invocation_name) n = ::readlink("/proc/self/exe", buf, sizeof buf);
+    if (n > 0)
+      path = IString(buf, static_cast<std::size_t>(n));
+    else if (::realpath(path.c_str(), buf))
       path = IString(buf);
-    } else {
-      ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
-      if (n > 0) path = IString(buf, static_cast<std::size_t>(n));
-    }
   }
   return forFile(path);
 }

@@ -27,6 +27,8 @@ TEST(IModuleIdentity, SiblingRuleWritesOverCharactersFiveAndSix) {
   EXPECT_EQ(id.baseName(), "zoracl10");
   EXPECT_EQ(id.directory(), "/opt/kiv/lib");
   EXPECT_TRUE(IModuleIdentity::platform().fileName().endsWith("/trellis.so"));
+  IModuleIdentity program = IModuleIdentity::containing(&moduleDir);
+  EXPECT_TRUE(program.fileName().startsWith("/") && program.baseName() == "trellis_tests") << program.fileName();
 }
 
 TEST(IDynamicLinkLibrary, ModuleFindsItsSiblingBesideItself) {
