@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -512,6 +513,96 @@ SQLRETURN SQL_API SQLPutData(SQLHSTMT, SQLPOINTER data, SQLLEN length) {
 #define KIV_EXPORT_SQLSpecialColumns KIV_PLAIN
 #define KIV_EXPORT_SQLStatistics KIV_PLAIN
 KIV_CLI_STANDARD_ENTRYPOINTS(KIV_EXPORT)
+
+#ifdef FAKECLI_LOCATORS
+// The locator and file-binding calls, for the variant that has them. Each
+// records its scalar arguments as comma-separated text, so a test sees
+// exactly what the runtime passed.
+
+namespace {
+
+std::string joined(std::initializer_list<std::string> parts) {
+  std::string text;
+  for (const std::string& part : parts)
+    text += (text.empty() ? "" : ",") + part;
+  return text;
+}
+
+std::string shown(const SQLLEN* indicator) {
+  return indicator ? std::to_string(*indicator) : "null";
+}
+
+} // namespace
+
+SQLRETURN SQL_API SQLGetLength(SQLHSTMT, SQLSMALLINT type, SQLINTEGER locator, SQLLEN* length,
+                               SQLLEN* indicator) {
+  SQLRETURN rc = enter("SQLGetLength");
+  std::string args = joined({std::to_string(type), std::to_string(locator), shown(indicator)});
+  note("SQLGetLength", args.c_str(), SQL_NTS, type, 0);
+  *length = answer("SQLGetLength").number;
+  return rc;
+}
+
+SQLRETURN SQL_API SQLGetPosition(SQLHSTMT, SQLSMALLINT type, SQLINTEGER source,
+                                 SQLINTEGER search, SQLCHAR* literal, SQLLEN literalLength,
+                                 SQLULEN start, SQLULEN* position, SQLLEN* indicator) {
+  SQLRETURN rc = enter("SQLGetPosition");
+  std::string lit = literal ? std::string(reinterpret_cast<char*>(literal), literalLength) : "null";
+  std::string args =
+      joined({std::to_string(type), std::to_string(source), std::to_string(search), lit,
+              std::to_string(literalLength), std::to_string(start), shown(indicator)});
+  note("SQLGetPosition", args.c_str(), SQL_NTS, type, 0);
+  *position = static_cast<SQLULEN>(answer("SQLGetPosition").number);
+  return rc;
+}
+
+// Delivers the answer text's bytes (at most the buffer's length, without a
+// terminator), or the answer number as a new locator when the target type
+// is a locator type.
+SQLRETURN SQL_API SQLGetSubString(SQLHSTMT, SQLSMALLINT type, SQLINTEGER locator, SQLULEN start,
+                                  SQLULEN length, SQLSMALLINT target, SQLPOINTER buffer,
+                                  SQLLEN bufferLength, SQLLEN* returned, SQLLEN* indicator) {
+  SQLRETURN rc = enter("SQLGetSubString");
+  std::string args = joined({std::to_string(type), std::to_string(locator),
+                             std::to_string(start), std::to_string(length),
+                             std::to_string(target), std::to_string(bufferLength),
+                             shown(indicator)});
+  note("SQLGetSubString", args.c_str(), SQL_NTS, target, bufferLength);
+  Answer a = answer("SQLGetSubString");
+  if (target == 31 || target == 41 || target == -351) {
+    auto part = static_cast<SQLINTEGER>(a.number);
+    std::memcpy(buffer, &part, sizeof part);
+  } else {
+    std::size_t n = std::min<std::size_t>(a.text.size(), bufferLength);
+    std::memcpy(buffer, a.text.data(), n);
+    if (returned)
+      *returned = static_cast<SQLLEN>(n);
+  }
+  return rc;
+}
+
+SQLRETURN SQL_API SQLBindFileToCol(SQLHSTMT, SQLUSMALLINT column, SQLCHAR* name,
+                                   SQLSMALLINT*, SQLUINTEGER*, SQLSMALLINT maxLength,
+                                   SQLLEN*, SQLLEN*) {
+  SQLRETURN rc = enter("SQLBindFileToCol");
+  std::string args = joined({std::to_string(column),
+                             name ? reinterpret_cast<char*>(name) : "null",
+                             std::to_string(maxLength)});
+  note("SQLBindFileToCol", args.c_str(), SQL_NTS, column, maxLength);
+  return rc;
+}
+
+SQLRETURN SQL_API SQLBindFileToParam(SQLHSTMT, SQLUSMALLINT parameter, SQLSMALLINT type,
+                                     SQLCHAR* name, SQLSMALLINT*, SQLUINTEGER*,
+                                     SQLSMALLINT maxLength, SQLLEN*) {
+  SQLRETURN rc = enter("SQLBindFileToParam");
+  std::string args = joined({std::to_string(parameter), std::to_string(type),
+                             name ? reinterpret_cast<char*>(name) : "null",
+                             std::to_string(maxLength)});
+  note("SQLBindFileToParam", args.c_str(), SQL_NTS, parameter, maxLength);
+  return rc;
+}
+#endif
 
 // Fetching and result sets end at once unless a test scripts rows.
 SQLRETURN SQL_API SQLFetch(SQLHSTMT) { return enter("SQLFetch", SQL_NO_DATA); }

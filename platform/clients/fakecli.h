@@ -5,9 +5,11 @@
  * The fake exports the standard call-level entry points and SQLSetConnection
  * and answers each call from a script instead of a database, so a test can
  * produce return codes that no real driver gives on demand: an invalid
- * handle, no data on connect, a failing error-information call. It does not
- * export the file-binding and locator calls, so it also stands for a client
- * library that lacks some entry points.
+ * handle, no data on connect, a failing error-information call. fakecli.so does
+ * not export the file-binding and locator calls, so it also stands for a
+ * client library that lacks some entry points; fakecli_lob.so, built from the
+ * same source, has them and records their arguments as comma-separated text
+ * (see fakecli_last_text).
  *
  * A test links fakecli and points a client-library name at the same file;
  * the loader then hands out the one copy, and these functions steer what the

@@ -23,8 +23,10 @@ class FakeClient {
   }
 
 public:
-  FakeClient() : binding_("KIV_LIB_SKARNCLI", KIV_TEST_FAKECLI) {
-    handle_ = dlopen(KIV_TEST_FAKECLI, RTLD_NOW | RTLD_LOCAL);
+  // fakecli.so lacks the locator and file-binding calls; fakecli_lob.so
+  // (KIV_TEST_FAKECLI_LOB) has them.
+  explicit FakeClient(const char* file = KIV_TEST_FAKECLI) : binding_("KIV_LIB_SKARNCLI", file) {
+    handle_ = dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (!handle_)
       throw std::runtime_error(dlerror());
     // A table made earlier in this process may be bound to another library;
