@@ -1,0 +1,206 @@
+// streamer.cpp - the field codec of version-3 mapping-file records.
+#include "mappingfile/streamer.hpp"
+
+#include "core/model/kivfailure.hpp"
+#include "trellis/iexception.hpp"
+#include "trellis/itrace.hpp"
+
+#include <climits>
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+namespace {
+
+// The white space of the C locale: what separates fields.
+bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Most records have a handful of fields; methods and procedures more.
+constexpr std::size_t kParsedFieldHint = 100;
+
+}  // namespace
+
+Streamer::Streamer() { fields_.reserve(8); }
+
+Streamer::Streamer(std::istream& in) {
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  parse(text);
+}
+
+Streamer::Streamer(std::string_view recordText) { parse(recordText); }
+
+const IString& Streamer::lineBreak() {
+  static const IString lf("\n");
+  return lf;
+}
+
+// --------------------------------------------------------------- writing
+
+void Streamer::addField(const IString& field) { fields_.push_back(field); }
+
+void Streamer::addText(const IString& text) { fields_.push_back(encodeText(text)); }
+
+void Streamer::addInt(long value) { fields_.push_back(IString(value)); }
+
+IString Streamer::encodeText(const IString& text) {
+  std::string_view t = text.view();
+  if (t.empty()) return IString("0:");
+
+  bool hasWhite = false;
+  for (char c : t)
+    if (isWhite(c)) {
+      hasWhite = true;
+      break;
+    }
+
+  // A text that ends in ":" must be length-prefixed, or the reader would
+  // take it for a length. It is kept as it is, except for two things the
+  // reader could not give back: leading white space, which the reader skips
+  // before it counts, and carriage returns before line feeds, which it
+  // drops when it reads a file.
+  bool normalise = hasWhite;
+  if (t.back() == ':') {
+    if (!isWhite(t.front())) {
+      std::string kept;
+      kept.reserve(t.size());
+      for (char c : t) {
+        if (c == '\n')
+          while (!kept.empty() && kept.back() == '\r') kept.pop_back();
+        kept += c;
+      }
+      return IString(std::to_string(kept.size()) + ": " + kept);
+    }
+    normalise = true;
+  }
+  if (!normalise) return text;
+
+  std::size_t first = 0, last = t.size();
+  while (first < last && isWhite(t[first])) ++first;
+  while (last > first && isWhite(t[last - 1])) --last;
+  std::string r;
+  r.reserve(last - first);
+  for (std::size_t i = first; i < last; ++i) {
+    char c = t[i];
+    // A line feed swallows the carriage returns and blanks before it: the
+    // line ends of the file are line feeds alone.
+    if (c == '\n')
+      while (!r.empty() && (r.back() == '\r' || r.back() == ' ')) r.pop_back();
+    r += c;
+  }
+  if (r.empty()) return IString("0: ");
+  return IString(std::to_string(r.size()) + ": " + r);
+}
+
+IString Streamer::recordText() const {
+  std::string joined;
+  std::size_t size = 0;
+  for (const IString& f : fields_) size += f.length() + 1;
+  joined.reserve(size);
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    joined += fields_[i].view();
+    // No blank directly before a layout line break.
+    bool nextIsBreak = i + 1 < fields_.size() && fields_[i + 1] == "\n";
+    if (!nextIsBreak) joined += ' ';
+  }
+  while (!joined.empty() && isWhite(joined.back())) joined.pop_back();
+  return IString(std::to_string(joined.size()) + ": " + joined);
+}
+
+std::ostream& operator<<(std::ostream& out, const Streamer& record) { return out << record.recordText(); }
+
+// --------------------------------------------------------------- reading
+
+void Streamer::parse(std::string_view text) {
+  fields_.reserve(kParsedFieldHint);
+  std::size_t pos = 0;
+  const std::size_t n = text.size();
+  auto skipWhite = [&] {
+    while (pos < n && isWhite(text[pos])) ++pos;
+  };
+  skipWhite();
+  while (pos < n) {
+    std::size_t start = pos;
+    while (pos < n && !isWhite(text[pos])) ++pos;
+    std::string_view word = text.substr(start, pos - start);
+    skipWhite();
+    if (word.back() == ':') {
+      // A length prefix: the next characters, read raw, are the field. A
+      // length beyond the record takes what is left of it.
+      long length = toLong(word.substr(0, word.size() - 1));
+      if (length >= 1) {
+        std::size_t take = static_cast<unsigned long>(length) < n - pos ? static_cast<std::size_t>(length) : n - pos;
+        fields_.emplace_back(text.substr(pos, take));
+        pos += take;
+      } else {
+        fields_.emplace_back();
+      }
+    } else {
+      fields_.emplace_back(word);
+    }
+    skipWhite();
+  }
+  if (ITrace::isEnabled()) ITrace::write(" fields read: " + IString(fields_.size()));
+}
+
+const IString& Streamer::field(std::size_t position) const {
+  if (position < 1 || position > fields_.size())
+    throwLocated(IPositionInvalidException("The position " + IString(position) + " is not valid."));
+  return fields_[position - 1];
+}
+
+long Streamer::toLong(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isWhite(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  // Saturates rather than overflows: a huge number stays huge.
+  unsigned long magnitude = 0;
+  const unsigned long limit = negative ? static_cast<unsigned long>(LONG_MAX) + 1 : LONG_MAX;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    unsigned digit = static_cast<unsigned>(text[i] - '0');
+    magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+  }
+  if (!negative) return static_cast<long>(magnitude);
+  return magnitude == limit ? LONG_MIN : -static_cast<long>(magnitude);
+}
+
+long Streamer::intField(std::size_t position) const { return toLong(field(position).view()); }
+
+std::size_t Streamer::countField(std::size_t position) const {
+  long count = intField(position);
+  if (count < 0 || static_cast<unsigned long>(count) > fields_.size() - position) {
+    fieldDump();
+    contentError();
+  }
+  return static_cast<std::size_t>(count);
+}
+
+int Streamer::checkVersion(int maximum) const {
+  if (fields_.empty()) {
+    fieldDump();
+    contentError();
+  }
+  long version = intField(1);
+  if (version < 1 || version > maximum) {
+    fieldDump();
+    versionError();
+  }
+  return static_cast<int>(version);
+}
+
+std::size_t Streamer::checkFieldCount(std::size_t minimum) const {
+  if (fields_.size() < minimum) {
+    fieldDump();
+    contentError();
+  }
+  return fields_.size();
+}
+
+void Streamer::versionError() { throwKivMessage(405); }
+
+void Streamer::contentError() { throwKivMessage(408); }
+
+void Streamer::fieldDump() const {
+  if (!ITrace::isEnabled()) return;
+  for (const IString& f : fields_) ITrace::write("[" + f + "]");
+}

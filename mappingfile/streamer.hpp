@@ -1,0 +1,94 @@
+// streamer.hpp - one record of a version-3 mapping file.
+//
+// Every line of a version-3 mapping file after the header holds one record:
+// a tag word, then the record text, which is the decimal length of the
+// fields part, a colon, a blank and the fields separated by white space. A
+// Streamer is that record as a list of fields (positions count from 1). The
+// writer fills an empty Streamer field by field and renders recordText();
+// the reader parses a record text back into fields and checks the record
+// version and the number of fields before it builds model objects from them.
+//
+// Texts that hold white space, or that end in ":", are written
+// length-prefixed ("5: a b c"), so a field may hold a whole nested record
+// (the record text of another Streamer). A field that is a single line
+// feed only breaks a long record over several lines of the file; the
+// parser sees it as white space.
+//
+// Each model object that the file stores has a record constructor here
+// that lays out its fields, and a reader that turns the fields back into
+// model objects (recordwriters.cpp and recordreaders.cpp).
+#ifndef MAPPINGFILE_STREAMER_HPP
+#define MAPPINGFILE_STREAMER_HPP
+
+#include "core/model/kivtypes.hpp"
+#include "trellis/istring.hpp"
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Streamer {
+public:
+  // An empty record, to be filled by the add operations.
+  Streamer();
+  // Parses the record text that the stream holds, up to its end.
+  explicit Streamer(std::istream& in);
+  // Parses a record text held in memory.
+  explicit Streamer(std::string_view recordText);
+
+  // --- writing
+  // Appends a field unchanged: a nested record text, or "\n" for a layout
+  // line break.
+  void addField(const IString& field);
+  void addBreak() { addField(lineBreak()); }
+  // Appends a text so that it reads back as one field.
+  void addText(const IString& text);
+  void addInt(long value);
+  // Appends the record text of another record as one field.
+  void addRecord(const Streamer& nested) { addField(nested.recordText()); }
+  // "<length>: <fields>", the fields joined by blanks, trailing white space
+  // removed; a line feed counts one.
+  IString recordText() const;
+
+  // The field that addText writes for a text.
+  static IString encodeText(const IString& text);
+  static const IString& lineBreak();
+
+  // --- reading
+  std::size_t fieldCount() const { return fields_.size(); }
+  // The field at a position from 1; IPositionInvalidException outside.
+  const IString& field(std::size_t position) const;
+  // The field read as a decimal number: leading white space and a sign are
+  // taken, reading stops at the first other character, and a text that
+  // does not start with a number is 0.
+  long intField(std::size_t position) const;
+  // The low 8 bits of the field read as a number; codes of one byte (a
+  // database kind written as -1 gives 255).
+  unsigned char byteField(std::size_t position) const { return static_cast<unsigned char>(intField(position)); }
+  bool flagField(std::size_t position) const { return intField(position) != 0; }
+  // A count that the record holds: a number from 0 to what is left of the
+  // record after position; anything else is message 408.
+  std::size_t countField(std::size_t position) const;
+
+  // The record version from field 1, which must lie in 1..maximum (message
+  // 405 otherwise).
+  int checkVersion(int maximum) const;
+  // The field count, which must be at least minimum (message 408 otherwise).
+  std::size_t checkFieldCount(std::size_t minimum) const;
+  [[noreturn]] static void versionError();
+  [[noreturn]] static void contentError();
+  // Traces each field as "[field]", for a record that is refused.
+  void fieldDump() const;
+
+  static long toLong(std::string_view text);
+
+private:
+  void parse(std::string_view text);
+
+  std::vector<IString> fields_;
+};
+
+std::ostream& operator<<(std::ostream& out, const Streamer& record);
+
+#endif
