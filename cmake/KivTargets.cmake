@@ -55,8 +55,14 @@ function(kiv_add_gtest name)
     set(ARG_TIMEOUT 120)
   endif()
   set(env "KIV_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KIV_STAGE_DIR=${KIV_STAGE_DIR}" ${ARG_ENV})
+  # gtest_discover_tests writes each property value into a generated script;
+  # list separators must be escaped or every item after the first becomes a
+  # property name of its own. The value passes through three layers of
+  # CMake quoting before ctest reads it, hence the depth of the escape.
+  string(REPLACE ";" "\\\\\\\\\\\\\\\\;" env "${env}")
+  string(REPLACE ";" "\\\\\\\\\\\\\\\\;" labels "${ARG_LABELS}")
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}"
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}"
+    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
