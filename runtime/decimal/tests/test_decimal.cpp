@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -31,6 +32,9 @@ struct TextCase {
   const char* asString;
   const char* packed;
 };
+
+// Test cases are named after their text, so test names stay readable and stable.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.text; }
 
 class DecimalFromText : public ::testing::TestWithParam<TextCase> {};
 
@@ -132,6 +136,8 @@ struct ArithCase {
   const char* b;
   const char* result;
 };
+
+void PrintTo(const ArithCase& c, std::ostream* os) { *os << c.a << ' ' << c.op << ' ' << c.b; }
 
 class DecimalArithmetic : public ::testing::TestWithParam<ArithCase> {};
 
