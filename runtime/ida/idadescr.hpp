@@ -1,0 +1,70 @@
+// idadescr.hpp - attribute descriptions: what an attribute is, apart from
+// its value.
+//
+// A description holds the name, SQL type, nullability, precision, scale,
+// display size and parameter type of a result column, a parameter or a
+// field of a generated class. It never changes after construction and is
+// shared between attribute copies through IDADescriptionPointer.
+// IDAAttributeDescriptions is the ordered list a query statement keeps for
+// its result columns.
+#pragma once
+
+#include "ida/idabase.hpp"
+#include "ida/idaptr.hpp"
+#include "trellis/ibase.hpp"
+#include "trellis/isequence.hpp"
+#include "trellis/istring.hpp"
+
+class IDAAttributeDescription : public IVBase {
+public:
+  // Note the order: nullable comes before precision here, while
+  // IDAAttribute's constructor takes precision, scale, then nullable.
+  IDAAttributeDescription(const char* name, IDABase::SQLType sqlType, IDABase::Nullable nullable,
+                          long precision, short scale, unsigned int displaySize,
+                          IDABase::ParameterType parameterType);
+  ~IDAAttributeDescription() override;
+
+  const IString& name() const { return name_; }
+  unsigned int displaySize() const { return displaySize_; }
+  IDABase::Nullable nullable() const { return nullable_; }
+  IBoolean isNullable() const { return nullable_ == 1; }
+  long precision() const { return precision_; }
+  short scale() const { return scale_; }
+  IDABase::SQLType sqlType() const { return sqlType_; }
+  IDABase::ParameterType parameterType() const { return parameterType_; }
+
+  // "NAME: KIV_VARCHAR nullable(Yes) precision(20) scale(0) displaySize(20) KIV_RESULT_COL"
+  IString asString() const override;
+
+  // Same name (case-sensitive), display size, precision and scale; the SQL
+  // type, nullability and parameter type are not compared.
+  IBoolean operator==(const IDAAttributeDescription& other) const;
+
+private:
+  IString name_;
+  unsigned int displaySize_;
+  IDABase::Nullable nullable_;
+  long precision_;
+  short scale_;
+  IDABase::SQLType sqlType_;
+  IDABase::ParameterType parameterType_;
+};
+
+class IDADescriptionPointer : public IDACountedHandle<IDAAttributeDescription> {
+public:
+  using IDACountedHandle<IDAAttributeDescription>::IDACountedHandle;
+};
+
+class IDAAttributeDescriptions : public ISequence<IDADescriptionPointer> {
+public:
+  using ISequence<IDADescriptionPointer>::ISequence;
+};
+
+// A new description from the fields in the order of IDAAttribute's
+// constructor (name, SQL type, precision, scale, nullable, display size,
+// parameter type).
+IDADescriptionPointer makeDescriptionPointer(const char* name, IDABase::SQLType sqlType, long precision,
+                                             short scale, IDABase::Nullable nullable, unsigned int displaySize,
+                                             IDABase::ParameterType parameterType);
+// Takes ownership of an existing description.
+IDADescriptionPointer makeDescriptionPointer(IDAAttributeDescription* description);

@@ -1,0 +1,72 @@
+// idaptr.hpp - counted handles through which attribute descriptions and
+// values are shared.
+//
+// Copying an attribute, a data object or a row copies handles, never the
+// described or held object: copies see the same value, and the last handle
+// deletes it. The count is a plain integer, like everything else in the
+// value layer: one thread at a time.
+//
+// IDADescriptionPointer (idadescr.hpp) and IDADataPointer (idavalue.hpp) are
+// this template over their object, defined beside the class they hold so
+// that the object is complete wherever a handle may delete it.
+#pragma once
+
+#include <cstdint>
+
+// GCC 12 cannot follow the use count and warns that a handle may read a
+// record that another handle just deleted; the count rules that out.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+
+template <class T>
+class IDACountedHandle {
+public:
+  IDACountedHandle() = default;
+  // Takes ownership of a new object: a record with use count 1.
+  explicit IDACountedHandle(T* object) : rec_(object ? new Record{object, 1} : nullptr) {}
+  IDACountedHandle(const IDACountedHandle& other) : rec_(other.rec_) {
+    if (rec_) ++rec_->useCount;
+  }
+  ~IDACountedHandle() { release(); }
+
+  IDACountedHandle& operator=(const IDACountedHandle& other) {
+    if (this != &other) {
+      // Share first, then release the old record through the temporary:
+      // safe even when this handle held the last reference to an object
+      // that owns `other`.
+      IDACountedHandle shared(other);
+      Record* old = rec_;
+      rec_ = shared.rec_;
+      shared.rec_ = old;
+    }
+    return *this;
+  }
+
+  // Unchecked access: attributes always hold both handles.
+  T* operator->() const { return rec_->object; }
+  T& operator*() const { return *rec_->object; }
+  // Checked access: null for an empty handle.
+  T* get() const { return rec_ ? rec_->object : nullptr; }
+
+  bool isEmpty() const { return rec_ == nullptr; }
+  std::int32_t useCount() const { return rec_ ? rec_->useCount : 0; }
+  bool sharesWith(const IDACountedHandle& other) const { return rec_ == other.rec_; }
+
+private:
+  struct Record {
+    T* object;
+    std::int32_t useCount;
+  };
+
+  void release() {
+    if (rec_ && --rec_->useCount == 0) {
+      delete rec_->object;
+      delete rec_;
+    }
+    rec_ = nullptr;
+  }
+
+  Record* rec_ = nullptr;
+};
+
+#pragma GCC diagnostic pop

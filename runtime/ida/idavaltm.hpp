@@ -1,0 +1,104 @@
+// idavaltm.hpp - date, time and time-stamp values.
+//
+// Each kind stores exactly the call-level interface's structure
+// (DATE_STRUCT, TIME_STRUCT, TIMESTAMP_STRUCT), so the attribute binds it
+// directly, and converts between that structure, IDate, ITime, ITimeStamp
+// and text. Fields are not checked when constructed or fetched; only text
+// is validated (setFromString, messages 1308, 1309 and 1310).
+#pragma once
+
+#include "ida/idavalue.hpp"
+
+class IDADateValue : public IDADataValue {
+public:
+  explicit IDADateValue(const IDate& date);
+  explicit IDADateValue(const DATE_STRUCT& date);
+
+  void* buffer() const override { return const_cast<DATE_STRUCT*>(&date_); }
+  long size() const override { return sizeof(DATE_STRUCT); }
+  long dataLength() const override { return sizeof(DATE_STRUCT); }
+  IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_DATE; }
+  const DATE_STRUCT& fields() const { return date_; }
+
+  IString toString() const override;  // YYYY-MM-DD
+  long toLong() const override;       // the Julian day number
+  double toDouble() const override;
+  IBinaryCodedDecimal toDecimal() const override;
+  IDate toDate() const override;
+  ITimeStamp toTimeStamp() const override;  // midnight
+
+  // "YYYY-MM-DD"; month up to 12 and day up to 31; text after the day is
+  // ignored. IDADataObjectAttributeError 1308 otherwise.
+  IBoolean setFromString(const IString& text) override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean isGreater(const IDADataValue& other) const override;
+  IBoolean isLess(const IDADataValue& other) const override;
+  IBoolean equalsDate(const IDADateValue& other) const override;
+
+private:
+  DATE_STRUCT date_;
+};
+
+class IDATimeValue : public IDADataValue {
+public:
+  explicit IDATimeValue(const ITime& time);
+  explicit IDATimeValue(const TIME_STRUCT& time);
+
+  void* buffer() const override { return const_cast<TIME_STRUCT*>(&time_); }
+  long size() const override { return sizeof(TIME_STRUCT); }
+  long dataLength() const override { return sizeof(TIME_STRUCT); }
+  IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_TIME; }
+  const TIME_STRUCT& fields() const { return time_; }
+
+  IString toString() const override;  // HH:MM:SS
+  long toLong() const override;       // seconds after midnight
+  double toDouble() const override;
+  IBinaryCodedDecimal toDecimal() const override;
+  ITime toTime() const override;
+
+  // "HH:MM:SS"; hour up to 23, minute and second up to 59.
+  // IDADataObjectAttributeError 1309 otherwise.
+  IBoolean setFromString(const IString& text) override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean isGreater(const IDADataValue& other) const override;
+  IBoolean isLess(const IDADataValue& other) const override;
+  IBoolean equalsTime(const IDATimeValue& other) const override;
+
+private:
+  TIME_STRUCT time_;
+};
+
+class IDATimeStampValue : public IDADataValue {
+public:
+  explicit IDATimeStampValue(const ITimeStamp& stamp);
+  explicit IDATimeStampValue(const TIMESTAMP_STRUCT& stamp);
+
+  void* buffer() const override { return const_cast<TIMESTAMP_STRUCT*>(&stamp_); }
+  long size() const override { return sizeof(TIMESTAMP_STRUCT); }
+  long dataLength() const override { return sizeof(TIMESTAMP_STRUCT); }
+  IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_TIMESTAMP; }
+  const TIMESTAMP_STRUCT& fields() const { return stamp_; }
+
+  // YYYY-MM-DD HH:MM:SS, then a point and the fraction's digits without
+  // trailing zeros when there is a fraction.
+  IString toString() const override;
+  long toLong() const override;
+  double toDouble() const override;
+  IBinaryCodedDecimal toDecimal() const override;
+  IDate toDate() const override;
+  ITime toTime() const override;
+  ITimeStamp toTimeStamp() const override;
+
+  // "YYYY-MM-DD HH:MM:SS" optionally followed by a word that begins with a
+  // point: the fraction, rounded up to whole nanoseconds. The word must fit
+  // eleven characters and stay below one second.
+  // IDADataObjectAttributeError 1310 otherwise.
+  IBoolean setFromString(const IString& text) override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean isGreater(const IDADataValue& other) const override;
+  IBoolean isLess(const IDADataValue& other) const override;
+  IBoolean equalsTimeStamp(const IDATimeStampValue& other) const override;
+
+private:
+  TIMESTAMP_STRUCT stamp_;
+};

@@ -1,0 +1,442 @@
+// idavalue.cpp - the value base, the text, decimal, integer, floating-point
+// and file kinds, and the factories.
+#include "ida/idavalue.hpp"
+
+#include "ida/idaexcpt.hpp"
+#include "ida/idamsg.hpp"
+#include "ida/idavaltm.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+// A conversion the kind does not support.
+[[noreturn]] void notConvertible() {
+  throw IDAException(IDA_MSG_NOT_CONVERTIBLE, IException::unrecoverable, 0, nullptr);
+}
+
+// Truncation toward zero that saturates instead of overflowing: a double
+// beyond the target's range reads as its nearest end.
+template <class Int>
+Int truncated(double v) {
+  if (std::isnan(v)) return 0;
+  constexpr double top = static_cast<double>(std::numeric_limits<Int>::max());
+  constexpr double bottom = static_cast<double>(std::numeric_limits<Int>::min());
+  if (v >= top) return std::numeric_limits<Int>::max();
+  if (v <= bottom) return std::numeric_limits<Int>::min();
+  return static_cast<Int>(v);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// IDADataValue
+
+IDADataValue::IDADataValue(SQLLEN indicator) : indicator_(indicator) {}
+IDADataValue::~IDADataValue() = default;
+
+IString IDADataValue::asString() const { return isNull() ? IString() : toString(); }
+
+void IDADataValue::inputHook() {}
+void IDADataValue::connectionHook(IDASQLConnection*) {}
+void IDADataValue::getFromBuffer() {}
+
+IString IDADataValue::toString() const { notConvertible(); }
+IString IDADataValue::toBinary() const { notConvertible(); }
+IString IDADataValue::toDBChar() const { notConvertible(); }
+char IDADataValue::toChar() const { notConvertible(); }
+unsigned char IDADataValue::toUChar() const { notConvertible(); }
+short IDADataValue::toShort() const { notConvertible(); }
+unsigned short IDADataValue::toUShort() const { notConvertible(); }
+long IDADataValue::toLong() const { notConvertible(); }
+unsigned long IDADataValue::toULong() const { notConvertible(); }
+double IDADataValue::toDouble() const { notConvertible(); }
+IBinaryCodedDecimal IDADataValue::toDecimal() const { notConvertible(); }
+IDate IDADataValue::toDate() const { notConvertible(); }
+ITime IDADataValue::toTime() const { notConvertible(); }
+ITimeStamp IDADataValue::toTimeStamp() const { notConvertible(); }
+IString IDADataValue::toFile() const { notConvertible(); }
+
+IBoolean IDADataValue::isNotEqual(const IDADataValue& other) const { return !isEqual(other); }
+IBoolean IDADataValue::isGreater(const IDADataValue&) const { return false; }
+IBoolean IDADataValue::isLess(const IDADataValue&) const { return false; }
+
+IBoolean IDADataValue::equalsString(const IDAStringValue&) const { return false; }
+IBoolean IDADataValue::equalsDecimal(const IDADecimalValue&) const { return false; }
+IBoolean IDADataValue::equalsTinyInt(const IDATinyIntValue&) const { return false; }
+IBoolean IDADataValue::equalsUTinyInt(const IDAUTinyIntValue&) const { return false; }
+IBoolean IDADataValue::equalsSmallInt(const IDASmallIntValue&) const { return false; }
+IBoolean IDADataValue::equalsUSmallInt(const IDAUSmallIntValue&) const { return false; }
+IBoolean IDADataValue::equalsInteger(const IDAIntegerValue&) const { return false; }
+IBoolean IDADataValue::equalsUInteger(const IDAUIntegerValue&) const { return false; }
+IBoolean IDADataValue::equalsFloat(const IDAFloatValue&) const { return false; }
+IBoolean IDADataValue::equalsDouble(const IDADoubleValue&) const { return false; }
+IBoolean IDADataValue::equalsDate(const IDADateValue&) const { return false; }
+IBoolean IDADataValue::equalsTime(const IDATimeValue&) const { return false; }
+IBoolean IDADataValue::equalsTimeStamp(const IDATimeStampValue&) const { return false; }
+IBoolean IDADataValue::equalsReserved(const IDADataValue&) const { return false; }
+IBoolean IDADataValue::equalsFile(const IDAFileValue&) const { return false; }
+
+void IDADataValue::setNull(IBoolean null) { indicator_ = null ? SQL_NULL_DATA : dataLength(); }
+
+// ---------------------------------------------------------------------------
+// IDATextBuffer
+
+IDATextBuffer::IDATextBuffer(const IString& text) { assign(text); }
+
+void IDATextBuffer::assign(const IString& text) {
+  bytes_.assign(text.c_str(), text.c_str() + text.length());
+  bytes_.push_back('\0');
+}
+
+void IDATextBuffer::padTo(std::size_t length, char pad) {
+  if (this->length() < length) {
+    bytes_.pop_back();
+    bytes_.resize(length, pad);
+    bytes_.push_back('\0');
+  }
+}
+
+// ---------------------------------------------------------------------------
+// IDAStringValue
+
+IDAStringValue::IDAStringValue(const IString& text, short cType)
+    : IDADataValue(static_cast<SQLLEN>(text.length())), text_(text), cType_(cType) {}
+
+IDABase::SQLCType IDAStringValue::sqlcType() const { return static_cast<IDABase::SQLCTypeValues>(cType_); }
+
+IString IDAStringValue::selection() const {
+  // After a fetch the indicator holds the length delivered, which may be
+  // shorter than the bound buffer; a negative indicator reads as huge.
+  const auto selected = static_cast<std::size_t>(indicator_);
+  if (selected < text_.length()) return IString(text_.data(), selected);
+  return text_.text();
+}
+
+IString IDAStringValue::toString() const {
+  IString text = selection();
+  return text.stripTrailing();
+}
+
+IString IDAStringValue::toBinary() const { return selection(); }
+IString IDAStringValue::toDBChar() const { return toString(); }
+
+// The number readings see the whole stored text, as the C library reads it.
+char IDAStringValue::toChar() const { return static_cast<char>(std::strtol(text_.cString(), nullptr, 10)); }
+unsigned char IDAStringValue::toUChar() const {
+  return static_cast<unsigned char>(std::strtoul(text_.cString(), nullptr, 10));
+}
+short IDAStringValue::toShort() const { return static_cast<short>(std::strtol(text_.cString(), nullptr, 10)); }
+unsigned short IDAStringValue::toUShort() const {
+  return static_cast<unsigned short>(std::strtoul(text_.cString(), nullptr, 10));
+}
+long IDAStringValue::toLong() const {
+  return static_cast<std::int32_t>(std::strtol(text_.cString(), nullptr, 10));
+}
+unsigned long IDAStringValue::toULong() const {
+  return static_cast<std::uint32_t>(std::strtoul(text_.cString(), nullptr, 10));
+}
+double IDAStringValue::toDouble() const { return std::strtod(text_.cString(), nullptr); }
+
+IBinaryCodedDecimal IDAStringValue::toDecimal() const {
+  IString trimmed = text_.text();
+  if (trimmed.strip().isEmpty()) return IBinaryCodedDecimal("0.0");
+  return IBinaryCodedDecimal(text_.cString());
+}
+
+IBoolean IDAStringValue::setFromString(const IString& text) {
+  text_.assign(text);
+  indicator_ = static_cast<SQLLEN>(text.length());
+  return true;
+}
+
+IBoolean IDAStringValue::isEqual(const IDADataValue& other) const { return other.equalsString(*this); }
+
+IBoolean IDAStringValue::equalsString(const IDAStringValue& other) const {
+  return isNull() == other.isNull() && indicator_ == other.indicator_ && text_.text() == other.text_.text();
+}
+
+// ---------------------------------------------------------------------------
+// IDADecimalValue
+
+IDADecimalValue::IDADecimalValue(const IBinaryCodedDecimal& value, long precision)
+    : IDADataValue(static_cast<SQLLEN>(precision < 0 ? 0 : precision) + 2), text_(value.asString()) {
+  text_.padTo(static_cast<std::size_t>(indicator_), ' ');
+}
+
+IString IDADecimalValue::toString() const { return IBinaryCodedDecimal(text_.cString()).asString(); }
+IString IDADecimalValue::toBinary() const { return text_.text(); }
+IString IDADecimalValue::toDBChar() const { return toString(); }
+char IDADecimalValue::toChar() const { return static_cast<char>(std::strtol(text_.cString(), nullptr, 10)); }
+unsigned char IDADecimalValue::toUChar() const {
+  return static_cast<unsigned char>(std::strtoul(text_.cString(), nullptr, 10));
+}
+short IDADecimalValue::toShort() const { return static_cast<short>(std::strtol(text_.cString(), nullptr, 10)); }
+unsigned short IDADecimalValue::toUShort() const {
+  return static_cast<unsigned short>(std::strtoul(text_.cString(), nullptr, 10));
+}
+long IDADecimalValue::toLong() const {
+  return static_cast<std::int32_t>(std::strtol(text_.cString(), nullptr, 10));
+}
+unsigned long IDADecimalValue::toULong() const {
+  return static_cast<std::uint32_t>(std::strtoul(text_.cString(), nullptr, 10));
+}
+double IDADecimalValue::toDouble() const { return std::strtod(text_.cString(), nullptr); }
+IBinaryCodedDecimal IDADecimalValue::toDecimal() const { return IBinaryCodedDecimal(text_.cString()); }
+
+IBoolean IDADecimalValue::setFromString(const IString& text) {
+  // The buffer keeps at least the length bound so far, so a value read
+  // back by a fetch still fits.
+  text_.assign(text);
+  if (indicator_ > 0) text_.padTo(static_cast<std::size_t>(indicator_), ' ');
+  return true;
+}
+
+IBoolean IDADecimalValue::isEqual(const IDADataValue& other) const { return other.equalsDecimal(*this); }
+
+IBoolean IDADecimalValue::equalsDecimal(const IDADecimalValue& other) const {
+  return isNull() == other.isNull() && IDecimalUtil(toDecimal()) == IDecimalUtil(other.toDecimal());
+}
+
+// Orders against any value that reads as a decimal: values of equal C type
+// are compared, and text values share the CHAR code.
+IBoolean IDADecimalValue::isGreater(const IDADataValue& other) const {
+  return isNull() == other.isNull() && IDecimalUtil(toDecimal()) > IDecimalUtil(other.toDecimal());
+}
+
+IBoolean IDADecimalValue::isLess(const IDADataValue& other) const {
+  return isNull() == other.isNull() && IDecimalUtil(toDecimal()) < IDecimalUtil(other.toDecimal());
+}
+
+// ---------------------------------------------------------------------------
+// Integer kinds
+
+template <class Field, class Kind>
+IString IDAIntegerKind<Field, Kind>::toString() const {
+  if constexpr (std::is_signed_v<Field>) return IString(static_cast<long>(value_));
+  else return IString(static_cast<unsigned long>(value_));
+}
+
+template <class Field, class Kind>
+IBoolean IDAIntegerKind<Field, Kind>::setFromString(const IString& text) {
+  // Malformed text reads as its valid prefix or 0; what does not fit keeps
+  // its low-order bits. The indicator is left alone, so NULL stays NULL.
+  constexpr bool readUnsigned = std::is_same_v<Field, unsigned char> || std::is_same_v<Field, std::uint32_t>;
+  const Field parsed = readUnsigned ? static_cast<Field>(std::strtoul(text.c_str(), nullptr, 10))
+                                    : static_cast<Field>(std::strtol(text.c_str(), nullptr, 10));
+  if (parsed == value_) return false;
+  value_ = parsed;
+  return true;
+}
+
+template <class Field, class Kind>
+IBoolean IDAIntegerKind<Field, Kind>::isGreater(const IDADataValue& other) const {
+  const Kind* o = dynamic_cast<const Kind*>(&other);
+  return o && isNull() == o->isNull() && value_ > o->value_;
+}
+
+template <class Field, class Kind>
+IBoolean IDAIntegerKind<Field, Kind>::isLess(const IDADataValue& other) const {
+  const Kind* o = dynamic_cast<const Kind*>(&other);
+  return o && isNull() == o->isNull() && value_ < o->value_;
+}
+
+template class IDAIntegerKind<unsigned char, IDATinyIntValue>;
+template class IDAIntegerKind<unsigned char, IDAUTinyIntValue>;
+template class IDAIntegerKind<std::int16_t, IDASmallIntValue>;
+template class IDAIntegerKind<std::uint16_t, IDAUSmallIntValue>;
+template class IDAIntegerKind<std::int32_t, IDAIntegerValue>;
+template class IDAIntegerKind<std::uint32_t, IDAUIntegerValue>;
+
+IDATinyIntValue::IDATinyIntValue(char value, short cType)
+    : IDAIntegerKind(static_cast<unsigned char>(value)), cType_(cType) {}
+IDABase::SQLCType IDATinyIntValue::sqlcType() const { return static_cast<IDABase::SQLCTypeValues>(cType_); }
+IBinaryCodedDecimal IDATinyIntValue::toDecimal() const { return IBinaryCodedDecimal(static_cast<int>(value_)); }
+IBoolean IDATinyIntValue::isEqual(const IDADataValue& other) const { return other.equalsTinyInt(*this); }
+IBoolean IDATinyIntValue::equalsTinyInt(const IDATinyIntValue& other) const { return sameAs(other); }
+
+IDAUTinyIntValue::IDAUTinyIntValue(unsigned char value, short cType) : IDAIntegerKind(value), cType_(cType) {}
+IDABase::SQLCType IDAUTinyIntValue::sqlcType() const { return static_cast<IDABase::SQLCTypeValues>(cType_); }
+IBinaryCodedDecimal IDAUTinyIntValue::toDecimal() const { return IBinaryCodedDecimal(static_cast<int>(value_)); }
+IBoolean IDAUTinyIntValue::isEqual(const IDADataValue& other) const { return other.equalsUTinyInt(*this); }
+IBoolean IDAUTinyIntValue::equalsUTinyInt(const IDAUTinyIntValue& other) const { return sameAs(other); }
+
+IDASmallIntValue::IDASmallIntValue(short value) : IDAIntegerKind(value) {}
+IBinaryCodedDecimal IDASmallIntValue::toDecimal() const { return IBinaryCodedDecimal(static_cast<int>(value_)); }
+IDate IDASmallIntValue::toDate() const { return IDate(static_cast<unsigned long>(static_cast<std::uint32_t>(value_))); }
+ITime IDASmallIntValue::toTime() const { return ITime(static_cast<long>(value_)); }
+ITimeStamp IDASmallIntValue::toTimeStamp() const { return ITimeStamp(static_cast<double>(value_)); }
+IBoolean IDASmallIntValue::isEqual(const IDADataValue& other) const { return other.equalsSmallInt(*this); }
+IBoolean IDASmallIntValue::equalsSmallInt(const IDASmallIntValue& other) const { return sameAs(other); }
+
+IDAUSmallIntValue::IDAUSmallIntValue(unsigned short value) : IDAIntegerKind(value) {}
+IBinaryCodedDecimal IDAUSmallIntValue::toDecimal() const { return IBinaryCodedDecimal(static_cast<int>(value_)); }
+IBoolean IDAUSmallIntValue::isEqual(const IDADataValue& other) const { return other.equalsUSmallInt(*this); }
+IBoolean IDAUSmallIntValue::equalsUSmallInt(const IDAUSmallIntValue& other) const { return sameAs(other); }
+
+IDAIntegerValue::IDAIntegerValue(std::int32_t value) : IDAIntegerKind(value) {}
+IBinaryCodedDecimal IDAIntegerValue::toDecimal() const { return IBinaryCodedDecimal(static_cast<long>(value_)); }
+IDate IDAIntegerValue::toDate() const { return IDate(static_cast<unsigned long>(static_cast<std::uint32_t>(value_))); }
+ITime IDAIntegerValue::toTime() const { return ITime(static_cast<long>(value_)); }
+ITimeStamp IDAIntegerValue::toTimeStamp() const { return ITimeStamp(static_cast<double>(value_)); }
+IBoolean IDAIntegerValue::isEqual(const IDADataValue& other) const { return other.equalsInteger(*this); }
+IBoolean IDAIntegerValue::equalsInteger(const IDAIntegerValue& other) const { return sameAs(other); }
+
+IDAUIntegerValue::IDAUIntegerValue(std::uint32_t value) : IDAIntegerKind(value) {}
+IBinaryCodedDecimal IDAUIntegerValue::toDecimal() const {
+  return IBinaryCodedDecimal(static_cast<unsigned long>(value_));
+}
+IBoolean IDAUIntegerValue::isEqual(const IDADataValue& other) const { return other.equalsUInteger(*this); }
+IBoolean IDAUIntegerValue::equalsUInteger(const IDAUIntegerValue& other) const { return sameAs(other); }
+
+// ---------------------------------------------------------------------------
+// Floating-point kinds
+
+template <class Field, class Kind>
+IString IDAFloatingKind<Field, Kind>::toString() const {
+  return IString(static_cast<double>(value_));
+}
+
+// Short and long narrow through a 32-bit integer, the others through a
+// 64-bit one, each keeping the low-order bits (so -1.0 reads 4294967295 as
+// an unsigned long).
+template <class Field, class Kind>
+char IDAFloatingKind<Field, Kind>::toChar() const {
+  return static_cast<char>(truncated<std::int64_t>(value_));
+}
+template <class Field, class Kind>
+unsigned char IDAFloatingKind<Field, Kind>::toUChar() const {
+  return static_cast<unsigned char>(truncated<std::int64_t>(value_));
+}
+template <class Field, class Kind>
+short IDAFloatingKind<Field, Kind>::toShort() const {
+  return static_cast<short>(truncated<std::int32_t>(value_));
+}
+template <class Field, class Kind>
+unsigned short IDAFloatingKind<Field, Kind>::toUShort() const {
+  return static_cast<unsigned short>(truncated<std::int64_t>(value_));
+}
+template <class Field, class Kind>
+long IDAFloatingKind<Field, Kind>::toLong() const {
+  return truncated<std::int32_t>(value_);
+}
+template <class Field, class Kind>
+unsigned long IDAFloatingKind<Field, Kind>::toULong() const {
+  return static_cast<std::uint32_t>(truncated<std::int64_t>(value_));
+}
+template <class Field, class Kind>
+IDate IDAFloatingKind<Field, Kind>::toDate() const {
+  return IDate(static_cast<unsigned long>(static_cast<std::uint32_t>(truncated<std::int64_t>(value_))));
+}
+template <class Field, class Kind>
+ITime IDAFloatingKind<Field, Kind>::toTime() const {
+  return ITime(static_cast<long>(truncated<std::int32_t>(value_)));
+}
+
+template <class Field, class Kind>
+IBoolean IDAFloatingKind<Field, Kind>::setFromString(const IString& text) {
+  const Field parsed = static_cast<Field>(std::strtod(text.c_str(), nullptr));
+  if (parsed == value_) return false;
+  value_ = parsed;
+  return true;
+}
+
+template <class Field, class Kind>
+IBoolean IDAFloatingKind<Field, Kind>::isGreater(const IDADataValue& other) const {
+  const Kind* o = dynamic_cast<const Kind*>(&other);
+  return o && isNull() == o->isNull() && value_ > o->value_;
+}
+
+template <class Field, class Kind>
+IBoolean IDAFloatingKind<Field, Kind>::isLess(const IDADataValue& other) const {
+  const Kind* o = dynamic_cast<const Kind*>(&other);
+  return o && isNull() == o->isNull() && value_ < o->value_;
+}
+
+template class IDAFloatingKind<float, IDAFloatValue>;
+template class IDAFloatingKind<double, IDADoubleValue>;
+
+IDAFloatValue::IDAFloatValue(float value) : IDAFloatingKind(value) {}
+IBoolean IDAFloatValue::isEqual(const IDADataValue& other) const { return other.equalsFloat(*this); }
+IBoolean IDAFloatValue::equalsFloat(const IDAFloatValue& other) const { return sameAs(other); }
+
+IDADoubleValue::IDADoubleValue(double value) : IDAFloatingKind(value) {}
+IBoolean IDADoubleValue::isEqual(const IDADataValue& other) const { return other.equalsDouble(*this); }
+IBoolean IDADoubleValue::equalsDouble(const IDADoubleValue& other) const { return sameAs(other); }
+
+// ---------------------------------------------------------------------------
+// IDAFileValue
+
+IDAFileValue::IDAFileValue(const IString& fileName, IDABase::FileOption option)
+    : IDADataValue(static_cast<SQLLEN>(fileName.length())), fileName_(fileName), option_(option) {}
+
+IDABase::SQLCType IDAFileValue::sqlcType() const { return static_cast<IDABase::SQLCTypeValues>(fileCType); }
+
+IString IDAFileValue::toString() const {
+  return fileName_ + "(" + IDABase::fileOptionAsString(option_) + ")";
+}
+
+IBoolean IDAFileValue::setFromString(const IString& text) {
+  if (text == fileName_) return false;
+  fileName_ = text;
+  return true;
+}
+
+IBoolean IDAFileValue::isEqual(const IDADataValue& other) const { return other.equalsFile(*this); }
+
+IBoolean IDAFileValue::equalsFile(const IDAFileValue& other) const {
+  return isNull() == other.isNull() && fileName_ == other.fileName_ && option_ == other.option_;
+}
+
+// ---------------------------------------------------------------------------
+// Factories
+
+IDADataPointer makeNullDataPointer() {
+  IDADataPointer p(new IDAStringValue(IString(), IDABase::KIV_C_CHAR));
+  p->setNull(true);
+  return p;
+}
+
+IDADataPointer makeDataPointer(const IString& text, short cType) {
+  return IDADataPointer(new IDAStringValue(text, cType));
+}
+IDADataPointer makeDataPointer(unsigned char value, short cType) {
+  return IDADataPointer(new IDAUTinyIntValue(value, cType));
+}
+IDADataPointer makeDataPointer(char value, short cType) { return IDADataPointer(new IDATinyIntValue(value, cType)); }
+IDADataPointer makeDataPointer(char value) { return IDADataPointer(new IDATinyIntValue(value)); }
+IDADataPointer makeDataPointer(short value) { return IDADataPointer(new IDASmallIntValue(value)); }
+IDADataPointer makeDataPointer(unsigned short value) { return IDADataPointer(new IDAUSmallIntValue(value)); }
+IDADataPointer makeDataPointer(int value) {
+  return IDADataPointer(new IDAIntegerValue(static_cast<std::int32_t>(value)));
+}
+IDADataPointer makeDataPointer(unsigned int value) {
+  return IDADataPointer(new IDAUIntegerValue(static_cast<std::uint32_t>(value)));
+}
+IDADataPointer makeDataPointer(long value) {
+  return IDADataPointer(new IDAIntegerValue(static_cast<std::int32_t>(value)));
+}
+IDADataPointer makeDataPointer(unsigned long value) {
+  return IDADataPointer(new IDAUIntegerValue(static_cast<std::uint32_t>(value)));
+}
+IDADataPointer makeDataPointer(float value) { return IDADataPointer(new IDAFloatValue(value)); }
+IDADataPointer makeDataPointer(double value) { return IDADataPointer(new IDADoubleValue(value)); }
+IDADataPointer makeDataPointer(const IBinaryCodedDecimal& value, long precision) {
+  return IDADataPointer(new IDADecimalValue(value, precision));
+}
+IDADataPointer makeDataPointer(const IDate& date) { return IDADataPointer(new IDADateValue(date)); }
+IDADataPointer makeDataPointer(const DATE_STRUCT& date) { return IDADataPointer(new IDADateValue(date)); }
+IDADataPointer makeDataPointer(const ITime& time) { return IDADataPointer(new IDATimeValue(time)); }
+IDADataPointer makeDataPointer(const TIME_STRUCT& time) { return IDADataPointer(new IDATimeValue(time)); }
+IDADataPointer makeDataPointer(const ITimeStamp& stamp) { return IDADataPointer(new IDATimeStampValue(stamp)); }
+IDADataPointer makeDataPointer(const TIMESTAMP_STRUCT& stamp) {
+  return IDADataPointer(new IDATimeStampValue(stamp));
+}
+IDADataPointer makeDataPointer(const IString& fileName, IDABase::FileOption option) {
+  return IDADataPointer(new IDAFileValue(fileName, option));
+}

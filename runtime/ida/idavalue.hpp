@@ -1,0 +1,427 @@
+// idavalue.hpp - typed data values: the buffers behind attributes.
+//
+// Every attribute keeps its value in one object of a kind derived from
+// IDADataValue. The object is two things at once:
+//
+//   - the buffer bound to the call-level interface: buffer(), size(),
+//     sqlcType() and the address of its length/indicator, so fetched data
+//     and indicators land in the value itself and parameters are read from
+//     it, without copies;
+//   - the converter behind the attribute's typed accessors (toString,
+//     toLong, toDecimal, ...), a text parser (setFromString) and a
+//     comparison by double dispatch (isEqual calls the other value's
+//     equalsXxx receiver of this kind, so values of different kinds are
+//     never equal).
+//
+// Values are created by the make*Pointer factories and held through the
+// counted IDADataPointer; copies of an attribute share one value. The date,
+// time and time-stamp kinds are in idavaltm.hpp.
+#pragma once
+
+#include "decimal/idecimal.hpp"
+#include "ida/idabase.hpp"
+#include "ida/idaptr.hpp"
+#include "ida/itimestmp.hpp"
+#include "trellis/ibase.hpp"
+#include "trellis/idate.hpp"
+#include "trellis/istring.hpp"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+#include <vector>
+
+class IDASQLConnection;
+class IDAStringValue;
+class IDADecimalValue;
+class IDATinyIntValue;
+class IDAUTinyIntValue;
+class IDASmallIntValue;
+class IDAUSmallIntValue;
+class IDAIntegerValue;
+class IDAUIntegerValue;
+class IDAFloatValue;
+class IDADoubleValue;
+class IDADateValue;
+class IDATimeValue;
+class IDATimeStampValue;
+class IDAFileValue;
+
+class IDADataValue : public IVBase {
+public:
+  // C type code of a file reference; no C type of the interface has it, so
+  // a file value is never bound.
+  static constexpr short fileCType = -999;
+
+  explicit IDADataValue(SQLLEN indicator);
+  ~IDADataValue() override;
+
+  // "" when NULL, otherwise toString().
+  IString asString() const override;
+
+  // Hooks for kinds that prepare or read back their buffer; no kind of the
+  // runtime uses them.
+  virtual void inputHook();
+  virtual void connectionHook(IDASQLConnection* connection);
+  virtual void getFromBuffer();
+
+  // The bindable buffer.
+  virtual void* buffer() const = 0;
+  virtual long size() const = 0;
+  virtual long dataLength() const = 0;  // the kind's natural length in bytes
+  virtual IDABase::SQLCType sqlcType() const = 0;
+
+  // Conversions of a value that is not NULL; each kind overrides those it
+  // supports, the others raise IDAException 1289.
+  virtual IString toString() const;
+  virtual IString toBinary() const;
+  virtual IString toDBChar() const;
+  virtual char toChar() const;
+  virtual unsigned char toUChar() const;
+  virtual short toShort() const;
+  virtual unsigned short toUShort() const;
+  virtual long toLong() const;
+  virtual unsigned long toULong() const;
+  virtual double toDouble() const;
+  virtual IBinaryCodedDecimal toDecimal() const;
+  virtual IDate toDate() const;
+  virtual ITime toTime() const;
+  virtual ITimeStamp toTimeStamp() const;
+  virtual IString toFile() const;
+
+  // Parses text into this value in place; true when the value changed.
+  virtual IBoolean setFromString(const IString& text) = 0;
+
+  virtual IBoolean isEqual(const IDADataValue& other) const = 0;
+  virtual IBoolean isNotEqual(const IDADataValue& other) const;
+  virtual IBoolean isGreater(const IDADataValue& other) const;
+  virtual IBoolean isLess(const IDADataValue& other) const;
+
+  // Receivers of the double dispatch: each is overridden only by its own kind.
+  virtual IBoolean equalsString(const IDAStringValue& other) const;
+  virtual IBoolean equalsDecimal(const IDADecimalValue& other) const;
+  virtual IBoolean equalsTinyInt(const IDATinyIntValue& other) const;
+  virtual IBoolean equalsUTinyInt(const IDAUTinyIntValue& other) const;
+  virtual IBoolean equalsSmallInt(const IDASmallIntValue& other) const;
+  virtual IBoolean equalsUSmallInt(const IDAUSmallIntValue& other) const;
+  virtual IBoolean equalsInteger(const IDAIntegerValue& other) const;
+  virtual IBoolean equalsUInteger(const IDAUIntegerValue& other) const;
+  virtual IBoolean equalsFloat(const IDAFloatValue& other) const;
+  virtual IBoolean equalsDouble(const IDADoubleValue& other) const;
+  virtual IBoolean equalsDate(const IDADateValue& other) const;
+  virtual IBoolean equalsTime(const IDATimeValue& other) const;
+  virtual IBoolean equalsTimeStamp(const IDATimeStampValue& other) const;
+  virtual IBoolean equalsReserved(const IDADataValue& other) const;
+  virtual IBoolean equalsFile(const IDAFileValue& other) const;
+
+  IBoolean isNull() const { return indicator_ == SQL_NULL_DATA; }
+  // true: NULL; false: the kind's natural length.
+  void setNull(IBoolean null);
+  SQLLEN indicator() const { return indicator_; }
+  void setIndicator(SQLLEN indicator) { indicator_ = indicator; }
+  // The length/indicator buffer handed to the binding calls.
+  SQLLEN* indicatorAddress() { return &indicator_; }
+  IBoolean isTruncated() const { return truncated_; }
+  void setTruncated(IBoolean truncated) { truncated_ = truncated; }
+
+protected:
+  SQLLEN indicator_;
+  IBoolean truncated_ = false;
+};
+
+class IDADataPointer : public IDACountedHandle<IDADataValue> {
+public:
+  using IDACountedHandle<IDADataValue>::IDACountedHandle;
+};
+
+// A text buffer that the interface may write into: size() + 1 bytes, so a
+// fetch of a character column has room for its terminator and a binary
+// fetch may fill every byte without running past the end.
+class IDATextBuffer {
+public:
+  explicit IDATextBuffer(const IString& text);
+  void assign(const IString& text);
+  void padTo(std::size_t length, char pad);
+
+  char* data() const { return const_cast<char*>(bytes_.data()); }
+  std::size_t length() const { return bytes_.size() - 1; }
+  // The whole text, embedded NULs included.
+  IString text() const { return IString(bytes_.data(), length()); }
+  // The text up to its first NUL, as C functions read it.
+  const char* cString() const { return bytes_.data(); }
+
+private:
+  std::vector<char> bytes_;
+};
+
+// CHAR, VARCHAR, LONGVARCHAR (C type CHAR), the binary types (BINARY) and
+// the graphic types (DBCHAR); every setAsString, setAsBinary and setAsDBChar.
+class IDAStringValue : public IDADataValue {
+public:
+  IDAStringValue(const IString& text, short cType);
+
+  void* buffer() const override { return text_.data(); }
+  long size() const override { return static_cast<long>(text_.length()) + 1; }
+  long dataLength() const override { return static_cast<long>(text_.length()); }
+  IDABase::SQLCType sqlcType() const override;
+
+  // The selection: the first `indicator` characters when the indicator,
+  // read as unsigned, is below the text length; otherwise the whole text.
+  IString selection() const;
+
+  IString toString() const override;  // the selection without trailing white space
+  IString toBinary() const override;  // the selection, unchanged
+  IString toDBChar() const override;
+  char toChar() const override;
+  unsigned char toUChar() const override;
+  short toShort() const override;
+  unsigned short toUShort() const override;
+  long toLong() const override;
+  unsigned long toULong() const override;
+  double toDouble() const override;
+  IBinaryCodedDecimal toDecimal() const override;
+
+  IBoolean setFromString(const IString& text) override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean equalsString(const IDAStringValue& other) const override;
+
+private:
+  IDATextBuffer text_;
+  short cType_;
+};
+
+// DECIMAL, NUMERIC and BIGINT: the decimal in character form, lengthened
+// with blanks to precision + 2 characters so a fetched value of that
+// precision, with sign and point, fits the bound buffer.
+class IDADecimalValue : public IDADataValue {
+public:
+  IDADecimalValue(const IBinaryCodedDecimal& value, long precision);
+
+  void* buffer() const override { return text_.data(); }
+  long size() const override { return static_cast<long>(text_.length()) + 1; }
+  long dataLength() const override { return static_cast<long>(text_.length()); }
+  IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_CHAR; }
+
+  IString toString() const override;
+  IString toBinary() const override;
+  IString toDBChar() const override;
+  char toChar() const override;
+  unsigned char toUChar() const override;
+  short toShort() const override;
+  unsigned short toUShort() const override;
+  long toLong() const override;
+  unsigned long toULong() const override;
+  double toDouble() const override;
+  IBinaryCodedDecimal toDecimal() const override;
+
+  IBoolean setFromString(const IString& text) override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean isGreater(const IDADataValue& other) const override;
+  IBoolean isLess(const IDADataValue& other) const override;
+  IBoolean equalsDecimal(const IDADecimalValue& other) const override;
+
+private:
+  IDATextBuffer text_;
+};
+
+// The eight integer kinds share their conversions; they differ in field
+// width, signedness and C type. Narrowing keeps the low-order bits.
+template <class Field, class Kind>
+class IDAIntegerKind : public IDADataValue {
+public:
+  void* buffer() const override { return const_cast<Field*>(&value_); }
+  long size() const override { return sizeof(Field); }
+  long dataLength() const override { return sizeof(Field); }
+
+  Field value() const { return value_; }
+
+  IString toString() const override;
+  char toChar() const override { return static_cast<char>(value_); }
+  unsigned char toUChar() const override { return static_cast<unsigned char>(value_); }
+  short toShort() const override { return static_cast<short>(value_); }
+  unsigned short toUShort() const override { return static_cast<unsigned short>(value_); }
+  // The 32-bit readings of the interface's LONG and ULONG C types, widened.
+  long toLong() const override { return static_cast<std::int32_t>(value_); }
+  unsigned long toULong() const override { return static_cast<std::uint32_t>(value_); }
+  double toDouble() const override { return static_cast<double>(value_); }
+
+  IBoolean setFromString(const IString& text) override;
+  IBoolean isGreater(const IDADataValue& other) const override;
+  IBoolean isLess(const IDADataValue& other) const override;
+
+protected:
+  IDAIntegerKind(Field value) : IDADataValue(sizeof(Field)), value_(value) {}
+  IBoolean sameAs(const Kind& other) const { return isNull() == other.isNull() && value_ == other.value_; }
+
+  Field value_;
+};
+
+class IDATinyIntValue : public IDAIntegerKind<unsigned char, IDATinyIntValue> {
+public:
+  explicit IDATinyIntValue(char value, short cType = IDABase::KIV_C_TINYINT);
+  IDABase::SQLCType sqlcType() const override;
+  IBinaryCodedDecimal toDecimal() const override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean equalsTinyInt(const IDATinyIntValue& other) const override;
+
+private:
+  short cType_;
+};
+
+class IDAUTinyIntValue : public IDAIntegerKind<unsigned char, IDAUTinyIntValue> {
+public:
+  IDAUTinyIntValue(unsigned char value, short cType);
+  IDABase::SQLCType sqlcType() const override;
+  IBinaryCodedDecimal toDecimal() const override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean equalsUTinyInt(const IDAUTinyIntValue& other) const override;
+
+private:
+  short cType_;
+};
+
+class IDASmallIntValue : public IDAIntegerKind<std::int16_t, IDASmallIntValue> {
+public:
+  explicit IDASmallIntValue(short value);
+  IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_SHORT; }
+  IBinaryCodedDecimal toDecimal() const override;
+  IDate toDate() const override;
+  ITime toTime() const override;
+  ITimeStamp toTimeStamp() const override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean equalsSmallInt(const IDASmallIntValue& other) const override;
+};
+
+class IDAUSmallIntValue : public IDAIntegerKind<std::uint16_t, IDAUSmallIntValue> {
+public:
+  explicit IDAUSmallIntValue(unsigned short value);
+  IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_USHORT; }
+  IBinaryCodedDecimal toDecimal() const override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean equalsUSmallInt(const IDAUSmallIntValue& other) const override;
+};
+
+class IDAIntegerValue : public IDAIntegerKind<std::int32_t, IDAIntegerValue> {
+public:
+  explicit IDAIntegerValue(std::int32_t value);
+  IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_LONG; }
+  IBinaryCodedDecimal toDecimal() const override;
+  IDate toDate() const override;
+  ITime toTime() const override;
+  ITimeStamp toTimeStamp() const override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean equalsInteger(const IDAIntegerValue& other) const override;
+};
+
+class IDAUIntegerValue : public IDAIntegerKind<std::uint32_t, IDAUIntegerValue> {
+public:
+  explicit IDAUIntegerValue(std::uint32_t value);
+  IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_ULONG; }
+  IBinaryCodedDecimal toDecimal() const override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean equalsUInteger(const IDAUIntegerValue& other) const override;
+};
+
+// FLOAT and REAL (a 32-bit float) and DOUBLE. Narrowing truncates toward
+// zero; values beyond the range of the integer truncated to saturate.
+template <class Field, class Kind>
+class IDAFloatingKind : public IDADataValue {
+public:
+  void* buffer() const override { return const_cast<Field*>(&value_); }
+  long size() const override { return sizeof(Field); }
+  long dataLength() const override { return sizeof(Field); }
+
+  Field value() const { return value_; }
+
+  IString toString() const override;
+  char toChar() const override;
+  unsigned char toUChar() const override;
+  short toShort() const override;
+  unsigned short toUShort() const override;
+  long toLong() const override;
+  unsigned long toULong() const override;
+  double toDouble() const override { return value_; }
+  IBinaryCodedDecimal toDecimal() const override { return IBinaryCodedDecimal(value_); }
+  IDate toDate() const override;
+  ITime toTime() const override;
+  ITimeStamp toTimeStamp() const override { return ITimeStamp(static_cast<double>(value_)); }
+
+  IBoolean setFromString(const IString& text) override;
+  IBoolean isGreater(const IDADataValue& other) const override;
+  IBoolean isLess(const IDADataValue& other) const override;
+
+protected:
+  IDAFloatingKind(Field value) : IDADataValue(sizeof(Field)), value_(value) {}
+  IBoolean sameAs(const Kind& other) const { return isNull() == other.isNull() && value_ == other.value_; }
+
+  Field value_;
+};
+
+class IDAFloatValue : public IDAFloatingKind<float, IDAFloatValue> {
+public:
+  explicit IDAFloatValue(float value);
+  IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_FLOAT; }
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean equalsFloat(const IDAFloatValue& other) const override;
+};
+
+class IDADoubleValue : public IDAFloatingKind<double, IDADoubleValue> {
+public:
+  explicit IDADoubleValue(double value);
+  IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_DOUBLE; }
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean equalsDouble(const IDADoubleValue& other) const override;
+};
+
+// A reference to a file with the option saying how a large object is read
+// from or written to it. It has no C type of the interface and cannot be
+// bound; the attribute refuses to bind it.
+class IDAFileValue : public IDADataValue {
+public:
+  IDAFileValue(const IString& fileName, IDABase::FileOption option);
+
+  void* buffer() const override { return const_cast<IString*>(&fileName_); }
+  long size() const override { return 5; }
+  long dataLength() const override { return 4; }
+  IDABase::SQLCType sqlcType() const override;
+
+  IDABase::FileOption option() const { return option_; }
+
+  IString toString() const override;  // name(KIV_FILE_...)
+  long toLong() const override { return option_; }
+  IString toFile() const override { return fileName_; }
+
+  IBoolean setFromString(const IString& text) override;
+  IBoolean isEqual(const IDADataValue& other) const override;
+  IBoolean equalsFile(const IDAFileValue& other) const override;
+
+private:
+  IString fileName_;
+  IDABase::FileOption option_;
+};
+
+// --- factories: each makes one value and hands it over in a new handle.
+
+// An empty text value of C type CHAR, set NULL: the value of a new attribute.
+IDADataPointer makeNullDataPointer();
+IDADataPointer makeDataPointer(const IString& text, short cType);
+IDADataPointer makeDataPointer(unsigned char value, short cType);
+IDADataPointer makeDataPointer(char value, short cType);
+IDADataPointer makeDataPointer(char value);
+IDADataPointer makeDataPointer(short value);
+IDADataPointer makeDataPointer(unsigned short value);
+IDADataPointer makeDataPointer(int value);
+IDADataPointer makeDataPointer(unsigned int value);
+IDADataPointer makeDataPointer(long value);
+IDADataPointer makeDataPointer(unsigned long value);
+IDADataPointer makeDataPointer(float value);
+IDADataPointer makeDataPointer(double value);
+IDADataPointer makeDataPointer(const IBinaryCodedDecimal& value, long precision);
+IDADataPointer makeDataPointer(const IDate& date);
+IDADataPointer makeDataPointer(const DATE_STRUCT& date);
+IDADataPointer makeDataPointer(const ITime& time);
+IDADataPointer makeDataPointer(const TIME_STRUCT& time);
+IDADataPointer makeDataPointer(const ITimeStamp& stamp);
+IDADataPointer makeDataPointer(const TIMESTAMP_STRUCT& stamp);
+IDADataPointer makeDataPointer(const IString& fileName, IDABase::FileOption option);

@@ -1,0 +1,206 @@
+// Tests of the value layer: counted handles, attribute descriptions and the
+// text, decimal, integer, floating-point and file values with their
+// conversions, parsing and comparisons.
+#include "ida/idadescr.hpp"
+#include "ida/idaexcpt.hpp"
+#include "ida/idavalue.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A description that reports its own deletion.
+struct TrackedDescription : IDAAttributeDescription {
+  explicit TrackedDescription(bool& deleted)
+      : IDAAttributeDescription("T", IDABase::KIV_CHAR, 1, 1, 0, 1, IDABase::KIV_PARAM_INPUT), deleted_(deleted) {}
+  ~TrackedDescription() override { deleted_ = true; }
+  bool& deleted_;
+};
+
+TEST(CountedHandles, ShareAndDeleteWithTheLastHandle) {
+  bool deleted = false;
+  auto* first = new IDADescriptionPointer(new TrackedDescription(deleted));
+  IDADescriptionPointer second(*first);
+  IDADescriptionPointer third(second);
+  delete first;
+  EXPECT_EQ(second.useCount(), 2);
+  EXPECT_FALSE(deleted);
+
+  second = second;  // self-assignment changes nothing
+  second = third;   // already sharing: the count stays
+  EXPECT_EQ(third.useCount(), 2);
+
+  IDADescriptionPointer empty;
+  second = empty;
+  EXPECT_EQ(third.useCount(), 1);
+  third = empty;
+  EXPECT_TRUE(deleted);
+  EXPECT_TRUE(third.isEmpty());
+  EXPECT_TRUE(second.isEmpty());
+  EXPECT_EQ(IDADataPointer().get(), nullptr);
+}
+
+TEST(AttributeDescription, TextAndEquality) {
+  const IDAAttributeDescription city("CITY", IDABase::KIV_VARCHAR, 1, 20, 0, 20, IDABase::KIV_RESULT_COL);
+  EXPECT_EQ(city.asString(), "CITY: KIV_VARCHAR nullable(Yes) precision(20) scale(0) displaySize(20) KIV_RESULT_COL");
+  EXPECT_TRUE(city.isNullable());
+
+  const IDAAttributeDescription odd("", IDABase::KIV_DECIMAL, 2, -5, -2, 4000000000u, IDABase::KIV_PARAM_INPUT);
+  EXPECT_EQ(odd.asString(),
+            ": KIV_DECIMAL nullable(unknown) precision(-5) scale(-2) displaySize(4000000000) KIV_PARAM_INPUT");
+  EXPECT_FALSE(odd.isNullable());
+  EXPECT_EQ(IDAAttributeDescription("X", IDABase::KIV_CHAR, 0, 1, 0, 1, IDABase::KIV_PARAM_INPUT).asString(),
+            "X: KIV_CHAR nullable(No) precision(1) scale(0) displaySize(1) KIV_PARAM_INPUT");
+
+  // Type, nullability and parameter type are not compared.
+  const IDAAttributeDescription same("CITY", IDABase::KIV_CHAR, 0, 20, 0, 20, IDABase::KIV_PARAM_OUTPUT);
+  EXPECT_TRUE(city == same);
+  EXPECT_FALSE(city == IDAAttributeDescription("city", IDABase::KIV_VARCHAR, 1, 20, 0, 20, IDABase::KIV_RESULT_COL));
+  EXPECT_FALSE(city == IDAAttributeDescription("CITY", IDABase::KIV_VARCHAR, 1, 21, 0, 20, IDABase::KIV_RESULT_COL));
+}
+
+TEST(StringValue, SelectionTrimmingAndNumberReadings) {
+  IDAStringValue padded("abc   ", IDABase::KIV_C_CHAR);
+  EXPECT_EQ(padded.toString(), "abc");
+  EXPECT_EQ(padded.toBinary(), "abc   ");
+  EXPECT_EQ(padded.size(), 7);
+
+  IDAStringValue fetched("abcdef", IDABase::KIV_C_CHAR);
+  fetched.setIndicator(3);  // the driver delivered three characters
+  EXPECT_EQ(fetched.toString(), "abc");
+  EXPECT_EQ(fetched.toBinary(), "abc");
+  fetched.setIndicator(-4);  // no total: the whole buffer counts
+  EXPECT_EQ(fetched.toBinary(), "abcdef");
+
+  EXPECT_EQ(IDAStringValue("12abc", 1).toLong(), 12);
+  EXPECT_EQ(IDAStringValue("abc", 1).toLong(), 0);
+  EXPECT_EQ(IDAStringValue("-1", 1).toULong(), 4294967295u);
+  EXPECT_DOUBLE_EQ(IDAStringValue(" 2.5x", 1).toDouble(), 2.5);
+  const IBinaryCodedDecimal blank = IDAStringValue("   ", 1).toDecimal();
+  EXPECT_EQ(blank.precision(), 2);
+  EXPECT_EQ(blank.scale(), 1);
+  EXPECT_THROW(IDAStringValue(" 12", 1).toDecimal(), IDecimalDataError);
+  EXPECT_EQ(IDAStringValue("7.25", 1).toDecimal().asString(), "7.25");
+
+  // Parsing text always replaces it and sets the length.
+  IDAStringValue s("abc", 1);
+  EXPECT_TRUE(s.setFromString("abc"));
+  s.setNull(true);
+  EXPECT_TRUE(s.setFromString("hello"));
+  EXPECT_EQ(s.indicator(), 5);
+  EXPECT_FALSE(s.isNull());
+}
+
+TEST(DecimalValue, TextPaddedToThePrecision) {
+  IDADecimalValue d(IBinaryCodedDecimal("12.50"), 5);
+  EXPECT_EQ(d.toBinary(), "12.5   ");
+  EXPECT_EQ(d.indicator(), 7);
+  EXPECT_EQ(d.toString(), "12.5");
+  EXPECT_EQ(d.toLong(), 12);
+  EXPECT_EQ(d.sqlcType(), IDABase::KIV_C_CHAR);
+  EXPECT_EQ(d.toDecimal().precision(), 3);  // the digits of the text, not the column's
+
+  EXPECT_TRUE(d.setFromString("3.5"));
+  EXPECT_EQ(d.toBinary(), "3.5    ");  // still room for a value of the precision
+  EXPECT_EQ(d.indicator(), 7);
+  d.setFromString("abc");
+  EXPECT_THROW(d.toString(), IDecimalDataError);
+}
+
+TEST(NumberValues, ConversionsKeepLowOrderBitsAndTruncate) {
+  const IDATinyIntValue tiny(static_cast<char>(255));
+  EXPECT_EQ(tiny.toString(), "255");
+  EXPECT_EQ(tiny.toLong(), 255);
+  EXPECT_TRUE(tiny.isGreater(IDATinyIntValue(1)));
+
+  const IDASmallIntValue minusOne(-1);
+  EXPECT_EQ(minusOne.toLong(), -1);
+  EXPECT_EQ(minusOne.toUShort(), 65535);
+  EXPECT_EQ(minusOne.toTime().asSeconds(), 86399u);
+  EXPECT_EQ(IDAIntegerValue(2451545).toDate(), IDate(1, 1, 2000));
+  EXPECT_EQ(IDAIntegerValue(129600).toTimeStamp().asSeconds(), 129600.0);
+  EXPECT_EQ(IDAIntegerValue(70000).toShort(), static_cast<short>(70000 & 0xFFFF));
+  EXPECT_EQ(IDAUIntegerValue(4294967295u).toLong(), -1);
+  EXPECT_EQ(IDAIntegerValue(-7).toDecimal().precision(), 20);
+
+  EXPECT_EQ(IDAFloatValue(-2.7f).toLong(), -2);
+  EXPECT_EQ(IDADoubleValue(-1.0).toULong(), 4294967295u);
+  EXPECT_EQ(IDADoubleValue(1e300).toLong(), 2147483647);  // saturates
+  EXPECT_EQ(IDADoubleValue(0.5).toString(), "0.5");
+  EXPECT_EQ(IDAFloatValue(1.5f).toDecimal().asString(), "1.5");
+  EXPECT_EQ(IDADoubleValue(86399.0 - 86400.0).toTime().asSeconds(), 86399u);
+
+  IDAIntegerValue i(0);
+  EXPECT_TRUE(i.setFromString("100000"));
+  EXPECT_EQ(i.value(), 100000);
+  EXPECT_FALSE(i.setFromString("100000"));
+  EXPECT_FALSE(i.setFromString("100000xyz"));
+  IDAUSmallIntValue u(40000);
+  EXPECT_FALSE(u.setFromString("40000"));
+  EXPECT_TRUE(u.setFromString("70000"));
+  EXPECT_EQ(u.value(), 70000 & 0xFFFF);
+  IDADoubleValue dbl(0.0);
+  dbl.setNull(true);
+  EXPECT_TRUE(dbl.setFromString("2.5"));
+  EXPECT_TRUE(dbl.isNull()) << "parsing leaves the indicator alone";
+}
+
+TEST(Values, EqualityByKindAndOrder) {
+  const IDAStringValue text("1.5", 1);
+  const IDADecimalValue dec(IBinaryCodedDecimal("1.5"), 3);
+  EXPECT_FALSE(text.isEqual(dec));
+  EXPECT_FALSE(dec.isEqual(text));
+  EXPECT_TRUE(dec.isNotEqual(text));
+  EXPECT_TRUE(dec.isGreater(IDAStringValue("1.25", 1)));  // by the text's decimal reading
+  EXPECT_TRUE(dec.isEqual(IDADecimalValue(IBinaryCodedDecimal("1.50"), 10)));
+
+  const IDAStringValue a("a", 1), b("b", 1);
+  EXPECT_FALSE(a.isGreater(b));
+  EXPECT_FALSE(a.isLess(b));
+  EXPECT_FALSE(b.isLess(a));
+  EXPECT_TRUE(a.isEqual(IDAStringValue("a", 1)));
+
+  EXPECT_FALSE(IDAIntegerValue(1).isEqual(IDASmallIntValue(1)));
+  EXPECT_TRUE(IDAIntegerValue(1).isEqual(IDAIntegerValue(1)));
+  EXPECT_TRUE(IDAIntegerValue(-1).isLess(IDAIntegerValue(1)));
+  EXPECT_TRUE(IDAUIntegerValue(4294967295u).isGreater(IDAUIntegerValue(1)));
+}
+
+TEST(FileValue, NameOptionAndText) {
+  IDAFileValue file("a.txt", IDABase::KIV_FILE_READ);
+  EXPECT_EQ(file.toLong(), 2);
+  EXPECT_EQ(file.toFile(), "a.txt");
+  EXPECT_EQ(file.toString(), "a.txt(KIV_FILE_READ)");
+  EXPECT_EQ(file.sqlcType().asStorage(), -999);
+  EXPECT_FALSE(file.setFromString("a.txt"));
+  EXPECT_TRUE(file.setFromString("b.txt"));
+  EXPECT_FALSE(file.isEqual(IDAFileValue("b.txt", IDABase::KIV_FILE_APPEND)));
+  EXPECT_TRUE(file.isEqual(IDAFileValue("b.txt", IDABase::KIV_FILE_READ)));
+}
+
+TEST(Values, UnsupportedConversionsRaise1289AndNullReadsEmpty) {
+  const IDAStringValue text("x", 1);
+  const IDAFileValue file("f", IDABase::KIV_FILE_CREATE);
+  const IDAIntegerValue number(1);
+  try {
+    (void)text.toDate();
+    ADD_FAILURE();
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), 1289u);
+  }
+  EXPECT_THROW((void)file.toDouble(), IDAException);
+  EXPECT_THROW((void)number.toFile(), IDAException);
+  EXPECT_THROW((void)number.toBinary(), IDAException);
+
+  IDADataPointer null = makeNullDataPointer();
+  EXPECT_TRUE(null->isNull());
+  EXPECT_EQ(null->sqlcType(), IDABase::KIV_C_CHAR);
+  IDAIntegerValue nullNumber(5);
+  nullNumber.setNull(true);
+  EXPECT_EQ(nullNumber.asString(), "");
+  nullNumber.setNull(false);
+  EXPECT_EQ(nullNumber.indicator(), 4);
+  EXPECT_EQ(nullNumber.asString(), "5");
+}
+
+}  // namespace
