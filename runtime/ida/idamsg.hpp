@@ -43,7 +43,8 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_DECIMAL_INVALID = 1291,
   IDA_MSG_DATE_INVALID = 1308,
   IDA_MSG_TIME_INVALID = 1309,
-  IDA_MSG_TIMESTAMP_INVALID = 1310
+  IDA_MSG_TIMESTAMP_INVALID = 1310,
+  IDA_MSG_FILE_NOT_BINDABLE = 1311        // a file value handed to a statement
 };
 
 class IDAMessage : public IString {

@@ -1,0 +1,337 @@
+// idaattr.cpp - attributes: typed access to a shared value, the modified
+// flag and its propagation, comparisons and the binding arguments.
+#include "ida/idaattr.hpp"
+
+#include "ida/idadobj.hpp"
+#include "ida/idaexcpt.hpp"
+#include "ida/idamsg.hpp"
+#include "ida/idavaltm.hpp"
+
+#include <cstring>
+#include <type_traits>
+
+static_assert(std::is_same_v<IDABase::Indicator, SQLLEN>,
+              "the value's indicator is bound as the interface's length/indicator");
+
+const INotificationId IDAAttribute::modifiedId = "IDAAttribute::modified";
+
+IDAAttribute::IDAAttribute(const char* name, IDABase::SQLType sqlType, long precision, short scale,
+                           IDABase::Nullable nullable, unsigned int displaySize, IDABase::ParameterType parameterType)
+    : description_(makeDescriptionPointer(name, sqlType, precision, scale, nullable, displaySize, parameterType)),
+      value_(makeNullDataPointer()) {
+  enableNotification();
+}
+
+IDAAttribute::IDAAttribute(const IDADescriptionPointer& description, const IDADataPointer& value)
+    : description_(description), value_(value) {
+  enableNotification();
+}
+
+IDAAttribute::IDAAttribute(const IDAAttribute& other)
+    : IStandardNotifier(), description_(other.description_), value_(other.value_), modified_(other.modified_) {
+  enableNotification();
+}
+
+IDAAttribute::IDAAttribute(IDAAttribute&& other) noexcept
+    : IStandardNotifier(),
+      description_(other.description_),
+      value_(other.value_),
+      owner_(other.owner_),
+      modified_(other.modified_) {
+  enableNotification(other.isEnabledForNotification());
+}
+
+IDAAttribute::~IDAAttribute() = default;
+
+IDAAttribute& IDAAttribute::operator=(const IDAAttribute& other) {
+  if (this != &other) {
+    description_ = other.description_;
+    value_ = other.value_;
+    setModified(other.modified_);
+  }
+  return *this;
+}
+
+IDAAttribute& IDAAttribute::operator=(IDAAttribute&& other) noexcept {
+  description_ = other.description_;
+  value_ = other.value_;
+  owner_ = other.owner_;
+  modified_ = other.modified_;
+  return *this;
+}
+
+void IDAAttribute::defaultConstruct() {}
+
+IBoolean IDAAttribute::isName(const char* name) const { return description_->name() == name; }
+IBoolean IDAAttribute::isName(IString& name) const { return description_->name() == name; }
+
+IString IDAAttribute::nullableAsString() const { return IDABase::nullableAsString(nullable()); }
+IString IDAAttribute::sqlTypeAsString() const { return IDABase::sqlTypeAsString(sqlType()); }
+IString IDAAttribute::parameterTypeAsString() const { return IDABase::parameterTypeAsString(parameterType()); }
+IString IDAAttribute::nullAsString() const { return IDABase::booleanAsString(isNull()); }
+IString IDAAttribute::truncatedAsString() const { return IDABase::booleanAsString(isTruncated()); }
+IString IDAAttribute::modifiedAsString() const { return IDABase::booleanAsString(isModified()); }
+IString IDAAttribute::sqlcTypeAsString() const { return IDABase::sqlcTypeAsString(sqlcType()); }
+
+// ---------------------------------------------------------------------------
+// Getters
+
+IString IDAAttribute::asString() const { return isNull() ? IString() : value_->asString(); }
+IString IDAAttribute::asBinary() const { return isNull() ? IString() : value_->toBinary(); }
+IString IDAAttribute::asDBChar() const { return isNull() ? IString() : value_->toDBChar(); }
+char IDAAttribute::asChar() const { return isNull() ? 0 : value_->toChar(); }
+unsigned char IDAAttribute::asUChar() const { return isNull() ? 0 : value_->toUChar(); }
+short IDAAttribute::asShort() const { return isNull() ? 0 : value_->toShort(); }
+unsigned short IDAAttribute::asUShort() const { return isNull() ? 0 : value_->toUShort(); }
+int IDAAttribute::asInt() const { return isNull() ? 0 : static_cast<int>(value_->toLong()); }
+long IDAAttribute::asLong() const { return isNull() ? 0 : value_->toLong(); }
+unsigned int IDAAttribute::asUInt() const { return isNull() ? 0 : static_cast<unsigned int>(value_->toULong()); }
+unsigned long IDAAttribute::asULong() const { return isNull() ? 0 : value_->toULong(); }
+float IDAAttribute::asFloat() const { return isNull() ? 0.0f : static_cast<float>(value_->toDouble()); }
+double IDAAttribute::asDouble() const { return isNull() ? 0.0 : value_->toDouble(); }
+IBinaryCodedDecimal IDAAttribute::asDecimal() const { return isNull() ? IBinaryCodedDecimal() : value_->toDecimal(); }
+IDate IDAAttribute::asDate() const { return isNull() ? IDate::today() : value_->toDate(); }
+ITime IDAAttribute::asTime() const { return isNull() ? ITime::now() : value_->toTime(); }
+ITimeStamp IDAAttribute::asTimeStamp() const { return isNull() ? ITimeStamp(0.0) : value_->toTimeStamp(); }
+IString IDAAttribute::asFile() const { return isNull() ? IString() : value_->toFile(); }
+
+// ---------------------------------------------------------------------------
+// Changing the value and the flag
+
+IBoolean IDAAttribute::setFromString(const IString& text) { return value_->setFromString(text); }
+
+IDAAttribute& IDAAttribute::setLength(const long length) {
+  if (length != this->length()) {
+    value_->setIndicator(length);
+    setModified(true);
+  }
+  return *this;
+}
+
+IDAAttribute& IDAAttribute::setModified(int modified) {
+  const IBoolean flag = modified != 0;
+  if (flag == modified_) return *this;
+  modified_ = flag;
+  if (owner_) {
+    if (flag) owner_->setModified(true);
+    else owner_->checkModified();
+  }
+  notifyObservers(modifiedId);
+  return *this;
+}
+
+IBoolean IDAAttribute::setNull(int null) {
+  const IBoolean wish = null != 0;
+  if (wish == isNull()) return false;
+  // In the shared value itself, so every copy sees it.
+  value_->setNull(wish);
+  setModified(true);
+  return true;
+}
+
+IBoolean IDAAttribute::setNull(const char* yesNo) { return setNull(IDABase::isStringBoolean(yesNo)); }
+
+template <class Unchanged, class Make>
+IBoolean IDAAttribute::replaceValue(short cType, Unchanged unchanged, Make make) {
+  // The unchanged test reads the current value only when it has the C type
+  // and is not NULL; a getter that fails there fails the whole operation
+  // before anything changes.
+  if (value_->sqlcType().asStorage() == cType && !isNull() && unchanged()) return false;
+  value_ = make();
+  setModified(true);
+  return true;
+}
+
+IBoolean IDAAttribute::setAsString(const IString& text) {
+  return replaceValue(
+      IDABase::KIV_C_CHAR, [&] { return asString() == text; },
+      [&] { return makeDataPointer(text, IDABase::KIV_C_CHAR); });
+}
+
+IBoolean IDAAttribute::setAsBinary(const IString& bytes) {
+  return replaceValue(
+      IDABase::KIV_C_BINARY, [&] { return asString() == bytes; },
+      [&] { return makeDataPointer(bytes, IDABase::KIV_C_BINARY); });
+}
+
+IBoolean IDAAttribute::setAsDBChar(const IString& text) {
+  return replaceValue(
+      IDABase::KIV_C_DBCHAR, [&] { return asString() == text; },
+      [&] { return makeDataPointer(text, IDABase::KIV_C_DBCHAR); });
+}
+
+IBoolean IDAAttribute::setAsLong(const long value) {
+  return replaceValue(
+      IDABase::KIV_C_LONG, [&] { return asInt() == value; }, [&] { return makeDataPointer(value); });
+}
+
+IBoolean IDAAttribute::setAsInt(const int value) { return setAsLong(value); }
+
+IBoolean IDAAttribute::setAsULong(const unsigned long value) {
+  return replaceValue(
+      IDABase::KIV_C_ULONG, [&] { return asUInt() == value; }, [&] { return makeDataPointer(value); });
+}
+
+IBoolean IDAAttribute::setAsUInt(const unsigned int value) { return setAsULong(value); }
+
+IBoolean IDAAttribute::setAsShort(const short value) {
+  return replaceValue(
+      IDABase::KIV_C_SHORT, [&] { return asShort() == value; }, [&] { return makeDataPointer(value); });
+}
+
+IBoolean IDAAttribute::setAsUShort(const unsigned short value) {
+  return replaceValue(
+      IDABase::KIV_C_USHORT, [&] { return asUShort() == value; }, [&] { return makeDataPointer(value); });
+}
+
+IBoolean IDAAttribute::setAsChar(const char value) {
+  return replaceValue(
+      IDABase::KIV_C_TINYINT, [&] { return asInt() == static_cast<unsigned char>(value); },
+      [&] { return makeDataPointer(value, static_cast<short>(IDABase::KIV_C_TINYINT)); });
+}
+
+IBoolean IDAAttribute::setAsUChar(const unsigned char value) {
+  return replaceValue(
+      IDABase::KIV_C_UTINYINT, [&] { return asUChar() == value; },
+      [&] { return makeDataPointer(value, static_cast<short>(IDABase::KIV_C_UTINYINT)); });
+}
+
+IBoolean IDAAttribute::setAsFloat(const float value) {
+  return replaceValue(
+      IDABase::KIV_C_FLOAT, [&] { return asDouble() == static_cast<double>(value); },
+      [&] { return makeDataPointer(value); });
+}
+
+IBoolean IDAAttribute::setAsDouble(const double value) {
+  return replaceValue(
+      IDABase::KIV_C_DOUBLE, [&] { return asDouble() == value; }, [&] { return makeDataPointer(value); });
+}
+
+IBoolean IDAAttribute::setAsDecimal(const IBinaryCodedDecimal& value) {
+  return replaceValue(
+      IDABase::KIV_C_CHAR, [&] { return IDecimalUtil(asDecimal()) == IDecimalUtil(value); },
+      [&] { return makeDataPointer(value, precision()); });
+}
+
+IBoolean IDAAttribute::setAsDate(const IDate& date) {
+  return replaceValue(
+      IDABase::KIV_C_DATE, [&] { return asDate() == date; }, [&] { return makeDataPointer(date); });
+}
+
+IBoolean IDAAttribute::setAsTime(const ITime& time) {
+  return replaceValue(
+      IDABase::KIV_C_TIME, [&] { return asTime() == time; }, [&] { return makeDataPointer(time); });
+}
+
+IBoolean IDAAttribute::setAsTimeStamp(const ITimeStamp& stamp) {
+  return replaceValue(
+      IDABase::KIV_C_TIMESTAMP, [&] { return asTimeStamp() == stamp; }, [&] { return makeDataPointer(stamp); });
+}
+
+IBoolean IDAAttribute::setAsFile(const IString& fileName, IDABase::FileOption option) {
+  return replaceValue(
+      IDADataValue::fileCType,
+      [&] { return asFile() == fileName && static_cast<unsigned char>(asInt()) == static_cast<unsigned char>(option); },
+      [&] { return makeDataPointer(fileName, option); });
+}
+
+IBoolean IDAAttribute::installParsed(const IDADataPointer& fresh, const char* text) {
+  // Parse into the fresh value before it replaces the current one, so a
+  // text that does not read leaves the attribute untouched.
+  fresh->setFromString(IString(text));
+  value_ = fresh;
+  setModified(true);
+  return true;
+}
+
+IBoolean IDAAttribute::setAsDate(const char* text) { return installParsed(makeDataPointer(IDate::today()), text); }
+IBoolean IDAAttribute::setAsTime(const char* text) { return installParsed(makeDataPointer(ITime::now()), text); }
+IBoolean IDAAttribute::setAsTimeStamp(const char* text) {
+  return installParsed(makeDataPointer(ITimeStamp(0.0)), text);
+}
+
+// ---------------------------------------------------------------------------
+// Comparisons
+
+IBoolean IDAAttribute::operator==(const IDAAttribute& other) const {
+  if (sqlcType() != other.sqlcType()) return false;
+  return value_->isEqual(*other.value_);
+}
+
+IBoolean IDAAttribute::operator!=(const IDAAttribute& other) const {
+  if (sqlcType() != other.sqlcType()) return true;
+  return !(*this == other);
+}
+
+IBoolean IDAAttribute::operator<(const IDAAttribute& other) const {
+  if (sqlcType() != other.sqlcType()) return false;
+  return value_->isLess(*other.value_);
+}
+
+IBoolean IDAAttribute::operator>(const IDAAttribute& other) const {
+  if (sqlcType() != other.sqlcType()) return false;
+  return value_->isGreater(*other.value_);
+}
+
+// ---------------------------------------------------------------------------
+// Binding
+
+IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number) const {
+  IDABase::ParameterType type = parameterType();
+  if (type == IDABase::KIV_RESULT_COL) type = IDABase::KIV_PARAM_INPUT;
+  return parameterBinding(number, type, sqlType());
+}
+
+IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase::ParameterType parameterType) const {
+  return parameterBinding(number, parameterType, sqlType());
+}
+
+IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase::ParameterType parameterType,
+                                                   IDABase::SQLType sqlType) const {
+  IDADataValue* value = value_.get();
+  // A file value's buffer is a string object, not data the driver could
+  // read; handing its address over would let the driver read or write
+  // through it.
+  if (value->sqlcType().asStorage() == IDADataValue::fileCType)
+    throw IDAException(IDA_MSG_FILE_NOT_BINDABLE, IException::unrecoverable, 0, nullptr);
+
+  // A NULL value has length -1; as a column size that would turn into the
+  // largest unsigned size, so it binds with size 0.
+  const long length = this->length() < 0 ? 0 : this->length();
+  SQLULEN columnSize = static_cast<SQLULEN>(length);
+  SQLSMALLINT digits = 0;
+  switch (sqlType.asStorage()) {
+    case IDABase::KIV_NUMERIC:
+    case IDABase::KIV_DECIMAL:
+      columnSize = static_cast<SQLULEN>(precision() < 0 ? 0 : precision());
+      digits = scale();
+      break;
+    case IDABase::KIV_TIMESTAMP:
+      // "YYYY-MM-DD HH:MM:SS" plus a point and the fraction's digits.
+      columnSize = static_cast<SQLULEN>(scale() > 0 ? 20 + scale() : 19);
+      digits = scale();
+      break;
+    case IDABase::KIV_GRAPHIC:
+    case IDABase::KIV_VARGRAPHIC:
+    case IDABase::KIV_LONGVARGRAPHIC:
+    case IDABase::KIV_DBCLOB:
+      columnSize = static_cast<SQLULEN>(length / 2);
+      break;
+    default:
+      break;
+  }
+  return IDAParameterBinding{static_cast<SQLUSMALLINT>(number), parameterType, value->sqlcType(), sqlType,
+                             columnSize, digits, value->buffer(), static_cast<SQLLEN>(value->size()),
+                             value->indicatorAddress()};
+}
+
+IDAColumnBinding IDAAttribute::columnBinding(unsigned int number) const {
+  IDADataValue* value = value_.get();
+  if (sqlType().asStorage() == 0)
+    return IDAColumnBinding{static_cast<SQLUSMALLINT>(number), IDABase::KIV_C_DEFAULT, nullptr, 0,
+                            value->indicatorAddress()};
+  if (value->sqlcType().asStorage() == IDADataValue::fileCType)
+    throw IDAException(IDA_MSG_FILE_NOT_BINDABLE, IException::unrecoverable, 0, nullptr);
+  return IDAColumnBinding{static_cast<SQLUSMALLINT>(number), value->sqlcType(), value->buffer(),
+                          static_cast<SQLLEN>(value->size()), value->indicatorAddress()};
+}

@@ -1,0 +1,195 @@
+// idaattr.hpp - IDAAttribute, one named and typed value.
+//
+// An attribute couples a description (idadescr.hpp) with a value
+// (idavalue.hpp), both held through counted handles: copying an attribute
+// never copies its value. Changes made to the value in place (setFromString,
+// setNull, setLength, a fetch into the bound buffer) reach every copy; the
+// setAs operations detach, giving the attribute that is set a new value and
+// leaving the others with the old one.
+//
+// An attribute keeps a modified flag. Setting it tells the owning data
+// object (which then counts as modified too), clearing it asks the data
+// object to recompute its own flag, and either change is sent to the
+// attribute's observers as IDAAttribute::modifiedId.
+#pragma once
+
+#include "ida/idabase.hpp"
+#include "ida/idadescr.hpp"
+#include "ida/idavalue.hpp"
+#include "trellis/inotifier.hpp"
+
+class IDADataObject;
+class IDASQLStatement;
+
+// The arguments with which a value is bound as a statement parameter
+// (SQLBindParameter) or a result column (SQLBindCol). The buffer and the
+// indicator are the value's own, so executes and fetches move data without
+// copies.
+struct IDAParameterBinding {
+  SQLUSMALLINT number;
+  IDABase::ParameterType parameterType;
+  IDABase::SQLCType cType;
+  IDABase::SQLType sqlType;
+  SQLULEN columnSize;
+  SQLSMALLINT decimalDigits;
+  SQLPOINTER buffer;
+  SQLLEN bufferLength;
+  SQLLEN* indicator;
+};
+
+struct IDAColumnBinding {
+  SQLUSMALLINT number;
+  IDABase::SQLCType cType;
+  SQLPOINTER buffer;
+  SQLLEN bufferLength;
+  SQLLEN* indicator;
+};
+
+class IDAAttribute : public IStandardNotifier {
+public:
+  static const INotificationId modifiedId;
+
+  // A new description and a NULL text value (C type CHAR), whatever the
+  // SQL type.
+  IDAAttribute(const char* name, IDABase::SQLType sqlType, long precision, short scale,
+               IDABase::Nullable nullable, unsigned int displaySize, IDABase::ParameterType parameterType);
+  // Shares both objects.
+  IDAAttribute(const IDADescriptionPointer& description, const IDADataPointer& value);
+  // Shares the other's description and value and takes over its modified
+  // flag (without notifying); no owner, no observers.
+  IDAAttribute(const IDAAttribute& other);
+  // For the data object's list when it grows or closes a gap: the value,
+  // flag and owner move along silently.
+  IDAAttribute(IDAAttribute&& other) noexcept;
+  ~IDAAttribute() override;
+
+  // Shares the other's description and value, then takes over its modified
+  // flag through setModified (with its propagation and notification); the
+  // owner stays.
+  IDAAttribute& operator=(const IDAAttribute& other);
+  IDAAttribute& operator=(IDAAttribute&& other) noexcept;
+
+  void defaultConstruct();
+  void setOwner(IDADataObject* owner) { owner_ = owner; }
+  IDADataObject* owner() const { return owner_; }
+
+  const IDADescriptionPointer& description() const { return description_; }
+  const IDADataPointer& value() const { return value_; }
+
+  // --- the description
+  IString name() const { return description_->name(); }
+  IBoolean isName(const char* name) const;
+  IBoolean isName(IString& name) const;
+  unsigned int displaySize() const { return description_->displaySize(); }
+  IDABase::Nullable nullable() const { return description_->nullable(); }
+  IBoolean isNullable() const { return description_->isNullable(); }
+  long precision() const { return description_->precision(); }
+  short scale() const { return description_->scale(); }
+  IDABase::SQLType sqlType() const { return description_->sqlType(); }
+  IDABase::ParameterType parameterType() const { return description_->parameterType(); }
+  IString nullableAsString() const;
+  IString sqlTypeAsString() const;
+  IString parameterTypeAsString() const;
+  IString descriptionAsString() const { return description_->asString(); }
+
+  // --- the value; a NULL value reads as the empty text, zero, today, now,
+  // the time stamp 0 or the default decimal.
+  IString asString() const override;
+  IString asBinary() const;
+  IString asDBChar() const;
+  char asChar() const;
+  unsigned char asUChar() const;
+  short asShort() const;
+  unsigned short asUShort() const;
+  int asInt() const;
+  long asLong() const;
+  unsigned int asUInt() const;
+  unsigned long asULong() const;
+  float asFloat() const;
+  double asDouble() const;
+  IBinaryCodedDecimal asDecimal() const;
+  IDate asDate() const;
+  ITime asTime() const;
+  ITimeStamp asTimeStamp() const;
+  IString asFile() const;
+
+  IBoolean isNull() const { return value_->isNull(); }
+  IString nullAsString() const;
+  IBoolean isTruncated() const { return value_->isTruncated(); }
+  IString truncatedAsString() const;
+  IBoolean isModified() const { return modified_; }
+  IString modifiedAsString() const;
+  IDABase::SQLCType sqlcType() const { return value_->sqlcType(); }
+  IString sqlcTypeAsString() const;
+  long length() const { return static_cast<long>(value_->indicator()); }
+  long size() const { return value_->size(); }
+  void* buffer() const { return value_->buffer(); }
+  void getFromBuffer() { value_->getFromBuffer(); }
+
+  // Parses text into the shared value in place; true when it changed. The
+  // modified flag is not touched.
+  virtual IBoolean setFromString(const IString& text);
+  IDAAttribute& setLength(const long length);
+  IDAAttribute& setModified(int modified);
+  IBoolean setNull(int null);
+  IBoolean setNull(const char* yesNo);
+
+  // Each returns true when it changed the attribute: a value of another C
+  // type, a NULL value or a different content is replaced by a new value.
+  virtual IBoolean setAsString(const IString& text);
+  virtual IBoolean setAsBinary(const IString& bytes);
+  virtual IBoolean setAsDBChar(const IString& text);
+  IBoolean setAsLong(const long value);
+  IBoolean setAsInt(const int value);
+  IBoolean setAsULong(const unsigned long value);
+  IBoolean setAsUInt(const unsigned int value);
+  IBoolean setAsShort(const short value);
+  IBoolean setAsUShort(const unsigned short value);
+  IBoolean setAsChar(const char value);
+  IBoolean setAsUChar(const unsigned char value);
+  IBoolean setAsFloat(const float value);
+  IBoolean setAsDouble(const double value);
+  IBoolean setAsDecimal(const IBinaryCodedDecimal& value);
+  IBoolean setAsDate(const IDate& date);
+  IBoolean setAsTime(const ITime& time);
+  IBoolean setAsTimeStamp(const ITimeStamp& stamp);
+  IBoolean setAsFile(const IString& fileName, IDABase::FileOption option);
+  // Text forms: the text is parsed first and the value replaced only when
+  // it reads; bad text raises IDADataObjectAttributeError (1308, 1309,
+  // 1310) and leaves the attribute as it was. Always true otherwise.
+  IBoolean setAsDate(const char* text);
+  IBoolean setAsTime(const char* text);
+  IBoolean setAsTimeStamp(const char* text);
+
+  // Values of different C types are neither equal, less nor greater.
+  IBoolean operator==(const IDAAttribute& other) const;
+  IBoolean operator!=(const IDAAttribute& other) const;
+  IBoolean operator<(const IDAAttribute& other) const;
+  IBoolean operator>(const IDAAttribute& other) const;
+
+  // --- binding. The arguments for SQLBindParameter: the parameter type
+  // defaults to the description's (a result column binds as input), the
+  // SQL type to the description's. A NULL value binds with column size 0.
+  // A file value has no C type of the interface and is refused
+  // (IDAException 1311).
+  IDAParameterBinding parameterBinding(unsigned int number) const;
+  IDAParameterBinding parameterBinding(unsigned int number, IDABase::ParameterType parameterType) const;
+  IDAParameterBinding parameterBinding(unsigned int number, IDABase::ParameterType parameterType,
+                                       IDABase::SQLType sqlType) const;
+  // The arguments for SQLBindCol. The attribute of a SQL type 0 (see
+  // IDANullAttribute) receives only the length/indicator.
+  IDAColumnBinding columnBinding(unsigned int number) const;
+
+protected:
+  IDADescriptionPointer description_;
+  IDADataPointer value_;
+  IDADataObject* owner_ = nullptr;
+  IBoolean modified_ = false;
+
+private:
+  // Replaces the value unless it has the C type, is not NULL and passes the
+  // unchanged test; then marks the attribute modified.
+  template <class Unchanged, class Make>
+  IBoolean replaceValue(short cType, Unchanged unchanged, Make make);
+  IBoolean installParsed(const IDADataPointer& fresh, const char* text);
+};

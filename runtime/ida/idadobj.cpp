@@ -1,0 +1,283 @@
+// idadobj.cpp - data objects: the attribute list, the modified flag, the
+// column buffers of result rows and the texts of insert and update
+// statements.
+#include "ida/idadobj.hpp"
+
+#include "ida/idaattrt.hpp"
+#include "ida/idaexcpt.hpp"
+#include "ida/idamsg.hpp"
+#include "ida/idavaltm.hpp"
+
+#include <algorithm>
+#include <string>
+
+const INotificationId IDADataObject::modifiedId = "IDADataObject::modified";
+const INotificationId IDADataObject::attributeListChangedId = "IDADataObject::attributeListChanged";
+
+IDAAttributeCursor::IDAAttributeCursor(const IDADataObject& object)
+    : ISequence<IDAAttribute>::Cursor(object.attributes()) {}
+
+IDAAttributeCursor::IDAAttributeCursor(const ISequence<IDAAttribute>& attributes)
+    : ISequence<IDAAttribute>::Cursor(attributes) {}
+
+IDADataObject::IDADataObject() : attributes_(100) { enableNotification(); }
+
+IDADataObject::IDADataObject(const IDADataObject& other)
+    : IStandardNotifier(), attributes_(std::max<unsigned long>(100, other.numberOfAttributes())),
+      modified_(other.modified_) {
+  for (const IDAAttribute& a : other.attributes_) attributes_.addAsLast(a);
+  adoptAll();
+  enableNotification();
+}
+
+IDADataObject::~IDADataObject() = default;
+
+IDADataObject& IDADataObject::operator=(const IDADataObject& other) {
+  if (this != &other) {
+    // Build the copy aside and move it in whole: assigning attribute by
+    // attribute would run IDAAttribute's assignment, which notifies.
+    ISequence<IDAAttribute> copy(std::max<unsigned long>(100, other.numberOfAttributes()));
+    for (const IDAAttribute& a : other.attributes_) copy.addAsLast(a);
+    attributes_ = std::move(copy);
+    adoptAll();
+    modified_ = other.modified_;
+  }
+  return *this;
+}
+
+void IDADataObject::adoptAll() {
+  for (IDAAttribute& a : attributes_) a.setOwner(this);
+}
+
+IDAAttribute& IDADataObject::attributeAt(unsigned long position) const {
+  return attributes_.elementAtPosition(position);
+}
+
+IDAAttribute& IDADataObject::attributeNamed(const char* name) const {
+  for (IDAAttribute& a : attributes_)
+    if (a.isName(name)) return a;
+  throw IDAException(IDA_MSG_NO_SUCH_ATTRIBUTE, IException::unrecoverable, 0, nullptr);
+}
+
+IDAAttribute& IDADataObject::append(const IDAAttribute& attribute) {
+  IDAAttribute& added = attributes_.addAsLast(attribute);
+  added.setOwner(this);
+  return added;
+}
+
+IDAAttribute& IDADataObject::addAttribute(const IDAAttribute& attribute) {
+  IDAAttribute& added = append(attribute);
+  notifyObservers(attributeListChangedId);
+  return added;
+}
+
+IDAAttribute& IDADataObject::addAttribute(const IDADescriptionPointer& description, const IDADataPointer& value) {
+  return append(IDAAttribute(description, value));
+}
+
+IDAAttribute& IDADataObject::addColumnBuffer(const IDADescriptionPointer& description) {
+  const long precision = description->precision();
+  // Character, binary and graphic buffers take the column's precision in
+  // bytes, within bounds: drivers report -1 or 2 GB for long columns.
+  auto textBuffer = [precision](short cType) {
+    const long bytes = std::clamp(precision, 0L, maxColumnBufferSize);
+    return makeDataPointer(IString(std::string(static_cast<std::size_t>(bytes), '\0')), cType);
+  };
+  IDADataPointer value;
+  switch (description->sqlType().asStorage()) {
+    case IDABase::KIV_CHAR:
+    case IDABase::KIV_VARCHAR:
+    case IDABase::KIV_LONGVARCHAR:
+      value = textBuffer(IDABase::KIV_C_CHAR);
+      break;
+    case IDABase::KIV_BINARY:
+    case IDABase::KIV_VARBINARY:
+    case IDABase::KIV_LONGVARBINARY:
+      value = textBuffer(IDABase::KIV_C_BINARY);
+      break;
+    case IDABase::KIV_GRAPHIC:
+    case IDABase::KIV_VARGRAPHIC:
+    case IDABase::KIV_LONGVARGRAPHIC:
+      value = textBuffer(IDABase::KIV_C_DBCHAR);
+      break;
+    case IDABase::KIV_NUMERIC:
+    case IDABase::KIV_DECIMAL:
+    case IDABase::KIV_BIGINT:
+      value = makeDataPointer(IBinaryCodedDecimal(), precision);
+      break;
+    case IDABase::KIV_INTEGER:
+      value = makeDataPointer(0L);
+      break;
+    case IDABase::KIV_SMALLINT:
+      value = makeDataPointer(static_cast<short>(0));
+      break;
+    case IDABase::KIV_FLOAT:
+    case IDABase::KIV_REAL:
+      value = makeDataPointer(0.0f);
+      break;
+    case IDABase::KIV_DOUBLE:
+      value = makeDataPointer(0.0);
+      break;
+    case IDABase::KIV_DATE:
+      value = makeDataPointer(IDate::today());
+      break;
+    case IDABase::KIV_TIME:
+      value = makeDataPointer(ITime::now());
+      break;
+    case IDABase::KIV_TIMESTAMP:
+      value = makeDataPointer(ITimeStamp(0.0));
+      break;
+    case IDABase::KIV_BIT:
+      value = makeDataPointer(static_cast<unsigned char>(0), static_cast<short>(IDABase::KIV_C_BIT));
+      break;
+    case IDABase::KIV_TINYINT:
+      value = makeDataPointer(static_cast<char>(0), static_cast<short>(IDABase::KIV_C_TINYINT));
+      break;
+    default: {
+      const IString code(static_cast<int>(description->sqlType().asStorage()));
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NO_VALUE_KIND, code), IDA_MSG_NO_VALUE_KIND,
+                                IException::unrecoverable, 0, nullptr));
+    }
+  }
+  return addAttribute(description, value);
+}
+
+void IDADataObject::addAttributes(const IDAAttributeDescriptions* descriptions) {
+  for (const IDADescriptionPointer& description : *descriptions) addColumnBuffer(description).setNull(true);
+  setModified(false);
+  notifyObservers(attributeListChangedId);
+}
+
+namespace {
+
+// Builds the typed attribute, appends a copy of it and lets it go.
+template <class Typed, class... Args>
+IDAAttribute& addTyped(IDADataObject& object, Args&&... args) {
+  const Typed attribute(std::forward<Args>(args)...);
+  return object.addAttribute(attribute);
+}
+
+}  // namespace
+
+IDAAttribute& IDADataObject::addINTEGER(const char* name, long value, IDABase::ParameterType type) {
+  return addTyped<IDAIntegerAttribute>(*this, name, value, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addSMALLINT(const char* name, short value, IDABase::ParameterType type) {
+  return addTyped<IDASmallIntAttribute>(*this, name, value, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addFLOAT(const char* name, float value, IDABase::ParameterType type) {
+  return addTyped<IDAFloatAttribute>(*this, name, value, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addREAL(const char* name, float value, IDABase::ParameterType type) {
+  return addTyped<IDARealAttribute>(*this, name, value, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addDOUBLE(const char* name, double value, IDABase::ParameterType type) {
+  return addTyped<IDADoubleAttribute>(*this, name, value, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addCHAR(const char* name, const IString& value, IDABase::ParameterType type) {
+  return addTyped<IDACharAttribute>(*this, name, value, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addVARCHAR(const char* name, const IString& value, IDABase::ParameterType type) {
+  return addTyped<IDAVarCharAttribute>(*this, name, value, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addLONGVARCHAR(const char* name, const IString& value, IDABase::ParameterType type) {
+  return addTyped<IDALongVarCharAttribute>(*this, name, value, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addDECIMAL(const char* name, const IBinaryCodedDecimal& value, long precision,
+                                        short scale, IDABase::ParameterType type) {
+  return addTyped<IDADecimalAttribute>(*this, name, value, precision, scale, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addNUMERIC(const char* name, const IBinaryCodedDecimal& value, long precision,
+                                        short scale, IDABase::ParameterType type) {
+  return addTyped<IDANumericAttribute>(*this, name, value, precision, scale, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addDATE(const char* name, const IDate& value, IDABase::ParameterType type) {
+  return addTyped<IDADateAttribute>(*this, name, value, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addTIME(const char* name, const ITime& value, IDABase::ParameterType type) {
+  return addTyped<IDATimeAttribute>(*this, name, value, IDABase::KIV_NULLABLE, 0u, type);
+}
+IDAAttribute& IDADataObject::addTIMESTAMP(const char* name, const ITimeStamp& value, IDABase::ParameterType type) {
+  return addTyped<IDATimeStampAttribute>(*this, name, value, IDABase::KIV_NULLABLE, 0u, type);
+}
+
+void IDADataObject::removeAttribute(const char* name) {
+  IPosition position = 1;
+  for (const IDAAttribute& a : attributes_) {
+    if (a.isName(name)) {
+      attributes_.removeAtPosition(position);
+      notifyObservers(attributeListChangedId);
+      return;
+    }
+    ++position;
+  }
+  throw IDAException(IDA_MSG_NO_SUCH_ATTRIBUTE, IException::unrecoverable, 0, nullptr);
+}
+
+void IDADataObject::removeAttribute(unsigned long position) {
+  attributes_.removeAtPosition(position);
+  notifyObservers(attributeListChangedId);
+}
+
+void IDADataObject::removeAllAttributes() {
+  attributes_.removeAll();
+  notifyObservers(attributeListChangedId);
+}
+
+IDADataObject& IDADataObject::setModified(int modified) {
+  const IBoolean flag = modified != 0;
+  if (flag == modified_) return *this;
+  modified_ = flag;
+  // Each attribute cleared asks checkModified, which sets the flag again
+  // while later attributes are still modified; the last one clears it.
+  if (!flag) resetModified();
+  notifyObservers(modifiedId);
+  return *this;
+}
+
+void IDADataObject::resetModified() {
+  for (IDAAttribute& a : attributes_) a.setModified(false);
+}
+
+void IDADataObject::checkModified() {
+  const bool any = std::any_of(attributes_.begin(), attributes_.end(),
+                               [](const IDAAttribute& a) { return a.isModified(); });
+  setModified(any);
+}
+
+IString IDADataObject::asString() const { return asString(" "); }
+IString IDADataObject::asString(const char* separator) const { return objectAsString(separator); }
+
+IString IDADataObject::objectAsString(const char* separator) const {
+  IString text;
+  for (const IDAAttribute& a : attributes_) {
+    if (!text.isEmpty() && separator) text += separator;
+    text += a.asString();
+  }
+  return text;
+}
+
+IString IDADataObject::updateString() const {
+  IString text;
+  if (!modified_) return text;
+  for (const IDAAttribute& a : attributes_) {
+    if (!a.isModified()) continue;
+    if (!text.isEmpty()) text += ", ";
+    text += a.name();
+    text += "= ?";
+  }
+  return text;
+}
+
+IString IDADataObject::insertString() const {
+  IString columns, markers;
+  for (const IDAAttribute& a : attributes_) {
+    if (!columns.isEmpty()) {
+      columns += ", ";
+      markers += ",";
+    }
+    columns += a.name();
+    markers += "?";
+  }
+  return " ( " + columns + " ) values ( " + markers + " )";
+}

@@ -1,0 +1,348 @@
+// Tests of attributes and the typed attribute classes: shared values and
+// detaching setters, the modified flag and its notification, comparisons,
+// the text setters of the temporal kinds and the binding arguments.
+#include "ida/idaattrt.hpp"
+#include "ida/idaexcpt.hpp"
+#include "ida/idavaltm.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+// Counts the notifications it receives, by id.
+class Recorder : public IObserver {
+public:
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    ++counts[event.notificationId()];
+    return *this;
+  }
+  int count(INotificationId id) const {
+    auto it = counts.find(id);
+    return it == counts.end() ? 0 : it->second;
+  }
+  std::map<INotificationId, int> counts;
+};
+
+IDAAttribute plain(const char* name = "A", IDABase::SQLType type = IDABase::KIV_VARCHAR) {
+  return IDAAttribute(name, type, 10, 0, IDABase::KIV_NULLABLE, 10, IDABase::KIV_PARAM_INPUT);
+}
+
+TEST(Attribute, NewAttributeIsNullTextWhateverItsType) {
+  const IDAAttribute a = plain("N", IDABase::KIV_INTEGER);
+  EXPECT_TRUE(a.isNull());
+  EXPECT_EQ(a.sqlcType(), IDABase::KIV_C_CHAR);
+  EXPECT_EQ(a.asLong(), 0);
+  EXPECT_EQ(a.asString(), "");
+  EXPECT_EQ(a.asDate(), IDate::today());
+  EXPECT_EQ(a.asTimeStamp().asSeconds(), 0.0);
+  EXPECT_EQ(a.asDecimal().precision(), 15);
+  EXPECT_FALSE(a.isModified());
+  EXPECT_EQ(a.descriptionAsString(),
+            "N: KIV_INTEGER nullable(Yes) precision(10) scale(0) displaySize(10) KIV_PARAM_INPUT");
+  EXPECT_EQ(a.nullAsString(), "Yes");
+  EXPECT_TRUE(a.isName("N"));
+  EXPECT_FALSE(a.isName("n"));
+}
+
+TEST(Attribute, CopiesShareTheValueUntilOneIsSet) {
+  IDAAttribute original = plain();
+  original.setAsLong(3);
+  original.setModified(false);
+  IDAAttribute copy(original);
+  EXPECT_TRUE(copy.value().sharesWith(original.value()));
+
+  // In place: every copy sees it, only the one called is marked.
+  EXPECT_TRUE(copy.setNull(true));
+  EXPECT_TRUE(original.isNull());
+  EXPECT_TRUE(copy.isModified());
+  EXPECT_FALSE(original.isModified());
+  copy.setNull(false);
+  EXPECT_TRUE(copy.setFromString("9"));
+  EXPECT_EQ(original.asLong(), 9);
+
+  // setAs detaches: the other keeps the old value and its own flag.
+  copy.setModified(false);
+  EXPECT_TRUE(copy.setAsLong(7));
+  EXPECT_EQ(copy.asLong(), 7);
+  EXPECT_EQ(original.asLong(), 9);
+  EXPECT_FALSE(original.isModified());
+
+  // Assignment shares and takes over the flag through setModified.
+  Recorder recorder;
+  recorder.handleNotificationsFor(original);
+  original = copy;
+  EXPECT_EQ(original.asLong(), 7);
+  EXPECT_TRUE(original.isModified());
+  EXPECT_EQ(recorder.count(IDAAttribute::modifiedId), 1);
+}
+
+TEST(Attribute, SetAsReplacesOnlyWhatChanged) {
+  IDAAttribute a = plain();
+  Recorder recorder;
+  recorder.handleNotificationsFor(a);
+  EXPECT_TRUE(a.setAsLong(5));
+  a.setModified(false);
+  EXPECT_EQ(recorder.count(IDAAttribute::modifiedId), 2);
+  EXPECT_FALSE(a.setAsLong(5));
+  EXPECT_FALSE(a.isModified());
+  EXPECT_EQ(recorder.count(IDAAttribute::modifiedId), 2);
+
+  // A different C type is always replaced, even with an equal reading.
+  IDAAttribute text = plain();
+  text.setAsString("5");
+  EXPECT_TRUE(text.setAsLong(5));
+  EXPECT_EQ(text.sqlcType(), IDABase::KIV_C_LONG);
+
+  // NULL never counts as unchanged.
+  IDAAttribute empty = plain();
+  EXPECT_TRUE(empty.setAsString(""));
+  EXPECT_FALSE(empty.isNull());
+  EXPECT_FALSE(empty.setAsString(""));
+
+  // The comparison reads the text without its trailing blanks.
+  IDAAttribute blanks = plain();
+  blanks.setAsString("x  ");
+  EXPECT_TRUE(blanks.setAsString("x  "));
+
+  IDAAttribute kinds = plain();
+  struct Step {
+    bool (*set)(IDAAttribute&);
+    IDABase::SQLCTypeValues cType;
+  };
+  const Step steps[] = {
+      {[](IDAAttribute& x) { return x.setAsShort(-2) && !x.setAsShort(-2) && x.asShort() == -2; }, IDABase::KIV_C_SHORT},
+      {[](IDAAttribute& x) { return x.setAsUShort(65535) && !x.setAsUShort(65535); }, IDABase::KIV_C_USHORT},
+      {[](IDAAttribute& x) { return x.setAsULong(7) && !x.setAsUInt(7); }, IDABase::KIV_C_ULONG},
+      {[](IDAAttribute& x) { return x.setAsChar('\xff') && !x.setAsChar('\xff') && x.asInt() == 255; },
+       IDABase::KIV_C_TINYINT},
+      {[](IDAAttribute& x) { return x.setAsUChar(200) && !x.setAsUChar(200); }, IDABase::KIV_C_UTINYINT},
+      {[](IDAAttribute& x) { return x.setAsFloat(0.1f) && !x.setAsFloat(0.1f); }, IDABase::KIV_C_FLOAT},
+      {[](IDAAttribute& x) { return x.setAsDouble(0.1) && !x.setAsDouble(0.1); }, IDABase::KIV_C_DOUBLE},
+      {[](IDAAttribute& x) { return x.setAsDate(IDate(2, 3, 2004)) && !x.setAsDate(IDate(2, 3, 2004)); },
+       IDABase::KIV_C_DATE},
+      {[](IDAAttribute& x) { return x.setAsTime(ITime(1, 2, 3)) && !x.setAsTime(ITime(1, 2, 3)); },
+       IDABase::KIV_C_TIME},
+      {[](IDAAttribute& x) { return x.setAsTimeStamp(ITimeStamp(1.5)) && !x.setAsTimeStamp(ITimeStamp(1.5)); },
+       IDABase::KIV_C_TIMESTAMP},
+      {[](IDAAttribute& x) {
+         return x.setAsDecimal(IBinaryCodedDecimal("1.50")) && !x.setAsDecimal(IBinaryCodedDecimal("1.5"));
+       },
+       IDABase::KIV_C_CHAR},
+      {[](IDAAttribute& x) { return x.setAsBinary("ab") && !x.setAsBinary("ab"); }, IDABase::KIV_C_BINARY},
+      {[](IDAAttribute& x) {
+         return x.setAsFile("f.txt", IDABase::KIV_FILE_READ) && !x.setAsFile("f.txt", IDABase::KIV_FILE_READ) &&
+                x.setAsFile("f.txt", IDABase::KIV_FILE_APPEND);
+       },
+       static_cast<IDABase::SQLCTypeValues>(-999)},
+  };
+  for (const Step& step : steps) {
+    EXPECT_TRUE(step.set(kinds)) << kinds.sqlcTypeAsString();
+    EXPECT_EQ(kinds.sqlcType(), step.cType);
+  }
+}
+
+TEST(Attribute, ComparisonsNeedTheSameCType) {
+  IDAAttribute i = plain(), s = plain(), j = plain();
+  i.setAsLong(1);
+  s.setAsShort(1);
+  EXPECT_FALSE(i == s);
+  EXPECT_TRUE(i != s);
+  EXPECT_FALSE(i < s);
+  EXPECT_FALSE(i > s);
+  j.setAsLong(2);
+  EXPECT_TRUE(i < j);
+  EXPECT_TRUE(j > i);
+  EXPECT_TRUE(i != j);
+  j.setAsLong(1);
+  EXPECT_TRUE(i == j);
+}
+
+TEST(Attribute, SetNullAndLengthMarkOnlyOnChange) {
+  IDAAttribute a = plain();
+  EXPECT_FALSE(a.setNull(true));
+  EXPECT_FALSE(a.isModified());
+  EXPECT_FALSE(a.setNull("yes"));
+  EXPECT_TRUE(a.setNull("no"));
+  EXPECT_FALSE(a.isNull());
+  a.setModified(false);
+  a.setLength(a.length());
+  EXPECT_FALSE(a.isModified());
+  a.setLength(2);
+  EXPECT_TRUE(a.isModified());
+  EXPECT_EQ(a.length(), 2);
+}
+
+TEST(Attribute, TemporalTextSettersKeepTheOldValueOnBadText) {
+  struct Case {
+    IBoolean (IDAAttribute::*set)(const char*);
+    const char* good;
+    const char* bad;
+    unsigned long message;
+  };
+  const Case cases[] = {{&IDAAttribute::setAsDate, "2004-02-29", "2004-13-01", 1308},
+                        {&IDAAttribute::setAsTime, "10:20:30", "25:00:00", 1309},
+                        {&IDAAttribute::setAsTimeStamp, "2004-02-29 10:20:30.25", "2004-02-29 10:20:30abc", 1310}};
+  for (const Case& c : cases) {
+    IDAAttribute a = plain();
+    IDAAttribute sharer(a);
+    EXPECT_TRUE((a.*c.set)(c.good));
+    EXPECT_EQ(a.asString(), c.good);
+    EXPECT_TRUE(sharer.isNull()) << "the text setters detach";
+    a.setModified(false);
+    try {
+      (a.*c.set)(c.bad);
+      ADD_FAILURE() << c.bad;
+    } catch (const IDADataObjectAttributeError& e) {
+      EXPECT_EQ(e.errorId(), c.message);
+    }
+    EXPECT_EQ(a.asString(), c.good);
+    EXPECT_FALSE(a.isModified());
+  }
+}
+
+TEST(AttributeBinding, ParameterArguments) {
+  IDAAttribute result("R", IDABase::KIV_VARCHAR, 10, 0, 1, 10, IDABase::KIV_RESULT_COL);
+  result.setAsString("hello");
+  const IDAParameterBinding p = result.parameterBinding(2);
+  EXPECT_EQ(p.number, 2);
+  EXPECT_EQ(p.parameterType, IDABase::KIV_PARAM_INPUT);
+  EXPECT_EQ(p.cType, IDABase::KIV_C_CHAR);
+  EXPECT_EQ(p.sqlType, IDABase::KIV_VARCHAR);
+  EXPECT_EQ(p.columnSize, 5u);
+  EXPECT_EQ(p.buffer, result.buffer());
+  EXPECT_EQ(p.bufferLength, 6);
+  EXPECT_EQ(*p.indicator, 5);
+  EXPECT_EQ(std::memcmp(p.buffer, "hello", 6), 0);
+
+  // A NULL value binds with size 0, not -1 read as unsigned.
+  result.setNull(true);
+  EXPECT_EQ(result.parameterBinding(1).columnSize, 0u);
+  EXPECT_EQ(*result.parameterBinding(1).indicator, SQL_NULL_DATA);
+  EXPECT_EQ(result.parameterBinding(1, IDABase::KIV_PARAM_OUTPUT).parameterType, IDABase::KIV_PARAM_OUTPUT);
+
+  IDAGraphicAttribute graphic("G", "0123456789", 1, 0, IDABase::KIV_PARAM_INPUT);
+  EXPECT_EQ(graphic.parameterBinding(1).columnSize, 5u);
+  graphic.setNull(true);
+  EXPECT_EQ(graphic.parameterBinding(1).columnSize, 0u);
+
+  IDADecimalAttribute amount("D", IBinaryCodedDecimal("12.5"), 9, 2, 1, 0, IDABase::KIV_PARAM_INPUT);
+  const IDAParameterBinding d = amount.parameterBinding(1);
+  EXPECT_EQ(d.columnSize, 9u);
+  EXPECT_EQ(d.decimalDigits, 2);
+  EXPECT_EQ(d.bufferLength, 12);
+
+  IDATimeStampAttribute stamp("T", ITimeStamp(0.0), 1, 0, IDABase::KIV_PARAM_INPUT);
+  EXPECT_EQ(stamp.parameterBinding(1).bufferLength, 16);
+
+  // A file value has no buffer the driver could use.
+  IDAAttribute file = plain();
+  file.setAsFile("a.txt", IDABase::KIV_FILE_READ);
+  try {
+    (void)file.parameterBinding(1);
+    ADD_FAILURE();
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), 1311u);
+  }
+  EXPECT_THROW((void)file.columnBinding(1), IDAException);
+}
+
+TEST(AttributeBinding, ColumnArguments) {
+  const IDANullAttribute null;
+  const IDAColumnBinding n = null.columnBinding(3);
+  EXPECT_EQ(n.cType, IDABase::KIV_C_DEFAULT);
+  EXPECT_EQ(n.buffer, nullptr);
+  EXPECT_EQ(n.bufferLength, 0);
+  EXPECT_NE(n.indicator, nullptr);
+
+  IDAIntegerAttribute number("I", 42, 1, 0, IDABase::KIV_RESULT_COL);
+  const IDAColumnBinding c = number.columnBinding(1);
+  EXPECT_EQ(c.cType, IDABase::KIV_C_LONG);
+  EXPECT_EQ(c.bufferLength, 4);
+  // A fetch writes straight into the value.
+  *static_cast<std::int32_t*>(c.buffer) = 7;
+  EXPECT_EQ(number.asLong(), 7);
+}
+
+TEST(TypedAttributes, TypesAndValueKinds) {
+  struct Case {
+    IDAAttribute attribute;
+    short sqlType;
+    short cType;
+  };
+  const Case cases[] = {
+      {IDANullAttribute(), 0, IDABase::KIV_C_SHORT},
+      {IDACharAttribute("C", "x", 1, 0, IDABase::KIV_PARAM_INPUT), 1, 1},
+      {IDAVarCharAttribute("C", "x", 1, 0, IDABase::KIV_PARAM_INPUT), 12, 1},
+      {IDALongVarCharAttribute("C", "x", 1, 0, IDABase::KIV_PARAM_INPUT), -1, 1},
+      {IDABinaryAttribute("C", "x", 1, 0, IDABase::KIV_PARAM_INPUT), -2, -2},
+      {IDAVarBinaryAttribute("C", "x", 1, 0, IDABase::KIV_PARAM_INPUT), -3, -2},
+      {IDALongVarBinaryAttribute("C", "x", 1, 0, IDABase::KIV_PARAM_INPUT), -4, -2},
+      {IDAGraphicAttribute("C", "x", 1, 0, IDABase::KIV_PARAM_INPUT), -95, -350},
+      {IDAVarGraphicAttribute("C", "x", 1, 0, IDABase::KIV_PARAM_INPUT), -96, -350},
+      {IDALongVarGraphicAttribute("C", "x", 1, 0, IDABase::KIV_PARAM_INPUT), -97, -350},
+      {IDABitAttribute("C", 1, 1, 0, IDABase::KIV_PARAM_INPUT), -7, -7},
+      {IDATinyIntAttribute("C", 1, 1, 0, IDABase::KIV_PARAM_INPUT), -6, -6},
+      {IDAUTinyIntAttribute("C", 1, 1, 0, IDABase::KIV_PARAM_INPUT), -6, -28},
+      {IDAIntegerAttribute("C", 1, 1, 0, IDABase::KIV_PARAM_INPUT), 4, 4},
+      {IDAUIntegerAttribute("C", 1, 1, 0, IDABase::KIV_PARAM_INPUT), 4, -18},
+      {IDASmallIntAttribute("C", 1, 1, 0, IDABase::KIV_PARAM_INPUT), 5, 5},
+      {IDAUSmallIntAttribute("C", 1, 1, 0, IDABase::KIV_PARAM_INPUT), 5, -17},
+      {IDAFloatAttribute("C", 1, 1, 0, IDABase::KIV_PARAM_INPUT), 6, 7},
+      {IDARealAttribute("C", 1, 1, 0, IDABase::KIV_PARAM_INPUT), 7, 7},
+      {IDADoubleAttribute("C", 1, 1, 0, IDABase::KIV_PARAM_INPUT), 8, 8},
+      {IDABigIntAttribute("C", IBinaryCodedDecimal(1), 19, 0, 1, 0, IDABase::KIV_PARAM_INPUT), -5, 1},
+      {IDADecimalAttribute("C", IBinaryCodedDecimal(1), 5, 2, 1, 0, IDABase::KIV_PARAM_INPUT), 3, 1},
+      {IDANumericAttribute("C", IBinaryCodedDecimal(1), 5, 2, 1, 0, IDABase::KIV_PARAM_INPUT), 2, 1},
+      {IDADateAttribute("C", IDate(1, 1, 2000), 1, 0, IDABase::KIV_PARAM_INPUT), 9, 9},
+      {IDATimeAttribute("C", ITime(1, 2, 3), 1, 0, IDABase::KIV_PARAM_INPUT), 10, 10},
+      {IDATimeStampAttribute("C", ITimeStamp(0.0), 1, 0, IDABase::KIV_PARAM_INPUT), 11, 11},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.attribute.sqlType().asStorage(), c.sqlType) << c.attribute.sqlTypeAsString();
+    EXPECT_EQ(c.attribute.sqlcType().asStorage(), c.cType) << c.attribute.sqlTypeAsString();
+    EXPECT_FALSE(c.attribute.isNull());
+    EXPECT_FALSE(c.attribute.isModified());
+  }
+  const IDANullAttribute null;
+  EXPECT_EQ(null.name(), "");
+  EXPECT_EQ(null.asLong(), 0);
+  EXPECT_EQ(null.sqlTypeAsString(), "UNKNOWN(0)");
+  EXPECT_EQ(null.parameterType(), IDABase::KIV_PARAM_INPUT);
+}
+
+TEST(TypedAttributes, DecimalClassesPadTheirText) {
+  IDANumericAttribute numeric("N", IBinaryCodedDecimal(0), 10, 2, 1, 0, IDABase::KIV_PARAM_INPUT);
+  EXPECT_TRUE(numeric.setAsString("12.5"));
+  EXPECT_EQ(numeric.size(), 11);
+  EXPECT_EQ(std::memcmp(numeric.buffer(), "12.5\0\0\0\0\0\0", 11), 0);
+  EXPECT_EQ(numeric.length(), 4);
+  EXPECT_EQ(numeric.asString(), "12.5");
+  EXPECT_TRUE(numeric.setAsString("12.5")) << "the stored text differs from the padded one";
+
+  IDADecimalAttribute decimal("D", IBinaryCodedDecimal(0), 5, 2, 1, 0, IDABase::KIV_PARAM_INPUT);
+  EXPECT_TRUE(decimal.setAsString("1.5"));
+  EXPECT_EQ(decimal.asBinary(), "1.5    ");
+  EXPECT_EQ(decimal.length(), 7);
+  decimal.setAsString("12345.67");
+  EXPECT_EQ(decimal.asBinary(), "12345.67");
+
+  IDABigIntAttribute big("B", IBinaryCodedDecimal(0), 3, 0, 1, 0, IDABase::KIV_PARAM_INPUT);
+  big.setAsString("12345");
+  EXPECT_EQ(big.asString(), "12345");
+
+  IDADecimalAttribute bytes("D", IBinaryCodedDecimal(0), 6, 0, 1, 0, IDABase::KIV_PARAM_INPUT);
+  bytes.setAsBinary("abc");
+  EXPECT_EQ(bytes.length(), 6);
+
+  // A copy is a plain attribute: no padding.
+  IDAAttribute copy(numeric);
+  copy.setAsString("7");
+  EXPECT_EQ(copy.length(), 1);
+  EXPECT_EQ(copy.size(), 2);
+}
+
+}  // namespace

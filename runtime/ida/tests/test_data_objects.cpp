@@ -1,0 +1,250 @@
+// Tests of data objects: lookup, the modified flag shared with the
+// attributes, column buffers for result rows, copies sharing values, and
+// the texts of insert and update statements.
+#include "ida/idadobj.hpp"
+#include "ida/idaexcpt.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+class Recorder : public IObserver {
+public:
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    ++counts[event.notificationId()];
+    return *this;
+  }
+  int count(INotificationId id) const {
+    auto it = counts.find(id);
+    return it == counts.end() ? 0 : it->second;
+  }
+  std::map<INotificationId, int> counts;
+};
+
+constexpr IDABase::ParameterType in = IDABase::KIV_PARAM_INPUT;
+
+// A B C, holding 1, 2, 3; not modified.
+class ThreeColumns : public ::testing::Test {
+protected:
+  void SetUp() override {
+    row.addINTEGER("A", 1, in);
+    row.addINTEGER("B", 2, in);
+    row.addINTEGER("C", 3, in);
+  }
+  IDADataObject row;
+};
+
+TEST_F(ThreeColumns, InsertAndUpdateTexts) {
+  EXPECT_EQ(row.insertString(), " ( A, B, C ) values ( ?,?,? )");
+  EXPECT_EQ(IDADataObject().insertString(), " (  ) values (  )");
+
+  EXPECT_FALSE(row.isModified());
+  EXPECT_EQ(row.updateString(), "");
+  row.attributeAt(1).setAsLong(10);
+  row.attributeNamed("C").setAsLong(30);
+  EXPECT_TRUE(row.isModified());
+  EXPECT_EQ(row.updateString(), "A= ?, C= ?");
+
+  IDADataObject city;
+  city.addVARCHAR("NAME", "Ann", in);
+  city.addVARCHAR("CITY", "Oslo", in);
+  city.attributeNamed("NAME").setAsString("Bo");
+  city.attributeNamed("CITY").setAsString("Rome");
+  EXPECT_EQ(city.updateString(), "NAME= ?, CITY= ?");
+}
+
+TEST_F(ThreeColumns, ModifiedFlagFollowsTheAttributes) {
+  Recorder recorder;
+  recorder.handleNotificationsFor(row);
+  IDAAttribute& a = row.attributeAt(1);
+  IDAAttribute& c = row.attributeAt(3);
+  a.setAsLong(5);
+  c.setAsLong(6);
+  EXPECT_TRUE(row.isModified());
+  EXPECT_EQ(recorder.count(IDADataObject::modifiedId), 1);
+
+  // Clearing one attribute leaves the object modified while another is.
+  a.setModified(false);
+  EXPECT_TRUE(row.isModified());
+  c.setModified(false);
+  EXPECT_FALSE(row.isModified());
+
+  a.setAsLong(7);
+  c.setAsLong(8);
+  row.setModified(false);
+  EXPECT_FALSE(row.isModified());
+  EXPECT_FALSE(a.isModified());
+  EXPECT_FALSE(c.isModified());
+  EXPECT_EQ(row.updateString(), "");
+}
+
+TEST_F(ThreeColumns, LookupByPositionAndName) {
+  EXPECT_EQ(row.numberOfAttributes(), 3u);
+  EXPECT_EQ(row.attributeAt(1).name(), "A");
+  EXPECT_THROW(row.attributeAt(0), IPositionInvalidException);
+  EXPECT_THROW(row.attributeAt(4), IPositionInvalidException);
+  try {
+    row.attributeNamed("a");
+    ADD_FAILURE();
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), 1273u);
+  }
+
+  row.addINTEGER("B", 20, in);
+  EXPECT_EQ(row.attributeNamed("B").asLong(), 2);
+  Recorder recorder;
+  recorder.handleNotificationsFor(row);
+  row.removeAttribute("B");
+  EXPECT_EQ(row.attributeNamed("B").asLong(), 20);
+  EXPECT_THROW(row.removeAttribute("Z"), IDAException);
+  row.removeAttribute(1ul);
+  EXPECT_EQ(row.asString(), "3 20");
+  EXPECT_THROW(row.removeAttribute(9ul), IPositionInvalidException);
+  EXPECT_EQ(recorder.count(IDADataObject::attributeListChangedId), 2);
+  EXPECT_FALSE(row.isModified());
+
+  // Attributes that moved up in the list still report to their object.
+  row.attributeAt(1).setAsLong(4);
+  EXPECT_TRUE(row.isModified());
+
+  IDAAttributeCursor cursor(row);
+  std::string names;
+  for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext()) names += cursor.attribute().name().c_str();
+  EXPECT_EQ(names, "CB");
+  row.removeAllAttributes();
+  EXPECT_EQ(row.numberOfAttributes(), 0u);
+}
+
+TEST_F(ThreeColumns, TextSkipsSeparatorsBeforeAnything) {
+  row.attributeAt(2).setNull(true);
+  EXPECT_EQ(row.asString(), "1  3");
+  row.attributeAt(2).setNull(false);
+  row.attributeAt(1).setNull(true);
+  EXPECT_EQ(row.asString(), "2 3");
+  EXPECT_EQ(row.asString(nullptr), "23");
+  EXPECT_EQ(row.asString(", "), "2, 3");
+}
+
+TEST_F(ThreeColumns, CopiesShareValuesButNotFlags) {
+  IDADataObject copy(row);
+  EXPECT_EQ(copy.asString(), "1 2 3");
+  copy.attributeAt(1).setNull(true);
+  EXPECT_TRUE(row.attributeAt(1).isNull());
+  EXPECT_FALSE(row.isModified());
+  EXPECT_TRUE(copy.isModified());
+
+  // Setting detaches the one attribute.
+  copy.attributeAt(2).setAsLong(22);
+  EXPECT_EQ(row.attributeAt(2).asLong(), 2);
+
+  IDADataObject assigned;
+  Recorder recorder;
+  recorder.handleNotificationsFor(assigned);
+  assigned = copy;
+  EXPECT_EQ(recorder.counts.size(), 0u);
+  EXPECT_TRUE(assigned.isModified());
+  assigned.setModified(false);
+  EXPECT_FALSE(assigned.attributeAt(2).isModified());
+  EXPECT_TRUE(copy.attributeAt(2).isModified());
+}
+
+IDADescriptionPointer column(const char* name, IDABase::SQLType type, long precision = 10) {
+  return makeDescriptionPointer(name, type, precision, 0, IDABase::KIV_NULLABLE, 10, IDABase::KIV_RESULT_COL);
+}
+
+TEST(DataObject, ColumnBuffersForAResultRow) {
+  IDAAttributeDescriptions descriptions;
+  descriptions.add(column("ID", IDABase::KIV_INTEGER));
+  descriptions.add(column("NAME", IDABase::KIV_VARCHAR, 20));
+  descriptions.add(column("PRICE", IDABase::KIV_DECIMAL, 9));
+
+  IDADataObject row;
+  row.addINTEGER("FIRST", 1, in);
+  Recorder recorder;
+  recorder.handleNotificationsFor(row);
+  row.addAttributes(&descriptions);
+  EXPECT_EQ(row.numberOfAttributes(), 4u);
+  EXPECT_EQ(recorder.count(IDADataObject::attributeListChangedId), 1);
+  EXPECT_FALSE(row.isModified());
+  for (unsigned long i = 2; i <= 4; ++i) {
+    EXPECT_TRUE(row.attributeAt(i).isNull());
+    EXPECT_FALSE(row.attributeAt(i).isModified());
+    EXPECT_TRUE(row.attributeAt(i).description().sharesWith(descriptions.elementAtPosition(i - 1)));
+  }
+  EXPECT_EQ(row.attributeNamed("ID").sqlcType(), IDABase::KIV_C_LONG);
+  EXPECT_EQ(row.attributeNamed("NAME").size(), 21);
+  EXPECT_EQ(row.attributeNamed("PRICE").size(), 12);
+
+  struct Case {
+    IDABase::SQLTypeValues type;
+    short cType;
+    long size;
+  };
+  for (const Case& c : {Case{IDABase::KIV_CHAR, 1, 11}, Case{IDABase::KIV_VARBINARY, -2, 11},
+                        Case{IDABase::KIV_LONGVARGRAPHIC, -350, 11}, Case{IDABase::KIV_BIGINT, 1, 13},
+                        Case{IDABase::KIV_SMALLINT, 5, 2}, Case{IDABase::KIV_REAL, 7, 4},
+                        Case{IDABase::KIV_DOUBLE, 8, 8}, Case{IDABase::KIV_DATE, 9, 6},
+                        Case{IDABase::KIV_TIME, 10, 6}, Case{IDABase::KIV_TIMESTAMP, 11, 16},
+                        Case{IDABase::KIV_BIT, -7, 1}, Case{IDABase::KIV_TINYINT, -6, 1}}) {
+    IDAAttribute& a = row.addColumnBuffer(column("X", c.type));
+    EXPECT_EQ(a.sqlcType().asStorage(), c.cType) << IDABase::sqlTypeAsString(c.type);
+    EXPECT_EQ(a.size(), c.size) << IDABase::sqlTypeAsString(c.type);
+  }
+}
+
+TEST(DataObject, LongColumnBuffersAreBounded) {
+  IDADataObject row;
+  // Drivers report 2 GB, or -1, for long columns.
+  EXPECT_EQ(row.addColumnBuffer(column("L", IDABase::KIV_LONGVARCHAR, 2147483647)).size(),
+            IDADataObject::maxColumnBufferSize + 1);
+  EXPECT_EQ(row.addColumnBuffer(column("L", IDABase::KIV_LONGVARBINARY, -1)).size(), 1);
+}
+
+TEST(DataObject, ColumnWithoutValueKindRaises1288) {
+  IDAAttributeDescriptions descriptions;
+  descriptions.add(column("ID", IDABase::KIV_INTEGER));
+  descriptions.add(column("PIC", IDABase::KIV_BLOB));
+  IDADataObject row;
+  Recorder recorder;
+  recorder.handleNotificationsFor(row);
+  try {
+    row.addAttributes(&descriptions);
+    ADD_FAILURE();
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), 1288u);
+    EXPECT_NE(std::string(e.text()).find("-98"), std::string::npos) << e.text();
+  }
+  // What was added before stays, NULL and modified; no list notification.
+  EXPECT_EQ(row.numberOfAttributes(), 1u);
+  EXPECT_TRUE(row.attributeAt(1).isNull());
+  EXPECT_TRUE(row.isModified());
+  EXPECT_EQ(recorder.count(IDADataObject::attributeListChangedId), 0);
+}
+
+TEST(DataObject, TypedAdditionsAreNullableInputsWithoutPadding) {
+  IDADataObject row;
+  IDAAttribute& d = row.addDECIMAL("AMOUNT", IBinaryCodedDecimal("12.5"), 9, 2, in);
+  EXPECT_EQ(d.sqlType(), IDABase::KIV_DECIMAL);
+  EXPECT_EQ(d.precision(), 9);
+  EXPECT_EQ(d.asString(), "12.5");
+  EXPECT_TRUE(d.isNullable());
+  EXPECT_EQ(d.displaySize(), 0u);
+  EXPECT_FALSE(row.isModified());
+  // The list holds a plain attribute: setAsString stores the text as given.
+  d.setAsString("1.5");
+  EXPECT_EQ(d.length(), 3);
+  EXPECT_TRUE(row.isModified());
+
+  row.addTIMESTAMP("AT", ITimeStamp(129600.0), in);
+  row.addDATE("ON", IDate(1, 2, 2000), in);
+  row.addTIME("AT2", ITime(12, 0, 0), in);
+  row.addCHAR("C", "c", in);
+  row.addSMALLINT("S", -1, in);
+  row.addDOUBLE("D", 0.5, in);
+  EXPECT_EQ(row.asString(), "1.5 2000-01-02 12:00:00 2000-01-02 12:00:00 c -1 0.5");
+}
+
+}  // namespace
