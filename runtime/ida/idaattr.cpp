@@ -5,6 +5,7 @@
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
+#include "ida/idasql.hpp"
 #include "ida/idavaltm.hpp"
 
 #include <cstring>
@@ -334,4 +335,32 @@ IDAColumnBinding IDAAttribute::columnBinding(unsigned int number) const {
     throw IDAException(IDA_MSG_FILE_NOT_BINDABLE, IException::unrecoverable, 0, nullptr);
   return IDAColumnBinding{static_cast<SQLUSMALLINT>(number), value->sqlcType(), value->buffer(),
                           static_cast<SQLLEN>(value->size()), value->indicatorAddress()};
+}
+
+void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number) const {
+  const IDAParameterBinding b = parameterBinding(number);
+  statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
+                           static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
+}
+
+void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number,
+                                 IDABase::ParameterType parameterType) const {
+  const IDAParameterBinding b = parameterBinding(number, parameterType);
+  statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
+                           static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
+}
+
+void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number, IDABase::ParameterType parameterType,
+                                 IDABase::SQLType sqlType) const {
+  const IDAParameterBinding b = parameterBinding(number, parameterType, sqlType);
+  statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
+                           static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
+}
+
+void IDAAttribute::bindColumn(IDASQLStatement* statement, unsigned int number) {
+  const IDAColumnBinding b = columnBinding(number);
+  const IBoolean truncated =
+      statement->bindColumn(static_cast<short>(b.number), b.cType, b.buffer, b.bufferLength, *b.indicator);
+  // Only the indicator is bound for SQL type 0; its result is not kept.
+  if (sqlType().asStorage() != 0) value_->setTruncated(truncated);
 }

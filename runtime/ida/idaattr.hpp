@@ -180,6 +180,15 @@ public:
   // IDANullAttribute) receives only the length/indicator.
   IDAColumnBinding columnBinding(unsigned int number) const;
 
+  // Bind the value's own buffer and indicator to a statement, with the
+  // arguments above. Binding a column stores in the value whether the
+  // driver reported truncation.
+  void bindParameter(IDASQLStatement* statement, unsigned int number) const;
+  void bindParameter(IDASQLStatement* statement, unsigned int number, IDABase::ParameterType parameterType) const;
+  void bindParameter(IDASQLStatement* statement, unsigned int number, IDABase::ParameterType parameterType,
+                     IDABase::SQLType sqlType) const;
+  void bindColumn(IDASQLStatement* statement, unsigned int number);
+
 protected:
   IDADescriptionPointer description_;
   IDADataPointer value_;

@@ -1,0 +1,123 @@
+// One suite of binding tests against real databases, instantiated per data
+// source by test_attribute_binding_odbc.cpp (SQLite) and
+// test_attribute_binding_pg.cpp (PostgreSQL): a data object written through
+// parameters bound to its attributes, and read back into column buffers
+// bound to a result row. Each test connects to the sample "orders" database
+// in a fresh ODBC world.
+#pragma once
+
+#include "ida/idaattrt.hpp"
+#include "ida/idadobj.hpp"
+#include "ida/idasql.hpp"
+
+#include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_server.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace bindingsuite {
+
+using kiv::testing::OdbcWorld;
+
+struct Source {
+  const char* name;
+  const char* dsn;
+  bool needsPg;
+};
+
+inline void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
+
+constexpr IDABase::ParameterType in = IDABase::KIV_PARAM_INPUT;
+
+class AttributeBinding : public ::testing::TestWithParam<Source> {
+protected:
+  void SetUp() override {
+    if (GetParam().needsPg) KIV_REQUIRE_PG();
+    world_ = std::make_unique<OdbcWorld>();
+    env_ = std::make_unique<IDASQLEnvironment>(IDABase::KIV_ODBC);
+    conn_ = std::make_unique<IDASQLConnection>(env_.get());
+    conn_->connect(GetParam().dsn, nullptr, nullptr);
+    connected_ = true;
+  }
+  void TearDown() override {
+    if (connected_) conn_->disconnect();
+    conn_.reset();
+    env_.reset();
+    world_.reset();
+  }
+
+  // A row with one attribute per result column of the prepared statement,
+  // bound to those columns.
+  static void bindResultRow(IDASQLStatement& statement, IDADataObject& row) {
+    IDAAttributeDescriptions columns;
+    for (short c = 1; c <= statement.numResultCols(); ++c) {
+      IDABase::SQLType type;
+      unsigned long precision = 0;
+      short scale = 0;
+      IDABase::Nullable nullable = 0;
+      const IString name = statement.describeCol(c, type, precision, scale, nullable);
+      columns.add(makeDescriptionPointer(name, type, static_cast<long>(precision), scale, nullable, 0,
+                                         IDABase::KIV_RESULT_COL));
+    }
+    row.addAttributes(&columns);
+    for (unsigned long i = 1; i <= row.numberOfAttributes(); ++i) row.attributeAt(i).bindColumn(&statement, i);
+  }
+
+  std::unique_ptr<OdbcWorld> world_;
+  std::unique_ptr<IDASQLEnvironment> env_;
+  std::unique_ptr<IDASQLConnection> conn_;
+  bool connected_ = false;
+};
+
+TEST_P(AttributeBinding, RowWrittenThroughParametersReadsBackIntoColumnBuffers) {
+  IDADataObject customer;
+  customer.addINTEGER("customer_id", 900, in);
+  customer.addVARCHAR("name", "Binder", in);
+  customer.addVARCHAR("email", "", in).setNull(true);  // a NULL parameter
+  customer.addCHAR("country", "NO", in);
+  customer.addDECIMAL("credit_limit", IBinaryCodedDecimal("1234.5"), 10, 2, in);
+  customer.addDATE("birth_date", IDate(2, 29, 1980), in);
+  customer.addTIMESTAMP("created_at", ITimeStamp(IDate(1, 2, 2000), ITime(12, 30, 0)), in);
+
+  IDASQLStatement insert(conn_.get());
+  insert.prepare(("INSERT INTO customers" + customer.insertString()).c_str());
+  for (unsigned long i = 1; i <= customer.numberOfAttributes(); ++i)
+    customer.attributeAt(i).bindParameter(&insert, i);
+  insert.execute();
+
+  IDASQLStatement select(conn_.get());
+  select.prepare(
+      "SELECT customer_id, name, email, country, credit_limit, birth_date, created_at FROM customers "
+      "WHERE customer_id = ?");
+  IDAIntegerAttribute key("customer_id", 900, IDABase::KIV_NO_NULLS, 0, IDABase::KIV_RESULT_COL);
+  key.bindParameter(&select, 1);  // a result-column description binds as input
+  IDADataObject row;
+  bindResultRow(select, row);
+  select.execute();
+  ASSERT_FALSE(select.fetch());
+
+  EXPECT_EQ(row.attributeNamed("customer_id").asLong(), 900);
+  EXPECT_EQ(row.attributeNamed("name").asString(), "Binder");
+  EXPECT_TRUE(row.attributeNamed("email").isNull());
+  EXPECT_EQ(row.attributeNamed("country").asString(), "NO");
+  EXPECT_TRUE(IDecimalUtil(row.attributeNamed("credit_limit").asDecimal()) == IDecimalUtil(1234.5));
+  EXPECT_EQ(row.attributeNamed("birth_date").asString(), "1980-02-29");
+  EXPECT_EQ(row.attributeNamed("created_at").asString(), "2000-01-02 12:30:00");
+  EXPECT_FALSE(row.attributeNamed("name").isTruncated());
+  // Fetching writes into the values in place: nothing counts as modified.
+  EXPECT_FALSE(row.isModified());
+
+  // The same bound row takes the next execution's values.
+  select.closeStmt();
+  key.setFromString("1");
+  select.execute();
+  ASSERT_FALSE(select.fetch());
+  EXPECT_EQ(row.attributeNamed("customer_id").asLong(), 1);
+  EXPECT_NE(row.attributeNamed("name").asString(), "Binder");
+}
+
+}  // namespace bindingsuite
