@@ -10,6 +10,9 @@ ModelSession::~ModelSession() = default;
 
 bool ModelSession::isBatchUpdate() const { return false; }
 bool ModelSession::isNoxModel() const { return false; }
+bool ModelSession::isKstModel() const { return false; }
+IString ModelSession::getSessionName() const { return IString(); }
+IString ModelSession::getKstSessionName() const { return IString(); }
 
 const ModelSession& ModelSession::current() { return installed ? *installed : plainSession; }
 

@@ -4,11 +4,16 @@
 // not rebuild their default methods while the session is in a batch update
 // (a reset, a load, a mapping of many tables), and a Java class gets a
 // default package only when the session does not run inside the Java IDE
-// host. The session root answers these questions by installing itself
-// here; until one is installed every answer is "no", which is the state of
-// a plain session outside any host.
+// host. The code generator also asks which host runs the session, since
+// the hosts keep generated files their own way, and puts the session names
+// into the generated code. The session root answers these questions by
+// installing itself here; until one is installed every answer is "no" and
+// every name is empty, which is the state of a plain session outside any
+// host.
 #ifndef CORE_MODEL_MODELSESSION_HPP
 #define CORE_MODEL_MODELSESSION_HPP
+
+#include "trellis/istring.hpp"
 
 class ModelSession {
 public:
@@ -16,6 +21,10 @@ public:
 
   virtual bool isBatchUpdate() const;
   virtual bool isNoxModel() const;
+  virtual bool isKstModel() const;
+  // The name of the open mapping, and the C++ IDE host's own session name.
+  virtual IString getSessionName() const;
+  virtual IString getKstSessionName() const;
 
   // The installed session, or the plain one.
   static const ModelSession& current();

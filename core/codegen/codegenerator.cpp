@@ -1,0 +1,274 @@
+// codegenerator.cpp - making the generators, finding and parsing their
+// templates, and writing the output files of a resolved class.
+#include "core/codegen/codegenerator.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/modelsession.hpp"
+#include "trellis/iexception.hpp"
+#include "trellis/ithread.hpp"
+#include "trellis/itrace.hpp"
+#include "zoragn/generator.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+codeGenerator* javaInstance = nullptr;
+codeGenerator* cppInstance = nullptr;
+// Guards making a generator: parsing takes long, and a second caller must
+// wait for the first one's result rather than parse again.
+IPrivateResource parseResource;
+
+[[noreturn]] void throwMessage(unsigned long number, const IString& arg1 = IString(), const IString& arg2 = IString()) {
+  IString text = KivMessages::instance()->loadString(number, arg1, arg2);
+  throwLocated(IException(text, 0));
+}
+
+const char* const javaTemplates[] = {"aobject.java",    "adataid.java",    "acommon.java",
+                                     "amanager.java",   "adatastore.java", "abeaninfo.java"};
+const char* const cppTemplates[] = {"acpp.vbe", "acpp.vbf", "acommon.cpp", "acpp.hpp",
+                                    "aesqlv2.sqx", "ardb.cpp", "acpp.icc"};
+
+// Each part of an output path must stay below the current directory: no
+// empty part (an absolute path or "a//b"), no "." or "..", and no
+// separator of either kind inside a part.
+bool isSafeRelativePath(const IString& path) {
+  std::string text = path.str();
+  if (text.empty()) return false;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find('/', start);
+    std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string::npos) {
+      // "./Emp.java" is how a class without a package is named.
+      if (!(start == 0 && part == "." && end != std::string::npos)) return false;
+    }
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+// Creates the directories of a relative path one level at a time. Failures
+// are left for the file that is to go there to report.
+void createParentDirectories(const IString& fileName) {
+  std::filesystem::path parent = std::filesystem::path(fileName.str()).parent_path();
+  std::filesystem::path level;
+  for (const auto& part : parent) {
+    level /= part;
+    if (part == ".") continue;
+    ::mkdir(level.c_str(), 0777);
+  }
+}
+
+IString temporaryName(const IString& fileName) {
+  return fileName + ".kivtmp" + IString(static_cast<long>(::getpid()));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ templates
+
+IString getFullPathName(const IString& fileName, const IString& pathVariable) {
+  ITraceScope scope("getFullPathName(const IString&,const IString&)", __LINE__);
+  if (!pathVariable.isEmpty()) {
+    IString found = codaEnv::searchenv(fileName, pathVariable);
+    // Name the variable here; the parser could only say that an empty
+    // name does not open.
+    if (found.isEmpty()) throwMessage(900, fileName, pathVariable);
+    return found;
+  }
+  IString variable;
+  IString path;
+  if (codaEnv::isJava()) {
+    variable = "ZORASNIP";
+    path = codaEnv::getEnv(variable) + "/" + fileName;
+  } else {
+    variable = "KIVSNIP";
+    IString directory = codaEnv::getEnv(variable);
+    if (!directory.isEmpty()) {
+      path = directory + "/" + fileName;
+    } else {
+      variable = "LUCPPMAIN";
+      ITrace::write("location :" + variable);
+      path = codaEnv::getEnv(variable) + "/template/" + fileName;
+    }
+  }
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) throwMessage(900, fileName, variable);
+  return path;
+}
+
+codeGenerator* codeGenerator::instance(genLanguage language) {
+  codeGenerator** slot = language == langJava ? &javaInstance : language == langCpp ? &cppInstance : nullptr;
+  if (slot == nullptr) return nullptr;
+  IResourceLock lock(parseResource);
+  if (*slot == nullptr) *slot = new codeGenerator(language);
+  return *slot;
+}
+
+codeGenerator::codeGenerator(genLanguage language) : generator_(new Generator), language_(language) {
+  ITraceScope scope("codeGenerator::codeGenerator(genLanguage)", __LINE__);
+  std::vector<IString> paths;
+  try {
+    IString pathVariable;
+    if (language == langJava) {
+      ITrace::write("genL_JAVA");
+      pathVariable = "ZORASNIP";
+      // The optional part template joins the set when it is there.
+      IString part = codaEnv::searchenv("apart.java", pathVariable);
+      if (!part.isEmpty()) paths.push_back(part);
+      for (const char* file : javaTemplates) paths.push_back(getFullPathName(file, pathVariable));
+    } else if (language == langCpp) {
+      ITrace::write("genL_CPP");
+      for (const char* file : cppTemplates) {
+        // The C++ IDE host builds its own makefiles.
+        if (IString(file) == "acpp.icc" && ModelSession::current().isKstModel()) continue;
+        paths.push_back(getFullPathName(file, pathVariable));
+      }
+    } else {
+      ITrace::write("genL_None");
+    }
+    paths.push_back(getFullPathName("acommon.sql", pathVariable));
+
+    for (const IString& path : paths) {
+      if (!generator_->parse(path.c_str(), "")) {
+        IString text = "Error occured parsing the template <" + path + ">:\n" + generator_->getErrors();
+        throwLocated(IException(text, 0));
+      }
+    }
+  } catch (...) {
+    delete generator_;
+    throw;
+  }
+}
+
+codeGenerator::~codeGenerator() {
+  delete generator_;
+  delete masterSet_;
+}
+
+// ------------------------------------------------------------ a class
+
+void codeGenerator::resolve(const ClassInfo* cls) {
+  ITraceScope scope("codeGenerator::resolve(const ClassInfo*)", __LINE__);
+  resolveFiles(cls);
+  delete masterSet_;
+  masterSet_ = nullptr;
+  masterSet_ = new MasterSet;
+  addClassSubs(cls);
+  generator_->resolve(masterSet_);
+}
+
+void codeGenerator::requireResolved(const char* what) const {
+  if (masterSet_ == nullptr)
+    throwLocated(IException(IString(what) + "::The codeGenerator has not been resolved yet", 0));
+}
+
+void codeGenerator::generateSQL(IString* text, const IString& entryName) {
+  requireResolved("generate");
+  generator_->generate(text, entryName);
+}
+
+void codeGenerator::fileNames(ISequence<IString>& names, bool withPartFiles) const {
+  requireResolved("filesNames");
+  for (const OutputFile& file : outputFiles_)
+    if (withPartFiles || !isPartFile(file.fileName)) names.addAsLast(file.fileName);
+}
+
+void codeGenerator::vbFileNames(IBag<IString>& names) const {
+  requireResolved("filesNames");
+  for (const OutputFile& file : outputFiles_)
+    if (isPartFile(file.fileName)) names.add(file.fileName);
+}
+
+void codeGenerator::classNames(IBag<IString>& names) const {
+  requireResolved("filesNames");
+  for (const IString& name : generatedClassNames_) names.add(name);
+}
+
+bool codeGenerator::isPartFile(const IString& fileName) {
+  return fileName.endsWith(".vbe") || fileName.endsWith(".vbf");
+}
+
+// Writing happens in two rounds so that nothing of the previous outputs is
+// lost on a failure: every selected file is written to a temporary file
+// beside its target, and only when all of them are complete are they
+// renamed over the targets. Outside the C++ IDE host the class's other
+// output files, which this run does not produce, are then removed, so the
+// directory holds exactly what the class generates now.
+void codeGenerator::generateFiles(fileTypes kind) {
+  ITraceScope scope("codeGenerator::generateFiles(codeGenerator::fileTypes)", __LINE__);
+  requireResolved("generate");
+  const ModelSession& session = ModelSession::current();
+  ValueSet* classSet = masterSet_->elementWithKey("class");
+  auto classValue = [&](const char* key) {
+    ValueSet* value = classSet ? classSet->getChild(key) : nullptr;
+    return value ? value->value() : IString();
+  };
+
+  for (const OutputFile& file : outputFiles_)
+    if (!isSafeRelativePath(file.fileName)) throwMessage(512);
+
+  if (!session.isKstModel() && kind == noPartFiles && classValue("genNotifications") == "true") kind = allFiles;
+  if (language_ == langJava && !session.isNoxModel()) {
+    for (const OutputFile& file : outputFiles_) createParentDirectories(file.fileName);
+  }
+
+  std::vector<const OutputFile*> selected;
+  for (const OutputFile& file : outputFiles_) {
+    ITrace::write(file.fileName);
+    bool part = isPartFile(file.fileName);
+    if ((kind == noPartFiles && part) || (kind == partFilesOnly && !part)) continue;
+    selected.push_back(&file);
+  }
+
+  std::vector<IString> written;  // temporary files, in the order of selected
+  auto discard = [&] {
+    for (const IString& temp : written) ::unlink(temp.c_str());
+  };
+  try {
+    for (const OutputFile* file : selected) {
+      IString temp = temporaryName(file->fileName);
+      std::ofstream out(temp.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+      if (!out.is_open()) throwMessage(901, file->fileName);
+      written.push_back(temp);
+      generator_->generate(out, file->entryName);
+      out.close();
+      if (out.fail()) throwMessage(901, file->fileName);
+    }
+    // A directory in a target's place would refuse the rename halfway
+    // through; find it before any target changes.
+    for (const OutputFile* file : selected) {
+      struct stat status;
+      if (::stat(file->fileName.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) throwMessage(901, file->fileName);
+    }
+  } catch (...) {
+    discard();
+    throw;
+  }
+  for (std::size_t i = 0; i < selected.size(); ++i) {
+    if (::rename(written[i].c_str(), selected[i]->fileName.c_str()) != 0) {
+      for (std::size_t j = i; j < written.size(); ++j) ::unlink(written[j].c_str());
+      throwMessage(901, selected[i]->fileName);
+    }
+  }
+
+  // Writing the part files alone leaves the other outputs as they are.
+  if (session.isKstModel() || kind == partFilesOnly) return;
+  for (const OutputFile& file : outputFiles_) {
+    bool produced = false;
+    for (const OutputFile* done : selected) produced = produced || done == &file;
+    if (!produced) ::unlink(file.fileName.c_str());
+  }
+}
+
+void codeGenerator::clearOutputFiles() {
+  outputFiles_.clear();
+  generatedClassNames_.clear();
+}

@@ -1,0 +1,124 @@
+// codegenerator.hpp - the code generator: turns one mapped class into source
+// files through the template engine.
+//
+// There is one generator per generation language (Java and C++), made on
+// first use by parsing that language's template files, found through the
+// environment, and kept for the life of the process. For each class the
+// caller resolves first: that decides the class's output files (names and
+// the template snippet that writes each) and builds the tree of values the
+// templates read. Then the caller writes the files into the current
+// directory, asks for their names, or produces an SQL text from a named
+// snippet.
+//
+// A generator is used by one thread at a time; only making one is locked,
+// so a caller that asks while another thread parses waits for the result.
+#ifndef CORE_CODEGEN_CODEGENERATOR_HPP
+#define CORE_CODEGEN_CODEGENERATOR_HPP
+
+#include "core/model/kivtypes.hpp"
+#include "trellis/ikeysortedset.hpp"
+#include "trellis/isequence.hpp"
+#include "trellis/istring.hpp"
+
+#include <vector>
+
+class ClassInfo;
+class CompositeSet;
+class Generator;
+class ListSet;
+class MasterSet;
+class MethodObject;
+class OOParamInfo;
+class SqlParamInfo;
+
+// One output file of the resolved class: its path relative to the current
+// directory and the snippet that writes all of it.
+struct OutputFile {
+  IString fileName;
+  IString entryName;
+};
+
+class codeGenerator {
+public:
+  enum fileTypes {
+    allFiles = 0,
+    noPartFiles = 1,   // all but the part files ("*.vbe", "*.vbf")
+    partFilesOnly = 2
+  };
+
+  // The generator of a language, made and parsed on first use; null for a
+  // language other than Java or C++. A generator that could not be made
+  // throws, and the next call tries again.
+  static codeGenerator* instance(genLanguage language);
+
+  // Finds and parses the language's templates. A template that cannot be
+  // found throws message 900; one that does not parse throws the engine's
+  // errors under a line naming the file.
+  explicit codeGenerator(genLanguage language);
+  ~codeGenerator();
+  codeGenerator(const codeGenerator&) = delete;
+  codeGenerator& operator=(const codeGenerator&) = delete;
+
+  genLanguage getLanguage() const { return language_; }
+
+  // Prepares the generator for a class: its output files, then a fresh
+  // value tree bound to the templates.
+  void resolve(const ClassInfo* cls);
+  void resolveFiles(const ClassInfo* cls);
+
+  // Writes the resolved class's output files under the current directory.
+  // Each file is written to a temporary file first and the previous outputs
+  // are replaced only once every file has been written, so a failure
+  // (message 901 naming the file, or a template error) leaves the class's
+  // earlier outputs as they were.
+  void generateFiles(fileTypes kind);
+  // Appends the output of a snippet for the resolved class.
+  void generateSQL(IString* text, const IString& entryName);
+
+  void fileNames(ISequence<IString>& names, bool withPartFiles) const;
+  void vbFileNames(IBag<IString>& names) const;
+  void classNames(IBag<IString>& names) const;
+  const std::vector<OutputFile>& getOutputFiles() const { return outputFiles_; }
+  // The value tree of the resolved class; null before the first resolve.
+  MasterSet* getMasterSet() const { return masterSet_; }
+
+  // The suffixes that generated class and file names add to a class name,
+  // in the running variant: 18 Java entries, or the nine long C++ suffixes
+  // followed by the nine one-letter ones. The flag asking for short names
+  // changes nothing; callers index the array from 0.
+  static const IString* potentialExtensions(int shortNames);
+  static const IString potentialClassExtensions[18];
+  static const IString* const classExtensionsKST;
+  static const IString* const classFATExtensionsKST;
+
+  static bool isPartFile(const IString& fileName);
+
+  // The value tree, in the order its parts are added.
+  void addClassSubs(const ClassInfo* cls);
+  void addAttributeSubs(const ClassInfo* cls, CompositeSet* classSet);
+  void addMngrAttributeSubs(const ClassInfo* cls, CompositeSet* classSet);
+  void addPdqSubs(const ClassInfo* cls, CompositeSet* classSet);
+  void addMSpcSubs(const ClassInfo* cls, CompositeSet* classSet);
+  void addUserMethods(const ClassInfo* cls, CompositeSet* classSet);
+
+private:
+  void addQueryParameterSubs(const ClassInfo* cls, const std::vector<SqlParamInfo*>& params, ListSet* list);
+  void requireResolved(const char* what) const;
+  void clearOutputFiles();
+
+  Generator* generator_;
+  MasterSet* masterSet_ = nullptr;
+  genLanguage language_;
+  std::vector<OutputFile> outputFiles_;
+  std::vector<IString> generatedClassNames_;
+};
+
+// The path of a template file to parse. With a path variable, the file is
+// searched in the current directory and then along the list the variable
+// holds. Without one, it is taken from the variant's template directory:
+// "ZORASNIP" for Java; "KIVSNIP" for C++, or "template" under "LUCPPMAIN"
+// when "KIVSNIP" is empty. A file that is not found throws message 900
+// naming the file and the variable.
+IString getFullPathName(const IString& fileName, const IString& pathVariable);
+
+#endif

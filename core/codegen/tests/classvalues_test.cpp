@@ -1,0 +1,134 @@
+// The values of a class and its attributes that templates read.
+#include "codegenfixture.hpp"
+
+namespace {
+
+using Pairs = std::vector<std::pair<const char*, const char*>>;
+
+// The values of one element of a list of the "class" set.
+std::string elementValue(codeGenerator* generator, const char* list, std::size_t index, const char* key) {
+  ValueSet* set = generator->getMasterSet()->elementWithKey("class")->getChild(list);
+  set->reset();
+  for (std::size_t i = 0; i < index; ++i) set->move();
+  ValueSet* value = set->getChild(key);
+  return value ? value->value().str() : "<none>";
+}
+
+std::size_t listSize(codeGenerator* generator, const char* list) {
+  ValueSet* set = generator->getMasterSet()->elementWithKey("class")->getChild(list);
+  return set ? set->numberOfElements() : static_cast<std::size_t>(-1);
+}
+
+}  // namespace
+
+TEST_F(CodegenTest, ClassValuesOfACppClass) {
+  ClassInfo* cls = classABC(langCpp, "Emp", apiESQL);
+  cls->setFilename("emp");
+  cls->setClassComment("Employees");
+  cls->setQualifier("HR");
+  cls->setNumberOfCursors(3);
+  codeGenerator* generator = generatorFor(cls);
+  const Pairs expected = {
+      {"NLS_Field", "Field"}, {"NLS_Null", "is null"}, {"NLS_Value", "Value"}, {"isWIN_NT", "true"},
+      {"cppVBDLL", "kesar440"}, {"name", "Emp"}, {"displayName", "Emp"}, {"isVO", "false"},
+      {"VOStatement", ""}, {"genDataId", "true"}, {"allDataIds", "false"}, {"isESQL", "true"},
+      {"isCLI", "false"}, {"isODBC", "false"}, {"defaultReadOnly", "false"}, {"database", "SALES"},
+      {"tableName", "T"}, {"qualifier", "HR"}, {"comment", "Employees"}, {"genNotifications", "true"},
+      {"sessionName", "orders.kiv"}, {"hasMngrAttr", "false"}, {"isCPP", "true"}, {"DLLName", "Emp"},
+      {"isDBCSSystem", "false"}, {"isFAT", "false"}, {"kstSessionName", "orders"}, {"cppFileName", "emp"},
+      {"Datastore", "empDatastore"}, {"DataIdManagerTemplate", "empDataIdManagerTemplate"},
+      {"Form", "empForm"}, {"numberOfCursors", "3"}, {"datastoreType", "IDatastoreSkarn"},
+      {"DSType", "IDS"}, {"packageName", "<none>"}, {"URLName", "<none>"}};
+  for (const auto& [key, value] : expected) EXPECT_EQ(classValue(generator, key), value) << key;
+  for (const char* list : {"attr", "mngrAttr", "pdqMethod", "mSpcMethod", "userMethod", "managerUDM", "dataIdMngrUDM"})
+    EXPECT_NE(listSize(generator, list), static_cast<std::size_t>(-1)) << list;
+  EXPECT_EQ(listSize(generator, "mngrAttr"), 0u);
+  EXPECT_EQ(listSize(generator, "managerUDM"), 0u);
+
+  struct ApiCase {
+    genDataAPI api;
+    const char* datastoreType;
+    const char* dsType;
+    const char* cursors;
+  };
+  for (const ApiCase& c : {ApiCase{apiCLI, "IDatastoreSkarn", "IDSSkarn", "<none>"},
+                           ApiCase{apiODBC, "IDatastoreODBC", "IDSODBC", "<none>"},
+                           ApiCase{apiNone, "<none>", "<none>", "<none>"}}) {
+    cls->setGenDataAPI(c.api);
+    generator->resolve(cls);
+    EXPECT_EQ(classValue(generator, "datastoreType"), c.datastoreType);
+    EXPECT_EQ(classValue(generator, "DSType"), c.dsType);
+    EXPECT_EQ(classValue(generator, "numberOfCursors"), c.cursors);
+  }
+}
+
+TEST_F(CodegenTest, ClassValuesOfAJavaClass) {
+  ClassInfo* cls = classABC(langJava, "Emp", apiJDBCSkarn);
+  cls->setPackageName("com.acme");
+  cls->setPackagePath("org");
+  codeGenerator* generator = generatorFor(cls);
+  EXPECT_EQ(classValue(generator, "packageName"), "com.acme");
+  EXPECT_EQ(classValue(generator, "fullPackageName"), "org.com.acme");
+  EXPECT_EQ(classValue(generator, "URLName"), cls->getUrl().str());
+  EXPECT_EQ(classValue(generator, "DriverName"), cls->getDriverName().str());
+  for (const char* cppOnly : {"isCPP", "DLLName", "cppFileName", "DSType", "Form"})
+    EXPECT_EQ(classValue(generator, cppOnly), "<none>") << cppOnly;
+  EXPECT_EQ(elementValue(generator, "attr", 0, "JDBCAccessType"), cls->getAttributes()[0]->getDatabaseAccessTypeAsString().str());
+  EXPECT_EQ(elementValue(generator, "attr", 0, "hostBufferType"), "<none>");
+  host.nox = true;
+  generator->resolve(cls);
+  EXPECT_EQ(classValue(generator, "fullPackageName"), "");
+}
+
+TEST_F(CodegenTest, AttributeValues) {
+  tableInfo* t = table("T");
+  ClassInfo* cls = cppClass("Emp", t);
+  attrInfo* first = attribute(cls, column(t, "firstName", tVARCHAR, "N"), true);
+  attrInfo* x = attribute(cls, column(t, "x", tTIMESTAMP));
+  attribute(cls, column(t, "y"));
+  first->setComment("one\r\ntwo ");
+  x->setUpdateMethod(attrInfo::currentOnBoth);
+  codeGenerator* generator = generatorFor(cls);
+  const Pairs firstValues = {
+      {"name", "firstName"}, {"Name", "FirstName"}, {"column", "firstName"}, {"SQLType", "VARCHAR"},
+      {"usrcomment", "one\r\ntwo "}, {"longFlyText", "one  two"}, {"isNullable", "false"},
+      {"isDataId", "true"}, {"isAttribute", "true"}, {"UDTBaseType", ""}, {"isDisplayed", "true"},
+      {"currentInsert", "false"}, {"currentUpdate", "false"}, {"hostBufferName", "_HV_BUFFER1"},
+      {"JDBCAccessType", "<none>"}};
+  for (const auto& [key, value] : firstValues) EXPECT_EQ(elementValue(generator, "attr", 0, key), value) << key;
+  EXPECT_EQ(elementValue(generator, "attr", 0, "hostBufferType"), first->getHostBufferType().str());
+  EXPECT_EQ(elementValue(generator, "attr", 1, "Name"), "X");
+  EXPECT_EQ(elementValue(generator, "attr", 1, "currentInsert"), "true");
+  EXPECT_EQ(elementValue(generator, "attr", 1, "currentUpdate"), "true");
+  EXPECT_EQ(elementValue(generator, "attr", 1, "isNullable"), "true");
+  EXPECT_EQ(elementValue(generator, "attr", 2, "hostBufferName"), "_HV_BUFFER3");
+
+  // Numbering starts again for the next class.
+  ClassInfo* other = cppClass("Dept", t);
+  attribute(other, column(t, "D"));
+  generator->resolve(other);
+  EXPECT_EQ(elementValue(generator, "attr", 0, "hostBufferName"), "_HV_BUFFER1");
+}
+
+TEST_F(CodegenTest, UpdateMethodsShowAsCurrentInsertAndUpdate) {
+  tableInfo* t = table("T");
+  ClassInfo* cls = cppClass("Emp", t);
+  attrInfo* stamp = attribute(cls, column(t, "S", tTIMESTAMP));
+  const std::tuple<attrInfo::UpdateMethod, const char*, const char*> cases[] = {
+      {attrInfo::updateAsGiven, "false", "false"}, {attrInfo::currentOnInsert, "true", "false"},
+      {attrInfo::currentOnUpdate, "false", "true"}, {attrInfo::currentOnBoth, "true", "true"}};
+  for (const auto& [method, insert, update] : cases) {
+    stamp->setUpdateMethod(method);
+    codeGenerator* generator = generatorFor(cls);
+    EXPECT_EQ(elementValue(generator, "attr", 0, "currentInsert"), insert) << method;
+    EXPECT_EQ(elementValue(generator, "attr", 0, "currentUpdate"), update) << method;
+  }
+}
+
+TEST_F(CodegenTest, AClassWithoutAttributesCountsAsAllDataIds) {
+  ClassInfo* cls = cppClass("Emp", table("T"));
+  codeGenerator* generator = generatorFor(cls);
+  EXPECT_EQ(listSize(generator, "attr"), 0u);
+  EXPECT_EQ(classValue(generator, "allDataIds"), "true");
+  EXPECT_EQ(classValue(generator, "genDataId"), "false");
+}

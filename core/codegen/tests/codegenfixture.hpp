@@ -1,0 +1,115 @@
+// codegenfixture.hpp - shared scaffolding of the code generator tests: the
+// model fixture, the fixture template set on the template paths, a private
+// output directory made current for each test, and file helpers.
+#ifndef CORE_CODEGEN_TESTS_CODEGENFIXTURE_HPP
+#define CORE_CODEGEN_TESTS_CODEGENFIXTURE_HPP
+
+#include "core/codegen/codegenerator.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/tests/modelfixture.hpp"
+#include "zoragn/value_sets.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+// A session whose host and names a test chooses.
+class HostSession : public BatchSession {
+public:
+  bool isKstModel() const override { return kst; }
+  IString getSessionName() const override { return "orders.kiv"; }
+  IString getKstSessionName() const override { return "orders"; }
+  bool kst = false;
+};
+
+class CodegenTest : public ModelTest {
+protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    templates_ = std::string(std::getenv("KIV_SOURCE_DIR")) + "/core/codegen/tests/templates";
+    ::setenv("ZORASNIP", templates_.c_str(), 1);
+    ::setenv("KIVSNIP", templates_.c_str(), 1);
+    ModelSession::install(&host);
+    out_ = std::filesystem::temp_directory_path() /
+           ("kiv-codegen-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directories(out_);
+    savedDir_ = std::filesystem::current_path();
+    std::filesystem::current_path(out_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(savedDir_);
+    std::filesystem::remove_all(out_);
+    ModelTest::TearDown();
+  }
+
+  static ClassInfo* cppClass(const IString& name, columnSetInfo* set, genDataAPI api = apiESQL) {
+    return GlobClass::instance()->createClass(name, set, langCpp, api);
+  }
+  // A table T with columns A, B, C, a class over it with an attribute for
+  // each, A the data identifier.
+  ClassInfo* classABC(genLanguage language, const IString& name, genDataAPI api) {
+    tableInfo* t = table("T");
+    colInfo* a = column(t, "A");
+    colInfo* b = column(t, "B", tVARCHAR);
+    colInfo* c = column(t, "C", tDATE);
+    ClassInfo* cls = GlobClass::instance()->createClass(name, t, language, api);
+    attribute(cls, a, true);
+    attribute(cls, b);
+    attribute(cls, c);
+    return cls;
+  }
+
+  static codeGenerator* generatorFor(const ClassInfo* cls) {
+    codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
+    generator->resolve(cls);
+    return generator;
+  }
+  static std::vector<std::string> fileNames(codeGenerator* generator, bool withParts = true) {
+    ISequence<IString> names;
+    generator->fileNames(names, withParts);
+    std::vector<std::string> result;
+    for (const IString& name : names) result.push_back(name.str());
+    return result;
+  }
+  // A value of the "class" set, or "<none>" when the key is missing.
+  static std::string classValue(codeGenerator* generator, const char* key) {
+    ValueSet* value = generator->getMasterSet()->elementWithKey("class")->getChild(key);
+    return value ? value->value().str() : "<none>";
+  }
+  static std::string sql(codeGenerator* generator, const char* entry) {
+    IString text;
+    generator->generateSQL(&text, entry);
+    return text.str();
+  }
+
+  static std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Empties the output directory, which stays the current directory.
+  void clearOutputs() const {
+    for (const auto& entry : std::filesystem::directory_iterator(out_)) std::filesystem::remove_all(entry.path());
+  }
+  // Every file under the output directory, relative, sorted.
+  std::vector<std::string> outputs() const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out_))
+      if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), out_).string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  HostSession host;
+  std::string templates_;
+  std::filesystem::path out_;
+  std::filesystem::path savedDir_;
+};
+
+#endif

@@ -1,0 +1,117 @@
+// Writing the output files of a class: the snippets' texts, package
+// directories, the part-file rule, and what a failure leaves behind.
+#include "codegenfixture.hpp"
+
+namespace {
+using Names = std::vector<std::string>;
+}
+
+TEST_F(CodegenTest, EachFileIsWrittenByItsSnippet) {
+  ClassInfo* cls = classABC(langJava, "Emp", apiJDBCSkarn);
+  cls->setPackageName("com.acme");
+  cls->setClassComment("first");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  Names files = outputs();
+  ASSERT_EQ(files.size(), 15u);
+  EXPECT_TRUE(std::filesystem::is_directory(out_ / "com" / "acme"));
+  EXPECT_EQ(read("com/acme/Emp.java"),
+            "// object of Emp in package com.acme\n"
+            "  Integer A; // _HV_BUFFER1\n  String B; // _HV_BUFFER2\n  java.sql.Date C; // _HV_BUFFER3\n"
+            "// first\n");
+  EXPECT_EQ(read("com/acme/EmpDataIdManagerBeanInfo.java"), "// DataIdManagerBeanInfo of Emp in package com.acme\n");
+
+  // Inside the Java IDE host no directory is made.
+  std::filesystem::remove_all(out_ / "com");
+  host.nox = true;
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_EQ(outputs().size(), 15u);
+  EXPECT_TRUE(std::filesystem::exists(out_ / "Emp.java"));
+}
+
+TEST_F(CodegenTest, PartFilesFollowTheNotificationFlagAndTheHost) {
+  struct Case {
+    bool notifications;
+    bool kst;
+    codeGenerator::fileTypes kind;
+    std::size_t partFiles;
+    std::size_t sources;
+  };
+  const Case cases[] = {
+      {false, false, codeGenerator::noPartFiles, 0, 3},
+      {true, false, codeGenerator::noPartFiles, 6, 3},
+      {true, true, codeGenerator::noPartFiles, 0, 2},
+      {false, false, codeGenerator::allFiles, 6, 3},
+      {false, false, codeGenerator::partFilesOnly, 6, 0},
+      {true, true, codeGenerator::partFilesOnly, 6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.notifications << c.kst << c.kind);
+    clearOutputs();
+    host.kst = c.kst;
+    GlobClass::instance()->reset();
+    ClassInfo* cls = cppClass("Emp", table("EMP" + IString(static_cast<long>(&c - cases))));
+    cls->setFilename("emp");
+    cls->setNotificationEnabled(c.notifications);
+    generatorFor(cls)->generateFiles(c.kind);
+    std::size_t parts = 0, sources = 0;
+    for (const std::string& file : outputs()) (codeGenerator::isPartFile(file) ? parts : sources)++;
+    EXPECT_EQ(parts, c.partFiles);
+    EXPECT_EQ(sources, c.sources);
+  }
+  EXPECT_EQ(read("emp.vbf"), "part objectVBE of Emp\n");
+}
+
+TEST_F(CodegenTest, OutputsOfAnEarlierRunThatAreNoLongerWantedGo) {
+  ClassInfo* cls = cppClass("Emp", table("EMP"));
+  cls->setFilename("emp");
+  cls->setNotificationEnabled(true);
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_EQ(outputs().size(), 9u);
+  cls->setNotificationEnabled(false);
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_EQ(outputs(), (Names{"emp.hpp", "emp.icc", "emp.sqx"}));
+
+  // The C++ IDE host keeps its part files.
+  cls->setNotificationEnabled(true);
+  generatorFor(cls)->generateFiles(codeGenerator::allFiles);
+  host.kst = true;
+  cls->setNotificationEnabled(false);
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_EQ(outputs().size(), 9u);  // nothing is removed under the host
+}
+
+TEST_F(CodegenTest, AFailureLeavesTheEarlierOutputsWhole) {
+  ClassInfo* cls = cppClass("Emp", table("EMP"));
+  cls->setFilename("emp");
+  cls->setNotificationEnabled(false);
+  cls->setClassComment("first");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  std::string before = read("emp.hpp");
+  ASSERT_NE(before.find("// first"), std::string::npos);
+
+  // An output that cannot be written: a directory stands in its place.
+  cls->setClassComment("second");
+  std::filesystem::remove("emp.sqx");
+  std::filesystem::create_directory("emp.sqx");
+  EXPECT_KIV_MESSAGE(generatorFor(cls)->generateFiles(codeGenerator::noPartFiles), 901, "emp.sqx");
+  EXPECT_EQ(read("emp.hpp"), before);
+  EXPECT_EQ(outputs(), (Names{"emp.hpp", "emp.icc"}));  // no temporary file left either
+
+  // A Java package directory that cannot be made names the first file.
+  ClassInfo* java = classABC(langJava, "Dept", apiJDBCSkarn);
+  java->setPackageName("com.acme");
+  std::ofstream("com") << "a file";
+  EXPECT_KIV_MESSAGE(generatorFor(java)->generateFiles(codeGenerator::noPartFiles), 901, "com/acme/Dept.java");
+}
+
+TEST_F(CodegenTest, OutputPathsStayUnderTheGenerationDirectory) {
+  // Package names pass the identifier check word by word, so empty words
+  // get through to the path.
+  ClassInfo* cls = classABC(langJava, "Emp", apiJDBCSkarn);
+  for (const char* package : {".", "com..acme", "com.acme."}) {
+    SCOPED_TRACE(package);
+    cls->setPackageName(package);
+    EXPECT_KIV_MESSAGE(generatorFor(cls)->generateFiles(codeGenerator::noPartFiles), 512);
+    EXPECT_TRUE(outputs().empty());
+  }
+}

@@ -1,0 +1,1 @@
+source(class, kind) { /*// $kind$ of $class->name$ in $class->cppFileName$*/ endl }

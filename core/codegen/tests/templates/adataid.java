@@ -1,0 +1,1 @@
+objectDataId(class) { header(&class, "objectDataId") }

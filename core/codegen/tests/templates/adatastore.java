@@ -1,0 +1,1 @@
+datastore(class) { header(&class, "datastore") }

@@ -1,0 +1,2 @@
+manager(class) { header(&class, "manager") }
+dataIdManager(class) { header(&class, "dataIdManager") }

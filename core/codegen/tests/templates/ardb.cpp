@@ -1,0 +1,1 @@
+cpprdb(class) { source(&class, "cpprdb") /*// $class->DSType$*/ endl }
