@@ -1,35 +1,34 @@
 // kivmessages.hpp - message texts of the core library, by number.
 //
-// The texts live in the core's message catalog, a resource file beside the
-// library named by the sibling rule with "R1" (zorar110.res for zoracm10).
-// Callers ask for a number and up to nine arguments, which replace "%1" to
-// "%9" in the text. Every module of the system takes its messages from here.
+// The texts live in the core's message catalog, a resource module beside
+// the library named by the sibling rule with "R1" (zorar110.res for
+// zoracm10). Callers ask for a number and up to nine arguments, which
+// replace "%1" to "%9" in the text. Every module of the system takes its
+// messages from here.
 #ifndef CORE_MODEL_KIVMESSAGES_HPP
 #define CORE_MODEL_KIVMESSAGES_HPP
 
+#include "trellis/iresourcelibrary.hpp"
 #include "trellis/istring.hpp"
 
-#include <map>
-
-class KivMessages {
+class KivMessages : public IResourceLibrary {
 public:
   // The one catalog of the process, or null before the first successful
   // instance().
   static KivMessages* kivMsg;
 
   // Opens the catalog on first use and keeps it for the life of the
-  // process. A catalog that cannot be opened throws; nothing is recorded, so
-  // a later call tries again.
+  // process. A catalog that cannot be opened throws IAccessError; nothing is
+  // recorded, so a later call tries again.
   static KivMessages* instance();
 
-  // Opens the catalog of a module name (any case): "<name>.res" in lower
-  // case, looked for beside the core library, then along LD_LIBRARY_PATH.
-  // Throws IAccessError when there is none.
+  // Opens the catalog of a module name, looked for beside the core library
+  // first (a name with a "/" is the catalog's path).
   explicit KivMessages(const IString& moduleName);
-  virtual ~KivMessages();
+  ~KivMessages() override;
 
   // The text of a number, unchanged; an unknown number throws IAccessError.
-  virtual IString loadString(unsigned long id) const;
+  IString loadString(unsigned long id) const override;
   // The text with each "%k" replaced by argument k where that argument is
   // not empty; an empty argument leaves its placeholder in place. The
   // arguments are applied in order 1 to 9 on the text as changed so far, so
@@ -39,16 +38,6 @@ public:
                              const IString& arg5 = IString(), const IString& arg6 = IString(),
                              const IString& arg7 = IString(), const IString& arg8 = IString(),
                              const IString& arg9 = IString()) const;
-
-  // The file the texts were read from.
-  const IString& fileName() const { return fileName_; }
-
-private:
-  KivMessages(const KivMessages&) = delete;
-  KivMessages& operator=(const KivMessages&) = delete;
-
-  IString fileName_;
-  std::map<unsigned long, IString> texts_;
 };
 
 #endif

@@ -1,40 +1,25 @@
 // moduleidentity.cpp - records the core library's own file when it is loaded.
 #include "core/model/moduleidentity.hpp"
 
-#include <dlfcn.h>
-
 IString moduleFileName;
 IString moduleBaseName;
 
-namespace {
-
-// The loader names the object that holds this function: the core library
-// itself, wherever it was loaded from.
-void recordModuleIdentity() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&recordModuleIdentity), &info) == 0 || info.dli_fname == nullptr ||
-      *info.dli_fname == '\0')
-    return;
-  moduleFileName = info.dli_fname;
-  IString base = moduleFileName;
-  if (std::size_t slash = base.lastIndexOfAnyOf("/\\"))
-    base = base.subString(slash + 1);
-  if (std::size_t dot = base.lastIndexOf('.'))
-    base.remove(dot);
-  moduleBaseName = base.upperCase();
+const IModuleIdentity& coreModule() {
+  // Any address inside this library names it, wherever it was loaded from.
+  static const char anchor = 0;
+  static const IModuleIdentity identity = IModuleIdentity::containing(&anchor);
+  return identity;
 }
 
-// Runs after moduleFileName and moduleBaseName are constructed: static
-// objects of one file are initialised in order of definition.
+namespace {
+
+// Defined after the two texts, so it runs after they are constructed:
+// static objects of one file are initialised in order of definition.
 struct ModuleIdentityRecorder {
-  ModuleIdentityRecorder() { recordModuleIdentity(); }
+  ModuleIdentityRecorder() {
+    moduleFileName = coreModule().fileName();
+    moduleBaseName = IString(coreModule().baseName()).upperCase();
+  }
 } recorder;
 
 }  // namespace
-
-IString siblingModuleName(const IString& baseName, const IString& code) {
-  IString name = baseName;
-  if (name.length() < 4)
-    name.leftJustify(4);
-  return name.overlayWith(code.view(), 5).upperCase();
-}

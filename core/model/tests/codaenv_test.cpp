@@ -86,10 +86,6 @@ TEST(codaEnv, ModuleIdentityNamesTheLoadedLibrary) {
   EXPECT_TRUE(moduleFileName.endsWith("/zoracm10.so"));
   EXPECT_EQ(codaEnv::getDllDir() + "/zoracm10.so", moduleFileName);
   EXPECT_TRUE(fs::exists(codaEnv::getExeDir().str()));
-
-  EXPECT_EQ(siblingModuleName("ZORACM10", "R1"), "ZORAR110");
-  EXPECT_EQ(siblingModuleName("KESACM40", "KV"), "KESAKV40");
-  EXPECT_EQ(siblingModuleName("AB", "R1"), "AB  R1");
 }
 
 TEST_F(codaEnvInScratchDir, FailedChangeOfDirectoryRaises606AndStaysPut) {

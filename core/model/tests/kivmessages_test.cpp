@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -15,37 +15,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A catalog of its own in a temporary folder that the lookup reaches
-// through LD_LIBRARY_PATH.
+// A catalog of its own in a temporary folder, opened by its path.
 class ScratchCatalog : public ::testing::Test {
 protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("kivmsg-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "zzzzt110.res") << "# a comment line\n"
-                                         << "1\t%1-%2\n"
-                                         << "2\t%1 and %1 again\n"
-                                         << "3\tline\\none\\ttab \\\\ back\r\n";
-    const char* old = std::getenv("LD_LIBRARY_PATH");
-    oldPath_ = old ? old : "";
-    hadPath_ = old != nullptr;
-    ::setenv("LD_LIBRARY_PATH", (dir_.string() + ":" + oldPath_).c_str(), 1);
+    std::ofstream(path()) << "1\t%1-%2\n"
+                          << "2\t%1 and %1 again\n";
   }
-  void TearDown() override {
-    if (hadPath_)
-      ::setenv("LD_LIBRARY_PATH", oldPath_.c_str(), 1);
-    else
-      ::unsetenv("LD_LIBRARY_PATH");
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path() const { return (dir_ / "zzzzt110.res").string(); }
 
   fs::path dir_;
-  std::string oldPath_;
-  bool hadPath_ = false;
 };
 
 TEST_F(ScratchCatalog, PlaceholdersAreFilledInOrderAndEmptyOnesKept) {
-  KivMessages messages("ZZZZT110");
+  KivMessages messages(path().c_str());
   struct Case {
     unsigned long id;
     const char* arg1;
@@ -63,7 +49,6 @@ TEST_F(ScratchCatalog, PlaceholdersAreFilledInOrderAndEmptyOnesKept) {
     EXPECT_EQ(messages.loadString(c.id, c.arg1, c.arg2), c.expected);
   }
   EXPECT_EQ(messages.loadString(1), "%1-%2");
-  EXPECT_EQ(messages.loadString(3), "line\none\ttab \\ back");
   EXPECT_THROW(messages.loadString(4), IAccessError);
 }
 
