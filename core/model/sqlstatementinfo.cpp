@@ -1,0 +1,35 @@
+// sqlstatementinfo.cpp - the SQL statement of a method and its parameters.
+#include "core/model/sqlstatementinfo.hpp"
+
+#include "core/model/sqlparaminfo.hpp"
+
+SqlStatementInfo::SqlStatementInfo(const IString& name, const IString& statementClause,
+                                   const IString& whereClause)
+    : InfoItem(name), statementClause_(statementClause), whereClause_(whereClause) {}
+
+SqlStatementInfo::SqlStatementInfo(SqlStatementInfo* source)
+    : statementClause_(source->statementClause_), whereClause_(source->whereClause_) {
+  setName(source->getName());
+  for (SqlParamInfo* param : source->params_) params_.push_back(new SqlParamInfo(param));
+}
+
+SqlStatementInfo::~SqlStatementInfo() { delAllParameters(); }
+
+bool SqlStatementInfo::operator==(const SqlStatementInfo& other) const {
+  if (getName() != other.getName() || statementClause_ != other.statementClause_ ||
+      whereClause_ != other.whereClause_ || params_.size() != other.params_.size())
+    return false;
+  for (std::size_t i = 0; i < params_.size(); ++i)
+    if (!(*params_[i] == *other.params_[i])) return false;
+  return true;
+}
+
+void SqlStatementInfo::addParameter(SqlParamInfo* param) { params_.push_back(param); }
+
+void SqlStatementInfo::delAllParameters() {
+  // Empty the list before deleting, so observers told of a deletion never
+  // see a parameter that is already gone.
+  std::vector<SqlParamInfo*> doomed;
+  doomed.swap(params_);
+  for (SqlParamInfo* param : doomed) delete param;
+}

@@ -1,0 +1,45 @@
+// sqlstatementinfo.hpp - the SQL statement of a method and its parameters.
+//
+// A statement keeps two texts: the statement clause (a user-defined
+// method's whole statement, or the fixed part of a predefined query) and the
+// where clause that the developer writes for a predefined query. It owns its
+// host-variable parameters, in the order their markers appear.
+#ifndef CORE_MODEL_SQLSTATEMENTINFO_HPP
+#define CORE_MODEL_SQLSTATEMENTINFO_HPP
+
+#include "core/model/infoitem.hpp"
+
+#include <vector>
+
+class SqlParamInfo;
+
+class SqlStatementInfo : public InfoItem {
+public:
+  SqlStatementInfo(const IString& name, const IString& statementClause, const IString& whereClause);
+  // A deep copy: every parameter is copied, none is shared.
+  explicit SqlStatementInfo(SqlStatementInfo* source);
+  ~SqlStatementInfo() override;
+
+  // Same name, clauses and parameters position by position.
+  bool operator==(const SqlStatementInfo& other) const;
+
+  const IString& getStatementClause() const { return statementClause_; }
+  const IString& getWhereClause() const { return whereClause_; }
+  void setStatementClause(const IString& clause) { statementClause_ = clause; }
+  void setWhereClause(const IString& clause) { whereClause_ = clause; }
+
+  const std::vector<SqlParamInfo*>& getParameters() const { return params_; }
+  // Takes the parameter.
+  void addParameter(SqlParamInfo* param);
+  void delAllParameters();
+
+private:
+  SqlStatementInfo(const SqlStatementInfo&) = delete;
+  SqlStatementInfo& operator=(const SqlStatementInfo&) = delete;
+
+  std::vector<SqlParamInfo*> params_;  // owned
+  IString statementClause_;
+  IString whereClause_;
+};
+
+#endif
