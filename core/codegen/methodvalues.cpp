@@ -3,8 +3,22 @@
 // "dataIdMngrUDM" of the set "class", and the host variables of a query.
 #include "core/codegen/codegenerator.hpp"
 
+#include "core/model/attributetypes.hpp"
 #include "core/model/classinfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "zoragn/value_sets.hpp"
+
+namespace {
+
+const char* flag(bool value) { return value ? "true" : "false"; }
+
+IString capitalized(const IString& text) {
+  if (text.isEmpty()) return text;
+  IString head = text.subString(1, 1);
+  return head.upperCase() + text.subString(2);
+}
+
+}  // namespace
 
 void codeGenerator::addPdqSubs(const ClassInfo*, CompositeSet* classSet) {
   classSet->addSet(new ListSet("pdqMethod"));
@@ -21,4 +35,35 @@ void codeGenerator::addUserMethods(const ClassInfo*, CompositeSet* classSet) {
   classSet->addSet(new ListSet("dataIdMngrUDM"));
 }
 
-void codeGenerator::addQueryParameterSubs(const ClassInfo*, const std::vector<SqlParamInfo*>&, ListSet*) {}
+// The host variables of a query become inputs of the generated manager:
+// each takes the type that a new attribute of its SQL type would get.
+void codeGenerator::addQueryParameterSubs(const ClassInfo* cls, const std::vector<SqlParamInfo*>& params,
+                                          ListSet* list) {
+  long m = 0;
+  for (const SqlParamInfo* param : params) {
+    const columnType& type = param->getColumnType();
+    const AttributeDescription& description = cls->getAttributeTypes()->description(type.getSqlEnum());
+    const AttributeMapping* mapping = description.getDefaultMapping(param->isNullable());
+    auto* element = new CompositeSet("mngrAttr");
+    list->addSet(element);
+    auto add = [&](const char* key, const IString& value) { element->addSingleSet(key, value); };
+    add("name", param->getName());
+    add("displayName", param->getName());
+    add("Name", capitalized(param->getName()));
+    add("type", mapping->getType());
+    add("size", "0");
+    add("length", IString(param->getLength()));
+    add("isNullable", flag(param->isNullable()));
+    add("SQLType", description.getSqlType().getName());
+    add("precision", IString(param->getPrecision()));
+    add("scale", IString(param->getScale()));
+    add("isAttribute", "true");
+    add("isInput", "true");
+    add("usrcomment", "");
+    add("shortDesc", "");
+    add("comment", "");
+    add("UDTBaseType", type.getUserDefinedType().isEmpty() ? IString() : type.getBaseType());
+    add("hostBufferName", "_HV_VOBUFFER" + IString(++m));
+    if (language_ == langCpp) add("hostBufferType", mapping->getHostBufferType());
+  }
+}

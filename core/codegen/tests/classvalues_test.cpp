@@ -132,3 +132,29 @@ TEST_F(CodegenTest, AClassWithoutAttributesCountsAsAllDataIds) {
   EXPECT_EQ(classValue(generator, "allDataIds"), "true");
   EXPECT_EQ(classValue(generator, "genDataId"), "false");
 }
+
+TEST_F(CodegenTest, AQueryClassOffersItsHostVariablesToTheManager) {
+  auto* query = new ValueObjectInfo(QualName(dbSkarn, "SALES", "ADMIN", "BYDEPT"), "SELECT A FROM T WHERE D = ?");
+  ColumnSetDictionary::instance()->createVO(query);
+  ClassInfo* cls = cppClass("Emp", query);
+  attribute(cls, column(query, "A"));
+  codeGenerator* generator = generatorFor(cls);
+  EXPECT_EQ(classValue(generator, "isVO"), "true");
+  EXPECT_EQ(classValue(generator, "VOStatement"), "SELECT A FROM T WHERE D = ?");
+  EXPECT_EQ(classValue(generator, "hasMngrAttr"), "false");
+  EXPECT_EQ(listSize(generator, "mngrAttr"), 0u);
+
+  query->addSqlParam(new SqlParamInfo("dept", columnType(tDECIMAL, dbSkarn), 7, 2, "Y"));
+  generator->resolve(cls);
+  EXPECT_EQ(classValue(generator, "hasMngrAttr"), "true");
+  ASSERT_EQ(listSize(generator, "mngrAttr"), 1u);
+  const AttributeMapping* mapping =
+      cls->getAttributeTypes()->description(columnType(tDECIMAL, dbSkarn).getSqlEnum()).getDefaultMapping(true);
+  const Pairs expected = {
+      {"name", "dept"}, {"Name", "Dept"}, {"size", "0"}, {"precision", "7"}, {"scale", "2"},
+      {"isNullable", "true"}, {"SQLType", "DECIMAL"}, {"isAttribute", "true"}, {"isInput", "true"},
+      {"comment", ""}, {"UDTBaseType", ""}, {"hostBufferName", "_HV_VOBUFFER1"}};
+  for (const auto& [key, value] : expected) EXPECT_EQ(elementValue(generator, "mngrAttr", 0, key), value) << key;
+  EXPECT_EQ(elementValue(generator, "mngrAttr", 0, "type"), mapping->getType().str());
+  EXPECT_EQ(elementValue(generator, "mngrAttr", 0, "hostBufferType"), mapping->getHostBufferType().str());
+}

@@ -5,6 +5,7 @@
 #define CORE_CODEGEN_TESTS_CODEGENFIXTURE_HPP
 
 #include "core/codegen/codegenerator.hpp"
+#include "core/model/attributetypes.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/tests/modelfixture.hpp"

@@ -90,7 +90,7 @@ TEST_F(CodegenTest, JavaQueryClassWithHostVariablesGetsAManagerForm) {
   attribute(cls, column(query, "A"));
   codeGenerator* generator = generatorFor(cls);
   EXPECT_EQ(fileNames(generator).size(), 9u);
-  query->addSqlParam(new SqlParamInfo("dept"));
+  query->addSqlParam(new SqlParamInfo("dept", columnType(tINTEGER, dbSkarn)));
   generator->resolve(cls);
   Names files = fileNames(generator);
   ASSERT_EQ(files.size(), 10u);
