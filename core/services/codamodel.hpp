@@ -1,0 +1,166 @@
+// codamodel.hpp - the root of a session.
+//
+// One codaModel per process, reached through codaModel::instance(). It
+// makes sure the three dictionaries of the mapping exist and empties them on
+// reset, owns the mapping-file front (which keeps the session name and the
+// generation settings) and runs every long operation as an action object on
+// its background executor, or at once on the calling thread when the caller
+// asks for that. Observers learn about status texts, batch updates, loads,
+// saves, generation and mapping through the notification ids below; those
+// sent while an action works arrive on the worker thread, completions and
+// IDAOnThread::iExceptionOccurredId on the thread that started the action.
+//
+// A host bridge derives its own model and stores it in pCodaModel before
+// anything calls instance(); its constructor replaces the front. Whichever
+// model is constructed last answers the model objects' questions about the
+// session (batch update, Java IDE host).
+#ifndef CORE_SERVICES_CODAMODEL_HPP
+#define CORE_SERVICES_CODAMODEL_HPP
+
+#include "core/model/kivtypes.hpp"
+#include "core/model/modelsession.hpp"
+#include "core/services/modelservices.hpp"
+#include "trellis/inotifier.hpp"
+#include "trellis/isequence.hpp"
+#include "trellis/istring.hpp"
+
+class ClassInfo;
+class DbInfo;
+class IDAOnThread;
+class KivIO;
+
+class codaModel : public IStandardNotifier, public ModelSession {
+public:
+  static const INotificationId batchUpdateStartId;
+  static const INotificationId batchUpdateStopId;
+  static const INotificationId mapCreateClassId;  // event data: the ClassInfo*
+  static const INotificationId mapCreateTableId;  // event data: the columnSetInfo*
+  static const INotificationId modelResetPendingId;
+  static const INotificationId codeGeneratedId;
+  static const INotificationId codeGeneratedAllId;
+  static const INotificationId validatedId;  // event data: the result, a flag
+  static const INotificationId tableNamesAvailId;
+  static const INotificationId spNamesAvailId;
+  static const INotificationId spAddedId;  // event data: the parameter-read result, a flag
+  static const INotificationId statusId;
+  static const INotificationId kivLoadId;  // event data: the load result code
+  static const INotificationId kivSaveId;
+  static const INotificationId mapCompleteId;
+  static const INotificationId kstStartGUIId;
+  static const INotificationId kstStopGUIId;
+
+  // The installed model.
+  static codaModel* pCodaModel;
+  // The installed model; on the first call with none, a plain one.
+  static codaModel* instance();
+
+  codaModel();
+  ~codaModel() override;
+
+  codaModel(const codaModel&) = delete;
+  codaModel& operator=(const codaModel&) = delete;
+
+  // --- host
+  bool isNoxModel() const override;
+  bool isKstModel() const override;
+  virtual IString getNodeName() const;
+  virtual IString getPackageName() const;
+  // Releases a host connection before the process ends.
+  virtual void cleanForExit();
+  bool isExitRequested() const { return exitRequested_; }
+  void setExitRequested(bool requested) { exitRequested_ = requested; }
+  void setKstSessionName(const IString& name) { kstSessionName_ = name; }
+  IString getKstSessionName() const override { return kstSessionName_; }
+  void setKstDirName(const IString& name) { kstDirName_ = name; }
+  const IString& getKstDirName() const { return kstDirName_; }
+
+  // --- session state
+  // Empties the session: classes, then column sets, then databases; the
+  // catalog plug-ins are registered anew on next use.
+  void reset();
+  bool isBatchUpdate() const override { return batchUpdate_; }
+  void setBatchUpdate(bool batch) { batchUpdate_ = batch; }
+  // The model's own flag only.
+  void setDirty(bool dirty) { dirty_ = dirty; }
+  // True when the model or any dictionary (and so any element) is dirty.
+  bool isDirty() const;
+  void resetDirty();
+
+  // --- session name, kept by the front
+  KivIO* getKivIO() const { return front_; }
+  IString getSessionName() const override;
+  bool sessionNameExists(const IString& name) const;
+  virtual void setSessionName(const IString& name);
+  // A plain session forgets its name; host models keep theirs.
+  virtual void resetSessionName();
+
+  // --- status text: a message of the core's catalog
+  const IString& getStatus() const { return status_; }
+  void setStatus(unsigned long messageId);
+  void setStatus(unsigned long messageId, const IString& arg1);
+
+  // --- generation settings, kept by the front
+  IString getGenDirectory() const;
+  // The directory generation writes into: the current one when the front
+  // says so, else the generation directory.
+  IString getGenToDirectory() const;
+  void setGenDirectory(const IString& directory);
+  void setGenToCWD(bool toCurrentDirectory);
+  bool isGenToCWD() const;
+  IString getPackagePath() const;
+  // Appends to existing each output file of cls that exists already in the
+  // directory generation would write into; true when there was one.
+  bool filesExist(ISequence<IString>& existing, ClassInfo* cls);
+
+  // --- long operations; background true runs them on the executor
+  virtual void generate(ClassInfo* cls, bool background);
+  // Looks the class up by its exact name; a directory that is not empty
+  // becomes the current one and stays so.
+  virtual void generate(const IString& className, const IString& directory, bool background);
+  virtual void generateAll(const IString& directory, bool background);
+  void kivSave(const IString& file, bool background);
+  void kivExport(const IString& file, bool background);
+  // In the foreground the load result code; in the background true at once,
+  // the code following with kivLoadId.
+  unsigned char kivLoad(const IString& file, bool background);
+  unsigned char kivImport(const IString& file, bool background);
+
+  // --- catalog operations; always in the background, except through an
+  // ODBC module, whose catalog is read on the calling thread
+  void getTableNames(QualNameSeq& names, RDBModule* module, const IString& database, const IString& owner,
+                     const IString& name, const IString& type);
+  void dbGetStoredProcNames(ISequence<IString>& names, DbInfo* db);
+  void addSpFromDb(const IString& procedure, DbInfo* db);
+  // Always in the background; the result comes with validatedId.
+  void validatePO(ClassInfo* cls, const IString& statement, MngColInfoSeq& columns, SqlParamInfoPtrSeq& params);
+  // Maps each table to a class: in the background when asked, except
+  // through an ODBC module.
+  void createPOs(const QualNameSeq& tables, RDBModule* module, genDataAPI api, genLanguage language,
+                 const IString& classComment, bool background);
+
+  // The executor the model's actions run on. The runtime may delete it
+  // when the last window closes; the model then makes a new one on next use.
+  IDAOnThread* getExecutor();
+
+protected:
+  // For host models: replaces the front (taking it) and deletes the old one.
+  void setKivIO(KivIO* front);
+
+private:
+  class ExecutorWatch;
+  // Whether a catalog operation through module may leave the calling thread.
+  static bool mayRunInBackground(RDBModule* module);
+  static RDBModule* moduleOf(DbInfo* db);
+
+  IDAOnThread* worker_ = nullptr;
+  ExecutorWatch* watch_ = nullptr;
+  KivIO* front_ = nullptr;
+  bool dirty_ = false;
+  bool batchUpdate_ = false;
+  IString status_;
+  bool exitRequested_ = false;
+  IString kstDirName_;
+  IString kstSessionName_;
+};
+
+#endif

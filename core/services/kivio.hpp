@@ -1,0 +1,110 @@
+// kivio.hpp - the session's link to its mapping file.
+//
+// KivIO is named after the session's mapping file and offers loading,
+// saving, importing and exporting the whole session, and the generation
+// settings stored with it. The file format belongs to the mapping-file
+// library, which is loaded on first use by module name (the core's own base
+// name with "KV" over characters 5 and 6: zorakv10 beside zoracm10) and
+// called through three entry points looked up by name:
+//
+//   extern "C" void kivSave3(std::ostream&);            writes version-3 text
+//   extern "C" int kivLoad3(std::istream&);             reads version-3 text
+//   extern "C" unsigned char kivLoad2(const IString&);  converts a version 1
+//                                                       or 2 file and loads it
+//
+// The environment variable KIV_LIB_<NAME> (KIV_LIB_ZORAKV10) names another
+// file for the library, the way the platform's own libraries are replaced.
+//
+// FileKivIO works on plain files; the host bridges derive their fronts from
+// it to tell their IDE about the files they load and save.
+#ifndef CORE_SERVICES_KIVIO_HPP
+#define CORE_SERVICES_KIVIO_HPP
+
+#include "core/model/infoitem.hpp"
+#include "trellis/istring.hpp"
+
+#include <iosfwd>
+
+class IDynamicLinkLibrary;
+
+using KivSave3Entry = void (*)(std::ostream&);
+using KivLoad3Entry = int (*)(std::istream&);
+using KivLoad2Entry = unsigned char (*)(const IString&);
+
+class KivIO : public InfoItem {
+public:
+  // What loading or importing a file gave, as the mapping-file library
+  // reports it.
+  enum LoadResult : unsigned char {
+    LoadOk = 0,                  // a version-3 file
+    LoadConverted = 2,           // a version 1 or 2 file, converted
+    LoadUnsupportedLanguage = 3  // classes of a language this variant lacks were left out
+  };
+
+  // The mapping-file library once loaded, shared by every front.
+  static IDynamicLinkLibrary* kivFileDll;
+
+  explicit KivIO(const IString& sessionName);
+  // Unloads the mapping-file library; the next use loads it again.
+  ~KivIO() override;
+
+  virtual unsigned char kivLoad(const IString& file) = 0;
+  virtual void kivSave(const IString& file) = 0;
+  // Adds a file's content to the session and marks the session dirty; the
+  // session keeps its name. A file that does not begin like a mapping file
+  // is refused (message 315) and a file that fails halfway is taken back:
+  // a failed import leaves the session as it was.
+  virtual unsigned char kivImport(const IString& file);
+  // Writes the session to a file; the session keeps its name and reads
+  // dirty afterwards exactly when it did before.
+  virtual void kivExport(const IString& file);
+  virtual bool doesNameExist(const IString& name) const = 0;
+  virtual IString getGenerateDirectory() const = 0;
+  virtual void setGenerateDirectory(const IString& directory) = 0;
+  virtual void setGenToCWD(bool toCurrentDirectory) = 0;
+  virtual bool isGenToCWD() const = 0;
+  virtual IString getPackagePath() const = 0;
+
+  // Loads the library on first use; IAccessError when it is missing.
+  static IDynamicLinkLibrary* getKivFileDLL();
+  static void kivSaveToStream(std::ostream& out);
+  // The stream must stand at the start of the file.
+  static unsigned char kivLoadFromStream(std::istream& in);
+  // True when the file opens for reading.
+  static bool doesFileExist(const IString& file);
+
+private:
+  static IString kivFileDllName();
+  // Begins with "KIV1": version 3 text or a version 1 or 2 file.
+  static bool looksLikeMappingFile(const IString& file);
+};
+
+class FileKivIO : public KivIO {
+public:
+  explicit FileKivIO(const IString& sessionName);
+  ~FileKivIO() override;
+
+  // Names the session after the file, then reads it: a file that begins
+  // with "KIV103" through the version-3 reader, anything else (a missing or
+  // short file too) through the version 1/2 converter, inside batch-update
+  // notifications.
+  unsigned char kivLoad(const IString& file) override;
+  // Names the session after the file, then writes it. The text goes to a
+  // temporary file beside the target, which replaces the target only when
+  // everything was written, so a failed save leaves the previous file as it
+  // was; the session is clean only after success. Any failure to create or
+  // write the file is message 313.
+  void kivSave(const IString& file) override;
+  bool doesNameExist(const IString& name) const override;
+  IString getGenerateDirectory() const override { return generateDirectory_; }
+  void setGenerateDirectory(const IString& directory) override;
+  void setGenToCWD(bool toCurrentDirectory) override { genToCWD_ = toCurrentDirectory; }
+  bool isGenToCWD() const override { return genToCWD_; }
+  IString getPackagePath() const override { return IString(); }
+
+private:
+  IString generateDirectory_;
+  bool genToCWD_ = true;
+};
+
+#endif

@@ -1,0 +1,343 @@
+// modelactions.cpp - the model root's background actions.
+#include "core/services/modelactions.hpp"
+
+#include "core/codegen/codegenerator.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/codadebug.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/services/codamodel.hpp"
+#include "core/services/kivio.hpp"
+#include "trellis/iexception.hpp"
+#include "trellis/itrace.hpp"
+
+#include <string>
+
+namespace {
+
+ModelServices& services() { return ModelServices::current(); }
+
+// Writes a class's output files into the current directory: all but the
+// part files, unless the class asks for those too.
+void generateClass(ClassInfo* cls) {
+  codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
+  if (generator == nullptr) codaDebug::assertFailed("pGen != 0", __LINE__, __FILE__);
+  generator->resolve(cls);
+  generator->generateFiles(codeGenerator::noPartFiles);
+}
+
+// Status ids of the model's catalog, mapping-file and generation work.
+enum : unsigned long {
+  statusGenerating = 700,
+  statusGenerated = 701,
+  statusConnecting = 702,
+  statusListingTables = 704,
+  statusDescribing = 705,
+  statusReady = 706,
+  statusListingProcedures = 707,
+  statusReadingProcedure = 708,
+  statusSaving = 709,
+  statusSaved = 710,
+  statusLoading = 713,
+  statusLoaded = 714,
+  statusMapping = 716
+};
+
+}  // namespace
+
+// --- ModelOnThreadAction
+
+ModelOnThreadAction::ModelOnThreadAction(codaModel* model) : IDAOnThreadAction(model) {}
+
+ModelOnThreadAction::~ModelOnThreadAction() = default;
+
+codaModel* ModelOnThreadAction::model() const { return static_cast<codaModel*>(notifier()); }
+
+IDAActionReference ModelOnThreadAction::run(ModelOnThreadAction* action, bool background) {
+  IDAActionReference reference(action);
+  reference.executeOn(background ? action->model()->getExecutor() : nullptr);
+  return reference;
+}
+
+// --- GenerateOnThreadAction
+
+GenerateOnThreadAction::GenerateOnThreadAction(codaModel* model, ClassInfo* cls)
+    : ModelOnThreadAction(model), class_(cls) {}
+
+GenerateOnThreadAction::~GenerateOnThreadAction() = default;
+
+void GenerateOnThreadAction::execute() {
+  ITraceScope scope("GenerateOnThreadAction::execute()", __LINE__);
+  codaModel* m = model();
+  m->setStatus(statusGenerating, class_->getName());
+  savedDirectory_ = codaEnv::getCWD();
+  codaEnv::setCWD(m->getGenToDirectory());
+  class_->setGenerated(false);
+  class_->setPackagePath(m->getPackagePath());
+  generateClass(class_);
+}
+
+void GenerateOnThreadAction::executeComplete() {
+  class_->setGenerated(true);
+  codaEnv::setCWD(savedDirectory_);
+  model()->setStatus(statusGenerated);
+  model()->notifyObservers(codaModel::codeGeneratedId);
+}
+
+void GenerateOnThreadAction::executeCompleteException() {
+  if (!savedDirectory_.isEmpty()) codaEnv::setCWD(savedDirectory_);
+}
+
+// --- GenerateAllOnThreadAction
+
+GenerateAllOnThreadAction::GenerateAllOnThreadAction(codaModel* model, bool clearGenerated)
+    : ModelOnThreadAction(model), clearGenerated_(clearGenerated) {}
+
+GenerateAllOnThreadAction::~GenerateAllOnThreadAction() = default;
+
+void GenerateAllOnThreadAction::execute() {
+  ITraceScope scope("GenerateAllOnThreadAction::execute()", __LINE__);
+  codaModel* m = model();
+  savedDirectory_ = codaEnv::getCWD();
+  codaEnv::setCWD(m->getGenToDirectory());
+  for (const auto& entry : GlobClass::instance()->getClsDict()) {
+    current_ = entry.second;
+    m->setStatus(statusGenerating, current_->getName());
+    if (clearGenerated_) current_->setGenerated(false);
+    current_->setPackagePath(m->getPackagePath());
+    generateClass(current_);
+    current_->setGenerated(true);
+    m->notifyObservers(codaModel::codeGeneratedId);
+  }
+}
+
+void GenerateAllOnThreadAction::executeComplete() {
+  codaEnv::setCWD(savedDirectory_);
+  model()->setStatus(statusGenerated);
+  model()->notifyObservers(codaModel::codeGeneratedAllId);
+}
+
+void GenerateAllOnThreadAction::executeCompleteException() {
+  if (!savedDirectory_.isEmpty()) codaEnv::setCWD(savedDirectory_);
+}
+
+// --- ValidateOnThreadAction
+
+ValidateOnThreadAction::ValidateOnThreadAction(codaModel* model, ClassInfo* cls, const IString& statement,
+                                               MngColInfoSeq& columns, SqlParamInfoPtrSeq& params)
+    : ModelOnThreadAction(model), columns_(columns), params_(params), class_(cls), statement_(statement) {}
+
+ValidateOnThreadAction::~ValidateOnThreadAction() = default;
+
+IString ValidateOnThreadAction::qualify(const IString& statement, const IString& qualifier) {
+  static const std::string marker = "%QUAL%";
+  std::string text = statement.str();
+  std::string replacement = qualifier.isEmpty() ? std::string() : qualifier.str() + ".";
+  for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + replacement.size()))
+    text.replace(at, marker.size(), replacement);
+  return IString(text);
+}
+
+void ValidateOnThreadAction::execute() {
+  ITraceScope scope("ValidateOnThreadAction::execute()", __LINE__);
+  const QualName& qualName = class_->getUQualName();
+  statement_ = qualify(statement_, qualName.getQualifier());
+  RDBModule* module = services().createRDBModule(qualName.getDatastore());
+  model()->setStatus(statusConnecting, qualName.getDatabase());
+  services().connect(*module, qualName.getDatabase());
+  model()->setStatus(statusDescribing);
+  result_ = services().getStatementInfo(*module, statement_, columns_, params_);
+}
+
+void ValidateOnThreadAction::executeComplete() {
+  model()->setStatus(statusReady);
+  model()->notifyObservers(INotificationEvent(codaModel::validatedId, *model(), IEventData(result_)));
+}
+
+void ValidateOnThreadAction::executeCompleteException() {}
+
+// --- GetTablesOnThreadAction
+
+GetTablesOnThreadAction::GetTablesOnThreadAction(codaModel* model, RDBModule* module, const IString& database,
+                                                 QualNameSeq& names, const IString& owner, const IString& name,
+                                                 const IString& type)
+    : ModelOnThreadAction(model), names_(names), module_(module), database_(database), owner_(owner),
+      name_(name), type_(type) {}
+
+GetTablesOnThreadAction::~GetTablesOnThreadAction() = default;
+
+void GetTablesOnThreadAction::execute() {
+  ITraceScope scope("GetTablesOnThreadAction::execute()", __LINE__);
+  model()->setStatus(statusConnecting, database_);
+  services().connect(*module_, database_);
+  model()->setStatus(statusListingTables);
+  services().getTableNames(*module_, names_, owner_, name_, type_);
+}
+
+void GetTablesOnThreadAction::executeComplete() {
+  model()->setStatus(statusReady);
+  model()->notifyObservers(codaModel::tableNamesAvailId);
+}
+
+void GetTablesOnThreadAction::executeCompleteException() {}
+
+// --- GetSpNamesOnThreadAction
+
+GetSpNamesOnThreadAction::GetSpNamesOnThreadAction(codaModel* model, RDBModule* module, const IString& database,
+                                                   ISequence<IString>& names)
+    : ModelOnThreadAction(model), names_(names), module_(module), database_(database) {}
+
+GetSpNamesOnThreadAction::~GetSpNamesOnThreadAction() = default;
+
+void GetSpNamesOnThreadAction::execute() {
+  ITraceScope scope("GetSpNamesOnThreadAction::execute()", __LINE__);
+  model()->setStatus(statusConnecting, database_);
+  services().connect(*module_, database_);
+  model()->setStatus(statusListingProcedures);
+  services().getStoreProcs(*module_, names_);
+}
+
+void GetSpNamesOnThreadAction::executeComplete() {
+  model()->setStatus(statusReady);
+  model()->notifyObservers(codaModel::spNamesAvailId);
+}
+
+void GetSpNamesOnThreadAction::executeCompleteException() {}
+
+// --- AddSpOnThreadAction
+
+AddSpOnThreadAction::AddSpOnThreadAction(codaModel* model, RDBModule* module, const IString& database,
+                                         const IString& procedure, DbInfo* db)
+    : ModelOnThreadAction(model), module_(module), procedure_(procedure), database_(database), db_(db) {}
+
+AddSpOnThreadAction::~AddSpOnThreadAction() = default;
+
+void AddSpOnThreadAction::execute() {
+  ITraceScope scope("AddSpOnThreadAction::execute()", __LINE__);
+  model()->setStatus(statusConnecting, database_);
+  services().connect(*module_, database_);
+  model()->setStatus(statusReadingProcedure, procedure_);
+  SqlParamInfoPtrSeq params;
+  try {
+    result_ = services().getStoreProcParams(*module_, procedure_, params);
+  } catch (...) {
+    for (SqlParamInfo* param : params) delete param;
+    throw;
+  }
+  // The procedure is added even when its parameters could not be read.
+  auto* procedure = new StoredProcedureInfo(procedure_);
+  // A procedure keeps no parameters yet.
+  for (SqlParamInfo* param : params) delete param;
+  try {
+    db_->addSP(procedure);
+  } catch (...) {
+    delete procedure;
+    throw;
+  }
+}
+
+void AddSpOnThreadAction::executeComplete() {
+  model()->setStatus(statusReady);
+  model()->notifyObservers(INotificationEvent(codaModel::spAddedId, *model(), IEventData(result_)));
+}
+
+void AddSpOnThreadAction::executeCompleteException() {}
+
+// --- KivLoadOnThreadAction
+
+KivLoadOnThreadAction::KivLoadOnThreadAction(codaModel* model, const IString& file, bool import)
+    : ModelOnThreadAction(model), import_(import), file_(file) {}
+
+KivLoadOnThreadAction::~KivLoadOnThreadAction() = default;
+
+void KivLoadOnThreadAction::execute() {
+  ITraceScope scope("KivLoadOnThreadAction::execute()", __LINE__);
+  codaModel* m = model();
+  m->setStatus(statusLoading);
+  m->setBatchUpdate(true);
+  try {
+    if (import_) {
+      result_ = m->getKivIO()->kivImport(file_);
+      m->setDirty(true);
+    } else {
+      result_ = m->getKivIO()->kivLoad(file_);
+    }
+  } catch (const IException&) {
+    // A failed load leaves an empty session. A failed import leaves the
+    // session as it was: the front checks the file first and puts back
+    // what a half-read file added. Either way observers that saw a batch
+    // start see its end.
+    if (!import_) m->reset();
+    m->notifyObservers(codaModel::batchUpdateStopId);
+    m->setStatus(statusReady);
+    throw;
+  }
+}
+
+void KivLoadOnThreadAction::executeComplete() {
+  model()->setBatchUpdate(false);
+  model()->setStatus(statusLoaded);
+  model()->notifyObservers(
+      INotificationEvent(codaModel::kivLoadId, *model(), IEventData(static_cast<unsigned long>(result_))));
+}
+
+void KivLoadOnThreadAction::executeCompleteException() { model()->setBatchUpdate(false); }
+
+// --- KivSaveOnThreadAction
+
+KivSaveOnThreadAction::KivSaveOnThreadAction(codaModel* model, const IString& file, bool exportOnly)
+    : ModelOnThreadAction(model), export_(exportOnly), file_(file) {}
+
+KivSaveOnThreadAction::~KivSaveOnThreadAction() = default;
+
+void KivSaveOnThreadAction::execute() {
+  ITraceScope scope("KivSaveOnThreadAction::execute()", __LINE__);
+  codaModel* m = model();
+  m->setStatus(statusSaving);
+  if (export_) {
+    bool wasDirty = m->isDirty();
+    m->getKivIO()->kivExport(file_);
+    m->setDirty(wasDirty);
+  } else {
+    m->getKivIO()->kivSave(file_);
+  }
+}
+
+void KivSaveOnThreadAction::executeComplete() {
+  model()->setStatus(statusSaved);
+  model()->notifyObservers(codaModel::kivSaveId);
+}
+
+void KivSaveOnThreadAction::executeCompleteException() {}
+
+// --- MapPOsOnThreadAction
+
+MapPOsOnThreadAction::MapPOsOnThreadAction(codaModel* model, const QualNameSeq& tables, RDBModule* module,
+                                           genDataAPI api, genLanguage language, const IString& classComment)
+    : ModelOnThreadAction(model), tables_(tables), api_(api), language_(language), classComment_(classComment),
+      module_(module) {}
+
+MapPOsOnThreadAction::~MapPOsOnThreadAction() = default;
+
+void MapPOsOnThreadAction::execute() {
+  ITraceScope scope("MapPOsOnThreadAction::execute()", __LINE__);
+  codaModel* m = model();
+  m->setBatchUpdate(true);
+  for (const QualName& table : tables_) {
+    m->setStatus(statusMapping, table.getName());
+    QualName name = table;
+    columnSetInfo* columnSet = services().dbLoad(name, *module_);
+    services().mapCreate(columnSet, language_, api_, classComment_);
+  }
+}
+
+void MapPOsOnThreadAction::executeComplete() {
+  model()->setBatchUpdate(false);
+  model()->setStatus(statusReady);
+  model()->notifyObservers(codaModel::mapCompleteId);
+}
+
+void MapPOsOnThreadAction::executeCompleteException() { model()->setBatchUpdate(false); }

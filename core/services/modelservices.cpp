@@ -1,0 +1,40 @@
+// modelservices.cpp - the installed services and the refusing defaults.
+#include "core/services/modelservices.hpp"
+
+#include "trellis/iexception.hpp"
+
+namespace {
+
+ModelServices refusing;
+ModelServices* installed = nullptr;
+
+[[noreturn]] void missing(const char* what) {
+  throw IInvalidRequest(IString("This installation cannot ") + what + ".");
+}
+
+}  // namespace
+
+ModelServices::~ModelServices() = default;
+
+RDBModule* ModelServices::createRDBModule(const IString&) { missing("load catalog plug-ins"); }
+dbType ModelServices::getDbType(RDBModule&) { missing("load catalog plug-ins"); }
+void ModelServices::connect(RDBModule&, const IString&) { missing("connect to databases"); }
+void ModelServices::getTableNames(RDBModule&, QualNameSeq&, const IString&, const IString&, const IString&) {
+  missing("read database catalogs");
+}
+void ModelServices::getStoreProcs(RDBModule&, ISequence<IString>&) { missing("read database catalogs"); }
+bool ModelServices::getStoreProcParams(RDBModule&, const IString&, SqlParamInfoPtrSeq&) {
+  missing("read database catalogs");
+}
+bool ModelServices::getStatementInfo(RDBModule&, const IString&, MngColInfoSeq&, SqlParamInfoPtrSeq&) {
+  missing("describe statements");
+}
+void ModelServices::deinitializeCatalog() {}
+columnSetInfo* ModelServices::dbLoad(QualName&, RDBModule&) { missing("map tables"); }
+ClassInfo* ModelServices::mapCreate(columnSetInfo*, genLanguage, genDataAPI, const IString&) {
+  missing("map tables");
+}
+
+ModelServices& ModelServices::current() { return installed ? *installed : refusing; }
+
+void ModelServices::install(ModelServices* services) { installed = services; }

@@ -1,0 +1,71 @@
+// modelservices.hpp - what the model root's actions ask of the catalog
+// plug-ins and the table mapping.
+//
+// The model's background actions only decide where their work runs and
+// what they report; the work itself lives in other parts of the core: a
+// catalog plug-in module connects and reads the catalog, the mapping turns
+// a table into a column set and a class. Those parts reach the actions through this one interface. The
+// installed services serve the whole process; until a part installs its
+// own, each operation refuses with IInvalidRequest naming what is missing,
+// and dropping the plug-in registry on a reset does nothing.
+#ifndef CORE_SERVICES_MODELSERVICES_HPP
+#define CORE_SERVICES_MODELSERVICES_HPP
+
+#include "core/model/kivtypes.hpp"
+#include "core/model/qualname.hpp"
+#include "trellis/ireference.hpp"
+#include "trellis/isequence.hpp"
+#include "trellis/istring.hpp"
+
+class ClassInfo;
+class DbInfo;
+class RDBModule;
+class SqlParamInfo;
+class colInfo;
+class columnSetInfo;
+
+using QualNameSeq = ISequence<QualName>;
+using SqlParamInfoPtrSeq = ISequence<SqlParamInfo*>;
+using MngColInfoSeq = ISequence<IMngElemPointer<colInfo>>;
+
+class ModelServices {
+public:
+  virtual ~ModelServices();
+
+  // --- catalog plug-in modules
+  // The module of the plug-in registered for a datastore text ("ODBC" ...).
+  virtual RDBModule* createRDBModule(const IString& datastore);
+  // The database kind the module's plug-in reports (2 for ODBC).
+  virtual dbType getDbType(RDBModule& module);
+  // Connects the module to a database without an owner window or observer.
+  virtual void connect(RDBModule& module, const IString& database);
+  // Appends the tables that match the filters, sorted.
+  virtual void getTableNames(RDBModule& module, QualNameSeq& names, const IString& owner,
+                             const IString& name, const IString& type);
+  virtual void getStoreProcs(RDBModule& module, ISequence<IString>& names);
+  // Reads a procedure's parameters; false when the data source could not
+  // describe them.
+  virtual bool getStoreProcParams(RDBModule& module, const IString& procedure, SqlParamInfoPtrSeq& params);
+  // Describes a statement's result columns and parameters; false when the
+  // data source could not.
+  virtual bool getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,
+                                SqlParamInfoPtrSeq& params);
+  // Forgets every registered plug-in; the next use registers them again.
+  virtual void deinitializeCatalog();
+
+  // --- table mapping
+  // Reads one table or view from the catalog into a new column set of the
+  // session, completing the qualified name.
+  virtual columnSetInfo* dbLoad(QualName& table, RDBModule& module);
+  // Creates the class of a column set with its default attributes and
+  // methods.
+  virtual ClassInfo* mapCreate(columnSetInfo* columnSet, genLanguage language, genDataAPI api,
+                               const IString& classComment);
+
+  // The installed services, or the refusing ones.
+  static ModelServices& current();
+  // Installs services (not owned); null brings the refusing ones back.
+  static void install(ModelServices* services);
+};
+
+#endif
