@@ -1,0 +1,157 @@
+// Tests of the mapping-file front: which reader a file goes to, saving
+// without losing the previous file, import and export around the session's
+// name and dirty state. The mapping-file library is the fake of fakekv/.
+#include "servicesfixture.hpp"
+
+#include "core/services/kivio.hpp"
+
+using MappingFileFront = ServicesTest;
+
+TEST_F(MappingFileFront, PicksTheReaderByTheFirstSixBytes) {
+  struct Case {
+    const char* what;
+    const char* content;  // null: no file at all
+    const char* call;
+    long batchStarts;
+  };
+  const Case cases[] = {
+      {"version 3", "KIV103\nDB A\n", "kivLoad3\n", 0},
+      {"old binary", "KIV1\x02 old", "kivLoad2 ", 1},
+      {"five bytes", "KIV10", "kivLoad2 ", 1},
+      {"empty", "", "kivLoad2 ", 1},
+      {"missing", nullptr, "kivLoad2 ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path("calls.log"));
+    std::filesystem::remove(path("in.kiv"));
+    if (c.content) write("in.kiv", c.content);
+    ModelRecorder recorder;
+    recorder.handleNotificationsFor(*model);
+    try {
+      model->getKivIO()->kivLoad(IString(path("in.kiv")));
+    } catch (const IException&) {
+      // The fake converter refuses what is no old mapping file either.
+    }
+    EXPECT_EQ(calls().rfind(c.call, 0), 0u) << calls();
+    EXPECT_EQ(recorder.count(codaModel::batchUpdateStartId), c.batchStarts);
+    clearDictionaries();
+  }
+}
+
+TEST_F(MappingFileFront, Version3FileNamesTheSessionAndPassesTheResultOn) {
+  write("a.kiv", "KIV103\nDB A\nCODE 0\n");
+  model->setDirty(true);
+  EXPECT_EQ(model->getKivIO()->kivLoad(IString(path("a.kiv"))), KivIO::LoadOk);
+  EXPECT_EQ(model->getSessionName(), IString(path("a.kiv")));
+  EXPECT_EQ(databases(), std::vector<std::string>{"A"});
+  EXPECT_FALSE(model->isDirty());
+
+  // Classes of another language left out: the plain session loses its name.
+  write("b.kiv", "KIV103\nCODE 3\n");
+  EXPECT_EQ(model->getKivIO()->kivLoad(IString(path("b.kiv"))), KivIO::LoadUnsupportedLanguage);
+  EXPECT_EQ(model->getSessionName(), IString());
+}
+
+TEST_F(MappingFileFront, OldFileIsConvertedInsideABatchAndLeavesThePlainSessionUnnamed) {
+  write("old.kiv", "KIV1\x01 binary");
+  ModelRecorder recorder;
+  recorder.handleNotificationsFor(*model);
+  EXPECT_EQ(model->getKivIO()->kivLoad(IString(path("old.kiv"))), KivIO::LoadConverted);
+  EXPECT_EQ(calls(), "kivLoad2 " + path("old.kiv") + "\n");
+  EXPECT_EQ(recorder.count(codaModel::batchUpdateStartId), 1);
+  EXPECT_EQ(recorder.count(codaModel::batchUpdateStopId), 1);
+  EXPECT_EQ(model->getSessionName(), IString());
+  EXPECT_TRUE(model->isDirty());
+}
+
+TEST_F(MappingFileFront, SaveWritesTheSessionAndCleansIt) {
+  GlobDb::instance()->createDb(new DbInfo("SALES", dbSkarn));
+  model->setDirty(true);
+  model->kivSave(IString(path("s.kiv")), false);
+  EXPECT_EQ(read("s.kiv"), "KIV103\nDB SALES\n");
+  EXPECT_EQ(model->getSessionName(), IString(path("s.kiv")));
+  EXPECT_FALSE(model->isDirty());
+  // Nothing but the saved file and the call log is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+}
+
+TEST_F(MappingFileFront, SaveIntoAMissingDirectoryRaises313AndStaysDirty) {
+  model->setDirty(true);
+  IString target(path("nowhere/s.kiv"));
+  try {
+    model->getKivIO()->kivSave(target);
+    FAIL() << "saved into a missing directory";
+  } catch (const IException& e) {
+    EXPECT_EQ(e.errorId(), 313u);
+    EXPECT_EQ(std::string(e.text()), message(313));
+  }
+  EXPECT_TRUE(model->isDirty());
+  EXPECT_EQ(model->getSessionName(), target);
+}
+
+TEST_F(MappingFileFront, FailedSaveLeavesThePreviousFileIntact) {
+  const std::string previous = std::string("KIV103\nDB KEPT\n\0\xff tail", 20);
+  struct Case {
+    const char* mode;
+    unsigned long errorId;
+  };
+  for (const Case& c : {Case{"badstream", 313}, Case{"throw", 0}}) {
+    SCOPED_TRACE(c.mode);
+    write("s.kiv", previous);
+    ::setenv("FAKEKV_SAVE", c.mode, 1);
+    model->setDirty(true);
+    try {
+      model->kivSave(IString(path("s.kiv")), false);
+      FAIL() << "the save succeeded";
+    } catch (const IException& e) {
+      EXPECT_EQ(e.errorId(), c.errorId);
+    }
+    EXPECT_EQ(read("s.kiv"), previous);
+    EXPECT_TRUE(model->isDirty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2)
+        << "a temporary file was left behind";
+  }
+}
+
+TEST_F(MappingFileFront, ExportKeepsTheSessionsNameAndDirtyState) {
+  write("a.kiv", "KIV103\nDB A\n");
+  model->kivLoad(IString(path("a.kiv")), false);
+  for (bool dirty : {true, false}) {
+    SCOPED_TRACE(dirty ? "dirty" : "clean");
+    // Dirty through one element only, the way an edit leaves it.
+    model->resetDirty();
+    GlobDb::instance()->findDb("A")->setDirty(dirty);
+    model->kivExport(IString(path("copy.kiv")), false);
+    EXPECT_EQ(read("copy.kiv"), "KIV103\nDB A\n");
+    EXPECT_EQ(model->isDirty(), dirty);
+    EXPECT_EQ(model->getSessionName(), IString(path("a.kiv")));
+  }
+}
+
+TEST_F(MappingFileFront, ImportAddsToTheSessionKeepsItsNameAndMarksItDirty) {
+  write("a.kiv", "KIV103\nDB A\n");
+  write("b.kiv", "KIV103\nDB B\n");
+  model->kivLoad(IString(path("a.kiv")), false);
+  EXPECT_EQ(model->kivImport(IString(path("b.kiv")), false), KivIO::LoadOk);
+  EXPECT_EQ(databases(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(model->getSessionName(), IString(path("a.kiv")));
+  EXPECT_TRUE(model->isDirty());
+}
+
+TEST_F(MappingFileFront, FailedImportLeavesTheSessionAsItWas) {
+  write("a.kiv", "KIV103\nDB A\n");
+  model->kivLoad(IString(path("a.kiv")), false);
+  struct Case {
+    const char* what;
+    const char* content;
+  };
+  for (const Case& c : {Case{"not a mapping file", "hello"}, Case{"breaks off halfway", "KIV103\nDB B\nFAIL\n"}}) {
+    SCOPED_TRACE(c.what);
+    write("bad.kiv", c.content);
+    EXPECT_THROW(model->kivImport(IString(path("bad.kiv")), false), IException);
+    EXPECT_EQ(databases(), std::vector<std::string>{"A"});
+    EXPECT_EQ(model->getSessionName(), IString(path("a.kiv")));
+    EXPECT_FALSE(model->isDirty());
+  }
+}
