@@ -12,6 +12,10 @@
 //   extern "C" unsigned char kivLoad2(const IString&);  converts a version 1
 //                                                       or 2 file and loads it
 //
+// The library reports failures with the platform's or the core's exception
+// classes only: it is unloaded whenever a front goes, which can happen while
+// its exception is on the way to the caller.
+//
 // The environment variable KIV_LIB_<NAME> (KIV_LIB_ZORAKV10) names another
 // file for the library, the way the platform's own libraries are replaced.
 //

@@ -98,6 +98,20 @@ TEST_F(ModelActions, SecondBackgroundActionWhileOneRunsIsRefusedWith1267) {
   EXPECT_FALSE(std::filesystem::exists(path("b.kiv")));
 }
 
+TEST_F(ModelActions, FirstBackgroundUseOffAnEventThreadIsRefusedWith1290) {
+  write("a.kiv", "KIV103\nDB A\n");
+  // The test's own thread has no dispatcher.
+  try {
+    model->kivLoad(IString(path("a.kiv")), true);
+    FAIL() << "a background load started without an event thread";
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_NO_DISPATCHER));
+  }
+  EXPECT_TRUE(databases().empty());
+  EXPECT_EQ(recorder.count(codaModel::statusId), 0);
+  EXPECT_FALSE(model->getExecutor()->isBusy());
+}
+
 TEST_F(ModelActions, FailedBackgroundLoadResetsTheSessionAndArrivesAsTheFailureNotification) {
   GlobDb::instance()->createDb(new DbInfo("OPEN", dbSkarn));
   model->setSessionName("open.kiv");
