@@ -21,12 +21,27 @@
 #define MAPPINGFILE_STREAMER_HPP
 
 #include "core/model/kivtypes.hpp"
+#include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
 
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class ClassInfo;
+class DbInfo;
+class ForeignKey;
+class PrimaryKey;
+class QualName;
+class SecondaryIndex;
+class ValueObjectInfo;
+class attrInfo;
+class colInfo;
+class columnSetInfo;
+class columnType;
+class tableInfo;
+class viewInfo;
 
 class Streamer {
 public:
@@ -36,6 +51,45 @@ public:
   explicit Streamer(std::istream& in);
   // Parses a record text held in memory.
   explicit Streamer(std::string_view recordText);
+
+  // --- records of model objects, with their fields in file order
+  explicit Streamer(const QualName& name);
+  explicit Streamer(const columnType& type);
+  explicit Streamer(const DbInfo& db);
+  explicit Streamer(const tableInfo& table);
+  explicit Streamer(const viewInfo& view);
+  explicit Streamer(const ValueObjectInfo& query);
+  explicit Streamer(const colInfo& column);
+  explicit Streamer(const PrimaryKey& key);
+  explicit Streamer(const SecondaryIndex& index);
+  explicit Streamer(const ForeignKey& key);
+  explicit Streamer(const ClassInfo& cls);
+  explicit Streamer(const attrInfo& attribute);
+
+  // --- model objects from records. Each checks the record's version and
+  // field count first. What a reader returns is new and the caller's until
+  // it hands it to an owner; what a reader adds to an owner itself is the
+  // owner's at once.
+  DbInfo* asDb() const;
+  tableInfo* asTable() const;
+  viewInfo* asView() const;
+  ValueObjectInfo* asValueObject() const;
+  colInfo* asCol(columnSetInfo* columnSet) const;
+  // The names of the key columns.
+  ISequence<IString> asPrimaryKey() const;
+  // Names that are no column of the table are left out of the index or
+  // key, so that it never holds a missing column.
+  SecondaryIndex asSecondaryIndex(tableInfo* table) const;
+  ForeignKey asForeignKey(tableInfo* table) const;
+  QualName asQualName() const;
+  columnType asColumnType(dbType kind) const;
+  // Creates the class in the class dictionary with its notifications off.
+  ClassInfo* asClass(columnSetInfo* columnSet) const;
+  attrInfo* asAttr(ClassInfo* cls, columnSetInfo* columnSet) const;
+
+  // Nested records held in one field.
+  static QualName getQualName(const IString& field);
+  static columnType getColumnType(const IString& field, dbType kind);
 
   // --- writing
   // Appends a field unchanged: a nested record text, or "\n" for a layout
@@ -84,6 +138,9 @@ public:
   static long toLong(std::string_view text);
 
 private:
+  void addDbType(dbType kind) { addInt(static_cast<signed char>(kind)); }
+  void addFlag(bool flag) { addInt(flag ? 1 : 0); }
+  void addColumnSet(const columnSetInfo& columnSet);
   void parse(std::string_view text);
 
   std::vector<IString> fields_;

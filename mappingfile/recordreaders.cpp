@@ -1,0 +1,187 @@
+// recordreaders.cpp - model objects from the records of a mapping file.
+//
+// Each reader checks the record version and that the record has the fields
+// it reads, then builds the object through the model's own constructors and
+// setters, in the order that leaves the object as the writer saw it (a URL
+// after the driver name that would derive another one, the generated flag
+// last). Counts that a record holds are checked against the fields that
+// follow them before anything is built from them. An object that fails
+// half-way is deleted here; only what an owner has taken stays.
+#include "mappingfile/streamer.hpp"
+
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "trellis/itrace.hpp"
+
+#include <memory>
+
+namespace {
+
+// Version-1 records of classes, attributes and methods lack the display
+// name; every later field sits one position earlier.
+std::size_t displayNameShift(int version) { return version >= 2 ? 1 : 0; }
+
+void traceMissingColumn(const IString& what, const IString& name) {
+  if (ITrace::isEnabled()) ITrace::write(what + " names no column of the table: " + name);
+}
+
+}  // namespace
+
+QualName Streamer::getQualName(const IString& field) { return Streamer(field.view()).asQualName(); }
+
+columnType Streamer::getColumnType(const IString& field, dbType kind) {
+  return Streamer(field.view()).asColumnType(kind);
+}
+
+QualName Streamer::asQualName() const {
+  checkVersion(1);
+  checkFieldCount(6);
+  return QualName(field(2), field(3), field(4), static_cast<dbType>(byteField(5)), field(6), IString(), IString(),
+                  false);
+}
+
+columnType Streamer::asColumnType(dbType kind) const {
+  // Older files hold the bare type code.
+  if (fieldCount() == 1) return columnType(static_cast<codaEnum>(intField(1)), kind);
+  checkVersion(1);
+  checkFieldCount(3);
+  columnType type(static_cast<codaEnum>(intField(2)), kind);
+  type.setUserDefinedType(field(3));
+  return type;
+}
+
+DbInfo* Streamer::asDb() const {
+  checkVersion(1);
+  std::size_t count = checkFieldCount(3);
+  auto* db = new DbInfo(field(2), static_cast<dbType>(byteField(3)));
+  db->setQuoteChar(count >= 4 ? field(4) : IString());
+  return db;
+}
+
+tableInfo* Streamer::asTable() const {
+  checkVersion(1);
+  checkFieldCount(4);
+  return new tableInfo(getQualName(field(2)), field(3), flagField(4));
+}
+
+viewInfo* Streamer::asView() const {
+  checkVersion(1);
+  checkFieldCount(4);
+  return new viewInfo(getQualName(field(2)), field(3), flagField(4));
+}
+
+ValueObjectInfo* Streamer::asValueObject() const {
+  checkVersion(1);
+  checkFieldCount(5);
+  auto* query = new ValueObjectInfo(getQualName(field(2)), field(5));
+  query->setComment(field(3));
+  query->setReadOnly(flagField(4));
+  return query;
+}
+
+colInfo* Streamer::asCol(columnSetInfo* columnSet) const {
+  checkVersion(1);
+  checkFieldCount(7);
+  columnType type = getColumnType(field(4), columnSet->getDbInfo()->getDbType());
+  return new colInfo(field(2), type, field(7), intField(5), intField(6), field(3), 0);
+}
+
+ISequence<IString> Streamer::asPrimaryKey() const {
+  checkVersion(1);
+  checkFieldCount(2);
+  countField(2);
+  // Every name after the count belongs to the key, however many there are.
+  ISequence<IString> names;
+  for (std::size_t i = 3; i <= fieldCount(); ++i) names.addAsLast(field(i));
+  return names;
+}
+
+SecondaryIndex Streamer::asSecondaryIndex(tableInfo* table) const {
+  checkVersion(1);
+  checkFieldCount(3);
+  std::size_t n = countField(3);
+  SecondaryIndex index(field(2));
+  for (std::size_t i = 4; i <= 3 + n; ++i) {
+    if (colInfo* column = table->findColumn(field(i)))
+      index.addColumn(column);
+    else
+      traceMissingColumn("Index " + index.getName(), field(i));
+  }
+  return index;
+}
+
+ForeignKey Streamer::asForeignKey(tableInfo* table) const {
+  checkVersion(1);
+  checkFieldCount(7);
+  std::size_t nLocal = countField(6);
+  std::size_t nTarget = countField(7);
+  checkFieldCount(7 + nLocal + nTarget);
+  ForeignKey key(field(2));
+  key.setReferencedTable(getQualName(field(3)));
+  key.setDeleteRule(field(4).isEmpty() ? '\0' : field(4)[1]);
+  key.setUpdateRule(field(5).isEmpty() ? '\0' : field(5)[1]);
+  std::size_t position = 8;
+  for (std::size_t i = 0; i < nLocal; ++i, ++position) {
+    if (colInfo* column = table->findColumn(field(position)))
+      key.addColumn(column);
+    else
+      traceMissingColumn("Foreign key " + key.getName(), field(position));
+  }
+  for (std::size_t i = 0; i < nTarget; ++i, ++position) key.addReferencedColumn(field(position));
+  return key;
+}
+
+ClassInfo* Streamer::asClass(columnSetInfo* columnSet) const {
+  int version = checkVersion(2);
+  const std::size_t d = displayNameShift(version);
+  checkFieldCount(23 + d);
+  // Language and interface come from the record, after the other settings,
+  // so that the class takes them as a loaded class rather than a new one.
+  ClassInfo* cls = GlobClass::instance()->createClass(field(2), columnSet, langNone, apiNone);
+  cls->disableNotification();
+  if (d && field(3) != cls->getName()) cls->setDisplayName(field(3));
+  cls->setDllName(field(3 + d));
+  cls->setFilename(field(4 + d));
+  cls->setUseDllName(flagField(5 + d));
+  cls->setReadOnly(flagField(6 + d));
+  cls->setGenMakefile(flagField(7 + d));
+  cls->setGenPath(field(8 + d));
+  cls->setGenDefFile(flagField(9 + d));
+  cls->setGenCompOpts(field(10 + d));
+  cls->setNotificationEnabled(flagField(11 + d));
+  cls->setUDatasource(field(12 + d));
+  cls->setUQualName(getQualName(field(13 + d)));
+  cls->setNumberOfCursors(intField(14 + d));
+  cls->setGenDataAPI(static_cast<genDataAPI>(byteField(15 + d)));
+  cls->setGenLanguage(static_cast<genLanguage>(byteField(16 + d)));
+  bool generated = flagField(17 + d);
+  // The stored URL wins over the one the driver name derives.
+  cls->setDriverName(field(19 + d));
+  cls->setUrl(field(18 + d));
+  cls->setApplet(flagField(20 + d));
+  cls->setClassComment(field(21 + d));
+  cls->setPackageName(field(22 + d));
+  cls->setGenUpdateDataId(flagField(23 + d));
+  cls->setGenerated(generated);
+  return cls;
+}
+
+attrInfo* Streamer::asAttr(ClassInfo* cls, columnSetInfo* columnSet) const {
+  int version = checkVersion(2);
+  const std::size_t d = displayNameShift(version);
+  std::size_t count = checkFieldCount(9 + d);
+  // A column the column set lacks fails the attribute's own assertion.
+  auto attribute = std::make_unique<attrInfo>(field(3), cls, columnSet->findColumn(field(2)));
+  if (d && field(4) != attribute->getName()) attribute->setDisplayName(field(4));
+  attribute->setUpdateMethod(static_cast<attrInfo::UpdateMethod>(byteField(4 + d)));
+  attribute->setAccessType(field(5 + d));
+  attribute->setIsUsedInAsString(flagField(6 + d));
+  attribute->setIsDataId(flagField(7 + d));
+  attribute->setDatabaseAccessType(static_cast<attrInfo::DbAccessType>(byteField(8 + d)));
+  attribute->setComment(field(count));
+  return attribute.release();
+}

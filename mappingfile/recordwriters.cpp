@@ -1,0 +1,129 @@
+// recordwriters.cpp - the records that the mapping file stores for each
+// model object, field by field in file order.
+//
+// Every record starts with its own version. The field order is the file
+// format: readers take fields by position, so a field is never moved, only
+// added at the end under a new record version.
+#include "mappingfile/streamer.hpp"
+
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/dbinfo.hpp"
+
+Streamer::Streamer(const QualName& name) {
+  addInt(1);
+  addText(name.getName());
+  addText(name.getQualifier());
+  addText(name.getDatabase());
+  addDbType(name.getDbType());
+  addText(name.getCatalog());
+}
+
+Streamer::Streamer(const columnType& type) {
+  addInt(1);
+  addInt(type.getCodaEnum());
+  addText(type.getUserDefinedType());
+}
+
+Streamer::Streamer(const DbInfo& db) {
+  addInt(1);
+  addText(db.getName());
+  addDbType(db.getDbType());
+  addText(db.getQuoteChar());
+}
+
+void Streamer::addColumnSet(const columnSetInfo& columnSet) {
+  addInt(1);
+  addRecord(Streamer(columnSet.getQualNameObject()));
+  addText(columnSet.getComment());
+  addFlag(columnSet.isReadOnly());
+}
+
+Streamer::Streamer(const tableInfo& table) { addColumnSet(table); }
+
+Streamer::Streamer(const viewInfo& view) { addColumnSet(view); }
+
+Streamer::Streamer(const ValueObjectInfo& query) {
+  addColumnSet(query);
+  addText(query.getStatement());
+}
+
+Streamer::Streamer(const colInfo& column) {
+  addInt(1);
+  addText(column.getName());
+  addText(column.getComment());
+  addRecord(Streamer(column.getColumnType()));
+  addInt(column.getLengthOrPrecision());
+  addInt(column.getScale());
+  addText(column.getNulls());
+}
+
+Streamer::Streamer(const PrimaryKey& key) {
+  addInt(1);
+  addInt(static_cast<long>(key.getColumns().size()));
+  for (const colInfo* column : key.getColumns()) addText(column->getName());
+}
+
+Streamer::Streamer(const SecondaryIndex& index) {
+  addInt(1);
+  addText(index.getName());
+  addInt(static_cast<long>(index.getColumns().size()));
+  for (const colInfo* column : index.getColumns()) addText(column->getName());
+}
+
+Streamer::Streamer(const ForeignKey& key) {
+  addInt(1);
+  addText(key.getName());
+  addRecord(Streamer(key.getReferencedTable()));
+  // The character 0 stands for no rule and is written as an empty text.
+  addText(key.getDeleteRule() ? IString(key.getDeleteRule()) : IString());
+  addText(key.getUpdateRule() ? IString(key.getUpdateRule()) : IString());
+  addInt(static_cast<long>(key.getColumns().size()));
+  addInt(static_cast<long>(key.getReferencedColumns().size()));
+  addBreak();
+  for (const colInfo* column : key.getColumns()) addText(column->getName());
+  addBreak();
+  for (const IString& name : key.getReferencedColumns()) addText(name);
+}
+
+Streamer::Streamer(const ClassInfo& cls) {
+  addInt(2);
+  addText(cls.getName());
+  addText(cls.getDisplayName());
+  addText(cls.getDllName());
+  addText(cls.getFilename());
+  addFlag(cls.isUseDllName());
+  addFlag(cls.isReadOnly());
+  addFlag(cls.isGenMakefile());
+  addText(cls.getGenPath());
+  addFlag(cls.isGenDefFile());
+  addText(cls.getGenCompOpts());
+  addFlag(cls.isNotificationEnabled());
+  addText(cls.getUDatasource());
+  addRecord(Streamer(cls.getUQualName()));
+  addInt(cls.getNumberOfCursors());
+  addInt(cls.getGenDataAPI());
+  addInt(cls.getGenLanguage());
+  addFlag(cls.isGenerated());
+  addText(cls.getUrl());
+  addText(cls.getDriverName());
+  addFlag(cls.isApplet());
+  addText(cls.getClassComment());
+  addText(cls.getPackageName());
+  addFlag(cls.isGenUpdateDataId());
+}
+
+Streamer::Streamer(const attrInfo& attribute) {
+  addInt(2);
+  addText(attribute.getColumn()->getName());
+  addText(attribute.getName());
+  addText(attribute.getDisplayName());
+  addInt(attribute.getUpdateMethod());
+  addText(attribute.getAccessType());
+  addFlag(attribute.isUsedInAsString());
+  addFlag(attribute.isDataId());
+  addInt(attribute.getDatabaseAccessType());
+  addText(attribute.getComment());
+}

@@ -1,0 +1,172 @@
+// Tests of single records: the fields each model object is written with,
+// and the objects each record reads back into, old record versions and
+// refused records included.
+#include "mappingfile/streamer.hpp"
+
+#include "mappingfixture.hpp"
+
+namespace {
+
+Streamer parsed(const IString& recordText) {
+  std::string text = recordText.str();
+  return Streamer(std::string_view(text).substr(text.find(": ") + 2));
+}
+
+class RecordTest : public MappingTest {};
+
+TEST_F(RecordTest, WritesTheDocumentedExamples) {
+  tableInfo* ord = table("ORD");
+  colInfo* ordno = column(ord, "ORDNO");
+  ClassInfo* cls = cppClass("Ord", ord);
+  attrInfo* attr = attribute(cls, ordno, "ordno");
+  attr->setIsDataId(true);
+  attr->setComment("Column ORDNO");
+
+  EXPECT_EQ(Streamer(*ord->getDbInfo()).recordText().str(), "13: 1 STORES 1 0:");
+  EXPECT_EQ(Streamer(*ord).recordText().str(), "34: 1 23: 1 ORD OWNER STORES 1 0: 0: 0");
+  EXPECT_EQ(Streamer(*ordno).recordText().str(), "26: 1 ORDNO 0: 6: 1 2 0: 4 0 N");
+  EXPECT_EQ(Streamer(*attr).recordText().str(), "49: 2 ORDNO ordno ordno 1 long 1 1 0 12: Column ORDNO");
+
+  // The kind "none" is written as a signed byte.
+  DbInfo none("NODB", dbNone);
+  EXPECT_EQ(Streamer(none).recordText().str(), "12: 1 NODB -1 0:");
+  EXPECT_EQ(Streamer(QualName("T", "", "D", dbNone, "", "", "", false)).recordText().str(), "14: 1 T 0: D -1 0:");
+}
+
+TEST_F(RecordTest, WritesKeysWithTheirCounts) {
+  tableInfo* ord = table("ORD");
+  colInfo* a = column(ord, "A");
+  colInfo* b = column(ord, "B");
+  EXPECT_EQ(Streamer(ord->getPrimaryKey()).recordText().str(), "3: 1 0");
+  ord->setPrimaryKey(seqOf({"A", "B"}));
+  EXPECT_EQ(Streamer(ord->getPrimaryKey()).recordText().str(), "7: 1 2 A B");
+
+  SecondaryIndex index("IX1");
+  index.addColumn(b);
+  EXPECT_EQ(Streamer(index).recordText().str(), "9: 1 IX1 1 B");
+
+  ForeignKey key("FK1");
+  key.setReferencedTable(QualName("CUST", "OWNER", "STORES", dbSkarn, "", "", "", false));
+  key.setDeleteRule('C');
+  key.setUpdateRule('\0');
+  key.addColumn(a);
+  key.addReferencedColumn("ID");
+  EXPECT_EQ(Streamer(key).recordText().str(), "50: 1 FK1 24: 1 CUST OWNER STORES 1 0: C 0: 1 1\n A\n ID");
+}
+
+TEST_F(RecordTest, ReadsWhatItWrites) {
+  tableInfo* ord = table("ORD");
+  ord->setComment("Orders of the\nstores");
+  column(ord, "ORDNO");
+  column(ord, "AMOUNT", tDECIMAL, "Y", 10, 2);
+  ClassInfo* cls = cppClass("Ord", ord);
+  cls->setDisplayName("Orders");
+  cls->setClassComment("");
+  cls->setGenPath("out dir");
+  cls->setDriverName("my.Driver");
+  cls->setUrl("jdbc:my:stores");
+  attrInfo* amount = attribute(cls, ord->findColumn("AMOUNT"), "amount");
+  amount->setDisplayName("Amount due");
+  amount->setComment("");
+  cls->setGenerated(true);
+  IString tableText = Streamer(*ord).recordText();
+  IString columnText = Streamer(*ord->findColumn("AMOUNT")).recordText();
+  IString classText = Streamer(*cls).recordText();
+  IString attrText = Streamer(*amount).recordText();
+  clearModel();
+
+  tableInfo* read = parsed(tableText).asTable();
+  ColumnSetDictionary::instance()->createTable(read);
+  EXPECT_EQ(Streamer(*read).recordText(), tableText);
+  read->addColumn(parsed(columnText).asCol(read));
+  EXPECT_EQ(Streamer(*read->findColumn("AMOUNT")).recordText(), columnText);
+  ClassInfo* readClass = parsed(classText).asClass(read);
+  EXPECT_FALSE(readClass->isEnabledForNotification());
+  EXPECT_EQ(readClass->getUrl(), "jdbc:my:stores");
+  EXPECT_TRUE(readClass->isGenerated());
+  EXPECT_EQ(Streamer(*readClass).recordText(), classText);
+  attrInfo* readAttr = parsed(attrText).asAttr(readClass, read);
+  readClass->addAttribute(readAttr);
+  EXPECT_EQ(Streamer(*readAttr).recordText(), attrText);
+}
+
+TEST_F(RecordTest, ReadsShortAndOldRecords) {
+  tableInfo* ord = table("ORD");
+  column(ord, "A");
+  column(ord, "B");
+
+  DbInfo* db = Streamer(std::string_view("1 STORES 2")).asDb();
+  EXPECT_EQ(db->getQuoteChar(), "");
+  EXPECT_EQ(db->getDbType(), dbODBC);
+  delete db;
+
+  // Every name after the count belongs to the key.
+  ISequence<IString> key = Streamer(std::string_view("1 2 A B C")).asPrimaryKey();
+  EXPECT_EQ(key.asVector(), (std::vector<IString>{"A", "B", "C"}));
+
+  columnType bare = Streamer::getColumnType("4", dbSkarn);
+  EXPECT_EQ(bare.getCodaEnum(), 4);
+  EXPECT_EQ(Streamer::getColumnType("1 99 0:", dbSkarn).getCodaEnum(), columnType::NotSupported);
+
+  // Version 1 of a class and an attribute has no display name.
+  ClassInfo* cls = Streamer(std::string_view("1 Old OLDDLL Old 1 0 1 0: 0 0: 1 0: 24: 1 ORD OWNER STORES 1 0: "
+                                             "1 3 3 0 0: 0: 0 0: 0: 1"))
+                       .asClass(ord);
+  EXPECT_EQ(cls->getDisplayName(), "Old");
+  EXPECT_EQ(cls->getDllName(), "OLDDLL");
+  EXPECT_EQ(cls->getGenLanguage(), langCpp);
+  EXPECT_EQ(cls->getGenDataAPI(), apiODBC);
+  attrInfo* attr = Streamer(std::string_view("1 B b 1 long 0 0 0 7: about b")).asAttr(cls, ord);
+  EXPECT_EQ(attr->getDisplayName(), "b");
+  EXPECT_EQ(attr->getComment(), "about b");
+  EXPECT_FALSE(attr->isUsedInAsString());
+  delete attr;
+}
+
+TEST_F(RecordTest, KeysLeaveOutNamesThatAreNoColumn) {
+  tableInfo* ord = table("ORD");
+  colInfo* a = column(ord, "A");
+  SecondaryIndex index = Streamer(std::string_view("1 IX 2 A GONE")).asSecondaryIndex(ord);
+  EXPECT_EQ(index.getColumns(), (std::vector<colInfo*>{a}));
+
+  ForeignKey key = Streamer(std::string_view("1 FK 24: 1 CUST OWNER STORES 1 0: R 0: 2 2 GONE A X Y"))
+                       .asForeignKey(ord);
+  EXPECT_EQ(key.getColumns(), (std::vector<colInfo*>{a}));
+  EXPECT_EQ(key.getReferencedColumns(), (std::vector<IString>{"X", "Y"}));
+  EXPECT_EQ(key.getDeleteRule(), 'R');
+  EXPECT_EQ(key.getUpdateRule(), '\0');
+  EXPECT_EQ(key.getReferencedTable().getName(), "CUST");
+}
+
+TEST_F(RecordTest, RefusesBadRecords) {
+  tableInfo* ord = table("ORD");
+  column(ord, "A");
+  struct Case {
+    const char* text;
+    std::function<void(const Streamer&)> read;
+    unsigned long message;
+  } cases[] = {
+      {"2 STORES 1", [](const Streamer& s) { delete s.asDb(); }, 405},
+      {"1 STORES", [](const Streamer& s) { delete s.asDb(); }, 408},
+      {"1 3 A B", [](const Streamer& s) { s.asPrimaryKey(); }, 408},
+      {"1 -2 A B", [](const Streamer& s) { s.asPrimaryKey(); }, 408},
+      {"1 IX 99999999999999999999 A", [&](const Streamer& s) { s.asSecondaryIndex(ord); }, 408},
+      {"1 FK 1 R R 1 1 A", [&](const Streamer& s) { s.asForeignKey(ord); }, 408},
+      {"1 FK 5: 1 T Q R R 0 0", [&](const Streamer& s) { s.asForeignKey(ord); }, 408},
+      {"1 FK 5: 2 T Q R R 0 0", [&](const Streamer& s) { s.asForeignKey(ord); }, 405},
+      {"1 A 0: 3: 1 2 4 0 N", [&](const Streamer& s) { delete s.asCol(ord); }, 408},
+      {"3 C", [&](const Streamer& s) { s.asClass(ord); }, 405},
+      {"2 C C", [&](const Streamer& s) { s.asClass(ord); }, 408},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    expectKivMessage([&] { c.read(Streamer(std::string_view(c.text))); }, c.message);
+  }
+  // An attribute of a column the column set lacks is refused by the
+  // attribute itself, and nothing is left registered.
+  ClassInfo* cls = cppClass("Ord", ord);
+  EXPECT_THROW(Streamer(std::string_view("2 GONE a a 1 long 1 0 0 0:")).asAttr(cls, ord), IException);
+  EXPECT_TRUE(ord->findColumn("A")->getAttributes().empty());
+}
+
+}  // namespace
