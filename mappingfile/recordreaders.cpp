@@ -15,6 +15,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
+#include "core/services/codamodel.hpp"
 #include "trellis/itrace.hpp"
 
 #include <memory>
@@ -52,6 +53,14 @@ columnType Streamer::asColumnType(dbType kind) const {
   columnType type(static_cast<codaEnum>(intField(2)), kind);
   type.setUserDefinedType(field(3));
   return type;
+}
+
+void Streamer::asModel() const {
+  checkVersion(1);
+  checkFieldCount(3);
+  codaModel* model = codaModel::instance();
+  model->setGenToCWD(flagField(2));
+  model->setGenDirectory(field(3));
 }
 
 DbInfo* Streamer::asDb() const {

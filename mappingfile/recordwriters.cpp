@@ -11,6 +11,13 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
+#include "core/services/codamodel.hpp"
+
+Streamer::Streamer(const codaModel& model) {
+  addInt(1);
+  addFlag(model.isGenToCWD());
+  addText(model.getGenDirectory());
+}
 
 Streamer::Streamer(const QualName& name) {
   addInt(1);

@@ -37,6 +37,7 @@ class QualName;
 class SecondaryIndex;
 class ValueObjectInfo;
 class attrInfo;
+class codaModel;
 class colInfo;
 class columnSetInfo;
 class columnType;
@@ -53,6 +54,7 @@ public:
   explicit Streamer(std::string_view recordText);
 
   // --- records of model objects, with their fields in file order
+  explicit Streamer(const codaModel& model);
   explicit Streamer(const QualName& name);
   explicit Streamer(const columnType& type);
   explicit Streamer(const DbInfo& db);
@@ -70,6 +72,8 @@ public:
   // field count first. What a reader returns is new and the caller's until
   // it hands it to an owner; what a reader adds to an owner itself is the
   // owner's at once.
+  // Sets the session's generation settings.
+  void asModel() const;
   DbInfo* asDb() const;
   tableInfo* asTable() const;
   viewInfo* asView() const;

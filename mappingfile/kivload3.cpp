@@ -1,0 +1,255 @@
+// kivload3.cpp - kivLoad3, the reader of version-3 mapping files.
+//
+// The reader goes through the records in file order and attaches each one
+// to the last object of the kind it belongs to: columns and keys to the
+// current column set, attributes and methods to the current class, stored
+// procedures to the current database. A record whose owner is missing is
+// refused (message 406), as is a tag the format does not have (407) and a
+// record cut short or framed wrongly (408). A class of a language that this
+// variant does not generate is dropped together with its attributes and
+// methods, and the result says so.
+//
+// While a class is being filled its notifications are off; once it is
+// complete it is announced through the model root, as is each column set.
+// After the last record every class gets its default methods rebuilt where
+// the file did not hold them, and the session is clean unless the file was
+// written by an older release, whose classes must be generated again.
+#include "mappingfile/kiventries.hpp"
+
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/kivfailure.hpp"
+#include "core/services/codamodel.hpp"
+#include "mappingfile/streamer.hpp"
+#include "trellis/iexception.hpp"
+#include "trellis/itrace.hpp"
+
+#include <istream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+class Loader {
+public:
+  explicit Loader(bool oldFormat) : oldFormat_(oldFormat), model_(codaModel::instance()) {}
+
+  void records(std::string_view text);
+  void finish();
+  unsigned char result() const { return result_; }
+
+private:
+  void dispatch(std::string_view tag, const Streamer& fields);
+  void finishClass();
+  void announce(columnSetInfo* set);
+  template <class T> T* need(T* current) {
+    if (current == nullptr) throwKivMessage(406);
+    return current;
+  }
+  // Takes a new column set into the dictionary, or deletes it when the
+  // dictionary refuses it.
+  template <class T, class Add> T* take(T* set, Add add) {
+    std::unique_ptr<T> owned(set);
+    add(set);
+    owned.release();
+    columnSet_ = set;
+    announce(set);
+    return set;
+  }
+
+  const bool oldFormat_;
+  codaModel* model_;
+  DbInfo* db_ = nullptr;
+  columnSetInfo* columnSet_ = nullptr;
+  tableInfo* table_ = nullptr;
+  viewInfo* view_ = nullptr;
+  ValueObjectInfo* query_ = nullptr;
+  ClassInfo* class_ = nullptr;
+  bool generated_ = false;
+  bool skipping_ = false;
+  unsigned char result_ = 0;
+};
+
+void traceRecord(std::string_view tag, std::size_t length, std::string_view text) {
+  if (!ITrace::isEnabled()) return;
+  ITrace::write("tag, len " + IString(tag) + ", " + IString(length));
+  ITrace::write("tagData [" + IString(text) + "]");
+}
+
+void Loader::records(std::string_view text) {
+  const std::size_t n = text.size();
+  std::size_t pos = 0;
+  while (true) {
+    while (pos < n && isWhite(text[pos])) ++pos;
+    if (pos == n) break;
+    std::size_t start = pos;
+    while (pos < n && !isWhite(text[pos])) ++pos;
+    std::string_view tag = text.substr(start, pos - start);
+    while (pos < n && isWhite(text[pos])) ++pos;
+
+    // "<length>: " and then exactly that many characters. Anything else, a
+    // record cut off by the end of the file included, is no record.
+    std::size_t digits = pos;
+    while (pos < n && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    if (pos == digits || pos == n || text[pos] != ':') {
+      traceRecord(tag, 0, text.substr(digits, pos - digits));
+      throwKivMessage(408);
+    }
+    long length = Streamer::toLong(text.substr(digits, pos - digits));
+    ++pos;  // the colon
+    if (pos < n) {
+      if (!isWhite(text[pos])) {
+        traceRecord(tag, static_cast<std::size_t>(length), std::string_view());
+        throwKivMessage(408);
+      }
+      ++pos;  // the blank
+    }
+    if (static_cast<unsigned long>(length) > n - pos) {
+      traceRecord(tag, static_cast<std::size_t>(length), text.substr(pos));
+      throwKivMessage(408);
+    }
+    std::string_view body = text.substr(pos, static_cast<std::size_t>(length));
+    pos += body.size();
+
+    traceRecord(tag, body.size(), body);
+    try {
+      dispatch(tag, Streamer(body));
+    } catch (const IException&) {
+      traceRecord(tag, body.size(), body);
+      throw;
+    }
+  }
+}
+
+void Loader::dispatch(std::string_view tag, const Streamer& fields) {
+  if (tag == "SE") {
+    fields.asModel();
+    skipping_ = false;
+  } else if (tag == "DB") {
+    columnSet_ = nullptr;
+    table_ = nullptr;
+    view_ = nullptr;
+    query_ = nullptr;
+    finishClass();
+    skipping_ = false;
+    std::unique_ptr<DbInfo> db(fields.asDb());
+    GlobDb::instance()->createDb(db.get());
+    db_ = db.release();
+  } else if (tag == "TBL") {
+    finishClass();
+    need(db_);
+    table_ = take(fields.asTable(), [](tableInfo* t) { ColumnSetDictionary::instance()->createTable(t); });
+  } else if (tag == "VIEW") {
+    finishClass();
+    need(db_);
+    view_ = take(fields.asView(), [](viewInfo* v) { ColumnSetDictionary::instance()->createView(v); });
+  } else if (tag == "VO") {
+    finishClass();
+    need(db_);
+    query_ = take(fields.asValueObject(), [](ValueObjectInfo* q) { ColumnSetDictionary::instance()->createVO(q); });
+  } else if (tag == "COL") {
+    columnSetInfo* set = need(columnSet_);
+    set->addColumn(fields.asCol(set));
+  } else if (tag == "PKEY") {
+    tableInfo* table = need(table_);
+    table->setPrimaryKey(fields.asPrimaryKey());
+  } else if (tag == "NDX") {
+    tableInfo* table = need(table_);
+    table->getUniqueIndices().push_back(fields.asSecondaryIndex(table));
+  } else if (tag == "FKEY") {
+    tableInfo* table = need(table_);
+    table->getForeignKeys().push_back(fields.asForeignKey(table));
+  } else if (tag == "CLS") {
+    columnSetInfo* set = need(columnSet_);
+    finishClass();
+    ClassInfo* cls = fields.asClass(set);
+    if (!codaEnv::isSupportedLanguage(cls->getGenLanguage())) {
+      GlobClass::instance()->deleteClass(cls);
+      skipping_ = true;
+      result_ = 3;
+    } else {
+      skipping_ = false;
+      class_ = cls;
+      generated_ = cls->isGenerated();
+    }
+  } else if (tag == "ATTR") {
+    if (skipping_) return;
+    ClassInfo* cls = need(class_);
+    columnSetInfo* set = need(columnSet_);
+    cls->addAttribute(fields.asAttr(cls, set));
+    // Adding marks the class dirty, which clears its generated flag.
+    cls->setGenerated(generated_);
+  } else {
+    throwKivMessage(407);
+  }
+}
+
+void Loader::announce(columnSetInfo* set) {
+  model_->notifyObservers(INotificationEvent(codaModel::mapCreateTableId, *model_, IEventData(set)));
+}
+
+void Loader::finishClass() {
+  if (class_ == nullptr) return;
+  ClassInfo* cls = class_;
+  class_ = nullptr;
+  cls->enableNotification();
+  model_->notifyObservers(INotificationEvent(codaModel::mapCreateClassId, *model_, IEventData(cls)));
+}
+
+void Loader::finish() {
+  finishClass();
+  // Default methods are rebuilt for classes whose file did not hold them,
+  // and for every class of an older release, whose defaults may differ.
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict())
+    if (oldFormat_) cls->regenerateDefaults(true);
+  // A session that lost classes must not be saved over the file unasked.
+  if (result_ == 3) model_->resetSessionName();
+  if (oldFormat_) {
+    // Every class was made dirty while it was read, so marking it dirty
+    // again would not clear its generated flag; that is cleared here.
+    for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
+      cls->setDirty(true);
+      cls->setGenerated(false);
+    }
+  } else {
+    model_->resetDirty();
+  }
+}
+
+}  // namespace
+
+extern "C" int kivLoad3(std::istream& in) {
+  ITraceScope scope("kivLoad3(std::istream&)", __LINE__);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+
+  // Files from elsewhere may end their lines with a carriage return; they
+  // read as if they ended with a line feed alone, so record lengths count
+  // each line end once.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    text[kept++] = text[i];
+  }
+  text.resize(kept);
+
+  std::size_t lineEnd = text.find('\n');
+  std::string_view header = std::string_view(text).substr(0, lineEnd);
+  ITrace::write(header);
+  if (header.find("BETA") != std::string_view::npos) throwKivMessage(405);
+  // The converter of older files writes format 1.0; classes read from it
+  // need their defaults and their generated files made anew.
+  bool oldFormat = IString(header).word(3) < IString("1.1");
+
+  Loader loader(oldFormat);
+  if (lineEnd != std::string::npos) loader.records(std::string_view(text).substr(lineEnd + 1));
+  loader.finish();
+  return loader.result();
+}
