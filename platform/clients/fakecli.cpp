@@ -39,6 +39,11 @@ struct Script {
   bool hasDiagnostic = false;
   std::string state, text;
   SQLINTEGER native = 0;
+  // Where the last SQLBindCol of column 1 asked its value to go; a scripted
+  // SQLFetch answer is written there.
+  SQLPOINTER column1 = nullptr;
+  SQLLEN column1Size = 0;
+  SQLLEN* column1Indicator = nullptr;
   std::size_t nextSource = 0;
   uintptr_t nextHandle = 0x1000;
 };
@@ -444,6 +449,39 @@ SQLRETURN SQL_API SQLGetStmtOption(SQLHSTMT, SQLUSMALLINT option,
   return rc;
 }
 
+// Records "parameter,io,ctype,sqltype,precision,scale,buffer length,indicator"
+// and, for a character or binary parameter, ",data" with its bytes.
+SQLRETURN SQL_API SQLBindParameter(SQLHSTMT, SQLUSMALLINT parameter, SQLSMALLINT io,
+                                   SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN precision,
+                                   SQLSMALLINT scale, SQLPOINTER data, SQLLEN bufferLength,
+                                   SQLLEN* indicator) {
+  SQLRETURN rc = enter("SQLBindParameter");
+  std::string args;
+  for (SQLLEN n : {SQLLEN(parameter), SQLLEN(io), SQLLEN(cType), SQLLEN(sqlType),
+                   SQLLEN(precision), SQLLEN(scale), bufferLength,
+                   indicator ? *indicator : SQLLEN(-9999)})
+    args += (args.empty() ? "" : ",") + std::to_string(n);
+  if ((cType == SQL_C_CHAR || cType == SQL_C_BINARY) && data && indicator && *indicator >= 0)
+    args += "," + std::string(static_cast<char*>(data), *indicator);
+  else if (data && bufferLength == 4)
+    args += "," + std::to_string(*static_cast<SQLINTEGER*>(data));
+  note("SQLBindParameter", args.c_str(), SQL_NTS, parameter, precision);
+  return rc;
+}
+
+SQLRETURN SQL_API SQLBindCol(SQLHSTMT, SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffer,
+                             SQLLEN bufferLength, SQLLEN* indicator) {
+  SQLRETURN rc = enter("SQLBindCol");
+  note("SQLBindCol", nullptr, 0, cType, column);
+  if (column == 1) {
+    std::lock_guard guard(lock);
+    script.column1 = buffer;
+    script.column1Size = bufferLength;
+    script.column1Indicator = indicator;
+  }
+  return rc;
+}
+
 SQLRETURN SQL_API SQLParamData(SQLHSTMT, SQLPOINTER* value) {
   SQLRETURN rc = enter("SQLParamData");
   if (value)
@@ -499,8 +537,8 @@ SQLRETURN SQL_API SQLPutData(SQLHSTMT, SQLPOINTER data, SQLLEN length) {
 #define KIV_EXPORT_SQLDisconnect KIV_PLAIN
 #define KIV_EXPORT_SQLCancel KIV_PLAIN
 #define KIV_EXPORT_SQLExecute KIV_PLAIN
-#define KIV_EXPORT_SQLBindParameter KIV_PLAIN
-#define KIV_EXPORT_SQLBindCol KIV_PLAIN
+#define KIV_EXPORT_SQLBindParameter KIV_DONE
+#define KIV_EXPORT_SQLBindCol KIV_DONE
 #define KIV_EXPORT_SQLTables KIV_PLAIN
 #define KIV_EXPORT_SQLColumns KIV_PLAIN
 #define KIV_EXPORT_SQLTablePrivileges KIV_PLAIN
@@ -604,8 +642,32 @@ SQLRETURN SQL_API SQLBindFileToParam(SQLHSTMT, SQLUSMALLINT parameter, SQLSMALLI
 }
 #endif
 
-// Fetching and result sets end at once unless a test scripts rows.
-SQLRETURN SQL_API SQLFetch(SQLHSTMT) { return enter("SQLFetch", SQL_NO_DATA); }
+// Fetching and result sets end at once unless a test scripts rows. A
+// successful fetch with an answer set writes it into bound column 1: the
+// text when it has one ("null" sets the indicator to SQL NULL instead),
+// else the number in 32 bits.
+SQLRETURN SQL_API SQLFetch(SQLHSTMT) {
+  SQLRETURN rc = enter("SQLFetch", SQL_NO_DATA);
+  Answer a = answer("SQLFetch");
+  std::lock_guard guard(lock);
+  if (!SQL_SUCCEEDED(rc) || !script.column1 || script.answers.count("SQLFetch") == 0)
+    return rc;
+  SQLLEN written = 0;
+  if (a.hasText && a.text == "null") {
+    written = SQL_NULL_DATA;
+  } else if (a.hasText) {
+    written = static_cast<SQLLEN>(a.text.size());
+    std::size_t n = std::min<std::size_t>(a.text.size(), script.column1Size);
+    std::memcpy(script.column1, a.text.data(), n);
+  } else {
+    auto n = static_cast<SQLINTEGER>(a.number);
+    std::memcpy(script.column1, &n, sizeof n);
+    written = sizeof n;
+  }
+  if (script.column1Indicator)
+    *script.column1Indicator = written;
+  return rc;
+}
 SQLRETURN SQL_API SQLMoreResults(SQLHSTMT) {
   return enter("SQLMoreResults", SQL_NO_DATA);
 }

@@ -46,7 +46,9 @@ void fakecli_set_diagnostic(const char* sqlstate, SQLINTEGER native,
  * SQLGetEnvAttr write it as 32 bits when no text is set; the SQL type of
  * SQLDescribeCol and SQLDescribeParam; counts; the pointer of SQLParamData);
  * text goes to character outputs. For SQLDataSources text is the list
- * "name=description;name=description". */
+ * "name=description;name=description". For SQLFetch the answer is the value
+ * a successful fetch writes into bound column 1: the text, or the number in
+ * 32 bits; the text "null" sets the column's indicator to SQL NULL. */
 void fakecli_set_answer(const char* function, SQLLEN number, const char* text);
 
 /* How often the function was called since the last reset; NULL counts every
@@ -54,7 +56,9 @@ void fakecli_set_answer(const char* function, SQLLEN number, const char* text);
 int fakecli_calls(const char* function);
 
 /* What the last call of the function was given: its text argument
- * (connection string, data-source name, SQL text), its option or
+ * (connection string, data-source name, SQL text; for SQLBindParameter
+ * "number,io,ctype,sqltype,precision,scale,buffer length,indicator" and the
+ * character data or 32-bit value bound), its option or
  * information type, and its numeric value. */
 const char* fakecli_last_text(const char* function);
 long fakecli_last_option(const char* function);
