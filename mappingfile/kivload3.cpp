@@ -24,6 +24,7 @@
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivfailure.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "mappingfile/streamer.hpp"
 #include "trellis/iexception.hpp"
@@ -167,6 +168,9 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
   } else if (tag == "FKEY") {
     tableInfo* table = need(table_);
     table->getForeignKeys().push_back(fields.asForeignKey(table));
+  } else if (tag == "SQL") {
+    ValueObjectInfo* query = need(query_);
+    query->addSqlParam(fields.asSqlParam(query->getDbInfo()->getDbType()));
   } else if (tag == "CLS") {
     columnSetInfo* set = need(columnSet_);
     finishClass();

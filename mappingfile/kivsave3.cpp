@@ -15,6 +15,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/kivfailure.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "mappingfile/streamer.hpp"
 #include "trellis/itrace.hpp"
@@ -51,6 +52,8 @@ public:
       record("PKEY", Streamer(table.getPrimaryKey()));
       for (const SecondaryIndex& index : table.getUniqueIndices()) record("NDX", Streamer(index));
       for (const ForeignKey& key : table.getForeignKeys()) record("FKEY", Streamer(key));
+    } else if (set.isValueObjectInfo()) {
+      for (const SqlParamInfo* param : set.asValueObjectInfo()->getSqlParams()) record("SQL", Streamer(*param));
     }
     for (const ClassInfo* cls : set.getAllClasses()) mappedClass(*cls);
   }

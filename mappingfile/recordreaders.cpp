@@ -15,6 +15,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "trellis/itrace.hpp"
 
@@ -36,6 +37,20 @@ QualName Streamer::getQualName(const IString& field) { return Streamer(field.vie
 
 columnType Streamer::getColumnType(const IString& field, dbType kind) {
   return Streamer(field.view()).asColumnType(kind);
+}
+
+SqlParamInfo* Streamer::getSqlParam(const IString& field, dbType kind) {
+  return Streamer(field.view()).asSqlParam(kind);
+}
+
+SqlParamInfo* Streamer::asSqlParam(dbType kind) const {
+  checkVersion(1);
+  std::size_t count = checkFieldCount(8);
+  auto* param = new SqlParamInfo(field(2), getColumnType(field(3), kind), intField(4), intField(5), field(6),
+                                 field(8), static_cast<OODirection>(byteField(7)));
+  // Older records leave the flag to what the type says.
+  if (count > 8) param->setOriginalTypeUnknown(flagField(9));
+  return param;
 }
 
 QualName Streamer::asQualName() const {

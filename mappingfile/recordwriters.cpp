@@ -11,6 +11,7 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
 
 Streamer::Streamer(const codaModel& model) {
@@ -65,6 +66,20 @@ Streamer::Streamer(const colInfo& column) {
   addInt(column.getLengthOrPrecision());
   addInt(column.getScale());
   addText(column.getNulls());
+}
+
+Streamer::Streamer(const SqlParamInfo& param) {
+  addInt(1);
+  addText(param.getName());
+  addRecord(Streamer(param.getColumnType()));
+  // One size field, the length or the precision, whichever the type takes;
+  // a type that takes neither keeps the size the catalog reported.
+  addInt(param.getSize());
+  addInt(param.getScale());
+  addText(param.getNullable());
+  addInt(param.getDirection());
+  addText(param.getComment());
+  addFlag(param.isOriginalTypeUnknown());
 }
 
 Streamer::Streamer(const PrimaryKey& key) {

@@ -35,6 +35,7 @@ class ForeignKey;
 class PrimaryKey;
 class QualName;
 class SecondaryIndex;
+class SqlParamInfo;
 class ValueObjectInfo;
 class attrInfo;
 class codaModel;
@@ -62,6 +63,7 @@ public:
   explicit Streamer(const viewInfo& view);
   explicit Streamer(const ValueObjectInfo& query);
   explicit Streamer(const colInfo& column);
+  explicit Streamer(const SqlParamInfo& param);
   explicit Streamer(const PrimaryKey& key);
   explicit Streamer(const SecondaryIndex& index);
   explicit Streamer(const ForeignKey& key);
@@ -85,6 +87,9 @@ public:
   // key, so that it never holds a missing column.
   SecondaryIndex asSecondaryIndex(tableInfo* table) const;
   ForeignKey asForeignKey(tableInfo* table) const;
+  // A parameter of a statement, query or procedure of a database of that
+  // kind; also the SQL record of a query.
+  SqlParamInfo* asSqlParam(dbType kind) const;
   QualName asQualName() const;
   columnType asColumnType(dbType kind) const;
   // Creates the class in the class dictionary with its notifications off.
@@ -94,6 +99,7 @@ public:
   // Nested records held in one field.
   static QualName getQualName(const IString& field);
   static columnType getColumnType(const IString& field, dbType kind);
+  static SqlParamInfo* getSqlParam(const IString& field, dbType kind);
 
   // --- writing
   // Appends a field unchanged: a nested record text, or "\n" for a layout

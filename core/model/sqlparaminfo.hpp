@@ -67,6 +67,8 @@ public:
   long getLength() const;
   long getPrecision() const;
   long getScale() const;
+  // The size as stored, whether or not the current type reads it.
+  long getSize() const { return size_; }
   const IString& getNullable() const { return nullable_; }
   bool isNullable() const { return nullable_ == "Y"; }
   const IString& getComment() const { return comment_; }

@@ -2,6 +2,7 @@
 // kivLoad3 builds from a file, and how each refuses what it cannot do.
 #include "mappingfile/kiventries.hpp"
 
+#include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "mappingfixture.hpp"
 
@@ -128,6 +129,22 @@ TEST_F(KivFileTest, CarriageReturnsBeforeLineFeedsReadAsLineFeeds) {
   EXPECT_EQ(save(), written);
 }
 
+TEST_F(KivFileTest, QueriesKeepTheirStatementAndParameters) {
+  auto* query = new ValueObjectInfo(QualName("BIGORDERS", "", "STORES", dbODBC, "", "", "", false),
+                                    "SELECT ORDNO, AMOUNT\nFROM OWNER.ORD\nWHERE AMOUNT > ?");
+  ColumnSetDictionary::instance()->createVO(query);
+  query->setComment("Orders above a limit");
+  column(query, "ORDNO");
+  query->addSqlParam(new SqlParamInfo("LIMIT", columnType(tDECIMAL, dbODBC), 10, 2, "N", "", dirInput));
+  cppClass("BigOrders", query);
+  std::string text = save();
+  EXPECT_NE(text.find("\nVO "), std::string::npos);
+  EXPECT_NE(text.find("\nSQL "), std::string::npos);
+  clearModel();
+  ASSERT_EQ(load(text), 0);
+  EXPECT_EQ(save(), text);
+}
+
 TEST_F(KivFileTest, RefusesBrokenFiles) {
   struct Case {
     const char* text;
@@ -140,6 +157,7 @@ TEST_F(KivFileTest, RefusesBrokenFiles) {
       {"KIV103 GA 1.1\nDB 13: 1 STORES 1 0:\nPKEY 3: 1 0\n", 406},
       {"KIV103 GA 1.1\nDB 13: 1 STORES 1 0:\nTBL 34: 1 23: 1 ORD OWNER STORES 1 0: 0: 0\nATTR 3: 2 A\n", 406},
       {"KIV103 GA 1.1\nSE 5: 1 1 .\nXYZ 5: 1 1 .\n", 407},
+      {"KIV103 GA 1.1\nDB 13: 1 STORES 1 0:\nTBL 34: 1 23: 1 ORD OWNER STORES 1 0: 0: 0\nSQL 1: 1\n", 406},
       // A record cut off by the end of the file, and lengths that are no
       // lengths.
       {"KIV103 GA 1.1\nSE 5: 1 1", 408},

@@ -3,7 +3,10 @@
 // refused records included.
 #include "mappingfile/streamer.hpp"
 
+#include "core/model/sqlparaminfo.hpp"
 #include "mappingfixture.hpp"
+
+#include <memory>
 
 namespace {
 
@@ -31,6 +34,31 @@ TEST_F(RecordTest, WritesTheDocumentedExamples) {
   DbInfo none("NODB", dbNone);
   EXPECT_EQ(Streamer(none).recordText().str(), "12: 1 NODB -1 0:");
   EXPECT_EQ(Streamer(QualName("T", "", "D", dbNone, "", "", "", false)).recordText().str(), "14: 1 T 0: D -1 0:");
+}
+
+TEST_F(RecordTest, ParametersKeepTheirSizeDirectionAndTypeFlag) {
+  SqlParamInfo ordno("ORDNO", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput);
+  IString text = Streamer(ordno).recordText();
+  EXPECT_EQ(text.str(), "30: 1 ORDNO 6: 1 2 0: 4 0 Y 1 0: 0");
+  std::unique_ptr<SqlParamInfo> read(parsed(text).asSqlParam(dbSkarn));
+  EXPECT_EQ(Streamer(*read).recordText(), text);
+
+  SqlParamInfo amount("AMOUNT", columnType(tDECIMAL, dbODBC), 10, 2, "N", "what is due", dirInputOutput);
+  amount.setOriginalTypeUnknown(true);
+  text = Streamer(amount).recordText();
+  read.reset(parsed(text).asSqlParam(dbODBC));
+  EXPECT_EQ(read->getPrecision(), 10);
+  EXPECT_EQ(read->getScale(), 2);
+  EXPECT_EQ(read->getDirection(), dirInputOutput);
+  EXPECT_EQ(read->getComment(), "what is due");
+  EXPECT_TRUE(read->isOriginalTypeUnknown());
+
+  // Without the ninth field the flag follows the type.
+  read.reset(Streamer(std::string_view("1 P 7: 1 99 0: 0 0 N 1 0:")).asSqlParam(dbODBC));
+  EXPECT_TRUE(read->isOriginalTypeUnknown());
+  read.reset(Streamer(std::string_view("1 P 6: 1 2 0: 0 0 N 1 0:")).asSqlParam(dbODBC));
+  EXPECT_FALSE(read->isOriginalTypeUnknown());
+  expectKivMessage([] { delete Streamer(std::string_view("1 P 6: 1 2 0: 0 0 N 1")).asSqlParam(dbODBC); }, 408);
 }
 
 TEST_F(RecordTest, WritesKeysWithTheirCounts) {
