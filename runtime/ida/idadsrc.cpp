@@ -3,6 +3,7 @@
 
 #include "ida/idaexcpt.hpp"
 #include "ida/idasql.hpp"
+#include "ida/idsmcli.hpp"
 
 #include "trellis/itrace.hpp"
 
@@ -23,6 +24,13 @@ IDADataSourceDescription::~IDADataSourceDescription() = default;
 
 const char* IDADataSourceDescription::environmentType() const {
   return IDABase::environmentTypeAsString(type_);
+}
+
+IDatastoreBaseCLI* IDADataSourceDescription::allocateDatastore() const {
+  IDatastoreBaseCLI* datastore = IDatastoreBaseCLI::allocateDatastore(type_);
+  if (datastore != nullptr)
+    datastore->setDatastoreName(name_);
+  return datastore;
 }
 
 IString IDADataSourceDescription::asString() const {

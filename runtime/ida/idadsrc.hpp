@@ -13,6 +13,7 @@
 #include "trellis/istring.hpp"
 
 class IDASQLEnvironment;
+class IDatastoreBaseCLI;
 
 class IDADataSourceDescription : public IStandardNotifier {
 public:
@@ -28,6 +29,10 @@ public:
   // The text of the client interface, not its code.
   const char* environmentType() const;
   IDABase::EnvironmentType environmentTypeCode() const { return type_; }
+
+  // A datastore of the description's interface named after it, when the
+  // runtime can make one by type; it makes none, so this is null.
+  IDatastoreBaseCLI* allocateDatastore() const;
 
 private:
   IString name_;

@@ -1,0 +1,172 @@
+// idsmcli.hpp - datastores over the call-level interface.
+//
+// IDatastoreBaseCLI owns one environment and one connection of a client
+// interface (Skarn client, ODBC or the JDBC bridge), builds the connection
+// string for the driver connect, keeps the connection options (access mode,
+// auto-commit, isolation level, driver prompt, owner window) and applies
+// them after every connect, and learns the data source's identifier quote
+// character. IDatastoreODBC and IDatastoreJDBC are its ODBC and JDBC-bridge
+// forms; the Skarn form is in idsmcdb.hpp. Statements, result sets and
+// catalog queries run on an IDatastoreBaseCLI.
+#pragma once
+
+#include "ida/idabase.hpp"
+#include "ida/idsmcbs.hpp"
+
+#include "trellis/ibase.hpp"
+
+#include <cstdint>
+
+class IDASQLConnection;
+class IDASQLEnvironment;
+class IDASQLStatement;
+class IDAConnectionHandle;
+class IDAEnvironmentHandle;
+
+class IDatastoreBaseCLI : public IDatastoreBase {
+public:
+  static const INotificationId saveConnectionStringId;
+  static const INotificationId connectionStringId;
+  static const INotificationId connectStringId;
+  static const INotificationId accessModeId;
+  static const INotificationId autoCommitId;
+  static const INotificationId isolationLevelId;
+  static const INotificationId driverPromptId;
+  static const INotificationId ownerHandleId;
+
+  // A client library that cannot be loaded raises
+  // IDAEnvironmentNotAvailable (1271): there is no datastore then.
+  IDatastoreBaseCLI(IDABase::EnvironmentType type, const char* name, const char* connectString);
+  // Commits or rolls back as asked and disconnects; failures are ignored.
+  ~IDatastoreBaseCLI() override;
+
+  // "name/interface".
+  IString asString() const override;
+
+  void connect(const char* name) override;
+  void connect(const char* user, const char* authentication) override;
+  void connect(const char* name, const char* user, const char* authentication) override;
+  // A non-null connect string replaces the stored one first.
+  virtual void connect(const char* name, const char* connectString, const char* user,
+                       const char* authentication);
+  IBoolean isODBC() const override;
+
+  void doConnect(const char* user, const char* authentication) override;
+  void doDisconnect() override;
+  void doReconnect() override;
+  void doCommit() override;
+  void doRollback() override;
+  void doExecuteSQL(const char* statement) override;
+
+  // Any thread: cancels a running executeSQL. Does nothing when no
+  // executeSQL runs.
+  void cancel();
+
+  IWindowHandle ownerHandle() const { return ownerWindow_; }
+  void setOwnerHandle(IWindowHandle window);
+  IDABase::DriverPrompt driverPrompt() const { return driverPrompt_; }
+  // A window other than the null one becomes the owner window too.
+  void setDriverPrompt(IDABase::DriverPrompt prompt, IWindowHandle window = IWindowHandle());
+
+  // Further text for the driver connect, or, when it holds "DSN=", the
+  // whole connection string of a reconnect.
+  IString connectString() const { return connectString_; }
+  void setConnectString(const char* text);
+  // The connection string the driver completed (kept while saving is on).
+  // Its "DSN=" value, when there is one, renames the datastore.
+  IString connectionString() const { return connectionString_; }
+  void setConnectionString(const char* text);
+  IBoolean isSaveConnectionString() const { return saveConnectionString_; }
+  void enableSaveConnectionString(IBoolean save = true);
+
+  // Each setter applies a changed value to an open connection at once;
+  // every connect applies all three.
+  IDABase::AccessMode accessMode() const { return accessMode_; }
+  void setAccessMode(IDABase::AccessMode mode);
+  IBoolean isAutoCommit() const { return autoCommit_ == IDABase::KIV_AUTOCOMMIT_ON; }
+  void enableAutoCommit(IBoolean autoCommit = true);
+  IDABase::IsolationLevel isolationLevel() const { return isolationLevel_; }
+  void setIsolationLevel(IDABase::IsolationLevel level);
+
+  IDASQLConnection* sqlConnection() const { return connection_; }
+  IDASQLEnvironment* sqlEnvironment() const { return environment_; }
+  IDAConnectionHandle connectionHandle() const;
+  IDAEnvironmentHandle environmentHandle() const;
+  IDABase::EnvironmentType environmentType() const { return environmentType_; }
+  const char* environmentTypeAsString() const;
+
+  // A new statement on the connection; the caller owns it.
+  IDASQLStatement* newSQLStatement();
+
+  void setConnectOption(short option, const char* value);
+  void setConnectOption(short option, long value);
+  int32_t getConnectOption(short option);
+  IString getConnectOptionAsString(short option);
+  int32_t getInfo(short infoType);
+  IString getInfoAsString(short infoType);
+  IBoolean getFunctions(short function);
+
+  // The identifier quote character of the data source, 0 for none.
+  char identifierQuoteChar() const { return quoteChar_; }
+
+  // Makes no datastore: nothing in the system needs one made by type.
+  static IDatastoreBaseCLI* allocateDatastore(IDABase::EnvironmentType type);
+
+protected:
+  // The last step of every connect: keeps the completed string when asked,
+  // applies the options and learns the quote character.
+  void completeConnect(const IString& completed);
+
+private:
+  void completeOrClose(const IString& completed);
+
+  IDABase::EnvironmentType environmentType_;
+  IString connectString_;
+  IString connectionString_;
+  IBoolean saveConnectionString_ = false;
+  IDABase::AccessMode accessMode_ = IDABase::KIV_MODE_READ_WRITE;
+  IDABase::AutoCommit autoCommit_ = IDABase::KIV_AUTOCOMMIT_OFF;
+  IDABase::IsolationLevel isolationLevel_ = IDABase::KIV_TXN_DEFAULT;
+  IDABase::DriverPrompt driverPrompt_ = IDABase::KIV_DRIVER_NOPROMPT;
+  IWindowHandle ownerWindow_;
+  IDASQLConnection* connection_ = nullptr;
+  IDASQLEnvironment* environment_ = nullptr;
+  // The statement of a running executeSQL, for cancel; guarded by a lock
+  // that all datastores share.
+  IDASQLStatement* currentStatement_ = nullptr;
+  char quoteChar_ = 0;
+};
+
+class IDatastoreODBC : public IDatastoreBaseCLI {
+public:
+  // The application's default ODBC datastore: the first one made, until it
+  // goes. Not owned.
+  static IDatastoreODBC* iDefault;
+  static IDatastoreODBC* applicationDefault() { return iDefault; }
+
+  // Learns the kind of database from the driver of the data source.
+  IDatastoreODBC(const char* name, const char* connectString);
+  ~IDatastoreODBC() override;
+
+  IBoolean isODBC() const override;
+  void setAsApplicationDefault() { iDefault = this; }
+  void removeAsApplicationDefault() {
+    if (iDefault == this)
+      iDefault = nullptr;
+  }
+};
+
+class IDatastoreJDBC : public IDatastoreBaseCLI {
+public:
+  static IDatastoreJDBC* iDefault;
+  static IDatastoreJDBC* applicationDefault() { return iDefault; }
+
+  IDatastoreJDBC(const char* name, const char* connectString);
+  ~IDatastoreJDBC() override;
+
+  void setAsApplicationDefault() { iDefault = this; }
+  void removeAsApplicationDefault() {
+    if (iDefault == this)
+      iDefault = nullptr;
+  }
+};
