@@ -11,7 +11,10 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
+#include "core/model/predefinedquery.hpp"
 #include "core/model/sqltypetables.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/userdefinedmethod.hpp"
 
 #include <algorithm>
 
@@ -19,6 +22,18 @@ const INotificationId ClassInfo::createAttributeId = "ClassInfo::createAttribute
 const INotificationId ClassInfo::deleteAttributePendingId = "ClassInfo::deleteAttributePendingId";
 const INotificationId ClassInfo::generateId = "ClassInfo::generateId";
 const INotificationId ClassInfo::ValidChangedId = "ClassInfo::ValidChangedId";
+const INotificationId ClassInfo::pdqAddedId = "ClassInfo::pdqAddedId";
+const INotificationId ClassInfo::pdqDeletedId = "ClassInfo::pdqDeletedId";
+const INotificationId ClassInfo::pdqModifiedId = "ClassInfo::pdqModifiedId";
+const INotificationId ClassInfo::spcManagerAddedId = "ClassInfo::spcManagerAddedId";
+const INotificationId ClassInfo::spcManagerDeletedId = "ClassInfo::spcManagerDeletedId";
+const INotificationId ClassInfo::spcManagerModifiedId = "ClassInfo::spcManagerModifiedId";
+const INotificationId ClassInfo::spcPOAddedId = "ClassInfo::spcPOAddedId";
+const INotificationId ClassInfo::spcPODeletedId = "ClassInfo::spcPODeletedId";
+const INotificationId ClassInfo::spcPOModifiedId = "ClassInfo::spcPOModifiedId";
+const INotificationId ClassInfo::udmAddedId = "ClassInfo::udmAddedId";
+const INotificationId ClassInfo::udmDeletedId = "ClassInfo::udmDeletedId";
+const INotificationId ClassInfo::udmModifiedId = "ClassInfo::udmModifiedId";
 
 const char* const ClassInfo::skarnAppDriver = "COM.norvex.skarn.jdbc.app.SKARNDriver";
 const char* const ClassInfo::skarnNetDriver = "COM.norvex.skarn.jdbc.net.SKARNDriver";
@@ -74,6 +89,11 @@ ClassInfo::ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage 
 ClassInfo::~ClassInfo() {
   // No default methods are rebuilt while the class goes away.
   defaultsEnabled_ = false;
+  pdqs_.delAll();
+  managerCalls_.delAll();
+  objectCalls_.delAll();
+  udms_.delAll();
+  predefinedUdms_.delAll();
   while (!attributes_.empty()) delAttribute(attributes_.front()->getName());
   if (columnSet_ != nullptr) columnSet_->removeClass(this);
 }
@@ -334,6 +354,122 @@ void ClassInfo::setReadOnly(bool readOnly) {
   readOnly_ = readOnly;
   regenerateDefaults(false);
   setDirty(true);
+}
+
+// ------------------------------------------------------------------ methods
+
+namespace {
+
+void listMethod(MethodList& list, MethodObject* method) {
+  bool bRet = list.add(method);
+  // The name was checked against every list just before.
+  if (!bRet) codaDebug::assertFailed("bRet", __LINE__, __FILE__);
+}
+
+}  // namespace
+
+void ClassInfo::addPDQ(PreDefinedQuery* query) {
+  if (isMethodNameInUse(query->getName())) throwKivMessage(503);
+  listMethod(pdqs_, query);
+  notifyObservers(pdqAddedId);
+  setDirty(true);
+}
+
+void ClassInfo::addSPCManager(StoredProcedureCall* call) {
+  if (isMethodNameInUse(call->getName())) throwKivMessage(501);
+  listMethod(managerCalls_, call);
+  notifyObservers(spcManagerAddedId);
+  setDirty(true);
+}
+
+void ClassInfo::addSPCPO(StoredProcedureCall* call) {
+  if (isMethodNameInUse(call->getName())) throwKivMessage(501);
+  listMethod(objectCalls_, call);
+  notifyObservers(spcPOAddedId);
+  setDirty(true);
+}
+
+void ClassInfo::addUDM(UserDefinedMethod* method) {
+  if (isMethodNameInUse(method->getName())) throwKivMessage(502);
+  listMethod(method->isSpecial() ? predefinedUdms_ : udms_, method);
+  setDirty(true);
+  notifyObservers(udmAddedId);
+}
+
+// Unlinks and destroys a listed method; an invalid one going may make the
+// class valid again.
+void ClassInfo::deleteMethod(MethodList& list, MethodObject* method, INotificationId deletedId) {
+  bool wasValid = method->isValid();
+  bool bRet = list.del(method);
+  if (bRet != true) codaDebug::assertFailed("bRet == true", __LINE__, __FILE__);
+  delete method;
+  if (!wasValid) checkValidity();
+  setDirty(true);
+  notifyObservers(deletedId);
+}
+
+void ClassInfo::deletePDQ(PreDefinedQuery* query) { deleteMethod(pdqs_, query, pdqDeletedId); }
+
+void ClassInfo::deleteSPCManager(StoredProcedureCall* call) {
+  if (call == nullptr) codaDebug::assertFailed("anSPC != 0", __LINE__, __FILE__);
+  deleteMethod(managerCalls_, call, spcManagerDeletedId);
+}
+
+void ClassInfo::deleteSPCPO(StoredProcedureCall* call) {
+  if (call == nullptr) codaDebug::assertFailed("anSPC != 0", __LINE__, __FILE__);
+  deleteMethod(objectCalls_, call, spcPODeletedId);
+}
+
+void ClassInfo::deleteUDM(UserDefinedMethod* method) {
+  deleteMethod(method->isSpecial() ? predefinedUdms_ : udms_, method, udmDeletedId);
+}
+
+void ClassInfo::pdqModified(PreDefinedQuery*) { notifyObservers(pdqModifiedId); }
+
+void ClassInfo::spcModified(StoredProcedureCall* call) {
+  notifyObservers(objectCalls_.find(call->getName()) == call ? spcPOModifiedId : spcManagerModifiedId);
+}
+
+void ClassInfo::udmModified(UserDefinedMethod*) { notifyObservers(udmModifiedId); }
+
+PreDefinedQuery* ClassInfo::getPDQ(const IString& name) const {
+  return static_cast<PreDefinedQuery*>(pdqs_.find(name));
+}
+
+StoredProcedureCall* ClassInfo::getMgrSP(const IString& name) const {
+  return static_cast<StoredProcedureCall*>(managerCalls_.find(name));
+}
+
+StoredProcedureCall* ClassInfo::getSP(const IString& name) const {
+  return static_cast<StoredProcedureCall*>(objectCalls_.find(name));
+}
+
+UserDefinedMethod* ClassInfo::getUDM(const IString& name) const {
+  MethodObject* method = udms_.find(name);
+  if (method == nullptr) method = predefinedUdms_.find(name);
+  return static_cast<UserDefinedMethod*>(method);
+}
+
+bool ClassInfo::isMethodNameInUse(const IString& name) const {
+  for (const MethodList* list : {&pdqs_, &managerCalls_, &objectCalls_, &udms_, &predefinedUdms_})
+    if (list->find(name) != nullptr) return true;
+  return false;
+}
+
+bool ClassInfo::isMethodListValid(const MethodList& list) const {
+  return std::all_of(list.begin(), list.end(), [](MethodObject* m) { return m->isValid(); });
+}
+
+void ClassInfo::checkValidity() {
+  bool valid = true;
+  for (const MethodList* list : {&pdqs_, &managerCalls_, &objectCalls_, &udms_, &predefinedUdms_})
+    if (!isMethodListValid(*list)) {
+      valid = false;
+      break;
+    }
+  if (valid == valid_) return;
+  valid_ = valid;
+  notifyObservers(ValidChangedId);
 }
 
 // ---------------------------------------------------------- default methods

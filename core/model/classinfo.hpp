@@ -8,11 +8,18 @@
 // Every setter compares first: an equal value changes nothing. A change
 // marks the class dirty, and a class that becomes dirty is no longer
 // generated.
+//
+// The class owns its methods in five lists: predefined queries, stored-
+// procedure calls on the manager class and on the persistent object, the
+// developer's user-defined methods and the generated default methods. A
+// method name is unique across all five. The class is valid while every
+// method is.
 #ifndef CORE_MODEL_CLASSINFO_HPP
 #define CORE_MODEL_CLASSINFO_HPP
 
 #include "core/model/infoitem.hpp"
 #include "core/model/kivtypes.hpp"
+#include "core/model/methodobject.hpp"
 #include "core/model/qualname.hpp"
 #include "trellis/isequence.hpp"
 
@@ -21,6 +28,9 @@
 
 class AttributeTypes;
 class DbInfo;
+class PreDefinedQuery;
+class StoredProcedureCall;
+class UserDefinedMethod;
 class attrInfo;
 class colInfo;
 class columnSetInfo;
@@ -31,6 +41,18 @@ public:
   static const INotificationId deleteAttributePendingId;  // event data: the attribute
   static const INotificationId generateId;
   static const INotificationId ValidChangedId;
+  static const INotificationId pdqAddedId;
+  static const INotificationId pdqDeletedId;
+  static const INotificationId pdqModifiedId;
+  static const INotificationId spcManagerAddedId;
+  static const INotificationId spcManagerDeletedId;
+  static const INotificationId spcManagerModifiedId;
+  static const INotificationId spcPOAddedId;
+  static const INotificationId spcPODeletedId;
+  static const INotificationId spcPOModifiedId;
+  static const INotificationId udmAddedId;
+  static const INotificationId udmDeletedId;
+  static const INotificationId udmModifiedId;
 
   // The JDBC drivers the system knows from the start.
   static const char* const skarnAppDriver;
@@ -40,7 +62,7 @@ public:
   // Registers with the column set. A name that is no identifier of the
   // language throws (message 506) and builds nothing.
   ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage language, genDataAPI api);
-  // Deletes the attributes and leaves the column set.
+  // Deletes the methods and the attributes and leaves the column set.
   ~ClassInfo() override;
 
   // Checks the name (message 506); the class dictionary's key is not
@@ -148,6 +170,41 @@ public:
   long getNumberOfCursors() const { return numberOfCursors_; }
   void setNumberOfCursors(long v) { setPlain(numberOfCursors_, v); }
 
+  // --- methods
+  // Adding takes the method; a name that any method of the class has is
+  // refused (503 for a query, 501 for a call, 502 for a user-defined or
+  // default method) and the method stays the caller's. A user-defined
+  // method with the special flag goes to the default methods.
+  void addPDQ(PreDefinedQuery* query);
+  void addSPCManager(StoredProcedureCall* call);
+  void addSPCPO(StoredProcedureCall* call);
+  void addUDM(UserDefinedMethod* method);
+  // Deleting destroys the method, which must be in its list.
+  void deletePDQ(PreDefinedQuery* query);
+  void deleteSPCManager(StoredProcedureCall* call);
+  void deleteSPCPO(StoredProcedureCall* call);
+  void deleteUDM(UserDefinedMethod* method);
+  // Announce a committed change of a listed method.
+  void pdqModified(PreDefinedQuery* query);
+  void spcModified(StoredProcedureCall* call);
+  void udmModified(UserDefinedMethod* method);
+
+  PreDefinedQuery* getPDQ(const IString& name) const;
+  StoredProcedureCall* getMgrSP(const IString& name) const;
+  StoredProcedureCall* getSP(const IString& name) const;
+  // The developer's methods first, then the default methods.
+  UserDefinedMethod* getUDM(const IString& name) const;
+  bool isMethodNameInUse(const IString& name) const;
+  bool isMethodListValid(const MethodList& list) const;
+  // Recomputes the valid flag from the methods and announces a change.
+  void checkValidity();
+
+  const MethodList& getPDQList() const { return pdqs_; }
+  const MethodList& getSPCManagerList() const { return managerCalls_; }
+  const MethodList& getSPCPOList() const { return objectCalls_; }
+  const MethodList& getUDMList() const { return udms_; }
+  const MethodList& getPredefinedUDMList() const { return predefinedUdms_; }
+
   // --- default methods
   // The predefined update methods (insert, delete, retrieve, update) follow
   // the attributes, the data identifiers and the read-only flag. Regenerating
@@ -177,6 +234,7 @@ private:
   }
   void setupAttributeTypes();
   void setupJavaInfo();
+  void deleteMethod(MethodList& list, MethodObject* method, INotificationId deletedId);
 
   columnSetInfo* columnSet_;
   IString filename_;
@@ -207,6 +265,11 @@ private:
   IString packageName_;
   IString packagePath_;
   bool defaultsEnabled_ = true;
+  MethodList pdqs_;
+  MethodList managerCalls_;
+  MethodList objectCalls_;
+  MethodList udms_;
+  MethodList predefinedUdms_;
 };
 
 #endif

@@ -1,6 +1,249 @@
-// storedprocedureinfo.cpp - a stored procedure of a database.
+// storedprocedureinfo.cpp - stored procedures and their working copies.
 #include "core/model/storedprocedureinfo.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/kivfailure.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "trellis/itrace.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+const INotificationId StoredProcedureInfo::spParameterAddedId = "StoredProcedureInfo::spParameterAddedId";
+const INotificationId StoredProcedureInfo::spParameterDeletedId = "StoredProcedureInfo::spParameterDeletedId";
+const INotificationId StoredProcedureInfo::spChangedId = "StoredProcedureInfo::spChangedId";
+const INotificationId StoredProcedureInfo::spParameterListOrderChangedId =
+    "StoredProcedureInfo::spParameterListOrderChangedId";
+
+namespace {
+
+// Procedure names end up unquoted in generated CALL statements, where a
+// blank or a parameter marker would break the statement.
+bool isAcceptableName(const IString& name) {
+  if (name.length() > StoredProcedureInfo::maxNameLength) return false;
+  for (char c : name.view())
+    if (std::isspace(static_cast<unsigned char>(c)) || c == '?') return false;
+  return true;
+}
+
+}  // namespace
 
 StoredProcedureInfo::StoredProcedureInfo(const IString& name) : InfoItem(name) {}
 
-StoredProcedureInfo::~StoredProcedureInfo() = default;
+StoredProcedureInfo::StoredProcedureInfo(const IString& name, const ISequence<SqlParamInfo*>& params)
+    : InfoItem(name) {
+  for (IPosition pos = 1; pos <= params.numberOfElements(); ++pos)
+    params_.push_back(new SqlParamInfo(*params.elementAtPosition(pos)));
+}
+
+StoredProcedureInfo::StoredProcedureInfo(const StoredProcedureInfo& other) : InfoItem(other.getName()) {
+  for (SqlParamInfo* param : other.params_) params_.push_back(new SqlParamInfo(*param));
+}
+
+StoredProcedureInfo::~StoredProcedureInfo() {
+  deleteAllSPCs();
+  std::vector<SqlParamInfo*> doomed;
+  doomed.swap(params_);
+  for (SqlParamInfo* param : doomed) delete param;
+}
+
+bool StoredProcedureInfo::operator==(const StoredProcedureInfo& other) const {
+  if (getName() != other.getName() || params_.size() != other.params_.size()) return false;
+  for (std::size_t i = 0; i < params_.size(); ++i)
+    if (!(*params_[i] == *other.params_[i])) return false;
+  return true;
+}
+
+void StoredProcedureInfo::markDatabaseDirty() {
+  if (database_) database_->setDirty(true);
+}
+
+void StoredProcedureInfo::setName(const IString& name) {
+  if (!isAcceptableName(name)) throwKivMessage(506, KivMessages::instance()->loadString(525));
+  InfoItem::setName(name);
+  markDatabaseDirty();
+}
+
+void StoredProcedureInfo::addParameter(SqlParamInfo* param) {
+  if (findParameter(param->getName()) != nullptr) {
+    ITrace::write("Cannot add parm - name already in use");
+    throwKivMessage(509);
+  }
+  params_.push_back(param);
+  notifyObservers(INotificationEvent(spParameterAddedId, *this, IEventData(param)));
+  markDatabaseDirty();
+}
+
+SqlParamInfo* StoredProcedureInfo::findParameter(const IString& name) const {
+  for (SqlParamInfo* param : params_)
+    if (param->getName() == name) return param;
+  return nullptr;
+}
+
+void StoredProcedureInfo::delParameter(const IString& name) {
+  auto it = std::find_if(params_.begin(), params_.end(), [&](SqlParamInfo* p) { return p->getName() == name; });
+  if (it != params_.end()) {
+    SqlParamInfo* param = *it;
+    params_.erase(it);
+    // Deleting first leaves the calls' parameter without its SQL parameter,
+    // which is how each call recognises the one to drop.
+    delete param;
+  }
+  notifyObservers(spParameterDeletedId);
+  markDatabaseDirty();
+}
+
+void StoredProcedureInfo::moveParameter(IPosition from, IPosition to) {
+  if (from != to && to != 0 && to <= params_.size()) {
+    SqlParamInfo* param = params_[from - 1];
+    params_.erase(params_.begin() + (from - 1));
+    params_.insert(params_.begin() + (to - 1), param);
+    notifyObservers(spChangedId);
+  }
+  markDatabaseDirty();
+}
+
+void StoredProcedureInfo::moveParameterUp(const IString& name) {
+  auto it = std::find_if(params_.begin(), params_.end(), [&](SqlParamInfo* p) { return p->getName() == name; });
+  IPosition pos = static_cast<IPosition>(it - params_.begin()) + 1;
+  if (it != params_.end() && pos != 1) moveParameter(pos, pos - 1);
+  markDatabaseDirty();
+}
+
+void StoredProcedureInfo::moveParameterDown(const IString& name) {
+  auto it = std::find_if(params_.begin(), params_.end(), [&](SqlParamInfo* p) { return p->getName() == name; });
+  IPosition pos = static_cast<IPosition>(it - params_.begin()) + 1;
+  if (pos < params_.size()) moveParameter(pos, pos + 1);
+  markDatabaseDirty();
+}
+
+bool StoredProcedureInfo::hasReturnValueParameter() const {
+  return std::any_of(params_.begin(), params_.end(),
+                     [](SqlParamInfo* p) { return p->getDirection() == dirReturnValue; });
+}
+
+void StoredProcedureInfo::synchParamOrder(ModifiedStoredProcedureInfo* copy) {
+  std::vector<SqlParamInfo*> previous;
+  previous.swap(params_);
+  for (SqlParamInfo* wanted : copy->getParameterList()) {
+    auto it = std::find_if(previous.begin(), previous.end(),
+                           [&](SqlParamInfo* p) { return p && p->getName() == wanted->getName(); });
+    if (it == previous.end()) continue;
+    params_.push_back(*it);
+    *it = nullptr;
+  }
+  // A commit has deleted every parameter the copy lacks before it
+  // reorders; one left over here still belongs to us.
+  for (SqlParamInfo* leftOver : previous)
+    if (leftOver) delete leftOver;
+  markDatabaseDirty();
+}
+
+void StoredProcedureInfo::addSPC(StoredProcedureCall* call) { calls_.push_back(call); }
+
+void StoredProcedureInfo::delSPC(StoredProcedureCall* call) {
+  auto it = std::find(calls_.begin(), calls_.end(), call);
+  if (it != calls_.end()) calls_.erase(it);
+}
+
+void StoredProcedureInfo::deleteAllSPCs() {
+  // Each call leaves this list in its destructor, which ends the loop.
+  while (!calls_.empty()) {
+    StoredProcedureCall* call = calls_.front();
+    ClassInfo* cls = call->getClassInfo();
+    if (cls && cls->getSP(call->getName()) == call)
+      cls->deleteSPCPO(call);
+    else if (cls && cls->getMgrSP(call->getName()) == call)
+      cls->deleteSPCManager(call);
+    else
+      delete call;
+  }
+}
+
+void StoredProcedureInfo::commitChanges() {}
+
+// ------------------------------------------------ ModifiedStoredProcedureInfo
+
+ModifiedStoredProcedureInfo::ModifiedStoredProcedureInfo(StoredProcedureInfo* edited)
+    : StoredProcedureInfo(edited->getName()), edited_(edited) {
+  copyOriginalParameters();
+  // Taken over last, so that building the copy marks nothing dirty.
+  setDatabase(edited->getDatabase());
+}
+
+ModifiedStoredProcedureInfo::~ModifiedStoredProcedureInfo() {
+  for (SqlParamInfo* param : deleted_) delete param;
+  for (SqlParamInfo* param : added_) delete param;
+}
+
+void ModifiedStoredProcedureInfo::copyOriginalParameters() {
+  for (SqlParamInfo* param : edited_->getParameterList())
+    StoredProcedureInfo::addParameter(new ModifiedSqlParamInfo(param));
+}
+
+void ModifiedStoredProcedureInfo::setName(const IString& name) {
+  nameChanged_ = true;
+  StoredProcedureInfo::setName(name);
+}
+
+void ModifiedStoredProcedureInfo::addParameter(SqlParamInfo* param) {
+  auto* copy = new ModifiedSqlParamInfo(param);
+  try {
+    StoredProcedureInfo::addParameter(copy);
+  } catch (...) {
+    // Refused: nothing is recorded, so a commit does not offer it again.
+    delete copy;
+    throw;
+  }
+  added_.push_back(param);
+}
+
+void ModifiedStoredProcedureInfo::delParameter(const IString& name) {
+  SqlParamInfo* own = findParameter(name);
+  SqlParamInfo* droppedAddition = nullptr;
+  if (own) {
+    deleted_.push_back(new SqlParamInfo(*own));
+    // A parameter added in this copy was never in the edited procedure; it
+    // is recognised by being what the working copy edits.
+    if (auto* copy = dynamic_cast<ModifiedSqlParamInfo*>(own)) {
+      auto it = std::find(added_.begin(), added_.end(), copy->getObjectToModify());
+      if (it != added_.end()) {
+        droppedAddition = *it;
+        added_.erase(it);
+      }
+    }
+  }
+  StoredProcedureInfo::delParameter(name);
+  // Deleted only now that its working copy, which observes it, is gone.
+  delete droppedAddition;
+}
+
+void ModifiedStoredProcedureInfo::moveParameterUp(const IString& name) {
+  orderChanged_ = true;
+  StoredProcedureInfo::moveParameterUp(name);
+  notifyObservers(spParameterListOrderChangedId);
+}
+
+void ModifiedStoredProcedureInfo::moveParameterDown(const IString& name) {
+  orderChanged_ = true;
+  StoredProcedureInfo::moveParameterDown(name);
+  notifyObservers(spParameterListOrderChangedId);
+}
+
+void ModifiedStoredProcedureInfo::commitChanges() {
+  if (nameChanged_) edited_->setName(getName());
+  for (SqlParamInfo* param : deleted_) edited_->delParameter(param->getName());
+  // Each addition leaves the list once the edited procedure has taken it;
+  // one it refuses stays ours.
+  while (!added_.empty()) {
+    edited_->addParameter(added_.front());
+    added_.erase(added_.begin());
+  }
+  for (SqlParamInfo* param : getParameterList()) param->commitChanges();
+  if (orderChanged_) edited_->synchParamOrder(this);
+  edited_->commitChanges();
+  markDatabaseDirty();
+}

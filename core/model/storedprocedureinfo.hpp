@@ -1,26 +1,122 @@
-// storedprocedureinfo.hpp - a stored procedure of a database.
+// storedprocedureinfo.hpp - a stored procedure of a database and its
+// working copy.
 //
-// For now only what a database needs of its procedures: a name and the
-// database that holds it. Parameters, the calls that use a procedure and
-// editing come with the method layer.
+// A procedure has a name, its parameters in call order, which it owns, and
+// the list of stored-procedure calls (methods of mapped classes) that use
+// it. Calls register and deregister themselves; they watch the procedure so
+// that a parameter added to it or deleted from it is followed in every call.
+// A procedure that goes away takes its calls with it. Changes mark the
+// owning database dirty.
+//
+// ModifiedStoredProcedureInfo is what the procedure editor changes: its own
+// parameters are working copies of the real ones, and it records which
+// parameters were added and deleted and whether the order or the name
+// changed, so that commitChanges replays exactly that on the real procedure.
 #ifndef CORE_MODEL_STOREDPROCEDUREINFO_HPP
 #define CORE_MODEL_STOREDPROCEDUREINFO_HPP
 
 #include "core/model/infoitem.hpp"
+#include "trellis/isequence.hpp"
+
+#include <vector>
 
 class DbInfo;
+class ModifiedStoredProcedureInfo;
+class SqlParamInfo;
+class StoredProcedureCall;
 
 class StoredProcedureInfo : public InfoItem {
 public:
+  static const INotificationId spParameterAddedId;   // event data: the parameter
+  static const INotificationId spParameterDeletedId;
+  static const INotificationId spChangedId;
+  static const INotificationId spParameterListOrderChangedId;
+
+  // The longest name a database accepts for a procedure.
+  static constexpr std::size_t maxNameLength = 254;
+
+  // The name is taken as it is; only setName checks names.
   explicit StoredProcedureInfo(const IString& name);
+  // Copies each given parameter; the caller keeps its own.
+  StoredProcedureInfo(const IString& name, const ISequence<SqlParamInfo*>& params);
+  // Same name and copies of the parameters; no database and no calls, since
+  // a call belongs to one procedure only.
+  StoredProcedureInfo(const StoredProcedureInfo& other);
+  // Deletes the calls that use the procedure, then the parameters.
   ~StoredProcedureInfo() override;
+
+  // Same name and parameters position by position.
+  bool operator==(const StoredProcedureInfo& other) const;
+
+  // Refuses (message 506) a name longer than maxNameLength or holding white
+  // space or "?"; the empty name passes.
+  void setName(const IString& name) override;
+  // Takes the parameter; a name in use is refused with message 509 and the
+  // parameter stays the caller's.
+  virtual void addParameter(SqlParamInfo* param);
+  // Deletes the parameter of that name, if any, and announces it anyway.
+  virtual void delParameter(const IString& name);
+  virtual void moveParameterUp(const IString& name);
+  virtual void moveParameterDown(const IString& name);
+  virtual void commitChanges();
+  // Puts the parameters into the order of the working copy's, matched by
+  // name; parameters the copy lacks leave the list.
+  virtual void synchParamOrder(ModifiedStoredProcedureInfo* copy);
+  // Moves the parameter at position from (1-based) to position to.
+  virtual void moveParameter(IPosition from, IPosition to);
+
+  SqlParamInfo* findParameter(const IString& name) const;
+  bool hasReturnValueParameter() const;
+  const std::vector<SqlParamInfo*>& getParameterList() const { return params_; }
+
+  const std::vector<StoredProcedureCall*>& getSPCList() const { return calls_; }
+  void addSPC(StoredProcedureCall* call);
+  void delSPC(StoredProcedureCall* call);
+  // Deletes every call, through its class where it is listed.
+  void deleteAllSPCs();
 
   DbInfo* getDatabase() const { return database_; }
   // Set by DbInfo::addSP when the database takes the procedure.
   void setDatabase(DbInfo* database) { database_ = database; }
 
+protected:
+  void markDatabaseDirty();
+
 private:
+  StoredProcedureInfo& operator=(const StoredProcedureInfo&) = delete;
+
+  std::vector<SqlParamInfo*> params_;       // owned
+  std::vector<StoredProcedureCall*> calls_;  // not owned
   DbInfo* database_ = nullptr;
+};
+
+class ModifiedStoredProcedureInfo : public StoredProcedureInfo {
+public:
+  // A working copy of the procedure with a working copy of each parameter.
+  explicit ModifiedStoredProcedureInfo(StoredProcedureInfo* edited);
+  ~ModifiedStoredProcedureInfo() override;
+
+  void setName(const IString& name) override;
+  // Takes the new parameter until a commit hands it to the edited
+  // procedure; the copy's own list shows a working copy of it. A name in
+  // use is refused (message 509) and nothing is recorded.
+  void addParameter(SqlParamInfo* param) override;
+  void delParameter(const IString& name) override;
+  void moveParameterUp(const IString& name) override;
+  void moveParameterDown(const IString& name) override;
+  // Replays on the edited procedure: rename, deletions, additions, the
+  // parameters' own changes, then the order.
+  void commitChanges() override;
+
+  void copyOriginalParameters();
+  StoredProcedureInfo* getEditedProcedure() const { return edited_; }
+
+private:
+  StoredProcedureInfo* edited_;
+  bool orderChanged_ = false;
+  bool nameChanged_ = false;
+  std::vector<SqlParamInfo*> deleted_;  // owned copies, kept for their names
+  std::vector<SqlParamInfo*> added_;    // owned until committed
 };
 
 #endif

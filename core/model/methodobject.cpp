@@ -1,0 +1,282 @@
+// methodobject.cpp - methods of mapped classes and the lists that hold them.
+#include "core/model/methodobject.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/codadebug.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+
+#include <algorithm>
+
+const INotificationId MethodObject::ValidChangedId = "MethodObject::ValidChangedId";
+
+MethodObject::MethodObject(const IString& name, MethodType type, ClassInfo* cls)
+    : InfoCheckNameItem(name, cls ? cls->getGenLanguage() : langNone), class_(cls), type_(type),
+      comment_(KivMessages::instance()->loadString(800)) {}
+
+MethodObject::MethodObject(MethodObject* source)
+    : InfoCheckNameItem(source), class_(source->class_), type_(source->type_), comment_(source->comment_) {}
+
+MethodObject::~MethodObject() { MethodObject::delAllParameters(); }
+
+bool MethodObject::operator==(const MethodObject& other) const {
+  return getName() == other.getName() && getGenLanguage() == other.getGenLanguage() &&
+         getPrototypeParamList(false) == other.getPrototypeParamList(false);
+}
+
+void MethodObject::markClassDirty() {
+  if (class_) class_->setDirty(true);
+}
+
+// ------------------------------------------------------------- parameters
+
+void MethodObject::addParameter(OOParamInfo* param) {
+  param->setMethodObject(this);
+  params_.push_back(param);
+  handleNotificationsFor(*param);
+  if (!param->isValid()) setValid(false);
+  markClassDirty();
+}
+
+bool MethodObject::delParameter(const IString& name) {
+  auto it = std::find_if(params_.begin(), params_.end(), [&](OOParamInfo* p) { return p->getName() == name; });
+  return it != params_.end() && removeParameter(*it);
+}
+
+bool MethodObject::removeParameter(OOParamInfo* param) {
+  auto it = std::find(params_.begin(), params_.end(), param);
+  if (it == params_.end()) return false;
+  bool wasValid = param->isValid();
+  params_.erase(it);
+  stopHandlingNotificationsFor(*param);
+  delete param;
+  markClassDirty();
+  if (!wasValid && verifyValidity()) setValid(true);
+  return true;
+}
+
+void MethodObject::delAllParameters() {
+  std::vector<OOParamInfo*> doomed;
+  doomed.swap(params_);
+  for (OOParamInfo* param : doomed) {
+    stopHandlingNotificationsFor(*param);
+    delete param;
+  }
+  if (!valid_ && verifyValidity()) setValid(true);
+}
+
+void MethodObject::setParameters(OOParamInfoPtrSeq& params) {
+  for (OOParamInfo* param : params_) stopHandlingNotificationsFor(*param);
+  params_.clear();
+  for (IPosition pos = 1; pos <= params.numberOfElements(); ++pos) {
+    OOParamInfo* param = params.elementAtPosition(pos);
+    params_.push_back(param);
+    handleNotificationsFor(*param);
+  }
+  if (!valid_ && verifyValidity()) setValid(true);
+  markClassDirty();
+}
+
+bool MethodObject::isOONameInUse(const IString& name) const {
+  return std::any_of(params_.begin(), params_.end(), [&](OOParamInfo* p) { return p->getName() == name; });
+}
+
+IString MethodObject::uniqueOOName(const IString& base) const {
+  IString stem = base.isEmpty() ? IString("parm") : base;
+  IString candidate = stem;
+  for (unsigned long n = 1; !isOONameUnique(candidate); ++n) candidate = stem + IString(n);
+  return candidate;
+}
+
+// ----------------------------------------------------- prototype and return
+
+bool MethodObject::hasReturnValueParameter() const {
+  return std::any_of(params_.begin(), params_.end(),
+                     [](OOParamInfo* p) { return p->getMappingStyle() == styleReturnValue; });
+}
+
+IString MethodObject::getReturnName() const {
+  for (OOParamInfo* param : params_)
+    if (param->getMappingStyle() == styleReturnValue) return param->getName();
+  return IString();
+}
+
+IString MethodObject::getReturnType() const {
+  for (OOParamInfo* param : params_)
+    if (param->getMappingStyle() == styleReturnValue) return param->getType();
+  genLanguage language = getGenLanguage();
+  return (language == langCpp || language == langJava) ? IString("void") : IString();
+}
+
+IString MethodObject::getPrototypeParamList(bool withNames) const {
+  IString text = "(";
+  for (OOParamInfo* param : params_) {
+    if (param->getMappingStyle() != styleArgument) continue;
+    IString piece = param->getType();
+    // C++ arguments pass by reference: writable where the method hands a
+    // value back, constant where it only reads one.
+    if (getGenLanguage() == langCpp) {
+      OODirection direction = param->getDirection();
+      if (direction == dirOutput || direction == dirInputOutput)
+        piece += "&";
+      else if (direction == dirInput)
+        piece += " const&";
+    }
+    if (withNames) piece += " " + param->getName();
+    text += piece + ", ";
+  }
+  // Drop the separator after the last argument.
+  if (text.length() > 2) text.remove(text.length() - 1);
+  return text + ")";
+}
+
+IString MethodObject::getSignature(bool withNames) const {
+  return getName() + " " + getPrototypeParamList(withNames);
+}
+
+bool MethodObject::isStatic() const {
+  return std::none_of(params_.begin(), params_.end(),
+                      [](OOParamInfo* p) { return p->getMappingStyle() == styleAttribute; });
+}
+
+bool MethodObject::isQuery() const {
+  return std::any_of(params_.begin(), params_.end(),
+                     [](OOParamInfo* p) { return p->getDirection() == dirResultColumn; });
+}
+
+const std::vector<OOParamInfo*>& MethodObject::getParameterListForCodegen() {
+  codegenParams_.clear();
+  for (OOParamInfo* param : params_) {
+    SqlParamInfo* sql = param->getSqlParam();
+    if (sql && sql->getDirection() == dirReturnValue)
+      codegenParams_.insert(codegenParams_.begin(), param);
+    else
+      codegenParams_.push_back(param);
+  }
+  return codegenParams_;
+}
+
+// ------------------------------------------------------------------- state
+
+void MethodObject::setComment(const IString& comment) { comment_ = comment; }
+
+void MethodObject::setSpecial(bool special) { special_ = special; }
+
+void MethodObject::setEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  markClassDirty();
+}
+
+void MethodObject::setValid(bool valid) {
+  if (valid == valid_) return;
+  valid_ = valid;
+  notifyObservers(ValidChangedId);
+  if (class_) class_->checkValidity();
+  markClassDirty();
+}
+
+bool MethodObject::verifyValidity() {
+  return std::all_of(params_.begin(), params_.end(), [](OOParamInfo* p) { return p->isValid(); });
+}
+
+IObserver& MethodObject::dispatchNotificationEvent(const INotificationEvent& event) {
+  if (event.notificationId() != OOParamInfo::ValidChangedId) return *this;
+  auto* param = event.eventData().asPointer<OOParamInfo>();
+  if (valid_ && !param->isValid())
+    setValid(false);
+  else if (!valid_ && param->isValid() && verifyValidity())
+    setValid(true);
+  return *this;
+}
+
+IString MethodObject::uniqueMethodName(const IString& name) const {
+  IString candidate;
+  for (unsigned long n = 1;; ++n) {
+    candidate = name + IString(n);
+    if (class_ == nullptr || !class_->isMethodNameInUse(candidate)) return candidate;
+  }
+}
+
+// ------------------------------------------ SqlStatementBasedMethodObject
+
+SqlStatementBasedMethodObject::SqlStatementBasedMethodObject(const IString& name, SqlStatementInfo* statement,
+                                                             ClassInfo* cls, MethodObject::MethodType type)
+    : MethodObject(name, type, cls), statement_(statement) {}
+
+SqlStatementBasedMethodObject::SqlStatementBasedMethodObject(SqlStatementBasedMethodObject* source, bool unique)
+    : MethodObject(source),
+      statement_(source->statement_ ? new SqlStatementInfo(source->statement_) : nullptr) {
+  disableNotification();
+  if (unique) {
+    setName(uniqueMethodName(source->getName()));
+    // Each copied parameter maps the copied SQL parameter that stands where
+    // the source's SQL parameter stands in the source statement.
+    const std::vector<SqlParamInfo*> none;
+    const auto& sourceSql = source->statement_ ? source->statement_->getParameters() : none;
+    const auto& ownSql = statement_ ? statement_->getParameters() : none;
+    for (OOParamInfo* param : source->getParameters()) {
+      auto it = std::find(sourceSql.begin(), sourceSql.end(), param->getSqlParam());
+      SqlParamInfo* sql = it == sourceSql.end() ? nullptr : ownSql[it - sourceSql.begin()];
+      addParameter(new OOParamInfo(param->getName(), sql, this, param->getType(), param->getDirection(),
+                                   param->getMappingStyle()));
+    }
+  }
+  enableNotification();
+  setValid(source->isValid());
+}
+
+SqlStatementBasedMethodObject::~SqlStatementBasedMethodObject() {
+  delete statement_;
+  statement_ = nullptr;
+}
+
+void SqlStatementBasedMethodObject::setSqlStatementInfo(SqlStatementInfo* statement) {
+  if (statement == statement_) return;
+  delete statement_;
+  statement_ = statement;
+}
+
+SqlStatementInfo* SqlStatementBasedMethodObject::getSqlStatementInfo() const { return statement_; }
+
+// ------------------------------------------------------------- MethodList
+
+MethodList::~MethodList() { delAll(); }
+
+bool MethodList::add(MethodObject* method) {
+  if (method == nullptr) codaDebug::assertFailed("objPtr != 0", __LINE__, "methlist");
+  if (find(method->getName()) != nullptr) return false;
+  methods_.push_back(method);
+  return true;
+}
+
+bool MethodList::del(MethodObject* method) {
+  if (method == nullptr) codaDebug::assertFailed("objPtr != 0", __LINE__, "methlist");
+  auto it = std::find(methods_.begin(), methods_.end(), method);
+  if (it == methods_.end()) return false;
+  methods_.erase(it);
+  return true;
+}
+
+bool MethodList::includes(MethodObject* method) const {
+  return std::find(methods_.begin(), methods_.end(), method) != methods_.end();
+}
+
+MethodObject* MethodList::find(const IString& name) const {
+  for (MethodObject* method : methods_)
+    if (method->getName() == name) return method;
+  return nullptr;
+}
+
+void MethodList::delAll() {
+  // One at a time, unlinked before it is deleted: a method going away may
+  // make its class look over its lists, which must then hold only live
+  // methods.
+  while (!methods_.empty()) {
+    MethodObject* method = methods_.front();
+    methods_.erase(methods_.begin());
+    delete method;
+  }
+}

@@ -1,0 +1,49 @@
+// parameteredits.hpp - the parameters a method working copy added and
+// deleted, kept until a commit replays them on the edited method.
+//
+// The working copies of predefined queries, user-defined methods and
+// stored-procedure calls all show their parameters in their own list while
+// the editor works, and separately remember what the edited method must
+// lose and gain. Entries are owned here; a commit hands them on or deletes
+// them, and whatever is left goes with the working copy.
+#ifndef CORE_MODEL_PARAMETEREDITS_HPP
+#define CORE_MODEL_PARAMETEREDITS_HPP
+
+#include "trellis/istring.hpp"
+
+#include <vector>
+
+class MethodObject;
+class OOParamInfo;
+
+class ParameterEdits {
+public:
+  ParameterEdits() = default;
+  ~ParameterEdits() { discard(); }
+
+  // Deletes every entry of both lists.
+  void discard();
+
+  // The bookkeeping of statement-based working copies (queries and
+  // user-defined methods): the copy's list shows a copy of an added
+  // parameter, the add list keeps the parameter itself.
+  void addToStatementCopy(MethodObject& copy, OOParamInfo* param);
+  bool delFromStatementCopy(MethodObject& copy, const IString& name);
+  void delAllFromStatementCopy(MethodObject& copy);
+
+  // Deletes the edited method's parameters of the deleted entries' names,
+  // gives it copies of the added entries, then lets every parameter of the
+  // working copy write itself back. True when an entry was processed.
+  bool replay(MethodObject& edited, MethodObject& copy);
+  // Hands the added entries themselves to the edited method.
+  void handOver(MethodObject& edited);
+
+  std::vector<OOParamInfo*> added;    // owned
+  std::vector<OOParamInfo*> deleted;  // owned
+
+private:
+  ParameterEdits(const ParameterEdits&) = delete;
+  ParameterEdits& operator=(const ParameterEdits&) = delete;
+};
+
+#endif

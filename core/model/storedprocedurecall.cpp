@@ -1,0 +1,159 @@
+// storedprocedurecall.cpp - stored-procedure calls and their working copies.
+#include "core/model/storedprocedurecall.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/kivfailure.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+
+StoredProcedureCall::StoredProcedureCall(const IString& name, ClassInfo* cls, StoredProcedureInfo* sp,
+                                         bool persistentObject)
+    : MethodObject(name, persistentObject ? persistentObjectCall : managerCall, cls) {
+  setSP(sp);
+}
+
+StoredProcedureCall::StoredProcedureCall(StoredProcedureCall* source)
+    : MethodObject("tmpname", source->getMethodType(), source->getClassInfo()), cursors_(source->cursors_) {
+  disableNotification();
+  setDisplayName(source->getDisplayName());
+  setComment(source->getComment());
+  setName(uniqueMethodName(source->getName()));
+  for (OOParamInfo* param : source->getParameters()) addParameter(new OOParamInfo(param));
+  if (ClassInfo* cls = getClassInfo()) {
+    if (getMethodType() == managerCall)
+      cls->addSPCManager(this);
+    else
+      cls->addSPCPO(this);
+  }
+  enableNotification();
+  setValid(source->isValid());
+  setSP(source->getSP());
+}
+
+StoredProcedureCall::~StoredProcedureCall() { setSP(nullptr); }
+
+void StoredProcedureCall::setSP(StoredProcedureInfo* sp) {
+  if (sp_) {
+    sp_->delSPC(this);
+    stopHandlingNotificationsFor(*sp_);
+  }
+  sp_ = sp;
+  if (sp_) {
+    handleNotificationsFor(*sp_);
+    sp_->addSPC(this);
+  }
+}
+
+void StoredProcedureCall::setNumberOfCursors(long cursors) { cursors_ = cursors; }
+void StoredProcedureCall::commitChanges() {}
+bool StoredProcedureCall::verifyValidity() { return MethodObject::verifyValidity(); }
+
+IObserver& StoredProcedureCall::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  bool fromProcedure = sp_ && &event.notifier() == static_cast<INotifier*>(sp_);
+  if (!fromProcedure) return MethodObject::dispatchNotificationEvent(event);
+
+  if (id == IStandardNotifier::deleteId) {
+    sp_ = nullptr;
+  } else if (id == StoredProcedureInfo::spParameterAddedId) {
+    auto* sql = event.eventData().asPointer<SqlParamInfo>();
+    auto* param = new OOParamInfo("x", sql, this, "CHAR", sql->getDirection(), styleNotMapped);
+    // Straight into this call's own list: a working copy follows the
+    // procedure like the call it edits, and recording the change as its own
+    // would make a commit add the parameter to the edited call a second time.
+    MethodObject::addParameter(param);
+    if (isValid() && !param->isValid()) setValid(false);
+    markClassDirty();
+  } else if (id == StoredProcedureInfo::spParameterDeletedId) {
+    // The procedure deleted the SQL parameter before telling; the call's
+    // parameter that mapped it is the one left without. It is removed as
+    // that very object: added parameters all start out named "x".
+    OOParamInfo* orphan = nullptr;
+    for (OOParamInfo* param : getParameters())
+      if (param->getSqlParam() == nullptr) {
+        orphan = param;
+        break;
+      }
+    if (orphan && removeParameter(orphan) && !isValid() && verifyValidity()) setValid(true);
+    markClassDirty();
+  } else {
+    return MethodObject::dispatchNotificationEvent(event);
+  }
+  return *this;
+}
+
+// ----------------------------------------------- ModifiedStoredProcedureCall
+
+ModifiedStoredProcedureCall::ModifiedStoredProcedureCall(StoredProcedureCall* edited)
+    : StoredProcedureCall(edited->getName(), edited->getClassInfo(), edited->getSP(),
+                          edited->getMethodType() == persistentObjectCall),
+      edited_(edited) {
+  StoredProcedureCall::setComment(edited->getComment());
+  StoredProcedureCall::setDisplayName(edited->getDisplayName());
+  for (OOParamInfo* param : edited->getParameters()) MethodObject::addParameter(new ModifiedOOParamInfo(param));
+}
+
+void ModifiedStoredProcedureCall::setName(const IString& name) {
+  StoredProcedureCall::setName(name);
+  nameChanged_ = true;
+}
+
+void ModifiedStoredProcedureCall::setDisplayName(const IString& displayName) {
+  StoredProcedureCall::setDisplayName(displayName);
+  displayNameChanged_ = true;
+}
+
+void ModifiedStoredProcedureCall::setComment(const IString& comment) {
+  StoredProcedureCall::setComment(comment);
+  commentChanged_ = true;
+}
+
+void ModifiedStoredProcedureCall::setSpecial(bool special) {
+  StoredProcedureCall::setSpecial(special);
+  specialChanged_ = true;
+}
+
+void ModifiedStoredProcedureCall::setSP(StoredProcedureInfo* sp) {
+  StoredProcedureCall::setSP(sp);
+  procedureChanged_ = true;
+}
+
+void ModifiedStoredProcedureCall::setNumberOfCursors(long cursors) {
+  StoredProcedureCall::setNumberOfCursors(cursors);
+  cursorsChanged_ = true;
+}
+
+void ModifiedStoredProcedureCall::addParameter(OOParamInfo* param) {
+  param->setMethodObject(this);
+  MethodObject::addParameter(param);
+  edits_.added.push_back(new OOParamInfo(param));
+}
+
+bool ModifiedStoredProcedureCall::delParameter(const IString& name) {
+  for (OOParamInfo* param : getParameters())
+    if (param->getName() == name) {
+      edits_.deleted.push_back(new OOParamInfo(param));
+      break;
+    }
+  return MethodObject::delParameter(name);
+}
+
+void ModifiedStoredProcedureCall::delAllParameters() {
+  MethodObject::delAllParameters();
+  edits_.discard();
+}
+
+void ModifiedStoredProcedureCall::commitChanges() {
+  ClassInfo* cls = edited_->getClassInfo();
+  if (nameChanged_ && getName() != edited_->getName() && cls && cls->isMethodNameInUse(getName()))
+    throwKivMessage(501);
+  edits_.replay(*edited_, *this);
+  if (nameChanged_) edited_->setName(getName());
+  if (displayNameChanged_) edited_->setDisplayName(getDisplayName());
+  if (commentChanged_) edited_->setComment(getComment());
+  if (specialChanged_) edited_->setSpecial(isSpecial());
+  if (procedureChanged_) edited_->setSP(getSP());
+  if (cursorsChanged_) edited_->setNumberOfCursors(getNumberOfCursors());
+  if (cls) cls->spcModified(edited_);
+}

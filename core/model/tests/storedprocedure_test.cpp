@@ -1,0 +1,183 @@
+// Tests of stored procedures: names, parameter lists and their order, the
+// calls that use a procedure, and the procedure working copy.
+#include "methodfixture.hpp"
+
+namespace {
+
+using StoredProcedureTest = MethodTest;
+
+std::vector<IString> names(const StoredProcedureInfo& sp) {
+  std::vector<IString> result;
+  for (SqlParamInfo* p : sp.getParameterList()) result.push_back(p->getName());
+  return result;
+}
+
+TEST_F(StoredProcedureTest, NamesUpTo254CharactersWithoutBlanksOrMarkers) {
+  DbInfo db("INV", dbODBC);
+  auto* sp = new StoredProcedureInfo("P");
+  db.addSP(sp);
+  struct Case {
+    IString name;
+    bool accepted;
+  } cases[] = {{IString(std::string(254, 'a')), true},
+               {IString(std::string(255, 'a')), false},
+               {"get stock", false},
+               {"get\tstock", false},
+               {"get?", false},
+               {"", true},
+               {"SCHEMA.GETSTOCK", true}};
+  for (const Case& c : cases) {
+    sp->setName("before");
+    db.setDirty(false);
+    if (c.accepted) {
+      sp->setName(c.name);
+      EXPECT_EQ(sp->getName(), c.name);
+      EXPECT_TRUE(db.isDirty());
+    } else {
+      EXPECT_KIV_MESSAGE(sp->setName(c.name), 506, message(525));
+      EXPECT_EQ(sp->getName(), "before");
+      EXPECT_FALSE(db.isDirty());
+    }
+  }
+}
+
+TEST_F(StoredProcedureTest, ParametersAreUniqueAndAnnounced) {
+  DbInfo db("INV", dbODBC);
+  auto* sp = new StoredProcedureInfo("P");
+  db.addSP(sp);
+  Recorder recorder;
+  recorder.handleNotificationsFor(*sp);
+  SqlParamInfo* a = sql("A");
+  sp->addParameter(a);
+  EXPECT_EQ(recorder.data.back(), a);
+  SqlParamInfo twin("A");
+  EXPECT_KIV_MESSAGE(sp->addParameter(&twin), 509);
+  EXPECT_EQ(sp->getParameterList().size(), 1u);
+  EXPECT_EQ(recorder.count(StoredProcedureInfo::spParameterAddedId), 1);
+  EXPECT_FALSE(sp->hasReturnValueParameter());
+  sp->addParameter(sql("R", tINTEGER, dirReturnValue));
+  EXPECT_TRUE(sp->hasReturnValueParameter());
+
+  // An unknown name deletes nothing but is still announced.
+  db.setDirty(false);
+  sp->delParameter("NOPE");
+  EXPECT_EQ(sp->getParameterList().size(), 2u);
+  EXPECT_EQ(recorder.count(StoredProcedureInfo::spParameterDeletedId), 1);
+  EXPECT_TRUE(db.isDirty());
+}
+
+TEST_F(StoredProcedureTest, MovingParameters) {
+  DbInfo db("INV", dbODBC);
+  auto* sp = new StoredProcedureInfo("P");
+  db.addSP(sp);
+  for (const char* n : {"A", "B", "C"}) sp->addParameter(sql(n));
+  Recorder recorder;
+  recorder.handleNotificationsFor(*sp);
+
+  db.setDirty(false);
+  sp->moveParameterUp("A");
+  sp->moveParameterDown("C");
+  sp->moveParameterDown("NOPE");
+  sp->moveParameter(1, 0);
+  EXPECT_EQ(names(*sp), (std::vector<IString>{"A", "B", "C"}));
+  EXPECT_EQ(recorder.count(StoredProcedureInfo::spChangedId), 0);
+  EXPECT_TRUE(db.isDirty());
+
+  sp->moveParameter(3, 1);
+  EXPECT_EQ(names(*sp), (std::vector<IString>{"C", "A", "B"}));
+  sp->moveParameterDown("C");
+  EXPECT_EQ(names(*sp), (std::vector<IString>{"A", "C", "B"}));
+  EXPECT_EQ(recorder.count(StoredProcedureInfo::spChangedId), 2);
+}
+
+TEST_F(StoredProcedureTest, DeletingAProcedureDeletesItsCallsThroughTheirClass) {
+  ClassInfo* cls = cppClass();
+  auto* sp = new StoredProcedureInfo("P");
+  cls->getDbInfo()->addSP(sp);
+  cls->addSPCPO(new StoredProcedureCall("onObject", cls, sp, true));
+  cls->addSPCManager(new StoredProcedureCall("onManager", cls, sp, false));
+  auto* loose = new StoredProcedureCall("loose", cls, sp, true);  // not listed yet
+  EXPECT_EQ(sp->getSPCList().size(), 3u);
+  Recorder recorder;
+  recorder.handleNotificationsFor(*cls);
+  bool looseGone = false;
+  Recorder looseWatch;
+  looseWatch.handleNotificationsFor(*loose);
+  looseWatch.onEvent = [&](const INotificationEvent& e) { looseGone |= e.notificationId() == IStandardNotifier::deleteId; };
+
+  cls->getDbInfo()->delSP(sp);
+  EXPECT_TRUE(cls->getSPCPOList().isEmpty());
+  EXPECT_TRUE(cls->getSPCManagerList().isEmpty());
+  EXPECT_EQ(recorder.count(ClassInfo::spcPODeletedId), 1);
+  EXPECT_EQ(recorder.count(ClassInfo::spcManagerDeletedId), 1);
+  EXPECT_TRUE(looseGone);
+}
+
+class ModifiedStoredProcedureTest : public StoredProcedureTest {
+protected:
+  void SetUp() override {
+    StoredProcedureTest::SetUp();
+    db = new DbInfo("INV", dbODBC);
+    GlobDb::instance()->createDb(db);
+    sp = new StoredProcedureInfo("P");
+    db->addSP(sp);
+    for (const char* n : {"A", "B", "C"}) sp->addParameter(sql(n));
+    db->setDirty(false);
+  }
+  DbInfo* db = nullptr;
+  StoredProcedureInfo* sp = nullptr;
+};
+
+TEST_F(ModifiedStoredProcedureTest, DroppedCopyLeavesTheProcedureAlone) {
+  {
+    ModifiedStoredProcedureInfo copy(sp);
+    EXPECT_FALSE(db->isDirty());
+    copy.setName("Q");
+    copy.delParameter("B");
+    copy.addParameter(sql("D"));
+    copy.getParameterList()[0]->setComment("changed");
+    copy.moveParameterDown("A");
+  }
+  EXPECT_EQ(sp->getName(), "P");
+  EXPECT_EQ(names(*sp), (std::vector<IString>{"A", "B", "C"}));
+  EXPECT_EQ(sp->getParameterList()[0]->getComment(), "");
+}
+
+TEST_F(ModifiedStoredProcedureTest, CommitRenamesDeletesAddsThenReorders) {
+  ModifiedStoredProcedureInfo copy(sp);
+  copy.setName("Q");
+  copy.delParameter("B");
+  copy.addParameter(sql("D", tCHAR));
+  copy.getParameterList()[0]->setName("A2");
+  copy.moveParameterDown("A2");
+  SqlParamInfo* c = sp->findParameter("C");
+  Recorder recorder;
+  recorder.handleNotificationsFor(*sp);
+
+  copy.commitChanges();
+  EXPECT_EQ(sp->getName(), "Q");
+  EXPECT_EQ(names(*sp), (std::vector<IString>{"C", "A2", "D"}));
+  EXPECT_EQ(sp->findParameter("C"), c);
+  EXPECT_EQ(sp->findParameter("D")->getColumnType().getBaseType(), "CHAR");
+  EXPECT_EQ(recorder.count(StoredProcedureInfo::spParameterDeletedId), 1);
+  EXPECT_EQ(recorder.count(StoredProcedureInfo::spParameterAddedId), 1);
+
+  // A second commit repeats rename, deletion and order, and adds nothing.
+  copy.commitChanges();
+  EXPECT_EQ(names(*sp), (std::vector<IString>{"C", "A2", "D"}));
+  EXPECT_EQ(recorder.count(StoredProcedureInfo::spParameterAddedId), 1);
+}
+
+TEST_F(ModifiedStoredProcedureTest, ParameterAddedAndDeletedAgainIsNeverAdded) {
+  ModifiedStoredProcedureInfo copy(sp);
+  copy.addParameter(sql("D"));
+  copy.delParameter("D");
+  // A refused parameter is not kept for the commit either.
+  SqlParamInfo twin("A");
+  EXPECT_KIV_MESSAGE(copy.addParameter(&twin), 509);
+  copy.commitChanges();
+  EXPECT_EQ(names(*sp), (std::vector<IString>{"A", "B", "C"}));
+  EXPECT_TRUE(db->isDirty());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Tests of stored-procedure calls: registration with the procedure,
+// following its parameters, copies, and the call working copy.
+#include "methodfixture.hpp"
+
+namespace {
+
+class StoredProcedureCallTest : public MethodTest {
+protected:
+  void SetUp() override {
+    MethodTest::SetUp();
+    cls = cppClass();
+    sp = new StoredProcedureInfo("GETSTOCK");
+    cls->getDbInfo()->addSP(sp);
+    sp->addParameter(sql("A"));
+    call = new StoredProcedureCall("getStock", cls, sp, true);
+    cls->addSPCPO(call);
+    arg(call, "a", sp->getParameterList()[0], dirInput, styleArgument, "long");
+    cls->setDirty(false);
+  }
+  ClassInfo* cls = nullptr;
+  StoredProcedureInfo* sp = nullptr;
+  StoredProcedureCall* call = nullptr;
+};
+
+TEST_F(StoredProcedureCallTest, RegistrationMovesWithTheProcedure) {
+  StoredProcedureInfo other("OTHER");
+  StoredProcedureCall loose("loose", cls, nullptr, false);
+  EXPECT_EQ(loose.getSP(), nullptr);
+  EXPECT_EQ(loose.getMethodType(), MethodObject::managerCall);
+  EXPECT_EQ(loose.getNumberOfCursors(), 0);
+  EXPECT_EQ(loose.getStatement(), "");
+  loose.setSP(sp);
+  EXPECT_EQ(std::count(sp->getSPCList().begin(), sp->getSPCList().end(), &loose), 1);
+  loose.setSP(&other);
+  EXPECT_EQ(std::count(sp->getSPCList().begin(), sp->getSPCList().end(), &loose), 0);
+  EXPECT_EQ(other.getSPCList(), std::vector<StoredProcedureCall*>{&loose});
+  EXPECT_FALSE(cls->isDirty());
+}
+
+TEST_F(StoredProcedureCallTest, CallsFollowTheProcedureParameters) {
+  ClassInfo* second = cppClass("Order");
+  auto* elsewhere = new StoredProcedureCall("count", second, sp, false);
+  second->addSPCManager(elsewhere);
+  ModifiedStoredProcedureCall copy(call);
+  second->setDirty(false);
+
+  sp->addParameter(sql("B"));
+  sp->addParameter(sql("C"));
+  for (MethodObject* m : {static_cast<MethodObject*>(call), static_cast<MethodObject*>(elsewhere),
+                          static_cast<MethodObject*>(&copy)}) {
+    ASSERT_EQ(m->getParameters().size(), elsewhere == m ? 2u : 3u);
+    OOParamInfo* x = m->getParameters().back();
+    EXPECT_EQ(x->getName(), "x");
+    EXPECT_EQ(x->getType(), "CHAR");
+    EXPECT_EQ(x->getMappingStyle(), styleNotMapped);
+    EXPECT_FALSE(m->isValid());  // an unmapped input
+  }
+  EXPECT_TRUE(cls->isDirty());
+  EXPECT_TRUE(second->isDirty());
+
+  // Deleting C drops the x that mapped C, not the first x of that name.
+  SqlParamInfo* b = sp->findParameter("B");
+  sp->delParameter("C");
+  ASSERT_EQ(call->getParameters().size(), 2u);
+  EXPECT_EQ(call->getParameters()[1]->getSqlParam(), b);
+  sp->delParameter("B");
+  EXPECT_EQ(call->getParameters().size(), 1u);
+  EXPECT_TRUE(call->isValid());
+  EXPECT_TRUE(elsewhere->getParameters().empty());
+  EXPECT_TRUE(elsewhere->isValid());
+
+  // The working copy followed on its own; committing it adds nothing twice.
+  EXPECT_EQ(copy.getParameters().size(), 1u);
+  copy.commitChanges();
+  EXPECT_EQ(call->getParameters().size(), 1u);
+}
+
+TEST_F(StoredProcedureCallTest, CopyTakesTheNextFreeNameInTheSameList) {
+  cls->addUDM(udm(cls, "getStock1"));
+  call->setComment("stock on hand");
+  auto* copy = new StoredProcedureCall(call);
+  EXPECT_EQ(copy->getName(), "getStock2");
+  EXPECT_EQ(cls->getSP("getStock2"), copy);
+  EXPECT_EQ(copy->getSP(), sp);
+  EXPECT_EQ(sp->getSPCList().back(), copy);
+  EXPECT_EQ(copy->getComment(), "stock on hand");
+  ASSERT_EQ(copy->getParameters().size(), 1u);
+  EXPECT_NE(copy->getParameters()[0], call->getParameters()[0]);
+  EXPECT_EQ(copy->getParameters()[0]->getSqlParam(), sp->getParameterList()[0]);
+
+  auto* manager = new StoredProcedureCall("onManager", cls, sp, false);
+  cls->addSPCManager(manager);
+  auto* managerCopy = new StoredProcedureCall(manager);
+  EXPECT_EQ(cls->getMgrSP("onManager1"), managerCopy);
+}
+
+TEST_F(StoredProcedureCallTest, WorkingCopyCommits) {
+  Recorder recorder;
+  recorder.handleNotificationsFor(*cls);
+  {
+    ModifiedStoredProcedureCall copy(call);
+    EXPECT_EQ(copy.getNumberOfCursors(), 0);
+    cls->setDirty(false);
+    copy.setName("stockOnHand");
+    copy.commitChanges();
+    EXPECT_EQ(call->getName(), "stockOnHand");
+    EXPECT_FALSE(cls->isDirty());
+    EXPECT_EQ(recorder.count(ClassInfo::spcPOModifiedId), 1);
+  }
+  StoredProcedureInfo other("OTHER");
+  auto* manager = new StoredProcedureCall("onManager", cls, sp, false);
+  cls->addSPCManager(manager);
+  ModifiedStoredProcedureCall copy(manager);
+  copy.setName("stockOnHand");
+  copy.setSP(&other);
+  EXPECT_KIV_MESSAGE(copy.commitChanges(), 501);
+  EXPECT_EQ(manager->getSP(), sp);
+
+  copy.setName("onManager");
+  copy.setNumberOfCursors(2);
+  copy.delParameter("nope");
+  copy.commitChanges();
+  EXPECT_EQ(manager->getSP(), &other);
+  EXPECT_EQ(manager->getNumberOfCursors(), 2);
+  EXPECT_EQ(recorder.count(ClassInfo::spcManagerModifiedId), 1);
+
+  // Parameters the editor added and deleted reach the edited call.
+  ModifiedStoredProcedureCall again(call);
+  again.delParameter("a");
+  again.addParameter(new OOParamInfo("b", sp->getParameterList()[0], cls, "long", dirInput, styleArgument));
+  again.commitChanges();
+  ASSERT_EQ(call->getParameters().size(), 1u);
+  EXPECT_EQ(call->getParameters()[0]->getName(), "b");
+}
+
+}  // namespace
