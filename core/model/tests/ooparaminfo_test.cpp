@@ -217,3 +217,21 @@ TEST_F(OOParamInfoTest, WorkingCopyWritesStyleThenType) {
 }
 
 }  // namespace
+
+namespace {
+
+using OOParamHostBufferTest = MethodTest;
+
+TEST_F(OOParamHostBufferTest, HostBufferComesFromTheAttributeOrTheTypeTable) {
+  tableInfo* t = table("ITEM", "SALES", dbSkarn);
+  ClassInfo* cls = GlobClass::instance()->createClass("Item", t, langCpp, apiESQL);
+  attribute(cls, column(t, "QTY", tSMALLINT, "N"));
+  SqlParamInfo s("S", columnType(tINTEGER, dbSkarn));
+  OOParamInfo argument("n", &s, cls, "IString", dirInput, styleArgument);
+  EXPECT_EQ(argument.getHostBufferType(), "long");
+  OOParamInfo mapped("QTY", &s, cls, "", dirInput, styleAttribute);
+  ASSERT_TRUE(mapped.isValid());
+  EXPECT_EQ(mapped.getHostBufferType(), "short");
+}
+
+}  // namespace
