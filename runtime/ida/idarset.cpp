@@ -1,0 +1,255 @@
+// idarset.cpp - result sets and the inner statement that reports to them.
+#include "ida/idarset.hpp"
+
+#include "ida/idadobj.hpp"
+#include "ida/idaexcpt.hpp"
+#include "ida/idamsg.hpp"
+#include "ida/idastmt.hpp"
+
+#include "trellis/itrace.hpp"
+
+#include <memory>
+#include <vector>
+
+const INotificationId IDAResultSet::datastoreId = "IDAResultSet::datastore";
+const INotificationId IDAResultSet::elementId = "IDAResultSet::element";
+const INotificationId IDAResultSet::isFetchedId = "IDAResultSet::isFetched";
+const INotificationId IDAResultSet::fetchedId = "IDAResultSet::fetched";
+const INotificationId IDAResultSet::noResultsId = "IDAResultSet::noResults";
+const INotificationId IDAResultSet::fetchedResultsId = "IDAResultSet::fetchedResults";
+const INotificationId IDAResultSet::descriptionsId = "IDAResultSet::descriptions";
+
+// The query statement inside every result set: it runs the result set's
+// executeFunction, makes the result set's rows, and tells it about each
+// change of state.
+class IDAResultSetStatement : public IDAQueryStatement {
+public:
+  IDAResultSetStatement(IDatastoreBaseCLI* datastore, const char* text, IDAResultSet* owner)
+      : IDAQueryStatement(datastore, text), owner_(owner) {}
+  ~IDAResultSetStatement() override = default;
+
+  using IDAQueryStatement::executeFunction;
+  void executeFunction(IDASQLStatement* statement) override { owner_->executeFunction(statement); }
+  IDADataObject* allocateResultObject() const override { return owner_->newResultObject(); }
+
+protected:
+  void prepared() override { owner_->prepared(); }
+  void executed() override { owner_->executed(); }
+  void closed() override { owner_->closed(); }
+
+private:
+  IDAResultSet* owner_;
+};
+
+namespace {
+
+[[noreturn]] void raiseNotExecuted() {
+  throw IDAException(IDA_MSG_NOT_EXECUTED, IException::unrecoverable, 0, nullptr);
+}
+
+}  // namespace
+
+IDAResultSet::IDAResultSet(IDatastoreBaseCLI* datastore, const char* text)
+    : statement_(new IDAResultSetStatement(datastore, text, this)),
+      emptyElement_(IDAResultSet::newResultObject()),
+      results_(new Results(100)) {
+  results_->enableNotification();
+  enableNotification();
+}
+
+IDAResultSet::~IDAResultSet() {
+  clearResults();
+  statement_->close();
+  delete element_;
+  delete emptyElement_;
+  delete results_;
+  delete statement_;
+}
+
+IString IDAResultSet::asString() const {
+  return asString("\n  ");
+}
+
+IString IDAResultSet::asString(const char* separator) const {
+  IString text = title();
+  for (IDADataObject* row : *results_) {
+    text += separator;
+    text += row->asString();
+  }
+  return text;
+}
+
+IString IDAResultSet::title() const {
+  return "Result Set:";
+}
+
+void IDAResultSet::statementPrepared() {}
+
+void IDAResultSet::statementExecuted() {}
+
+void IDAResultSet::statementClosed() {}
+
+IDADataObject* IDAResultSet::newResultObject() const {
+  return new IDADataObject;
+}
+
+void IDAResultSet::executeFunction(IDASQLStatement*) {
+  statement_->executeFunction();
+}
+
+IDAQueryStatement* IDAResultSet::statement() const {
+  return statement_;
+}
+
+IDatastoreBaseCLI* IDAResultSet::datastore() const {
+  return statement_->datastore();
+}
+
+void IDAResultSet::setDatastore(IDatastoreBaseCLI* datastore) {
+  if (datastore == statement_->datastore())
+    return;
+  statement_->setDatastore(datastore);
+  notifyObservers(datastoreId);
+}
+
+unsigned long IDAResultSet::numberOfResults() const {
+  return results_->numberOfElements();
+}
+
+IDADataObject& IDAResultSet::element() const {
+  return *elementPtr();
+}
+
+IDADataObject* IDAResultSet::elementPtr() const {
+  return element_ != nullptr ? element_ : emptyElement_;
+}
+
+void IDAResultSet::setElement(IDADataObject* row) {
+  if (row == element_)
+    return;
+  IDADataObject* previous = element_;
+  element_ = row;
+  notifyObservers(elementId);
+  if (row == nullptr || previous == nullptr)
+    notifyObservers(isFetchedId);
+  delete previous;
+}
+
+void IDAResultSet::resetFetched() {
+  setElement(nullptr);
+}
+
+IBoolean IDAResultSet::fetch() {
+  ITraceScope scope;
+  if (!statement_->isExecuted())
+    raiseNotExecuted();
+  std::unique_ptr<IDADataObject> row(statement_->newResultObject());
+  if (statement_->fetchInto(row.get())) {
+    setElement(row.release());
+    notifyObservers(fetchedId);
+  } else {
+    resetFetched();
+    notifyObservers(noResultsId);
+  }
+  return isFetched();
+}
+
+unsigned long IDAResultSet::fetchResults(int clear, unsigned long maximum) {
+  ITraceScope scope;
+  if (!statement_->isExecuted())
+    raiseNotExecuted();
+  resetFetched();
+  if (clear)
+    clearResults();
+
+  std::vector<IDADataObject*> fetched;
+  try {
+    while (maximum == 0 || fetched.size() < maximum) {
+      std::unique_ptr<IDADataObject> row(statement_->newResultObject());
+      if (!statement_->fetchInto(row.get()))
+        break;
+      fetched.push_back(row.release());
+    }
+  } catch (...) {
+    // The rows of a failed call never reach the results: release them.
+    for (IDADataObject* row : fetched)
+      delete row;
+    throw;
+  }
+  for (IDADataObject* row : fetched)
+    results_->add(row);
+  const unsigned long count = fetched.size();
+  notifyObservers(count > 0 ? fetchedResultsId : noResultsId);
+  return count;
+}
+
+void IDAResultSet::clearResults() {
+  if (results_->isEmpty())
+    return;
+  std::vector<IDADataObject*> rows(results_->begin(), results_->end());
+  results_->removeAll();
+  for (IDADataObject* row : rows)
+    delete row;
+}
+
+void IDAResultSet::prepared() {
+  resetFetched();
+  clearResults();
+  notifyObservers(descriptionsId);
+  statementPrepared();
+}
+
+void IDAResultSet::executed() {
+  resetFetched();
+  clearResults();
+  statementExecuted();
+}
+
+void IDAResultSet::closed() {
+  resetFetched();
+  statementClosed();
+}
+
+const IDAAttributeDescriptions* IDAResultSet::descriptions() const {
+  return statement_->descriptions();
+}
+
+unsigned int IDAResultSet::numberOfColumns() const {
+  return statement_->numberOfColumns();
+}
+
+long IDAResultSet::colAttributes(short column, short field) const {
+  return statement_->colAttributes(column, field);
+}
+
+IString IDAResultSet::colAttributesAsString(short column, short field) const {
+  return IString(colAttributes(column, field));
+}
+
+void IDAResultSet::setStatementOption(unsigned short option, const char* value) {
+  statement_->setStatementOption(option, value);
+}
+
+void IDAResultSet::setStatementOption(unsigned short option, unsigned long value) {
+  statement_->setStatementOption(option, value);
+}
+
+int32_t IDAResultSet::getStatementOption(unsigned short option) {
+  return statement_->getStatementOption(option);
+}
+
+IString IDAResultSet::getStatementOptionAsString(unsigned short option) {
+  return statement_->getStatementOptionAsString(option);
+}
+
+void IDAResultSet::cancel() {
+  statement_->cancel();
+}
+
+IString IDAResultSet::cursorName() const {
+  return statement_->cursorName();
+}
+
+IString IDAResultSet::whereClause() const {
+  return statement_->whereClause();
+}

@@ -1,0 +1,431 @@
+// idastmt.cpp - statements, query statements and the embedded-SQL base.
+#include "ida/idastmt.hpp"
+
+#include "ida/idaattr.hpp"
+#include "ida/idadobj.hpp"
+#include "ida/idaexcpt.hpp"
+#include "ida/idamsg.hpp"
+#include "ida/idasql.hpp"
+#include "ida/idsmcli.hpp"
+
+#include "trellis/itrace.hpp"
+
+#include <memory>
+
+const INotificationId IDAStatement::statementId = "IDAStatement::statement";
+const INotificationId IDAStatement::datastoreId = "IDAStatement::datastore";
+const INotificationId IDAStatement::isPreparedId = "IDAStatement::isPrepared";
+const INotificationId IDAStatement::isExecutedId = "IDAStatement::isExecuted";
+const INotificationId IDAStatement::preparedId = "IDAStatement::prepared";
+const INotificationId IDAStatement::executedId = "IDAStatement::executed";
+const INotificationId IDAStatement::closedId = "IDAStatement::closed";
+
+namespace {
+
+// Statement failures are thrown as made: the caller decides what to trace.
+[[noreturn]] void raise(unsigned long message) {
+  throw IDAException(message, IException::unrecoverable, 0, nullptr);
+}
+
+}  // namespace
+
+IDAStatement::IDAStatement(IDatastoreBaseCLI* datastore, const char* text)
+    : text_(text), datastore_(datastore) {
+  enableNotification();
+}
+
+IDAStatement::~IDAStatement() {
+  // Statements are destroyed while unwinding too; a failing free of the
+  // handle is traced by the CLI layer, never thrown from here.
+  try {
+    IDAStatement::close();
+  } catch (...) {
+  }
+}
+
+void IDAStatement::prepare(const char* text) {
+  ITraceScope scope;
+  if (text != nullptr)
+    setStatement(text);
+  allocateStatement();
+  sql_->prepare(text_);
+  setPrepared(true);
+}
+
+void IDAStatement::executeDirect(const char* text) {
+  ITraceScope scope;
+  if (text != nullptr)
+    setStatement(text);
+  allocateStatement();
+  executeFunction(sql_);
+  setPrepared(true);
+  setExecuted(true);
+}
+
+void IDAStatement::execute() {
+  ITraceScope scope;
+  setExecuted(false);
+  if (!prepared_)
+    raise(IDA_MSG_NOT_PREPARED);
+  sql_->execute();
+  setExecuted(true);
+}
+
+void IDAStatement::cancel() {
+  requireStatement()->cancel();
+}
+
+void IDAStatement::close() {
+  if (sql_ == nullptr)
+    return;
+  setExecuted(false);
+  setPrepared(false);
+  delete sql_;
+  sql_ = nullptr;
+  closed();
+  notifyObservers(closedId);
+}
+
+IBoolean IDAStatement::fetchInto(IDADataObject*) {
+  return false;
+}
+
+IString IDAStatement::cursorName() const {
+  return IString();
+}
+
+void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number) const {
+  requirePrepared();
+  attribute.bindParameter(sql_, number);
+}
+
+void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
+                                 IDABase::ParameterType parameterType) const {
+  requirePrepared();
+  attribute.bindParameter(sql_, number, parameterType);
+}
+
+void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
+                                 IDABase::ParameterType parameterType,
+                                 IDABase::SQLType sqlType) const {
+  requirePrepared();
+  attribute.bindParameter(sql_, number, parameterType, sqlType);
+}
+
+IBoolean IDAStatement::isEmbedded() const {
+  return false;
+}
+
+void IDAStatement::hookA() {}
+
+void IDAStatement::hookB() {}
+
+void IDAStatement::deleteFetched() const {}
+
+void IDAStatement::updateFetched() const {}
+
+void IDAStatement::setStatement(const char* text) {
+  IString value(text);
+  if (value == text_)
+    return;
+  close();
+  text_ = value;
+  notifyObservers(statementId);
+}
+
+void IDAStatement::executeFunction(IDASQLStatement*) {
+  executeFunction();
+}
+
+void IDAStatement::executeFunction() {
+  requireStatement()->executeDirect(text_);
+}
+
+void IDAStatement::setDatastore(IDatastoreBaseCLI* datastore) {
+  if (datastore == datastore_)
+    return;
+  datastore_ = datastore;
+  close();
+  notifyObservers(datastoreId);
+}
+
+long IDAStatement::rowCount() {
+  if (!executed_)
+    raise(IDA_MSG_NOT_EXECUTED);
+  return sql_->rowCount();
+}
+
+IBoolean IDAStatement::moreResults() {
+  if (!executed_)
+    raise(IDA_MSG_NOT_EXECUTED);
+  return sql_->moreResults();
+}
+
+unsigned int IDAStatement::numberOfParameters() const {
+  requirePrepared();
+  return static_cast<unsigned int>(sql_->numParams());
+}
+
+void IDAStatement::describeParam(short number, IDABase::SQLType& type, unsigned long& precision,
+                                 short& scale, IDABase::Nullable& nullable) const {
+  requirePrepared();
+  sql_->describeParam(number, type, precision, scale, nullable);
+}
+
+IBoolean IDAStatement::describeParametersSupported() const {
+  return datastore_ != nullptr && datastore_->getFunctions(SQL_API_SQLDESCRIBEPARAM);
+}
+
+IDAAttribute* IDAStatement::newParameterAttribute(unsigned int number) const {
+  requirePrepared();
+  IDABase::SQLType type(IDABase::KIV_CHAR);
+  unsigned long precision = 0;
+  short scale = 0;
+  IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
+  describeParam(static_cast<short>(number), type, precision, scale, nullable);
+  IString name = IString("param") + IString(number);
+  return new IDAAttribute(name, type, static_cast<long>(precision), scale, nullable, 0,
+                          IDABase::KIV_PARAM_INPUT);
+}
+
+void IDAStatement::addParameterInto(IDADataObject& object, unsigned int number) const {
+  std::unique_ptr<IDAAttribute> attribute(newParameterAttribute(number));
+  object.addAttribute(*attribute);
+}
+
+void IDAStatement::addParametersInto(IDADataObject& object, unsigned int first) const {
+  const unsigned int last = numberOfParameters();
+  for (unsigned int number = first; number <= last; ++number)
+    addParameterInto(object, number);
+}
+
+unsigned int IDAStatement::bindParametersUsing(const IDADataObject& object,
+                                               unsigned int first) const {
+  unsigned int number = first;
+  IDAAttributeCursor cursor(object);
+  for (bool more = cursor.setToFirst(); more; more = cursor.setToNext())
+    bindParameter(cursor.attribute(), number++);
+  return number;
+}
+
+unsigned int IDAStatement::bindParametersUsingModifiedOf(const IDADataObject& object,
+                                                         unsigned int first) const {
+  unsigned int number = first;
+  IDAAttributeCursor cursor(object);
+  for (bool more = cursor.setToFirst(); more; more = cursor.setToNext()) {
+    if (cursor.attribute().isModified())
+      bindParameter(cursor.attribute(), number++);
+  }
+  return number;
+}
+
+void IDAStatement::setStatementOption(unsigned short option, const char* value) {
+  requireStatement()->setStatementOption(option, value);
+}
+
+void IDAStatement::setStatementOption(unsigned short option, unsigned long value) {
+  requireStatement()->setStatementOption(option, value);
+}
+
+int32_t IDAStatement::getStatementOption(unsigned short option) {
+  return requireStatement()->getStatementOption(option);
+}
+
+IString IDAStatement::getStatementOptionAsString(unsigned short option) {
+  return IString(static_cast<long>(getStatementOption(option)));
+}
+
+void IDAStatement::allocateStatement() {
+  close();
+  if (datastore_ == nullptr)
+    raise(IDA_MSG_NO_DATA_SOURCE);
+  sql_ = datastore_->newSQLStatement();
+}
+
+void IDAStatement::setPrepared(int prepared) {
+  const IBoolean value = prepared != 0;
+  if (value == prepared_)
+    return;
+  prepared_ = value;
+  if (value) {
+    getDescriptions();
+    this->prepared();
+    notifyObservers(preparedId);
+  }
+  notifyObservers(isPreparedId);
+}
+
+void IDAStatement::setExecuted(int executed) {
+  const IBoolean value = executed != 0;
+  if (value == executed_)
+    return;
+  executed_ = value;
+  if (value) {
+    this->executed();
+    notifyObservers(executedId);
+  }
+  notifyObservers(isExecutedId);
+}
+
+void IDAStatement::prepared() {}
+
+void IDAStatement::executed() {}
+
+void IDAStatement::closed() {}
+
+void IDAStatement::getDescriptions() {}
+
+IDASQLStatement* IDAStatement::requireStatement() const {
+  // Without a CLI statement there is nothing to act on: a caller outside
+  // prepare..close gets the same answer as for an unprepared statement.
+  if (sql_ == nullptr)
+    raise(IDA_MSG_NOT_PREPARED);
+  return sql_;
+}
+
+void IDAStatement::requirePrepared() const {
+  if (!prepared_)
+    raise(IDA_MSG_NOT_PREPARED);
+}
+
+// --- IDAQueryStatement
+
+IDAQueryStatement::IDAQueryStatement(IDatastoreBaseCLI* datastore, const char* text)
+    : IDAStatement(datastore, text), descriptions_(new IDAAttributeDescriptions) {}
+
+IDAQueryStatement::~IDAQueryStatement() {
+  delete descriptions_;
+}
+
+unsigned int IDAQueryStatement::numberOfColumns() const {
+  if (!isPrepared())
+    return 0;
+  return static_cast<unsigned int>(sqlStatement()->numResultCols());
+}
+
+IString IDAQueryStatement::describeCol(unsigned int column, IDABase::SQLType& type,
+                                       long& precision, short& scale,
+                                       IDABase::Nullable& nullable) const {
+  unsigned long size = 0;
+  IString name = requireStatement()->describeCol(static_cast<short>(column), type, size, scale,
+                                                 nullable);
+  precision = static_cast<long>(size);
+  return name;
+}
+
+long IDAQueryStatement::colAttributes(short column, short field) const {
+  return requireStatement()->colAttributes(column, field);
+}
+
+IString IDAQueryStatement::colAttributesAsString(short column, short field) const {
+  return requireStatement()->colAttributesAsString(column, field);
+}
+
+IString IDAQueryStatement::cursorName() const {
+  if (!isPrepared())
+    return IString();
+  return sqlStatement()->getCursorName();
+}
+
+IString IDAQueryStatement::whereClause() const {
+  if (!isPrepared())
+    return IString();
+  return IString(" where current of ") + cursorName();
+}
+
+void IDAQueryStatement::bindColumnsTo(const IDADataObject& row) {
+  const unsigned long count = row.numberOfAttributes();
+  for (unsigned long column = 1; column <= count; ++column)
+    bindColumn(row.attributeAt(column), static_cast<unsigned int>(column));
+}
+
+void IDAQueryStatement::bindColumn(IDAAttribute& attribute, unsigned int column) const {
+  requirePrepared();
+  attribute.bindColumn(sqlStatement(), column);
+}
+
+IBoolean IDAQueryStatement::fetchInto(IDADataObject* row) {
+  IDASQLStatement* sql = requireStatement();
+  bindColumnsTo(*row);
+  // The CLI layer answers whether the data has ended.
+  return !sql->fetch();
+}
+
+void IDAQueryStatement::getDescriptions() {
+  descriptions_->removeAll();
+  const unsigned int count = numberOfColumns();
+  for (unsigned int column = 1; column <= count; ++column)
+    descriptions_->add(makeDescriptionPointer(newColumnDescription(column)));
+}
+
+IDAAttributeDescription* IDAQueryStatement::newColumnDescription(unsigned int column) const {
+  requirePrepared();
+  IDABase::SQLType type(IDABase::KIV_CHAR);
+  long precision = 0;
+  short scale = 0;
+  IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
+  IString name = describeCol(column, type, precision, scale, nullable);
+  long displaySize = colAttributes(static_cast<short>(column), SQL_COLUMN_DISPLAY_SIZE);
+  return new IDAAttributeDescription(name, type, nullable, precision, scale,
+                                     static_cast<unsigned int>(displaySize),
+                                     IDABase::KIV_RESULT_COL);
+}
+
+IDADataObject* IDAQueryStatement::newResultObject() const {
+  requirePrepared();
+  std::unique_ptr<IDADataObject> row(allocateResultObject());
+  row->addAttributes(descriptions_);
+  return row.release();
+}
+
+IDADataObject* IDAQueryStatement::allocateResultObject() const {
+  return new IDADataObject;
+}
+
+IString IDAQueryStatement::descriptionsAsString() const {
+  IString text;
+  for (const IDADescriptionPointer& description : *descriptions_) {
+    text += description->asString();
+    text += "\n";
+  }
+  return text;
+}
+
+// --- IDAESQLStatement
+
+IDAESQLStatement::IDAESQLStatement() = default;
+
+IDAESQLStatement::~IDAESQLStatement() = default;
+
+void IDAESQLStatement::prepare(const char*) {}
+
+void IDAESQLStatement::executeDirect(const char*) {
+  execute();
+}
+
+void IDAESQLStatement::cancel() {}
+
+IString IDAESQLStatement::cursorName() const {
+  return IString();
+}
+
+void IDAESQLStatement::bindParameter(const IDAAttribute&, unsigned int) const {}
+
+void IDAESQLStatement::bindParameter(const IDAAttribute&, unsigned int, IDABase::ParameterType) const {}
+
+void IDAESQLStatement::bindParameter(const IDAAttribute&, unsigned int, IDABase::ParameterType,
+                                     IDABase::SQLType) const {}
+
+IBoolean IDAESQLStatement::isEmbedded() const {
+  return true;
+}
+
+void IDAESQLStatement::deleteFetched() const {
+  raise(IDA_MSG_FETCHED_NOT_CHANGEABLE);
+}
+
+void IDAESQLStatement::updateFetched() const {
+  raise(IDA_MSG_FETCHED_NOT_CHANGEABLE);
+}
+
+void IDAESQLStatement::setStatement(const char*) {}

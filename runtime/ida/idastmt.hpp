@@ -1,0 +1,212 @@
+// idastmt.hpp - statements: one SQL text on one datastore.
+//
+// IDAStatement holds the text, takes a CLI statement from its datastore,
+// prepares and executes it or executes it directly, binds parameters from
+// attributes and data objects, and tells its observers about every change
+// of state. IDAQueryStatement adds the result side: it describes the result
+// columns, makes row objects with one attribute per column, binds a row to
+// the columns and fetches into it. IDAESQLStatement is the base that
+// generated embedded-SQL statement classes derive from.
+//
+// States: idle (no CLI statement), allocated (after a failed prepare or
+// direct execution), prepared, executed. Executed implies prepared, and
+// prepared implies a CLI statement; close() returns to idle.
+#pragma once
+
+#include "ida/idabase.hpp"
+#include "ida/idadescr.hpp"
+
+#include "trellis/inotifier.hpp"
+#include "trellis/istring.hpp"
+
+#include <cstdint>
+
+class IDAAttribute;
+class IDADataObject;
+class IDASQLStatement;
+class IDatastoreBaseCLI;
+
+class IDAStatement : public IStandardNotifier {
+public:
+  static const INotificationId statementId;
+  static const INotificationId datastoreId;
+  static const INotificationId isPreparedId;
+  static const INotificationId isExecutedId;
+  static const INotificationId preparedId;
+  static const INotificationId executedId;
+  static const INotificationId closedId;
+
+  // The datastore is not owned and may be null; a null text is empty.
+  IDAStatement(IDatastoreBaseCLI* datastore, const char* text);
+  // Closes the statement.
+  ~IDAStatement() override;
+  IDAStatement(const IDAStatement&) = delete;
+  IDAStatement& operator=(const IDAStatement&) = delete;
+
+  // A non-null text replaces the current one first.
+  virtual void prepare(const char* text = nullptr);
+  // Executes at once; the statement then counts as prepared and executed.
+  virtual void executeDirect(const char* text = nullptr);
+  // Raises 1274 when not prepared.
+  virtual void execute();
+  // Cancels the CLI statement; 1274 when there is none.
+  virtual void cancel();
+  // Drops the CLI statement; nothing happens when there is none.
+  virtual void close();
+  // False here: a plain statement has no rows.
+  virtual IBoolean fetchInto(IDADataObject* row);
+  virtual IString cursorName() const;
+  // Parameter binding; each requires the statement prepared (1274).
+  virtual void bindParameter(const IDAAttribute& attribute, unsigned int number) const;
+  virtual void bindParameter(const IDAAttribute& attribute, unsigned int number,
+                             IDABase::ParameterType parameterType) const;
+  virtual void bindParameter(const IDAAttribute& attribute, unsigned int number,
+                             IDABase::ParameterType parameterType, IDABase::SQLType sqlType) const;
+  virtual IBoolean isEmbedded() const;
+  // Left to generated statement classes; no effect here.
+  virtual void hookA();
+  virtual void hookB();
+  virtual void deleteFetched() const;
+  virtual void updateFetched() const;
+  // A text other than the current one closes the statement.
+  virtual void setStatement(const char* text);
+  // Runs the statement text on the new CLI statement of a direct
+  // execution. Subclasses run something else there (a catalog function).
+  virtual void executeFunction(IDASQLStatement* statement);
+
+  IDatastoreBaseCLI* datastore() const { return datastore_; }
+  // Another datastore closes the statement.
+  void setDatastore(IDatastoreBaseCLI* datastore);
+  IString statement() const { return text_; }
+  IBoolean isPrepared() const { return prepared_; }
+  IBoolean isExecuted() const { return executed_; }
+  IDASQLStatement* sqlStatement() const { return sql_; }
+
+  // Each requires the statement executed (1275).
+  long rowCount();
+  IBoolean moreResults();
+
+  // Each requires the statement prepared (1274).
+  unsigned int numberOfParameters() const;
+  void describeParam(short number, IDABase::SQLType& type, unsigned long& precision, short& scale,
+                     IDABase::Nullable& nullable) const;
+  IBoolean describeParametersSupported() const;
+  // A new input attribute "param<n>" with the parameter's description; the
+  // caller owns it.
+  IDAAttribute* newParameterAttribute(unsigned int number) const;
+  void addParameterInto(IDADataObject& object, unsigned int number) const;
+  // Every parameter from first on.
+  void addParametersInto(IDADataObject& object, unsigned int first) const;
+  // Binds the object's attributes (or only the modified ones) as
+  // consecutive parameters from first on; returns the next free number.
+  unsigned int bindParametersUsing(const IDADataObject& object, unsigned int first) const;
+  unsigned int bindParametersUsingModifiedOf(const IDADataObject& object, unsigned int first) const;
+
+  // Options of the CLI statement; 1274 when there is none.
+  void setStatementOption(unsigned short option, const char* value);
+  void setStatementOption(unsigned short option, unsigned long value);
+  int32_t getStatementOption(unsigned short option);
+  IString getStatementOptionAsString(unsigned short option);
+
+  // Executes the statement text directly on the CLI statement.
+  void executeFunction();
+  // Closes, then takes a new CLI statement from the datastore (1262
+  // without one).
+  void allocateStatement();
+  void setPrepared(int prepared);
+  void setExecuted(int executed);
+
+protected:
+  // Hooks for subclasses, called as the state changes: getDescriptions and
+  // prepared before preparedId, executed before executedId, closed before
+  // closedId.
+  virtual void prepared();
+  virtual void executed();
+  virtual void closed();
+  virtual void getDescriptions();
+
+  // The CLI statement, or 1274 when there is none.
+  IDASQLStatement* requireStatement() const;
+  void requirePrepared() const;
+
+private:
+  IBoolean prepared_ = false;
+  IBoolean executed_ = false;
+  IString text_;
+  IDASQLStatement* sql_ = nullptr;
+  IDatastoreBaseCLI* datastore_;
+};
+
+class IDAQueryStatement : public IDAStatement {
+public:
+  IDAQueryStatement(IDatastoreBaseCLI* datastore, const char* text);
+  ~IDAQueryStatement() override;
+
+  // 0 while not prepared.
+  unsigned int numberOfColumns() const;
+  // The column's name; its type, precision, scale and nullability go to
+  // the out arguments.
+  IString describeCol(unsigned int column, IDABase::SQLType& type, long& precision, short& scale,
+                      IDABase::Nullable& nullable) const;
+  long colAttributes(short column, short field) const;
+  IString colAttributesAsString(short column, short field) const;
+  // Empty while not prepared.
+  IString cursorName() const override;
+  // " where current of <cursor>", or empty while not prepared.
+  IString whereClause() const;
+
+  // Binds attribute k of the row to result column k.
+  void bindColumnsTo(const IDADataObject& row);
+  void bindColumn(IDAAttribute& attribute, unsigned int column) const;
+  // Binds the row and fetches into it; false at the end of the data.
+  IBoolean fetchInto(IDADataObject* row) override;
+
+  // One description per result column, renewed whenever the statement
+  // becomes prepared.
+  const IDAAttributeDescriptions* descriptions() const { return descriptions_; }
+  // A new description of the column; the caller owns it.
+  IDAAttributeDescription* newColumnDescription(unsigned int column) const;
+  // A new row with one NULL attribute per result column; the caller owns
+  // it.
+  IDADataObject* newResultObject() const;
+  IString descriptionsAsString() const;
+
+  // The object newResultObject fills: a plain data object here, a row
+  // class of their own in subclasses.
+  virtual IDADataObject* allocateResultObject() const;
+
+protected:
+  void getDescriptions() override;
+
+private:
+  IDAAttributeDescriptions* descriptions_;
+};
+
+// The base of generated embedded-SQL statements: the statement interface
+// with fixed defaults, the work left to the generated class.
+class IDAESQLStatement : public IStandardNotifier {
+public:
+  IDAESQLStatement();
+  ~IDAESQLStatement() override;
+
+  virtual void prepare(const char* text = nullptr);
+  // Runs execute(); the text is not used.
+  virtual void executeDirect(const char* text = nullptr);
+  virtual void execute() = 0;
+  virtual void cancel();
+  virtual void close() = 0;
+  virtual IBoolean fetchInto(IDADataObject* row) = 0;
+  virtual IString cursorName() const;
+  virtual void bindParameter(const IDAAttribute& attribute, unsigned int number) const;
+  virtual void bindParameter(const IDAAttribute& attribute, unsigned int number,
+                             IDABase::ParameterType parameterType) const;
+  virtual void bindParameter(const IDAAttribute& attribute, unsigned int number,
+                             IDABase::ParameterType parameterType, IDABase::SQLType sqlType) const;
+  virtual IBoolean isEmbedded() const;
+  virtual void hookA() = 0;
+  virtual void hookB() = 0;
+  // Rows of an embedded statement cannot be changed through it: 137.
+  virtual void deleteFetched() const;
+  virtual void updateFetched() const;
+  virtual void setStatement(const char* text);
+};

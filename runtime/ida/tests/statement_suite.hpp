@@ -1,0 +1,218 @@
+// One suite of statement and result-set tests against real databases,
+// instantiated per data source by test_statements_odbc.cpp (SQLite through
+// unixODBC and through the Skarn client stand-in) and test_statements_pg.cpp
+// (PostgreSQL). The suite shares one ODBC world (see datastore_suite.hpp)
+// and one connected datastore per test.
+#pragma once
+
+#include "datastore_log.hpp"
+
+#include "ida/idaattr.hpp"
+#include "ida/idadobj.hpp"
+#include "ida/idamsg.hpp"
+#include "ida/idarset.hpp"
+#include "ida/idasql.hpp"
+#include "ida/idastmt.hpp"
+#include "ida/idsmcdb.hpp"
+#include "ida/idsmcli.hpp"
+
+#include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_server.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace stsuite {
+
+using dstest::Lines;
+using dstest::NotificationLog;
+using kiv::testing::OdbcWorld;
+using kiv::testing::SampleDatabase;
+
+struct Source {
+  const char* name;
+  IDABase::EnvironmentType type;
+  SampleDatabase database;
+};
+
+inline void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
+
+class StatementDatabase : public ::testing::TestWithParam<Source> {
+protected:
+  static void SetUpTestSuite() { world_ = new OdbcWorld; }
+  static void TearDownTestSuite() {
+    delete world_;
+    world_ = nullptr;
+  }
+  void SetUp() override {
+    if (GetParam().database == SampleDatabase::Pg)
+      KIV_REQUIRE_PG();
+    const char* dsn =
+        GetParam().database == SampleDatabase::Pg ? OdbcWorld::kPgDsn : OdbcWorld::kSqliteDsn;
+    if (GetParam().type == IDABase::KIV_SKARN)
+      store_ = std::make_unique<IDatastoreSkarn>(dsn, nullptr);
+    else
+      store_ = std::make_unique<IDatastoreODBC>(dsn, nullptr);
+    store_->enableAutoCommit(true);
+    store_->connect(nullptr);
+  }
+  void TearDown() override {
+    if (store_ && store_->isConnected())
+      store_->disconnect();
+    store_.reset();
+  }
+
+  static inline OdbcWorld* world_ = nullptr;
+  std::unique_ptr<IDatastoreBaseCLI> store_;
+};
+
+TEST_P(StatementDatabase, PreparedQueryDescribesItsColumnsAndParameter) {
+  IDAQueryStatement query(store_.get(), "select * from customers where customer_id = ?");
+  NotificationLog log;
+  log.handleNotificationsFor(query);
+  query.prepare();
+  EXPECT_EQ(log.take(), (Lines{"prepared", "isPrepared"}));
+
+  ASSERT_EQ(query.numberOfColumns(), 9u);
+  ASSERT_EQ(query.descriptions()->numberOfElements(), 9u);
+  const IDAAttributeDescription& first = *query.descriptions()->elementAtPosition(1);
+  EXPECT_EQ(first.name(), "customer_id");
+  EXPECT_EQ(first.sqlType(), IDABase::SQLType(IDABase::KIV_INTEGER));
+  EXPECT_EQ(first.parameterType(), IDABase::ParameterType(IDABase::KIV_RESULT_COL));
+  EXPECT_EQ(query.descriptions()->elementAtPosition(2)->name(), "name");
+  EXPECT_GE(query.descriptions()->elementAtPosition(2)->displaySize(), 60u);
+
+  ASSERT_EQ(query.numberOfParameters(), 1u);
+  IDADataObject parameters;
+  query.addParametersInto(parameters, 1);
+  ASSERT_EQ(parameters.numberOfAttributes(), 1u);
+  EXPECT_EQ(parameters.attributeAt(1).name(), "param1");
+  EXPECT_EQ(parameters.attributeAt(1).parameterType(),
+            IDABase::ParameterType(IDABase::KIV_PARAM_INPUT));
+  // Nothing is added past the last parameter.
+  query.addParametersInto(parameters, 2);
+  EXPECT_EQ(parameters.numberOfAttributes(), 1u);
+}
+
+TEST_P(StatementDatabase, BoundParametersSelectTheRowFetchedInto) {
+  IDAQueryStatement query(store_.get(),
+                          "SELECT customer_id, name FROM customers WHERE customer_id = ?");
+  query.prepare();
+  IDADataObject parameters;
+  parameters.addINTEGER("id", 1, IDABase::KIV_PARAM_INPUT);
+  EXPECT_EQ(query.bindParametersUsing(parameters, 1), 2u);
+  query.execute();
+  std::unique_ptr<IDADataObject> row(query.newResultObject());
+  ASSERT_EQ(row->numberOfAttributes(), 2u);
+  ASSERT_TRUE(query.fetchInto(row.get()));
+  EXPECT_EQ(row->attributeAt(1).asLong(), 1);
+  EXPECT_FALSE(row->attributeAt(2).asString().isEmpty());
+  EXPECT_FALSE(row->isModified());
+  EXPECT_FALSE(query.fetchInto(row.get()));
+}
+
+TEST_P(StatementDatabase, StateChangesNotifyInOrder) {
+  IDAQueryStatement query(store_.get(), "SELECT name FROM customers");
+  query.prepare();
+  query.execute();
+  NotificationLog log;
+  log.handleNotificationsFor(query);
+  // Executing again drops the executed flag first. The open cursor is the
+  // caller's to close.
+  query.sqlStatement()->closeStmt();
+  query.execute();
+  EXPECT_EQ(log.take(), (Lines{"isExecuted", "executed", "isExecuted"}));
+  query.prepare(nullptr);
+  EXPECT_EQ(log.take(), (Lines{"isExecuted", "isPrepared", "closed", "prepared", "isPrepared"}));
+  query.setStatement("SELECT name FROM customers");
+  EXPECT_TRUE(log.take().empty());
+  query.setStatement("SELECT email FROM customers");
+  EXPECT_EQ(log.take(), (Lines{"isPrepared", "closed", "statement"}));
+  EXPECT_EQ(query.numberOfColumns(), 0u);
+  EXPECT_EQ(query.whereClause(), "");
+
+  query.executeDirect(nullptr);
+  EXPECT_TRUE(query.isPrepared());
+  EXPECT_TRUE(query.isExecuted());
+  EXPECT_EQ(query.numberOfColumns(), 1u);
+}
+
+TEST_P(StatementDatabase, FailuresLeaveTheStatementInAKnownState) {
+  IDAStatement statement(store_.get(), "SELECT * FROM no_such_table");
+  EXPECT_THROW(statement.executeDirect(nullptr), IDAException);
+  EXPECT_FALSE(statement.isPrepared());
+  EXPECT_FALSE(statement.isExecuted());
+  try {
+    statement.rowCount();
+    ADD_FAILURE() << "nothing was raised";
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), IDA_MSG_NOT_EXECUTED);
+  }
+
+  statement.executeDirect("CREATE TEMPORARY TABLE st_rows (n INTEGER)");
+  statement.executeDirect("INSERT INTO st_rows VALUES (7)");
+  EXPECT_EQ(statement.rowCount(), 1);
+}
+
+TEST_P(StatementDatabase, ResultSetFetchesInBatchesWithItsNotifications) {
+  store_->executeSQL("CREATE TEMPORARY TABLE rs_rows (n INTEGER)");
+  for (int n = 1; n <= 25; ++n)
+    store_->executeSQL(("INSERT INTO rs_rows VALUES (" + std::to_string(n) + ")").c_str());
+
+  IDAResultSet rows(store_.get(), "SELECT n FROM rs_rows ORDER BY n");
+  EXPECT_EQ(rows.asString(), "Result Set:");
+  EXPECT_FALSE(rows.isFetched());
+  EXPECT_EQ(&rows.element(), rows.elementPtr());
+  try {
+    rows.fetchResults(false, 10);
+    ADD_FAILURE() << "nothing was raised";
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), IDA_MSG_NOT_EXECUTED);
+  }
+
+  NotificationLog log;
+  log.handleNotificationsFor(rows);
+  rows.statement()->executeDirect(nullptr);
+  EXPECT_EQ(log.take(), (Lines{"descriptions"}));
+  ASSERT_EQ(rows.descriptions()->numberOfElements(), 1u);
+
+  EXPECT_EQ(rows.fetchResults(false, 10), 10u);
+  EXPECT_EQ(rows.fetchResults(false, 10), 10u);
+  EXPECT_EQ(rows.numberOfResults(), 20u);
+  EXPECT_EQ(rows.fetchResults(false, 10), 5u);
+  EXPECT_EQ(rows.fetchResults(false, 10), 0u);
+  EXPECT_EQ(log.take(), (Lines{"fetchedResults", "fetchedResults", "fetchedResults", "noResults"}));
+  EXPECT_EQ(rows.numberOfResults(), 25u);
+  EXPECT_EQ(rows.results()->elementAtPosition(25)->asString(), "25");
+  EXPECT_EQ(rows.asString().subString(1, 19), IString("Result Set:\n  1\n  2"));
+  EXPECT_EQ(rows.colAttributesAsString(1, SQL_COLUMN_TYPE), "4");
+
+  // Closing keeps the rows; executing again empties them.
+  rows.statement()->close();
+  EXPECT_EQ(rows.numberOfResults(), 25u);
+  rows.statement()->executeDirect(nullptr);
+  EXPECT_EQ(rows.numberOfResults(), 0u);
+  EXPECT_EQ(rows.fetchResults(true, 0), 25u);
+}
+
+TEST_P(StatementDatabase, FetchKeepsOnlyTheCurrentRow) {
+  IDAResultSet rows(store_.get(),
+                    "SELECT customer_id FROM customers WHERE customer_id IN (1, 2) ORDER BY 1");
+  rows.statement()->executeDirect(nullptr);
+  NotificationLog log;
+  log.handleNotificationsFor(rows);
+  EXPECT_TRUE(rows.fetch());
+  EXPECT_EQ(rows.element().attributeAt(1).asLong(), 1);
+  EXPECT_TRUE(rows.fetch());
+  EXPECT_EQ(rows.element().attributeAt(1).asLong(), 2);
+  EXPECT_FALSE(rows.fetch());
+  EXPECT_EQ(log.take(), (Lines{"element", "isFetched", "fetched", "element", "fetched", "element",
+                               "isFetched", "noResults"}));
+  EXPECT_EQ(rows.element().numberOfAttributes(), 0u);
+  EXPECT_EQ(rows.numberOfResults(), 0u);
+}
+
+}  // namespace stsuite
