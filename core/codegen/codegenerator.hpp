@@ -100,6 +100,10 @@ public:
   void addPdqSubs(const ClassInfo* cls, CompositeSet* classSet);
   void addMSpcSubs(const ClassInfo* cls, CompositeSet* classSet);
   void addUserMethods(const ClassInfo* cls, CompositeSet* classSet);
+  // One element per parameter of the method, in code-generation order;
+  // the class set gives the attributes' host variables.
+  void addArgList(MethodObject* method, ListSet* args, CompositeSet* classSet);
+  void addArgument(const OOParamInfo* param, CompositeSet* element);
 
 private:
   void addQueryParameterSubs(const ClassInfo* cls, const std::vector<SqlParamInfo*>& params, ListSet* list);

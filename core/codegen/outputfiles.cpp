@@ -32,9 +32,12 @@ bool hasQueryParameters(const ClassInfo* cls) {
 }
 
 // The names of the class's stored-procedure calls on the manager, all of
-// them, enabled or not: each generates a map class of its own. Classes
-// carry no method lists yet.
-std::vector<IString> managerCallNames(const ClassInfo*) { return {}; }
+// them, enabled or not: each generates a map class of its own.
+std::vector<IString> managerCallNames(const ClassInfo* cls) {
+  std::vector<IString> names;
+  for (const MethodObject* call : cls->getSPCManagerList()) names.push_back(call->getName());
+  return names;
+}
 
 }  // namespace
 

@@ -107,7 +107,9 @@ void attrInfo::setUpdateMethod(UpdateMethod method) {
   class_->setDirty(true);
   updateMethod_ = method;
   notifyObservers(updateMethodId);
-  class_->resyncDefaults(false);
+  // The insert and update methods leave out columns that take the current
+  // time, so their parameters change although they are still valid.
+  class_->resyncDefaults(true);
 }
 
 void attrInfo::setDatabaseAccessType(DbAccessType type) {

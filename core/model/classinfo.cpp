@@ -63,6 +63,7 @@ IString capitalised(const IString& name) {
 ClassInfo::DefaultMethodBuilder::~DefaultMethodBuilder() = default;
 void ClassInfo::DefaultMethodBuilder::addDefaultMethods(ClassInfo&) {}
 void ClassInfo::DefaultMethodBuilder::resync(ClassInfo&, bool) {}
+IString ClassInfo::DefaultMethodBuilder::fixedQueryPart(ClassInfo&) { return IString(); }
 
 void ClassInfo::setDefaultMethodBuilder(DefaultMethodBuilder* builder) {
   defaultMethodBuilder = builder ? builder : &emptyBuilder;
@@ -479,7 +480,16 @@ void ClassInfo::regenerateDefaults(bool force) {
   if (!defaultsEnabled_) return;
   bool wasDirty = dirty_;
   addDefaultMethods();
+  if (!pdqs_.isEmpty()) {
+    IString fixedPart = getFixedPdqPart();
+    for (MethodObject* query : pdqs_) static_cast<PreDefinedQuery*>(query)->setStatementClause(fixedPart);
+  }
   setDirty(wasDirty);
+}
+
+IString ClassInfo::getFixedPdqPart() {
+  IString text = isVO() ? getVOStatement() + " " : defaultMethodBuilder->fixedQueryPart(*this);
+  return text.change("\r\n", " ");
 }
 
 void ClassInfo::resyncDefaults(bool force) {

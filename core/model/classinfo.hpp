@@ -213,6 +213,10 @@ public:
   void regenerateDefaults(bool force);
   void resyncDefaults(bool force);
   void addDefaultMethods();
+  // The statement clause that every query of the class starts with: a
+  // query class's own statement followed by a blank, else the select list
+  // that the class's templates build, with each CR LF made a blank.
+  IString getFixedPdqPart();
   bool areDefaultsEnabled() const { return defaultsEnabled_; }
 
   // Builds and refreshes the predefined update methods. The method layer
@@ -222,6 +226,9 @@ public:
     virtual ~DefaultMethodBuilder();
     virtual void addDefaultMethods(ClassInfo& cls);
     virtual void resync(ClassInfo& cls, bool force);
+    // The statement clause of the class's queries, as built from the
+    // class; the default is empty.
+    virtual IString fixedQueryPart(ClassInfo& cls);
   };
   // Installs a builder (not owned); null brings the empty one back.
   static void setDefaultMethodBuilder(DefaultMethodBuilder* builder);

@@ -4,11 +4,16 @@
 // A default method is a user-defined method whose statement and parameters
 // are rebuilt from its class rather than written by the developer; it is
 // always special, which keeps it in the class's list of default methods.
-// Each kind rebuilds itself in resync.
+// Each kind rebuilds itself in resync. The kinds, and the rule that picks
+// which of them a class has, build their SQL through the code generator
+// and live with it (core/codegen/defaultmethods.hpp).
 #ifndef CORE_MODEL_PREDEFINEDUDM_HPP
 #define CORE_MODEL_PREDEFINEDUDM_HPP
 
 #include "core/model/userdefinedmethod.hpp"
+
+class SqlParamInfo;
+class colInfo;
 
 class PreDefinedUDM : public UserDefinedMethod {
 public:
@@ -16,6 +21,28 @@ public:
   PreDefinedUDM(const IString& name, ClassInfo* cls);
 
   ClassInfo* getClass() const { return class_; }
+
+  // The names of the four kinds; the delete method is "delete" in Java
+  // and "del" elsewhere. SQL parameters are named param1, param2, ...
+  static const char* const paramStem;
+  static const char* const addName;
+  static const char* const deleteName;
+  static const char* const delName;
+  static const char* const retrieveName;
+  static const char* const updateName;
+
+  // Creates, rebuilds or deletes the class's default methods so that it
+  // has exactly those its attributes and read-only flag call for.
+  static void resyncPredefs(ClassInfo* cls);
+  // A new default method of that name for the class, not yet listed in it;
+  // null for any other name.
+  static UserDefinedMethod* createUDM(const IString& name, ClassInfo* cls);
+  // A new input parameter taking the column's type, size and nulls.
+  static SqlParamInfo* createSqlParam(const IString& name, colInfo* column);
+
+protected:
+  // Replaces the statement by the text of a template snippet for the class.
+  void createSqlStatement(const IString& snippet);
 
 private:
   ClassInfo* class_;

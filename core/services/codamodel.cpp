@@ -3,6 +3,7 @@
 #include "core/services/codamodel.hpp"
 
 #include "core/codegen/codegenerator.hpp"
+#include "core/codegen/defaultmethods.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
@@ -68,6 +69,8 @@ codaModel::codaModel() : watch_(new ExecutorWatch(*this)) {
   enableNotification();
   dirty_ = false;
   ModelSession::install(this);
+  // The session's classes build their default methods from the templates.
+  installDefaultMethods();
 }
 
 codaModel::~codaModel() {

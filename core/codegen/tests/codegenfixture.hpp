@@ -5,8 +5,15 @@
 #define CORE_CODEGEN_TESTS_CODEGENFIXTURE_HPP
 
 #include "core/codegen/codegenerator.hpp"
+#include "core/codegen/defaultmethods.hpp"
 #include "core/model/attributetypes.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/tests/modelfixture.hpp"
 #include "zoragn/value_sets.hpp"
@@ -53,8 +60,8 @@ protected:
   }
   // A table T with columns A, B, C, a class over it with an attribute for
   // each, A the data identifier.
-  ClassInfo* classABC(genLanguage language, const IString& name, genDataAPI api) {
-    tableInfo* t = table("T");
+  ClassInfo* classABC(genLanguage language, const IString& name, genDataAPI api, const IString& tableName = "T") {
+    tableInfo* t = table(tableName);
     colInfo* a = column(t, "A");
     colInfo* b = column(t, "B", tVARCHAR);
     colInfo* c = column(t, "C", tDATE);
@@ -86,6 +93,59 @@ protected:
     IString text;
     generator->generateSQL(&text, entry);
     return text.str();
+  }
+
+  // The value of key in element index of a list of the "class" set, or
+  // "<none>"; a nested list is named "list/index/inner".
+  static ValueSet* list(codeGenerator* generator, const char* name) {
+    return generator->getMasterSet()->elementWithKey("class")->getChild(name);
+  }
+  static ValueSet* element(ValueSet* list, std::size_t index) {
+    list->reset();
+    for (std::size_t i = 0; i < index; ++i) list->move();
+    return list->getChild("ELEMENT");
+  }
+  static std::string value(ValueSet* set, const char* key) {
+    ValueSet* child = set ? set->getChild(key) : nullptr;
+    return child ? child->value().str() : "<none>";
+  }
+  // The values of one key over all elements of a list.
+  static std::vector<std::string> valuesOf(ValueSet* list, const char* key) {
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < list->numberOfElements(); ++i) values.push_back(value(element(list, i), key));
+    return values;
+  }
+
+  static SqlParamInfo* sqlParam(const IString& name, OODirection direction = dirInput, short code = tINTEGER) {
+    return new SqlParamInfo(name, columnType(code, dbSkarn), 10, 0, "N", "", direction);
+  }
+  static OOParamInfo* arg(MethodObject* method, const IString& name, SqlParamInfo* sql, OODirection direction,
+                          MappingStyle style = styleArgument) {
+    auto* param = new OOParamInfo(name, sql, method, "", direction, style);
+    method->addParameter(param);
+    return param;
+  }
+  // A procedure of the class's database with parameters of the given
+  // directions, and a call of it that maps each: the return value as the
+  // return value, result columns not at all, the others as arguments.
+  static StoredProcedureCall* call(ClassInfo* cls, const IString& name, const IString& procedure,
+                                   std::initializer_list<OODirection> directions, bool onObject = false) {
+    auto* sp = new StoredProcedureInfo(procedure);
+    cls->getDbInfo()->addSP(sp);
+    std::vector<SqlParamInfo*> sqls;
+    for (OODirection direction : directions) {
+      sqls.push_back(sqlParam("p" + IString(static_cast<long>(sqls.size() + 1)), direction));
+      sp->addParameter(sqls.back());
+    }
+    auto* spc = new StoredProcedureCall(name, cls, sp, onObject);
+    for (SqlParamInfo* sql : sqls) {
+      OODirection direction = sql->getDirection();
+      if (direction == dirReturnValue) arg(spc, "", sql, direction, styleReturnValue);
+      else if (direction == dirResultColumn) arg(spc, "", sql, direction, styleNotMapped);
+      else arg(spc, sql->getName(), sql, direction);
+    }
+    if (onObject) cls->addSPCPO(spc); else cls->addSPCManager(spc);
+    return spc;
   }
 
   static std::string read(const std::string& path) {

@@ -98,7 +98,7 @@ TEST_F(CodegenTest, AFailureLeavesTheEarlierOutputsWhole) {
   EXPECT_EQ(outputs(), (Names{"emp.hpp", "emp.icc"}));  // no temporary file left either
 
   // A Java package directory that cannot be made names the first file.
-  ClassInfo* java = classABC(langJava, "Dept", apiJDBCSkarn);
+  ClassInfo* java = classABC(langJava, "Dept", apiJDBCSkarn, "T2");
   java->setPackageName("com.acme");
   std::ofstream("com") << "a file";
   EXPECT_KIV_MESSAGE(generatorFor(java)->generateFiles(codeGenerator::noPartFiles), 901, "com/acme/Dept.java");

@@ -1,0 +1,220 @@
+// defaultmethods.cpp - building, refreshing and choosing the default
+// methods of a class, and the fixed part of its queries.
+#include "core/codegen/defaultmethods.hpp"
+
+#include "core/codegen/codegenerator.hpp"
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+
+const char* const PreDefinedUDM::paramStem = "param";
+const char* const PreDefinedUDM::addName = "add";
+const char* const PreDefinedUDM::deleteName = "delete";
+const char* const PreDefinedUDM::delName = "del";
+const char* const PreDefinedUDM::retrieveName = "retrieve";
+const char* const PreDefinedUDM::updateName = "updateAll";
+
+namespace {
+
+// Java has "delete" free as a method name; C++ does not.
+const char* deleteNameFor(const ClassInfo* cls) {
+  return cls->getGenLanguage() == langJava ? PreDefinedUDM::deleteName : PreDefinedUDM::delName;
+}
+
+bool allDataIds(const ClassInfo* cls) { return cls->hasDataId() && cls->hasAllDataIds(); }
+
+// The parameters of one rebuild: numbered param1, param2, ... in the order
+// they are made, each an SQL parameter of the statement and an argument of
+// the method that carries one attribute.
+class ParameterBuilder {
+public:
+  ParameterBuilder(PreDefinedUDM* method, bool classForm) : method_(method), classForm_(classForm) {}
+
+  void add(attrInfo* attribute, OODirection direction) {
+    SqlParamInfo* sql = PreDefinedUDM::createSqlParam(PreDefinedUDM::paramStem + IString(++counter_),
+                                                      attribute->getColumn());
+    if (direction != dirInput) sql->setDirection(direction);
+    method_->getSqlStatementInfo()->addParameter(sql);
+    OOParamInfo* param =
+        classForm_ ? new OOParamInfo(attribute->getName(), sql, method_->getClass(), attribute->getType(), direction,
+                                     styleAttribute)
+                   : new OOParamInfo(attribute->getName(), sql, method_, attribute->getType(), direction,
+                                     styleAttribute);
+    method_->addParameter(param);
+  }
+
+private:
+  PreDefinedUDM* method_;
+  bool classForm_;
+  long counter_ = 0;
+};
+
+IString comment(unsigned long number) { return KivMessages::instance()->loadString(number); }
+
+}  // namespace
+
+// ------------------------------------------------------------ the base
+
+void PreDefinedUDM::createSqlStatement(const IString& snippet) {
+  codeGenerator* generator = codeGenerator::instance(getGenLanguage());
+  if (generator == nullptr) throwLocated(IException("No code generator for the language of " + getName(), 0));
+  generator->resolve(class_);
+  IString text;
+  generator->generateSQL(&text, snippet);
+  setSqlStatementInfo(new SqlStatementInfo(getName(), text, IString()));
+}
+
+SqlParamInfo* PreDefinedUDM::createSqlParam(const IString& name, colInfo* column) {
+  return new SqlParamInfo(name, column->getColumnType(), column->getLengthOrPrecision(), column->getScale(),
+                          column->getNulls(), IString(), dirInput);
+}
+
+UserDefinedMethod* PreDefinedUDM::createUDM(const IString& name, ClassInfo* cls) {
+  if (name == addName) return new PreDefinedUDMadd(cls);
+  if (name == deleteName || name == delName) return new PreDefinedUDMdel(cls);
+  if (name == retrieveName) return new PreDefinedUDMret(cls);
+  if (name == updateName) return new PreDefinedUDMupd(cls);
+  return nullptr;
+}
+
+void PreDefinedUDM::resyncPredefs(ClassInfo* cls) {
+  bool notAllIds = false;
+  for (const attrInfo* attribute : cls->getAttributes()) notAllIds = notAllIds || !attribute->isDataId();
+  const struct {
+    const char* name;
+    bool wanted;
+  } steps[] = {
+      {retrieveName, cls->hasDataId()},
+      {addName, !cls->isReadOnly()},
+      {deleteNameFor(cls), !cls->isReadOnly() && cls->hasDataId()},
+      {updateName, !cls->isReadOnly() && cls->hasDataId() && notAllIds},
+  };
+  for (const auto& step : steps) {
+    UserDefinedMethod* method = cls->getUDM(step.name);
+    if (step.wanted && method == nullptr) {
+      cls->addUDM(createUDM(step.name, cls));
+    } else if (step.wanted && !method->isValid()) {
+      method->resync();
+    } else if (!step.wanted && method != nullptr) {
+      cls->deleteUDM(method);
+    }
+  }
+}
+
+// ------------------------------------------------------------ the kinds
+
+PreDefinedUDMadd::PreDefinedUDMadd(ClassInfo* cls) : PreDefinedUDM(addName, cls) {
+  setComment(comment(802));
+  resync();
+}
+
+void PreDefinedUDMadd::resync() {
+  createSqlStatement("addStatement");
+  delAllParameters();
+  ParameterBuilder params(this, false);
+  // Columns that take the current time on insert get no value from the
+  // object.
+  for (attrInfo* attribute : getClass()->getAttributes()) {
+    attrInfo::UpdateMethod update = attribute->getUpdateMethod();
+    if (update != attrInfo::currentOnInsert && update != attrInfo::currentOnBoth) params.add(attribute, dirInput);
+  }
+  setValid(true);
+}
+
+PreDefinedUDMdel::PreDefinedUDMdel(ClassInfo* cls) : PreDefinedUDM(deleteNameFor(cls), cls) {
+  setComment(comment(803));
+  resync();
+}
+
+void PreDefinedUDMdel::resync() {
+  createSqlStatement("deleteStatement");
+  delAllParameters();
+  ParameterBuilder params(this, false);
+  for (attrInfo* attribute : getClass()->getAttributes())
+    if (attribute->isDataId()) params.add(attribute, dirInput);
+  setValid(true);
+}
+
+PreDefinedUDMret::PreDefinedUDMret(ClassInfo* cls) : PreDefinedUDM(retrieveName, cls) {
+  setComment(comment(804));
+  resync();
+}
+
+// Embedded SQL reads into host variables, so the read columns are outputs
+// followed by the key as inputs; the other interfaces bind the key as inputs
+// and read every column back as a result column.
+void PreDefinedUDMret::resync() {
+  ClassInfo* cls = getClass();
+  bool esql = cls->getGenDataAPI() == apiESQL;
+  createSqlStatement(esql ? "esqlRetrieveStatement" : "retrieveStatement");
+  delAllParameters();
+  ParameterBuilder params(this, false);
+  const std::vector<attrInfo*>& attributes = cls->getAttributes();
+  bool allIds = allDataIds(cls);
+  if (esql) {
+    for (attrInfo* attribute : attributes)
+      if (!attribute->isDataId() || allIds) params.add(attribute, dirOutput);
+    for (attrInfo* attribute : attributes)
+      if (attribute->isDataId()) params.add(attribute, dirInput);
+  } else {
+    for (attrInfo* attribute : attributes) params.add(attribute, attribute->isDataId() ? dirInput : dirResultColumn);
+    if (allIds)
+      for (attrInfo* attribute : attributes) params.add(attribute, dirResultColumn);
+  }
+  setValid(true);
+}
+
+PreDefinedUDMupd::PreDefinedUDMupd(ClassInfo* cls) : PreDefinedUDM(updateName, cls) {
+  setComment(comment(805));
+  resync();
+}
+
+void PreDefinedUDMupd::resync() {
+  createSqlStatement("updateStatement");
+  delAllParameters();
+  ParameterBuilder params(this, true);
+  // The changed columns first, then the key that finds the row; columns
+  // that take the current time on update get no value from the object.
+  for (attrInfo* attribute : getClass()->getAttributes()) {
+    attrInfo::UpdateMethod update = attribute->getUpdateMethod();
+    if (!attribute->isDataId() && update != attrInfo::currentOnUpdate && update != attrInfo::currentOnBoth)
+      params.add(attribute, dirInput);
+  }
+  for (attrInfo* attribute : getClass()->getAttributes())
+    if (attribute->isDataId()) params.add(attribute, dirInput);
+  setValid(true);
+}
+
+// ------------------------------------------------------------ the hook
+
+namespace {
+
+class GeneratedDefaultMethods : public ClassInfo::DefaultMethodBuilder {
+public:
+  void addDefaultMethods(ClassInfo& cls) override { PreDefinedUDM::resyncPredefs(&cls); }
+
+  void resync(ClassInfo& cls, bool force) override {
+    // Resyncing may not add or remove methods, so walking the list is safe.
+    for (MethodObject* method : cls.getPredefinedUDMList())
+      if (force || !method->isValid()) static_cast<UserDefinedMethod*>(method)->resync();
+  }
+
+  IString fixedQueryPart(ClassInfo& cls) override {
+    codeGenerator* generator = codeGenerator::instance(cls.getGenLanguage());
+    if (generator == nullptr) return IString();
+    generator->resolve(&cls);
+    IString text;
+    generator->generateSQL(&text, "displayFixedPart");
+    return text;
+  }
+};
+
+GeneratedDefaultMethods generatedDefaultMethods;
+
+}  // namespace
+
+void installDefaultMethods() { ClassInfo::setDefaultMethodBuilder(&generatedDefaultMethods); }

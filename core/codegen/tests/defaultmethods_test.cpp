@@ -1,0 +1,178 @@
+// The default methods of a class: which exist, their statements and
+// parameters, how they follow the class, and the fixed part of queries.
+#include "codegenfixture.hpp"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names defaultMethods(const ClassInfo* cls) {
+  Names names;
+  for (const MethodObject* method : cls->getPredefinedUDMList()) names.push_back(method->getName().str());
+  return names;
+}
+
+// "param1 B out" for each parameter: SQL name, attribute, direction.
+Names parameters(ClassInfo* cls, const char* method) {
+  Names result;
+  UserDefinedMethod* udm = cls->getUDM(method);
+  if (udm == nullptr) return {"<missing>"};
+  const char* directions[] = {"?", "in", "out", "inout", "return", "result"};
+  for (const OOParamInfo* param : udm->getParameters()) {
+    OODirection sqlDirection = param->getSqlParam()->getDirection();
+    EXPECT_EQ(sqlDirection, param->getDirection()) << param->getName();
+    result.push_back(param->getSqlParam()->getName().str() + " " + param->getName().str() + " " +
+                     directions[param->getDirection()]);
+  }
+  return result;
+}
+
+std::string statement(ClassInfo* cls, const char* method) {
+  return cls->getUDM(method)->getSqlStatementInfo()->getStatementClause().str();
+}
+
+}  // namespace
+
+class DefaultMethodsTest : public CodegenTest {
+protected:
+  void SetUp() override {
+    CodegenTest::SetUp();
+    installDefaultMethods();
+  }
+};
+
+TEST_F(DefaultMethodsTest, ParametersLineUpWithTheStatementsMarkers) {
+  ClassInfo* cls = classABC(langCpp, "Emp", apiESQL);
+  EXPECT_EQ(defaultMethods(cls), (Names{"retrieve", "add", "del", "updateAll"}));
+  EXPECT_EQ(parameters(cls, "retrieve"), (Names{"param1 B out", "param2 C out", "param3 A in"}));
+  EXPECT_EQ(statement(cls, "retrieve"), "SELECT B, C INTO :_HV_BUFFER2, :_HV_BUFFER3 FROM ADMIN.T WHERE A = ?");
+  EXPECT_EQ(parameters(cls, "updateAll"), (Names{"param1 B in", "param2 C in", "param3 A in"}));
+  EXPECT_EQ(statement(cls, "updateAll"), "UPDATE ADMIN.T SET B = ?, C = ? WHERE A = ?");
+  EXPECT_EQ(parameters(cls, "add"), (Names{"param1 A in", "param2 B in", "param3 C in"}));
+  EXPECT_EQ(parameters(cls, "del"), Names{"param1 A in"});
+  EXPECT_EQ(statement(cls, "del"), "DELETE FROM ADMIN.T WHERE A = ?");
+  UserDefinedMethod* add = cls->getUDM("add");
+  EXPECT_TRUE(add->isSpecial());
+  EXPECT_TRUE(add->isValid());
+  EXPECT_EQ(add->getComment(), message(802));
+  EXPECT_EQ(cls->getUDM("retrieve")->getComment(), message(804));
+  // Each SQL parameter takes its column's type and nulls.
+  const SqlParamInfo* b = cls->getUDM("add")->getSqlStatementInfo()->getParameters()[1];
+  EXPECT_EQ(b->getColumnType().getSqlEnum().getName(), "VARCHAR");
+  EXPECT_EQ(b->getNullable(), "Y");
+
+  // Other interfaces read every column back as a result column.
+  cls->setGenDataAPI(apiODBC);
+  cls->resyncDefaults(true);
+  EXPECT_EQ(parameters(cls, "retrieve"), (Names{"param1 A in", "param2 B result", "param3 C result"}));
+  EXPECT_EQ(statement(cls, "retrieve"), "SELECT A, B, C FROM ADMIN.T WHERE A = ?");
+}
+
+TEST_F(DefaultMethodsTest, WhichMethodsAClassHas) {
+  struct Case {
+    genLanguage language;
+    bool readOnly;
+    int dataIds;  // how many of A, B, C are data identifiers
+    Names methods;
+  };
+  const Case cases[] = {
+      {langCpp, false, 1, {"retrieve", "add", "del", "updateAll"}},
+      {langJava, false, 1, {"retrieve", "add", "delete", "updateAll"}},
+      {langCpp, true, 1, {"retrieve"}},
+      {langCpp, false, 0, {"add"}},
+      {langCpp, true, 0, {}},
+      {langCpp, false, 3, {"retrieve", "add", "del"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    IString name = "Emp" + IString(++n);
+    ClassInfo* cls = GlobClass::instance()->createClass(name, table("T" + IString(n)), c.language,
+                                                        c.language == langJava ? apiJDBCSkarn : apiESQL);
+    cls->setReadOnly(c.readOnly);
+    for (const char* columnName : {"A", "B", "C"}) {
+      colInfo* col = column(cls->getColumnSet(), columnName);
+      attribute(cls, col, static_cast<int>(cls->getAttributes().size()) < c.dataIds);
+    }
+    // Mapping a table asks for the default methods once its attributes
+    // are there.
+    cls->regenerateDefaults(true);
+    EXPECT_EQ(defaultMethods(cls), c.methods);
+  }
+}
+
+TEST_F(DefaultMethodsTest, AllDataIdsAreReadTwiceOutsideEmbeddedSql) {
+  tableInfo* t = table("T");
+  ClassInfo* cls = cppClass("Emp", t, apiODBC);
+  attribute(cls, column(t, "A"), true);
+  attribute(cls, column(t, "B"), true);
+  EXPECT_EQ(parameters(cls, "retrieve"),
+            (Names{"param1 A in", "param2 B in", "param3 A result", "param4 B result"}));
+  cls->setGenDataAPI(apiESQL);
+  cls->resyncDefaults(true);
+  EXPECT_EQ(parameters(cls, "retrieve"), (Names{"param1 A out", "param2 B out", "param3 A in", "param4 B in"}));
+}
+
+TEST_F(DefaultMethodsTest, CurrentTimeColumnsTakeNoValueFromTheObject) {
+  tableInfo* t = table("T");
+  ClassInfo* cls = cppClass("Emp", t);
+  attribute(cls, column(t, "A"), true);
+  attrInfo* stamp = attribute(cls, column(t, "S", tTIMESTAMP));
+  const std::tuple<attrInfo::UpdateMethod, Names, Names> cases[] = {
+      {attrInfo::currentOnInsert, {"param1 A in"}, {"param1 S in", "param2 A in"}},
+      {attrInfo::currentOnUpdate, {"param1 A in", "param2 S in"}, {"param1 A in"}},
+      {attrInfo::currentOnBoth, {"param1 A in"}, {"param1 A in"}},
+  };
+  for (const auto& [method, add, update] : cases) {
+    stamp->setUpdateMethod(method);
+    EXPECT_EQ(parameters(cls, "add"), add) << method;
+    EXPECT_EQ(parameters(cls, "updateAll"), update) << method;
+  }
+  EXPECT_EQ(statement(cls, "add"), "INSERT INTO ADMIN.T (A) VALUES (?)");
+}
+
+TEST_F(DefaultMethodsTest, KeepingInStepLeavesValidMethodsAlone) {
+  ClassInfo* cls = classABC(langCpp, "Emp", apiESQL);
+  UserDefinedMethod* add = cls->getUDM("add");
+  PreDefinedUDM::resyncPredefs(cls);
+  EXPECT_EQ(cls->getUDM("add"), add);
+  cls->setReadOnly(true);
+  EXPECT_EQ(defaultMethods(cls), Names{"retrieve"});
+
+  // The mapping-file reader re-creates default methods by name.
+  for (const char* name : {"add", "delete", "del", "retrieve", "updateAll"}) {
+    std::unique_ptr<UserDefinedMethod> made(PreDefinedUDM::createUDM(name, cls));
+    ASSERT_NE(made, nullptr) << name;
+    EXPECT_TRUE(made->isSpecial());
+    EXPECT_FALSE(made->getParameters().empty()) << name;
+  }
+  EXPECT_EQ(PreDefinedUDM::createUDM("insert", cls), nullptr);
+}
+
+TEST_F(DefaultMethodsTest, RegeneratingKeepsACleanClassClean) {
+  ClassInfo* cls = classABC(langCpp, "Emp", apiESQL);
+  cls->deleteUDM(cls->getUDM("add"));
+  cls->setGenerated(true);
+  cls->setDirty(false);
+  cls->regenerateDefaults(false);
+  EXPECT_NE(cls->getUDM("add"), nullptr);
+  EXPECT_FALSE(cls->isDirty());
+  EXPECT_FALSE(cls->isGenerated());
+}
+
+TEST_F(DefaultMethodsTest, QueriesStartWithTheFixedPart) {
+  ClassInfo* cls = classABC(langCpp, "Emp", apiESQL);
+  EXPECT_EQ(cls->getFixedPdqPart(), "SELECT A, B, C FROM ADMIN.T");
+  auto* q = new PreDefinedQuery("byName", new SqlStatementInfo("byName", "old", "WHERE B = ?"), cls);
+  cls->addPDQ(q);
+  cls->regenerateDefaults(true);
+  EXPECT_EQ(q->getStatementClause(), "SELECT A, B, C FROM ADMIN.T");
+
+  // A query class's own statement, a CR LF made a blank, a blank after.
+  auto* query = new ValueObjectInfo(QualName(dbSkarn, "SALES", "ADMIN", "Q"), "SELECT A\r\nFROM T\nWHERE 1 = 1");
+  ColumnSetDictionary::instance()->createVO(query);
+  ClassInfo* queryClass = cppClass("ByQuery", query);
+  attribute(queryClass, column(query, "A"));
+  EXPECT_EQ(queryClass->getFixedPdqPart(), "SELECT A FROM T\nWHERE 1 = 1 ");
+  EXPECT_TRUE(queryClass->getPredefinedUDMList().isEmpty());
+}
