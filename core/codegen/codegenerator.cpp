@@ -159,9 +159,16 @@ void codeGenerator::resolve(const ClassInfo* cls) {
   ITraceScope scope("codeGenerator::resolve(const ClassInfo*)", __LINE__);
   resolveFiles(cls);
   delete masterSet_;
-  masterSet_ = nullptr;
   masterSet_ = new MasterSet;
-  addClassSubs(cls);
+  try {
+    addClassSubs(cls);
+  } catch (...) {
+    // A tree that could not be built is no tree: the generator counts as
+    // unresolved until the next resolve succeeds.
+    delete masterSet_;
+    masterSet_ = nullptr;
+    throw;
+  }
   generator_->resolve(masterSet_);
 }
 

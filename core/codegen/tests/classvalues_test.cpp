@@ -158,3 +158,19 @@ TEST_F(CodegenTest, AQueryClassOffersItsHostVariablesToTheManager) {
   EXPECT_EQ(elementValue(generator, "mngrAttr", 0, "type"), mapping->getType().str());
   EXPECT_EQ(elementValue(generator, "mngrAttr", 0, "hostBufferType"), mapping->getHostBufferType().str());
 }
+
+TEST_F(CodegenTest, ATreeThatCannotBeBuiltLeavesTheGeneratorUnresolved) {
+  auto* query = new ValueObjectInfo(QualName(dbSkarn, "SALES", "ADMIN", "Q"), "SELECT A FROM T WHERE D = ?");
+  ColumnSetDictionary::instance()->createVO(query);
+  ClassInfo* cls = cppClass("Emp", query);
+  attribute(cls, column(query, "A"));
+  codeGenerator* generator = generatorFor(cls);
+  // A host variable whose type the class's type table does not know.
+  query->addSqlParam(new SqlParamInfo("d"));
+  EXPECT_THROW(generator->resolve(cls), INotContainsKeyException);
+  EXPECT_EQ(generator->getMasterSet(), nullptr);
+  ISequence<IString> names;
+  EXPECT_THROW(generator->fileNames(names, true), IException);
+  EXPECT_THROW(generator->generateFiles(codeGenerator::noPartFiles), IException);
+  EXPECT_TRUE(outputs().empty());
+}
