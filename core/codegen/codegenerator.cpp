@@ -14,13 +14,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
 namespace {
 
-codeGenerator* javaInstance = nullptr;
-codeGenerator* cppInstance = nullptr;
+// Written under the lock below; read without it by exists().
+std::atomic<codeGenerator*> javaInstance = nullptr;
+std::atomic<codeGenerator*> cppInstance = nullptr;
 // Guards making a generator: parsing takes long, and a second caller must
 // wait for the first one's result rather than parse again.
 IPrivateResource parseResource;
@@ -105,11 +107,18 @@ IString getFullPathName(const IString& fileName, const IString& pathVariable) {
 }
 
 codeGenerator* codeGenerator::instance(genLanguage language) {
-  codeGenerator** slot = language == langJava ? &javaInstance : language == langCpp ? &cppInstance : nullptr;
+  std::atomic<codeGenerator*>* slot =
+      language == langJava ? &javaInstance : language == langCpp ? &cppInstance : nullptr;
   if (slot == nullptr) return nullptr;
   IResourceLock lock(parseResource);
-  if (*slot == nullptr) *slot = new codeGenerator(language);
-  return *slot;
+  if (slot->load() == nullptr) slot->store(new codeGenerator(language));
+  return slot->load();
+}
+
+bool codeGenerator::exists(genLanguage language) {
+  if (language == langJava) return javaInstance.load() != nullptr;
+  if (language == langCpp) return cppInstance.load() != nullptr;
+  return false;
 }
 
 codeGenerator::codeGenerator(genLanguage language) : generator_(new Generator), language_(language) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 class ClassInfo;
+class codaModel;
 class CompositeSet;
 class Generator;
 class ListSet;
@@ -50,6 +51,14 @@ public:
   // language other than Java or C++. A generator that could not be made
   // throws, and the next call tries again.
   static codeGenerator* instance(genLanguage language);
+  // Whether the language's generator has been made; takes no lock.
+  static bool exists(genLanguage language);
+  // Makes the language's generator on a background executor of its own,
+  // so that the first generation finds its templates parsed; returns at
+  // once. Does nothing while that executor is busy or when the generator
+  // exists. A failure reaches the model's observers as the executor's
+  // exception notification. Call it on a GUI thread.
+  static void startParse(genLanguage language, codaModel* model);
 
   // Finds and parses the language's templates. A template that cannot be
   // found throws message 900; one that does not parse throws the engine's

@@ -1,0 +1,82 @@
+// parseonthreadaction.cpp - the background parse of a language's templates
+// and the executor it runs on.
+#include "core/codegen/parseonthreadaction.hpp"
+
+#include "core/codegen/codegenerator.hpp"
+#include "core/services/codamodel.hpp"
+#include "ida/idathrd.hpp"
+#include "trellis/itrace.hpp"
+
+namespace {
+
+// The parse executor reports to the model it was made for. It is forgotten
+// when it goes (the runtime deletes the executor that last ran a worker
+// thread when the last window closes) and when its model goes, so it is
+// never used after either.
+class ParseExecutor : public IObserver {
+public:
+  IDAOnThread* executorFor(codaModel* model) {
+    if (executor_ != nullptr && model_ == model) return executor_;
+    forget();
+    model_ = model;
+    executor_ = new IDAOnThread(model, true);
+    handleNotificationsFor(*executor_);
+    handleNotificationsFor(*model_);
+    return executor_;
+  }
+
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    if (event.notificationId() != IStandardNotifier::deleteId) return *this;
+    if (&event.notifier() == executor_) {
+      executor_ = nullptr;
+      forget();
+    } else if (&event.notifier() == model_) {
+      forget();
+    }
+    return *this;
+  }
+
+private:
+  // Stops watching; an executor whose model has gone is left to the
+  // runtime's clean-up, which may hold it as the last one to run.
+  void forget() {
+    if (executor_ != nullptr) stopHandlingNotificationsFor(*executor_);
+    if (model_ != nullptr) stopHandlingNotificationsFor(*model_);
+    executor_ = nullptr;
+    model_ = nullptr;
+  }
+
+  IDAOnThread* executor_ = nullptr;
+  codaModel* model_ = nullptr;
+};
+
+ParseExecutor parseExecutor;
+
+}  // namespace
+
+void codeGenerator::startParse(genLanguage language, codaModel* model) {
+  ITraceScope scope("codeGenerator::startParse(genLanguage,codaModel*)", __LINE__);
+  IDAOnThread* executor = parseExecutor.executorFor(model);
+  if (executor->isBusy()) return;
+  if ((language != langJava && language != langCpp) || exists(language)) return;
+  IDAActionReference action(new ParseOnThreadAction(model, language));
+  action.executeOn(executor);
+}
+
+ParseOnThreadAction::ParseOnThreadAction(codaModel* model, genLanguage language)
+    : ModelOnThreadAction(model), language_(language) {}
+
+ParseOnThreadAction::~ParseOnThreadAction() = default;
+
+void ParseOnThreadAction::execute() {
+  ITraceScope scope("ParseOnThreadAction::execute()", __LINE__);
+  codeGenerator::instance(language_);
+}
+
+void ParseOnThreadAction::executeComplete() {
+  ITrace::write("ParseOnThreadAction: templates parsed");
+}
+
+void ParseOnThreadAction::executeCompleteException() {
+  ITrace::write("ParseOnThreadAction: the templates could not be parsed");
+}
