@@ -1,0 +1,168 @@
+// conversiontree.cpp - completing and writing the records of an old mapping
+// file.
+#include "mappingfile/conversiontree.hpp"
+
+#include "core/model/attributetypes.hpp"
+#include "core/model/codadebug.hpp"
+#include "core/model/columntype.hpp"
+#include "core/model/kivmessages.hpp"
+#include "mappingfile/kivfile2.hpp"
+#include "mappingfile/streamer.hpp"
+
+#include <algorithm>
+#include <ostream>
+
+IString qualNameRecord(const QualName& name) {
+  Streamer record;
+  record.addInt(1);
+  record.addText(name.getName());
+  record.addText(name.getQualifier());
+  record.addText(name.getDatabase());
+  record.addInt(static_cast<signed char>(name.getDbType()));
+  record.addText(name.getCatalog());
+  return record.recordText();
+}
+
+ConversionNode* ConversionTree::make(ConversionNode* parent, const IString& name, std::string tag,
+                                     std::vector<IString> fields) {
+  auto node = std::make_unique<ConversionNode>();
+  node->name = name;
+  node->tag = std::move(tag);
+  node->fields = std::move(fields);
+  node->parent = parent;
+  if (parent) parent->children.push_back(node.get());
+  nodes_.push_back(std::move(node));
+  return nodes_.back().get();
+}
+
+ConversionNode* ConversionTree::find(const std::vector<ConversionNode*>& list, const IString& name) {
+  for (ConversionNode* node : list)
+    if (node->name == name) return node;
+  return nullptr;
+}
+
+const QualName* ConversionTree::findQualName(const IString& qualifiedText) const {
+  for (const QualName& q : qualNames)
+    if (q.getQualName() == qualifiedText) return &q;
+  return nullptr;
+}
+
+void ConversionTree::link(const schema::SchemaMap& map, int fileVersion) {
+  for (const auto& cls : map.interfaces) {
+    ConversionNode* classNode = find(classes, cls->name);
+    schema::DsTable* table = cls->firstTable();
+    if (!classNode || !table) continue;
+    if (ConversionNode* set = find(columnSets, table->name)) {
+      classNode->partner = set;
+      set->partner = classNode;
+    }
+  }
+
+  // Version-1 files keep data identifiers only as the key columns of the
+  // text: the attribute that maps a key column is one.
+  if (fileVersion == 1) {
+    for (const auto& cls : map.interfaces) {
+      ConversionNode* classNode = find(classes, cls->name);
+      if (!classNode) continue;
+      for (schema::DsColumn* key : cls->keys) {
+        schema::ObjAttr* attr = key->firstAttribute();
+        if (!attr || !attr->interface || attr->interface->name != classNode->name.view()) continue;
+        ConversionNode* attrNode = find(classNode->children, attr->name);
+        if (!attrNode) codaDebug::assertFailed("ai!=0", __LINE__, __FILE__);
+        attrNode->field(attrDataIdField) = "1";
+      }
+    }
+  }
+
+  for (const auto& cls : map.interfaces) {
+    ConversionNode* classNode = find(classes, cls->name);
+    if (!classNode || !classNode->partner) continue;
+    const QualName* q = findQualName(classNode->partner->name);
+    if (!q) throwMalformedKiv2();
+    classNode->field(clsQualNameField) = qualNameRecord(*q);
+    classNode->field(clsCommentField) = Streamer::encodeText(KivMessages::instance()->loadString(806, q->getName()));
+  }
+}
+
+void ConversionTree::completeAttributes(const schema::SchemaMap* map) {
+  for (ConversionNode* classNode : classes) {
+    // Classes are only known through the text; without it every class
+    // refers to nothing.
+    if (!map) throwMalformedKiv2();
+    schema::ObjClass* cls = map->findInterface(std::string(classNode->name.view()));
+    if (!cls) codaDebug::assertFailed("dbclass != 0", __LINE__, __FILE__);
+    schema::DsTable* table = cls->firstTable();
+    ConversionNode* set = table ? find(columnSets, table->name) : nullptr;
+    if (!set) continue;
+    dbType kind = set->parent->kind;
+
+    std::vector<ConversionNode*> dropped;
+    for (ConversionNode* attrNode : classNode->children) {
+      schema::ObjAttr* attr = cls->findAttribute(std::string(attrNode->name.view()));
+      schema::DsColumn* column = attr ? attr->firstColumn() : nullptr;
+      ConversionNode* colNode = nullptr;
+      if (column)
+        for (ConversionNode* child : set->children)
+          if (child->tag == "COL" && child->name == column->name) {
+            colNode = child;
+            break;
+          }
+      if (!colNode) throwMalformedKiv2();
+
+      columnType type(static_cast<codaEnum>(colNode->typeCode), kind);
+      if (!type.isSupported()) {
+        dropped.push_back(attrNode);
+        continue;
+      }
+      // Old classes were C++ only; the access type is what a new attribute
+      // of that column would get. Decimals were doubles and dates, times
+      // and time stamps were character strings there.
+      short sqlCode = type.getSqlEnum().getCode();
+      if (sqlCode == 13) sqlCode = 10;
+      else if (sqlCode == 18 || sqlCode == 19 || sqlCode == 20) sqlCode = 15;
+      const AttributeTypes& types = kind == dbODBC ? static_cast<const AttributeTypes&>(*ODBCAttributeTypesCpp::instance())
+                                                   : static_cast<const AttributeTypes&>(*ESQLAttributeTypesCpp::instance());
+      const AttributeMapping* mapping = types.description(KIVSqlType::instance()[sqlCode]).getDefaultMapping(true);
+      IString accessType = mapping ? mapping->getType() : IString();
+
+      attrNode->field(attrColumnField) = Streamer::encodeText(colNode->name);
+      attrNode->field(attrAccessTypeField) = Streamer::encodeText(accessType);
+      attrNode->field(attrTextField) = Streamer::encodeText(KivMessages::instance()->loadString(801, colNode->name));
+    }
+    for (ConversionNode* node : dropped) erase(node);
+  }
+}
+
+void ConversionTree::setReadOnlyClasses() {
+  for (ConversionNode* set : columnSets)
+    if (set->partner && set->field(setReadOnlyField) == "1") set->partner->field(clsReadOnlyField) = "1";
+}
+
+void ConversionTree::erase(ConversionNode* node) {
+  auto drop = [node](std::vector<ConversionNode*>& list) { std::erase(list, node); };
+  if (node->parent) drop(node->parent->children);
+  drop(attributes);
+  std::erase_if(nodes_, [node](const std::unique_ptr<ConversionNode>& owned) { return owned.get() == node; });
+}
+
+void ConversionTree::writeNode(std::ostream& out, const ConversionNode& node) const {
+  Streamer record;
+  for (const IString& f : node.fields) record.addField(f);
+  out << node.tag << ' ' << record.recordText() << '\n';
+}
+
+void ConversionTree::write(std::ostream& out) const {
+  out << "KIV103 GA 1.0\n";
+  out << "SE 5: 1 1 .\n";
+  for (const ConversionNode* db : databases) {
+    writeNode(out, *db);
+    for (const ConversionNode* set : db->children) {
+      writeNode(out, *set);
+      for (const ConversionNode* child : set->children) writeNode(out, *child);
+      if (const ConversionNode* cls = set->partner) {
+        writeNode(out, *cls);
+        for (const ConversionNode* attr : cls->children) writeNode(out, *attr);
+      }
+    }
+  }
+}

@@ -1,0 +1,360 @@
+// kivfile2_test.cpp - conversion of version 1 and 2 binary mapping files to
+// version-3 text: the records made of each tag, the completion from the
+// schema-mapping text, and the refusal of damaged files.
+#include "mappingfile/kivfile2.hpp"
+
+#include "core/model/kivmessages.hpp"
+#include "mappingfile/tests/kiv2builder.hpp"
+#include "trellis/iexception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// One version-3 record line, with the length of its fields computed.
+std::string line(const std::string& tag, const std::string& fields) {
+  return tag + " " + std::to_string(fields.size()) + ": " + fields + "\n";
+}
+
+const std::string header = "KIV103 GA 1.0\nSE 5: 1 1 .\n";
+
+// The mapping text of one interface over one table and one key column.
+std::string oneClassText(const std::string& cls = "Order", const std::string& table = "OWNER.ORD",
+                         const std::vector<std::pair<std::string, std::string>>& attrs = {{"ordno", "ORDNO"}},
+                         const std::string& key = "ORDNO") {
+  std::string t = "SCHEMA_MAPPING S\nINTERFACE " + cls + "\nDATASTORE_NAME STORES\nDATASTORE_TYPE Skarn\nTABLE " +
+                  table + "\n";
+  for (const auto& [attr, column] : attrs)
+    t += "ATTRIBUTE " + attr + "\nATTRIBUTE_TYPE long\nTABLE " + table + "\nCOLUMN " + column +
+         "\nCOLUMN_TYPE integer\nEND_ATTRIBUTE\n";
+  return t + "KEY " + key + "\nKEY_TYPE integer\nEND_INTERFACE\nEND_SCHEMA_MAPPING\n";
+}
+
+// The file of the acceptance case: one table OWNER.ORD with the column
+// ORDNO as its key, and the class Order with the attribute ordno.
+Kiv2Builder orderFile(int version) {
+  Kiv2Builder b(version);
+  b.tableHead("OWNER.ORD").column("ORDNO", 2).keyList({"ORDNO"}).endTable();
+  b.tag(0x0104, "Order").tag(0x0004, Kiv2Builder::classData(0x0141, "ORDDLL", 1, "src"));
+  b.attribute("ordno", 0x0180).endClass();
+  b.schemaText(oneClassText());
+  return b;
+}
+
+class Kiv2Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ::setenv("KIVLANG", "CPP", 1);
+    char files[] = "/tmp/kiv2filesXXXXXX";
+    char temp[] = "/tmp/kiv2tempXXXXXX";
+    files_ = ::mkdtemp(files);
+    temp_ = ::mkdtemp(temp);
+    ::setenv("TMPDIR", temp_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    ::unsetenv("KIVLANG");
+    std::filesystem::remove_all(files_);
+    std::filesystem::remove_all(temp_);
+  }
+
+  std::string path() const { return files_ + "/old.kiv"; }
+  std::string convert(const Kiv2Builder& b, std::size_t size = std::string::npos) {
+    b.write(path(), size);
+    return convertKivFile2(path());
+  }
+  // The message and error id of a failed conversion; "" and 0 for success.
+  std::pair<std::string, unsigned long> failure(const Kiv2Builder& b, std::size_t size = std::string::npos) {
+    try {
+      convert(b, size);
+    } catch (const IException& e) {
+      return {e.text(), e.errorId()};
+    }
+    return {"", 0};
+  }
+  static std::string message(unsigned long number) { return KivMessages::instance()->loadString(number).str(); }
+  bool tempDirEmpty() const { return std::filesystem::is_empty(temp_); }
+
+  std::string files_, temp_;
+};
+
+// --- the whole conversion
+
+TEST_F(Kiv2Test, Version2FileOfOneMappedTableGivesItsVersion3Records) {
+  std::string text = convert(orderFile(2));
+  EXPECT_EQ(text, header + line("DB", "1 STORES 1") + line("TBL", "1 23: 1 ORD OWNER STORES 1 0: 0: 0") +
+                      line("COL", "1 ORDNO 0: 2 4 0 N") + line("PKEY", "1 1 ORDNO") +
+                      line("CLS", "1 Order ORDDLL Order 1 0 1 src 0 0: 1 0: 23: 1 ORD OWNER STORES 1 0: 1 1 3 0 0: 0: "
+                                  "0 9: Maps ORD. 0: 1") +
+                      line("ATTR", "1 ORDNO ordno 1 long 1 1 0 18: Maps column ORDNO."));
+  EXPECT_TRUE(tempDirEmpty());
+}
+
+TEST_F(Kiv2Test, Version1FileTakesKeysAndDataIdentifiersFromColumnsAndText) {
+  // Version 1: the key sequence in the column data puts a column into the
+  // key before those of the key list; the flags word means embedded SQL,
+  // generated, with make and definition files; the data identifier comes
+  // from the text's key, not from the attribute flags.
+  Kiv2Builder b(1);
+  b.tableHead("OWNER.ORD").column("ORDNO", 2, 4, 2).column("ITEM", 1, 2).keyList({"ITEM"}).endTable();
+  b.tag(0x0104, "Order").tag(0x0004, Kiv2Builder::classData(0x0001)).attribute("ordno", 0).attribute("item", 0).endClass();
+  b.schemaText(oneClassText("Order", "OWNER.ORD", {{"ordno", "ORDNO"}, {"item", "ITEM"}}));
+  std::string text = convert(b);
+  EXPECT_NE(text.find(line("PKEY", "1 2 ORDNO ITEM")), std::string::npos) << text;
+  EXPECT_NE(text.find(line("CLS", "1 Order 0: Order 1 0 1 0: 1 0: 1 0: 23: 1 ORD OWNER STORES 1 0: 1 1 3 1 0: 0: 0 "
+                                  "9: Maps ORD. 0: 1")),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(line("ATTR", "1 ORDNO ordno 1 long 1 1 0 18: Maps column ORDNO.")), std::string::npos) << text;
+  EXPECT_NE(text.find(line("ATTR", "1 ITEM item 1 short 1 0 0 17: Maps column ITEM.")), std::string::npos) << text;
+}
+
+TEST_F(Kiv2Test, FileOfOnlyMagicAndVersionIsAnEmptySession) {
+  EXPECT_EQ(convert(Kiv2Builder(2)), header);
+  EXPECT_EQ(convert(Kiv2Builder(1)), header);
+}
+
+TEST_F(Kiv2Test, RecordsFollowTheirDatabaseTableAndClass) {
+  // Two tables of two databases, only the second mapped; a class whose
+  // interface names no table of the file; fillers between tags.
+  Kiv2Builder b(2);
+  b.tableHead("A.T1", "DB1").column("C", 2).keyList({}).endTable();
+  b.tag(0x0000, "xyz");
+  b.tableHead("A.T2", "DB2", 2).column("C1", 2).column("C2", 10, 20, 0, true).keyList({"C1"}).endTable();
+  b.classHead("K").attribute("c2").attribute("c1").endClass();
+  b.classHead("Lost").attribute("x").endClass();
+  b.tag(0x0000, "");
+  std::string text = oneClassText("K", "A.T2", {{"c2", "C2"}, {"c1", "C1"}}, "C1");
+  text.replace(text.find("END_SCHEMA_MAPPING"), 18,
+               "INTERFACE Lost\nDATASTORE_NAME X\nTABLE A.NOPE\nATTRIBUTE x\nATTRIBUTE_TYPE long\nTABLE A.NOPE\n"
+               "COLUMN C\nCOLUMN_TYPE integer\nEND_ATTRIBUTE\nKEY C\nEND_INTERFACE\n");
+  b.schemaText(text);
+
+  std::string out = convert(b);
+  std::vector<std::string> tags;
+  for (std::size_t start = 0; start < out.size();) {
+    std::size_t end = out.find('\n', start);
+    std::string l = out.substr(start, end - start);
+    tags.push_back(l.substr(0, l.find(' ')));
+    start = end + 1;
+  }
+  EXPECT_EQ(tags, (std::vector<std::string>{"KIV103", "SE", "DB", "TBL", "COL", "PKEY", "DB", "TBL", "COL", "COL",
+                                            "PKEY", "CLS", "ATTR", "ATTR"}));
+  EXPECT_NE(out.find(line("DB", "1 DB2 2")), std::string::npos);
+  EXPECT_NE(out.find(line("COL", "1 C2 0: 10 20 0 Y")), std::string::npos);
+  EXPECT_NE(out.find(line("ATTR", "1 C2 c2 1 IString 1 0 0 15: Maps column C2.")), std::string::npos) << out;
+}
+
+// --- tables, views and classes
+
+TEST_F(Kiv2Test, ConstraintsOfATableBecomeForeignKeys) {
+  Kiv2Builder b(2);
+  b.tableHead("A.T").column("C", 2).keyList({"C"});
+  b.tag(0x010C, "EMPTY").tag(0x020C);
+  b.tag(0x010C, "FK").tag(0x000A, "B.U").tag(0x000C, "CR");
+  b.keyList({"C"}).keyList({"D"}).tag(0x020C).endTable();
+  std::string text = convert(b);
+  EXPECT_NE(text.find(line("FKEY", "1 FK 14: 1 U B 0: -1 0: C R 1 1\n C\n D")), std::string::npos) << text;
+  EXPECT_EQ(text.find("EMPTY"), std::string::npos);
+
+  // A constraint must end the table with its own end tag.
+  Kiv2Builder wrongEnd(2);
+  wrongEnd.tableHead("A.T").column("C", 2).keyList({"C"});
+  wrongEnd.tag(0x010C, "E").tag(0x020C).tag(0x0202).top();
+  EXPECT_EQ(failure(wrongEnd), std::make_pair(message(315), 315ul));
+}
+
+TEST_F(Kiv2Test, ReadOnlyTablesAndViewsMakeTheirClassesReadOnly) {
+  for (bool view : {false, true}) {
+    Kiv2Builder b(2);
+    if (view) {
+      b.tag(0x0102, "A.V").tag(0x0006, Kiv2Builder::database("SKARN", "IGNORED", 1)).tag(0x000A, "remarks here");
+      b.tag(0x0005, Kiv2Builder::u16(1)).tag(0x0109, "C").tag(0x000A, "a remark");
+      b.tag(0x0009, Kiv2Builder::columnData(3, 10, 0, 0, false)).tag(0x000A).tag(0x0209);
+      for (int i = 0; i < 4; ++i) b.tag(0x0108).tag(0x0008, Kiv2Builder::u16(1) + "x").tag(0x0208);
+      b.tag(0x0202).top();
+    } else {
+      b.tableHead("A.V", "DB", 1, true).column("C", 3, 10).keyList({}).endTable();
+    }
+    b.classHead("K").attribute("c").endClass().schemaText(oneClassText("K", "A.V", {{"c", "C"}}, "C"));
+    std::string text = convert(b);
+    SCOPED_TRACE(text);
+    // Decimals were doubles in old classes; the column keeps its type.
+    EXPECT_NE(text.find(" 1 K 0: K 1 1 1 0: 0 0: 1 0: "), std::string::npos);
+    EXPECT_NE(text.find(line("ATTR", "1 C c 1 double 1 0 0 14: Maps column C.")), std::string::npos);
+    if (view) {
+      EXPECT_NE(text.find(line("VIEW", "1 13: 1 V A 0: 1 0: 12: remarks here 1")), std::string::npos);
+      EXPECT_NE(text.find(line("COL", "1 C 8: a remark 6: 1 3 0: 10 0 N")), std::string::npos);
+      EXPECT_NE(text.find(line("DB", "1 0: 1")), std::string::npos);
+    } else {
+      EXPECT_NE(text.find(line("COL", "1 C 0: 3 10 0 N")), std::string::npos);
+    }
+  }
+}
+
+TEST_F(Kiv2Test, AttributeTypesFollowTheColumnsTheyMap) {
+  // TIMESTAMP attributes start as strings; an unsupported column type
+  // drops its attribute and keeps the others.
+  Kiv2Builder b(2);
+  b.tableHead("A.T").column("TS", 8, 26).column("ODD", 5).column("N", 1, 2).keyList({"N"}).endTable();
+  b.classHead("K").attribute("ts").attribute("odd").attribute("n").endClass();
+  std::string text = "SCHEMA_MAPPING S\nINTERFACE K\nDATASTORE_NAME D\nTABLE A.T\n";
+  for (auto [a, c] : {std::pair{"ts", "TS"}, {"odd", "ODD"}, {"n", "N"}})
+    text += std::string("ATTRIBUTE ") + a + "\nATTRIBUTE_TYPE long\nTABLE A.T\nCOLUMN " + c +
+            "\nCOLUMN_TYPE integer\nEND_ATTRIBUTE\n";
+  b.schemaText(text + "KEY N\nEND_INTERFACE\n");
+  std::string out = convert(b);
+  EXPECT_NE(out.find(line("ATTR", "1 TS ts 1 IString 1 0 0 15: Maps column TS.")), std::string::npos) << out;
+  EXPECT_NE(out.find(line("COL", "1 ODD 0: -126 4 0 N")), std::string::npos) << out;
+  EXPECT_EQ(out.find(" odd "), std::string::npos) << out;
+  EXPECT_NE(out.find(" n 1 short "), std::string::npos) << out;
+}
+
+TEST_F(Kiv2Test, ClassSettingsAndNames) {
+  // Version 2 flags 0x0141: not generated, make file, no definition file,
+  // notifications, the DLL name used, not read-only. Flags 0x0038 with bit 0
+  // clear drop the class and its attributes. Names that are no C++
+  // identifiers are numbered across the file (classes) and per class
+  // (attributes).
+  Kiv2Builder b(2);
+  b.tableHead("A.T").column("C", 2).column("D", 2).keyList({"C"}).endTable();
+  b.tableHead("A.U").column("C", 2).keyList({"C"}).endTable();
+  b.classHead("gone", 0x0038).attribute("c").endClass();
+  b.classHead("1st", 0x0141, "LIB").attribute("2a").attribute("b c").attribute("ok").endClass();
+  b.classHead("2nd", 0x017B).longTag(0x0009, "long form inner tag is skipped").attribute("x y").endClass();
+  std::string text = oneClassText("1st", "A.T", {{"2a", "C"}, {"b c", "D"}, {"ok", "C"}}, "C");
+  text.replace(text.find("END_SCHEMA_MAPPING"), 18,
+               "INTERFACE 2nd\nDATASTORE_NAME X\nTABLE A.U\nATTRIBUTE \"x y\"\nATTRIBUTE_TYPE long\nTABLE A.U\n"
+               "COLUMN C\nCOLUMN_TYPE integer\nEND_ATTRIBUTE\nKEY C\nEND_INTERFACE\n");
+  text.replace(text.find("ATTRIBUTE b c"), 13, "ATTRIBUTE \"b c\"");
+  b.schemaText(text);
+  std::string out = convert(b);
+  SCOPED_TRACE(out);
+  EXPECT_NE(out.find(line("CLS", "1 Table1 LIB Table1 1 0 1 0: 0 0: 1 0: 17: 1 T A STORES 1 0: 1 1 3 0 0: 0: 0 "
+                                 "7: Maps T. 0: 1")),
+            std::string::npos);
+  EXPECT_NE(out.find(" C column1 1 long "), std::string::npos);
+  EXPECT_NE(out.find(" D column2 1 long "), std::string::npos);
+  EXPECT_NE(out.find(" C ok 1 long "), std::string::npos);
+  // 0x017B: generated, the DLL name not used, read-only.
+  EXPECT_NE(out.find("1 Table2 0: Table2 0 1 1 0: 0 0: 1 0: 17: 1 U A STORES 1 0: 1 1 3 1 0: 0: 0 7: Maps U."),
+            std::string::npos);
+  EXPECT_NE(out.find(" C column1 1 long "), out.rfind(" C column1 1 long "));
+  EXPECT_EQ(out.find("gone"), std::string::npos);
+}
+
+// --- refused files
+
+TEST_F(Kiv2Test, RefusedHeaders) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"version 3", "KIV1" + Kiv2Builder::u16(3)},
+      {"version 0", "KIV1" + Kiv2Builder::u16(0)},
+      {"wrong magic", "KIV2" + Kiv2Builder::u16(2)},
+      {"version cut short", "KIV1" + Kiv2Builder::u8(0)},
+      {"empty file", ""},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    std::ofstream(path(), std::ios::binary | std::ios::trunc) << bytes;
+    try {
+      convertKivFile2(path());
+      ADD_FAILURE();
+    } catch (const IException& e) {
+      EXPECT_EQ(e.text(), message(313));
+      EXPECT_EQ(e.errorId(), 315u);
+    }
+  }
+  try {
+    convertKivFile2(files_ + "/missing.kiv");
+    ADD_FAILURE();
+  } catch (const IException& e) {
+    EXPECT_EQ(e.errorId(), 315u);
+  }
+}
+
+TEST_F(Kiv2Test, RefusedTags) {
+  using Result = std::pair<std::string, unsigned long>;
+  struct Case {
+    const char* name;
+    Kiv2Builder file;
+    Result expected;
+  };
+  Kiv2Builder trailingFiller(2);
+  trailingFiller.tableHead("A.T").column("C", 2).keyList({}).endTable().tag(0x0000, "pad");
+  Kiv2Builder unknownTop(2);
+  unknownTop.tag(0x0105, "x");
+  Kiv2Builder longInner(2);
+  longInner.tag(0x0101, "A.T").tag(0x0006, Kiv2Builder::database("S", "D", 1)).longTag(0x000A, "comment");
+  Kiv2Builder shortColumnData(2);
+  shortColumnData.tableHead("A.T").tag(0x0109, "C").tag(0x000A).tag(0x0009, Kiv2Builder::u32(1));
+  Kiv2Builder longText(2);
+  longText.tableHead(std::string(256, 'T'));
+  Kiv2Builder longBlock(2);
+  longBlock.tag(0x0101, "A.T").tag(0x0006, Kiv2Builder::database("S", std::string(253, 'D')));
+  Kiv2Builder longClassName(2);
+  longClassName.classHead(std::string(256, 'K'));
+  Kiv2Builder strayClassString(2);
+  strayClassString.tag(0x0104, "K").tag(0x0004, Kiv2Builder::u16(0) + Kiv2Builder::u16(0) + Kiv2Builder::u16(9) + "x");
+  Kiv2Builder classWithoutText(2);
+  classWithoutText.tableHead("A.T").column("C", 2).keyList({}).endTable().classHead("K").attribute("c").endClass();
+  Kiv2Builder danglingAttribute(2);
+  danglingAttribute.tableHead("A.T").column("C", 2).keyList({}).endTable().classHead("K").attribute("other").endClass();
+  danglingAttribute.schemaText(oneClassText("K", "A.T", {{"c", "C"}}, "C"));
+  Kiv2Builder textCutShort(2);
+  textCutShort.raw(Kiv2Builder::u16(0x0003) + Kiv2Builder::u16(100) + "SCHEMA_MAPPING S\n");
+  Kiv2Builder tooLongToken(2);
+  tooLongToken.schemaText("SCHEMA_MAPPING " + std::string(300, 'S') + "\n");
+
+  const Result malformed{message(315), 315}, unreadable{message(313), 315};
+  const Case cases[] = {
+      {"trailing filler", trailingFiller, unreadable},
+      {"unknown top-level tag", unknownTop, unreadable},
+      {"long-form inner tag of a table", longInner, malformed},
+      {"column data of 4 bytes", shortColumnData, malformed},
+      {"text of 256 bytes", longText, malformed},
+      {"database block of 257 bytes", longBlock, malformed},
+      {"class name of 256 bytes", longClassName, malformed},
+      {"counted string beyond the class data", strayClassString, malformed},
+      {"class without schema-mapping text", classWithoutText, malformed},
+      {"attribute that the text does not know", danglingAttribute, malformed},
+      {"schema-mapping text cut short", textCutShort, unreadable},
+      {"schema-mapping token of 300 characters", tooLongToken, unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failure(c.file), c.expected);
+  }
+  EXPECT_TRUE(tempDirEmpty());
+}
+
+TEST_F(Kiv2Test, LongFormTopLevelTagIsReadLikeTheShortForm) {
+  Kiv2Builder b(2);
+  b.longTag(0x0101, "A.T").tag(0x0006, Kiv2Builder::database("S", "D", 1)).tag(0x000A, "");
+  b.column("C", 2).keyList({"C"}).endTable();
+  EXPECT_NE(convert(b).find(line("TBL", "1 12: 1 T A D 1 0: 0: 0")), std::string::npos);
+}
+
+TEST_F(Kiv2Test, FileCutInsideATagIsNeverReadAsComplete) {
+  Kiv2Builder b = orderFile(2);
+  const auto& whole = b.boundaries();
+  for (std::size_t size = 6; size < b.bytes().size(); ++size) {
+    auto [text, id] = failure(b, size);
+    bool between = std::find(whole.begin(), whole.end(), size) != whole.end();
+    if (between) continue;  // a shorter file of whole tags
+    EXPECT_TRUE(id == 313 || id == 315) << "cut at " << size << " gives " << id;
+  }
+  EXPECT_TRUE(tempDirEmpty());
+}
+
+TEST_F(Kiv2Test, TemporaryFileThatCannotBeMadeIsReported) {
+  ::setenv("TMPDIR", (files_ + "/missing").c_str(), 1);
+  EXPECT_EQ(failure(orderFile(2)), std::make_pair(message(313), 316ul));
+}
+
+}  // namespace
