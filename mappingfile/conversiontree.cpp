@@ -12,17 +12,6 @@
 #include <algorithm>
 #include <ostream>
 
-IString qualNameRecord(const QualName& name) {
-  Streamer record;
-  record.addInt(1);
-  record.addText(name.getName());
-  record.addText(name.getQualifier());
-  record.addText(name.getDatabase());
-  record.addInt(static_cast<signed char>(name.getDbType()));
-  record.addText(name.getCatalog());
-  return record.recordText();
-}
-
 ConversionNode* ConversionTree::make(ConversionNode* parent, const IString& name, std::string tag,
                                      std::vector<IString> fields) {
   auto node = std::make_unique<ConversionNode>();
@@ -79,7 +68,7 @@ void ConversionTree::link(const schema::SchemaMap& map, int fileVersion) {
     if (!classNode || !classNode->partner) continue;
     const QualName* q = findQualName(classNode->partner->name);
     if (!q) throwMalformedKiv2();
-    classNode->field(clsQualNameField) = qualNameRecord(*q);
+    classNode->field(clsQualNameField) = Streamer(*q).recordText();
     classNode->field(clsCommentField) = Streamer::encodeText(KivMessages::instance()->loadString(806, q->getName()));
   }
 }

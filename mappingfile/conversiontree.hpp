@@ -84,8 +84,4 @@ private:
   std::vector<std::unique_ptr<ConversionNode>> nodes_;
 };
 
-// The fields of a nested QualName record, as the version-3 writer lays them
-// out: version, name, qualifier, database, kind, catalog.
-IString qualNameRecord(const QualName& name);
-
 #endif

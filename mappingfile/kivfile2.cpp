@@ -338,7 +338,7 @@ void Kiv2Reader::readTableData(unsigned long nameLength) {
     readTag(type, length);
     expect(type, tagEndConstraint);
 
-    std::vector<IString> f{"1", Streamer::encodeText(constraint), qualNameRecord(QualName(target)),
+    std::vector<IString> f{"1", Streamer::encodeText(constraint), Streamer(QualName(target)).recordText(),
                            Streamer::encodeText(rule(0)), Streamer::encodeText(rule(1)), IString(local.size()),
                            IString(remote.size()), Streamer::lineBreak()};
     for (const IString& c : local) f.push_back(Streamer::encodeText(c));
@@ -401,7 +401,7 @@ ConversionNode* Kiv2Reader::readColumnSet(const IString& name, const QualName& q
     readOnly = readTagNumber(2) & 1;
     readTag(type, length);
   }
-  set->fields = {"1", qualNameRecord(q), Streamer::encodeText(comment), readOnly ? "1" : "0"};
+  set->fields = {"1", Streamer(q).recordText(), Streamer::encodeText(comment), readOnly ? "1" : "0"};
 
   const bool isView = std::string_view(tag) == "VIEW";
   while (type == tagColumn) {
@@ -427,11 +427,7 @@ ConversionNode* Kiv2Reader::readColumnSet(const IString& name, const QualName& q
     columnType ct(static_cast<codaEnum>(code), kind);
     IString typeField;
     if (isView) {
-      Streamer nested;
-      nested.addInt(1);
-      nested.addInt(ct.getCodaEnum());
-      nested.addText(ct.getUserDefinedType());
-      typeField = nested.recordText();
+      typeField = Streamer(ct).recordText();
     } else {
       typeField = IString(static_cast<long>(ct.getCodaEnum()));
     }

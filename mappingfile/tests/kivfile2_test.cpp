@@ -24,29 +24,6 @@ std::string line(const std::string& tag, const std::string& fields) {
 
 const std::string header = "KIV103 GA 1.0\nSE 5: 1 1 .\n";
 
-// The mapping text of one interface over one table and one key column.
-std::string oneClassText(const std::string& cls = "Order", const std::string& table = "OWNER.ORD",
-                         const std::vector<std::pair<std::string, std::string>>& attrs = {{"ordno", "ORDNO"}},
-                         const std::string& key = "ORDNO") {
-  std::string t = "SCHEMA_MAPPING S\nINTERFACE " + cls + "\nDATASTORE_NAME STORES\nDATASTORE_TYPE Skarn\nTABLE " +
-                  table + "\n";
-  for (const auto& [attr, column] : attrs)
-    t += "ATTRIBUTE " + attr + "\nATTRIBUTE_TYPE long\nTABLE " + table + "\nCOLUMN " + column +
-         "\nCOLUMN_TYPE integer\nEND_ATTRIBUTE\n";
-  return t + "KEY " + key + "\nKEY_TYPE integer\nEND_INTERFACE\nEND_SCHEMA_MAPPING\n";
-}
-
-// The file of the acceptance case: one table OWNER.ORD with the column
-// ORDNO as its key, and the class Order with the attribute ordno.
-Kiv2Builder orderFile(int version) {
-  Kiv2Builder b(version);
-  b.tableHead("OWNER.ORD").column("ORDNO", 2).keyList({"ORDNO"}).endTable();
-  b.tag(0x0104, "Order").tag(0x0004, Kiv2Builder::classData(0x0141, "ORDDLL", 1, "src"));
-  b.attribute("ordno", 0x0180).endClass();
-  b.schemaText(oneClassText());
-  return b;
-}
-
 class Kiv2Test : public ::testing::Test {
 protected:
   void SetUp() override {
