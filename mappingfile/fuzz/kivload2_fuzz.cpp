@@ -5,6 +5,7 @@
 // file first. Refusing an input with an IException is a proper answer;
 // anything else that escapes, and every crash or memory error the
 // sanitizers see, is a fault. The session is emptied after each input.
+#include "core/model/classinfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "mappingfile/kiventries.hpp"
 #include "trellis/iexception.hpp"
@@ -27,6 +28,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (fd < 0) std::abort();
   ::close(fd);
   inputPath = path;
+  // Default methods come from template files, which are no part of the
+  // input; classes build none here.
+  codaModel::instance();
+  ClassInfo::setDefaultMethodBuilder(nullptr);
   std::atexit([] { ::unlink(inputPath.c_str()); });
   return 0;
 }

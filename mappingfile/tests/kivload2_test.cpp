@@ -15,9 +15,13 @@ protected:
     MappingTest::SetUp();
     char dir[] = "/tmp/kivload2XXXXXX";
     dir_ = ::mkdtemp(dir);
+    // The model root makes classes build their default methods from the
+    // templates; these tests are about the file, so classes build none.
     codaModel::instance()->resetDirty();
+    ClassInfo::setDefaultMethodBuilder(nullptr);
   }
   void TearDown() override {
+    ClassInfo::setDefaultMethodBuilder(nullptr);
     std::filesystem::remove_all(dir_);
     MappingTest::TearDown();
   }
