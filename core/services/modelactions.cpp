@@ -220,17 +220,15 @@ void AddSpOnThreadAction::execute() {
   model()->setStatus(statusConnecting, database_);
   services().connect(*module_, database_);
   model()->setStatus(statusReadingProcedure, procedure_);
-  SqlParamInfoPtrSeq params;
-  try {
-    result_ = services().getStoreProcParams(*module_, procedure_, params);
-  } catch (...) {
-    for (SqlParamInfo* param : params) delete param;
-    throw;
-  }
+  // The procedure copies the parameters; the read ones go with this list.
+  struct Parameters : SqlParamInfoPtrSeq {
+    ~Parameters() {
+      for (SqlParamInfo* param : *this) delete param;
+    }
+  } params;
+  result_ = services().getStoreProcParams(*module_, procedure_, params);
   // The procedure is added even when its parameters could not be read.
-  auto* procedure = new StoredProcedureInfo(procedure_);
-  // A procedure keeps no parameters yet.
-  for (SqlParamInfo* param : params) delete param;
+  auto* procedure = new StoredProcedureInfo(procedure_, params);
   try {
     db_->addSP(procedure);
   } catch (...) {

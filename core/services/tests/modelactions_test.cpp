@@ -205,7 +205,10 @@ TEST_F(ModelActions, ProcedureWhoseParametersCannotBeReadIsStillAdded) {
   auto* db = new DbInfo("SALES", dbSkarn);
   GlobDb::instance()->createDb(db);
   EXPECT_FALSE(completedAtOnce([&] { model->addSpFromDb("PROC1", db); }, codaModel::spAddedId));
-  EXPECT_NE(db->getSP("PROC1"), nullptr);
+  StoredProcedureInfo* procedure = db->getSP("PROC1");
+  ASSERT_NE(procedure, nullptr);
+  ASSERT_EQ(procedure->getParameterList().size(), 1u);
+  EXPECT_EQ(procedure->getParameterList()[0]->getName(), IString("P1"));
   Seen added = recorder.first(codaModel::spAddedId);
   EXPECT_EQ(added.number, 0u);
   EXPECT_EQ(added.thread, gui);
