@@ -1,6 +1,7 @@
 // Tests of the mapping-file front: which reader a file goes to, saving
 // without losing the previous file, import and export around the session's
-// name and dirty state. The mapping-file library is the fake of fakekv/.
+// name and dirty state. The mapping-file library is the fake of fakekv/,
+// which can fail where a test needs it to; one test binds the real library.
 #include "servicesfixture.hpp"
 
 #include "core/services/kivio.hpp"
@@ -154,4 +155,20 @@ TEST_F(MappingFileFront, FailedImportLeavesTheSessionAsItWas) {
     EXPECT_EQ(model->getSessionName(), IString(path("a.kiv")));
     EXPECT_FALSE(model->isDirty());
   }
+}
+
+TEST_F(MappingFileFront, RealLibraryFoundBesideTheCoreRoundTripsASession) {
+  ::unsetenv("KIV_LIB_ZORAKV10");
+  makeClass("Emp");
+  model->kivSave(IString(path("s.kiv")), false);
+  EXPECT_EQ(read("s.kiv").substr(0, 6), "KIV103");
+  EXPECT_FALSE(model->isDirty());
+
+  model->reset();
+  EXPECT_EQ(model->kivLoad(IString(path("s.kiv")), false), KivIO::LoadOk);
+  ClassInfo* cls = GlobClass::instance()->findClass("Emp", false);
+  ASSERT_NE(cls, nullptr);
+  EXPECT_EQ(cls->getAttributes().size(), 1u);
+  EXPECT_EQ(model->getSessionName(), IString(path("s.kiv")));
+  EXPECT_FALSE(model->isDirty());
 }
