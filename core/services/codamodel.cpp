@@ -14,6 +14,7 @@
 #include "core/services/kivio.hpp"
 #include "core/services/modelactions.hpp"
 #include "ida/idathrd.hpp"
+#include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
 
 const INotificationId codaModel::batchUpdateStartId = "codaModel::batchUpdateStartId";
@@ -81,6 +82,13 @@ codaModel::~codaModel() {
   delete worker;
   delete watch_;
   delete front_;
+}
+
+void codaModel::preInitialize() {
+  ITraceScope scope("codaModel::preInitialize()", __LINE__);
+  if (!IThread::isCurrentPreparedForWindowing()) return;
+  codeGenerator::startParse(codaEnv::isJava() ? langJava : langCpp, this);
+  ModelServices::current().startInitializeCatalog();
 }
 
 IDAOnThread* codaModel::getExecutor() {

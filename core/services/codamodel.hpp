@@ -57,6 +57,12 @@ public:
   codaModel();
   ~codaModel() override;
 
+  // On a GUI thread, starts parsing the variant's templates and
+  // registering the catalog plug-ins, each on an executor of its own, so
+  // that the first generation and the first catalog use need not wait.
+  // Elsewhere it does nothing.
+  void preInitialize();
+
   codaModel(const codaModel&) = delete;
   codaModel& operator=(const codaModel&) = delete;
 

@@ -29,6 +29,7 @@ bool ModelServices::getStoreProcParams(RDBModule&, const IString&, SqlParamInfoP
 bool ModelServices::getStatementInfo(RDBModule&, const IString&, MngColInfoSeq&, SqlParamInfoPtrSeq&) {
   missing("describe statements");
 }
+void ModelServices::startInitializeCatalog() {}
 void ModelServices::deinitializeCatalog() {}
 columnSetInfo* ModelServices::dbLoad(QualName&, RDBModule&) { missing("map tables"); }
 ClassInfo* ModelServices::mapCreate(columnSetInfo*, genLanguage, genDataAPI, const IString&) {

@@ -7,7 +7,7 @@
 // a table into a column set and a class. Those parts reach the actions through this one interface. The
 // installed services serve the whole process; until a part installs its
 // own, each operation refuses with IInvalidRequest naming what is missing,
-// and dropping the plug-in registry on a reset does nothing.
+// and starting or dropping the plug-in registry does nothing.
 #ifndef CORE_SERVICES_MODELSERVICES_HPP
 #define CORE_SERVICES_MODELSERVICES_HPP
 
@@ -50,6 +50,9 @@ public:
   // data source could not.
   virtual bool getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,
                                 SqlParamInfoPtrSeq& params);
+  // Starts registering the plug-ins in the background, so the first use
+  // finds them ready.
+  virtual void startInitializeCatalog();
   // Forgets every registered plug-in; the next use registers them again.
   virtual void deinitializeCatalog();
 

@@ -53,6 +53,7 @@ public:
     record("describe " + statement.str());
     return true;
   }
+  void startInitializeCatalog() override { record("initialize"); }
   void deinitializeCatalog() override { record("deinitialize"); }
   columnSetInfo* dbLoad(QualName& table, RDBModule&) override {
     record("load " + table.getName().str());

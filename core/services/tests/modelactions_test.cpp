@@ -268,6 +268,23 @@ TEST_F(ModelActions, FailedGenerationRestoresTheDirectoryAndKeepsEarlierClassesG
   EXPECT_EQ(recorder.count(codaModel::codeGeneratedAllId), 0);
 }
 
+TEST_F(ModelActions, PreInitializeStartsTheTemplatesAndPluginsOnlyOnAGuiThread) {
+  // The C++ generator: no other test of this program makes it.
+  ::setenv("KIVLANG", "CPP", 1);
+  ::setenv("KIVSNIP", std::getenv("ZORASNIP"), 1);
+  model->preInitialize();
+  EXPECT_FALSE(codeGenerator::exists(langCpp));
+  EXPECT_TRUE(services.calls().empty());
+
+  pump->invoke([&] { model->preInitialize(); });
+  EXPECT_EQ(services.whats(), std::vector<std::string>{"initialize"});
+  for (int i = 0; i < 500 && !codeGenerator::exists(langCpp); ++i) IThread::sleep(10);
+  EXPECT_TRUE(codeGenerator::exists(langCpp));
+  pump->flush();
+  EXPECT_EQ(recorder.count(IDAOnThread::iExceptionOccurredId), 0);
+  ::unsetenv("KIVSNIP");
+}
+
 TEST_F(ModelActions, ExecutorDeletedByTheRuntimeIsReplacedOnNextUse) {
   write("a.kiv", "KIV103\nDB A\n");
   completedAtOnce([&] { model->kivLoad(IString(path("a.kiv")), true); }, codaModel::kivLoadId);
