@@ -24,7 +24,11 @@
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivfailure.hpp"
+#include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
 #include "mappingfile/streamer.hpp"
 #include "trellis/iexception.hpp"
@@ -144,6 +148,11 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
     std::unique_ptr<DbInfo> db(fields.asDb());
     GlobDb::instance()->createDb(db.get());
     db_ = db.release();
+  } else if (tag == "SP") {
+    DbInfo* db = need(db_);
+    std::unique_ptr<StoredProcedureInfo> procedure(fields.asSP(db));
+    db->addSP(procedure.get());
+    procedure.release();
   } else if (tag == "TBL") {
     finishClass();
     need(db_);
@@ -191,6 +200,22 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
     cls->addAttribute(fields.asAttr(cls, set));
     // Adding marks the class dirty, which clears its generated flag.
     cls->setGenerated(generated_);
+  } else if (tag == "PDQ") {
+    if (skipping_) return;
+    ClassInfo* cls = need(class_);
+    fields.asPDQ(cls);
+    cls->setGenerated(generated_);
+  } else if (tag == "UDM") {
+    if (skipping_) return;
+    ClassInfo* cls = need(class_);
+    fields.asUDM(cls);
+    cls->setGenerated(generated_);
+  } else if (tag == "SPCP" || tag == "SPCM") {
+    if (skipping_) return;
+    DbInfo* db = need(db_);
+    ClassInfo* cls = need(class_);
+    fields.asSPC(db, cls, tag == "SPCP");
+    cls->setGenerated(generated_);
   } else {
     throwKivMessage(407);
   }
@@ -213,7 +238,7 @@ void Loader::finish() {
   // Default methods are rebuilt for classes whose file did not hold them,
   // and for every class of an older release, whose defaults may differ.
   for (const auto& [name, cls] : GlobClass::instance()->getClsDict())
-    if (oldFormat_) cls->regenerateDefaults(true);
+    if (cls->getPredefinedUDMList().isEmpty() || oldFormat_) cls->regenerateDefaults(true);
   // A session that lost classes must not be saved over the file unasked.
   if (result_ == 3) model_->resetSessionName();
   if (oldFormat_) {

@@ -15,7 +15,11 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/kivfailure.hpp"
+#include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
 #include "mappingfile/streamer.hpp"
 #include "trellis/itrace.hpp"
@@ -61,6 +65,14 @@ public:
   void mappedClass(const ClassInfo& cls) {
     record("CLS", Streamer(cls));
     for (const attrInfo* attribute : cls.getAttributes()) record("ATTR", Streamer(*attribute));
+    for (const MethodObject* query : cls.getPDQList()) record("PDQ", Streamer(*static_cast<const PreDefinedQuery*>(query)));
+    for (const MethodObject* call : cls.getSPCPOList()) record("SPCP", Streamer(*static_cast<const StoredProcedureCall*>(call)));
+    for (const MethodObject* call : cls.getSPCManagerList())
+      record("SPCM", Streamer(*static_cast<const StoredProcedureCall*>(call)));
+    // The default methods first: reading them rebuilds them from the class.
+    for (const MethodObject* method : cls.getPredefinedUDMList())
+      record("UDM", Streamer(*static_cast<const UserDefinedMethod*>(method)));
+    for (const MethodObject* method : cls.getUDMList()) record("UDM", Streamer(*static_cast<const UserDefinedMethod*>(method)));
   }
 
 private:
@@ -76,6 +88,7 @@ extern "C" void kivSave3(std::ostream& out) {
   writer.record("SE", Streamer(*codaModel::instance()));
   for (const auto& [name, db] : GlobDb::instance()->getDbDict()) {
     writer.record("DB", Streamer(*db));
+    for (const StoredProcedureInfo* procedure : db->getSPs()) writer.record("SP", Streamer(*procedure));
     for (columnSetInfo* set : db->getColumnSets()) writer.columnSet(*set);
   }
   out.flush();

@@ -14,7 +14,15 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
+#include "core/model/codadebug.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/predefinedudm.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "trellis/itrace.hpp"
@@ -208,4 +216,151 @@ attrInfo* Streamer::asAttr(ClassInfo* cls, columnSetInfo* columnSet) const {
   attribute->setDatabaseAccessType(static_cast<attrInfo::DbAccessType>(byteField(8 + d)));
   attribute->setComment(field(count));
   return attribute.release();
+}
+
+StoredProcedureInfo* Streamer::asSP(DbInfo* db) const {
+  checkVersion(1);
+  checkFieldCount(3);
+  std::size_t n = countField(3);
+  auto procedure = std::make_unique<StoredProcedureInfo>(field(2));
+  for (std::size_t i = 4; i <= 3 + n; ++i) {
+    std::unique_ptr<SqlParamInfo> param(getSqlParam(field(i), db->getDbType()));
+    procedure->addParameter(param.get());
+    param.release();
+  }
+  return procedure.release();
+}
+
+OOParamInfo* Streamer::getOOParam(MethodObject* method, SqlParamInfo* sql, const IString& field) {
+  return Streamer(field.view()).asOOParam(method, sql);
+}
+
+OOParamInfo* Streamer::asOOParam(MethodObject* method, SqlParamInfo* sql) const {
+  checkVersion(1);
+  checkFieldCount(5);
+  return new OOParamInfo(field(2), sql, method, field(3), static_cast<OODirection>(byteField(4)),
+                         static_cast<MappingStyle>(byteField(5)));
+}
+
+namespace {
+
+// Reads the statement's parameters from the fields that follow position,
+// for a database of the class's kind, and then the method's parameters,
+// the k-th mapping the statement's k-th.
+void readStatementParams(const Streamer& record, std::size_t& position, std::size_t nSql, dbType kind,
+                         SqlStatementInfo& statement) {
+  for (std::size_t k = 0; k < nSql; ++k) {
+    std::unique_ptr<SqlParamInfo> param(Streamer::getSqlParam(record.field(position++), kind));
+    statement.addParameter(param.get());
+    param.release();
+  }
+}
+
+void readMethodParams(const Streamer& record, std::size_t& position, std::size_t nOO,
+                      SqlStatementBasedMethodObject& method) {
+  const std::vector<SqlParamInfo*>& sqlParams = method.getSqlStatementInfo()->getParameters();
+  for (std::size_t k = 0; k < nOO; ++k) {
+    std::unique_ptr<OOParamInfo> param(Streamer::getOOParam(&method, sqlParams[k], record.field(position++)));
+    method.addParameter(param.get());
+    param.release();
+  }
+}
+
+}  // namespace
+
+PreDefinedQuery* Streamer::asPDQ(ClassInfo* cls) const {
+  int version = checkVersion(2);
+  const std::size_t d = displayNameShift(version);
+  checkFieldCount(10 + d);
+  const IString& name = field(2);
+  std::size_t nSql = countField(9 + d);
+  std::size_t nOO = countField(10 + d);
+  checkFieldCount(10 + d + nSql + nOO);
+  // Each method parameter maps a statement parameter.
+  if (nOO > nSql) {
+    fieldDump();
+    contentError();
+  }
+  // The statement clause is not stored: it is whatever the class makes of
+  // its column set now.
+  auto statement = std::make_unique<SqlStatementInfo>(name, cls->getFixedPdqPart(), field(3 + d));
+  std::size_t position = 11 + d;
+  readStatementParams(*this, position, nSql, cls->getDatabaseType(), *statement);
+  auto query = std::make_unique<PreDefinedQuery>(name, statement.release(), cls);
+  readMethodParams(*this, position, nOO, *query);
+  cls->addPDQ(query.get());
+  PreDefinedQuery* added = query.release();
+  if (d && field(3) != added->getName()) added->setDisplayName(field(3));
+  added->setComment(field(8 + d));
+  added->setNumberOfCursors(intField(4 + d));
+  added->setValid(flagField(5 + d));
+  added->setSpecial(flagField(6 + d));
+  added->setEnabled(flagField(7 + d));
+  return added;
+}
+
+UserDefinedMethod* Streamer::asUDM(ClassInfo* cls) const {
+  int version = checkVersion(2);
+  const std::size_t d = displayNameShift(version);
+  checkFieldCount(9 + d);
+  const IString& name = field(2);
+  std::size_t nSql = countField(7 + d);
+  std::size_t nOO = countField(8 + d);
+  checkFieldCount(9 + d + nSql + nOO);
+  if (nSql != nOO) {
+    fieldDump();
+    contentError();
+  }
+  std::unique_ptr<UserDefinedMethod> method;
+  if (flagField(4 + d)) {
+    // A default method is rebuilt by its name from the class as it is now.
+    method.reset(PreDefinedUDM::createUDM(name, cls));
+    if (!method) return nullptr;
+  } else {
+    auto statement = std::make_unique<SqlStatementInfo>(name, field(9 + d), IString());
+    std::size_t position = 10 + d;
+    readStatementParams(*this, position, nSql, cls->getDatabaseType(), *statement);
+    method = std::make_unique<UserDefinedMethod>(name, statement.release(), cls);
+    readMethodParams(*this, position, nOO, *method);
+  }
+  method->setComment(field(6 + d));
+  if (d && field(3) != method->getName()) method->setDisplayName(field(3));
+  method->setValid(flagField(3 + d));
+  method->setEnabled(flagField(5 + d));
+  cls->addUDM(method.get());
+  return method.release();
+}
+
+StoredProcedureCall* Streamer::asSPC(DbInfo* db, ClassInfo* cls, bool persistentObject) const {
+  int version = checkVersion(2);
+  const std::size_t d = displayNameShift(version);
+  checkFieldCount(9 + d);
+  StoredProcedureInfo* procedure = db->getSP(field(2));
+  if (procedure == nullptr) codaDebug::assertFailed("theSP", 103, "streamer");
+  std::size_t n = countField(9 + d);
+  checkFieldCount(9 + d + n);
+  // The parameters map the procedure's, position by position.
+  const std::vector<SqlParamInfo*>& sqlParams = procedure->getParameterList();
+  if (n != sqlParams.size()) {
+    fieldDump();
+    contentError();
+  }
+  auto call = std::make_unique<StoredProcedureCall>(field(3), cls, procedure, persistentObject);
+  std::vector<std::unique_ptr<OOParamInfo>> read;
+  for (std::size_t k = 0; k < n; ++k) read.emplace_back(getOOParam(call.get(), sqlParams[k], field(10 + d + k)));
+  if (d && field(4) != call->getName()) call->setDisplayName(field(4));
+  OOParamInfoPtrSeq params;
+  for (auto& param : read) params.addAsLast(param.release());
+  call->setParameters(params);
+  call->setComment(field(4 + d));
+  if (persistentObject)
+    cls->addSPCPO(call.get());
+  else
+    cls->addSPCManager(call.get());
+  StoredProcedureCall* added = call.release();
+  added->setNumberOfCursors(intField(5 + d));
+  added->setValid(flagField(6 + d));
+  added->setSpecial(flagField(7 + d));
+  added->setEnabled(flagField(8 + d));
+  return added;
 }

@@ -11,6 +11,12 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
 
@@ -148,4 +154,81 @@ Streamer::Streamer(const attrInfo& attribute) {
   addFlag(attribute.isDataId());
   addInt(attribute.getDatabaseAccessType());
   addText(attribute.getComment());
+}
+
+Streamer::Streamer(const StoredProcedureInfo& procedure) {
+  fields_.reserve(100);
+  addInt(1);
+  addText(procedure.getName());
+  addInt(static_cast<long>(procedure.getParameterList().size()));
+  addRecords(procedure.getParameterList());
+}
+
+Streamer::Streamer(const OOParamInfo& param) {
+  addInt(1);
+  addText(param.getName());
+  addText(param.getType());
+  addInt(param.getDirection());
+  addInt(param.getMappingStyle());
+}
+
+namespace {
+
+const std::vector<SqlParamInfo*>& statementParams(const SqlStatementBasedMethodObject& method) {
+  static const std::vector<SqlParamInfo*> none;
+  SqlStatementInfo* statement = method.getSqlStatementInfo();
+  return statement ? statement->getParameters() : none;
+}
+
+}  // namespace
+
+Streamer::Streamer(const PreDefinedQuery& query) {
+  fields_.reserve(100);
+  const std::vector<SqlParamInfo*>& sqlParams = statementParams(query);
+  addInt(2);
+  addText(query.getName());
+  addText(query.getDisplayName());
+  addText(query.getWhereClause());
+  addInt(query.getNumberOfCursors());
+  addFlag(query.isValid());
+  addFlag(query.isSpecial());
+  addFlag(query.isEnabled());
+  addText(query.getComment());
+  addInt(static_cast<long>(sqlParams.size()));
+  addInt(static_cast<long>(query.getParameters().size()));
+  addRecords(sqlParams);
+  addRecords(query.getParameters());
+}
+
+Streamer::Streamer(const StoredProcedureCall& call) {
+  fields_.reserve(100);
+  addInt(2);
+  addText(call.getSP() ? call.getSP()->getName() : IString());
+  addText(call.getName());
+  addText(call.getDisplayName());
+  addText(call.getComment());
+  addInt(call.getNumberOfCursors());
+  addFlag(call.isValid());
+  addFlag(call.isSpecial());
+  addFlag(call.isEnabled());
+  addInt(static_cast<long>(call.getParameters().size()));
+  addRecords(call.getParameters());
+}
+
+Streamer::Streamer(const UserDefinedMethod& method) {
+  fields_.reserve(100);
+  const std::vector<SqlParamInfo*>& sqlParams = statementParams(method);
+  addInt(2);
+  addText(method.getName());
+  addText(method.getDisplayName());
+  addFlag(method.isValid());
+  addFlag(method.isSpecial());
+  addFlag(method.isEnabled());
+  addText(method.getComment());
+  addInt(static_cast<long>(sqlParams.size()));
+  addInt(static_cast<long>(method.getParameters().size()));
+  addBreak();
+  addText(method.getStatement());
+  addRecords(sqlParams);
+  addRecords(method.getParameters());
 }

@@ -32,10 +32,16 @@
 class ClassInfo;
 class DbInfo;
 class ForeignKey;
+class MethodObject;
+class OOParamInfo;
+class PreDefinedQuery;
 class PrimaryKey;
 class QualName;
 class SecondaryIndex;
 class SqlParamInfo;
+class StoredProcedureCall;
+class StoredProcedureInfo;
+class UserDefinedMethod;
 class ValueObjectInfo;
 class attrInfo;
 class codaModel;
@@ -69,6 +75,11 @@ public:
   explicit Streamer(const ForeignKey& key);
   explicit Streamer(const ClassInfo& cls);
   explicit Streamer(const attrInfo& attribute);
+  explicit Streamer(const StoredProcedureInfo& procedure);
+  explicit Streamer(const OOParamInfo& param);
+  explicit Streamer(const PreDefinedQuery& query);
+  explicit Streamer(const StoredProcedureCall& call);
+  explicit Streamer(const UserDefinedMethod& method);
 
   // --- model objects from records. Each checks the record's version and
   // field count first. What a reader returns is new and the caller's until
@@ -95,11 +106,22 @@ public:
   // Creates the class in the class dictionary with its notifications off.
   ClassInfo* asClass(columnSetInfo* columnSet) const;
   attrInfo* asAttr(ClassInfo* cls, columnSetInfo* columnSet) const;
+  StoredProcedureInfo* asSP(DbInfo* db) const;
+  // The method readers add the method to the class themselves and return
+  // it; a default method whose name no kind has yields null and changes
+  // nothing.
+  PreDefinedQuery* asPDQ(ClassInfo* cls) const;
+  UserDefinedMethod* asUDM(ClassInfo* cls) const;
+  // A call of a procedure of the database, on the persistent object or on
+  // the manager class.
+  StoredProcedureCall* asSPC(DbInfo* db, ClassInfo* cls, bool persistentObject) const;
+  OOParamInfo* asOOParam(MethodObject* method, SqlParamInfo* sql) const;
 
   // Nested records held in one field.
   static QualName getQualName(const IString& field);
   static columnType getColumnType(const IString& field, dbType kind);
   static SqlParamInfo* getSqlParam(const IString& field, dbType kind);
+  static OOParamInfo* getOOParam(MethodObject* method, SqlParamInfo* sql, const IString& field);
 
   // --- writing
   // Appends a field unchanged: a nested record text, or "\n" for a layout
@@ -151,6 +173,13 @@ private:
   void addDbType(dbType kind) { addInt(static_cast<signed char>(kind)); }
   void addFlag(bool flag) { addInt(flag ? 1 : 0); }
   void addColumnSet(const columnSetInfo& columnSet);
+  // Nested records, a layout line break before the first and between two.
+  template <class T> void addRecords(const std::vector<T*>& objects) {
+    for (const T* object : objects) {
+      addBreak();
+      addRecord(Streamer(*object));
+    }
+  }
   void parse(std::string_view text);
 
   std::vector<IString> fields_;

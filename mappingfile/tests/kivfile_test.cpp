@@ -2,7 +2,13 @@
 // kivLoad3 builds from a file, and how each refuses what it cannot do.
 #include "mappingfile/kiventries.hpp"
 
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
 #include "mappingfixture.hpp"
 
@@ -119,6 +125,111 @@ TEST_F(KivFileTest, SampleIsWrittenAsDocumentedAndReadBack) {
   EXPECT_EQ(announcements.seen[0], std::make_pair(codaModel::mapCreateTableId, static_cast<void*>(cls->getColumnSet())));
   EXPECT_EQ(announcements.seen[1], std::make_pair(codaModel::mapCreateClassId, static_cast<void*>(cls)));
   EXPECT_EQ(save(), kSampleFile);
+}
+
+// One of every record kind: a database with a procedure; a table with keys,
+// an index and a foreign key; a view; a query with a parameter; and classes
+// with attributes, a predefined query, calls of the procedure on both sides
+// and a user-defined method.
+void buildEveryKind() {
+  tableInfo* ord = MappingTest::table("ORD");
+  MappingTest::column(ord, "ORDNO");
+  MappingTest::column(ord, "CUSTNO", tINTEGER, "Y");
+  MappingTest::column(ord, "NOTE", tVARCHAR, "Y", 40);
+  ord->setPrimaryKey(seqOf({"ORDNO"}));
+  SecondaryIndex index("IX_CUST");
+  index.addColumn(ord->findColumn("CUSTNO"));
+  ord->getUniqueIndices().push_back(index);
+  ForeignKey key("FK_CUST");
+  key.setReferencedTable(QualName("CUST", "OWNER", "STORES", dbSkarn, "", "", "", false));
+  key.setDeleteRule('C');
+  key.setUpdateRule('R');
+  key.addColumn(ord->findColumn("CUSTNO"));
+  key.addReferencedColumn("CUSTNO");
+  ord->getForeignKeys().push_back(key);
+
+  DbInfo* db = ord->getDbInfo();
+  db->setQuoteChar("\"");
+  auto* getord = new StoredProcedureInfo("GETORD");
+  getord->addParameter(new SqlParamInfo("ORDNO", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput));
+  getord->addParameter(new SqlParamInfo("NOTE", columnType(tVARCHAR, dbSkarn), 40, 0, "Y", "a note", dirOutput));
+  db->addSP(getord);
+
+  auto* view = new viewInfo(QualName("ORDVIEW", "OWNER", "STORES", dbSkarn, "", "", "", false), "Open orders", true);
+  ColumnSetDictionary::instance()->createView(view);
+  MappingTest::column(view, "ORDNO");
+  auto* query = new ValueObjectInfo(QualName("BIGORDERS", "", "STORES", dbSkarn, "", "", "", false),
+                                    "SELECT ORDNO FROM OWNER.ORD WHERE CUSTNO = ?");
+  ColumnSetDictionary::instance()->createVO(query);
+  MappingTest::column(query, "ORDNO");
+  query->addSqlParam(new SqlParamInfo("CUSTNO", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput));
+
+  ClassInfo* cls = MappingTest::cppClass("Ord", ord, apiESQL);
+  for (colInfo* column : ord->getColumns()) {
+    IString name = column->getName();
+    MappingTest::attribute(cls, column, name.lowerCase());
+  }
+  auto* where = new SqlStatementInfo("byCustomer", cls->getFixedPdqPart(), "CUSTNO = ?");
+  auto* custno = new SqlParamInfo("CUSTNO", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput);
+  where->addParameter(custno);
+  auto* byCustomer = new PreDefinedQuery("byCustomer", where, cls);
+  byCustomer->addParameter(new OOParamInfo("customer", custno, byCustomer, "", dirInput, styleArgument));
+  cls->addPDQ(byCustomer);
+  byCustomer->setComment("Orders of one customer");
+  byCustomer->setNumberOfCursors(3);
+
+  for (bool onObject : {true, false}) {
+    auto* call = new StoredProcedureCall(onObject ? "refresh" : "fetch", cls, getord, onObject);
+    call->addParameter(new OOParamInfo("ordno", getord->getParameterList()[0], call, "", dirInput, styleArgument));
+    call->addParameter(new OOParamInfo("", getord->getParameterList()[1], call, "", dirOutput, styleNotMapped));
+    onObject ? cls->addSPCPO(call) : cls->addSPCManager(call);
+    call->setEnabled(!onObject);
+  }
+
+  auto* purgeSql = new SqlStatementInfo("purge", "DELETE FROM OWNER.ORD\nWHERE ORDNO = ?", "");
+  auto* ordno = new SqlParamInfo("ORDNO", columnType(tINTEGER, dbSkarn), 4, 0, "N", "", dirInput);
+  purgeSql->addParameter(ordno);
+  auto* purge = new UserDefinedMethod("purge", purgeSql, cls);
+  purge->addParameter(new OOParamInfo("order", ordno, purge, "", dirInput, styleArgument));
+  cls->addUDM(purge);
+  purge->setDisplayName("Purge one order");
+
+  MappingTest::attribute(MappingTest::cppClass("OrdView", view, apiESQL), view->findColumn("ORDNO"), "ordno");
+  MappingTest::attribute(MappingTest::cppClass("BigOrders", query, apiESQL), query->findColumn("ORDNO"), "ordno");
+}
+
+TEST_F(KivFileTest, EveryRecordKindSurvivesALoadUnchanged) {
+  buildEveryKind();
+  std::string text = save();
+  for (const char* tag : {"\nDB ", "\nSP ", "\nTBL ", "\nVIEW ", "\nVO ", "\nCOL ", "\nPKEY ", "\nNDX ",
+                          "\nFKEY ", "\nSQL ", "\nCLS ", "\nATTR ", "\nPDQ ", "\nSPCP ", "\nSPCM ", "\nUDM "})
+    EXPECT_NE(text.find(tag), std::string::npos) << tag;
+  clearModel();
+  ASSERT_EQ(load(text), 0);
+  EXPECT_EQ(save(), text);
+
+  ClassInfo* cls = GlobClass::instance()->findClass("Ord", false);
+  auto* query = static_cast<PreDefinedQuery*>(cls->getPDQ("byCustomer"));
+  ASSERT_NE(query, nullptr);
+  // The statement clause is the class's own, never the file's.
+  EXPECT_EQ(query->getStatementClause(), cls->getFixedPdqPart());
+  EXPECT_EQ(query->getWhereClause(), "CUSTNO = ?");
+  EXPECT_EQ(query->getNumberOfCursors(), 3);
+  StoredProcedureCall* refresh = cls->getSP("refresh");
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_EQ(refresh->getSP(), GlobDb::instance()->findDb("STORES")->getSP("GETORD"));
+  EXPECT_EQ(refresh->getParameters()[1]->getSqlParam(), refresh->getSP()->getParameterList()[1]);
+  EXPECT_FALSE(refresh->isEnabled());
+  EXPECT_EQ(cls->getUDM("purge")->getDisplayName(), "Purge one order");
+}
+
+TEST_F(KivFileTest, AProcedureWritesEachParameterOnALineOfItsOwn) {
+  tableInfo* ord = table("ORD");
+  auto* getord = new StoredProcedureInfo("GETORD");
+  getord->addParameter(new SqlParamInfo("ORDNO", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput));
+  ord->getDbInfo()->addSP(getord);
+  std::string text = save();
+  EXPECT_NE(text.find("\nSP 46: 1 GETORD 1\n 30: 1 ORDNO 6: 1 2 0: 4 0 Y 1 0: 0\nTBL "), std::string::npos) << text;
 }
 
 TEST_F(KivFileTest, CarriageReturnsBeforeLineFeedsReadAsLineFeeds) {

@@ -37,6 +37,7 @@ protected:
     clearModel();
     ::unsetenv("KIVLANG");
   }
+public:
   // Classes first: a column set deletes its classes when it goes.
   static void clearModel() {
     GlobClass::instance()->reset();
