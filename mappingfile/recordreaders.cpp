@@ -286,7 +286,10 @@ PreDefinedQuery* Streamer::asPDQ(ClassInfo* cls) const {
   auto statement = std::make_unique<SqlStatementInfo>(name, cls->getFixedPdqPart(), field(3 + d));
   std::size_t position = 11 + d;
   readStatementParams(*this, position, nSql, cls->getDatabaseType(), *statement);
-  auto query = std::make_unique<PreDefinedQuery>(name, statement.release(), cls);
+  // The query takes the statement only once it is made: a name it refuses
+  // leaves the statement here.
+  auto query = std::make_unique<PreDefinedQuery>(name, statement.get(), cls);
+  statement.release();
   readMethodParams(*this, position, nOO, *query);
   cls->addPDQ(query.get());
   PreDefinedQuery* added = query.release();
@@ -320,7 +323,8 @@ UserDefinedMethod* Streamer::asUDM(ClassInfo* cls) const {
     auto statement = std::make_unique<SqlStatementInfo>(name, field(9 + d), IString());
     std::size_t position = 10 + d;
     readStatementParams(*this, position, nSql, cls->getDatabaseType(), *statement);
-    method = std::make_unique<UserDefinedMethod>(name, statement.release(), cls);
+    method = std::make_unique<UserDefinedMethod>(name, statement.get(), cls);
+    statement.release();
     readMethodParams(*this, position, nOO, *method);
   }
   method->setComment(field(6 + d));
