@@ -297,11 +297,11 @@ TEST_F(KivFileTest, CppVariantDropsJavaClassesWithTheirRecords) {
   buildSample();
   ClassInfo* cls = GlobClass::instance()->findClass("Ord", false);
   std::string text = save();
-  // Make the class a Java class; its attribute record is then skipped
-  // unread, even one that could not be read.
+  // Make the class a Java class; its attribute and method records are then
+  // skipped unread, even ones that could not be read.
   std::string cppHead = "1 1 3 1 0:";
   text.replace(text.find(cppHead), cppHead.size(), "1 4 4 1 0:");
-  text += "ATTR 3: 9 X\n";
+  for (const char* tag : {"ATTR", "PDQ", "UDM", "SPCP", "SPCM"}) text += std::string(tag) + " 3: 9 X\n";
   text += "CLS 88: 2 Ok2 Ok2 Ok2 Ok2 1 0 1 0: 0 0: 1 0: 23: 1 ORD OWNER STORES 1 0: 1 1 3 0 0: 0: 0 0: 0: 1\n";
   clearModel();
   model()->setSessionName("orders.kiv");

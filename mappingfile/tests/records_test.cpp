@@ -3,7 +3,11 @@
 // refused records included.
 #include "mappingfile/streamer.hpp"
 
+#include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 #include "mappingfixture.hpp"
 
 #include <memory>
@@ -195,6 +199,56 @@ TEST_F(RecordTest, RefusesBadRecords) {
   ClassInfo* cls = cppClass("Ord", ord);
   EXPECT_THROW(Streamer(std::string_view("2 GONE a a 1 long 1 0 0 0:")).asAttr(cls, ord), IException);
   EXPECT_TRUE(ord->findColumn("A")->getAttributes().empty());
+}
+
+TEST_F(RecordTest, MethodRecordsCheckTheirCountsAndTheirProcedure) {
+  tableInfo* ord = table("ORD");
+  column(ord, "A");
+  ClassInfo* cls = cppClass("Ord", ord, apiESQL);
+  auto* getord = new StoredProcedureInfo("GETORD");
+  getord->addParameter(new SqlParamInfo("A", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput));
+  ord->getDbInfo()->addSP(getord);
+  DbInfo* db = ord->getDbInfo();
+
+  // A version-1 user-defined method without parameters, and a default
+  // method whose name no kind has, which adds nothing.
+  UserDefinedMethod* old = Streamer(std::string_view("1 purge 1 0 1 0: 0 0 6: DELETE")).asUDM(cls);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(cls->getUDM("purge"), old);
+  EXPECT_EQ(old->getDisplayName(), "purge");
+  EXPECT_EQ(Streamer(std::string_view("2 noSuchKind noSuchKind 1 1 1 0: 0 0 0:")).asUDM(cls), nullptr);
+  EXPECT_EQ(cls->getPredefinedUDMList().numberOfElements(), 0u);
+
+  struct Case {
+    const char* text;
+    std::function<void(const Streamer&)> read;
+    unsigned long message;
+  } cases[] = {
+      // Method parameters that outnumber the statement's, or differ from
+      // the procedure's.
+      {"2 q q 0: 1 1 0 1 0: 0 1\n 14: 1 p long 1 1", [&](const Streamer& s) { s.asPDQ(cls); }, 408},
+      {"2 u u 1 0 1 0: 1 0 3: SQL 30: 1 A 6: 1 2 0: 4 0 Y 1 0: 0", [&](const Streamer& s) { s.asUDM(cls); }, 408},
+      {"2 GETORD c c 0: 0 1 0 1 0", [&](const Streamer& s) { s.asSPC(db, cls, true); }, 408},
+      {"2 GETORD c c 0: 0 1 0 1 1", [&](const Streamer& s) { s.asSPC(db, cls, false); }, 408},
+      {"3 GETORD c c 0: 0 1 0 1 1 0:", [&](const Streamer& s) { s.asSPC(db, cls, false); }, 405},
+      {"2 q q 0: 1 1 0 1 0: 99999999999 0", [&](const Streamer& s) { s.asPDQ(cls); }, 408},
+      {"1 GETORD 2 30: 1 A 6: 1 2 0: 4 0 Y 1 0: 0", [&](const Streamer& s) { delete s.asSP(db); }, 408},
+      // A method name already in use.
+      {"2 purge purge 1 0 1 0: 0 0 6: DELETE", [&](const Streamer& s) { s.asUDM(cls); }, 502},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    expectKivMessage([&] { c.read(Streamer(std::string_view(c.text))); }, c.message);
+  }
+  try {
+    Streamer(std::string_view("2 NOSUCH c c 0: 0 1 0 1 0")).asSPC(db, cls, true);
+    ADD_FAILURE() << "a call of a missing procedure was read";
+  } catch (const IException& e) {
+    EXPECT_TRUE(IString(e.text()).startsWith("Assertion failed: theSP ")) << e.text();
+  }
+  EXPECT_TRUE(cls->getPDQList().isEmpty());
+  EXPECT_TRUE(cls->getSPCPOList().isEmpty());
+  EXPECT_TRUE(cls->getSPCManagerList().isEmpty());
 }
 
 }  // namespace
