@@ -60,9 +60,13 @@ private:
     return current;
   }
   // Takes a new column set into the dictionary, or deletes it when the
-  // dictionary refuses it.
+  // dictionary refuses it. A column set belongs to the database whose
+  // record it follows; one of another database would leave the calls of its
+  // classes reaching procedures of a database the file does not put them
+  // under, and the session could not be saved and read again.
   template <class T, class Add> T* take(T* set, Add add) {
     std::unique_ptr<T> owned(set);
+    if (set->getDbInfo() != db_) throwKivMessage(406);
     add(set);
     owned.release();
     columnSet_ = set;

@@ -272,6 +272,8 @@ TEST_F(KivFileTest, RefusesBrokenFiles) {
       {"KIV103 GA 1.1\nDB 13: 1 STORES 1 0:\nPKEY 3: 1 0\n", 406},
       {"KIV103 GA 1.1\nDB 13: 1 STORES 1 0:\nTBL 34: 1 23: 1 ORD OWNER STORES 1 0: 0: 0\nATTR 3: 2 A\n", 406},
       {"KIV103 GA 1.1\nSE 5: 1 1 .\nXYZ 5: 1 1 .\n", 407},
+      // A table of another database than the one whose record it follows.
+      {"KIV103 GA 1.1\nDB 13: 1 STORES 1 0:\nTBL 33: 1 22: 1 ORD OWNER OTHER 1 0: 0: 0\n", 406},
       {"KIV103 GA 1.1\nDB 13: 1 STORES 1 0:\nTBL 34: 1 23: 1 ORD OWNER STORES 1 0: 0: 0\nSQL 1: 1\n", 406},
       // A record cut off by the end of the file, and lengths that are no
       // lengths.
