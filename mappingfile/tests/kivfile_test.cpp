@@ -2,6 +2,7 @@
 // kivLoad3 builds from a file, and how each refuses what it cannot do.
 #include "mappingfile/kiventries.hpp"
 
+#include "core/codegen/defaultmethods.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -44,10 +45,6 @@ protected:
     ClassInfo::setDefaultMethodBuilder(nullptr);
     model()->setGenToCWD(true);
     model()->setGenDirectory(".");
-  }
-  void TearDown() override {
-    ClassInfo::setDefaultMethodBuilder(nullptr);
-    MappingTest::TearDown();
   }
   static codaModel* model() { return codaModel::instance(); }
   static std::string save() {
@@ -230,6 +227,63 @@ TEST_F(KivFileTest, AProcedureWritesEachParameterOnALineOfItsOwn) {
   ord->getDbInfo()->addSP(getord);
   std::string text = save();
   EXPECT_NE(text.find("\nSP 46: 1 GETORD 1\n 30: 1 ORDNO 6: 1 2 0: 4 0 Y 1 0: 0\nTBL "), std::string::npos) << text;
+}
+
+// Default methods are built from the fixture templates of the code
+// generator.
+class DefaultMethodsFileTest : public KivFileTest {
+protected:
+  void SetUp() override {
+    KivFileTest::SetUp();
+    std::string templates = std::string(std::getenv("KIV_SOURCE_DIR")) + "/core/codegen/tests/templates";
+    ::setenv("KIVSNIP", templates.c_str(), 1);
+    installDefaultMethods();
+  }
+  static std::vector<std::string> defaults(const char* className) {
+    std::vector<std::string> names;
+    for (const MethodObject* method : GlobClass::instance()->findClass(className, false)->getPredefinedUDMList())
+      names.push_back(method->getName().str());
+    return names;
+  }
+};
+
+TEST_F(DefaultMethodsFileTest, DefaultMethodsAreRebuiltByNameOrMadeWhenMissing) {
+  buildEveryKind();
+  ClassInfo* built = GlobClass::instance()->findClass("Ord", false);
+  built->findAttribute("ordno", true)->setIsDataId(true);
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) cls->regenerateDefaults(true);
+  const std::vector<std::string> expected{"retrieve", "add", "del", "updateAll"};
+  ASSERT_EQ(defaults("Ord"), expected);
+  std::string text = save();
+  // Default methods are written before the developer's own.
+  EXPECT_LT(text.find(": 2 retrieve retrieve "), text.find(": 2 purge ")) << text;
+  clearModel();
+  ASSERT_EQ(load(text), 0);
+  EXPECT_EQ(defaults("Ord"), expected);
+  EXPECT_EQ(save(), text);
+  EXPECT_FALSE(model()->isDirty());
+
+  // A file without them gets them made after the last record.
+  std::string without;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    bool isDefault = line.starts_with("UDM ") && line.find(" 2 purge ") == std::string::npos;
+    if (isDefault) {
+      // Skip the record with its continuation lines.
+      while (lines.peek() == ' ') std::getline(lines, line);
+      continue;
+    }
+    without += line + "\n";
+  }
+  ASSERT_EQ(without.find("retrieve"), std::string::npos);
+  clearModel();
+  ASSERT_EQ(load(without), 0);
+  EXPECT_EQ(defaults("Ord"), expected);
+  EXPECT_EQ(save(), text);
+  // A query's statement clause is the fixed part the templates give.
+  ClassInfo* cls = GlobClass::instance()->findClass("Ord", false);
+  EXPECT_EQ(cls->getPDQ("byCustomer")->getStatementClause(), cls->getFixedPdqPart());
+  EXPECT_FALSE(cls->getFixedPdqPart().isEmpty());
 }
 
 TEST_F(KivFileTest, CarriageReturnsBeforeLineFeedsReadAsLineFeeds) {

@@ -11,6 +11,7 @@
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/services/codamodel.hpp"
 #include "trellis/iexception.hpp"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,15 @@ class MappingTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ::setenv("KIVLANG", "CPP", 1);
+    // The session root installs the default methods of the templates; the
+    // tests that want them install them again.
+    codaModel::instance();
+    ClassInfo::setDefaultMethodBuilder(nullptr);
     clearModel();
   }
   void TearDown() override {
     clearModel();
+    ClassInfo::setDefaultMethodBuilder(nullptr);
     ::unsetenv("KIVLANG");
   }
 public:
