@@ -39,10 +39,6 @@ class KivFileTest : public MappingTest {
 protected:
   void SetUp() override {
     MappingTest::SetUp();
-    // The model root makes classes build their default methods from the
-    // templates; these tests are about the file, so classes build none.
-    model();
-    ClassInfo::setDefaultMethodBuilder(nullptr);
     model()->setGenToCWD(true);
     model()->setGenDirectory(".");
   }
