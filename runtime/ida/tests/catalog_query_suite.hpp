@@ -1,0 +1,466 @@
+// One suite of catalog-query and table-query tests against the sample
+// "orders" database, instantiated per data source by
+// test_catalog_queries_odbc.cpp (SQLite through unixODBC and through the
+// Skarn client stand-in) and test_catalog_queries_pg.cpp (PostgreSQL).
+// Rows a test changes are rolled back; other test programs may add rows of
+// their own meanwhile, so counts name the sample's rows.
+#pragma once
+
+#include "datastore_log.hpp"
+
+#include "ida/idacatlg.hpp"
+#include "ida/idaproc.hpp"
+#include "ida/idaquery.hpp"
+#include "ida/idamsg.hpp"
+#include "ida/idasql.hpp"
+#include "ida/idastmt.hpp"
+#include "ida/idsmcdb.hpp"
+#include "ida/idsmcli.hpp"
+
+#include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_server.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace catsuite {
+
+using dstest::Lines;
+using dstest::NotificationLog;
+using kiv::testing::OdbcWorld;
+using kiv::testing::SampleDatabase;
+
+struct Source {
+  const char* name;
+  IDABase::EnvironmentType type;
+  SampleDatabase database;
+};
+
+inline void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
+
+// A PostgreSQL data source whose driver keeps a server cursor per query
+// and fetches one row at a time, so the server's cursor stands on the row
+// the program fetched and "where current of" reaches it.
+inline constexpr const char* kPgCursorDsn = "kiv_orders_pg_cursor";
+
+class CatalogDatabase : public ::testing::TestWithParam<Source> {
+protected:
+  static void SetUpTestSuite() {
+    world_ = new OdbcWorld;
+    if (auto pg = kiv::testing::pgServer())
+      world_->addDataSource(kPgCursorDsn, OdbcWorld::kPgDriver,
+                            {{"Servername", pg->host},
+                             {"Port", std::to_string(pg->port)},
+                             {"Database", pg->database},
+                             {"Username", pg->user},
+                             {"Password", pg->password},
+                             {"UseDeclareFetch", "1"},
+                             {"Fetch", "1"}});
+  }
+  static void TearDownTestSuite() {
+    delete world_;
+    world_ = nullptr;
+  }
+  void SetUp() override {
+    if (isPg())
+      KIV_REQUIRE_PG();
+    store_ = connect(isPg() ? OdbcWorld::kPgDsn : OdbcWorld::kSqliteDsn);
+  }
+  void TearDown() override {
+    if (store_) {
+      store_->rollback();
+      store_->disconnect();
+    }
+  }
+
+  bool isPg() const { return GetParam().database == SampleDatabase::Pg; }
+
+  std::unique_ptr<IDatastoreBaseCLI> connect(const char* dsn) const {
+    std::unique_ptr<IDatastoreBaseCLI> store;
+    if (GetParam().type == IDABase::KIV_SKARN)
+      store = std::make_unique<IDatastoreSkarn>(dsn, nullptr);
+    else
+      store = std::make_unique<IDatastoreODBC>(dsn, nullptr);
+    store->connect(nullptr);
+    return store;
+  }
+
+  // The description row of one sample table, as the catalog reader takes
+  // it from the table list.
+  const IDATableDescription& table(IDATables& tables, const char* name) {
+    tables.setTableName(name);
+    tables.getTables();
+    EXPECT_EQ(tables.numberOfResults(), 1u) << name;
+    return static_cast<const IDATableDescription&>(*tables.tables()->elementAtPosition(1));
+  }
+
+  template <class Row> static std::vector<const Row*> rows(const IDAResultSet& query) {
+    std::vector<const Row*> out;
+    for (unsigned long i = 1; i <= query.numberOfResults(); ++i)
+      out.push_back(static_cast<const Row*>(query.results()->elementAtPosition(i)));
+    return out;
+  }
+
+  static std::vector<std::string> tableNames(const IDATables& tables) {
+    std::vector<std::string> names;
+    for (const auto* row : rows<IDATableDescription>(tables))
+      names.push_back(row->tableName().c_str());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static long count(IDatastoreBaseCLI& store, const char* sql) {
+    IDASQLStatement s(store.sqlConnection());
+    s.executeDirect(sql);
+    int32_t n = -1;
+    IDABase::Indicator indicator = 0;
+    s.bindColumn(1, IDABase::KIV_C_LONG, &n, 0, indicator);
+    EXPECT_FALSE(s.fetch());
+    return n;
+  }
+
+  static inline OdbcWorld* world_ = nullptr;
+  std::unique_ptr<IDatastoreBaseCLI> store_;
+};
+
+TEST_P(CatalogDatabase, TablesByOwnerNameAndType) {
+  IDATables tables(store_.get());
+  tables.getTables();
+  const std::vector<std::string> all{"customers", "order_lines", "order_totals", "orders",
+                                     "products"};
+  EXPECT_EQ(tableNames(tables), all);
+
+  tables.setTableType("VIEW");
+  tables.getTables();
+  EXPECT_EQ(tableNames(tables), std::vector<std::string>{"order_totals"});
+  EXPECT_EQ(rows<IDATableDescription>(tables)[0]->tableType(), "VIEW");
+  EXPECT_EQ(std::string(tables.title().view().substr(0, 16)), "Tables (VIEW) - ");
+
+  // The name filter is a search pattern of the catalog function; a second
+  // run replaces the first one's rows.
+  tables.setTableType(nullptr);
+  tables.setTableName("ord%");
+  tables.getTables();
+  EXPECT_EQ(tableNames(tables),
+            (std::vector<std::string>{"order_lines", "order_totals", "orders"}));
+  EXPECT_EQ(tables.getTableInformation(), 3u);
+
+  // The owner filter: PostgreSQL keeps the sample in "public"; SQLite has
+  // no owners and its driver ignores the filter.
+  tables.setTableName(nullptr);
+  tables.setSchemaName("public");
+  tables.getTables();
+  EXPECT_EQ(tableNames(tables), all);
+  tables.setSchemaName("nobody");
+  tables.getTables();
+  EXPECT_EQ(tables.numberOfResults(), isPg() ? 0u : all.size());
+}
+
+TEST_P(CatalogDatabase, FilterChangesNotifyOnce) {
+  IDATables tables(store_.get());
+  NotificationLog log;
+  log.handleNotificationsFor(tables);
+  tables.setTableName(nullptr);
+  tables.setTableName("orders");
+  tables.setTableName("orders");
+  tables.setTableType("TABLE");
+  IDATableDescription row;
+  row.addVARCHAR("c1", "", IDABase::KIV_PARAM_INPUT);
+  row.addVARCHAR("c2", "S", IDABase::KIV_PARAM_INPUT);
+  row.addVARCHAR("c3", "orders", IDABase::KIV_PARAM_INPUT);
+  tables.setFromDescription(&row);
+  EXPECT_EQ(log.take(), (Lines{"tableName", "tableType", "schemaName"}));
+}
+
+TEST_P(CatalogDatabase, ColumnsOfASampleTable) {
+  IDATables tables(store_.get());
+  IDAColumns columns(store_.get(), &table(tables, "customers"));
+  columns.getColumns();
+  std::vector<std::string> names;
+  for (const auto* column : rows<IDAColumnDescription>(columns))
+    names.push_back(column->columnName().c_str());
+  EXPECT_EQ(names, (std::vector<std::string>{"customer_id", "name", "email", "country", "phone",
+                                             "credit_limit", "birth_date", "created_at", "notes"}));
+  auto all = rows<IDAColumnDescription>(columns);
+  EXPECT_EQ(all[1]->nullable(), IDABase::KIV_NO_NULLS);
+  EXPECT_EQ(all[2]->nullable(), IDABase::KIV_NULLABLE);
+  EXPECT_EQ(all[0]->dataType(), IDABase::KIV_INTEGER);
+  EXPECT_EQ(all[1]->precision(), 60);
+
+  // The title names the datastore and the table the filters took over
+  // from the table row.
+  IString expected = "Table Columns - " + store_->asString() + " " +
+                     (isPg() ? "[kiv_orders]public" : "") + ".customers";
+  EXPECT_EQ(columns.title(), expected);
+
+  columns.setColumnPattern("c%");
+  columns.getColumns();
+  EXPECT_EQ(columns.numberOfResults(), 4u);
+}
+
+TEST_P(CatalogDatabase, PrimaryKeysInKeyOrder) {
+  IDATables tables(store_.get());
+  IDAPrimaryKeys keys(store_.get(), &table(tables, "order_lines"));
+  keys.getPrimaryKeys();
+  auto all = rows<IDAPrimaryKey>(keys);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]->columnName(), "order_id");
+  EXPECT_EQ(all[0]->ordinalPosition(), 1);
+  EXPECT_EQ(all[1]->columnName(), "line_no");
+  EXPECT_EQ(all[1]->ordinalPosition(), 2);
+
+  // A view has no key.
+  keys.setTableName("order_totals");
+  EXPECT_EQ(keys.getTableInformation(), 0u);
+  EXPECT_EQ(keys.numberOfResults(), 0u);
+}
+
+TEST_P(CatalogDatabase, ForeignKeysWithBothRules) {
+  IDATables tables(store_.get());
+  IDAForeignKeys keys(store_.get(), &table(tables, "order_lines"));
+  keys.getForeignKeys();
+  std::map<std::string, const IDAForeignKey*> byColumn;
+  for (const auto* key : rows<IDAForeignKey>(keys))
+    byColumn[key->fkColumnName().c_str()] = key;
+  ASSERT_EQ(byColumn.size(), 2u);
+
+  const IDAForeignKey* order = byColumn["order_id"];
+  EXPECT_EQ(order->pkTableName(), "orders");
+  EXPECT_EQ(order->pkColumnName(), "order_id");
+  EXPECT_EQ(order->fkTableName(), "order_lines");
+  EXPECT_EQ(order->ordinalPosition(), 1);
+  EXPECT_EQ(order->updateRule(), IDABase::KIV_NO_ACTION);
+  EXPECT_EQ(order->deleteRule(), IDABase::KIV_CASCADE);
+
+  const IDAForeignKey* product = byColumn["product_id"];
+  EXPECT_EQ(product->pkTableName(), "products");
+  EXPECT_EQ(product->updateRule(), IDABase::KIV_CASCADE);
+  EXPECT_EQ(product->deleteRule(), IDABase::KIV_RESTRICT);
+}
+
+TEST_P(CatalogDatabase, UniqueIndicesAndPrivileges) {
+  IDATables tables(store_.get());
+  const IDATableDescription& customers = table(tables, "customers");
+  IDAUniqueIndices indices(store_.get(), &customers);
+  indices.getUniqueIndices();
+  std::vector<std::string> columns;
+  for (const auto* index : rows<IDAUniqueIndex>(indices)) {
+    if (index->indexName().isEmpty())
+      continue;  // a data source's statistics row for the table itself
+    EXPECT_EQ(index->uniqueStatus(), 0);
+    EXPECT_EQ(index->ascendOrDescend(), 'A');
+    columns.push_back(index->columnName().c_str());
+  }
+  std::sort(columns.begin(), columns.end());
+  EXPECT_EQ(columns, (std::vector<std::string>{"customer_id", "email"}));
+
+  IDATablePrivileges privileges(store_.get(), &customers);
+  privileges.getPrivileges();
+  std::vector<std::string> granted;
+  for (const auto* privilege : rows<IDATablePrivilege>(privileges))
+    granted.push_back(privilege->privilege().c_str());
+  for (const char* wanted : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+    EXPECT_NE(std::find(granted.begin(), granted.end(), wanted), granted.end()) << wanted;
+}
+
+TEST_P(CatalogDatabase, ProceduresAndTheirColumns) {
+  IDAProcedures procedures(store_.get());
+  procedures.setProcedureName("order_summary");
+  if (!isPg()) {
+    // SQLite has no stored procedures.
+    EXPECT_EQ(procedures.getProcedures(), 0u);
+    EXPECT_EQ(procedures.numberOfResults(), 0u);
+    return;
+  }
+  ASSERT_EQ(procedures.getProcedures(), 1u);
+  const auto* procedure = rows<IDAProcedureDescription>(procedures)[0];
+  EXPECT_EQ(procedure->procedureSchema(), "public");
+  EXPECT_EQ(procedure->procedureName(), "order_summary");
+
+  IDAProcedureColumns columns(store_.get(), procedure);
+  EXPECT_EQ(columns.title(),
+            "Procedure Columns - " + store_->asString() + " public.order_summary");
+  EXPECT_EQ(columns.getProcedureColumns(), 3u);
+  struct Expected {
+    const char* name;
+    IDABase::ParameterTypeValues direction;
+    long position;
+  };
+  const Expected expected[] = {{"p_order_id", IDABase::KIV_PARAM_INPUT, 1},
+                               {"line_count", IDABase::KIV_PARAM_OUTPUT, 2},
+                               {"total", IDABase::KIV_PARAM_OUTPUT, 3}};
+  auto all = rows<IDAProcedureColumnDescription>(columns);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i]->columnName(), expected[i].name);
+    EXPECT_EQ(all[i]->columnType(), expected[i].direction) << expected[i].name;
+    EXPECT_EQ(all[i]->ordinalPosition(), expected[i].position) << expected[i].name;
+  }
+}
+
+TEST_P(CatalogDatabase, QuotedTargetKeepsAQuoteInsideTheName) {
+  ASSERT_EQ(store_->identifierQuoteChar(), '"');
+  IDAColumns columns(store_.get(), nullptr);
+  columns.setSchemaName("S");
+  columns.setTableName("T");
+  EXPECT_EQ(columns.asTarget(), "S.T");
+  EXPECT_EQ(columns.asQuotedTarget(), "S.\"T\"");
+
+  // A table whose name holds the quote character: the quoted target names
+  // it, and nothing of the name escapes into the statement.
+  store_->executeSQL("CREATE TEMPORARY TABLE \"odd\"\"name\" (a INTEGER)");
+  store_->executeSQL("INSERT INTO \"odd\"\"name\" VALUES (1)");
+  columns.setSchemaName(nullptr);
+  columns.setTableName("odd\"name");
+  EXPECT_EQ(columns.asQuotedTarget(), "\"odd\"\"name\"");
+  IDAQuery query(store_.get(), ("select * from " + columns.asQuotedTarget()).c_str());
+  EXPECT_EQ(query.select(nullptr), 1u);
+}
+
+TEST_P(CatalogDatabase, TableQuerySelectsWithItsSuffix) {
+  IDATableQuery query(store_.get(), "products", "product_id, stock", "where product_id = 10");
+  EXPECT_EQ(query.selectStatement(), "select product_id, stock from products where product_id = 10");
+  EXPECT_EQ(query.query(), query.selectStatement());
+  EXPECT_EQ(query.select(nullptr), 1u);
+  EXPECT_EQ(query.results()->elementAtPosition(1)->attributeAt(2).asInt(), 120);
+
+  NotificationLog log;
+  log.handleNotificationsFor(query);
+  query.setColumns("product_id, stock");
+  EXPECT_TRUE(log.take().empty());
+  query.setSuffix("where product_id between 10 and 13");
+  EXPECT_EQ(log.take(), (Lines{"query", "suffix"}));
+  EXPECT_EQ(query.select(nullptr), 4u);
+  query.setSuffix(nullptr);
+  EXPECT_EQ(query.query(), "select product_id, stock from products");
+}
+
+TEST_P(CatalogDatabase, QueryRunsWithParametersAndRepublishesItsState) {
+  IDAQuery query(store_.get(), "select name from customers where customer_id = ?");
+  NotificationLog log;
+  log.handleNotificationsFor(query);
+  query.prepare(nullptr);
+  EXPECT_EQ(log.take(), (Lines{"descriptions", "prepared", "isPrepared"}));
+
+  IDADataObject parameters;
+  parameters.addVARCHAR("kept", "x", IDABase::KIV_PARAM_INPUT);
+  if (query.initializeParametersInto(parameters)) {
+    ASSERT_EQ(parameters.numberOfAttributes(), 1u);
+    EXPECT_EQ(parameters.attributeAt(1).name(), "param1");
+  } else {
+    EXPECT_EQ(parameters.attributeAt(1).name(), "kept");
+  }
+  parameters.removeAllAttributes();
+  parameters.addINTEGER("id", 2, IDABase::KIV_PARAM_INPUT);
+  EXPECT_EQ(query.select(&parameters), 1u);
+  EXPECT_EQ(query.results()->elementAtPosition(1)->attributeAt(1).asString(), "Bruno Keller");
+  log.take();
+
+  // The same text changes nothing; a new one closes and sends queryId.
+  query.setQuery("select name from customers where customer_id = ?");
+  EXPECT_TRUE(log.take().empty());
+  query.prepare(nullptr);
+  log.take();
+  query.setQuery("select name from customers where customer_id <= 3");
+  EXPECT_EQ(log.take(), (Lines{"closed", "isExecuted", "isPrepared", "query"}));
+  EXPECT_EQ(query.title(), "select name from customers where customer_id <= 3");
+  EXPECT_EQ(query.select(nullptr), 3u);
+}
+
+TEST_P(CatalogDatabase, NoPositionedChangeWithoutAnOpenCursor) {
+  IDATableQuery query(store_.get(), "products", "product_id, stock",
+                      "where product_id between 10 and 13 order by product_id");
+  EXPECT_EQ(query.select(nullptr), 4u);
+  // A row placed by hand while the statement is closed has no cursor to
+  // stand on: changing it must not turn into changing every row.
+  auto* row = new IDADataObject(*query.results()->elementAtPosition(1));
+  query.setElement(row);
+  row->attributeAt(2).setAsLong(7);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      if (attempt == 0)
+        query.updateFetched();
+      else
+        query.deleteFetched();
+      ADD_FAILURE() << "no exception";
+    } catch (const IDAException& e) {
+      EXPECT_EQ(e.errorId(), 1276u);
+    }
+  }
+  EXPECT_EQ(count(*store_, "select count(*) from products where stock = 7"), 0);
+  EXPECT_EQ(count(*store_, "select count(*) from products where product_id between 10 and 13"), 4);
+}
+
+// Names the query's cursor in lower case. The driver's own names are mixed
+// case, and PostgreSQL folds the unquoted name of "where current of" to
+// lower case, so it would never find them.
+inline void nameCursor(IDATableQuery& query, const char* name) {
+  void* odbc = dlopen("libodbc.so.2", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(odbc, nullptr);
+  auto setCursorName = reinterpret_cast<SQLRETURN (*)(SQLHSTMT, SQLCHAR*, SQLSMALLINT)>(
+      dlsym(odbc, "SQLSetCursorName"));
+  ASSERT_NE(setCursorName, nullptr);
+  SQLHSTMT handle = SQLHSTMT(query.statement()->sqlStatement()->handle());
+  EXPECT_EQ(setCursorName(handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(name)), SQL_NTS),
+            SQL_SUCCESS);
+  dlclose(odbc);
+}
+
+TEST_P(CatalogDatabase, PositionedUpdateAndDeleteChangeOnlyTheFetchedRow) {
+  // SQLite has no positioned statements: the database's refusal reaches
+  // the caller and the row stays fetched and modified.
+  std::unique_ptr<IDatastoreBaseCLI> cursorStore = isPg() ? connect(kPgCursorDsn) : nullptr;
+  IDatastoreBaseCLI* store = isPg() ? cursorStore.get() : store_.get();
+  IDATableQuery query(store, "order_lines", "order_id, line_no, quantity",
+                      "where order_id = 1001 order by line_no");
+  query.prepare();
+  if (isPg())
+    nameCursor(query, "kiv_lines");
+  query.execute();
+  ASSERT_TRUE(query.fetch());
+  EXPECT_FALSE(query.updateFetched());  // nothing modified yet
+  query.element().attributeAt(3).setAsLong(77);
+
+  if (!isPg()) {
+    EXPECT_THROW(query.updateFetched(), IDAException);
+    EXPECT_TRUE(query.element().isModified());
+    EXPECT_TRUE(query.isFetched());
+    query.close();
+    return;
+  }
+
+  NotificationLog log;
+  log.handleNotificationsFor(query);
+  EXPECT_TRUE(query.updateFetched());
+  EXPECT_EQ(log.take(), (Lines{"updatedFetched"}));
+  EXPECT_FALSE(query.element().isModified());
+  EXPECT_EQ(count(*store, "select count(*) from order_lines where quantity = 77"), 1);
+  EXPECT_EQ(count(*store, "select count(*) from order_lines where quantity = 77 and "
+                          "order_id = 1001 and line_no = 1"), 1);
+
+  ASSERT_TRUE(query.fetch());
+  log.take();
+  query.deleteFetched();
+  EXPECT_FALSE(query.isFetched());
+  EXPECT_EQ(log.take(), (Lines{"element", "isFetched", "deletedFetched"}));
+  EXPECT_EQ(count(*store, "select count(*) from order_lines where order_id between 1001 and 1003"), 4);
+  EXPECT_EQ(count(*store, "select count(*) from order_lines where order_id = 1001 and line_no = 2"), 0);
+  try {
+    query.updateFetched();
+    ADD_FAILURE() << "no exception";
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), 1276u);
+  }
+  query.close();
+  store->rollback();
+  store->disconnect();
+}
+
+} // namespace catsuite
