@@ -1,6 +1,6 @@
 // The catalog and table queries on the SQLite sample, through unixODBC and
-// through the Skarn client stand-in; titles of a datastore that is not
-// connected.
+// through the Skarn client stand-in; titles and select texts on a datastore
+// that is not connected.
 #include "catalog_query_suite.hpp"
 
 namespace catsuite {
@@ -11,7 +11,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Source{"Skarn", IDABase::KIV_SKARN, SampleDatabase::Sqlite}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CatalogTitles, NameTheDatastoreAndTheFilters) {
+TEST(QueryTexts, TitlesNameTheDatastoreAndTheFilters) {
   IDatastoreODBC store("testdsn", nullptr);
   IDAColumns columns(&store, nullptr);
   columns.setTableName("T");
@@ -31,6 +31,16 @@ TEST(CatalogTitles, NameTheDatastoreAndTheFilters) {
   EXPECT_EQ(procedures.asFullName(), "[C].N");
   procedures.setProcedureSchema("S");
   EXPECT_EQ(procedures.title(), "Procedures - testdsn/KIV_ODBC [C]S.N");
+}
+
+TEST(QueryTexts, TableQueryJoinsItsPiecesAsGiven) {
+  IDatastoreODBC store("testdsn", nullptr);
+  IDATableQuery query(&store, "T", "A, B", "where X=1");
+  EXPECT_EQ(query.selectStatement(), "select A, B from T where X=1");
+  EXPECT_EQ(query.query(), "select A, B from T where X=1");
+  query.setSuffix(nullptr);
+  query.setColumns(nullptr);
+  EXPECT_EQ(query.query(), "select  from T");
 }
 
 } // namespace catsuite
