@@ -1,0 +1,218 @@
+-- amanager.java: the manager class of a mapped class, which runs the
+-- class's select, its predefined queries and its stored-procedure calls,
+-- and the manager of its data identifiers.
+
+managerImports() {
+/*
+import java.math.BigDecimal;
+import java.sql.CallableStatement;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.sql.Time;
+import java.sql.Timestamp;
+import java.sql.Types;
+import java.util.ArrayList;
+import java.util.List;
+
+*/
+}
+
+manager(class) {
+  fileHeader(&class, "Manager") managerImports()
+/*// Runs the queries and calls of $class->name$ on a datastore.
+public class $class->name$Manager {
+*/
+  if (class->isVO == "true") {
+/*  private static final String SELECT_SQL = */ javaString(class->VOStatement) /*;
+*/
+  } else {
+/*  private static final String SELECT_SQL = */ javaString(displayFixedPart(&class)) /*;
+*/
+  }
+/*
+  private final $class->name$Datastore datastore;
+
+  public $class->name$Manager($class->name$Datastore datastore) {
+    this.datastore = datastore;
+  }
+
+  public $class->name$Datastore getDatastore() {
+    return datastore;
+  }
+
+  // Every row of the class's */
+  if (class->isVO == "true") {/*query, for the given parameters.*/} else {/*table.*/}
+/*
+  public List<$class->name$> */
+  if (class->hasMngrAttr == "true") {/*select*/} else {/*selectAll*/}
+/*(*/
+  repeat (class->mngrAttr | middle {/*, */}) { javaType(&class, mngrAttr->type) /* $mngrAttr->name$*/ }
+/*) throws SQLException {
+    try (PreparedStatement st = datastore.getConnection().prepareStatement(SELECT_SQL)) {
+      int p = 0;
+*/
+  repeat (class->mngrAttr) {
+    /*      */ bindValue(&class, mngrAttr->type, "", "++p", mngrAttr->name) endl
+  }
+/*      return rows(st);
+    }
+  }
+*/
+  repeat (class->pdqMethod) {
+/*
+  // */ pdqMethod->comment | change("\r", "") | change("\n", " ") /*
+  public List<$class->name$> */ pdqMethod->name | lowerCase(1, 1) /*(*/
+    repeat (pdqMethod->arg | middle {/*, */} condition (arg->name != "sqlSuffix")) {
+      javaType(&class, arg->type) /* $arg->name$*/
+    }
+/*) throws SQLException {
+    try (PreparedStatement st = datastore.getConnection().prepareStatement(*/
+    javaString(pdqMethod->SQLStatement) /*)) {
+      int p = 0;
+*/
+    repeat (pdqMethod->arg | condition (arg->name != "sqlSuffix")) {
+      /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "++p", arg->name) endl
+    }
+/*      return rows(st);
+    }
+  }
+*/
+  }
+  repeat (class->mSpcMethod) {
+/*
+  // */ mSpcMethod->comment | change("\r", "") | change("\n", " ") /*
+  public $class->name$From$mSpcMethod->name$Map */ mSpcMethod->name | lowerCase(1, 1) /*(*/
+    repeat (mSpcMethod->arg | middle {/*, */} condition (arg->isInput == "true")) {
+      javaType(&class, arg->type) /* $arg->name$*/
+    }
+/*) throws SQLException {
+    try (CallableStatement st = datastore.getConnection().prepareCall(*/
+    javaString(mSpcMethod->SQLStatement) /*)) {
+      int p = 0;
+*/
+    repeat (mSpcMethod->arg | condition (arg->isResultCol != "true")) {
+      /*      final int at$arg->Name$ = ++p;
+*/
+      if (arg->isOutput == "true") {
+        /*      st.registerOutParameter(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*);
+*/    }
+      if (arg->isInput == "true") {
+        /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "at" + arg->Name, arg->name) endl
+      }
+    }
+/*      st.execute();
+      $class->name$From$mSpcMethod->name$Map result = new $class->name$From$mSpcMethod->name$Map();
+*/
+    repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
+      /*      */ readValue(&class, arg->type, arg->JDBCAccessType, "st", "at" + arg->Name, "result." + arg->name) endl
+    }
+/*      return result;
+    }
+  }
+*/
+  }
+/*
+  private List<$class->name$> rows(PreparedStatement st) throws SQLException {
+    List<$class->name$> rows = new ArrayList<>();
+    try (ResultSet rs = st.executeQuery()) {
+      while (rs.next()) {
+        rows.add($class->name$Map.fromRow(rs, datastore));
+      }
+    }
+    return rows;
+  }
+}
+
+// Makes a $class->name$ from a row whose columns are its attributes, in order.
+final class $class->name$Map {
+  private $class->name$Map() {
+  }
+
+  static $class->name$ fromRow(ResultSet rs, $class->name$Datastore datastore) throws SQLException {
+    $class->name$ object = new $class->name$(datastore);
+    object.readRow(rs);
+    return object;
+  }
+}
+*/
+  repeat (class->mSpcMethod) {
+/*
+// The output parameters of the call $mSpcMethod->name$.
+final class $class->name$From$mSpcMethod->name$Map {
+*/
+    repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
+      /*  */ javaType(&class, arg->type) /* $arg->name$;
+*/  }
+    repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {/*
+  public */ javaType(&class, arg->type) /* get$arg->Name$() {
+    return $arg->name$;
+  }
+*/  }
+/*}
+*/
+  }
+}
+
+dataIdManager(class) {
+  fileHeader(&class, "Data identifier manager") managerImports()
+/*// Finds, reads and deletes $class->name$ objects by their data identifiers.
+public class $class->name$DataIdManager {
+  private static final String SELECT_IDS_SQL = */ javaString(selectIdsStatement(&class)) /*;
+
+  private final $class->name$Datastore datastore;
+
+  public $class->name$DataIdManager($class->name$Datastore datastore) {
+    this.datastore = datastore;
+  }
+
+  // The data identifiers of every row.
+  public List<$class->name$DataId> selectAllIds() throws SQLException {
+    List<$class->name$DataId> ids = new ArrayList<>();
+    try (PreparedStatement st = datastore.getConnection().prepareStatement(SELECT_IDS_SQL);
+         ResultSet rs = st.executeQuery()) {
+      while (rs.next()) {
+        ids.add($class->name$DataIdMap.fromRow(rs));
+      }
+    }
+    return ids;
+  }
+
+  // The object of that identifier, or null when there is no such row.
+  public $class->name$ retrieve($class->name$DataId id) throws SQLException {
+    $class->name$ object = new $class->name$(datastore);
+    object.setDataId(id);
+    return object.retrieve() ? object : null;
+  }
+*/
+  if (class->defaultReadOnly == "false") {
+/*
+  // Deletes the row of that identifier; returns the number of rows deleted.
+  public int delete($class->name$DataId id) throws SQLException {
+    $class->name$ object = new $class->name$(datastore);
+    object.setDataId(id);
+    return object.delete();
+  }
+*/
+  }
+/*}
+
+// Makes a data identifier from a row of the identifier columns, in order.
+final class $class->name$DataIdMap {
+  private $class->name$DataIdMap() {
+  }
+
+  static $class->name$DataId fromRow(ResultSet rs) throws SQLException {
+    int c = 0;
+*/
+  repeat (class->attr | condition (attr->isDataId == "true")) {
+    /*    */ javaType(&class, attr->type) /* $attr->name$;
+    */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", attr->name) endl
+  }
+/*    return new $class->name$DataId(*/
+  repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) { attr->name }
+/*);
+  }
+}
+*/
+}

@@ -1,0 +1,558 @@
+-- aobject.java: the persistent-object class of a mapped class, with its
+-- default methods (add, retrieve, updateAll, delete) and user methods, and
+-- the Swing forms that show objects of the class.
+
+object(class) {
+  fileHeader(&class, "Persistent object")
+/*
+import java.math.BigDecimal;
+import java.sql.Connection;
+import java.sql.PreparedStatement;
+import java.sql.CallableStatement;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.sql.Time;
+import java.sql.Timestamp;
+import java.sql.Types;
+
+*/
+  if (class->comment != "") {/*// */ class->comment | change("\r", "") | change("\n", " ") endl }
+/*public class $class->name$ implements java.io.Serializable {
+  private static final long serialVersionUID = 1L;
+
+*/
+  repeat (class->attr) { /*  private */ javaType(&class, attr->type) /* $attr->name$;
+*/ }
+/*  private transient $class->name$Datastore datastore;
+
+  public $class->name$() {
+  }
+
+  // An object that reads and writes through the datastore.
+  public $class->name$($class->name$Datastore datastore) {
+    this.datastore = datastore;
+  }
+
+  public $class->name$Datastore getDatastore() {
+    return datastore;
+  }
+
+  public void setDatastore($class->name$Datastore datastore) {
+    this.datastore = datastore;
+  }
+
+  private Connection connection() throws SQLException {
+    if (datastore == null) {
+      throw new SQLException("$class->name$ has no datastore to work on", "08003");
+    }
+    return datastore.getConnection();
+  }
+*/
+  repeat (class->attr) {
+/*
+  public */ javaType(&class, attr->type) /* get$attr->Name$() {
+    return $attr->name$;
+  }
+
+  public void set$attr->Name$(*/ javaType(&class, attr->type) /* $attr->name$) {
+    this.$attr->name$ = $attr->name$;
+  }
+*/
+  }
+  if (class->genDataId == "true") {
+/*
+  // The data identifier of this object.
+  public $class->name$DataId getDataId() {
+    return new $class->name$DataId(*/
+    repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) { attr->name }
+/*);
+  }
+
+  public void setDataId($class->name$DataId dataId) {
+*/
+    repeat (class->attr | condition (attr->isDataId == "true")) {
+/*    this.$attr->name$ = dataId.get$attr->Name$();
+*/  }
+/*  }
+*/
+  }
+/*
+  // Reads every attribute from the current row, in attribute order.
+  void readRow(ResultSet rs) throws SQLException {
+    int c = 0;
+*/
+  repeat (class->attr) { /*    */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", attr->name) endl }
+/*  }
+*/
+  if (class->isVO == "false") { defaultMethods(&class) }
+  repeat (class->userMethod | condition (isDefaultMethod(&class, userMethod->name) != "true")) {
+    userMethodCode(&class, &userMethod)
+  }
+/*
+  @Override
+  public String toString() {
+    StringBuilder text = new StringBuilder("$class->name$[");
+*/
+  repeat (class->attr | middle {/*    text.append(", ");
+*/} condition (attr->isDisplayed == "true")) {
+/*    text.append("$attr->name$=").append($attr->name$);
+*/
+  }
+/*    return text.append(']').toString();
+  }
+*/
+  if (usesStream(&class) == "true") { daioStream() }
+/*}
+*/
+}
+
+-- add, retrieve, updateAll and delete, present as the class allows them.
+defaultMethods(class) {
+  if (class->defaultReadOnly == "false") {
+/*
+  private static final String ADD_SQL = */ javaString(addStatement(&class)) /*;
+
+  // Inserts this object as a new row; returns the number of rows inserted.
+  public int add() throws SQLException {
+    try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
+      int p = 0;
+*/
+    repeat (class->attr | condition (attr->currentInsert != "true")) {
+      /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", attr->name) endl
+    }
+/*      return st.executeUpdate();
+    }
+  }
+*/
+  }
+  if (class->genDataId == "true") {
+/*
+  private static final String RETRIEVE_SQL = */ javaString(retrieveStatement(&class)) /*;
+
+  // Reads the row of this object's data identifier; false when there is none.
+  public boolean retrieve() throws SQLException {
+    try (PreparedStatement st = connection().prepareStatement(RETRIEVE_SQL)) {
+      int p = 0;
+*/
+    repeat (class->attr | condition (attr->isDataId == "true")) {
+      /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", attr->name) endl
+    }
+/*      try (ResultSet rs = st.executeQuery()) {
+        if (!rs.next()) {
+          return false;
+        }
+        int c = 0;
+*/
+    repeat (class->attr | condition (attr->isDataId != "true" || class->allDataIds == "true")) {
+      /*        */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", attr->name) endl
+    }
+/*        return true;
+      }
+    }
+  }
+*/
+    if (class->defaultReadOnly == "false") {
+      if (class->allDataIds == "false") {
+/*
+  private static final String UPDATE_SQL = */ javaString(updateStatement(&class)) /*;
+
+  // Writes this object's attributes to the row of its data identifier;
+  // returns the number of rows updated.
+  public int updateAll() throws SQLException {
+    try (PreparedStatement st = connection().prepareStatement(UPDATE_SQL)) {
+      int p = 0;
+*/
+        repeat (class->attr | condition (attr->isDataId != "true" && attr->currentUpdate != "true")) {
+          /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", attr->name) endl
+        }
+        repeat (class->attr | condition (attr->isDataId == "true")) {
+          /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", attr->name) endl
+        }
+/*      return st.executeUpdate();
+    }
+  }
+*/
+      }
+/*
+  private static final String DELETE_SQL = */ javaString(deleteStatement(&class)) /*;
+
+  // Deletes the row of this object's data identifier; returns the number
+  // of rows deleted.
+  public int delete() throws SQLException {
+    try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
+      int p = 0;
+*/
+      repeat (class->attr | condition (attr->isDataId == "true")) {
+        /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", attr->name) endl
+      }
+/*      return st.executeUpdate();
+    }
+  }
+*/
+    }
+  }
+}
+
+-- One user-defined method or stored-procedure call of the object. Its
+-- arguments that map attributes are read from and written to this object;
+-- the others are parameters of the Java method. A query fills the
+-- attributes of its result columns from the first row and tells whether
+-- there was one; an update returns its row count; a call returns what
+-- execute returns, after copying output parameters into attributes.
+userMethodCode(class, m) {
+/*
+  // */ m->comment | change("\r", "") | change("\n", " ") /*
+  public */
+  if (m->isSPC == "true" || m->isQuery == "true") {/*boolean*/} else {/*int*/}
+  /* $m->name$(*/
+  repeat (m->arg | middle {/*, */} condition (arg->isAttribute != "true" && (arg->isInput == "true" || arg->isOutput == "true"))) {
+    javaType(&class, arg->type) /* $arg->name$*/
+  }
+/*) throws SQLException {
+*/
+  if (m->isSPC == "true") {
+/*    try (CallableStatement st = connection().prepareCall(*/ javaString(m->SQLStatement) /*)) {
+      int p = 0;
+*/
+    repeat (m->arg | condition (arg->isResultCol != "true")) {
+      /*      final int at$arg->Name$ = ++p;
+*/
+      if (arg->isOutput == "true") {
+        /*      st.registerOutParameter(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*);
+*/    }
+      if (arg->isInput == "true") {
+        /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "at" + arg->Name, arg->name) endl
+      }
+    }
+/*      boolean result = st.execute();
+*/
+    repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
+      /*      */ readValue(&class, arg->type, arg->JDBCAccessType, "st", "at" + arg->Name, arg->name) endl
+    }
+/*      return result;
+    }
+  }
+*/
+  } else {
+/*    try (PreparedStatement st = connection().prepareStatement(*/ javaString(m->SQLStatement) /*)) {
+      int p = 0;
+*/
+    repeat (m->arg | condition (arg->isInput == "true")) {
+      /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "++p", arg->name) endl
+    }
+    if (m->isQuery == "true") {
+/*      try (ResultSet rs = st.executeQuery()) {
+        if (!rs.next()) {
+          return false;
+        }
+        int c = 0;
+*/
+      repeat (m->arg | condition (arg->isResultCol == "true")) {
+        if (arg->isAttribute == "true") {
+          /*        */ readValue(&class, arg->type, arg->JDBCAccessType, "rs", "++c", arg->name) endl
+        } else {/*        ++c;
+*/      }
+      }
+/*        return true;
+      }
+*/
+    } else {
+/*      return st.executeUpdate();
+*/
+    }
+/*    }
+  }
+*/
+  }
+}
+
+-- The holder of a value that moves as a stream: binary, ASCII or Unicode
+-- text, by the attribute's stream kind. The value is kept in memory.
+daioStream() {
+/*
+  public static final class DAIOStream implements java.io.Serializable {
+    private static final long serialVersionUID = 1L;
+    private final byte[] data;
+
+    public DAIOStream(byte[] data) {
+      this.data = data.clone();
+    }
+
+    public static DAIOStream of(String text) {
+      return new DAIOStream(text.getBytes(java.nio.charset.StandardCharsets.UTF_8));
+    }
+
+    public byte[] toBytes() {
+      return data.clone();
+    }
+
+    public int length() {
+      return data.length;
+    }
+
+    public java.io.InputStream asInputStream() {
+      return new java.io.ByteArrayInputStream(data);
+    }
+
+    @Override
+    public String toString() {
+      return new String(data, java.nio.charset.StandardCharsets.UTF_8);
+    }
+
+    // Sends the value, or an SQL null, as parameter index of the statement.
+    static void bind(PreparedStatement st, int index, DAIOStream value, String kind) throws SQLException {
+      if (value == null) {
+        st.setNull(index, Types.OTHER);
+      } else if (kind.equals("BinaryStream")) {
+        st.setBinaryStream(index, value.asInputStream(), value.length());
+      } else if (kind.equals("AsciiStream")) {
+        st.setAsciiStream(index, value.asInputStream(), value.length());
+      } else {
+        st.setCharacterStream(index, new java.io.StringReader(value.toString()));
+      }
+    }
+
+    // Reads column or output parameter index of a result set or call.
+    static DAIOStream read(Object source, int index, String kind) throws SQLException {
+      try {
+        java.io.InputStream in;
+        if (source instanceof ResultSet) {
+          ResultSet rs = (ResultSet) source;
+          in = kind.equals("AsciiStream") ? rs.getAsciiStream(index) : rs.getBinaryStream(index);
+        } else {
+          byte[] bytes = ((CallableStatement) source).getBytes(index);
+          in = bytes == null ? null : new java.io.ByteArrayInputStream(bytes);
+        }
+        return in == null ? null : new DAIOStream(in.readAllBytes());
+      } catch (java.io.IOException e) {
+        throw new SQLException("Reading stream column " + index + " failed", "HY000", e);
+      }
+    }
+  }
+*/
+}
+
+-- Forms. Each is a plain Swing panel: labels and read-only fields for one
+-- object, or a table of several.
+
+swingImports() {
+/*
+import java.awt.BorderLayout;
+import java.awt.GridLayout;
+import java.util.List;
+import javax.swing.JFrame;
+import javax.swing.JLabel;
+import javax.swing.JPanel;
+import javax.swing.JScrollPane;
+import javax.swing.JTable;
+import javax.swing.JTextField;
+import javax.swing.SwingUtilities;
+import javax.swing.table.DefaultTableModel;
+
+*/
+}
+
+-- The text a field shows for a value: empty for null.
+fieldText() {
+/*
+  private static String text(Object value) {
+    return value == null ? "" : String.valueOf(value);
+  }
+*/
+}
+
+objectForm(class) {
+  fileHeader(&class, "Form") swingImports()
+/*// Shows the attributes of one $class->name$.
+public class $class->name$Form extends JPanel {
+  private static final long serialVersionUID = 1L;
+*/
+  repeat (class->attr) {/*  private final JTextField $attr->name$Field = new JTextField(20);
+*/}
+/*
+  public $class->name$Form() {
+    super(new GridLayout(0, 2, 4, 4));
+*/
+  repeat (class->attr) {/*    add(new JLabel(*/ javaString(attr->displayName) /*));
+    $attr->name$Field.setEditable(false);
+    add($attr->name$Field);
+*/}
+/*  }
+
+  public void show($class->name$ object) {
+*/
+  repeat (class->attr) {/*    $attr->name$Field.setText(text(object.get$attr->Name$()));
+*/}
+/*  }
+*/ fieldText() /*}
+*/
+}
+
+objectApp(class) {
+  fileHeader(&class, "Application") swingImports()
+/*// Lists the rows of $class->name$ in a window and shows the first one in
+// its form. Arguments: an optional JDBC URL, user and password.
+public class $class->name$AccessApp {
+  public static void main(String[] args) throws Exception {
+    $class->name$Datastore datastore = args.length > 0
+        ? new $class->name$Datastore($class->name$Datastore.DRIVER_NAME, args[0])
+        : new $class->name$Datastore();
+    datastore.connect(args.length > 1 ? args[1] : null, args.length > 2 ? args[2] : null);
+*/
+  if (class->hasMngrAttr == "true") {
+/*    List<$class->name$> rows = java.util.Collections.emptyList();
+*/
+  } else {
+/*    List<$class->name$> rows = new $class->name$Manager(datastore).selectAll();
+*/
+  }
+/*    SwingUtilities.invokeLater(() -> {
+      JFrame frame = new JFrame(*/ javaString(class->displayName) /*);
+      frame.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
+      $class->name$Form form = new $class->name$Form();
+      if (!rows.isEmpty()) {
+        form.show(rows.get(0));
+      }
+      frame.add(form, BorderLayout.NORTH);
+      frame.add(new $class->name$ResultForm(rows), BorderLayout.CENTER);
+      frame.pack();
+      frame.setVisible(true);
+    });
+  }
+}
+*/
+}
+
+resultForm(class) {
+  fileHeader(&class, "Result form") swingImports()
+/*// A table of $class->name$ objects, one row each.
+public class $class->name$ResultForm extends JPanel {
+  private static final long serialVersionUID = 1L;
+  private final DefaultTableModel model = new DefaultTableModel(new Object[] {*/
+  repeat (class->attr | middle {/*, */}) { javaString(attr->displayName) }
+/*}, 0);
+
+  public $class->name$ResultForm(List<$class->name$> rows) {
+    super(new BorderLayout());
+    add(new JScrollPane(new JTable(model)), BorderLayout.CENTER);
+    show(rows);
+  }
+
+  public void show(List<$class->name$> rows) {
+    model.setRowCount(0);
+    for ($class->name$ row : rows) {
+      model.addRow(new Object[] {*/
+  repeat (class->attr | middle {/*, */}) {/*row.get$attr->Name$()*/}
+/*});
+    }
+  }
+}
+*/
+}
+
+managerForm(class) {
+  fileHeader(&class, "Manager form") swingImports()
+/*// Fields for the parameters of the $class->name$ query.
+public class $class->name$ManagerForm extends JPanel {
+  private static final long serialVersionUID = 1L;
+*/
+  repeat (class->mngrAttr) {/*  private final JTextField $mngrAttr->name$Field = new JTextField(20);
+*/}
+/*
+  public $class->name$ManagerForm() {
+    super(new GridLayout(0, 2, 4, 4));
+*/
+  repeat (class->mngrAttr) {/*    add(new JLabel(*/ javaString(mngrAttr->displayName) /*));
+    add($mngrAttr->name$Field);
+*/}
+/*  }
+*/
+  repeat (class->mngrAttr) {/*
+  public String get$mngrAttr->Name$Text() {
+    return $mngrAttr->name$Field.getText();
+  }
+*/}
+/*}
+*/
+}
+
+objectDataIdForm(class) {
+  fileHeader(&class, "Data identifier form") swingImports()
+/*// Shows the data identifier of one $class->name$.
+public class $class->name$DataIdForm extends JPanel {
+  private static final long serialVersionUID = 1L;
+*/
+  repeat (class->attr | condition (attr->isDataId == "true")) {/*  private final JTextField $attr->name$Field = new JTextField(20);
+*/}
+/*  private final JLabel callResult = new JLabel();
+
+  public $class->name$DataIdForm() {
+    super(new GridLayout(0, 2, 4, 4));
+*/
+  repeat (class->attr | condition (attr->isDataId == "true")) {/*    add(new JLabel(*/ javaString(attr->displayName) /*));
+    $attr->name$Field.setEditable(false);
+    add($attr->name$Field);
+*/}
+/*    add(new JLabel(""));
+    add(callResult);
+  }
+
+  public void show($class->name$DataId id) {
+*/
+  repeat (class->attr | condition (attr->isDataId == "true")) {/*    $attr->name$Field.setText(text(id.get$attr->Name$()));
+*/}
+/*  }
+*/
+  repeat (class->mSpcMethod) {
+/*
+  // Shows the outputs of the call $mSpcMethod->name$.
+  public void show$mSpcMethod->name$($class->name$From$mSpcMethod->name$Map result) {
+    callResult.setText($class->name$DataIdForm$mSpcMethod->name$Map.describe(result));
+  }
+*/}
+  fieldText()
+/*}
+*/
+  repeat (class->mSpcMethod) {
+/*
+// The outputs of the call $mSpcMethod->name$ as one line of text.
+final class $class->name$DataIdForm$mSpcMethod->name$Map {
+  private $class->name$DataIdForm$mSpcMethod->name$Map() {
+  }
+
+  static String describe($class->name$From$mSpcMethod->name$Map result) {
+    StringBuilder text = new StringBuilder();
+*/
+    repeat (mSpcMethod->arg | middle {/*    text.append(", ");
+*/} condition (arg->isOutput == "true")) {
+/*    text.append("$arg->name$=").append(result.get$arg->Name$());
+*/  }
+/*    return text.toString();
+  }
+}
+*/
+  }
+}
+
+dataIdResultForm(class) {
+  fileHeader(&class, "Data identifier result form") swingImports()
+/*// A table of $class->name$ data identifiers, one row each.
+public class $class->name$DataIdResultForm extends JPanel {
+  private static final long serialVersionUID = 1L;
+  private final DefaultTableModel model = new DefaultTableModel(new Object[] {*/
+  repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) { javaString(attr->displayName) }
+/*}, 0);
+
+  public $class->name$DataIdResultForm(List<$class->name$DataId> rows) {
+    super(new BorderLayout());
+    add(new JScrollPane(new JTable(model)), BorderLayout.CENTER);
+    model.setRowCount(0);
+    for ($class->name$DataId row : rows) {
+      model.addRow(new Object[] {*/
+  repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) {/*row.get$attr->Name$()*/}
+/*});
+    }
+  }
+}
+*/
+}

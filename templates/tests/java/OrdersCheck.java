@@ -1,0 +1,78 @@
+// Uses the classes generated for the products table of the "orders" sample
+// against a real database: add, retrieve, update, lookup by data
+// identifier, delete, and a missing driver.
+// Arguments: [user password]; the driver and URL are the mapping's.
+// Exits with status 1 and a message at the first failed check.
+import java.math.BigDecimal;
+import java.sql.SQLException;
+import java.util.Arrays;
+import orders.Product;
+import orders.ProductDataId;
+import orders.ProductDataIdManager;
+import orders.ProductDatastore;
+import orders.ProductManager;
+
+public class OrdersCheck {
+  static void check(boolean condition, String what) {
+    if (!condition) {
+      System.out.println("FAILED: " + what);
+      System.exit(1);
+    }
+    System.out.println("ok: " + what);
+  }
+
+  public static void main(String[] args) throws Exception {
+    try (ProductDatastore datastore = new ProductDatastore()) {
+      datastore.connect(args.length > 0 ? args[0] : null, args.length > 1 ? args[1] : null);
+
+      Product product = new Product(datastore);
+      product.setProductId(90);
+      product.delete();  // a row left by an earlier run that stopped half-way
+      product.setSku("TST-0090");
+      product.setName("Test item");
+      product.setUnitPrice(new BigDecimal("2.50"));
+      product.setWeightKg(new BigDecimal("0.5"));
+      product.setRating(null);
+      product.setStock((short) 7);
+      product.setPicture(new byte[] {1, 2, 3});
+      product.setDescription("Made by the check \"program\"");
+      check(product.add() == 1, "add inserts one row");
+
+      Product read = new Product(datastore);
+      read.setProductId(90);
+      check(read.retrieve(), "retrieve finds the new row");
+      check(read.getName().equals("Test item") && read.getSku().startsWith("TST-0090"), "retrieve reads the texts");
+      check(read.getUnitPrice().compareTo(new BigDecimal("2.50")) == 0, "retrieve reads the price");
+      check(read.getRating() == null, "retrieve reads a null as null");
+      check(read.getStock() == 7, "retrieve reads the stock");
+      check(Arrays.equals(read.getPicture(), new byte[] {1, 2, 3}), "retrieve reads the bytes");
+      check(read.getDescription().equals("Made by the check \"program\""), "retrieve reads the long text");
+
+      read.setName("Renamed item");
+      read.setRating(4.0);
+      read.setWeightKg(null);
+      check(read.updateAll() == 1, "updateAll changes one row");
+      Product again = new Product(datastore);
+      again.setProductId(90);
+      check(again.retrieve() && again.getName().equals("Renamed item") && again.getRating() == 4.0
+            && again.getWeightKg() == null, "updateAll wrote the changes");
+
+      ProductDataIdManager ids = new ProductDataIdManager(datastore);
+      check(ids.selectAllIds().contains(new ProductDataId(90)), "the data identifiers include the new row");
+      check(ids.retrieve(new ProductDataId(90)).getName().equals("Renamed item"), "retrieve by data identifier");
+
+      check(again.delete() == 1, "delete removes one row");
+      check(!again.retrieve(), "the deleted row is gone");
+      check(ids.retrieve(new ProductDataId(90)) == null, "no object for a missing identifier");
+    }
+
+    try (ProductDatastore missing = new ProductDatastore("com.example.MissingDriver", ProductDatastore.URL)) {
+      missing.connect();
+      check(false, "a missing driver class fails");
+    } catch (SQLException e) {
+      check(e.getMessage().contains("com.example.MissingDriver") && "08001".equals(e.getSQLState()),
+            "a missing driver class is named, with SQL state 08001");
+    }
+    System.out.println("all checks passed");
+  }
+}

@@ -1,0 +1,174 @@
+// javafixture.hpp - shared scaffolding of the Java template tests: a model
+// with the Java template set of the build tree, builders for tables and
+// classes of the "orders" sample, generation into a private folder, and
+// javac and java runs over what was generated.
+#ifndef TEMPLATES_TESTS_JAVAFIXTURE_HPP
+#define TEMPLATES_TESTS_JAVAFIXTURE_HPP
+
+#include "core/codegen/codegenerator.hpp"
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/modelsession.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+// ODBC type codes, as the catalog reader hands them to columns.
+enum : short {
+  sqlChar = 1, sqlNumeric = 2, sqlDecimal = 3, sqlInteger = 4, sqlSmallint = 5, sqlFloat = 6, sqlReal = 7,
+  sqlDouble = 8, sqlDate = 9, sqlTime = 10, sqlTimestamp = 11, sqlVarchar = 12, sqlLongvarchar = -1,
+  sqlBinary = -2, sqlVarbinary = -3, sqlLongvarbinary = -4, sqlBigint = -5, sqlTinyint = -6, sqlBit = -7
+};
+
+class JavaSession : public ModelSession {
+public:
+  IString getSessionName() const override { return "orders.kiv"; }
+};
+
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+
+// Runs a shell command, output and errors together.
+inline CommandResult runCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer;
+  std::size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+  int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+inline std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+class JavaTemplatesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ::setenv("KIVLANG", "JAVA", 1);
+    ::setenv("ZORASNIP", (env("KIV_STAGE_DIR") + "/share/kiv/java").c_str(), 1);
+    ModelSession::install(&session_);
+    clearModel();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kiv-java-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "src");
+  }
+  void TearDown() override {
+    clearModel();
+    ModelSession::install(nullptr);
+    if (!HasFailure()) std::filesystem::remove_all(dir_);
+  }
+  static void clearModel() {
+    GlobClass::instance()->reset();
+    ColumnSetDictionary::instance()->reset();
+    GlobDb::instance()->reset();
+  }
+
+  static tableInfo* table(const IString& name, dbType kind = dbODBC, const IString& db = "orders") {
+    auto* t = new tableInfo(QualName(kind, db, "", name), "", false);
+    ColumnSetDictionary::instance()->createTable(t);
+    return t;
+  }
+  static colInfo* column(columnSetInfo* set, const IString& name, short odbcType, bool nullable = true,
+                         long length = 10, long scale = 0) {
+    auto* c = new colInfo(name, columnType(odbcType, set->getQualNameObject().getDbType(), false),
+                          nullable ? "Y" : "N", length, scale, "", 0);
+    set->addColumn(c);
+    return c;
+  }
+  static ClassInfo* javaClass(const IString& name, columnSetInfo* set, const IString& package = "orders") {
+    ClassInfo* cls = GlobClass::instance()->createClass(name, set, langJava, apiJDBCODBC);
+    cls->setPackageName(package);
+    return cls;
+  }
+  static attrInfo* attribute(ClassInfo* cls, colInfo* col, const IString& name, bool dataId = false) {
+    auto* a = new attrInfo(name, cls, col);
+    cls->addAttribute(a);
+    if (dataId) a->setIsDataId(true);
+    return a;
+  }
+
+  // The products table of the sample and its class Product, keyed by
+  // productId, with the query cheaperThan(maxPrice).
+  ClassInfo* productClass(dbType kind) {
+    tableInfo* t = table("products", kind);
+    ClassInfo* cls = javaClass("Product", t);
+    attribute(cls, column(t, "product_id", sqlInteger, false), "productId", true);
+    attribute(cls, column(t, "sku", sqlChar, false, 8), "sku");
+    attribute(cls, column(t, "name", sqlVarchar, false, 80), "name");
+    attribute(cls, column(t, "unit_price", sqlDecimal, false, 9, 2), "unitPrice");
+    attribute(cls, column(t, "weight_kg", sqlReal), "weightKg");
+    attribute(cls, column(t, "rating", sqlDouble), "rating");
+    attribute(cls, column(t, "stock", sqlSmallint, false), "stock");
+    attribute(cls, column(t, "picture", kind == dbODBC ? sqlLongvarbinary : sqlLongvarbinary), "picture");
+    attribute(cls, column(t, "description", sqlLongvarchar), "description");
+
+    IString fixed;
+    codeGenerator* generator = codeGenerator::instance(langJava);
+    generator->resolve(cls);
+    generator->generateSQL(&fixed, "displayFixedPart");
+    auto* statement = new SqlStatementInfo("cheaperThan", fixed, "WHERE unit_price < ? ORDER BY product_id");
+    auto* marker = new SqlParamInfo("maxPrice", columnType(sqlDecimal, kind, false), 9, 2, "N");
+    statement->addParameter(marker);
+    auto* query = new PreDefinedQuery("cheaperThan", statement, cls);
+    query->addParameter(new OOParamInfo("maxPrice", marker, query, "BigDecimal", dirInput, styleArgument));
+    cls->addPDQ(query);
+    return cls;
+  }
+
+  // Writes the class's files under src/ and returns their paths.
+  std::vector<std::filesystem::path> generate(ClassInfo* cls) {
+    std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(dir_ / "src");
+    codeGenerator* generator = codeGenerator::instance(langJava);
+    generator->resolve(cls);
+    generator->generateFiles(codeGenerator::allFiles);
+    std::vector<std::filesystem::path> files;
+    for (const OutputFile& file : generator->getOutputFiles()) files.push_back(dir_ / "src" / file.fileName.str());
+    std::filesystem::current_path(saved);
+    return files;
+  }
+
+  // Compiles every generated file, and the given extra sources, into classes/.
+  CommandResult javac(const std::string& extraSources = "") {
+    return runCommand("cd '" + dir_.string() + "' && find src -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
+                      "' -Xlint:none -encoding UTF-8 -d classes @sources.txt " + extraSources);
+  }
+  // Runs a class of the compiled tree with a JDBC driver jar.
+  CommandResult java(const std::string& jar, const std::string& mainClass, const std::string& args) {
+    return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -Djava.awt.headless=true -cp 'classes:" +
+                      jar + "' " + mainClass + " " + args);
+  }
+  // A Java test program kept beside these tests.
+  static std::string checkProgram(const std::string& name = "OrdersCheck") {
+    return "'" + env("KIV_SOURCE_DIR") + "/templates/tests/java/" + name + ".java'";
+  }
+
+  JavaSession session_;
+  std::filesystem::path dir_;
+};
+
+#endif

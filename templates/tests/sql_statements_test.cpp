@@ -1,0 +1,79 @@
+// The SQL texts that the Java template set gives the system: the statements
+// of the default methods and the fixed part of predefined queries, for
+// classes whose attributes are keys, plain values, or set to the current
+// time on insert or update.
+#include "javafixture.hpp"
+
+namespace {
+
+struct Shape {
+  const char* name;
+  attrInfo::UpdateMethod dateUpdate;  // of the date attribute C
+  bool allKeys;                       // A, B and C all data identifiers
+  const char* qualifier;
+};
+
+struct Expected {
+  const char* entry;
+  const char* sql;
+};
+
+struct Case {
+  Shape shape;
+  std::vector<Expected> statements;
+};
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.shape.name; }
+
+class SqlStatementsTest : public JavaTemplatesTest, public ::testing::WithParamInterface<Case> {
+protected:
+  // Class T over the table T: A (integer, key), B (text), C (date).
+  ClassInfo* classOf(const Shape& shape) {
+    auto* t = new tableInfo(QualName(dbODBC, "orders", shape.qualifier, "T"), "", false);
+    ColumnSetDictionary::instance()->createTable(t);
+    ClassInfo* cls = javaClass("T", t);
+    cls->getDbInfo()->setQuoteChar("\"");
+    attribute(cls, column(t, "A", sqlInteger, false), "a", true);
+    attribute(cls, column(t, "B", sqlVarchar), "b", shape.allKeys);
+    attribute(cls, column(t, "C", sqlDate), "c", shape.allKeys)->setUpdateMethod(shape.dateUpdate);
+    return cls;
+  }
+};
+
+TEST_P(SqlStatementsTest, StatementsLineUpWithTheAttributes) {
+  ClassInfo* cls = classOf(GetParam().shape);
+  codeGenerator* generator = codeGenerator::instance(langJava);
+  generator->resolve(cls);
+  for (const Expected& expected : GetParam().statements) {
+    IString sql;
+    generator->generateSQL(&sql, expected.entry);
+    EXPECT_EQ(sql.str(), expected.sql) << expected.entry;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SqlStatementsTest,
+    ::testing::Values(
+        Case{{"PlainAttributes", attrInfo::updateAsGiven, false, ""},
+             {{"displayFixedPart", R"(SELECT "A", "B", "C" FROM "T")"},
+              {"addStatement", R"(INSERT INTO "T" ("A", "B", "C") VALUES (?, ?, ?))"},
+              {"retrieveStatement", R"(SELECT "B", "C" FROM "T" WHERE "A" = ?)"},
+              {"esqlRetrieveStatement", R"(SELECT "B", "C" INTO :_HV_BUFFER2, :_HV_BUFFER3 FROM "T" WHERE "A" = ?)"},
+              {"updateStatement", R"(UPDATE "T" SET "B" = ?, "C" = ? WHERE "A" = ?)"},
+              {"deleteStatement", R"(DELETE FROM "T" WHERE "A" = ?)"},
+              {"selectIdsStatement", R"(SELECT "A" FROM "T")"}}},
+        Case{{"CurrentDateOnInsert", attrInfo::currentOnInsert, false, "sales"},
+             {{"displayFixedPart", R"(SELECT "A", "B", "C" FROM "sales"."T")"},
+              {"addStatement", R"(INSERT INTO "sales"."T" ("A", "B", "C") VALUES (?, ?, CURRENT_DATE))"},
+              {"updateStatement", R"(UPDATE "sales"."T" SET "B" = ?, "C" = ? WHERE "A" = ?)"}}},
+        Case{{"CurrentDateOnUpdate", attrInfo::currentOnUpdate, false, ""},
+             {{"addStatement", R"(INSERT INTO "T" ("A", "B", "C") VALUES (?, ?, ?))"},
+              {"updateStatement", R"(UPDATE "T" SET "B" = ?, "C" = CURRENT_DATE WHERE "A" = ?)"}}},
+        Case{{"AllDataIds", attrInfo::updateAsGiven, true, ""},
+             {{"retrieveStatement", R"(SELECT "A", "B", "C" FROM "T" WHERE "A" = ? AND "B" = ? AND "C" = ?)"},
+              {"esqlRetrieveStatement",
+               R"(SELECT "A", "B", "C" INTO :_HV_BUFFER1, :_HV_BUFFER2, :_HV_BUFFER3 FROM "T" WHERE "A" = ? AND "B" = ? AND "C" = ?)"},
+              {"deleteStatement", R"(DELETE FROM "T" WHERE "A" = ? AND "B" = ? AND "C" = ?)"}}}),
+    caseName);
+
+}  // namespace
