@@ -19,6 +19,9 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The C++ variant, so that Java classes take the path that drops them.
   ::setenv("KIVLANG", "CPP", 1);
+  // Default methods and the fixed part of queries come from a small
+  // template set.
+  ::setenv("KIVSNIP", KIV_FUZZ_TEMPLATES, 1);
   return 0;
 }
 
