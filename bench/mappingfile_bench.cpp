@@ -26,6 +26,10 @@ constexpr int kClasses = 1000;
 constexpr int kColumns = 12;
 
 void buildMapping() {
+  // Default methods come from the code generator's templates; building
+  // them would measure the generator, so classes here build none.
+  codaModel::instance();
+  ClassInfo::setDefaultMethodBuilder(nullptr);
   codaModel::instance()->reset();
   for (int t = 0; t < kClasses; ++t) {
     IString name = "TABLE" + IString(t);
