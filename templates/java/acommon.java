@@ -14,6 +14,11 @@ fileHeader(class, what) {
 */}
 }
 
+-- A one-line comment holding the text, or nothing for an empty text.
+commentLine(indent, text) {
+  if (text != "") { indent /*// */ text | change("\r", "") | change("\n", " ") endl }
+}
+
 -- The Java type of an attribute or argument type.
 javaType(class, type) {
   if (type == "unknown" || type == "") {/*Object*/}

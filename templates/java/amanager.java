@@ -61,8 +61,7 @@ public class $class->name$Manager {
 */
   repeat (class->pdqMethod) {
 /*
-  // */ pdqMethod->comment | change("\r", "") | change("\n", " ") /*
-  public List<$class->name$> */ pdqMethod->name | lowerCase(1, 1) /*(*/
+*/ commentLine("  ", pdqMethod->comment) /*  public List<$class->name$> */ pdqMethod->name | lowerCase(1, 1) /*(*/
     repeat (pdqMethod->arg | middle {/*, */} condition (arg->name != "sqlSuffix")) {
       javaType(&class, arg->type) /* $arg->name$*/
     }
@@ -81,8 +80,7 @@ public class $class->name$Manager {
   }
   repeat (class->mSpcMethod) {
 /*
-  // */ mSpcMethod->comment | change("\r", "") | change("\n", " ") /*
-  public $class->name$From$mSpcMethod->name$Map */ mSpcMethod->name | lowerCase(1, 1) /*(*/
+*/ commentLine("  ", mSpcMethod->comment) /*  public $class->name$From$mSpcMethod->name$Map */ mSpcMethod->name | lowerCase(1, 1) /*(*/
     repeat (mSpcMethod->arg | middle {/*, */} condition (arg->isInput == "true")) {
       javaType(&class, arg->type) /* $arg->name$*/
     }
@@ -112,6 +110,22 @@ public class $class->name$Manager {
   }
 */
   }
+  repeat (class->mSpcMethod) {
+/*
+  // The output parameters of the call $mSpcMethod->name$.
+  public static final class $class->name$From$mSpcMethod->name$Map {
+*/
+    repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
+      /*    */ javaType(&class, arg->type) /* $arg->name$;
+*/  }
+    repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {/*
+    public */ javaType(&class, arg->type) /* get$arg->Name$() {
+      return $arg->name$;
+    }
+*/  }
+/*  }
+*/
+  }
 /*
   private List<$class->name$> rows(PreparedStatement st) throws SQLException {
     List<$class->name$> rows = new ArrayList<>();
@@ -136,22 +150,6 @@ final class $class->name$Map {
   }
 }
 */
-  repeat (class->mSpcMethod) {
-/*
-// The output parameters of the call $mSpcMethod->name$.
-final class $class->name$From$mSpcMethod->name$Map {
-*/
-    repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
-      /*  */ javaType(&class, arg->type) /* $arg->name$;
-*/  }
-    repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {/*
-  public */ javaType(&class, arg->type) /* get$arg->Name$() {
-    return $arg->name$;
-  }
-*/  }
-/*}
-*/
-  }
 }
 
 dataIdManager(class) {

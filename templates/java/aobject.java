@@ -16,7 +16,7 @@ import java.sql.Timestamp;
 import java.sql.Types;
 
 */
-  if (class->comment != "") {/*// */ class->comment | change("\r", "") | change("\n", " ") endl }
+  commentLine("", class->comment)
 /*public class $class->name$ implements java.io.Serializable {
   private static final long serialVersionUID = 1L;
 
@@ -195,17 +195,16 @@ defaultMethods(class) {
 
 -- One user-defined method or stored-procedure call of the object. Its
 -- arguments that map attributes are read from and written to this object;
--- the others are parameters of the Java method. A query fills the
+-- the other inputs are parameters of the Java method. A query fills the
 -- attributes of its result columns from the first row and tells whether
 -- there was one; an update returns its row count; a call returns what
 -- execute returns, after copying output parameters into attributes.
 userMethodCode(class, m) {
 /*
-  // */ m->comment | change("\r", "") | change("\n", " ") /*
-  public */
+*/ commentLine("  ", m->comment) /*  public */
   if (m->isSPC == "true" || m->isQuery == "true") {/*boolean*/} else {/*int*/}
   /* $m->name$(*/
-  repeat (m->arg | middle {/*, */} condition (arg->isAttribute != "true" && (arg->isInput == "true" || arg->isOutput == "true"))) {
+  repeat (m->arg | middle {/*, */} condition (arg->isAttribute != "true" && arg->isInput == "true")) {
     javaType(&class, arg->type) /* $arg->name$*/
   }
 /*) throws SQLException {
@@ -506,7 +505,7 @@ public class $class->name$DataIdForm extends JPanel {
   repeat (class->mSpcMethod) {
 /*
   // Shows the outputs of the call $mSpcMethod->name$.
-  public void show$mSpcMethod->name$($class->name$From$mSpcMethod->name$Map result) {
+  public void show$mSpcMethod->name$($class->name$Manager.$class->name$From$mSpcMethod->name$Map result) {
     callResult.setText($class->name$DataIdForm$mSpcMethod->name$Map.describe(result));
   }
 */}
@@ -520,7 +519,7 @@ final class $class->name$DataIdForm$mSpcMethod->name$Map {
   private $class->name$DataIdForm$mSpcMethod->name$Map() {
   }
 
-  static String describe($class->name$From$mSpcMethod->name$Map result) {
+  static String describe($class->name$Manager.$class->name$From$mSpcMethod->name$Map result) {
     StringBuilder text = new StringBuilder();
 */
     repeat (mSpcMethod->arg | middle {/*    text.append(", ");

@@ -47,11 +47,16 @@ TEST_F(JavaPgTest, ProductsWorkOnThePostgresqlSample) {
   addOrderSummaryCall(product);
   generate(product);
 
-  CommandResult compiled = javac(checkProgram());
+  CommandResult compiled =
+      javac(checkProgram() + " " + checkProgram("OrdersQueryCheck") + " " + checkProgram("OrdersCallCheck"));
   ASSERT_EQ(compiled.status, 0) << compiled.output;
   CommandResult run = java(env("KIV_PG_JDBC_JAR"), "OrdersCheck", credentials());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("all checks passed"), std::string::npos) << run.output;
+  CommandResult query = java(env("KIV_PG_JDBC_JAR"), "OrdersQueryCheck", credentials());
+  EXPECT_EQ(query.status, 0) << query.output;
+  CommandResult call = java(env("KIV_PG_JDBC_JAR"), "OrdersCallCheck", credentials());
+  EXPECT_EQ(call.status, 0) << call.output;
 }
 
 }  // namespace

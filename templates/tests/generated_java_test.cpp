@@ -3,6 +3,8 @@
 // handle each compile, and the products class does its work on a database.
 #include "javafixture.hpp"
 
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
 #include "kiv/testing/odbc_world.h"
 
 namespace {
@@ -20,13 +22,26 @@ const std::vector<std::pair<IString, short>> kEveryJavaType = {
 }  // namespace
 
 TEST_F(JavaTemplatesTest, EveryShapeOfClassGeneratesAndCompiles) {
-  // Composite key, with a column set to the current time on insert.
+  // Composite key, with a column set to the current time on insert and
+  // update, and a stored-procedure call on the object.
   tableInfo* lines = table("order_lines");
   ClassInfo* line = javaClass("OrderLine", lines, "orders.lines");
   attribute(line, column(lines, "order_id", sqlBigint, false), "orderId", true);
   attribute(line, column(lines, "line_no", sqlSmallint, false), "lineNo", true);
   attribute(line, column(lines, "quantity", sqlInteger, false), "quantity");
   attribute(line, column(lines, "added_at", sqlTimestamp), "addedAt")->setUpdateMethod(attrInfo::currentOnBoth);
+  // A call on the object: the key in, the quantity in and out, a note out.
+  auto* check = new StoredProcedureInfo("check_line");
+  auto* orderId = new SqlParamInfo("p_order_id", columnType(sqlBigint, dbODBC, false), 19, 0, "N", "", dirInput);
+  auto* quantity = new SqlParamInfo("p_quantity", columnType(sqlInteger, dbODBC, false), 10, 0, "N", "", dirInputOutput);
+  auto* note = new SqlParamInfo("p_note", columnType(sqlVarchar, dbODBC, false), 80, 0, "Y", "", dirOutput);
+  for (SqlParamInfo* param : {orderId, quantity, note}) check->addParameter(param);
+  line->getDbInfo()->addSP(check);
+  auto* call = new StoredProcedureCall("checkLine", line, check, true);
+  call->addParameter(new OOParamInfo("orderId", orderId, call, "", dirInput, styleAttribute));
+  call->addParameter(new OOParamInfo("quantity", quantity, call, "", dirInputOutput, styleAttribute));
+  call->addParameter(new OOParamInfo("note", note, call, "String", dirOutput, styleArgument));
+  line->addSPCPO(call);
 
   // Read-only, with a key: retrieve only.
   tableInfo* customers = table("customers");
@@ -78,9 +93,11 @@ TEST_F(JavaTemplatesTest, ProductsWorkOnTheSqliteSample) {
   product->setUrl(("jdbc:sqlite:" + (world.dir() / "orders.sqlite").string()).c_str());
   generate(product);
 
-  CommandResult compiled = javac(checkProgram());
+  CommandResult compiled = javac(checkProgram() + " " + checkProgram("OrdersQueryCheck"));
   ASSERT_EQ(compiled.status, 0) << compiled.output;
   CommandResult run = java(env("KIV_SQLITE_JDBC_JAR"), "OrdersCheck", "");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("all checks passed"), std::string::npos) << run.output;
+  CommandResult query = java(env("KIV_SQLITE_JDBC_JAR"), "OrdersQueryCheck", "");
+  EXPECT_EQ(query.status, 0) << query.output;
 }

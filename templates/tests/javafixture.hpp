@@ -6,6 +6,7 @@
 #define TEMPLATES_TESTS_JAVAFIXTURE_HPP
 
 #include "core/codegen/codegenerator.hpp"
+#include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
@@ -18,6 +19,7 @@
 #include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,8 @@ protected:
     ::setenv("KIVLANG", "JAVA", 1);
     ::setenv("ZORASNIP", (env("KIV_STAGE_DIR") + "/share/kiv/java").c_str(), 1);
     ModelSession::install(&session_);
+    // Classes get their default methods from these templates, as in a session.
+    installDefaultMethods();
     clearModel();
     dir_ = std::filesystem::temp_directory_path() /
            ("kiv-java-" + std::to_string(::getpid()) + "-" +
@@ -78,8 +82,9 @@ protected:
   }
   void TearDown() override {
     clearModel();
+    ClassInfo::setDefaultMethodBuilder(nullptr);
     ModelSession::install(nullptr);
-    if (!HasFailure()) std::filesystem::remove_all(dir_);
+    if (!HasFailure() && !std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
   }
   static void clearModel() {
     GlobClass::instance()->reset();
@@ -112,7 +117,8 @@ protected:
   }
 
   // The products table of the sample and its class Product, keyed by
-  // productId, with the query cheaperThan(maxPrice).
+  // productId, with the query cheaperThan(maxPrice), the user method
+  // raisePrice(amount) and the user query readStock().
   ClassInfo* productClass(dbType kind) {
     tableInfo* t = table("products", kind);
     ClassInfo* cls = javaClass("Product", t);
@@ -136,6 +142,27 @@ protected:
     auto* query = new PreDefinedQuery("cheaperThan", statement, cls);
     query->addParameter(new OOParamInfo("maxPrice", marker, query, "BigDecimal", dirInput, styleArgument));
     cls->addPDQ(query);
+
+    auto* raise = new SqlStatementInfo("raisePrice", "UPDATE products SET unit_price = unit_price + ?",
+                                       "WHERE product_id = ?");
+    auto* amount = new SqlParamInfo("amount", columnType(sqlDecimal, kind, false), 9, 2, "N");
+    auto* key = new SqlParamInfo("id", columnType(sqlInteger, kind, false), 10, 0, "N");
+    raise->addParameter(amount);
+    raise->addParameter(key);
+    auto* raisePrice = new UserDefinedMethod("raisePrice", raise, cls);
+    raisePrice->addParameter(new OOParamInfo("amount", amount, raisePrice, "BigDecimal", dirInput, styleArgument));
+    raisePrice->addParameter(new OOParamInfo("productId", key, raisePrice, "", dirInput, styleAttribute));
+    cls->addUDM(raisePrice);
+
+    auto* read = new SqlStatementInfo("readStock", "SELECT stock FROM products", "WHERE product_id = ?");
+    auto* readKey = new SqlParamInfo("id", columnType(sqlInteger, kind, false), 10, 0, "N");
+    auto* stock = new SqlParamInfo("stock", columnType(sqlSmallint, kind, false), 5, 0, "N", "", dirResultColumn);
+    read->addParameter(readKey);
+    read->addParameter(stock);
+    auto* readStock = new UserDefinedMethod("readStock", read, cls);
+    readStock->addParameter(new OOParamInfo("productId", readKey, readStock, "", dirInput, styleAttribute));
+    readStock->addParameter(new OOParamInfo("stock", stock, readStock, "", dirResultColumn, styleAttribute));
+    cls->addUDM(readStock);
     return cls;
   }
 

@@ -4,6 +4,8 @@
 // time on insert or update.
 #include "javafixture.hpp"
 
+#include <algorithm>
+
 namespace {
 
 struct Shape {
@@ -24,6 +26,7 @@ struct Case {
 };
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.shape.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.shape.name; }
 
 class SqlStatementsTest : public JavaTemplatesTest, public ::testing::WithParamInterface<Case> {
 protected:
@@ -49,6 +52,25 @@ TEST_P(SqlStatementsTest, StatementsLineUpWithTheAttributes) {
     generator->generateSQL(&sql, expected.entry);
     EXPECT_EQ(sql.str(), expected.sql) << expected.entry;
   }
+}
+
+// The system builds each default method's parameters from the attributes
+// and its statement from these snippets: every input parameter needs its
+// marker, and the method's statement is the snippet's text.
+TEST_P(SqlStatementsTest, DefaultMethodsHaveAMarkerPerInput) {
+  ClassInfo* cls = classOf(GetParam().shape);
+  int methods = 0;
+  for (const char* name : {"add", "retrieve", "updateAll", "delete"}) {
+    UserDefinedMethod* method = cls->getUDM(name);
+    if (!method) continue;
+    ++methods;
+    std::string sql = method->getStatement().str();
+    long markers = std::count(sql.begin(), sql.end(), '?');
+    long inputs = std::count_if(method->getParameters().begin(), method->getParameters().end(),
+                                [](const OOParamInfo* p) { return p->getDirection() == dirInput; });
+    EXPECT_EQ(markers, inputs) << name << ": " << sql;
+  }
+  EXPECT_EQ(methods, GetParam().shape.allKeys ? 3 : 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(

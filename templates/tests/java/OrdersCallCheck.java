@@ -3,7 +3,7 @@
 // discount. Arguments: user password.
 import java.math.BigDecimal;
 import orders.ProductDatastore;
-import orders.ProductFromOrderSummaryMap;
+import orders.ProductManager.ProductFromOrderSummaryMap;
 import orders.ProductManager;
 
 public class OrdersCallCheck {

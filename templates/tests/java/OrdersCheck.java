@@ -1,6 +1,6 @@
 // Uses the classes generated for the products table of the "orders" sample
-// against a real database: add, retrieve, update, lookup by data
-// identifier, delete, and a missing driver.
+// against a real database: add, retrieve, update, user methods, lookup by
+// data identifier, delete, and a missing driver.
 // Arguments: [user password]; the driver and URL are the mapping's.
 // Exits with status 1 and a message at the first failed check.
 import java.math.BigDecimal;
@@ -56,6 +56,14 @@ public class OrdersCheck {
       again.setProductId(90);
       check(again.retrieve() && again.getName().equals("Renamed item") && again.getRating() == 4.0
             && again.getWeightKg() == null, "updateAll wrote the changes");
+
+      check(again.raisePrice(new BigDecimal("1.00")) == 1, "a user method binds an argument and an attribute");
+      check(again.retrieve() && again.getUnitPrice().compareTo(new BigDecimal("3.50")) == 0,
+            "the user method changed the row");
+      Product stock = new Product(datastore);
+      stock.setProductId(90);
+      check(stock.readStock() && stock.getStock() == 7 && stock.getName() == null,
+            "a user query fills the attribute of its result column");
 
       ProductDataIdManager ids = new ProductDataIdManager(datastore);
       check(ids.selectAllIds().contains(new ProductDataId(90)), "the data identifiers include the new row");
