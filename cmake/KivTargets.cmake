@@ -55,6 +55,10 @@ function(kiv_add_gtest name)
     set(ARG_TIMEOUT 120)
   endif()
   set(env "KIV_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KIV_STAGE_DIR=${KIV_STAGE_DIR}" ${ARG_ENV})
+  if(KIV_SANITIZE)
+    list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testing/lsan.supp"
+                    "UBSAN_OPTIONS=print_stacktrace=1")
+  endif()
   # gtest_discover_tests writes each property value into a generated script;
   # list separators must be escaped or every item after the first becomes a
   # property name of its own. The value passes through three layers of
