@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it, and runs every test: all CTest
-# labels against a private PostgreSQL server. Exits non-zero when any test
-# fails.
+# labels against a private PostgreSQL server, then the unit tests once more
+# in a second tree built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Exits non-zero when any test fails.
 #
-#   KIV_BUILD_DIR     build tree (default: build)
+#   KIV_BUILD_DIR     build tree (default: build; the sanitizer tree is
+#                     the same path with "-asan" appended)
+#   KIV_SANITIZE_RUN  0 leaves out the sanitizer tree (default: 1)
+#   KIV_TIME_BUDGET   minutes the whole run may take (default: 30, the CI
+#                     limit); the sanitizer tree, which costs about as much
+#                     as the first, is left out when the first part has
+#                     already used more than 40% of it
 #   KIV_JOBS          parallel build and test jobs (default: all cores)
 set -euo pipefail
 
+started=$SECONDS
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 build=${KIV_BUILD_DIR:-$root/build}
@@ -31,8 +39,23 @@ echo "== tests: all labels, with a private PostgreSQL server"
 pg_lines=$(testing/pg-server.sh start)
 eval "$pg_lines"
 trap 'testing/pg-server.sh stop' EXIT
+trap 'exit 130' INT TERM
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 
-if [ "$status" -eq 0 ]; then echo "== all tests passed"; else echo "== tests FAILED"; fi
+used=$((SECONDS - started))
+budget=$((${KIV_TIME_BUDGET:-30} * 60))
+if [ "${KIV_SANITIZE_RUN:-1}" = 0 ]; then
+  echo "== sanitizer tree left out (KIV_SANITIZE_RUN=0)"
+elif [ $((used * 10)) -gt $((budget * 4)) ]; then
+  echo "== sanitizer tree left out: the first part took ${used}s of a ${budget}s budget"
+else
+  echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (first part: ${used}s)"
+  asan="$build-asan"
+  configure_and_build "$asan" -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON
+  ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L unit || status=$?
+fi
+
+took="in $((SECONDS - started))s"
+if [ "$status" -eq 0 ]; then echo "== all tests passed $took"; else echo "== tests FAILED $took"; fi
 exit "$status"

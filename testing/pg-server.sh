@@ -149,6 +149,7 @@ case "${1:-}" in
     lines=$(start)
     eval "$lines"
     trap 'stop_dir "$KIV_PG_DIR"' EXIT
+    trap 'exit 130' INT TERM
     status=0
     "$@" || status=$?
     exit "$status"
