@@ -204,11 +204,11 @@ final class $class->name$DataIdMap {
     int c = 0;
 */
   repeat (class->attr | condition (attr->isDataId == "true")) {
-    /*    */ javaType(&class, attr->type) /* $attr->name$;
-    */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", attr->name) endl
+    /*    */ javaType(&class, attr->type) /* id$attr->Name$;
+    */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", "id" + attr->Name) endl
   }
 /*    return new $class->name$DataId(*/
-  repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) { attr->name }
+  repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) {/*id$attr->Name$*/}
 /*);
   }
 }

@@ -81,7 +81,7 @@ import java.sql.Types;
   void readRow(ResultSet rs) throws SQLException {
     int c = 0;
 */
-  repeat (class->attr) { /*    */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", attr->name) endl }
+  repeat (class->attr) { /*    */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", "this." + attr->name) endl }
 /*  }
 */
   if (class->isVO == "false") { defaultMethods(&class) }
@@ -118,7 +118,7 @@ defaultMethods(class) {
       int p = 0;
 */
     repeat (class->attr | condition (attr->currentInsert != "true")) {
-      /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", attr->name) endl
+      /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", "this." + attr->name) endl
     }
 /*      return st.executeUpdate();
     }
@@ -135,7 +135,7 @@ defaultMethods(class) {
       int p = 0;
 */
     repeat (class->attr | condition (attr->isDataId == "true")) {
-      /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", attr->name) endl
+      /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", "this." + attr->name) endl
     }
 /*      try (ResultSet rs = st.executeQuery()) {
         if (!rs.next()) {
@@ -144,7 +144,7 @@ defaultMethods(class) {
         int c = 0;
 */
     repeat (class->attr | condition (attr->isDataId != "true" || class->allDataIds == "true")) {
-      /*        */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", attr->name) endl
+      /*        */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", "this." + attr->name) endl
     }
 /*        return true;
       }
@@ -163,10 +163,10 @@ defaultMethods(class) {
       int p = 0;
 */
         repeat (class->attr | condition (attr->isDataId != "true" && attr->currentUpdate != "true")) {
-          /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", attr->name) endl
+          /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", "this." + attr->name) endl
         }
         repeat (class->attr | condition (attr->isDataId == "true")) {
-          /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", attr->name) endl
+          /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", "this." + attr->name) endl
         }
 /*      return st.executeUpdate();
     }
@@ -183,7 +183,7 @@ defaultMethods(class) {
       int p = 0;
 */
       repeat (class->attr | condition (attr->isDataId == "true")) {
-        /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", attr->name) endl
+        /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", "this." + attr->name) endl
       }
 /*      return st.executeUpdate();
     }
@@ -220,13 +220,13 @@ userMethodCode(class, m) {
         /*      st.registerOutParameter(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*);
 */    }
       if (arg->isInput == "true") {
-        /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "at" + arg->Name, arg->name) endl
+        /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "at" + arg->Name, argValue(&arg)) endl
       }
     }
 /*      boolean result = st.execute();
 */
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
-      /*      */ readValue(&class, arg->type, arg->JDBCAccessType, "st", "at" + arg->Name, arg->name) endl
+      /*      */ readValue(&class, arg->type, arg->JDBCAccessType, "st", "at" + arg->Name, "this." + arg->name) endl
     }
 /*      return result;
     }
@@ -237,7 +237,7 @@ userMethodCode(class, m) {
       int p = 0;
 */
     repeat (m->arg | condition (arg->isInput == "true")) {
-      /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "++p", arg->name) endl
+      /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "++p", argValue(&arg)) endl
     }
     if (m->isQuery == "true") {
 /*      try (ResultSet rs = st.executeQuery()) {
@@ -248,7 +248,7 @@ userMethodCode(class, m) {
 */
       repeat (m->arg | condition (arg->isResultCol == "true")) {
         if (arg->isAttribute == "true") {
-          /*        */ readValue(&class, arg->type, arg->JDBCAccessType, "rs", "++c", arg->name) endl
+          /*        */ readValue(&class, arg->type, arg->JDBCAccessType, "rs", "++c", "this." + arg->name) endl
         } else {/*        ++c;
 */      }
       }
@@ -264,6 +264,10 @@ userMethodCode(class, m) {
 */
   }
 }
+
+-- The Java expression of an argument's value: the attribute of this object,
+-- or the method's parameter.
+argValue(a) { if (a->isAttribute == "true") {/*this.*/} a->name }
 
 -- The holder of a value that moves as a stream: binary, ASCII or Unicode
 -- text, by the attribute's stream kind. The value is kept in memory.

@@ -77,7 +77,13 @@ TEST_F(JavaTemplatesTest, EveryShapeOfClassGeneratesAndCompiles) {
     }
   }
 
-  for (ClassInfo* cls : {line, customer, total, byCountry, every}) {
+  // Attributes named like the locals of generated methods.
+  tableInfo* terse = table("terse");
+  ClassInfo* shortNames = javaClass("Terse", terse, "orders.terse");
+  for (const char* name : {"c", "p", "st", "rs"})
+    attribute(shortNames, column(terse, name, sqlVarchar), name, std::string(name) == "c");
+
+  for (ClassInfo* cls : {line, customer, total, byCountry, every, shortNames}) {
     for (const auto& file : generate(cls)) EXPECT_TRUE(std::filesystem::exists(file)) << file;
   }
   EXPECT_TRUE(std::filesystem::exists(dir_ / "src/orders/query/CustomerByCountryManagerForm.java"));
