@@ -74,12 +74,12 @@ public class OrdersCheck {
       check(ids.retrieve(new ProductDataId(90)) == null, "no object for a missing identifier");
     }
 
-    try (ProductDatastore missing = new ProductDatastore("com.example.MissingDriver", ProductDatastore.URL)) {
+    try (ProductDatastore missing = new ProductDatastore("sun.jdbc.odbc.JdbcOdbcDriver", ProductDatastore.URL)) {
       missing.connect();
       check(false, "a missing driver class fails");
     } catch (SQLException e) {
-      check(e.getMessage().contains("com.example.MissingDriver") && "08001".equals(e.getSQLState()),
-            "a missing driver class is named, with SQL state 08001");
+      check(e.getMessage().contains("sun.jdbc.odbc.JdbcOdbcDriver") && "08001".equals(e.getSQLState()),
+            "a driver class that is not there, such as the old JDBC-ODBC bridge, is named, with SQL state 08001");
     }
     System.out.println("all checks passed");
   }
