@@ -382,7 +382,7 @@ public class $class->name$Form extends JPanel {
 */}
 /*  }
 
-  public void show($class->name$ object) {
+  public void display($class->name$ object) {
 */
   repeat (class->attr) {/*    $attr->name$Field.setText(text(object.get$attr->Name$()));
 */}
@@ -414,7 +414,7 @@ public class $class->name$AccessApp {
       frame.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
       $class->name$Form form = new $class->name$Form();
       if (!rows.isEmpty()) {
-        form.show(rows.get(0));
+        form.display(rows.get(0));
       }
       frame.add(form, BorderLayout.NORTH);
       frame.add(new $class->name$ResultForm(rows), BorderLayout.CENTER);
@@ -438,10 +438,10 @@ public class $class->name$ResultForm extends JPanel {
   public $class->name$ResultForm(List<$class->name$> rows) {
     super(new BorderLayout());
     add(new JScrollPane(new JTable(model)), BorderLayout.CENTER);
-    show(rows);
+    display(rows);
   }
 
-  public void show(List<$class->name$> rows) {
+  public void display(List<$class->name$> rows) {
     model.setRowCount(0);
     for ($class->name$ row : rows) {
       model.addRow(new Object[] {*/
@@ -500,7 +500,7 @@ public class $class->name$DataIdForm extends JPanel {
     add(callResult);
   }
 
-  public void show($class->name$DataId id) {
+  public void display($class->name$DataId id) {
 */
   repeat (class->attr | condition (attr->isDataId == "true")) {/*    $attr->name$Field.setText(text(id.get$attr->Name$()));
 */}
@@ -509,7 +509,7 @@ public class $class->name$DataIdForm extends JPanel {
   repeat (class->mSpcMethod) {
 /*
   // Shows the outputs of the call $mSpcMethod->name$.
-  public void show$mSpcMethod->name$($class->name$Manager.$class->name$From$mSpcMethod->name$Map result) {
+  public void display$mSpcMethod->name$($class->name$Manager.$class->name$From$mSpcMethod->name$Map result) {
     callResult.setText($class->name$DataIdForm$mSpcMethod->name$Map.describe(result));
   }
 */}
