@@ -1,0 +1,77 @@
+// kivcommandline.cpp - loading and generating for zoracmd.
+#include "tools/cmdline/kivcommandline.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/services/codamodel.hpp"
+#include "trellis/itrace.hpp"
+
+#include <iostream>
+#include <map>
+
+namespace {
+
+enum : unsigned long {
+  msgGenerating = 513,
+  msgReplace = 514,
+  msgClassNotFound = 527
+};
+
+}  // namespace
+
+void KIVCommandLine::loadKivFile() {
+  ITraceScope scope("KIVCommandLine::loadKivFile()", __LINE__);
+  codaModel::instance()->kivLoad(parser_.getKivFile(), false);
+}
+
+void KIVCommandLine::generateAll() {
+  ITraceScope scope("KIVCommandLine::generateAll()", __LINE__);
+  const GlobClass::Dictionary& classes = GlobClass::instance()->getClsDict();
+  if (!parser_.getLocation().isEmpty()) codaEnv::setCWD(parser_.getLocation());
+  for (auto cursor = classes.begin(); cursor != classes.end(); ++cursor)
+    if (!generate(cursor->second)) break;
+}
+
+void KIVCommandLine::generate(const ISequence<IString>& classNames) {
+  ITraceScope scope("KIVCommandLine::generate(const ISequence<IString>&)", __LINE__);
+  // A copy keyed by the exact name: the dictionary's own lookup would also
+  // match names of generated classes and ignore case.
+  std::map<IString, ClassInfo*> classes(GlobClass::instance()->getClsDict().begin(),
+                                        GlobClass::instance()->getClsDict().end());
+  if (!parser_.getLocation().isEmpty()) codaEnv::setCWD(parser_.getLocation());
+  for (IPosition i = 1; i <= classNames.numberOfElements(); ++i) {
+    const IString& name = classNames.elementAtPosition(i);
+    auto found = classes.find(name);
+    if (found != classes.end()) {
+      if (!generate(found->second)) break;
+    } else {
+      // Shown even when quiet: the user asked for this class by name.
+      std::cout << KivMessages::instance()->loadString(msgClassNotFound, name, parser_.getKivFile()) << std::endl;
+    }
+  }
+}
+
+IBoolean KIVCommandLine::generate(ClassInfo* cls) {
+  ITraceScope scope("KIVCommandLine::generate(ClassInfo*)", __LINE__);
+  codaModel* model = codaModel::instance();
+  char answer = 'y';
+  if (!parser_.isQuiet())
+    std::cout << "  " << KivMessages::instance()->loadString(msgGenerating, cls->getName()) << std::endl;
+
+  if (parser_.confirmOverWrite()) {
+    ISequence<IString> existing(100);
+    if (model->filesExist(existing, cls)) {
+      // Asked even when quiet: replacing files is never done silently.
+      std::cout << KivMessages::instance()->loadString(msgReplace, cls->getName()) << ' ' << std::flush;
+      // One character per prompt; at the end of input the answer stays yes,
+      // so a run fed from nowhere behaves like /F.
+      std::cin >> answer;
+    }
+  }
+
+  if (answer == 'q' || answer == 'Q') return false;
+  if (answer == 'y' || answer == 'Y') model->generate(cls, false);
+  return true;
+}

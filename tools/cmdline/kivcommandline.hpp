@@ -1,0 +1,34 @@
+// kivcommandline.hpp - what zoracmd does once its command line is parsed.
+//
+// KIVCommandLine loads the mapping file and generates its classes through
+// the session root, always in the foreground: the program has one thread
+// and nothing to keep responsive. Before overwriting the outputs of a class
+// it asks on standard input, unless the command line said not to.
+#ifndef TOOLS_CMDLINE_KIVCOMMANDLINE_HPP
+#define TOOLS_CMDLINE_KIVCOMMANDLINE_HPP
+
+#include "tools/cmdline/commandlineparser.hpp"
+
+class ClassInfo;
+
+class KIVCommandLine {
+public:
+  explicit KIVCommandLine(const CommandLineParser& parser) : parser_(parser) {}
+
+  // Reads the mapping file, relative to the directory the program started
+  // in; a failure throws.
+  void loadKivFile();
+  // Every class of the mapping, in the dictionary's order.
+  void generateAll();
+  // The named classes in the order given; a name the mapping lacks is
+  // reported and passed over.
+  void generate(const ISequence<IString>& classNames);
+  // One class, after asking when its outputs exist. False when the answer
+  // was to quit: the caller generates nothing more.
+  IBoolean generate(ClassInfo* cls);
+
+private:
+  const CommandLineParser& parser_;
+};
+
+#endif
