@@ -1,0 +1,388 @@
+// End-to-end tests of zoracmd: the staged program runs as a separate
+// process in a scratch directory, on mapping files that the core model and
+// the mapping-file library wrote, with the code generator's fixture
+// templates. A test sees what a user sees: standard output, standard error
+// and the exit status, and the files left behind.
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/services/codamodel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+std::string msg(unsigned long id, const IString& a1 = IString(), const IString& a2 = IString(),
+                const IString& a3 = IString()) {
+  return KivMessages::instance()->loadString(id, a1, a2, a3).str();
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class ZoracmdTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    program_ = std::string(std::getenv("KIV_STAGE_DIR")) + "/bin/zoracmd";
+    // The program inherits these: the C++ variant, with the fixture
+    // templates. The model here needs them too, to build default methods.
+    ::setenv("KIVLANG", "CPP", 1);
+    ::setenv("KIVSNIP", std::getenv("KIV_TEMPLATES"), 1);
+    work_ = fs::temp_directory_path() /
+            ("kiv-zoracmd-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+  }
+  void TearDown() override { fs::remove_all(work_); }
+
+  // Writes a mapping of C++ classes, each over a table of its own with a
+  // data identifier ID and a column NAME, through the model root, as a
+  // session would save it. The model is empty again afterwards.
+  void saveMapping(const std::string& file, const Strings& classes, bool genToCWD = true,
+                   const std::string& genDirectory = ".") {
+    codaModel* model = codaModel::instance();
+    model->reset();
+    for (const std::string& name : classes) {
+      IString tableName = IString(name).upperCase();
+      auto* table = new tableInfo(QualName(tableName, "OWNER", "STORES", dbSkarn, "", "", "", false), "", false);
+      ColumnSetDictionary::instance()->createTable(table);
+      auto* id = new colInfo("ID", columnType(2, dbSkarn), "N", 4, 0, "", 0);
+      auto* text = new colInfo("NAME", columnType(10, dbSkarn), "Y", 20, 0, "", 0);
+      table->addColumn(id);
+      table->addColumn(text);
+      ClassInfo* cls = GlobClass::instance()->createClass(name.c_str(), table, langCpp, apiESQL);
+      cls->setNotificationEnabled(false);
+      auto* key = new attrInfo("id", cls, id);
+      cls->addAttribute(key);
+      key->setIsDataId(true);
+      cls->addAttribute(new attrInfo("name", cls, text));
+    }
+    model->setGenToCWD(genToCWD);
+    model->setGenDirectory(genDirectory.c_str());
+    model->kivSave((work_ / file).c_str(), false);
+    model->reset();
+  }
+
+  // Runs the program in the scratch directory with the given standard
+  // input (its end follows the text) and extra environment.
+  Outcome run(const Strings& args, const std::string& input = "", const std::string& argv0 = "",
+          const Strings& env = {}) const {
+    fs::path in = work_ / ".stdin", out = work_ / ".stdout", err = work_ / ".stderr";
+    writeFile(in, input);
+    std::vector<std::string> all{argv0.empty() ? program_ : argv0};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(work_.c_str()) != 0) ::_exit(126);
+      ::dup2(::open(in.c_str(), O_RDONLY), 0);
+      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+      ::execv(program_.c_str(), argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Outcome result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readFile(out);
+    result.err = readFile(err);
+    fs::remove(in);
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+  }
+
+  // The classes whose progress line a run printed, in order.
+  static Strings progress(const Outcome& r, const Strings& candidates) {
+    Strings seen;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+      for (const std::string& name : candidates)
+        if (line == "  " + msg(513, name.c_str())) seen.push_back(name);
+    return seen;
+  }
+  // The classes whose header file now exists in dir and is not the
+  // placeholder "old".
+  Strings generated(const Strings& candidates, const fs::path& dir = {}) const {
+    Strings found;
+    for (const std::string& name : candidates) {
+      fs::path header = (dir.empty() ? work_ : dir) / (name + ".hpp");
+      if (fs::is_regular_file(header) && readFile(header) != "old") found.push_back(name);
+    }
+    return found;
+  }
+
+  std::string banner(const char* language) const { return msg(536, language) + "\n" + msg(537) + "\n" + msg(538); }
+
+  std::string program_;
+  fs::path work_;
+};
+
+const Strings kABG{"Alpha", "Beta", "Gamma"};
+
+TEST_F(ZoracmdTest, UsageIsThrownWithTheBannerUnlessQuietCameFirst) {
+  saveMapping("m.kiv", kABG);
+  std::string usage = msg(528) + "\n\n" + msg(529, "/", "h", program_.c_str()) + "\n" + msg(530, "/", "h") + "\n";
+  for (unsigned long id : {531, 532, 533, 534}) usage += msg(id, "/") + "\n";
+  usage += msg(535, "/") + "\n";
+
+  struct Case {
+    Strings args;
+    bool banner;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"/Q"}, false},             // only options: no mapping file
+      {{"-F", "-Dout", "-MAlpha"}, true},
+      {{"/Q", "/X"}, false},
+      {{"/X", "/Q"}, true},        // parsing stops at /X
+      {{"-h"}, true},
+      {{"/?", "m.kiv"}, true},
+      {{"m.kiv", "/"}, true},      // a lone mark
+      {{"m.kiv", "-"}, true},
+      {{"-quiet", "m.kiv", "/Help"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, (c.banner ? banner("C++") + "\n\n" : "") + usage);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(generated(kABG).empty());
+  }
+}
+
+TEST_F(ZoracmdTest, BannerNamesTheLanguageByTheProgramNameAsTyped) {
+  saveMapping("empty.kiv", {});
+  struct Case {
+    const char* argv0;
+    const char* language;
+  };
+  const Case cases[] = {{"zoracmd", "JAVA"}, {"ZorGen", "JAVA"}, {"kivcmd", "C++"}, {"zo", "C++"}, {"", "C++"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv0);
+    // An empty name here means the full path of the program.
+    Outcome r = run({"empty.kiv"}, "", c.argv0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner(c.language) + "\n\n");
+  }
+}
+
+TEST_F(ZoracmdTest, GeneratesEveryClassInNameOrder) {
+  saveMapping("m.kiv", {"Gamma", "Alpha", "Beta"});
+  Outcome r = run({"m.kiv"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(progress(r, kABG), kABG);
+  EXPECT_EQ(generated(kABG), kABG);
+  for (const char* suffix : {".icc", ".sqx"}) EXPECT_TRUE(fs::exists(work_ / ("Beta" + std::string(suffix))));
+  EXPECT_EQ(r.out, banner("C++") + "\n\n  " + msg(513, "Alpha") + "\n  " + msg(513, "Beta") + "\n  " +
+                       msg(513, "Gamma") + "\n");
+}
+
+TEST_F(ZoracmdTest, OptionsTakeEitherMarkAndEitherCase) {
+  saveMapping("m.kiv", {"Alpha"});
+  fs::create_directories(work_ / "out");
+  const Strings cases[] = {
+      {"-q", "/Dout", "m.kiv"},
+      {"/Q", "-dout", "m"},
+      {"/Quiet", "/Dnowhere", "-Dout", "m.kiv"},  // the last location counts
+  };
+  for (const Strings& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    fs::remove_all(work_ / "out");
+    fs::create_directories(work_ / "out");
+    Outcome r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(generated({"Alpha"}, work_ / "out"), Strings{"Alpha"});
+    EXPECT_TRUE(generated({"Alpha"}).empty());
+  }
+
+  // A mapping that names its own output directory keeps it; the location
+  // only changes the current directory.
+  fs::create_directories(work_ / "gen");
+  saveMapping("fixed.kiv", {"Beta"}, false, (work_ / "gen").string());
+  Outcome r = run({"/Q", "/Dout", "fixed.kiv"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(generated({"Beta"}, work_ / "gen"), Strings{"Beta"});
+  EXPECT_TRUE(generated({"Beta"}, work_ / "out").empty());
+}
+
+TEST_F(ZoracmdTest, TheLastMappingFileNameCountsAndKivIsAddedOnlyWhenNeeded) {
+  saveMapping("a.kiv", {"Alpha"});
+  saveMapping("b.kiv", {"Beta"});
+  Outcome r = run({"-q", "a.kiv", "b.kiv"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(generated(kABG), Strings{"Beta"});
+
+  fs::remove(work_ / "Beta.hpp");
+  saveMapping("model.kiv", {"Alpha"});
+  r = run({"-q", "model"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(generated(kABG), Strings{"Alpha"});
+
+  fs::remove(work_ / "Alpha.hpp");
+  saveMapping("model", {"Gamma"});
+  r = run({"-q", "model"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(generated(kABG), Strings{"Gamma"});
+}
+
+TEST_F(ZoracmdTest, NamedClassesAreGeneratedInTheOrderGiven) {
+  saveMapping("model.kiv", kABG);
+  Outcome r = run({"/MBeta", "/F", "-mAlpha", "model", "/MBeta"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(progress(r, kABG), (Strings{"Beta", "Alpha", "Beta"}));
+  EXPECT_EQ(generated(kABG), (Strings{"Alpha", "Beta"}));
+
+  // Names match exactly; a missing one is reported, also when quiet, with
+  // the mapping file's completed name, and the run goes on.
+  fs::remove(work_ / "Alpha.hpp");
+  fs::remove(work_ / "Beta.hpp");
+  r = run({"/Q", "/MZed", "/Malpha", "/MGamma", "model"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, msg(527, "Zed", "model.kiv") + "\n" + msg(527, "alpha", "model.kiv") + "\n");
+  EXPECT_EQ(generated(kABG), Strings{"Gamma"});
+}
+
+TEST_F(ZoracmdTest, ExistingOutputsAreReplacedOnlyAfterAYes) {
+  saveMapping("m.kiv", kABG);
+  struct Case {
+    Strings args;
+    std::string input;
+    Strings prompted;
+    Strings regenerated;
+  };
+  const Case cases[] = {
+      {{}, "", kABG, kABG},                               // end of input is yes
+      {{}, "q\n", {"Alpha"}, {}},                         // quit stops the run
+      {{}, "n\nY\nQ\n", kABG, {"Beta"}},
+      {{}, "yes\n", kABG, {"Alpha"}},                     // then "e" and "s": skipped
+      {{"/Q"}, "  x y", kABG, {"Beta", "Gamma"}},         // asked also when quiet
+      {{"/MGamma", "/MAlpha"}, "y q", {"Gamma", "Alpha"}, {"Gamma"}},
+      {{"-f"}, "q\n", {}, kABG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args) + " " + c.input);
+    for (const std::string& name : kABG) writeFile(work_ / (name + ".hpp"), "old");
+    Strings args = c.args;
+    args.push_back("m.kiv");
+    Outcome r = run(args, c.input);
+    EXPECT_EQ(r.status, 0);
+    Strings prompted;
+    for (const std::string& name : kABG) {
+      std::size_t n = occurrences(r.out, msg(514, name.c_str()) + " ");
+      EXPECT_LE(n, 1u);
+      if (n) prompted.push_back(name);
+    }
+    Strings expectedPrompts = c.prompted;
+    std::sort(expectedPrompts.begin(), expectedPrompts.end());
+    EXPECT_EQ(prompted, expectedPrompts);
+    Strings regenerated = c.regenerated;
+    std::sort(regenerated.begin(), regenerated.end());
+    EXPECT_EQ(generated(kABG), regenerated);
+    if (c.args == Strings{"/Q"}) {
+      EXPECT_TRUE(progress(r, kABG).empty());
+    }
+  }
+}
+
+TEST_F(ZoracmdTest, FailuresPrintTheirTextAndStopWith255) {
+  saveMapping("m.kiv", kABG);
+  writeFile(work_ / "broken.kiv", "KIV103 GA 1.1\nSE 5: 1 1 .\nWHAT 3: 1 2\n");
+  struct Case {
+    const char* what;
+    Strings args;
+    std::string text;
+    Strings started;  // progress lines printed
+    Strings made;     // classes generated
+    bool betaBlocked = false;
+  };
+  const Case cases[] = {
+      {"missing file", {"nothing.kiv"}, msg(313), {}, {}},
+      {"unknown record", {"broken.kiv"}, msg(407), {}, {}},
+      {"location that is no directory", {"/Dnowhere", "m.kiv"}, msg(606, "nowhere"), {}, {}},
+      {"unwritable output folder", {"/D/proc", "m.kiv"}, msg(901, "Alpha.hpp"), {"Alpha"}, {}},
+      {"second class fails", {"/F", "m.kiv"}, msg(901, "Beta.hpp"), {"Alpha", "Beta"}, {"Alpha"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : kABG) fs::remove_all(work_ / (name + ".hpp"));
+    if (c.betaBlocked) fs::create_directories(work_ / "Beta.hpp" / "in-the-way");
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.ends_with("\n" + c.text + "\n")) << r.out;
+    EXPECT_EQ(progress(r, kABG), c.started);
+    EXPECT_EQ(generated(kABG), c.made);
+  }
+}
+
+TEST_F(ZoracmdTest, FailuresOutsideTheClassLibraryAlsoEndWith255) {
+  writeFile(work_ / "m.kiv", "KIV103 GA 1.1\nSE 5: 1 1 .\n");
+  struct Case {
+    const char* kind;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"bad_alloc", std::bad_alloc().what()},
+      {"out_of_range", "record index past the end"},
+      {"int", msg(539)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Outcome r = run({"-q", "m.kiv"}, "", "",
+                {std::string("KIV_LIB_ZORAKV10=") + THROWINGKV_PATH, std::string("THROWINGKV=") + c.kind});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, c.text + "\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+}  // namespace
