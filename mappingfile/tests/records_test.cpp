@@ -5,6 +5,7 @@
 
 #include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
@@ -95,7 +96,8 @@ TEST_F(RecordTest, ReadsWhatItWrites) {
   cls->setDisplayName("Orders");
   cls->setClassComment("");
   cls->setGenPath("out dir");
-  cls->setDriverName("my.Driver");
+  // The driver would derive a URL of its own; the stored one wins.
+  cls->setDriverName(ClassInfo::odbcBridgeDriver);
   cls->setUrl("jdbc:my:stores");
   attrInfo* amount = attribute(cls, ord->findColumn("AMOUNT"), "amount");
   amount->setDisplayName("Amount due");
@@ -115,6 +117,7 @@ TEST_F(RecordTest, ReadsWhatItWrites) {
   ClassInfo* readClass = parsed(classText).asClass(read);
   EXPECT_FALSE(readClass->isEnabledForNotification());
   EXPECT_EQ(readClass->getUrl(), "jdbc:my:stores");
+  EXPECT_EQ(readClass->getDriverName(), ClassInfo::odbcBridgeDriver);
   EXPECT_TRUE(readClass->isGenerated());
   EXPECT_EQ(Streamer(*readClass).recordText(), classText);
   attrInfo* readAttr = parsed(attrText).asAttr(readClass, read);
@@ -218,6 +221,12 @@ TEST_F(RecordTest, MethodRecordsCheckTheirCountsAndTheirProcedure) {
   EXPECT_EQ(old->getDisplayName(), "purge");
   EXPECT_EQ(Streamer(std::string_view("2 noSuchKind noSuchKind 1 1 1 0: 0 0 0:")).asUDM(cls), nullptr);
   EXPECT_EQ(cls->getPredefinedUDMList().numberOfElements(), 0u);
+
+  // A query without parameters stays on one line.
+  auto* plain = new PreDefinedQuery("all", new SqlStatementInfo("all", "SELECT", ""), cls);
+  cls->addPDQ(plain);
+  EXPECT_EQ(Streamer(*plain).recordText().str().find('\n'), std::string::npos);
+  cls->deletePDQ(plain);
 
   struct Case {
     const char* text;
