@@ -79,7 +79,6 @@ private:
   DbInfo* db_ = nullptr;
   columnSetInfo* columnSet_ = nullptr;
   tableInfo* table_ = nullptr;
-  viewInfo* view_ = nullptr;
   ValueObjectInfo* query_ = nullptr;
   ClassInfo* class_ = nullptr;
   bool generated_ = false;
@@ -145,7 +144,6 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
   } else if (tag == "DB") {
     columnSet_ = nullptr;
     table_ = nullptr;
-    view_ = nullptr;
     query_ = nullptr;
     finishClass();
     skipping_ = false;
@@ -164,7 +162,7 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
   } else if (tag == "VIEW") {
     finishClass();
     need(db_);
-    view_ = take(fields.asView(), [](viewInfo* v) { ColumnSetDictionary::instance()->createView(v); });
+    take(fields.asView(), [](viewInfo* v) { ColumnSetDictionary::instance()->createView(v); });
   } else if (tag == "VO") {
     finishClass();
     need(db_);
