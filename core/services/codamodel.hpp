@@ -28,6 +28,9 @@ class ClassInfo;
 class DbInfo;
 class IDAOnThread;
 class KivIO;
+class attrInfo;
+class colInfo;
+class columnSetInfo;
 
 class codaModel : public IStandardNotifier, public ModelSession {
 public:
@@ -143,6 +146,27 @@ public:
   // through an ODBC module.
   void createPOs(const QualNameSeq& tables, RDBModule* module, genDataAPI api, genLanguage language,
                  const IString& classComment, bool background);
+
+  // --- table and query mapping, on the calling thread
+  // Creates the class of a column set: a class name from the table's name
+  // (message 324 when that is no identifier), unique in the session, with
+  // file and DLL names cut to fit, one attribute per supported column and
+  // the default methods. Announces mapCreateClassId.
+  ClassInfo* mapCreate(columnSetInfo* columnSet, genLanguage language, genDataAPI api,
+                       const IString& classComment);
+  // Gives a class without attributes one attribute per supported column;
+  // the class takes the column set's read-only flag either way.
+  void computeDefaultMap(ClassInfo* cls, columnSetInfo* columnSet);
+  // Creates and adds the attribute of one column: the wished name, or the
+  // column's name in lower case (message 325 when that is no identifier),
+  // made unique in the class. A primary-key column of a table becomes a
+  // data identifier. The last flag has no effect.
+  void mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo*& attribute, ClassInfo* cls,
+                    const IString& wishedName, bool unused);
+  // A query over tables as a new column set of the session, taking the
+  // columns and the parameters; the caller creates its class.
+  columnSetInfo* createVO(const IString& name, const IString& statement, const QualNameSeq& tables,
+                          const colInfoSeq& columns, SqlParamInfoPtrSeq& params);
 
   // The executor the model's actions run on. The runtime may delete it
   // when the last window closes; the model then makes a new one on next use.

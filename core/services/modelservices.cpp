@@ -1,6 +1,7 @@
 // modelservices.cpp - the installed services and the refusing defaults.
 #include "core/services/modelservices.hpp"
 
+#include "core/services/codamodel.hpp"
 #include "trellis/iexception.hpp"
 
 namespace {
@@ -32,8 +33,9 @@ bool ModelServices::getStatementInfo(RDBModule&, const IString&, MngColInfoSeq&,
 void ModelServices::startInitializeCatalog() {}
 void ModelServices::deinitializeCatalog() {}
 columnSetInfo* ModelServices::dbLoad(QualName&, RDBModule&) { missing("map tables"); }
-ClassInfo* ModelServices::mapCreate(columnSetInfo*, genLanguage, genDataAPI, const IString&) {
-  missing("map tables");
+ClassInfo* ModelServices::mapCreate(columnSetInfo* columnSet, genLanguage language, genDataAPI api,
+                                   const IString& classComment) {
+  return codaModel::instance()->mapCreate(columnSet, language, api, classComment);
 }
 
 ModelServices& ModelServices::current() { return installed ? *installed : refusing; }

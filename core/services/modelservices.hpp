@@ -4,10 +4,12 @@
 // The model's background actions only decide where their work runs and
 // what they report; the work itself lives in other parts of the core: a
 // catalog plug-in module connects and reads the catalog, the mapping turns
-// a table into a column set and a class. Those parts reach the actions through this one interface. The
-// installed services serve the whole process; until a part installs its
-// own, each operation refuses with IInvalidRequest naming what is missing,
-// and starting or dropping the plug-in registry does nothing.
+// a table into a column set and a class. Those parts reach the actions
+// through this one interface. The installed services serve the whole
+// process; until a part installs its own, each catalog operation refuses
+// with IInvalidRequest naming what is missing, and starting or dropping the
+// plug-in registry does nothing. Creating a class is the model root's own
+// work (codaModel::mapCreate) unless a test installs something else.
 #ifndef CORE_SERVICES_MODELSERVICES_HPP
 #define CORE_SERVICES_MODELSERVICES_HPP
 
@@ -25,6 +27,7 @@ class colInfo;
 class columnSetInfo;
 
 using QualNameSeq = ISequence<QualName>;
+using colInfoSeq = ISequence<colInfo*>;
 using SqlParamInfoPtrSeq = ISequence<SqlParamInfo*>;
 using MngColInfoSeq = ISequence<IMngElemPointer<colInfo>>;
 

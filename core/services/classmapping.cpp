@@ -1,0 +1,171 @@
+// classmapping.cpp - turning column sets into classes: the names a new
+// class, its files and its attributes get, the default attribute of each
+// column, and query column sets.
+//
+// Names come from the catalog, so they may be anything a database accepts.
+// A name is checked in the form it will have in generated code (after its
+// case is changed): a column called CLASS gives the attribute "class", which
+// Java refuses, and such a name is replaced by a neutral base from the
+// message catalog with a counter instead of stopping the mapping.
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/codadebug.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/services/codamodel.hpp"
+#include "trellis/itrace.hpp"
+
+namespace {
+
+// Texts that stand in for names that are no identifiers.
+enum : unsigned long { baseClassName = 324, baseAttributeName = 325 };
+
+// The longest DLL name; a class name this long or longer gets a cut one.
+constexpr std::size_t kMaxDllName = 8;
+
+// EMPLOYEE becomes Employee.
+IString className(IString name) {
+  name.lowerCase();
+  if (!name.isEmpty()) {
+    IString first = name.subString(1, 1);
+    name.overlayWith(first.upperCase().view(), 1);
+  }
+  return name;
+}
+
+// The first length characters of name followed by the counter's digits.
+IString withCounter(const IString& name, std::size_t length, unsigned long counter) {
+  return name.subString(1, std::min(length, name.length())) + IString(counter);
+}
+
+}  // namespace
+
+ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, genDataAPI api,
+                                const IString& classComment) {
+  ITraceScope scope("codaModel::mapCreate(columnSetInfo*,genLanguage,genDataAPI,const IString&)", __LINE__);
+  unsigned long counter = 1;
+  IString candidate = className(columnSet->getQualNameObject().getName());
+  std::size_t baseLength = candidate.length();
+  if (InfoCheckNameItem::isValidName(candidate, language)) {
+    ClassInfo::setChangedOriginalName(false);
+  } else {
+    ClassInfo::setChangedOriginalName(true);
+    candidate = className(KivMessages::instance()->loadString(baseClassName) + "1");
+    baseLength = candidate.length() - 1;
+  }
+  // Clashes ignore case and include the names of generated classes and
+  // files, so two classes never write the same file.
+  GlobClass* classes = GlobClass::instance();
+  while (classes->containsClass(candidate, true, IString())) {
+    ++counter;
+    candidate = withCounter(candidate, baseLength, counter);
+  }
+
+  const std::size_t digits = IString(counter).length();
+  IString dllName = candidate;
+  IString fileName = candidate;
+  if (candidate.length() >= kMaxDllName) dllName = withCounter(candidate, kMaxDllName - digits, counter);
+  const std::size_t maxFile = codaEnv::getMaxFilenameLen();
+  if (candidate.length() >= maxFile) {
+    std::size_t keep = maxFile > digits ? maxFile - digits : 0;
+    // Never split a double-byte character.
+    if (candidate.includesDBCS()) keep &= ~std::size_t(1);
+    fileName = withCounter(candidate, keep, counter);
+  }
+
+  ClassInfo* cls = classes->createClass(candidate, columnSet, language, api);
+  cls->setFilename(fileName);
+  cls->setDllName(dllName);
+  if (!classComment.isEmpty()) cls->setClassComment(classComment);
+  cls->setGenMakefile(true);
+  computeDefaultMap(cls, columnSet);
+
+  const IString key = columnSet->getQualNameObject().getFullyQualifiedName();
+  if (!ColumnSetDictionary::instance()->containsTableOrView(key))
+    codaDebug::assertFailed("pTV!=0", __LINE__, __FILE__);
+  // Read-only column sets of the call-level interfaces are still written
+  // through their class: those interfaces update by key, not by cursor.
+  if (ColumnSetDictionary::instance()->findTableOrView(key)->isReadOnly() &&
+      (api == apiCLI || api == apiODBC)) {
+    ITrace::write("forcing writable ODBC/CLI class");
+    cls->setReadOnly(false);
+  }
+  cls->addDefaultMethods();
+
+  notifyObservers(INotificationEvent(mapCreateClassId, *this, IEventData(cls)));
+  setDirty(true);
+  return cls;
+}
+
+void codaModel::computeDefaultMap(ClassInfo* cls, columnSetInfo* columnSet) {
+  ITraceScope scope("codaModel::computeDefaultMap(ClassInfo*,columnSetInfo*)", __LINE__);
+  cls->setReadOnly(columnSet->isReadOnly());
+  if (cls->getAttributes().empty()) {
+    for (colInfo* column : columnSet->getColumns()) {
+      // A column of a type the system cannot hold stays unmapped.
+      if (!column->getColumnType().isSupported()) continue;
+      attrInfo* attribute = nullptr;
+      mapColToAttr(column, columnSet, attribute, cls, IString(), false);
+    }
+  }
+  setDirty(true);
+}
+
+void codaModel::mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo*& attribute, ClassInfo* cls,
+                             const IString& wishedName, bool) {
+  ITraceScope scope("codaModel::mapColToAttr(colInfo*,columnSetInfo*,attrInfo*&,ClassInfo*,const IString&,IBoolean)",
+                    __LINE__);
+  unsigned long counter = 1;
+  IString candidate = wishedName;
+  if (candidate.isEmpty()) {
+    candidate = column->getName();
+    candidate.lowerCase();
+  }
+  std::size_t baseLength = candidate.length();
+  if (!cls->isValidName(candidate)) {
+    ClassInfo::setChangedOriginalName(true);
+    candidate = KivMessages::instance()->loadString(baseAttributeName) + "1";
+    baseLength = candidate.length() - 1;
+  }
+  while (cls->findAttribute(candidate, true) != nullptr) {
+    ++counter;
+    candidate = withCounter(candidate, baseLength, counter);
+  }
+
+  auto* created = new attrInfo(candidate, cls, column);
+  // Only a table has a primary key; a view's or a query's columns never
+  // identify a row by themselves.
+  if (columnSet->isTableInfo() && columnSet->asTableInfo()->isColumnInPrimaryKey(column->getName()))
+    created->setIsDataId(true);
+  cls->addAttribute(created);
+  attribute = created;
+  setDirty(true);
+}
+
+columnSetInfo* codaModel::createVO(const IString& name, const IString& statement, const QualNameSeq& tables,
+                                   const colInfoSeq& columns, SqlParamInfoPtrSeq& params) {
+  ITraceScope scope(
+      "codaModel::createVO(const IString&,const IString&,const QualNameSeq&,const colInfoSeq&,SqlParamInfoPtrSeq&)",
+      __LINE__);
+  // A query lives beside the first table it reads, without a qualifier.
+  const QualName& first = tables.firstElement();
+  QualName qualName(name, IString(), first.getDatabase(), first.getDbType(), first.getCatalog(), IString(), IString(),
+                    false);
+  auto* query = new ValueObjectInfo(qualName, statement);
+  try {
+    ColumnSetDictionary::instance()->createVO(query);
+  } catch (...) {
+    delete query;
+    throw;
+  }
+  for (colInfo* column : columns)
+    query->addColumn(column);
+  query->setSqlParams(params);
+  setDirty(true);
+  return query;
+}

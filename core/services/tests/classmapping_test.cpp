@@ -1,0 +1,216 @@
+// Tests of mapping column sets to classes without a catalog: the names of a
+// new class, its files and its attributes, data identifiers, the default
+// mapping, read-only classes and query column sets.
+#include "servicesfixture.hpp"
+
+#include "core/model/codaenv.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "trellis/iexception.hpp"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr short kInteger = 4;   // SQL_INTEGER
+constexpr short kVarchar = 12;  // SQL_VARCHAR
+
+colInfo* column(const char* name, short nativeType = kInteger, const char* nulls = "N") {
+  return new colInfo(name, columnType(nativeType, dbODBC, false), nulls, 10, 0, "", 0);
+}
+
+std::vector<std::string> attributeNames(const ClassInfo* cls) {
+  std::vector<std::string> names;
+  for (const attrInfo* attribute : cls->getAttributes()) names.push_back(attribute->getName().str());
+  return names;
+}
+
+std::vector<std::string> dataIds(const ClassInfo* cls) {
+  std::vector<std::string> names;
+  for (const attrInfo* attribute : cls->getAttributes())
+    if (attribute->isDataId()) names.push_back(attribute->getName().str());
+  return names;
+}
+
+}  // namespace
+
+class ClassMapping : public ServicesTest {
+protected:
+  // A table of the session with the given columns and primary key.
+  static tableInfo* table(const char* database, const char* name, std::vector<colInfo*> columns,
+                          std::vector<const char*> key = {}, bool readOnly = false) {
+    auto* t = new tableInfo(QualName(dbODBC, database, "APP", name), "", readOnly);
+    ColumnSetDictionary::instance()->createTable(t);
+    for (colInfo* c : columns) t->addColumn(c);
+    ISequence<IString> keyNames;
+    for (const char* k : key) keyNames.addAsLast(k);
+    if (!keyNames.isEmpty()) t->setPrimaryKey(keyNames);
+    return t;
+  }
+  static viewInfo* view(const char* name, std::vector<colInfo*> columns) {
+    auto* v = new viewInfo(QualName(dbODBC, "SALES", "APP", name), "", true);
+    ColumnSetDictionary::instance()->createView(v);
+    for (colInfo* c : columns) v->addColumn(c);
+    return v;
+  }
+  ClassInfo* map(columnSetInfo* set, genLanguage language = langJava, genDataAPI api = apiJDBCODBC) {
+    return model->mapCreate(set, language, api, "");
+  }
+};
+
+TEST_F(ClassMapping, ClassFileAndDllNamesFollowTheTableAndStayUnique) {
+  struct Case {
+    const char* database;
+    const char* table;
+    const char* className;
+    const char* file;
+    const char* dll;
+  };
+  const Case cases[] = {
+      {"SALES", "EMPLOYEE", "Employee", "Employee", "Employe1"},
+      {"STAFF", "EMPLOYEE", "Employee2", "Employee2", "Employe2"},  // second database, same table
+      {"STAFF", "employee_history", "Employee_history", "Employee_history", "Employe1"},
+      {"SALES", "DEPT", "Dept", "Dept", "Dept"},
+      {"SALES", "ProjectS", "Projects", "Projects", "Project1"},  // exactly 8 characters is cut too
+  };
+  for (const Case& c : cases) {
+    ClassInfo* cls = map(table(c.database, c.table, {column("ID")}, {"ID"}));
+    EXPECT_EQ(cls->getName(), c.className) << c.table;
+    EXPECT_EQ(cls->getFilename(), c.file) << c.table;
+    EXPECT_EQ(cls->getDllName(), c.dll) << c.table;
+    EXPECT_TRUE(cls->isGenMakefile());
+    EXPECT_FALSE(ClassInfo::hasChangedOriginalName()) << c.table;
+  }
+  EXPECT_EQ(GlobClass::instance()->numElements(), std::size(cases));
+}
+
+TEST_F(ClassMapping, NameThatIsNoIdentifierOnceItsCaseIsChangedIsReplaced) {
+  // "_ASM" is a C++ identifier, but the class and attribute names are
+  // checked lower-cased, where "_asm" is a keyword; Java's "class" alike.
+  struct Case {
+    genLanguage language;
+    genDataAPI api;
+    const char* table;
+    const char* column;
+    const char* className;
+    const char* attribute;
+    bool changed;
+  };
+  const Case cases[] = {
+      {langCpp, apiODBC, "_ASM", "_ASM", "Table1", "column1", true},
+      {langJava, apiJDBCODBC, "ORDER-LINES", "UNIT PRICE", "Table2", "column1", true},
+      {langJava, apiJDBCODBC, "CLASS", "CLASS", "Class", "column1", true},  // the class name is fine
+      {langJava, apiJDBCODBC, "class", "NEW_ITEM", "Class2", "new_item", false},
+      {langCpp, apiODBC, "DELETE", "ID", "Delete", "id", false},
+  };
+  for (const Case& c : cases) {
+    ClassInfo* cls = nullptr;
+    ASSERT_NO_THROW(cls = map(table("SALES", c.table, {column(c.column)}), c.language, c.api)) << c.table;
+    EXPECT_EQ(cls->getName(), c.className) << c.table;
+    EXPECT_EQ(attributeNames(cls), std::vector<std::string>{c.attribute}) << c.table;
+    EXPECT_EQ(ClassInfo::hasChangedOriginalName(), c.changed) << c.table;
+  }
+  EXPECT_EQ(message(324), "Table");
+  EXPECT_EQ(message(325), "column");
+}
+
+TEST_F(ClassMapping, AttributesAreLowerCaseUniqueAndKeyColumnsOfTablesAreDataIds) {
+  auto* unsupported = new colInfo("SHAPE", columnType(columnType::NotSupported, dbODBC), "Y", 0, 0, "", 0);
+  tableInfo* lines = table("SALES", "ORDER_LINES",
+                           {column("ORDER_ID"), column("LINE_NO"), column("NAME", kVarchar, "Y"),
+                            column("Name", kVarchar, "Y"), unsupported, column("NAME2")},
+                           {"ORDER_ID", "LINE_NO"});
+  ClassInfo* cls = map(lines);
+  EXPECT_EQ(attributeNames(cls), (std::vector<std::string>{"order_id", "line_no", "name", "name2", "name22"}));
+  EXPECT_EQ(dataIds(cls), (std::vector<std::string>{"order_id", "line_no"}));
+  EXPECT_TRUE(unsupported->getAttributes().empty());
+
+  // The same key column in a view is a plain attribute.
+  ClassInfo* totals = map(view("ORDER_TOTALS", {column("ORDER_ID")}));
+  EXPECT_EQ(attributeNames(totals), std::vector<std::string>{"order_id"});
+  EXPECT_TRUE(dataIds(totals).empty());
+
+  // The default mapping leaves a class that has attributes alone.
+  model->computeDefaultMap(cls, lines);
+  EXPECT_EQ(cls->getAttributes().size(), 5u);
+
+  // A wished name is taken as given, made unique the same way.
+  attrInfo* extra = nullptr;
+  model->mapColToAttr(lines->findColumn("NAME"), lines, extra, cls, "line_no", false);
+  EXPECT_EQ(extra->getName(), "line_no2");
+  EXPECT_FALSE(extra->isDataId());
+}
+
+TEST_F(ClassMapping, ReadOnlyTableGivesAWritableClassOnlyForTheCallLevelInterfaces) {
+  struct Case {
+    genDataAPI api;
+    bool readOnly;
+  };
+  const Case cases[] = {{apiODBC, false}, {apiCLI, false}, {apiESQL, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string name = "LOCKED" + std::to_string(++n);
+    ClassInfo* cls = map(table("SALES", name.c_str(), {column("ID")}, {"ID"}, true), langCpp, c.api);
+    EXPECT_EQ(cls->isReadOnly(), c.readOnly) << c.api;
+  }
+}
+
+TEST_F(ClassMapping, MappingAnnouncesTheClassAndDirtiesTheSession) {
+  struct Listener : IObserver {
+    std::vector<std::pair<INotificationId, void*>> seen;
+    IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+      seen.emplace_back(event.notificationId(), event.eventData().asUnknown());
+      return *this;
+    }
+  } listener;
+  listener.handleNotificationsFor(*model);
+  model->resetDirty();
+  ClassInfo* cls = model->mapCreate(table("SALES", "DEPT", {column("ID")}, {"ID"}), langJava, apiJDBCODBC, "Made here");
+  listener.stopHandlingNotificationsFor(*model);
+  ASSERT_FALSE(listener.seen.empty());
+  EXPECT_EQ(listener.seen.back(), std::make_pair(codaModel::mapCreateClassId, static_cast<void*>(cls)));
+  EXPECT_EQ(cls->getClassComment(), "Made here");
+  EXPECT_FALSE(cls->getPredefinedUDMList().isEmpty());
+  EXPECT_TRUE(model->isDirty());
+}
+
+TEST_F(ClassMapping, QueryColumnSetLivesBesideItsFirstTableAndOwnsWhatItIsGiven) {
+  QualNameSeq tables;
+  tables.addAsLast(QualName("ORDERS", "APP", "SALES", dbODBC, "main", "TABLE", "", false));
+  tables.addAsLast(QualName("CUSTOMERS", "APP", "OTHER", dbODBC, "", "TABLE", "", false));
+  colInfoSeq columns;
+  columns.addAsLast(column("ORDER_ID"));
+  columns.addAsLast(column("CUSTOMER_NAME", kVarchar));
+  SqlParamInfoPtrSeq params;
+  params.addAsLast(new SqlParamInfo("p_customer"));
+
+  model->resetDirty();
+  columnSetInfo* query = model->createVO("Query", "select ...", tables, columns, params);
+  ASSERT_TRUE(query->isValueObjectInfo());
+  const QualName& name = query->getQualNameObject();
+  EXPECT_EQ(name.getName(), "Query");
+  EXPECT_EQ(name.getQualifier(), "");
+  EXPECT_EQ(name.getDatabase(), "SALES");
+  EXPECT_EQ(name.getDbType(), dbODBC);
+  EXPECT_EQ(name.getCatalog(), "main");
+  EXPECT_EQ(query->getColumns(), (std::vector<colInfo*>{columns.elementAtPosition(1), columns.elementAtPosition(2)}));
+  EXPECT_EQ(query->asValueObjectInfo()->getSqlParams().size(), 1u);
+  EXPECT_TRUE(params.isEmpty());
+  EXPECT_TRUE(model->isDirty());
+  EXPECT_TRUE(GlobClass::instance()->getClsDict().empty());
+
+  // Its class names its attributes from the columns and has no data id.
+  ClassInfo* cls = map(query);
+  EXPECT_EQ(cls->getName(), "Query");
+  EXPECT_EQ(attributeNames(cls), (std::vector<std::string>{"order_id", "customer_name"}));
+  EXPECT_TRUE(dataIds(cls).empty());
+
+  // A second query of that name is refused and leaves the columns to the
+  // caller.
+  colInfoSeq more;
+  more.addAsLast(column("X"));
+  SqlParamInfoPtrSeq none;
+  EXPECT_THROW(model->createVO("Query", "select ...", tables, more, none), IException);
+  EXPECT_TRUE(more.firstElement()->getAttributes().empty());
+  delete more.firstElement();
+}
