@@ -1,7 +1,8 @@
 // javafixture.hpp - shared scaffolding of the Java template tests: a model
 // with the Java template set of the build tree, builders for tables and
-// classes of the "orders" sample, generation into a private folder, and
-// javac and java runs over what was generated.
+// classes of the "orders" sample, generation into a private folder by the
+// staged zoracmd on a saved mapping, and javac and java runs over what was
+// generated.
 #ifndef TEMPLATES_TESTS_JAVAFIXTURE_HPP
 #define TEMPLATES_TESTS_JAVAFIXTURE_HPP
 
@@ -20,6 +21,7 @@
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
+#include "core/services/codamodel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +37,6 @@ enum : short {
   sqlChar = 1, sqlNumeric = 2, sqlDecimal = 3, sqlInteger = 4, sqlSmallint = 5, sqlFloat = 6, sqlReal = 7,
   sqlDouble = 8, sqlDate = 9, sqlTime = 10, sqlTimestamp = 11, sqlVarchar = 12, sqlLongvarchar = -1,
   sqlBinary = -2, sqlVarbinary = -3, sqlLongvarbinary = -4, sqlBigint = -5, sqlTinyint = -6, sqlBit = -7
-};
-
-class JavaSession : public ModelSession {
-public:
-  IString getSessionName() const override { return "orders.kiv"; }
 };
 
 struct CommandResult {
@@ -70,8 +67,9 @@ protected:
   void SetUp() override {
     ::setenv("KIVLANG", "JAVA", 1);
     ::setenv("ZORASNIP", (env("KIV_STAGE_DIR") + "/share/kiv/java").c_str(), 1);
-    ModelSession::install(&session_);
-    // Classes get their default methods from these templates, as in a session.
+    // The session root, whose classes get their default methods from these
+    // templates.
+    ModelSession::install(codaModel::instance());
     installDefaultMethods();
     clearModel();
     dir_ = std::filesystem::temp_directory_path() /
@@ -166,17 +164,25 @@ protected:
     return cls;
   }
 
-  // Writes the class's files under src/ and returns their paths.
-  std::vector<std::filesystem::path> generate(ClassInfo* cls) {
-    std::filesystem::path saved = std::filesystem::current_path();
-    std::filesystem::current_path(dir_ / "src");
+  // The files that generating the class writes, under src/.
+  std::vector<std::filesystem::path> outputFiles(ClassInfo* cls) {
     codeGenerator* generator = codeGenerator::instance(langJava);
     generator->resolve(cls);
-    generator->generateFiles(codeGenerator::allFiles);
     std::vector<std::filesystem::path> files;
     for (const OutputFile& file : generator->getOutputFiles()) files.push_back(dir_ / "src" / file.fileName.str());
-    std::filesystem::current_path(saved);
     return files;
+  }
+
+  // Saves the session as the mapping file orders.kiv, through the model
+  // root and the mapping-file library, and runs the staged zoracmd on it in
+  // src/, the way a user generates.
+  CommandResult zoracmd() {
+    codaModel* model = codaModel::instance();
+    model->setGenToCWD(true);
+    model->setGenDirectory(".");
+    model->kivSave((dir_ / "orders.kiv").c_str(), false);
+    return runCommand("cd '" + (dir_ / "src").string() + "' && '" + env("KIV_STAGE_DIR") +
+                      "/bin/zoracmd' /F /Q ../orders.kiv");
   }
 
   // Compiles every generated file, and the given extra sources, into classes/.
@@ -194,7 +200,6 @@ protected:
     return "'" + env("KIV_SOURCE_DIR") + "/templates/tests/java/" + name + ".java'";
   }
 
-  JavaSession session_;
   std::filesystem::path dir_;
 };
 
