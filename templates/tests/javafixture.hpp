@@ -185,10 +185,11 @@ protected:
                       "/bin/zoracmd' /F /Q ../orders.kiv");
   }
 
-  // Compiles every generated file, and the given extra sources, into classes/.
+  // Compiles every generated file, and the given extra sources, into
+  // classes/; any javac warning fails, so generated code stays lint-clean.
   CommandResult javac(const std::string& extraSources = "") {
     return runCommand("cd '" + dir_.string() + "' && find src -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
-                      "' -Xlint:none -encoding UTF-8 -d classes @sources.txt " + extraSources);
+                      "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt " + extraSources);
   }
   // Runs a class of the compiled tree with a JDBC driver jar.
   CommandResult java(const std::string& jar, const std::string& mainClass, const std::string& args) {
