@@ -1,0 +1,361 @@
+// catalogreads.cpp - the catalog reader's reads of one table, procedure or
+// statement, turned into the model's columns, keys and parameters.
+//
+// A table is named by its QualName: the qualifier is the catalog's schema
+// filter and the name its table filter. Query objects and statements are
+// local to each read; the model objects made here belong to the caller.
+#include "core/catalog/catalogquery.hpp"
+#include "core/catalog/rdbfwenv.hpp"
+#include "core/model/codadebug.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/columntype.hpp"
+#include "core/model/keyrecords.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "ida/idaexcpt.hpp"
+#include "ida/idsmcli.hpp"
+#include "trellis/itrace.hpp"
+
+#include <cctype>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Call-level function numbers asked through SQLGetFunctions.
+constexpr short kTablePrivileges = 70;
+constexpr short kPrimaryKeys = 65;
+constexpr short kForeignKeys = 60;
+constexpr short kStatistics = 53;
+
+// Column attribute fields of SQLColAttributes.
+constexpr short kColumnType = 2;
+constexpr short kColumnUnsigned = 8;
+constexpr short kColumnUpdatable = 10;
+constexpr short kDistinctType = 1250;
+
+const char* orNull(const IString& text) { return text.isEmpty() ? nullptr : text.c_str(); }
+
+// One identifier quoted for SQL text: the quote character around it and
+// every quote character inside it doubled, so no name can end the
+// identifier early and add SQL of its own.
+std::string quoted(const IString& identifier, char quote) {
+  std::string out(1, quote);
+  for (char c : identifier.str()) {
+    out += c;
+    if (c == quote)
+      out += quote;
+  }
+  out += quote;
+  return out;
+}
+
+// "select * from" the table, schema and table both quoted. A data source
+// that reports no quote character still takes the standard double quote.
+IString selectAllFrom(IDatastoreBaseCLI* datastore, const IString& schema, const IString& table) {
+  char quote = datastore->identifierQuoteChar();
+  if (quote == 0 || quote == ' ')
+    quote = '"';
+  std::string text = "select * from ";
+  if (!schema.isEmpty())
+    text += quoted(schema, quote) + ".";
+  text += quoted(table, quote);
+  return IString(text.c_str());
+}
+
+IString withoutBlanks(const IString& text) {
+  std::string out;
+  for (char c : text.str())
+    if (c != ' ')
+      out += c;
+  return IString(out.c_str());
+}
+
+char ruleCharacter(IDABase::AccessRule rule) {
+  switch (rule) {
+    case IDABase::KIV_CASCADE: return 'C';
+    case IDABase::KIV_RESTRICT: return 'R';
+    default: return 'N';
+  }
+}
+
+[[noreturn]] void refuseNonEmpty(const char* list) {
+  throw IDAException((IString("The list '") + list + "' was not empty.").c_str(), 0, IException::unrecoverable, 0,
+                     nullptr);
+}
+
+// A described result-column name that generated code can use as it is:
+// letters and underscores only, starting with a letter.
+bool isUsableColumnName(const IString& name) {
+  std::string s = name.str();
+  if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0])))
+    return false;
+  for (unsigned char c : s)
+    if (!std::isalpha(c) && c != '_')
+      return false;
+  return true;
+}
+
+OODirection directionOf(short kind, bool& known) {
+  switch (kind) {
+    case IDABase::KIV_PARAM_INPUT: return dirInput;
+    case IDABase::KIV_PARAM_OUTPUT: return dirOutput;
+    case IDABase::KIV_PARAM_INPUT_OUTPUT: return dirInputOutput;
+    case IDABase::KIV_RETURN_VALUE: return dirReturnValue;
+    case IDABase::KIV_RESULT_COL: return dirResultColumn;
+    default: known = false; return dirInput;
+  }
+}
+
+}  // namespace
+
+void rdbfwEnvironment::getTableInfo(IDatastoreBaseCLI* datastore, QualName& table) {
+  IString schema = table.getQualifier(), name = table.getName();
+  CatalogQuery<IDATableDescription> tables(datastore, [&](IDASQLStatement* statement) {
+    statement->tables(nullptr, orNull(schema), name.c_str(), nullptr);
+  });
+  tables.run();
+  if (tables.numberOfResults() == 0)
+    codaDebug::assertFailed("aTables.tables()->numberOfElements() > 0", __LINE__, __FILE__);
+  const IDATableDescription& first = tables.row(1);
+
+  bool readOnly = true;
+  if (datastore->getFunctions(kTablePrivileges)) {
+    CatalogQuery<IDATablePrivilege> privileges(datastore, [&](IDASQLStatement* statement) {
+      statement->tablePrivileges(nullptr, orNull(schema), name.c_str());
+    });
+    privileges.run();
+    for (unsigned long i = 1; i <= privileges.numberOfResults() && readOnly; ++i) {
+      IString privilege = privileges.row(i).privilege();
+      for (const char* writing : {"INSERT", "UPDATE", "DELETE", "ALTER", "INDEX", "CONTROL"})
+        if (privilege == writing)
+          readOnly = false;
+    }
+  } else {
+    IDAQueryStatement select(datastore, selectAllFrom(datastore, first.schemaName(), first.tableName()).c_str());
+    select.prepare();
+    unsigned int count = select.numberOfColumns();
+    for (unsigned int i = 1; i <= count && readOnly; ++i)
+      if (select.colAttributes(static_cast<short>(i), kColumnUpdatable) != 0)
+        readOnly = false;
+  }
+  table.setReadOnly(readOnly);
+  table.setComments(first.remarks());
+  table.setTableType(first.tableType());
+  table.setCatalog(first.catalogName());
+}
+
+void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualName& table, colInfoSeq& columns) {
+  IString schema = table.getQualifier(), name = table.getName();
+  CatalogQuery<IDAColumnDescription> catalog(datastore, [&](IDASQLStatement* statement) {
+    statement->columns(nullptr, orNull(schema), name.c_str(), nullptr);
+  });
+  catalog.run();
+  IString target = catalog.numberOfResults() ? selectAllFrom(datastore, catalog.row(1).schemaName(),
+                                                             catalog.row(1).tableName())
+                                             : selectAllFrom(datastore, schema, name);
+  IDAQueryStatement select(datastore, target.c_str());
+  select.prepare();
+  unsigned int count = select.numberOfColumns();
+  for (unsigned int i = 1; i <= count; ++i) {
+    IDABase::SQLType type;
+    long precision = 0;
+    short scale = 0;
+    IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
+    IString columnName = select.describeCol(i, type, precision, scale, nullable);
+    // The statement gives the order, the catalog the sizes; a column that
+    // the catalog lists twice takes its first row.
+    const IDAColumnDescription* row = nullptr;
+    for (unsigned long r = 1; r <= catalog.numberOfResults() && !row; ++r)
+      if (catalog.row(r).columnName() == columnName)
+        row = &catalog.row(r);
+    if (!row)
+      continue;
+    short column = static_cast<short>(i);
+    columnType colType(static_cast<short>(select.colAttributes(column, kColumnType)), getDbType(),
+                       select.colAttributes(column, kColumnUnsigned) != 0);
+    try {
+      colType.setUserDefinedType(withoutBlanks(select.colAttributesAsString(column, kDistinctType)));
+    } catch (...) {
+      // Only the Skarn client knows distinct types; others leave it empty.
+    }
+    columns.addAsLast(new colInfo(columnName, colType, row->nullable() != IDABase::KIV_NO_NULLS ? "Y" : "N",
+                                  row->precision(), row->scale(), row->remarks(), 0));
+  }
+}
+
+void rdbfwEnvironment::getPrimaryKeys(IDatastoreBaseCLI* datastore, const QualName& table,
+                                      ISequence<IString>& columns) {
+  if (!datastore->getFunctions(kPrimaryKeys))
+    return;
+  IString schema = table.getQualifier(), name = table.getName();
+  CatalogQuery<IDAPrimaryKey> keys(datastore, [&](IDASQLStatement* statement) {
+    statement->primaryKeys(nullptr, orNull(schema), name.c_str());
+  });
+  keys.run();
+  for (unsigned long i = 1; i <= keys.numberOfResults(); ++i)
+    columns.addAsLast(keys.row(i).columnName());
+}
+
+int rdbfwEnvironment::getForeignKeys(IDatastoreBaseCLI* datastore, const QualName& table, constraintList& keys) {
+  if (!datastore->getFunctions(kForeignKeys))
+    return false;
+  IString schema = table.getQualifier(), name = table.getName();
+  CatalogQuery<IDAForeignKey> rows(datastore, [&](IDASQLStatement* statement) {
+    statement->foreignKeys(nullptr, nullptr, nullptr, nullptr, orNull(schema), name.c_str());
+  });
+  try {
+    rows.run();
+  } catch (const IDAException& e) {
+    ITrace::write(IString("foreign keys not readable: ") + e.text());
+    return false;
+  }
+  // The local columns are the loaded table's own: the caller files the
+  // table with its columns before it asks for foreign keys.
+  tableInfo* loaded = ColumnSetDictionary::instance()->findTable(table.getFullyQualifiedName());
+  if (loaded == nullptr && rows.numberOfResults() > 0)
+    codaDebug::assertFailed("tInfo != 0", __LINE__, __FILE__);
+  for (unsigned long i = 1; i <= rows.numberOfResults(); ++i) {
+    const IDAForeignKey& row = rows.row(i);
+    if (i == 1 || row.ordinalPosition() < 2) {
+      ForeignKey key(row.fkName());
+      key.setReferencedTable(QualName(row.pkSchemaName(), row.pkTableName()));
+      key.setDeleteRule(ruleCharacter(row.deleteRule()));
+      key.setUpdateRule(ruleCharacter(row.updateRule()));
+      keys.push_back(key);
+    }
+    colInfo* column = loaded->findColumn(row.fkColumnName());
+    if (column == nullptr)
+      codaDebug::assertFailed("cInfo != 0", __LINE__, __FILE__);
+    keys.back().addColumn(column);
+    keys.back().addReferencedColumn(row.pkColumnName());
+  }
+  return true;
+}
+
+void rdbfwEnvironment::getUniqueIndices(IDatastoreBaseCLI* datastore, const QualName& table,
+                                        ISequence<SecondaryIndex>& indices) {
+  if (!datastore->getFunctions(kStatistics))
+    return;
+  IString schema = table.getQualifier(), name = table.getName();
+  CatalogQuery<IDAUniqueIndex> rows(datastore, [&](IDASQLStatement* statement) {
+    statement->statistics(nullptr, orNull(schema), name.c_str(), 0 /* unique */, 0 /* quick */);
+  });
+  rows.run();
+  // One record per index: a many-column index comes as one row per column,
+  // and the table's own statistics row names no index at all.
+  unsigned long added = 0;
+  IString previous;
+  for (unsigned long i = 1; i <= rows.numberOfResults(); ++i) {
+    IString index = rows.row(i).indexName();
+    if (index.isEmpty() || (added && index == previous))
+      continue;
+    indices.addAsLast(SecondaryIndex(index));
+    previous = index;
+    ++added;
+  }
+  ITrace::write(IString(" There are ") + IString(added) + " elements in the list ");
+}
+
+void rdbfwEnvironment::getStoreProcs(IDatastoreBaseCLI* datastore, const IString& catalog, const IString& schema,
+                                     const IString& name, ISequence<IString>& names) {
+  if (!names.isEmpty())
+    refuseNonEmpty("ISequence<IString>");
+  try {
+    CatalogQuery<IDAProcedureDescription> rows(datastore, [&](IDASQLStatement* statement) {
+      statement->procedures(orNull(catalog), orNull(schema), orNull(name));
+    });
+    rows.run();
+    for (unsigned long i = 1; i <= rows.numberOfResults(); ++i)
+      names.addAsLast(rows.row(i).procedureName());
+  } catch (...) {
+    ITrace::write("cannot retrieve any procedures.");
+  }
+}
+
+int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const IString& procedure,
+                                         SqlParamInfoPtrSeq& params) {
+  if (!params.isEmpty())
+    refuseNonEmpty("mngooParamInfoSeq");
+  CatalogQuery<IDAProcedureColumnDescription> rows(datastore, [&](IDASQLStatement* statement) {
+    statement->procedureColumns(nullptr, nullptr, procedure.c_str(), nullptr);
+  });
+  rows.run();
+  unsigned long count = rows.numberOfResults();
+  // Parameters go to the position their row names when the client reports
+  // positions, and every position lies in 1..count and is used once;
+  // otherwise (no positions, a gap, a duplicate) catalog order is kept.
+  bool byPosition = count > 0 && rows.row(1).ordinalPosition() >= 1;
+  if (byPosition) {
+    std::vector<bool> seen(count + 1, false);
+    for (unsigned long i = 1; i <= count && byPosition; ++i) {
+      long position = rows.row(i).ordinalPosition();
+      if (position < 1 || static_cast<unsigned long>(position) > count || seen[position])
+        byPosition = false;
+      else
+        seen[position] = true;
+    }
+  }
+  std::vector<SqlParamInfo*> made(count, nullptr);
+  bool known = true;
+  for (unsigned long i = 1; i <= count; ++i) {
+    const IDAProcedureColumnDescription& row = rows.row(i);
+    OODirection direction = directionOf(row.columnType().asStorage(), known);
+    auto* param = new SqlParamInfo(row.columnName(), columnType(row.dataType().asStorage(), getDbType(), false),
+                                   row.columnSize(), row.decimalDigits(), row.nullableAsString(), row.remarks(),
+                                   direction);
+    made[byPosition ? row.ordinalPosition() - 1 : i - 1] = param;
+  }
+  for (SqlParamInfo* param : made)
+    params.addAsLast(param);
+  return known;
+}
+
+int rdbfwEnvironment::getStatementInfo(IDatastoreBaseCLI* datastore, const IString& text, MngColInfoSeq& columns,
+                                       SqlParamInfoPtrSeq& params) {
+  ITrace::write("Preparing the statement...");
+  IDAQueryStatement statement(datastore, text.c_str());
+  statement.prepare();
+  unsigned int count = statement.numberOfParameters();
+  if (!params.isEmpty())
+    refuseNonEmpty("mngRdbParamInfoSeq");
+  bool described = true;
+  if (count > 0) {
+    described = statement.describeParametersSupported();
+    for (unsigned int i = 1; i <= count; ++i) {
+      IString name = IString("param") + IString(i);
+      if (described) {
+        IDABase::SQLType type;
+        unsigned long precision = 0;
+        short scale = 0;
+        IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
+        statement.describeParam(static_cast<short>(i), type, precision, scale, nullable);
+        params.addAsLast(new SqlParamInfo(name, columnType(type.asStorage(), getDbType(), false),
+                                          static_cast<long>(precision), scale, IDABase::nullableAsString(nullable),
+                                          IString(), dirInput));
+      } else {
+        params.addAsLast(new SqlParamInfo(name, columnType(codaEnum(0), getDbType()), 0, 0, IString(), IString(),
+                                          dirInput));
+      }
+    }
+  }
+  if (!columns.isEmpty())
+    refuseNonEmpty("mngColInfoSeq");
+  unsigned int results = statement.numberOfColumns();
+  for (unsigned int i = 1; i <= results; ++i) {
+    IDABase::SQLType type;
+    long precision = 0;
+    short scale = 0;
+    IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
+    IString name = statement.describeCol(i, type, precision, scale, nullable);
+    if (!isUsableColumnName(name))
+      name = IString("result") + IString(i);
+    short column = static_cast<short>(i);
+    columnType colType(static_cast<short>(statement.colAttributes(column, kColumnType)), getDbType(),
+                       statement.colAttributes(column, kColumnUnsigned) != 0);
+    columns.addAsLast(IMngElemPointer<colInfo>(
+        new colInfo(name, colType, IDABase::nullableAsString(nullable), precision, scale, IString(), 0)));
+  }
+  return described;
+}

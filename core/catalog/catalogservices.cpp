@@ -1,0 +1,51 @@
+// catalogservices.cpp - catalog operations of the model through the
+// plug-in registry, installed when the core library loads.
+#include "core/catalog/catalogservices.hpp"
+
+#include "core/catalog/rdbmodule.hpp"
+#include "trellis/ibase.hpp"
+
+RDBModule* CatalogServices::createRDBModule(const IString& datastore) {
+  return RDBManager::createRDBModule(datastore);
+}
+
+dbType CatalogServices::getDbType(RDBModule& module) { return module.getDbType(); }
+
+void CatalogServices::connect(RDBModule& module, const IString& database) {
+  // The model connects without an owner window; the plug-in still reads a
+  // handle, so it gets the address of a null one.
+  IWindowHandle noOwner;
+  module.connect(&noOwner, database, nullptr);
+}
+
+void CatalogServices::getTableNames(RDBModule& module, QualNameSeq& names, const IString& owner,
+                                    const IString& name, const IString& type) {
+  module.getTableNames(names, owner, name, type);
+}
+
+void CatalogServices::getStoreProcs(RDBModule& module, ISequence<IString>& names) {
+  module.getStoreProcs(IString(), IString(), IString(), names);
+}
+
+bool CatalogServices::getStoreProcParams(RDBModule& module, const IString& procedure, SqlParamInfoPtrSeq& params) {
+  return module.getStoreProcParams(procedure, params);
+}
+
+bool CatalogServices::getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,
+                                       SqlParamInfoPtrSeq& params) {
+  return module.getStatementInfo(statement, columns, params);
+}
+
+void CatalogServices::deinitializeCatalog() { RDBManager::deinitialize(); }
+
+namespace {
+
+// The library's loading installs these services; the table mapping installs
+// its own, derived from them, over them.
+const bool installed = [] {
+  static CatalogServices services;
+  ModelServices::install(&services);
+  return true;
+}();
+
+}  // namespace
