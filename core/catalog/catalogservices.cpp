@@ -3,6 +3,7 @@
 #include "core/catalog/catalogservices.hpp"
 
 #include "core/catalog/rdbmodule.hpp"
+#include "core/services/codamodel.hpp"
 #include "trellis/ibase.hpp"
 
 RDBModule* CatalogServices::createRDBModule(const IString& datastore) {
@@ -35,6 +36,8 @@ bool CatalogServices::getStatementInfo(RDBModule& module, const IString& stateme
                                        SqlParamInfoPtrSeq& params) {
   return module.getStatementInfo(statement, columns, params);
 }
+
+void CatalogServices::startInitializeCatalog() { RDBManager::startInitialize(codaModel::instance()); }
 
 void CatalogServices::deinitializeCatalog() { RDBManager::deinitialize(); }
 

@@ -22,6 +22,7 @@ public:
   bool getStoreProcParams(RDBModule& module, const IString& procedure, SqlParamInfoPtrSeq& params) override;
   bool getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,
                         SqlParamInfoPtrSeq& params) override;
+  void startInitializeCatalog() override;
   void deinitializeCatalog() override;
 };
 

@@ -232,8 +232,19 @@ void RDBManager::ensureInitialized() {
 void RDBManager::startInitialize(codaModel* model) {
   if (isInitialized)
     return;
-  if (_InitThread == nullptr)
+  // The executor reports to the model it was made for; a later session
+  // root gets an executor of its own.
+  static codaModel* owner = nullptr;
+  if (_InitThread != nullptr && owner != model) {
+    if (_InitThread->isBusy())
+      return;
+    delete _InitThread;
+    _InitThread = nullptr;
+  }
+  if (_InitThread == nullptr) {
     _InitThread = new IDAOnThread(model, true);
+    owner = model;
+  }
   if (_InitThread->isBusy())
     return;
   IDAActionReference(new InitOnThreadAction(model)).executeOn(_InitThread);
