@@ -4,7 +4,6 @@
 // A table is named by its QualName: the qualifier is the catalog's schema
 // filter and the name its table filter. Query objects and statements are
 // local to each read; the model objects made here belong to the caller.
-#include "core/catalog/catalogquery.hpp"
 #include "core/catalog/rdbfwenv.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/colinfo.hpp"
@@ -13,7 +12,10 @@
 #include "core/model/columntype.hpp"
 #include "core/model/keyrecords.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "ida/idacatlg.hpp"
 #include "ida/idaexcpt.hpp"
+#include "ida/idaproc.hpp"
+#include "ida/idastmt.hpp"
 #include "ida/idsmcli.hpp"
 #include "trellis/itrace.hpp"
 
@@ -35,7 +37,16 @@ constexpr short kColumnUnsigned = 8;
 constexpr short kColumnUpdatable = 10;
 constexpr short kDistinctType = 1250;
 
-const char* orNull(const IString& text) { return text.isEmpty() ? nullptr : text.c_str(); }
+// Row n (from 1) of a catalog query, as the query's own row class.
+template <class Row> const Row& rowAt(const IDAResultSet& query, unsigned long position) {
+  return static_cast<const Row&>(*query.results()->elementAtPosition(position));
+}
+
+// A table query filtered on the table's qualifier (schema) and name.
+template <class Query> void nameTable(Query& query, const QualName& table) {
+  query.setSchemaName(table.getQualifier().c_str());
+  query.setTableName(table.getName().c_str());
+}
 
 // One identifier quoted for SQL text: the quote character around it and
 // every quote character inside it doubled, so no name can end the
@@ -111,23 +122,21 @@ OODirection directionOf(short kind, bool& known) {
 }  // namespace
 
 void rdbfwEnvironment::getTableInfo(IDatastoreBaseCLI* datastore, QualName& table) {
-  IString schema = table.getQualifier(), name = table.getName();
-  CatalogQuery<IDATableDescription> tables(datastore, [&](IDASQLStatement* statement) {
-    statement->tables(nullptr, orNull(schema), name.c_str(), nullptr);
-  });
-  tables.run();
-  if (tables.numberOfResults() == 0)
+  IDATables tables(datastore);
+  nameTable(tables, table);
+  tables.getTables();
+  if (tables.tables()->numberOfElements() == 0)
     codaDebug::assertFailed("aTables.tables()->numberOfElements() > 0", __LINE__, __FILE__);
-  const IDATableDescription& first = tables.row(1);
+  const auto& first = rowAt<IDATableDescription>(tables, 1);
 
   bool readOnly = true;
   if (datastore->getFunctions(kTablePrivileges)) {
-    CatalogQuery<IDATablePrivilege> privileges(datastore, [&](IDASQLStatement* statement) {
-      statement->tablePrivileges(nullptr, orNull(schema), name.c_str());
-    });
-    privileges.run();
+    IDATablePrivileges privileges(datastore, nullptr);
+    privileges.setCatalogName(tables.catalogName().c_str());
+    nameTable(privileges, table);
+    privileges.getPrivileges();
     for (unsigned long i = 1; i <= privileges.numberOfResults() && readOnly; ++i) {
-      IString privilege = privileges.row(i).privilege();
+      IString privilege = rowAt<IDATablePrivilege>(privileges, i).privilege();
       for (const char* writing : {"INSERT", "UPDATE", "DELETE", "ALTER", "INDEX", "CONTROL"})
         if (privilege == writing)
           readOnly = false;
@@ -147,14 +156,12 @@ void rdbfwEnvironment::getTableInfo(IDatastoreBaseCLI* datastore, QualName& tabl
 }
 
 void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualName& table, colInfoSeq& columns) {
-  IString schema = table.getQualifier(), name = table.getName();
-  CatalogQuery<IDAColumnDescription> catalog(datastore, [&](IDASQLStatement* statement) {
-    statement->columns(nullptr, orNull(schema), name.c_str(), nullptr);
-  });
-  catalog.run();
-  IString target = catalog.numberOfResults() ? selectAllFrom(datastore, catalog.row(1).schemaName(),
-                                                             catalog.row(1).tableName())
-                                             : selectAllFrom(datastore, schema, name);
+  IDAColumns catalog(datastore, nullptr);
+  nameTable(catalog, table);
+  catalog.getColumns();
+  auto row = [&](unsigned long r) -> const IDAColumnDescription& { return rowAt<IDAColumnDescription>(catalog, r); };
+  IString target = catalog.numberOfResults() ? selectAllFrom(datastore, row(1).schemaName(), row(1).tableName())
+                                             : selectAllFrom(datastore, table.getQualifier(), table.getName());
   IDAQueryStatement select(datastore, target.c_str());
   select.prepare();
   unsigned int count = select.numberOfColumns();
@@ -166,11 +173,11 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
     IString columnName = select.describeCol(i, type, precision, scale, nullable);
     // The statement gives the order, the catalog the sizes; a column that
     // the catalog lists twice takes its first row.
-    const IDAColumnDescription* row = nullptr;
-    for (unsigned long r = 1; r <= catalog.numberOfResults() && !row; ++r)
-      if (catalog.row(r).columnName() == columnName)
-        row = &catalog.row(r);
-    if (!row)
+    const IDAColumnDescription* match = nullptr;
+    for (unsigned long r = 1; r <= catalog.numberOfResults() && !match; ++r)
+      if (row(r).columnName() == columnName)
+        match = &row(r);
+    if (!match)
       continue;
     short column = static_cast<short>(i);
     columnType colType(static_cast<short>(select.colAttributes(column, kColumnType)), getDbType(),
@@ -180,8 +187,8 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
     } catch (...) {
       // Only the Skarn client knows distinct types; others leave it empty.
     }
-    columns.addAsLast(new colInfo(columnName, colType, row->nullable() != IDABase::KIV_NO_NULLS ? "Y" : "N",
-                                  row->precision(), row->scale(), row->remarks(), 0));
+    columns.addAsLast(new colInfo(columnName, colType, match->nullable() != IDABase::KIV_NO_NULLS ? "Y" : "N",
+                                  match->precision(), match->scale(), match->remarks(), 0));
   }
 }
 
@@ -189,24 +196,20 @@ void rdbfwEnvironment::getPrimaryKeys(IDatastoreBaseCLI* datastore, const QualNa
                                       ISequence<IString>& columns) {
   if (!datastore->getFunctions(kPrimaryKeys))
     return;
-  IString schema = table.getQualifier(), name = table.getName();
-  CatalogQuery<IDAPrimaryKey> keys(datastore, [&](IDASQLStatement* statement) {
-    statement->primaryKeys(nullptr, orNull(schema), name.c_str());
-  });
-  keys.run();
+  IDAPrimaryKeys keys(datastore, nullptr);
+  nameTable(keys, table);
+  keys.getPrimaryKeys();
   for (unsigned long i = 1; i <= keys.numberOfResults(); ++i)
-    columns.addAsLast(keys.row(i).columnName());
+    columns.addAsLast(rowAt<IDAPrimaryKey>(keys, i).columnName());
 }
 
 int rdbfwEnvironment::getForeignKeys(IDatastoreBaseCLI* datastore, const QualName& table, constraintList& keys) {
   if (!datastore->getFunctions(kForeignKeys))
     return false;
-  IString schema = table.getQualifier(), name = table.getName();
-  CatalogQuery<IDAForeignKey> rows(datastore, [&](IDASQLStatement* statement) {
-    statement->foreignKeys(nullptr, nullptr, nullptr, nullptr, orNull(schema), name.c_str());
-  });
+  IDAForeignKeys rows(datastore, nullptr);
+  nameTable(rows, table);
   try {
-    rows.run();
+    rows.getForeignKeys();
   } catch (const IDAException& e) {
     ITrace::write(IString("foreign keys not readable: ") + e.text());
     return false;
@@ -217,7 +220,7 @@ int rdbfwEnvironment::getForeignKeys(IDatastoreBaseCLI* datastore, const QualNam
   if (loaded == nullptr && rows.numberOfResults() > 0)
     codaDebug::assertFailed("tInfo != 0", __LINE__, __FILE__);
   for (unsigned long i = 1; i <= rows.numberOfResults(); ++i) {
-    const IDAForeignKey& row = rows.row(i);
+    const auto& row = rowAt<IDAForeignKey>(rows, i);
     if (i == 1 || row.ordinalPosition() < 2) {
       ForeignKey key(row.fkName());
       key.setReferencedTable(QualName(row.pkSchemaName(), row.pkTableName()));
@@ -238,17 +241,15 @@ void rdbfwEnvironment::getUniqueIndices(IDatastoreBaseCLI* datastore, const Qual
                                         ISequence<SecondaryIndex>& indices) {
   if (!datastore->getFunctions(kStatistics))
     return;
-  IString schema = table.getQualifier(), name = table.getName();
-  CatalogQuery<IDAUniqueIndex> rows(datastore, [&](IDASQLStatement* statement) {
-    statement->statistics(nullptr, orNull(schema), name.c_str(), 0 /* unique */, 0 /* quick */);
-  });
-  rows.run();
+  IDAUniqueIndices rows(datastore, nullptr);
+  nameTable(rows, table);
+  rows.getUniqueIndices();
   // One record per index: a many-column index comes as one row per column,
   // and the table's own statistics row names no index at all.
   unsigned long added = 0;
   IString previous;
   for (unsigned long i = 1; i <= rows.numberOfResults(); ++i) {
-    IString index = rows.row(i).indexName();
+    IString index = rowAt<IDAUniqueIndex>(rows, i).indexName();
     if (index.isEmpty() || (added && index == previous))
       continue;
     indices.addAsLast(SecondaryIndex(index));
@@ -263,12 +264,13 @@ void rdbfwEnvironment::getStoreProcs(IDatastoreBaseCLI* datastore, const IString
   if (!names.isEmpty())
     refuseNonEmpty("ISequence<IString>");
   try {
-    CatalogQuery<IDAProcedureDescription> rows(datastore, [&](IDASQLStatement* statement) {
-      statement->procedures(orNull(catalog), orNull(schema), orNull(name));
-    });
-    rows.run();
+    IDAProcedures rows(datastore);
+    rows.setProcedureCatalog(catalog.c_str());
+    rows.setProcedureSchema(schema.c_str());
+    rows.setProcedureName(name.c_str());
+    rows.getProcedures();
     for (unsigned long i = 1; i <= rows.numberOfResults(); ++i)
-      names.addAsLast(rows.row(i).procedureName());
+      names.addAsLast(rowAt<IDAProcedureDescription>(rows, i).procedureName());
   } catch (...) {
     ITrace::write("cannot retrieve any procedures.");
   }
@@ -278,19 +280,21 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
                                          SqlParamInfoPtrSeq& params) {
   if (!params.isEmpty())
     refuseNonEmpty("mngooParamInfoSeq");
-  CatalogQuery<IDAProcedureColumnDescription> rows(datastore, [&](IDASQLStatement* statement) {
-    statement->procedureColumns(nullptr, nullptr, procedure.c_str(), nullptr);
-  });
-  rows.run();
+  IDAProcedureColumns rows(datastore, nullptr);
+  rows.setProcedureName(procedure.c_str());
+  rows.getProcedureColumns();
+  auto row = [&](unsigned long i) -> const IDAProcedureColumnDescription& {
+    return rowAt<IDAProcedureColumnDescription>(rows, i);
+  };
   unsigned long count = rows.numberOfResults();
   // Parameters go to the position their row names when the client reports
   // positions, and every position lies in 1..count and is used once;
   // otherwise (no positions, a gap, a duplicate) catalog order is kept.
-  bool byPosition = count > 0 && rows.row(1).ordinalPosition() >= 1;
+  bool byPosition = count > 0 && row(1).ordinalPosition() >= 1;
   if (byPosition) {
     std::vector<bool> seen(count + 1, false);
     for (unsigned long i = 1; i <= count && byPosition; ++i) {
-      long position = rows.row(i).ordinalPosition();
+      long position = row(i).ordinalPosition();
       if (position < 1 || static_cast<unsigned long>(position) > count || seen[position])
         byPosition = false;
       else
@@ -300,12 +304,12 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
   std::vector<SqlParamInfo*> made(count, nullptr);
   bool known = true;
   for (unsigned long i = 1; i <= count; ++i) {
-    const IDAProcedureColumnDescription& row = rows.row(i);
-    OODirection direction = directionOf(row.columnType().asStorage(), known);
-    auto* param = new SqlParamInfo(row.columnName(), columnType(row.dataType().asStorage(), getDbType(), false),
-                                   row.columnSize(), row.decimalDigits(), row.nullableAsString(), row.remarks(),
-                                   direction);
-    made[byPosition ? row.ordinalPosition() - 1 : i - 1] = param;
+    const IDAProcedureColumnDescription& column = row(i);
+    OODirection direction = directionOf(column.columnType().asStorage(), known);
+    auto* param = new SqlParamInfo(column.columnName(),
+                                   columnType(column.dataType().asStorage(), getDbType(), false), column.columnSize(),
+                                   column.decimalDigits(), column.nullableAsString(), column.remarks(), direction);
+    made[byPosition ? column.ordinalPosition() - 1 : i - 1] = param;
   }
   for (SqlParamInfo* param : made)
     params.addAsLast(param);

@@ -2,8 +2,8 @@
 // data sources, the connection cache, connecting and listing tables.
 #include "core/catalog/rdbfwenv.hpp"
 
-#include "core/catalog/catalogquery.hpp"
 #include "core/model/moduleidentity.hpp"
+#include "ida/idacatlg.hpp"
 #include "ida/idadsrc.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idasql.hpp"
@@ -30,8 +30,6 @@ IString catalogPattern(const IString& filter) {
   std::replace(s.begin(), s.end(), '?', '_');
   return IString(s.c_str());
 }
-
-const char* orNull(const IString& text) { return text.isEmpty() ? nullptr : text.c_str(); }
 
 bool equalsIgnoringCase(const IString& a, const char* b) {
   std::string x = a.str(), y = b;
@@ -128,15 +126,16 @@ void rdbfwEnvironment::getTables(IDatastoreBaseCLI* datastore, QualNameSeq& name
   IString schema = (owner == "*" || owner == "%") ? IString() : catalogPattern(owner);
   IString table = catalogPattern(name);
   IString types = catalogTableType(type);
-  CatalogQuery<IDATableDescription> query(datastore, [&](IDASQLStatement* statement) {
-    statement->tables(nullptr, orNull(schema), table.c_str(), types.c_str());
-  });
-  query.run();
+  IDATables query(datastore);
+  query.setSchemaName(schema.c_str());
+  query.setTableName(table.c_str());
+  query.setTableType(types.c_str());
+  query.getTables();
   // Public synonyms of an Oracle data source carry the schema "public",
   // which is no schema a statement could name.
   bool publicSynonyms = datastore->isODBC() && datastore->getDBType() == 1 && type == "SYNONYM";
-  for (unsigned long i = 1; i <= query.numberOfResults(); ++i) {
-    const IDATableDescription& row = query.row(i);
+  for (IDADataObject* object : *query.tables()) {
+    const auto& row = static_cast<const IDATableDescription&>(*object);
     IString rowSchema = row.schemaName();
     if (publicSynonyms && equalsIgnoringCase(rowSchema, "public")) {
       ITrace::write("Oracle, synonym, schema=public, so its reset to ''");
