@@ -148,6 +148,22 @@ public:
                  const IString& classComment, bool background);
 
   // --- table and query mapping, on the calling thread
+  // Connects a module to a database without an owner window or observer.
+  void dbConnect(const IString& database, RDBModule& module);
+  // Reads one table or view of a connected module into a new column set of
+  // the session, with its columns and, for a table, its primary and foreign
+  // keys; completes the qualified name from the catalog. A column set of
+  // that name in the session already is refused (message 520 or 521).
+  // Announces mapCreateTableId.
+  columnSetInfo* dbLoad(QualName& table, RDBModule& module);
+  // Appends every table of the connected database.
+  void dbGetTableOrViewNames(QualNameSeq& names, RDBModule& module) const;
+  void dbGetDatabaseNames(ISequence<IString>& names, RDBModule& module) const;
+  // Describes a query through a connected module into two empty sequences:
+  // result columns (copies the caller owns) and parameters. A result column
+  // whose name begins with a digit is renamed (message 326 and a counter).
+  // False when the data source could not describe it.
+  bool validateVO(RDBModule& module, const IString& statement, colInfoSeq& columns, SqlParamInfoPtrSeq& params);
   // Creates the class of a column set: a class name from the table's name
   // (message 324 when that is no identifier), unique in the session, with
   // file and DLL names cut to fit, one attribute per supported column and

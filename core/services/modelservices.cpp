@@ -32,7 +32,9 @@ bool ModelServices::getStatementInfo(RDBModule&, const IString&, MngColInfoSeq&,
 }
 void ModelServices::startInitializeCatalog() {}
 void ModelServices::deinitializeCatalog() {}
-columnSetInfo* ModelServices::dbLoad(QualName&, RDBModule&) { missing("map tables"); }
+columnSetInfo* ModelServices::dbLoad(QualName& table, RDBModule& module) {
+  return codaModel::instance()->dbLoad(table, module);
+}
 ClassInfo* ModelServices::mapCreate(columnSetInfo* columnSet, genLanguage language, genDataAPI api,
                                    const IString& classComment) {
   return codaModel::instance()->mapCreate(columnSet, language, api, classComment);

@@ -8,8 +8,9 @@
 // through this one interface. The installed services serve the whole
 // process; until a part installs its own, each catalog operation refuses
 // with IInvalidRequest naming what is missing, and starting or dropping the
-// plug-in registry does nothing. Creating a class is the model root's own
-// work (codaModel::mapCreate) unless a test installs something else.
+// plug-in registry does nothing. Reading a table and creating its class are
+// the model root's own work (codaModel::dbLoad, codaModel::mapCreate) unless
+// a test installs something else.
 #ifndef CORE_SERVICES_MODELSERVICES_HPP
 #define CORE_SERVICES_MODELSERVICES_HPP
 
