@@ -1,0 +1,196 @@
+// One suite of the class-creation interface over a sample "orders"
+// database through the ODBC plug-in: listing tables, classes from tables and
+// from a query with a parameter, and the shape of the mapped model.
+// creation_odbc_test.cpp runs it on SQLite, creation_pg_test.cpp on
+// PostgreSQL. The world is made once per program: unixODBC's installer
+// library keeps the first configuration it reads.
+#pragma once
+
+#include "core/catalog/rdbmodule.hpp"
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/services/codamodel.hpp"
+#include "core/services/kivcreateclass.hpp"
+#include "trellis/iexception.hpp"
+
+#include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_server.h"
+#include "mappedshape.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace creationsuite {
+
+using kiv::testing::OdbcWorld;
+using kiv::testing::SampleDatabase;
+
+class ClassCreation : public ::testing::TestWithParam<SampleDatabase> {
+protected:
+  static void SetUpTestSuite() {
+    ::setenv("KIVLANG", "JAVA", 1);
+    std::string templates = std::string(std::getenv("KIV_SOURCE_DIR")) + "/core/codegen/tests/templates";
+    ::setenv("ZORASNIP", templates.c_str(), 1);
+    world_ = new OdbcWorld;
+  }
+  static void TearDownTestSuite() {
+    delete world_;
+    world_ = nullptr;
+  }
+  void SetUp() override {
+    if (GetParam() == SampleDatabase::Pg) KIV_REQUIRE_PG();
+    model_ = codaModel::instance();
+    model_->reset();
+    creator_ = new KivCreateClass;
+    creator_->setDbType("ODBC");
+    creator_->connectDb(dsn());
+  }
+  void TearDown() override {
+    delete creator_;
+    if (model_) model_->reset();
+  }
+  const char* dsn() const { return GetParam() == SampleDatabase::Pg ? OdbcWorld::kPgDsn : OdbcWorld::kSqliteDsn; }
+
+  // The listed tables of those names, as the wizard hands them back.
+  QualNameSeq pick(std::vector<std::string> names) {
+    QualNameSeq all, picked;
+    creator_->getAllTableNames(all);
+    for (const std::string& name : names)
+      for (const QualName& table : all)
+        if (table.getName() == name) picked.addAsLast(table);
+    EXPECT_EQ(picked.numberOfElements(), names.size());
+    return picked;
+  }
+
+  static OdbcWorld* world_;
+  codaModel* model_ = nullptr;
+  KivCreateClass* creator_ = nullptr;
+};
+
+inline OdbcWorld* ClassCreation::world_ = nullptr;
+
+struct Announcements : IObserver {
+  int tableNames = 0;
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    if (event.notificationId() == KivCreateClass::tableNamesAvailId) ++tableNames;
+    return *this;
+  }
+};
+
+TEST_P(ClassCreation, MapsTablesAndAQueryToTheSampleShape) {
+  Announcements heard;
+  heard.handleNotificationsFor(*creator_);
+  // Through ODBC the listing runs before the call returns.
+  creator_->queryTableNames(dsn(), "*", "%", "TABLE");
+  EXPECT_EQ(heard.tableNames, 1);
+  ISequence<IString> texts;
+  creator_->getAllTableNames(texts);
+  EXPECT_EQ(texts.numberOfElements(), 4u);
+
+  creator_->setClassComment("From the orders sample");
+  creator_->createPO(pick({"customers", "orders", "order_lines"}));
+
+  VoObject query;
+  query.setClause("select o.order_id, o.order_date, c.name from %QUAL%orders o join %QUAL%customers c "
+                  "on c.customer_id = o.customer_id where o.status = ?");
+  QualNameSeq read = pick({"orders", "customers"});
+  IString name;
+  creator_->getUniqueVoName(name, read);
+  EXPECT_EQ(name, KivMessages::instance()->loadString(327));
+  query.setName(name);
+  ASSERT_EQ(creator_->validateVo(query), KivCreateClass::voValid);
+  ISequence<VoObject> queries;
+  queries.addAsLast(query);
+  creator_->createVO(queries, read);
+
+  EXPECT_EQ(shapeOf(*GlobClass::instance()), sampleShape(GetParam()));
+  ClassInfo* byQuery = GlobClass::instance()->findClass("Query", false);
+  ASSERT_NE(byQuery, nullptr);
+  ValueObjectInfo* vo = byQuery->getColumnSet()->asValueObjectInfo();
+  EXPECT_NE(vo->getStatement().indexOf("%QUAL%"), 0u) << "the stored statement keeps the marker";
+  EXPECT_EQ(vo->getSqlParams().size(), 1u);
+  EXPECT_EQ(byQuery->getDbInfo()->getName(), dsn());
+
+  // The mapped model is fit for generation: every class valid, every key
+  // usable.
+  for (const auto& [className, cls] : GlobClass::instance()->getClsDict()) {
+    EXPECT_TRUE(cls->isValid()) << className;
+    EXPECT_TRUE(cls->checkDataId()) << className;
+    EXPECT_EQ(cls->getGenLanguage(), langJava) << className;
+    EXPECT_EQ(cls->getGenDataAPI(), apiJDBCODBC) << className;
+    EXPECT_EQ(cls->getClassComment(), "From the orders sample") << className;
+  }
+  heard.stopHandlingNotificationsFor(*creator_);
+}
+
+TEST_P(ClassCreation, OnlyAnotherProductMakesTheTableNamesStale) {
+  creator_->queryTableNames(dsn(), "*", "%", "TABLE");
+  creator_->setDbType("ODBC");
+  QualNameSeq names;
+  creator_->getAllTableNames(names);
+  EXPECT_EQ(names.numberOfElements(), 4u);
+  creator_->setDbType("Skarn");
+  EXPECT_EQ(creator_->getDbType(), dbSkarn);
+  EXPECT_THROW(creator_->getAllTableNames(names), IException);
+}
+
+TEST_P(ClassCreation, MappingATableTwiceStopsAtTheSecondWith520) {
+  creator_->queryTableNames(dsn(), "*", "%", "TABLE");
+  creator_->createPO(pick({"customers"}));
+  try {
+    creator_->createPO(pick({"products", "customers"}));
+    FAIL() << "mapped twice";
+  } catch (const IException& failure) {
+    EXPECT_EQ(std::string(failure.text()), KivMessages::instance()->loadString(520).str());
+  }
+  // What came before the failure stays.
+  EXPECT_EQ(GlobClass::instance()->numElements(), 2u);
+  EXPECT_FALSE(model_->isBatchUpdate());
+}
+
+TEST_P(ClassCreation, QueryOfAnUnknownDatabaseKindRaises650AndClosesItsBatch) {
+  struct Batch : IObserver {
+    std::vector<INotificationId> seen;
+    IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+      if (event.notificationId() == codaModel::batchUpdateStartId ||
+          event.notificationId() == codaModel::batchUpdateStopId)
+        seen.push_back(event.notificationId());
+      return *this;
+    }
+  } batch;
+  VoObject query;
+  query.setName("Odd");
+  query.setClause("select name from customers");
+  ASSERT_EQ(creator_->validateVo(query), KivCreateClass::voValid);
+  QualNameSeq tables;
+  tables.addAsLast(QualName(dbJDBC, dsn(), "", "customers"));
+  ISequence<VoObject> queries;
+  queries.addAsLast(query);
+  batch.handleNotificationsFor(*model_);
+  try {
+    creator_->createVO(queries, tables);
+    FAIL() << "created a class for a JDBC kind";
+  } catch (const IException& failure) {
+    EXPECT_EQ(std::string(failure.text()), KivMessages::instance()->loadString(650).str());
+  }
+  batch.stopHandlingNotificationsFor(*model_);
+  EXPECT_EQ(batch.seen, (std::vector<INotificationId>{codaModel::batchUpdateStartId, codaModel::batchUpdateStopId}));
+}
+
+TEST_P(ClassCreation, StatementWithoutResultColumnsIsValidButEmpty) {
+  VoObject update;
+  update.setClause("update customers set name = name where customer_id = ?");
+  EXPECT_EQ(creator_->validateVo(update), KivCreateClass::voValidEmpty);
+}
+
+}  // namespace creationsuite
