@@ -43,8 +43,7 @@ void CatalogServices::deinitializeCatalog() { RDBManager::deinitialize(); }
 
 namespace {
 
-// The library's loading installs these services; the table mapping installs
-// its own, derived from them, over them.
+// The library's loading installs these services.
 const bool installed = [] {
   static CatalogServices services;
   ModelServices::install(&services);

@@ -4,8 +4,8 @@
 // The model root's actions reach the catalog through ModelServices. These
 // services answer the catalog part (modules, connecting, listing tables and
 // procedures, describing statements) through RDBModule and are installed
-// when the core library loads; the table mapping derives from them to add
-// its own part.
+// when the core library loads; reading a table and creating its class are
+// inherited from ModelServices, which hands them to the model root.
 #ifndef CORE_CATALOG_CATALOGSERVICES_HPP
 #define CORE_CATALOG_CATALOGSERVICES_HPP
 

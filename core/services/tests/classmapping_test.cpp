@@ -7,6 +7,7 @@
 #include "core/model/sqlparaminfo.hpp"
 #include "trellis/iexception.hpp"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,29 @@ TEST_F(ClassMapping, ClassFileAndDllNamesFollowTheTableAndStayUnique) {
     EXPECT_FALSE(ClassInfo::hasChangedOriginalName()) << c.table;
   }
   EXPECT_EQ(GlobClass::instance()->numElements(), std::size(cases));
+}
+
+TEST_F(ClassMapping, FileNameIsCutWhereOnlyEightCharactersFit) {
+  // A current directory so deep that a generated file's base name may have
+  // 8 characters at most.
+  std::filesystem::current_path(dir);
+  const std::size_t target = codaEnv::getMaxPathLen() - 1 - 7 - 8;
+  const std::size_t needed = target - codaEnv::getCWD().length();
+  const std::size_t parts = (needed + 200) / 201;
+  for (std::size_t i = 0; i < parts; ++i) {
+    std::string part(needed / parts - 1 + (i < needed % parts ? 1 : 0), 'd');
+    std::filesystem::create_directory(part);
+    std::filesystem::current_path(part);
+  }
+  ASSERT_EQ(codaEnv::getMaxFilenameLen(), 8u);
+
+  ClassInfo* employee = map(table("SALES", "EMPLOYEE", {column("ID")}, {"ID"}));
+  EXPECT_EQ(employee->getFilename(), "Employe1");
+  EXPECT_EQ(employee->getDllName(), "Employe1");
+  ClassInfo* second = map(table("STAFF", "EMPLOYEE", {column("ID")}, {"ID"}));
+  EXPECT_EQ(second->getFilename(), "Employe2");
+  ClassInfo* dept = map(table("SALES", "DEPT", {column("ID")}, {"ID"}));
+  EXPECT_EQ(dept->getFilename(), "Dept");
 }
 
 TEST_F(ClassMapping, NameThatIsNoIdentifierOnceItsCaseIsChangedIsReplaced) {

@@ -187,6 +187,31 @@ TEST_P(ClassCreation, QueryOfAnUnknownDatabaseKindRaises650AndClosesItsBatch) {
   EXPECT_EQ(batch.seen, (std::vector<INotificationId>{codaModel::batchUpdateStartId, codaModel::batchUpdateStopId}));
 }
 
+TEST_P(ClassCreation, ModelListsAndDescribesThroughAConnectedModule) {
+  RDBModule* module = RDBManager::createRDBModule("ODBC");
+  ISequence<IString> databases;
+  model_->dbGetDatabaseNames(databases, *module);
+  EXPECT_TRUE(databases.contains(dsn()));
+  model_->dbConnect(dsn(), *module);
+  QualNameSeq tables;
+  model_->dbGetTableOrViewNames(tables, *module);
+  EXPECT_EQ(tables.numberOfElements(), 4u) << "tables only, no view";
+
+  // The database never sees the qualifier marker.
+  colInfoSeq columns;
+  SqlParamInfoPtrSeq params;
+  EXPECT_TRUE(model_->validateVO(
+      *module, "select count(*) as n, name from %QUAL%customers where country = ? group by name", columns, params));
+  std::vector<std::string> names;
+  for (colInfo* column : columns) {
+    names.push_back(column->getName().str());
+    delete column;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"n", "name"}));
+  EXPECT_EQ(params.numberOfElements(), 1u);
+  for (SqlParamInfo* param : params) delete param;
+}
+
 TEST_P(ClassCreation, StatementWithoutResultColumnsIsValidButEmpty) {
   VoObject update;
   update.setClause("update customers set name = name where customer_id = ?");
