@@ -1,0 +1,119 @@
+-- acommon.cpp: helpers shared by the C++ templates: the banner of every
+-- generated file, the C++ type that holds a value, and the code that turns a
+-- value into a runtime attribute (to bind it) and back (after a fetch).
+--
+-- Helpers take a value set "v" that is either an attribute of the class
+-- ("attr") or an argument of a method ("arg"); both carry name, Name, type,
+-- SQLType, length, precision and scale.
+
+-- First lines of a generated file.
+banner(class, file, what) {
+  /*// $file$ - $what$ of the class $class->name$.*/ endl
+  /*// Generated from the mapping $class->sessionName$; changes are lost when the class is generated again.*/ endl
+}
+
+-- The C++ type that holds the value. Pointer and locator types are kept as
+-- text, so a generated object owns all of its data.
+storageType(v) {
+  if (" char* wchar_t* IDAClobDO IDABlobDO IDADBClobDO unknown  " contains " " + v->type + " ") {/*IString*/}
+  else { v->type }
+}
+
+-- How a value is passed in: by value for numbers, by const reference else.
+inType(v) {
+  if (" IString IBinaryCodedDecimal IDate ITime ITimeStamp " contains " " + storageType(&v) + " ") {
+    /*const */ storageType(&v) /*&*/
+  } else { storageType(&v) }
+}
+
+-- The runtime's SQL type for the value's SQL type name.
+idaSqlType(v) {
+  if (" BIT TINYINT SMALLINT INTEGER BIGINT DOUBLE FLOAT REAL DECIMAL NUMERIC CHAR VARCHAR LONGVARCHAR DATE TIME TIMESTAMP BINARY VARBINARY LONGVARBINARY " contains " " + v->SQLType + " ") {
+    /*IDABase::KIV_$v->SQLType$*/
+  }
+  if (v->SQLType == "UTINYINT") {/*IDABase::KIV_TINYINT*/}
+  if (v->SQLType == "USMALLINT") {/*IDABase::KIV_SMALLINT*/}
+  if (v->SQLType == "UINTEGER") {/*IDABase::KIV_INTEGER*/}
+  if (v->SQLType == "UBIGINT") {/*IDABase::KIV_BIGINT*/}
+  if (v->SQLType == "GRAPHIC" || v->SQLType == "VARGRAPHIC") {/*IDABase::KIV_VARCHAR*/}
+  if (v->SQLType == "LONGVARGRAPHIC" || v->SQLType == "DBCLOB" || v->SQLType == "CLOB") {/*IDABase::KIV_LONGVARCHAR*/}
+  if (v->SQLType == "CHAR_FOR_BIT_DATA") {/*IDABase::KIV_BINARY*/}
+  if (v->SQLType == "VARCHAR_FOR_BIT_DATA") {/*IDABase::KIV_VARBINARY*/}
+  if (v->SQLType == "LONGVARCHAR_FOR_BIT_DATA" || v->SQLType == "BLOB") {/*IDABase::KIV_LONGVARBINARY*/}
+  if (v->SQLType == "NONE" || v->SQLType == "UNKNOWN") {/*IDABase::KIV_VARCHAR*/}
+}
+
+-- True for the SQL types whose text is bytes rather than characters.
+isBinary(v) {
+  if (" BINARY VARBINARY LONGVARBINARY BLOB CHAR_FOR_BIT_DATA VARCHAR_FOR_BIT_DATA LONGVARCHAR_FOR_BIT_DATA " contains " " + v->SQLType + " ") {/*true*/}
+  else {/*false*/}
+}
+
+-- The precision that describes the value: digits of a decimal, else its length.
+precisionOf(v) { if (v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC") { v->precision } else { v->length } }
+
+-- The runtime's parameter type of a method argument.
+parameterTypeOf(v) {
+  if (v->isInput == "true" && v->isOutput == "true") {/*IDABase::KIV_PARAM_INPUT_OUTPUT*/}
+  else { if (v->isOutput == "true") {/*IDABase::KIV_PARAM_OUTPUT*/} else {/*IDABase::KIV_PARAM_INPUT*/} }
+}
+
+-- Statement: declares the attribute "target" for the value, NULL unless set.
+declareAttribute(v, target, type) {
+  /*IDAAttribute $target$("$v->name$", */ idaSqlType(&v) /*, */ precisionOf(&v) /*, $v->scale$, IDABase::KIV_NULLABLE, 0, $type$);*/
+}
+
+-- Statement: stores "value" (of the value's storage type) into the attribute "target".
+setAttribute(v, target, value) {
+  Var kind
+  kind = storageType(&v)
+  target
+  if (kind == "long") {/*.setAsLong($value$);*/}
+  if (kind == "int") {/*.setAsInt($value$);*/}
+  if (kind == "short") {/*.setAsShort($value$);*/}
+  if (kind == "unsigned long") {/*.setAsULong($value$);*/}
+  if (kind == "unsigned short") {/*.setAsUShort($value$);*/}
+  if (kind == "char") {/*.setAsChar($value$);*/}
+  if (kind == "unsigned char") {/*.setAsUChar($value$);*/}
+  if (kind == "IBoolean") {/*.setAsUChar($value$ ? 1 : 0);*/}
+  if (kind == "float") {/*.setAsFloat($value$);*/}
+  if (kind == "double") {/*.setAsDouble($value$);*/}
+  if (kind == "IBinaryCodedDecimal") {/*.setAsDecimal($value$);*/}
+  if (kind == "IDate") {/*.setAsDate($value$);*/}
+  if (kind == "ITime") {/*.setAsTime($value$);*/}
+  if (kind == "ITimeStamp") {/*.setAsTimeStamp($value$);*/}
+  if (kind == "IString") { if (isBinary(&v) == "true") {/*.setAsBinary($value$);*/} else {/*.setAsString($value$);*/} }
+}
+
+-- Statement: an output buffer in "target" wide enough for what comes back.
+widenAttribute(v, target) {
+  Var kind
+  kind = storageType(&v)
+  if (kind == "IString") {
+    target if (isBinary(&v) == "true") {/*.setAsBinary*/} else {/*.setAsString*/}
+    /*(IString(std::string($v->length$ + 1, ' ')));*/
+  }
+  if (kind == "IBinaryCodedDecimal") { target /*.setAsDecimal(IBinaryCodedDecimal(31, $v->scale$));*/ }
+  target /*.setNull(true);*/
+}
+
+-- Expression: the value of the runtime attribute "source" as the storage type.
+attributeValue(v, source) {
+  Var kind
+  kind = storageType(&v)
+  if (kind == "long") {/*$source$.asLong()*/}
+  if (kind == "int") {/*$source$.asInt()*/}
+  if (kind == "short") {/*$source$.asShort()*/}
+  if (kind == "unsigned long") {/*$source$.asULong()*/}
+  if (kind == "unsigned short") {/*$source$.asUShort()*/}
+  if (kind == "char") {/*$source$.asChar()*/}
+  if (kind == "unsigned char") {/*$source$.asUChar()*/}
+  if (kind == "IBoolean") {/*($source$.asUChar() != 0)*/}
+  if (kind == "float") {/*$source$.asFloat()*/}
+  if (kind == "double") {/*$source$.asDouble()*/}
+  if (kind == "IBinaryCodedDecimal") {/*$source$.asDecimal()*/}
+  if (kind == "IDate") {/*$source$.asDate()*/}
+  if (kind == "ITime") {/*$source$.asTime()*/}
+  if (kind == "ITimeStamp") {/*$source$.asTimeStamp()*/}
+  if (kind == "IString") { if (isBinary(&v) == "true") {/*$source$.asBinary()*/} else {/*$source$.asString()*/} }
+}

@@ -1,0 +1,208 @@
+-- ardb.cpp: the member functions of a C++ class over the call-level
+-- interface (entry "cpprdb"), for the Skarn client and ODBC alike: every
+-- statement is prepared with "?" markers and its values are bound as
+-- runtime attributes, never written into the SQL text.
+
+-- Statements that collect the bound values of a method into "parameters".
+-- Attributes of the object come from their accessors; arguments from the
+-- C++ parameters of the same name.
+bindArguments(m, onObject) {
+  /*  IDADataObject parameters;*/ endl
+  repeat (m->arg | condition (arg->isResultCol != "true" && arg->name != "sqlSuffix")) {
+    if (arg->isAttribute == "true" && onObject == "true") {
+      /*  parameters.addAttribute(attribute$arg->Name$(*/ parameterTypeOf(&arg) /*))*/
+      if (arg->isOutput == "true") {/*.setNull(true)*/} /*;*/ endl
+    } else {
+      /*  {*/ endl
+      /*    */ declareAttribute(&arg, "value", parameterTypeOf(&arg)) endl
+      if (arg->isOutput == "true") { /*    */ widenAttribute(&arg, "value") endl }
+      if (arg->isInput == "true") { /*    */ setAttribute(&arg, "value", arg->name) endl }
+      /*    parameters.addAttribute(value);*/ endl
+      /*  }*/ endl
+    }
+  }
+}
+
+-- Statements that copy the outputs of a call back into attributes and
+-- output parameters, from "parameters" after the execution.
+readOutputs(m, onObject) {
+  /*  unsigned int position = 0;*/ endl
+  repeat (m->arg | condition (arg->isResultCol != "true" && arg->name != "sqlSuffix")) {
+    /*  ++position;*/ endl
+    if (arg->isOutput == "true") {
+      /*  {*/ endl
+      /*    const IDAAttribute& value = parameters.attributeAt(position);*/ endl
+      if (arg->isAttribute == "true" && onObject == "true") {
+        /*    if (value.isNull()) set$arg->Name$Null(); else set$arg->Name$(*/ attributeValue(&arg, "value") /*);*/ endl
+      } else {
+        /*    $arg->name$ = value.isNull() ? */ storageType(&arg) /*() : */ attributeValue(&arg, "value") /*;*/ endl
+      }
+      /*  }*/ endl
+    }
+  }
+  /*  (void)position;*/ endl
+}
+
+-- The body of a method that runs its statement once.
+methodBody(class, m, onObject) {
+  bindArguments(&m, onObject)
+  /*  IDAQueryStatement statement(&datastore, "*/ m->SQLStatement | change("\\", "\\\\") | change("\"", "\\\"") /*");*/ endl
+  /*  statement.prepare();*/ endl
+  /*  statement.bindParametersUsing(parameters, 1);*/ endl
+  /*  statement.execute();*/ endl
+  readOutputs(&m, onObject)
+  if (readsRow(&m) == "true") {
+    /*  std::unique_ptr<IDADataObject> row(statement.newResultObject());*/ endl
+    /*  if (!statement.fetchInto(row.get())) return false;*/ endl
+    /*  unsigned int column = 0;*/ endl
+    repeat (m->arg | condition (arg->isResultCol == "true")) {
+      /*  {*/ endl
+      /*    const IDAAttribute& value = row->attributeAt(++column);*/ endl
+      /*    if (value.isNull()) set$arg->Name$Null(); else set$arg->Name$(*/ attributeValue(&arg, "value") /*);*/ endl
+      /*  }*/ endl
+    }
+    /*  return true;*/ endl
+  } else {
+    /*  return statement.rowCount();*/ endl
+  }
+}
+
+-- Definition of one attribute's runtime attribute.
+attributeDefinition(class, a) {
+  /*IDAAttribute $class->name$::attribute$a->Name$(IDABase::ParameterType type) const {*/ endl
+  /*  */ declareAttribute(&a, "value", "type") endl
+  /*  if (!$a->name$Null_) */ setAttribute(&a, "value", a->name + "_") endl
+  /*  return value;*/ endl
+  /*}*/ endl endl
+}
+
+-- The body of readColumns over the attributes that pass "keysOnly".
+readColumnsBody(class, keysOnly) {
+  /*  unsigned int column = first;*/ endl
+  repeat (class->attr | condition (keysOnly != "true" || attr->isDataId == "true")) {
+    /*  {*/ endl
+    /*    const IDAAttribute& value = row.attributeAt(column++);*/ endl
+    /*    $attr->name$Null_ = value.isNull();*/ endl
+    /*    $attr->name$_ = $attr->name$Null_ ? */ storageType(&attr) /*() : */ attributeValue(&attr, "value") /*;*/ endl
+    /*  }*/ endl
+  }
+}
+
+-- The body of asString over the attributes that pass "keysOnly".
+asStringBody(class, keysOnly) {
+  /*  IString text;*/ endl
+  repeat (class->attr | middle { /*  text += " ";*/ endl } condition (keysOnly != "true" || attr->isDataId == "true")) {
+    /*  {*/ endl
+    /*    */ declareAttribute(&attr, "value", "IDABase::KIV_PARAM_INPUT") endl
+    /*    if (!$attr->name$Null_) */ setAttribute(&attr, "value", attr->name + "_") endl
+    /*    text += $attr->name$Null_ ? IString("-") : value.asString();*/ endl
+    /*  }*/ endl
+  }
+  /*  return text;*/ endl
+}
+
+-- The loop that fills a manager's items from a query.
+selectBody(itemClass) {
+  /*  items_.clear();*/ endl
+  /*  IDAQueryStatement statement(&datastore, text);*/ endl
+  /*  statement.prepare();*/ endl
+  /*  statement.bindParametersUsing(parameters, 1);*/ endl
+  /*  statement.execute();*/ endl
+  /*  std::unique_ptr<IDADataObject> row(statement.newResultObject());*/ endl
+  /*  while (statement.fetchInto(row.get())) {*/ endl
+  /*    $itemClass$ item;*/ endl
+  /*    item.readColumns(*row);*/ endl
+  /*    items_.push_back(item);*/ endl
+  /*  }*/ endl
+  /*  statement.close();*/ endl
+  /*  return numberOfItems();*/ endl
+}
+
+cpprdb(class) {
+  banner(&class, class->cppFileName + ".cpp", "member functions of the data-access classes")
+  /*#include "$class->cppFileName$.hpp"*/ endl endl
+  /*#include "ida/idaattr.hpp"*/ endl
+  /*#include "ida/idastmt.hpp"*/ endl endl
+  /*#include <memory>*/ endl
+  /*#include <string>*/ endl endl
+
+  if (class->genDataId == "true") {
+    /*$class->name$::$class->name$(const $class->name$DataId& dataId) {*/ endl
+    repeat (class->attr | condition (attr->isDataId == "true")) {
+      /*  if (!dataId.is$attr->Name$Null()) set$attr->Name$(dataId.$attr->name$());*/ endl
+    }
+    /*}*/ endl endl
+  }
+  repeat (class->attr) { attributeDefinition(&class, &attr) }
+  /*void $class->name$::readColumns(const IDADataObject& row, unsigned int first) {*/ endl
+  readColumnsBody(&class, "false")
+  /*}*/ endl endl
+  /*IString $class->name$::asString() const {*/ endl
+  asStringBody(&class, "false")
+  /*}*/ endl endl
+  repeat (class->userMethod) {
+    if (readsRow(&userMethod) == "true") {/*IBoolean */} else {/*long */}
+    /*$class->name$::$userMethod->name$(IDatastoreBaseCLI& datastore*/ methodParameters(&userMethod, "true") /*) {*/ endl
+    methodBody(&class, &userMethod, "true")
+    /*}*/ endl endl
+  }
+
+  /*unsigned long $class->name$ManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,*/ endl
+  /*                                      const IDADataObject& parameters) {*/ endl
+  selectBody(class->name)
+  /*}*/ endl endl
+  /*unsigned long $class->name$Manager::selectAll(IDatastoreBaseCLI& datastore*/
+  repeat (class->mngrAttr) { /*, */ inType(&mngrAttr) /* $mngrAttr->name$*/ }
+  /*) {*/ endl
+  /*  IDADataObject parameters;*/ endl
+  repeat (class->mngrAttr) {
+    /*  {*/ endl
+    /*    */ declareAttribute(&mngrAttr, "value", "IDABase::KIV_PARAM_INPUT") endl
+    /*    */ setAttribute(&mngrAttr, "value", mngrAttr->name) endl
+    /*    parameters.addAttribute(value);*/ endl
+    /*  }*/ endl
+  }
+  Var sqlText
+  sqlText = selectAllStatement(&class)
+  /*  return select(datastore, "*/ sqlText | change("\\", "\\\\") | change("\"", "\\\"") /*", parameters);*/ endl
+  /*}*/ endl endl
+  repeat (class->pdqMethod) {
+    /*unsigned long $class->name$Manager::$pdqMethod->name$(IDatastoreBaseCLI& datastore*/
+    methodParameters(&pdqMethod, "false") /*, const char* sqlSuffix) {*/ endl
+    bindArguments(&pdqMethod, "false")
+    -- The statement holds the fixed part and the where clause already.
+    /*  IString text("*/ pdqMethod->SQLStatement | change("\\", "\\\\") | change("\"", "\\\"") /*");*/ endl
+    /*  if (sqlSuffix) text += IString(" ") + sqlSuffix;*/ endl
+    /*  return select(datastore, text, parameters);*/ endl
+    /*}*/ endl endl
+  }
+  repeat (class->mSpcMethod) {
+    /*long $class->name$Manager::$mSpcMethod->name$(IDatastoreBaseCLI& datastore*/
+    methodParameters(&mSpcMethod, "false") /*) {*/ endl
+    methodBody(&class, &mSpcMethod, "false")
+    /*}*/ endl endl
+  }
+  if (class->genDataId == "true") {
+    /*$class->name$DataId $class->name$::dataId() const {*/ endl
+    /*  $class->name$DataId key;*/ endl
+    repeat (class->attr | condition (attr->isDataId == "true")) {
+      /*  if (!$attr->name$Null_) key.set$attr->Name$($attr->name$_);*/ endl
+    }
+    /*  return key;*/ endl
+    /*}*/ endl endl
+    /*void $class->name$DataId::readColumns(const IDADataObject& row, unsigned int first) {*/ endl
+    readColumnsBody(&class, "true")
+    /*}*/ endl endl
+    /*IString $class->name$DataId::asString() const {*/ endl
+    asStringBody(&class, "true")
+    /*}*/ endl endl
+    /*unsigned long $class->name$DataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,*/ endl
+    /*                                            const IDADataObject& parameters) {*/ endl
+    selectBody(class->name + "DataId")
+    /*}*/ endl endl
+    /*unsigned long $class->name$DataIdManager::selectAll(IDatastoreBaseCLI& datastore) {*/ endl
+    sqlText = selectKeysStatement(&class)
+    /*  return select(datastore, "*/ sqlText | change("\\", "\\\\") | change("\"", "\\\"") /*", IDADataObject());*/ endl
+    /*}*/ endl
+  }
+}

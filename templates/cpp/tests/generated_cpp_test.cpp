@@ -1,0 +1,196 @@
+// Generated C++ classes of the "orders" sample, compiled with g++ -Wall
+// -Wextra -Werror against the staged runtime and run against the SQLite
+// sample through ODBC and through the Skarn stand-in client.
+#include "core/codegen/codegenerator.hpp"
+#include "core/codegen/defaultmethods.hpp"
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/modelsession.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "kiv/testing/odbc_world.h"
+#include "kiv/testing/scoped_env.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// ODBC type codes, as the catalog reader hands them to columns.
+enum : short { sqlChar = 1, sqlDecimal = 3, sqlInteger = 4, sqlSmallint = 5, sqlReal = 7, sqlDouble = 8,
+               sqlVarchar = 12, sqlLongvarchar = -1, sqlLongvarbinary = -4 };
+
+class CppSession : public ModelSession {
+public:
+  IString getSessionName() const override { return "orders-cpp.kiv"; }
+};
+
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+
+CommandResult runCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer;
+  std::size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+  int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+
+class CppTemplatesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ::setenv("KIVLANG", "CPP", 1);
+    ::setenv("KIVSNIP", (env("KIV_STAGE_DIR") + "/share/kiv/cpp").c_str(), 1);
+    ModelSession::install(&session_);
+    installDefaultMethods();
+    clearModel();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kiv-cpp-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    clearModel();
+    ModelSession::install(nullptr);
+    if (!HasFailure()) std::filesystem::remove_all(dir_);
+  }
+  static void clearModel() {
+    GlobClass::instance()->reset();
+    ColumnSetDictionary::instance()->reset();
+    GlobDb::instance()->reset();
+  }
+
+  static colInfo* column(columnSetInfo* set, const IString& name, short odbcType, bool nullable = true,
+                         long length = 10, long scale = 0) {
+    auto* c = new colInfo(name, columnType(odbcType, dbODBC, false), nullable ? "Y" : "N", length, scale, "", 0);
+    set->addColumn(c);
+    return c;
+  }
+  static attrInfo* attribute(ClassInfo* cls, colInfo* col, const IString& name, bool dataId = false) {
+    auto* a = new attrInfo(name, cls, col);
+    cls->addAttribute(a);
+    if (dataId) a->setIsDataId(true);
+    return a;
+  }
+
+  // The products table of the sample as the class Product (file "product"),
+  // keyed by productId, with the predefined query cheaperThan(maxPrice).
+  ClassInfo* productClass(genDataAPI api) {
+    auto* t = new tableInfo(QualName(dbODBC, "orders", "", "products"), "", false);
+    ColumnSetDictionary::instance()->createTable(t);
+    ClassInfo* cls = GlobClass::instance()->createClass("Product", t, langCpp, api);
+    cls->setFilename("product");
+    cls->setGenMakefile(true);
+    attribute(cls, column(t, "product_id", sqlInteger, false), "productId", true);
+    attribute(cls, column(t, "sku", sqlChar, false, 8), "sku");
+    attribute(cls, column(t, "name", sqlVarchar, false, 80), "name");
+    attribute(cls, column(t, "unit_price", sqlDecimal, false, 9, 2), "unitPrice");
+    attribute(cls, column(t, "weight_kg", sqlReal), "weightKg");
+    attribute(cls, column(t, "rating", sqlDouble), "rating");
+    attribute(cls, column(t, "stock", sqlSmallint, false), "stock");
+    attribute(cls, column(t, "picture", sqlLongvarbinary), "picture");
+    attribute(cls, column(t, "description", sqlLongvarchar), "description");
+
+    IString fixed;
+    codeGenerator* generator = codeGenerator::instance(langCpp);
+    generator->resolve(cls);
+    generator->generateSQL(&fixed, "displayFixedPart");
+    auto* statement = new SqlStatementInfo("cheaperThan", fixed, "WHERE unit_price < ? ORDER BY product_id");
+    auto* marker = new SqlParamInfo("maxPrice", columnType(sqlDecimal, dbODBC, false), 9, 2, "N");
+    statement->addParameter(marker);
+    auto* query = new PreDefinedQuery("cheaperThan", statement, cls);
+    query->addParameter(
+        new OOParamInfo("maxPrice", marker, query, "IBinaryCodedDecimal", dirInput, styleArgument));
+    cls->addPDQ(query);
+    return cls;
+  }
+
+  // Writes the class's files into the test's folder; returns their names.
+  std::vector<std::string> generate(ClassInfo* cls) {
+    std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    codeGenerator* generator = codeGenerator::instance(langCpp);
+    generator->resolve(cls);
+    generator->generateFiles(codeGenerator::allFiles);
+    std::vector<std::string> files;
+    for (const OutputFile& file : generator->getOutputFiles()) files.push_back(file.fileName.str());
+    std::filesystem::current_path(saved);
+    return files;
+  }
+
+  // Compiles the generated sources with the check program into "check".
+  CommandResult compile(const std::string& defines = "") {
+    const std::string stage = env("KIV_STAGE_DIR");
+    return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_CXX") +
+                      "' -std=c++20 -Wall -Wextra -Werror " + defines + " -I. -I'" + stage + "/include' -o check *.cpp '" +
+                      env("KIV_SOURCE_DIR") + "/templates/cpp/tests/cpp/orders_check.cpp' '" + stage +
+                      "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+  }
+  CommandResult run(const std::string& args) { return runCommand("cd '" + dir_.string() + "' && ./check " + args); }
+
+  CppSession session_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(CppTemplatesTest, ProductsWorkOnTheSqliteSampleThroughOdbc) {
+  kiv::testing::OdbcWorld world;
+  std::vector<std::string> files = generate(productClass(apiODBC));
+  EXPECT_EQ(files.back(), "product.cpp");
+  for (const std::string& file : files) EXPECT_TRUE(std::filesystem::exists(dir_ / file)) << file;
+
+  CommandResult compiled = compile();
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  CommandResult ran = run(kiv::testing::OdbcWorld::kSqliteDsn);
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+}
+
+TEST_F(CppTemplatesTest, ProductsWorkThroughTheSkarnClientStandIn) {
+  kiv::testing::OdbcWorld world;
+  kiv::testing::ScopedEnv state("KIV_SKARN_STATE", (dir_ / "manager.state").string());
+  generate(productClass(apiCLI));
+  EXPECT_NE(readFile(dir_ / "product.hpp").find(": public IDatastoreSkarn"), std::string::npos);
+
+  CommandResult compiled = compile();
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  CommandResult ran = run(kiv::testing::OdbcWorld::kSqliteDsn);
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+}
+
+}  // namespace
