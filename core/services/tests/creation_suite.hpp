@@ -26,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -41,11 +44,12 @@ protected:
     ::setenv("KIVLANG", "JAVA", 1);
     std::string templates = std::string(std::getenv("KIV_SOURCE_DIR")) + "/core/codegen/tests/templates";
     ::setenv("ZORASNIP", templates.c_str(), 1);
-    world_ = new OdbcWorld;
+    world();
   }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
+  // Shared by every suite of the program and removed when it ends.
+  static OdbcWorld& world() {
+    static OdbcWorld theWorld;
+    return theWorld;
   }
   void SetUp() override {
     if (GetParam() == SampleDatabase::Pg) KIV_REQUIRE_PG();
@@ -72,18 +76,23 @@ protected:
     return picked;
   }
 
-  static OdbcWorld* world_;
   codaModel* model_ = nullptr;
   KivCreateClass* creator_ = nullptr;
 };
 
-inline OdbcWorld* ClassCreation::world_ = nullptr;
 
 struct Announcements : IObserver {
-  int tableNames = 0;
+  std::atomic<int> tableNames = 0;
+  std::atomic<int> mapped = 0;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
     if (event.notificationId() == KivCreateClass::tableNamesAvailId) ++tableNames;
+    if (event.notificationId() == codaModel::mapCompleteId) ++mapped;
     return *this;
+  }
+  // Waits up to ten seconds for count to reach one.
+  static bool waitFor(const std::atomic<int>& count) {
+    for (int i = 0; i < 1000 && count == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return count > 0;
   }
 };
 
