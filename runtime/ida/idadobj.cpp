@@ -78,9 +78,10 @@ IDAAttribute& IDADataObject::addAttribute(const IDADescriptionPointer& descripti
 IDAAttribute& IDADataObject::addColumnBuffer(const IDADescriptionPointer& description) {
   const long precision = description->precision();
   // Character, binary and graphic buffers take the column's precision in
-  // bytes, within bounds: drivers report -1 or 2 GB for long columns.
+  // bytes, at most maxColumnBufferSize: drivers report 2 GB for long
+  // columns, or -1 (psqlODBC for bytea and text), which takes the most too.
   auto textBuffer = [precision](short cType) {
-    const long bytes = std::clamp(precision, 0L, maxColumnBufferSize);
+    const long bytes = precision <= 0 ? maxColumnBufferSize : std::min(precision, maxColumnBufferSize);
     return makeDataPointer(IString(std::string(static_cast<std::size_t>(bytes), '\0')), cType);
   };
   IDADataPointer value;

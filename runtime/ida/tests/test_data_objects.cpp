@@ -197,10 +197,12 @@ TEST(DataObject, ColumnBuffersForAResultRow) {
 
 TEST(DataObject, LongColumnBuffersAreBounded) {
   IDADataObject row;
-  // Drivers report 2 GB, or -1, for long columns.
+  // Drivers report 2 GB, or -1, for long columns; both get the largest
+  // buffer, so a fetch of a short value is not truncated to nothing.
   EXPECT_EQ(row.addColumnBuffer(column("L", IDABase::KIV_LONGVARCHAR, 2147483647)).size(),
             IDADataObject::maxColumnBufferSize + 1);
-  EXPECT_EQ(row.addColumnBuffer(column("L", IDABase::KIV_LONGVARBINARY, -1)).size(), 1);
+  EXPECT_EQ(row.addColumnBuffer(column("L", IDABase::KIV_LONGVARBINARY, -1)).size(),
+            IDADataObject::maxColumnBufferSize + 1);
 }
 
 TEST(DataObject, ColumnWithoutValueKindRaises1288) {
