@@ -1,6 +1,7 @@
 // Generated C++ classes of the "orders" sample, compiled with g++ -Wall
 // -Wextra -Werror against the staged runtime and run against the SQLite
-// sample through ODBC and through the Skarn stand-in client.
+// sample through ODBC and through the Skarn stand-in client, and against the
+// PostgreSQL sample.
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
@@ -15,7 +16,10 @@
 #include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
 #include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_server.h"
 #include "kiv/testing/scoped_env.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +36,8 @@
 namespace {
 
 // ODBC type codes, as the catalog reader hands them to columns.
-enum : short { sqlChar = 1, sqlDecimal = 3, sqlInteger = 4, sqlSmallint = 5, sqlReal = 7, sqlDouble = 8,
-               sqlVarchar = 12, sqlLongvarchar = -1, sqlLongvarbinary = -4 };
+enum : short { sqlChar = 1, sqlNumeric = 2, sqlDecimal = 3, sqlInteger = 4, sqlSmallint = 5, sqlReal = 7, sqlDouble = 8,
+               sqlVarchar = 12, sqlLongvarchar = -1, sqlBigint = -5, sqlLongvarbinary = -4 };
 
 class CppSession : public ModelSession {
 public:
@@ -57,7 +61,7 @@ CommandResult runCommand(const std::string& command) {
   return result;
 }
 
-std::string readFile(const std::filesystem::path& path) {
+[[maybe_unused]] std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
@@ -167,6 +171,26 @@ protected:
   std::filesystem::path dir_;
 };
 
+// order_summary(IN p_order_id BIGINT, OUT line_count INTEGER, OUT total
+// DECIMAL) of the PostgreSQL sample as a call on the manager of the class.
+[[maybe_unused]] void addOrderSummaryCall(ClassInfo* cls) {
+  auto* sp = new StoredProcedureInfo("order_summary");
+  auto* orderId = new SqlParamInfo("p_order_id", columnType(sqlBigint, dbODBC, false), 19, 0, "N", "", dirInput);
+  auto* lineCount = new SqlParamInfo("line_count", columnType(sqlInteger, dbODBC, false), 10, 0, "Y", "", dirOutput);
+  auto* total = new SqlParamInfo("total", columnType(sqlNumeric, dbODBC, false), 12, 2, "Y", "", dirOutput);
+  for (SqlParamInfo* param : {orderId, lineCount, total}) sp->addParameter(param);
+  cls->getDbInfo()->addSP(sp);
+  auto* call = new StoredProcedureCall("orderSummary", cls, sp, false);
+  call->addParameter(new OOParamInfo("orderId", orderId, call, "long", dirInput, styleArgument));
+  call->addParameter(new OOParamInfo("lineCount", lineCount, call, "int", dirOutput, styleArgument));
+  call->addParameter(new OOParamInfo("total", total, call, "IBinaryCodedDecimal", dirOutput, styleArgument));
+  cls->addSPCManager(call);
+}
+
+// The SQLite runs and the PostgreSQL run are two programs built from this
+// file, so the PostgreSQL one carries the "pg" label.
+#ifndef KIV_CPP_PG_TESTS
+
 TEST_F(CppTemplatesTest, ProductsWorkOnTheSqliteSampleThroughOdbc) {
   kiv::testing::OdbcWorld world;
   std::vector<std::string> files = generate(productClass(apiODBC));
@@ -192,5 +216,25 @@ TEST_F(CppTemplatesTest, ProductsWorkThroughTheSkarnClientStandIn) {
   EXPECT_EQ(ran.status, 0) << ran.output;
   EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
 }
+
+#else
+
+TEST_F(CppTemplatesTest, ProductsAndTheStoredFunctionWorkOnPostgresql) {
+  KIV_REQUIRE_PG();
+  kiv::testing::OdbcWorld world;
+  ClassInfo* product = productClass(apiODBC);
+  addOrderSummaryCall(product);
+  generate(product);
+
+  // The manager's call is generated and compiled; it is not run, since
+  // psqlODBC passes the function's OUT parameters on as arguments.
+  CommandResult compiled = compile();
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  CommandResult ran = run(kiv::testing::OdbcWorld::kPgDsn);
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+}
+
+#endif
 
 }  // namespace

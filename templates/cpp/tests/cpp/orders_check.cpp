@@ -14,8 +14,11 @@
 namespace {
 
 int failures = 0;
+// The check under way, named in the report of an exception.
+std::string step = "connect";
 
 void check(bool condition, const std::string& what) {
+  step = "after: " + what;
   if (!condition) {
     std::cout << "FAILED: " << what << "\n";
     ++failures;
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
     datastore.commit();
     datastore.disconnect();
   } catch (const IException& e) {
-    std::cout << "FAILED with an exception: " << e.text() << "\n";
+    std::cout << "FAILED with an exception (" << step << "): " << e.text() << "\n";
     return 1;
   }
   if (failures == 0) std::cout << "all checks passed\n";
