@@ -217,6 +217,51 @@ TEST_F(CppTemplatesTest, ProductsWorkThroughTheSkarnClientStandIn) {
   EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
 }
 
+// The embedded-SQL variant: a ".sqx" whose host variables and statements
+// follow the class's attributes and the predefined query's argument.
+TEST_F(CppTemplatesTest, EmbeddedSqlSourceMatchesTheMapping) {
+  ClassInfo* product = productClass(apiESQL);
+  std::vector<std::string> files = generate(product);
+  ASSERT_EQ(files.back(), "product.sqx");
+  const std::string sqx = readFile(dir_ / "product.sqx");
+
+  std::vector<std::string> columns, hosts, keyConditions, updates, selected;
+  int n = 0;
+  for (attrInfo* a : product->getAttributes()) {
+    const std::string column = a->getColumn()->getName().str();
+    const std::string host = "_HV_BUFFER" + std::to_string(++n);
+    columns.push_back(column);
+    hosts.push_back(":" + host + " :" + host + "_IND");
+    if (a->isDataId()) keyConditions.push_back(column + " = :" + host + " :" + host + "_IND");
+    else {
+      updates.push_back(column + " = :" + host + " :" + host + "_IND");
+      selected.push_back(column);
+    }
+    // Each attribute's host variable is declared with its host type.
+    std::string type = a->getHostBufferType().str();
+    std::string declaration = type == "char*" ? "char " + host + "[" : type + " " + host + ";";
+    if (type == "clob" || type == "blob") declaration = "SQL TYPE IS " + IString(type).upperCase().str() + "(";
+    EXPECT_NE(sqx.find(declaration), std::string::npos) << declaration;
+    EXPECT_NE(sqx.find("short " + host + "_IND;"), std::string::npos) << host;
+  }
+  auto join = [](const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+  };
+  EXPECT_NE(sqx.find("EXEC SQL INSERT INTO products (" + join(columns) + ") VALUES (" + join(hosts) + ")"),
+            std::string::npos) << sqx;
+  EXPECT_NE(sqx.find("EXEC SQL DELETE FROM products WHERE " + keyConditions[0]), std::string::npos) << sqx;
+  EXPECT_NE(sqx.find("EXEC SQL UPDATE products SET " + join(updates) + " WHERE " + keyConditions[0]),
+            std::string::npos) << sqx;
+  std::vector<std::string> into;
+  for (int i = 2; i <= n; ++i) into.push_back(":_HV_BUFFER" + std::to_string(i));
+  EXPECT_NE(sqx.find("EXEC SQL SELECT " + join(selected) + " INTO " + join(into) + " FROM products WHERE product_id = :_HV_BUFFER1"),
+            std::string::npos) << sqx;
+  // The predefined query's argument has a host variable of its own.
+  EXPECT_NE(sqx.find("_HV_PDQ1_PARM1"), std::string::npos) << sqx;
+}
+
 #else
 
 TEST_F(CppTemplatesTest, ProductsAndTheStoredFunctionWorkOnPostgresql) {
