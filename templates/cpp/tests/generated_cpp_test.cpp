@@ -16,6 +16,7 @@
 #include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
+#include "core/services/codamodel.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "kiv/testing/odbc_world.h"
@@ -38,11 +39,6 @@ namespace {
 // ODBC type codes, as the catalog reader hands them to columns.
 enum : short { sqlChar = 1, sqlNumeric = 2, sqlDecimal = 3, sqlInteger = 4, sqlSmallint = 5, sqlReal = 7, sqlDouble = 8,
                sqlVarchar = 12, sqlLongvarchar = -1, sqlBigint = -5, sqlLongvarbinary = -4 };
-
-class CppSession : public ModelSession {
-public:
-  IString getSessionName() const override { return "orders-cpp.kiv"; }
-};
 
 struct CommandResult {
   int status = -1;
@@ -79,7 +75,9 @@ protected:
   void SetUp() override {
     ::setenv("KIVLANG", "CPP", 1);
     ::setenv("KIVSNIP", (env("KIV_STAGE_DIR") + "/share/kiv/cpp").c_str(), 1);
-    ModelSession::install(&session_);
+    // The session root, whose classes get their default methods from these
+    // templates and which saves the mapping that zoracmd reads.
+    ModelSession::install(codaModel::instance());
     installDefaultMethods();
     clearModel();
     dir_ = std::filesystem::temp_directory_path() /
@@ -90,8 +88,9 @@ protected:
   }
   void TearDown() override {
     clearModel();
+    ClassInfo::setDefaultMethodBuilder(nullptr);
     ModelSession::install(nullptr);
-    if (!HasFailure()) std::filesystem::remove_all(dir_);
+    if (!HasFailure() && !std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
   }
   static void clearModel() {
     GlobClass::instance()->reset();
@@ -144,16 +143,21 @@ protected:
     return cls;
   }
 
-  // Writes the class's files into the test's folder; returns their names.
+  // Saves the session as orders-cpp.kiv through the model root and runs the
+  // staged zoracmd on it in the test's folder, the way a user generates;
+  // returns the names of the class's output files.
   std::vector<std::string> generate(ClassInfo* cls) {
-    std::filesystem::path saved = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    codaModel* model = codaModel::instance();
+    model->setGenToCWD(true);
+    model->setGenDirectory(".");
+    model->kivSave((dir_ / "orders-cpp.kiv").c_str(), false);
+    CommandResult generated = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_STAGE_DIR") +
+                                         "/bin/zoracmd' /F /Q orders-cpp.kiv");
+    EXPECT_EQ(generated.status, 0) << generated.output;
     codeGenerator* generator = codeGenerator::instance(langCpp);
     generator->resolve(cls);
-    generator->generateFiles(codeGenerator::allFiles);
     std::vector<std::string> files;
     for (const OutputFile& file : generator->getOutputFiles()) files.push_back(file.fileName.str());
-    std::filesystem::current_path(saved);
     return files;
   }
 
@@ -167,7 +171,6 @@ protected:
   }
   CommandResult run(const std::string& args) { return runCommand("cd '" + dir_.string() + "' && ./check " + args); }
 
-  CppSession session_;
   std::filesystem::path dir_;
 };
 
