@@ -85,7 +85,8 @@ setAttribute(v, target, value) {
   if (kind == "IString") { if (isBinary(&v) == "true") {/*.setAsBinary($value$);*/} else {/*.setAsString($value$);*/} }
 }
 
--- Statement: an output buffer in "target" wide enough for what comes back.
+-- Statement: an output buffer in "target" of the value's own C type, wide
+-- enough for what comes back.
 widenAttribute(v, target) {
   Var kind
   kind = storageType(&v)
@@ -94,7 +95,7 @@ widenAttribute(v, target) {
     /*(IString(std::string($v->length$ + 1, ' ')));*/
   }
   if (kind == "IBinaryCodedDecimal") { target /*.setAsDecimal(IBinaryCodedDecimal(31, $v->scale$));*/ }
-  target /*.setNull(true);*/
+  if (kind != "IString" && kind != "IBinaryCodedDecimal") { setAttribute(&v, target, kind + "()") }
 }
 
 -- Expression: the value of the runtime attribute "source" as the storage type.

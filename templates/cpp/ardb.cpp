@@ -46,7 +46,10 @@ readOutputs(m, onObject) {
 -- The body of a method that runs its statement once.
 methodBody(class, m, onObject) {
   bindArguments(&m, onObject)
-  /*  IDAQueryStatement statement(&datastore, "*/ m->SQLStatement | change("\\", "\\\\") | change("\"", "\\\"") /*");*/ endl
+  -- Only a statement that reads rows is described when prepared: a driver
+  -- may describe a call before it knows which parameters are outputs.
+  if (readsRow(&m) == "true") {/*  IDAQueryStatement*/} else {/*  IDAStatement*/}
+  /* statement(&datastore, "*/ m->SQLStatement | change("\\", "\\\\") | change("\"", "\\\"") /*");*/ endl
   /*  statement.prepare();*/ endl
   /*  statement.bindParametersUsing(parameters, 1);*/ endl
   /*  statement.execute();*/ endl

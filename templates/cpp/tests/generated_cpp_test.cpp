@@ -1,7 +1,8 @@
 // Generated C++ classes of the "orders" sample, compiled with g++ -Wall
 // -Wextra -Werror against the staged runtime and run against the SQLite
 // sample through ODBC and through the Skarn stand-in client, and against the
-// PostgreSQL sample.
+// PostgreSQL sample with its stored function; the embedded-SQL variant is
+// checked as text against the mapping.
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
@@ -274,9 +275,7 @@ TEST_F(CppTemplatesTest, ProductsAndTheStoredFunctionWorkOnPostgresql) {
   addOrderSummaryCall(product);
   generate(product);
 
-  // The manager's call is generated and compiled; it is not run, since
-  // psqlODBC passes the function's OUT parameters on as arguments.
-  CommandResult compiled = compile();
+  CommandResult compiled = compile("-DORDERS_CHECK_CALL");
   ASSERT_EQ(compiled.status, 0) << compiled.output;
   CommandResult ran = run(kiv::testing::OdbcWorld::kPgDsn);
   EXPECT_EQ(ran.status, 0) << ran.output;
