@@ -1,0 +1,152 @@
+// The C++ sample mapping samples/orders-cpp.kiv: it is what the
+// class-creation interface makes of the SQLite sample (plus one predefined
+// query), and zoracmd turns it into classes that g++ builds with the demo
+// program, which then runs on the sample database.
+//
+// KIV_UPDATE_SAMPLES=1 writes the freshly made mapping over the sample
+// instead of comparing them.
+#include "core/codegen/defaultmethods.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/modelsession.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/services/codamodel.hpp"
+#include "core/services/kivcreateclass.hpp"
+#include "kiv/testing/odbc_world.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using kiv::testing::OdbcWorld;
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+
+CommandResult runCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer;
+  std::size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+  int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// One world for the program: the ODBC installer library keeps the first
+// user configuration it reads.
+class CppSample : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    ::setenv("KIVLANG", "CPP", 1);
+    ::setenv("KIVSNIP", (env("KIV_STAGE_DIR") + "/share/kiv/cpp").c_str(), 1);
+    world_ = new OdbcWorld;
+  }
+  static void TearDownTestSuite() {
+    delete world_;
+    world_ = nullptr;
+  }
+  void SetUp() override {
+    ModelSession::install(codaModel::instance());
+    installDefaultMethods();
+    codaModel::instance()->reset();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kiv-cpp-sample-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    codaModel::instance()->reset();
+    ClassInfo::setDefaultMethodBuilder(nullptr);
+    ModelSession::install(nullptr);
+    if (!HasFailure() && !std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
+  }
+  static std::filesystem::path sample() { return std::filesystem::path(env("KIV_SOURCE_DIR")) / "samples/orders-cpp.kiv"; }
+
+  static inline OdbcWorld* world_ = nullptr;
+  std::filesystem::path dir_;
+};
+
+TEST_F(CppSample, SampleMappingIsWhatTheClassCreationInterfaceMakes) {
+  {
+    KivCreateClass creator;
+    creator.setDbType("ODBC");
+    creator.connectDb(OdbcWorld::kSqliteDsn);
+    creator.queryTableNames(OdbcWorld::kSqliteDsn, "*", "%", "TABLE");
+    QualNameSeq tables;
+    creator.getAllTableNames(tables);
+    ASSERT_EQ(tables.numberOfElements(), 4u);
+    creator.setClassComment("A table of the orders sample");
+    creator.createPO(tables);
+  }
+  ClassInfo* product = GlobClass::instance()->findClass("Products", false);
+  ASSERT_NE(product, nullptr);
+  EXPECT_EQ(product->getGenLanguage(), langCpp);
+  EXPECT_EQ(product->getGenDataAPI(), apiODBC);
+
+  // The query a user adds: products under a price, cheapest first.
+  SqlParamInfo* marker = new SqlParamInfo("maxPrice", columnType(3, dbODBC, false), 9, 2, "N");
+  auto* statement = new SqlStatementInfo("cheaperThan", product->getFixedPdqPart(), "WHERE unit_price < ? ORDER BY unit_price");
+  statement->addParameter(marker);
+  auto* query = new PreDefinedQuery("cheaperThan", statement, product);
+  query->addParameter(new OOParamInfo("maxPrice", marker, query, "IBinaryCodedDecimal", dirInput, styleArgument));
+  product->addPDQ(query);
+
+  // Generated where zoracmd runs, so the file names no folder of this machine.
+  codaModel::instance()->setGenToCWD(true);
+  codaModel::instance()->setGenDirectory(".");
+  const std::filesystem::path made = dir_ / "orders-cpp.kiv";
+  codaModel::instance()->kivSave(made.c_str(), false);
+  if (env("KIV_UPDATE_SAMPLES") == "1") std::filesystem::copy_file(made, sample(), std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(readFile(made), readFile(sample())) << "samples/orders-cpp.kiv is out of date; KIV_UPDATE_SAMPLES=1 remakes it";
+}
+
+TEST_F(CppSample, SampleGeneratesBuildsAndRunsItsDemo) {
+  std::filesystem::copy_file(sample(), dir_ / "orders-cpp.kiv");
+  const std::string stage = env("KIV_STAGE_DIR");
+  CommandResult generated = runCommand("cd '" + dir_.string() + "' && '" + stage + "/bin/zoracmd' /F /Q orders-cpp.kiv");
+  ASSERT_EQ(generated.status, 0) << generated.output;
+
+  CommandResult compiled = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_CXX") +
+                                      "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage + "/include' -o demo *.cpp '" +
+                                      env("KIV_SOURCE_DIR") + "/samples/orders-cpp-demo.cpp' '" + stage +
+                                      "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./demo");
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  for (const char* line : {"13 Paper clips at 1.2", "1001 of customer 1 on 2024-04-02, shipped",
+                           "Product 12 is the Desk lamp, 15 in stock", "After adding product 20: 3 products"})
+    EXPECT_NE(ran.output.find(line), std::string::npos) << line << "\n" << ran.output;
+  EXPECT_NE(ran.output.find("demo done"), std::string::npos) << ran.output;
+}
+
+}  // namespace
