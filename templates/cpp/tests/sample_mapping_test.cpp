@@ -1,7 +1,8 @@
 // The C++ sample mapping samples/orders-cpp.kiv: it is what the
 // class-creation interface makes of the SQLite sample (plus one predefined
 // query), and zoracmd turns it into classes that g++ builds with the demo
-// program, which then runs on the sample database.
+// program, which then runs on the sample database; the classes' CMake
+// fragments build them too, and their part files keep to their format.
 //
 // KIV_UPDATE_SAMPLES=1 writes the freshly made mapping over the sample
 // instead of comparing them.
@@ -147,6 +148,46 @@ TEST_F(CppSample, SampleGeneratesBuildsAndRunsItsDemo) {
                            "Product 12 is the Desk lamp, 15 in stock", "After adding product 20: 3 products"})
     EXPECT_NE(ran.output.find(line), std::string::npos) << line << "\n" << ran.output;
   EXPECT_NE(ran.output.find("demo done"), std::string::npos) << ran.output;
+}
+
+// The ".icc" fragment of a class builds it with CMake against the runtime,
+// and its part files keep to the documented format.
+TEST_F(CppSample, BuildFragmentAndPartFilesOfTheSample) {
+  std::filesystem::copy_file(sample(), dir_ / "orders-cpp.kiv");
+  const std::string stage = env("KIV_STAGE_DIR");
+  CommandResult generated = runCommand("cd '" + dir_.string() + "' && '" + stage + "/bin/zoracmd' /F /Q orders-cpp.kiv");
+  ASSERT_EQ(generated.status, 0) << generated.output;
+
+  std::ofstream(dir_ / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.25)\n"
+                                            "project(orders_classes CXX)\n"
+                                            "set(CMAKE_CXX_STANDARD 20)\n"
+                                            "include(Products.icc)\n"
+                                            "include(Orders.icc)\n";
+  CommandResult built = runCommand("cd '" + dir_.string() + "' && KIV_PREFIX='" + stage +
+                                   "' cmake -S . -B build -DCMAKE_CXX_COMPILER='" + env("KIV_CXX") +
+                                   "' -DCMAKE_CXX_FLAGS='-Wall -Wextra -Werror' && cmake --build build");
+  ASSERT_EQ(built.status, 0) << built.output;
+  // The library takes the class's DLL name.
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "build/libProduct1.so"));
+
+  const std::string keywords = " KIVPART part kind class header description base datasource items parameter "
+                               "attribute field shows action end ";
+  int partFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    if (entry.path().extension() != ".vbf") continue;
+    ++partFiles;
+    std::istringstream lines(readFile(entry.path()));
+    std::string line, last;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "KIVPART 1") << entry.path();
+    while (std::getline(lines, line)) {
+      EXPECT_NE(keywords.find(" " + line.substr(0, line.find(' ')) + " "), std::string::npos)
+          << entry.path() << ": " << line;
+      last = line;
+    }
+    EXPECT_EQ(last, "end") << entry.path();
+  }
+  EXPECT_EQ(partFiles, 4 * 10);
 }
 
 }  // namespace
