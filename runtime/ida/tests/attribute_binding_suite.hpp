@@ -18,6 +18,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace bindingsuite {
 
@@ -44,7 +45,10 @@ protected:
     connected_ = true;
   }
   void TearDown() override {
-    if (connected_) conn_->disconnect();
+    if (connected_) {
+      for (long id : written_) removeCustomer(id);
+      conn_->disconnect();
+    }
     conn_.reset();
     env_.reset();
     world_.reset();
@@ -67,13 +71,29 @@ protected:
     for (unsigned long i = 1; i <= row.numberOfAttributes(); ++i) row.attributeAt(i).bindColumn(&statement, i);
   }
 
+  // Removes the customer row a test writes, before it writes (a run that
+  // stopped half-way may have left it) and again in TearDown, even after a
+  // failed assertion: the PostgreSQL sample outlives a run, and the row
+  // would make the next run's insert fail.
+  void writesCustomer(long id) {
+    removeCustomer(id);
+    written_.push_back(id);
+  }
+  void removeCustomer(long id) {
+    IDASQLStatement remove(conn_.get());
+    remove.executeDirect(("DELETE FROM customers WHERE customer_id = " + std::to_string(id)).c_str());
+    conn_->commit();
+  }
+
   std::unique_ptr<OdbcWorld> world_;
   std::unique_ptr<IDASQLEnvironment> env_;
   std::unique_ptr<IDASQLConnection> conn_;
   bool connected_ = false;
+  std::vector<long> written_;
 };
 
 TEST_P(AttributeBinding, RowWrittenThroughParametersReadsBackIntoColumnBuffers) {
+  writesCustomer(900);
   IDADataObject customer;
   customer.addINTEGER("customer_id", 900, in);
   customer.addVARCHAR("name", "Binder", in);

@@ -160,6 +160,9 @@ TEST_P(DatastoreDatabase, DestroyedWhileConnectedCommitsOrRollsBackAsAsked) {
     SCOPED_TRACE(c.rowsLeft);
     auto store = make(dsn());
     store->connect(nullptr);
+    // A run that stopped half-way may have left the row on the server.
+    store->executeSQL("DELETE FROM customers WHERE customer_id = 9001");
+    store->commit();
     store->executeSQL("INSERT INTO customers (customer_id, name, country, created_at) "
                       "VALUES (9001, 'Destruct Test', 'NO', '2020-01-01 00:00:00')");
     store->setActionOnDestruct(c.action);
