@@ -394,7 +394,9 @@ TEST_P(CatalogDatabase, NoPositionedChangeWithoutAnOpenCursor) {
       EXPECT_EQ(e.errorId(), 1276u);
     }
   }
-  EXPECT_EQ(count(*store_, "select count(*) from products where stock = 7"), 0);
+  // Only the query's rows: a test running beside this one on the shared
+  // PostgreSQL sample may hold a product of its own with that stock.
+  EXPECT_EQ(count(*store_, "select count(*) from products where product_id between 10 and 13 and stock = 7"), 0);
   EXPECT_EQ(count(*store_, "select count(*) from products where product_id between 10 and 13"), 4);
 }
 
