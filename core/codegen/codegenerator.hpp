@@ -59,6 +59,10 @@ public:
   // exists. A failure reaches the model's observers as the executor's
   // exception notification. Call it on a GUI thread.
   static void startParse(genLanguage language, codaModel* model);
+  // Waits for a background parse started for model to end and deletes its
+  // executor, dropping the parse's end undelivered. The model calls it as
+  // it goes, so that no parse outlives the model it reports to.
+  static void endParse(codaModel* model);
 
   // Finds and parses the language's templates. A template that cannot be
   // found throws message 900; one that does not parse throws the engine's

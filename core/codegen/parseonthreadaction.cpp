@@ -11,8 +11,8 @@ namespace {
 
 // The parse executor reports to the model it was made for. It is forgotten
 // when it goes (the runtime deletes the executor that last ran a worker
-// thread when the last window closes) and when its model goes, so it is
-// never used after either.
+// thread when the last window closes), and it is deleted as its model goes,
+// so it is never used after either.
 class ParseExecutor : public IObserver {
 public:
   IDAOnThread* executorFor(codaModel* model) {
@@ -23,6 +23,18 @@ public:
     handleNotificationsFor(*executor_);
     handleNotificationsFor(*model_);
     return executor_;
+  }
+
+  // Deletes the executor made for model, which waits for a parse still
+  // running and drops its undelivered end. Otherwise that end would arrive
+  // on the GUI thread after the model has gone and tell the dead model that
+  // the executor is idle, and the worker could still be asking the model's
+  // session while the model is being destroyed.
+  void endFor(codaModel* model) {
+    if (model_ != model || executor_ == nullptr) return;
+    IDAOnThread* executor = executor_;
+    forget();
+    delete executor;
   }
 
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
@@ -37,8 +49,7 @@ public:
   }
 
 private:
-  // Stops watching; an executor whose model has gone is left to the
-  // runtime's clean-up, which may hold it as the last one to run.
+  // Stops watching, without deleting.
   void forget() {
     if (executor_ != nullptr) stopHandlingNotificationsFor(*executor_);
     if (model_ != nullptr) stopHandlingNotificationsFor(*model_);
@@ -61,6 +72,11 @@ void codeGenerator::startParse(genLanguage language, codaModel* model) {
   if ((language != langJava && language != langCpp) || exists(language)) return;
   IDAActionReference action(new ParseOnThreadAction(model, language));
   action.executeOn(executor);
+}
+
+void codeGenerator::endParse(codaModel* model) {
+  ITraceScope scope("codeGenerator::endParse(codaModel*)", __LINE__);
+  parseExecutor.endFor(model);
 }
 
 ParseOnThreadAction::ParseOnThreadAction(codaModel* model, genLanguage language)

@@ -75,6 +75,9 @@ codaModel::codaModel() : watch_(new ExecutorWatch(*this)) {
 }
 
 codaModel::~codaModel() {
+  // First, while the model is whole: the parse's worker may be reading the
+  // model's session, and its end would otherwise reach a deleted model.
+  codeGenerator::endParse(this);
   if (&ModelSession::current() == this) ModelSession::install(nullptr);
   if (pCodaModel == this) pCodaModel = nullptr;
   IDAOnThread* worker = worker_;
