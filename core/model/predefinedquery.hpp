@@ -10,7 +10,7 @@
 #define CORE_MODEL_PREDEFINEDQUERY_HPP
 
 #include "core/model/methodobject.hpp"
-#include "core/model/parameteredits.hpp"
+#include "core/model/statementmethodcopy.hpp"
 
 class PreDefinedQuery : public SqlStatementBasedMethodObject {
 public:
@@ -36,45 +36,23 @@ private:
   long cursors_ = 1;
 };
 
-class ModifiedPreDefinedQuery : public PreDefinedQuery {
-public:
-  // A working copy of the query; each parameter is a working copy of the
-  // query's.
-  explicit ModifiedPreDefinedQuery(PreDefinedQuery* edited);
-  ~ModifiedPreDefinedQuery() override;
+extern template class StatementMethodCopy<PreDefinedQuery>;
 
-  void setName(const IString& name) override;
-  void setDisplayName(const IString& displayName) override;
-  void addParameter(OOParamInfo* param) override;
-  bool delParameter(const IString& name) override;
-  void delAllParameters() override;
-  void setComment(const IString& comment) override;
-  void setSpecial(bool special) override;
-  // Takes the validated statement; the copy shows a copy of it, without
-  // parameters, until the editor adds those that fit.
-  void setSqlStatementInfo(SqlStatementInfo* statement) override;
-  SqlStatementInfo* getSqlStatementInfo() const override;
+// A working copy of the query; each parameter is a working copy of the
+// query's.
+class ModifiedPreDefinedQuery : public StatementMethodCopy<PreDefinedQuery> {
+public:
+  explicit ModifiedPreDefinedQuery(PreDefinedQuery* edited);
+
   void setWhereClause(const IString& clause) override;
   void setNumberOfCursors(long cursors) override;
   // A name another method of the class has is refused (message 503) before
   // anything is written. Tells the class on every commit.
   void commitChanges() override;
-  virtual void setEnabled(bool enabled);
-
-  PreDefinedQuery* getEditedObject() const { return edited_; }
 
 private:
   bool whereChanged_ = false;
   bool cursorsChanged_ = false;
-  bool statementReplaced_ = false;
-  bool nameChanged_ = false;
-  bool displayNameChanged_ = false;
-  bool commentChanged_ = false;
-  bool enabledChanged_ = false;
-  bool specialChanged_ = false;
-  ParameterEdits edits_;
-  PreDefinedQuery* edited_;
-  SqlStatementInfo* replacement_ = nullptr;  // owned until committed
 };
 
 #endif

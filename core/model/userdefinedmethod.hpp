@@ -11,7 +11,7 @@
 #define CORE_MODEL_USERDEFINEDMETHOD_HPP
 
 #include "core/model/methodobject.hpp"
-#include "core/model/parameteredits.hpp"
+#include "core/model/statementmethodcopy.hpp"
 
 class UserDefinedMethod : public SqlStatementBasedMethodObject {
 public:
@@ -36,39 +36,21 @@ private:
   bool multipleRows_ = false;
 };
 
-class ModifiedUserDefinedMethod : public UserDefinedMethod {
+extern template class StatementMethodCopy<UserDefinedMethod>;
+
+// A working copy of the method; each parameter is a working copy of the
+// method's.
+class ModifiedUserDefinedMethod : public StatementMethodCopy<UserDefinedMethod> {
 public:
   explicit ModifiedUserDefinedMethod(UserDefinedMethod* edited);
-  ~ModifiedUserDefinedMethod() override;
 
-  void setName(const IString& name) override;
-  void setDisplayName(const IString& displayName) override;
-  void addParameter(OOParamInfo* param) override;
-  bool delParameter(const IString& name) override;
-  void delAllParameters() override;
-  void setComment(const IString& comment) override;
-  void setSpecial(bool special) override;
-  void setSqlStatementInfo(SqlStatementInfo* statement) override;
-  SqlStatementInfo* getSqlStatementInfo() const override;
   void setMultipleRowModificationAllowed(bool allowed) override;
   // A name another method of the class has is refused (message 502) before
   // anything is written. Tells the class on every commit.
   void commitChanges() override;
-  virtual void setEnabled(bool enabled);
-
-  UserDefinedMethod* getEditedObject() const { return edited_; }
 
 private:
-  bool nameChanged_ = false;
-  bool displayNameChanged_ = false;
-  bool specialChanged_ = false;
-  bool enabledChanged_ = false;
-  bool commentChanged_ = false;
   bool multipleRowsChanged_ = false;
-  bool statementReplaced_ = false;
-  ParameterEdits edits_;
-  UserDefinedMethod* edited_;
-  SqlStatementInfo* replacement_ = nullptr;  // owned until committed
 };
 
 #endif

@@ -1,0 +1,113 @@
+// statementmethodcopy.cpp - working copies of statement-based methods.
+#include "core/model/statementmethodcopy.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/kivfailure.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
+
+template <class Method>
+StatementMethodCopy<Method>::StatementMethodCopy(Method* edited) : Method(edited, false), edited_(edited) {
+  for (OOParamInfo* param : edited->getParameters())
+    this->MethodObject::addParameter(new ModifiedOOParamInfo(param));
+}
+
+template <class Method>
+StatementMethodCopy<Method>::~StatementMethodCopy() {
+  delete replacement_;
+}
+
+template <class Method>
+void StatementMethodCopy<Method>::setName(const IString& name) {
+  Method::setName(name);
+  nameChanged_ = true;
+}
+
+template <class Method>
+void StatementMethodCopy<Method>::setDisplayName(const IString& displayName) {
+  Method::setDisplayName(displayName);
+  displayNameChanged_ = true;
+}
+
+template <class Method>
+void StatementMethodCopy<Method>::setComment(const IString& comment) {
+  Method::setComment(comment);
+  commentChanged_ = true;
+}
+
+template <class Method>
+void StatementMethodCopy<Method>::setSpecial(bool special) {
+  Method::setSpecial(special);
+  specialChanged_ = true;
+}
+
+template <class Method>
+void StatementMethodCopy<Method>::setEnabled(bool enabled) {
+  Method::setEnabled(enabled);
+  enabledChanged_ = true;
+}
+
+template <class Method>
+void StatementMethodCopy<Method>::addParameter(OOParamInfo* param) {
+  edits_.addToStatementCopy(*this, param);
+}
+
+template <class Method>
+bool StatementMethodCopy<Method>::delParameter(const IString& name) {
+  return edits_.delFromStatementCopy(*this, name);
+}
+
+template <class Method>
+void StatementMethodCopy<Method>::delAllParameters() {
+  edits_.delAllFromStatementCopy(*this);
+}
+
+template <class Method>
+void StatementMethodCopy<Method>::setSqlStatementInfo(SqlStatementInfo* statement) {
+  this->SqlStatementBasedMethodObject::setSqlStatementInfo(new SqlStatementInfo(statement));
+  if (replacement_ != statement) delete replacement_;
+  replacement_ = statement;
+  statementReplaced_ = true;
+  this->MethodObject::delAllParameters();
+  edits_.discard();
+}
+
+template <class Method>
+SqlStatementInfo* StatementMethodCopy<Method>::getSqlStatementInfo() const {
+  return replacement_ ? replacement_ : this->ownStatement();
+}
+
+template <class Method>
+void StatementMethodCopy<Method>::refuseNameInUse(int messageNumber) const {
+  ClassInfo* cls = edited_->getClassInfo();
+  if (nameChanged_ && this->getName() != edited_->getName() && cls && cls->isMethodNameInUse(this->getName()))
+    throwKivMessage(messageNumber);
+}
+
+template <class Method>
+bool StatementMethodCopy<Method>::commitStatementAndParameters() {
+  if (!statementReplaced_) return edits_.replay(*edited_, *this);
+  // The new statement's parameters replace the old ones as a whole.
+  edited_->delAllParameters();
+  edited_->setSqlStatementInfo(replacement_);
+  replacement_ = nullptr;
+  statementReplaced_ = false;
+  edits_.handOver(*edited_);
+  return true;
+}
+
+template <class Method>
+bool StatementMethodCopy<Method>::commitMethodProperties() {
+  bool changed = false;
+  changed |= writeBack(nameChanged_, [&] { edited_->setName(this->getName()); });
+  changed |= writeBack(displayNameChanged_, [&] { edited_->setDisplayName(this->getDisplayName()); });
+  changed |= writeBack(commentChanged_, [&] { edited_->setComment(this->getComment()); });
+  changed |= writeBack(enabledChanged_, [&] { edited_->MethodObject::setEnabled(this->isEnabled()); });
+  changed |= writeBack(specialChanged_, [&] { edited_->setSpecial(this->isSpecial()); });
+  return changed;
+}
+
+template class StatementMethodCopy<PreDefinedQuery>;
+template class StatementMethodCopy<UserDefinedMethod>;
