@@ -6,6 +6,7 @@
 // their own meanwhile, so counts name the sample's rows.
 #pragma once
 
+#include "database_source.hpp"
 #include "datastore_log.hpp"
 
 #include "ida/idacatlg.hpp"
@@ -37,24 +38,17 @@ using dstest::Lines;
 using dstest::NotificationLog;
 using kiv::testing::OdbcWorld;
 using kiv::testing::SampleDatabase;
-
-struct Source {
-  const char* name;
-  IDABase::EnvironmentType type;
-  SampleDatabase database;
-};
-
-inline void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
+using idasuite::Source;
 
 // A PostgreSQL data source whose driver keeps a server cursor per query
 // and fetches one row at a time, so the server's cursor stands on the row
 // the program fetched and "where current of" reaches it.
 inline constexpr const char* kPgCursorDsn = "kiv_orders_pg_cursor";
 
-class CatalogDatabase : public ::testing::TestWithParam<Source> {
+class CatalogDatabase : public idasuite::DatabaseSourceTest {
 protected:
   static void SetUpTestSuite() {
-    world_ = new OdbcWorld;
+    DatabaseSourceTest::SetUpTestSuite();
     if (auto pg = kiv::testing::pgServer())
       world_->addDataSource(kPgCursorDsn, OdbcWorld::kPgDriver,
                             {{"Servername", pg->host},
@@ -65,14 +59,10 @@ protected:
                              {"UseDeclareFetch", "1"},
                              {"Fetch", "1"}});
   }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
   void SetUp() override {
     if (isPg())
       KIV_REQUIRE_PG();
-    store_ = connect(isPg() ? OdbcWorld::kPgDsn : OdbcWorld::kSqliteDsn);
+    store_ = connect(dsn());
   }
   void TearDown() override {
     if (store_) {
@@ -81,14 +71,8 @@ protected:
     }
   }
 
-  bool isPg() const { return GetParam().database == SampleDatabase::Pg; }
-
-  std::unique_ptr<IDatastoreBaseCLI> connect(const char* dsn) const {
-    std::unique_ptr<IDatastoreBaseCLI> store;
-    if (GetParam().type == IDABase::KIV_SKARN)
-      store = std::make_unique<IDatastoreSkarn>(dsn, nullptr);
-    else
-      store = std::make_unique<IDatastoreODBC>(dsn, nullptr);
+  std::unique_ptr<IDatastoreBaseCLI> connect(const char* name) const {
+    std::unique_ptr<IDatastoreBaseCLI> store = make(name);
     store->connect(nullptr);
     return store;
   }
@@ -117,17 +101,6 @@ protected:
     return names;
   }
 
-  static long count(IDatastoreBaseCLI& store, const char* sql) {
-    IDASQLStatement s(store.sqlConnection());
-    s.executeDirect(sql);
-    int32_t n = -1;
-    IDABase::Indicator indicator = 0;
-    s.bindColumn(1, IDABase::KIV_C_LONG, &n, 0, indicator);
-    EXPECT_FALSE(s.fetch());
-    return n;
-  }
-
-  static inline OdbcWorld* world_ = nullptr;
   std::unique_ptr<IDatastoreBaseCLI> store_;
 };
 

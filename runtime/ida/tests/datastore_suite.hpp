@@ -1,12 +1,12 @@
 // One suite of datastore tests against real databases, instantiated per data
 // source by test_datastores_odbc.cpp (SQLite through unixODBC and through
 // the Skarn client stand-in) and test_datastores_pg.cpp (PostgreSQL). Each
-// suite works on the sample "orders" database in one ODBC world: the ODBC
-// installer library remembers the first user configuration a process reads,
-// so the world must not change under it. Tables of a test's own are
-// temporary, and rows it adds it removes again.
+// suite works on the sample "orders" database in one ODBC world (see
+// database_source.hpp). Tables of a test's own are temporary, and rows it
+// adds it removes again.
 #pragma once
 
+#include "database_source.hpp"
 #include "datastore_log.hpp"
 
 #include "ida/idamsg.hpp"
@@ -30,52 +30,20 @@ using dstest::Lines;
 using dstest::NotificationLog;
 using kiv::testing::OdbcWorld;
 using kiv::testing::SampleDatabase;
+using idasuite::Source;
 
-struct Source {
-  const char* name;
-  IDABase::EnvironmentType type;
-  SampleDatabase database;
-};
-
-inline void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
-
-class DatastoreDatabase : public ::testing::TestWithParam<Source> {
+class DatastoreDatabase : public idasuite::DatabaseSourceTest {
 protected:
-  static void SetUpTestSuite() { world_ = new OdbcWorld; }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
   void SetUp() override {
-    if (GetParam().database == SampleDatabase::Pg)
+    if (isPg())
       KIV_REQUIRE_PG();
   }
 
-  const char* dsn() const {
-    return GetParam().database == SampleDatabase::Pg ? OdbcWorld::kPgDsn : OdbcWorld::kSqliteDsn;
-  }
-  // A synchronous datastore of the source's kind.
-  std::unique_ptr<IDatastoreBaseCLI> make(const char* name) const {
-    if (GetParam().type == IDABase::KIV_SKARN)
-      return std::make_unique<IDatastoreSkarn>(name, nullptr);
-    return std::make_unique<IDatastoreODBC>(name, nullptr);
-  }
   std::unique_ptr<IDatastoreBaseCLI> makeAsynchronous() const {
     if (GetParam().type == IDABase::KIV_SKARN)
       return std::make_unique<IVBDatastoreSkarn>(dsn(), nullptr);
     return std::make_unique<IVBDatastoreODBC>(dsn(), nullptr);
   }
-  static long count(IDatastoreBaseCLI& store, const char* sql) {
-    IDASQLStatement s(store.sqlConnection());
-    s.executeDirect(sql);
-    int32_t n = -1;
-    IDABase::Indicator indicator = 0;
-    s.bindColumn(1, IDABase::KIV_C_LONG, &n, 0, indicator);
-    EXPECT_FALSE(s.fetch());
-    return n;
-  }
-
-  static inline OdbcWorld* world_ = nullptr;
 };
 
 TEST_P(DatastoreDatabase, ConnectsExecutesAndDisconnects) {

@@ -1,10 +1,11 @@
 // One suite of statement and result-set tests against real databases,
 // instantiated per data source by test_statements_odbc.cpp (SQLite through
 // unixODBC and through the Skarn client stand-in) and test_statements_pg.cpp
-// (PostgreSQL). The suite shares one ODBC world (see datastore_suite.hpp)
+// (PostgreSQL). The suite shares one ODBC world (see database_source.hpp)
 // and one connected datastore per test.
 #pragma once
 
+#include "database_source.hpp"
 #include "datastore_log.hpp"
 
 #include "ida/idaattr.hpp"
@@ -31,31 +32,14 @@ using dstest::Lines;
 using dstest::NotificationLog;
 using kiv::testing::OdbcWorld;
 using kiv::testing::SampleDatabase;
+using idasuite::Source;
 
-struct Source {
-  const char* name;
-  IDABase::EnvironmentType type;
-  SampleDatabase database;
-};
-
-inline void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
-
-class StatementDatabase : public ::testing::TestWithParam<Source> {
+class StatementDatabase : public idasuite::DatabaseSourceTest {
 protected:
-  static void SetUpTestSuite() { world_ = new OdbcWorld; }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
   void SetUp() override {
-    if (GetParam().database == SampleDatabase::Pg)
+    if (isPg())
       KIV_REQUIRE_PG();
-    const char* dsn =
-        GetParam().database == SampleDatabase::Pg ? OdbcWorld::kPgDsn : OdbcWorld::kSqliteDsn;
-    if (GetParam().type == IDABase::KIV_SKARN)
-      store_ = std::make_unique<IDatastoreSkarn>(dsn, nullptr);
-    else
-      store_ = std::make_unique<IDatastoreODBC>(dsn, nullptr);
+    store_ = make(dsn());
     store_->enableAutoCommit(true);
     store_->connect(nullptr);
   }
@@ -65,7 +49,6 @@ protected:
     store_.reset();
   }
 
-  static inline OdbcWorld* world_ = nullptr;
   std::unique_ptr<IDatastoreBaseCLI> store_;
 };
 
