@@ -16,6 +16,7 @@
 #include "trellis/itrace.hpp"
 
 #include <cstring>
+#include <source_location>
 #include <string>
 #include <strings.h>
 
@@ -89,6 +90,52 @@ void checkInDestructor(Check check) {
   text += sqlState;
   throwLocated(IDAConnectionNotOpen(text, number, IException::unrecoverable, nativeError,
                                     stateOrNull(sqlState)));
+}
+
+// The plain check of environment and connection calls: "success with
+// information" and "no data" pass, an invalid handle raises the message
+// given, and an error raises the first diagnostic record of the connection
+// (SQL_NULL_HDBC for the environment's own). The raised exception records
+// the member check that called, at where.
+void checkHandleRC(long rc, const char* label, const char* detail, long invalidHandleMessage,
+                   IDASQLEnvironment& environment, IDAConnectionHandle connection,
+                   const std::source_location& where) {
+  switch (rc) {
+  case SQL_SUCCESS:
+  case SQL_SUCCESS_WITH_INFO:
+  case SQL_NO_DATA:
+    return;
+  case SQL_INVALID_HANDLE:
+    throwLocated(InvalidHandleException(invalidHandleMessage, label), where);
+  case SQL_ERROR: {
+    long native = 0;
+    IString state;
+    IString text =
+        environment.errorInfo(connection, SQL_NULL_HSTMT, native, state, label, detail);
+    throwLocated(IDAException(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native,
+                              stateOrNull(state)),
+                 where);
+  }
+  default:
+    throwLocated(ReturnCodeException(rc, label), where);
+  }
+}
+
+// The check of a commit or rollback: only plain success passes; an error or
+// an invalid handle raises the transaction failure with the connection's
+// diagnostic record (SQL_NULL_HDBC for all connections of the environment).
+void checkTransactionCallRC(long rc, const char* label, IBase::Boolean commit,
+                            IDASQLEnvironment& environment, IDAConnectionHandle connection,
+                            const std::source_location& where) {
+  if (rc == SQL_SUCCESS)
+    return;
+  if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
+    long native = 0;
+    IString state;
+    environment.errorInfo(connection, SQL_NULL_HSTMT, native, state, label);
+    raiseTransactionFailure(native, state, commit);
+  }
+  throwLocated(ReturnCodeException(rc, label), where);
 }
 
 } // namespace
@@ -247,35 +294,12 @@ void IDASQLEnvironment::rollbackAllConnections() {
 }
 
 void IDASQLEnvironment::checkRC(long rc, const char* label, const char* detail) {
-  switch (rc) {
-  case SQL_SUCCESS:
-  case SQL_SUCCESS_WITH_INFO:
-  case SQL_NO_DATA:
-    return;
-  case SQL_INVALID_HANDLE:
-    throwLocated(InvalidHandleException(IDA_MSG_INVALID_ENVIRONMENT, label));
-  case SQL_ERROR: {
-    long native = 0;
-    IString state;
-    IString text = errorInfo(SQL_NULL_HDBC, SQL_NULL_HSTMT, native, state, label, detail);
-    throwLocated(IDAException(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native,
-                              stateOrNull(state)));
-  }
-  default:
-    throwLocated(ReturnCodeException(rc, label));
-  }
+  checkHandleRC(rc, label, detail, IDA_MSG_INVALID_ENVIRONMENT, *this, SQL_NULL_HDBC,
+                std::source_location::current());
 }
 
 void IDASQLEnvironment::checkTransactionRC(long rc, const char* label, IBase::Boolean commit) {
-  if (rc == SQL_SUCCESS)
-    return;
-  if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
-    long native = 0;
-    IString state;
-    errorInfo(SQL_NULL_HDBC, SQL_NULL_HSTMT, native, state, label);
-    raiseTransactionFailure(native, state, commit);
-  }
-  throwLocated(ReturnCodeException(rc, label));
+  checkTransactionCallRC(rc, label, commit, *this, SQL_NULL_HDBC, std::source_location::current());
 }
 
 IString IDASQLEnvironment::errorInfo(IDAConnectionHandle connection, IDAStatementHandle statement,
@@ -514,35 +538,12 @@ void IDASQLConnection::setConnection() {
 }
 
 void IDASQLConnection::checkRC(long rc, const char* label, const char* detail) {
-  switch (rc) {
-  case SQL_SUCCESS:
-  case SQL_SUCCESS_WITH_INFO:
-  case SQL_NO_DATA:
-    return;
-  case SQL_INVALID_HANDLE:
-    throwLocated(InvalidHandleException(IDA_MSG_INVALID_CONNECTION, label));
-  case SQL_ERROR: {
-    long native = 0;
-    IString state;
-    IString text = errorInfo(SQL_NULL_HSTMT, native, state, label, detail);
-    throwLocated(IDAException(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native,
-                              stateOrNull(state)));
-  }
-  default:
-    throwLocated(ReturnCodeException(rc, label));
-  }
+  checkHandleRC(rc, label, detail, IDA_MSG_INVALID_CONNECTION, *environment_, handle_,
+                std::source_location::current());
 }
 
 void IDASQLConnection::checkTransactionRC(long rc, const char* label, IBase::Boolean commit) {
-  if (rc == SQL_SUCCESS)
-    return;
-  if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
-    long native = 0;
-    IString state;
-    errorInfo(SQL_NULL_HSTMT, native, state, label);
-    raiseTransactionFailure(native, state, commit);
-  }
-  throwLocated(ReturnCodeException(rc, label));
+  checkTransactionCallRC(rc, label, commit, *environment_, handle_, std::source_location::current());
 }
 
 void IDASQLConnection::checkConnectRC(long rc, const char* label, const char* detail) {
