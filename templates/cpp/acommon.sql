@@ -11,8 +11,8 @@
 --              that is not one, or every attribute when all are
 --   updateAll  the attributes that are not data identifiers and not set to
 --              the current time on update, then the data identifiers
--- The embedded-SQL texts name host variables (":_HV_BUFFERn") where the
--- others have "?".
+-- The embedded-SQL texts name host variables with their indicators
+-- (":_HV_BUFFERn :_HV_BUFFERn_IND") where the others have "?".
 
 -- A column or table name between the database's quote characters.
 quotedName(class, text) { class->QuoteChar text class->QuoteChar }
@@ -31,7 +31,9 @@ currentValueOf(column) {
 }
 
 -- One marker: "?", or the host variable in embedded SQL.
-markerOf(column, esql) { if (esql == "true") { /*:*/ column->hostBufferName } else {/*?*/} }
+markerOf(column, esql) {
+  if (esql == "true") { /*:$column->hostBufferName$ :$column->hostBufferName$_IND*/ } else {/*?*/}
+}
 
 -- "K1 = ? AND K2 = ?" over the data identifiers.
 keyCondition(class, esql) {
@@ -73,7 +75,7 @@ retrieveStatement(class) {
 esqlRetrieveStatement(class) {
   /*SELECT */ retrieveColumns(&class) /* INTO */
   repeat (class->attr | middle {/*, */} condition (attr->isDataId != "true" || class->allDataIds == "true")) {
-    /*:*/ attr->hostBufferName
+    markerOf(&attr, "true")
   }
   /* FROM */ tableName(&class) /* WHERE */ keyCondition(&class, "true")
 }

@@ -98,11 +98,15 @@ cpphpp(class) {
   /*  std::vector<Item> items_;*/ endl
   /*};*/ endl endl
 
+  -- Embedded SQL has no statements made at run time: its managers run
+  -- only the queries of the class, each through a cursor of its own.
   /*class $class->name$ManagerBase : public $class->name$ManagerTemplate<$class->name$> {*/ endl
   /*public:*/ endl
   /*  virtual ~$class->name$ManagerBase() = default;*/ endl
-  /*  // Runs a query whose columns follow the attribute order; its rows replace the items.*/ endl
-  /*  unsigned long select(IDatastoreBaseCLI& datastore, const IString& text, const IDADataObject& parameters);*/ endl
+  if (class->isESQL != "true") {
+    /*  // Runs a query whose columns follow the attribute order; its rows replace the items.*/ endl
+    /*  unsigned long select(IDatastoreBaseCLI& datastore, const IString& text, const IDADataObject& parameters);*/ endl
+  }
   /*};*/ endl endl
 
   /*// The queries of $class->name$.*/ endl
@@ -143,8 +147,10 @@ cpphpp(class) {
     /*class $class->name$DataIdManagerBase : public $class->name$DataIdManagerTemplate<$class->name$DataId> {*/ endl
     /*public:*/ endl
     /*  virtual ~$class->name$DataIdManagerBase() = default;*/ endl
-    /*  // Runs a query whose columns are the data identifiers; its rows replace the items.*/ endl
-    /*  unsigned long select(IDatastoreBaseCLI& datastore, const IString& text, const IDADataObject& parameters);*/ endl
+    if (class->isESQL != "true") {
+      /*  // Runs a query whose columns are the data identifiers; its rows replace the items.*/ endl
+      /*  unsigned long select(IDatastoreBaseCLI& datastore, const IString& text, const IDADataObject& parameters);*/ endl
+    }
     /*};*/ endl endl
     /*// The data identifiers of every row.*/ endl
     /*class $class->name$DataIdManager : public $class->name$DataIdManagerBase {*/ endl

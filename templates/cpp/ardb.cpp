@@ -121,14 +121,10 @@ selectBody(itemClass) {
   /*  return numberOfItems();*/ endl
 }
 
-cpprdb(class) {
-  banner(&class, class->cppFileName + ".cpp", "member functions of the data-access classes")
-  /*#include "$class->cppFileName$.hpp"*/ endl endl
-  /*#include "ida/idaattr.hpp"*/ endl
-  /*#include "ida/idastmt.hpp"*/ endl endl
-  /*#include <memory>*/ endl
-  /*#include <string>*/ endl endl
-
+-- The member functions that run no SQL, shared with the embedded-SQL
+-- source: the runtime attribute of each value, reading a row, the text
+-- form, and the conversions to and from the data identifier.
+plainDefinitions(class) {
   if (class->genDataId == "true") {
     /*$class->name$::$class->name$(const $class->name$DataId& dataId) {*/ endl
     repeat (class->attr | condition (attr->isDataId == "true")) {
@@ -143,6 +139,32 @@ cpprdb(class) {
   /*IString $class->name$::asString() const {*/ endl
   asStringBody(&class, "false")
   /*}*/ endl endl
+  if (class->genDataId == "true") {
+    /*$class->name$DataId $class->name$::dataId() const {*/ endl
+    /*  $class->name$DataId key;*/ endl
+    repeat (class->attr | condition (attr->isDataId == "true")) {
+      /*  if (!$attr->name$Null_) key.set$attr->Name$($attr->name$_);*/ endl
+    }
+    /*  return key;*/ endl
+    /*}*/ endl endl
+    /*void $class->name$DataId::readColumns(const IDADataObject& row, unsigned int first) {*/ endl
+    readColumnsBody(&class, "true")
+    /*}*/ endl endl
+    /*IString $class->name$DataId::asString() const {*/ endl
+    asStringBody(&class, "true")
+    /*}*/ endl endl
+  }
+}
+
+cpprdb(class) {
+  banner(&class, class->cppFileName + ".cpp", "member functions of the data-access classes")
+  /*#include "$class->cppFileName$.hpp"*/ endl endl
+  /*#include "ida/idaattr.hpp"*/ endl
+  /*#include "ida/idastmt.hpp"*/ endl endl
+  /*#include <memory>*/ endl
+  /*#include <string>*/ endl endl
+
+  plainDefinitions(&class)
   repeat (class->userMethod) {
     if (readsRow(&userMethod) == "true") {/*IBoolean */} else {/*long */}
     /*$class->name$::$userMethod->name$(IDatastoreBaseCLI& datastore*/ methodParameters(&userMethod, "true") /*) {*/ endl
@@ -186,19 +208,6 @@ cpprdb(class) {
     /*}*/ endl endl
   }
   if (class->genDataId == "true") {
-    /*$class->name$DataId $class->name$::dataId() const {*/ endl
-    /*  $class->name$DataId key;*/ endl
-    repeat (class->attr | condition (attr->isDataId == "true")) {
-      /*  if (!$attr->name$Null_) key.set$attr->Name$($attr->name$_);*/ endl
-    }
-    /*  return key;*/ endl
-    /*}*/ endl endl
-    /*void $class->name$DataId::readColumns(const IDADataObject& row, unsigned int first) {*/ endl
-    readColumnsBody(&class, "true")
-    /*}*/ endl endl
-    /*IString $class->name$DataId::asString() const {*/ endl
-    asStringBody(&class, "true")
-    /*}*/ endl endl
     /*unsigned long $class->name$DataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,*/ endl
     /*                                            const IDADataObject& parameters) {*/ endl
     selectBody(class->name + "DataId")

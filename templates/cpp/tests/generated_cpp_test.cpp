@@ -259,7 +259,7 @@ TEST_F(CppTemplatesTest, EmbeddedSqlSourceMatchesTheMapping) {
   EXPECT_NE(sqx.find("EXEC SQL UPDATE products SET " + join(updates) + " WHERE " + keyConditions[0]),
             std::string::npos) << sqx;
   std::vector<std::string> into;
-  for (int i = 2; i <= n; ++i) into.push_back(":_HV_BUFFER" + std::to_string(i));
+  for (int i = 2; i <= n; ++i) into.push_back(":_HV_BUFFER" + std::to_string(i) + " :_HV_BUFFER" + std::to_string(i) + "_IND");
   EXPECT_NE(sqx.find("EXEC SQL SELECT " + join(selected) + " INTO " + join(into) + " FROM products WHERE product_id = :_HV_BUFFER1"),
             std::string::npos) << sqx;
   // The predefined query's argument has a host variable of its own.

@@ -70,10 +70,10 @@ protected:
 };
 
 // The markers of a statement in order: "?" for the call-level interface,
-// ":_HV_BUFFERn" in embedded SQL.
+// ":_HV_BUFFERn" in embedded SQL (its indicator ":_HV_BUFFERn_IND" aside).
 std::vector<std::string> markersOf(const std::string& sql) {
   std::vector<std::string> markers;
-  static const std::regex marker(R"(\?|:_HV_BUFFER\d+)");
+  static const std::regex marker(R"(\?|:_HV_BUFFER\d+(?![\d_]))");
   for (auto it = std::sregex_iterator(sql.begin(), sql.end(), marker); it != std::sregex_iterator(); ++it)
     markers.push_back(it->str());
   return markers;
