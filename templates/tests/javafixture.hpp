@@ -72,10 +72,13 @@ protected:
     ModelSession::install(codaModel::instance());
     installDefaultMethods();
     clearModel();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kiv-java-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    // A fresh folder of its own, made by mkdtemp: a name built from the
+    // process id and the test's name may be met again (a later process
+    // with the same id), and a parameterised test's name holds a "/" that
+    // left the parent folder behind.
+    std::string pattern = (std::filesystem::temp_directory_path() / "kiv-java-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot make " << pattern;
+    dir_ = pattern;
     std::filesystem::create_directories(dir_ / "src");
   }
   void TearDown() override {
