@@ -62,3 +62,10 @@ echo "building them with the demo program against $prefix/include and $prefix/li
   -Wl,-rpath,"$prefix/lib")
 echo "running it on the SQLite sample:"
 "$demo/classes/orders-demo" | sed 's/^/  /'
+
+# --- Java sample -----------------------------------------------------------
+# Generates, compiles and runs the Java classes of the installed
+# samples/orders.kiv on the SQLite sample (scripts/java-sample.sh).
+#   KIV_WORK_DIR    work folder (default: work); the Java sample uses java/
+echo
+bash scripts/java-sample.sh "$prefix" "${KIV_WORK_DIR:-$root/work}/java"

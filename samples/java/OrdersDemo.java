@@ -1,0 +1,69 @@
+// A short demo of the Java classes generated from samples/orders.kiv: it
+// adds a product, reads it back, changes it, lists the products low in
+// stock through the predefined query, lists the open orders through the
+// query class and the lines of an order, and removes the product again. The
+// classes connect with the driver and URL of the mapping (sqlite-jdbc on
+// orders.sqlite in the current folder).
+// Exits with status 1 at the first step that does not do what it should.
+//
+// The demo leaves out the date columns: sqlite-jdbc reads a date stored as
+// text only in its one configured format, and the sample's dates are text.
+import java.util.List;
+import orders.Order_lines;
+import orders.Order_linesDatastore;
+import orders.Order_linesManager;
+import orders.Orderbystatus;
+import orders.OrderbystatusDatastore;
+import orders.OrderbystatusManager;
+import orders.Products;
+import orders.ProductsDatastore;
+import orders.ProductsManager;
+
+public class OrdersDemo {
+  static void step(boolean done, String what) {
+    System.out.println((done ? "  ok: " : "  FAILED: ") + what);
+    if (!done) System.exit(1);
+  }
+
+  public static void main(String[] args) throws Exception {
+    try (ProductsDatastore datastore = new ProductsDatastore()) {
+      datastore.connect();
+      Products product = new Products(datastore);
+      product.setProduct_id(20);
+      product.delete();  // left by an earlier run that stopped half-way
+      product.setSku("INK-0005");
+      product.setName("Ink cartridges");
+      product.setUnit_price("3.80");
+      product.setStock((short) 4);
+      step(product.add() == 1, "added product 20, Ink cartridges");
+
+      Products read = new Products(datastore);
+      read.setProduct_id(20);
+      step(read.retrieve() && read.getName().equals("Ink cartridges") && read.getStock() == 4,
+           "retrieved product 20: " + read.getName() + ", " + read.getStock() + " in stock");
+      read.setStock((short) 40);
+      step(read.updateAll() == 1, "changed the stock of product 20 to 40");
+
+      List<Products> low = new ProductsManager(datastore).lowStock((short) 50);
+      step(low.size() == 3 && low.get(2).getProduct_id() == 20,
+           "products with less than 50 in stock: " + low.stream().map(Products::getName).toList());
+
+      try (OrderbystatusDatastore orders = new OrderbystatusDatastore()) {
+        orders.connect();
+        List<Orderbystatus> open = new OrderbystatusManager(orders).select("N");
+        step(open.size() == 2, "open orders: " + open.stream()
+             .map(o -> o.getOrder_id() + " of " + o.getName()).toList());
+      }
+      try (Order_linesDatastore lines = new Order_linesDatastore()) {
+        lines.connect();
+        List<Order_lines> all = new Order_linesManager(lines).selectAll();
+        step(all.size() == 5, "order lines: " + all.stream()
+             .map(l -> l.getOrder_id() + "/" + l.getLine_no() + " " + l.getQuantity() + " x " + l.getProduct_id())
+             .toList());
+      }
+
+      step(read.delete() == 1 && !read.retrieve(), "removed product 20");
+    }
+    System.out.println("demo done");
+  }
+}
