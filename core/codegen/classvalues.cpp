@@ -15,6 +15,7 @@
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "core/services/modelactions.hpp"
 #include "trellis/itrace.hpp"
 #include "zoragn/value_sets.hpp"
 
@@ -68,7 +69,10 @@ void codeGenerator::addClassSubs(const ClassInfo* cls) {
   add("name", cls->getName());
   add("displayName", cls->getDisplayName());
   add("isVO", flag(cls->isVO()));
-  add("VOStatement", cls->isVO() ? cls->getVOStatement() : IString());
+  // Generated code runs the statement with "%QUAL%" replaced by the class's
+  // qualifier, the same way validating it against the catalog does.
+  add("VOStatement",
+      cls->isVO() ? ValidateOnThreadAction::qualify(cls->getVOStatement(), qualName.getQualifier()) : IString());
   add("genDataId", flag(cls->hasDataId()));
   add("genUpdateDataId", flag(cls->isGenUpdateDataId()));
   add("allDataIds", flag(allDataIds));

@@ -18,6 +18,7 @@
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
+#include "core/services/modelactions.hpp"
 #include "trellis/itrace.hpp"
 #include "zoragn/value_sets.hpp"
 
@@ -36,6 +37,12 @@ IString capitalized(const IString& text) {
 }
 
 bool isGenerated(const MethodObject* method) { return method->isEnabled() && method->isValid(); }
+
+// A developer's statement as generated code runs it: every "%QUAL%" becomes
+// the class's qualifier and a dot, or goes when the qualifier is empty.
+IString qualified(const ClassInfo* cls, const IString& statement) {
+  return ValidateOnThreadAction::qualify(statement, cls->getUQualName().getQualifier());
+}
 
 ListSet* addList(CompositeSet* parent, const char* name) {
   auto* list = new ListSet(name);
@@ -88,8 +95,8 @@ void codeGenerator::addPdqSubs(const ClassInfo* cls, CompositeSet* classSet) {
     add("isStatic", "false");
     add("name", name.strip(' '));
     add("displayName", query->getDisplayName());
-    add("SQLStatement", query->getSQLStatement());
-    add("whereClause", query->getWhereClause());
+    add("SQLStatement", qualified(cls, query->getSQLStatement()));
+    add("whereClause", qualified(cls, query->getWhereClause()));
     add("returnType", query->getReturnType());
     add("returnName", query->getReturnName());
     add("comment", query->getComment());
@@ -163,7 +170,7 @@ void codeGenerator::addUserMethods(const ClassInfo* cls, CompositeSet* classSet)
       ITrace::write("UDM: " + method->getName());
       if (!isGenerated(method)) continue;
       auto* udm = static_cast<UserDefinedMethod*>(method);
-      addMethod(udm, udm->getStatement(), udm->isMultipleRowModificationAllowed(), false);
+      addMethod(udm, qualified(cls, udm->getStatement()), udm->isMultipleRowModificationAllowed(), false);
     }
   }
   for (MethodObject* method : cls->getSPCPOList()) {

@@ -143,3 +143,31 @@ TEST_F(CodegenTest, ArgumentValues) {
     EXPECT_EQ(value(element(args, 1), keyName), second) << keyName;
   }
 }
+
+TEST_F(CodegenTest, StatementsTakeTheClassQualifierInPlaceOfTheMarker) {
+  ClassInfo* cls = classABC(langJava, "Emp", apiJDBCSkarn);
+  cls->addPDQ(new PreDefinedQuery(
+      "byB", new SqlStatementInfo("byB", "SELECT A FROM %QUAL%T", "WHERE B IN (SELECT B FROM %QUAL%U)"), cls));
+  cls->addUDM(new UserDefinedMethod("purge", new SqlStatementInfo("purge", "DELETE FROM %QUAL%T", ""), cls));
+  auto* byDept = new ValueObjectInfo(QualName(dbSkarn, "SALES", "ADMIN", "BYDEPT"), "SELECT A FROM %QUAL%T");
+  ColumnSetDictionary::instance()->createVO(byDept);
+  ClassInfo* queryClass = cppClass("ByDept", byDept);
+  attribute(queryClass, column(byDept, "A"));
+
+  // A qualifier adds itself and a dot; an empty one leaves the bare name.
+  for (const auto& [qualifier, q] : {std::pair{"S", "S."}, std::pair{"", ""}}) {
+    const std::string p(q);
+    cls->setQualifier(qualifier);
+    codeGenerator* generator = generatorFor(cls);
+    ValueSet* queries = list(generator, "pdqMethod");
+    EXPECT_EQ(valuesOf(queries, "SQLStatement"),
+              Names{"SELECT A FROM " + p + "T WHERE B IN (SELECT B FROM " + p + "U)"});
+    EXPECT_EQ(valuesOf(queries, "whereClause"), Names{"WHERE B IN (SELECT B FROM " + p + "U)"});
+    ValueSet* methods = list(generator, "userMethod");
+    ASSERT_EQ(methods->numberOfElements(), 1u);
+    EXPECT_EQ(value(element(methods, 0), "SQLStatement"), "DELETE FROM " + p + "T ");
+
+    queryClass->setQualifier(qualifier);
+    EXPECT_EQ(classValue(generatorFor(queryClass), "VOStatement"), "SELECT A FROM " + p + "T");
+  }
+}
