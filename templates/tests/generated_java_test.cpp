@@ -8,6 +8,9 @@
 #include "core/model/storedprocedureinfo.hpp"
 #include "kiv/testing/odbc_world.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 // Every Java type that the attribute type table offers, with a column type
@@ -104,6 +107,12 @@ TEST_F(JavaTemplatesTest, ProductsWorkOnTheSqliteSample) {
   product->setUrl(("jdbc:sqlite:" + (world.dir() / "orders.sqlite").string()).c_str());
   CommandResult generated = zoracmd();
   ASSERT_EQ(generated.status, 0) << generated.output;
+  // No qualifier marker reaches the generated statements.
+  for (const auto& file : outputFiles(product)) {
+    std::ifstream in(file);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.find("%QUAL%"), std::string::npos) << file;
+  }
 
   CommandResult compiled = javac(checkProgram() + " " + checkProgram("OrdersQueryCheck"));
   ASSERT_EQ(compiled.status, 0) << compiled.output;

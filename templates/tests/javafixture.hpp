@@ -119,7 +119,9 @@ protected:
 
   // The products table of the sample and its class Product, keyed by
   // productId, with the query cheaperThan(maxPrice), the user method
-  // raisePrice(amount) and the user query readStock().
+  // raisePrice(amount) and the user query readStock(). The user statements
+  // write the table with the qualifier marker, which the empty qualifier
+  // of the class removes.
   ClassInfo* productClass(dbType kind) {
     tableInfo* t = table("products", kind);
     ClassInfo* cls = javaClass("Product", t);
@@ -144,7 +146,7 @@ protected:
     query->addParameter(new OOParamInfo("maxPrice", marker, query, "BigDecimal", dirInput, styleArgument));
     cls->addPDQ(query);
 
-    auto* raise = new SqlStatementInfo("raisePrice", "UPDATE products SET unit_price = unit_price + ?",
+    auto* raise = new SqlStatementInfo("raisePrice", "UPDATE %QUAL%products SET unit_price = unit_price + ?",
                                        "WHERE product_id = ?");
     auto* amount = new SqlParamInfo("amount", columnType(sqlDecimal, kind, false), 9, 2, "N");
     auto* key = new SqlParamInfo("id", columnType(sqlInteger, kind, false), 10, 0, "N");
@@ -155,7 +157,7 @@ protected:
     raisePrice->addParameter(new OOParamInfo("productId", key, raisePrice, "", dirInput, styleAttribute));
     cls->addUDM(raisePrice);
 
-    auto* read = new SqlStatementInfo("readStock", "SELECT stock FROM products", "WHERE product_id = ?");
+    auto* read = new SqlStatementInfo("readStock", "SELECT stock FROM %QUAL%products", "WHERE product_id = ?");
     auto* readKey = new SqlParamInfo("id", columnType(sqlInteger, kind, false), 10, 0, "N");
     auto* stock = new SqlParamInfo("stock", columnType(sqlSmallint, kind, false), 5, 0, "N", "", dirResultColumn);
     read->addParameter(readKey);
