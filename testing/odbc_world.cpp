@@ -3,6 +3,8 @@
 // unixODBC read them.
 #include "kiv/testing/odbc_world.h"
 
+#include "kiv/testing/command.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -21,15 +23,6 @@ namespace kiv::testing {
 namespace {
 
 std::atomic<bool> worldAlive{false};
-
-fs::path makeTempDir() {
-  fs::path base = envValue("TMPDIR").value_or("/tmp");
-  std::string name = (base / "kiv-odbc.XXXXXX").string();
-  if (::mkdtemp(name.data()) == nullptr) {
-    throw std::runtime_error("cannot make a temporary folder under " + base.string());
-  }
-  return name;
-}
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,7 +67,7 @@ OdbcWorld::Claim::Claim() {
 OdbcWorld::Claim::~Claim() { worldAlive = false; }
 
 OdbcWorld::OdbcWorld()
-    : dir_(makeTempDir()),
+    : dir_(makeScratchDir("kiv-odbc.")),
       odbcIni_(dir_ / "odbc.ini"),
       sysIni_("ODBCSYSINI", dir_.string()),
       userIni_("ODBCINI", odbcIni_.string()),

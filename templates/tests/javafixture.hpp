@@ -23,6 +23,8 @@
 #include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
 
+#include "kiv/testing/command.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -39,23 +41,8 @@ enum : short {
   sqlBinary = -2, sqlVarbinary = -3, sqlLongvarbinary = -4, sqlBigint = -5, sqlTinyint = -6, sqlBit = -7
 };
 
-struct CommandResult {
-  int status = -1;
-  std::string output;
-};
-
-// Runs a shell command, output and errors together.
-inline CommandResult runCommand(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using kiv::testing::CommandResult;
+using kiv::testing::runCommand;
 
 inline std::string env(const char* name) {
   const char* value = std::getenv(name);
@@ -72,13 +59,10 @@ protected:
     ModelSession::install(codaModel::instance());
     installDefaultMethods();
     clearModel();
-    // A fresh folder of its own, made by mkdtemp: a name built from the
-    // process id and the test's name may be met again (a later process
-    // with the same id), and a parameterised test's name holds a "/" that
-    // left the parent folder behind.
-    std::string pattern = (std::filesystem::temp_directory_path() / "kiv-java-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot make " << pattern;
-    dir_ = pattern;
+    // A fresh folder of its own: a name built from the process id and the
+    // test's name may be met again, and a parameterised test's name holds a
+    // "/" that left the parent folder behind.
+    dir_ = kiv::testing::makeScratchDir("kiv-java-");
     std::filesystem::create_directories(dir_ / "src");
   }
   void TearDown() override {

@@ -24,6 +24,8 @@
 #include "kiv/testing/pg_server.h"
 #include "kiv/testing/scoped_env.h"
 
+#include "kiv/testing/command.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -41,22 +43,8 @@ namespace {
 enum : short { sqlChar = 1, sqlNumeric = 2, sqlDecimal = 3, sqlInteger = 4, sqlSmallint = 5, sqlReal = 7, sqlDouble = 8,
                sqlVarchar = 12, sqlLongvarchar = -1, sqlBigint = -5, sqlLongvarbinary = -4 };
 
-struct CommandResult {
-  int status = -1;
-  std::string output;
-};
-
-CommandResult runCommand(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using kiv::testing::CommandResult;
+using kiv::testing::runCommand;
 
 [[maybe_unused]] std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -81,11 +69,7 @@ protected:
     ModelSession::install(codaModel::instance());
     installDefaultMethods();
     clearModel();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kiv-cpp-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = kiv::testing::makeScratchDir("kiv-cpp-");
   }
   void TearDown() override {
     clearModel();

@@ -18,6 +18,8 @@
 #include "core/services/kivcreateclass.hpp"
 #include "kiv/testing/odbc_world.h"
 
+#include "kiv/testing/command.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -45,22 +47,8 @@ std::string readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-struct CommandResult {
-  int status = -1;
-  std::string output;
-};
-
-CommandResult runCommand(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-  int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using kiv::testing::CommandResult;
+using kiv::testing::runCommand;
 
 // One world for the program: the ODBC installer library keeps the first
 // user configuration it reads.
@@ -79,11 +67,7 @@ protected:
     ModelSession::install(codaModel::instance());
     installDefaultMethods();
     codaModel::instance()->reset();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kiv-cpp-sample-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = kiv::testing::makeScratchDir("kiv-cpp-sample-");
   }
   void TearDown() override {
     codaModel::instance()->reset();
