@@ -17,6 +17,7 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 IDynamicLinkLibrary* KivIO::kivFileDll = nullptr;
@@ -25,6 +26,52 @@ namespace {
 
 const char version3Magic[] = "KIV103";
 constexpr std::streamsize magicLength = 6;
+
+// A save writes "<file>.~<process id>" first and renames it over the file.
+const char temporaryMark[] = ".~";
+
+// When this library was loaded: a temporary file last written before then
+// belongs to a save that no longer runs.
+const std::filesystem::file_time_type loadTime = std::filesystem::file_time_type::clock::now();
+
+// The file that a save replaces: a symbolic link is followed to its final
+// target, so the link stays and the file it names gets the new content.
+std::filesystem::path replacedFile(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(file, error))) return file;
+  fs::path resolved = fs::weakly_canonical(fs::absolute(file, error), error);
+  return error ? file : resolved;
+}
+
+// Removes what killed saves of this same file left: names made by
+// temporaryMark and a process id, regular files, older than this process.
+// A save still running elsewhere keeps writing its file, so it is newer.
+void removeStaleTemporaries(const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  const std::string prefix = target.filename().string() + temporaryMark;
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
+    auto written = it->last_write_time(ignored);
+    if (ignored || written >= loadTime) continue;
+    if (fs::remove(it->path(), ignored)) ITrace::write("Removed stale temporary file " + IString(it->path().string()));
+  }
+}
+
+// Flushes a file's or a folder's content to the disk.
+bool syncPath(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
 
 }  // namespace
 
@@ -149,9 +196,10 @@ void FileKivIO::kivSave(const IString& file) {
   IException failure(KivMessages::instance()->loadString(313), 313);
 
   namespace fs = std::filesystem;
-  const fs::path target(file.str());
+  const fs::path target = replacedFile(fs::path(file.str()));
+  removeStaleTemporaries(target);
   fs::path temporary = target;
-  temporary += ".~" + std::to_string(::getpid());
+  temporary += temporaryMark + std::to_string(::getpid());
   std::error_code ignored;
   try {
     std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
@@ -162,7 +210,7 @@ void FileKivIO::kivSave(const IString& file) {
     ITrace::write("Saved file open:" + file);
     kivSaveToStream(out);
     out.close();
-    if (out.fail()) {
+    if (out.fail() || !syncPath(temporary)) {
       ITrace::write("Can't write " + file);
       throwLocated(failure);
     }
@@ -175,6 +223,10 @@ void FileKivIO::kivSave(const IString& file) {
       ITrace::write("Can't replace " + file + ": " + IString(renamed.message()));
       throwLocated(failure);
     }
+    // The rename itself lives in the folder; a folder that cannot be
+    // synced still holds the new file, so that is only traced.
+    if (!syncPath(target.parent_path().empty() ? fs::path(".") : target.parent_path()))
+      ITrace::write("Can't sync the folder of " + file);
   } catch (...) {
     fs::remove(temporary, ignored);
     throw;

@@ -6,6 +6,13 @@
 
 #include "core/services/kivio.hpp"
 
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 using MappingFileFront = ServicesTest;
 
 TEST_F(MappingFileFront, PicksTheReaderByTheFirstSixBytes) {
@@ -171,4 +178,92 @@ TEST_F(MappingFileFront, RealLibraryFoundBesideTheCoreRoundTripsASession) {
   EXPECT_EQ(cls->getAttributes().size(), 1u);
   EXPECT_EQ(model->getSessionName(), IString(path("s.kiv")));
   EXPECT_FALSE(model->isDirty());
+}
+
+TEST_F(MappingFileFront, SaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+  namespace fs = std::filesystem;
+  fs::create_directory(path("real"));
+  write("real/s.kiv", "KIV103\nDB OLD\n");
+  fs::create_symlink("real/s.kiv", path("s.kiv"));
+  GlobDb::instance()->createDb(new DbInfo("NEW", dbSkarn));
+  model->setDirty(true);
+  model->kivSave(IString(path("s.kiv")), false);
+  EXPECT_TRUE(fs::is_symlink(path("s.kiv")));
+  EXPECT_EQ(fs::read_symlink(path("s.kiv")), fs::path("real/s.kiv"));
+  EXPECT_EQ(read("real/s.kiv"), "KIV103\nDB NEW\n");
+  // No temporary file beside the link or beside the target.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);  // log, link, folder
+  EXPECT_EQ(std::distance(fs::directory_iterator(path("real")), fs::directory_iterator()), 1);
+}
+
+TEST_F(MappingFileFront, SaveRemovesOnlyStaleTemporaryFilesOfTheSameMapping) {
+  namespace fs = std::filesystem;
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  struct Case {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"s.kiv.~12345", true, true},     // a killed save of this mapping
+      {"s.kiv.~12346", false, false},   // a save running now elsewhere
+      {"t.kiv.~12345", true, false},    // another mapping's
+      {"s.kiv.~12x45", true, false},    // not a name a save makes
+      {"s.kiv.~", true, false},
+      {"s.kiv.bak", true, false},
+  };
+  // File times come from a coarse clock: a file written in the first few
+  // milliseconds may look older than the process.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (const Case& c : cases) {
+    write(c.name, "partial");
+    if (c.old) fs::last_write_time(path(c.name), hourAgo);
+  }
+  model->setDirty(true);
+  model->kivSave(IString(path("s.kiv")), false);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(path(c.name)), !c.removed) << c.name;
+}
+
+// Saves of a model of many classes, each in a process of its own, killed
+// after a random time: the mapping file is always a whole file, and the
+// temporary files of killed saves do not pile up.
+TEST_F(MappingFileFront, SavesKilledAtRandomLeaveAtMostOneTemporaryFile) {
+  namespace fs = std::filesystem;
+  ::unsetenv("KIV_LIB_ZORAKV10");
+  constexpr int classes = 400;
+  for (int i = 0; i < classes; ++i) makeClass("C" + IString(i));
+  model->kivSave(IString(path("source.kiv")), false);
+  fs::copy_file(path("source.kiv"), path("s.kiv"));
+
+  auto runChild = [&](std::chrono::microseconds killAfter) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      ::execl(SAVECHILD_PATH, SAVECHILD_PATH, path("source.kiv").c_str(), path("s.kiv").c_str(), nullptr);
+      ::_exit(127);
+    }
+    if (killAfter.count() > 0) {
+      std::this_thread::sleep_for(killAfter);
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+  };
+  auto started = std::chrono::steady_clock::now();
+  int status = runChild(std::chrono::microseconds(0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+
+  std::srand(static_cast<unsigned>(::getpid()));
+  for (int run = 0; run < 50; ++run) {
+    SCOPED_TRACE(run);
+    runChild(std::chrono::microseconds(1 + std::rand() % (whole.count() + 1)));
+    int temporaries = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+      temporaries += entry.path().filename().string().rfind("s.kiv.~", 0) == 0;
+    EXPECT_LE(temporaries, 1);
+    model->reset();
+    ASSERT_EQ(model->kivLoad(IString(path("s.kiv")), false), KivIO::LoadOk);
+    EXPECT_EQ(GlobClass::instance()->getClsDict().size(), static_cast<std::size_t>(classes));
+  }
 }
