@@ -177,8 +177,12 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
     for (unsigned long r = 1; r <= catalog.numberOfResults() && !match; ++r)
       if (row(r).columnName() == columnName)
         match = &row(r);
-    if (!match)
+    if (!match) {
+      // Without the catalog's row there are no sizes to map it with; the
+      // column is left out, but never without a word.
+      ITrace::write("Column " + columnName + " of " + target + " is not in the catalog's column list; not mapped");
       continue;
+    }
     short column = static_cast<short>(i);
     columnType colType(static_cast<short>(select.colAttributes(column, kColumnType)), getDbType(),
                        select.colAttributes(column, kColumnUnsigned) != 0);

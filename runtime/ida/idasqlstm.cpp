@@ -15,6 +15,7 @@
 #include "trellis/itrace.hpp"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -172,22 +173,30 @@ IString IDASQLStatement::describeCol(short column, IDABase::SQLType& type,
                                      unsigned long& precision, short& scale,
                                      IDABase::Nullable& nullable) {
   ITraceScope scope;
-  SQLCHAR name[64] = {0};
+  // Names have no length limit (SQLite takes any, and 32 accented letters
+  // are 64 bytes): the driver reports the whole length, and a name that did
+  // not fit is asked for again with room for all of it.
+  std::vector<SQLCHAR> name(128);
   SQLSMALLINT nameLength = 0;
   SQLSMALLINT sqlType = 0;
   SQLULEN size = 0;
   SQLSMALLINT digits = 0;
   SQLSMALLINT nulls = 0;
-  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLDescribeCol, SQLHSTMT(handle()),
-                                  static_cast<SQLUSMALLINT>(column), name,
-                                  static_cast<SQLSMALLINT>(sizeof name), &nameLength, &sqlType,
-                                  &size, &digits, &nulls),
-          "[SqlDescribeCol]");
+  for (;;) {
+    checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLDescribeCol, SQLHSTMT(handle()),
+                                    static_cast<SQLUSMALLINT>(column), name.data(),
+                                    static_cast<SQLSMALLINT>(name.size()), &nameLength, &sqlType,
+                                    &size, &digits, &nulls),
+            "[SqlDescribeCol]");
+    if (nameLength < 0 || static_cast<std::size_t>(nameLength) < name.size()) break;
+    name.assign(static_cast<std::size_t>(nameLength) + 1, 0);
+  }
   type = static_cast<IDABase::SQLTypeValues>(sqlType);
   precision = size;
   scale = digits;
   nullable = nulls;
-  return IString(reinterpret_cast<char*>(name));
+  name.back() = 0;
+  return IString(reinterpret_cast<char*>(name.data()));
 }
 
 void IDASQLStatement::describeParam(short parameter, IDABase::SQLType& type,
@@ -239,12 +248,17 @@ IString IDASQLStatement::colAttributesAsString(short column, short descriptor) {
 
 IString IDASQLStatement::getCursorName() {
   ITraceScope scope;
-  SQLCHAR name[64] = {0};
+  std::vector<SQLCHAR> name(128);
   SQLSMALLINT length = 0;
-  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetCursorName, SQLHSTMT(handle()), name,
-                                  static_cast<SQLSMALLINT>(sizeof name), &length),
-          "[SqlGetCursorName]");
-  return IString(reinterpret_cast<char*>(name));
+  for (;;) {
+    checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetCursorName, SQLHSTMT(handle()),
+                                    name.data(), static_cast<SQLSMALLINT>(name.size()), &length),
+            "[SqlGetCursorName]");
+    if (length < 0 || static_cast<std::size_t>(length) < name.size()) break;
+    name.assign(static_cast<std::size_t>(length) + 1, 0);
+  }
+  name.back() = 0;
+  return IString(reinterpret_cast<char*>(name.data()));
 }
 
 IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void* buffer,
