@@ -15,9 +15,11 @@
 #include "trellis/imodule.hpp"
 #include "trellis/itrace.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <source_location>
 #include <string>
+#include <vector>
 #include <strings.h>
 
 namespace {
@@ -36,37 +38,79 @@ const char* stateOrNull(const IString& state) {
   return state.isEmpty() ? nullptr : state.c_str();
 }
 
+// The attributes of a connection string, each as the stretch of its key
+// and of its value. A value in braces may hold ";" and "=", and "}}" inside
+// the braces stands for one "}", so only a single "}" closes it.
+struct Attribute {
+  std::size_t keyStart, keyEnd, valueStart, valueEnd;
+};
+
+std::vector<Attribute> attributesOf(const std::string& text) {
+  std::vector<Attribute> attributes;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t eq = text.find('=', pos);
+    std::size_t semicolon = text.find(';', pos);
+    if (eq == std::string::npos || (semicolon != std::string::npos && semicolon < eq)) {
+      if (semicolon == std::string::npos) break;
+      pos = semicolon + 1;
+      continue;
+    }
+    std::size_t end = eq + 1;
+    if (end < text.size() && text[end] == '{') {
+      ++end;
+      while (end < text.size()) {
+        if (text[end] == '}') {
+          if (end + 1 < text.size() && text[end + 1] == '}') {
+            end += 2;
+            continue;
+          }
+          ++end;
+          break;
+        }
+        ++end;
+      }
+    }
+    end = std::min(text.find(';', end), text.size());
+    attributes.push_back({pos, eq, eq + 1, end});
+    pos = end + 1;
+  }
+  return attributes;
+}
+
+std::string keyOf(const std::string& text, const Attribute& attribute) {
+  std::string key = text.substr(attribute.keyStart, attribute.keyEnd - attribute.keyStart);
+  while (!key.empty() && key.front() == ' ')
+    key.erase(0, 1);
+  while (!key.empty() && key.back() == ' ')
+    key.pop_back();
+  return key;
+}
+
 // A connection string fit for a trace line: the value of every PWD key is
 // blotted out, braced values included.
 IString withoutPassword(const char* connectionString) {
   std::string text = connectionString ? connectionString : "";
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find(';', pos);
-    if (end == std::string::npos)
-      end = text.size();
-    std::size_t eq = text.find('=', pos);
-    if (eq != std::string::npos && eq < end) {
-      std::string key = text.substr(pos, eq - pos);
-      while (!key.empty() && key.front() == ' ')
-        key.erase(0, 1);
-      while (!key.empty() && key.back() == ' ')
-        key.pop_back();
-      if (strcasecmp(key.c_str(), "PWD") == 0 || strcasecmp(key.c_str(), "PASSWORD") == 0) {
-        // A braced value may hold ';'.
-        if (eq + 1 < text.size() && text[eq + 1] == '{') {
-          std::size_t close = text.find('}', eq + 2);
-          end = close == std::string::npos ? text.size() : text.find(';', close);
-          if (end == std::string::npos)
-            end = text.size();
-        }
-        text.replace(eq + 1, end - eq - 1, "********");
-        end = eq + 1 + 8;
-      }
-    }
-    pos = end + 1;
+  std::vector<Attribute> attributes = attributesOf(text);
+  // From the back, so the stretches before stay where they are.
+  for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+    std::string key = keyOf(text, *it);
+    if (strcasecmp(key.c_str(), "PWD") == 0 || strcasecmp(key.c_str(), "PASSWORD") == 0)
+      text.replace(it->valueStart, it->valueEnd - it->valueStart, "********");
   }
   return IString(text);
+}
+
+// True when the connection string names its data source or driver itself.
+bool namesDataSource(const char* connectionString) {
+  std::string text = connectionString ? connectionString : "";
+  for (const Attribute& attribute : attributesOf(text)) {
+    std::string key = keyOf(text, attribute);
+    if (strcasecmp(key.c_str(), "DSN") == 0 || strcasecmp(key.c_str(), "DRIVER") == 0 ||
+        strcasecmp(key.c_str(), "FILEDSN") == 0)
+      return true;
+  }
+  return false;
 }
 
 // A destructor cannot raise: the failure its check would raise goes to the
@@ -363,7 +407,11 @@ IString IDASQLConnection::driverConnect(const char* dataSource, const char* furt
                                         const char* user, const char* password,
                                         IWindowHandle window, IDABase::DriverPrompt prompt) {
   ITraceScope scope;
-  IString connection = IString("DSN=") + (dataSource ? dataSource : "") + ";";
+  // A further text that names its own data source or driver is not given a
+  // second one in front.
+  IString connection;
+  if (!namesDataSource(furtherText))
+    connection = IString("DSN=") + (dataSource ? dataSource : "") + ";";
   if (user) {
     connection += "UID=";
     connection += user;

@@ -298,6 +298,16 @@ TEST_F(CliChecks, DriverConnectStringKeepsThePasswordToTheDriver) {
 
   h_.conn->driverConnectWith("DSN=a;PWD={x;y};UID=b", IWindowHandle(),
                              IDABase::KIV_DRIVER_NOPROMPT);
+  // "}}" inside braces is a brace of the value, not its end.
+  h_.conn->driverConnectWith("DSN=c;pwd={Ab}};Tail}; UID=d", IWindowHandle(),
+                             IDABase::KIV_DRIVER_NOPROMPT);
+  // A further text that names its own data source or driver gets no
+  // second one in front.
+  for (const char* own : {"Driver=SQLite3;Database=/tmp/x.db;", "dsn=other;"}) {
+    h_.conn->driverConnect("orders", own, nullptr, nullptr, IWindowHandle(),
+                           IDABase::KIV_DRIVER_NOPROMPT);
+    EXPECT_EQ(fake_.lastText("SQLDriverConnect"), own);
+  }
   ITrace::setDestination("");
 
   std::stringstream lines;
@@ -310,6 +320,8 @@ TEST_F(CliChecks, DriverConnectStringKeepsThePasswordToTheDriver) {
             std::string::npos);
   EXPECT_EQ(lines.str().find("s3cret"), std::string::npos);
   EXPECT_EQ(lines.str().find("x;y"), std::string::npos);
+  EXPECT_NE(lines.str().find("sqlDriverConnect string : DSN=c;pwd=********; UID=d"), std::string::npos);
+  EXPECT_EQ(lines.str().find("Tail"), std::string::npos);
 }
 
 // The fake lacks the locator calls: calling one raises 1257 and reaches the
