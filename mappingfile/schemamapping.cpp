@@ -35,22 +35,37 @@ ObjAttr* ObjClass::findAnyAttribute(const std::string& n) const {
   return nullptr;
 }
 
-ObjClass* SchemaMap::findInterface(const std::string& n) const {
-  for (const auto& c : interfaces)
-    if (c->name == n) return c.get();
-  return nullptr;
+namespace {
+
+template <class T>
+T* lookUp(const std::unordered_map<std::string, T*>& index, const std::string& name) {
+  auto found = index.find(name);
+  return found == index.end() ? nullptr : found->second;
 }
 
-DsTable* SchemaMap::findTable(const std::string& n) const {
-  for (const auto& t : tables)
-    if (t->name == n) return t.get();
-  return nullptr;
+template <class T>
+T* addIndexed(std::vector<std::unique_ptr<T>>& list, std::unordered_map<std::string, T*>& index,
+              std::unique_ptr<T> item) {
+  T* added = item.get();
+  index.emplace(added->name, added);
+  list.push_back(std::move(item));
+  return added;
 }
 
-ObjReference* SchemaMap::findReference(const std::string& n) const {
-  for (const auto& r : references)
-    if (r->name == n) return r.get();
-  return nullptr;
+}  // namespace
+
+ObjClass* SchemaMap::findInterface(const std::string& n) const { return lookUp(interfaceIndex_, n); }
+DsTable* SchemaMap::findTable(const std::string& n) const { return lookUp(tableIndex_, n); }
+ObjReference* SchemaMap::findReference(const std::string& n) const { return lookUp(referenceIndex_, n); }
+
+ObjClass* SchemaMap::addInterface(std::unique_ptr<ObjClass> cls) {
+  return addIndexed(interfaces, interfaceIndex_, std::move(cls));
+}
+DsTable* SchemaMap::addTable(std::unique_ptr<DsTable> table) {
+  return addIndexed(tables, tableIndex_, std::move(table));
+}
+ObjReference* SchemaMap::addReference(std::unique_ptr<ObjReference> reference) {
+  return addIndexed(references, referenceIndex_, std::move(reference));
 }
 
 namespace {
@@ -407,8 +422,7 @@ bool Parser::statement(const std::string& keyword) {
     }
     auto cls = std::make_unique<ObjClass>();
     cls->name = n;
-    interface_ = cls.get();
-    root_->interfaces.push_back(std::move(cls));
+    interface_ = root_->addInterface(std::move(cls));
     return true;
   }
   if (keyword == "SUPER_INTERFACE") {
@@ -651,8 +665,7 @@ bool Parser::tableStatement() {
       if (!table) {
         auto made = std::make_unique<DsTable>();
         made->name = n;
-        table = made.get();
-        root_->tables.push_back(std::move(made));
+        table = root_->addTable(std::move(made));
       }
       tables.push_back(table);
       table->interfaces.push_back(interface_);
@@ -744,8 +757,7 @@ bool Parser::referenceName() {
   if (!ref) {
     auto made = std::make_unique<ObjReference>();
     made->name = n;
-    ref = made.get();
-    root_->references.push_back(std::move(made));
+    ref = root_->addReference(std::move(made));
   }
   attribute_->reference = ref;
   ref->fromAttribute = attribute_;
@@ -960,8 +972,7 @@ bool Parser::relTable() {
     if (!table) {
       auto made = std::make_unique<DsTable>();
       made->name = n;
-      table = made.get();
-      root_->tables.push_back(std::move(made));
+      table = root_->addTable(std::move(made));
     }
     reference_->relationTable = table;
     return true;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace schema {
@@ -138,6 +139,18 @@ struct SchemaMap {
   ObjClass* findInterface(const std::string& name) const;
   DsTable* findTable(const std::string& name) const;
   ObjReference* findReference(const std::string& name) const;
+
+  // Adding through these keeps the indexes by name, so that finding by
+  // name stays quick in a text of many thousands of interfaces. The first
+  // object of a name is the one found.
+  ObjClass* addInterface(std::unique_ptr<ObjClass> cls);
+  DsTable* addTable(std::unique_ptr<DsTable> table);
+  ObjReference* addReference(std::unique_ptr<ObjReference> reference);
+
+private:
+  std::unordered_map<std::string, ObjClass*> interfaceIndex_;
+  std::unordered_map<std::string, DsTable*> tableIndex_;
+  std::unordered_map<std::string, ObjReference*> referenceIndex_;
 };
 
 // What a parse reported: the source's name and its first messages.
