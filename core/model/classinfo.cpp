@@ -15,6 +15,7 @@
 #include "core/model/sqltypetables.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/userdefinedmethod.hpp"
+#include "trellis/itrace.hpp"
 
 #include <algorithm>
 
@@ -318,6 +319,24 @@ void ClassInfo::setPackageName(const IString& packageName) {
 
 IString ClassInfo::getFullPackageName() const {
   return packagePath_.isEmpty() ? packageName_ : packagePath_ + "." + packageName_;
+}
+
+bool ClassInfo::isValidDllName(const IString& name) {
+  for (std::size_t pos = 1; pos <= name.length(); ++pos) {
+    auto c = static_cast<unsigned char>(name[pos]);
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+    if (!letter && !(pos > 1 && c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+void ClassInfo::setDllName(const IString& dllName) {
+  if (dllName == dllName_) return;
+  if (!isValidDllName(dllName)) {
+    ITrace::write("Refused DLL name " + dllName);
+    throwKivMessage(506, "C++");
+  }
+  setPlain(dllName_, dllName);
 }
 
 void ClassInfo::setFilename(const IString& filename) {

@@ -148,7 +148,11 @@ public:
   void setGenUpdateDataId(bool generate) { genUpdateDataId_ = generate; }
 
   const IString& getDllName() const { return dllName_; }
-  void setDllName(const IString& v) { setPlain(dllName_, v); }
+  // The DLL name names the library in the generated build files, so it
+  // holds identifier characters only ("$" too, which a Java class name may
+  // carry): anything else throws message 506, and an empty name is allowed.
+  void setDllName(const IString& v);
+  static bool isValidDllName(const IString& name);
   const IString& getGenCompOpts() const { return compOpts_; }
   void setGenCompOpts(const IString& v) { setPlain(compOpts_, v); }
   const IString& getGenPath() const { return genPath_; }
