@@ -14,8 +14,13 @@
 -- The embedded-SQL texts name host variables with their indicators
 -- (":_HV_BUFFERn :_HV_BUFFERn_IND") where the others have "?".
 
--- A column or table name between the database's quote characters.
-quotedName(class, text) { class->QuoteChar text class->QuoteChar }
+-- A column or table name between the database's quote characters, a quote
+-- character inside it doubled, so that no name can end the quoted name early.
+quotedName(class, text) {
+  Var inner
+  inner = text
+  class->QuoteChar inner | change(class->QuoteChar, class->QuoteChar + class->QuoteChar) class->QuoteChar
+}
 
 -- The class's table, with its qualifier when it has one.
 tableName(class) {

@@ -13,8 +13,13 @@
 -- Columns set to the current time take CURRENT_DATE, CURRENT_TIME or
 -- CURRENT_TIMESTAMP in place of a marker.
 
--- A name between the database's quote characters.
-quoted(class, name) { class->QuoteChar name class->QuoteChar }
+-- A name between the database's quote characters, a quote character inside
+-- it doubled, so that no name can end the quoted name early.
+quoted(class, name) {
+  Var inner
+  inner = name
+  class->QuoteChar inner | change(class->QuoteChar, class->QuoteChar + class->QuoteChar) class->QuoteChar
+}
 
 -- The table of the class, with its qualifier when it has one.
 tableRef(class) {
