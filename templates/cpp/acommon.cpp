@@ -6,10 +6,26 @@
 -- ("attr") or an argument of a method ("arg"); both carry name, Name, type,
 -- SQLType, length, precision and scale.
 
+-- The text on one line, for a "//" comment or a one-line entry of a part
+-- file: line breaks become blanks, and no backslash is left at the end,
+-- where it would carry a comment on into the next line of code.
+oneLine(text) {
+  Var line
+  line = text
+  line | change("\r", " ") | change("\n", " ") | stripTrailing(" \t\\")
+}
+
+-- The text inside a C++ string literal.
+cppLiteral(text) {
+  Var literal
+  literal = text
+  literal | change("\\", "\\\\") | change("\"", "\\\"") | change("\r", "\\r") | change("\n", "\\n")
+}
+
 -- First lines of a generated file.
 banner(class, file, what) {
   /*// $file$ - $what$ of the class $class->name$.*/ endl
-  /*// Generated from the mapping $class->sessionName$; changes are lost when the class is generated again.*/ endl
+  /*// Generated from the mapping */ oneLine(class->sessionName) /*; changes are lost when the class is generated again.*/ endl
 }
 
 -- The C++ type that holds the value. Pointer and locator types are kept as

@@ -6,8 +6,8 @@
 
 -- Declarations of one attribute's accessors.
 attributeAccessors(a) {
-  /*  // $a->name$: column $a->column$ ($a->SQLType$)*/ if (a->isDataId == "true") {/*, data identifier*/} endl
-  if (a->usrcomment != "") { /*  // */ a->longFlyText endl }
+  /*  // $a->name$: column */ oneLine(a->column) /* ($a->SQLType$)*/ if (a->isDataId == "true") {/*, data identifier*/} endl
+  if (a->usrcomment != "") { /*  // */ oneLine(a->longFlyText) endl }
   /*  */ storageType(&a) /* $a->name$() const { return $a->name$_; }*/ endl
   /*  void set$a->Name$(*/ inType(&a) /* value) { $a->name$_ = value; $a->name$Null_ = false; }*/ endl
   /*  IBoolean is$a->Name$Null() const { return $a->name$Null_; }*/ endl
@@ -37,7 +37,7 @@ readsRow(m) {
 
 -- Declaration of one method of the persistent object.
 objectMethod(m) {
-  if (m->comment != "") { /*  // */ m->comment endl }
+  if (m->comment != "") { /*  // */ oneLine(m->comment) endl }
   if (readsRow(&m) == "true") {/*  IBoolean */} else {/*  long */}
   /*$m->name$(IDatastoreBaseCLI& datastore*/ methodParameters(&m, "true") /*);*/ endl
 }
@@ -56,15 +56,15 @@ cpphpp(class) {
   /*#include <vector>*/ endl endl
   if (class->genDataId == "true") { /*class $class->name$DataId;*/ endl endl }
 
-  /*// The database of $class->name$: data source "$class->database$".*/ endl
+  /*// The database of $class->name$: data source "*/ oneLine(class->database) /*".*/ endl
   /*class $class->name$Datastore : public $class->datastoreType$ {*/ endl
   /*public:*/ endl
-  /*  explicit $class->name$Datastore(const char* name = "$class->database$", const char* connectString = "")*/ endl
+  /*  explicit $class->name$Datastore(const char* name = "*/ cppLiteral(class->database) /*", const char* connectString = "")*/ endl
   /*      : $class->datastoreType$(name, connectString) {}*/ endl
   /*};*/ endl endl
 
-  if (class->comment != "") { /*// */ class->comment endl }
-  /*// One row of */ if (class->isVO == "true") {/*the query*/} else { /*the table */ tableName(&class) } /*.*/ endl
+  if (class->comment != "") { /*// */ oneLine(class->comment) endl }
+  /*// One row of */ if (class->isVO == "true") {/*the query*/} else { /*the table */ oneLine(tableName(&class)) } /*.*/ endl
   /*class $class->name$ {*/ endl
   /*public:*/ endl
   /*  $class->name$() = default;*/ endl
@@ -117,12 +117,12 @@ cpphpp(class) {
   repeat (class->mngrAttr) { /*, */ inType(&mngrAttr) /* $mngrAttr->name$*/ }
   /*);*/ endl
   repeat (class->pdqMethod) {
-    if (pdqMethod->comment != "") { /*  // */ pdqMethod->comment endl }
+    if (pdqMethod->comment != "") { /*  // */ oneLine(pdqMethod->comment) endl }
     /*  unsigned long $pdqMethod->name$(IDatastoreBaseCLI& datastore*/ methodParameters(&pdqMethod, "false")
     /*, const char* sqlSuffix = nullptr);*/ endl
   }
   repeat (class->mSpcMethod) {
-    if (mSpcMethod->comment != "") { /*  // */ mSpcMethod->comment endl }
+    if (mSpcMethod->comment != "") { /*  // */ oneLine(mSpcMethod->comment) endl }
     /*  long $mSpcMethod->name$(IDatastoreBaseCLI& datastore*/ methodParameters(&mSpcMethod, "false") /*);*/ endl
   }
   /*};*/ endl

@@ -49,7 +49,7 @@ methodBody(class, m, onObject) {
   -- Only a statement that reads rows is described when prepared: a driver
   -- may describe a call before it knows which parameters are outputs.
   if (readsRow(&m) == "true") {/*  IDAQueryStatement*/} else {/*  IDAStatement*/}
-  /* statement(&datastore, "*/ m->SQLStatement | change("\\", "\\\\") | change("\"", "\\\"") /*");*/ endl
+  /* statement(&datastore, "*/ cppLiteral(m->SQLStatement) /*");*/ endl
   /*  statement.prepare();*/ endl
   /*  statement.bindParametersUsing(parameters, 1);*/ endl
   /*  statement.execute();*/ endl
@@ -189,14 +189,14 @@ cpprdb(class) {
   }
   Var sqlText
   sqlText = selectAllStatement(&class)
-  /*  return select(datastore, "*/ sqlText | change("\\", "\\\\") | change("\"", "\\\"") /*", parameters);*/ endl
+  /*  return select(datastore, "*/ cppLiteral(sqlText) /*", parameters);*/ endl
   /*}*/ endl endl
   repeat (class->pdqMethod) {
     /*unsigned long $class->name$Manager::$pdqMethod->name$(IDatastoreBaseCLI& datastore*/
     methodParameters(&pdqMethod, "false") /*, const char* sqlSuffix) {*/ endl
     bindArguments(&pdqMethod, "false")
     -- The statement holds the fixed part and the where clause already.
-    /*  IString text("*/ pdqMethod->SQLStatement | change("\\", "\\\\") | change("\"", "\\\"") /*");*/ endl
+    /*  IString text("*/ cppLiteral(pdqMethod->SQLStatement) /*");*/ endl
     /*  if (sqlSuffix) text += IString(" ") + sqlSuffix;*/ endl
     /*  return select(datastore, text, parameters);*/ endl
     /*}*/ endl endl
@@ -214,7 +214,7 @@ cpprdb(class) {
     /*}*/ endl endl
     /*unsigned long $class->name$DataIdManager::selectAll(IDatastoreBaseCLI& datastore) {*/ endl
     sqlText = selectKeysStatement(&class)
-    /*  return select(datastore, "*/ sqlText | change("\\", "\\\\") | change("\"", "\\\"") /*", IDADataObject());*/ endl
+    /*  return select(datastore, "*/ cppLiteral(sqlText) /*", IDADataObject());*/ endl
     /*}*/ endl
   }
 }

@@ -14,9 +14,11 @@ fileHeader(class, what) {
 */}
 }
 
--- A one-line comment holding the text, or nothing for an empty text.
+-- A one-line comment holding the text, or nothing for an empty text. Java
+-- reads "\u000a" as a line break even inside a comment, so backslashes are
+-- doubled: a doubled backslash starts no such escape.
 commentLine(indent, text) {
-  if (text != "") { indent /*// */ text | change("\r", "") | change("\n", " ") endl }
+  if (text != "") { indent /*// */ text | change("\\", "\\\\") | change("\r", "") | change("\n", " ") endl }
 }
 
 -- The Java type of an attribute or argument type.
