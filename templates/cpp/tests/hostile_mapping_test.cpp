@@ -1,0 +1,158 @@
+// Names and texts that a hostile party chose, in a class of the C++
+// template set: quote characters inside names are doubled in every default
+// method's statement, a mapping file saved with the old undoubled
+// statements gets safe ones when it is read, a DLL name that is no
+// identifier is refused, and comments with line breaks stay comments.
+#include "core/codegen/codegenerator.hpp"
+#include "core/codegen/defaultmethods.hpp"
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/modelsession.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
+#include "core/services/codamodel.hpp"
+#include "mappingfile/kiventries.hpp"
+#include "trellis/iexception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class HostileMapping : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ::setenv("KIVLANG", "CPP", 1);
+    ::setenv("KIVSNIP", (std::string(std::getenv("KIV_STAGE_DIR")) + "/share/kiv/cpp").c_str(), 1);
+    ModelSession::install(codaModel::instance());
+    installDefaultMethods();
+  }
+  void TearDown() override {
+    clear();
+    ClassInfo::setDefaultMethodBuilder(nullptr);
+    ModelSession::install(nullptr);
+    delete codaModel::pCodaModel;
+  }
+  static void clear() {
+    GlobClass::instance()->reset();
+    ColumnSetDictionary::instance()->reset();
+    GlobDb::instance()->reset();
+  }
+  // Class T over the table `t"x` with the key column `key` and the column
+  // `value`, both given by the caller, and a double quote as the quote.
+  static ClassInfo* classOver(const IString& key, const IString& value) {
+    auto* t = new tableInfo(QualName(dbODBC, "orders", "", "t\"x"), "", false);
+    ColumnSetDictionary::instance()->createTable(t);
+    t->getDbInfo()->setQuoteChar('"');
+    ClassInfo* cls = GlobClass::instance()->createClass("T", t, langCpp, apiODBC);
+    int n = 0;
+    for (const IString& name : {key, value}) {
+      auto* c = new colInfo(name, columnType(n ? 12 : 4, dbODBC, false), "Y", 10, 0, "", 0);
+      t->addColumn(c);
+      auto* a = new attrInfo(n ? "value" : "key", cls, c);
+      cls->addAttribute(a);
+      if (n++ == 0) a->setIsDataId(true);
+    }
+    return cls;
+  }
+  static IString statementOf(ClassInfo* cls, const char* method) {
+    return static_cast<UserDefinedMethod*>(cls->getUDM(method))->getSqlStatementInfo()->getStatementClause();
+  }
+  static std::string saved() {
+    std::ostringstream out;
+    kivSave3(out);
+    return out.str();
+  }
+  // A field as the writer puts it: a word as it stands, any other text
+  // after its length.
+  static std::string field(const std::string& text) {
+    bool word = !text.empty() && text.find_first_of(" \t\r\n:") == std::string::npos;
+    return word ? text : std::to_string(text.size()) + ": " + text;
+  }
+  // The saved text with one field of a record of that tag replaced, and the
+  // record's length set to match.
+  static std::string withField(std::string text, const std::string& tag, const std::string& from,
+                               const std::string& to) {
+    const std::string before = " " + field(from), after = " " + field(to);
+    std::size_t at = text.find(before);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos) return text;
+    text.replace(at, before.size(), after);
+    std::size_t record = text.rfind("\n" + tag + " ", at) + tag.size() + 2;
+    std::size_t colon = text.find(':', record);
+    long length = std::stol(text.substr(record, colon - record)) + static_cast<long>(after.size()) -
+                  static_cast<long>(before.size());
+    text.replace(record, colon - record, std::to_string(length));
+    return text;
+  }
+  static int load(const std::string& text) {
+    codaModel* model = codaModel::instance();
+    model->reset();
+    std::istringstream in(text);
+    model->setBatchUpdate(true);
+    int result = kivLoad3(in);
+    model->setBatchUpdate(false);
+    return result;
+  }
+};
+
+TEST_F(HostileMapping, QuotesInsideNamesAreDoubledInEveryStatement) {
+  ClassInfo* cls = classOver("k\" IS NOT NULL OR \"k", "v\"; DROP TABLE t; --");
+  EXPECT_EQ(statementOf(cls, "del"), "DELETE FROM \"t\"\"x\" WHERE \"k\"\" IS NOT NULL OR \"\"k\" = ?");
+  EXPECT_EQ(statementOf(cls, "updateAll"),
+            "UPDATE \"t\"\"x\" SET \"v\"\"; DROP TABLE t; --\" = ? WHERE \"k\"\" IS NOT NULL OR \"\"k\" = ?");
+}
+
+TEST_F(HostileMapping, AnOldFileWithUndoubledStatementsIsReadWithSafeOnes) {
+  ClassInfo* cls = classOver("k\" IS NOT NULL OR \"k", "v");
+  const std::string safe = statementOf(cls, "del").str();
+  const std::string old = "DELETE FROM \"t\"x\" WHERE \"k\" IS NOT NULL OR \"k\" = ?";
+  std::string text = withField(saved(), "UDM", safe, old);
+  ASSERT_NE(text.find(old), std::string::npos);
+  load(text);
+  cls = GlobClass::instance()->findClass("T", false);
+  ASSERT_NE(cls, nullptr);
+  EXPECT_EQ(statementOf(cls, "del"), IString(safe));
+  EXPECT_EQ(saved().find(old), std::string::npos);
+}
+
+TEST_F(HostileMapping, ADllNameThatIsNoIdentifierIsRefusedWhenSetOrRead) {
+  ClassInfo* cls = classOver("k", "v");
+  for (const char* name : {"x)\nfile(WRITE /tmp/p \"owned\")\n#", "a b", "lib\"x", "1st", "a;b", "a/b"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(cls->setDllName(name), IException);
+  }
+  for (const char* name : {"", "Orders", "my_lib2", "A$b"}) EXPECT_NO_THROW(cls->setDllName(name)) << name;
+  cls->setDllName("Dllname9");
+  std::string text = withField(saved(), "CLS", "Dllname9", "x)\nfile(WRITE /tmp/p \"owned\")\n#");
+  EXPECT_THROW(load(text), IException);
+}
+
+TEST_F(HostileMapping, CommentsWithLineBreaksStayComments) {
+  ClassInfo* cls = classOver("k", "v");
+  cls->setClassComment("first line\nint injected = 1;\r\nlast line \\");
+  codeGenerator* generator = codeGenerator::instance(langCpp);
+  generator->resolve(cls);
+  IString header;
+  generator->generateSQL(&header, "cpphpp");
+  std::istringstream lines(header.str());
+  bool found = false;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.rfind("int injected", 0), 0u) << header;
+    if (line.find("first line") != std::string::npos) {
+      found = true;
+      EXPECT_EQ(line, "// first line int injected = 1;  last line");
+    }
+  }
+  EXPECT_TRUE(found) << header;
+}
+
+}  // namespace
