@@ -1,0 +1,223 @@
+// IContainerControl over QTreeWidget; each item keeps its object's address.
+#include "trellis-gui/icontainer.hpp"
+
+#include "trellis-gui/icontrols.hpp"
+
+#include <QHeaderView>
+
+namespace {
+constexpr int objectRole = Qt::UserRole + 1;
+}
+
+IContainerObject::~IContainerObject() = default;
+
+IString IContainerObject::textForColumn(unsigned long columnNumber) const {
+  return columnNumber == 1 ? text_ : IString();
+}
+
+IContainerControl::IContainerControl(unsigned long id, IWindow* parent) : IWindowOn<QTreeWidget>(widgetOf(parent)) {
+  setId(id);
+  setColumnCount(1);
+  setHeaderHidden(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (setting_) return;
+    ICnrEvent event(IEventIds::containerSelected, this, this, cursoredObject());
+    dispatchEvent(event, true);
+  });
+  QObject::connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+    ICnrEvent event(IEventIds::containerEnter, this, this, objectOf(item));
+    dispatchEvent(event, true);
+  });
+  QObject::connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    ICnrEvent event(IEventIds::containerMenu, this, this, objectOf(itemAt(at)));
+    dispatchEvent(event, true);
+  });
+}
+
+IContainerControl::~IContainerControl() = default;
+
+IContainerControl& IContainerControl::showTreeView() {
+  details_ = false;
+  setHeaderHidden(true);
+  setRootIsDecorated(true);
+  return *this;
+}
+
+IContainerControl& IContainerControl::showDetailsView() {
+  details_ = true;
+  setHeaderHidden(false);
+  setRootIsDecorated(false);
+  refresh();
+  return *this;
+}
+
+IContainerControl& IContainerControl::setSingleSelection() {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  return *this;
+}
+
+IContainerControl& IContainerControl::setMultipleSelection() {
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  return *this;
+}
+
+unsigned long IContainerControl::addColumn(const IString& heading, long width) {
+  int n = columns_++;
+  setColumnCount(columns_);
+  headerItem()->setText(n, toQString(heading));
+  if (width > 0) setColumnWidth(n, int(width));
+  return static_cast<unsigned long>(n) + 1;
+}
+
+void IContainerControl::fill(QTreeWidgetItem* item, IContainerObject* object) const {
+  item->setData(0, objectRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(object)));
+  item->setText(0, toQString(object->iconText()));
+  item->setIcon(0, object->icon().icon());
+  if (details_)
+    for (int c = 0; c < columnCount(); ++c) item->setText(c, toQString(object->textForColumn(c + 1)));
+}
+
+IContainerControl& IContainerControl::addObject(IContainerObject* object, IContainerObject* parent) {
+  if (!object) throw IInvalidParameter("A container object must not be null");
+  QTreeWidgetItem* parentItem = parent ? itemOf(parent) : nullptr;
+  auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
+  fill(item, object);
+  items_[object] = item;
+  return *this;
+}
+
+IContainerControl& IContainerControl::addObjectAfter(IContainerObject* object, IContainerObject* after) {
+  QTreeWidgetItem* afterItem = itemOf(after);
+  if (!afterItem) return addObject(object);
+  QTreeWidgetItem* parentItem = afterItem->parent();
+  QTreeWidgetItem* item = new QTreeWidgetItem();
+  if (parentItem)
+    parentItem->insertChild(parentItem->indexOfChild(afterItem) + 1, item);
+  else
+    insertTopLevelItem(indexOfTopLevelItem(afterItem) + 1, item);
+  fill(item, object);
+  items_[object] = item;
+  return *this;
+}
+
+void IContainerControl::forget(QTreeWidgetItem* item) {
+  for (int i = 0; i < item->childCount(); ++i) forget(item->child(i));
+  items_.erase(objectOf(item));
+}
+
+IContainerControl& IContainerControl::removeObject(IContainerObject* object) {
+  QTreeWidgetItem* item = itemOf(object);
+  if (!item) return *this;
+  setting_ = true;
+  forget(item);
+  delete item;
+  setting_ = false;
+  return *this;
+}
+
+IContainerControl& IContainerControl::removeAllObjects() {
+  setting_ = true;
+  clear();
+  items_.clear();
+  setting_ = false;
+  return *this;
+}
+
+IContainerControl& IContainerControl::deleteAllObjects() {
+  std::vector<IContainerObject*> all = objects();
+  removeAllObjects();
+  for (IContainerObject* o : all) delete o;
+  return *this;
+}
+
+bool IContainerControl::containsObject(const IContainerObject* object) const { return items_.count(object) != 0; }
+
+unsigned long IContainerControl::objectCount() const { return items_.size(); }
+
+std::vector<IContainerObject*> IContainerControl::objects() const {
+  std::vector<IContainerObject*> result;
+  for (QTreeWidgetItemIterator it(const_cast<IContainerControl*>(this)); *it; ++it) result.push_back(objectOf(*it));
+  return result;
+}
+
+std::vector<IContainerObject*> IContainerControl::childrenOf(IContainerObject* parent) const {
+  std::vector<IContainerObject*> result;
+  if (!parent) {
+    for (int i = 0; i < topLevelItemCount(); ++i) result.push_back(objectOf(topLevelItem(i)));
+  } else if (QTreeWidgetItem* item = itemOf(parent)) {
+    for (int i = 0; i < item->childCount(); ++i) result.push_back(objectOf(item->child(i)));
+  }
+  return result;
+}
+
+IContainerObject* IContainerControl::parentOf(IContainerObject* object) const {
+  QTreeWidgetItem* item = itemOf(object);
+  return item && item->parent() ? objectOf(item->parent()) : nullptr;
+}
+
+IContainerControl& IContainerControl::setSelected(IContainerObject* object, bool selected) {
+  if (QTreeWidgetItem* item = itemOf(object)) {
+    setting_ = true;
+    if (selected && selectionMode() == QAbstractItemView::SingleSelection) clearSelection();
+    item->setSelected(selected);
+    if (selected) setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    setting_ = false;
+  }
+  return *this;
+}
+
+IContainerControl& IContainerControl::deselectAll() {
+  setting_ = true;
+  clearSelection();
+  setting_ = false;
+  return *this;
+}
+
+bool IContainerControl::isSelected(IContainerObject* object) const {
+  QTreeWidgetItem* item = itemOf(object);
+  return item && item->isSelected();
+}
+
+std::vector<IContainerObject*> IContainerControl::selectedObjects() const {
+  std::vector<IContainerObject*> result;
+  for (QTreeWidgetItemIterator it(const_cast<IContainerControl*>(this), QTreeWidgetItemIterator::Selected); *it; ++it)
+    result.push_back(objectOf(*it));
+  return result;
+}
+
+IContainerObject* IContainerControl::cursoredObject() const { return objectOf(currentItem()); }
+
+IContainerControl& IContainerControl::setCursoredObject(IContainerObject* object) {
+  if (QTreeWidgetItem* item = itemOf(object)) {
+    setting_ = true;
+    setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    setting_ = false;
+  }
+  return *this;
+}
+
+IContainerControl& IContainerControl::expand(IContainerObject* object, bool expanded) {
+  if (QTreeWidgetItem* item = itemOf(object)) item->setExpanded(expanded);
+  return *this;
+}
+
+IContainerControl& IContainerControl::refresh(IContainerObject* object) {
+  if (object) {
+    if (QTreeWidgetItem* item = itemOf(object)) fill(item, object);
+    return *this;
+  }
+  for (auto& [o, item] : items_) fill(item, const_cast<IContainerObject*>(o));
+  return *this;
+}
+
+IContainerObject* IContainerControl::objectOf(QTreeWidgetItem* item) const {
+  if (!item) return nullptr;
+  return reinterpret_cast<IContainerObject*>(item->data(0, objectRole).value<quintptr>());
+}
+
+QTreeWidgetItem* IContainerControl::itemOf(const IContainerObject* object) const {
+  auto it = items_.find(object);
+  return it == items_.end() ? nullptr : it->second;
+}

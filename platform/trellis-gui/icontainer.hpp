@@ -1,0 +1,84 @@
+// IContainerControl: a tree or details view of container objects
+// (QTreeWidget). The container does not own its objects unless told to
+// delete them. Selection from code is silent; the user's selection changes
+// send ICnrEvent (containerSelected), Enter or double click sends
+// containerEnter, and a context-menu request containerMenu.
+#pragma once
+
+#include "trellis-gui/iframe.hpp"
+
+#include <QTreeWidget>
+
+#include <map>
+
+class IContainerObject {
+public:
+  IContainerObject(const IString& iconText = IString(), const IIconHandle& icon = IIconHandle())
+      : text_(iconText), icon_(icon) {}
+  virtual ~IContainerObject();
+
+  const IString& iconText() const { return text_; }
+  IContainerObject& setIconText(const IString& text) {
+    text_ = text;
+    return *this;
+  }
+  const IIconHandle& icon() const { return icon_; }
+  IContainerObject& setIcon(const IIconHandle& icon) {
+    icon_ = icon;
+    return *this;
+  }
+  // The text of a details column (counted from 1); by default the icon
+  // text in column 1 and nothing elsewhere.
+  virtual IString textForColumn(unsigned long columnNumber) const;
+
+private:
+  IString text_;
+  IIconHandle icon_;
+};
+
+class IContainerControl : public IWindowOn<QTreeWidget> {
+public:
+  IContainerControl(unsigned long id, IWindow* parent);
+  ~IContainerControl() override;
+
+  IContainerControl& showTreeView();
+  IContainerControl& showDetailsView();
+  IContainerControl& setSingleSelection();
+  IContainerControl& setMultipleSelection();
+  // Details columns; returns the new column's number (from 1).
+  unsigned long addColumn(const IString& heading, long width = 0);
+
+  IContainerControl& addObject(IContainerObject* object, IContainerObject* parent = nullptr);
+  IContainerControl& addObjectAfter(IContainerObject* object, IContainerObject* after);
+  IContainerControl& removeObject(IContainerObject* object);  // with its children
+  IContainerControl& removeAllObjects();
+  IContainerControl& deleteAllObjects();  // removes and deletes every object
+  bool containsObject(const IContainerObject* object) const;
+  unsigned long objectCount() const;
+  std::vector<IContainerObject*> objects() const;  // in display order, depth first
+  std::vector<IContainerObject*> childrenOf(IContainerObject* parent) const;
+  IContainerObject* parentOf(IContainerObject* object) const;
+
+  IContainerControl& setSelected(IContainerObject* object, bool selected = true);
+  IContainerControl& deselectAll();
+  bool isSelected(IContainerObject* object) const;
+  std::vector<IContainerObject*> selectedObjects() const;
+  IContainerObject* cursoredObject() const;
+  IContainerControl& setCursoredObject(IContainerObject* object);
+  IContainerControl& expand(IContainerObject* object, bool expanded = true);
+  IContainerControl& collapse(IContainerObject* object) { return expand(object, false); }
+
+  // Re-reads the texts and icons of one object, or of all.
+  IContainerControl& refresh(IContainerObject* object = nullptr);
+
+  IContainerObject* objectOf(QTreeWidgetItem* item) const;
+  QTreeWidgetItem* itemOf(const IContainerObject* object) const;
+
+private:
+  void fill(QTreeWidgetItem* item, IContainerObject* object) const;
+  void forget(QTreeWidgetItem* item);
+  std::map<const IContainerObject*, QTreeWidgetItem*> items_;
+  bool setting_ = false;
+  bool details_ = false;
+  int columns_ = 0;
+};

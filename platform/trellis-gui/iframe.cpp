@@ -1,0 +1,316 @@
+// IFrameWindow, its menus and its status line.
+#include "trellis-gui/iframe.hpp"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+
+namespace {
+QString qs(const IString& s) { return QString::fromUtf8(s.c_str()); }
+
+QWidget* frameParentFor(IWindow* owner) {
+  if (!owner || owner == IWindow::desktopWindow() || !owner->widget()) return nullptr;
+  return owner->widget()->window();
+}
+}  // namespace
+
+IFrameWindow::IFrameWindow(unsigned long id, IWindow* owner) : IWindowOn<QMainWindow>(frameParentFor(owner), Qt::Window) {
+  setId(id);
+  center_ = new QWidget(this);
+  outer_ = new QBoxLayout(QBoxLayout::TopToBottom, center_);
+  outer_->setContentsMargins(0, 0, 0, 0);
+  outer_->setSpacing(0);
+  inner_ = new QBoxLayout(QBoxLayout::LeftToRight);
+  inner_->setContentsMargins(0, 0, 0, 0);
+  outer_->addLayout(inner_, 1);
+  setCentralWidget(center_);
+}
+
+IFrameWindow::~IFrameWindow() = default;
+
+IFrameWindow& IFrameWindow::setTitle(const IString& title) {
+  setWindowTitle(qs(title));
+  return *this;
+}
+
+IFrameWindow& IFrameWindow::setTitle(const IString& objectText, const IString& viewText) {
+  if (objectText.length() == 0) return setTitle(viewText);
+  return setTitle(objectText + " - " + viewText);
+}
+
+IString IFrameWindow::title() const { return IString(windowTitle().toUtf8().constData()); }
+
+IFrameWindow& IFrameWindow::setIcon(const IIconHandle& icon) {
+  setWindowIcon(icon.icon());
+  return *this;
+}
+
+IFrameWindow& IFrameWindow::setClient(IWindow* client) {
+  if (client_ && client_->widget()) inner_->removeWidget(client_->widget());
+  client_ = client;
+  if (client && client->widget()) {
+    client->widget()->setParent(center_);
+    // The client sits between the left and right extensions.
+    int at = 0;
+    for (IWindow* e : extensions_)
+      if (inner_->indexOf(e->widget()) >= 0 && e->widget()->property("kivExtLoc").toInt() == leftOfClient) ++at;
+    inner_->insertWidget(at, client->widget(), 1);
+    client->widget()->show();
+  }
+  return *this;
+}
+
+IFrameWindow& IFrameWindow::addExtension(IWindow* extension, ExtensionLocation location) {
+  QWidget* w = extension ? extension->widget() : nullptr;
+  if (!w) return *this;
+  w->setParent(center_);
+  w->setProperty("kivExtLoc", int(location));
+  switch (location) {
+    case belowClient: outer_->addWidget(w); break;
+    case aboveClient: outer_->insertWidget(0, w); break;
+    case leftOfClient: inner_->insertWidget(0, w); break;
+    case rightOfClient: inner_->addWidget(w); break;
+  }
+  w->show();
+  extensions_.push_back(extension);
+  return *this;
+}
+
+IFrameWindow& IFrameWindow::removeExtension(IWindow* extension) {
+  auto it = std::find(extensions_.begin(), extensions_.end(), extension);
+  if (it == extensions_.end()) return *this;
+  extensions_.erase(it);
+  if (QWidget* w = extension->widget()) {
+    outer_->removeWidget(w);
+    inner_->removeWidget(w);
+  }
+  return *this;
+}
+
+bool IFrameWindow::isAnExtension(const IWindow* extension) const {
+  return std::find(extensions_.begin(), extensions_.end(), extension) != extensions_.end();
+}
+
+bool IFrameWindow::close() {
+  if (inSystemClose_) {
+    closeRequested_ = true;
+    return true;
+  }
+  closingFromCode_ = true;
+  bool closed = QMainWindow::close();
+  closingFromCode_ = false;
+  return closed;
+}
+
+IFrameWindow& IFrameWindow::setAutoDeleteObject(bool autoDelete) {
+  setAttribute(Qt::WA_DeleteOnClose, autoDelete);
+  return *this;
+}
+
+bool IFrameWindow::willAutoDeleteObject() const { return testAttribute(Qt::WA_DeleteOnClose); }
+
+IFrameWindow& IFrameWindow::bringToFront() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+  return *this;
+}
+
+IFrameWindow& IFrameWindow::showModally() {
+  setWindowModality(Qt::ApplicationModal);
+  QPointer<QWidget> self(this);
+  QEventLoop loop;
+  QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+  show();
+  // Ends when the frame is hidden (closed) or destroyed.
+  while (self && self->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  return *this;
+}
+
+IFrameWindow& IFrameWindow::sizeClientTo(const ISize& size) {
+  QSize extra = this->size() - center_->size();
+  resize(int(size.width()) + extra.width(), int(size.height()) + extra.height());
+  return *this;
+}
+
+void IFrameWindow::closeEvent(QCloseEvent* event) {
+  if (closingFromCode_) {
+    event->accept();
+    return;
+  }
+  inSystemClose_ = true;
+  closeRequested_ = false;
+  ICommandEvent command(this, ISystemMenu::idClose, ICommandEvent::frame, true);
+  bool handled = dispatchEvent(command);
+  inSystemClose_ = false;
+  if (!handled || closeRequested_)
+    event->accept();
+  else
+    event->ignore();
+}
+
+// ---- menus
+
+IMenu::IMenu(IWindow* owner, QWidget* parent) : IWindowOn<QMenu>(parent), menuOwner_(owner) {}
+
+void IMenu::wire(QAction* action, unsigned long id) {
+  items_[id] = action;
+  IWindow* owner = menuOwner_;
+  QObject::connect(action, &QAction::triggered, action, [owner, id] {
+    if (!owner) return;
+    ICommandEvent event(owner, id, ICommandEvent::menu);
+    owner->dispatchEvent(event, true);
+  });
+  QObject::connect(action, &QAction::hovered, action, [owner, id] {
+    if (!owner) return;
+    IMenuEvent event(owner, id);
+    owner->dispatchEvent(event);
+  });
+}
+
+IMenu& IMenu::addItem(unsigned long id, const IString& text, bool checkable) {
+  QAction* a = addAction(qs(text));
+  a->setCheckable(checkable);
+  wire(a, id);
+  return *this;
+}
+
+IMenu& IMenu::addSeparator() {
+  QMenu::addSeparator();
+  return *this;
+}
+
+IMenu* IMenu::addSubmenu(unsigned long id, const IString& text) {
+  auto* sub = new IMenu(menuOwner_, this);
+  sub->setTitle(qs(text));
+  sub->setId(id);
+  items_[id] = addMenu(sub);
+  submenus_.push_back(sub);
+  return sub;
+}
+
+QAction* IMenu::actionOf(unsigned long id) const {
+  auto it = items_.find(id);
+  if (it != items_.end()) return it->second;
+  for (IMenu* sub : submenus_)
+    if (QAction* a = sub->actionOf(id)) return a;
+  return nullptr;
+}
+
+bool IMenu::containsItem(unsigned long id) const { return actionOf(id) != nullptr; }
+
+IMenu& IMenu::enableItem(unsigned long id, bool enable) {
+  if (QAction* a = actionOf(id)) a->setEnabled(enable);
+  return *this;
+}
+
+IMenu& IMenu::checkItem(unsigned long id, bool check) {
+  if (QAction* a = actionOf(id)) {
+    a->setCheckable(true);
+    a->setChecked(check);
+  }
+  return *this;
+}
+
+IMenu& IMenu::setItemText(unsigned long id, const IString& text) {
+  if (QAction* a = actionOf(id)) a->setText(qs(text));
+  return *this;
+}
+
+bool IMenu::isItemEnabled(unsigned long id) const {
+  QAction* a = actionOf(id);
+  return a && a->isEnabled();
+}
+
+bool IMenu::isItemChecked(unsigned long id) const {
+  QAction* a = actionOf(id);
+  return a && a->isChecked();
+}
+
+void IMenu::showAt(const IPoint& position) {
+  QWidget* anchor = menuOwner_ ? menuOwner_->widget() : nullptr;
+  QPoint p(int(position.x()), int(position.y()));
+  exec(anchor ? anchor->mapToGlobal(p) : p);
+}
+
+IMenuBar::IMenuBar(IFrameWindow* frame) : IWindowOn<QMenuBar>(frame), frame_(frame) {
+  frame->setMenuBar(this);
+  frame->menuBar_ = this;
+}
+
+IMenu* IMenuBar::addSubmenu(unsigned long id, const IString& text) {
+  auto* menu = new IMenu(frame_, this);
+  menu->setTitle(qs(text));
+  menu->setId(id);
+  items_[id] = addMenu(menu);
+  menus_.push_back(menu);
+  return menu;
+}
+
+IMenuBar& IMenuBar::addItem(unsigned long id, const IString& text) {
+  QAction* a = addAction(qs(text));
+  items_[id] = a;
+  IFrameWindow* frame = frame_;
+  QObject::connect(a, &QAction::triggered, a, [frame, id] {
+    ICommandEvent event(frame, id, ICommandEvent::menu);
+    frame->dispatchEvent(event);
+  });
+  return *this;
+}
+
+QAction* IMenuBar::actionOf(unsigned long id) const {
+  auto it = items_.find(id);
+  if (it != items_.end()) return it->second;
+  for (IMenu* m : menus_)
+    if (QAction* a = m->actionOf(id)) return a;
+  return nullptr;
+}
+
+IMenuBar& IMenuBar::enableItem(unsigned long id, bool enable) {
+  if (QAction* a = actionOf(id)) a->setEnabled(enable);
+  return *this;
+}
+
+IMenuBar& IMenuBar::checkItem(unsigned long id, bool check) {
+  if (QAction* a = actionOf(id)) {
+    a->setCheckable(true);
+    a->setChecked(check);
+  }
+  return *this;
+}
+
+IMenuBar& IMenuBar::setItemText(unsigned long id, const IString& text) {
+  if (QAction* a = actionOf(id)) a->setText(qs(text));
+  return *this;
+}
+
+bool IMenuBar::isItemEnabled(unsigned long id) const {
+  QAction* a = actionOf(id);
+  return a && a->isEnabled();
+}
+
+bool IMenuBar::isItemChecked(unsigned long id) const {
+  QAction* a = actionOf(id);
+  return a && a->isChecked();
+}
+
+IInfoArea::IInfoArea(IFrameWindow* frame) : IWindowOn<QStatusBar>(frame), frame_(frame) {
+  frame->setStatusBar(this);
+  handleEventsFor(static_cast<IWindow*>(frame));
+}
+
+IInfoArea::~IInfoArea() = default;
+
+IInfoArea& IInfoArea::setText(const IString& text) {
+  showMessage(qs(text));
+  return *this;
+}
+
+IString IInfoArea::text() const { return IString(currentMessage().toUtf8().constData()); }
+
+bool IInfoArea::dispatchHandlerEvent(IEvent& event) {
+  if (event.eventId() == IEventIds::menuSelected) return menuSelected(static_cast<IMenuEvent&>(event));
+  return false;
+}

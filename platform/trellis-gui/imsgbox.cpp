@@ -1,0 +1,120 @@
+// IMessageBox, IFileDialog and the Qt box service.
+#include "trellis-gui/imsgbox.hpp"
+
+#include "trellis-gui/icontrols.hpp"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+IQtBoxService qtService;
+IBoxService* installed = &qtService;
+
+QWidget* ownerWidget(IWindow* owner) {
+  QWidget* w = owner ? owner->widget() : nullptr;
+  return w ? w->window() : nullptr;
+}
+}  // namespace
+
+IMessageBox::IMessageBox(IWindow* owner) : owner_(owner) {}
+IMessageBox::~IMessageBox() = default;
+
+IMessageBox& IMessageBox::setTitle(const IString& title) {
+  title_ = title;
+  return *this;
+}
+
+IMessageBox& IMessageBox::setMessageSource(unsigned long number, std::vector<IString> arguments) {
+  number_ = number;
+  arguments_ = std::move(arguments);
+  return *this;
+}
+
+IMessageBox::Response IMessageBox::show(const IString& text, const Style& style, unsigned long helpId) {
+  IBoxRequest request;
+  request.kind = IBoxRequest::message;
+  request.owner = owner_;
+  request.number = number_;
+  request.arguments = arguments_;
+  request.text = text;
+  request.title = title_;
+  request.style = style;
+  request.helpId = helpId;
+  return IBoxService::current().messageBox(request);
+}
+
+IBoxService::~IBoxService() = default;
+
+IBoxService& IBoxService::current() { return *installed; }
+
+IBoxService* IBoxService::install(IBoxService* service) {
+  IBoxService* old = installed;
+  installed = service ? service : &qtService;
+  return old;
+}
+
+IMessageBox::Response IQtBoxService::messageBox(const IBoxRequest& request) {
+  using MB = IMessageBox;
+  const MB::Style s = request.style;
+  QMessageBox box(ownerWidget(request.owner));
+  box.setWindowTitle(toQString(request.title));
+  box.setText(toQString(request.text));
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  if (s.has(MB::informationIcon)) icon = QMessageBox::Information;
+  if (s.has(MB::queryIcon)) icon = QMessageBox::Question;
+  if (s.has(MB::warningIcon)) icon = QMessageBox::Warning;
+  if (s.has(MB::errorIcon)) icon = QMessageBox::Critical;
+  box.setIcon(icon);
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  if (s.has(MB::okCancelButton)) buttons = QMessageBox::Ok | QMessageBox::Cancel;
+  if (s.has(MB::cancelButton)) buttons = QMessageBox::Cancel;
+  if (s.has(MB::yesNoButton)) buttons = QMessageBox::Yes | QMessageBox::No;
+  if (s.has(MB::yesNoCancelButton)) buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  if (s.has(MB::retryCancelButton)) buttons = QMessageBox::Retry | QMessageBox::Cancel;
+  if (s.has(MB::abortRetryIgnoreButton)) buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+  box.setStandardButtons(buttons);
+  switch (box.exec()) {
+    case QMessageBox::Ok: return s.has(MB::enterButton) ? MB::enter : MB::ok;
+    case QMessageBox::Cancel: return MB::cancel;
+    case QMessageBox::Yes: return MB::yes;
+    case QMessageBox::No: return MB::no;
+    case QMessageBox::Retry: return MB::retry;
+    case QMessageBox::Abort: return MB::abort;
+    case QMessageBox::Ignore: return MB::ignore;
+    default: return s.has(MB::yesNoButton) ? MB::no : MB::cancel;  // closed without a button
+  }
+}
+
+IString IQtBoxService::fileDialog(const IBoxRequest& request) {
+  QString chosen = request.kind == IBoxRequest::saveFile
+                       ? QFileDialog::getSaveFileName(ownerWidget(request.owner), toQString(request.title),
+                                                      toQString(request.text), toQString(request.filter))
+                       : QFileDialog::getOpenFileName(ownerWidget(request.owner), toQString(request.title),
+                                                      toQString(request.text), toQString(request.filter));
+  return fromQString(chosen);
+}
+
+void IQtBoxService::showWindow(const IBoxRequest& request) {
+  if (request.present) request.present();
+}
+
+namespace {
+IString fileRequest(IBoxRequest::Kind kind, IWindow* owner, const IString& title, const IString& initialFile,
+                    const IString& filter) {
+  IBoxRequest request;
+  request.kind = kind;
+  request.owner = owner;
+  request.title = title;
+  request.text = initialFile;
+  request.filter = filter;
+  return IBoxService::current().fileDialog(request);
+}
+}  // namespace
+
+IString IFileDialog::open(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter) {
+  return fileRequest(IBoxRequest::openFile, owner, title, initialFile, filter);
+}
+
+IString IFileDialog::save(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter) {
+  return fileRequest(IBoxRequest::saveFile, owner, title, initialFile, filter);
+}

@@ -1,0 +1,204 @@
+// The GUI class library stand-in: user actions become events, code-set
+// values stay silent, the system Close can be refused, exceptions stay out
+// of Qt's event loop, and canvases place children as the class library does.
+#include "testing/gui_support.hpp"
+#include "trellis-gui/icanvas.hpp"
+#include "trellis-gui/icontainer.hpp"
+#include "trellis-gui/icontrols.hpp"
+#include "trellis-gui/ihandlers.hpp"
+#include "trellis-gui/inotebook.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+struct Recorder : ICommandHandler, ISelectHandler, IEditHandler {
+  std::vector<std::string> seen;
+  bool refuseClose = false;
+  void attach(IWindow* w) {
+    ICommandHandler::handleEventsFor(w);
+    ISelectHandler::handleEventsFor(w);
+    IEditHandler::handleEventsFor(w);
+  }
+  bool command(ICommandEvent& e) override {
+    seen.push_back("command " + std::to_string(e.commandId()));
+    return true;
+  }
+  bool systemCommand(ICommandEvent& e) override {
+    seen.push_back("close");
+    return refuseClose;
+  }
+  bool selected(IControlEvent& e) override {
+    seen.push_back("select " + std::to_string(e.controlWindow()->id()));
+    return true;
+  }
+  bool edit(IControlEvent& e) override {
+    seen.push_back("edit " + std::to_string(e.controlWindow()->id()));
+    return true;
+  }
+};
+
+class TrellisGui : public ::testing::Test {
+protected:
+  void SetUp() override { kivtest::guiApplication(); }
+};
+
+TEST_F(TrellisGui, UserActionsReachTheFrameAndCodeSetValuesStaySilent) {
+  auto* frame = new IFrameWindow(100);
+  frame->setAutoDeleteObject();
+  frame->setTitle("Controls");
+  auto* canvas = new IMultiCellCanvas(101, frame);
+  auto* entry = new IEntryField(102, canvas);
+  auto* mle = new IMultiLineEdit(103, canvas);
+  auto* check = new I3StateCheckBox(104, canvas, "Three states");
+  auto* combo = new IComboBox(105, canvas, IComboBox::dropDownList);
+  auto* button = new IPushButton(11001, canvas, nullptr, "OK");
+  canvas->addToCell(entry, 1, 1).addToCell(mle, 1, 2).addToCell(check, 1, 3).addToCell(combo, 1, 4);
+  canvas->addToCell(button, 2, 5);
+  frame->setClient(canvas);
+  Recorder rec;
+  rec.attach(frame);
+
+  entry->setText("from code");
+  mle->setText("from code");
+  check->setState(I3StateCheckBox::indeterminate);
+  combo->addAsLast("one");
+  combo->addAsLast("two");
+  combo->select(1);
+  EXPECT_TRUE(rec.seen.empty());
+  EXPECT_EQ(check->state(), I3StateCheckBox::indeterminate);
+
+  frame->show();
+  QTest::keyClicks(entry, "x");
+  QTest::keyClicks(mle, "y");
+  QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));  // on the indicator
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"edit 102", "edit 103", "select 104", "command 11001"}));
+  EXPECT_EQ(entry->text(), IString("from codex"));
+
+  unsigned long col, row, cs, rs;
+  ASSERT_TRUE(canvas->cellOf(button, col, row, cs, rs));
+  EXPECT_EQ(col, 2u);
+  EXPECT_EQ(row, 5u);
+  kivtest::saveShot(frame, "platform.trellis-gui.controls");
+  frame->close();
+}
+
+TEST_F(TrellisGui, SystemCloseAsksTheHandlersAndCanBeRefused) {
+  QPointer<IFrameWindow> frame = new IFrameWindow(200);
+  frame->setAutoDeleteObject();
+  Recorder rec;
+  rec.attach(frame);
+  frame->show();
+
+  rec.refuseClose = true;
+  QWidget* asQt = frame;
+  asQt->close();  // as the title bar's close button does
+  kivtest::processEvents();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(frame->isVisible());
+
+  rec.refuseClose = false;
+  asQt->close();
+  kivtest::processEvents();
+  EXPECT_FALSE(frame);  // closed and deleted itself
+  EXPECT_EQ(rec.seen, (std::vector<std::string>{"close", "close"}));
+}
+
+TEST_F(TrellisGui, AThrowingHandlerReachesTheExceptionFunctionNotTheEventLoop) {
+  struct Thrower : ICommandHandler {
+    bool command(ICommandEvent&) override { throw IInvalidRequest("boom"); }
+  } thrower;
+  struct Catcher : IWindow::ExceptionFn {
+    std::string text;
+    bool handleException(IException& e, IEvent&) override {
+      text = e.text();
+      return true;
+    }
+  } catcher;
+  IWindow::ExceptionFn* old = IWindow::setExceptionFunction(&catcher);
+  auto* frame = new IFrameWindow(300);
+  auto* button = new IPushButton(301, frame, nullptr, "Throw");
+  frame->setClient(button);
+  thrower.handleEventsFor(static_cast<IWindow*>(frame));
+  frame->show();
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(catcher.text, "boom");
+  IWindow::setExceptionFunction(old);
+  delete frame;
+}
+
+TEST_F(TrellisGui, SetCanvasDealsChildrenIntoDecksAndRadioButtonsClear) {
+  auto* frame = new IFrameWindow(400);
+  auto* set = new ISetCanvas(401, frame);
+  set->setDeckOrientation(ISetCanvas::verticalDecks).setDeckCount(2);
+  std::vector<IRadioButton*> radios;
+  for (int i = 0; i < 3; ++i) radios.push_back(new IRadioButton(402 + i, set, IString("Choice ") + IString(i + 1)));
+  frame->setClient(set);
+  frame->show();
+  QGridLayout* grid = set->grid();
+  int r, c, rs, cs;
+  grid->getItemPosition(grid->indexOf(radios[1]), &r, &c, &rs, &cs);
+  EXPECT_EQ(std::make_pair(r, c), std::make_pair(0, 1));  // second child: second deck
+  grid->getItemPosition(grid->indexOf(radios[2]), &r, &c, &rs, &cs);
+  EXPECT_EQ(std::make_pair(r, c), std::make_pair(1, 0));
+
+  radios[0]->select();
+  radios[0]->deselect();
+  for (auto* rb : radios) EXPECT_FALSE(rb->isSelected());
+  kivtest::saveShot(frame, "platform.trellis-gui.set-canvas");
+  delete frame;
+}
+
+TEST_F(TrellisGui, ContainerAndNotebookReportOnlyTheUsersChoices) {
+  struct CnrRec : ICnrHandler, IPageHandler {
+    std::vector<IContainerObject*> selections;
+    unsigned long helpPage = 0;
+    bool selectedChanged(ICnrEvent& e) override {
+      selections.push_back(e.object());
+      return true;
+    }
+    bool help(IPageHelpEvent& e) override {
+      helpPage = e.pageNumber();
+      return true;
+    }
+  } rec;
+  auto* frame = new IFrameWindow(500);
+  auto* book = new INotebook(501, frame);
+  auto* cnr = new IContainerControl(502, book);
+  cnr->addColumn("Name");
+  cnr->addColumn("Type");
+  cnr->showDetailsView();
+  cnr->setMultipleSelection();
+  IContainerObject a("alpha"), b("beta");
+  cnr->addObject(&a).addObject(&b);
+  book->addLastPage(cnr, "Objects", 0);
+  auto* second = new IStaticText(0, book, "Second page");
+  EXPECT_EQ(book->addLastPage(second, "Second", 4711), 2u);
+  frame->setClient(book);
+  rec.ICnrHandler::handleEventsFor(static_cast<IWindow*>(frame));
+  rec.IPageHandler::handleEventsFor(static_cast<IWindow*>(frame));
+  frame->show();
+
+  cnr->setSelected(&a);
+  cnr->setSelected(&b);
+  EXPECT_TRUE(rec.selections.empty());
+  EXPECT_EQ(cnr->selectedObjects().size(), 2u);
+  cnr->deselectAll();
+  QRect itemRect = cnr->visualItemRect(cnr->itemOf(&b));
+  QTest::mouseClick(cnr->viewport(), Qt::LeftButton, {}, itemRect.center());
+  ASSERT_FALSE(rec.selections.empty());
+  EXPECT_EQ(rec.selections.back(), &b);
+  kivtest::saveShot(frame, "platform.trellis-gui.container");
+
+  book->turnToPage(2);
+  EXPECT_EQ(book->userData(2), 4711u);
+  QTest::keyClick(book, Qt::Key_F1);
+  EXPECT_EQ(rec.helpPage, 2u);
+  delete frame;
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// GUI test support: offscreen application, scripted boxes, window pictures.
+#include "testing/gui_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+
+namespace kivtest {
+
+IApplication& guiApplication() {
+  static int argc = 1;
+  static char name[] = "kiv-gui-test";
+  static char* argv[] = {name, nullptr};
+  static std::unique_ptr<IApplication> app;
+  if (!app) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    app = std::make_unique<IApplication>(argc, argv);
+  }
+  return *app;
+}
+
+void processEvents() { IApplication::processEvents(); }
+
+std::string saveShot(QWidget* window, const std::string& name) {
+  QDir().mkpath(KIV_GUI_SHOTS_DIR);
+  std::string path = std::string(KIV_GUI_SHOTS_DIR) + "/" + name + ".png";
+  if (!window) return path;
+  if (!window->isVisible()) window->show();
+  processEvents();
+  QPixmap picture = window->grab();
+  EXPECT_TRUE(picture.save(QString::fromStdString(path), "PNG")) << "could not save " << path;
+  return path;
+}
+
+ScriptedBoxService::ScriptedBoxService() : previous_(IBoxService::install(this)) {}
+
+ScriptedBoxService::~ScriptedBoxService() { IBoxService::install(previous_); }
+
+ScriptedBoxService& ScriptedBoxService::answer(IMessageBox::Response response) {
+  answers_.push_back(response);
+  return *this;
+}
+
+ScriptedBoxService& ScriptedBoxService::answerFile(const IString& path) {
+  files_.push_back(path);
+  return *this;
+}
+
+namespace {
+ScriptedBoxService::Shown record(const IBoxRequest& r) {
+  return {r.kind, r.owner, r.number, r.arguments, r.text, r.title, r.style, r.helpId};
+}
+
+bool isQuestion(const IMessageBox::Style& s) {
+  return s.has(IMessageBox::okCancelButton) || s.has(IMessageBox::yesNoButton) ||
+         s.has(IMessageBox::yesNoCancelButton) || s.has(IMessageBox::retryCancelButton) ||
+         s.has(IMessageBox::abortRetryIgnoreButton);
+}
+}  // namespace
+
+IMessageBox::Response ScriptedBoxService::messageBox(const IBoxRequest& request) {
+  shown_.push_back(record(request));
+  if (!answers_.empty()) {
+    IMessageBox::Response r = answers_.front();
+    answers_.pop_front();
+    return r;
+  }
+  if (isQuestion(request.style)) {
+    ADD_FAILURE() << "unscripted question: " << request.text.c_str();
+    return IMessageBox::cancel;
+  }
+  return IMessageBox::ok;
+}
+
+IString ScriptedBoxService::fileDialog(const IBoxRequest& request) {
+  shown_.push_back(record(request));
+  if (files_.empty()) {
+    ADD_FAILURE() << "unscripted file dialog: " << request.title.c_str();
+    return IString();
+  }
+  IString path = files_.front();
+  files_.pop_front();
+  return path;
+}
+
+void ScriptedBoxService::showWindow(const IBoxRequest& request) { shown_.push_back(record(request)); }
+
+const ScriptedBoxService::Shown& ScriptedBoxService::last() const {
+  static const Shown none{};
+  if (shown_.empty()) {
+    ADD_FAILURE() << "no box was shown";
+    return none;
+  }
+  return shown_.back();
+}
+
+}  // namespace kivtest

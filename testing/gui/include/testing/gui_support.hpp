@@ -1,0 +1,68 @@
+// Support for GUI tests: one offscreen application per test program, a
+// scripted box service that records every box and returns scripted answers,
+// and a picture of each window a test builds (gui-shots/<name>.png in the
+// build tree) so that a reviewer can look at it without running anything.
+#pragma once
+
+#include "trellis-gui/iapplication.hpp"
+#include "trellis-gui/imsgbox.hpp"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace kivtest {
+
+// The test program's application on the offscreen platform (unless
+// QT_QPA_PLATFORM says otherwise); made on first call, on the calling
+// thread, which becomes the GUI thread.
+IApplication& guiApplication();
+
+// Handles waiting events, deferred deletions included.
+void processEvents();
+
+// Saves a picture of the window under gui-shots/<name>.png; returns the
+// file's path. The window is shown (offscreen) first when it is hidden.
+std::string saveShot(QWidget* window, const std::string& name);
+
+// Installed for its lifetime in place of the real box service.
+class ScriptedBoxService : public IBoxService {
+public:
+  struct Shown {
+    IBoxRequest::Kind kind;
+    IWindow* owner;
+    unsigned long number;
+    std::vector<IString> arguments;
+    IString text;
+    IString title;
+    IMessageBox::Style style;
+    unsigned long helpId;
+  };
+
+  ScriptedBoxService();
+  ~ScriptedBoxService() override;
+
+  // Answers for the next questions and file dialogs, in order. A box with
+  // only an OK button needs no answer; an unscripted question fails the
+  // test and is answered Cancel.
+  ScriptedBoxService& answer(IMessageBox::Response response);
+  ScriptedBoxService& answerFile(const IString& path);  // empty: cancelled
+
+  IMessageBox::Response messageBox(const IBoxRequest& request) override;
+  IString fileDialog(const IBoxRequest& request) override;
+  void showWindow(const IBoxRequest& request) override;
+
+  const std::vector<Shown>& shown() const { return shown_; }
+  const Shown& last() const;
+  void clear() { shown_.clear(); }
+
+private:
+  std::vector<Shown> shown_;
+  std::deque<IMessageBox::Response> answers_;
+  std::deque<IString> files_;
+  IBoxService* previous_;
+};
+
+}  // namespace kivtest
