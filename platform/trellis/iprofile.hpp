@@ -6,7 +6,8 @@
 // leading "HKEY_CURRENT_USER" and "Software" are dropped and the remaining
 // parts, split at "\" or "/", are joined with "-":
 //     HKEY_CURRENT_USER\Software\Acme\Tool\1.0  ->  Acme-Tool-1.0.ini
-// Each application is a section ("[KIV1]"), each key a "name=value" line;
+// Each application is a section ("[KIV1]"), each key a "name=value" line,
+// in the order the keys were first written;
 // a value's line ends, tabs and backslashes are written as \n, \t and \\.
 //
 // The file is read when the profile is opened and written whole after every
@@ -18,6 +19,8 @@
 #include "trellis/iexception.hpp"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 class IProfile {
 public:
@@ -54,7 +57,37 @@ public:
   static IString fileNameFor(const IString& productKey);
 
 private:
-  using Section = std::map<IString, IString>;
+  // The keys of an application in the order they were first read or
+  // added, so that the file keeps the order in which a program writes them.
+  class Section {
+  public:
+    using Entry = std::pair<IString, IString>;
+    std::size_t count(const IString& key) const { return find(key) == entries_.end() ? 0 : 1; }
+    std::vector<Entry>::const_iterator find(const IString& key) const {
+      for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->first == key) return it;
+      return entries_.end();
+    }
+    IString& operator[](const IString& key) {
+      for (auto& e : entries_)
+        if (e.first == key) return e.second;
+      entries_.emplace_back(key, IString());
+      return entries_.back().second;
+    }
+    void erase(const IString& key) {
+      for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->first == key) {
+          entries_.erase(it);
+          return;
+        }
+    }
+    std::size_t size() const { return entries_.size(); }
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+  private:
+    std::vector<Entry> entries_;
+  };
   const IString& app(const IString& application) const;
   void read();
   void write() const;
