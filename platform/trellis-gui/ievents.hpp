@@ -30,13 +30,15 @@ enum : unsigned long {
   containerMenu,      // ICnrEvent: pop-up menu asked for over an object or the container
   pageSelected,       // IPageEvent
   pageHelp,           // IPageHelpEvent
-  help                // IHelpEvent: F1 on a window
+  help,               // IHelpEvent: F1 on a window
+  helpSubitemNotFound,  // IHelpSubitemNotFoundEvent: the help window has no panel for a subitem
+  helpError             // IHelpErrorEvent: the help window failed
 };
 }  // namespace IEventIds
 
 // Every GUI event id belongs to an IControlEvent.
 inline bool isControlEvent(const IEvent& event) {
-  return event.eventId() >= IEventIds::command && event.eventId() <= IEventIds::help;
+  return event.eventId() >= IEventIds::command && event.eventId() <= IEventIds::helpError;
 }
 
 // An event that happened to a window (the dispatching window) and started at
@@ -147,4 +149,27 @@ using IPageHelpEvent = IPageEvent;
 class IHelpEvent : public IControlEvent {
 public:
   explicit IHelpEvent(IWindow* control) : IControlEvent(IEventIds::help, control) {}
+};
+
+class IHelpSubitemNotFoundEvent : public IControlEvent {
+public:
+  IHelpSubitemNotFoundEvent(IWindow* window, unsigned long topicId, unsigned long subtopicId)
+      : IControlEvent(IEventIds::helpSubitemNotFound, window), topic_(topicId), subtopic_(subtopicId) {}
+  unsigned long topicId() const { return topic_; }
+  unsigned long subtopicId() const { return subtopic_; }
+
+private:
+  unsigned long topic_, subtopic_;
+};
+
+class IHelpErrorEvent : public IControlEvent {
+public:
+  // Error code of a help panel that does not exist.
+  static constexpr unsigned long panelNotFound = 16;
+  IHelpErrorEvent(IWindow* window, unsigned long errorCode)
+      : IControlEvent(IEventIds::helpError, window), code_(errorCode) {}
+  unsigned long errorCode() const { return code_; }
+
+private:
+  unsigned long code_;
 };

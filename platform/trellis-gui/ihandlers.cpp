@@ -70,6 +70,9 @@ bool IPageHandler::dispatchHandlerEvent(IEvent& event) {
 
 bool IHelpHandler::dispatchHandlerEvent(IEvent& event) {
   if (event.eventId() == IEventIds::help) return help(static_cast<IHelpEvent&>(event));
+  if (event.eventId() == IEventIds::helpSubitemNotFound)
+    return subitemNotFound(static_cast<IHelpSubitemNotFoundEvent&>(event));
+  if (event.eventId() == IEventIds::helpError) return handleError(static_cast<IHelpErrorEvent&>(event));
   return false;
 }
 

@@ -111,13 +111,17 @@ protected:
   virtual bool help(IPageHelpEvent& event) { return false; }
 };
 
-// F1 on a window that no page handler took.
+// Help events of a frame: F1 that no page handler took, and the help
+// window's reports of a missing subitem or an error (sent to the frame it
+// serves).
 class IHelpHandler : public IWindowHandler {
 public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
   virtual bool help(IHelpEvent& event) { return false; }
+  virtual bool subitemNotFound(IHelpSubitemNotFoundEvent& event) { return false; }
+  virtual bool handleError(IHelpErrorEvent& event) { return false; }
 };
 
 // Short texts shown over controls (tool tips) and in the status line.
