@@ -2,7 +2,8 @@
 # Installs every Debian package the project needs to build, test and run:
 # compiler and build tools, test libraries, the ODBC driver manager with the
 # SQLite and PostgreSQL drivers, a PostgreSQL server, Qt 6 Widgets, the JDK
-# with the JDBC jars, and Xvfb for real windows. Idempotent: when every
+# with the JDBC jars, Xvfb for real windows and a font package, so that
+# offscreen GUI tests measure text the same way everywhere. Idempotent: when every
 # package is present it returns at once without touching apt.
 set -euo pipefail
 
@@ -15,6 +16,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   openjdk-17-jdk-headless libxerial-sqlite-jdbc-java libpostgresql-jdbc-java
   xvfb xauth
+  fonts-dejavu-core
 )
 
 missing=()
