@@ -311,6 +311,10 @@ TEST_F(Framework, NotebookPageHelpShowsThePagesPanel) {
   book->addLastPage(new IStaticText(0, book, "With help"), "Helped", 100);
   frame->setClient(book);
   KivHelpWindow help(1, frame);
+  EXPECT_TRUE(boxes.shown().empty());  // the help library zorahl10.hlp was found beside the GUI library
+  EXPECT_EQ(KivHelpWindow::helpLibraryName(), IString("zorahl10.hlp"));
+  EXPECT_TRUE(help.hasPanel(100));
+  EXPECT_EQ(help.title(), SchemaRes::instance()->loadString(11700));
   NbPageHandler pages;
   pages.handleEventsFor(static_cast<IWindow*>(frame));
   frame->show();
