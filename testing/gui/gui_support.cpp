@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <cstdlib>
-#include <memory>
 
 namespace kivtest {
 
@@ -17,10 +16,12 @@ IApplication& guiApplication() {
   static int argc = 1;
   static char name[] = "kiv-gui-test";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<IApplication> app;
+  // Kept to the end of the process and never destroyed: a QApplication
+  // destroyed among the static destructors would outlive Qt's own statics.
+  static IApplication* app = nullptr;
   if (!app) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    app = std::make_unique<IApplication>(argc, argv);
+    app = new IApplication(argc, argv);
   }
   return *app;
 }
