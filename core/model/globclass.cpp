@@ -34,6 +34,7 @@ void GlobClass::destroyAll() {
   iterationClass_ = nullptr;
   Dictionary doomed;
   doomed.swap(dict_);
+  upperKeys_.clear();
   for (auto& entry : doomed) delete entry.second;
 }
 
@@ -43,13 +44,31 @@ ClassInfo* GlobClass::classNamed(const IString& name, const char* assertion) con
   return it->second;
 }
 
+void GlobClass::insert(const IString& name, ClassInfo* cls) {
+  dict_.emplace(name, cls);
+  upperKeys_[upper(name)].insert(name);
+}
+
+void GlobClass::erase(const IString& name) {
+  if (dict_.erase(name) == 0) return;
+  auto it = upperKeys_.find(upper(name));
+  if (it == upperKeys_.end()) return;
+  it->second.erase(name);
+  if (it->second.empty()) upperKeys_.erase(it);
+}
+
+bool GlobClass::hasUpperKey(std::string_view name, std::string_view exempt) const {
+  if (name == exempt) return false;
+  return upperKeys_.count(IString(name)) != 0;
+}
+
 ClassInfo* GlobClass::createClass(const IString& name, columnSetInfo* columnSet, genLanguage language,
                                   genDataAPI api) {
   // Two classes under one key would leave one of them unreachable and
   // never deleted.
   if (dict_.count(name)) throwKivMessage(504);
   auto* cls = new ClassInfo(name, columnSet, language, api);
-  dict_.emplace(name, cls);
+  insert(name, cls);
   return cls;
 }
 
@@ -62,19 +81,30 @@ bool GlobClass::deleteClass(const IString& name) {
 
 void GlobClass::deleteClass(ClassInfo* cls) {
   notifyObservers(INotificationEvent(deleteClassPendingId, *this, IEventData(cls)));
-  dict_.erase(cls->getName());
+  erase(cls->getName());
   dirty_ = true;
   // An iteration over the attributes of this class ends with it.
   if (iterationClass_ == cls) iterationClass_ = nullptr;
   delete cls;
 }
 
+// Both lookups below split an upper-cased name into an upper-cased key and
+// an upper-cased suffix; upper-casing works character by character, so that
+// is the same as comparing the upper-cased key followed by the suffix.
 ClassInfo* GlobClass::findClass(const IString& name, bool withSuffixes) const {
   if (withSuffixes) {
     IString wanted = upper(name);
-    for (const auto& [key, cls] : dict_)
-      for (const char* suffix : generatedSuffixes::forVariant())
-        if (upper(key) + upper(suffix) == wanted) return cls;
+    std::string_view text = wanted.view();
+    // Several classes may generate the name (with different suffixes or
+    // differing only in case); the first of them in key order wins.
+    const IString* first = nullptr;
+    for (const char* suffix : generatedSuffixes::forVariant()) {
+      IString ending = upper(suffix);
+      if (!text.ends_with(ending.view())) continue;
+      auto it = upperKeys_.find(IString(text.substr(0, text.size() - ending.length())));
+      if (it != upperKeys_.end() && (first == nullptr || *it->second.begin() < *first)) first = &*it->second.begin();
+    }
+    if (first != nullptr) return dict_.at(*first);
   }
   auto it = dict_.find(name);
   return it == dict_.end() ? nullptr : it->second;
@@ -84,22 +114,19 @@ bool GlobClass::containsClass(const IString& name, bool clashes, const IString& 
   if (!clashes) return dict_.count(name) != 0;
   IString wanted = upper(name);
   IString exempt = upper(exception);
-  const auto& suffixes = generatedSuffixes::forVariant();
-  // The name is a class's name or one of its generated names.
-  for (const auto& entry : dict_) {
-    IString cls = upper(entry.first);
-    if (cls == exempt) continue;
-    if (cls == wanted) return true;
-    for (const char* suffix : suffixes)
-      if (cls + upper(suffix) == wanted) return true;
+  std::string_view text = wanted.view();
+  // The name is a class's name or one of its generated names; the class
+  // named exception (ignoring case) does not count.
+  if (hasUpperKey(text, exempt.view())) return true;
+  for (const char* suffix : generatedSuffixes::forVariant()) {
+    IString ending = upper(suffix);
+    if (text.ends_with(ending.view()) && hasUpperKey(text.substr(0, text.size() - ending.length()), exempt.view()))
+      return true;
   }
   // A generated name of the new name is some class's name. The exception
   // does not apply here: a class cannot become a generated name of itself.
-  for (const auto& entry : dict_) {
-    IString cls = upper(entry.first);
-    for (const char* suffix : suffixes)
-      if (cls == wanted + upper(suffix)) return true;
-  }
+  for (const char* suffix : generatedSuffixes::forVariant())
+    if (upperKeys_.count(wanted + upper(suffix))) return true;
   return false;
 }
 
@@ -115,8 +142,8 @@ long GlobClass::rename(const IString& oldName, const IString& newName) {
   }
   ClassInfo* cls = classNamed(oldName, "cinfo!=0");
   cls->setName(newName);
-  dict_.erase(oldName);
-  dict_.emplace(cls->getName(), cls);
+  erase(oldName);
+  insert(cls->getName(), cls);
   return 0;
 }
 

@@ -13,6 +13,8 @@
 #include "trellis/inotifier.hpp"
 
 #include <map>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 class ClassInfo;
@@ -72,9 +74,17 @@ private:
   GlobClass();
   ClassInfo* classNamed(const IString& name, const char* assertion) const;
   void destroyAll();
+  void insert(const IString& name, ClassInfo* cls);
+  void erase(const IString& name);
+  // Whether some key upper-cases to name, not counting keys that upper-case
+  // to exempt.
+  bool hasUpperKey(std::string_view name, std::string_view exempt) const;
 
   bool dirty_ = false;
   Dictionary dict_;  // owns the classes
+  // The keys of dict_ by their upper-cased form, so that the clash rules
+  // take a few lookups per name rather than a walk over every class.
+  std::unordered_map<IString, std::set<IString>> upperKeys_;
   ClassInfo* iterationClass_ = nullptr;  // the class being iterated, if any
   std::size_t iterationNext_ = 0;
 };

@@ -68,6 +68,30 @@ TEST_F(GlobClassTest, FindClassBySuffixOrExactName) {
   EXPECT_EQ(classes.findClass("CustomerDataIdManager", false), nullptr);
 }
 
+// The clash rules follow every change of the dictionary: renames, deletes,
+// and names that differ only in case.
+TEST_F(GlobClassTest, ClashesFollowRenamesAndDeletes) {
+  GlobClass& classes = *GlobClass::instance();
+  tableInfo* t = table("T");
+  javaClass("Order", t);
+  classes.createClass("ORDER", t, langJava, apiJDBCSkarn);  // a key of its own, not checked for clashes
+  classes.rename("Order", "Invoice");
+  EXPECT_TRUE(classes.containsClass("OrderForm", true, ""));  // ORDER is still there
+  classes.deleteClass("ORDER");
+  EXPECT_FALSE(classes.containsClass("OrderForm", true, ""));
+  EXPECT_FALSE(classes.containsClass("Ord", true, ""));
+  EXPECT_TRUE(classes.containsClass("invoicemanager", true, ""));
+  EXPECT_FALSE(classes.containsClass("invoicemanager", true, "INVOICE"));
+
+  // "XDataIdManager" is a name of both X and XDataId: the first class by
+  // name generates it.
+  ClassInfo* x = javaClass("X", t);
+  ClassInfo* xDataId = classes.createClass("XDataId", t, langJava, apiJDBCSkarn);
+  EXPECT_EQ(classes.findClass("XDATAIDMANAGER", true), x);
+  classes.deleteClass(x);
+  EXPECT_EQ(classes.findClass("XDATAIDMANAGER", true), xDataId);
+}
+
 TEST_F(GlobClassTest, CreatingATakenNameIsRefused) {
   GlobClass& classes = *GlobClass::instance();
   tableInfo* t = table("T");
