@@ -14,9 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace {
 
@@ -70,6 +72,46 @@ void createParentDirectories(const IString& fileName) {
 
 IString temporaryName(const IString& fileName) {
   return fileName + ".kivtmp" + IString(static_cast<long>(::getpid()));
+}
+
+// The file that writing to path changes: path itself, or, when it is a
+// symbolic link, the file at the end of its chain of links (which need not
+// exist yet). A user who links an output to a file elsewhere keeps the link.
+std::string writeTarget(const std::string& path) {
+  std::string target = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat status;
+    if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return target;
+    std::string link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+    ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= link.size()) return target;
+    link.resize(static_cast<std::size_t>(length));
+    if (link.empty() || link.front() == '/') {
+      target = link;
+    } else {
+      std::size_t slash = target.rfind('/');
+      target = slash == std::string::npos ? link : target.substr(0, slash + 1) + link;
+    }
+  }
+  return target;  // a loop of links: the rename will replace the last one
+}
+
+// Whether the file at path holds exactly text.
+bool holdsExactly(const std::string& path, std::string_view text) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (static_cast<std::size_t>(status.st_size) != text.size()) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string buffer(65536, '\0');
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    in.read(buffer.data(), static_cast<std::streamsize>(std::min(buffer.size(), text.size() - offset)));
+    std::size_t got = static_cast<std::size_t>(in.gcount());
+    if (got == 0 || text.compare(offset, got, std::string_view(buffer.data(), got)) != 0) return false;
+    offset += got;
+  }
+  in.peek();
+  return in.eof();
 }
 
 }  // namespace
@@ -169,6 +211,7 @@ void codeGenerator::resolve(const ClassInfo* cls) {
   resolveFiles(cls);
   delete masterSet_;
   masterSet_ = new MasterSet;
+  ++resolutions_;
   try {
     addClassSubs(cls);
   } catch (...) {
@@ -213,11 +256,15 @@ bool codeGenerator::isPartFile(const IString& fileName) {
 }
 
 // Writing happens in two rounds so that nothing of the previous outputs is
-// lost on a failure: every selected file is written to a temporary file
-// beside its target, and only when all of them are complete are they
-// renamed over the targets. Outside the C++ IDE host the class's other
-// output files, which this run does not produce, are then removed, so the
-// directory holds exactly what the class generates now.
+// lost on a failure: every selected file is made in memory and, where its
+// bytes differ from the file on disk, written to a temporary file beside its
+// target; only when all of them are complete are they renamed over the
+// targets. An output whose bytes are already on disk is left alone, so its
+// time stamp tells build tools that nothing changed (and no rename, which
+// makes the file system flush the new file, is paid for it). An output that
+// is a symbolic link is written through the link. Outside the C++ IDE host
+// the class's other output files, which this run does not produce, are
+// then removed, so the directory holds exactly what the class generates now.
 void codeGenerator::generateFiles(fileTypes kind) {
   ITraceScope scope("codeGenerator::generateFiles(codeGenerator::fileTypes)", __LINE__);
   requireResolved("generate");
@@ -244,34 +291,41 @@ void codeGenerator::generateFiles(fileTypes kind) {
     selected.push_back(&file);
   }
 
-  std::vector<IString> written;  // temporary files, in the order of selected
+  struct Replacement {
+    const OutputFile* file;
+    std::string target;     // the file that changes, through any link
+    std::string temporary;  // beside target
+  };
+  std::vector<Replacement> replacements;  // only the outputs that changed
   auto discard = [&] {
-    for (const IString& temp : written) ::unlink(temp.c_str());
+    for (const Replacement& done : replacements) ::unlink(done.temporary.c_str());
   };
   try {
     for (const OutputFile* file : selected) {
-      IString temp = temporaryName(file->fileName);
-      std::ofstream out(temp.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+      IString text;
+      generator_->generate(&text, file->entryName);
+      std::string target = writeTarget(file->fileName.str());
+      // A directory in a target's place would refuse the rename halfway
+      // through; find it before any target changes.
+      struct stat status;
+      if (::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) throwMessage(901, file->fileName);
+      if (holdsExactly(target, text.view())) continue;
+      std::string temporary = temporaryName(IString(target)).str();
+      std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
       if (!out.is_open()) throwMessage(901, file->fileName);
-      written.push_back(temp);
-      generator_->generate(out, file->entryName);
+      replacements.push_back({file, target, temporary});
+      out.write(text.c_str(), static_cast<std::streamsize>(text.length()));
       out.close();
       if (out.fail()) throwMessage(901, file->fileName);
-    }
-    // A directory in a target's place would refuse the rename halfway
-    // through; find it before any target changes.
-    for (const OutputFile* file : selected) {
-      struct stat status;
-      if (::stat(file->fileName.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) throwMessage(901, file->fileName);
     }
   } catch (...) {
     discard();
     throw;
   }
-  for (std::size_t i = 0; i < selected.size(); ++i) {
-    if (::rename(written[i].c_str(), selected[i]->fileName.c_str()) != 0) {
-      for (std::size_t j = i; j < written.size(); ++j) ::unlink(written[j].c_str());
-      throwMessage(901, selected[i]->fileName);
+  for (std::size_t i = 0; i < replacements.size(); ++i) {
+    if (::rename(replacements[i].temporary.c_str(), replacements[i].target.c_str()) != 0) {
+      for (std::size_t j = i; j < replacements.size(); ++j) ::unlink(replacements[j].temporary.c_str());
+      throwMessage(901, replacements[i].file->fileName);
     }
   }
 

@@ -162,7 +162,7 @@ protected:
   std::vector<std::string> outputs() const {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(out_))
-      if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), out_).string());
+      if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(out_).string());
     std::sort(files.begin(), files.end());
     return files;
   }

@@ -115,3 +115,42 @@ TEST_F(CodegenTest, OutputPathsStayUnderTheGenerationDirectory) {
     EXPECT_TRUE(outputs().empty());
   }
 }
+
+// An output whose bytes are already on disk is not touched, so build tools
+// see no change, while a changed one in the same run is replaced. An output
+// that is a symbolic link is written through it: the link stays and the
+// file it leads to (made if missing) gets the text.
+TEST_F(CodegenTest, UnchangedOutputsStayAndLinksAreWrittenThrough) {
+  namespace fs = std::filesystem;
+  ClassInfo* cls = cppClass("Emp", table("EMP"));
+  cls->setFilename("emp");
+  cls->setNotificationEnabled(false);
+  cls->setClassComment("first");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const char* file : {"emp.hpp", "emp.icc", "emp.sqx"}) fs::last_write_time(file, old);
+
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  for (const char* file : {"emp.hpp", "emp.icc", "emp.sqx"}) EXPECT_EQ(fs::last_write_time(file), old) << file;
+
+  cls->setClassComment("second");  // only the header shows the comment
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_NE(read("emp.hpp").find("// second"), std::string::npos);
+  EXPECT_NE(fs::last_write_time("emp.hpp"), old);
+  EXPECT_EQ(fs::last_write_time("emp.icc"), old);
+  EXPECT_EQ(fs::last_write_time("emp.sqx"), old);
+
+  fs::create_directory("kept");
+  fs::rename("emp.hpp", "kept/emp.hpp");
+  fs::create_symlink("kept/emp.hpp", "emp.hpp");
+  fs::remove("emp.icc");
+  fs::create_symlink("kept/emp.icc", "emp.icc");  // leads nowhere yet
+  cls->setClassComment("third");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_TRUE(fs::is_symlink("emp.hpp"));
+  EXPECT_TRUE(fs::is_symlink("emp.icc"));
+  EXPECT_NE(read("kept/emp.hpp").find("// third"), std::string::npos);
+  EXPECT_EQ(read("kept/emp.icc"), "// cppicc of Emp in emp\n");
+  // Nothing else, and no temporary file, in either folder.
+  EXPECT_EQ(outputs(), (Names{"emp.hpp", "emp.icc", "emp.sqx", "kept/emp.hpp", "kept/emp.icc"}));
+}
