@@ -25,6 +25,7 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/predefinedquery.hpp"
+#include "core/model/predefinedudm.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
@@ -37,6 +38,7 @@
 #include <istream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -84,6 +86,9 @@ private:
   bool generated_ = false;
   bool skipping_ = false;
   unsigned char result_ = 0;
+  // The methods of a class follow its attributes; the statements they build
+  // share one value tree of the class until another kind of record comes.
+  std::optional<PreDefinedUDM::SharedTree> methodsTree_;
 };
 
 void traceRecord(std::string_view tag, std::size_t length, std::string_view text) {
@@ -138,6 +143,13 @@ void Loader::records(std::string_view text) {
 }
 
 void Loader::dispatch(std::string_view tag, const Streamer& fields) {
+  bool method = tag == "PDQ" || tag == "UDM" || tag == "SPCP" || tag == "SPCM";
+  if (!method || skipping_ || class_ == nullptr) {
+    methodsTree_.reset();
+  } else if (!methodsTree_ || !methodsTree_->covers(class_)) {
+    methodsTree_.reset();
+    methodsTree_.emplace(class_);
+  }
   if (tag == "SE") {
     fields.asModel();
     skipping_ = false;
@@ -236,6 +248,7 @@ void Loader::finishClass() {
 }
 
 void Loader::finish() {
+  methodsTree_.reset();
   finishClass();
   // Default methods are rebuilt for classes whose file did not hold them,
   // and for every class of an older release, whose defaults may differ.

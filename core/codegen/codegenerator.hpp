@@ -94,6 +94,9 @@ public:
   const std::vector<OutputFile>& getOutputFiles() const { return outputFiles_; }
   // The value tree of the resolved class; null before the first resolve.
   MasterSet* getMasterSet() const { return masterSet_; }
+  // Counts the resolves so far: a caller that resolved keeps the count to
+  // know later whether the tree is still the one it built.
+  unsigned long resolutions() const { return resolutions_; }
 
   // The suffixes that generated class and file names add to a class name,
   // in the running variant: 18 Java entries, or the nine long C++ suffixes
@@ -125,6 +128,7 @@ private:
 
   Generator* generator_;
   MasterSet* masterSet_ = nullptr;
+  unsigned long resolutions_ = 0;
   genLanguage language_;
   std::vector<OutputFile> outputFiles_;
   std::vector<IString> generatedClassNames_;

@@ -59,10 +59,35 @@ IString comment(unsigned long number) { return KivMessages::instance()->loadStri
 
 // ------------------------------------------------------------ the base
 
+namespace {
+thread_local PreDefinedUDM::SharedTree* innermostTree = nullptr;
+}
+
+PreDefinedUDM::SharedTree::SharedTree(const ClassInfo* cls) : cls_(cls), outer_(innermostTree) {
+  innermostTree = this;
+}
+
+PreDefinedUDM::SharedTree::~SharedTree() { innermostTree = outer_; }
+
+codeGenerator* PreDefinedUDM::resolvedGenerator(const ClassInfo* cls) {
+  codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
+  if (generator == nullptr) return nullptr;
+  SharedTree* shared = innermostTree;
+  while (shared != nullptr && !shared->covers(cls)) shared = shared->outer_;
+  // Anyone may have resolved the generator for another class since.
+  if (shared != nullptr && shared->generator_ == generator && shared->resolution_ == generator->resolutions())
+    return generator;
+  generator->resolve(cls);
+  if (shared != nullptr) {
+    shared->generator_ = generator;
+    shared->resolution_ = generator->resolutions();
+  }
+  return generator;
+}
+
 void PreDefinedUDM::createSqlStatement(const IString& snippet) {
-  codeGenerator* generator = codeGenerator::instance(getGenLanguage());
+  codeGenerator* generator = resolvedGenerator(class_);
   if (generator == nullptr) throwLocated(IException("No code generator for the language of " + getName(), 0));
-  generator->resolve(class_);
   IString text;
   generator->generateSQL(&text, snippet);
   setSqlStatementInfo(new SqlStatementInfo(getName(), text, IString()));
@@ -82,6 +107,7 @@ UserDefinedMethod* PreDefinedUDM::createUDM(const IString& name, ClassInfo* cls)
 }
 
 void PreDefinedUDM::resyncPredefs(ClassInfo* cls) {
+  SharedTree tree(cls);
   bool notAllIds = false;
   for (const attrInfo* attribute : cls->getAttributes()) notAllIds = notAllIds || !attribute->isDataId();
   const struct {
@@ -199,14 +225,14 @@ public:
 
   void resync(ClassInfo& cls, bool force) override {
     // Resyncing may not add or remove methods, so walking the list is safe.
+    PreDefinedUDM::SharedTree tree(&cls);
     for (MethodObject* method : cls.getPredefinedUDMList())
       if (force || !method->isValid()) static_cast<UserDefinedMethod*>(method)->resync();
   }
 
   IString fixedQueryPart(ClassInfo& cls) override {
-    codeGenerator* generator = codeGenerator::instance(cls.getGenLanguage());
+    codeGenerator* generator = PreDefinedUDM::resolvedGenerator(&cls);
     if (generator == nullptr) return IString();
-    generator->resolve(&cls);
     IString text;
     generator->generateSQL(&text, "displayFixedPart");
     return text;

@@ -12,6 +12,7 @@
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
 #include "core/model/predefinedquery.hpp"
+#include "core/model/predefinedudm.hpp"
 #include "core/model/sqltypetables.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/userdefinedmethod.hpp"
@@ -498,6 +499,7 @@ void ClassInfo::regenerateDefaults(bool force) {
   if (ModelSession::current().isBatchUpdate() && !force) return;
   if (!defaultsEnabled_) return;
   bool wasDirty = dirty_;
+  PreDefinedUDM::SharedTree tree(this);
   addDefaultMethods();
   if (!pdqs_.isEmpty()) {
     IString fixedPart = getFixedPdqPart();

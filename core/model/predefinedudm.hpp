@@ -14,6 +14,7 @@
 
 class SqlParamInfo;
 class colInfo;
+class codeGenerator;
 
 class PreDefinedUDM : public UserDefinedMethod {
 public:
@@ -39,6 +40,33 @@ public:
   static UserDefinedMethod* createUDM(const IString& name, ClassInfo* cls);
   // A new input parameter taking the column's type, size and nulls.
   static SqlParamInfo* createSqlParam(const IString& name, colInfo* column);
+
+  // While one lives, the statements built for the class (its default
+  // methods' and its queries' fixed part) come from one value tree of it,
+  // built by the first of them, rather than from a tree each; building the
+  // tree is most of the cost of a statement. For stretches in which nothing
+  // that the statements read changes: one rebuild of the default methods, or
+  // reading a class's methods from a mapping file. Scopes nest; the
+  // innermost one for the class counts.
+  class SharedTree {
+  public:
+    explicit SharedTree(const ClassInfo* cls);
+    ~SharedTree();
+    SharedTree(const SharedTree&) = delete;
+    SharedTree& operator=(const SharedTree&) = delete;
+    bool covers(const ClassInfo* cls) const { return cls_ == cls; }
+
+  private:
+    friend class PreDefinedUDM;
+    const ClassInfo* cls_;
+    SharedTree* outer_;
+    const void* generator_ = nullptr;  // the generator that holds the tree
+    unsigned long resolution_ = 0;     // and which of its resolves built it
+  };
+  // The code generator of the class's language resolved for the class,
+  // through the innermost shared tree when one covers it; null when the
+  // language has no generator.
+  static codeGenerator* resolvedGenerator(const ClassInfo* cls);
 
 protected:
   // Replaces the statement by the text of a template snippet for the class.
