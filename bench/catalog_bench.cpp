@@ -1,48 +1,44 @@
-// Catalog reading through the ODBC plug-in on a PostgreSQL schema of 1,000
-// tables: listing the tables, and reading the columns, primary key and
-// foreign keys of every one of them, beside a minimal program that makes
-// the same catalog calls directly through unixODBC (the floor).
+// Mapping a PostgreSQL schema through the ODBC plug-in, the whole road per
+// table as the mapping action takes it (table information, columns and
+// their order, primary key, foreign keys, unique indices, then the class
+// with its attributes and default methods), and saving the mapping; beside
+// a floor that makes exactly the same ODBC calls from a plain program,
+// reads every row they return, and writes a file of the same size.
 //
-// Run by hand under the private server, which the benchmark needs:
-//     testing/pg-server.sh run build/bench/catalog_bench
-// The schema "kiv_bench" is made on first run (each table has a key, four
-// columns and a foreign key to the table before it) and kept, so later runs
-// start at once. The floor reads every catalog row and, as the reader
-// does, prepares "select * from" each table to learn its column order.
+// Run by hand under the private server:
+//     testing/pg-server.sh run build/bench/catalog_bench 100 1000 10000
+// Each size has a schema of its own (kiv_bench_<size>), made by
+// bench/bench_schema.sh when the server does not hold it yet. Per-table
+// figures show whether the cost grows with the size of the schema.
+#include "benchclock.hpp"
+
 #include "core/catalog/rdbmodule.hpp"
-#include "core/model/colinfo.hpp"
-#include "core/model/columnsetdictionary.hpp"
 #include "core/model/columnsetinfo.hpp"
-#include "core/model/keyrecords.hpp"
+#include "core/model/globclass.hpp"
+#include "core/services/codamodel.hpp"
 #include "trellis/ibase.hpp"
 
 #include "kiv/testing/odbc_world.h"
 
-#include <benchmark/benchmark.h>
 #include <sql.h>
 #include <sqlext.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
 using kiv::testing::OdbcWorld;
 using kiv::testing::SampleDatabase;
 
-constexpr int kTables = 1000;
-constexpr const char* kSchema = "kiv_bench";
-
-std::string tableName(int i) {
-  char name[32];
-  std::snprintf(name, sizeof name, "bench_t%04d", i);
-  return name;
-}
-
-// A plain ODBC connection to the sample PostgreSQL database.
 class RawConnection {
 public:
   RawConnection() {
@@ -50,9 +46,8 @@ public:
     SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
     std::string text = OdbcWorld::connection(SampleDatabase::Pg);
-    SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)text.c_str(), SQL_NTS, nullptr, 0, nullptr,
-                                    SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc))
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)text.c_str(), SQL_NTS, nullptr, 0, nullptr,
+                                        SQL_DRIVER_NOPROMPT)))
       throw std::runtime_error("cannot connect to the PostgreSQL sample");
   }
   ~RawConnection() {
@@ -61,15 +56,12 @@ public:
     SQLFreeHandle(SQL_HANDLE_ENV, env_);
   }
   SQLHDBC dbc() const { return dbc_; }
-
-  // Runs a statement; notices (success with information) are fine here.
   void run(const std::string& sql) {
     SQLHSTMT stmt;
     SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt);
-    SQLRETURN rc = SQLExecDirect(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS);
+    SQLRETURN rc = SQLExecDirect(stmt, (SQLCHAR*)sql.c_str(), static_cast<SQLINTEGER>(sql.size()));
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    if (!SQL_SUCCEEDED(rc))
-      throw std::runtime_error("failed: " + sql.substr(0, 80));
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) throw std::runtime_error("failed: " + sql.substr(0, 80));
   }
   long count(const std::string& sql) {
     SQLHSTMT stmt;
@@ -87,129 +79,152 @@ private:
   SQLHDBC dbc_ = SQL_NULL_HDBC;
 };
 
-// Fetches every row of a statement that a catalog call has opened.
+// Reads every row of an open result, every column as text, and closes it.
 long drain(SQLHSTMT stmt) {
+  SQLSMALLINT columns = 0;
+  SQLNumResultCols(stmt, &columns);
   long rows = 0;
-  while (SQL_SUCCEEDED(SQLFetch(stmt)))
+  char buffer[512];
+  SQLLEN length = 0;
+  while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+    for (SQLUSMALLINT c = 1; c <= columns; ++c) SQLGetData(stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &length);
     ++rows;
+  }
   SQLCloseCursor(stmt);
   return rows;
 }
 
-struct Setup {
-  Setup() {
-    RawConnection raw;
-    std::string schema = kSchema;
-    if (raw.count("select count(*)::integer from information_schema.tables where table_schema = '" + schema + "'") !=
-        kTables) {
-      raw.run("drop schema if exists " + schema + " cascade");
-      raw.run("create schema " + schema);
-      std::string ddl;
-      for (int i = 0; i < kTables; ++i) {
-        ddl += "create table " + schema + "." + tableName(i) +
-               " (id integer primary key, parent_id integer, name varchar(40) not null, amount numeric(10,2), "
-               "created timestamp";
-        if (i > 0)
-          ddl += ", foreign key (parent_id) references " + schema + "." + tableName(i - 1) + " (id)";
-        ddl += ");\n";
-      }
-      raw.run(ddl);
+void makeSchema(RawConnection& raw, const std::string& schema, int tables) {
+  if (raw.count("select count(*)::integer from information_schema.tables where table_schema = '" + schema + "'") ==
+      tables)
+    return;
+  std::printf("making schema %s of %d tables...\n", schema.c_str(), tables);
+  std::fflush(stdout);
+  std::string command = "sh " KIV_SOURCE_DIR "/bench/bench_schema.sh " + schema + " " + std::to_string(tables);
+  FILE* script = ::popen(command.c_str(), "r");
+  if (script == nullptr) throw std::runtime_error("cannot run bench_schema.sh");
+  std::string ddl;
+  char chunk[65536];
+  while (std::size_t got = std::fread(chunk, 1, sizeof chunk, script)) ddl.append(chunk, got);
+  if (::pclose(script) != 0) throw std::runtime_error("bench_schema.sh failed");
+  raw.run(ddl);
+}
+
+// The system: the mapping action's road for every table, then a save.
+bench::Times mapSchema(RDBModule& module, const std::string& schema, int tables, const fs::path& file) {
+  codaModel* model = codaModel::instance();
+  model->reset();
+  bench::Stopwatch watch;
+  QualNameSeq names;
+  module.getTableNames(names, schema.c_str(), "%", "TABLE");
+  model->setBatchUpdate(true);
+  for (const QualName& table : names) {
+    QualName name = table;
+    columnSetInfo* columnSet = model->dbLoad(name, module);
+    model->mapCreate(columnSet, langJava, apiJDBCODBC, IString());
+  }
+  model->setBatchUpdate(false);
+  model->kivSave(file.c_str(), false);
+  bench::Times spent = watch.elapsed();
+  if (static_cast<int>(GlobClass::instance()->numElements()) != tables)
+    std::printf("mapped %zu classes, not %d\n", GlobClass::instance()->numElements(), tables);
+  return spent;
+}
+
+// The floor: the same catalog calls, every row read, and a file of the
+// same size written the same way.
+bench::Times floorSchema(RawConnection& raw, const std::string& schema, const std::string& bytes,
+                         const fs::path& file) {
+  bench::Stopwatch watch;
+  SQLHSTMT stmt;
+  SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc(), &stmt);
+  SQLCHAR* owner = (SQLCHAR*)schema.c_str();
+  SQLTables(stmt, nullptr, 0, owner, SQL_NTS, (SQLCHAR*)"%", SQL_NTS, (SQLCHAR*)"TABLE", SQL_NTS);
+  std::vector<std::string> tables;
+  char name[256];
+  SQLLEN length = 0;
+  while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+    SQLGetData(stmt, 3, SQL_C_CHAR, name, sizeof name, &length);
+    tables.emplace_back(name);
+  }
+  SQLCloseCursor(stmt);
+  for (const std::string& table : tables) {
+    SQLCHAR* t = (SQLCHAR*)table.c_str();
+    SQLTables(stmt, nullptr, 0, owner, SQL_NTS, t, SQL_NTS, nullptr, 0);
+    drain(stmt);
+    SQLTablePrivileges(stmt, nullptr, 0, owner, SQL_NTS, t, SQL_NTS);
+    drain(stmt);
+    SQLColumns(stmt, nullptr, 0, owner, SQL_NTS, t, SQL_NTS, nullptr, 0);
+    drain(stmt);
+    std::string select = "select * from \"" + schema + "\".\"" + table + "\"";
+    SQLPrepare(stmt, (SQLCHAR*)select.c_str(), SQL_NTS);
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(stmt, &count);
+    for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(count); ++c) {
+      SQLCHAR column[256];
+      SQLSMALLINT nameLength = 0, type = 0, scale = 0, nullable = 0;
+      SQLULEN size = 0;
+      SQLDescribeCol(stmt, c, column, sizeof column, &nameLength, &type, &size, &scale, &nullable);
+      SQLLEN value = 0;
+      SQLColAttribute(stmt, c, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &value);
+      SQLColAttribute(stmt, c, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &value);
+      SQLCHAR text[256];
+      SQLSMALLINT textLength = 0;
+      SQLColAttribute(stmt, c, SQL_DESC_TYPE_NAME, text, sizeof text, &textLength, nullptr);
     }
-    module = RDBManager::createRDBModule("ODBC");
-    IWindowHandle noOwner;
-    module->connect(&noOwner, OdbcWorld::kPgDsn, nullptr);
-    // Foreign keys resolve their local columns in the loaded tables, as
-    // after mapping; filing them is not what is measured.
-    module->getTableNames(tables, kSchema, "%", "TABLE");
-    for (const QualName& table : tables) {
-      auto* loaded = new tableInfo(table, IString(), false);
-      colInfoSeq columns;
-      module->getAllColumns(table, columns);
-      for (colInfo* column : columns)
-        loaded->addColumn(column);
-      ColumnSetDictionary::instance()->createTable(loaded);
-    }
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    SQLPrimaryKeys(stmt, nullptr, 0, owner, SQL_NTS, t, SQL_NTS);
+    drain(stmt);
+    SQLForeignKeys(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, owner, SQL_NTS, t, SQL_NTS);
+    drain(stmt);
+    SQLStatistics(stmt, nullptr, 0, owner, SQL_NTS, t, SQL_NTS, SQL_INDEX_UNIQUE, SQL_QUICK);
+    drain(stmt);
   }
-  OdbcWorld world;
-  RDBModule* module = nullptr;
-  QualNameSeq tables;
-};
-
-Setup& setup() {
-  static Setup instance;
-  return instance;
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  fs::path temporary = file;
+  temporary += ".~";
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  fs::rename(temporary, file);
+  return watch.elapsed();
 }
-
-void BM_PluginListTables(benchmark::State& state) {
-  Setup& s = setup();
-  for (auto _ : state) {
-    QualNameSeq names;
-    s.module->getTableNames(names, kSchema, "%", "TABLE");
-    if (names.numberOfElements() != kTables)
-      state.SkipWithError("unexpected table count");
-  }
-}
-
-void BM_FloorListTables(benchmark::State& state) {
-  setup();
-  RawConnection raw;
-  for (auto _ : state) {
-    SQLHSTMT stmt;
-    SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc(), &stmt);
-    SQLTables(stmt, nullptr, 0, (SQLCHAR*)kSchema, SQL_NTS, (SQLCHAR*)"%", SQL_NTS, (SQLCHAR*)"TABLE", SQL_NTS);
-    if (drain(stmt) != kTables)
-      state.SkipWithError("unexpected table count");
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-  }
-}
-
-void BM_PluginColumnsAndKeys(benchmark::State& state) {
-  Setup& s = setup();
-  for (auto _ : state) {
-    for (const QualName& table : s.tables) {
-      colInfoSeq columns;
-      s.module->getAllColumns(table, columns);
-      for (colInfo* column : columns)
-        delete column;
-      ISequence<IString> primary;
-      s.module->getPrimaryKey(table, primary);
-      constraintList keys;
-      s.module->getForeignKeys(table, keys);
-    }
-  }
-}
-
-void BM_FloorColumnsAndKeys(benchmark::State& state) {
-  setup();
-  RawConnection raw;
-  for (auto _ : state) {
-    for (int i = 0; i < kTables; ++i) {
-      std::string table = tableName(i);
-      SQLCHAR* schema = (SQLCHAR*)kSchema;
-      SQLCHAR* name = (SQLCHAR*)table.c_str();
-      SQLHSTMT stmt;
-      SQLAllocHandle(SQL_HANDLE_STMT, raw.dbc(), &stmt);
-      SQLColumns(stmt, nullptr, 0, schema, SQL_NTS, name, SQL_NTS, nullptr, 0);
-      drain(stmt);
-      std::string select = std::string("select * from \"") + kSchema + "\".\"" + table + "\"";
-      SQLPrepare(stmt, (SQLCHAR*)select.c_str(), SQL_NTS);
-      SQLSMALLINT count = 0;
-      SQLNumResultCols(stmt, &count);
-      SQLFreeStmt(stmt, SQL_CLOSE);
-      SQLPrimaryKeys(stmt, nullptr, 0, schema, SQL_NTS, name, SQL_NTS);
-      drain(stmt);
-      SQLForeignKeys(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, schema, SQL_NTS, name, SQL_NTS);
-      drain(stmt);
-      SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    }
-  }
-}
-
-BENCHMARK(BM_PluginListTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorListTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PluginColumnsAndKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloorColumnsAndKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {100, 1000};
+  ::setenv("KIVLANG", "JAVA", 1);
+  ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
+  OdbcWorld world;
+  if (!world.hasPg()) {
+    std::fprintf(stderr, "no PostgreSQL server: run under testing/pg-server.sh run\n");
+    return 1;
+  }
+  fs::path dir = fs::temp_directory_path() / ("kiv-catalog-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  RawConnection raw;
+  RDBModule* module = RDBManager::createRDBModule("ODBC");
+  IWindowHandle noOwner;
+  module->connect(&noOwner, OdbcWorld::kPgDsn, nullptr);
+  for (int tables : sizes) {
+    std::string schema = "kiv_bench_" + std::to_string(tables);
+    makeSchema(raw, schema, tables);
+    // Once to warm the server's catalog caches, then measured, paired.
+    mapSchema(*module, schema, tables, dir / "session.kiv");
+    bench::Times system = mapSchema(*module, schema, tables, dir / "session.kiv");
+    std::ifstream in(dir / "session.kiv", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bench::Times floor = floorSchema(raw, schema, bytes, dir / "floor.kiv");
+    char title[64];
+    std::snprintf(title, sizeof title, "map %d tables + save", tables);
+    bench::report(title, system, floor);
+    std::printf("  per table: system %.2f ms (cpu %.3f), floor %.2f ms (cpu %.3f)\n", system.wall * 1e3 / tables,
+                system.cpu * 1e3 / tables, floor.wall * 1e3 / tables, floor.cpu * 1e3 / tables);
+  }
+  codaModel::instance()->reset();
+  fs::remove_all(dir);
+  return 0;
+}

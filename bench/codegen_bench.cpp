@@ -1,344 +1,162 @@
-// Code generator throughput: generating every class of a mapping of 1,000
-// Java classes into files, against writing the same bytes to the same
-// number of files directly. The difference is what resolving the classes,
-// building their value trees, running the templates and replacing the
-// outputs safely cost over the file system's own work.
+// Code generator speed on a real mapping: classes made through the model's
+// class creation (mapCreate, default methods included) from tables of 12
+// columns with a two-column primary key, generated with the shipped Java
+// and C++ template sets. For each language it prints, in one run:
+//   - generating every class into an empty folder, and again over the
+//     outputs of the first run (nothing changed), each beside two floors
+//     that write the same files: the same way the generator replaces an
+//     output (temporary file renamed over it), and plainly (open, write);
+//   - the files and bytes written.
 //
-// The mapping: 1,000 tables of 12 columns, one class each with a two-column
-// data identifier, in one package, so each class writes 15 files. The
-// template set reads like a real one: fields, accessors, SQL texts over the
-// columns, a manager with finders, bean infos and forms.
+// Run by hand: build/bench/codegen_bench [classes] [folder]
+// (default 1000 classes, in a scratch folder under the current directory:
+// /tmp may be a memory file system, which hides what renames cost).
+#include "benchclock.hpp"
+
 #include "core/codegen/codegenerator.hpp"
-#include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetdictionary.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/globclass.hpp"
+#include "core/services/codamodel.hpp"
 
-#include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int classCount = 1000;
-constexpr int columnCount = 12;
+constexpr int kColumns = 12;
 
-// A backslash makes the next character literal, so that comment ends can
-// appear in the output.
-const char* const commonJava = R"TPL(
-set escape "\\"
-header(class, kind) {
-  if (class->packageName != "") { /*package $class->packageName$;*/ endl endl }
-  /*import java.sql.*;*/ endl
-  /*import java.util.*;*/ endl endl
-  /*/***/ endl
-  /* * $kind$ of $class->name$: $class->comment$*/ endl
-  /* * Table $class->qualifier$.$class->tableName$ in database $class->database$.*/ endl
-  /* *\/*/ endl
-}
-fieldList(class, prefix) {
-  Sub class->attr
-  repeat (attr) { /*  $prefix$$attr->type$ $attr->name$;*/ if (attr->isDataId == "true") /* // key*/ endl }
-}
-keyArgs(class) {
-  Sub class->attr
-  repeat (attr | middle {/*, */} condition (attr->isDataId == "true")) { /*$attr->type$ $attr->name$*/ }
-}
-)TPL";
+using Files = std::vector<std::pair<fs::path, std::string>>;
 
-const char* const objectJava = R"TPL(
-set escape "\\"
-object(class) {
-  header(&class, "Persistent object")
-  /*public class $class->name$ implements java.io.Serializable {*/ endl
-  fieldList(&class, "private ")
-  endl
-  /*  public $class->name$() {}*/ endl endl
-  Sub class->attr
-  repeat (attr) {
-    /*  /** $attr->shortFlyText$ *\/*/ endl
-    /*  public $attr->type$ get$attr->Name$() { return $attr->name$; }*/ endl
-    /*  public void set$attr->Name$($attr->type$ value) {*/ endl
-    /*    $attr->name$ = value;*/ endl
-    /*    changed.add("$attr->column$");*/ endl
-    /*  }*/ endl endl
-  }
-  /*  public String toString() {*/ endl
-  /*    return "$class->name$[" + */
-  repeat (attr | middle {/* + ", " + */} condition (attr->isDisplayed == "true")) {/*"$attr->name$=" + $attr->name$*/}
-  /* + "]";*/ endl
-  /*  }*/ endl
-  /*  private final Set<String> changed = new HashSet<>();*/ endl
-  /*}*/ endl
-}
-form(class, kind) {
-  header(&class, kind)
-  /*public class $class->name$$kind$ extends java.awt.Panel {*/ endl
-  Sub class->attr
-  repeat (attr) {
-    /*  private java.awt.TextField $attr->name$Field = new java.awt.TextField($attr->length$);*/ endl
-    /*  private java.awt.Label $attr->name$Label = new java.awt.Label("$attr->displayName$");*/ endl
-  }
-  /*}*/ endl
-}
-objectForm(class) { form(&class, "Form") }
-objectApp(class) { form(&class, "AccessApp") }
-resultForm(class) { form(&class, "ResultForm") }
-managerForm(class) { form(&class, "ManagerForm") }
-objectDataIdForm(class) { form(&class, "DataIdForm") }
-dataIdResultForm(class) { form(&class, "DataIdResultForm") }
-)TPL";
-
-const char* const dataIdJava = R"TPL(
-objectDataId(class) {
-  header(&class, "Data identifier")
-  /*public class $class->name$DataId {*/ endl
-  Sub class->attr
-  repeat (attr | condition (attr->isDataId == "true")) {
-    /*  public $attr->type$ $attr->name$;*/ endl
-  }
-  /*  public $class->name$DataId($keyArgs(&class)$) {*/ endl
-  repeat (attr | condition (attr->isDataId == "true")) { /*    this.$attr->name$ = $attr->name$;*/ endl }
-  /*  }*/ endl
-  /*}*/ endl
-}
-)TPL";
-
-const char* const managerJava = R"TPL(
-manager(class) {
-  header(&class, "Manager")
-  /*public class $class->name$Manager {*/ endl
-  /*  static final String INSERT = "$addStatement(&class)$";*/ endl
-  /*  static final String UPDATE = "$updateStatement(&class)$";*/ endl
-  /*  static final String DELETE = "$deleteStatement(&class)$";*/ endl
-  /*  static final String SELECT = "$retrieveStatement(&class)$";*/ endl endl
-  /*  public $class->name$ find($keyArgs(&class)$) throws SQLException {*/ endl
-  /*    PreparedStatement statement = connection.prepareStatement(SELECT);*/ endl
-  /*    int index = 0;*/ endl
-  Sub class->attr
-  repeat (attr | condition (attr->isDataId == "true")) {
-    /*    statement.setObject(++index, $attr->name$);*/ endl
-  }
-  /*    ResultSet rows = statement.executeQuery();*/ endl
-  /*    $class->name$ result = new $class->name$();*/ endl
-  repeat (attr) { /*    result.set$attr->Name$(($attr->type$) rows.getObject("$attr->column$"));*/ endl }
-  /*    return result;*/ endl
-  /*  }*/ endl
-  /*  private Connection connection;*/ endl
-  /*}*/ endl
-}
-dataIdManager(class) {
-  header(&class, "Data identifier manager")
-  /*public class $class->name$DataIdManager extends $class->name$Manager {}*/ endl
-}
-)TPL";
-
-const char* const datastoreJava = R"TPL(
-datastore(class) {
-  header(&class, "Datastore")
-  /*public class $class->name$Datastore {*/ endl
-  /*  public static final String URL = "$class->URLName$";*/ endl
-  /*  public static final String DRIVER = "$class->DriverName$";*/ endl
-  /*}*/ endl
-}
-)TPL";
-
-const char* const beanInfoJava = R"TPL(
-beanInfo(class, kind) {
-  header(&class, kind)
-  /*public class $class->name$$kind$ extends java.beans.SimpleBeanInfo {*/ endl
-  /*  public java.beans.PropertyDescriptor[] getPropertyDescriptors() {*/ endl
-  /*    return new java.beans.PropertyDescriptor[] {*/ endl
-  Sub class->attr
-  repeat (attr | middle {/*,*/ endl}) { /*      property("$attr->name$", "$attr->shortDesc$")*/ }
-  endl /*    };*/ endl
-  /*  }*/ endl
-  /*}*/ endl
-}
-POBeanInfo(class) { beanInfo(&class, "BeanInfo") }
-ManagerBeanInfo(class) { beanInfo(&class, "ManagerBeanInfo") }
-DatastoreBeanInfo(class) { beanInfo(&class, "DatastoreBeanInfo") }
-DataIdBeanInfo(class) { beanInfo(&class, "DataIdBeanInfo") }
-DataIdManagerBeanInfo(class) { beanInfo(&class, "DataIdManagerBeanInfo") }
-)TPL";
-
-const char* const commonSql = R"TPL(
-table(class) { if (class->qualifier != "") { class->qualifier /*.*/ } class->tableName }
-keyCondition(class) {
-  Sub class->attr
-  repeat (attr | middle {/* AND */} condition (attr->isDataId == "true")) { attr->column /* = ?*/ }
-}
-displayFixedPart(class) {
-  Sub class->attr
-  /*SELECT */ repeat (attr | middle {/*, */}) { attr->column } /* FROM */ table(&class)
-}
-addStatement(class) {
-  Sub class->attr
-  /*INSERT INTO */ table(&class) /* (*/ repeat (attr | middle {/*, */}) { attr->column }
-  /*) VALUES (*/ repeat (attr | middle {/*, */}) { /*?*/ } /*)*/
-}
-deleteStatement(class) { /*DELETE FROM */ table(&class) /* WHERE */ keyCondition(&class) }
-retrieveStatement(class) { displayFixedPart(&class) /* WHERE */ keyCondition(&class) }
-esqlRetrieveStatement(class) { retrieveStatement(&class) }
-updateStatement(class) {
-  Sub class->attr
-  /*UPDATE */ table(&class) /* SET */
-  repeat (attr | middle {/*, */} condition (attr->isDataId != "true")) { attr->column /* = ?*/ }
-  /* WHERE */ keyCondition(&class)
-}
-)TPL";
-
-// A private folder with the template set, made current for the outputs.
-struct Workspace {
-  fs::path root = fs::temp_directory_path() / ("kiv-codegen-bench-" + std::to_string(::getpid()));
-  fs::path templates = root / "templates";
-  fs::path generated = root / "generated";
-  fs::path plain = root / "plain";
-
-  Workspace() {
-    fs::create_directories(templates);
-    const std::pair<const char*, const char*> files[] = {
-        {"acommon.java", commonJava}, {"aobject.java", objectJava},   {"adataid.java", dataIdJava},
-        {"amanager.java", managerJava}, {"adatastore.java", datastoreJava}, {"abeaninfo.java", beanInfoJava},
-        {"acommon.sql", commonSql}};
-    for (const auto& [name, text] : files) std::ofstream(templates / name) << text;
-    ::setenv("ZORASNIP", templates.c_str(), 1);
-    ::setenv("KIVLANG", "JAVA", 1);
-  }
-  ~Workspace() { fs::remove_all(root); }
-};
-
-Workspace& workspace() {
-  static Workspace space;
-  return space;
-}
-
-// The mapping: built once, kept for every benchmark.
-const std::vector<ClassInfo*>& mapping() {
-  static const std::vector<ClassInfo*> classes = [] {
-    std::vector<ClassInfo*> result;
-    const short types[] = {2, 10, 3, 8, 10, 6};  // INTEGER VARCHAR DECIMAL TIMESTAMP VARCHAR DATE
-    for (int t = 0; t < classCount; ++t) {
-      IString name = "Table" + IString(t);
-      auto* table = new tableInfo(QualName(dbSkarn, "SALES", "ADMIN", name.upperCase()), "", false);
-      ColumnSetDictionary::instance()->createTable(table);
-      for (int c = 0; c < columnCount; ++c) {
-        IString column = "COLUMN" + IString(c);
-        table->addColumn(new colInfo(column, columnType(types[c % 6], dbSkarn), c < 2 ? "N" : "Y", 20, 2,
-                                     "Column " + IString(c) + " of " + name, 0));
-      }
-      ClassInfo* cls = GlobClass::instance()->createClass("Entity" + IString(t), table, langJava, apiJDBCSkarn);
-      cls->setPackageName("com.example.orders");
-      int c = 0;
-      for (colInfo* column : table->getColumns()) {
-        auto* attribute = new attrInfo("attribute" + IString(c), cls, column);
-        attribute->setComment("The value of " + column->getName() + ", as the database keeps it.");
-        if (c++ < 2) attribute->setIsDataId(true);
-        cls->addAttribute(attribute);
-      }
-      result.push_back(cls);
+void makeMapping(int classes, genLanguage language, genDataAPI api) {
+  codaModel* model = codaModel::instance();
+  model->reset();
+  model->setBatchUpdate(true);
+  const short types[] = {4, 12, 3, 93, 12, 91};  // INTEGER VARCHAR DECIMAL TIMESTAMP VARCHAR DATE
+  for (int t = 0; t < classes; ++t) {
+    IString name = "ORDER_LINE" + IString(t);
+    auto* table = new tableInfo(QualName(name, "SALES", "STORES", dbODBC, "", "", "", false),
+                                "Lines of order book " + IString(t), false);
+    ColumnSetDictionary::instance()->createTable(table);
+    ISequence<IString> key;
+    for (int c = 0; c < kColumns; ++c) {
+      IString column = "COLUMN" + IString(c);
+      table->addColumn(new colInfo(column, columnType(types[c % 6], dbODBC), c < 2 ? "N" : "Y", 20, 2,
+                                   "Column " + IString(c) + " of " + name, 0));
+      if (c < 2) key.addAsLast(column);
     }
-    return result;
-  }();
-  return classes;
-}
-
-struct Chdir {
-  fs::path saved = fs::current_path();
-  explicit Chdir(const fs::path& to) {
-    fs::create_directories(to);
-    fs::current_path(to);
+    table->setPrimaryKey(key);
+    model->mapCreate(table, language, api, "Order line " + IString(t));
   }
-  ~Chdir() { fs::current_path(saved); }
-};
-
-std::int64_t bytesUnder(const fs::path& dir) {
-  std::int64_t bytes = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(dir))
-    if (entry.is_regular_file()) bytes += static_cast<std::int64_t>(entry.file_size());
-  return bytes;
+  model->setBatchUpdate(false);
 }
 
-std::int64_t filesUnder(const fs::path& dir) {
-  std::int64_t files = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) files += entry.is_regular_file() ? 1 : 0;
+void generateAll(genLanguage language, const fs::path& into) {
+  fs::create_directories(into);
+  fs::path saved = fs::current_path();
+  fs::current_path(into);
+  codeGenerator* generator = codeGenerator::instance(language);
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
+    generator->resolve(cls);
+    generator->generateFiles(codeGenerator::noPartFiles);
+  }
+  fs::current_path(saved);
+}
+
+Files filesUnder(const fs::path& dir) {
+  Files files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    files.emplace_back(entry.path().lexically_relative(dir), text.str());
+  }
   return files;
 }
 
-// One iteration writes every class's files: resolve, value tree, templates,
-// temporary files renamed over the outputs.
-void BM_GenerateAllClasses(benchmark::State& state) {
-  Workspace& space = workspace();
-  const std::vector<ClassInfo*>& classes = mapping();
-  codeGenerator* generator = codeGenerator::instance(langJava);
-  Chdir into(space.generated);
-  for (auto _ : state) {
-    for (ClassInfo* cls : classes) {
-      generator->resolve(cls);
-      generator->generateFiles(codeGenerator::noPartFiles);
-    }
-  }
-  std::int64_t bytes = bytesUnder(space.generated);
-  state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
-  state.counters["classes"] =
-      benchmark::Counter(static_cast<double>(classCount * state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["files"] = static_cast<double>(filesUnder(space.generated));
+// The folders of the files, made before the floor is timed.
+void makeFolders(const Files& files, const fs::path& into) {
+  for (const auto& file : files) fs::create_directories((into / file.first).parent_path());
 }
-BENCHMARK(BM_GenerateAllClasses)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The baseline: the bytes the generator wrote, written again to the same
-// number of files with plain streams (the output of the benchmark above,
-// read into memory first).
-void BM_WriteTheSameBytes(benchmark::State& state) {
-  Workspace& space = workspace();
-  if (!fs::exists(space.generated)) {
-    Chdir into(space.generated);
-    codeGenerator* generator = codeGenerator::instance(langJava);
-    for (ClassInfo* cls : mapping()) {
-      generator->resolve(cls);
-      generator->generateFiles(codeGenerator::noPartFiles);
-    }
+// The floor: the same files written without the generator.
+void writeAll(const Files& files, const fs::path& into, bool atomic) {
+  for (const auto& [path, text] : files) {
+    fs::path target = into / path;
+    fs::path temporary = target;
+    if (atomic) temporary += ".tmp" + std::to_string(::getpid());
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (atomic) fs::rename(temporary, target);
   }
-  std::vector<std::pair<fs::path, std::string>> files;
-  for (const auto& entry : fs::recursive_directory_iterator(space.generated)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files.emplace_back(fs::relative(entry.path(), space.generated),
-                       std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  }
-  Chdir into(space.plain);
-  for (const auto& [path, text] : files) fs::create_directories(path.parent_path());
-  std::int64_t bytes = 0;
-  for (const auto& [path, text] : files) bytes += static_cast<std::int64_t>(text.size());
-  for (auto _ : state) {
-    for (const auto& [path, text] : files) {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-  }
-  state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
-  state.counters["classes"] =
-      benchmark::Counter(static_cast<double>(classCount * state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["files"] = static_cast<double>(files.size());
 }
-BENCHMARK(BM_WriteTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void run(const char* title, int classes, genLanguage language, genDataAPI api, const fs::path& scratch) {
+  makeMapping(classes, language, api);
+  const fs::path generated = scratch / "generated";
+  const fs::path atomic = scratch / "atomic";
+  const fs::path plain = scratch / "plain";
+
+  // Empty folders: the first generation of a mapping.
+  bench::Times fresh, freshAtomic, freshPlain;
+  Files files;
+  for (int i = 0; i < 3; ++i) {
+    for (const fs::path& dir : {generated, atomic, plain}) fs::remove_all(dir);
+    bench::Stopwatch watch;
+    generateAll(language, generated);
+    bench::Times t = watch.elapsed();
+    if (i == 0 || t.wall < fresh.wall) fresh = t;
+    if (i == 0) files = filesUnder(generated);
+    for (const fs::path& dir : {atomic, plain}) makeFolders(files, dir);
+    t = bench::best(1, [&] { writeAll(files, atomic, true); });
+    if (i == 0 || t.wall < freshAtomic.wall) freshAtomic = t;
+    t = bench::best(1, [&] { writeAll(files, plain, false); });
+    if (i == 0 || t.wall < freshPlain.wall) freshPlain = t;
+  }
+  std::size_t bytes = 0;
+  for (const auto& file : files) bytes += file.second.size();
+  std::printf("%s: %d classes, %zu files, %.1f MB\n", title, classes, files.size(), static_cast<double>(bytes) / 1e6);
+  bench::report("  generate into an empty folder / atomic", fresh, freshAtomic);
+  bench::report("  generate into an empty folder / plain", fresh, freshPlain);
+
+  // Over the outputs on disk: generating again after a change elsewhere.
+  bench::Times again = bench::best(3, [&] { generateAll(language, generated); });
+  bench::Times againAtomic = bench::best(3, [&] { writeAll(files, atomic, true); });
+  bench::Times againPlain = bench::best(3, [&] { writeAll(files, plain, false); });
+  bench::report("  generate over the outputs / atomic", again, againAtomic);
+  bench::report("  generate over the outputs / plain", again, againPlain);
+  if (filesUnder(generated) != files) std::printf("  the second generation wrote other files\n");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  workspace();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  int classes = argc > 1 ? std::atoi(argv[1]) : 1000;
+  fs::path scratch = argc > 2 ? fs::path(argv[2]) : fs::current_path() / ("kiv-codegen-bench-" + std::to_string(::getpid()));
+  scratch = fs::absolute(scratch);
+  ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
+  ::setenv("KIVSNIP", KIV_SOURCE_DIR "/templates/cpp", 1);
+
+  ::setenv("KIVLANG", "JAVA", 1);
+  run("Java", classes, langJava, apiJDBCODBC, scratch / "java");
+  ::setenv("KIVLANG", "CPP", 1);
+  run("C++", classes, langCpp, apiODBC, scratch / "cpp");
+
+  codaModel::instance()->reset();
+  fs::remove_all(scratch);
   return 0;
 }

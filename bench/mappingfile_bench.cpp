@@ -1,107 +1,130 @@
-// Mapping-file throughput: writing and reading a session of 1,000 mapped
-// classes, reported as bytes of mapping text per second.
+// Mapping-file speed on a real mapping: classes made through the model's
+// class creation (mapCreate) from tables of 12 columns with a two-column
+// primary key and a unique index, so each class has its attributes and its
+// default methods built from the shipped Java templates. Prints, in one run:
+//   - the cost of naming and creating each class, for the first and the
+//     last 500 classes (flat when creation does not grow with the session);
+//   - saving the session to a file beside writing the same bytes to a file
+//     the same way (temporary file renamed over the target);
+//   - loading it (default methods rebuilt from their records, as a real load
+//     does) beside reading the same bytes.
 //
-// Each class maps its own table of 12 columns (numbers, texts and decimals,
-// some with comments), has a two-column primary key, a unique index and one
-// attribute per column, which is the shape of a mapping made from a real
-// catalog.
-#include "core/model/attrinfo.hpp"
+// Run by hand: build/bench/mappingfile_bench [classes]   (default 1000)
+#include "benchclock.hpp"
+
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetdictionary.hpp"
-#include "core/model/dbinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
-#include "mappingfile/kiventries.hpp"
 
-#include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
+namespace fs = std::filesystem;
+
 namespace {
 
-constexpr int kClasses = 1000;
 constexpr int kColumns = 12;
+constexpr int kBlock = 500;
 
-void buildMapping() {
-  // Default methods come from the code generator's templates; building
-  // them would measure the generator, so classes here build none.
-  codaModel::instance();
-  ClassInfo::setDefaultMethodBuilder(nullptr);
-  codaModel::instance()->reset();
-  for (int t = 0; t < kClasses; ++t) {
-    IString name = "TABLE" + IString(t);
-    auto* table = new tableInfo(QualName(name, "OWNER", "STORES", dbODBC, "", "", "", false),
-                                "Table number " + IString(t), false);
-    ColumnSetDictionary::instance()->createTable(table);
-    ISequence<IString> key;
-    for (int c = 0; c < kColumns; ++c) {
-      IString column = "COL" + IString(c);
-      short code = c % 3 == 0 ? 2 : (c % 3 == 1 ? 10 : 3);
-      IString comment = c % 2 ? IString("What column ") + IString(c) + " holds" : IString();
-      table->addColumn(new colInfo(column, columnType(code, dbODBC), c < 2 ? "N" : "Y", 20, code == 3 ? 2 : 0,
-                                   comment, 0));
-      if (c < 2) key.addAsLast(column);
-    }
-    table->setPrimaryKey(key);
-    SecondaryIndex index("IX" + IString(t));
-    index.addColumn(table->getColumns()[2]);
-    table->getUniqueIndices().push_back(index);
-    ClassInfo* cls = GlobClass::instance()->createClass("Class" + IString(t), table, langCpp, apiODBC);
-    for (colInfo* column : table->getColumns()) {
-      IString attrName = column->getName();
-      cls->addAttribute(new attrInfo(attrName.lowerCase(), cls, column));
-    }
+tableInfo* makeTable(int t) {
+  IString name = "TABLE" + IString(t);
+  auto* table = new tableInfo(QualName(name, "OWNER", "STORES", dbODBC, "", "", "", false),
+                              "Table number " + IString(t), false);
+  ColumnSetDictionary::instance()->createTable(table);
+  ISequence<IString> key;
+  for (int c = 0; c < kColumns; ++c) {
+    IString column = "COL" + IString(c);
+    short code = c % 3 == 0 ? 4 : (c % 3 == 1 ? 12 : 3);  // INTEGER, VARCHAR, DECIMAL
+    IString comment = c % 2 ? IString("What column ") + IString(c) + " holds" : IString();
+    table->addColumn(new colInfo(column, columnType(code, dbODBC), c < 2 ? "N" : "Y", 20, code == 3 ? 2 : 0,
+                                 comment, 0));
+    if (c < 2) key.addAsLast(column);
   }
+  table->setPrimaryKey(key);
+  SecondaryIndex index("IX" + IString(t));
+  index.addColumn(table->getColumns()[2]);
+  table->getUniqueIndices().push_back(index);
+  return table;
 }
 
-std::string savedText() {
-  std::ostringstream out;
-  kivSave3(out);
-  return out.str();
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
-
-void BM_Save(benchmark::State& state) {
-  buildMapping();
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::string text = savedText();
-    bytes = text.size();
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-  state.counters["classes"] = kClasses;
-}
-
-void BM_Load(benchmark::State& state) {
-  buildMapping();
-  const std::string text = savedText();
-  codaModel* model = codaModel::instance();
-  for (auto _ : state) {
-    state.PauseTiming();
-    model->reset();
-    std::istringstream in(text);
-    model->setBatchUpdate(true);
-    state.ResumeTiming();
-    kivLoad3(in);
-    model->setBatchUpdate(false);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-  state.counters["classes"] = kClasses;
-  model->reset();
-}
-
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("KIVLANG", "CPP", 1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  int classes = argc > 1 ? std::atoi(argv[1]) : 1000;
+  if (classes < 2 * kBlock) classes = 2 * kBlock;
+  ::setenv("KIVLANG", "JAVA", 1);
+  ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
+  fs::path dir = fs::temp_directory_path() / ("kiv-mappingfile-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path saved = dir / "session.kiv";
+  const fs::path copy = dir / "floor.kiv";
+
+  codaModel* model = codaModel::instance();
+  model->reset();
+  // As the mapping action does: batch mode while the classes are made.
+  model->setBatchUpdate(true);
+  bench::Times first, last;
+  for (int t = 0; t < classes; ++t) {
+    tableInfo* table = makeTable(t);
+    bench::Stopwatch watch;
+    model->mapCreate(table, langJava, apiJDBCODBC, "Class of table " + IString(t));
+    bench::Times spent = watch.elapsed();
+    if (t < kBlock) first += spent;
+    if (t >= classes - kBlock) last += spent;
+  }
+  model->setBatchUpdate(false);
+  std::printf("%d classes, %d columns each, default methods from the shipped Java templates\n", classes, kColumns);
+  std::printf("mapCreate per class: first %d %.3f ms (cpu %.3f), last %d %.3f ms (cpu %.3f), growth %.2f\n", kBlock,
+              first.wall * 1e3 / kBlock, first.cpu * 1e3 / kBlock, kBlock, last.wall * 1e3 / kBlock,
+              last.cpu * 1e3 / kBlock, last.cpu / first.cpu);
+
+  model->kivSave(saved.c_str(), false);
+  const std::string bytes = readAll(saved);
+  const double megabytes = static_cast<double>(bytes.size()) / 1e6;
+  std::printf("mapping file: %.2f MB\n", megabytes);
+
+  bench::Times save = bench::best(3, [&] { model->kivSave(saved.c_str(), false); });
+  bench::Times writeFloor = bench::best(3, [&] {
+    fs::path temporary = copy;
+    temporary += ".~" + std::to_string(::getpid());
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    fs::rename(temporary, copy);
+  });
+  bench::report("save", save, writeFloor);
+  std::printf("  save %.1f MB/s, floor %.1f MB/s\n", megabytes / save.wall, megabytes / writeFloor.wall);
+
+  bench::Times load = bench::best(3, [&] {
+    model->reset();
+    model->kivLoad(saved.c_str(), false);
+  });
+  if (static_cast<int>(GlobClass::instance()->numElements()) != classes)
+    std::printf("load gave %zu classes, not %d\n", GlobClass::instance()->numElements(), classes);
+  bench::Times readFloor = bench::best(3, [&] {
+    std::string text = readAll(copy);
+    if (text.size() != bytes.size()) std::printf("short read\n");
+  });
+  bench::report("load", load, readFloor);
+  std::printf("  load %.1f MB/s, floor %.1f MB/s\n", megabytes / load.wall, megabytes / readFloor.wall);
+
+  model->reset();
+  fs::remove_all(dir);
   return 0;
 }
