@@ -174,13 +174,7 @@ IDATimeStampValue::IDATimeStampValue(const ITimeStamp& stamp) : IDADataValue(siz
   stamp_.hour = static_cast<SQLUSMALLINT>(time.hours());
   stamp_.minute = static_cast<SQLUSMALLINT>(time.minutes());
   stamp_.second = static_cast<SQLUSMALLINT>(time.seconds());
-  // The nine digits of the sub-second as printed; one that rounds up to a
-  // whole second prints as 1.000000000 and gives 0.
-  const double seconds = stamp.asSeconds();
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9f", seconds - std::floor(seconds));
-  const char* point = std::strchr(text, '.');
-  stamp_.fraction = point ? static_cast<SQLUINTEGER>(std::strtoul(point + 1, nullptr, 10)) : 0;
+  stamp_.fraction = static_cast<SQLUINTEGER>(stamp.nanoseconds());
 }
 
 IDATimeStampValue::IDATimeStampValue(const TIMESTAMP_STRUCT& stamp)
@@ -206,8 +200,9 @@ IDate IDATimeStampValue::toDate() const { return toTimeStamp(); }
 ITime IDATimeStampValue::toTime() const { return toTimeStamp(); }
 
 ITimeStamp IDATimeStampValue::toTimeStamp() const {
-  return ITimeStamp(dateOf(stamp_.year, stamp_.month, stamp_.day), ITime(stamp_.hour, stamp_.minute, stamp_.second)) +
-         static_cast<double>(stamp_.fraction) / 1e9;
+  const ITimeStamp second(dateOf(stamp_.year, stamp_.month, stamp_.day),
+                          ITime(stamp_.hour, stamp_.minute, stamp_.second));
+  return ITimeStamp(second.wholeSeconds(), static_cast<long>(stamp_.fraction));
 }
 
 namespace {

@@ -14,17 +14,37 @@ const double ITimeStamp::secondsInDay = 86400.0;
 
 namespace {
 
-double daySeconds(const IDate& date) {
-  return (static_cast<double>(date.julianDate()) - static_cast<double>(ITimeStamp::epochJulianDay)) *
-         ITimeStamp::secondsInDay;
+constexpr long long kSecondsInDay = 86400;
+
+long long daySeconds(const IDate& date) {
+  return (static_cast<long long>(date.julianDate()) - static_cast<long long>(ITimeStamp::epochJulianDay)) *
+         kSecondsInDay;
 }
+
+// Division rounding toward minus infinity, for counts before the epoch.
+long long floorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 }  // namespace
 
-ITimeStamp::ITimeStamp(const IDate& date, const ITime& time)
-    : seconds_(daySeconds(date) + static_cast<double>(time.asSeconds())) {}
+ITimeStamp::ITimeStamp(double seconds) {
+  const double whole = std::floor(seconds);
+  long long nanos = std::llround((seconds - whole) * 1e9);
+  whole_ = static_cast<long long>(whole);
+  if (nanos >= nanosecondsInSecond) {  // .9999999999 rounds to the next second
+    nanos -= nanosecondsInSecond;
+    ++whole_;
+  }
+  nanos_ = static_cast<long>(nanos);
+}
 
-ITimeStamp::ITimeStamp(const IDate& date) : seconds_(daySeconds(date)) {}
+ITimeStamp::ITimeStamp(long long wholeSeconds, long nanoseconds)
+    : whole_(wholeSeconds + floorDiv(nanoseconds, nanosecondsInSecond)),
+      nanos_(static_cast<long>(nanoseconds - floorDiv(nanoseconds, nanosecondsInSecond) * nanosecondsInSecond)) {}
+
+ITimeStamp::ITimeStamp(const IDate& date, const ITime& time)
+    : whole_(daySeconds(date) + static_cast<long long>(time.asSeconds())), nanos_(0) {}
+
+ITimeStamp::ITimeStamp(const IDate& date) : whole_(daySeconds(date)), nanos_(0) {}
 
 ITimeStamp ITimeStamp::currentTimeStamp() {
   struct timeval now;
@@ -33,22 +53,18 @@ ITimeStamp ITimeStamp::currentTimeStamp() {
   const time_t t = now.tv_sec;
   localtime_r(&t, &local);
   const IDate date(local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
-  return ITimeStamp(daySeconds(date) + local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-                    static_cast<double>(now.tv_usec / 1000) / 1000.0);
+  return ITimeStamp(daySeconds(date) + local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec,
+                    static_cast<long>(now.tv_usec / 1000) * 1000000L);
 }
 
+// The day and the time of day of the whole second at or below the value;
+// the fraction only ever moves a value forward from its whole second.
 ITimeStamp::operator IDate() const {
-  return IDate(static_cast<unsigned long>(seconds_ / secondsInDay + static_cast<double>(epochJulianDay)));
+  return IDate(static_cast<unsigned long>(floorDiv(whole_, kSecondsInDay) + static_cast<long long>(epochJulianDay)));
 }
 
 ITimeStamp::operator ITime() const {
-  const double whole = std::floor(seconds_);
-  double intPart;
-  double r = std::modf(whole / secondsInDay, &intPart) * secondsInDay;
-  if (r < 0) r += secondsInDay;
-  // The division above is inexact; the small addition keeps 43199.99999...
-  // from truncating to the second below.
-  return ITime(static_cast<long>(r + 0.0001));
+  return ITime(static_cast<long>(whole_ - floorDiv(whole_, kSecondsInDay) * kSecondsInDay));
 }
 
 IString ITimeStamp::asString() const {

@@ -28,6 +28,9 @@ struct Source {
   const char* name;
   const char* dsn;
   bool needsPg;
+  // Digits of a second that the driver writes for a time-stamp parameter:
+  // SQLite's driver writes milliseconds, PostgreSQL's microseconds.
+  int fractionDigits;
 };
 
 inline void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
@@ -138,6 +141,60 @@ TEST_P(AttributeBinding, RowWrittenThroughParametersReadsBackIntoColumnBuffers) 
   ASSERT_FALSE(select.fetch());
   EXPECT_EQ(row.attributeNamed("customer_id").asLong(), 1);
   EXPECT_NE(row.attributeNamed("name").asString(), "Binder");
+}
+
+// A time stamp read from the database and written back unchanged, as a
+// generated class's updateAll does, leaves the database's own text as it
+// was: the fraction keeps every digit that the driver passes on.
+TEST_P(AttributeBinding, TimeStampReadAndWrittenBackKeepsTheDatabasesText) {
+  writesCustomer(901);
+  auto text = [&] {
+    IDASQLStatement select(conn_.get());
+    select.prepare("SELECT CAST(created_at AS VARCHAR(40)) FROM customers WHERE customer_id = 901");
+    IDADataObject row;
+    bindResultRow(select, row);
+    select.execute();
+    EXPECT_FALSE(select.fetch());
+    return std::string(row.attributeAt(1).asString().c_str());
+  };
+  const int digits = GetParam().fractionDigits;
+  for (const char* fraction : {".027422", ".999999"}) {
+    const std::string stored = "2026-03-14 10:00:00" + std::string(fraction, 1 + digits);
+    SCOPED_TRACE(stored);
+    removeCustomer(901);
+    IDASQLStatement insert(conn_.get());
+    insert.executeDirect(
+        ("INSERT INTO customers (customer_id, name, country, created_at) VALUES (901, 'Clock', 'NO', '" + stored +
+         "')")
+            .c_str());
+    conn_->commit();
+    ASSERT_EQ(text(), stored);
+
+    IDASQLStatement select(conn_.get());
+    select.prepare("SELECT created_at FROM customers WHERE customer_id = 901");
+    IDADataObject row;
+    bindResultRow(select, row);
+    select.execute();
+    ASSERT_FALSE(select.fetch());
+    const IDAAttribute& column = row.attributeAt(1);
+    const ITimeStamp read = column.asTimeStamp();
+    select.closeStmt();
+
+    // The parameter as a generated class makes it: the column's type and
+    // precision, the scale that the catalog gives the column, the value
+    // set from the ITimeStamp.
+    IDAAttribute stamp("created_at", column.sqlType(), column.precision(), static_cast<short>(digits),
+                       IDABase::KIV_NULLABLE, 0, in);
+    stamp.setAsTimeStamp(read);
+    IDAIntegerAttribute key("customer_id", 901, IDABase::KIV_NO_NULLS, 0, in);
+    IDASQLStatement update(conn_.get());
+    update.prepare("UPDATE customers SET created_at = ? WHERE customer_id = ?");
+    stamp.bindParameter(&update, 1);
+    key.bindParameter(&update, 2);
+    update.execute();
+    conn_->commit();
+    EXPECT_EQ(text(), stored);
+  }
 }
 
 }  // namespace bindingsuite

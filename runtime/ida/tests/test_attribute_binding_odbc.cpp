@@ -3,6 +3,6 @@
 
 namespace bindingsuite {
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, AttributeBinding, ::testing::Values(Source{"Odbc", OdbcWorld::kSqliteDsn, false}));
+INSTANTIATE_TEST_SUITE_P(Sqlite, AttributeBinding, ::testing::Values(Source{"Odbc", OdbcWorld::kSqliteDsn, false, 3}));
 
 }  // namespace bindingsuite

@@ -3,6 +3,6 @@
 
 namespace bindingsuite {
 
-INSTANTIATE_TEST_SUITE_P(Pg, AttributeBinding, ::testing::Values(Source{"Odbc", OdbcWorld::kPgDsn, true}));
+INSTANTIATE_TEST_SUITE_P(Pg, AttributeBinding, ::testing::Values(Source{"Odbc", OdbcWorld::kPgDsn, true, 6}));
 
 }  // namespace bindingsuite

@@ -37,6 +37,30 @@ TEST(TimeStamp, SecondsFromTheEpochAndBack) {
   }
 }
 
+// A value fetched into the structure, handed out as an ITimeStamp and bound
+// again must be the same structure: the fraction is kept to the nanosecond,
+// also far from the epoch where a double has fewer digits to spare.
+TEST(TimeStamp, StructureSurvivesTheTripThroughATimeStamp) {
+  const char* texts[] = {"2026-03-14 10:00:00.027422", "2026-03-14 23:59:59.999999", "1999-12-31 23:59:59.999999999",
+                         "1900-01-01 00:00:00.000000001", "9999-12-31 23:59:59.5", "2000-01-01 00:00:00"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    IDATimeStampValue fetched{ITimeStamp(0.0)};
+    fetched.setFromString(text);
+    const ITimeStamp stamp = fetched.toTimeStamp();
+    const IDATimeStampValue bound{stamp};
+    EXPECT_EQ(bound.toString(), fetched.toString());
+    EXPECT_EQ(bound.fields().fraction, fetched.fields().fraction);
+    EXPECT_TRUE(bound.toTimeStamp() == stamp);
+  }
+  EXPECT_EQ(ITimeStamp(-0.25).wholeSeconds(), -1);
+  EXPECT_EQ(ITimeStamp(-0.25).nanoseconds(), 750000000);
+  EXPECT_TRUE(ITimeStamp(10, 1500000000) == ITimeStamp(11, 500000000));
+  EXPECT_TRUE(ITimeStamp(10, -1) == ITimeStamp(9, 999999999));
+  EXPECT_TRUE(ITimeStamp(0.9999999999) == ITimeStamp(1, 0));
+  EXPECT_TRUE(ITimeStamp(5, 250000000) + 0.75 == ITimeStamp(6, 0));
+}
+
 TEST(TimeStamp, CurrentTimeIsLocalWallClock) {
   const ITimeStamp first = ITimeStamp::currentTimeStamp();
   const std::time_t now = std::time(nullptr);
