@@ -80,9 +80,12 @@ void CommandLineParser::usage() const {
 }
 
 IString CommandLineParser::copyright() const {
-  // Only the program name tells the two products apart here; a name run
-  // through a path reads as the C++ product.
-  IString prefix = programName_.subString(1, 3, ' ');
+  // Only the program's name tells the two products apart here: the base
+  // name of its file, so that out/bin/zoracmd and ./zoracmd announce the
+  // same product.
+  const std::size_t slash = programName_.lastIndexOf('/');
+  const IString baseName = slash ? programName_.subString(slash + 1) : programName_;
+  IString prefix = baseName.subString(1, 3, ' ');
   prefix.upperCase();
   IString language = prefix == "ZOR" ? "JAVA" : "C++";
   KivMessages* messages = KivMessages::instance();

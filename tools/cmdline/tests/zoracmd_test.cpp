@@ -191,19 +191,20 @@ TEST_F(ZoracmdTest, UsageIsThrownWithTheBannerUnlessQuietCameFirst) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     Outcome r = run(c.args);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, (c.banner ? banner("C++") + "\n\n" : "") + usage);
+    EXPECT_EQ(r.out, (c.banner ? banner("JAVA") + "\n\n" : "") + usage);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(generated(kABG).empty());
   }
 }
 
-TEST_F(ZoracmdTest, BannerNamesTheLanguageByTheProgramNameAsTyped) {
+TEST_F(ZoracmdTest, BannerNamesTheLanguageByTheProgramFilesBaseName) {
   saveMapping("empty.kiv", {});
   struct Case {
     const char* argv0;
     const char* language;
   };
-  const Case cases[] = {{"zoracmd", "JAVA"}, {"ZorGen", "JAVA"}, {"kivcmd", "C++"}, {"zo", "C++"}, {"", "C++"}};
+  const Case cases[] = {{"zoracmd", "JAVA"}, {"ZorGen", "JAVA"},  {"kivcmd", "C++"},         {"zo", "C++"},
+                        {"", "JAVA"},        {"out/bin/zoracmd", "JAVA"}, {"zor/kivcmd", "C++"}, {"./ZORA", "JAVA"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argv0);
     // An empty name here means the full path of the program.
@@ -221,7 +222,7 @@ TEST_F(ZoracmdTest, GeneratesEveryClassInNameOrder) {
   EXPECT_EQ(progress(r, kABG), kABG);
   EXPECT_EQ(generated(kABG), kABG);
   for (const char* suffix : {".icc", ".sqx"}) EXPECT_TRUE(fs::exists(work_ / ("Beta" + std::string(suffix))));
-  EXPECT_EQ(r.out, banner("C++") + "\n\n  " + msg(513, "Alpha") + "\n  " + msg(513, "Beta") + "\n  " +
+  EXPECT_EQ(r.out, banner("JAVA") + "\n\n  " + msg(513, "Alpha") + "\n  " + msg(513, "Beta") + "\n  " +
                        msg(513, "Gamma") + "\n");
 }
 
