@@ -118,31 +118,53 @@ bool holdsExactly(const std::string& path, std::string_view text) {
 
 // ------------------------------------------------------------ templates
 
+namespace {
+
+// Where nothing sets the template variables (no installer puts them into
+// the environment here), the template set installed with the system is
+// used: a set variable always wins.
+IString installedSetFor(const IString& variable) {
+  if (variable == "ZORASNIP") return codaEnv::getTemplateDir(langJava);
+  if (variable == "KIVSNIP") return codaEnv::getTemplateDir(langCpp);
+  return IString();
+}
+
+// The current directory first, then the path list of the variable, or the
+// installed set when the variable is unset or empty.
+IString searchTemplate(const IString& fileName, const IString& pathVariable) {
+  if (!codaEnv::getEnv(pathVariable).isEmpty()) return codaEnv::searchenv(fileName, pathVariable);
+  IString found = codaEnv::searchenv(fileName, "");
+  IString installed = installedSetFor(pathVariable);
+  if (found.isEmpty() && !installed.isEmpty()) {
+    IString path = installed + "/" + fileName;
+    if (::access(path.c_str(), R_OK) == 0) found = path;
+  }
+  return found;
+}
+
+}  // namespace
+
 IString getFullPathName(const IString& fileName, const IString& pathVariable) {
   ITraceScope scope("getFullPathName(const IString&,const IString&)", __LINE__);
   if (!pathVariable.isEmpty()) {
-    IString found = codaEnv::searchenv(fileName, pathVariable);
+    IString found = searchTemplate(fileName, pathVariable);
     // Name the variable here; the parser could only say that an empty
     // name does not open.
     if (found.isEmpty()) throwMessage(900, fileName, pathVariable);
     return found;
   }
-  IString variable;
-  IString path;
-  if (codaEnv::isJava()) {
-    variable = "ZORASNIP";
-    path = codaEnv::getEnv(variable) + "/" + fileName;
-  } else {
-    variable = "KIVSNIP";
-    IString directory = codaEnv::getEnv(variable);
-    if (!directory.isEmpty()) {
-      path = directory + "/" + fileName;
-    } else {
-      variable = "LUCPPMAIN";
-      ITrace::write("location :" + variable);
-      path = codaEnv::getEnv(variable) + "/template/" + fileName;
-    }
+  IString variable = codaEnv::isJava() ? "ZORASNIP" : "KIVSNIP";
+  IString directory = codaEnv::getEnv(variable);
+  if (directory.isEmpty() && variable == "KIVSNIP" && !codaEnv::getEnv("LUCPPMAIN").isEmpty()) {
+    variable = "LUCPPMAIN";
+    ITrace::write("location :" + variable);
+    directory = codaEnv::getEnv(variable) + "/template";
   }
+  if (directory.isEmpty()) directory = installedSetFor(variable);
+  // Without a folder there is nothing to look in: "/" + the file name
+  // would look at the root.
+  if (directory.isEmpty()) throwMessage(900, fileName, variable);
+  IString path = directory + "/" + fileName;
   struct stat status;
   if (::stat(path.c_str(), &status) != 0) throwMessage(900, fileName, variable);
   return path;
@@ -172,7 +194,7 @@ codeGenerator::codeGenerator(genLanguage language) : generator_(new Generator), 
       ITrace::write("genL_JAVA");
       pathVariable = "ZORASNIP";
       // The optional part template joins the set when it is there.
-      IString part = codaEnv::searchenv("apart.java", pathVariable);
+      IString part = searchTemplate("apart.java", pathVariable);
       if (!part.isEmpty()) paths.push_back(part);
       for (const char* file : javaTemplates) paths.push_back(getFullPathName(file, pathVariable));
     } else if (language == langCpp) {

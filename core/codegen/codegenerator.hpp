@@ -138,8 +138,10 @@ private:
 // searched in the current directory and then along the list the variable
 // holds. Without one, it is taken from the variant's template directory:
 // "ZORASNIP" for Java; "KIVSNIP" for C++, or "template" under "LUCPPMAIN"
-// when "KIVSNIP" is empty. A file that is not found throws message 900
-// naming the file and the variable.
+// when "KIVSNIP" is empty. Where "ZORASNIP", or "KIVSNIP" and "LUCPPMAIN",
+// are unset or empty, the installed set (codaEnv::getTemplateDir) takes
+// their place. A file that is not found throws message 900 naming the file
+// and the variable to set.
 IString getFullPathName(const IString& fileName, const IString& pathVariable);
 
 #endif

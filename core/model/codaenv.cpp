@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -140,6 +141,21 @@ IString codaEnv::searchenv(const IString& fileName, const IString& pathVariable)
     candidate = dir + "/" + fileName;
     if (isReadableFile(candidate))
       return candidate;
+  }
+  return IString();
+}
+
+IString codaEnv::getTemplateDir(genLanguage language) {
+  const char* set = language == langJava ? "java" : language == langCpp ? "cpp" : nullptr;
+  if (set == nullptr)
+    return IString();
+  for (const IString& dir : {getDllDir(), getExeDir()}) {
+    if (dir.isEmpty())
+      continue;
+    std::filesystem::path candidate = (std::filesystem::path(dir.str()).parent_path() / "share" / "kiv" / set);
+    struct stat st;
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      return IString(candidate.lexically_normal().string());
   }
   return IString();
 }

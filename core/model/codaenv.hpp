@@ -4,8 +4,8 @@
 // current directory (process-wide, so changing it on a worker thread changes
 // it for every thread), the Java or C++ variant of the installation, the
 // settings location, environment variables, file search along a path list,
-// the file-name limits of the current directory's file system, and starting
-// an editor.
+// the file-name limits of the current directory's file system, the installed
+// template sets, and starting an editor.
 #ifndef CORE_MODEL_CODAENV_HPP
 #define CORE_MODEL_CODAENV_HPP
 
@@ -51,6 +51,13 @@ public:
   // directory, then in each directory of the path list held by the
   // environment variable (";" and ":" both separate). Empty when none.
   static IString searchenv(const IString& fileName, const IString& pathVariable);
+
+  // The template set installed with the system for a language:
+  // <prefix>/share/kiv/java or <prefix>/share/kiv/cpp, <prefix> being the
+  // folder above the core library's folder, or else above the running
+  // program's. Empty when neither place holds that folder. The template
+  // search falls back on it where the template variables are unset or empty.
+  static IString getTemplateDir(genLanguage language);
 
   // Runs a program with its arguments, without a shell, and waits for it;
   // the result is ignored. argv[0] is looked up along PATH.

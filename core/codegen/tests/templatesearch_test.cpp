@@ -11,6 +11,8 @@ struct SearchCase {
   const char* expected;   // path relative to the output directory, or "900 <variable>"
 };
 
+std::filesystem::path stage() { return std::getenv("KIV_STAGE_DIR"); }
+
 }  // namespace
 
 TEST_F(CodegenTest, TemplatesAreFoundInTheVariantsDirectory) {
@@ -22,6 +24,9 @@ TEST_F(CodegenTest, TemplatesAreFoundInTheVariantsDirectory) {
       // A set KIVSNIP is the only place looked at.
       {"CPP", "tpl", "ide", "ide/template/acpp.hpp", "900 KIVSNIP"},
       {"JAVA", nullptr, nullptr, "java/acpp.hpp", "java/acpp.hpp"},
+      // Neither KIVSNIP nor LUCPPMAIN: the installed C++ set.
+      {"CPP", nullptr, nullptr, nullptr, "installed cpp"},
+      {"CPP", "", nullptr, nullptr, "installed cpp"},
   };
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(std::string(c.variant) + " " + c.expected);
@@ -41,10 +46,45 @@ TEST_F(CodegenTest, TemplatesAreFoundInTheVariantsDirectory) {
     std::string expected = c.expected;
     if (expected.starts_with("900 ")) {
       EXPECT_KIV_MESSAGE(getFullPathName("acpp.hpp", ""), 900, "acpp.hpp", IString(expected.substr(4)));
+    } else if (expected == "installed cpp") {
+      EXPECT_EQ(std::filesystem::path(getFullPathName("acpp.hpp", "").str()), stage() / "share/kiv/cpp/acpp.hpp");
     } else {
       EXPECT_EQ(std::filesystem::path(getFullPathName("acpp.hpp", "").str()), out_ / expected);
     }
   }
+}
+
+// No installer sets the template variables here: unset or empty, they give
+// way to the sets installed beside the core library (the build tree stages
+// the installed layout). A variable that is set keeps its meaning.
+TEST_F(CodegenTest, UnsetTemplateVariablesFallBackOnTheInstalledSets) {
+  EXPECT_EQ(std::filesystem::path(codaEnv::getTemplateDir(langJava).str()), stage() / "share/kiv/java");
+  EXPECT_EQ(std::filesystem::path(codaEnv::getTemplateDir(langCpp).str()), stage() / "share/kiv/cpp");
+  EXPECT_TRUE(codaEnv::getTemplateDir(langNone).isEmpty());
+
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(value ? "empty" : "unset");
+    if (value) ::setenv("ZORASNIP", value, 1); else ::unsetenv("ZORASNIP");
+    ::setenv("KIVLANG", "JAVA", 1);
+    EXPECT_EQ(std::filesystem::path(getFullPathName("aobject.java", "ZORASNIP").str()),
+              stage() / "share/kiv/java/aobject.java");
+    EXPECT_EQ(std::filesystem::path(getFullPathName("aobject.java", "").str()), stage() / "share/kiv/java/aobject.java");
+    // The current directory still comes first.
+    std::ofstream(out_ / "aobject.java") << "here";
+    EXPECT_EQ(std::filesystem::path(getFullPathName("aobject.java", "ZORASNIP").str()), out_ / "aobject.java");
+    std::filesystem::remove(out_ / "aobject.java");
+    EXPECT_KIV_MESSAGE(getFullPathName("nosuch.java", "ZORASNIP"), 900, "nosuch.java", "ZORASNIP");
+    EXPECT_NO_THROW(codeGenerator generator(langJava));
+  }
+
+  // A set but empty folder is looked in, and only there.
+  std::filesystem::create_directories(out_ / "empty");
+  ::setenv("KIVLANG", "CPP", 1);
+  ::setenv("KIVSNIP", (out_ / "empty").c_str(), 1);
+  ::unsetenv("LUCPPMAIN");
+  EXPECT_KIV_MESSAGE(codeGenerator generator(langCpp), 900, "acpp.vbe", "KIVSNIP");
+  ::unsetenv("KIVSNIP");
+  EXPECT_NO_THROW(codeGenerator generator(langCpp));
 }
 
 TEST_F(CodegenTest, APathVariableIsSearchedAfterTheCurrentDirectory) {
