@@ -150,7 +150,7 @@ protected:
   CommandResult compile(const std::string& defines = "") {
     const std::string stage = env("KIV_STAGE_DIR");
     return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_CXX") +
-                      "' -std=c++20 -Wall -Wextra -Werror " + defines + " -I. -I'" + stage + "/include' -o check *.cpp '" +
+                      "' -std=c++20 -Wall -Wextra -Werror " + defines + " -I. -I'" + stage + "/include/kiv' -o check *.cpp '" +
                       env("KIV_SOURCE_DIR") + "/templates/cpp/tests/cpp/orders_check.cpp' '" + stage +
                       "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
   }

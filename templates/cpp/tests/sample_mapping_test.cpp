@@ -122,7 +122,7 @@ TEST_F(CppSample, SampleGeneratesBuildsAndRunsItsDemo) {
   ASSERT_EQ(generated.status, 0) << generated.output;
 
   CommandResult compiled = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_CXX") +
-                                      "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage + "/include' -o demo *.cpp '" +
+                                      "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage + "/include/kiv' -o demo *.cpp '" +
                                       env("KIV_SOURCE_DIR") + "/samples/orders-cpp-demo.cpp' '" + stage +
                                       "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
   ASSERT_EQ(compiled.status, 0) << compiled.output;
@@ -147,8 +147,9 @@ TEST_F(CppSample, BuildFragmentAndPartFilesOfTheSample) {
                                             "set(CMAKE_CXX_STANDARD 20)\n"
                                             "include(Products.icc)\n"
                                             "include(Orders.icc)\n";
-  CommandResult built = runCommand("cd '" + dir_.string() + "' && KIV_PREFIX='" + stage +
-                                   "' cmake -S . -B build -DCMAKE_CXX_COMPILER='" + env("KIV_CXX") +
+  // The staged tree is laid out as an installation, package files included.
+  CommandResult built = runCommand("cd '" + dir_.string() + "' && cmake -S . -B build -DCMAKE_PREFIX_PATH='" + stage +
+                                   "' -DCMAKE_CXX_COMPILER='" + env("KIV_CXX") +
                                    "' -DCMAKE_CXX_FLAGS='-Wall -Wextra -Werror' && cmake --build build");
   ASSERT_EQ(built.status, 0) << built.output;
   // The library takes the class's DLL name.
