@@ -4,8 +4,8 @@
 // the data source "kiv_orders_sqlite" (or the one named as the argument).
 //
 // Build it with the generated sources against the installed runtime:
-//   g++ -std=c++20 -I. -I<prefix>/include *.cpp orders-cpp-demo.cpp
-//       <prefix>/lib/zoracl10.so <prefix>/lib/trellis.so -Wl,-rpath,<prefix>/lib
+//   g++ -std=c++20 -I. *.cpp orders-cpp-demo.cpp
+//       $(pkg-config --cflags --libs <prefix>/lib/pkgconfig/kiv.pc)
 #include "Orders.hpp"
 #include "Products.hpp"
 

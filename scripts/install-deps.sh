@@ -31,12 +31,19 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "install-deps: installing ${missing[*]}"
+echo "install-deps: installing ${#missing[@]} packages: ${missing[*]}"
+echo "install-deps: on a fresh machine this takes several minutes; each package is named as it is fetched and set up"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+echo "install-deps: reading the package lists"
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# apt's own lines, thinned to the ones that show progress; sed (unlike grep)
+# succeeds when nothing matches, so apt's status decides the pipeline's.
+$SUDO apt-get install -y --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}" |
+  sed -un -e 's/^Need to get \(.*\)/install-deps: downloading \1/p' \
+    -e 's/^Get:[0-9]* [^ ]* [^ ]* [^ ]* \([^ ]*\) .*/  fetched \1/p' \
+    -e 's/^Setting up \([^ ]*\) .*/  set up \1/p'
 # The Debian PostgreSQL package may start a cluster of its own; tests run a
 # private server, so the system one is left as the package set it up.
 echo "install-deps: done"

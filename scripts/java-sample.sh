@@ -2,17 +2,16 @@
 # The Java sample on an installed tree: makes the SQLite sample database and
 # its ODBC data source "orders" in a work folder of its own (a private
 # odbc.ini and odbcinst.ini; /etc is left alone), generates the Java classes
-# of the installed samples/orders.kiv with the installed zoracmd and Java
-# template set, compiles them with javac and runs the demo program
-# samples/java/OrdersDemo.java on the database through sqlite-jdbc. Ends by
-# naming the folder of the generated sources.
+# of the installed samples/orders.kiv with the installed zoracmd, which finds
+# the installed Java template set by itself, compiles them with javac and
+# runs the installed demo program samples/OrdersDemo.java on the database
+# through sqlite-jdbc. Ends by naming the folder of the generated sources.
 #
 #   java-sample.sh PREFIX WORK
 #     PREFIX  the installed tree (bin/, lib/, share/kiv/)
 #     WORK    the work folder; it is emptied first
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 prefix=$(cd "$1" && pwd)
 work=$2
 share=$prefix/share/kiv
@@ -36,16 +35,17 @@ Database=$work/orders.sqlite
 FKSupport=1
 INI
 export ODBCSYSINI=$work ODBCINI=$work/odbc.ini
-# Only the Java template set applies here, whatever a caller chose before.
-unset KIVSNIP
+# The installed Java template set applies here, whatever a caller chose
+# before: no template variable is set.
+unset KIVSNIP ZORASNIP LUCPPMAIN
 cp "$share/samples/orders.kiv" "$work/orders.kiv"
 
 # zoracmd reads an argument that begins with "/" as an option, so the
 # mapping file is named relative to src/, where the sources are written.
-(cd "$work/src" && KIVLANG=JAVA ZORASNIP=$share/java "$prefix/bin/zoracmd" /F /Q ../orders.kiv)
+(cd "$work/src" && KIVLANG=JAVA "$prefix/bin/zoracmd" /F /Q ../orders.kiv)
 (cd "$work" &&
   find src -name '*.java' | sort > sources.txt &&
-  javac -encoding UTF-8 -d classes @sources.txt "$root/samples/java/OrdersDemo.java")
+  javac -encoding UTF-8 -d classes @sources.txt "$share/samples/OrdersDemo.java")
 echo "  compiled $(wc -l < "$work/sources.txt") generated Java files"
 # The classes' JDBC URL names orders.sqlite in the folder they run in.
 (cd "$work" && java -Djava.awt.headless=true -cp "classes:$jar" OrdersDemo)

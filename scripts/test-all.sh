@@ -33,7 +33,8 @@ configure_and_build() {
 }
 
 echo "== build ($build)"
-configure_and_build "$build"
+# The main job configures the same tree without tests and benchmarks.
+configure_and_build "$build" -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BENCH=ON
 
 echo "== tests: all labels, with a private PostgreSQL server"
 pg_lines=$(testing/pg-server.sh start)
