@@ -27,6 +27,11 @@ long long floorDiv(long long a, long long b) { return a / b - ((a % b != 0) && (
 }  // namespace
 
 ITimeStamp::ITimeStamp(double seconds) {
+  // A number no time stamp can hold (not finite, or beyond the whole
+  // seconds' range) saturates instead of overflowing the conversion.
+  constexpr double limit = 9.0e18;
+  if (!(seconds > -limit)) seconds = std::isnan(seconds) ? 0.0 : -limit;
+  if (seconds > limit) seconds = limit;
   const double whole = std::floor(seconds);
   long long nanos = std::llround((seconds - whole) * 1e9);
   whole_ = static_cast<long long>(whole);

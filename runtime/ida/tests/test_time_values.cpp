@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <ostream>
@@ -59,6 +60,9 @@ TEST(TimeStamp, StructureSurvivesTheTripThroughATimeStamp) {
   EXPECT_TRUE(ITimeStamp(10, -1) == ITimeStamp(9, 999999999));
   EXPECT_TRUE(ITimeStamp(0.9999999999) == ITimeStamp(1, 0));
   EXPECT_TRUE(ITimeStamp(5, 250000000) + 0.75 == ITimeStamp(6, 0));
+  EXPECT_EQ(ITimeStamp(std::nan("")).asSeconds(), 0.0);
+  EXPECT_GT(ITimeStamp(HUGE_VAL).wholeSeconds(), 0);
+  EXPECT_LT(ITimeStamp(-HUGE_VAL).wholeSeconds(), 0);
 }
 
 TEST(TimeStamp, CurrentTimeIsLocalWallClock) {
