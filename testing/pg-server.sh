@@ -105,8 +105,10 @@ CONF
   [ -n "$started" ] || return 1
 
   local psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port")
+  # The test user may make databases: a test whose tables must not show in
+  # the sample's catalog makes a database of its own.
   "${psql[@]}" -U postgres -d postgres \
-    -c "CREATE ROLE $user LOGIN PASSWORD '$password'" \
+    -c "CREATE ROLE $user LOGIN CREATEDB PASSWORD '$password'" \
     -c "CREATE DATABASE $db OWNER $user" >/dev/null
   "${psql[@]}" -U "$user" -d "$db" -f "$samples/orders.pg.sql" >/dev/null
 

@@ -135,10 +135,7 @@ void attrInfo::setIsDataId(bool dataId) {
   notifyObservers(dataIdChangedId);
   // Which default methods exist depends on whether the class has some and
   // whether it has only data identifiers; their text depends on which.
-  if (hadDataId == class_->hasDataId() && hadAllDataIds == class_->hasAllDataIds())
-    class_->resyncDefaults(true);
-  else
-    class_->regenerateDefaults(false);
+  class_->defaultsFollowAttributes(hadDataId, hadAllDataIds, true);
 }
 
 bool attrInfo::isDataIdAllowed() const { return !class_->getColumnSet()->isValueObjectInfo(); }

@@ -187,10 +187,7 @@ void ClassInfo::addAttribute(attrInfo* attribute) {
   notifyObservers(INotificationEvent(createAttributeId, *this, IEventData(attribute)));
   setDirty(true);
   if (ModelSession::current().isBatchUpdate()) return;
-  if (hadDataId == hasDataId() && hadAllDataIds == hasAllDataIds())
-    resyncDefaults(true);
-  else
-    regenerateDefaults(false);
+  defaultsFollowAttributes(hadDataId, hadAllDataIds, true);
 }
 
 long ClassInfo::delAttribute(const IString& name) {
@@ -204,10 +201,7 @@ long ClassInfo::delAttribute(const IString& name) {
     notifyObservers(INotificationEvent(deleteAttributePendingId, *this, IEventData(attribute)));
     attributes_.erase(it);
     delete attribute;
-    if (hadDataId == hasDataId() && hadAllDataIds == hasAllDataIds())
-      resyncDefaults(false);
-    else
-      regenerateDefaults(false);
+    defaultsFollowAttributes(hadDataId, hadAllDataIds, false);
     result = 0;
   }
   setDirty(true);
@@ -511,6 +505,17 @@ void ClassInfo::regenerateDefaults(bool force) {
 IString ClassInfo::getFixedPdqPart() {
   IString text = isVO() ? getVOStatement() + " " : defaultMethodBuilder->fixedQueryPart(*this);
   return text.change("\r\n", " ");
+}
+
+void ClassInfo::defaultsFollowAttributes(bool hadDataId, bool hadAllDataIds, bool force) {
+  if (hadDataId == hasDataId() && hadAllDataIds == hasAllDataIds()) {
+    resyncDefaults(force);
+    return;
+  }
+  // Which default methods exist changed; the ones that stay were built
+  // over the attributes as they were, so every one is rebuilt.
+  regenerateDefaults(false);
+  resyncDefaults(true);
 }
 
 void ClassInfo::resyncDefaults(bool force) {

@@ -216,6 +216,11 @@ public:
   // resyncing only refreshes their statements.
   void regenerateDefaults(bool force);
   void resyncDefaults(bool force);
+  // After an attribute or its data-identifier flag changed, given whether
+  // the class had data identifiers, and only those, before: regenerates
+  // when that changed and then rebuilds every statement, else resyncs
+  // (every method when force is set, else only the invalid ones).
+  void defaultsFollowAttributes(bool hadDataId, bool hadAllDataIds, bool force);
   void addDefaultMethods();
   // The statement clause that every query of the class starts with: a
   // query class's own statement followed by a blank, else the select list

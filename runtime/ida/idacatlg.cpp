@@ -21,6 +21,11 @@ IDATableInfoBase::IDATableInfoBase(IDatastoreBaseCLI* datastore,
                                    const IDATableDescription* description)
     : IDAResultSet(datastore, nullptr) {
   ITraceScope scope;
+  // Drivers describe the name columns of catalog results with a size of
+  // their own (255 bytes is common), yet SQLite keeps names of any length:
+  // 4 KiB holds every name a schema plausibly has, and a longer one fails
+  // the call loudly rather than coming back cut.
+  statement()->setMinimumTextSize(4096);
   if (description) {
     catalog_ = description->catalogName();
     schema_ = description->schemaName();

@@ -14,10 +14,25 @@
 
 #include "trellis/itrace.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// The largest name buffer a call with a SQLSMALLINT length can take.
+constexpr std::size_t kLongestName = 32767;
+
+// Whether a name of that reported length filled the buffer, so that it may
+// have been cut.
+bool fills(SQLSMALLINT length, const std::vector<SQLCHAR>& buffer) {
+  return length >= 0 && static_cast<std::size_t>(length) + 1 >= buffer.size() && buffer.size() < kLongestName;
+}
+
+// Room for a name of that reported length, and at least twice the last.
+std::size_t grown(SQLSMALLINT length, const std::vector<SQLCHAR>& buffer) {
+  return std::min(kLongestName, std::max(static_cast<std::size_t>(length) + 1, 2 * buffer.size()));
+}
 
 SQLSMALLINT textLength(const char* text) {
   return text ? static_cast<SQLSMALLINT>(std::strlen(text)) : 0;
@@ -183,13 +198,20 @@ IString IDASQLStatement::describeCol(short column, IDABase::SQLType& type,
   SQLSMALLINT digits = 0;
   SQLSMALLINT nulls = 0;
   for (;;) {
-    checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLDescribeCol, SQLHSTMT(handle()),
-                                    static_cast<SQLUSMALLINT>(column), name.data(),
-                                    static_cast<SQLSMALLINT>(name.size()), &nameLength, &sqlType,
-                                    &size, &digits, &nulls),
-            "[SqlDescribeCol]");
-    if (nameLength < 0 || static_cast<std::size_t>(nameLength) < name.size()) break;
-    name.assign(static_cast<std::size_t>(nameLength) + 1, 0);
+    SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLDescribeCol, SQLHSTMT(handle()),
+                                           static_cast<SQLUSMALLINT>(column), name.data(),
+                                           static_cast<SQLSMALLINT>(name.size()), &nameLength, &sqlType,
+                                           &size, &digits, &nulls);
+    // A name that did not fit comes with a warning (01004) and its whole
+    // length; SQLite's driver cuts it without a word and reports the cut
+    // length, so a name that filled the buffer is asked for again with
+    // twice the room.
+    if (SQL_SUCCEEDED(rc) && fills(nameLength, name)) {
+      name.assign(grown(nameLength, name), 0);
+      continue;
+    }
+    checkRC(rc, "[SqlDescribeCol]");
+    break;
   }
   type = static_cast<IDABase::SQLTypeValues>(sqlType);
   precision = size;
@@ -251,11 +273,14 @@ IString IDASQLStatement::getCursorName() {
   std::vector<SQLCHAR> name(128);
   SQLSMALLINT length = 0;
   for (;;) {
-    checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetCursorName, SQLHSTMT(handle()),
-                                    name.data(), static_cast<SQLSMALLINT>(name.size()), &length),
-            "[SqlGetCursorName]");
-    if (length < 0 || static_cast<std::size_t>(length) < name.size()) break;
-    name.assign(static_cast<std::size_t>(length) + 1, 0);
+    SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLGetCursorName, SQLHSTMT(handle()),
+                                           name.data(), static_cast<SQLSMALLINT>(name.size()), &length);
+    if (SQL_SUCCEEDED(rc) && fills(length, name)) {
+      name.assign(grown(length, name), 0);
+      continue;
+    }
+    checkRC(rc, "[SqlGetCursorName]");
+    break;
   }
   name.back() = 0;
   return IString(reinterpret_cast<char*>(name.data()));

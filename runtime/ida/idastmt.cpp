@@ -10,6 +10,7 @@
 
 #include "trellis/itrace.hpp"
 
+#include <algorithm>
 #include <memory>
 
 const INotificationId IDAStatement::statementId = "IDAStatement::statement";
@@ -366,6 +367,12 @@ IDAAttributeDescription* IDAQueryStatement::newColumnDescription(unsigned int co
   IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
   IString name = describeCol(column, type, precision, scale, nullable);
   long displaySize = colAttributes(static_cast<short>(column), SQL_COLUMN_DISPLAY_SIZE);
+  const short code = type.asStorage();
+  const bool text = code == SQL_CHAR || code == SQL_VARCHAR || code == SQL_WCHAR || code == SQL_WVARCHAR;
+  if (text && precision < minimumTextSize_) {
+    precision = minimumTextSize_;
+    displaySize = std::max(displaySize, minimumTextSize_);
+  }
   return new IDAAttributeDescription(name, type, nullable, precision, scale,
                                      static_cast<unsigned int>(displaySize),
                                      IDABase::KIV_RESULT_COL);

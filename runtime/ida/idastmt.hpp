@@ -170,6 +170,10 @@ public:
   // it.
   IDADataObject* newResultObject() const;
   IString descriptionsAsString() const;
+  // Character result columns get room for at least this many bytes,
+  // whatever size the driver describes them with: a catalog call's name
+  // columns may hold names longer than that (SQLite takes any length).
+  void setMinimumTextSize(long bytes) { minimumTextSize_ = bytes; }
 
   // The object newResultObject fills: a plain data object here, a row
   // class of their own in subclasses.
@@ -180,6 +184,7 @@ protected:
 
 private:
   IDAAttributeDescriptions* descriptions_;
+  long minimumTextSize_ = 0;
 };
 
 // The base of generated embedded-SQL statements: the statement interface

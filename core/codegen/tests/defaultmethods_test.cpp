@@ -101,6 +101,25 @@ TEST_F(DefaultMethodsTest, WhichMethodsAClassHas) {
   }
 }
 
+// A change that adds or removes default methods also rebuilds the ones that
+// stay: they were built over the attributes as they were.
+TEST_F(DefaultMethodsTest, MethodsThatStayFollowAnAttributeThatChangesWhichExist) {
+  tableInfo* t = table("T");
+  ClassInfo* cls = cppClass("Emp", t, apiODBC);
+  attribute(cls, column(t, "A"), true);
+  attrInfo* b = attribute(cls, column(t, "B"));  // updateAll appears
+  EXPECT_EQ(defaultMethods(cls), (Names{"retrieve", "add", "del", "updateAll"}));
+  EXPECT_EQ(parameters(cls, "add"), (Names{"param1 A in", "param2 B in"}));
+  EXPECT_EQ(statement(cls, "retrieve"), "SELECT A, B FROM ADMIN.T WHERE A = ?");
+  EXPECT_EQ(parameters(cls, "retrieve"), (Names{"param1 A in", "param2 B result"}));
+
+  b->setIsDataId(true);  // updateAll goes; retrieve reads both keys back
+  EXPECT_EQ(defaultMethods(cls), (Names{"retrieve", "add", "del"}));
+  EXPECT_EQ(parameters(cls, "retrieve"),
+            (Names{"param1 A in", "param2 B in", "param3 A result", "param4 B result"}));
+  EXPECT_EQ(statement(cls, "del"), "DELETE FROM ADMIN.T WHERE A = ? AND B = ?");
+}
+
 TEST_F(DefaultMethodsTest, AllDataIdsAreReadTwiceOutsideEmbeddedSql) {
   tableInfo* t = table("T");
   ClassInfo* cls = cppClass("Emp", t, apiODBC);

@@ -245,10 +245,12 @@ TEST_F(ClassInfoTest, DefaultMethodsAreRebuiltWhereTheirSetChanges) {
     cls->addAttribute(a);
     return a;
   };
-  add(c1, true);  // first data identifier: the set of methods changes
-  EXPECT_EQ(defaults.calls, std::vector<std::string>{"regenerate"});
+  // The first data identifier changes the set of methods, and the ones
+  // that stay are rebuilt.
+  add(c1, true);
+  EXPECT_EQ(defaults.calls, (std::vector<std::string>{"regenerate", "resync forced"}));
   add(c2, false);  // now mixed: hasAllDataIds changed
-  EXPECT_EQ(defaults.calls, std::vector<std::string>{"regenerate"});
+  EXPECT_EQ(defaults.calls, (std::vector<std::string>{"regenerate", "resync forced"}));
   attrInfo* third = add(c3, false);  // still mixed: statements only
   EXPECT_EQ(defaults.calls, std::vector<std::string>{"resync forced"});
 

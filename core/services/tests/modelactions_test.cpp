@@ -188,6 +188,9 @@ TEST_F(ModelActions, ValidateQualifiesTheStatementAndReportsTheResult) {
   EXPECT_EQ(ValidateOnThreadAction::qualify("SELECT * FROM %QUAL%T, %QUAL%U", "ADMIN"),
             IString("SELECT * FROM ADMIN.T, ADMIN.U"));
   EXPECT_EQ(ValidateOnThreadAction::qualify("SELECT * FROM %QUAL%T, %QUAL%U", ""), IString("SELECT * FROM T, U"));
+  // A quoted name or a string literal keeps the marker as it stands.
+  EXPECT_EQ(ValidateOnThreadAction::qualify("SELECT \"%QUAL%\", \"a\"\"%QUAL%\" FROM %QUAL%\"T\" WHERE B = '%QUAL%'", "S"),
+            IString("SELECT \"%QUAL%\", \"a\"\"%QUAL%\" FROM S.\"T\" WHERE B = '%QUAL%'"));
 
   ClassInfo* cls = makeClass("Emp");
   MngColInfoSeq columns;

@@ -1,0 +1,476 @@
+// Tables and columns whose names a hostile party chose (quote characters,
+// semicolons, comment markers, spaces, non-ASCII letters, 200-character
+// names), mapped through the ODBC plug-in and the class-creation interface,
+// generated as Java and as C++ by zoracmd, compiled, and run: each default
+// method, run on one row, changes that row and nothing else in the
+// database. The same body runs on SQLite and on PostgreSQL; which one is
+// chosen when this file is compiled, so that each program carries its
+// database's label.
+#include "core/codegen/codegenerator.hpp"
+#include "core/codegen/defaultmethods.hpp"
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/modelsession.hpp"
+#include "core/services/codamodel.hpp"
+#include "core/services/kivcreateclass.hpp"
+#include "kiv/testing/command.h"
+#include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_server.h"
+#include "kiv/testing/scoped_env.h"
+
+#include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using kiv::testing::CommandResult;
+using kiv::testing::OdbcWorld;
+using kiv::testing::runCommand;
+using kiv::testing::SampleDatabase;
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string repeat(const std::string& text, int times) {
+  std::string result;
+  while (times-- > 0) result += text;
+  return result;
+}
+
+// A table: its name, its integer key column, and its text columns.
+struct HostileTable {
+  std::string name;
+  std::string key;
+  std::vector<std::string> columns;
+};
+
+// The key columns are those that broke the statements of generated delete
+// methods: one ends the statement and drops the table "t", the other makes
+// the condition true for every row. "t" is there to be dropped.
+const std::vector<HostileTable> kTables = {
+    {"t", "id", {"note"}},
+    {"order\"s; DROP TABLE t; --",
+     "id\" = 0; DROP TABLE t; --",
+     {"semi;colon", "dash -- comment", "block /* c */ end", "with space", "it's \"quoted\"", "back\\slash\\u0022"}},
+    {"straße",
+     "k\" IS NOT NULL OR \"k",
+     {"größe", "ÅÄÖ åäö", repeat("é", 32), "long_" + repeat("x", 195), repeat("ü", 200)}},
+    {"/* all */ -- of; them \"", "k'ey", {"x*/y", "\\", "%QUAL%"}},
+};
+
+// Three rows in every table, keys 1 to 3.
+constexpr int kRows = 3;
+
+// A name as an SQL identifier: in double quotes, a double quote doubled.
+std::string sqlName(const std::string& name) {
+  std::string text = "\"";
+  for (char c : name) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return text + "\"";
+}
+
+// Row r of a table in its starting state: the key, then "r<r>c<column>".
+std::vector<std::string> startRow(const HostileTable& table, int r) {
+  std::vector<std::string> row{std::to_string(r)};
+  for (std::size_t c = 1; c <= table.columns.size(); ++c) row.push_back("r" + std::to_string(r) + "c" + std::to_string(c));
+  return row;
+}
+
+// A little ODBC client of the test's own, which makes the tables and reads
+// them back without going through the system under test.
+class Odbc {
+public:
+  explicit Odbc(const std::string& connection) {
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+    SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)connection.c_str(), SQL_NTS, nullptr, 0, nullptr,
+                                    SQL_DRIVER_NOPROMPT);
+    connected_ = SQL_SUCCEEDED(rc);
+    EXPECT_TRUE(connected_) << connection << ": " << diagnostics(SQL_HANDLE_DBC, dbc_);
+  }
+  ~Odbc() {
+    if (connected_) SQLDisconnect(dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    SQLFreeHandle(SQL_HANDLE_ENV, env_);
+  }
+  Odbc(const Odbc&) = delete;
+  Odbc& operator=(const Odbc&) = delete;
+
+  void exec(const std::string& sql) {
+    SQLHSTMT stmt = statement();
+    SQLRETURN rc = SQLExecDirect(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS);
+    EXPECT_TRUE(SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) << sql << ": " << diagnostics(SQL_HANDLE_STMT, stmt);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  }
+  // Every row of the query, each value as text, NULL as "<null>".
+  std::vector<std::vector<std::string>> rows(const std::string& sql) {
+    std::vector<std::vector<std::string>> result;
+    SQLHSTMT stmt = statement();
+    SQLRETURN rc = SQLExecDirect(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS);
+    EXPECT_TRUE(SQL_SUCCEEDED(rc)) << sql << ": " << diagnostics(SQL_HANDLE_STMT, stmt);
+    SQLSMALLINT columns = 0;
+    if (SQL_SUCCEEDED(rc)) SQLNumResultCols(stmt, &columns);
+    while (SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(SQLFetch(stmt))) {
+      std::vector<std::string> row;
+      for (SQLSMALLINT c = 1; c <= columns; ++c) {
+        char value[256];
+        SQLLEN length = 0;
+        SQLGetData(stmt, c, SQL_C_CHAR, value, sizeof value, &length);
+        row.push_back(length == SQL_NULL_DATA ? "<null>" : std::string(value));
+      }
+      result.push_back(row);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return result;
+  }
+
+private:
+  SQLHSTMT statement() {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt);
+    return stmt;
+  }
+  static std::string diagnostics(SQLSMALLINT kind, SQLHANDLE handle) {
+    std::string text;
+    SQLCHAR state[6], message[1024];
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    for (SQLSMALLINT i = 1; SQL_SUCCEEDED(SQLGetDiagRec(kind, handle, i, state, &native, message, sizeof message, &length)); ++i)
+      text += std::string((char*)state) + " " + (char*)message + "\n";
+    return text;
+  }
+
+  SQLHENV env_ = SQL_NULL_HENV;
+  SQLHDBC dbc_ = SQL_NULL_HDBC;
+  bool connected_ = false;
+};
+
+// What one database does to names: PostgreSQL keeps at most 63 bytes of
+// an identifier, cut at a character's start; SQLite keeps any length.
+std::string kept(const std::string& name, SampleDatabase database) {
+  if (database != SampleDatabase::Pg || name.size() <= 63) return name;
+  std::size_t end = 63;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+// The mapped class of a table, with what the check programs need of it.
+struct Mapped {
+  const HostileTable* table = nullptr;
+  std::string className;
+  std::string fileName;
+  std::string key;                    // the key's attribute
+  std::vector<std::string> attributes;  // the text columns' attributes, in column order
+};
+
+// setX / getX of an attribute as both template sets name them.
+std::string capitalised(std::string name) {
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+class HostileNames : public ::testing::Test {
+protected:
+  static constexpr const char* kDsn = "kiv_hostile";
+
+  // One world and one database for the program: the ODBC installer library
+  // keeps the first configuration it reads. On PostgreSQL the tables live
+  // in a database of their own, so that other tests listing the sample's
+  // tables never see them.
+  static void SetUpTestSuite() {
+    world_ = new OdbcWorld;
+    if (database() == SampleDatabase::Pg) {
+      auto server = kiv::testing::pgServer();
+      if (!server) return;
+      pgDatabase_ = "kiv_hostile_" + std::to_string(::getpid());
+      Odbc(OdbcWorld::connection(SampleDatabase::Pg)).exec("CREATE DATABASE " + sqlName(pgDatabase_));
+      world_->addDataSource(kDsn, OdbcWorld::kPgDriver,
+                            {{"Servername", server->host},
+                             {"Port", std::to_string(server->port)},
+                             {"Database", pgDatabase_},
+                             {"Username", server->user},
+                             {"Password", server->password}});
+    } else {
+      world_->addDataSource(kDsn, OdbcWorld::kSqliteDriver, {{"Database", (world_->dir() / "hostile.sqlite").string()}});
+    }
+  }
+  static void TearDownTestSuite() {
+    if (!pgDatabase_.empty())
+      Odbc(OdbcWorld::connection(SampleDatabase::Pg)).exec("DROP DATABASE " + sqlName(pgDatabase_) + " WITH (FORCE)");
+    delete world_;
+    world_ = nullptr;
+  }
+  static SampleDatabase database() { return SampleDatabase::KIV_HOSTILE_DATABASE; }
+
+  void SetUp() override {
+    if (database() == SampleDatabase::Pg) KIV_REQUIRE_PG();
+    dir_ = kiv::testing::makeScratchDir("kiv-hostile-");
+  }
+  void TearDown() override {
+    codaModel::instance()->reset();
+    ClassInfo::setDefaultMethodBuilder(nullptr);
+    ModelSession::install(nullptr);
+    if (!HasFailure() && !std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
+  }
+
+  static std::string connection() { return std::string("DSN=") + kDsn + ";"; }
+
+  // Makes every table afresh with its starting rows, and the model of
+  // what the database should hold.
+  void resetTables() {
+    Odbc db(connection());
+    expected_.clear();
+    for (const HostileTable& table : kTables) {
+      db.exec("DROP TABLE IF EXISTS " + sqlName(table.name));
+      std::string create = "CREATE TABLE " + sqlName(table.name) + " (" + sqlName(table.key) + " INTEGER PRIMARY KEY";
+      for (const std::string& column : table.columns) create += ", " + sqlName(column) + " VARCHAR(40)";
+      db.exec(create + ")");
+      for (int r = 1; r <= kRows; ++r) {
+        std::vector<std::string> row = startRow(table, r);
+        std::string insert = "INSERT INTO " + sqlName(table.name) + " VALUES (" + row[0];
+        for (std::size_t c = 1; c < row.size(); ++c) insert += ", '" + row[c] + "'";
+        db.exec(insert + ")");
+        expected_[table.name].push_back(row);
+      }
+    }
+  }
+  // What the database holds: every table's rows in key order.
+  std::map<std::string, std::vector<std::vector<std::string>>> contents() {
+    Odbc db(connection());
+    std::map<std::string, std::vector<std::vector<std::string>>> tables;
+    for (const HostileTable& table : kTables) {
+      std::string select = "SELECT " + sqlName(table.key);
+      for (const std::string& column : table.columns) select += ", " + sqlName(kept(column, database()));
+      tables[table.name] = db.rows(select + " FROM " + sqlName(table.name) + " ORDER BY 1");
+    }
+    return tables;
+  }
+
+  // Maps every table through the ODBC plug-in for the language KIVLANG
+  // names, checks that every column became an attribute, and describes the
+  // classes in the order of kTables.
+  std::vector<Mapped> mapTables() {
+    codaModel::instance()->reset();
+    KivCreateClass creator;
+    creator.setDbType("ODBC");
+    creator.connectDb(kDsn);
+    creator.queryTableNames(kDsn, "*", "%", "TABLE");
+    QualNameSeq tables;
+    creator.getAllTableNames(tables);
+    EXPECT_EQ(tables.numberOfElements(), kTables.size());
+    creator.createPO(tables);
+
+    std::vector<Mapped> mapped;
+    for (const HostileTable& table : kTables) {
+      Mapped m;
+      m.table = &table;
+      for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
+        if (cls->getColumnSet()->getQualNameObject().getName().str() != table.name) continue;
+        m.className = name.str();
+        m.fileName = cls->getFilename().str();
+        std::vector<std::string> columns;
+        for (const attrInfo* attribute : cls->getAttributes()) {
+          columns.push_back(attribute->getColumn()->getName().str());
+          if (attribute->isDataId()) m.key = attribute->getName().str();
+          else m.attributes.push_back(attribute->getName().str());
+        }
+        std::vector<std::string> wanted{table.key};
+        for (const std::string& column : table.columns) wanted.push_back(kept(column, database()));
+        EXPECT_EQ(columns, wanted) << "every column of " << table.name << " is an attribute";
+      }
+      EXPECT_FALSE(m.className.empty()) << "no class for " << table.name;
+      EXPECT_EQ(m.attributes.size(), table.columns.size()) << table.name;
+      mapped.push_back(m);
+    }
+    return mapped;
+  }
+
+  // Saves the session and runs the staged zoracmd on it in src/.
+  void generate() {
+    std::filesystem::create_directories(dir_ / "src");
+    codaModel* model = codaModel::instance();
+    model->setGenToCWD(true);
+    model->setGenDirectory(".");
+    model->kivSave((dir_ / "hostile.kiv").c_str(), false);
+    CommandResult generated =
+        runCommand("cd '" + (dir_ / "src").string() + "' && '" + env("KIV_STAGE_DIR") + "/bin/zoracmd' /F /Q ../hostile.kiv");
+    ASSERT_EQ(generated.status, 0) << generated.output;
+  }
+
+  // Runs each default method once on each table through the program
+  // `run` (given the table's index and the step) and checks after each run
+  // that the database holds exactly what the step should leave.
+  void runSteps(const std::vector<Mapped>& mapped, const std::function<CommandResult(std::size_t, const std::string&)>& run) {
+    for (std::size_t i = 0; i < mapped.size(); ++i) {
+      const HostileTable& table = *mapped[i].table;
+      auto& rows = expected_[table.name];
+      SCOPED_TRACE(table.name);
+      // add: a fourth row.
+      CommandResult added = run(i, "add");
+      EXPECT_EQ(added.status, 0) << added.output;
+      std::vector<std::string> row{"4"};
+      for (std::size_t c = 1; c <= table.columns.size(); ++c) row.push_back("n" + std::to_string(c));
+      rows.push_back(row);
+      EXPECT_EQ(contents(), expected_) << "after add";
+      // retrieve and update: row 2 read, then every text column written.
+      CommandResult updated = run(i, "update");
+      EXPECT_EQ(updated.status, 0) << updated.output;
+      std::string read = "read:";
+      for (std::size_t c = 1; c < rows[1].size(); ++c) read += " " + rows[1][c];
+      EXPECT_NE(updated.output.find(read + "\n"), std::string::npos) << read << "\n" << updated.output;
+      for (std::size_t c = 1; c < rows[1].size(); ++c) rows[1][c] = "u" + std::to_string(c);
+      EXPECT_EQ(contents(), expected_) << "after retrieve and update";
+      // delete: row 3.
+      CommandResult deleted = run(i, "delete");
+      EXPECT_EQ(deleted.status, 0) << deleted.output;
+      rows.erase(rows.begin() + 2);
+      EXPECT_EQ(contents(), expected_) << "after delete";
+    }
+  }
+
+  static inline OdbcWorld* world_ = nullptr;
+  static inline std::string pgDatabase_;
+  std::filesystem::path dir_;
+  std::map<std::string, std::vector<std::vector<std::string>>> expected_;
+};
+
+// A Java program over the generated classes: "HostileCheck TABLE STEP
+// [USER PASSWORD]" runs one step on the table of that index.
+std::string javaCheck(const std::vector<Mapped>& mapped) {
+  std::string text =
+      "public class HostileCheck {\n"
+      "  static void check(boolean ok, String what) {\n"
+      "    if (!ok) { System.out.println(\"FAILED: \" + what); System.exit(1); }\n"
+      "  }\n"
+      "  public static void main(String[] args) throws Exception {\n"
+      "    String user = args.length > 2 ? args[2] : null, password = args.length > 3 ? args[3] : null;\n"
+      "    String step = args[1];\n"
+      "    switch (Integer.parseInt(args[0])) {\n";
+  for (std::size_t i = 0; i < mapped.size(); ++i) {
+    const Mapped& m = mapped[i];
+    const std::string c = "hostile." + m.className;
+    text += "    case " + std::to_string(i) + ": try (" + c + "Datastore ds = new " + c + "Datastore()) {\n" +
+            "      ds.connect(user, password);\n      " + c + " o = new " + c + "(ds);\n" +
+            "      if (step.equals(\"add\")) {\n        o.set" + capitalised(m.key) + "(4);\n";
+    for (std::size_t a = 0; a < m.attributes.size(); ++a)
+      text += "        o.set" + capitalised(m.attributes[a]) + "(\"n" + std::to_string(a + 1) + "\");\n";
+    text += "        check(o.add() == 1, \"add\");\n      } else if (step.equals(\"update\")) {\n        o.set" +
+            capitalised(m.key) + "(2);\n        check(o.retrieve(), \"retrieve\");\n        System.out.println(\"read:\"";
+    for (const std::string& a : m.attributes) text += " + \" \" + o.get" + capitalised(a) + "()";
+    text += ");\n";
+    for (std::size_t a = 0; a < m.attributes.size(); ++a)
+      text += "        o.set" + capitalised(m.attributes[a]) + "(\"u" + std::to_string(a + 1) + "\");\n";
+    text += "        check(o.updateAll() == 1, \"updateAll\");\n      } else {\n        o.set" + capitalised(m.key) +
+            "(3);\n        check(o.delete() == 1, \"delete\");\n      }\n    }\n    break;\n";
+  }
+  return text + "    }\n  }\n}\n";
+}
+
+// The same in C++: "check TABLE STEP DATASOURCE".
+std::string cppCheck(const std::vector<Mapped>& mapped) {
+  std::string text;
+  for (const Mapped& m : mapped) text += "#include \"" + m.fileName + ".hpp\"\n";
+  text +=
+      "#include \"ida/idaexcpt.hpp\"\n#include <iostream>\n#include <string>\n\n"
+      "static int failed(const char* what) { std::cout << \"FAILED: \" << what << \"\\n\"; return 1; }\n\n"
+      "int main(int, char** argv) {\n"
+      "  const std::string step = argv[2];\n  const char* dsn = argv[3];\n"
+      "  try {\n    switch (std::stoi(argv[1])) {\n";
+  for (std::size_t i = 0; i < mapped.size(); ++i) {
+    const Mapped& m = mapped[i];
+    text += "    case " + std::to_string(i) + ": {\n      " + m.className + "Datastore ds(dsn);\n" +
+            "      ds.connect(dsn, \"\", \"\");\n      " + m.className + " o;\n" +
+            "      if (step == \"add\") {\n        o.set" + capitalised(m.key) + "(4);\n";
+    for (std::size_t a = 0; a < m.attributes.size(); ++a)
+      text += "        o.set" + capitalised(m.attributes[a]) + "(\"n" + std::to_string(a + 1) + "\");\n";
+    text += "        if (o.add(ds) != 1) return failed(\"add\");\n      } else if (step == \"update\") {\n        o.set" +
+            capitalised(m.key) + "(2);\n        if (!o.retrieve(ds)) return failed(\"retrieve\");\n" +
+            "        std::cout << \"read:\"";
+    for (const std::string& a : m.attributes) text += " << \" \" << std::string(o." + a + "())";
+    text += " << \"\\n\";\n";
+    for (std::size_t a = 0; a < m.attributes.size(); ++a)
+      text += "        o.set" + capitalised(m.attributes[a]) + "(\"u" + std::to_string(a + 1) + "\");\n";
+    text += "        if (o.updateAll(ds) != 1) return failed(\"updateAll\");\n      } else {\n        o.set" +
+            capitalised(m.key) + "(3);\n        if (o.del(ds) != 1) return failed(\"del\");\n      }\n" +
+            "      ds.commit();\n      ds.disconnect();\n      break;\n    }\n";
+  }
+  return text +
+         "    }\n  } catch (const IException& e) {\n    std::cout << \"FAILED with an exception: \" << e.text() << \"\\n\";\n"
+         "    return 1;\n  }\n  return 0;\n}\n";
+}
+
+TEST_F(HostileNames, JavaClassesMapCompileAndTouchOnlyTheirRow) {
+  kiv::testing::ScopedEnv language("KIVLANG", "JAVA");
+  kiv::testing::ScopedEnv templates("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
+  ModelSession::install(codaModel::instance());
+  installDefaultMethods();
+  resetTables();
+  std::vector<Mapped> mapped = mapTables();
+  ASSERT_FALSE(HasFailure());
+
+  std::string url, jar = env("KIV_SQLITE_JDBC_JAR"), credentials;
+  if (database() == SampleDatabase::Pg) {
+    auto server = *kiv::testing::pgServer();
+    url = "jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" + pgDatabase_;
+    jar = env("KIV_PG_JDBC_JAR");
+    credentials = " '" + server.user + "' '" + server.password + "'";
+  } else {
+    url = "jdbc:sqlite:" + (world_->dir() / "hostile.sqlite").string();
+  }
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
+    cls->setPackageName("hostile");
+    cls->setDriverName(database() == SampleDatabase::Pg ? "org.postgresql.Driver" : "org.sqlite.JDBC");
+    cls->setUrl(url.c_str());
+  }
+  generate();
+  ASSERT_FALSE(HasFailure());
+  std::ofstream(dir_ / "HostileCheck.java") << javaCheck(mapped);
+  CommandResult compiled =
+      runCommand("cd '" + dir_.string() + "' && find src -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
+                 "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt HostileCheck.java");
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+
+  runSteps(mapped, [&](std::size_t table, const std::string& step) {
+    return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -Dfile.encoding=UTF-8 -cp 'classes:" +
+                      jar + "' HostileCheck " + std::to_string(table) + " " + step + credentials);
+  });
+}
+
+TEST_F(HostileNames, CppClassesMapCompileAndTouchOnlyTheirRow) {
+  kiv::testing::ScopedEnv language("KIVLANG", "CPP");
+  kiv::testing::ScopedEnv templates("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
+  ModelSession::install(codaModel::instance());
+  installDefaultMethods();
+  resetTables();
+  std::vector<Mapped> mapped = mapTables();
+  ASSERT_FALSE(HasFailure());
+  generate();
+  ASSERT_FALSE(HasFailure());
+  std::ofstream(dir_ / "src/hostile_check.cpp") << cppCheck(mapped);
+  const std::string stage = env("KIV_STAGE_DIR");
+  CommandResult compiled = runCommand("cd '" + (dir_ / "src").string() + "' && '" + env("KIV_CXX") +
+                                      "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage + "/include' -o check *.cpp '" +
+                                      stage + "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+
+  runSteps(mapped, [&](std::size_t table, const std::string& step) {
+    return runCommand("cd '" + (dir_ / "src").string() + "' && ./check " + std::to_string(table) + " " + step + " " + kDsn);
+  });
+}
+
+}  // namespace
