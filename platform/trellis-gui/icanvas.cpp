@@ -55,6 +55,17 @@ ISetCanvas::ISetCanvas(unsigned long id, IWindow* parent)
   setId(id);
 }
 
+ISetCanvas& ISetCanvas::setMargin(const ISize& margin) {
+  grid_->setContentsMargins(int(margin.width()), int(margin.height()), int(margin.width()), int(margin.height()));
+  return *this;
+}
+
+ISetCanvas& ISetCanvas::setPad(const ISize& pad) {
+  grid_->setHorizontalSpacing(int(pad.width()));
+  grid_->setVerticalSpacing(int(pad.height()));
+  return *this;
+}
+
 ISetCanvas& ISetCanvas::setDeckOrientation(DeckOrientation orientation) {
   orientation_ = orientation;
   dirty_ = true;

@@ -42,6 +42,9 @@ public:
   ISetCanvas(unsigned long id, IWindow* parent);
   ISetCanvas& setDeckOrientation(DeckOrientation orientation);
   ISetCanvas& setDeckCount(unsigned long count);
+  // Space around the children and between them.
+  ISetCanvas& setMargin(const ISize& margin);
+  ISetCanvas& setPad(const ISize& pad);
   unsigned long deckCount() const { return deckCount_; }
   DeckOrientation deckOrientation() const { return orientation_; }
   QSize sizeHint() const override;

@@ -46,6 +46,12 @@ IEntryField& IEntryField::setText(const IString& text) {
 
 IString IEntryField::text() const { return fromQString(QLineEdit::text()); }
 
+IComboBox& IComboBox::setLimit(unsigned long characters) {
+  if (QLineEdit* entry = lineEdit())
+    entry->setMaxLength(int(characters));
+  return *this;
+}
+
 IEntryField& IEntryField::setLimit(unsigned long characters) {
   setMaxLength(int(characters));
   return *this;

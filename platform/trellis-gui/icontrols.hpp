@@ -39,6 +39,7 @@ public:
   IEntryField& setText(const IString& text);
   IString text() const;
   IEntryField& setLimit(unsigned long characters);
+  unsigned long limit() const { return static_cast<unsigned long>(maxLength()); }
   IEntryField& enableDataUpdate(bool enable = true);  // false: read-only
   bool isEmpty() const { return QLineEdit::text().isEmpty(); }
 };
@@ -68,6 +69,8 @@ public:
   IComboBox& setText(const IString& text);  // editable kind: the entry text
   IString text() const;
   unsigned long locateText(const IString& text) const;
+  // The editable kind's entry text limit.
+  IComboBox& setLimit(unsigned long characters);
 
 private:
   bool setting_ = false;

@@ -3,7 +3,15 @@
 
 #include "trellis-gui/icontrols.hpp"
 
+#include <QTabBar>
 #include <QKeyEvent>
+
+INotebook& INotebook::setMajorTabSize(const ISize& size) {
+  tabBar()->setStyleSheet(QString("QTabBar::tab { min-width: %1px; min-height: %2px; }")
+                              .arg(size.width())
+                              .arg(size.height()));
+  return *this;
+}
 
 INotebook::INotebook(unsigned long id, IWindow* parent) : IWindowOn<QTabWidget>(widgetOf(parent)) {
   setId(id);

@@ -23,6 +23,8 @@ public:
   IString tabText(unsigned long pageNumber) const;
   unsigned long userData(unsigned long pageNumber) const;
   INotebook& setUserData(unsigned long pageNumber, unsigned long data);
+  // Every tab at least this wide and this high.
+  INotebook& setMajorTabSize(const ISize& size);
 
 protected:
   bool event(QEvent* e) override;

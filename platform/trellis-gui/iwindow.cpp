@@ -111,6 +111,28 @@ IWindow& IWindow::moveSizeTo(const IRectangle& rect) {
   return *this;
 }
 
+IWindow& IWindow::setMinimumSize(const ISize& size) {
+  if (QWidget* w = widget())
+    w->setMinimumSize(int(size.width()), int(size.height()));
+  return *this;
+}
+
+IWindow& IWindow::enableTabStop(bool enable) {
+  if (QWidget* w = widget())
+    w->setFocusPolicy(enable ? Qt::StrongFocus : Qt::ClickFocus);
+  return *this;
+}
+
+bool IWindow::isTabStop() const {
+  const QWidget* w = widget();
+  return w && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+IWindow& IWindow::enableGroup(bool enable) {
+  group_ = enable;
+  return *this;
+}
+
 ISize IWindow::minimumSizeOf() const {
   const QWidget* w = widget();
   if (!w) return ISize();

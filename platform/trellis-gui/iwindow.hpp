@@ -79,6 +79,16 @@ public:
   IRectangle rectangle() const;
   IWindow& moveSizeTo(const IRectangle& rect);
   ISize minimumSizeOf() const;  // the layout's minimum size hint
+  // A minimum size that the layouts keep to.
+  IWindow& setMinimumSize(const ISize& size);
+
+  // Keyboard navigation: a tab stop is reached with Tab; a group starts a
+  // run of controls that the arrow keys move through.
+  IWindow& enableTabStop(bool enable = true);
+  IWindow& disableTabStop() { return enableTabStop(false); }
+  bool isTabStop() const;
+  IWindow& enableGroup(bool enable = true);
+  bool isGroup() const { return group_; }
 
   // Handlers; normally reached through IWindowHandler::handleEventsFor.
   void addHandler(IWindowHandler* handler);
@@ -114,6 +124,7 @@ private:
   unsigned long id_ = 0;
   bool valid_ = true;
   Pointer pointer_ = arrowPointer;
+  bool group_ = false;
   IWindow* owner_ = nullptr;
   bool ownerSet_ = false;
   std::vector<IWindowHandler*> handlers_;
