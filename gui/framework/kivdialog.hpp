@@ -1,0 +1,124 @@
+// kivdialog.hpp - dialog frames, notebook clients and icon buttons.
+//
+// KivDialog is a top-level frame that is also the top client of its window:
+// it installs its bar below the client area, centres itself on its owner's
+// frame and keeps itself on the desktop, asks before closing with unapplied
+// changes (message 524: Yes applies and closes, No discards and closes,
+// Cancel keeps it open), and closes on Esc and on the system Close. It
+// deletes itself when closed.
+//
+// KivNotebookControl is a notebook that is also a client: its pages are its
+// children's controls, and its tabs are wide enough for the widest text.
+#ifndef GUI_FRAMEWORK_KIVDIALOG_HPP
+#define GUI_FRAMEWORK_KIVDIALOG_HPP
+
+#include "framework/kivclient.hpp"
+#include "trellis-gui/icontrols.hpp"
+#include "trellis-gui/icanvas.hpp"
+#include "trellis-gui/ihandlers.hpp"
+#include "trellis-gui/inotebook.hpp"
+
+class IExceptionHandler;
+class KivHelpWindow;
+class KivDialog;
+
+class KivDialogEscHandler : public IKeyboardHandler {
+public:
+  explicit KivDialogEscHandler(KivDialog* dialog);
+  ~KivDialogEscHandler() override;
+
+protected:
+  bool virtualKeyPress(IKeyboardEvent& event) override;
+
+private:
+  KivDialog* dialog_;
+};
+
+class KivDialogSystemHandler : public ICommandHandler {
+public:
+  explicit KivDialogSystemHandler(KivDialog* dialog);
+  ~KivDialogSystemHandler() override;
+
+protected:
+  bool systemCommand(ICommandEvent& event) override;
+
+private:
+  KivDialog* dialog_;
+};
+
+class KivDialog : public IFrameWindow, public KivClient {
+public:
+  // owner must not be null (the desktop window for a frame of its own).
+  KivDialog(const IString& title, const IString& subTitle, unsigned long helpTableId, const IResourceId& frameId,
+            IWindow* owner, const IRectangle& rect = IRectangle());
+  ~KivDialog() override;
+
+  // Populates the client tree, then sizes, places and shows the frame.
+  void populateView() override;
+  void installButtonBar(KivButtonBar* bar) override;
+  void closeDialog() override;
+  // The client area: the client's minimum size (at least as wide as the
+  // bar), centred on the owner's frame.
+  virtual IRectangle clientSizePosition();
+  // Client, bar and the system Close follow; the frame itself stays
+  // enabled so it can still be moved.
+  IWindow& enable(IBoolean enable = true) override;
+  IWindow& disable() override;
+  bool userClosed() const;
+  bool isCloseEnabled() const { return closeEnabled_; }
+
+  // Where a frame at rect ends up on desktop: moved right or left, then
+  // down or up, by what lies outside.
+  static IRectangle keepOnDesktop(const IRectangle& rect, const IRectangle& desktop);
+
+private:
+  bool userClosed_ = false;
+  IString subTitle_;
+  IString title_;
+  IExceptionHandler* exceptionHandler_;
+  KivHelpWindow* helpWindow_;
+  IWindow* owner_;
+  KivDialogEscHandler* escHandler_;
+  KivDialogSystemHandler* systemHandler_;
+  bool closeEnabled_ = true;
+};
+
+class KivNotebookKeyHandler : public IKeyboardHandler {
+public:
+  KivNotebookKeyHandler(INotebook* notebook, IWindow* window);
+  ~KivNotebookKeyHandler() override;
+
+protected:
+  bool key(IKeyboardEvent& event) override;
+
+private:
+  INotebook* notebook_;
+  IWindow* window_;
+};
+
+class KivNotebookControl : public INotebook, public KivClient {
+public:
+  static constexpr unsigned long windowId = 32776;
+
+  KivNotebookControl(IWindow* parent, KivClient* owner);
+  ~KivNotebookControl() override;
+
+  void populateView() override;
+  // The widest tab text (at least 80) and the font's height, plus 6 each.
+  virtual ISize calcMajorTabSize();
+  virtual ISize calcMinorTabSize() { return ISize(80, 20); }
+
+private:
+  IWindow* parent_;
+  KivNotebookKeyHandler* keyHandler_ = nullptr;
+};
+
+// A push button showing an icon; its window id is its command.
+class KivIconButton : public IGraphicPushButton {
+public:
+  KivIconButton(IWindow* parent, IWindow* owner, const IIconHandle& icon, unsigned long unused,
+                unsigned long command);
+  ~KivIconButton() override;
+};
+
+#endif
