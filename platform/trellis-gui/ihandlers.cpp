@@ -35,7 +35,9 @@ bool IKeyboardHandler::dispatchHandlerEvent(IEvent& event) {
 }
 
 bool IKeyboardHandler::key(IKeyboardEvent& event) {
-  if (event.isVirtual()) return virtualKeyPress(event);
+  // A key that is both (the space bar) goes to characterKeyPress when
+  // virtualKeyPress leaves it.
+  if (event.isVirtual() && virtualKeyPress(event)) return true;
   if (event.isCharacter()) return characterKeyPress(event);
   return false;
 }

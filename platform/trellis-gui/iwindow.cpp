@@ -231,7 +231,9 @@ bool IWindow::translateEvent(QEvent* event) {
       auto* ke = static_cast<QKeyEvent*>(event);
       Qt::KeyboardModifiers m = ke->modifiers();
       IKeyboardEvent::VirtualKey vk = virtualKeyOf(ke->key());
-      IString text = vk == IKeyboardEvent::none ? IString(ke->text().toUtf8().constData()) : IString();
+      // The space bar is both a virtual key and a character.
+      bool typed = vk == IKeyboardEvent::none || vk == IKeyboardEvent::space;
+      IString text = typed ? IString(ke->text().toUtf8().constData()) : IString();
       IKeyboardEvent ie(this, vk, text, m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
       if (dispatchEvent(ie)) {
         event->accept();
