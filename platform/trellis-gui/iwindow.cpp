@@ -3,6 +3,7 @@
 
 #include "trellis/itrace.hpp"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -114,6 +115,17 @@ IWindow& IWindow::moveSizeTo(const IRectangle& rect) {
 IWindow& IWindow::setMinimumSize(const ISize& size) {
   if (QWidget* w = widget())
     w->setMinimumSize(int(size.width()), int(size.height()));
+  return *this;
+}
+
+IWindow& IWindow::setBackgroundColor(SystemColor color) {
+  if (QWidget* w = widget()) {
+    QColor c = QApplication::palette().color(color == dialogBackground ? QPalette::Window : QPalette::Base);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Base, c);  // what fields fill their background with
+    palette.setColor(w->backgroundRole(), c);
+    w->setPalette(palette);
+  }
   return *this;
 }
 

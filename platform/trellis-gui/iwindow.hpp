@@ -81,6 +81,11 @@ public:
   ISize minimumSizeOf() const;  // the layout's minimum size hint
   // A minimum size that the layouts keep to.
   IWindow& setMinimumSize(const ISize& size);
+  // The background in one of the desktop's colours: a data window's (the
+  // usual background of fields) or a dialog's (a field that cannot be
+  // edited).
+  enum SystemColor { windowBackground, dialogBackground };
+  IWindow& setBackgroundColor(SystemColor color);
 
   // Keyboard navigation: a tab stop is reached with Tab; a group starts a
   // run of controls that the arrow keys move through.
