@@ -281,6 +281,7 @@ IWindow* ItemNamePV::createClientControls() {
   IWindow* control = PropertyLabeledField::createClientControls();
   if (displayOnly_) {
     entryField()->enableDataUpdate(false);
+    entryField()->setBackgroundColor(IWindow::dialogBackground);
     updateEntryField();
   }
   return control;
@@ -355,4 +356,7 @@ IString PdqCursors::property() const {
 void PdqCursors::setProperty(const IString& text) {
   ITrace::write("Proposed cursors: " + text);
   query_->setNumberOfCursors(cursorCountFromText(text));
+  // The field shows the count as stored: "abc" was read as 0, "7 x" as 7.
+  if (entryField())
+    updateEntryField();
 }

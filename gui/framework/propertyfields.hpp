@@ -219,7 +219,8 @@ private:
 };
 
 // The number of cursors of a query. A sign or a count beyond range is
-// refused (cursorcount.hpp); a text without leading digits is 0.
+// refused (cursorcount.hpp); a text without leading digits is 0. The
+// field shows the count as stored.
 class PdqCursors : public PropertyLabeledField {
 public:
   PdqCursors(KivClient* parent, IWindow* parentControl, PreDefinedQuery* query);
