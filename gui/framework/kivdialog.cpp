@@ -42,6 +42,7 @@ KivDialog::KivDialog(const IString& title, const IString& subTitle, unsigned lon
   helpWindow_ = new KivHelpWindow(IResourceId(helpTableId), this);
   escHandler_ = new KivDialogEscHandler(this);
   systemHandler_ = new KivDialogSystemHandler(this);
+  IWindow::setFont(IFont("Helv", 10));
   setAutoDeleteObject(true);
   if (subTitle_.isEmpty())
     setTitle(title_);

@@ -12,7 +12,10 @@ QFont fontOf(const IWindow* window) {
 }
 }  // namespace
 
-IFont::IFont(const IWindow* window) : metrics_(fontOf(window)) {}
+IFont::IFont(const IWindow* window) : font_(fontOf(window)), metrics_(font_) {}
+
+IFont::IFont(const IString& face, unsigned long points)
+    : font_(toQString(face), static_cast<int>(points)), metrics_(font_) {}
 
 long IFont::textWidth(const IString& text) const { return metrics_.horizontalAdvance(toQString(text)); }
 

@@ -1,6 +1,7 @@
 // IWindow: handlers, the exception guard and the translation of Qt events.
 #include "trellis-gui/iwindow.hpp"
 
+#include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 
 #include <QApplication>
@@ -126,6 +127,12 @@ IWindow& IWindow::setBackgroundColor(SystemColor color) {
     palette.setColor(w->backgroundRole(), c);
     w->setPalette(palette);
   }
+  return *this;
+}
+
+IWindow& IWindow::setFont(const IFont& font) {
+  if (QWidget* w = widget())
+    w->setFont(font.font());
   return *this;
 }
 

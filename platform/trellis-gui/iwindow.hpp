@@ -30,6 +30,7 @@
 #include <functional>
 #include <vector>
 
+class IFont;
 class IWindowHandler;
 
 class IWindow : public IStandardNotifier {
@@ -86,6 +87,8 @@ public:
   // edited).
   enum SystemColor { windowBackground, dialogBackground };
   IWindow& setBackgroundColor(SystemColor color);
+  // The font of the window and of its children.
+  IWindow& setFont(const IFont& font);
 
   // Keyboard navigation: a tab stop is reached with Tab; a group starts a
   // run of controls that the arrow keys move through.
