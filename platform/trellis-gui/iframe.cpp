@@ -130,6 +130,10 @@ IFrameWindow& IFrameWindow::showModally() {
 }
 
 IFrameWindow& IFrameWindow::sizeClientTo(const ISize& size) {
+  // Lay the frame out first: before that the client area has no size of
+  // its own and the difference would be the whole default frame.
+  if (QLayout* frameLayout = layout())
+    frameLayout->activate();
   QSize extra = this->size() - center_->size();
   resize(int(size.width()) + extra.width(), int(size.height()) + extra.height());
   return *this;
