@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct FieldDialog : KivDialog {
     for (TextField* f : {f1, f2}) {
       f->setImmediateAction(false);
       f->populateView();
+      fields.emplace_back(f);
     }
     canvas->addToCell(f1->labelControl(), 1, 1).addToCell(f1->entryField(), 2, 1);
     canvas->addToCell(f2->labelControl(), 1, 2).addToCell(f2->entryField(), 2, 2);
@@ -66,6 +68,7 @@ struct FieldDialog : KivDialog {
   TextField* f1 = nullptr;
   TextField* f2 = nullptr;
   KivPropertyButtons* bar = nullptr;
+  std::vector<std::unique_ptr<KivClient>> fields;  // deleted before their controls
 };
 
 class Dialogs : public ::testing::Test {

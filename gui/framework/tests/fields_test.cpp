@@ -20,6 +20,7 @@
 
 #include <climits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,7 @@ struct ModelDialog : KivDialog {
     for (PropertyLabeledField* f : {static_cast<PropertyLabeledField*>(name), static_cast<PropertyLabeledField*>(display),
                                     static_cast<PropertyLabeledField*>(cursors)}) {
       f->populateView();
+      fields.emplace_back(f);
       ++row;
       canvas->addToCell(f->labelControl(), 1, row).addToCell(f->entryField(), 2, row);
     }
@@ -66,6 +68,7 @@ struct ModelDialog : KivDialog {
   DisplayNamePV* display = nullptr;
   PdqCursors* cursors = nullptr;
   KivPropertyButtons* bar = nullptr;
+  std::vector<std::unique_ptr<KivClient>> fields;  // deleted before their controls
 };
 
 class ModelFields : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,9 @@ struct ViewDialog : KivDialog {
     make(*this);
     return canvas;
   }
-  // Populates the view and places its controls in the next row.
+  // Takes the view, populates it and places its controls in the next row.
   template <class V> V* place(V* view, bool immediate) {
+    views.emplace_back(view);
     view->setImmediateAction(immediate);
     view->populateView();
     ++row;
@@ -92,6 +94,8 @@ struct ViewDialog : KivDialog {
   }
 
   Maker make;
+  // The views go before the controls they handle (the frame's children).
+  std::vector<std::unique_ptr<KivClient>> views;
   IMultiCellCanvas* canvas = nullptr;
   KivPropertyButtons* bar = nullptr;
   unsigned long row = 0;
