@@ -106,6 +106,10 @@ TEST_F(ParmEditorTest, ContainerColumnsOfEachVariant) {
       {new SqlOnlyNoDirParamCnrControl(host.get(), nullptr), {7936, 7938}},
   };
   cases[3].container->populateView();
+  // The parameters follow the statement or procedure: no editor of a
+  // method shows Delete, Copy or the move buttons.
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(static_cast<ParmEditControl*>(cases[i].container->parentWidget())->listButtons()->isHidden());
   for (const Case& c : cases) {
     ASSERT_EQ(c.container->columnCount(), c.headings.size());
     for (std::size_t i = 0; i < c.headings.size(); ++i) EXPECT_EQ(c.container->heading(i + 1), text(c.headings[i]));
@@ -236,6 +240,68 @@ TEST_F(ParmEditorTest, OneRowLeavesBothMoveButtonsOff) {
   UdmSqlParmControl* editor = open<UdmSqlParmControl>(method);
   select(editor, editor->paramContainer()->rows()[0]);
   EXPECT_EQ(editor->listButtons()->movePosition(), KivListEditButtons::noPosition);
+}
+
+TEST_F(ParmEditorTest, MoveButtonsReorderTheRowsAndKeepTheSelection) {
+  ClassInfo* cls = cppClass();
+  UserDefinedMethod* method = stockMethod(cls);
+  UdmSqlParmControl* editor = open<UdmSqlParmControl>(method);
+  std::vector<ParamCnrObject*> rows = editor->paramContainer()->rows();
+
+  select(editor, rows[1]);
+  editor->moveUpAction();
+  std::vector<ParamCnrObject*> moved = editor->paramContainer()->rows();
+  EXPECT_EQ(moved, (std::vector<ParamCnrObject*>{rows[1], rows[0], rows[2]}));
+  EXPECT_EQ(editor->selectedRow(), rows[1]);
+  EXPECT_EQ(editor->listButtons()->movePosition(), KivListEditButtons::firstOfMany);
+
+  editor->moveDownAction();
+  EXPECT_EQ(editor->paramContainer()->rows(), rows);
+  EXPECT_EQ(editor->selectedRow(), rows[1]);
+  EXPECT_EQ(editor->listButtons()->movePosition(), KivListEditButtons::middle);
+
+  select(editor, rows[2]);
+  editor->moveDownAction();  // the last row stays last
+  EXPECT_EQ(editor->paramContainer()->rows(), rows);
+}
+
+namespace {
+
+class ListClient : public KivEditClient {
+public:
+  ListClient() : KivEditClient(nullptr) {}
+  IWindow* createClientControls() override { return nullptr; }
+};
+
+}  // namespace
+
+TEST_F(ParmEditorTest, AddAndModifyWaitForANonBlankField) {
+  SqlParamInfo item("P");
+  ListClient client;
+  auto* field = new ItemNamePV(&client, host.get(), &item, ParamText::sqlNameLabel);
+  field->populateView();
+  auto* bar = new KivEditButtonsWatchingField(host.get(), &client, field);
+  struct Case {
+    const char* text;
+    bool selected;
+    bool add, modify;
+  } cases[] = {
+      {"   ", false, false, false}, {"   ", true, false, false}, {"A", false, true, false}, {"A", true, true, true},
+  };
+  for (const Case& c : cases) {
+    field->entryField()->setText(c.text);
+    if (c.selected)
+      bar->itemSelected();
+    else
+      bar->noSelection();
+    EXPECT_EQ(bar->addButton()->isEnabled(), c.add) << "'" << c.text << "' " << c.selected;
+    EXPECT_EQ(bar->modifyButton()->isEnabled(), c.modify) << "'" << c.text << "' " << c.selected;
+  }
+  EXPECT_EQ(field->entryField()->text(), IString("A"));
+  field->entryField()->setText("  ");
+  bar->noSelection();
+  EXPECT_EQ(field->entryField()->text(), IString());
+  delete field;
 }
 
 // --------------------------------------------------------- the SQL fields
