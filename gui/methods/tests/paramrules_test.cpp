@@ -260,6 +260,7 @@ TEST_F(ParamRulesModel, ReturnValueButtonBelongsToTheReturnValueParameter) {
   OOParamInfo* other = arg(method, "a", sqls[0], dirOutput);
   OOParamInfo* returned = arg(method, "", sqls[1], dirOutput, styleReturnValue);
 
+  {  // Working copies go before the method they edit.
   ModifiedOOParamInfo otherCopy(other);
   StyleButtons buttons = styleButtons(otherCopy, method, false);
   EXPECT_FALSE(buttons[2].enabled);
@@ -283,6 +284,7 @@ TEST_F(ParamRulesModel, ReturnValueButtonBelongsToTheReturnValueParameter) {
   returned->setMappingStyle(styleArgument);
   buttons = styleButtons(otherCopy, method, false);
   EXPECT_TRUE(buttons[2].enabled);
+  }
   delete method;
 }
 
