@@ -218,6 +218,12 @@ TEST_F(ParmEditorTest, SelectionLoadsTheWorkingParameterAndSetsTheButtons) {
   }
   EXPECT_EQ(editor->directionDisplay()->text(), text(7917));
 
+  // A user's choice in the list reaches the editor through the container's handler.
+  ParamCnrControl* container = editor->paramContainer();
+  container->QTreeWidget::setCurrentItem(container->itemOf(rows[0]));
+  EXPECT_EQ(editor->workingParameter()->getObjectToModify(), rows[0]->sqlParam());
+  EXPECT_EQ(editor->directionDisplay()->text(), text(7916));
+
   // A return value cannot be copied.
   rows[1]->sqlParam()->setDirection(dirReturnValue);
   select(editor, rows[1]);
