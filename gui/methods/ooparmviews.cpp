@@ -1,12 +1,12 @@
 // ooparmviews.cpp - the fields of a method parameter's object side.
-#include "gui/methods/ooparmviews.hpp"
+#include "methods/ooparmviews.hpp"
 
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/methodobject.hpp"
-#include "gui/framework/schemares.hpp"
-#include "gui/methods/parmeditcontrols.hpp"
-#include "gui/methods/sqlparmviews.hpp"
+#include "framework/schemares.hpp"
+#include "methods/parmeditcontrols.hpp"
+#include "methods/sqlparmviews.hpp"
 #include "trellis/itrace.hpp"
 
 namespace {

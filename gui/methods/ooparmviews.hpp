@@ -13,8 +13,8 @@
 #define GUI_METHODS_OOPARMVIEWS_HPP
 
 #include "core/model/ooparaminfo.hpp"
-#include "gui/framework/propertyfields.hpp"
-#include "gui/methods/paramrules.hpp"
+#include "framework/propertyfields.hpp"
+#include "methods/paramrules.hpp"
 
 class ClassInfo;
 class MethodObject;

@@ -1,10 +1,10 @@
 // paramcontainer.cpp - the containers that list a method's parameters, and
 // their rows.
-#include "gui/methods/paramcontainer.hpp"
+#include "methods/paramcontainer.hpp"
 
-#include "gui/framework/schemares.hpp"
-#include "gui/methods/parmeditcontrol.hpp"
-#include "gui/methods/paramrules.hpp"
+#include "framework/schemares.hpp"
+#include "methods/parmeditcontrol.hpp"
+#include "methods/paramrules.hpp"
 #include "core/model/attrinfo.hpp"
 #include "trellis/itrace.hpp"
 

@@ -1,6 +1,6 @@
 // paramrules.cpp - the rules of the parameter editors, over the model
 // objects alone.
-#include "gui/methods/paramrules.hpp"
+#include "methods/paramrules.hpp"
 
 #include "core/model/attributetypes.hpp"
 #include "core/model/attrinfo.hpp"

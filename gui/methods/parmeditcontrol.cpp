@@ -1,9 +1,9 @@
 // parmeditcontrol.cpp - the editor of an ordered list of parameters.
-#include "gui/methods/parmeditcontrol.hpp"
+#include "methods/parmeditcontrol.hpp"
 
-#include "gui/framework/propertyfields.hpp"
-#include "gui/methods/paramcontainer.hpp"
-#include "gui/methods/paramrules.hpp"
+#include "framework/propertyfields.hpp"
+#include "methods/paramcontainer.hpp"
+#include "methods/paramrules.hpp"
 #include "trellis/itrace.hpp"
 
 ParmEditControl::ParmEditControl(IWindow* parent, KivClient* parentClient)

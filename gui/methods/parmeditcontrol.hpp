@@ -20,8 +20,8 @@
 
 #include "core/catalog/rdbmgrdll.hpp"
 #include "core/model/sqlparaminfo.hpp"
-#include "gui/framework/kivbuttonbar.hpp"
-#include "gui/framework/kivclient.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "framework/kivclient.hpp"
 #include "trellis-gui/icanvas.hpp"
 
 class ParamCnrControl;

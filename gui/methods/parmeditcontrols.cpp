@@ -1,17 +1,17 @@
 // parmeditcontrols.cpp - the parameter pages of the method notebooks.
-#include "gui/methods/parmeditcontrols.hpp"
+#include "methods/parmeditcontrols.hpp"
 
 #include "core/model/classinfo.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
-#include "gui/framework/propertyfields.hpp"
-#include "gui/framework/schemares.hpp"
-#include "gui/methods/ooparmviews.hpp"
-#include "gui/methods/paramcontainer.hpp"
-#include "gui/methods/paramrules.hpp"
-#include "gui/methods/sqlparmviews.hpp"
+#include "framework/propertyfields.hpp"
+#include "framework/schemares.hpp"
+#include "methods/ooparmviews.hpp"
+#include "methods/paramcontainer.hpp"
+#include "methods/paramrules.hpp"
+#include "methods/sqlparmviews.hpp"
 #include "trellis/itrace.hpp"
 
 namespace {

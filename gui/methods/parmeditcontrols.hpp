@@ -14,7 +14,7 @@
 #define GUI_METHODS_PARMEDITCONTROLS_HPP
 
 #include "core/model/ooparaminfo.hpp"
-#include "gui/methods/parmeditcontrol.hpp"
+#include "methods/parmeditcontrol.hpp"
 #include "trellis/inotifier.hpp"
 
 class ClassInfo;

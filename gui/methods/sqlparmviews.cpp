@@ -1,11 +1,11 @@
 // sqlparmviews.cpp - the fields of a parameter's SQL side.
-#include "gui/methods/sqlparmviews.hpp"
+#include "methods/sqlparmviews.hpp"
 
 #include "core/model/dbinfo.hpp"
 #include "core/model/storedprocedureinfo.hpp"
-#include "gui/framework/schemares.hpp"
-#include "gui/methods/paramcontainer.hpp"
-#include "gui/methods/parmeditcontrol.hpp"
+#include "framework/schemares.hpp"
+#include "methods/paramcontainer.hpp"
+#include "methods/parmeditcontrol.hpp"
 #include "trellis/iexception.hpp"
 
 #include <QFontMetrics>

@@ -10,8 +10,8 @@
 #define GUI_METHODS_SQLPARMVIEWS_HPP
 
 #include "core/model/sqlparaminfo.hpp"
-#include "gui/framework/propertyfields.hpp"
-#include "gui/methods/paramrules.hpp"
+#include "framework/propertyfields.hpp"
+#include "methods/paramrules.hpp"
 
 class DbInfo;
 class ParmEditControl;

@@ -1,7 +1,7 @@
 // paramrules_test.cpp - the parameter editors' rules on the real model
 // objects: SQL names, row texts, restrictions, directions, mapping styles,
 // attribute matching and the rebuilt parameter lists.
-#include "gui/methods/paramrules.hpp"
+#include "methods/paramrules.hpp"
 
 #include "core/model/columnsetinfo.hpp"
 #include "methodfixture.hpp"

@@ -4,11 +4,11 @@
 // and the rebuilt lists of queries and stored-procedure calls. Each editor
 // built is saved as a picture under gui-shots/.
 #include "core/model/columnsetinfo.hpp"
-#include "gui/framework/schemares.hpp"
-#include "gui/methods/ooparmviews.hpp"
-#include "gui/methods/paramcontainer.hpp"
-#include "gui/methods/parmeditcontrols.hpp"
-#include "gui/methods/sqlparmviews.hpp"
+#include "framework/schemares.hpp"
+#include "methods/ooparmviews.hpp"
+#include "methods/paramcontainer.hpp"
+#include "methods/parmeditcontrols.hpp"
+#include "methods/sqlparmviews.hpp"
 #include "methodfixture.hpp"
 #include "testing/gui_support.hpp"
 
