@@ -346,7 +346,8 @@ TEST_F(ParamRulesModel, QueryOfAValueObjectLeavesOutTheValueObjectsParameters) {
   ASSERT_TRUE(cls->isVO());
 
   auto* query = new PreDefinedQuery("byName", new SqlStatementInfo("byName", "SELECT", "WHERE X = ?"), cls);
-  arg(query, "old", sql("OLD"), dirInput);
+  std::unique_ptr<SqlParamInfo> old(sql("OLD"));  // in no statement: the test keeps it
+  arg(query, "old", old.get(), dirInput);
   SqlParamInfoPtrSeq validated = seq<SqlParamInfo*>({sql("A"), sql("B"), sql("X"), sql("X"), sql("Y")});
   std::unique_ptr<SqlParamInfo> a(validated.elementAtPosition(1)), b(validated.elementAtPosition(2));
 
@@ -378,7 +379,8 @@ TEST_F(ParamRulesModel, QueryOfATableKeepsEveryValidatedParameter) {
 TEST_F(ParamRulesModel, QueryWorkingCopyListsItsRebuiltParameters) {
   ClassInfo* cls = cppClass();
   auto* query = new PreDefinedQuery("byId", new SqlStatementInfo("byId", "SELECT", "WHERE ID = ?"), cls);
-  arg(query, "old", sql("OLD"), dirInput);
+  std::unique_ptr<SqlParamInfo> old(sql("OLD"));  // in no statement: the test keeps it
+  arg(query, "old", old.get(), dirInput);
   cls->addPDQ(query);
   {
     ModifiedPreDefinedQuery copy(query);
