@@ -1,0 +1,100 @@
+// parmeditcontrol.hpp - the editor of an ordered list of parameters.
+//
+// ParmEditControl shows parameters as rows of a container and keeps one
+// working copy of the selected parameter's SQL side, to which the page's
+// field views are bound: the views edit the copy, never the parameter, and
+// Modify writes the copy back. It drives the list buttons (Delete, Copy,
+// Move up, Move down) and a separate Modify button, keeps SQL names unique
+// and enables the buttons from the selection. Subclasses make the container
+// and the views and fill the rows from their model object.
+//
+// The list buttons are made but not shown: an editor that offers the list
+// operations places the buttons itself. The base operations reorder and
+// remove rows only, so an editor that shows them must also make them act
+// on its model.
+//
+// KivEditButtonsWatchingField is the Add/Modify bar that enables its
+// buttons only while one entry field holds a non-blank text.
+#ifndef GUI_METHODS_PARMEDITCONTROL_HPP
+#define GUI_METHODS_PARMEDITCONTROL_HPP
+
+#include "core/catalog/rdbmgrdll.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "framework/kivclient.hpp"
+#include "trellis-gui/icanvas.hpp"
+
+class ParamCnrControl;
+class ParamCnrObject;
+class PropertyLabeledField;
+class PropertyView;
+
+class ParmEditControl : public IMultiCellCanvas, public KivEditClient {
+public:
+  static constexpr unsigned long windowId = 32776;
+
+  ParmEditControl(IWindow* parent, KivClient* parentClient);
+  ~ParmEditControl() override;
+
+  virtual void updateMoveButtonState();
+  virtual void updateCopyButtonState();
+  virtual ParamCnrControl* paramContainer() const { return container_; }
+  // Loads the working parameter from a row (or, with none, keeps it) and
+  // sets the buttons.
+  virtual void listSelectionChanged(ParamCnrObject* row);
+  virtual bool isSqlNameUnique(const IString& name) const;
+  virtual IString uniqueSqlName(const IString& base) const;
+  // Called after the method's statement was validated; the editors that
+  // derive their rows from the statement rebuild them.
+  virtual void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params);
+
+  KivButtonBar* createButtonBar() override;
+  void addAction() override;
+  void modifyAction() override;
+  void deleteAction() override;
+  void copyAction() override;
+  void moveUpAction() override;
+  void moveDownAction() override;
+
+  bool methodSelected() const;
+  // The first selected row in container order, or null.
+  ParamCnrObject* selectedRow() const;
+  ModifiedSqlParamInfo* workingParameter() const { return working_; }
+  KivListEditButtons* listButtons() const { return listButtons_; }
+  KivEditButtonBar* modifyButton() const { return modifyButton_; }
+
+protected:
+  // The container the subclass made, after its columns.
+  void setParamContainer(ParamCnrControl* container);
+  // Suspends drawing while rows are added or removed.
+  void suspendDrawing();
+  void resumeDrawing();
+  void resetViewFlags();
+  // Modify enabled or disabled, when there is a Modify button.
+  void setModifyEnabled(bool enabled);
+
+  ParamCnrControl* container_ = nullptr;
+  PropertyView* sqlNameView_ = nullptr;
+  PropertyView* sqlTypeView_ = nullptr;
+  PropertyView* lengthView_ = nullptr;
+  PropertyView* precisionView_ = nullptr;
+  PropertyView* scaleView_ = nullptr;
+  KivListEditButtons* listButtons_ = nullptr;
+  KivEditButtonBar* modifyButton_ = nullptr;
+  ModifiedSqlParamInfo* working_;
+  bool selectionSuppressed_ = false;
+};
+
+class KivEditButtonsWatchingField : public KivBasicEditButtons {
+public:
+  KivEditButtonsWatchingField(IWindow* parent, KivEditClient* client, PropertyLabeledField* field);
+
+  void itemSelected() override;
+  void noSelection() override;
+
+private:
+  bool fieldIsEmpty();
+  PropertyLabeledField* field_;
+};
+
+#endif

@@ -1,0 +1,449 @@
+// parmeditcontrols.cpp - the parameter pages of the method notebooks.
+#include "methods/parmeditcontrols.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
+#include "framework/propertyfields.hpp"
+#include "framework/schemares.hpp"
+#include "methods/ooparmviews.hpp"
+#include "methods/paramcontainer.hpp"
+#include "methods/paramrules.hpp"
+#include "methods/sqlparmviews.hpp"
+#include "trellis/itrace.hpp"
+
+namespace {
+
+IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+// A view made, populated and returned; its controls go on the canvas.
+template <class View>
+View* made(View* view) {
+  view->populateView();
+  return view;
+}
+
+DbInfo* databaseOf(ClassInfo* cls) { return cls ? cls->getDbInfo() : nullptr; }
+
+}  // namespace
+
+// ------------------------------------------------------- OOParmEditControl
+
+OOParmEditControl::OOParmEditControl(IWindow* parent, KivClient* parentClient, ClassInfo* cls,
+                                     bool withModifyButton)
+    : ParmEditControl(parent, parentClient), class_(cls), ooWorking_(new ModifiedOOParamInfo(working_, cls)),
+      withModifyButton_(withModifyButton) {}
+
+OOParmEditControl::~OOParmEditControl() {
+  working_->disableNotification();
+  ooWorking_->disableNotification();
+  delete ooNameView_;
+  delete ooTypeView_;
+  delete attrNameView_;
+  delete returnTypeView_;
+  delete styleView_;
+  delete sqlNameField_;
+  delete ooSqlTypeView_;
+  delete ooWorking_;
+}
+
+KivButtonBar* OOParmEditControl::createButtonBar() {
+  if (withModifyButton_) modifyButton_ = new KivEditModifyButton(this, this);
+  listButtons_ = new KivListEditButtons(this, this);
+  listButtons_->hide();
+  return listButtons_;
+}
+
+void OOParmEditControl::enableChange(bool enable) {
+  if (!enable) {
+    disableChange();
+    return;
+  }
+  // A field edited while no row is selected changes nothing that Modify
+  // could write, so the page is not marked changed either.
+  if (modifyButton_ && methodSelected()) {
+    modifyButton_->itemSelected();
+    KivClient::enableChange(true);
+  }
+}
+
+void OOParmEditControl::disableChange() {
+  if (modifyButton_) modifyButton_->noSelection();
+  KivClient::disableChange();
+}
+
+void OOParmEditControl::modifyAction() {
+  working_->commitChanges();
+  ooWorking_->commitChanges();
+  enableChange(true);
+  listSelectionChanged(nullptr);
+  if (container_) container_->refresh();
+}
+
+void OOParmEditControl::listSelectionChanged(ParamCnrObject* row) {
+  if (selectionSuppressed_) return;
+  if (!row) row = selectedRow();
+  if (row && row->ooParam()) {
+    ooWorking_->setObjectToModify(row->ooParam());
+    ooWorking_->setSqlParam(working_);
+    working_->setObjectToModify(row->sqlParam());
+    if (listButtons_) listButtons_->itemSelected();
+    if (modifyButton_) modifyButton_->noSelection();
+    for (PropertyView* view : std::initializer_list<PropertyView*>{ooNameView_, ooTypeView_, attrNameView_,
+                                                                   returnTypeView_, styleView_, sqlNameField_})
+      if (view) view->resetFieldChanged();
+    resetViewFlags();
+    if (ooSqlTypeView_) ooSqlTypeView_->resetFieldChanged();
+  } else {
+    if (listButtons_) listButtons_->noSelection();
+    if (modifyButton_) modifyButton_->noSelection();
+  }
+}
+
+void OOParmEditControl::refreshAfterValidate(const MngColInfoSeq&, const SqlParamInfoPtrSeq&) {}
+
+IObserver& OOParmEditControl::dispatchNotificationEvent(const INotificationEvent&) { return *this; }
+
+template <class Fill>
+void OOParmEditControl::refill(Fill&& fill) {
+  selectionSuppressed_ = true;
+  suspendDrawing();
+  container_->deleteAllObjects();
+  fill();
+  resumeDrawing();
+  container_->refresh();
+  selectionSuppressed_ = false;
+  listSelectionChanged(nullptr);
+}
+
+void OOParmEditControl::layOutMethodGrid() {
+  auto* group = new IGroupBox(0, this, guiText(ParamText::groupParameters));
+  auto* frame = new IGroupBox(0, this);
+  group->lower();
+  addToCell(group, 1, 1, 18, 15);
+  addToCell(frame, 2, 4, 16, 10);
+  frame->stackUnder(container_);
+  addToCell(container_, 2, 3, 16, 1);
+  setRowHeight(2, 14, false);  // room for the group box's title
+  setRowHeight(3, 0, true);
+
+  // The style buttons under their heading.
+  addToCell(styleView_->groupBox(), 3, 6, 4, 5);
+  for (int style = styleArgument; style <= styleNotMapped; ++style)
+    addToCell(styleView_->button(static_cast<MappingStyle>(style)), 3, 6 + style, 4, 1);
+
+  addToCell(ooNameView_->labelControl(), 8, 6, 4, 1);
+  addToCell(ooNameView_->entryField(), 8, 7, 4, 1);
+  addToCell(ooTypeView_->labelControl(), 13, 6, 4, 1);
+  addToCell(ooTypeView_->comboBox(), 13, 7, 4, 1);
+  addToCell(attrNameView_->comboBox(), 8, 8, 4, 1);
+  addToCell(attrNameView_->typeField(), 13, 8, 4, 1);
+  addToCell(returnTypeView_->comboBox(), 13, 9, 4, 1);
+  attrNameView_->labelControl()->hide();
+  returnTypeView_->labelControl()->hide();
+  if (modifyButton_) addToCell(modifyButton_, 3, 12, 4, 1);
+
+  setColumnWidth(8, 0, true);
+  setColumnWidth(13, 0, true);
+  setColumnWidth(19, 8, false);
+}
+
+// ------------------------------------------------------ UdmParmEditControl
+
+UdmParmEditControl::UdmParmEditControl(IWindow* parent, KivClient* parentClient, UserDefinedMethod* method)
+    : OOParmEditControl(parent, parentClient, method ? method->getClassInfo() : nullptr, true), method_(method) {
+  handleNotificationsFor(*working_);
+  handleNotificationsFor(*ooWorking_);
+}
+
+UdmParmEditControl::~UdmParmEditControl() {
+  stopHandlingNotificationsFor(*working_);
+  stopHandlingNotificationsFor(*ooWorking_);
+}
+
+IWindow* UdmParmEditControl::createClientControls() {
+  setParamContainer(new ParamCnrControl(this, this));
+  ooNameView_ = made(new OOParmNamePropertyView(this, this, ooWorking_));
+  ooTypeView_ = made(new OOParmTypePropertyView(this, this, class_, ooWorking_, working_, styleArgument));
+  attrNameView_ = made(new OOAttrNamePropertyView(this, this, class_, ooWorking_, working_));
+  returnTypeView_ = made(new OOParmTypePropertyView(this, this, class_, ooWorking_, working_, styleReturnValue));
+  styleView_ = made(new OOParmStylePropertyView(this, this, method_, ooWorking_, working_, false));
+  layOutMethodGrid();
+  if (method_) refill([this] { fillRows(); });
+  return this;
+}
+
+void UdmParmEditControl::fillRows() {
+  for (OOParamInfo* param : method_->getParameters()) container_->addRow(new ParamCnrObject(param->getSqlParam(), param));
+}
+
+void UdmParmEditControl::refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) {
+  ITrace::write("columns " + IString(columns.numberOfElements()) + ", parameters " +
+                IString(params.numberOfElements()) + ": populate sql params");
+  if (method_) refill([this] { fillRows(); });
+}
+
+// ------------------------------------------------------ PdqParmEditControl
+
+PdqParmEditControl::PdqParmEditControl(IWindow* parent, KivClient* parentClient, PreDefinedQuery* query)
+    : OOParmEditControl(parent, parentClient, query ? query->getClassInfo() : nullptr, true), query_(query) {
+  handleNotificationsFor(*working_);
+}
+
+PdqParmEditControl::~PdqParmEditControl() { stopHandlingNotificationsFor(*working_); }
+
+IWindow* PdqParmEditControl::createClientControls() {
+  setParamContainer(new PdqParamCnrControl(this, this));
+  ooNameView_ = made(new OOParmNamePropertyView(this, this, ooWorking_));
+  ooTypeView_ = made(new OOParmTypePropertyView(this, this, class_, ooWorking_, working_, styleArgument));
+  ooSqlTypeView_ = made(new SQLParmTypePropertyView(this, this, databaseOf(class_), working_, true));
+  lengthView_ = made(new SQLParmLengthPropertyView(this, this, working_, true));
+  precisionView_ = made(new SQLParmPrecisionPropertyView(this, this, working_, true));
+  scaleView_ = made(new SQLParmScalePropertyView(this, this, working_, true));
+  for (PropertyView* view : {lengthView_, precisionView_, scaleView_}) view->setImmediateAction(true);
+
+  auto* group = new IGroupBox(0, this, guiText(ParamText::groupParameters));
+  auto* frame = new IGroupBox(0, this);
+  group->lower();
+  addToCell(group, 1, 1, 37, 11);
+  addToCell(frame, 2, 4, 35, 7);
+  frame->stackUnder(container_);
+  addToCell(container_, 2, 3, 35, 1);
+  setRowHeight(2, 14, false);  // room for the group box's title
+  setRowHeight(3, 0, true);
+  auto* length = static_cast<PropertyLabeledField*>(lengthView_);
+  auto* precision = static_cast<PropertyLabeledField*>(precisionView_);
+  auto* scale = static_cast<PropertyLabeledField*>(scaleView_);
+  addToCell(ooNameView_->labelControl(), 3, 5, 10, 1);
+  addToCell(ooNameView_->entryField(), 3, 6, 10, 1);
+  addToCell(ooTypeView_->labelControl(), 14, 5, 8, 1);
+  addToCell(ooTypeView_->comboBox(), 14, 6, 10, 1);
+  addToCell(ooSqlTypeView_->labelControl(), 3, 7, 10, 1);
+  addToCell(ooSqlTypeView_->comboBox(), 3, 8, 10, 1);
+  addToCell(length->labelControl(), 14, 7, 6, 1);
+  addToCell(length->entryField(), 14, 8, 6, 1);
+  addToCell(precision->labelControl(), 21, 7, 6, 1);
+  addToCell(precision->entryField(), 21, 8, 6, 1);
+  addToCell(scale->labelControl(), 28, 7, 6, 1);
+  addToCell(scale->entryField(), 28, 8, 6, 1);
+  if (modifyButton_) addToCell(modifyButton_, 3, 10, 10, 1);
+  for (unsigned long column = 3; column <= 30; ++column)
+    if (column != 13 && column != 22) setColumnWidth(column, 0, true);
+  setColumnWidth(32, 8, false);
+
+  if (query_)
+    refill([this] {
+      for (OOParamInfo* param : query_->getParameters())
+        container_->addRow(new PdqParamCnrObject(param->getSqlParam(), param));
+    });
+  return this;
+}
+
+void PdqParmEditControl::enableChange(bool enable) {
+  if (!enable) {
+    disableChange();
+    return;
+  }
+  if (!modifyButton_) return;
+  // A query's parameter needs a name: Modify waits for one.
+  if (!methodSelected() || ooNameView_ == nullptr || ooNameView_->entryField()->isEmpty()) {
+    modifyButton_->noSelection();
+    return;
+  }
+  modifyButton_->itemSelected();
+  KivClient::enableChange(true);
+}
+
+void PdqParmEditControl::disableChange() { OOParmEditControl::disableChange(); }
+
+void PdqParmEditControl::refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) {
+  ITrace::write("columns " + IString(columns.numberOfElements()) + ", parameters " +
+                IString(params.numberOfElements()) + ": populate sql params");
+  if (!query_) return;
+  refill([&] {
+    // The old rows are gone before their parameters are deleted.
+    for (OOParamInfo* param : ParamRules::rebuildQueryParameters(*query_, params))
+      container_->addRow(new PdqParamCnrObject(param->getSqlParam(), param));
+  });
+}
+
+// ------------------------------------------------------ SpcParmEditControl
+
+SpcParmEditControl::SpcParmEditControl(IWindow* parent, KivClient* parentClient, StoredProcedureCall* call)
+    : OOParmEditControl(parent, parentClient, call ? call->getClassInfo() : nullptr, true), call_(call) {
+  handleNotificationsFor(*working_);
+  handleNotificationsFor(*ooWorking_);
+  if (call_) {
+    handleNotificationsFor(*call_);
+    watchProcedure(call_->getSP());
+  }
+}
+
+SpcParmEditControl::~SpcParmEditControl() {
+  stopHandlingNotificationsFor(*working_);
+  stopHandlingNotificationsFor(*ooWorking_);
+  if (call_) {
+    stopHandlingNotificationsFor(*call_);
+    if (procedure_) stopHandlingNotificationsFor(*procedure_);
+  }
+}
+
+void SpcParmEditControl::watchProcedure(StoredProcedureInfo* procedure) {
+  if (procedure == procedure_) return;
+  if (procedure_) stopHandlingNotificationsFor(*procedure_);
+  procedure_ = procedure;
+  if (procedure_) handleNotificationsFor(*procedure_);
+}
+
+OOParmStylePropertyView* SpcParmEditControl::createStyleControl() {
+  return new OOParmStylePropertyView(this, this, call_, ooWorking_, working_, false);
+}
+
+SpcSetParmEditControl::SpcSetParmEditControl(IWindow* parent, KivClient* parentClient, StoredProcedureCall* call)
+    : SpcParmEditControl(parent, parentClient, call) {}
+
+OOParmStylePropertyView* SpcSetParmEditControl::createStyleControl() {
+  return new OOParmStylePropertyView(this, this, call_, ooWorking_, working_, true);
+}
+
+IWindow* SpcParmEditControl::createClientControls() {
+  setParamContainer(new ParamCnrControl(this, this));
+  sqlNameField_ = made(new ItemNamePV(this, this, working_, ParamText::sqlNameLabel, true));
+  sqlNameField_->labelControl()->hide();
+  sqlNameField_->entryField()->hide();
+  ooNameView_ = made(new OOParmNamePropertyView(this, this, ooWorking_));
+  ooTypeView_ = made(new OOParmTypePropertyView(this, this, class_, ooWorking_, working_, styleArgument));
+  attrNameView_ = made(new OOAttrNamePropertyView(this, this, class_, ooWorking_, working_));
+  returnTypeView_ = made(new OOParmTypePropertyView(this, this, class_, ooWorking_, working_, styleReturnValue));
+  styleView_ = made(createStyleControl());
+  layOutMethodGrid();
+  resetContents(call_ ? call_->getSP() : nullptr);
+  return this;
+}
+
+void SpcParmEditControl::resetContents(StoredProcedureInfo* procedure) {
+  if (call_) watchProcedure(procedure);
+  refill([&] {
+    if (!call_) return;
+    for (OOParamInfo* param : ParamRules::callParameters(*call_, procedure))
+      container_->addRow(new ParamCnrObject(param->getSqlParam(), param));
+  });
+}
+
+IObserver& SpcParmEditControl::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  if (id == StoredProcedureInfo::spChangedId || id == StoredProcedureInfo::spParameterAddedId ||
+      id == StoredProcedureInfo::spParameterDeletedId || id == StoredProcedureInfo::spParameterListOrderChangedId) {
+    resetContents(static_cast<StoredProcedureInfo*>(&event.notifier()));
+    return *this;
+  }
+  if (id == IStandardNotifier::deleteId) {
+    INotifier* notifier = &event.notifier();
+    if (call_ && notifier == static_cast<INotifier*>(call_)) call_ = nullptr;
+    // A procedure that goes is not watched any more.
+    if (procedure_ && notifier == static_cast<INotifier*>(procedure_)) procedure_ = nullptr;
+    return *this;
+  }
+  return OOParmEditControl::dispatchNotificationEvent(event);
+}
+
+// ------------------------------------------------------- UdmSqlParmControl
+
+UdmSqlParmControl::UdmSqlParmControl(IWindow* parent, KivClient* parentClient, UserDefinedMethod* method)
+    : ParmEditControl(parent, parentClient), method_(method) {
+  handleNotificationsFor(*working_);
+}
+
+UdmSqlParmControl::~UdmSqlParmControl() {
+  stopHandlingNotificationsFor(*working_);
+  working_->disableNotification();
+  delete sqlNameField_;
+  delete typeView_;
+}
+
+IWindow* UdmSqlParmControl::createClientControls() {
+  setParamContainer(new SqlOnlyParamCnrControl(this, this));
+  auto* directionLabel = new IStaticText(0, this, guiText(ParamText::directionLabel));
+  directionDisplay_ = new IEntryField(SchemaRes::fNextResourceId++, this);
+  directionDisplay_->enableDataUpdate(false);
+  setMinimumWidthForText(directionDisplay_, "0123456789");
+  directionDisplay_->setText(OOParmDirectionPropertyView::OODirToString(working_->getDirection()));
+  sqlNameField_ = made(new ItemNamePV(this, this, working_, ParamText::sqlNameLabel, true));
+  typeView_ = made(new SQLParmTypePropertyView(this, this, databaseOf(method_ ? method_->getClassInfo() : nullptr),
+                                               working_, true));
+  lengthView_ = made(new SQLParmLengthPropertyView(this, this, working_, true));
+  precisionView_ = made(new SQLParmPrecisionPropertyView(this, this, working_, true));
+  scaleView_ = made(new SQLParmScalePropertyView(this, this, working_, true));
+  for (PropertyView* view : {lengthView_, precisionView_, scaleView_}) view->setImmediateAction(true);
+  // The size fields take their enabled state from a type notification.
+  working_->setColumnType(working_->getColumnType());
+
+  auto* frame = new IGroupBox(0, this);
+  addToCell(frame, 2, 4, 18, 10);
+  frame->lower();
+  addToCell(container_, 2, 2, 18, 1);
+  setRowHeight(2, 0, true);
+  auto* length = static_cast<PropertyLabeledField*>(lengthView_);
+  auto* precision = static_cast<PropertyLabeledField*>(precisionView_);
+  auto* scale = static_cast<PropertyLabeledField*>(scaleView_);
+  addToCell(directionLabel, 3, 5, 3, 1);
+  addToCell(directionDisplay_, 3, 6, 4, 1);
+  addToCell(sqlNameField_->labelControl(), 8, 5, 3, 1);
+  addToCell(sqlNameField_->entryField(), 8, 6, 4, 1);
+  addToCell(typeView_->labelControl(), 13, 5, 3, 1);
+  addToCell(typeView_->comboBox(), 13, 6, 4, 1);
+  addToCell(length->labelControl(), 3, 8, 3, 1);
+  addToCell(length->entryField(), 3, 9, 4, 1);
+  addToCell(precision->labelControl(), 8, 8, 3, 1);
+  addToCell(precision->entryField(), 8, 9, 4, 1);
+  addToCell(scale->labelControl(), 13, 8, 3, 1);
+  addToCell(scale->entryField(), 13, 9, 4, 1);
+  if (modifyButton_) addToCell(modifyButton_, 3, 11, 4, 1);
+  for (unsigned long column : {3, 8, 13}) setColumnWidth(column, 0, true);
+  setColumnWidth(19, 8, false);
+
+  if (method_) fillRows();
+  return this;
+}
+
+void UdmSqlParmControl::fillRows() {
+  selectionSuppressed_ = true;
+  suspendDrawing();
+  container_->deleteAllObjects();
+  for (OOParamInfo* param : method_->getParameters())
+    container_->addRow(new SqlOnlyParamCnrObject(param->getSqlParam(), nullptr));
+  resumeDrawing();
+  container_->refresh();
+  selectionSuppressed_ = false;
+  listSelectionChanged(nullptr);
+}
+
+void UdmSqlParmControl::enableChange(bool enable) {
+  if (!enable) {
+    disableChange();
+    return;
+  }
+  if (modifyButton_ && methodSelected()) {
+    modifyButton_->itemSelected();
+    KivClient::enableChange(true);
+  }
+}
+
+void UdmSqlParmControl::disableChange() {
+  if (modifyButton_) modifyButton_->noSelection();
+  KivClient::disableChange();
+}
+
+void UdmSqlParmControl::refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) {
+  ITrace::write("columns " + IString(columns.numberOfElements()) + ", parameters " +
+                IString(params.numberOfElements()) + ": populate sql params");
+  if (method_) fillRows();
+}
+
+IObserver& UdmSqlParmControl::dispatchNotificationEvent(const INotificationEvent& event) {
+  if (event.notificationId() == SqlParamInfo::DirectionChangedId && directionDisplay_)
+    directionDisplay_->setText(OOParmDirectionPropertyView::OODirToString(working_->getDirection()));
+  return *this;
+}

@@ -1,0 +1,171 @@
+// parmeditcontrols.hpp - the parameter pages of the method notebooks.
+//
+// A method parameter has an SQL side and an object side. The editors here
+// list a method's parameters and let the user change the selected one
+// through two working copies, one per side, bound to the page's fields;
+// Modify writes both back. They rebuild the list when the method's
+// statement was validated (queries, user-defined methods) or another stored
+// procedure was chosen (calls).
+//
+// The method's parameters follow its statement or procedure, so these
+// editors do not offer the list operations (Delete, Copy, Move): the list
+// buttons stay hidden, and only Modify is placed.
+#ifndef GUI_METHODS_PARMEDITCONTROLS_HPP
+#define GUI_METHODS_PARMEDITCONTROLS_HPP
+
+#include "core/model/ooparaminfo.hpp"
+#include "methods/parmeditcontrol.hpp"
+#include "trellis/inotifier.hpp"
+
+class ClassInfo;
+class ItemNamePV;
+class OOAttrNamePropertyView;
+class OOParmNamePropertyView;
+class OOParmStylePropertyView;
+class OOParmTypePropertyView;
+class PreDefinedQuery;
+class SQLParmTypePropertyView;
+class StoredProcedureCall;
+class StoredProcedureInfo;
+class UserDefinedMethod;
+class IGroupBox;
+class IEntryField;
+class IStaticText;
+
+class OOParmEditControl : public ParmEditControl, public IObserver {
+public:
+  OOParmEditControl(IWindow* parent, KivClient* parentClient, ClassInfo* cls, bool withModifyButton);
+  ~OOParmEditControl() override;
+
+  void enableChange(bool enable) override;
+  void disableChange() override;
+  KivButtonBar* createButtonBar() override;
+  void modifyAction() override;
+  void listSelectionChanged(ParamCnrObject* row) override;
+  void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) override;
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+  ModifiedOOParamInfo* ooWorkingParameter() const { return ooWorking_; }
+  OOParmNamePropertyView* ooNameView() const { return ooNameView_; }
+  OOParmTypePropertyView* ooTypeView() const { return ooTypeView_; }
+  OOAttrNamePropertyView* attrNameView() const { return attrNameView_; }
+  OOParmTypePropertyView* returnTypeView() const { return returnTypeView_; }
+  OOParmStylePropertyView* styleView() const { return styleView_; }
+  ItemNamePV* sqlNameField() const { return sqlNameField_; }
+  SQLParmTypePropertyView* sqlTypeView() const { return ooSqlTypeView_; }
+
+protected:
+  // The grid of the user-defined-method and call editors.
+  void layOutMethodGrid();
+  // Empties the container and fills it with rows from fill, with drawing
+  // suspended and the selection handler quiet; then nothing is selected.
+  template <class Fill>
+  void refill(Fill&& fill);
+
+  ClassInfo* class_;
+  OOParmNamePropertyView* ooNameView_ = nullptr;
+  OOParmTypePropertyView* ooTypeView_ = nullptr;
+  OOAttrNamePropertyView* attrNameView_ = nullptr;
+  OOParmTypePropertyView* returnTypeView_ = nullptr;
+  OOParmStylePropertyView* styleView_ = nullptr;
+  ItemNamePV* sqlNameField_ = nullptr;
+  SQLParmTypePropertyView* ooSqlTypeView_ = nullptr;
+  ModifiedOOParamInfo* ooWorking_;
+  bool withModifyButton_;
+};
+
+class UdmParmEditControl : public OOParmEditControl {
+public:
+  UdmParmEditControl(IWindow* parent, KivClient* parentClient, UserDefinedMethod* method);
+  ~UdmParmEditControl() override;
+
+  IWindow* createClientControls() override;
+  unsigned long helpId() override { return 2010; }
+  void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) override;
+
+private:
+  void fillRows();
+  UserDefinedMethod* method_;
+};
+
+class PdqParmEditControl : public OOParmEditControl {
+public:
+  PdqParmEditControl(IWindow* parent, KivClient* parentClient, PreDefinedQuery* query);
+  ~PdqParmEditControl() override;
+
+  IWindow* createClientControls() override;
+  unsigned long helpId() override { return 2011; }
+  void enableChange(bool enable) override;
+  void disableChange() override;
+  // Gives the query the validated parameters, less those of its value
+  // object's own statement, and lists them.
+  void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) override;
+
+private:
+  PreDefinedQuery* query_;
+};
+
+class SpcParmEditControl : public OOParmEditControl {
+public:
+  SpcParmEditControl(IWindow* parent, KivClient* parentClient, StoredProcedureCall* call);
+  ~SpcParmEditControl() override;
+
+  IWindow* createClientControls() override;
+  unsigned long helpId() override { return 2009; }
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  virtual OOParmStylePropertyView* createStyleControl();
+  // Lists the call's parameters, or makes them from the procedure when the
+  // call has none.
+  void resetContents(StoredProcedureInfo* procedure);
+
+  StoredProcedureCall* call() const { return call_; }
+
+protected:
+  StoredProcedureCall* call_;
+
+private:
+  void watchProcedure(StoredProcedureInfo* procedure);
+  StoredProcedureInfo* procedure_ = nullptr;
+};
+
+// A call of the manager class: no parameter maps an attribute of an object.
+class SpcSetParmEditControl : public SpcParmEditControl {
+public:
+  SpcSetParmEditControl(IWindow* parent, KivClient* parentClient, StoredProcedureCall* call);
+  OOParmStylePropertyView* createStyleControl() override;
+};
+
+// The SQL side of a user-defined method's parameters, on its mapping page.
+class UdmSqlParmControl : public ParmEditControl, public IObserver {
+public:
+  UdmSqlParmControl(IWindow* parent, KivClient* parentClient, UserDefinedMethod* method);
+  ~UdmSqlParmControl() override;
+
+  IWindow* createClientControls() override;
+  unsigned long helpId() override { return 2010; }
+  void enableChange(bool enable) override;
+  void disableChange() override;
+  void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) override;
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+  ItemNamePV* sqlNameField() const { return sqlNameField_; }
+  IEntryField* directionDisplay() const { return directionDisplay_; }
+  SQLParmTypePropertyView* typeView() const { return typeView_; }
+
+private:
+  void fillRows();
+  UserDefinedMethod* method_;
+  ItemNamePV* sqlNameField_ = nullptr;
+  IEntryField* directionDisplay_ = nullptr;
+  SQLParmTypePropertyView* typeView_ = nullptr;
+};
+
+// Told by the stored-procedure name field that the call has another
+// procedure.
+class AddInSQLChanged {
+public:
+  virtual ~AddInSQLChanged() = default;
+  virtual void SQLChanged() = 0;
+};
+
+#endif
