@@ -32,13 +32,15 @@ enum : unsigned long {
   pageHelp,           // IPageHelpEvent
   help,               // IHelpEvent: F1 on a window
   helpSubitemNotFound,  // IHelpSubitemNotFoundEvent: the help window has no panel for a subitem
-  helpError             // IHelpErrorEvent: the help window failed
+  helpError,            // IHelpErrorEvent: the help window failed
+  menuShowing,          // IMenuEvent: a submenu is about to be shown
+  menuEnded             // IMenuEvent: a submenu was closed
 };
 }  // namespace IEventIds
 
 // Every GUI event id belongs to an IControlEvent.
 inline bool isControlEvent(const IEvent& event) {
-  return event.eventId() >= IEventIds::command && event.eventId() <= IEventIds::helpError;
+  return event.eventId() >= IEventIds::command && event.eventId() <= IEventIds::menuEnded;
 }
 
 // An event that happened to a window (the dispatching window) and started at
@@ -110,7 +112,8 @@ public:
 
 class IMenuEvent : public IControlEvent {
 public:
-  IMenuEvent(IWindow* frame, unsigned long itemId) : IControlEvent(IEventIds::menuSelected, frame), itemId_(itemId) {}
+  IMenuEvent(IWindow* frame, unsigned long itemId, unsigned long eventId = IEventIds::menuSelected)
+      : IControlEvent(eventId, frame), itemId_(itemId) {}
   unsigned long menuItemId() const { return itemId_; }
 
 private:
