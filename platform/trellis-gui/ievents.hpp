@@ -3,6 +3,8 @@
 // which kind it is, so that one handler class can take several kinds.
 #pragma once
 
+#include "trellis-gui/igeometry.hpp"
+
 #include "trellis/dispatch/iobjectwindow.hpp"
 #include "trellis/istring.hpp"
 
@@ -122,15 +124,19 @@ private:
 
 class ICnrEvent : public IControlEvent {
 public:
-  ICnrEvent(unsigned long eventId, IContainerControl* container, IWindow* control, IContainerObject* object)
-      : IControlEvent(eventId, control), container_(container), object_(object) {}
+  ICnrEvent(unsigned long eventId, IContainerControl* container, IWindow* control, IContainerObject* object,
+            const IPoint& position = IPoint())
+      : IControlEvent(eventId, control), container_(container), object_(object), position_(position) {}
   IContainerControl* container() const { return container_; }
   // The object concerned; null for the container's own background.
   IContainerObject* object() const { return object_; }
+  // Pop-up menu request: where it was asked for, in the container.
+  const IPoint& position() const { return position_; }
 
 private:
   IContainerControl* container_;
   IContainerObject* object_;
+  IPoint position_;
 };
 
 class IPageEvent : public IControlEvent {
