@@ -69,13 +69,15 @@ bool ActKivExport::performAction() {
 ActKivObserver::ActKivObserver(INotificationId completionId) : completionId_(completionId) {}
 
 ActKivObserver::~ActKivObserver() {
-  if (fOwner) stopHandlingNotificationsFor(*codaModel::instance());
+  if (codaModel::pCodaModel) stopHandlingNotificationsFor(*codaModel::pCodaModel);
 }
 
 void ActKivObserver::observe(SessionView* owner, const IString& fileName) {
   // The model is observed from the first arming on, so that no
-  // notification ever finds the observer without an owner.
-  if (!fOwner) handleNotificationsFor(*codaModel::instance());
+  // notification ever finds the observer without an owner (and again
+  // when a new session root replaced the one observed).
+  codaModel* model = codaModel::instance();
+  if (!isHandlingNotificationsFor(*model)) handleNotificationsFor(*model);
   fOwner = owner;
   file_ = fileName;
   pending_ = true;

@@ -27,6 +27,9 @@ void trace(const char* what, const IString& text) { ITrace::write(IString(what) 
 KivNode::KivNode(const IString& text, unsigned long iconId, SessionCnr* tree)
     : IContainerObject(text, SchemaRes::instance()->loadIcon(iconId)), tree_(tree), iconId_(iconId) {}
 
+// The observer part leaves the node's object when the node goes; an
+// object deleted first (during a batch the tree waits for its end) has
+// already let the node go.
 KivNode::~KivNode() = default;
 
 SessionView* KivNode::view() const { return tree_->view(); }
@@ -70,7 +73,6 @@ KivFileNode::KivFileNode(SessionCnr* tree)
 
 KivFileNode::~KivFileNode() {
   trace("KivFileNode::~KivFileNode", iconText());
-  stopHandlingNotificationsFor(*front_);
 }
 
 bool KivFileNode::handle(const INotificationEvent& event) {
@@ -128,7 +130,6 @@ ColumnSetNode::ColumnSetNode(columnSetInfo* columnSet, unsigned long iconId, Ses
 
 ColumnSetNode::~ColumnSetNode() {
   trace("ColumnSetNode::~ColumnSetNode", iconText());
-  stopHandlingNotificationsFor(*columnSet_);
 }
 
 void ColumnSetNode::handleOpen(IContainerControl*) {
@@ -165,7 +166,6 @@ ClassNode::ClassNode(ClassInfo* cls, unsigned long iconId, SessionCnr* tree)
 
 ClassNode::~ClassNode() {
   trace("ClassNode::~ClassNode", iconText());
-  stopHandlingNotificationsFor(*class_);
 }
 
 unsigned long ClassNode::getIconId(const ClassInfo* cls) {
@@ -235,7 +235,6 @@ AttributeNode::AttributeNode(attrInfo* attribute, ClassInfo* cls, unsigned long 
 
 AttributeNode::~AttributeNode() {
   trace("AttributeNode::~AttributeNode", iconText());
-  stopHandlingNotificationsFor(*attribute_);
 }
 
 bool AttributeNode::handle(const INotificationEvent& event) {

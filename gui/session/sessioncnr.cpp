@@ -41,7 +41,7 @@ SessionCnr::~SessionCnr() {
   ICnrHandler::stopHandlingEventsFor(static_cast<IWindow*>(this));
   ICnrMenuHandler::stopHandlingEventsFor(static_cast<IWindow*>(this));
   IHelpHandler::stopHandlingEventsFor(static_cast<IWindow*>(this));
-  stopHandlingNotificationsFor(*codaModel::instance());
+  if (codaModel::pCodaModel) stopHandlingNotificationsFor(*codaModel::pCodaModel);
   stopHandlingNotificationsFor(*GlobClass::instance());
   stopHandlingNotificationsFor(*ColumnSetDictionary::instance());
   emptyToRoot();

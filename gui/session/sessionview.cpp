@@ -108,7 +108,7 @@ SessionView::~SessionView() {
   ITraceScope scope("SessionView::~SessionView()", __LINE__);
   // Threads that wait for this window are let go before anything goes.
   gate_.close();
-  stopHandlingNotificationsFor(*codaModel::instance());
+  if (codaModel::pCodaModel) stopHandlingNotificationsFor(*codaModel::pCodaModel);
   clearNodeActions();
   delete actions_;
   actions_ = nullptr;
