@@ -274,3 +274,31 @@ TEST_F(Session, CommandsGoToTheMenuBarFirstAndTheNodeMenuIsRefilled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Session, TheCppHostsRefreshFillsTheTreeAndEnablesTheWindows) {
+  codaModel* model = useModel(Host::cpp);
+  // The host bridge loaded the mapping before the window opened.
+  tableInfo* orders = table("ORDERS");
+  ClassInfo* cls = model->mapCreate(orders, langJava, apiJDBCODBC, "");
+  refreshDelay = 50;
+  Tablewright* builder = TablewrightInstance();
+  builder->openSchemaViewKST(nullptr);
+  SessionView* view = SessionView::getView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->tree()->objects().size(), 1u);
+  ViewList::instance()->enableAllViews(false);
+
+  while (view->tree()->findClassNode(cls) == nullptr || !view->tree()->isEnabled()) kivtest::processEvents();
+  waitForRefresh();
+  kivtest::processEvents();
+  EXPECT_NE(view->tree()->findColumnSetNode(orders), nullptr);
+  EXPECT_TRUE(view->actions()->menuBar()->isItemEnabled(11217));
+  refreshDelay = 2000;
+
+  builder->selectClass(cls);
+  EXPECT_TRUE(view->tree()->isSelected(view->tree()->findClassNode(cls)));
+}
+
+}  // namespace
