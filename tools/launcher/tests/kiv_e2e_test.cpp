@@ -78,6 +78,8 @@ struct Run {
   std::string argument;  // a mapping file, or nothing
 };
 
+void PrintTo(const Run& run, std::ostream* out) { *out << run.name; }
+
 class KivUnderXvfb : public ::testing::TestWithParam<Run> {};
 
 TEST_P(KivUnderXvfb, ShowsTheSessionWindowAndEndsCleanlyWhenClosed) {
