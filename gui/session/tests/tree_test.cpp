@@ -195,7 +195,7 @@ TEST_F(Tree, EachNodesPopUpMenuPerHostVariantAndDatabase) {
     EXPECT_EQ(menuOf(tree(), tree()->findColumnSetNode(t)), c.table);
     EXPECT_EQ(menuOf(tree(), tree()->findClassNode(cls)), c.cls);
     EXPECT_EQ(menuOf(tree(), tree()->findAttributeNode(cls->getAttributes().front())), c.attribute);
-    if (c.host == Host::java) EXPECT_NE(dynamic_cast<JavaPackageNode*>(tree()->root()), nullptr);
+    EXPECT_EQ(dynamic_cast<JavaPackageNode*>(tree()->root()) != nullptr, c.host == Host::java);
     delete SessionView::getView();
     GlobClass::instance()->reset();
     ColumnSetDictionary::instance()->reset();
