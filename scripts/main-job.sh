@@ -82,3 +82,8 @@ echo "Generated C++ sources: $demo/classes"
 echo
 unset KIVLANG
 bash scripts/java-sample.sh "$prefix" "$work/java"
+
+# --- the GUI ---------------------------------------------------------------
+echo
+echo "To open the installed session window with the Java sample mapping (under X):"
+echo "  $prefix/bin/kiv $share/samples/orders.kiv"

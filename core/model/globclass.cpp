@@ -141,8 +141,10 @@ long GlobClass::rename(const IString& oldName, const IString& newName) {
     throwKivMessage(504);
   }
   ClassInfo* cls = classNamed(oldName, "cinfo!=0");
+  // A copy: the caller may pass the class's own name, which setName changes.
+  IString oldKey = oldName;
   cls->setName(newName);
-  erase(oldName);
+  erase(oldKey);
   insert(cls->getName(), cls);
   return 0;
 }

@@ -112,6 +112,10 @@ void IApplication::processEvents() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+unsigned long IApplication::argumentCount() {
+  return QCoreApplication::instance() ? QCoreApplication::arguments().size() : 0;
+}
+
 void IApplication::setThreadDefaults(unsigned long queueSize, unsigned long stackSize) {
   IThread::setDefaultQueueSize(queueSize);
   IThread::setDefaultStackSize(stackSize);

@@ -52,6 +52,8 @@ public:
   void exit(int code = 0);
   // Handles the events that are waiting (tests, long foreground work).
   static void processEvents();
+  // The number of the program's command-line arguments, its name included.
+  static unsigned long argumentCount();
 
   IQtDispatcher& dispatcher() { return *dispatcher_; }
 

@@ -31,7 +31,8 @@ IContainerControl::IContainerControl(unsigned long id, IWindow* parent) : IWindo
     dispatchEvent(event, true);
   });
   QObject::connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    ICnrEvent event(IEventIds::containerMenu, this, this, objectOf(itemAt(at)));
+    // The position is the viewport's, as the menu is shown over it.
+    ICnrEvent event(IEventIds::containerMenu, this, this, objectOf(itemAt(at)), IPoint(at.x(), at.y()));
     dispatchEvent(event, true);
   });
 }

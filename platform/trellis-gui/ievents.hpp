@@ -3,6 +3,8 @@
 // which kind it is, so that one handler class can take several kinds.
 #pragma once
 
+#include "trellis-gui/igeometry.hpp"
+
 #include "trellis/dispatch/iobjectwindow.hpp"
 #include "trellis/istring.hpp"
 
@@ -32,13 +34,15 @@ enum : unsigned long {
   pageHelp,           // IPageHelpEvent
   help,               // IHelpEvent: F1 on a window
   helpSubitemNotFound,  // IHelpSubitemNotFoundEvent: the help window has no panel for a subitem
-  helpError             // IHelpErrorEvent: the help window failed
+  helpError,            // IHelpErrorEvent: the help window failed
+  menuShowing,          // IMenuEvent: a submenu is about to be shown
+  menuEnded             // IMenuEvent: a submenu was closed
 };
 }  // namespace IEventIds
 
 // Every GUI event id belongs to an IControlEvent.
 inline bool isControlEvent(const IEvent& event) {
-  return event.eventId() >= IEventIds::command && event.eventId() <= IEventIds::helpError;
+  return event.eventId() >= IEventIds::command && event.eventId() <= IEventIds::menuEnded;
 }
 
 // An event that happened to a window (the dispatching window) and started at
@@ -110,7 +114,8 @@ public:
 
 class IMenuEvent : public IControlEvent {
 public:
-  IMenuEvent(IWindow* frame, unsigned long itemId) : IControlEvent(IEventIds::menuSelected, frame), itemId_(itemId) {}
+  IMenuEvent(IWindow* frame, unsigned long itemId, unsigned long eventId = IEventIds::menuSelected)
+      : IControlEvent(eventId, frame), itemId_(itemId) {}
   unsigned long menuItemId() const { return itemId_; }
 
 private:
@@ -119,15 +124,19 @@ private:
 
 class ICnrEvent : public IControlEvent {
 public:
-  ICnrEvent(unsigned long eventId, IContainerControl* container, IWindow* control, IContainerObject* object)
-      : IControlEvent(eventId, control), container_(container), object_(object) {}
+  ICnrEvent(unsigned long eventId, IContainerControl* container, IWindow* control, IContainerObject* object,
+            const IPoint& position = IPoint())
+      : IControlEvent(eventId, control), container_(container), object_(object), position_(position) {}
   IContainerControl* container() const { return container_; }
   // The object concerned; null for the container's own background.
   IContainerObject* object() const { return object_; }
+  // Pop-up menu request: where it was asked for, in the container.
+  const IPoint& position() const { return position_; }
 
 private:
   IContainerControl* container_;
   IContainerObject* object_;
+  IPoint position_;
 };
 
 class IPageEvent : public IControlEvent {

@@ -139,9 +139,18 @@ IFrameWindow& IFrameWindow::sizeClientTo(const ISize& size) {
   return *this;
 }
 
+IFrameWindow& IFrameWindow::enableSystemClose(bool enable) {
+  systemCloseEnabled_ = enable;
+  return *this;
+}
+
 void IFrameWindow::closeEvent(QCloseEvent* event) {
   if (closingFromCode_) {
     event->accept();
+    return;
+  }
+  if (!systemCloseEnabled_) {
+    event->ignore();
     return;
   }
   inSystemClose_ = true;
@@ -157,7 +166,32 @@ void IFrameWindow::closeEvent(QCloseEvent* event) {
 
 // ---- menus
 
-IMenu::IMenu(IWindow* owner, QWidget* parent) : IWindowOn<QMenu>(parent), menuOwner_(owner) {}
+IMenu::IMenu(IWindow* owner, QWidget* parent) : IWindowOn<QMenu>(parent), menuOwner_(owner) {
+  QObject::connect(this, &QMenu::aboutToShow, this, [this] { announceShowing(); });
+  QObject::connect(this, &QMenu::aboutToHide, this, [this] {
+    if (!menuOwner_) return;
+    IMenuEvent event(this, id(), IEventIds::menuEnded);
+    menuOwner_->dispatchEvent(event);
+  });
+}
+
+void IMenu::announceShowing() {
+  if (!menuOwner_) return;
+  // The event starts at the menu, so that a handler finds the submenu.
+  IMenuEvent event(this, id(), IEventIds::menuShowing);
+  event.setDispatchingWindow(menuOwner_);
+  menuOwner_->dispatchEvent(event);
+}
+
+IMenu* IMenu::submenuOf(const IMenuEvent& event) { return dynamic_cast<IMenu*>(event.controlWindow()); }
+
+IMenu& IMenu::removeAllItems() {
+  clear();
+  items_.clear();
+  for (IMenu* sub : submenus_) sub->deleteLater();
+  submenus_.clear();
+  return *this;
+}
 
 void IMenu::wire(QAction* action, unsigned long id) {
   items_[id] = action;
@@ -262,6 +296,20 @@ IMenuBar& IMenuBar::addItem(unsigned long id, const IString& text) {
     frame->dispatchEvent(event);
   });
   return *this;
+}
+
+IMenu* IMenuBar::submenu(unsigned long id) const {
+  for (IMenu* m : menus_) {
+    if (m->id() == id) return m;
+    std::vector<IMenu*> pending(m->submenus_);
+    while (!pending.empty()) {
+      IMenu* sub = pending.back();
+      pending.pop_back();
+      if (sub->id() == id) return sub;
+      pending.insert(pending.end(), sub->submenus_.begin(), sub->submenus_.end());
+    }
+  }
+  return nullptr;
 }
 
 QAction* IMenuBar::actionOf(unsigned long id) const {

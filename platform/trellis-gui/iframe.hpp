@@ -71,6 +71,11 @@ public:
   // Sizes the frame so that its client area has this size.
   IFrameWindow& sizeClientTo(const ISize& size);
 
+  // The Close item of the system menu: while it is disabled the user's
+  // Close (title bar, Alt+F4) is ignored; close() from code still closes.
+  IFrameWindow& enableSystemClose(bool enable = true);
+  bool isSystemCloseEnabled() const { return systemCloseEnabled_; }
+
 protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -85,11 +90,15 @@ private:
   bool closingFromCode_ = false;
   bool inSystemClose_ = false;
   bool closeRequested_ = false;
+  bool systemCloseEnabled_ = true;
 };
 
 // A menu (pull-down of the menu bar, or pop-up) whose items carry command
 // ids. Choosing an item sends ICommandEvent (source menu) to the owner
 // frame (pop-up: the owner window); highlighting one sends IMenuEvent.
+// A submenu about to be shown sends IMenuEvent (menuShowing, the item id is
+// the submenu's id) to the owner's handlers, which may still change its
+// items; closing it sends menuEnded.
 class IMenu : public IWindowOn<QMenu> {
 public:
   IMenu(IWindow* owner, QWidget* parent);
@@ -97,6 +106,8 @@ public:
   IMenu& addItem(unsigned long id, const IString& text, bool checkable = false);
   IMenu& addSeparator();
   IMenu* addSubmenu(unsigned long id, const IString& text);
+  // Removes every item, separators and submenus included.
+  IMenu& removeAllItems();
   IMenu& enableItem(unsigned long id, bool enable = true);
   IMenu& disableItem(unsigned long id) { return enableItem(id, false); }
   IMenu& checkItem(unsigned long id, bool check = true);
@@ -108,8 +119,13 @@ public:
   // Pop-up: shows the menu at a position of the owner (blocking, modal).
   void showAt(const IPoint& position);
 
+  // The submenu that a menuShowing event names.
+  static IMenu* submenuOf(const IMenuEvent& event);
+
 private:
+  friend class IMenuBar;
   void wire(QAction* action, unsigned long id);
+  void announceShowing();
   IWindow* menuOwner_;
   std::map<unsigned long, QAction*> items_;
   std::vector<IMenu*> submenus_;
@@ -123,6 +139,8 @@ public:
   // A pull-down menu of the bar.
   IMenu* addSubmenu(unsigned long id, const IString& text);
   IMenuBar& addItem(unsigned long id, const IString& text);
+  // A pull-down menu by its id (at any depth); null when none.
+  IMenu* submenu(unsigned long id) const;
   IMenuBar& enableItem(unsigned long id, bool enable = true);
   IMenuBar& disableItem(unsigned long id) { return enableItem(id, false); }
   IMenuBar& checkItem(unsigned long id, bool check = true);

@@ -1,6 +1,8 @@
 // Event routing of the GUI handlers: each picks its kinds by event id.
 #include "trellis-gui/ihandlers.hpp"
 
+#include "trellis-gui/iframe.hpp"
+
 bool ICommandHandler::dispatchHandlerEvent(IEvent& event) {
   if (event.eventId() == IEventIds::command) return command(static_cast<ICommandEvent&>(event));
   if (event.eventId() == IEventIds::systemCommand) return systemCommand(static_cast<ICommandEvent&>(event));
@@ -9,6 +11,11 @@ bool ICommandHandler::dispatchHandlerEvent(IEvent& event) {
 
 bool IMenuHandler::dispatchHandlerEvent(IEvent& event) {
   if (event.eventId() == IEventIds::menuSelected) return menuSelected(static_cast<IMenuEvent&>(event));
+  if (event.eventId() == IEventIds::menuShowing) {
+    auto& menuEvent = static_cast<IMenuEvent&>(event);
+    return menuShowing(menuEvent, *IMenu::submenuOf(menuEvent));
+  }
+  if (event.eventId() == IEventIds::menuEnded) return menuEnded(static_cast<IMenuEvent&>(event));
   return false;
 }
 

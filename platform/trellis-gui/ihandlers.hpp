@@ -17,13 +17,19 @@ protected:
   virtual bool systemCommand(ICommandEvent& event) { return false; }
 };
 
-// A menu item highlighted by the user (for status-line help).
+class IMenu;
+using ISubmenu = IMenu;
+
+// A menu item highlighted by the user (for status-line help), and a
+// submenu about to be shown (its items may still be changed) or closed.
 class IMenuHandler : public IWindowHandler {
 public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
   virtual bool menuSelected(IMenuEvent& event) { return false; }
+  virtual bool menuShowing(IMenuEvent& event, ISubmenu& submenu) { return false; }
+  virtual bool menuEnded(IMenuEvent& event) { return false; }
 };
 
 // Selection changes and Enter/double click on list-like controls.

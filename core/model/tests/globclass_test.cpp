@@ -41,6 +41,14 @@ TEST_F(GlobClassTest, JavaNamesClashWithGeneratedNames) {
   EXPECT_EQ(classes.findClass("Client", false)->getName(), "Client");
   EXPECT_KIV_MESSAGE(classes.rename("Client", "int"), 506, "Java");
   EXPECT_NE(classes.findClass("Client", false), nullptr);
+
+  // The old name given as the class's own name: the class is keyed once.
+  ClassInfo* client = classes.findClass("Client", false);
+  std::size_t count = classes.numElements();
+  classes.rename(client->getName(), "Patron");
+  EXPECT_EQ(classes.numElements(), count);
+  EXPECT_EQ(classes.findClass("Client", false), nullptr);
+  EXPECT_EQ(classes.findClass("Patron", false), client);
 }
 
 TEST_F(GlobClassTest, RenamingToOwnGeneratedBaseIsRefused) {

@@ -202,3 +202,55 @@ TEST_F(TrellisGui, ContainerAndNotebookReportOnlyTheUsersChoices) {
 }
 
 }  // namespace
+
+namespace {
+// Fills a submenu while it is being shown, as a window does for a menu
+// whose items depend on the selection.
+struct Refiller : IMenuHandler {
+  std::vector<unsigned long> shown, ended;
+  bool menuShowing(IMenuEvent& e, ISubmenu& submenu) override {
+    shown.push_back(e.menuItemId());
+    submenu.removeAllItems();
+    submenu.addItem(7001, "first").addSeparator().addItem(7002, "second");
+    return true;
+  }
+  bool menuEnded(IMenuEvent& e) override {
+    ended.push_back(e.menuItemId());
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(TrellisGui, ASubmenuIsRefilledWhenShownAndTheSystemCloseCanBeSwitchedOff) {
+  QPointer<IFrameWindow> frame = new IFrameWindow(201);
+  auto* bar = new IMenuBar(frame);
+  IMenu* menu = bar->addSubmenu(500, "Node");
+  menu->addItem(6000, "old");
+  EXPECT_EQ(bar->submenu(500), menu);
+  EXPECT_EQ(bar->submenu(501), nullptr);
+  Refiller refiller;
+  refiller.handleEventsFor(static_cast<IWindow*>(frame.data()));
+  frame->show();
+
+  for (int round = 0; round < 2; ++round) {
+    menu->popup(QPoint(0, 0));
+    kivtest::processEvents();
+    menu->hide();
+    kivtest::processEvents();
+  }
+  EXPECT_EQ(refiller.shown, (std::vector<unsigned long>{500, 500}));
+  EXPECT_EQ(refiller.ended, (std::vector<unsigned long>{500, 500}));
+  EXPECT_FALSE(menu->containsItem(6000));
+  ASSERT_EQ(menu->actions().size(), 3);  // two items and one separator, not twice
+  EXPECT_TRUE(menu->actions()[1]->isSeparator());
+
+  frame->enableSystemClose(false);
+  static_cast<QWidget*>(frame.data())->close();
+  kivtest::processEvents();
+  EXPECT_TRUE(frame->isVisible());
+  frame->enableSystemClose(true);
+  frame->setAutoDeleteObject();
+  static_cast<QWidget*>(frame.data())->close();
+  kivtest::processEvents();
+  EXPECT_FALSE(frame);
+}

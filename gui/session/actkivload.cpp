@@ -1,0 +1,137 @@
+// The background mapping-file actions and their two observers.
+#include "session/actkivload.hpp"
+
+#include "core/model/codadebug.hpp"
+#include "core/services/codamodel.hpp"
+#include "core/services/kivio.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/viewlist.hpp"
+#include "ida/idathrd.hpp"
+#include "session/kivaction.hpp"
+#include "session/sessionview.hpp"
+#include "trellis/itrace.hpp"
+
+namespace {
+
+// Starts one operation: every window off, the observer armed, the model's
+// operation queued on its executor. A start that is refused (the executor
+// is busy with another action) is shown at once; the observer is disarmed,
+// so that the completion of that other action is not taken for this one.
+void startInBackground(SessionView* view, const IString& file, ActKivObserver* observer,
+                       void (*operation)(codaModel*, const IString&)) {
+  try {
+    ViewList::instance()->enableAllViews(false);
+    observer->observe(view, file);
+    operation(codaModel::instance(), file);
+  } catch (const IException& e) {
+    observer->disarm();
+    KivMessageBox(view, e, IString(), kivErrorStyle, 0);
+    ViewList::instance()->enableAllViews(true);
+  }
+}
+
+}  // namespace
+
+ActKivLoad::ActKivLoad(SessionView* view, const IString& fileName) : view_(view), file_(fileName) {}
+ActKivLoad::~ActKivLoad() = default;
+bool ActKivLoad::performAction() {
+  startInBackground(view_, file_, ActKivLoadObserver::instance(),
+                    [](codaModel* m, const IString& f) { m->kivLoad(f, true); });
+  return true;
+}
+
+ActKivImport::ActKivImport(SessionView* view, const IString& fileName) : view_(view), file_(fileName) {}
+ActKivImport::~ActKivImport() = default;
+bool ActKivImport::performAction() {
+  startInBackground(view_, file_, ActKivLoadObserver::instance(),
+                    [](codaModel* m, const IString& f) { m->kivImport(f, true); });
+  return true;
+}
+
+ActKivSave::ActKivSave(SessionView* view, const IString& fileName) : view_(view), file_(fileName) {}
+ActKivSave::~ActKivSave() = default;
+bool ActKivSave::performAction() {
+  startInBackground(view_, file_, ActKivSaveObserver::instance(),
+                    [](codaModel* m, const IString& f) { m->kivSave(f, true); });
+  return true;
+}
+
+ActKivExport::ActKivExport(SessionView* view, const IString& fileName) : view_(view), file_(fileName) {}
+ActKivExport::~ActKivExport() = default;
+bool ActKivExport::performAction() {
+  startInBackground(view_, file_, ActKivSaveObserver::instance(),
+                    [](codaModel* m, const IString& f) { m->kivExport(f, true); });
+  return true;
+}
+
+// ---- observers
+
+ActKivObserver::ActKivObserver(INotificationId completionId) : completionId_(completionId) {}
+
+ActKivObserver::~ActKivObserver() {
+  if (codaModel::pCodaModel) stopHandlingNotificationsFor(*codaModel::pCodaModel);
+}
+
+void ActKivObserver::observe(SessionView* owner, const IString& fileName) {
+  // The model is observed from the first arming on, so that no
+  // notification ever finds the observer without an owner (and again
+  // when a new session root replaced the one observed).
+  codaModel* model = codaModel::instance();
+  if (!isHandlingNotificationsFor(*model)) handleNotificationsFor(*model);
+  fOwner = owner;
+  file_ = fileName;
+  pending_ = true;
+}
+
+ActKivObserver& ActKivObserver::dispatchNotificationEvent(const INotificationEvent& event) {
+  if (!fOwner) codaDebug::assertFailed("fOwner", __LINE__, "action");
+  INotificationId id = event.notificationId();
+  ITrace::write(IString(id));
+  // Status texts and batch updates come from the worker thread; only the
+  // completion and the failure, delivered on the GUI thread, concern this.
+  if (id == completionId_) {
+    if (!pending_) return *this;
+    pending_ = false;
+    ViewList::instance()->enableAllViews(true);
+    completed(event);
+  } else if (id == IDAOnThread::iExceptionOccurredId) {
+    if (!pending_) return *this;
+    pending_ = false;
+    if (auto* failure = event.eventData().asPointer<IDAException>())
+      KivMessageBox(fOwner, *failure, IString(), kivErrorStyle, 0);
+    ViewList::instance()->enableAllViews(true);
+  }
+  return *this;
+}
+
+ActKivLoadObserver::ActKivLoadObserver() : ActKivObserver(codaModel::kivLoadId) {}
+
+ActKivLoadObserver* ActKivLoadObserver::instance() {
+  static ActKivLoadObserver* observer = nullptr;
+  if (!observer) {
+    ITrace::write("ActKivLoadObserver::instance: create singleton");
+    observer = new ActKivLoadObserver;
+  }
+  return observer;
+}
+
+void ActKivLoadObserver::completed(const INotificationEvent& event) {
+  unsigned long rc = event.eventData().asUnsignedLong() & 0xff;
+  ITrace::write(IString("load result: ") + IString(rc));
+  if (rc == 1) codaDebug::assertFailed("rc>KivIO::LoadUnsupportedLanguage", __LINE__, "action");
+  if (rc == 2)
+    KivMessageBox(fOwner, 404UL, fileName(), kivInfoStyle, 0);
+  else if (rc == KivIO::LoadUnsupportedLanguage)
+    KivMessageBox(fOwner, 410UL, fileName(), kivInfoStyle, 0);
+}
+
+ActKivSaveObserver::ActKivSaveObserver() : ActKivObserver(codaModel::kivSaveId) {}
+
+ActKivSaveObserver* ActKivSaveObserver::instance() {
+  static ActKivSaveObserver* observer = nullptr;
+  if (!observer) {
+    ITrace::write("ActKivSaveObserver::instance: create singleton");
+    observer = new ActKivSaveObserver;
+  }
+  return observer;
+}

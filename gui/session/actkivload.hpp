@@ -1,0 +1,105 @@
+// Loading, importing, saving and exporting a mapping file in the
+// background. A command object (ActKivLoad, ActKivImport, ActKivSave,
+// ActKivExport) disables every window, arms its observer and starts the
+// model's operation on its executor; the observer (ActKivLoadObserver for
+// load and import, ActKivSaveObserver for save and export) enables the
+// windows again when the model reports completion or failure, and shows
+// the failure or what the load result means.
+#pragma once
+
+#include "trellis/inotifier.hpp"
+#include "trellis/istring.hpp"
+
+class SessionView;
+
+class ActKivLoad {
+public:
+  ActKivLoad(SessionView* view, const IString& fileName);
+  virtual bool performAction();
+  virtual ~ActKivLoad();
+
+private:
+  SessionView* view_;
+  IString file_;
+};
+
+class ActKivImport {
+public:
+  ActKivImport(SessionView* view, const IString& fileName);
+  virtual bool performAction();
+  virtual ~ActKivImport();
+
+private:
+  SessionView* view_;
+  IString file_;
+};
+
+class ActKivSave {
+public:
+  ActKivSave(SessionView* view, const IString& fileName);
+  virtual bool performAction();
+  virtual ~ActKivSave();
+
+private:
+  SessionView* view_;
+  IString file_;
+};
+
+class ActKivExport {
+public:
+  ActKivExport(SessionView* view, const IString& fileName);
+  virtual bool performAction();
+  virtual ~ActKivExport();
+
+private:
+  SessionView* view_;
+  IString file_;
+};
+
+// Shared by the two observers: armed by observe(), disarmed by the first
+// completion or failure of the model, or by disarm() when the operation
+// could not be started.
+class ActKivObserver : public IObserver {
+public:
+  ~ActKivObserver() override;
+  void observe(SessionView* owner, const IString& fileName);
+  void disarm() { pending_ = false; }
+  bool isPending() const { return pending_; }
+  SessionView* owner() const { return fOwner; }
+  const IString& fileName() const { return file_; }
+  ActKivObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+protected:
+  explicit ActKivObserver(INotificationId completionId);
+  // The completion for an armed observer, after the windows are enabled.
+  virtual void completed(const INotificationEvent& event) = 0;
+
+  SessionView* fOwner = nullptr;
+
+private:
+  INotificationId completionId_;
+  bool pending_ = false;
+  IString file_;
+};
+
+class ActKivLoadObserver : public ActKivObserver {
+public:
+  static ActKivLoadObserver* instance();
+
+protected:
+  void completed(const INotificationEvent& event) override;
+
+private:
+  ActKivLoadObserver();
+};
+
+class ActKivSaveObserver : public ActKivObserver {
+public:
+  static ActKivSaveObserver* instance();
+
+protected:
+  void completed(const INotificationEvent& event) override {}
+
+private:
+  ActKivSaveObserver();
+};

@@ -1,0 +1,116 @@
+// The node actions: their ids, texts and objects.
+#include "session/nodeactions.hpp"
+
+#include "core/model/codadebug.hpp"
+#include "session/actiontexts.hpp"
+#include "session/sessionview.hpp"
+
+namespace {
+KivActions* ownerOf(SessionView* view) { return view ? view->actions() : nullptr; }
+
+void require(const void* object, const char* expression, int line) {
+  if (!object) codaDebug::assertFailed(expression, line, "action");
+}
+
+void setTexts(KivAction& action, unsigned long text, unsigned long flyOver) { setActionTexts(action, text, flyOver); }
+}  // namespace
+
+ActColumnSetProperties::ActColumnSetProperties(columnSetInfo* columnSet, SessionView* view)
+    : KivAction(11204, ownerOf(view), true), columnSet_(columnSet), view_(view) {
+  require(columnSet, "columnSetData", __LINE__);
+  setTexts(*this, 11404, 11406);
+}
+bool ActColumnSetProperties::performAction() { return true; }
+
+ActDeleteTable::ActDeleteTable(columnSetInfo* columnSet, SessionView* view)
+    : KivAction(11206, ownerOf(view), true), columnSet_(columnSet), view_(view) {
+  require(columnSet, "tableData", __LINE__);
+  setTexts(*this, 11699, 11408);
+}
+bool ActDeleteTable::performAction() { return true; }
+
+ActSpSummary::ActSpSummary(DbInfo* database, SessionView* view)
+    : KivAction(11215, ownerOf(view), false), database_(database), view_(view) {
+  require(database, "dbInfo", __LINE__);
+  setTexts(*this, 11425, 11426);
+}
+bool ActSpSummary::performAction() { return true; }
+
+ActCreateClass::ActCreateClass(columnSetInfo* columnSet, unsigned long commandId, genLanguage language,
+                               genDataAPI api, SessionView* view)
+    : KivAction(commandId, ownerOf(view), false), columnSet_(columnSet), language_(language), api_(api),
+      view_(view) {
+  require(columnSet, "tableData", __LINE__);
+  switch (commandId) {
+    case 11207: setTexts(*this, 11409, 11410); break;
+    case 11208: setTexts(*this, 11411, 11412); break;
+    case 11209: setTexts(*this, 11413, 11414); break;
+    default: break;
+  }
+}
+bool ActCreateClass::performAction() { return true; }
+
+ClassNodeAction::ClassNodeAction(unsigned long commandId, ClassInfo* cls, SessionView* view, bool separator)
+    : KivAction(commandId, ownerOf(view), separator), class_(cls), view_(view) {
+  require(cls, "classData", __LINE__);
+}
+
+ActDeleteClass::ActDeleteClass(ClassInfo* cls, SessionView* view) : ClassNodeAction(11205, cls, view, true) {
+  setTexts(*this, 11699, 11407);
+}
+bool ActDeleteClass::performAction() { return true; }
+
+ActClassProperties::ActClassProperties(ClassInfo* cls, SessionView* view) : ClassNodeAction(11203, cls, view, true) {
+  setTexts(*this, 11404, 11405);
+}
+bool ActClassProperties::performAction() { return true; }
+
+ActIPOMeth::ActIPOMeth(ClassInfo* cls, SessionView* view) : ClassNodeAction(11221, cls, view, false) {
+  setTexts(*this, 11435, 11436);
+}
+bool ActIPOMeth::performAction() { return true; }
+
+ActIPOMgrMeth::ActIPOMgrMeth(ClassInfo* cls, SessionView* view) : ClassNodeAction(11222, cls, view, false) {
+  setTexts(*this, 11437, 11438);
+}
+bool ActIPOMgrMeth::performAction() { return true; }
+
+ActAttributeView::ActAttributeView(ClassInfo* cls, SessionView* view) : ClassNodeAction(11224, cls, view, false) {
+  setTexts(*this, 11441, 11442);
+}
+bool ActAttributeView::performAction() { return true; }
+
+AttrNodeAction::AttrNodeAction(unsigned long commandId, attrInfo* attribute, ClassInfo* cls, SessionView* view,
+                               bool separator)
+    : KivAction(commandId, ownerOf(view), separator), attribute_(attribute), class_(cls), view_(view) {
+  require(attribute, "attrData", __LINE__);
+  require(cls, "classData", __LINE__);
+}
+
+ActAttrProperties::ActAttrProperties(attrInfo* attribute, ClassInfo* cls, SessionView* view)
+    : AttrNodeAction(11212, attribute, cls, view, true) {
+  setTexts(*this, 11404, 11417);
+}
+bool ActAttrProperties::performAction() { return true; }
+
+ActAttrDelete::ActAttrDelete(attrInfo* attribute, ClassInfo* cls, SessionView* view)
+    : AttrNodeAction(11213, attribute, cls, view, false) {
+  setTexts(*this, 11699, 11418);
+}
+bool ActAttrDelete::performAction() { return true; }
+
+ActColumnMap::ActColumnMap(colInfo* column, ClassInfo* cls, columnSetInfo* columnSet, SessionView* view)
+    : KivAction(11214, ownerOf(view), false), column_(column), class_(cls), columnSet_(columnSet), view_(view) {
+  require(column, "colData", __LINE__);
+  require(cls, "classData", __LINE__);
+  require(columnSet, "tableData", __LINE__);
+  setTexts(*this, 11419, 11420);
+}
+bool ActColumnMap::performAction() { return true; }
+
+ActColumnProperties::ActColumnProperties(colInfo* column, SessionView* view)
+    : KivAction(11220, ownerOf(view), false), column_(column), view_(view) {
+  require(column, "colData", __LINE__);
+  setTexts(*this, 11404, 11434);
+}
+bool ActColumnProperties::performAction() { return true; }

@@ -1,0 +1,220 @@
+// SessionCnr: the mapping tree of the session window.
+#include "session/sessioncnr.hpp"
+
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/codadebug.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/services/codamodel.hpp"
+#include "framework/schemares.hpp"
+#include "help/ihelpwindow.hpp"
+#include "session/kivaction.hpp"
+#include "session/kivnode.hpp"
+#include "session/sessionview.hpp"
+#include "trellis/itrace.hpp"
+
+SessionCnr::SessionCnr(SessionView* view) : IContainerControl(SchemaRes::fNextResourceId++, view), view_(view) {
+  IHelpHandler::handleEventsFor(static_cast<IWindow*>(this));
+  ICnrMenuHandler::handleEventsFor(static_cast<IWindow*>(this));
+  ICnrHandler::handleEventsFor(static_cast<IWindow*>(this));
+  showTreeView();
+  setSingleSelection();
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, QColor(192, 192, 192));
+  setPalette(colours);
+
+  codaModel* model = codaModel::instance();
+  if (model->isNoxModel())
+    root_ = new JavaPackageNode(this);
+  else
+    root_ = new KivFileNode(this);
+  addObject(root_);
+
+  handleNotificationsFor(*model);
+  handleNotificationsFor(*GlobClass::instance());
+  handleNotificationsFor(*ColumnSetDictionary::instance());
+}
+
+SessionCnr::~SessionCnr() {
+  ICnrHandler::stopHandlingEventsFor(static_cast<IWindow*>(this));
+  ICnrMenuHandler::stopHandlingEventsFor(static_cast<IWindow*>(this));
+  IHelpHandler::stopHandlingEventsFor(static_cast<IWindow*>(this));
+  if (codaModel::pCodaModel) stopHandlingNotificationsFor(*codaModel::pCodaModel);
+  stopHandlingNotificationsFor(*GlobClass::instance());
+  stopHandlingNotificationsFor(*ColumnSetDictionary::instance());
+  emptyToRoot();
+  removeAllObjects();
+  delete root_;
+}
+
+void SessionCnr::emptyToRoot() {
+  std::vector<IContainerObject*> all = objects();
+  removeAllObjects();
+  for (IContainerObject* o : all)
+    if (o != root_) delete o;
+  addObject(root_);
+}
+
+void SessionCnr::removeNode(KivNode* node) {
+  std::vector<IContainerObject*> doomed{node};
+  for (std::size_t i = 0; i < doomed.size(); ++i) {
+    std::vector<IContainerObject*> children = childrenOf(doomed[i]);
+    doomed.insert(doomed.end(), children.begin(), children.end());
+  }
+  removeObject(node);
+  for (IContainerObject* o : doomed) delete o;
+}
+
+void SessionCnr::displayMapping() {
+  ITraceScope scope("SessionCnr::displayMapping()", __LINE__);
+  emptyToRoot();
+  const ColumnSetDictionary::Dictionary& sets = ColumnSetDictionary::instance()->getRdbDict();
+  ITrace::write(IString("column sets: ") + IString(static_cast<unsigned long>(sets.size())));
+  for (const auto& entry : sets) {
+    columnSetInfo* columnSet = entry.second;
+    ITrace::write(columnSet->getName());
+    ColumnSetNode* node = createTableNode(columnSet);
+    ITrace::write("creating class node");
+    createClassNodes(node, columnSet);
+    expand(node);
+    ITrace::write("done with this table");
+  }
+}
+
+ColumnSetNode* SessionCnr::createTableNode(columnSetInfo* columnSet) {
+  unsigned long icon = tableIcon;
+  if (columnSet->isTableInfo())
+    icon = tableIcon;
+  else if (columnSet->isViewInfo())
+    icon = viewIcon;
+  else if (columnSet->isValueObjectInfo())
+    icon = queryIcon;
+  auto* node = new ColumnSetNode(columnSet, icon, this);
+  ITrace::write("node created - adding now");
+  addObject(node, root_);
+  expand(root_);
+  return node;
+}
+
+void SessionCnr::createClassNodes(ColumnSetNode* parent, columnSetInfo* columnSet) {
+  for (ClassInfo* cls : columnSet->getAllClasses()) createClassNode(cls, parent);
+}
+
+ClassNode* SessionCnr::createClassNode(ClassInfo* cls, ColumnSetNode* parent) {
+  ITrace::write(IString("Class: ") + cls->getName());
+  auto* node = new ClassNode(cls, ClassNode::getIconId(cls), this);
+  addObject(node, parent);
+  std::vector<attrInfo*> attributes = cls->getAttributes();
+  for (attrInfo* attribute : attributes) addObject(createAttributeNode(attribute, cls), node);
+  return node;
+}
+
+AttributeNode* SessionCnr::createAttributeNode(attrInfo* attribute, ClassInfo* cls) {
+  return new AttributeNode(attribute, cls, attribute->isDataId() ? AttributeNode::dataIdIcon : AttributeNode::plainIcon,
+                           this);
+}
+
+namespace {
+template <class Node>
+Node* findNode(const SessionCnr& tree, const void* object) {
+  for (IContainerObject* o : tree.objects()) {
+    auto* node = dynamic_cast<KivNode*>(o);
+    if (node && node->getObject() == object) return dynamic_cast<Node*>(node);
+  }
+  return nullptr;
+}
+}  // namespace
+
+ColumnSetNode* SessionCnr::findColumnSetNode(const columnSetInfo* columnSet) const {
+  return findNode<ColumnSetNode>(*this, columnSet);
+}
+
+ClassNode* SessionCnr::findClassNode(const ClassInfo* cls) const { return findNode<ClassNode>(*this, cls); }
+
+AttributeNode* SessionCnr::findAttributeNode(const attrInfo* attribute) const {
+  return findNode<AttributeNode>(*this, attribute);
+}
+
+SessionCnr& SessionCnr::dispatchNotificationEvent(const INotificationEvent& event) {
+  // The worker thread sends creations while it loads or maps; the tree
+  // changes on the GUI thread, while the sender waits.
+  view_->gate().run([&] { handle(event); });
+  return *this;
+}
+
+void SessionCnr::handle(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  ITrace::write(IString(id));
+  if (id == codaModel::batchUpdateStartId) {
+    if (!batch_) batch_ = true;
+  } else if (id == codaModel::batchUpdateStopId) {
+    if (batch_) {
+      batch_ = false;
+      displayMapping();
+    }
+  } else if (id == codaModel::modelResetPendingId) {
+    emptyToRoot();
+  } else if (batch_) {
+    return;  // the rebuild at the batch's end shows the final state
+  } else if (id == codaModel::mapCreateClassId) {
+    auto* cls = event.eventData().asPointer<ClassInfo>();
+    if (!cls) codaDebug::assertFailed("classData", __LINE__, "sescnr");
+    columnSetInfo* columnSet = cls->getColumnSet();
+    if (ColumnSetNode* node = findColumnSetNode(columnSet)) {
+      createClassNode(cls, node);
+    } else {
+      ColumnSetNode* added = createTableNode(columnSet);
+      createClassNode(cls, added);
+      expand(added);
+    }
+  } else if (id == codaModel::mapCreateTableId) {
+    auto* columnSet = event.eventData().asPointer<columnSetInfo>();
+    if (!columnSet) codaDebug::assertFailed("columnSetData", __LINE__, "sescnr");
+    if (!findColumnSetNode(columnSet)) expand(createTableNode(columnSet));
+  } else if (id == GlobClass::deleteClassPendingId) {
+    auto* cls = event.eventData().asPointer<ClassInfo>();
+    if (!cls) codaDebug::assertFailed("classData", __LINE__, "sescnr");
+    if (ClassNode* node = findClassNode(cls)) removeNode(node);
+  } else if (id == ColumnSetDictionary::deleteTablePendingId) {
+    auto* columnSet = event.eventData().asPointer<columnSetInfo>();
+    if (!columnSet) codaDebug::assertFailed("columnSetData", __LINE__, "sescnr");
+    if (ColumnSetNode* node = findColumnSetNode(columnSet)) removeNode(node);
+  }
+}
+
+IPopUpMenu* SessionCnr::buildPopUpMenu(KivNode* node) {
+  auto* menu = new IPopUpMenu(this, this);
+  menu->setId(SchemaRes::fNextResourceId++);
+  view_->clearNodeActions();
+  node->setSelectedMenu(view_->nodeActions());
+  for (KivAction* action : view_->nodeActions()) {
+    if (action->hasSeparator()) {
+      ITrace::write("Adding separator");
+      menu->addSeparator();
+    }
+    ITrace::write(IString("Adding menu: ") + IString(action->commandId()));
+    menu->addItem(action->commandId(), action->text());
+  }
+  return menu;
+}
+
+bool SessionCnr::makePopUpMenu(ICnrEvent& event) {
+  auto* node = dynamic_cast<KivNode*>(event.object());
+  if (!node) return true;
+  IPopUpMenu* menu = buildPopUpMenu(node);
+  menu->showAt(event.position());
+  menu->deleteLater();
+  return true;
+}
+
+bool SessionCnr::enter(ICnrEvent& event) {
+  if (auto* node = dynamic_cast<KivNode*>(event.object())) node->handleOpen(this);
+  return true;
+}
+
+bool SessionCnr::help(IHelpEvent&) {
+  if (IHelpWindow* help = IHelpWindow::helpWindow(view_)) help->show(IResourceId(helpPanel));
+  return true;
+}

@@ -1,0 +1,75 @@
+// SessionCnr: the mapping tree, the client of the session window. Under
+// the root (the mapping file, or the Java package under the Java IDE host)
+// it shows one node per table, view or query, under each the classes
+// mapped to it, under each class its attributes. It follows the model:
+// nodes are added one by one while objects are created, taken out when
+// objects are about to be deleted, the whole tree is rebuilt after a batch
+// of changes, and a model reset empties it down to the root.
+//
+// Batch mode does not nest: the first stop after any number of starts ends
+// it with one rebuild.
+#pragma once
+
+#include "trellis-gui/icontainer.hpp"
+#include "trellis-gui/ihandlers.hpp"
+#include "trellis/inotifier.hpp"
+
+class ClassInfo;
+class ColumnSetNode;
+class ClassNode;
+class AttributeNode;
+class KivNode;
+class SessionView;
+class attrInfo;
+class columnSetInfo;
+
+class SessionCnr : public IContainerControl,
+                   public IObserver,
+                   public IHelpHandler,
+                   public ICnrMenuHandler,
+                   public ICnrHandler {
+public:
+  static constexpr unsigned long helpPanel = 2012;
+  static constexpr unsigned long tableIcon = 5020, viewIcon = 5021, queryIcon = 5022;
+
+  explicit SessionCnr(SessionView* view);
+  ~SessionCnr() override;
+
+  void displayMapping();
+  ColumnSetNode* createTableNode(columnSetInfo* columnSet);
+  void createClassNodes(ColumnSetNode* parent, columnSetInfo* columnSet);
+  ClassNode* createClassNode(ClassInfo* cls, ColumnSetNode* parent);
+  // A node for the attribute, not yet in the tree.
+  AttributeNode* createAttributeNode(attrInfo* attribute, ClassInfo* cls);
+
+  ColumnSetNode* findColumnSetNode(const columnSetInfo* columnSet) const;
+  ClassNode* findClassNode(const ClassInfo* cls) const;
+  AttributeNode* findAttributeNode(const attrInfo* attribute) const;
+
+  // Takes a node out of the tree and deletes it with the nodes under it.
+  void removeNode(KivNode* node);
+  // The pop-up menu of a node, filled from the node's actions (which go to
+  // the session window's node-action list); the caller shows and frees it.
+  IPopUpMenu* buildPopUpMenu(KivNode* node);
+
+  SessionCnr& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+  bool isBatchUpdateMode() const { return batch_; }
+  void setBatchUpdateMode(bool batch) { batch_ = batch; }
+  SessionView* view() const { return view_; }
+  KivNode* root() const { return root_; }
+
+protected:
+  bool help(IHelpEvent& event) override;
+  bool makePopUpMenu(ICnrEvent& event) override;
+  bool enter(ICnrEvent& event) override;
+
+private:
+  void handle(const INotificationEvent& event);
+  // Every node but the root goes; the root stays, alone.
+  void emptyToRoot();
+
+  SessionView* view_;
+  bool batch_ = false;
+  KivNode* root_ = nullptr;
+};

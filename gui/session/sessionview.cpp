@@ -1,0 +1,249 @@
+// SessionView, its status line and its command and menu handlers.
+#include "session/sessionview.hpp"
+
+#include "core/services/codamodel.hpp"
+#include "framework/kivhelp.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/kivsettings.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "ida/idathrd.hpp"
+#include "session/actkivload.hpp"
+#include "session/kivaction.hpp"
+#include "session/kivnode.hpp"
+#include "session/sessioncnr.hpp"
+#include "session/startupwindow.hpp"
+#include "trellis-gui/iapplication.hpp"
+#include "trellis/itrace.hpp"
+
+SessionView* SessionView::theView_ = nullptr;
+
+bool modelIsBusy() {
+  IDAOnThread* executor = codaModel::instance()->getExecutor();
+  return executor != nullptr && executor->isBusy();
+}
+
+// ---- KivInfoArea
+
+KivInfoArea::KivInfoArea(SessionView* view) : IInfoArea(view), view_(view) {
+  setId(0);
+  setText(SchemaRes::instance()->loadString(defaultTextId));
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(160, 160, 164));
+  setPalette(colours);
+  setAutoFillBackground(true);
+}
+
+bool KivInfoArea::menuSelected(IMenuEvent& event) {
+  unsigned long id = event.menuItemId();
+  KivAction* found = view_->actions() ? view_->actions()->findAction(id) : nullptr;
+  if (!found)
+    for (KivAction* a : view_->nodeActions())
+      if (a->commandId() == id) {
+        found = a;
+        break;
+      }
+  if (!found) return false;
+  ITrace::write(IString("Display info for: ") + IString(id));
+  setText(found->flyOverHelpText());
+  return true;
+}
+
+// ---- SessionView
+
+void SessionView::open(IFrameWindow* owner, const IString& fileName) {
+  ITraceScope scope("SessionView::open(IFrameWindow*,const IString&)", __LINE__);
+  if (theView_) {
+    theView_->bringToFront();
+    return;
+  }
+  auto* view = new SessionView(owner);
+  theView_ = view;
+  ViewList::instance()->addView(view);
+  if (fileName.length() != 0) {
+    try {
+      ActKivLoad load(view, fileName);
+      load.performAction();
+      view->setFocus();
+    } catch (const IException& e) {
+      view->setFocus();
+      KivMessageBox(IWindow::desktopWindow(), e, fileName, kivErrorStyle, 0);
+    }
+  } else {
+    view->setFocus();
+  }
+  codaModel* model = codaModel::instance();
+  if (!model->isNoxModel() && !model->isKstModel() && KivSettings::instance()->hasStartup() &&
+      IApplication::argumentCount() == 1)
+    StartupWindow::open(view, KivSettings::instance());
+}
+
+SessionView* SessionView::getView() { return theView_; }
+
+SessionView::SessionView(IFrameWindow* owner) : IFrameWindow(windowId, IWindow::desktopWindow()) {
+  infoArea_ = new KivInfoArea(this);
+  exceptionHandler_ = new IExceptionHandler(this);
+  help_ = new KivHelpWindow(IResourceId(helpTableId), this);
+  menuHandler_ = new SessionMenuHandler(this);
+  commandHandler_ = new SessionCommandHandler(this);
+
+  std::uint64_t start = readPerformanceCounter();
+  setAutoDeleteObject();
+  handleNotificationsFor(*codaModel::instance());
+  setTitle(SchemaRes::instance()->loadString(titleTextId));
+  moveSizeTo(KivSettings::instance()->schemaCoordinates());
+  setIcon(SchemaRes::instance()->loadIcon(iconId));
+  if (!KivSettings::instance()->hasInfoArea()) infoArea_->hide();
+  actions_ = new KivActions(this);
+  actions_->createActions();
+  tree_ = new SessionCnr(this);
+  setClient(tree_);
+  if (owner && owner != IWindow::desktopWindow() && owner->isValid()) owner->close();
+  bringToFront();
+  ITrace::write(IString("Perf: ") + "Time inside constructor" + "=" +
+                IString(elapsedSeconds(start, readPerformanceCounter())));
+}
+
+SessionView::~SessionView() {
+  ITraceScope scope("SessionView::~SessionView()", __LINE__);
+  // Threads that wait for this window are let go before anything goes.
+  gate_.close();
+  if (codaModel::pCodaModel) stopHandlingNotificationsFor(*codaModel::pCodaModel);
+  clearNodeActions();
+  delete actions_;
+  actions_ = nullptr;
+  delete commandHandler_;
+  delete menuHandler_;
+  delete help_;
+  delete exceptionHandler_;
+  // The tree goes before the gate its nodes use.
+  delete tree_;
+  tree_ = nullptr;
+  delete infoArea_;
+  infoArea_ = nullptr;
+  ViewList::instance()->removeView(this);
+  if (theView_ == this) theView_ = nullptr;
+}
+
+void SessionView::selectClass(ClassInfo* cls) {
+  if (!tree_) return;
+  if (KivNode* node = tree_->findClassNode(cls)) {
+    tree_->deselectAll();
+    tree_->setSelected(node);
+    tree_->setCursoredObject(node);
+  }
+}
+
+IWindow& SessionView::enable(IBoolean enable) {
+  if (!enable) return disable();
+  if (tree_) tree_->IWindow::enable(true);
+  if (actions_) actions_->enable();
+  enableSystemClose(true);
+  return *this;
+}
+
+IWindow& SessionView::disable() {
+  if (tree_) tree_->IWindow::disable();
+  if (actions_) actions_->disable();
+  enableSystemClose(false);
+  return *this;
+}
+
+void SessionView::clearNodeActions() {
+  for (KivAction* a : nodeActions_) delete a;
+  nodeActions_.clear();
+}
+
+SessionView& SessionView::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  ITrace::write(IString(id));
+  // Worker and refresh threads send these too; the window changes on the
+  // GUI thread, in the order they were sent.
+  if (id == codaModel::statusId) {
+    gate_.run([this] {
+      if (infoArea_) infoArea_->setText(codaModel::instance()->getStatus());
+    });
+  } else if (id == codaModel::batchUpdateStartId) {
+    gate_.run([] { ViewList::instance()->setBusyCursor(true); });
+  } else if (id == codaModel::batchUpdateStopId) {
+    gate_.run([] { ViewList::instance()->setBusyCursor(false); });
+  }
+  return *this;
+}
+
+// ---- SessionCommandHandler
+
+SessionCommandHandler::SessionCommandHandler(SessionView* view) : view_(view) {
+  handleEventsFor(static_cast<IWindow*>(view));
+}
+
+SessionCommandHandler::~SessionCommandHandler() { stopHandlingEventsFor(static_cast<IWindow*>(view_)); }
+
+bool SessionCommandHandler::command(ICommandEvent& event) {
+  unsigned long id = event.commandId();
+  ITrace::write(IString("SessionCommandHandler::command: ") + IString(id));
+  KivActions* actions = view_->actions();
+  if (KivAction* action = actions ? actions->findAction(id) : nullptr) {
+    ITrace::write("Action found");
+    bool result = action->performAction();
+    if (action == actions->exitAction() && !result) view_->close();
+    return true;
+  }
+  for (KivAction* action : view_->nodeActions()) {
+    if (action->commandId() != id) continue;
+    ITrace::write("Action found");
+    // A node action changes or opens the model that a background action
+    // may be loading, saving or generating: not while that runs.
+    if (modelIsBusy()) {
+      ITrace::write("Node action refused: the model is busy");
+      return true;
+    }
+    action->performAction();
+    return true;
+  }
+  return false;
+}
+
+bool SessionCommandHandler::systemCommand(ICommandEvent& event) {
+  if (event.commandId() != ISystemMenu::idClose) return false;
+  KivActions* actions = view_->actions();
+  return actions ? actions->performExitAction() : false;
+}
+
+// ---- SessionMenuHandler
+
+SessionMenuHandler::SessionMenuHandler(SessionView* view) : view_(view) {
+  handleEventsFor(static_cast<IWindow*>(view));
+}
+
+SessionMenuHandler::~SessionMenuHandler() { stopHandlingEventsFor(static_cast<IWindow*>(view_)); }
+
+bool SessionMenuHandler::menuShowing(IMenuEvent& event, ISubmenu& submenu) {
+  ITrace::write(IString("SessionMenuHandler::menuShowing: ") + IString(event.menuItemId()));
+  if (submenu.id() != KivActions::nodeMenu) return false;
+  SessionCnr* tree = view_->tree();
+  std::vector<IContainerObject*> selected = tree ? tree->selectedObjects() : std::vector<IContainerObject*>();
+  // The submenu holds the items of this showing only.
+  submenu.removeAllItems();
+  auto* node = selected.empty() ? nullptr : dynamic_cast<KivNode*>(selected.front());
+  if (!node) {
+    submenu.addItem(SessionView::noSelectionId, SchemaRes::instance()->loadString(SessionView::noSelectionTextId));
+    submenu.disableItem(SessionView::noSelectionId);
+    return true;
+  }
+  view_->clearNodeActions();
+  node->setSelectedMenu(view_->nodeActions());
+  bool busy = modelIsBusy();
+  for (KivAction* action : view_->nodeActions()) {
+    if (action->hasSeparator()) {
+      ITrace::write("Adding separator");
+      submenu.addSeparator();
+    }
+    ITrace::write(IString("Adding menu: ") + IString(action->commandId()));
+    submenu.addItem(action->commandId(), action->text());
+    if (busy) submenu.disableItem(action->commandId());
+  }
+  return true;
+}
+
+bool SessionMenuHandler::menuEnded(IMenuEvent&) { return true; }

@@ -1,0 +1,127 @@
+// SessionView: the main window of a session, at most one per process. Its
+// client is the mapping tree (SessionCnr); its menu bar comes from the
+// action framework (KivActions); it has a status line (KivInfoArea), a help
+// window and an exception handler. It observes the session root for status
+// texts and batch updates, and routes every menu command to an action:
+// first the menu-bar actions, then the node actions of the node whose menu
+// was built last.
+//
+// SessionCommandHandler runs the actions (and the exit action on the
+// system Close); SessionMenuHandler refills submenu 11390 with the actions
+// of the selected tree node each time it is shown.
+#pragma once
+
+#include "session/guithread.hpp"
+#include "trellis-gui/iframe.hpp"
+#include "trellis-gui/ihandlers.hpp"
+#include "trellis/inotifier.hpp"
+
+#include <vector>
+
+class ClassInfo;
+class IExceptionHandler;
+class KivAction;
+class KivActions;
+class KivHelpWindow;
+class SessionCnr;
+class SessionCommandHandler;
+class SessionMenuHandler;
+class SessionView;
+
+// The status line; it also shows the fly-over text of a highlighted item.
+class KivInfoArea : public IInfoArea {
+public:
+  explicit KivInfoArea(SessionView* view);
+  // The text shown when there is nothing else to say.
+  static constexpr unsigned long defaultTextId = 11508;
+
+protected:
+  bool menuSelected(IMenuEvent& event) override;
+
+private:
+  SessionView* view_;
+};
+
+class SessionView : public IFrameWindow, public IObserver {
+public:
+  static constexpr unsigned long windowId = 102;
+  static constexpr unsigned long helpTableId = 100;
+  static constexpr unsigned long titleTextId = 16000;
+  static constexpr unsigned long iconId = 5011;
+  // The item shown in submenu 11390 when no node is selected.
+  static constexpr unsigned long noSelectionId = 11386;
+  static constexpr unsigned long noSelectionTextId = 11684;
+
+  // Opens the session window, or raises the one that is open (the file
+  // name is then ignored). A non-empty file name is loaded in the
+  // background.
+  static void open(IFrameWindow* owner, const IString& fileName);
+  static SessionView* getView();
+
+  ~SessionView() override;
+
+  // Selects the class's node in the tree.
+  void selectClass(ClassInfo* cls);
+
+  // Around background work: the tree, the menu items of the actions that
+  // are not thread-safe and the system Close go off and on again. The
+  // frame itself stays enabled, so help and the node menu stay usable.
+  IWindow& enable(IBoolean enable = true) override;
+  IWindow& disable() override;
+
+  SessionView& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+  KivInfoArea* infoArea() const { return infoArea_; }
+  SessionCnr* tree() const { return tree_; }
+  KivActions* actions() const { return actions_; }
+  KivHelpWindow* helpWindow() const { return help_; }
+  std::vector<KivAction*>& nodeActions() { return nodeActions_; }
+  // Deletes the node actions and empties their list.
+  void clearNodeActions();
+  // The gate through which the tree and its nodes reach the GUI thread.
+  GuiThreadGate& gate() { return gate_; }
+
+private:
+  explicit SessionView(IFrameWindow* owner);
+
+  GuiThreadGate gate_;
+  KivInfoArea* infoArea_ = nullptr;
+  IExceptionHandler* exceptionHandler_ = nullptr;
+  KivHelpWindow* help_ = nullptr;
+  SessionMenuHandler* menuHandler_ = nullptr;
+  SessionCommandHandler* commandHandler_ = nullptr;
+  SessionCnr* tree_ = nullptr;
+  KivActions* actions_ = nullptr;
+  std::vector<KivAction*> nodeActions_;
+
+  static SessionView* theView_;
+};
+
+class SessionCommandHandler : public ICommandHandler {
+public:
+  explicit SessionCommandHandler(SessionView* view);
+  ~SessionCommandHandler() override;
+
+protected:
+  bool command(ICommandEvent& event) override;
+  bool systemCommand(ICommandEvent& event) override;
+
+private:
+  SessionView* view_;
+};
+
+class SessionMenuHandler : public IMenuHandler {
+public:
+  explicit SessionMenuHandler(SessionView* view);
+  ~SessionMenuHandler() override;
+
+protected:
+  bool menuShowing(IMenuEvent& event, ISubmenu& submenu) override;
+  bool menuEnded(IMenuEvent& event) override;
+
+private:
+  SessionView* view_;
+};
+
+// True while the model's background executor runs an action.
+bool modelIsBusy();

@@ -1,0 +1,4 @@
+// StartupWindow: shows nothing yet.
+#include "session/startupwindow.hpp"
+
+void StartupWindow::open(SessionView*, KivSettings*) {}

@@ -1,0 +1,122 @@
+// Tablewright and KivBuilderImp: the GUI library's entry.
+#include "session/tablewright.hpp"
+
+#include "core/services/codamodel.hpp"
+#include "core/services/kivio.hpp"
+#include "framework/viewlist.hpp"
+#include "session/guithread.hpp"
+#include "session/hostactions.hpp"
+#include "session/sessionview.hpp"
+#include "trellis-gui/iapplication.hpp"
+#include "trellis/ithread.hpp"
+#include "trellis/itrace.hpp"
+
+Tablewright* Tablewright::theInstance_ = nullptr;
+KivBuilderImp* Tablewright::imp_ = nullptr;
+unsigned long refreshDelay = 2000;
+
+namespace {
+// The refresh thread's object, made when the library is loaded.
+IThread& refreshThread() {
+  static IThread thread;
+  return thread;
+}
+}  // namespace
+
+extern "C" Tablewright* TablewrightInstance() { return Tablewright::instance(); }
+
+Tablewright* Tablewright::instance() {
+  if (!theInstance_) {
+    ITrace::write("Tablewright::instance: create singleton");
+    theInstance_ = new Tablewright;
+  }
+  return theInstance_;
+}
+
+Tablewright::Tablewright() { imp_ = new KivBuilderImp; }
+
+Tablewright::~Tablewright() {
+  delete imp_;
+  imp_ = nullptr;
+  theInstance_ = nullptr;
+}
+
+bool Tablewright::isGUIup() { return theInstance_ != nullptr; }
+
+void Tablewright::finished() {
+  if (imp_) imp_->shutdown();
+  if (theInstance_) delete theInstance_;
+}
+
+void Tablewright::openSchemaView(IFrameWindow* owner, const IString& fileName) { imp_->openSchemaView(owner, fileName); }
+void Tablewright::openSchemaViewNOX(IFrameWindow* owner) { imp_->openSchemaViewNOX(owner); }
+void Tablewright::openSchemaViewKST(IFrameWindow* owner) { imp_->openSchemaViewKST(owner); }
+void Tablewright::selectClass(ClassInfo* cls) { imp_->selectClass(cls); }
+
+// ---- KivBuilderImp
+
+KivBuilderImp::KivBuilderImp() {
+  IApplication::setThreadDefaults(queueSize, stackSize);
+  IThread::setDefaultQueueSize(queueSize);
+  if (IThread::defaultQueueSize() != queueSize)
+    throw IAssertionFailure("Assertion failed: IThread::defaultQueueSize()==2000 kivbldi");
+}
+
+KivBuilderImp::~KivBuilderImp() { delete SessionView::getView(); }
+
+void KivBuilderImp::openSchemaView(IFrameWindow* owner, const IString& fileName) {
+  codaModel::instance();
+  SessionView::open(owner, fileName);
+}
+
+void KivBuilderImp::openSchemaViewNOX(IFrameWindow* owner) {
+  IString name = codaModel::instance()->getSessionName();
+  if (name.length() != 0 && KivIO::doesFileExist(name))
+    SessionView::open(owner, name);
+  else
+    SessionView::open(owner, IString());
+}
+
+void KivBuilderImp::openSchemaViewKST(IFrameWindow* owner) {
+  SessionView::open(owner, IString());
+  IThread& thread = refreshThread();
+  thread.waitForThread();  // one refresh object: the earlier run has ended
+  thread.start([] { refreshGUI(0); }, true);
+}
+
+void KivBuilderImp::shutdown() {
+  if (!codaModel::instance()->isKstModel()) return;
+  ActKstExit exit(SessionView::getView());
+  exit.performAction();
+}
+
+void KivBuilderImp::selectClass(ClassInfo* cls) {
+  SessionView* view = SessionView::getView();
+  if (!view) return;
+  view->selectClass(cls);
+  view->bringToFront();
+}
+
+void refreshGUI(unsigned long) {
+  ITraceScope scope("refreshGUI(unsigned long)", __LINE__);
+  try {
+    IThread::sleep(refreshDelay);
+    codaModel* model = codaModel::instance();
+    model->notifyObservers(INotificationEvent(codaModel::batchUpdateStartId, *model));
+    model->notifyObservers(INotificationEvent(codaModel::batchUpdateStopId, *model));
+    // The frames are enabled on the GUI thread, after the rebuild above.
+    GuiThreadGate::post([] {
+      if (ViewList::isUp())
+        ViewList::instance()->enableAllViews(true);
+      else
+        ITrace::write("Viewlist should be up but it is not");
+    });
+  } catch (const IException& e) {
+    ITrace::write("GUI refresh terminated due to an exception");
+    ITrace::write(e.text());
+  } catch (...) {
+    ITrace::write("GUI refresh terminated due to an unknown exception");
+  }
+}
+
+void waitForRefresh() { refreshThread().waitForThread(); }

@@ -1,0 +1,304 @@
+// The GUI library's entry, the session window, its menu bar per host and
+// variant, its command routing and the background mapping-file actions.
+#include "sessionfixture.hpp"
+
+#include "core/model/kivmessages.hpp"
+#include "framework/kivsettings.hpp"
+#include "framework/schemares.hpp"
+#include "session/kivaction.hpp"
+#include "session/kivnode.hpp"
+#include "trellis-gui/iframe.hpp"
+#include "trellis/ithread.hpp"
+
+#include <QAction>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The items of a menu as text: ids, "|" for a separator, "*" after a
+// checked item.
+std::string itemsOf(IMenu* menu) {
+  std::string text;
+  for (QAction* a : menu->actions()) {
+    if (!text.empty()) text += " ";
+    if (a->isSeparator()) {
+      text += "|";
+      continue;
+    }
+    for (unsigned long id = 11000; id < 18000; ++id)
+      if (menu->actionOf(id) == a) {
+        text += std::to_string(id);
+        break;
+      }
+    if (a->isChecked()) text += "*";
+  }
+  return text;
+}
+
+// A node action that counts its runs.
+struct Counted : KivAction {
+  Counted(unsigned long id, int& runs) : KivAction(id, nullptr, false), runs_(runs) {}
+  bool performAction() override {
+    ++runs_;
+    return true;
+  }
+  int& runs_;
+};
+
+void command(SessionView* view, unsigned long id) {
+  ICommandEvent event(view, id, ICommandEvent::menu);
+  view->dispatchEvent(event);
+}
+
+class Session : public SessionTest {};
+
+TEST_F(Session, TheBuilderIsUpFromItsFirstUseToFinishedAndOpensOneWindow) {
+  useModel(Host::none);
+  EXPECT_FALSE(Tablewright::isGUIup());
+  Tablewright* builder = TablewrightInstance();
+  EXPECT_TRUE(Tablewright::isGUIup());
+  EXPECT_EQ(TablewrightInstance(), builder);
+  EXPECT_EQ(IThread::defaultQueueSize(), 2000u);
+  EXPECT_EQ(IThread::defaultStackSize(), 131072u);
+
+  builder->openSchemaView(nullptr, IString());
+  SessionView* view = SessionView::getView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(ViewList::isUp());
+  EXPECT_EQ(view->title(), SchemaRes::instance()->loadString(16000));
+  EXPECT_EQ(view->tree()->objects().size(), 1u);  // the root alone
+  builder->openSchemaView(nullptr, IString("/no/such/file.kiv"));
+  EXPECT_EQ(SessionView::getView(), view);  // raised, the name ignored
+  EXPECT_TRUE(boxes.shown().empty());
+  kivtest::saveShot(view, "session-window-empty");
+
+  Tablewright::finished();
+  EXPECT_FALSE(Tablewright::isGUIup());
+  EXPECT_EQ(SessionView::getView(), nullptr);
+  EXPECT_FALSE(ViewList::isUp());
+  Tablewright::finished();  // a second call finds nothing to do
+  EXPECT_FALSE(Tablewright::isGUIup());
+}
+
+TEST_F(Session, TheSampleMappingLoadsInTheBackgroundWithTheWindowsDisabled) {
+  useModel(Host::none);
+  SessionView* view = openView(IString(source_ + "/samples/orders.kiv"));
+  ASSERT_NE(view, nullptr);
+  // The load runs; its end has not been delivered yet.
+  IMenuBar* bar = view->actions()->menuBar();
+  EXPECT_FALSE(bar->isItemEnabled(11395));
+  EXPECT_FALSE(bar->isItemEnabled(11394));
+  EXPECT_TRUE(bar->isItemEnabled(11669));  // help stays usable
+  EXPECT_TRUE(bar->isItemEnabled(11663));
+  EXPECT_FALSE(view->tree()->isEnabled());
+  EXPECT_FALSE(view->isSystemCloseEnabled());
+
+  waitForBackground();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(bar->isItemEnabled(11395));
+  EXPECT_TRUE(view->tree()->isEnabled());
+  EXPECT_TRUE(view->isSystemCloseEnabled());
+  EXPECT_EQ(view->infoArea()->text(), KivMessages::instance()->loadString(714));
+  // Every table, view and query and every class has its node.
+  SessionCnr* tree = view->tree();
+  EXPECT_EQ(tree->root()->iconText(), IString(source_ + "/samples/orders.kiv"));
+  ASSERT_FALSE(ColumnSetDictionary::instance()->getRdbDict().empty());
+  for (const auto& entry : ColumnSetDictionary::instance()->getRdbDict()) {
+    EXPECT_NE(tree->findColumnSetNode(entry.second), nullptr) << entry.first;
+    for (ClassInfo* cls : entry.second->getAllClasses()) {
+      ASSERT_NE(tree->findClassNode(cls), nullptr) << cls->getName();
+      for (attrInfo* a : cls->getAttributes()) EXPECT_NE(tree->findAttributeNode(a), nullptr);
+    }
+  }
+  view->resize(520, 640);
+  for (IContainerObject* o : tree->childrenOf(tree->root()))
+    for (IContainerObject* c : tree->childrenOf(o)) tree->expand(c);
+  kivtest::saveShot(view, "session-window-sample");
+}
+
+struct MenuCase {
+  Host host;
+  bool java;
+  std::string file, options, help;
+};
+
+TEST_F(Session, TheMenuBarOfEachHostAndVariant) {
+  const std::string javaHelp = "11669 | 11681 11670 11680 11672 | 11701 11704 11702 | 11706 | 11663";
+  const std::string cppHelp = "11669 | 11670 11680 11672 11705 | 11673 11704 11703 | 11706 | 11665";
+  const std::string plainFile = "11396 11201 11395 | 11397 11398 | 11223 | 11394";
+  const std::string noxFile = "11201 | 11217 | 11223 | 11218 11219 | 11394";
+  const std::string kstFile = "11201 | 11217 | 11223 | 11218 11219 | 11394";
+  const MenuCase cases[] = {
+      {Host::none, true, plainFile, "11392* 11226 11216", javaHelp},
+      {Host::none, false, plainFile, "11392* 11226 11216", cppHelp},
+      {Host::java, true, noxFile, "11392*", javaHelp},
+      {Host::java, false, noxFile, "11392*", cppHelp},
+      {Host::cpp, true, kstFile, "11392*", javaHelp},
+      {Host::cpp, false, kstFile, "11392*", cppHelp},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.host)) + (c.java ? " Java" : " C++"));
+    variant(c.java);
+    useModel(c.host);
+    SessionView* view = openView();
+    IMenuBar* bar = view->actions()->menuBar();
+    std::vector<unsigned long> menus;
+    for (QAction* a : bar->actions())
+      for (unsigned long id : {11391UL, 11390UL, 11389UL, 11388UL, 11387UL})
+        if (a->menu() == bar->submenu(id)) menus.push_back(id);
+    EXPECT_EQ(menus, (std::vector<unsigned long>{11391, 11390, 11389, 11388, 11387}));
+    EXPECT_EQ(itemsOf(bar->submenu(11391)), c.file);
+    EXPECT_EQ(itemsOf(bar->submenu(11389)), "11393*");
+    EXPECT_EQ(itemsOf(bar->submenu(11388)), c.options);
+    EXPECT_EQ(itemsOf(bar->submenu(11387)), c.help);
+    // The exit action is the File menu's last; texts come by number.
+    KivActions* actions = view->actions();
+    EXPECT_EQ(actions->exitAction(), actions->findAction(11394));
+    EXPECT_EQ(actions->findAction(11394)->text(), SchemaRes::instance()->loadString(11689));
+    EXPECT_EQ(actions->findAction(11223)->text(),
+              SchemaRes::instance()->loadString(c.host == Host::java ? 11446 : c.host == Host::cpp ? 11402 : 11445));
+    if (c.host == Host::none && c.java) kivtest::saveShot(view, "session-window-menus");
+    delete view;
+  }
+}
+
+TEST_F(Session, DisableSparesHelpAndACheckItemTogglesBack) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  ViewList::instance()->enableAllViews(false);
+  for (KivAction* a : view->actions()->actions())
+    EXPECT_EQ(view->actions()->menuBar()->isItemEnabled(a->commandId()), a->isThreadSafe()) << a->commandId();
+  ViewList::instance()->enableAllViews(true);
+  for (KivAction* a : view->actions()->actions())
+    EXPECT_TRUE(view->actions()->menuBar()->isItemEnabled(a->commandId())) << a->commandId();
+
+  KivAction* infoArea = view->actions()->findAction(11393);
+  ASSERT_TRUE(infoArea->isDown());
+  infoArea->toggle();
+  EXPECT_FALSE(view->actions()->menuBar()->isItemChecked(11393));
+  infoArea->toggle();
+  EXPECT_TRUE(infoArea->isDown());
+  EXPECT_TRUE(view->actions()->menuBar()->isItemChecked(11393));
+}
+
+TEST_F(Session, StatusTextsFromAWorkerReachTheStatusLineInOrder) {
+  codaModel* model = useModel(Host::none);
+  SessionView* view = openView();
+  std::atomic<bool> done{false};
+  std::vector<IString> shown;
+  QObject::connect(view->infoArea(), &QStatusBar::messageChanged,
+                   [&](const QString& text) { shown.push_back(IString(text.toUtf8().constData())); });
+  std::thread worker([&] {
+    model->setStatus(713);
+    model->setStatus(709);
+    model->setStatus(714);
+    done = true;
+  });
+  while (!done) kivtest::processEvents();
+  worker.join();
+  KivMessages* messages = KivMessages::instance();
+  EXPECT_EQ(shown, (std::vector<IString>{messages->loadString(713), messages->loadString(709),
+                                          messages->loadString(714)}));
+}
+
+TEST_F(Session, AFailedLoadIsShownAndTheWindowsComeBack) {
+  useModel(Host::none);
+  SessionView* view = openView(IString("/no/such/mapping.kiv"));
+  waitForBackground();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().title, IString());
+  EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+  EXPECT_EQ(boxes.last().owner, view);
+  EXPECT_TRUE(view->actions()->menuBar()->isItemEnabled(11395));
+  EXPECT_TRUE(view->tree()->isEnabled());
+  EXPECT_EQ(view->tree()->objects().size(), 1u);
+  EXPECT_FALSE(ActKivLoadObserver::instance()->isPending());
+}
+
+TEST_F(Session, ABusyExecutorRefusesASecondActionAndNodeActions) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  int runs = 0;
+  view->nodeActions().push_back(new Counted(11205, runs));
+
+  ActKivLoad(view, IString(source_ + "/samples/orders.kiv")).performAction();
+  ASSERT_TRUE(modelIsBusy());
+  ActKivSave(view, IString("/tmp/never-written.kiv")).performAction();
+  // Refused at once: the box, the windows back, the save observer not armed.
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+  EXPECT_FALSE(ActKivSaveObserver::instance()->isPending());
+  EXPECT_TRUE(ActKivLoadObserver::instance()->isPending());
+  // A node action waits for the model.
+  command(view, 11205);
+  EXPECT_EQ(runs, 0);
+
+  waitForBackground();
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_FALSE(ActKivLoadObserver::instance()->isPending());
+  command(view, 11205);
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Session, CommandsGoToTheMenuBarFirstAndTheNodeMenuIsRefilled) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  int runs = 0;
+  view->nodeActions().push_back(new Counted(11669, runs));  // also a Help item
+  command(view, 11669);
+  EXPECT_EQ(runs, 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().kind, IBoxRequest::help);
+  EXPECT_EQ(boxes.last().number, 12411u);
+
+  IMenu* nodeMenu = view->actions()->menuBar()->submenu(11390);
+  auto showNodeMenu = [&] {
+    nodeMenu->popup(QPoint(0, 0));
+    kivtest::processEvents();
+    nodeMenu->hide();
+    kivtest::processEvents();
+  };
+  showNodeMenu();  // nothing selected
+  EXPECT_EQ(itemsOf(nodeMenu), "11386");
+  EXPECT_FALSE(nodeMenu->isItemEnabled(11386));
+  EXPECT_EQ(view->nodeActions().size(), 1u);  // kept
+
+  SessionCnr* tree = view->tree();
+  tree->setSelected(tree->root());
+  showNodeMenu();
+  showNodeMenu();
+  EXPECT_EQ(itemsOf(nodeMenu), "11201 | 11397 11398 | 11223");
+  EXPECT_EQ(view->nodeActions().size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Session, TheCppHostsRefreshFillsTheTreeAndEnablesTheWindows) {
+  codaModel* model = useModel(Host::cpp);
+  // The host bridge loaded the mapping before the window opened.
+  tableInfo* orders = table("ORDERS");
+  ClassInfo* cls = model->mapCreate(orders, langJava, apiJDBCODBC, "");
+  refreshDelay = 50;
+  Tablewright* builder = TablewrightInstance();
+  builder->openSchemaViewKST(nullptr);
+  SessionView* view = SessionView::getView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->tree()->objects().size(), 1u);
+  ViewList::instance()->enableAllViews(false);
+
+  while (view->tree()->findClassNode(cls) == nullptr || !view->tree()->isEnabled()) kivtest::processEvents();
+  waitForRefresh();
+  kivtest::processEvents();
+  EXPECT_NE(view->tree()->findColumnSetNode(orders), nullptr);
+  EXPECT_TRUE(view->actions()->menuBar()->isItemEnabled(11217));
+  refreshDelay = 2000;
+
+  builder->selectClass(cls);
+  EXPECT_TRUE(view->tree()->isSelected(view->tree()->findClassNode(cls)));
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The mapping tree: built from the model's notifications, from the GUI
+// thread and from a worker; batch mode; deletions and reset; the icons of
+// classes and attributes; the pop-up menu of each kind of node.
+#include "sessionfixture.hpp"
+
+#include "framework/schemares.hpp"
+#include "session/kivaction.hpp"
+#include "session/kivnode.hpp"
+
+#include <QAction>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+std::string menuOf(SessionCnr* tree, KivNode* node) {
+  IPopUpMenu* menu = tree->buildPopUpMenu(node);
+  std::string text;
+  std::vector<KivAction*>& actions = tree->view()->nodeActions();
+  std::size_t next = 0;
+  for (QAction* a : menu->actions()) {
+    if (!text.empty()) text += " ";
+    if (a->isSeparator())
+      text += "|";
+    else
+      text += std::to_string(actions.at(next++)->commandId());
+  }
+  delete menu;
+  return text;
+}
+
+class Tree : public SessionTest {
+protected:
+  SessionCnr* tree() { return SessionView::getView()->tree(); }
+  std::size_t nodeCount() { return tree()->objects().size(); }
+};
+
+TEST_F(Tree, GrowsWithTheMappingAndShrinksWithDeletionsAndReset) {
+  codaModel* model = useModel(Host::none);
+  openView();
+  KivNode* root = tree()->root();
+  EXPECT_EQ(nodeCount(), 1u);
+  EXPECT_EQ(root->iconText(), SchemaRes::instance()->loadString(11502));
+
+  // Mapping a table adds its nodes one by one: table, class, attributes.
+  tableInfo* orders = table("ORDERS");
+  ClassInfo* cls = model->mapCreate(orders, langJava, apiJDBCODBC, "");
+  ColumnSetNode* tableNode = tree()->findColumnSetNode(orders);
+  ASSERT_NE(tableNode, nullptr);
+  EXPECT_EQ(tableNode->iconText(), IString("ORDERS"));
+  EXPECT_EQ(tableNode->iconId(), SessionCnr::tableIcon);
+  ClassNode* classNode = tree()->findClassNode(cls);
+  ASSERT_NE(classNode, nullptr);
+  EXPECT_EQ(tree()->parentOf(classNode), tableNode);
+  ASSERT_EQ(cls->getAttributes().size(), 2u);
+  EXPECT_EQ(tree()->childrenOf(classNode).size(), 2u);
+  EXPECT_TRUE(tree()->itemOf(tableNode)->isExpanded());
+
+  // The same table told twice keeps one node.
+  model->notifyObservers(INotificationEvent(codaModel::mapCreateTableId, *model, IEventData(orders)));
+  EXPECT_EQ(tree()->childrenOf(root).size(), 1u);
+
+  // A rename shows at once.
+  GlobClass::instance()->rename(cls->getName(), "Purchase");
+  EXPECT_EQ(classNode->iconText(), IString("Purchase"));
+
+  // Deleting the class takes its node and its attributes' nodes.
+  attrInfo* first = cls->getAttributes().front();
+  GlobClass::instance()->deleteClass(IString("Purchase"));
+  EXPECT_EQ(tree()->findClassNode(cls), nullptr);
+  EXPECT_EQ(tree()->findAttributeNode(first), nullptr);
+  EXPECT_EQ(nodeCount(), 2u);
+
+  // A reset leaves the same root alone.
+  model->mapCreate(table("ITEMS"), langJava, apiJDBCODBC, "");
+  model->reset();
+  EXPECT_EQ(nodeCount(), 1u);
+  EXPECT_EQ(tree()->root(), root);
+}
+
+TEST_F(Tree, BatchStartsDoNotNestAndOneStopRebuilds) {
+  codaModel* model = useModel(Host::none);
+  openView();
+  tableInfo* orders = table("ORDERS");
+  model->mapCreate(orders, langJava, apiJDBCODBC, "");
+  model->notifyObservers(codaModel::batchUpdateStartId);
+  model->notifyObservers(codaModel::batchUpdateStartId);
+  ClassInfo* second = model->mapCreate(table("ITEMS"), langJava, apiJDBCODBC, "");
+  ClassInfo* first = orders->getAllClasses().front();
+  GlobClass::instance()->deleteClass(first);
+  // The tree leaves creations and deletions to the batch's end; only the
+  // class's own node hears of its attributes going.
+  EXPECT_NE(tree()->findClassNode(first), nullptr);
+  EXPECT_EQ(tree()->findColumnSetNode(second->getColumnSet()), nullptr);
+
+  model->notifyObservers(codaModel::batchUpdateStopId);
+  EXPECT_FALSE(tree()->isBatchUpdateMode());
+  std::vector<IContainerObject*> rebuilt = tree()->objects();
+  ASSERT_NE(tree()->findClassNode(second), nullptr);
+  EXPECT_EQ(tree()->findClassNode(first), nullptr);
+  EXPECT_EQ(tree()->childrenOf(tree()->root()).size(), 2u);
+  EXPECT_TRUE(tree()->itemOf(tree()->findColumnSetNode(orders))->isExpanded());
+  EXPECT_FALSE(tree()->itemOf(tree()->findClassNode(second))->isExpanded());
+
+  model->notifyObservers(codaModel::batchUpdateStopId);  // a second stop: nothing
+  EXPECT_EQ(tree()->objects(), rebuilt);
+}
+
+TEST_F(Tree, TablesMappedOnAWorkerArriveOnTheGuiThreadInOrder) {
+  codaModel* model = useModel(Host::none);
+  openView();
+  std::vector<tableInfo*> tables;
+  for (const char* name : {"A1", "A2", "A3", "A4", "A5"}) tables.push_back(table(name));
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (tableInfo* t : tables) model->mapCreate(t, langJava, apiJDBCODBC, "");
+    done = true;
+  });
+  while (!done) kivtest::processEvents();
+  worker.join();
+  std::vector<IContainerObject*> shown = tree()->childrenOf(tree()->root());
+  ASSERT_EQ(shown.size(), tables.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    auto* node = dynamic_cast<ColumnSetNode*>(shown[i]);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->columnSet(), tables[i]);
+    EXPECT_EQ(tree()->childrenOf(node).size(), 1u);
+  }
+}
+
+TEST_F(Tree, ClassAndAttributeIconsFollowStateAndLanguage) {
+  codaModel* model = useModel(Host::none);
+  openView();
+  struct Case {
+    genLanguage language;
+    genDataAPI api;
+    unsigned long fresh, generated;
+  };
+  const Case cases[] = {{langCpp, apiODBC, 5023, 5027}, {langJava, apiJDBCODBC, 5024, 5028}};
+  int n = 0;
+  for (const Case& c : cases) {
+    variant(c.language == langJava);  // the variant whose templates the class needs
+    ClassInfo* cls = model->mapCreate(table(("T" + std::to_string(n++)).c_str()), c.language, c.api, "");
+    ClassNode* node = tree()->findClassNode(cls);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(ClassNode::getIconId(cls), c.fresh);
+    EXPECT_EQ(node->iconId(), c.fresh);
+    cls->setGenerated(true);
+    EXPECT_EQ(node->iconId(), c.generated);
+    cls->setGenerated(false);
+    EXPECT_EQ(node->iconId(), c.fresh);
+  }
+  ClassInfo* cls = GlobClass::instance()->getClsDict().begin()->second;
+  attrInfo* name = cls->getAttributes().back();
+  AttributeNode* node = tree()->findAttributeNode(name);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->iconId(), AttributeNode::plainIcon);
+  name->setIsDataId(true);
+  EXPECT_EQ(node->iconId(), AttributeNode::dataIdIcon);
+  name->setIsDataId(false);
+  EXPECT_EQ(node->iconId(), AttributeNode::plainIcon);
+}
+
+struct PopUpCase {
+  Host host;
+  bool java;
+  dbType database;
+  std::string root, table, cls, attribute;
+};
+
+TEST_F(Tree, EachNodesPopUpMenuPerHostVariantAndDatabase) {
+  const PopUpCase cases[] = {
+      {Host::none, true, dbODBC, "11201 | 11397 11398 | 11223", "11207 11215 | 11206 | 11204",
+       "11202 11221 11222 11224 | 11205 | 11203", "11213 | 11212"},
+      {Host::none, true, dbSkarn, "11201 | 11397 11398 | 11223", "11207 11215 | 11206 | 11204",
+       "11202 11221 11222 11224 | 11205 | 11203", "11213 | 11212"},
+      {Host::none, false, dbODBC, "11201 | 11397 11398 | 11223", "11207 11215 | 11206 | 11204",
+       "11202 11221 11222 11224 | 11205 | 11203", "11213 | 11212"},
+      {Host::none, false, dbSkarn, "11201 | 11397 11398 | 11223", "11208 11209 11215 | 11206 | 11204",
+       "11202 11221 11222 11224 | 11205 | 11203", "11213 | 11212"},
+      {Host::java, true, dbODBC, "11201", "11207 11215 | 11206 | 11204", "11221 11222 11224 | 11205 | 11203",
+       "11213 | 11212"},
+      {Host::cpp, false, dbODBC, "11201 | 11397 11398", "11207 11215 | 11206 | 11204",
+       "11202 11221 11222 11224 | 11205 | 11203", "11213 | 11212"},
+  };
+  for (const PopUpCase& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.host)) + (c.java ? " Java " : " C++ ") + std::to_string(int(c.database)));
+    variant(c.java);
+    codaModel* model = useModel(c.host);
+    openView();
+    tableInfo* t = table("ORDERS", c.database);
+    ClassInfo* cls = model->mapCreate(t, c.java ? langJava : langCpp, c.java ? apiJDBCODBC : apiODBC, "");
+    EXPECT_EQ(menuOf(tree(), tree()->root()), c.root);
+    EXPECT_EQ(menuOf(tree(), tree()->findColumnSetNode(t)), c.table);
+    EXPECT_EQ(menuOf(tree(), tree()->findClassNode(cls)), c.cls);
+    EXPECT_EQ(menuOf(tree(), tree()->findAttributeNode(cls->getAttributes().front())), c.attribute);
+    EXPECT_EQ(dynamic_cast<JavaPackageNode*>(tree()->root()) != nullptr, c.host == Host::java);
+    delete SessionView::getView();
+    GlobClass::instance()->reset();
+    ColumnSetDictionary::instance()->reset();
+    GlobDb::instance()->reset();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The View and Options menus' actions and the mapping wizard's: the two
+// setting toggles (status line, delete confirmation), the start-up window
+// and the generation options, and ActGuideClass, which opens the wizard.
+// They come with the wizard and the options dialog; until then they do
+// nothing and report the command as handled.
+#pragma once
+
+#include "session/kivaction.hpp"
+
+class ActInfoArea : public KivAction {
+public:
+  explicit ActInfoArea(SessionView* view);
+  bool performAction() override;
+
+private:
+  SessionView* view_;
+};
+
+class ActConfirmDelete : public KivAction {
+public:
+  explicit ActConfirmDelete(SessionView* view);
+  bool performAction() override;
+};
+
+class ActStartUp : public KivAction {
+public:
+  explicit ActStartUp(SessionView* view);
+  bool performAction() override;
+
+private:
+  SessionView* view_;
+};
+
+class ActGenerateOptions : public KivAction {
+public:
+  explicit ActGenerateOptions(SessionView* view);
+  bool performAction() override;
+
+private:
+  SessionView* view_;
+};
+
+class ActGuideClass : public KivAction {
+public:
+  explicit ActGuideClass(SessionView* view);
+  bool performAction() override;
+
+private:
+  SessionView* view_;
+};
