@@ -4,6 +4,7 @@
 #include "trellis-gui/icontrols.hpp"
 
 #include <QChildEvent>
+#include <QFontMetrics>
 
 ICanvas::ICanvas(unsigned long id, IWindow* parent) : IWindowOn<QWidget>(widgetOf(parent)) { setId(id); }
 
@@ -35,6 +36,11 @@ IMultiCellCanvas& IMultiCellCanvas::setRowHeight(unsigned long row, long height,
   grid_->setRowMinimumHeight(int(row - 1), int(height));
   grid_->setRowStretch(int(row - 1), expandable ? 1 : 0);
   return *this;
+}
+
+ISize IMultiCellCanvas::defaultCell() const {
+  QFontMetrics metrics(font());
+  return ISize(metrics.averageCharWidth(), metrics.height());
 }
 
 bool IMultiCellCanvas::cellOf(IWindow* window, unsigned long& column, unsigned long& row,

@@ -27,6 +27,9 @@ public:
   IMultiCellCanvas& removeFromCell(IWindow* window);
   IMultiCellCanvas& setColumnWidth(unsigned long column, long width, bool expandable = false);
   IMultiCellCanvas& setRowHeight(unsigned long row, long height, bool expandable = false);
+  // The size a column or row takes when nothing else decides it: the width
+  // of an average character and the height of a line of the canvas's font.
+  ISize defaultCell() const;
   // The window's cell and spans, counted from 1; false when not on the grid.
   bool cellOf(IWindow* window, unsigned long& column, unsigned long& row, unsigned long& columnSpan,
               unsigned long& rowSpan) const;
