@@ -1,0 +1,77 @@
+// columnpage.cpp - one database column shown read-only.
+#include "notebooks/columnpage.hpp"
+
+#include "core/model/colinfo.hpp"
+#include "notebooks/nbcommon.hpp"
+
+ColumnStaticField::ColumnStaticField(KivClient* parent, IWindow* parentControl, colInfo* column,
+                                     unsigned long labelId)
+    : PropertyStaticField(parent, parentControl, nbText(labelId)), column_(column) {
+  setImmediateAction(false);
+}
+
+ColumnNameField::ColumnNameField(KivClient* parent, IWindow* parentControl, colInfo* column)
+    : ColumnStaticField(parent, parentControl, column, 15211) {}
+IString ColumnNameField::property() const { return column()->getName(); }
+
+ColumnSqlTypeField::ColumnSqlTypeField(KivClient* parent, IWindow* parentControl, colInfo* column)
+    : ColumnStaticField(parent, parentControl, column, 15212) {}
+IString ColumnSqlTypeField::property() const { return column()->getColumnType().getType(); }
+
+ColumnWidthField::ColumnWidthField(KivClient* parent, IWindow* parentControl, colInfo* column)
+    : ColumnStaticField(parent, parentControl, column, 15214) {}
+IString ColumnWidthField::property() const {
+  const columnType& type = column()->getColumnType();
+  if (type.hasPrecisionOrScale() || type.hasLength())
+    return IString(column()->getLengthOrPrecision());
+  return " ";
+}
+
+ColumnNullsField::ColumnNullsField(KivClient* parent, IWindow* parentControl, colInfo* column)
+    : ColumnStaticField(parent, parentControl, column, 15215) {}
+IString ColumnNullsField::property() const { return column()->getNulls(); }
+
+ColumnPrecisionField::ColumnPrecisionField(KivClient* parent, IWindow* parentControl, colInfo* column)
+    : ColumnStaticField(parent, parentControl, column, 15216) {}
+IString ColumnPrecisionField::property() const { return IString(column()->getLengthOrPrecision()); }
+
+ColumnScaleField::ColumnScaleField(KivClient* parent, IWindow* parentControl, colInfo* column)
+    : ColumnStaticField(parent, parentControl, column, 15217) {}
+IString ColumnScaleField::property() const { return IString(column()->getScale()); }
+
+ColumnPage::ColumnPage(KivClient* parent, IWindow* parentWindow, colInfo* column)
+    : IMultiCellCanvas(nbNextId(), parentWindow), KivClient(parent), parent_(parent), parentWindow_(parentWindow),
+      column_(column) {}
+
+ColumnPage::~ColumnPage() {
+  for (PropertyStaticField* field : fields())
+    delete field;
+}
+
+std::vector<PropertyStaticField*> ColumnPage::fields() const {
+  std::vector<PropertyStaticField*> all;
+  for (PropertyStaticField* field : std::initializer_list<PropertyStaticField*>{
+           name_, sqlType_, width_, nulls_, precision_, scale_})
+    if (field)
+      all.push_back(field);
+  return all;
+}
+
+IWindow* ColumnPage::createClientControls() {
+  (name_ = new ColumnNameField(this, this, column_))->populateView();
+  (sqlType_ = new ColumnSqlTypeField(this, this, column_))->populateView();
+  (width_ = new ColumnWidthField(this, this, column_))->populateView();
+  (nulls_ = new ColumnNullsField(this, this, column_))->populateView();
+  if (column_->getColumnType().hasPrecisionOrScale()) {
+    (precision_ = new ColumnPrecisionField(this, this, column_))->populateView();
+    (scale_ = new ColumnScaleField(this, this, column_))->populateView();
+  }
+  unsigned long row = 2;
+  for (PropertyStaticField* field : fields()) {
+    addToCell(field->labelControl(), 2, row, 12, 1);
+    addToCell(field->valueControl(), 15, row, 12, 1);
+    row += 2;
+  }
+  nbDefaultColumns(this, 15, 27, true);
+  return this;
+}

@@ -1,0 +1,159 @@
+// columnsetpages.cpp - the read-only pages of a table, view or query.
+#include "notebooks/columnsetpages.hpp"
+
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "help/ihelpwindow.hpp"
+#include "notebooks/nbcommon.hpp"
+#include "trellis/itrace.hpp"
+
+// ------------------------------------------------------------ ViewInfoPage
+
+ViewInfoPage::ViewInfoPage(KivClient* parent, IWindow* parentWindow, columnSetInfo* columnSet)
+    : IMultiCellCanvas(nbNextId(), parentWindow), KivClient(parent), parent_(parent), parentWindow_(parentWindow),
+      columnSet_(columnSet) {}
+
+unsigned long ViewInfoPage::kindTextId() const {
+  if (columnSet_->isTableInfo())
+    return 8141;
+  if (columnSet_->isViewInfo())
+    return 8143;
+  return 0;
+}
+
+IString ViewInfoPage::areaText() const { return columnSet_->getComment(); }
+
+IString VOInfoPage::areaText() const { return columnSet()->asValueObjectInfo()->getStatement(); }
+
+IWindow* ViewInfoPage::createClientControls() {
+  const unsigned long childId = 8019;
+  unsigned long kindId = kindTextId();
+  const QualName& name = columnSet_->getQualNameObject();
+
+  // Three label-value pairs in two vertical decks: labels in the first,
+  // values in the second.
+  auto* group = new IGroupBox(childId, this, nbText(8142));
+  auto* set = new ISetCanvas(childId, group);
+  set->setDeckOrientation(ISetCanvas::verticalDecks);
+  set->setDeckCount(2);
+  set->setPad(ISize(0, 0));
+  group->setContent(set);
+  kind_ = new IStaticText(childId, set, kindId ? nbText(kindId) : IString());
+  new IStaticText(childId, set, nbText(8139));
+  new IStaticText(childId, set, nbText(8140));
+  name_ = new IStaticText(childId, set, name.getName());
+  database_ = new IStaticText(childId, set, columnSet_->getDbName());
+  schema_ = new IStaticText(childId, set, name.getQualifier());
+
+  auto* label = new IStaticText(childId, this, nbText(textLabelId()));
+  text_ = new IMultiLineEdit(childId, this);
+  text_->setText(areaText());
+  text_->enableDataUpdate(false);
+
+  addToCell(group, 2, 2, 25, 8);
+  addToCell(label, 2, 10, 25, 1);
+  addToCell(text_, 2, 11, 25, 14);
+  for (unsigned long column = 2; column <= 26; ++column)
+    setColumnWidth(column, 20, true);
+  setColumnWidth(27, defaultCell().width(), false);
+  nbDefaultRows(this, 11, 24, true);
+  return this;
+}
+
+// --------------------------------------------------- ColumnContainerObject
+
+ColumnContainerObject::ColumnContainerObject(const IIconHandle& icon, const IString& name, const IString& type,
+                                             const IString& length, const IString& precision, const IString& scale,
+                                             const IString& comment, const IString& nulls, colInfo* column,
+                                             unsigned long helpId)
+    : IContainerObject(name, icon), name_(name), type_(type), length_(length), precision_(precision),
+      scale_(scale), comment_(comment), nulls_(nulls), column_(column), helpId_(helpId) {}
+
+IString ColumnContainerObject::textForColumn(unsigned long columnNumber) const {
+  if (iconColumn_) {
+    if (columnNumber == 1)
+      return IString();
+    --columnNumber;
+  }
+  switch (columnNumber) {
+  case name: return iconText();
+  case type: return type_;
+  case length: return length_;
+  case precision: return precision_;
+  case scale: return scale_;
+  case nulls: return nulls_;
+  case comment: return comment_;
+  default: return IString();
+  }
+}
+
+// ---------------------------------------------------- ColumnPageCnrHandler
+
+ColumnPageCnrHandler::ColumnPageCnrHandler(KivClient* parent, IWindow* window, bool isTable)
+    : parent_(parent), window_(window), isTable_(isTable) {}
+
+bool ColumnPageCnrHandler::help(IHelpEvent&) {
+  if (IHelpWindow* help = IHelpWindow::helpWindow(window_))
+    help->show(IResourceId(helpPanel()));
+  return true;
+}
+
+// ---------------------------------------------------------- ViewColumnPage
+
+ViewColumnPage::ViewColumnPage(KivClient* parent, IWindow* parentWindow, columnSetInfo* columnSet)
+    : IMultiCellCanvas(nbNextId(), parentWindow), KivClient(parent), parent_(parent), parentWindow_(parentWindow),
+      columnSet_(columnSet) {}
+
+ViewColumnPage::~ViewColumnPage() {
+  if (handler_) {
+    if (container_)
+      handler_->stopHandlingEventsFor(container_);
+    delete handler_;
+  }
+  if (container_)
+    container_->deleteAllObjects();
+}
+
+IWindow* ViewColumnPage::createClientControls() {
+  const bool isTable = columnSet_->isTableInfo();
+  auto* label = new IStaticText(8017, this, nbText(8118));
+  container_ = new IContainerControl(8020, this);
+  handler_ = new ColumnPageCnrHandler(parent_, this, isTable);
+  handler_->handleEventsFor(container_);
+
+  if (isTable)
+    container_->addColumn(nbText(8119));
+  for (unsigned long heading : {8120ul, 8124ul, 8125ul, 8122ul, 8123ul, 8121ul, 8117ul})
+    container_->addColumn(nbText(heading));
+  // The split bar of the details view sits after the name column.
+  container_->setColumnWidth(isTable ? 1 : 0, 150);
+  container_->showDetailsView();
+
+  for (colInfo* column : columnSet_->getColumns()) {
+    ColumnSizeTexts size = columnSizeTexts(*column);
+    unsigned long iconId = isTable ? columnKeyIcon(*column, columnSet_) : 0;
+    auto* row = new ColumnContainerObject(iconId ? nbIcon(iconId) : IIconHandle(), column->getName(),
+                                          column->getColumnType().getType(), size.length, size.precision,
+                                          size.scale, column->getComment(), column->getNulls(), column, 2013);
+    row->setIconColumn(isTable);
+    row->setIconId(iconId);
+    container_->addObject(row);
+  }
+  container_->refresh();
+
+  addToCell(label, 2, 2, 25, 1);
+  addToCell(container_, 2, 3, 25, 22);
+  for (unsigned long column = 2; column <= 26; ++column)
+    setColumnWidth(column, 20, true);
+  setColumnWidth(27, defaultCell().width(), false);
+  nbDefaultRows(this, 3, 24, true);
+  return this;
+}
+
+std::vector<ColumnContainerObject*> ViewColumnPage::rows() const {
+  std::vector<ColumnContainerObject*> result;
+  if (container_)
+    for (IContainerObject* object : container_->objects())
+      result.push_back(static_cast<ColumnContainerObject*>(object));
+  return result;
+}
