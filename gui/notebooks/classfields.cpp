@@ -1,0 +1,226 @@
+// classfields.cpp - the fields that show and edit one mapped class.
+#include "notebooks/classfields.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/model/globclass.hpp"
+#include "core/services/codamodel.hpp"
+#include "framework/cursorcount.hpp"
+#include "notebooks/nbcommon.hpp"
+#include "trellis/itrace.hpp"
+
+#include <cctype>
+#include <climits>
+
+const INotificationId ClassUrlField::UrlUpdatedId = "ClassUrlField::UrlUpdatedId";
+const INotificationId ClassDriverField::DriverUpdatedId = "ClassDriverField::DriverUpdatedId";
+
+long nbDecimalValue(const IString& text) {
+  const std::string& s = text.str();
+  std::size_t i = 0;
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+    ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+    negative = s[i++] == '-';
+  long value = 0;
+  for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
+    value = value > (LONG_MAX - 9) / 10 ? LONG_MAX : value * 10 + (s[i] - '0');
+  return negative ? -value : value;
+}
+
+namespace {
+PropertyLabeledField::Style fieldStyle(bool emptyValid) {
+  return PropertyLabeledField::Style(emptyValid ? PropertyLabeledField::emptyValid : 0);
+}
+IString flagText(bool flag) { return flag ? "1" : "0"; }
+}  // namespace
+
+// ------------------------------------------------------------------ name
+
+ClassNameField::ClassNameField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyLabeledField(parent, parentControl, nbText(9521), fieldStyle(false)), class_(cls) {
+  setImmediateAction(false);
+}
+
+IString ClassNameField::property() const { return class_->getName(); }
+
+void ClassNameField::setProperty(const IString& name) { GlobClass::instance()->rename(property(), name); }
+
+// --------------------------------------------------------------- package
+
+ClassPackageField::ClassPackageField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyLabeledField(parent, parentControl, nbText(9522), fieldStyle(true)), class_(cls) {
+  setImmediateAction(false);
+}
+
+IString ClassPackageField::property() const { return class_->getPackageName(); }
+
+void ClassPackageField::setProperty(const IString& package) { class_->setPackageName(package); }
+
+// ------------------------------------------------------------------ stem
+
+ClassStemField::ClassStemField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyLabeledField(parent, parentControl, nbText(9523), fieldStyle(false)), class_(cls) {
+  setImmediateAction(false);
+}
+
+IString ClassStemField::property() const { return class_->getFilename(); }
+
+void ClassStemField::setProperty(const IString& stem) { class_->setFilename(stem); }
+
+void ClassStemField::trimProperty() {
+  std::string text = entryField()->text().str();
+  std::string stem;
+  for (char c : text)
+    if (c != ' ' && c != '\t')
+      stem += c;
+  entryField()->setText(IString(stem));
+}
+
+// ------------------------------------------------------- table qualifier
+
+ClassTableQualNameField::ClassTableQualNameField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyLabeledField(parent, parentControl, nbText(9544), fieldStyle(true)), class_(cls) {
+  setImmediateAction(false);
+}
+
+IString ClassTableQualNameField::property() const { return class_->getUQualName().getQualifier(); }
+
+void ClassTableQualNameField::setProperty(const IString& qualifier) { class_->setQualifier(qualifier); }
+
+// ------------------------------------------------------------ check boxes
+
+ClassReadOnlyBox::ClassReadOnlyBox(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyCheckBox(parent, parentControl, nbText(9532)), class_(cls) {
+  setImmediateAction(false);
+}
+
+IString ClassReadOnlyBox::property() const { return flagText(class_->isReadOnly()); }
+
+void ClassReadOnlyBox::setProperty(const IString& value) { class_->setReadOnly(nbDecimalValue(value) != 0); }
+
+ClassThreadBox::ClassThreadBox(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyCheckBox(parent, parentControl, nbText(9549)), class_(cls) {
+  setImmediateAction(false);
+}
+
+IString ClassThreadBox::property() const { return flagText(class_->isNotificationEnabled()); }
+
+void ClassThreadBox::setProperty(const IString& value) {
+  class_->setNotificationEnabled(nbDecimalValue(value) != 0);
+}
+
+// ------------------------------------------------------------------- URL
+
+ClassUrlField::ClassUrlField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyLabeledField(parent, parentControl, nbText(9534), fieldStyle(false)), class_(cls) {
+  setImmediateAction(false);
+  enableNotification();
+}
+
+IString ClassUrlField::property() const {
+  if (derived_)
+    return class_->getUrlFromDriverName(driverName_);
+  return class_->getUrl();
+}
+
+void ClassUrlField::setProperty(const IString& url) { class_->setUrl(url); }
+
+void ClassUrlField::controlChanged() { notifyObservers(UrlUpdatedId); }
+
+void ClassUrlField::resetControls() { entryField()->setText(class_->getUrl()); }
+
+// ---------------------------------------------------------------- driver
+
+ClassDriverField::ClassDriverField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyLabeledCombo(parent, parentControl, nbText(9541), IComboBox::dropDown), class_(cls) {
+  setImmediateAction(false);
+  enableNotification();
+}
+
+IString ClassDriverField::property() const { return class_->getDriverName(); }
+
+void ClassDriverField::setProperty(const IString& driverName) {
+  class_->setDriverName(driverName);
+  comboBox()->addAsLast(driverName);
+}
+
+ISequence<IString>& ClassDriverField::propertySequence() {
+  choices_.removeAll();
+  for (const IString& name : ClassInfo::getDriverNames())
+    choices_.addAsLast(name);
+  if (choices_.isEmpty())
+    choices_.addAsLast(IString());
+  return choices_;
+}
+
+void ClassDriverField::controlChanged() {
+  PropertyView::controlChanged();
+  notifyObservers(DriverUpdatedId);
+}
+
+// ----------------------------------------------------------- data access
+
+ClassDbAccessField::ClassDbAccessField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyStaticField(parent, parentControl, nbText(9535)), class_(cls) {
+  setImmediateAction(false);
+}
+
+IString ClassDbAccessField::property() const {
+  unsigned api = class_->getGenDataAPI();
+  if (api >= 1 && api <= 5)
+    return nbText(9535 + api);
+  return IString();
+}
+
+// --------------------------------------------------------------- cursors
+
+ClassCursorField::ClassCursorField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyLabeledField(parent, parentControl, nbText(9550), fieldStyle(false)), class_(cls) {
+  setImmediateAction(false);
+}
+
+IString ClassCursorField::property() const { return IString(class_->getNumberOfCursors()); }
+
+void ClassCursorField::setProperty(const IString& text) { class_->setNumberOfCursors(cursorCountFromText(text)); }
+
+// --------------------------------------------------------------- comment
+
+ClassCommentField::ClassCommentField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyLabeledMle(parent, parentControl, nbText(9548)), class_(cls) {}
+
+IString ClassCommentField::property() const { return class_->getClassComment(); }
+
+void ClassCommentField::setProperty(const IString& comment) { class_->setClassComment(comment); }
+
+// ------------------------------------------------------- generated files
+
+ClassGeneratedFiles::ClassGeneratedFiles(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : CollectionListView(parent, parentControl, nbText(9546)), class_(cls) {}
+
+ISequence<IString>& ClassGeneratedFiles::itemSequence() {
+  items().removeAll();
+  codaModel::instance()->filesExist(items(), class_);
+  return items();
+}
+
+IString ClassGeneratedFiles::pathInGenerationDirectory(const IString& fileName) {
+  if (fileName.str().starts_with("/"))
+    return fileName;
+  IString dir = codaModel::instance()->getGenToDirectory();
+  if (dir.isEmpty())
+    dir = codaEnv::getCWD();
+  if (!dir.str().ends_with("/"))
+    dir += "/";
+  return dir + fileName;
+}
+
+void ClassGeneratedFiles::openAction() {
+  unsigned long index = listBox()->selection();
+  if (index == IIndex::notFound)
+    return;
+  // The list names files of the generation directory, which need not be
+  // the current directory: open the file there.
+  codaEnv::sysEdit(pathInGenerationDirectory(listBox()->itemText(index)), true);
+}

@@ -1,0 +1,166 @@
+// classfields.hpp - the fields that show and edit one mapped class.
+//
+// Each field reads its value from the ClassInfo (property) and writes a
+// changed value back through the class's own setter (setProperty) when the
+// notebook applies; only the comment field writes as soon as it loses the
+// focus. What the setter refuses (a taken name, a bad package, a long
+// stem, a negative cursor count) leaves the field showing the model's value
+// and goes on out of Apply to the frame's exception handler.
+#ifndef GUI_NOTEBOOKS_CLASSFIELDS_HPP
+#define GUI_NOTEBOOKS_CLASSFIELDS_HPP
+
+#include "framework/collectionlistview.hpp"
+#include "framework/propertyfields.hpp"
+#include "trellis/inotifier.hpp"
+
+class ClassInfo;
+
+// A flag in a check box or a number typed as text, read the way the
+// fields read them: leading blanks skipped, an optional sign, digits up to
+// the first other character; no digits read as 0.
+long nbDecimalValue(const IString& text);
+
+class ClassNameField : public PropertyLabeledField {
+public:
+  ClassNameField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+  void setProperty(const IString& name) override;
+
+private:
+  ClassInfo* class_;
+};
+
+class ClassPackageField : public PropertyLabeledField {
+public:
+  ClassPackageField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+  void setProperty(const IString& package) override;
+
+private:
+  ClassInfo* class_;
+};
+
+// The stem of the generated files' names; typed blanks are dropped.
+class ClassStemField : public PropertyLabeledField {
+public:
+  ClassStemField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+  void setProperty(const IString& stem) override;
+  void trimProperty() override;
+
+private:
+  ClassInfo* class_;
+};
+
+class ClassTableQualNameField : public PropertyLabeledField {
+public:
+  ClassTableQualNameField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+  void setProperty(const IString& qualifier) override;
+
+private:
+  ClassInfo* class_;
+};
+
+class ClassReadOnlyBox : public PropertyCheckBox {
+public:
+  ClassReadOnlyBox(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+  void setProperty(const IString& value) override;
+
+private:
+  ClassInfo* class_;
+};
+
+class ClassThreadBox : public PropertyCheckBox {
+public:
+  ClassThreadBox(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+  void setProperty(const IString& value) override;
+
+private:
+  ClassInfo* class_;
+};
+
+// The JDBC URL. Until init() it compares with the class's URL; from then
+// on with the URL that belongs to the driver last saved here, so a URL that
+// only follows the driver is not written as one set by hand.
+class ClassUrlField : public PropertyLabeledField, public IStandardNotifier {
+public:
+  static const INotificationId UrlUpdatedId;
+
+  ClassUrlField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+  void setProperty(const IString& url) override;
+  void controlChanged() override;
+  void resetControls() override;
+  void saveDriverName(const IString& driverName) { driverName_ = driverName; }
+  void init() { derived_ = true; }
+
+private:
+  ClassInfo* class_;
+  IString driverName_;
+  bool derived_ = false;
+};
+
+class ClassDriverField : public PropertyLabeledCombo, public IStandardNotifier {
+public:
+  static const INotificationId DriverUpdatedId;
+
+  ClassDriverField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+  void setProperty(const IString& driverName) override;
+  ISequence<IString>& propertySequence() override;
+  void controlChanged() override;
+
+private:
+  ClassInfo* class_;
+};
+
+class ClassDbAccessField : public PropertyStaticField {
+public:
+  ClassDbAccessField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+
+private:
+  ClassInfo* class_;
+};
+
+// The number of cursors; a sign or a count out of range is refused.
+class ClassCursorField : public PropertyLabeledField {
+public:
+  ClassCursorField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+  void setProperty(const IString& text) override;
+
+private:
+  ClassInfo* class_;
+};
+
+// Written as soon as it loses the focus; Cancel does not undo it.
+class ClassCommentField : public PropertyLabeledMle {
+public:
+  ClassCommentField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+  void setProperty(const IString& comment) override;
+
+private:
+  ClassInfo* class_;
+};
+
+// The class's generated files that exist in the generation directory.
+// Opening one hands its path in that directory to the core's editor call.
+class ClassGeneratedFiles : public CollectionListView {
+public:
+  ClassGeneratedFiles(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  ISequence<IString>& itemSequence() override;
+  void openAction() override;
+  void enableChange(bool) override {}
+  // The path a listed file name is opened at.
+  static IString pathInGenerationDirectory(const IString& fileName);
+
+private:
+  ClassInfo* class_;
+};
+
+#endif

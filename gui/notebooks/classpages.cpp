@@ -1,0 +1,175 @@
+// classpages.cpp - the pages of a class's notebook and the comment page.
+#include "notebooks/classpages.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/services/codamodel.hpp"
+#include "framework/kivstatictext.hpp"
+#include "notebooks/attributefields.hpp"
+#include "notebooks/classfields.hpp"
+#include "notebooks/nbcommon.hpp"
+#include "trellis/itrace.hpp"
+
+namespace {
+// Builds a field: constructs it, then populates it (which makes its
+// controls and makes it a child client of the page).
+template <class Field>
+Field* built(Field* field) {
+  field->populateView();
+  return field;
+}
+}  // namespace
+
+NotebookPage::NotebookPage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls)
+    : IMultiCellCanvas(nbNextId(), parentWindow), KivClient(parent), parent_(parent), parentWindow_(parentWindow),
+      class_(cls) {}
+
+void NotebookPage::placeLabelled(IWindow* label, IWindow* control, unsigned long row) {
+  addToCell(label, 2, row, 12, 1);
+  addToCell(control, 15, row, 12, 1);
+}
+
+// ----------------------------------------------------------- Java source
+
+ClassSourcePage::~ClassSourcePage() {
+  delete name_;
+  delete package_;
+  delete qualifier_;
+  delete readOnly_;
+  delete displayName_;
+}
+
+IWindow* ClassSourcePage::createClientControls() {
+  ClassInfo* cls = classInfo();
+  name_ = built(new ClassNameField(this, this, cls));
+  placeLabelled(name_->labelControl(), name_->entryField(), 2);
+  // Under the Java IDE host the package follows the host's project.
+  if (!codaModel::instance()->isNoxModel()) {
+    package_ = built(new ClassPackageField(this, this, cls));
+    placeLabelled(package_->labelControl(), package_->entryField(), 4);
+  }
+  qualifier_ = built(new ClassTableQualNameField(this, this, cls));
+  placeLabelled(qualifier_->labelControl(), qualifier_->entryField(), 6);
+  readOnly_ = built(new ClassReadOnlyBox(this, this, cls));
+  addToCell(readOnly_->checkBox(), 2, 10, 26, 1);
+  displayName_ = built(new DisplayNamePV(this, this, cls, false));
+  placeLabelled(displayName_->labelControl(), displayName_->entryField(), 8);
+  nbDefaultColumns(this, 15, 27, true);
+  return this;
+}
+
+// ------------------------------------------------------------ C++ source
+
+ClassSourcePageCpp::~ClassSourcePageCpp() {
+  delete name_;
+  delete stem_;
+  delete qualifier_;
+  delete readOnly_;
+  delete thread_;
+  delete dbAccess_;
+  delete cursor_;
+}
+
+IWindow* ClassSourcePageCpp::createClientControls() {
+  ClassInfo* cls = classInfo();
+  name_ = built(new ClassNameField(this, this, cls));
+  placeLabelled(name_->labelControl(), name_->entryField(), 2);
+  stem_ = built(new ClassStemField(this, this, cls));
+  placeLabelled(stem_->labelControl(), stem_->entryField(), 4);
+  qualifier_ = built(new ClassTableQualNameField(this, this, cls));
+  placeLabelled(qualifier_->labelControl(), qualifier_->entryField(), 6);
+  readOnly_ = built(new ClassReadOnlyBox(this, this, cls));
+  addToCell(readOnly_->checkBox(), 2, 8, 26, 1);
+  thread_ = built(new ClassThreadBox(this, this, cls));
+  addToCell(thread_->checkBox(), 2, 10, 26, 1);
+  dbAccess_ = built(new ClassDbAccessField(this, this, cls));
+  addToCell(dbAccess_->labelControl(), 2, 12, 17, 1);
+  addToCell(dbAccess_->valueControl(), 20, 12, 5, 1);
+  if (cls->getGenDataAPI() == apiESQL) {
+    cursor_ = built(new ClassCursorField(this, this, cls));
+    addToCell(cursor_->labelControl(), 2, 14, 17, 1);
+    addToCell(cursor_->entryField(), 20, 14, 3, 1);
+  }
+  nbDefaultColumns(this, 15, 27, true);
+  return this;
+}
+
+// ---------------------------------------------------------------- access
+
+ClassAccessPage::~ClassAccessPage() {
+  if (url_)
+    stopHandlingNotificationsFor(*url_);
+  if (driver_)
+    stopHandlingNotificationsFor(*driver_);
+  delete url_;
+  delete driver_;
+  delete dbAccess_;
+}
+
+IWindow* ClassAccessPage::createClientControls() {
+  ClassInfo* cls = classInfo();
+  auto* group = new IGroupBox(0, this, nbText(9543));
+  addToCell(group, 2, 2, 25, 9);
+  group->lower();
+  driver_ = built(new ClassDriverField(this, this, cls));
+  addToCell(driver_->labelControl(), 3, 5, 4, 1);
+  addToCell(driver_->comboBox(), 8, 5, 18, 1);
+  url_ = built(new ClassUrlField(this, this, cls));
+  addToCell(url_->labelControl(), 3, 7, 4, 1);
+  addToCell(url_->entryField(), 8, 7, 18, 1);
+  dbAccess_ = built(new ClassDbAccessField(this, this, cls));
+  addToCell(dbAccess_->labelControl(), 3, 9, 16, 1);
+  addToCell(dbAccess_->valueControl(), 20, 9, 5, 1);
+  nbDefaultColumns(this, 15, 27, true);
+
+  handleNotificationsFor(*url_);
+  handleNotificationsFor(*driver_);
+  // The entry shows the class's URL (perhaps set by hand); from now on the
+  // field compares it with the URL of the driver shown.
+  url_->saveDriverName(driver_->controlValue());
+  url_->updateEntryField();
+  url_->init();
+  return this;
+}
+
+IObserver& ClassAccessPage::dispatchNotificationEvent(const INotificationEvent& event) {
+  if (event.notificationId() == ClassDriverField::DriverUpdatedId && url_ && driver_) {
+    url_->saveDriverName(driver_->controlValue());
+    url_->updateEntryField();
+  }
+  return *this;
+}
+
+// ------------------------------------------------------- generated files
+
+ClassGenFilesPage::~ClassGenFilesPage() { delete files_; }
+
+IWindow* ClassGenFilesPage::createClientControls() {
+  files_ = built(new ClassGeneratedFiles(this, this, classInfo()));
+  addToCell(files_->labelControl(), 2, 2, 25, 1);
+  addToCell(files_->listBox(), 2, 4, 25, 14);
+  nbDefaultColumns(this, 2, 26, true);
+  setColumnWidth(27, defaultCell().width(), false);
+  nbDefaultRows(this, 4, 17, true);
+  return this;
+}
+
+// --------------------------------------------------------------- comment
+
+CommentPage::CommentPage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls, attrInfo* attr)
+    : NotebookPage(parent, parentWindow, cls), attr_(attr) {}
+
+CommentPage::~CommentPage() { delete comment_; }
+
+IWindow* CommentPage::createClientControls() {
+  if (attr_)
+    comment_ = built(new AttrCommentField(this, this, classInfo(), attr_));
+  else
+    comment_ = built(new ClassCommentField(this, this, classInfo()));
+  comment_->labelControl()->setMultiLine(static_cast<unsigned long>(25 * defaultCell().width()));
+  addToCell(comment_->labelControl(), 2, 2, 25, 4);
+  addToCell(comment_->editControl(), 2, 7, 25, 6);
+  nbDefaultColumns(this, 2, 26, true);
+  setColumnWidth(27, defaultCell().width(), false);
+  nbDefaultRows(this, 7, 12, true);
+  return this;
+}
