@@ -1,0 +1,157 @@
+// Tests of the read-only pages: column rows and key icons, the size rules,
+// the foreign-key page, and the column page.
+#include "core/model/colinfo.hpp"
+#include "core/model/keyrecords.hpp"
+#include "notebook_fixture.hpp"
+#include "notebooks/columnpage.hpp"
+#include "notebooks/columnsetpages.hpp"
+#include "notebooks/nbcommon.hpp"
+#include "notebooks/notebookframes.hpp"
+#include "notebooks/tablekeypage.hpp"
+
+#include <QTest>
+
+using namespace nbtest;
+
+namespace {
+
+using Pages = SampleSession;
+
+ColumnContainerObject* rowNamed(ViewColumnPage* page, const char* name) {
+  for (ColumnContainerObject* row : page->rows())
+    if (row->iconText() == name)
+      return row;
+  return nullptr;
+}
+
+TEST_F(Pages, ColumnRowsShowKeyIconsAndTheSizeRules) {
+  tableInfo* lines = cls("Order_lines")->getColumnSet()->asTableInfo();
+  TableNotebook::open(desktop(), lines);
+  ViewColumnPage* page = onlyFrame<TableNotebook>()->control()->columnPage();
+  ASSERT_EQ(page->rows().size(), lines->getColumns().size());
+  // order_id is in the primary key and in a foreign key: the primary key wins.
+  EXPECT_EQ(rowNamed(page, "order_id")->iconId(), 5003u);
+  EXPECT_EQ(rowNamed(page, "product_id")->iconId(), 5004u);
+  // With an icon column first, the name is the second column.
+  EXPECT_EQ(rowNamed(page, "order_id")->textForColumn(1), "");
+  EXPECT_EQ(rowNamed(page, "order_id")->textForColumn(2), "order_id");
+
+  // Every row follows the size rule of its type.
+  for (ColumnContainerObject* row : page->rows()) {
+    const columnType& type = row->column()->getColumnType();
+    IString value(row->column()->getLengthOrPrecision());
+    using C = ColumnContainerObject;
+    SCOPED_TRACE(row->iconText().str());
+    EXPECT_EQ(row->textForColumn(C::length + 1), type.hasLength() && !type.hasPrecisionOrScale() ? value : "");
+    EXPECT_EQ(row->textForColumn(C::precision + 1), type.hasPrecisionOrScale() ? value : "");
+    EXPECT_EQ(row->textForColumn(C::scale + 1),
+              type.hasPrecisionOrScale() ? IString(row->column()->getScale()) : IString());
+  }
+
+  // A view's list has no icon column: the name comes first.
+  ViewNotebook::open(desktop(), cls("Order_totals")->getColumnSet()->asViewInfo());
+  ViewColumnPage* viewPage = onlyFrame<ViewNotebook>()->control()->columnPage();
+  EXPECT_EQ(viewPage->container()->headerItem()->text(0).toStdString(), nbText(8120).str());
+  EXPECT_EQ(viewPage->rows().front()->iconId(), 0u);
+  EXPECT_EQ(viewPage->helpHandler()->helpPanel(), 2023u);
+  EXPECT_EQ(onlyFrame<ViewNotebook>()->control()->infoPage()->kindText()->text(), nbText(8143));
+}
+
+std::vector<std::string> shownPairs(TableKeyPage* page) {
+  std::vector<std::string> pairs;
+  for (const TableKeyPage::Row& row : page->rows())
+    pairs.push_back(row.foreignKeyColumn->text().str() + " " + row.referencedColumn->text().str());
+  return pairs;
+}
+
+TEST_F(Pages, EachUnnamedForeignKeyShowsItsOwnColumnsAndRule) {
+  tableInfo* lines = cls("Order_lines")->getColumnSet()->asTableInfo();
+  ASSERT_EQ(lines->getForeignKeys().size(), 2u);
+  TableNotebook::open(desktop(), lines);
+  TableKeyPage* page = onlyFrame<TableNotebook>()->control()->keyPage();
+  // The sample's keys come from SQLite, without names.
+  EXPECT_EQ(page->keyList()->itemText(0), "");
+  EXPECT_EQ(page->keyList()->count(), 2u);
+
+  std::vector<std::string> seen;
+  for (unsigned long i = 0; i < 2; ++i) {
+    page->keyList()->select(i);
+    page->fkEdit();
+    const ForeignKey& key = lines->getForeignKeys()[i];
+    ASSERT_EQ(page->rows().size(), key.getColumns().size());
+    EXPECT_EQ(page->rows().front().foreignKeyColumn->text(), key.getColumns().front()->getName() + " =");
+    EXPECT_EQ(page->referencedTable()->text(), key.getReferencedTable().getName());
+    IRadioButton* rule = key.getDeleteRule() == 'C' ? page->cascadeButton() : page->restrictButton();
+    EXPECT_TRUE(rule->isSelected());
+    EXPECT_TRUE(rule->isEnabledWindow());
+    seen.push_back(shownPairs(page).front());
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  kivtest::saveShot(onlyFrame<TableNotebook>(), "notebooks-table-order_lines-keys");
+}
+
+TEST_F(Pages, AKeyOfTwentyColumnsShowsEveryPairAndAShorterKeyAfterItOnlyItsOwn) {
+  tableInfo* lines = cls("Order_lines")->getColumnSet()->asTableInfo();
+  std::vector<std::unique_ptr<colInfo>> columns;
+  ForeignKey wide("wide_fk");
+  wide.setReferencedTable(QualName("main", "wide_parent"));
+  wide.setDeleteRule('C');
+  for (int j = 1; j <= 20; ++j) {
+    columns.push_back(std::make_unique<colInfo>());
+    columns.back()->setName("c" + IString(j));
+    wide.addColumn(columns.back().get());
+    wide.addReferencedColumn("p" + IString(j));
+  }
+  lines->getForeignKeys().insert(lines->getForeignKeys().begin(), wide);
+
+  TableNotebook::open(desktop(), lines);
+  TableKeyPage* page = onlyFrame<TableNotebook>()->control()->keyPage();
+  std::vector<std::string> pairs = shownPairs(page);
+  ASSERT_EQ(pairs.size(), 20u);
+  EXPECT_EQ(pairs[19], "c20 = p20");
+  unsigned long c, r, cs, rs;
+  ASSERT_TRUE(page->columnCanvas()->cellOf(page->rows()[19].referencedColumn, c, r, cs, rs));
+  EXPECT_EQ(c, 5u);
+  EXPECT_EQ(r, 20u);
+  EXPECT_EQ(page->referencedSchema()->text(), "main");
+  EXPECT_FALSE(page->restrictButton()->isEnabledWindow());
+
+  page->keyList()->select(1);
+  page->fkEdit();
+  EXPECT_EQ(page->rows().size(), lines->getForeignKeys()[1].getColumns().size());
+  lines->getForeignKeys().erase(lines->getForeignKeys().begin());
+}
+
+TEST_F(Pages, ATableWithoutKeysShowsADisabledEmptyList) {
+  TableNotebook::open(desktop(), cls("Customers")->getColumnSet()->asTableInfo());
+  TableKeyPage* page = onlyFrame<TableNotebook>()->control()->keyPage();
+  EXPECT_EQ(page->keyList()->count(), 0u);
+  EXPECT_FALSE(page->keyList()->isEnabledWindow());
+  EXPECT_TRUE(page->restrictButton()->isSelected());
+  EXPECT_FALSE(page->restrictButton()->isEnabledWindow());
+  EXPECT_TRUE(page->rows().empty());
+}
+
+TEST_F(Pages, TheColumnPageShowsPrecisionAndScaleOnlyForTypesThatHaveThem) {
+  for (colInfo* column : cls("Order_lines")->getColumnSet()->getColumns()) {
+    SCOPED_TRACE(column->getName().str());
+    ColumnNotebook::open(desktop(), column);
+    ColumnPage* page = onlyFrame<ColumnNotebook>()->control()->columnPage();
+    const columnType& type = column->getColumnType();
+    std::vector<PropertyStaticField*> fields = page->fields();
+    ASSERT_EQ(fields.size(), type.hasPrecisionOrScale() ? 6u : 4u);
+    EXPECT_EQ(fields[0]->valueControl()->text(), column->getName());
+    EXPECT_EQ(fields[1]->valueControl()->text(), type.getType());
+    bool sized = type.hasLength() || type.hasPrecisionOrScale();
+    EXPECT_EQ(fields[2]->valueControl()->text(), sized ? IString(column->getLengthOrPrecision()) : IString(" "));
+    if (type.hasPrecisionOrScale())
+      EXPECT_EQ(fields[4]->valueControl()->text(), fields[2]->valueControl()->text());
+    unsigned long c, r, cs, rs;
+    ASSERT_TRUE(page->cellOf(fields.back()->valueControl(), c, r, cs, rs));
+    EXPECT_EQ(c, 15u);
+    EXPECT_EQ(r, 2u * fields.size());
+    closeAllFrames();
+  }
+}
+
+}  // namespace
