@@ -1,0 +1,283 @@
+// Tests of the editable notebooks and the mapping dialog: apply order and
+// partial apply, the stem, driver and URL, question 409, the attribute
+// comment, map, unmap and the three-state boxes, and observers let go.
+#include "core/model/attrinfo.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/model/colinfo.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/propertyfields.hpp"
+#include "framework/propertyview.hpp"
+#include "notebook_fixture.hpp"
+#include "notebooks/attributecnr.hpp"
+#include "notebooks/attributefields.hpp"
+#include "notebooks/attributepage.hpp"
+#include "notebooks/classfields.hpp"
+#include "notebooks/classpages.hpp"
+#include "notebooks/nbcommon.hpp"
+#include "notebooks/notebookframes.hpp"
+
+#include <QTest>
+
+using namespace nbtest;
+
+namespace {
+
+// Types into an entry as a user does, then commits with Enter.
+void typeInto(PropertyLabeledField* field, const char* text) {
+  field->entryField()->selectAll();
+  QTest::keyClick(field->entryField(), Qt::Key_Delete);
+  QTest::keyClicks(field->entryField(), text);
+  QTest::keyClick(field->entryField(), Qt::Key_Return);
+}
+
+bool messageShown(const kivtest::ScriptedBoxService& boxes, unsigned long number) {
+  for (const auto& box : boxes.shown())
+    if (box.number == number)
+      return true;
+  return false;
+}
+
+using Editing = SampleSession;
+
+TEST_F(Editing, ApplyWritesFieldByFieldAndStopsAtARefusedValue) {
+  ClassInfo* orders = cls("Orders");
+  ClassNotebook::open(desktop(), orders);
+  ClassNotebook* frame = onlyFrame<ClassNotebook>();
+  ClassSourcePage* source = frame->control()->sourcePage();
+  auto* bar = static_cast<KivPropertyButtons*>(frame->buttonBar());
+
+  typeInto(source->nameField(), "Purchases");
+  typeInto(source->packageField(), "com.1bad");  // refused: 506
+  typeInto(source->qualifierField(), "sales");
+  EXPECT_TRUE(bar->applyButton()->isEnabled());
+
+  // OK applies: the name is written, the package refused and shown as the
+  // model has it, the qualifier after it not written, and the frame stays.
+  EXPECT_THROW(bar->applyClose(), IException);
+  kivtest::processEvents();
+  EXPECT_EQ(orders->getName(), "Purchases");
+  EXPECT_EQ(source->packageField()->entryField()->text(), orders->getPackageName());
+  EXPECT_NE(orders->getUQualName().getQualifier(), "sales");
+  ASSERT_EQ(onlyFrame<ClassNotebook>(), frame);
+
+  // A name another class has: 504, and the entry shows the old name.
+  typeInto(source->nameField(), "Customers");
+  try {
+    bar->apply();
+    ADD_FAILURE() << "a taken name was accepted";
+  } catch (const IException& e) {
+    EXPECT_NE(std::string(e.text()).find(kivMessageText(504).str()), std::string::npos) << e.text();
+  }
+  EXPECT_EQ(source->nameField()->entryField()->text(), "Purchases");
+  EXPECT_EQ(orders->getName(), "Purchases");
+}
+
+TEST_F(Editing, TheDriverChoiceDrivesTheUrlEntryAndApplyWritesBoth) {
+  ClassInfo* orders = cls("Orders");
+  const IString oldUrl = orders->getUrl();
+  ClassNotebook::open(desktop(), orders);
+  ClassAccessPage* access = onlyFrame<ClassNotebook>()->control()->accessPage();
+  EXPECT_EQ(access->urlField()->entryField()->text(), oldUrl);
+
+  // A known driver whose URL differs from the class's.
+  IString driver;
+  for (const IString& name : ClassInfo::getDriverNames())
+    if (!orders->getUrlFromDriverName(name).isEmpty() && orders->getUrlFromDriverName(name) != oldUrl)
+      driver = name;
+  ASSERT_FALSE(driver.isEmpty());
+  IComboBox* combo = access->driverField()->comboBox();
+  combo->setText(driver);
+  access->driverField()->setFieldChanged();
+  commitPropertyChange(*access->driverField());  // what Enter in the box does
+  // The entry follows at once; the class changes only on Apply.
+  EXPECT_EQ(access->urlField()->entryField()->text(), orders->getUrlFromDriverName(driver));
+  EXPECT_EQ(orders->getUrl(), oldUrl);
+
+  onlyFrame<ClassNotebook>()->buttonBar()->apply();
+  EXPECT_EQ(orders->getDriverName(), driver);
+  EXPECT_EQ(orders->getUrl(), orders->getUrlFromDriverName(driver));
+}
+
+class CppEditing : public SampleSession {
+protected:
+  CppEditing() : SampleSession("orders-cpp.kiv", "CPP") {}
+};
+
+TEST_F(CppEditing, TheStemLosesItsBlanksAndANegativeCursorCountIsRefused) {
+  ClassInfo* orders = cls("Orders");
+  orders->setGenDataAPI(apiESQL);
+  ClassNotebook::open(desktop(), orders);
+  ClassSourcePageCpp* source = onlyFrame<ClassNotebook>()->control()->sourcePageCpp();
+  ASSERT_NE(source->cursorField(), nullptr);
+  typeInto(source->stemField(), " Ord ers ");
+  EXPECT_EQ(source->stemField()->entryField()->text(), "Orders");
+  onlyFrame<ClassNotebook>()->buttonBar()->apply();
+  EXPECT_EQ(orders->getFilename(), "Orders");
+
+  const long cursors = orders->getNumberOfCursors();
+  typeInto(source->cursorField(), "-3");
+  EXPECT_THROW(onlyFrame<ClassNotebook>()->buttonBar()->apply(), IException);
+  EXPECT_EQ(orders->getNumberOfCursors(), cursors);
+  EXPECT_EQ(source->cursorField()->entryField()->text(), IString(cursors));
+}
+
+TEST_F(Editing, ClearingTheLastDataIdAsksAndOnlyYesClearsIt) {
+  struct Case {
+    IMessageBox::Response answer;
+    bool cleared;
+  } cases[] = {{IMessageBox::no, false}, {IMessageBox::cancel, false}, {IMessageBox::yes, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.answer));
+    SetUp();
+    ClassInfo* orders = cls("Orders");
+    attrInfo* id = orders->findAttribute("order_id", true);
+    ASSERT_TRUE(id && id->isDataId() && orders->isLastDataId());
+    AttributeNotebook::open(desktop(), id, orders);
+    AttributePage* page = onlyFrame<AttributeNotebook>()->control()->attributePage();
+    boxes.clear();
+    boxes.answer(c.answer);
+    page->dataIdBox()->checkBox()->click();
+    ASSERT_FALSE(page->dataIdBox()->checkBox()->isSelected());
+    onlyFrame<AttributeNotebook>()->buttonBar()->apply();
+    EXPECT_TRUE(messageShown(boxes, 409));
+    EXPECT_EQ(id->isDataId(), !c.cleared);
+    EXPECT_EQ(page->dataIdBox()->checkBox()->isSelected(), !c.cleared);
+    closeAllFrames();
+  }
+}
+
+TEST_F(Editing, TheAttributeCommentIsWrittenOnFocusLossAndMarksItsClassChanged) {
+  ClassInfo* orders = cls("Orders");
+  attrInfo* attr = orders->findAttribute("remark", true);
+  orders->setDirty(false);
+  AttributeNotebook::open(desktop(), attr, orders);
+  PropertyLabeledMle* comment = onlyFrame<AttributeNotebook>()->control()->commentPage()->commentField();
+  QTest::keyClicks(comment->editControl(), "Free text");
+  commitPropertyChange(*comment);  // what losing the focus does
+  EXPECT_EQ(attr->getComment(), comment->controlValue());
+  EXPECT_TRUE(orders->isDirty());
+}
+
+TEST_F(Editing, ClosedWindowsLetGoOfTheirAttribute) {
+  ClassInfo* orders = cls("Orders");
+  attrInfo* attr = orders->findAttribute("status", true);
+  auto openBoth = [&] {
+    AttributeNotebook::open(desktop(), attr, orders);
+    ClassAttrViewDialog::open(desktop(), orders);
+  };
+  // The first round leaves the windows' registries attached; from then on
+  // each window's pages, fields and rows let go as it closes.
+  openBoth();
+  closeAllFrames();
+  const unsigned long closed = attr->numberOfObservers();
+  for (int round = 0; round < 2; ++round) {
+    openBoth();
+    EXPECT_GT(attr->numberOfObservers(), closed);
+    closeAllFrames();
+    EXPECT_EQ(attr->numberOfObservers(), closed);
+  }
+}
+
+AttributeCnrObj* rowOf(AttributeCnr* cnr, const char* column) {
+  for (AttributeCnrObj* row : cnr->rows())
+    if (row->iconText() == column)
+      return row;
+  return nullptr;
+}
+
+void selectOnly(AttributeCnr* cnr, std::initializer_list<const char*> columns) {
+  cnr->deselectAll();
+  for (const char* column : columns)
+    cnr->setSelected(rowOf(cnr, column));
+  cnr->updateButtons();
+}
+
+TEST_F(Editing, MapUnmapAndTheThreeStateBoxesFollowTheirRows) {
+  ClassInfo* lines = cls("Order_lines");
+  ClassAttrViewDialog::open(desktop(), lines);
+  AttributeCnr* cnr = onlyFrame<ClassAttrViewDialog>()->control()->attributeCnr();
+  KivMapButtons* bar = cnr->mapButtons();
+  ASSERT_EQ(cnr->rows().size(), lines->getColumnSet()->getColumns().size());
+
+  // Both data ids selected: checked; one data id and one other: halftone.
+  selectOnly(cnr, {"order_id", "line_no"});
+  EXPECT_EQ(cnr->getDataIdCheckBox()->state(), I3StateCheckBox::selected);
+  selectOnly(cnr, {"order_id", "quantity"});
+  EXPECT_EQ(cnr->getDataIdCheckBox()->state(), I3StateCheckBox::indeterminate);
+  EXPECT_TRUE(bar->unmapButton()->isEnabled());
+  EXPECT_FALSE(bar->mapButton()->isEnabled());
+
+  // Unmap quantity: its row stays, unmapped.
+  selectOnly(cnr, {"quantity"});
+  cnr->deleteAction();
+  AttributeCnrObj* quantity = rowOf(cnr, "quantity");
+  EXPECT_EQ(quantity->attribute(), nullptr);
+  EXPECT_EQ(quantity->cell(1), nbText(16525));
+  cnr->updateButtons();
+  EXPECT_TRUE(bar->mapButton()->isEnabled());
+  EXPECT_FALSE(bar->unmapButton()->isEnabled());
+  EXPECT_FALSE(cnr->getDataIdCheckBox()->isEnabled());
+
+  // A mapped and an unmapped row: only open.
+  selectOnly(cnr, {"quantity", "order_id"});
+  EXPECT_FALSE(bar->mapButton()->isEnabled());
+  EXPECT_FALSE(bar->unmapButton()->isEnabled());
+  EXPECT_TRUE(bar->openButton()->isEnabled());
+
+  // Map it again: the row takes the new attribute.
+  selectOnly(cnr, {"quantity"});
+  cnr->addAction();
+  ASSERT_NE(quantity->attribute(), nullptr);
+  EXPECT_EQ(quantity->cell(1), "quantity");
+  EXPECT_EQ(quantity->attribute(), lines->findAttribute("quantity", true));
+
+  // Clearing both data ids asks 16526; No keeps them.
+  selectOnly(cnr, {"order_id", "line_no"});
+  boxes.answer(IMessageBox::no);
+  cnr->getDataIdCheckBox()->click();
+  EXPECT_TRUE(lines->findAttribute("order_id", true)->isDataId());
+  EXPECT_EQ(cnr->getDataIdCheckBox()->state(), I3StateCheckBox::selected);
+
+  // The display box writes every selected attribute and shows the tally.
+  selectOnly(cnr, {"quantity", "line_no"});
+  cnr->setSelectedDisplayed(false);
+  EXPECT_FALSE(lines->findAttribute("line_no", true)->isUsedInAsString());
+  EXPECT_EQ(rowOf(cnr, "line_no")->cell(7), nbText(16528));
+  EXPECT_EQ(cnr->getIsDisplayedCheckBox()->state(), I3StateCheckBox::deselected);
+  kivtest::saveShot(onlyFrame<ClassAttrViewDialog>(), "notebooks-mapping-order_lines");
+}
+
+TEST_F(Editing, UnmappingTheLastAttributeIsRefused) {
+  ClassInfo* orders = cls("Orders");
+  ClassAttrViewDialog::open(desktop(), orders);
+  AttributeCnr* cnr = onlyFrame<ClassAttrViewDialog>()->control()->attributeCnr();
+  std::vector<AttributeCnrObj*> rows = cnr->rows();
+  cnr->deselectAll();
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    cnr->setSelected(rows[i]);
+  cnr->deleteAction();
+  ASSERT_EQ(orders->getAttributes().size(), 1u);
+  cnr->deselectAll();
+  cnr->setSelected(rows[0]);
+  boxes.answer(IMessageBox::yes);  // it is also the last data id
+  try {
+    cnr->deleteAction();
+    ADD_FAILURE() << "the last attribute was deleted";
+  } catch (const IException& e) {
+    EXPECT_NE(std::string(e.text()).find(kivMessageText(508).str()), std::string::npos) << e.text();
+  }
+  EXPECT_NE(rows[0]->attribute(), nullptr);
+}
+
+TEST(GeneratedFiles, AListedFileIsOpenedInTheGenerationDirectory) {
+  codaModel* model = codaModel::instance();
+  model->setGenDirectory("/tmp/kiv-gen-out");
+  model->setGenToCWD(false);
+  EXPECT_EQ(ClassGeneratedFiles::pathInGenerationDirectory("Orders.java"), "/tmp/kiv-gen-out/Orders.java");
+  EXPECT_EQ(ClassGeneratedFiles::pathInGenerationDirectory("/abs/Orders.java"), "/abs/Orders.java");
+  model->setGenToCWD(true);
+  EXPECT_EQ(ClassGeneratedFiles::pathInGenerationDirectory("Orders.java"), codaEnv::getCWD() + "/Orders.java");
+}
+
+}  // namespace
