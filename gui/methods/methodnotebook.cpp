@@ -1,0 +1,136 @@
+// methodnotebook.cpp - the notebook client, frame and comment page that
+// every method notebook shares.
+#include "methods/methodnotebook.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/methodobject.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/userdefinedmethod.hpp"
+#include "core/services/codamodel.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "framework/kivhelp.hpp"
+#include "framework/kivstatictext.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "trellis/itrace.hpp"
+
+#include <vector>
+
+// --------------------------------------------------- MethodNotebookControl
+
+MethodNotebookControl::MethodNotebookControl(IWindow* parent, KivClient* owner, ClassInfo* cls,
+                                             MethodObject* method)
+    : KivNotebookControl(parent, owner), class_(cls), addMode_(method == nullptr),
+      frame_(dynamic_cast<IFrameWindow*>(parent)) {
+  handleNotificationsFor(*GlobClass::instance());
+  handleNotificationsFor(*codaModel::instance());
+}
+
+MethodNotebookControl::~MethodNotebookControl() {
+  // The pages edit the held object: they go first.
+  std::vector<IWindow*> pages;
+  for (unsigned long page = 1; page <= pageCount(); ++page) pages.push_back(pageWindow(page));
+  for (IWindow* page : pages) delete page;
+  MethodObject* held = method_;
+  setMethod(nullptr);
+  delete held;
+}
+
+IString MethodNotebookControl::guiTextOf(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+void MethodNotebookControl::setMethod(MethodObject* method) {
+  if (method_) stopHandlingNotificationsFor(*method_);
+  method_ = method;
+  if (method_) handleNotificationsFor(*method_);
+}
+
+void MethodNotebookControl::handedOver() {
+  setMethod(nullptr);
+  ITrace::write("the class took the new method; the add notebook closes");
+  if (frame_) frame_->close();
+}
+
+IObserver& MethodNotebookControl::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  if (id == IStandardNotifier::deleteId) {
+    if (method_ && &event.notifier() == static_cast<INotifier*>(method_)) method_ = nullptr;
+    return *this;
+  }
+  bool classGoes = id == codaModel::modelResetPendingId ||
+                   (id == GlobClass::deleteClassPendingId && event.eventData().asPointer<ClassInfo>() == class_);
+  if (classGoes && frame_) {
+    // The class is still whole: the frame, its pages and the held object go
+    // now, before anything of the class is freed. Nothing of this object
+    // may be used after the delete.
+    ITrace::write("the class of the method goes: the notebook closes");
+    IFrameWindow* frame = frame_;
+    frame_ = nullptr;
+    delete frame;
+  }
+  return *this;
+}
+
+// ----------------------------------------------------- MethodNotebookFrame
+
+MethodNotebookFrame::MethodNotebookFrame(const IString& title, const IString& subTitle, IWindow* owner,
+                                         ClassInfo* cls, MethodObject* method)
+    : KivDialog(title, subTitle, helpTable, IResourceId(frameResource), owner), class_(cls), owner_(owner),
+      method_(method) {
+  setIcon(SchemaRes::instance()->loadIcon(5011));
+  helpHandler_ = new NbHelpHandler(this);
+}
+
+MethodNotebookFrame::~MethodNotebookFrame() {
+  delete helpHandler_;
+  if (inViewList_) ViewList::instance()->removeView(this);
+}
+
+void MethodNotebookFrame::registerAddMode() {
+  ViewList::instance()->addView(this);
+  inViewList_ = true;
+}
+
+KivButtonBar* MethodNotebookFrame::createButtonBar() { return new KivPropertyButtons(this, this); }
+
+// ------------------------------------------------------------ comment page
+
+MethodCommentFieldBase::MethodCommentFieldBase(KivClient* owner, IWindow* parentControl, MethodObject* method)
+    : PropertyLabeledMle(owner, parentControl, SchemaRes::instance()->loadString(9723)), method_(method) {}
+
+IString MethodCommentFieldBase::property() const { return method_->getComment(); }
+
+void MethodCommentFieldBase::setProperty(const IString& comment) {
+  ITrace::write(".... new property... " + comment);
+  method_->setComment(comment);
+}
+
+MethodCommentPageBase::MethodCommentPageBase(KivClient* owner, IWindow* parentControl, MethodObject* method)
+    : IMultiCellCanvas(SchemaRes::fNextResourceId++, parentControl), KivClient(owner), method_(method) {}
+
+MethodCommentPageBase::~MethodCommentPageBase() { delete field_; }
+
+IWindow* MethodCommentPageBase::createClientControls() {
+  field_ = new MethodCommentFieldBase(this, this, method_);
+  field_->populateView();
+  addToCell(field_->labelControl(), 2, 2, 25, 4);
+  addToCell(field_->editControl(), 2, 7, 25, 6);
+  for (unsigned long column = 2; column <= 26; ++column) setColumnWidth(column, 0, true);
+  setColumnWidth(27, 0, false);
+  for (unsigned long row = 7; row <= 12; ++row) setRowHeight(row, 0, true);
+  return this;
+}
+
+PdqCommentField::PdqCommentField(KivClient* owner, IWindow* parent, PreDefinedQuery* query)
+    : MethodCommentFieldBase(owner, parent, query) {}
+MethodCommentField::MethodCommentField(KivClient* owner, IWindow* parent, UserDefinedMethod* method)
+    : MethodCommentFieldBase(owner, parent, method) {}
+SpCommentField::SpCommentField(KivClient* owner, IWindow* parent, StoredProcedureCall* call)
+    : MethodCommentFieldBase(owner, parent, call) {}
+PdqCommentPage::PdqCommentPage(KivClient* owner, IWindow* parent, PreDefinedQuery* query)
+    : MethodCommentPageBase(owner, parent, query) {}
+MethodCommentPage::MethodCommentPage(KivClient* owner, IWindow* parent, UserDefinedMethod* method)
+    : MethodCommentPageBase(owner, parent, method) {}
+SpCommentPage::SpCommentPage(KivClient* owner, IWindow* parent, StoredProcedureCall* call)
+    : MethodCommentPageBase(owner, parent, call) {}

@@ -1,0 +1,150 @@
+// methodnotebook.hpp - what the four method notebooks share.
+//
+// A method notebook edits one method of a mapped class on a few pages. It
+// never edits the class's method itself: in add mode the notebook client
+// holds a new method that no class owns yet, in modify mode a working copy
+// of the method. Apply hands the new method to the class or commits the
+// working copy; closing without Apply deletes what the client holds.
+//
+// After the first Apply in add mode the class owns the method, and the
+// pages would go on editing it in place; the notebook therefore closes
+// itself once the class has taken the method.
+//
+// A notebook closes, synchronously and before anything is deleted, when the
+// class of its method is about to be deleted or the session is reset, so
+// that neither its pages nor a later Apply touch a freed class.
+//
+// MethodNotebookFrame is the frame of every method notebook; the comment
+// page is the last page of each.
+#ifndef GUI_METHODS_METHODNOTEBOOK_HPP
+#define GUI_METHODS_METHODNOTEBOOK_HPP
+
+#include "framework/kivdialog.hpp"
+#include "framework/propertyfields.hpp"
+#include "trellis/inotifier.hpp"
+
+class ClassInfo;
+class MethodObject;
+class NbHelpHandler;
+
+class MethodNotebookControl : public KivNotebookControl, public IObserver {
+public:
+  // method null: add mode.
+  MethodNotebookControl(IWindow* parent, KivClient* owner, ClassInfo* cls, MethodObject* method);
+  ~MethodNotebookControl() override;
+
+  // Called by the statement view after each validation.
+  virtual void refreshAfterValidate() {}
+  // Holds the given object (null releases the one held without deleting
+  // it) and observes it.
+  void setMethod(MethodObject* method);
+  MethodObject* heldMethod() const { return method_; }
+  bool isAddMode() const { return addMode_; }
+  ClassInfo* classInfo() const { return class_; }
+
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+protected:
+  // Makes a page's controls, adds it behind the others with its tab text.
+  template <class Page>
+  Page* addPage(Page* page, unsigned long tabTextId) {
+    page->populateView();
+    addLastPage(page, guiTextOf(tabTextId));
+    return page;
+  }
+  // The end of Apply in add mode once the class took the method: the
+  // client lets go of it and the frame closes.
+  void handedOver();
+  static IString guiTextOf(unsigned long id);
+
+private:
+  ClassInfo* class_;
+  MethodObject* method_ = nullptr;
+  bool addMode_;
+  IFrameWindow* frame_;
+};
+
+// The frame of a method notebook: property buttons (OK, Cancel, Apply,
+// Help), icon 5011, help panel 2024. Subclasses make the notebook client.
+class MethodNotebookFrame : public KivDialog {
+public:
+  static constexpr unsigned long helpTable = 9670;
+  static constexpr unsigned long frameResource = 9600;
+
+  MethodNotebookFrame(const IString& title, const IString& subTitle, IWindow* owner, ClassInfo* cls,
+                      MethodObject* method);
+  ~MethodNotebookFrame() override;
+
+  KivButtonBar* createButtonBar() override;
+  unsigned long helpId() override { return 2024; }
+
+  MethodNotebookControl* notebook() const { return notebook_; }
+
+protected:
+  // Registers an add-mode frame with ViewList; its destructor removes it.
+  void registerAddMode();
+
+  MethodNotebookControl* notebook_ = nullptr;
+  ClassInfo* class_;
+  IWindow* owner_;
+  MethodObject* method_;
+
+private:
+  NbHelpHandler* helpHandler_;
+  bool inViewList_ = false;
+};
+
+// The comment of the notebook's method; immediate.
+class MethodCommentFieldBase : public PropertyLabeledMle {
+public:
+  MethodCommentFieldBase(KivClient* owner, IWindow* parentControl, MethodObject* method);
+  IString property() const override;
+  void setProperty(const IString& comment) override;
+
+private:
+  MethodObject* method_;
+};
+
+// The comment page, the last page of every method notebook.
+class MethodCommentPageBase : public IMultiCellCanvas, public KivClient {
+public:
+  MethodCommentPageBase(KivClient* owner, IWindow* parentControl, MethodObject* method);
+  ~MethodCommentPageBase() override;
+  IWindow* createClientControls() override;
+  MethodCommentFieldBase* commentField() const { return field_; }
+
+private:
+  MethodObject* method_;
+  MethodCommentFieldBase* field_ = nullptr;
+};
+
+class PreDefinedQuery;
+class UserDefinedMethod;
+class StoredProcedureCall;
+
+class PdqCommentField : public MethodCommentFieldBase {
+public:
+  PdqCommentField(KivClient* owner, IWindow* parent, PreDefinedQuery* query);
+};
+class MethodCommentField : public MethodCommentFieldBase {
+public:
+  MethodCommentField(KivClient* owner, IWindow* parent, UserDefinedMethod* method);
+};
+class SpCommentField : public MethodCommentFieldBase {
+public:
+  SpCommentField(KivClient* owner, IWindow* parent, StoredProcedureCall* call);
+};
+class PdqCommentPage : public MethodCommentPageBase {
+public:
+  PdqCommentPage(KivClient* owner, IWindow* parent, PreDefinedQuery* query);
+};
+class MethodCommentPage : public MethodCommentPageBase {
+public:
+  MethodCommentPage(KivClient* owner, IWindow* parent, UserDefinedMethod* method);
+};
+class SpCommentPage : public MethodCommentPageBase {
+public:
+  SpCommentPage(KivClient* owner, IWindow* parent, StoredProcedureCall* call);
+};
+
+#endif

@@ -1,0 +1,181 @@
+// pdqnotebook.cpp - the predefined-query notebook.
+#include "methods/pdqnotebook.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/codadebug.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "framework/kivstatictext.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "methods/parmeditcontrols.hpp"
+#include "methods/statementview.hpp"
+#include "trellis/itrace.hpp"
+
+#include <algorithm>
+
+namespace {
+
+ObjectViewObserver& openFrames() {
+  static ObjectViewObserver* observer = new ObjectViewObserver;
+  return *observer;
+}
+
+}  // namespace
+
+PdqNotebook* PdqNotebook::open(IWindow* owner, ClassInfo* cls, PreDefinedQuery* query) {
+  if (cls == nullptr) codaDebug::assertFailed("classData", __LINE__, "pdqnote");
+  if (query && openFrames().showViews(query)) return nullptr;
+  auto* frame = new PdqNotebook(owner, cls, query);
+  frame->populateView();
+  if (query)
+    openFrames().addView(query, frame);
+  else
+    frame->registerAddMode();
+  return frame;
+}
+
+PdqNotebook::PdqNotebook(IWindow* owner, ClassInfo* cls, PreDefinedQuery* query)
+    : MethodNotebookFrame(SchemaRes::instance()->loadString(9601), cls->getName() + "Manager", owner, cls, query) {}
+
+IWindow* PdqNotebook::createClientControls() {
+  notebook_ = new PdqNotebookControl(this, this, class_, static_cast<PreDefinedQuery*>(method_));
+  notebook_->populateView();
+  return notebook_;
+}
+
+// ------------------------------------------------------ notebook client
+
+PdqNotebookControl::PdqNotebookControl(IWindow* parent, KivClient* owner, ClassInfo* cls, PreDefinedQuery* query)
+    : MethodNotebookControl(parent, owner, cls, query) {
+  if (query) {
+    setMethod(new ModifiedPreDefinedQuery(query));
+  } else {
+    auto* created = new PreDefinedQuery("method", new SqlStatementInfo(IString(), IString(), IString()), cls);
+    created->clearName();
+    setMethod(created);
+  }
+}
+
+PreDefinedQuery* PdqNotebookControl::getPDQ() const { return static_cast<PreDefinedQuery*>(heldMethod()); }
+
+MngColInfoSeq& PdqNotebookControl::getMngColInfoSeq() { return statementPage_->getMngColInfoSeq(); }
+
+SqlParamInfoPtrSeq& PdqNotebookControl::getSqlParamInfoPtrSeq() { return statementPage_->getSqlParamInfoPtrSeq(); }
+
+IWindow* PdqNotebookControl::createClientControls() {
+  statementPage_ = addPage(new PdqStatementPage(this, this, this, classInfo(), getPDQ()), 9603);
+  parameterPage_ = addPage(new PdqParameterPage(this, this, this, classInfo()), 9604);
+  commentPage_ = addPage(new PdqCommentPage(this, this, getPDQ()), 9602);
+  return this;
+}
+
+void PdqNotebookControl::performAction() {
+  PreDefinedQuery* query = getPDQ();
+  if (!query) return;
+  if (isAddMode()) {
+    classInfo()->addPDQ(query);
+    handedOver();
+  } else {
+    query->commitChanges();
+  }
+}
+
+void PdqNotebookControl::enableChange(bool enable) {
+  if (!enable) {
+    disableChange();
+    return;
+  }
+  if (statementPage_ && statementPage_->isSqlValid() && !statementPage_->isMethodNameEmpty())
+    KivClient::enableChange(true);
+}
+
+void PdqNotebookControl::refreshAfterValidate() {
+  if (parameterPage_) parameterPage_->refreshAfterValidate();
+  // Parameters of a value object's own statement were left out; no
+  // statement took them.
+  SqlStatementInfo* statement = getPDQ() ? getPDQ()->getSqlStatementInfo() : nullptr;
+  SqlParamInfoPtrSeq& params = getSqlParamInfoPtrSeq();
+  for (SqlParamInfo* param : params) {
+    bool taken = statement && std::find(statement->getParameters().begin(), statement->getParameters().end(),
+                                        param) != statement->getParameters().end();
+    if (!taken) delete param;
+  }
+  params.removeAll();
+}
+
+// --------------------------------------------------------- statement page
+
+PdqStatementPage::PdqStatementPage(KivClient* owner, IWindow* parent, PdqNotebookControl* notebook, ClassInfo* cls,
+                                   PreDefinedQuery*)
+    : IMultiCellCanvas(SchemaRes::fNextResourceId++, parent), KivClient(owner), notebook_(notebook), class_(cls) {}
+
+PdqStatementPage::~PdqStatementPage() {
+  delete statementView_;
+  delete nameField_;
+  delete displayNameField_;
+  delete cursorsField_;
+  for (SqlParamInfo* param : params_) delete param;
+}
+
+IWindow* PdqStatementPage::createClientControls() {
+  IString fixed = class_->getFixedPdqPart();
+  PreDefinedQuery* query = notebook_->getPDQ();
+  nameField_ = new ItemNamePV(this, this, query, 9605, false);
+  nameField_->populateView();
+  displayNameField_ = new DisplayNamePV(this, this, query, true);
+  displayNameField_->populateView();
+  fixedPart_ = new IMultiLineEdit(0, this);
+  fixedPart_->enableWordWrap();
+  fixedPart_->setText(fixed);
+  fixedPart_->enableDataUpdate(false);
+  statementView_ = new MethodStatementView(this, this, notebook_, columns_, params_, query, true);
+  statementView_->populateView();
+  if (class_->getGenDataAPI() == apiESQL) {
+    cursorsField_ = new PdqCursors(this, this, query);
+    cursorsField_->populateView();
+  }
+  addToCell(nameField_->labelControl(), 2, 2, 10, 1);
+  addToCell(nameField_->entryField(), 13, 2, 28, 1);
+  addToCell(displayNameField_->labelControl(), 2, 4, 10, 1);
+  addToCell(displayNameField_->entryField(), 13, 4, 28, 1);
+  addToCell(fixedPart_, 2, 6, 39, 3);
+  addToCell(statementView_->labelControl(), 2, 10, 10, 1);
+  addToCell(statementView_->validateButton(), 30, 10, 10, 1);
+  addToCell(statementView_->editControl(), 2, 12, 39, 5);
+  if (cursorsField_) {
+    addToCell(cursorsField_->labelControl(), 2, 18, 10, 1);
+    addToCell(cursorsField_->entryField(), 13, 18, 28, 1);
+  }
+  setRowHeight(6, 0, true);
+  setRowHeight(12, 0, true);
+  setRowHeight(cursorsField_ ? 19 : 18, 0, false);
+  setColumnWidth(41, 0, false);
+  setColumnWidth(13, 0, true);
+  return this;
+}
+
+bool PdqStatementPage::isSqlValid() const { return statementView_ && statementView_->isSqlValid(); }
+
+bool PdqStatementPage::isMethodNameEmpty() const { return nameField_->entryField()->isEmpty(); }
+
+// --------------------------------------------------------- parameter page
+
+PdqParameterPage::PdqParameterPage(PdqNotebookControl* notebook, KivClient* owner, IWindow* parent, ClassInfo*)
+    : IMultiCellCanvas(SchemaRes::fNextResourceId++, parent), KivClient(owner), notebook_(notebook) {}
+
+IWindow* PdqParameterPage::createClientControls() {
+  editor_ = new PdqParmEditControl(this, this, notebook_->getPDQ());
+  editor_->populateView();
+  addToCell(editor_, 1, 1, 40, 1);
+  setRowHeight(1, 0, true);
+  setRowHeight(2, 0, false);
+  setColumnWidth(41, 0, false);
+  setColumnWidth(13, 0, true);
+  return this;
+}
+
+void PdqParameterPage::refreshAfterValidate() {
+  editor_->refreshAfterValidate(notebook_->getMngColInfoSeq(), notebook_->getSqlParamInfoPtrSeq());
+}

@@ -1,0 +1,272 @@
+// spsummary.cpp - the stored-procedure summary of a database.
+#include "methods/spsummary.hpp"
+
+#include "core/model/codadebug.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/services/codamodel.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "methods/spdialogs.hpp"
+#include "ida/idathrd.hpp"
+#include "trellis/itrace.hpp"
+
+namespace {
+
+IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+ObjectViewObserver& openFrames() {
+  static ObjectViewObserver* observer = new ObjectViewObserver;
+  return *observer;
+}
+
+std::vector<std::pair<DbInfo*, SPSummaryDlg*>>& framesByDb() {
+  static std::vector<std::pair<DbInfo*, SPSummaryDlg*>> frames;
+  return frames;
+}
+
+IString selectedText(IListBox* list) {
+  unsigned long index = list ? list->selection() : IIndex::notFound;
+  return index == IIndex::notFound ? IString() : list->itemText(index);
+}
+
+}  // namespace
+
+// -------------------------------------------------------------- the frame
+
+void SPSummaryDlg::open(IWindow* owner, DbInfo* db) {
+  if (db == nullptr) codaDebug::assertFailed("dbData", __LINE__, __FILE__);
+  if (openFrames().showViews(db)) return;
+  auto* frame = new SPSummaryDlg(owner, db);
+  frame->populateView();
+  openFrames().addView(db, frame);
+}
+
+SPSummaryDlg* SPSummaryDlg::openFrameOf(DbInfo* db) {
+  for (auto& [key, frame] : framesByDb())
+    if (key == db) return frame;
+  return nullptr;
+}
+
+SPSummaryDlg::SPSummaryDlg(IWindow* owner, DbInfo* db)
+    : KivDialog(guiText(7420), db->getName(), helpTable, IResourceId(frameId), owner), db_(db), owner_(owner) {
+  setIcon(SchemaRes::instance()->loadIcon(5002));
+  framesByDb().emplace_back(db, this);
+}
+
+SPSummaryDlg::~SPSummaryDlg() {
+  auto& frames = framesByDb();
+  for (auto it = frames.begin(); it != frames.end(); ++it)
+    if (it->second == this) {
+      frames.erase(it);
+      break;
+    }
+}
+
+KivButtonBar* SPSummaryDlg::createButtonBar() { return new KivRoPropertyButtons(this, this); }
+
+IWindow* SPSummaryDlg::createClientControls() {
+  control_ = new SPSummaryDlgCtrl(this, this, db_);
+  control_->populateView();
+  return control_;
+}
+
+// -------------------------------------------------------- the two groups
+
+SPSummaryDlgCtrl::SPSummaryDlgCtrl(KivDialog* dialog, KivClient* owner, DbInfo* db)
+    : IMultiCellCanvas(windowId, dialog), KivClient(owner), db_(db), dialog_(dialog) {}
+
+SPSummaryDlgCtrl::~SPSummaryDlgCtrl() {
+  delete catalogList_;
+  delete registeredList_;
+}
+
+IWindow* SPSummaryDlgCtrl::createClientControls() {
+  catalogList_ = new DbSpListBox(this, this, dialog_, db_);
+  catalogList_->populateView();
+  registeredList_ = new SpListBox(this, this, dialog_, db_);
+  registeredList_->populateView();
+
+  auto* catalogGroup = new IGroupBox(0, this, guiText(7421) + " " + db_->getName());
+  auto* registeredGroup = new IGroupBox(0, this, guiText(7422));
+  catalogGroup->lower();
+  registeredGroup->lower();
+  addToCell(catalogList_->listBox(), 3, 4);
+  addToCell(catalogList_->buttonBar(), 3, 5);
+  addToCell(catalogGroup, 2, 2, 3, 5);
+  addToCell(registeredList_->listBox(), 3, 10);
+  addToCell(registeredList_->buttonBar(), 3, 11);
+  addToCell(registeredGroup, 2, 8, 3, 5);
+  setRowHeight(3, 14, false);  // room for the group boxes' titles
+  setRowHeight(9, 14, false);
+  setRowHeight(4, 0, true);
+  setRowHeight(10, 0, true);
+  setRowHeight(12, 0, false);
+  setColumnWidth(3, 0, true);
+  setColumnWidth(5, 0, false);
+  return this;
+}
+
+// ------------------------------------------------------------ catalog list
+
+DbSpListBox::DbSpListBox(KivClient* owner, SPSummaryDlgCtrl* control, KivDialog* dialog, DbInfo* db)
+    : CollectionListView(owner, control, IString(), listNotInitialized), control_(control), dialog_(dialog),
+      db_(db) {
+  handleNotificationsFor(*codaModel::instance());
+  handleNotificationsFor(*db_);
+}
+
+DbSpListBox::~DbSpListBox() {
+  stopHandlingNotificationsFor(*codaModel::instance());
+  if (db_) stopHandlingNotificationsFor(*db_);
+}
+
+KivButtonBar* DbSpListBox::createButtonBar() { return new KivDbSpButtons(control_, this); }
+
+template <class Start>
+void DbSpListBox::startModelOperation(Start&& start) {
+  if (!db_) return;
+  ViewList::instance()->enableAllViews(false);
+  waiting_ = true;
+  try {
+    start();
+  } catch (const IException& failure) {
+    // Only a foreground operation gets here; the list stays as it was.
+    operationEnded();
+    KivMessageBox(nullptr, failure, IString(), IMessageBox::okButton | IMessageBox::errorIcon, 0);
+  }
+}
+
+void DbSpListBox::operationEnded() {
+  waiting_ = false;
+  ViewList::instance()->enableAllViews(true);
+}
+
+void DbSpListBox::addAction() {
+  startModelOperation([this] {
+    names_.removeAll();
+    codaModel::instance()->dbGetStoredProcNames(names_, db_);
+  });
+}
+
+void DbSpListBox::copyAction() {
+  IString name = selectedText(listBox());
+  if (name.isEmpty()) return;
+  startModelOperation([&] { codaModel::instance()->addSpFromDb(name, db_); });
+}
+
+IObserver& DbSpListBox::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  ITrace::write(IString("DbSpListBox notification: ") + id);
+  if (id == IStandardNotifier::deleteId) {
+    if (db_ && &event.notifier() == static_cast<INotifier*>(db_)) db_ = nullptr;
+    return *this;
+  }
+  if (!waiting_) return *this;
+  if (id == IDAOnThread::iExceptionOccurredId) {
+    operationEnded();
+    auto* failure = event.eventData().asPointer<IException>();
+    KivMessageBox(nullptr, failure ? IString(failure->text()) : IString(), IString(), IMessageBox::okButton, 0);
+  } else if (id == codaModel::spNamesAvailId) {
+    operationEnded();
+    updateCollection();
+  } else if (id == codaModel::spAddedId) {
+    if (event.eventData().asUnsignedLong() == 0)
+      KivMessageBox(nullptr, guiText(7971), guiText(7912), IMessageBox::okButton, 0);
+    operationEnded();
+  }
+  return *this;
+}
+
+KivDbSpButtons::KivDbSpButtons(IWindow* parent, KivEditClient* client) : KivEditButtonBar(parent, client) {
+  read_ = new KivPushButton(this, this, 11060, KivCommand::add);
+  register_ = new KivPushButton(this, this, 11061, KivCommand::copy);
+  read_->enableGroup();
+  read_->enableTabStop();
+  read_->enableDefault();
+  noSelection();
+}
+
+void KivDbSpButtons::itemSelected() { register_->enable(); }
+
+void KivDbSpButtons::noSelection() { register_->disable(); }
+
+// --------------------------------------------------------- registered list
+
+SpListBox::SpListBox(KivClient* owner, SPSummaryDlgCtrl* control, KivDialog* dialog, DbInfo* db)
+    : CollectionListView(owner, control, IString()), control_(control), dialog_(dialog), db_(db) {
+  handleNotificationsFor(*db_);
+}
+
+SpListBox::~SpListBox() {
+  if (db_) stopHandlingNotificationsFor(*db_);
+}
+
+KivButtonBar* SpListBox::createButtonBar() { return new KivEditButtons(control_, this); }
+
+ISequence<IString>& SpListBox::itemSequence() {
+  names_.removeAll();
+  if (db_) db_->getSPNames(names_);
+  return names_;
+}
+
+IString SpListBox::selectedName() const { return selectedText(listBox()); }
+
+void SpListBox::addAction() {
+  if (db_) StoredProcedureAddDlg::open(IWindow::desktopWindow(), db_);
+}
+
+void SpListBox::modifyAction() {
+  if (!db_) return;
+  if (StoredProcedureInfo* procedure = db_->getSP(selectedName()))
+    StoredProcedureEditDlg::open(IWindow::desktopWindow(), db_, procedure);
+}
+
+void SpListBox::deleteAction() {
+  if (!db_) return;
+  StoredProcedureInfo* procedure = db_->getSP(selectedName());
+  if (!procedure) return;
+  if (!procedure->getSPCList().empty()) {
+    KivWarningBox question(dialog_, guiText(7435), procedure->getName(), IMessageBox::yesNoButton, 0);
+    // Only an explicit Yes deletes: closing the box keeps the procedure.
+    if (!question.isYes()) {
+      ITrace::write("deleteAction canceled at user request");
+      return;
+    }
+  }
+  db_->delSP(procedure);
+}
+
+void SpListBox::copyAction() {
+  if (!db_) return;
+  IString name = selectedName();
+  StoredProcedureInfo* source = db_->getSP(name);
+  if (!source) return;
+  IString copyName;
+  for (unsigned long number = 1;; ++number) {
+    copyName = name + IString(number);
+    if (db_->getSP(copyName) == nullptr) break;
+  }
+  auto* copy = new StoredProcedureInfo(copyName);
+  try {
+    for (SqlParamInfo* param : source->getParameterList()) copy->addParameter(new SqlParamInfo(param));
+    db_->addSP(copy);
+  } catch (...) {
+    delete copy;
+    throw;
+  }
+}
+
+IObserver& SpListBox::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  if (id == DbInfo::spAddedId || id == DbInfo::spDeletedId || id == DbInfo::spModifiedId) {
+    if (listBox()) updateCollection();
+  } else if (id == IStandardNotifier::deleteId) {
+    if (db_ && &event.notifier() == static_cast<INotifier*>(db_)) db_ = nullptr;
+  } else {
+    ITrace::write(IString("SpListBox ignores ") + id);
+  }
+  return *this;
+}

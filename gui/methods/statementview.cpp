@@ -1,0 +1,239 @@
+// statementview.cpp - the statement view, the multiple-row check box and
+// the stored-procedure chooser of the method notebooks.
+#include "methods/statementview.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/methodobject.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
+#include "core/services/codamodel.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "methods/methodnotebook.hpp"
+#include "methods/parmeditcontrols.hpp"
+#include "methods/spsummary.hpp"
+#include "methods/sqlparmviews.hpp"
+#include "ida/idathrd.hpp"
+#include "trellis/itrace.hpp"
+
+#include <cstdlib>
+
+namespace {
+
+IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+// Line feeds as the edit control keeps them (carriage return, line feed);
+// a tab as one blank.
+IString forEditing(const IString& text) {
+  std::string out;
+  for (char c : text.str()) {
+    if (c == '\n')
+      out += "\r\n";
+    else if (c == '\t')
+      out += ' ';
+    else
+      out += c;
+  }
+  return IString(out);
+}
+
+}  // namespace
+
+// ----------------------------------------------------- MethodStatementView
+
+MethodStatementView::MethodStatementView(KivClient* owner, IWindow* parentControl, MethodNotebookControl* notebook,
+                                         MngColInfoSeq& columns, SqlParamInfoPtrSeq& params,
+                                         SqlStatementBasedMethodObject* method, bool predefinedQuery)
+    : PropertyLabeledMle(owner, parentControl, guiText(predefinedQuery ? 7968 : 7922), defaultStyle()),
+      owner_(owner), parentControl_(parentControl), class_(method->getClassInfo()), method_(method),
+      predefinedQuery_(predefinedQuery), columns_(columns), params_(params), notebook_(notebook) {
+  // The text reaches the method through validation only.
+  setImmediateAction(false);
+  handleEventsFor(parentControl_);
+  handleNotificationsFor(*codaModel::instance());
+}
+
+MethodStatementView::~MethodStatementView() {
+  stopHandlingEventsFor(parentControl_);
+  stopHandlingNotificationsFor(*codaModel::instance());
+}
+
+IString MethodStatementView::property() const {
+  SqlStatementInfo* statement = method_->getSqlStatementInfo();
+  if (!statement) return IString();
+  // A user-defined method's clauses joined by one blank; no blank after a
+  // statement without a where clause, so the text does not grow with every
+  // validation.
+  IString text = statement->getWhereClause();
+  if (!predefinedQuery_)
+    text = text.isEmpty() ? statement->getStatementClause() : statement->getStatementClause() + " " + text;
+  return forEditing(text);
+}
+
+IWindow* MethodStatementView::createClientControls() {
+  IWindow* edit = PropertyLabeledMle::createClientControls();
+  validateButton_ = new KivPushButton(parentControl_, parentControl_, validateCommand - 1, validateCommand);
+  validateButton_->disable();
+  validateButton_->enableTabStop();
+  validated_ = !controlValue().isEmpty();
+  return edit;
+}
+
+void MethodStatementView::fieldEdited() {
+  validateButton_->enable();
+  validated_ = false;
+  disableChange();
+}
+
+void MethodStatementView::fieldEmptied() {
+  validateButton_->disable();
+  validated_ = false;
+  disableChange();
+}
+
+bool MethodStatementView::command(ICommandEvent& event) {
+  if (event.commandId() != validateCommand) return false;
+  performAction();
+  return true;
+}
+
+void MethodStatementView::performAction() {
+  ViewList::instance()->enableAllViews(false);
+  try {
+    validating_ = true;
+    IString sql = predefinedQuery_ ? class_->getFixedPdqPart() + controlValue() : controlValue();
+    columns_.removeAll();
+    // What is left here came from a validation that failed on the way;
+    // no statement took it.
+    for (SqlParamInfo* param : params_) delete param;
+    params_.removeAll();
+    codaModel::instance()->validatePO(class_, sql, columns_, params_);
+  } catch (const IException& failure) {
+    validating_ = false;
+    ViewList::instance()->enableAllViews(true);
+    KivMessageBox(nullptr, failure, IString(), IMessageBox::okButton | IMessageBox::errorIcon, 0);
+  }
+}
+
+IObserver& MethodStatementView::dispatchNotificationEvent(const INotificationEvent& event) {
+  if (!validating_) return *this;
+  if (event.notificationId() == codaModel::validatedId) {
+    validated(event.eventData().asUnsignedLong() != 0);
+  } else if (event.notificationId() == IDAOnThread::iExceptionOccurredId) {
+    auto* failure = event.eventData().asPointer<IException>();
+    failed(failure ? *failure : IException("unknown failure"));
+  }
+  return *this;
+}
+
+void MethodStatementView::validated(bool accepted) {
+  ITrace::write(IString("statement validated: ") + (accepted ? "accepted" : "rejected"));
+  if (!accepted) KivMessageBox(nullptr, guiText(7950), guiText(7968), IMessageBox::okButton, 0);
+  validating_ = false;
+  ViewList::instance()->enableAllViews(true);
+  validated_ = true;
+  resetFieldChanged();
+
+  SqlStatementInfo* old = method_->getSqlStatementInfo();
+  auto* statement = new SqlStatementInfo(old ? old->getName() : IString(), old ? old->getStatementClause() : IString(),
+                                         IString());
+  if (predefinedQuery_)
+    statement->setWhereClause(controlValue());
+  else
+    statement->setStatementClause(controlValue());
+  method_->setSqlStatementInfo(statement);
+  notebook_->refreshAfterValidate();
+  // The notebook's statement owns the parameters now.
+  params_.removeAll();
+
+  validateButton_->disable();
+  KivClient::enableChange(true);
+}
+
+void MethodStatementView::failed(const IException& failure) {
+  validating_ = false;
+  ViewList::instance()->enableAllViews(true);
+  KivMessageBox(nullptr, guiText(7947) + "\n" + IString(failure.text()), guiText(7968), IMessageBox::okButton, 0);
+}
+
+// ------------------------------------------------ UDMMultiRowsPropertyView
+
+UDMMultiRowsPropertyView::UDMMultiRowsPropertyView(IWindow* parentControl, KivClient* owner,
+                                                   UserDefinedMethod* method)
+    : PropertyCheckBox(owner, parentControl, guiText(7928)), method_(method) {}
+
+IString UDMMultiRowsPropertyView::property() const {
+  return method_->isMultipleRowModificationAllowed() ? "0" : "1";
+}
+
+void UDMMultiRowsPropertyView::setProperty(const IString& text) {
+  method_->setMultipleRowModificationAllowed(std::strtol(text.str().c_str(), nullptr, 10) == 0);
+}
+
+// -------------------------------------------------- SPNameListPropertyView
+
+SPNameListPropertyView::SPNameListPropertyView(KivClient* owner, IWindow* parentControl, DbInfo* db,
+                                               StoredProcedureCall* call, AddInSQLChanged* listener)
+    : PropertyLabeledCombo(owner, parentControl, guiText(7926), IComboBox::dropDownList), call_(call),
+      parentControl_(parentControl), db_(db), listener_(listener) {
+  if (db_) handleNotificationsFor(*db_);
+  if (call_) handleNotificationsFor(*call_);
+}
+
+SPNameListPropertyView::~SPNameListPropertyView() {
+  if (call_) stopHandlingNotificationsFor(*call_);
+  if (db_) stopHandlingNotificationsFor(*db_);
+  if (summaryButton_) stopHandlingEventsFor(parentControl_);
+}
+
+IString SPNameListPropertyView::property() const {
+  return call_ && call_->getSP() ? call_->getSP()->getName() : IString();
+}
+
+ISequence<IString>& SPNameListPropertyView::propertySequence() {
+  choices_.removeAll();
+  if (db_)
+    for (StoredProcedureInfo* procedure : db_->getSPs()) choices_.addAsLast(procedure->getName());
+  return choices_;
+}
+
+void SPNameListPropertyView::setProperty(const IString& name) {
+  if (!call_) return;
+  StoredProcedureInfo* procedure = db_ ? db_->getSP(name) : nullptr;
+  if (procedure == call_->getSP()) return;
+  call_->setSP(procedure);
+  if (listener_) listener_->SQLChanged();
+}
+
+IWindow* SPNameListPropertyView::createClientControls() {
+  PropertyLabeledCombo::createClientControls();
+  setMinimumWidthForText(comboBox(), "012345678901234567");
+  summaryButton_ = new KivPushButton(parentControl_, parentControl_, 7927, summaryCommand);
+  summaryButton_->enableTabStop();
+  handleEventsFor(parentControl_);
+  return summaryButton_;
+}
+
+bool SPNameListPropertyView::command(ICommandEvent& event) {
+  if (event.commandId() != summaryCommand) return false;
+  SPSummaryDlg::open(IWindow::desktopWindow(), db_);
+  return true;
+}
+
+IObserver& SPNameListPropertyView::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  if (id == DbInfo::spAddedId || id == DbInfo::spDeletedId || id == DbInfo::spModifiedId) {
+    if (call_ && comboBox()) updateComboList();
+  } else if (id == IStandardNotifier::deleteId) {
+    if (call_ && &event.notifier() == static_cast<INotifier*>(call_)) call_ = nullptr;
+    if (db_ && &event.notifier() == static_cast<INotifier*>(db_)) db_ = nullptr;
+  }
+  return *this;
+}
