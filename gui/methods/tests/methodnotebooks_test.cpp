@@ -1,0 +1,345 @@
+// methodnotebooks_test.cpp - the method notebooks and the stored-procedure
+// summary and dialogs, offscreen, on the real model objects (no database):
+// what OK, Apply and Cancel leave in the class or the database, refused
+// names, the delete question, copies, and windows that close when their
+// class or database goes. Each window built is saved under gui-shots/.
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/kivmessages.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "methodfixture.hpp"
+#include "methods/paramcontainer.hpp"
+#include "methods/pdqnotebook.hpp"
+#include "methods/spdialogs.hpp"
+#include "methods/spnotebook.hpp"
+#include "methods/spsummary.hpp"
+#include "methods/statementview.hpp"
+#include "methods/udmnotebook.hpp"
+#include "testing/gui_support.hpp"
+
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+void typeAndCommit(IEntryField* field, const char* typed) {
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  if (*typed) QTest::keyClicks(field, typed);
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+StoredProcedureInfo* procedure(DbInfo* db, const IString& name, std::initializer_list<SqlParamInfo*> params) {
+  auto* sp = new StoredProcedureInfo(name);
+  for (SqlParamInfo* p : params) sp->addParameter(p);
+  db->addSP(sp);
+  return sp;
+}
+
+}  // namespace
+
+class MethodWindows : public MethodTest {
+protected:
+  void SetUp() override {
+    MethodTest::SetUp();
+    kivtest::guiApplication();
+    cls = cppClass();
+    db = cls->getDbInfo();
+  }
+  void TearDown() override {
+    for (IFrameWindow* frame : std::vector<IFrameWindow*>(ViewList::fOpenedViews)) frame->close();
+    kivtest::processEvents();
+    MethodTest::TearDown();
+  }
+  static KivButtonBar* bar(KivDialog* frame) { return frame->buttonBar(); }
+
+  kivtest::ScriptedBoxService boxes;
+  ClassInfo* cls = nullptr;
+  DbInfo* db = nullptr;
+};
+
+// ------------------------------------------------------- procedure summary
+
+TEST_F(MethodWindows, SummaryDeletesACalledProcedureOnlyOnYes) {
+  struct Case {
+    const char* what;
+    IMessageBox::Response answer;
+    bool deleted;
+  } cases[] = {{"yes", IMessageBox::yes, true}, {"no", IMessageBox::no, false},
+               {"closed without an answer", IMessageBox::cancel, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoredProcedureInfo* sp = procedure(db, "GETPART", {sql("P1")});
+    auto* call = new StoredProcedureCall("getPart", cls, sp, true);
+    cls->addSPCPO(call);
+    SPSummaryDlg::open(IWindow::desktopWindow(), db);
+    SPSummaryDlg* frame = SPSummaryDlg::openFrameOf(db);
+    ASSERT_NE(frame, nullptr);
+    kivtest::saveShot(frame, "spsummary");
+    SpListBox* list = frame->control()->registeredList();
+    boxes.clear();
+    boxes.answer(c.answer);
+    list->deleteAction();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().text, text(7435));
+    EXPECT_EQ(boxes.last().title, IString("GETPART"));
+    EXPECT_EQ(db->getSP("GETPART") == nullptr, c.deleted);
+    EXPECT_EQ(list->listBox()->count(), c.deleted ? 0u : 1u);
+    if (!c.deleted) db->delSP(sp);
+    frame->close();
+    kivtest::processEvents();
+  }
+  // A procedure that no call uses goes without a question.
+  procedure(db, "FREE", {});
+  SPSummaryDlg::open(IWindow::desktopWindow(), db);
+  boxes.clear();
+  SPSummaryDlg::openFrameOf(db)->control()->registeredList()->deleteAction();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(db->getSP("FREE"), nullptr);
+}
+
+TEST_F(MethodWindows, SummaryCopiesUnderTheNextFreeNameWithTheParameters) {
+  procedure(db, "GETPART", {sql("P1"), sql("P2", tCHAR, dirOutput)});
+  procedure(db, "GETPART1", {});
+  SPSummaryDlg::open(IWindow::desktopWindow(), db);
+  SPSummaryDlg::open(IWindow::desktopWindow(), db);  // brought forward, not made again
+  SPSummaryDlg* frame = SPSummaryDlg::openFrameOf(db);
+  SpListBox* list = frame->control()->registeredList();
+  list->listBox()->select(0);
+  list->copyAction();
+  StoredProcedureInfo* copy = db->getSP("GETPART2");
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->getParameterList().size(), 2u);
+  EXPECT_EQ(copy->getParameterList()[1]->getName(), IString("P2"));
+  EXPECT_EQ(copy->getParameterList()[1]->getDirection(), dirOutput);
+  EXPECT_NE(copy->getParameterList()[0], db->getSP("GETPART")->getParameterList()[0]);
+  EXPECT_EQ(list->listBox()->count(), 3u);
+}
+
+// ------------------------------------------------------ procedure dialogs
+
+TEST_F(MethodWindows, AddDialogRegistersOnOkLeavesNothingOnCancelAndGoesWithItsDatabase) {
+  procedure(db, "TAKEN", {});
+  // Cancel: nothing registered.
+  QPointer<StoredProcedureAddDlg> cancelled = StoredProcedureAddDlg::open(IWindow::desktopWindow(), db);
+  typeAndCommit(cancelled->control()->nameField()->entryField(), "NEWPROC");
+  bar(cancelled)->cancel();
+  kivtest::processEvents();
+  EXPECT_TRUE(cancelled.isNull());
+  EXPECT_EQ(db->getSPs().size(), 1u);
+
+  // A registered name is refused with 500 and the dialog stays open.
+  QPointer<StoredProcedureAddDlg> added = StoredProcedureAddDlg::open(IWindow::desktopWindow(), db);
+  kivtest::saveShot(added, "spadddialog");
+  typeAndCommit(added->control()->nameField()->entryField(), "TAKEN");
+  auto* basic = static_cast<KivBasicButtons*>(bar(added));
+  EXPECT_TRUE(basic->okButton()->isEnabled());
+  QTest::mouseClick(basic->okButton(), Qt::LeftButton);
+  kivtest::processEvents();
+  ASSERT_FALSE(added.isNull());
+  EXPECT_EQ(boxes.last().text, message(500));
+  typeAndCommit(added->control()->nameField()->entryField(), "NEWPROC");
+  QTest::mouseClick(basic->okButton(), Qt::LeftButton);
+  kivtest::processEvents();
+  EXPECT_TRUE(added.isNull());
+  EXPECT_NE(db->getSP("NEWPROC"), nullptr);
+
+  // The database goes while an add dialog is open: the dialog goes too.
+  QPointer<StoredProcedureAddDlg> orphan = StoredProcedureAddDlg::open(IWindow::desktopWindow(), db);
+  typeAndCommit(orphan->control()->nameField()->entryField(), "LATE");
+  clearModel();
+  EXPECT_TRUE(orphan.isNull());
+  kivtest::processEvents();
+}
+
+TEST_F(MethodWindows, EditDialogCommitsOnOkOnlyAndRefusesASecondReturnValue) {
+  StoredProcedureInfo* sp = procedure(db, "GETPART", {sql("RC", tINTEGER, dirReturnValue), sql("P1")});
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    StoredProcedureEditDlg::open(IWindow::desktopWindow(), db, sp);
+    auto* frame = dynamic_cast<StoredProcedureEditDlg*>(ViewList::fOpenedViews.back());
+    ASSERT_NE(frame, nullptr);
+    kivtest::saveShot(frame, "speditdialog");
+    SPParmEditControl* editor = frame->control()->parameterEditor();
+    std::vector<ParamCnrObject*> rows = editor->paramContainer()->rows();
+    ASSERT_EQ(rows.size(), 2u);
+    // The working parameter takes the return value's direction: no Add.
+    editor->paramContainer()->setSelected(rows[0]);
+    editor->listSelectionChanged(rows[0]);
+    editor->enableChange(true);
+    EXPECT_FALSE(editor->editButtons()->addButton()->isEnabled());
+
+    editor->paramContainer()->setSelected(rows[1]);
+    editor->deleteAction();
+    EXPECT_EQ(frame->workingCopy()->getParameterList().size(), 1u);
+    if (ok)
+      bar(frame)->applyClose();
+    else
+      bar(frame)->cancel();
+    kivtest::processEvents();
+    EXPECT_EQ(sp->getParameterList().size(), ok ? 1u : 2u);
+  }
+}
+
+// --------------------------------------------------------- method notebooks
+
+namespace {
+
+// One kind of method notebook: how to open it, find its held method and
+// name field, and the method the class then lists.
+struct Kind {
+  const char* name;
+  unsigned long refusal;
+  std::function<MethodNotebookFrame*(ClassInfo*, MethodObject*)> open;
+  std::function<MethodObject*(ClassInfo*, const IString&)> find;
+  std::function<MethodObject*(ClassInfo*, const IString&)> make;  // an existing method, added to the class
+  std::function<ItemNamePV*(MethodNotebookControl*)> nameField;
+};
+
+std::vector<Kind> kinds() {
+  return {
+      {"pdq", 503,
+       [](ClassInfo* c, MethodObject* m) { return PdqNotebook::open(IWindow::desktopWindow(), c, static_cast<PreDefinedQuery*>(m)); },
+       [](ClassInfo* c, const IString& n) -> MethodObject* { return c->getPDQ(n); },
+       [](ClassInfo* c, const IString& n) -> MethodObject* {
+         auto* q = new PreDefinedQuery(n, new SqlStatementInfo(n, "SELECT", "WHERE ID = ?"), c);
+         c->addPDQ(q);
+         return q;
+       },
+       [](MethodNotebookControl* nb) { return static_cast<PdqNotebookControl*>(nb)->statementPage()->nameField(); }},
+      {"udm", 502,
+       [](ClassInfo* c, MethodObject* m) {
+         return UdmNotebook::open(IWindow::desktopWindow(), c, "Stock", "Method", static_cast<UserDefinedMethod*>(m));
+       },
+       [](ClassInfo* c, const IString& n) -> MethodObject* { return c->getUDM(n); },
+       [](ClassInfo* c, const IString& n) -> MethodObject* {
+         auto* u = new UserDefinedMethod(n, new SqlStatementInfo(n, "UPDATE T SET A = ?", ""), c);
+         c->addUDM(u);
+         return u;
+       },
+       [](MethodNotebookControl* nb) { return static_cast<UdmNotebookControl*>(nb)->statementPage()->nameField(); }},
+      {"spm", 501,
+       [](ClassInfo* c, MethodObject* m) {
+         return SpmNotebook::open(IWindow::desktopWindow(), c, "Stock", "Call", static_cast<StoredProcedureCall*>(m));
+       },
+       [](ClassInfo* c, const IString& n) -> MethodObject* { return c->getMgrSP(n); },
+       [](ClassInfo* c, const IString& n) -> MethodObject* {
+         auto* s = new StoredProcedureCall(n, c, c->getDbInfo()->getSP("GETPART"), false);
+         c->addSPCManager(s);
+         return s;
+       },
+       [](MethodNotebookControl* nb) { return static_cast<SpNbCtrl*>(nb)->namePage()->nameField(); }},
+      {"spc", 501,
+       [](ClassInfo* c, MethodObject* m) {
+         return SpcNotebook::open(IWindow::desktopWindow(), c, "Stock", "Call", static_cast<StoredProcedureCall*>(m));
+       },
+       [](ClassInfo* c, const IString& n) -> MethodObject* { return c->getSP(n); },
+       [](ClassInfo* c, const IString& n) -> MethodObject* {
+         auto* s = new StoredProcedureCall(n, c, c->getDbInfo()->getSP("GETPART"), true);
+         c->addSPCPO(s);
+         return s;
+       },
+       [](MethodNotebookControl* nb) { return static_cast<SpNbCtrl*>(nb)->namePage()->nameField(); }},
+  };
+}
+
+}  // namespace
+
+TEST_F(MethodWindows, EachNotebookCommitsThroughItsObjectAndCancelLeavesTheClass) {
+  procedure(db, "GETPART", {sql("P1")});
+  for (const Kind& kind : kinds()) {
+    SCOPED_TRACE(kind.name);
+    MethodObject* existing = kind.make(cls, IString(kind.name) + "Old");
+
+    // Add mode: the name typed reaches only the new object; Apply hands it
+    // to the class, and the notebook closes.
+    QPointer<MethodNotebookFrame> adder = kind.open(cls, nullptr);
+    ASSERT_FALSE(adder.isNull());
+    kivtest::saveShot(adder, std::string("notebook-add-") + kind.name);
+    typeAndCommit(kind.nameField(adder->notebook())->entryField(), (std::string(kind.name) + "New").c_str());
+    EXPECT_EQ(kind.find(cls, IString(kind.name) + "New"), nullptr);
+    bar(adder)->apply();
+    kivtest::processEvents();
+    EXPECT_NE(kind.find(cls, IString(kind.name) + "New"), nullptr);
+    EXPECT_TRUE(adder.isNull());
+
+    // A name the class has is refused; the notebook keeps the user's input.
+    QPointer<MethodNotebookFrame> duplicate = kind.open(cls, nullptr);
+    typeAndCommit(kind.nameField(duplicate->notebook())->entryField(), (std::string(kind.name) + "Old").c_str());
+    boxes.clear();
+    QTest::mouseClick(static_cast<KivPropertyButtons*>(bar(duplicate))->applyButton(), Qt::LeftButton);
+    bar(duplicate)->enableChange(true);
+    QTest::mouseClick(static_cast<KivPropertyButtons*>(bar(duplicate))->applyButton(), Qt::LeftButton);
+    kivtest::processEvents();
+    ASSERT_FALSE(duplicate.isNull());
+    EXPECT_EQ(boxes.last().text, message(kind.refusal));
+    EXPECT_EQ(kind.nameField(duplicate->notebook())->entryField()->text(), IString(kind.name) + "Old");
+    bar(duplicate)->cancel();
+
+    // Modify mode: a second open brings the first forward; Cancel leaves the
+    // method, Apply commits the working copy.
+    QPointer<MethodNotebookFrame> modifier = kind.open(cls, existing);
+    EXPECT_EQ(kind.open(cls, existing), nullptr);
+    kivtest::saveShot(modifier, std::string("notebook-modify-") + kind.name);
+    typeAndCommit(kind.nameField(modifier->notebook())->entryField(), (std::string(kind.name) + "Renamed").c_str());
+    EXPECT_EQ(existing->getName(), IString(kind.name) + "Old");
+    bar(modifier)->apply();
+    EXPECT_EQ(existing->getName(), IString(kind.name) + "Renamed");
+    typeAndCommit(kind.nameField(modifier->notebook())->entryField(), "again");
+    boxes.answer(IMessageBox::no);  // drop the unapplied change
+    bar(modifier)->cancel();
+    kivtest::processEvents();
+    EXPECT_TRUE(modifier.isNull());
+    EXPECT_EQ(existing->getName(), IString(kind.name) + "Renamed");
+  }
+}
+
+TEST_F(MethodWindows, NotebooksCloseWhenTheirClassIsDeleted) {
+  procedure(db, "GETPART", {sql("P1")});
+  std::vector<QPointer<MethodNotebookFrame>> open;
+  for (const Kind& kind : kinds()) {
+    open.emplace_back(kind.open(cls, nullptr));
+    open.emplace_back(kind.open(cls, kind.make(cls, kind.name)));
+  }
+  GlobClass::instance()->deleteClass(cls);
+  for (const auto& frame : open) EXPECT_TRUE(frame.isNull());
+  kivtest::processEvents();
+}
+
+TEST_F(MethodWindows, ChoosingAnotherProcedureRebuildsTheCallsParameters) {
+  procedure(db, "ONE", {sql("A")});
+  procedure(db, "TWO", {sql("B"), sql("C", tCHAR, dirOutput), sql("R", tINTEGER, dirReturnValue)});
+  QPointer<MethodNotebookFrame> frame = SpcNotebook::open(IWindow::desktopWindow(), cls, "Stock", "Call", nullptr);
+  auto* notebook = static_cast<SpNbCtrl*>(frame->notebook());
+  SPNameListPropertyView* chooser = notebook->namePage()->prProcName();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->comboBox()->count(), 2u);
+  EXPECT_TRUE(notebook->namePage()->isPrProcNameEmpty());
+
+  chooser->setProperty("ONE");
+  StoredProcedureCall* call = notebook->getSpc();
+  ASSERT_EQ(call->getParameters().size(), 1u);
+  OOParamInfo* kept = call->getParameters()[0];
+  chooser->setProperty("ONE");  // the same procedure: nothing changes
+  EXPECT_EQ(call->getParameters()[0], kept);
+
+  chooser->setProperty("TWO");
+  ASSERT_EQ(call->getParameters().size(), 3u);
+  EXPECT_EQ(call->getParameters()[0]->getSqlParam()->getName(), IString("B"));
+  EXPECT_EQ(call->getParameters()[2]->getMappingStyle(), styleReturnValue);
+  EXPECT_EQ(notebook->parameterPage()->editor()->paramContainer()->rows().size(), 3u);
+  kivtest::saveShot(frame, "notebook-spc-chosen");
+  // Without a name the call cannot be applied even with a procedure.
+  notebook->enableChange(true);
+  EXPECT_FALSE(static_cast<KivPropertyButtons*>(bar(frame))->okButton()->isEnabled());
+  typeAndCommit(notebook->namePage()->nameField()->entryField(), "   ");
+  EXPECT_FALSE(static_cast<KivPropertyButtons*>(bar(frame))->okButton()->isEnabled());
+  typeAndCommit(notebook->namePage()->nameField()->entryField(), "callTwo");
+  EXPECT_TRUE(static_cast<KivPropertyButtons*>(bar(frame))->okButton()->isEnabled());
+}
