@@ -22,7 +22,9 @@
 #include <QPointer>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -48,6 +50,9 @@ class MethodWindows : public MethodTest {
 protected:
   void SetUp() override {
     MethodTest::SetUp();
+    // The query notebook shows the fixed part that the class's templates build.
+    std::string templates = std::string(std::getenv("KIV_SOURCE_DIR")) + "/core/codegen/tests/templates";
+    ::setenv("ZORASNIP", templates.c_str(), 1);
     kivtest::guiApplication();
     cls = cppClass();
     db = cls->getDbInfo();

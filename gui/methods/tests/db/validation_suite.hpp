@@ -1,0 +1,224 @@
+// validation_suite.hpp - the method editors against a sample database
+// through the ODBC plug-in: the catalog's procedures in the summary, and
+// statements validated in the background by the predefined-query and
+// user-defined-method notebooks. validation_odbc_test.cpp runs it on
+// SQLite, validation_pg_test.cpp on PostgreSQL (which has the function
+// order_summary with one input and two output parameters).
+#pragma once
+
+#include "core/model/classinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
+#include "core/services/codamodel.hpp"
+#include "core/services/kivcreateclass.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "methods/paramcontainer.hpp"
+#include "methods/parmeditcontrols.hpp"
+#include "methods/pdqnotebook.hpp"
+#include "methods/spsummary.hpp"
+#include "methods/statementview.hpp"
+#include "methods/udmnotebook.hpp"
+#include "testing/gui_support.hpp"
+
+#include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace validationsuite {
+
+using kiv::testing::OdbcWorld;
+using kiv::testing::SampleDatabase;
+
+inline IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+class MethodEditorsOnDatabase : public ::testing::TestWithParam<SampleDatabase> {
+protected:
+  static void SetUpTestSuite() {
+    ::setenv("KIVLANG", "JAVA", 1);
+    std::string templates = std::string(std::getenv("KIV_SOURCE_DIR")) + "/core/codegen/tests/templates";
+    ::setenv("ZORASNIP", templates.c_str(), 1);
+    world();
+  }
+  static OdbcWorld& world() {
+    static OdbcWorld theWorld;
+    return theWorld;
+  }
+  void SetUp() override {
+    if (GetParam() == SampleDatabase::Pg) KIV_REQUIRE_PG();
+    kivtest::guiApplication();
+    model_ = codaModel::instance();
+    model_->reset();
+    KivCreateClass creator;
+    creator.setDbType("ODBC");
+    creator.connectDb(dsn());
+    creator.queryTableNames(dsn(), "*", "%", "TABLE");
+    QualNameSeq all, picked;
+    creator.getAllTableNames(all);
+    for (const QualName& table : all)
+      if (table.getName() == "orders") picked.addAsLast(table);
+    ASSERT_EQ(picked.numberOfElements(), 1u);
+    creator.createPO(picked);
+    cls_ = GlobClass::instance()->findClass("Orders", false);
+    ASSERT_NE(cls_, nullptr);
+  }
+  void TearDown() override {
+    for (IFrameWindow* frame : std::vector<IFrameWindow*>(ViewList::fOpenedViews)) frame->close();
+    kivtest::processEvents();
+    if (model_) model_->reset();
+  }
+  const char* dsn() const { return GetParam() == SampleDatabase::Pg ? OdbcWorld::kPgDsn : OdbcWorld::kSqliteDsn; }
+  bool isPg() const { return GetParam() == SampleDatabase::Pg; }
+
+  // Types the statement, validates it and waits for the answer.
+  static void validate(MethodStatementView* view, const char* statement) {
+    view->editControl()->setText(statement);
+    view->performAction();
+    for (int i = 0; i < 1000 && view->isValidating(); ++i) {
+      kivtest::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(view->isValidating());
+  }
+  static std::vector<std::pair<std::string, int>> shape(MethodObject* method) {
+    std::vector<std::pair<std::string, int>> result;
+    for (OOParamInfo* param : method->getParameters())
+      result.emplace_back(param->getSqlParam()->getName().str(), param->getDirection());
+    return result;
+  }
+
+  kivtest::ScriptedBoxService boxes_;
+  codaModel* model_ = nullptr;
+  ClassInfo* cls_ = nullptr;
+};
+
+TEST_P(MethodEditorsOnDatabase, SummaryListsAndRegistersTheCatalogsProcedures) {
+  DbInfo* db = cls_->getDbInfo();
+  SPSummaryDlg::open(IWindow::desktopWindow(), db);
+  SPSummaryDlg* frame = SPSummaryDlg::openFrameOf(db);
+  DbSpListBox* catalog = frame->control()->catalogList();
+  // Through ODBC the catalog is read before the call returns.
+  catalog->addAction();
+  EXPECT_FALSE(catalog->isWaiting());
+  EXPECT_TRUE(frame->isEnabledWindow());
+  kivtest::saveShot(frame, isPg() ? "spsummary-catalog-pg" : "spsummary-catalog-sqlite");
+  if (!isPg()) {
+    EXPECT_EQ(catalog->listBox()->count(), 0u);
+    EXPECT_TRUE(boxes_.shown().empty());
+    return;
+  }
+  // The server lists its own functions too; the sample's is among them.
+  unsigned long index = IIndex::notFound;
+  for (unsigned long i = 0; i < catalog->listBox()->count(); ++i)
+    if (catalog->listBox()->itemText(i) == IString("order_summary")) index = i;
+  ASSERT_NE(index, IIndex::notFound);
+  catalog->listBox()->select(index);
+  catalog->copyAction();
+  StoredProcedureInfo* sp = db->getSP("order_summary");
+  ASSERT_NE(sp, nullptr);
+  std::vector<std::pair<std::string, int>> params;
+  for (SqlParamInfo* p : sp->getParameterList()) params.emplace_back(p->getName().str(), p->getDirection());
+  EXPECT_EQ(params, (std::vector<std::pair<std::string, int>>{
+                        {"p_order_id", dirInput}, {"line_count", dirOutput}, {"total", dirOutput}}));
+  EXPECT_FALSE(sp->hasReturnValueParameter());
+  EXPECT_EQ(frame->control()->registeredList()->listBox()->count(), 1u);
+  // Registered already: message 500, nothing added, the windows usable.
+  catalog->copyAction();
+  EXPECT_EQ(boxes_.last().text, KivMessages::instance()->loadString(500, "order_summary"));
+  EXPECT_EQ(db->getSPs().size(), 1u);
+  EXPECT_TRUE(frame->isEnabledWindow());
+}
+
+TEST_P(MethodEditorsOnDatabase, AFailedCatalogReadIsShownAndLeavesTheDialogUsable) {
+  auto* missing = new DbInfo("kiv_no_such_source", dbODBC);
+  GlobDb::instance()->createDb(missing);
+  SPSummaryDlg::open(IWindow::desktopWindow(), missing);
+  SPSummaryDlg* frame = SPSummaryDlg::openFrameOf(missing);
+  frame->control()->catalogList()->addAction();
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_FALSE(boxes_.last().text.isEmpty());
+  EXPECT_FALSE(frame->control()->catalogList()->isWaiting());
+  EXPECT_TRUE(frame->isEnabledWindow());
+  frame->close();
+  kivtest::processEvents();
+  GlobDb::instance()->deleteDb("kiv_no_such_source");
+}
+
+TEST_P(MethodEditorsOnDatabase, UserDefinedMethodTakesTheInputsThenTheResultColumns) {
+  QPointer<UdmNotebook> frame = UdmNotebook::open(IWindow::desktopWindow(), cls_, "Orders", "Method", nullptr);
+  auto* notebook = static_cast<UdmNotebookControl*>(frame->notebook());
+  MethodStatementView* view = notebook->statementPage()->statementView();
+  EXPECT_FALSE(view->isSqlValid());
+  validate(view, "select order_id, status from orders where customer_id = ? and order_id > ?");
+  EXPECT_TRUE(boxes_.shown().empty());
+  EXPECT_TRUE(view->isSqlValid());
+  UserDefinedMethod* method = notebook->getUDM();
+  std::vector<std::pair<std::string, int>> got = shape(method);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].second, dirInput);
+  EXPECT_EQ(got[1].second, dirInput);
+  EXPECT_EQ(got[2], (std::pair<std::string, int>{"order_id", dirResultColumn}));
+  EXPECT_EQ(got[3], (std::pair<std::string, int>{"status", dirResultColumn}));
+  // The object side is named after the SQL side.
+  for (OOParamInfo* param : method->getParameters()) EXPECT_EQ(param->getName(), param->getSqlParam()->getName());
+  EXPECT_EQ(method->getSqlStatementInfo()->getStatementClause(),
+            IString("select order_id, status from orders where customer_id = ? and order_id > ?"));
+  EXPECT_EQ(method->getSqlStatementInfo()->getWhereClause(), IString());
+  kivtest::saveShot(frame, isPg() ? "udm-validated-pg" : "udm-validated-sqlite");
+
+  // Both drivers refuse to describe a statement they cannot prepare: the
+  // failure is shown (7947 and the driver's text) and the method keeps its
+  // validated statement and parameters.
+  validate(view, "select nothing from no_such_table");
+  ASSERT_EQ(boxes_.shown().size(), 1u);
+  EXPECT_EQ(boxes_.last().title, guiText(7968));
+  EXPECT_EQ(boxes_.last().text.str().rfind(guiText(7947).str() + "\n", 0), 0u) << boxes_.last().text;
+  EXPECT_EQ(method->getSqlStatementInfo()->getStatementClause(),
+            IString("select order_id, status from orders where customer_id = ? and order_id > ?"));
+  EXPECT_EQ(method->getParameters().size(), 4u);
+  EXPECT_TRUE(frame->isEnabledWindow());
+}
+
+TEST_P(MethodEditorsOnDatabase, PredefinedQueryKeepsItsWhereClauseAndTakesItsInputs) {
+  IString fixed = cls_->getFixedPdqPart();
+  ASSERT_FALSE(fixed.isEmpty());
+  QPointer<PdqNotebook> frame = PdqNotebook::open(IWindow::desktopWindow(), cls_, nullptr);
+  auto* notebook = static_cast<PdqNotebookControl*>(frame->notebook());
+  EXPECT_EQ(notebook->statementPage()->fixedPart()->text(), fixed);
+  MethodStatementView* view = notebook->statementPage()->statementView();
+  // The typed text follows the fixed part directly.
+  validate(view, " where status = ? and customer_id = ?");
+  EXPECT_TRUE(boxes_.shown().empty()) << fixed << (boxes_.shown().empty() ? "" : boxes_.last().text.str());
+  PreDefinedQuery* query = notebook->getPDQ();
+  EXPECT_EQ(query->getSqlStatementInfo()->getWhereClause(), IString(" where status = ? and customer_id = ?"));
+  std::vector<std::pair<std::string, int>> got = shape(query);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].second, dirInput);
+  EXPECT_EQ(got[1].second, dirInput);
+  EXPECT_EQ(notebook->parameterPage()->editor()->paramContainer()->rows().size(), 2u);
+  kivtest::saveShot(frame, isPg() ? "pdq-validated-pg" : "pdq-validated-sqlite");
+
+  // Named and applied, the class holds the query with its parameters.
+  notebook->statementPage()->nameField()->setProperty("byStatus");
+  frame->buttonBar()->apply();
+  kivtest::processEvents();
+  PreDefinedQuery* added = cls_->getPDQ("byStatus");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->getParameters().size(), 2u);
+}
+
+}  // namespace validationsuite
