@@ -282,7 +282,7 @@ void RDBManager::autoRegisterDBProducts() {
   pattern += ".so";
   std::vector<IString> files = findFiles(directory, IString(pattern.c_str()));
   if (files.empty())
-    throwKivMessage(507);
+    throwKivMessage(KIV_MSG_NO_PLUGIN);
   for (const IString& file : files)
     registerDBProduct(file);
 }

@@ -150,7 +150,7 @@ IString getFullPathName(const IString& fileName, const IString& pathVariable) {
     IString found = searchTemplate(fileName, pathVariable);
     // Name the variable here; the parser could only say that an empty
     // name does not open.
-    if (found.isEmpty()) throwMessage(900, fileName, pathVariable);
+    if (found.isEmpty()) throwMessage(KIV_MSG_TEMPLATE_NOT_FOUND, fileName, pathVariable);
     return found;
   }
   IString variable = codaEnv::isJava() ? "ZORASNIP" : "KIVSNIP";
@@ -166,7 +166,7 @@ IString getFullPathName(const IString& fileName, const IString& pathVariable) {
   if (directory.isEmpty()) throwMessage(900, fileName, variable);
   IString path = directory + "/" + fileName;
   struct stat status;
-  if (::stat(path.c_str(), &status) != 0) throwMessage(900, fileName, variable);
+  if (::stat(path.c_str(), &status) != 0) throwMessage(KIV_MSG_TEMPLATE_NOT_FOUND, fileName, variable);
   return path;
 }
 
@@ -298,7 +298,7 @@ void codeGenerator::generateFiles(fileTypes kind) {
   };
 
   for (const OutputFile& file : outputFiles_)
-    if (!isSafeRelativePath(file.fileName)) throwMessage(512);
+    if (!isSafeRelativePath(file.fileName)) throwMessage(KIV_MSG_UNSAFE_FILE_NAME);
 
   if (!session.isKstModel() && kind == noPartFiles && classValue("genNotifications") == "true") kind = allFiles;
   if (language_ == langJava && !session.isNoxModel()) {

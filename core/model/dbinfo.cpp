@@ -43,7 +43,7 @@ StoredProcedureInfo* DbInfo::getSP(const IString& name) const {
 
 void DbInfo::addSP(StoredProcedureInfo* sp) {
   if (sp == nullptr) codaDebug::assertFailed("sp != 0", __LINE__, __FILE__);
-  if (getSP(sp->getName()) != nullptr) throwKivMessage(500);
+  if (getSP(sp->getName()) != nullptr) throwKivMessage(KIV_MSG_PROCEDURE_EXISTS);
   procedures_.push_back(sp);
   sp->setDatabase(this);
   dirty_ = true;
@@ -80,7 +80,7 @@ GlobDb* GlobDb::instance() {
 GlobDb::~GlobDb() { reset(); }
 
 void GlobDb::createDb(DbInfo* db) {
-  if (!dict_.emplace(db->getName(), db).second) throwKivMessage(509);
+  if (!dict_.emplace(db->getName(), db).second) throwKivMessage(KIV_MSG_NAME_IN_USE);
   dirty_ = true;
 }
 

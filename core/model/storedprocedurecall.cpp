@@ -147,7 +147,7 @@ void ModifiedStoredProcedureCall::delAllParameters() {
 void ModifiedStoredProcedureCall::commitChanges() {
   ClassInfo* cls = edited_->getClassInfo();
   if (nameChanged_ && getName() != edited_->getName() && cls && cls->isMethodNameInUse(getName()))
-    throwKivMessage(501);
+    throwKivMessage(KIV_MSG_METHOD_EXISTS);
   edits_.replay(*edited_, *this);
   if (nameChanged_) edited_->setName(getName());
   if (displayNameChanged_) edited_->setDisplayName(getDisplayName());

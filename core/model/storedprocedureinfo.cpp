@@ -62,7 +62,8 @@ void StoredProcedureInfo::markDatabaseDirty() {
 }
 
 void StoredProcedureInfo::setName(const IString& name) {
-  if (!isAcceptableName(name)) throwKivMessage(506, KivMessages::instance()->loadString(525));
+  if (!isAcceptableName(name))
+    throwKivMessage(KIV_MSG_INVALID_NAME, KivMessages::instance()->loadString(KIV_MSG_STORED_PROCEDURE_WORDS));
   InfoItem::setName(name);
   markDatabaseDirty();
 }
@@ -70,7 +71,7 @@ void StoredProcedureInfo::setName(const IString& name) {
 void StoredProcedureInfo::addParameter(SqlParamInfo* param) {
   if (findParameter(param->getName()) != nullptr) {
     ITrace::write("Cannot add parm - name already in use");
-    throwKivMessage(509);
+    throwKivMessage(KIV_MSG_NAME_IN_USE);
   }
   params_.push_back(param);
   notifyObservers(INotificationEvent(spParameterAddedId, *this, IEventData(param)));
