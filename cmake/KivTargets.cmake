@@ -6,6 +6,9 @@
 #       a program in bin/ with RPATH $ORIGIN/../lib
 #   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...])
 #       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>
+#   kiv_public_headers(TARGET HEADERS ...)
+#       the only headers that users of TARGET see, by their paths relative to
+#       the source root (the way they are included)
 
 set(CMAKE_SKIP_BUILD_RPATH OFF)
 set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
@@ -69,4 +72,27 @@ function(kiv_add_gtest name)
     TEST_PREFIX "${ARG_PREFIX}"
     PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A library whose headers are included by their path from the source root
+# ("core/model/classinfo.hpp") compiles against the source root itself, but
+# its users see only the headers listed here: each is linked into an include
+# tree of the library's own under the build tree, and that tree is the
+# library's exported include directory. A header missing from the list
+# fails to compile outside the library, so an internal header stays
+# internal. The links follow edits at once; the list is read at configure
+# time.
+function(kiv_public_headers target)
+  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/public/${target})
+  file(REMOVE_RECURSE ${root})
+  foreach(header IN LISTS ARG_HEADERS)
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${header})
+      message(FATAL_ERROR "public header ${header} of ${target} does not exist")
+    endif()
+    get_filename_component(dir ${root}/${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${header} ${root}/${header} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} INTERFACE ${root})
 endfunction()
