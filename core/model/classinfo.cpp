@@ -183,7 +183,7 @@ void ClassInfo::getSqlTypes(ISequence<IString>& names) const {
 void ClassInfo::addAttribute(attrInfo* attribute) {
   bool hadDataId = hasDataId();
   bool hadAllDataIds = hasAllDataIds();
-  attributes_.push_back(attribute);
+  attributes_.push_back(std::unique_ptr<attrInfo>(attribute));
   notifyObservers(INotificationEvent(createAttributeId, *this, IEventData(attribute)));
   setDirty(true);
   if (ModelSession::current().isBatchUpdate()) return;
@@ -199,8 +199,7 @@ long ClassInfo::delAttribute(const IString& name) {
   if (it != attributes_.end()) {
     attrInfo* attribute = *it;
     notifyObservers(INotificationEvent(deleteAttributePendingId, *this, IEventData(attribute)));
-    attributes_.erase(it);
-    delete attribute;
+    attributes_.take(it).reset();
     defaultsFollowAttributes(hadDataId, hadAllDataIds, false);
     result = 0;
   }

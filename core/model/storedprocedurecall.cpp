@@ -127,13 +127,13 @@ void ModifiedStoredProcedureCall::setNumberOfCursors(long cursors) {
 void ModifiedStoredProcedureCall::addParameter(OOParamInfo* param) {
   param->setMethodObject(this);
   MethodObject::addParameter(param);
-  edits_.added.push_back(new OOParamInfo(param));
+  edits_.added.push_back(std::make_unique<OOParamInfo>(param));
 }
 
 bool ModifiedStoredProcedureCall::delParameter(const IString& name) {
   for (OOParamInfo* param : getParameters())
     if (param->getName() == name) {
-      edits_.deleted.push_back(new OOParamInfo(param));
+      edits_.deleted.push_back(std::make_unique<OOParamInfo>(param));
       break;
     }
   return MethodObject::delParameter(name);
