@@ -46,6 +46,10 @@ endfunction()
 # Test programs live beside the build tree's stage, not in it, so an
 # installed tree holds no tests. They still find the staged libraries
 # through their build RPATH.
+#
+# GoogleTest's and GoogleMock's headers are parsed once for the whole tree:
+# every test program reuses the precompiled header of kiv_gtest_pch, a
+# program with the test programs' own flags that is never run.
 function(kiv_add_gtest name)
   cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -54,6 +58,14 @@ function(kiv_add_gtest name)
     BUILD_WITH_INSTALL_RPATH OFF
     BUILD_RPATH "${KIV_STAGE_LIB}")
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main)
+  if(NOT TARGET kiv_gtest_pch)
+    file(WRITE ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp "// Holds the tests' precompiled header.\n")
+    add_executable(kiv_gtest_pch ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp)
+    set_target_properties(kiv_gtest_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(kiv_gtest_pch PRIVATE GTest::gmock GTest::gtest_main)
+    target_precompile_headers(kiv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM kiv_gtest_pch)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
