@@ -49,7 +49,9 @@ endfunction()
 #
 # GoogleTest's and GoogleMock's headers are parsed once for the whole tree:
 # every test program reuses the precompiled header of kiv_gtest_pch, a
-# program with the test programs' own flags that is never run.
+# program with the test programs' own flags that is never run. Tests
+# labelled gui are left out: Qt compiles its users with -fPIC, and a header
+# precompiled without it would only be refused.
 function(kiv_add_gtest name)
   cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -65,7 +67,9 @@ function(kiv_add_gtest name)
     target_link_libraries(kiv_gtest_pch PRIVATE GTest::gmock GTest::gtest_main)
     target_precompile_headers(kiv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
-  target_precompile_headers(${name} REUSE_FROM kiv_gtest_pch)
+  if(NOT "gui" IN_LIST ARG_LABELS)
+    target_precompile_headers(${name} REUSE_FROM kiv_gtest_pch)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
