@@ -52,12 +52,13 @@ LAYERS = {
     "wizard": ["gui/session", "platform/wayfarer"],
     "bridges": ["wizard"],
     "tools/launcher": ["bridges"],
-    # test support shared by the tests of every module
+    # test support shared by the tests of every module, and by the GUI's
     "testing": ["runtime/ida"],
+    "testing/gui": ["testing", "platform/trellis-gui"],
 }
 
 # Include roots exported by the build, relative to the source root.
-INCLUDE_ROOTS = ["", "platform", "runtime", "templates/engine/include", "testing/include"]
+INCLUDE_ROOTS = ["", "platform", "runtime", "templates/engine/include", "testing/include", "testing/gui/include"]
 
 # Folders that sit above everything and are not checked.
 UNCHECKED = ("bench", "samples", "build")
