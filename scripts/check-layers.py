@@ -58,7 +58,8 @@ LAYERS = {
 }
 
 # Include roots exported by the build, relative to the source root.
-INCLUDE_ROOTS = ["", "platform", "runtime", "templates/engine/include", "testing/include", "testing/gui/include"]
+INCLUDE_ROOTS = ["", "platform", "runtime", "gui", "templates/engine/include", "testing/include",
+                 "testing/gui/include"]
 
 # Folders that sit above everything and are not checked.
 UNCHECKED = ("bench", "samples", "build")
