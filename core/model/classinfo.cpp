@@ -328,7 +328,7 @@ void ClassInfo::setDllName(const IString& dllName) {
   if (dllName == dllName_) return;
   if (!isValidDllName(dllName)) {
     ITrace::write("Refused DLL name " + dllName);
-    throwKivMessage(506, "C++");
+    throwKivMessage(KIV_MSG_INVALID_NAME, "C++");
   }
   setPlain(dllName_, dllName);
 }
