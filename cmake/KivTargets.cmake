@@ -6,6 +6,9 @@
 #       a program in bin/ with RPATH $ORIGIN/../lib
 #   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...])
 #       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>
+#   kiv_public_headers(TARGET HEADERS ...)
+#       the only headers that users of TARGET see, by their paths relative to
+#       the source root (the way they are included)
 
 set(CMAKE_SKIP_BUILD_RPATH OFF)
 set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
@@ -43,6 +46,12 @@ endfunction()
 # Test programs live beside the build tree's stage, not in it, so an
 # installed tree holds no tests. They still find the staged libraries
 # through their build RPATH.
+#
+# GoogleTest's and GoogleMock's headers are parsed once for the whole tree:
+# every test program reuses the precompiled header of kiv_gtest_pch, a
+# program with the test programs' own flags that is never run. Tests
+# labelled gui are left out: Qt compiles its users with -fPIC, and a header
+# precompiled without it would only be refused.
 function(kiv_add_gtest name)
   cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -51,6 +60,16 @@ function(kiv_add_gtest name)
     BUILD_WITH_INSTALL_RPATH OFF
     BUILD_RPATH "${KIV_STAGE_LIB}")
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main)
+  if(NOT TARGET kiv_gtest_pch)
+    file(WRITE ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp "// Holds the tests' precompiled header.\n")
+    add_executable(kiv_gtest_pch ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp)
+    set_target_properties(kiv_gtest_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(kiv_gtest_pch PRIVATE GTest::gmock GTest::gtest_main)
+    target_precompile_headers(kiv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  if(NOT "gui" IN_LIST ARG_LABELS)
+    target_precompile_headers(${name} REUSE_FROM kiv_gtest_pch)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -69,4 +88,27 @@ function(kiv_add_gtest name)
     TEST_PREFIX "${ARG_PREFIX}"
     PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A library whose headers are included by their path from the source root
+# ("core/model/classinfo.hpp") compiles against the source root itself, but
+# its users see only the headers listed here: each is linked into an include
+# tree of the library's own under the build tree, and that tree is the
+# library's exported include directory. A header missing from the list
+# fails to compile outside the library, so an internal header stays
+# internal. The links follow edits at once; the list is read at configure
+# time.
+function(kiv_public_headers target)
+  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/public/${target})
+  file(REMOVE_RECURSE ${root})
+  foreach(header IN LISTS ARG_HEADERS)
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${header})
+      message(FATAL_ERROR "public header ${header} of ${target} does not exist")
+    endif()
+    get_filename_component(dir ${root}/${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${header} ${root}/${header} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} INTERFACE ${root})
 endfunction()

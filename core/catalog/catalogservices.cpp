@@ -3,7 +3,6 @@
 #include "core/catalog/catalogservices.hpp"
 
 #include "core/catalog/rdbmodule.hpp"
-#include "core/services/codamodel.hpp"
 #include "trellis/ibase.hpp"
 
 RDBModule* CatalogServices::createRDBModule(const IString& datastore) {
@@ -37,7 +36,7 @@ bool CatalogServices::getStatementInfo(RDBModule& module, const IString& stateme
   return module.getStatementInfo(statement, columns, params);
 }
 
-void CatalogServices::startInitializeCatalog() { RDBManager::startInitialize(codaModel::instance()); }
+void CatalogServices::startInitializeCatalog() { RDBManager::startInitialize(sessionRoot()); }
 
 void CatalogServices::deinitializeCatalog() { RDBManager::deinitialize(); }
 

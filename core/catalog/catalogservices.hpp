@@ -9,7 +9,7 @@
 #ifndef CORE_CATALOG_CATALOGSERVICES_HPP
 #define CORE_CATALOG_CATALOGSERVICES_HPP
 
-#include "core/services/modelservices.hpp"
+#include "core/model/modelservices.hpp"
 
 class CatalogServices : public ModelServices {
 public:

@@ -5,7 +5,6 @@
 #include "core/model/codaenv.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/moduleidentity.hpp"
-#include "core/services/codamodel.hpp"
 #include "ida/idathrd.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/imodule.hpp"
@@ -229,12 +228,12 @@ void RDBManager::ensureInitialized() {
     initialize();
 }
 
-void RDBManager::startInitialize(codaModel* model) {
+void RDBManager::startInitialize(IStandardNotifier* model) {
   if (isInitialized)
     return;
   // The executor reports to the model it was made for; a later session
   // root gets an executor of its own.
-  static codaModel* owner = nullptr;
+  static IStandardNotifier* owner = nullptr;
   if (_InitThread != nullptr && owner != model) {
     if (_InitThread->isBusy())
       return;
@@ -282,7 +281,7 @@ void RDBManager::autoRegisterDBProducts() {
   pattern += ".so";
   std::vector<IString> files = findFiles(directory, IString(pattern.c_str()));
   if (files.empty())
-    throwKivMessage(507);
+    throwKivMessage(KIV_MSG_NO_PLUGIN);
   for (const IString& file : files)
     registerDBProduct(file);
 }
@@ -303,7 +302,7 @@ void RDBManager::setSearchDirectory(const IString& directory) { searchDirectory_
 
 // --- InitOnThreadAction
 
-InitOnThreadAction::InitOnThreadAction(codaModel* model) : ModelOnThreadAction(model) {}
+InitOnThreadAction::InitOnThreadAction(IStandardNotifier* model) : IDAOnThreadAction(model) {}
 InitOnThreadAction::~InitOnThreadAction() = default;
 void InitOnThreadAction::execute() { RDBManager::initialize(); }
 void InitOnThreadAction::executeComplete() { ITrace::write("InitOnThreadAction::executeComplete"); }

@@ -11,7 +11,8 @@
 #define CORE_CATALOG_RDBMODULE_HPP
 
 #include "core/catalog/rdbmgrdll.hpp"
-#include "core/services/modelactions.hpp"
+#include "core/model/modelservices.hpp"
+#include "ida/idathrd.hpp"
 #include "trellis/imodule.hpp"
 #include "trellis/ithread.hpp"
 
@@ -20,7 +21,7 @@
 #include <vector>
 
 class IDAOnThread;
-class codaModel;
+class IStandardNotifier;
 
 class DBProductEntry {
 public:
@@ -49,7 +50,7 @@ public:
   // Builds the registry on a worker of its own, reporting a failure to the
   // model as the executor's failure notification. Nothing happens while a
   // registration runs or once the registry is built.
-  static void startInitialize(codaModel* model);
+  static void startInitialize(IStandardNotifier* model);
   // Appends every product name (the list is not emptied first).
   static void queryDBProducts(ISequence<IString>& products);
   static unsigned long queryNumDBProducts();
@@ -155,10 +156,11 @@ private:
   IString name_;
 };
 
-// Runs RDBManager::initialize on the registry's own worker.
-class InitOnThreadAction : public ModelOnThreadAction {
+// Runs RDBManager::initialize on the registry's own worker, reporting to
+// the model root.
+class InitOnThreadAction : public IDAOnThreadAction {
 public:
-  explicit InitOnThreadAction(codaModel* model);
+  explicit InitOnThreadAction(IStandardNotifier* model);
   ~InitOnThreadAction() override;
   void execute() override;
   void executeComplete() override;

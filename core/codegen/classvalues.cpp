@@ -14,8 +14,8 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
+#include "core/model/qualifystatement.hpp"
 #include "core/model/sqlparaminfo.hpp"
-#include "core/services/modelactions.hpp"
 #include "trellis/itrace.hpp"
 #include "zoragn/value_sets.hpp"
 
@@ -72,7 +72,7 @@ void codeGenerator::addClassSubs(const ClassInfo* cls) {
   // Generated code runs the statement with "%QUAL%" replaced by the class's
   // qualifier, the same way validating it against the catalog does.
   add("VOStatement",
-      cls->isVO() ? ValidateOnThreadAction::qualify(cls->getVOStatement(), qualName.getQualifier()) : IString());
+      cls->isVO() ? qualifyStatement(cls->getVOStatement(), qualName.getQualifier()) : IString());
   add("genDataId", flag(cls->hasDataId()));
   add("genUpdateDataId", flag(cls->isGenUpdateDataId()));
   add("allDataIds", flag(allDataIds));

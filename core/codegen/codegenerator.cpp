@@ -150,7 +150,7 @@ IString getFullPathName(const IString& fileName, const IString& pathVariable) {
     IString found = searchTemplate(fileName, pathVariable);
     // Name the variable here; the parser could only say that an empty
     // name does not open.
-    if (found.isEmpty()) throwMessage(900, fileName, pathVariable);
+    if (found.isEmpty()) throwMessage(KIV_MSG_TEMPLATE_NOT_FOUND, fileName, pathVariable);
     return found;
   }
   IString variable = codaEnv::isJava() ? "ZORASNIP" : "KIVSNIP";
@@ -163,10 +163,10 @@ IString getFullPathName(const IString& fileName, const IString& pathVariable) {
   if (directory.isEmpty()) directory = installedSetFor(variable);
   // Without a folder there is nothing to look in: "/" + the file name
   // would look at the root.
-  if (directory.isEmpty()) throwMessage(900, fileName, variable);
+  if (directory.isEmpty()) throwMessage(KIV_MSG_TEMPLATE_NOT_FOUND, fileName, variable);
   IString path = directory + "/" + fileName;
   struct stat status;
-  if (::stat(path.c_str(), &status) != 0) throwMessage(900, fileName, variable);
+  if (::stat(path.c_str(), &status) != 0) throwMessage(KIV_MSG_TEMPLATE_NOT_FOUND, fileName, variable);
   return path;
 }
 
@@ -298,7 +298,7 @@ void codeGenerator::generateFiles(fileTypes kind) {
   };
 
   for (const OutputFile& file : outputFiles_)
-    if (!isSafeRelativePath(file.fileName)) throwMessage(512);
+    if (!isSafeRelativePath(file.fileName)) throwMessage(KIV_MSG_UNSAFE_FILE_NAME);
 
   if (!session.isKstModel() && kind == noPartFiles && classValue("genNotifications") == "true") kind = allFiles;
   if (language_ == langJava && !session.isNoxModel()) {
@@ -330,15 +330,15 @@ void codeGenerator::generateFiles(fileTypes kind) {
       // A directory in a target's place would refuse the rename halfway
       // through; find it before any target changes.
       struct stat status;
-      if (::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) throwMessage(901, file->fileName);
+      if (::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
       if (holdsExactly(target, text.view())) continue;
       std::string temporary = temporaryName(IString(target)).str();
       std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-      if (!out.is_open()) throwMessage(901, file->fileName);
+      if (!out.is_open()) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
       replacements.push_back({file, target, temporary});
       out.write(text.c_str(), static_cast<std::streamsize>(text.length()));
       out.close();
-      if (out.fail()) throwMessage(901, file->fileName);
+      if (out.fail()) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
     }
   } catch (...) {
     discard();
@@ -347,7 +347,7 @@ void codeGenerator::generateFiles(fileTypes kind) {
   for (std::size_t i = 0; i < replacements.size(); ++i) {
     if (::rename(replacements[i].temporary.c_str(), replacements[i].target.c_str()) != 0) {
       for (std::size_t j = i; j < replacements.size(); ++j) ::unlink(replacements[j].temporary.c_str());
-      throwMessage(901, replacements[i].file->fileName);
+      throwMessage(KIV_MSG_FILE_NOT_WRITTEN, replacements[i].file->fileName);
     }
   }
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 class ClassInfo;
-class codaModel;
+class IStandardNotifier;
 class CompositeSet;
 class Generator;
 class ListSet;
@@ -58,11 +58,11 @@ public:
   // once. Does nothing while that executor is busy or when the generator
   // exists. A failure reaches the model's observers as the executor's
   // exception notification. Call it on a GUI thread.
-  static void startParse(genLanguage language, codaModel* model);
+  static void startParse(genLanguage language, IStandardNotifier* model);
   // Waits for a background parse started for model to end and deletes its
   // executor, dropping the parse's end undelivered. The model calls it as
   // it goes, so that no parse outlives the model it reports to.
-  static void endParse(codaModel* model);
+  static void endParse(IStandardNotifier* model);
 
   // Finds and parses the language's templates. A template that cannot be
   // found throws message 900; one that does not parse throws the engine's

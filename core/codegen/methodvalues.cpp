@@ -14,11 +14,11 @@
 #include "core/model/classinfo.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
+#include "core/model/qualifystatement.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
-#include "core/services/modelactions.hpp"
 #include "trellis/itrace.hpp"
 #include "zoragn/value_sets.hpp"
 
@@ -41,7 +41,7 @@ bool isGenerated(const MethodObject* method) { return method->isEnabled() && met
 // A developer's statement as generated code runs it: every "%QUAL%" becomes
 // the class's qualifier and a dot, or goes when the qualifier is empty.
 IString qualified(const ClassInfo* cls, const IString& statement) {
-  return ValidateOnThreadAction::qualify(statement, cls->getUQualName().getQualifier());
+  return qualifyStatement(statement, cls->getUQualName().getQualifier());
 }
 
 ListSet* addList(CompositeSet* parent, const char* name) {

@@ -3,7 +3,6 @@
 #include "core/codegen/parseonthreadaction.hpp"
 
 #include "core/codegen/codegenerator.hpp"
-#include "core/services/codamodel.hpp"
 #include "ida/idathrd.hpp"
 #include "trellis/itrace.hpp"
 
@@ -15,7 +14,7 @@ namespace {
 // so it is never used after either.
 class ParseExecutor : public IObserver {
 public:
-  IDAOnThread* executorFor(codaModel* model) {
+  IDAOnThread* executorFor(IStandardNotifier* model) {
     if (executor_ != nullptr && model_ == model) return executor_;
     forget();
     model_ = model;
@@ -30,7 +29,7 @@ public:
   // on the GUI thread after the model has gone and tell the dead model that
   // the executor is idle, and the worker could still be asking the model's
   // session while the model is being destroyed.
-  void endFor(codaModel* model) {
+  void endFor(IStandardNotifier* model) {
     if (model_ != model || executor_ == nullptr) return;
     IDAOnThread* executor = executor_;
     forget();
@@ -58,14 +57,14 @@ private:
   }
 
   IDAOnThread* executor_ = nullptr;
-  codaModel* model_ = nullptr;
+  IStandardNotifier* model_ = nullptr;
 };
 
 ParseExecutor parseExecutor;
 
 }  // namespace
 
-void codeGenerator::startParse(genLanguage language, codaModel* model) {
+void codeGenerator::startParse(genLanguage language, IStandardNotifier* model) {
   ITraceScope scope("codeGenerator::startParse(genLanguage,codaModel*)", __LINE__);
   IDAOnThread* executor = parseExecutor.executorFor(model);
   if (executor->isBusy()) return;
@@ -74,13 +73,13 @@ void codeGenerator::startParse(genLanguage language, codaModel* model) {
   action.executeOn(executor);
 }
 
-void codeGenerator::endParse(codaModel* model) {
+void codeGenerator::endParse(IStandardNotifier* model) {
   ITraceScope scope("codeGenerator::endParse(codaModel*)", __LINE__);
   parseExecutor.endFor(model);
 }
 
-ParseOnThreadAction::ParseOnThreadAction(codaModel* model, genLanguage language)
-    : ModelOnThreadAction(model), language_(language) {}
+ParseOnThreadAction::ParseOnThreadAction(IStandardNotifier* model, genLanguage language)
+    : IDAOnThreadAction(model), language_(language) {}
 
 ParseOnThreadAction::~ParseOnThreadAction() = default;
 

@@ -9,11 +9,12 @@
 #define CORE_CODEGEN_PARSEONTHREADACTION_HPP
 
 #include "core/model/kivtypes.hpp"
-#include "core/services/modelactions.hpp"
+#include "ida/idathrd.hpp"
 
-class ParseOnThreadAction : public ModelOnThreadAction {
+// Reports to the model root it was started for.
+class ParseOnThreadAction : public IDAOnThreadAction {
 public:
-  ParseOnThreadAction(codaModel* model, genLanguage language);
+  ParseOnThreadAction(IStandardNotifier* model, genLanguage language);
   ~ParseOnThreadAction() override;
   // Makes the generator of the language, unless it exists.
   void execute() override;

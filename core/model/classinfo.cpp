@@ -183,7 +183,7 @@ void ClassInfo::getSqlTypes(ISequence<IString>& names) const {
 void ClassInfo::addAttribute(attrInfo* attribute) {
   bool hadDataId = hasDataId();
   bool hadAllDataIds = hasAllDataIds();
-  attributes_.push_back(attribute);
+  attributes_.push_back(std::unique_ptr<attrInfo>(attribute));
   notifyObservers(INotificationEvent(createAttributeId, *this, IEventData(attribute)));
   setDirty(true);
   if (ModelSession::current().isBatchUpdate()) return;
@@ -199,8 +199,7 @@ long ClassInfo::delAttribute(const IString& name) {
   if (it != attributes_.end()) {
     attrInfo* attribute = *it;
     notifyObservers(INotificationEvent(deleteAttributePendingId, *this, IEventData(attribute)));
-    attributes_.erase(it);
-    delete attribute;
+    attributes_.take(it).reset();
     defaultsFollowAttributes(hadDataId, hadAllDataIds, false);
     result = 0;
   }
@@ -307,7 +306,7 @@ void ClassInfo::setPackageName(const IString& packageName) {
   IString words = packageName;
   words.strip(' ').change(".", " ");
   for (std::size_t n = 1; n <= words.numWords(); ++n)
-    if (!isValidName(words.word(n))) throwKivMessage(506, getGenLanguageAsString());
+    if (!isValidName(words.word(n))) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
   packageName_ = packageName;
   setDirty(true);
 }
@@ -329,17 +328,17 @@ void ClassInfo::setDllName(const IString& dllName) {
   if (dllName == dllName_) return;
   if (!isValidDllName(dllName)) {
     ITrace::write("Refused DLL name " + dllName);
-    throwKivMessage(506, "C++");
+    throwKivMessage(KIV_MSG_INVALID_NAME, "C++");
   }
   setPlain(dllName_, dllName);
 }
 
 void ClassInfo::setFilename(const IString& filename) {
   if (filename == filename_) return;
-  if (filename.length() > codaEnv::getMaxFilenameLen()) throwKivMessage(511);
+  if (filename.length() > codaEnv::getMaxFilenameLen()) throwKivMessage(KIV_MSG_FILE_NAME_TOO_LONG);
   // Output files are written into the generation directory under this
   // name; a directory part or a parent reference would put them elsewhere.
-  if (filename.includes('/') || filename.includes('\\') || filename.includes("..")) throwKivMessage(512);
+  if (filename.includes('/') || filename.includes('\\') || filename.includes("..")) throwKivMessage(KIV_MSG_UNSAFE_FILE_NAME);
   filename_ = filename;
   setDirty(true);
 }
@@ -384,28 +383,28 @@ void listMethod(MethodList& list, MethodObject* method) {
 }  // namespace
 
 void ClassInfo::addPDQ(PreDefinedQuery* query) {
-  if (isMethodNameInUse(query->getName())) throwKivMessage(503);
+  if (isMethodNameInUse(query->getName())) throwKivMessage(KIV_MSG_QUERY_METHOD_EXISTS);
   listMethod(pdqs_, query);
   notifyObservers(pdqAddedId);
   setDirty(true);
 }
 
 void ClassInfo::addSPCManager(StoredProcedureCall* call) {
-  if (isMethodNameInUse(call->getName())) throwKivMessage(501);
+  if (isMethodNameInUse(call->getName())) throwKivMessage(KIV_MSG_METHOD_EXISTS);
   listMethod(managerCalls_, call);
   notifyObservers(spcManagerAddedId);
   setDirty(true);
 }
 
 void ClassInfo::addSPCPO(StoredProcedureCall* call) {
-  if (isMethodNameInUse(call->getName())) throwKivMessage(501);
+  if (isMethodNameInUse(call->getName())) throwKivMessage(KIV_MSG_METHOD_EXISTS);
   listMethod(objectCalls_, call);
   notifyObservers(spcPOAddedId);
   setDirty(true);
 }
 
 void ClassInfo::addUDM(UserDefinedMethod* method) {
-  if (isMethodNameInUse(method->getName())) throwKivMessage(502);
+  if (isMethodNameInUse(method->getName())) throwKivMessage(KIV_MSG_USER_METHOD_EXISTS);
   listMethod(method->isSpecial() ? predefinedUdms_ : udms_, method);
   setDirty(true);
   notifyObservers(udmAddedId);

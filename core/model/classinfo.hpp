@@ -20,6 +20,7 @@
 #include "core/model/infoitem.hpp"
 #include "core/model/kivtypes.hpp"
 #include "core/model/methodobject.hpp"
+#include "core/model/ownedptrs.hpp"
 #include "core/model/qualname.hpp"
 #include "trellis/isequence.hpp"
 
@@ -273,7 +274,7 @@ private:
   bool genUpdateDataId_ = true;
   bool valid_ = true;
   const AttributeTypes* attributeTypes_ = nullptr;
-  std::vector<attrInfo*> attributes_;  // owned
+  OwnedPtrs<attrInfo> attributes_;
   IString url_;
   IString driverName_;
   bool urlExplicit_ = false;

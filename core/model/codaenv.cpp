@@ -98,7 +98,7 @@ void codaEnv::setCWD(const IString& dir) {
   // A refused chdir leaves the previous directory current, so there is
   // nothing to restore before reporting.
   if (::chdir(dir.c_str()) != 0)
-    throwLocated(IException(KivMessages::instance()->loadString(606, dir)));
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_NO_CURRENT_DIRECTORY, dir)));
 }
 
 IString codaEnv::getIniFile() {

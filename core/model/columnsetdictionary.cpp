@@ -49,9 +49,9 @@ viewInfo* ColumnSetDictionary::createView(const QualName& qualName) {
 void ColumnSetDictionary::addToDictionary(columnSetInfo* columnSet) {
   if (dict_.emplace(columnSet->getName(), columnSet).second) return;
   ITrace::write("IKeyAlreadyExists exception occurred.");
-  if (columnSet->isTableInfo()) throwKivMessage(520);
-  if (columnSet->isViewInfo()) throwKivMessage(521);
-  throwKivMessage(522);
+  if (columnSet->isTableInfo()) throwKivMessage(KIV_MSG_TABLE_MAPPED);
+  if (columnSet->isViewInfo()) throwKivMessage(KIV_MSG_VIEW_MAPPED);
+  throwKivMessage(KIV_MSG_QUERY_EXISTS);
 }
 
 bool ColumnSetDictionary::containsTableOrView(const IString& name) const { return dict_.count(name) != 0; }

@@ -38,7 +38,7 @@ columnSetInfo::~columnSetInfo() {
   // attribute leaves the column it maps. A class removes itself from this
   // list when it is destroyed.
   while (!classes_.empty()) GlobClass::instance()->deleteClass(classes_.front());
-  for (colInfo* column : columns_) delete column;
+  columns_.clear();
 }
 
 void columnSetInfo::setName(const IString& name) {
@@ -59,12 +59,12 @@ ValueObjectInfo* columnSetInfo::asValueObjectInfo() {
   codaDebug::assertFailed("0", __LINE__, __FILE__);
 }
 
-void columnSetInfo::addColumn(colInfo* column) { columns_.push_back(column); }
+void columnSetInfo::addColumn(colInfo* column) { columns_.push_back(std::unique_ptr<colInfo>(column)); }
 
 long columnSetInfo::delColumn(const IString& name) {
   auto it = std::find_if(columns_.begin(), columns_.end(), [&](colInfo* c) { return c->getName() == name; });
   if (it == columns_.end()) return -1;
-  columns_.erase(it);
+  columns_.take(it).release();
   return 0;
 }
 
@@ -168,11 +168,10 @@ ValueObjectInfo::~ValueObjectInfo() { delAllParameters(); }
 
 void ValueObjectInfo::setSqlParams(ISequence<SqlParamInfo*>& params) {
   delAllParameters();
-  params_.insert(params_.end(), params.begin(), params.end());
+  for (SqlParamInfo* param : params) params_.push_back(std::unique_ptr<SqlParamInfo>(param));
   params.removeAll();
 }
 
-void ValueObjectInfo::delAllParameters() {
-  for (SqlParamInfo* param : params_) delete param;
-  params_.clear();
-}
+void ValueObjectInfo::addSqlParam(SqlParamInfo* param) { params_.push_back(std::unique_ptr<SqlParamInfo>(param)); }
+
+void ValueObjectInfo::delAllParameters() { params_.clear(); }

@@ -13,6 +13,7 @@
 
 #include "core/model/infoitem.hpp"
 #include "core/model/keyrecords.hpp"
+#include "core/model/ownedptrs.hpp"
 #include "core/model/qualname.hpp"
 #include "trellis/isequence.hpp"
 
@@ -79,7 +80,7 @@ protected:
   columnSetInfo(const QualName& qualName, const IString& comment, bool readOnly);
 
 private:
-  std::vector<colInfo*> columns_;    // owned
+  OwnedPtrs<colInfo> columns_;
   std::vector<ClassInfo*> classes_;  // not owned
   DbInfo* database_ = nullptr;       // shared with the database's other column sets
   QualName qualName_;
@@ -142,12 +143,13 @@ public:
   // Replaces the parameters by the given ones, which the query takes; the
   // caller's list is left empty.
   void setSqlParams(ISequence<SqlParamInfo*>& params);
-  void addSqlParam(SqlParamInfo* param) { params_.push_back(param); }
+  // Takes the parameter.
+  void addSqlParam(SqlParamInfo* param);
   void delAllParameters();
 
 private:
   IString statement_;
-  std::vector<SqlParamInfo*> params_;  // owned
+  OwnedPtrs<SqlParamInfo> params_;
 };
 
 #endif

@@ -14,9 +14,7 @@ const INotificationId DbInfo::spModifiedId = "DbInfo::spModifiedId";
 
 DbInfo::DbInfo(const IString& name, dbType kind) : InfoItem(name), kind_(kind) {}
 
-DbInfo::~DbInfo() {
-  for (StoredProcedureInfo* sp : procedures_) delete sp;
-}
+DbInfo::~DbInfo() = default;
 
 bool DbInfo::operator==(const DbInfo& other) const {
   return getName() == other.getName() && kind_ == other.kind_;
@@ -43,8 +41,8 @@ StoredProcedureInfo* DbInfo::getSP(const IString& name) const {
 
 void DbInfo::addSP(StoredProcedureInfo* sp) {
   if (sp == nullptr) codaDebug::assertFailed("sp != 0", __LINE__, __FILE__);
-  if (getSP(sp->getName()) != nullptr) throwKivMessage(500);
-  procedures_.push_back(sp);
+  if (getSP(sp->getName()) != nullptr) throwKivMessage(KIV_MSG_PROCEDURE_EXISTS);
+  procedures_.push_back(std::unique_ptr<StoredProcedureInfo>(sp));
   sp->setDatabase(this);
   dirty_ = true;
   notifyObservers(spAddedId);
@@ -56,9 +54,9 @@ void DbInfo::delSP(StoredProcedureInfo* sp) {
   // Only a procedure of ours is ours to delete; deleting a stranger would
   // free it under its real owner's feet.
   if (it == procedures_.end()) return;
-  procedures_.erase(it);
+  std::unique_ptr<StoredProcedureInfo> doomed = procedures_.take(it);
   dirty_ = true;
-  delete sp;
+  doomed.reset();
   notifyObservers(spDeletedId);
 }
 
@@ -80,7 +78,7 @@ GlobDb* GlobDb::instance() {
 GlobDb::~GlobDb() { reset(); }
 
 void GlobDb::createDb(DbInfo* db) {
-  if (!dict_.emplace(db->getName(), db).second) throwKivMessage(509);
+  if (!dict_.emplace(db->getName(), db).second) throwKivMessage(KIV_MSG_NAME_IN_USE);
   dirty_ = true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/model/infoitem.hpp"
 #include "core/model/kivtypes.hpp"
+#include "core/model/ownedptrs.hpp"
 #include "trellis/isequence.hpp"
 
 #include <map>
@@ -61,7 +62,7 @@ public:
 
 private:
   dbType kind_;
-  std::vector<StoredProcedureInfo*> procedures_;  // owned
+  OwnedPtrs<StoredProcedureInfo> procedures_;
   std::vector<columnSetInfo*> columnSets_;        // not owned
   bool dirty_ = true;
   IString quoteChar_;

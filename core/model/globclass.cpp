@@ -66,7 +66,7 @@ ClassInfo* GlobClass::createClass(const IString& name, columnSetInfo* columnSet,
                                   genDataAPI api) {
   // Two classes under one key would leave one of them unreachable and
   // never deleted.
-  if (dict_.count(name)) throwKivMessage(504);
+  if (dict_.count(name)) throwKivMessage(KIV_MSG_CLASS_EXISTS);
   auto* cls = new ClassInfo(name, columnSet, language, api);
   insert(name, cls);
   return cls;
@@ -138,7 +138,7 @@ bool GlobClass::renameValid(const IString& oldName, const IString& newName) cons
 long GlobClass::rename(const IString& oldName, const IString& newName) {
   if (!renameValid(oldName, newName)) {
     ITrace::write("throwing codaClassNameAlreadyExists");
-    throwKivMessage(504);
+    throwKivMessage(KIV_MSG_CLASS_EXISTS);
   }
   ClassInfo* cls = classNamed(oldName, "cinfo!=0");
   // A copy: the caller may pass the class's own name, which setName changes.
@@ -170,7 +170,7 @@ long GlobClass::renameAttr(const IString& className, const IString& oldName, con
   attrInfo* clash = cls->findAttribute(newName, false);
   attrInfo* attribute = cls->findAttribute(oldName, true);
   if (attribute == nullptr) codaDebug::assertFailed("ainfo != 0", __LINE__, __FILE__);
-  if (clash != nullptr && clash != attribute) throwKivMessage(505);
+  if (clash != nullptr && clash != attribute) throwKivMessage(KIV_MSG_ATTRIBUTE_EXISTS);
   attribute->setName(newName);
   return 0;
 }
@@ -179,7 +179,7 @@ long GlobClass::deleteAttr(const IString& className, const IString& attrName) {
   ClassInfo* cls = classNamed(className, "cinfo != 0");
   if (cls->isLastMapping()) {
     ITrace::write("throwing isLastMapping");
-    throwKivMessage(508);
+    throwKivMessage(KIV_MSG_LAST_ATTRIBUTE);
   }
   return cls->delAttribute(attrName);
 }

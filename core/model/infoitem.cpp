@@ -150,5 +150,5 @@ bool InfoCheckNameItem::isValidJavaName(const IString& name) {
 }
 
 void InfoCheckNameItem::throwInvalidName() const {
-  throwLocated(IException(KivMessages::instance()->loadString(506, getGenLanguageAsString())));
+  throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_INVALID_NAME, getGenLanguageAsString())));
 }

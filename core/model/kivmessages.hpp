@@ -11,6 +11,32 @@
 #include "trellis/iresourcelibrary.hpp"
 #include "trellis/istring.hpp"
 
+// The numbers of the messages that the core raises, with the arguments
+// each one takes.
+enum KivMessageNumber : unsigned long {
+  KIV_MSG_MAPPING_FILE_IO = 313,
+  KIV_MSG_NOT_A_MAPPING_FILE = 315,
+  KIV_MSG_PROCEDURE_EXISTS = 500,
+  KIV_MSG_METHOD_EXISTS = 501,
+  KIV_MSG_USER_METHOD_EXISTS = 502,
+  KIV_MSG_QUERY_METHOD_EXISTS = 503,
+  KIV_MSG_CLASS_EXISTS = 504,
+  KIV_MSG_ATTRIBUTE_EXISTS = 505,
+  KIV_MSG_INVALID_NAME = 506,             // %1 language or kind of name
+  KIV_MSG_NO_PLUGIN = 507,
+  KIV_MSG_LAST_ATTRIBUTE = 508,
+  KIV_MSG_NAME_IN_USE = 509,
+  KIV_MSG_FILE_NAME_TOO_LONG = 511,
+  KIV_MSG_UNSAFE_FILE_NAME = 512,
+  KIV_MSG_TABLE_MAPPED = 520,
+  KIV_MSG_VIEW_MAPPED = 521,
+  KIV_MSG_QUERY_EXISTS = 522,
+  KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
+  KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
+  KIV_MSG_TEMPLATE_NOT_FOUND = 900,       // %1 file, %2 search path variable
+  KIV_MSG_FILE_NOT_WRITTEN = 901          // %1 file
+};
+
 class KivMessages : public IResourceLibrary {
 public:
   // The one catalog of the process, or null before the first successful

@@ -34,7 +34,7 @@ void MethodObject::markClassDirty() {
 
 void MethodObject::addParameter(OOParamInfo* param) {
   param->setMethodObject(this);
-  params_.push_back(param);
+  params_.push_back(std::unique_ptr<OOParamInfo>(param));
   handleNotificationsFor(*param);
   if (!param->isValid()) setValid(false);
   markClassDirty();
@@ -49,30 +49,28 @@ bool MethodObject::removeParameter(OOParamInfo* param) {
   auto it = std::find(params_.begin(), params_.end(), param);
   if (it == params_.end()) return false;
   bool wasValid = param->isValid();
-  params_.erase(it);
+  std::unique_ptr<OOParamInfo> doomed = params_.take(it);
   stopHandlingNotificationsFor(*param);
-  delete param;
+  doomed.reset();
   markClassDirty();
   if (!wasValid && verifyValidity()) setValid(true);
   return true;
 }
 
 void MethodObject::delAllParameters() {
-  std::vector<OOParamInfo*> doomed;
-  doomed.swap(params_);
-  for (OOParamInfo* param : doomed) {
+  for (auto& param : params_.takeAll()) {
     stopHandlingNotificationsFor(*param);
-    delete param;
+    param.reset();
   }
   if (!valid_ && verifyValidity()) setValid(true);
 }
 
 void MethodObject::setParameters(OOParamInfoPtrSeq& params) {
   for (OOParamInfo* param : params_) stopHandlingNotificationsFor(*param);
-  params_.clear();
+  for (auto& param : params_.takeAll()) param.release();
   for (IPosition pos = 1; pos <= params.numberOfElements(); ++pos) {
     OOParamInfo* param = params.elementAtPosition(pos);
-    params_.push_back(param);
+    params_.push_back(std::unique_ptr<OOParamInfo>(param));
     handleNotificationsFor(*param);
   }
   if (!valid_ && verifyValidity()) setValid(true);
@@ -208,7 +206,7 @@ SqlStatementBasedMethodObject::SqlStatementBasedMethodObject(const IString& name
 
 SqlStatementBasedMethodObject::SqlStatementBasedMethodObject(SqlStatementBasedMethodObject* source, bool unique)
     : MethodObject(source),
-      statement_(source->statement_ ? new SqlStatementInfo(source->statement_) : nullptr) {
+      statement_(source->statement_ ? new SqlStatementInfo(source->statement_.get()) : nullptr) {
   disableNotification();
   if (unique) {
     setName(uniqueMethodName(source->getName()));
@@ -228,18 +226,14 @@ SqlStatementBasedMethodObject::SqlStatementBasedMethodObject(SqlStatementBasedMe
   setValid(source->isValid());
 }
 
-SqlStatementBasedMethodObject::~SqlStatementBasedMethodObject() {
-  delete statement_;
-  statement_ = nullptr;
-}
+SqlStatementBasedMethodObject::~SqlStatementBasedMethodObject() = default;
 
 void SqlStatementBasedMethodObject::setSqlStatementInfo(SqlStatementInfo* statement) {
-  if (statement == statement_) return;
-  delete statement_;
-  statement_ = statement;
+  if (statement == statement_.get()) return;
+  statement_.reset(statement);
 }
 
-SqlStatementInfo* SqlStatementBasedMethodObject::getSqlStatementInfo() const { return statement_; }
+SqlStatementInfo* SqlStatementBasedMethodObject::getSqlStatementInfo() const { return statement_.get(); }
 
 // ------------------------------------------------------------- MethodList
 
@@ -248,7 +242,7 @@ MethodList::~MethodList() { delAll(); }
 bool MethodList::add(MethodObject* method) {
   if (method == nullptr) codaDebug::assertFailed("objPtr != 0", __LINE__, "methlist");
   if (find(method->getName()) != nullptr) return false;
-  methods_.push_back(method);
+  methods_.push_back(std::unique_ptr<MethodObject>(method));
   return true;
 }
 
@@ -256,7 +250,8 @@ bool MethodList::del(MethodObject* method) {
   if (method == nullptr) codaDebug::assertFailed("objPtr != 0", __LINE__, "methlist");
   auto it = std::find(methods_.begin(), methods_.end(), method);
   if (it == methods_.end()) return false;
-  methods_.erase(it);
+  // The caller takes the method back.
+  methods_.take(it).release();
   return true;
 }
 
@@ -274,9 +269,5 @@ void MethodList::delAll() {
   // One at a time, unlinked before it is deleted: a method going away may
   // make its class look over its lists, which must then hold only live
   // methods.
-  while (!methods_.empty()) {
-    MethodObject* method = methods_.front();
-    methods_.erase(methods_.begin());
-    delete method;
-  }
+  while (!methods_.empty()) methods_.take(methods_.begin()).reset();
 }

@@ -17,8 +17,10 @@
 #define CORE_MODEL_METHODOBJECT_HPP
 
 #include "core/model/infoitem.hpp"
+#include "core/model/ownedptrs.hpp"
 #include "trellis/isequence.hpp"
 
+#include <memory>
 #include <vector>
 
 class ClassInfo;
@@ -108,7 +110,7 @@ protected:
 
 private:
   ClassInfo* class_;
-  std::vector<OOParamInfo*> params_;         // owned
+  OwnedPtrs<OOParamInfo> params_;
   std::vector<OOParamInfo*> codegenParams_;  // not owned
   MethodType type_;
   IString comment_;
@@ -135,10 +137,10 @@ public:
 
 protected:
   // The method's own statement, whatever a working copy shows instead.
-  SqlStatementInfo* ownStatement() const { return statement_; }
+  SqlStatementInfo* ownStatement() const { return statement_.get(); }
 
 private:
-  SqlStatementInfo* statement_;  // owned
+  std::unique_ptr<SqlStatementInfo> statement_;
 };
 
 class MethodList {
@@ -166,7 +168,7 @@ private:
   MethodList(const MethodList&) = delete;
   MethodList& operator=(const MethodList&) = delete;
 
-  std::vector<MethodObject*> methods_;  // owned
+  OwnedPtrs<MethodObject> methods_;
 };
 
 #endif

@@ -134,7 +134,7 @@ void OOParamInfo::setName(const IString& name) {
   if (name == getName()) return;
   switch (style_) {
   case styleArgument:
-    if (method_ && !method_->isOONameUnique(name)) throwKivMessage(509);
+    if (method_ && !method_->isOONameUnique(name)) throwKivMessage(KIV_MSG_NAME_IN_USE);
     InfoCheckNameItem::setName(name);
     break;
   case styleAttribute:

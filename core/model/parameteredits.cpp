@@ -6,31 +6,30 @@
 
 #include <algorithm>
 
+ParameterEdits::~ParameterEdits() { discard(); }
+
 void ParameterEdits::discard() {
-  std::vector<OOParamInfo*> doomed;
-  doomed.swap(added);
-  doomed.insert(doomed.end(), deleted.begin(), deleted.end());
-  deleted.clear();
-  for (OOParamInfo* param : doomed) delete param;
+  // Both lists are empty before the first entry goes.
+  std::vector<std::unique_ptr<OOParamInfo>> doomed = added.takeAll();
+  for (auto& param : deleted.takeAll()) doomed.push_back(std::move(param));
+  for (auto& param : doomed) param.reset();
 }
 
 void ParameterEdits::addToStatementCopy(MethodObject& copy, OOParamInfo* param) {
   param->setMethodObject(&copy);
   copy.MethodObject::addParameter(new OOParamInfo(param));
-  added.push_back(param);
+  added.push_back(std::unique_ptr<OOParamInfo>(param));
 }
 
 bool ParameterEdits::delFromStatementCopy(MethodObject& copy, const IString& name) {
   auto it = std::find_if(added.begin(), added.end(), [&](OOParamInfo* p) { return p->getName() == name; });
   if (it != added.end()) {
     // Never reached the edited method: forgetting it is enough.
-    OOParamInfo* param = *it;
-    added.erase(it);
-    delete param;
+    added.take(it).reset();
   } else {
     for (OOParamInfo* param : copy.getParameters())
       if (param->getName() == name) {
-        deleted.push_back(new OOParamInfo(param));
+        deleted.push_back(std::make_unique<OOParamInfo>(param));
         break;
       }
   }
@@ -38,29 +37,23 @@ bool ParameterEdits::delFromStatementCopy(MethodObject& copy, const IString& nam
 }
 
 void ParameterEdits::delAllFromStatementCopy(MethodObject& copy) {
-  std::vector<OOParamInfo*> additions;
-  additions.swap(added);
-  for (OOParamInfo* param : additions) {
+  for (auto& param : added.takeAll()) {
     copy.MethodObject::delParameter(param->getName());
-    delete param;
+    param.reset();
   }
-  for (OOParamInfo* param : copy.getParameters()) deleted.push_back(new OOParamInfo(param));
+  for (OOParamInfo* param : copy.getParameters()) deleted.push_back(std::make_unique<OOParamInfo>(param));
   copy.MethodObject::delAllParameters();
 }
 
 bool ParameterEdits::replay(MethodObject& edited, MethodObject& copy) {
   bool processed = !deleted.empty() || !added.empty();
   while (!deleted.empty()) {
-    OOParamInfo* entry = deleted.front();
-    deleted.erase(deleted.begin());
+    std::unique_ptr<OOParamInfo> entry = deleted.take(deleted.begin());
     edited.delParameter(entry->getName());
-    delete entry;
   }
   while (!added.empty()) {
-    OOParamInfo* entry = added.front();
-    added.erase(added.begin());
-    edited.addParameter(new OOParamInfo(entry));
-    delete entry;
+    std::unique_ptr<OOParamInfo> entry = added.take(added.begin());
+    edited.addParameter(new OOParamInfo(entry.get()));
   }
   // A parameter copied from the edited method writes its own changes back.
   for (OOParamInfo* param : copy.getParameters()) param->commitChanges();
@@ -68,9 +61,5 @@ bool ParameterEdits::replay(MethodObject& edited, MethodObject& copy) {
 }
 
 void ParameterEdits::handOver(MethodObject& edited) {
-  while (!added.empty()) {
-    OOParamInfo* entry = added.front();
-    added.erase(added.begin());
-    edited.addParameter(entry);
-  }
+  while (!added.empty()) edited.addParameter(added.take(added.begin()).release());
 }

@@ -9,6 +9,7 @@
 #ifndef CORE_MODEL_PARAMETEREDITS_HPP
 #define CORE_MODEL_PARAMETEREDITS_HPP
 
+#include "core/model/ownedptrs.hpp"
 #include "trellis/istring.hpp"
 
 #include <vector>
@@ -19,7 +20,7 @@ class OOParamInfo;
 class ParameterEdits {
 public:
   ParameterEdits() = default;
-  ~ParameterEdits() { discard(); }
+  ~ParameterEdits();
 
   // Deletes every entry of both lists.
   void discard();
@@ -38,8 +39,8 @@ public:
   // Hands the added entries themselves to the edited method.
   void handOver(MethodObject& edited);
 
-  std::vector<OOParamInfo*> added;    // owned
-  std::vector<OOParamInfo*> deleted;  // owned
+  OwnedPtrs<OOParamInfo> added;
+  OwnedPtrs<OOParamInfo> deleted;
 
 private:
   ParameterEdits(const ParameterEdits&) = delete;

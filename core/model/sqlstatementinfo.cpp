@@ -10,7 +10,7 @@ SqlStatementInfo::SqlStatementInfo(const IString& name, const IString& statement
 SqlStatementInfo::SqlStatementInfo(SqlStatementInfo* source)
     : statementClause_(source->statementClause_), whereClause_(source->whereClause_) {
   setName(source->getName());
-  for (SqlParamInfo* param : source->params_) params_.push_back(new SqlParamInfo(param));
+  for (SqlParamInfo* param : source->params_) params_.push_back(std::make_unique<SqlParamInfo>(param));
 }
 
 SqlStatementInfo::~SqlStatementInfo() { delAllParameters(); }
@@ -24,12 +24,6 @@ bool SqlStatementInfo::operator==(const SqlStatementInfo& other) const {
   return true;
 }
 
-void SqlStatementInfo::addParameter(SqlParamInfo* param) { params_.push_back(param); }
+void SqlStatementInfo::addParameter(SqlParamInfo* param) { params_.push_back(std::unique_ptr<SqlParamInfo>(param)); }
 
-void SqlStatementInfo::delAllParameters() {
-  // Empty the list before deleting, so observers told of a deletion never
-  // see a parameter that is already gone.
-  std::vector<SqlParamInfo*> doomed;
-  doomed.swap(params_);
-  for (SqlParamInfo* param : doomed) delete param;
-}
+void SqlStatementInfo::delAllParameters() { params_.clear(); }

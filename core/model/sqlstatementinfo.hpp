@@ -8,6 +8,7 @@
 #define CORE_MODEL_SQLSTATEMENTINFO_HPP
 
 #include "core/model/infoitem.hpp"
+#include "core/model/ownedptrs.hpp"
 
 #include <vector>
 
@@ -37,7 +38,7 @@ private:
   SqlStatementInfo(const SqlStatementInfo&) = delete;
   SqlStatementInfo& operator=(const SqlStatementInfo&) = delete;
 
-  std::vector<SqlParamInfo*> params_;  // owned
+  OwnedPtrs<SqlParamInfo> params_;
   IString statementClause_;
   IString whereClause_;
 };

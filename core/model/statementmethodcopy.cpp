@@ -15,9 +15,7 @@ StatementMethodCopy<Method>::StatementMethodCopy(Method* edited) : Method(edited
 }
 
 template <class Method>
-StatementMethodCopy<Method>::~StatementMethodCopy() {
-  delete replacement_;
-}
+StatementMethodCopy<Method>::~StatementMethodCopy() = default;
 
 template <class Method>
 void StatementMethodCopy<Method>::setName(const IString& name) {
@@ -67,8 +65,7 @@ void StatementMethodCopy<Method>::delAllParameters() {
 template <class Method>
 void StatementMethodCopy<Method>::setSqlStatementInfo(SqlStatementInfo* statement) {
   this->SqlStatementBasedMethodObject::setSqlStatementInfo(new SqlStatementInfo(statement));
-  if (replacement_ != statement) delete replacement_;
-  replacement_ = statement;
+  if (replacement_.get() != statement) replacement_.reset(statement);
   statementReplaced_ = true;
   this->MethodObject::delAllParameters();
   edits_.discard();
@@ -76,7 +73,7 @@ void StatementMethodCopy<Method>::setSqlStatementInfo(SqlStatementInfo* statemen
 
 template <class Method>
 SqlStatementInfo* StatementMethodCopy<Method>::getSqlStatementInfo() const {
-  return replacement_ ? replacement_ : this->ownStatement();
+  return replacement_ ? replacement_.get() : this->ownStatement();
 }
 
 template <class Method>
@@ -91,8 +88,7 @@ bool StatementMethodCopy<Method>::commitStatementAndParameters() {
   if (!statementReplaced_) return edits_.replay(*edited_, *this);
   // The new statement's parameters replace the old ones as a whole.
   edited_->delAllParameters();
-  edited_->setSqlStatementInfo(replacement_);
-  replacement_ = nullptr;
+  edited_->setSqlStatementInfo(replacement_.release());
   statementReplaced_ = false;
   edits_.handOver(*edited_);
   return true;

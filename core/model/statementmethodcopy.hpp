@@ -70,7 +70,7 @@ private:
   bool statementReplaced_ = false;
   ParameterEdits edits_;
   Method* edited_;
-  SqlStatementInfo* replacement_ = nullptr;  // owned until committed
+  std::unique_ptr<SqlStatementInfo> replacement_;  // until committed
 };
 
 #endif

@@ -127,13 +127,13 @@ void ModifiedStoredProcedureCall::setNumberOfCursors(long cursors) {
 void ModifiedStoredProcedureCall::addParameter(OOParamInfo* param) {
   param->setMethodObject(this);
   MethodObject::addParameter(param);
-  edits_.added.push_back(new OOParamInfo(param));
+  edits_.added.push_back(std::make_unique<OOParamInfo>(param));
 }
 
 bool ModifiedStoredProcedureCall::delParameter(const IString& name) {
   for (OOParamInfo* param : getParameters())
     if (param->getName() == name) {
-      edits_.deleted.push_back(new OOParamInfo(param));
+      edits_.deleted.push_back(std::make_unique<OOParamInfo>(param));
       break;
     }
   return MethodObject::delParameter(name);
@@ -147,7 +147,7 @@ void ModifiedStoredProcedureCall::delAllParameters() {
 void ModifiedStoredProcedureCall::commitChanges() {
   ClassInfo* cls = edited_->getClassInfo();
   if (nameChanged_ && getName() != edited_->getName() && cls && cls->isMethodNameInUse(getName()))
-    throwKivMessage(501);
+    throwKivMessage(KIV_MSG_METHOD_EXISTS);
   edits_.replay(*edited_, *this);
   if (nameChanged_) edited_->setName(getName());
   if (displayNameChanged_) edited_->setDisplayName(getDisplayName());

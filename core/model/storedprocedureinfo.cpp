@@ -36,19 +36,14 @@ StoredProcedureInfo::StoredProcedureInfo(const IString& name) : InfoItem(name) {
 StoredProcedureInfo::StoredProcedureInfo(const IString& name, const ISequence<SqlParamInfo*>& params)
     : InfoItem(name) {
   for (IPosition pos = 1; pos <= params.numberOfElements(); ++pos)
-    params_.push_back(new SqlParamInfo(*params.elementAtPosition(pos)));
+    params_.push_back(std::make_unique<SqlParamInfo>(*params.elementAtPosition(pos)));
 }
 
 StoredProcedureInfo::StoredProcedureInfo(const StoredProcedureInfo& other) : InfoItem(other.getName()) {
-  for (SqlParamInfo* param : other.params_) params_.push_back(new SqlParamInfo(*param));
+  for (SqlParamInfo* param : other.params_) params_.push_back(std::make_unique<SqlParamInfo>(*param));
 }
 
-StoredProcedureInfo::~StoredProcedureInfo() {
-  deleteAllSPCs();
-  std::vector<SqlParamInfo*> doomed;
-  doomed.swap(params_);
-  for (SqlParamInfo* param : doomed) delete param;
-}
+StoredProcedureInfo::~StoredProcedureInfo() { deleteAllSPCs(); }
 
 bool StoredProcedureInfo::operator==(const StoredProcedureInfo& other) const {
   if (getName() != other.getName() || params_.size() != other.params_.size()) return false;
@@ -62,7 +57,8 @@ void StoredProcedureInfo::markDatabaseDirty() {
 }
 
 void StoredProcedureInfo::setName(const IString& name) {
-  if (!isAcceptableName(name)) throwKivMessage(506, KivMessages::instance()->loadString(525));
+  if (!isAcceptableName(name))
+    throwKivMessage(KIV_MSG_INVALID_NAME, KivMessages::instance()->loadString(KIV_MSG_STORED_PROCEDURE_WORDS));
   InfoItem::setName(name);
   markDatabaseDirty();
 }
@@ -70,9 +66,9 @@ void StoredProcedureInfo::setName(const IString& name) {
 void StoredProcedureInfo::addParameter(SqlParamInfo* param) {
   if (findParameter(param->getName()) != nullptr) {
     ITrace::write("Cannot add parm - name already in use");
-    throwKivMessage(509);
+    throwKivMessage(KIV_MSG_NAME_IN_USE);
   }
-  params_.push_back(param);
+  params_.push_back(std::unique_ptr<SqlParamInfo>(param));
   notifyObservers(INotificationEvent(spParameterAddedId, *this, IEventData(param)));
   markDatabaseDirty();
 }
@@ -86,11 +82,9 @@ SqlParamInfo* StoredProcedureInfo::findParameter(const IString& name) const {
 void StoredProcedureInfo::delParameter(const IString& name) {
   auto it = std::find_if(params_.begin(), params_.end(), [&](SqlParamInfo* p) { return p->getName() == name; });
   if (it != params_.end()) {
-    SqlParamInfo* param = *it;
-    params_.erase(it);
     // Deleting first leaves the calls' parameter without its SQL parameter,
     // which is how each call recognises the one to drop.
-    delete param;
+    params_.take(it).reset();
   }
   notifyObservers(spParameterDeletedId);
   markDatabaseDirty();
@@ -98,9 +92,7 @@ void StoredProcedureInfo::delParameter(const IString& name) {
 
 void StoredProcedureInfo::moveParameter(IPosition from, IPosition to) {
   if (from != to && to != 0 && to <= params_.size()) {
-    SqlParamInfo* param = params_[from - 1];
-    params_.erase(params_.begin() + (from - 1));
-    params_.insert(params_.begin() + (to - 1), param);
+    params_.move(from - 1, to - 1);
     notifyObservers(spChangedId);
   }
   markDatabaseDirty();
@@ -126,19 +118,16 @@ bool StoredProcedureInfo::hasReturnValueParameter() const {
 }
 
 void StoredProcedureInfo::synchParamOrder(ModifiedStoredProcedureInfo* copy) {
-  std::vector<SqlParamInfo*> previous;
-  previous.swap(params_);
+  std::vector<std::unique_ptr<SqlParamInfo>> previous = params_.takeAll();
   for (SqlParamInfo* wanted : copy->getParameterList()) {
     auto it = std::find_if(previous.begin(), previous.end(),
-                           [&](SqlParamInfo* p) { return p && p->getName() == wanted->getName(); });
+                           [&](const std::unique_ptr<SqlParamInfo>& p) { return p && p->getName() == wanted->getName(); });
     if (it == previous.end()) continue;
-    params_.push_back(*it);
-    *it = nullptr;
+    params_.push_back(std::move(*it));
   }
   // A commit has deleted every parameter the copy lacks before it
-  // reorders; one left over here still belongs to us.
-  for (SqlParamInfo* leftOver : previous)
-    if (leftOver) delete leftOver;
+  // reorders; one left over here still belongs to us and goes now.
+  previous.clear();
   markDatabaseDirty();
 }
 
@@ -175,8 +164,10 @@ ModifiedStoredProcedureInfo::ModifiedStoredProcedureInfo(StoredProcedureInfo* ed
 }
 
 ModifiedStoredProcedureInfo::~ModifiedStoredProcedureInfo() {
-  for (SqlParamInfo* param : deleted_) delete param;
-  for (SqlParamInfo* param : added_) delete param;
+  // The recorded parameters go while the working copies that observe the
+  // added ones still live.
+  deleted_.clear();
+  added_.clear();
 }
 
 void ModifiedStoredProcedureInfo::copyOriginalParameters() {
@@ -190,35 +181,29 @@ void ModifiedStoredProcedureInfo::setName(const IString& name) {
 }
 
 void ModifiedStoredProcedureInfo::addParameter(SqlParamInfo* param) {
-  auto* copy = new ModifiedSqlParamInfo(param);
-  try {
-    StoredProcedureInfo::addParameter(copy);
-  } catch (...) {
-    // Refused: nothing is recorded, so a commit does not offer it again.
-    delete copy;
-    throw;
-  }
-  added_.push_back(param);
+  auto copy = std::make_unique<ModifiedSqlParamInfo>(param);
+  // Refused, it throws: nothing is recorded, so a commit does not offer it
+  // again.
+  StoredProcedureInfo::addParameter(copy.get());
+  copy.release();
+  added_.push_back(std::unique_ptr<SqlParamInfo>(param));
 }
 
 void ModifiedStoredProcedureInfo::delParameter(const IString& name) {
   SqlParamInfo* own = findParameter(name);
-  SqlParamInfo* droppedAddition = nullptr;
+  std::unique_ptr<SqlParamInfo> droppedAddition;
   if (own) {
-    deleted_.push_back(new SqlParamInfo(*own));
+    deleted_.push_back(std::make_unique<SqlParamInfo>(*own));
     // A parameter added in this copy was never in the edited procedure; it
     // is recognised by being what the working copy edits.
     if (auto* copy = dynamic_cast<ModifiedSqlParamInfo*>(own)) {
       auto it = std::find(added_.begin(), added_.end(), copy->getObjectToModify());
-      if (it != added_.end()) {
-        droppedAddition = *it;
-        added_.erase(it);
-      }
+      if (it != added_.end()) droppedAddition = added_.take(it);
     }
   }
   StoredProcedureInfo::delParameter(name);
   // Deleted only now that its working copy, which observes it, is gone.
-  delete droppedAddition;
+  droppedAddition.reset();
 }
 
 void ModifiedStoredProcedureInfo::moveParameterUp(const IString& name) {
@@ -240,7 +225,7 @@ void ModifiedStoredProcedureInfo::commitChanges() {
   // one it refuses stays ours.
   while (!added_.empty()) {
     edited_->addParameter(added_.front());
-    added_.erase(added_.begin());
+    added_.take(added_.begin()).release();
   }
   for (SqlParamInfo* param : getParameterList()) param->commitChanges();
   if (orderChanged_) edited_->synchParamOrder(this);

@@ -16,6 +16,7 @@
 #define CORE_MODEL_STOREDPROCEDUREINFO_HPP
 
 #include "core/model/infoitem.hpp"
+#include "core/model/ownedptrs.hpp"
 #include "trellis/isequence.hpp"
 
 #include <vector>
@@ -85,7 +86,7 @@ protected:
 private:
   StoredProcedureInfo& operator=(const StoredProcedureInfo&) = delete;
 
-  std::vector<SqlParamInfo*> params_;       // owned
+  OwnedPtrs<SqlParamInfo> params_;
   std::vector<StoredProcedureCall*> calls_;  // not owned
   DbInfo* database_ = nullptr;
 };
@@ -115,8 +116,8 @@ private:
   StoredProcedureInfo* edited_;
   bool orderChanged_ = false;
   bool nameChanged_ = false;
-  std::vector<SqlParamInfo*> deleted_;  // owned copies, kept for their names
-  std::vector<SqlParamInfo*> added_;    // owned until committed
+  OwnedPtrs<SqlParamInfo> deleted_;  // copies, kept for their names
+  OwnedPtrs<SqlParamInfo> added_;    // until committed
 };
 
 #endif

@@ -19,7 +19,7 @@
 
 #include "core/model/kivtypes.hpp"
 #include "core/model/modelsession.hpp"
-#include "core/services/modelservices.hpp"
+#include "core/model/modelservices.hpp"
 #include "trellis/inotifier.hpp"
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"

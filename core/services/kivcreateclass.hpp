@@ -13,7 +13,7 @@
 #define CORE_SERVICES_KIVCREATECLASS_HPP
 
 #include "core/model/kivtypes.hpp"
-#include "core/services/modelservices.hpp"
+#include "core/model/modelservices.hpp"
 #include "trellis/inotifier.hpp"
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"

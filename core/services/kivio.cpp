@@ -117,7 +117,7 @@ unsigned char KivIO::kivImport(const IString& file) {
   ITraceScope scope("KivIO::kivImport(const IString&)", __LINE__);
   // A file that is no mapping file at all is refused before the session
   // changes.
-  if (!looksLikeMappingFile(file)) throwKivMessage(315);
+  if (!looksLikeMappingFile(file)) throwKivMessage(KIV_MSG_NOT_A_MAPPING_FILE);
   // A file that breaks off halfway has added part of itself by then; the
   // session is put back from a copy taken first, under its own name and
   // with its dirty state.

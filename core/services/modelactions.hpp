@@ -16,7 +16,7 @@
 #define CORE_SERVICES_MODELACTIONS_HPP
 
 #include "core/model/kivtypes.hpp"
-#include "core/services/modelservices.hpp"
+#include "core/model/modelservices.hpp"
 #include "ida/idathrd.hpp"
 #include "trellis/istring.hpp"
 

@@ -1,5 +1,5 @@
 // modelservices.cpp - the installed services and the refusing defaults.
-#include "core/services/modelservices.hpp"
+#include "core/model/modelservices.hpp"
 
 #include "core/services/codamodel.hpp"
 #include "trellis/iexception.hpp"
@@ -31,6 +31,8 @@ bool ModelServices::getStatementInfo(RDBModule&, const IString&, MngColInfoSeq&,
   missing("describe statements");
 }
 void ModelServices::startInitializeCatalog() {}
+
+IStandardNotifier* ModelServices::sessionRoot() { return codaModel::instance(); }
 void ModelServices::deinitializeCatalog() {}
 columnSetInfo* ModelServices::dbLoad(QualName& table, RDBModule& module) {
   return codaModel::instance()->dbLoad(table, module);

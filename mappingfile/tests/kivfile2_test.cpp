@@ -4,6 +4,7 @@
 #include "mappingfile/kivfile2.hpp"
 
 #include "core/model/kivmessages.hpp"
+#include "kiv/testing/scoped_env.h"
 #include "mappingfile/tests/kiv2builder.hpp"
 #include "trellis/iexception.hpp"
 
@@ -27,16 +28,16 @@ const std::string header = "KIV103 GA 1.0\nSE 5: 1 1 .\n";
 class Kiv2Test : public ::testing::Test {
 protected:
   void SetUp() override {
-    ::setenv("KIVLANG", "CPP", 1);
+    language_.emplace("KIVLANG", "CPP");
     char files[] = "/tmp/kiv2filesXXXXXX";
     char temp[] = "/tmp/kiv2tempXXXXXX";
     files_ = ::mkdtemp(files);
     temp_ = ::mkdtemp(temp);
-    ::setenv("TMPDIR", temp_.c_str(), 1);
+    tmpdir_.emplace("TMPDIR", temp_);
   }
   void TearDown() override {
-    ::unsetenv("TMPDIR");
-    ::unsetenv("KIVLANG");
+    tmpdir_.reset();
+    language_.reset();
     std::filesystem::remove_all(files_);
     std::filesystem::remove_all(temp_);
   }
@@ -59,6 +60,10 @@ protected:
   bool tempDirEmpty() const { return std::filesystem::is_empty(temp_); }
 
   std::string files_, temp_;
+
+private:
+  std::optional<kiv::testing::ScopedEnv> language_;
+  std::optional<kiv::testing::ScopedEnv> tmpdir_;
 };
 
 // --- the whole conversion

@@ -11,6 +11,7 @@
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
+#include "kiv/testing/scoped_env.h"
 #include "mappingfixture.hpp"
 
 #include <sstream>
@@ -232,7 +233,7 @@ protected:
   void SetUp() override {
     KivFileTest::SetUp();
     std::string templates = std::string(std::getenv("KIV_SOURCE_DIR")) + "/core/codegen/tests/templates";
-    ::setenv("KIVSNIP", templates.c_str(), 1);
+    templates_.emplace("KIVSNIP", templates);
     installDefaultMethods();
   }
   static std::vector<std::string> defaults(const char* className) {
@@ -241,6 +242,9 @@ protected:
       names.push_back(method->getName().str());
     return names;
   }
+
+private:
+  std::optional<kiv::testing::ScopedEnv> templates_;
 };
 
 TEST_F(DefaultMethodsFileTest, DefaultMethodsAreRebuiltByNameOrMadeWhenMissing) {

@@ -12,12 +12,14 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
+#include "kiv/testing/scoped_env.h"
 #include "trellis/iexception.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 // Persistent column-type codes used by the tests.
 enum : short { tSMALLINT = 1, tINTEGER = 2, tDECIMAL = 3, tCHAR = 9, tVARCHAR = 10, tLONGVARCHAR = 11 };
@@ -31,7 +33,7 @@ inline ISequence<IString> seqOf(std::initializer_list<const char*> names) {
 class MappingTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ::setenv("KIVLANG", "CPP", 1);
+    kivlang_.emplace("KIVLANG", "CPP");
     // The session root installs the default methods of the templates; the
     // tests that want them install them again.
     codaModel::instance();
@@ -41,8 +43,12 @@ protected:
   void TearDown() override {
     clearModel();
     ClassInfo::setDefaultMethodBuilder(nullptr);
-    ::unsetenv("KIVLANG");
+    kivlang_.reset();
   }
+
+private:
+  std::optional<kiv::testing::ScopedEnv> kivlang_;
+
 public:
   // Classes first: a column set deletes its classes when it goes.
   static void clearModel() {

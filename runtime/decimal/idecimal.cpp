@@ -11,9 +11,8 @@
 //            start in the high half of byte 32. Every unused half-byte is 0.
 #include "decimal/idecimal.hpp"
 
-#include "ida/idamsg.hpp"
-
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -24,16 +23,33 @@
 
 namespace {
 
+// The runtime's number for every decimal error.
+constexpr unsigned long decimalInvalidMessage = 1291;
+
+std::atomic<IDecimalMessageLookup> messageLookup{nullptr};
+
+IString decimalMessage() {
+  IDecimalMessageLookup lookup = messageLookup.load();
+  if (lookup != nullptr) return lookup(decimalInvalidMessage);
+  return IString("Runtime message " + std::to_string(decimalInvalidMessage));
+}
+
 // Malformed text: raised plainly, as every parse failure of the runtime is.
 [[noreturn]] void throwDecimalError() {
-  throw IDecimalDataError(IDAMessage(IDA_MSG_DECIMAL_INVALID));
+  throw IDecimalDataError(decimalMessage());
 }
 
 // Out of range in a conversion or an operator: the location is recorded and
 // the exception traced before it is thrown.
 [[noreturn]] void raiseDecimalError(const std::source_location& where = std::source_location::current()) {
-  throwLocated(IDecimalDataError(IDAMessage(IDA_MSG_DECIMAL_INVALID)), where);
+  throwLocated(IDecimalDataError(decimalMessage()), where);
 }
+
+}  // namespace
+
+void setIDecimalMessageLookup(IDecimalMessageLookup lookup) { messageLookup.store(lookup); }
+
+namespace {
 
 // 31 nines, the largest magnitude a packed decimal holds.
 constexpr long double maxMagnitude = 9999999999999999999999999999999.0L;

@@ -31,6 +31,13 @@ public:
   const char* name() const override;
 };
 
+// The text of a decimal error is the runtime's message 1291. The message
+// catalog lies in the layer above the decimal (ida/idamsg.hpp), so the
+// runtime installs its lookup here as it loads; without one the text only
+// names the number, as a message missing from the catalog does.
+using IDecimalMessageLookup = IString (*)(unsigned long number);
+void setIDecimalMessageLookup(IDecimalMessageLookup lookup);
+
 class IDecimalUtil;
 
 class IBinaryCodedDecimal {

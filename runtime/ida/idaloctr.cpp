@@ -27,20 +27,8 @@ namespace {
 // All bits set: no length is cached.
 constexpr unsigned long kNoLength = 0xFFFFFFFFul;
 
-// Closes and deletes a LOB statement when the operation ends. Closing can
-// fail only on a broken connection; a destructor cannot raise, so that goes
-// to the trace.
-struct StatementCloser {
-  void operator()(IDALOBStatement* statement) const {
-    try {
-      statement->closeStmt();
-    } catch (const IException& e) {
-      ITrace::write(IString("Closing a LOB statement failed: ") + e.text());
-    }
-    delete statement;
-  }
-};
-using LOBStatementGuard = std::unique_ptr<IDALOBStatement, StatementCloser>;
+// Closes and deletes a LOB statement when the operation ends.
+using LOBStatementGuard = IDALocator::LOBStatementPtr;
 
 IString format(const char* pattern, ...) {
   char buffer[512];
@@ -94,11 +82,21 @@ IBoolean IDALocator::operator==(const IDALocator& other) const {
          null_ == other.null_;
 }
 
-IDALOBStatement* IDALocator::lobStatement() const {
+// Closing can fail only on a broken connection.
+void IDALocator::LOBStatementCloser::operator()(IDALOBStatement* statement) const {
+  try {
+    statement->closeStmt();
+  } catch (const IException& e) {
+    ITrace::write(IString("Closing a LOB statement failed: ") + e.text());
+  }
+  delete statement;
+}
+
+IDALocator::LOBStatementPtr IDALocator::lobStatement() const {
   if (!connection_)
     throwLocated(
         IDAException(IDA_MSG_INVALID_CONNECTION, IException::unrecoverable, 0, nullptr));
-  return new IDALOBStatement(connection_);
+  return LOBStatementPtr(new IDALOBStatement(connection_));
 }
 
 IString IDALocator::lengthSpec(long n) {

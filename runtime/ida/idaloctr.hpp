@@ -20,6 +20,7 @@
 #include "trellis/istring.hpp"
 
 #include <cstdint>
+#include <memory>
 
 class IDALocator {
 public:
@@ -29,7 +30,7 @@ public:
   // Copies value, connection and null flag; the length is asked anew.
   IDALocator(const IDALocator& other);
   IDALocator& operator=(const IDALocator& other);
-  ~IDALocator() {}
+  virtual ~IDALocator() = default;
 
   virtual KIVEnumeration<IDABase::SQLCTypeValues, short> locatorCType() const = 0;
   virtual KIVEnumeration<IDABase::SQLTypeValues, short> sqlType() const = 0;
@@ -79,8 +80,15 @@ public:
   long concat(IDASQLStatement* statement, long first, long firstLength, long second,
               long secondLength) const;
 
-  // A new LOB statement on the locator's connection; the caller owns it.
-  IDALOBStatement* lobStatement() const;
+  // Closes and deletes a LOB statement; a failure to close goes to the
+  // trace, since it happens where nothing can be raised.
+  struct LOBStatementCloser {
+    void operator()(IDALOBStatement* statement) const;
+  };
+  using LOBStatementPtr = std::unique_ptr<IDALOBStatement, LOBStatementCloser>;
+  // A new LOB statement on the locator's connection, closed and deleted as
+  // the pointer goes.
+  LOBStatementPtr lobStatement() const;
 
   // The text that sizes a CAST for n characters: "1K" below 1000, then
   // n/1000+1 "K", n/1000000+1 "M", and "2G" above 1999999999.

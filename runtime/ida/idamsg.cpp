@@ -1,6 +1,7 @@
 // idamsg.cpp - message texts from the runtime's message catalog.
 #include "ida/idamsg.hpp"
 
+#include "decimal/idecimal.hpp"
 #include "ida/idamodule.hpp"
 #include "trellis/iresourcelibrary.hpp"
 #include "trellis/itrace.hpp"
@@ -45,6 +46,14 @@ void replaceAll(std::string& value, const std::string& marker, const char* text)
     at += replacement.size();
   }
 }
+
+// The packed decimal, a layer below, words its errors through this
+// catalog; the lookup is in place before any code of the library runs.
+const bool decimalTextsInstalled = [] {
+  static_assert(IDA_MSG_DECIMAL_INVALID == 1291);
+  setIDecimalMessageLookup([](unsigned long number) -> IString { return IDAMessage(number); });
+  return true;
+}();
 
 }  // namespace
 

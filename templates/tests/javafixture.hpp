@@ -24,6 +24,7 @@
 #include "core/services/codamodel.hpp"
 
 #include "kiv/testing/command.h"
+#include "kiv/testing/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,8 @@ inline std::string env(const char* name) {
 class JavaTemplatesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ::setenv("KIVLANG", "JAVA", 1);
-    ::setenv("ZORASNIP", (env("KIV_STAGE_DIR") + "/share/kiv/java").c_str(), 1);
+    language_.emplace("KIVLANG", "JAVA");
+    templates_.emplace("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
     // The session root, whose classes get their default methods from these
     // templates.
     ModelSession::install(codaModel::instance());
@@ -191,6 +192,11 @@ protected:
   }
 
   std::filesystem::path dir_;
+
+private:
+  // The settings are put back as the test ends.
+  std::optional<kiv::testing::ScopedEnv> language_;
+  std::optional<kiv::testing::ScopedEnv> templates_;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "core/model/codadebug.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
+#include "kiv/testing/notification_recorder.h"
 #include "trellis/iexception.hpp"
 
 #include <gtest/gtest.h>
@@ -49,14 +50,7 @@ TEST(InfoCheckNameItem, IdentifierRulesOfBothLanguages) {
   }
 }
 
-class Recorder : public IObserver {
-public:
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    ids.push_back(event.notificationId());
-    return *this;
-  }
-  std::vector<INotificationId> ids;
-};
+using Recorder = kiv::testing::NotificationRecorder;
 
 TEST(InfoCheckNameItem, RejectedNameChangesNothingAndNamesTheLanguage) {
   InfoCheckNameItem item("Order", langCpp);

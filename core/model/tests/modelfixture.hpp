@@ -12,6 +12,7 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
+#include "kiv/testing/notification_recorder.h"
 #include "trellis/iexception.hpp"
 
 #include <gtest/gtest.h>
@@ -33,20 +34,7 @@ template <class T> ISequence<T> seq(std::initializer_list<T> items) {
   return sequence;
 }
 
-class Recorder : public IObserver {
-public:
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    ids.push_back(event.notificationId());
-    data.push_back(event.eventData().asUnknown());
-    if (onEvent) onEvent(event);
-    return *this;
-  }
-  long count(INotificationId id) const { return std::count(ids.begin(), ids.end(), id); }
-
-  std::vector<INotificationId> ids;
-  std::vector<void*> data;
-  std::function<void(const INotificationEvent&)> onEvent;
-};
+using Recorder = kiv::testing::NotificationRecorder;
 
 // Records which default-method hook ran, in order.
 class DefaultsRecorder : public ClassInfo::DefaultMethodBuilder {

@@ -6,7 +6,7 @@
 #include "core/model/codaenv.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
-#include "core/services/modelservices.hpp"
+#include "core/model/modelservices.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/ithread.hpp"
 

@@ -15,7 +15,7 @@
 #include "core/model/kivmessages.hpp"
 #include "core/codegen/codegenerator.hpp"
 #include "core/services/codamodel.hpp"
-#include "core/services/modelservices.hpp"
+#include "core/model/modelservices.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idathrd.hpp"
 #include "trellis/ithread.hpp"

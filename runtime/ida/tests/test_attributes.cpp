@@ -4,28 +4,17 @@
 #include "ida/idaattrt.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idavaltm.hpp"
+#include "kiv/testing/notification_recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
 
 // Counts the notifications it receives, by id.
-class Recorder : public IObserver {
-public:
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    ++counts[event.notificationId()];
-    return *this;
-  }
-  int count(INotificationId id) const {
-    auto it = counts.find(id);
-    return it == counts.end() ? 0 : it->second;
-  }
-  std::map<INotificationId, int> counts;
-};
+using Recorder = kiv::testing::NotificationRecorder;
 
 IDAAttribute plain(const char* name = "A", IDABase::SQLType type = IDABase::KIV_VARCHAR) {
   return IDAAttribute(name, type, 10, 0, IDABase::KIV_NULLABLE, 10, IDABase::KIV_PARAM_INPUT);

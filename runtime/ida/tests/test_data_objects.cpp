@@ -3,26 +3,15 @@
 // the texts of insert and update statements.
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
+#include "kiv/testing/notification_recorder.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 namespace {
 
-class Recorder : public IObserver {
-public:
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    ++counts[event.notificationId()];
-    return *this;
-  }
-  int count(INotificationId id) const {
-    auto it = counts.find(id);
-    return it == counts.end() ? 0 : it->second;
-  }
-  std::map<INotificationId, int> counts;
-};
+using Recorder = kiv::testing::NotificationRecorder;
 
 constexpr IDABase::ParameterType in = IDABase::KIV_PARAM_INPUT;
 
@@ -144,7 +133,7 @@ TEST_F(ThreeColumns, CopiesShareValuesButNotFlags) {
   Recorder recorder;
   recorder.handleNotificationsFor(assigned);
   assigned = copy;
-  EXPECT_EQ(recorder.counts.size(), 0u);
+  EXPECT_EQ(recorder.ids.size(), 0u);
   EXPECT_TRUE(assigned.isModified());
   assigned.setModified(false);
   EXPECT_FALSE(assigned.attributeAt(2).isModified());

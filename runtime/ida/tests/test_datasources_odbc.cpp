@@ -4,6 +4,7 @@
 #include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
 
+#include "kiv/testing/notification_recorder.h"
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/scoped_env.h"
 
@@ -18,14 +19,7 @@ namespace {
 using kiv::testing::OdbcWorld;
 using kiv::testing::ScopedEnv;
 
-class Recorder : public IObserver {
-public:
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    ids.push_back(event.notificationId());
-    return *this;
-  }
-  std::vector<INotificationId> ids;
-};
+using Recorder = kiv::testing::NotificationRecorder;
 
 class DataSources : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "ida/idaexcpt.hpp"
 #include "ida/idavaltm.hpp"
 #include "ida/itimestmp.hpp"
+#include "kiv/testing/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST(TimeStamp, CurrentTimeIsLocalWallClock) {
 }
 
 TEST(TimeStamp, TextUsesTheLocaleDateAndTime) {
-  setenv("LC_ALL", "C", 1);
+  kiv::testing::ScopedEnv locale("LC_ALL", "C");
   EXPECT_EQ(ITimeStamp(0.0).asString(), "01/01/00 00:00:00");
   EXPECT_EQ(ITimeStamp(129600.9).asString(), "01/02/00 12:00:00");  // no fraction
 }

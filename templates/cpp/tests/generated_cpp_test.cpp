@@ -62,8 +62,8 @@ std::string env(const char* name) {
 class CppTemplatesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ::setenv("KIVLANG", "CPP", 1);
-    ::setenv("KIVSNIP", (env("KIV_STAGE_DIR") + "/share/kiv/cpp").c_str(), 1);
+    language_.emplace("KIVLANG", "CPP");
+    templates_.emplace("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
     // The session root, whose classes get their default methods from these
     // templates and which saves the mapping that zoracmd reads.
     ModelSession::install(codaModel::instance());
@@ -157,6 +157,11 @@ protected:
   CommandResult run(const std::string& args) { return runCommand("cd '" + dir_.string() + "' && ./check " + args); }
 
   std::filesystem::path dir_;
+
+private:
+  // The settings are put back as the test ends.
+  std::optional<kiv::testing::ScopedEnv> language_;
+  std::optional<kiv::testing::ScopedEnv> templates_;
 };
 
 // order_summary(IN p_order_id BIGINT, OUT line_count INTEGER, OUT total

@@ -15,6 +15,7 @@
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
+#include "kiv/testing/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,8 @@ void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.name; }
 class CppSqlStatements : public ::testing::TestWithParam<Shape> {
 protected:
   void SetUp() override {
-    ::setenv("KIVLANG", "CPP", 1);
-    ::setenv("KIVSNIP", (std::string(std::getenv("KIV_STAGE_DIR")) + "/share/kiv/cpp").c_str(), 1);
+    language_.emplace("KIVLANG", "CPP");
+    templates_.emplace("KIVSNIP", std::string(std::getenv("KIV_STAGE_DIR")) + "/share/kiv/cpp");
     ModelSession::install(&session_);
     installDefaultMethods();
   }
@@ -67,6 +68,11 @@ protected:
   }
 
   ModelSession session_;
+
+private:
+  // The settings are put back as the test ends.
+  std::optional<kiv::testing::ScopedEnv> language_;
+  std::optional<kiv::testing::ScopedEnv> templates_;
 };
 
 // The markers of a statement in order: "?" for the call-level interface,

@@ -11,6 +11,7 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
+#include "kiv/testing/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,8 @@ protected:
     program_ = std::string(std::getenv("KIV_STAGE_DIR")) + "/bin/zoracmd";
     // The program inherits these: the C++ variant, with the fixture
     // templates. The model here needs them too, to build default methods.
-    ::setenv("KIVLANG", "CPP", 1);
-    ::setenv("KIVSNIP", std::getenv("KIV_TEMPLATES"), 1);
+    language_.emplace("KIVLANG", "CPP");
+    templates_.emplace("KIVSNIP", std::getenv("KIV_TEMPLATES"));
     work_ = fs::temp_directory_path() /
             ("kiv-zoracmd-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -161,6 +162,11 @@ protected:
 
   std::string program_;
   fs::path work_;
+
+private:
+  // The settings are put back as the test ends.
+  std::optional<kiv::testing::ScopedEnv> language_;
+  std::optional<kiv::testing::ScopedEnv> templates_;
 };
 
 const Strings kABG{"Alpha", "Beta", "Gamma"};

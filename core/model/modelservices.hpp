@@ -11,8 +11,12 @@
 // plug-in registry does nothing. Reading a table and creating its class are
 // the model root's own work (codaModel::dbLoad, codaModel::mapCreate) unless
 // a test installs something else.
-#ifndef CORE_SERVICES_MODELSERVICES_HPP
-#define CORE_SERVICES_MODELSERVICES_HPP
+//
+// The interface lies in the model layer so that the catalog below the
+// services can implement it; its refusing defaults and sessionRoot() are
+// defined in core/services, next to the model root they hand work to.
+#ifndef CORE_MODEL_MODELSERVICES_HPP
+#define CORE_MODEL_MODELSERVICES_HPP
 
 #include "core/model/kivtypes.hpp"
 #include "core/model/qualname.hpp"
@@ -21,6 +25,7 @@
 #include "trellis/istring.hpp"
 
 class ClassInfo;
+class IStandardNotifier;
 class DbInfo;
 class RDBModule;
 class SqlParamInfo;
@@ -73,6 +78,11 @@ public:
   static ModelServices& current();
   // Installs services (not owned); null brings the refusing ones back.
   static void install(ModelServices* services);
+
+protected:
+  // The session root, which background catalog work reports its failures
+  // to (made on first use).
+  static IStandardNotifier* sessionRoot();
 };
 
 #endif
