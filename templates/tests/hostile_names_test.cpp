@@ -464,7 +464,7 @@ TEST_F(HostileNames, CppClassesMapCompileAndTouchOnlyTheirRow) {
   std::ofstream(dir_ / "src/hostile_check.cpp") << cppCheck(mapped);
   const std::string stage = env("KIV_STAGE_DIR");
   CommandResult compiled = runCommand("cd '" + (dir_ / "src").string() + "' && '" + env("KIV_CXX") +
-                                      "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage + "/include' -o check *.cpp '" +
+                                      "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage + "/include/kiv' -o check *.cpp '" +
                                       stage + "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
   ASSERT_EQ(compiled.status, 0) << compiled.output;
 
