@@ -8,6 +8,8 @@
 #include "trellis-gui/icanvas.hpp"
 #include "trellis/itrace.hpp"
 
+#include <algorithm>
+
 // ------------------------------------------------------------ the field
 
 MethodCommentMle::MethodCommentMle(KivClient* owner, ClassInfo* cls, IWindow* parentControl, MethodObject& method)
@@ -140,4 +142,8 @@ void CommentViewPort::populateView() {
     row += 2;
   }
   canvas_->setColumnWidth(1, canvas_->defaultCell().width(), true);
+  // A scrolled area asks for no height of its own: show the fields up to
+  // about twenty lines, and scroll beyond.
+  int lines = 20 * static_cast<int>(canvas_->defaultCell().height());
+  viewPort_->setMinimumHeight(std::min(canvas_->sizeHint().height() + 2 * viewPort_->frameWidth(), lines));
 }

@@ -142,6 +142,8 @@ public:
   unsigned long helpId() override { return helpId_; }
   virtual void setHelpId(unsigned long helpId) { helpId_ = helpId; }
 
+  // The list's own add, not the canvas's (a QWidget has one too).
+  using KivEditClient::addAction;
   // Refills the rows from the class, in list order.
   void refreshList();
   void modifyAction() override;
