@@ -1,0 +1,139 @@
+// methodcnr.cpp - the method list, its rows and its handler.
+#include "methods/methodcnr.hpp"
+
+#include "core/model/methodobject.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "framework/kivclient.hpp"
+#include "framework/schemares.hpp"
+#include "help/ihelpwindow.hpp"
+#include "trellis/itrace.hpp"
+
+#include <QFontMetrics>
+
+namespace {
+
+IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ rows
+
+MethodCnrObject::MethodCnrObject(MethodObject* method) : method_(method) {
+  handleNotificationsFor(*method_);
+  refreshFromObject();
+}
+
+MethodCnrObject::~MethodCnrObject() {
+  if (method_) stopHandlingNotificationsFor(*method_);
+}
+
+unsigned long MethodCnrObject::iconIdFor(const MethodObject& method) {
+  if (!method.isValid()) return invalidIcon;
+  return method.isEnabled() ? enabledIcon : disabledIcon;
+}
+
+void MethodCnrObject::refreshFromObject() {
+  if (method_ == nullptr) return;
+  name_ = method_->getName();
+  setIconText(name_);
+  returnType_ = method_->getReturnType();
+  parameters_ = method_->getPrototypeParamList(true);
+  iconId_ = iconIdFor(*method_);
+  setIcon(SchemaRes::instance()->loadIcon(iconId_));
+  if (container_ && container_->containsObject(this)) container_->refresh(this);
+}
+
+IString MethodCnrObject::textForColumn(unsigned long column) const {
+  switch (column) {
+  case 2: return name_;
+  case 3: return returnType_;
+  case 4: return parameters_;
+  default: return IString();  // column 1 shows the icon alone
+  }
+}
+
+IObserver& MethodCnrObject::dispatchNotificationEvent(const INotificationEvent& event) {
+  if (method_ == nullptr || &event.notifier() != static_cast<INotifier*>(method_)) return *this;
+  INotificationId id = event.notificationId();
+  if (id == IStandardNotifier::deleteId) {
+    ITrace::write("The method we're watching has died");
+    method_ = nullptr;
+  } else if (id == InfoItem::nameChangedId || id == MethodObject::ValidChangedId) {
+    refreshFromObject();
+  }
+  return *this;
+}
+
+// --------------------------------------------------------------- handler
+
+MethodCnrHandler::MethodCnrHandler(KivEditClient* client, MethodCnrControl* container)
+    : client_(client), container_(container) {}
+
+bool MethodCnrHandler::dispatchHandlerEvent(IEvent& event) {
+  if (event.eventId() == IEventIds::help) return help(static_cast<IHelpEvent&>(event));
+  return ICnrHandler::dispatchHandlerEvent(event);
+}
+
+bool MethodCnrHandler::help(IHelpEvent&) {
+  unsigned long panel = client_->helpId();
+  if (panel == 0) return false;
+  if (IHelpWindow* window = IHelpWindow::helpWindow(container_->parentWindow()))
+    window->show(IResourceId(panel));
+  return true;
+}
+
+bool MethodCnrHandler::enter(ICnrEvent& event) {
+  if (event.object()) client_->openAction();
+  return false;
+}
+
+bool MethodCnrHandler::selectedChanged(ICnrEvent& event) {
+  IContainerObject* row = event.object();
+  KivButtonBar* bar = client_->buttonBar();
+  if (row && container_->isSelected(row)) {
+    if (bar) bar->itemSelected();
+  } else {
+    client_->disableChange();
+    if (bar) bar->noSelection();
+  }
+  return false;
+}
+
+// ------------------------------------------------------------- container
+
+MethodCnrControl::MethodCnrControl(IWindow* parent, KivEditClient* client)
+    : IContainerControl(windowId, parent), handler_(new MethodCnrHandler(client, this)) {
+  handler_->handleEventsFor(this);
+  showDetailsView();
+  setSingleSelection();
+  addColumn(IString());
+  addColumn(guiText(7836));
+  addColumn(guiText(7835));
+  addColumn(guiText(7837));
+  QFontMetrics metrics(font());
+  setMinimumHeight(7 * metrics.height());
+}
+
+MethodCnrControl::~MethodCnrControl() {
+  handler_->stopHandlingEventsFor(this);
+  delete handler_;
+  // Rows are the container's: they go with it.
+  deleteAllObjects();
+}
+
+void MethodCnrControl::addRow(MethodCnrObject* row) {
+  addObject(row);
+  row->setContainer(this);
+}
+
+std::vector<MethodCnrObject*> MethodCnrControl::rows() const {
+  std::vector<MethodCnrObject*> result;
+  for (IContainerObject* object : objects())
+    if (auto* row = dynamic_cast<MethodCnrObject*>(object)) result.push_back(row);
+  return result;
+}
+
+MethodCnrObject* MethodCnrControl::selectedRow() const {
+  IContainerObject* cursored = cursoredObject();
+  return cursored && isSelected(cursored) ? dynamic_cast<MethodCnrObject*>(cursored) : nullptr;
+}

@@ -1,0 +1,88 @@
+// methodcnr.hpp - the list of the methods of one kind of a class: one row
+// per method with an icon for its state (invalid; valid and enabled; valid
+// and disabled), its name, its return type and its parameter list.
+//
+// Each row observes its method and redraws itself on a rename or a change
+// of validity; enabling sends no notification, so the list that toggles a
+// method refreshes the row itself. The handler passes the user's gestures
+// (selection, Enter or double click, help) to the list's edit client.
+#ifndef GUI_METHODS_METHODCNR_HPP
+#define GUI_METHODS_METHODCNR_HPP
+
+#include "trellis-gui/icontainer.hpp"
+#include "trellis-gui/ihandlers.hpp"
+#include "trellis/inotifier.hpp"
+
+class KivEditClient;
+class MethodCnrControl;
+class MethodObject;
+
+class MethodCnrObject : public IContainerObject, public IObserver {
+public:
+  static constexpr unsigned long invalidIcon = 5009;
+  static constexpr unsigned long enabledIcon = 6002;
+  static constexpr unsigned long disabledIcon = 5006;
+
+  explicit MethodCnrObject(MethodObject* method);
+  ~MethodCnrObject() override;
+
+  // Re-reads the texts and the icon from the method and redraws the row.
+  void refreshFromObject();
+  IString textForColumn(unsigned long column) const override;
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+  // The icon a method's row shows.
+  static unsigned long iconIdFor(const MethodObject& method);
+
+  // Null once the method is deleted; the row then keeps its last texts.
+  MethodObject* method() const { return method_; }
+  unsigned long iconId() const { return iconId_; }
+  const IString& returnTypeText() const { return returnType_; }
+  const IString& parameterListText() const { return parameters_; }
+  void setContainer(IContainerControl* container) { container_ = container; }
+
+private:
+  MethodObject* method_;
+  IString returnType_;
+  IString name_;
+  IString parameters_;
+  unsigned long iconId_ = 0;
+  IContainerControl* container_ = nullptr;
+};
+
+class MethodCnrHandler : public ICnrHandler {
+public:
+  MethodCnrHandler(KivEditClient* client, MethodCnrControl* container);
+
+  // Help on the container: the client's panel; unhandled when it has none.
+  bool dispatchHandlerEvent(IEvent& event) override;
+  virtual bool help(IHelpEvent& event);
+
+protected:
+  bool enter(ICnrEvent& event) override;
+  bool selectedChanged(ICnrEvent& event) override;
+
+private:
+  KivEditClient* client_;
+  MethodCnrControl* container_;
+};
+
+class MethodCnrControl : public IContainerControl {
+public:
+  static constexpr unsigned long windowId = 1999;
+
+  MethodCnrControl(IWindow* parent, KivEditClient* client);
+  ~MethodCnrControl() override;
+
+  // Adds a row at the end and lets it redraw itself here.
+  void addRow(MethodCnrObject* row);
+  std::vector<MethodCnrObject*> rows() const;
+  // The cursored row when it is selected, else null.
+  MethodCnrObject* selectedRow() const;
+  MethodCnrHandler* handler() const { return handler_; }
+
+private:
+  MethodCnrHandler* handler_;
+};
+
+#endif

@@ -1,0 +1,351 @@
+// methodsummary.cpp - the manager and object method summaries of a class.
+#include "methods/methodsummary.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/codadebug.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/userdefinedmethod.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "methods/methodcnr.hpp"
+#include "methods/multicommentdlg.hpp"
+#include "methods/pdqnotebook.hpp"
+#include "methods/spnotebook.hpp"
+#include "methods/udmnotebook.hpp"
+#include "trellis/itrace.hpp"
+
+namespace {
+
+IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+ObjectViewObserver& managerFrames() {
+  static ObjectViewObserver* observer = new ObjectViewObserver;
+  return *observer;
+}
+
+ObjectViewObserver& objectFrames() {
+  static ObjectViewObserver* observer = new ObjectViewObserver;
+  return *observer;
+}
+
+template <class Frame>
+void openIn(ObjectViewObserver& frames, IWindow* owner, ClassInfo* cls) {
+  if (cls == nullptr) codaDebug::assertFailed("classData", __LINE__, __FILE__);
+  if (frames.showViews(cls)) return;
+  auto* frame = new Frame(owner, cls);
+  frame->populateView();
+  frames.addView(cls, frame);
+}
+
+std::vector<MethodObject*> methodsOf(std::initializer_list<const MethodList*> lists) {
+  std::vector<MethodObject*> methods;
+  for (const MethodList* list : lists) methods.insert(methods.end(), list->begin(), list->end());
+  return methods;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the frames
+
+MethodSummaryDlg::MethodSummaryDlg(IWindow* owner, const IString& title, const IString& subTitle,
+                                   const IIconHandle& icon, ClassInfo* cls, const IResourceId& frameId,
+                                   unsigned long helpTable)
+    : KivDialog(title, subTitle, helpTable, frameId, owner), class_(cls), owner_(owner) {
+  setIcon(icon);
+}
+
+KivButtonBar* MethodSummaryDlg::createButtonBar() { return new KivRoPropertyButtons(this, this); }
+
+void IPOMgrMethodSummaryDlg::open(IWindow* owner, ClassInfo* cls) {
+  openIn<IPOMgrMethodSummaryDlg>(managerFrames(), owner, cls);
+}
+
+IPOMgrMethodSummaryDlg::IPOMgrMethodSummaryDlg(IWindow* owner, ClassInfo* cls)
+    : MethodSummaryDlg(owner, guiText(7848), cls->getName() + "Manager", SchemaRes::instance()->loadIcon(6003), cls,
+                       IResourceId(frameId), helpTable) {}
+
+IWindow* IPOMgrMethodSummaryDlg::createClientControls() {
+  control_ = new IPOMgrMethodSummaryDlgControl(this, this, class_);
+  control_->populateView();
+  control_->setListHelpId(2006);
+  control_->setManagerComments(true);
+  return control_;
+}
+
+void IPOMethodSummaryDlg::open(IWindow* owner, ClassInfo* cls) {
+  openIn<IPOMethodSummaryDlg>(objectFrames(), owner, cls);
+}
+
+IPOMethodSummaryDlg::IPOMethodSummaryDlg(IWindow* owner, ClassInfo* cls)
+    : MethodSummaryDlg(owner, guiText(7847), cls->getName(), SchemaRes::instance()->loadIcon(6002), cls,
+                       IResourceId(frameId), helpTable) {}
+
+IWindow* IPOMethodSummaryDlg::createClientControls() {
+  control_ = new IPOMethodSummaryDlgControl(this, this, class_);
+  control_->populateView();
+  control_->setListHelpId(2005);
+  control_->setManagerComments(false);
+  return control_;
+}
+
+// ------------------------------------------------------ the frame's client
+
+MethodSummaryDlgControl::MethodSummaryDlgControl(KivDialog* dialog, KivClient* owner, ClassInfo* cls)
+    : IMultiCellCanvas(windowId, dialog), KivClient(owner), dialog_(dialog), class_(cls) {
+  handleEventsFor(this);
+}
+
+MethodSummaryDlgControl::~MethodSummaryDlgControl() {
+  stopHandlingEventsFor(this);
+  delete first_;
+  delete second_;
+}
+
+IWindow* MethodSummaryDlgControl::createClientControls() {
+  icon_ = new IStaticText(0, this);
+  icon_->setPixmap(SchemaRes::instance()->loadIcon(iconId()).icon().pixmap(32, 32));
+  commentButton_ = new KivIconButton(this, this, SchemaRes::instance()->loadIcon(5008), 0, commentCommand);
+  first_ = makeFirstList();
+  first_->populateView();
+  second_ = makeSecondList();
+  second_->populateView();
+
+  addToCell(icon_, 3, 2);
+  addToCell(commentButton_, 41, 2);
+  addToCell(first_, 2, 3, 40, 1);
+  addToCell(second_, 2, 5, 40, 1);
+  setRowHeight(3, 0, true);
+  setRowHeight(5, 0, true);
+  setRowHeight(6, 0, true);
+  setColumnWidth(2, 0, true);
+  setColumnWidth(42, 0, false);
+  return this;
+}
+
+void MethodSummaryDlgControl::setListHelpId(unsigned long helpId) {
+  first_->setHelpId(helpId);
+  second_->setHelpId(helpId);
+}
+
+void MethodSummaryDlgControl::setManagerComments(bool manager) { managerComments_ = manager; }
+
+bool MethodSummaryDlgControl::command(ICommandEvent& event) {
+  if (event.commandId() != commentCommand) return false;
+  comment();
+  return true;
+}
+
+void MethodSummaryDlgControl::comment() { MultiCommentDialog::open(this, class_, managerComments_); }
+
+MethodSummaryControl* IPOMgrMethodSummaryDlgControl::makeFirstList() {
+  return new IPOMgrMethodSummaryControl(dialog_, this, this, class_);
+}
+
+MethodSummaryControl* IPOMgrMethodSummaryDlgControl::makeSecondList() {
+  return new IPOMgrStoredProcMethodSummaryControl(dialog_, this, this, class_);
+}
+
+MethodSummaryControl* IPOMethodSummaryDlgControl::makeFirstList() {
+  return new IPOMethodSummaryControl(dialog_, this, this, class_);
+}
+
+MethodSummaryControl* IPOMethodSummaryDlgControl::makeSecondList() {
+  return new IPOStoredProcMethodSummaryControl(dialog_, this, this, class_);
+}
+
+// --------------------------------------------------------------- a list
+
+MethodSummaryControl::MethodSummaryControl(KivDialog* dialog, IWindow* parent, KivClient* owner, ClassInfo* cls)
+    : IMultiCellCanvas(SchemaRes::fNextResourceId++, parent), KivEditClient(owner), class_(cls), dialog_(dialog),
+      parent_(parent) {
+  handleNotificationsFor(*class_);
+}
+
+MethodSummaryControl::~MethodSummaryControl() {
+  if (class_) stopHandlingNotificationsFor(*class_);
+}
+
+KivButtonBar* MethodSummaryControl::createButtonBar() { return new KivEditToggleButtons(this, this); }
+
+IWindow* MethodSummaryControl::createClientControls() {
+  heading_ = new IStaticText(headingId, this);
+  container_ = new MethodCnrControl(this, this);
+  addToCell(heading_, 1, 2, 3, 1);
+  addToCell(container_, 1, 3, 6, 1);
+  setRowHeight(3, 0, true);
+  if (buttonBar()) addToCell(buttonBar(), 1, 4, 3, 1);
+  setColumnWidth(4, 0, true);
+  setColumnWidth(5, 0, false);
+  heading_->setText(guiText(headingTextId()));
+  refreshList();
+  return this;
+}
+
+void MethodSummaryControl::refreshList() {
+  if (container_ == nullptr) return;
+  container_->deleteAllObjects();
+  if (class_)
+    for (MethodObject* method : methods()) container_->addRow(new MethodCnrObject(method));
+  container_->refresh();
+  if (buttonBar()) buttonBar()->noSelection();
+  if (auto* parent = dynamic_cast<MethodSummaryDlgControl*>(parent_)) parent->listRefreshed();
+}
+
+MethodObject* MethodSummaryControl::selectedMethod() const {
+  MethodCnrObject* row = container_ ? container_->selectedRow() : nullptr;
+  return row ? row->method() : nullptr;
+}
+
+bool MethodSummaryControl::refused(MethodObject* method) {
+  if (!method->isSpecial()) return false;
+  KivMessageBox(this, guiText(7849), method->getName(), IMessageBox::okButton, 0);
+  return true;
+}
+
+void MethodSummaryControl::modifyAction() {
+  MethodObject* method = selectedMethod();
+  if (method == nullptr || refused(method)) return;
+  modify(method);
+}
+
+void MethodSummaryControl::deleteAction() {
+  MethodObject* method = selectedMethod();
+  if (method == nullptr || refused(method)) return;
+  KivWarningBox question(this, guiText(7854), guiText(7855), IMessageBox::yesNoButton, 0);
+  if (!question.isYes()) return;
+  MethodCnrObject* row = container_->selectedRow();
+  container_->removeObject(row);
+  delete row;
+  remove(method);
+}
+
+void MethodSummaryControl::copyAction() {
+  if (MethodObject* method = selectedMethod()) copy(method);
+}
+
+void MethodSummaryControl::toggleAction() {
+  MethodCnrObject* row = container_ ? container_->selectedRow() : nullptr;
+  if (row == nullptr || row->method() == nullptr) return;
+  // Enabling sends no notification: the row is refreshed here.
+  row->method()->setEnabled(!row->method()->isEnabled());
+  row->refreshFromObject();
+}
+
+IObserver& MethodSummaryControl::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  if (id == IStandardNotifier::deleteId) {
+    // The class goes; its frame closes. Only the address is left.
+    class_ = nullptr;
+  } else if (refillsOn(id)) {
+    refreshList();
+  }
+  return *this;
+}
+
+// ----------------------------------------------------- the four lists
+
+std::vector<MethodObject*> IPOMgrMethodSummaryControl::methods() const { return methodsOf({&class_->getPDQList()}); }
+
+bool IPOMgrMethodSummaryControl::refillsOn(INotificationId id) const {
+  return id == ClassInfo::pdqAddedId || id == ClassInfo::pdqDeletedId || id == ClassInfo::pdqModifiedId;
+}
+
+void IPOMgrMethodSummaryControl::addAction() {
+  if (class_) PdqNotebook::open(IWindow::desktopWindow(), class_, nullptr);
+}
+
+void IPOMgrMethodSummaryControl::modify(MethodObject* method) {
+  PdqNotebook::open(IWindow::desktopWindow(), class_, static_cast<PreDefinedQuery*>(method));
+}
+
+void IPOMgrMethodSummaryControl::remove(MethodObject* method) {
+  class_->deletePDQ(static_cast<PreDefinedQuery*>(method));
+}
+
+void IPOMgrMethodSummaryControl::copy(MethodObject* method) {
+  // The copy names and adds itself.
+  auto* query = new PreDefinedQuery(static_cast<PreDefinedQuery*>(method), true);
+  ITrace::write("new pdq created: " + query->getName());
+}
+
+std::vector<MethodObject*> IPOMgrStoredProcMethodSummaryControl::methods() const {
+  return methodsOf({&class_->getSPCManagerList()});
+}
+
+bool IPOMgrStoredProcMethodSummaryControl::refillsOn(INotificationId id) const {
+  return id == ClassInfo::spcManagerAddedId || id == ClassInfo::spcManagerDeletedId ||
+         id == ClassInfo::spcManagerModifiedId;
+}
+
+void IPOMgrStoredProcMethodSummaryControl::addAction() {
+  if (class_) SpmNotebook::open(IWindow::desktopWindow(), class_, class_->getName(), guiText(7931), nullptr);
+}
+
+void IPOMgrStoredProcMethodSummaryControl::modify(MethodObject* method) {
+  SpmNotebook::open(IWindow::desktopWindow(), class_, method->getName() + " - ", guiText(7432),
+                    static_cast<StoredProcedureCall*>(method));
+}
+
+void IPOMgrStoredProcMethodSummaryControl::remove(MethodObject* method) {
+  class_->deleteSPCManager(static_cast<StoredProcedureCall*>(method));
+}
+
+void IPOMgrStoredProcMethodSummaryControl::copy(MethodObject* method) {
+  auto* call = new StoredProcedureCall(static_cast<StoredProcedureCall*>(method));
+  ITrace::write("new spc created: " + call->getName());
+}
+
+std::vector<MethodObject*> IPOMethodSummaryControl::methods() const {
+  return methodsOf({&class_->getPredefinedUDMList(), &class_->getUDMList()});
+}
+
+bool IPOMethodSummaryControl::refillsOn(INotificationId id) const {
+  return id == ClassInfo::udmAddedId || id == ClassInfo::udmDeletedId || id == ClassInfo::udmModifiedId;
+}
+
+void IPOMethodSummaryControl::addAction() {
+  if (class_) UdmNotebook::open(IWindow::desktopWindow(), class_, class_->getName(), guiText(7930), nullptr);
+}
+
+void IPOMethodSummaryControl::modify(MethodObject* method) {
+  UdmNotebook::open(IWindow::desktopWindow(), class_, method->getName(), guiText(7948),
+                    static_cast<UserDefinedMethod*>(method));
+}
+
+void IPOMethodSummaryControl::remove(MethodObject* method) {
+  class_->deleteUDM(static_cast<UserDefinedMethod*>(method));
+}
+
+void IPOMethodSummaryControl::copy(MethodObject* method) {
+  auto* copy = new UserDefinedMethod(static_cast<UserDefinedMethod*>(method), true);
+  ITrace::write("new udm created: " + copy->getName());
+}
+
+std::vector<MethodObject*> IPOStoredProcMethodSummaryControl::methods() const {
+  return methodsOf({&class_->getSPCPOList()});
+}
+
+bool IPOStoredProcMethodSummaryControl::refillsOn(INotificationId id) const {
+  return id == ClassInfo::spcPOAddedId || id == ClassInfo::spcPODeletedId || id == ClassInfo::spcPOModifiedId;
+}
+
+void IPOStoredProcMethodSummaryControl::addAction() {
+  if (class_) SpcNotebook::open(IWindow::desktopWindow(), class_, class_->getName(), guiText(7931), nullptr);
+}
+
+void IPOStoredProcMethodSummaryControl::modify(MethodObject* method) {
+  SpcNotebook::open(IWindow::desktopWindow(), class_, method->getName() + " - ", guiText(7432),
+                    static_cast<StoredProcedureCall*>(method));
+}
+
+void IPOStoredProcMethodSummaryControl::remove(MethodObject* method) {
+  class_->deleteSPCPO(static_cast<StoredProcedureCall*>(method));
+}
+
+void IPOStoredProcMethodSummaryControl::copy(MethodObject* method) {
+  auto* call = new StoredProcedureCall(static_cast<StoredProcedureCall*>(method));
+  ITrace::write("new spc created: " + call->getName());
+}

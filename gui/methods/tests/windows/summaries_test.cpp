@@ -1,0 +1,344 @@
+// summaries_test.cpp - the method summaries, their method lists and the
+// class comments dialog, offscreen, on the classes of the PostgreSQL sample
+// mapping (no database is opened): one frame per class and side, copies
+// under the next free name, enabling, deleting after the question, rows
+// that show validity, and comment fields that follow only their own method.
+#include "core/model/classinfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/userdefinedmethod.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "framework/kivstatictext.hpp"
+#include "framework/schemares.hpp"
+#include "methods/methodcnr.hpp"
+#include "methods/methodcomments.hpp"
+#include "methods/methodsummary.hpp"
+#include "methods/multicommentdlg.hpp"
+#include "methods/pdqnotebook.hpp"
+#include "methods/spnotebook.hpp"
+#include "methods/udmnotebook.hpp"
+#include "notebook_fixture.hpp"
+
+#include <QTest>
+
+using nbtest::framesOf;
+using nbtest::onlyFrame;
+
+namespace {
+
+IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+std::vector<IString> names(MethodSummaryControl* list) {
+  std::vector<IString> result;
+  for (MethodCnrObject* row : list->container()->rows()) result.push_back(row->iconText());
+  return result;
+}
+
+MethodCnrObject* rowOf(MethodSummaryControl* list, const IString& name) {
+  for (MethodCnrObject* row : list->container()->rows())
+    if (row->iconText() == name) return row;
+  return nullptr;
+}
+
+// Selects the row as a user's click does.
+MethodCnrObject* select(MethodSummaryControl* list, const IString& name) {
+  MethodCnrObject* row = rowOf(list, name);
+  if (row == nullptr) return nullptr;
+  QTreeWidgetItem* item = list->container()->itemOf(row);
+  list->container()->setCurrentItem(item);
+  return row;
+}
+
+MethodCommentMle* fieldOf(MultiCommentDialog* frame, const IString& method) {
+  for (MethodCommentMle* field : frame->control()->commentView()->fields())
+    if (field->labelControl()->text() == method) return field;
+  return nullptr;
+}
+
+void retype(MethodCommentMle* field, const char* typed) {
+  IMultiLineEdit* mle = field->editControl();
+  mle->setFocus();
+  mle->selectAll();
+  QTest::keyClick(mle, Qt::Key_Backspace);
+  if (*typed) QTest::keyClicks(mle, typed);
+}
+
+}  // namespace
+
+class MethodSummaries : public nbtest::SampleSession {
+protected:
+  MethodSummaries() : SampleSession("orders-pg.kiv") {}
+
+  IPOMgrMethodSummaryDlg* managerSummary(ClassInfo* c) {
+    IPOMgrMethodSummaryDlg::open(desktop(), c);
+    for (auto* frame : framesOf<IPOMgrMethodSummaryDlg>())
+      if (frame->classInfo() == c) return frame;
+    return nullptr;
+  }
+  IPOMethodSummaryDlg* objectSummary(ClassInfo* c) {
+    IPOMethodSummaryDlg::open(desktop(), c);
+    for (auto* frame : framesOf<IPOMethodSummaryDlg>())
+      if (frame->classInfo() == c) return frame;
+    return nullptr;
+  }
+};
+
+TEST_F(MethodSummaries, EachClassHasOneSummaryPerSideAndOneCommentsFrame) {
+  ClassInfo* orders = cls("Orders");
+  ASSERT_NE(orders, nullptr);
+  IPOMgrMethodSummaryDlg* manager = managerSummary(orders);
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(managerSummary(orders), manager);
+  EXPECT_EQ(framesOf<IPOMgrMethodSummaryDlg>().size(), 1u);
+  IPOMethodSummaryDlg* object = objectSummary(orders);
+  ASSERT_NE(object, nullptr);
+  objectSummary(orders);
+  EXPECT_EQ(framesOf<IPOMethodSummaryDlg>().size(), 1u);
+  // Another class gets its own frame.
+  EXPECT_NE(managerSummary(cls("Products")), manager);
+  EXPECT_EQ(framesOf<IPOMgrMethodSummaryDlg>().size(), 2u);
+
+  EXPECT_EQ(manager->title(), orders->getName() + "Manager" + " - " + text(7848));
+  kivtest::saveShot(manager, "method-summary-manager");
+  kivtest::saveShot(object, "method-summary-object");
+
+  // The object side's comments open first; the manager's button raises them.
+  QTest::mouseClick(object->control()->commentButton(), Qt::LeftButton);
+  QTest::mouseClick(manager->control()->commentButton(), Qt::LeftButton);
+  MultiCommentDialog::open(desktop(), orders, true);
+  ASSERT_EQ(framesOf<MultiCommentDialog>().size(), 1u);
+  MultiCommentDialog* comments = onlyFrame<MultiCommentDialog>();
+  EXPECT_FALSE(comments->isManagerSide());
+  EXPECT_EQ(comments->title(), text(9721));
+  kivtest::saveShot(comments, "method-comments-object");
+
+  // Deleting the class closes every frame of it.
+  GlobClass::instance()->deleteClass(orders);
+  kivtest::processEvents();
+  EXPECT_TRUE(framesOf<MultiCommentDialog>().empty());
+  EXPECT_TRUE(framesOf<IPOMethodSummaryDlg>().empty());
+  EXPECT_EQ(framesOf<IPOMgrMethodSummaryDlg>().size(), 1u);
+}
+
+TEST_F(MethodSummaries, RowsShowTheSidesMethodsTheirValidityAndTheEnabledFlag) {
+  ClassInfo* orders = cls("Orders");
+  IPOMethodSummaryDlg* object = objectSummary(orders);
+  std::vector<IString> expected;
+  for (const MethodList* list : {&orders->getPredefinedUDMList(), &orders->getUDMList()})
+    for (MethodObject* m : *list) expected.push_back(m->getName());
+  EXPECT_EQ(names(object->control()->firstList()), expected);
+  EXPECT_TRUE(names(object->control()->secondList()).empty());
+  EXPECT_EQ(names(managerSummary(orders)->control()->secondList()), std::vector<IString>{"orderSummary"});
+
+  MethodCnrControl* cnr = object->control()->firstList()->container();
+  ASSERT_EQ(cnr->columnCount(), 4);
+  EXPECT_EQ(fromQString(cnr->headerItem()->text(0)), IString());
+  EXPECT_EQ(fromQString(cnr->headerItem()->text(1)), text(7836));
+  EXPECT_EQ(fromQString(cnr->headerItem()->text(2)), text(7835));
+  EXPECT_EQ(fromQString(cnr->headerItem()->text(3)), text(7837));
+
+  IPOMgrMethodSummaryDlg* manager = managerSummary(cls("Products"));
+  MethodSummaryControl* queries = manager->control()->firstList();
+  auto* bar = dynamic_cast<KivEditToggleButtons*>(queries->buttonBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->toggleButton()->isEnabled());
+  MethodCnrObject* row = select(queries, "lowStock");
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(bar->toggleButton()->isEnabled());
+  MethodObject* query = row->method();
+  EXPECT_EQ(row->textForColumn(3), query->getReturnType());
+  EXPECT_EQ(row->textForColumn(4), query->getPrototypeParamList(true));
+  ASSERT_TRUE(query->isValid() && query->isEnabled());
+  EXPECT_EQ(row->iconId(), MethodCnrObject::enabledIcon);
+
+  queries->toggleAction();
+  EXPECT_FALSE(query->isEnabled());
+  EXPECT_EQ(row->iconId(), MethodCnrObject::disabledIcon);
+  query->setValid(false);  // validity is told by the method itself
+  EXPECT_EQ(row->iconId(), MethodCnrObject::invalidIcon);
+  queries->toggleAction();
+  EXPECT_TRUE(query->isEnabled());
+  EXPECT_EQ(row->iconId(), MethodCnrObject::invalidIcon);
+  query->setValid(true);
+  EXPECT_EQ(row->iconId(), MethodCnrObject::enabledIcon);
+  queries->toggleAction();
+  EXPECT_EQ(row->iconId(), MethodCnrObject::disabledIcon);
+  kivtest::saveShot(manager, "method-summary-disabled-query");
+
+  // A rename shows at once.
+  query->setName("lowOnStock");
+  EXPECT_EQ(row->textForColumn(2), IString("lowOnStock"));
+
+  // Losing the selection puts the bar back.
+  cnr = queries->container();
+  cnr->clearSelection();
+  EXPECT_FALSE(bar->toggleButton()->isEnabled());
+  EXPECT_FALSE(bar->modifyButton()->isEnabled());
+}
+
+TEST_F(MethodSummaries, CopiesTakeTheNextNameFreeInEveryListOfTheClass) {
+  ClassInfo* products = cls("Products");
+  MethodSummaryControl* queries = managerSummary(products)->control()->firstList();
+  select(queries, "lowStock")->method()->setEnabled(false);
+  queries->copyAction();
+  select(queries, "lowStock");
+  queries->copyAction();
+  EXPECT_EQ(names(queries), (std::vector<IString>{"lowStock", "lowStock1", "lowStock2"}));
+  EXPECT_TRUE(products->getPDQ("lowStock1")->isEnabled());  // a copy starts enabled
+
+  // A user-defined method named lowStock3 takes that name from the queries.
+  MethodSummaryControl* udms = objectSummary(products)->control()->firstList();
+  select(udms, "retrieve");
+  udms->copyAction();
+  ASSERT_NE(rowOf(udms, "retrieve1"), nullptr);
+  products->getUDM("retrieve1")->setName("lowStock3");
+  select(queries, "lowStock");
+  queries->copyAction();
+  EXPECT_NE(products->getPDQ("lowStock4"), nullptr);
+  EXPECT_EQ(products->getPDQ("lowStock3"), nullptr);
+
+  // A manager call's copy goes to the manager list with its procedure.
+  ClassInfo* orders = cls("Orders");
+  MethodSummaryControl* calls = managerSummary(orders)->control()->secondList();
+  select(calls, "orderSummary");
+  calls->copyAction();
+  EXPECT_EQ(names(calls), (std::vector<IString>{"orderSummary", "orderSummary1"}));
+  StoredProcedureCall* original = orders->getMgrSP("orderSummary");
+  StoredProcedureCall* copy = orders->getMgrSP("orderSummary1");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getSP(), original->getSP());
+  EXPECT_EQ(copy->getParameters().size(), original->getParameters().size());
+  EXPECT_TRUE(orders->getSPCPOList().isEmpty());
+}
+
+TEST_F(MethodSummaries, DeleteAsksAndRemovesOnlyOnYesAndPredefinedMethodsStay) {
+  ClassInfo* orders = cls("Orders");
+  MethodSummaryControl* udms = objectSummary(orders)->control()->firstList();
+  // The sample's methods are predefined: Modify, Delete and Enter refuse them.
+  ASSERT_TRUE(orders->getUDMList().isEmpty());
+  select(udms, "updateAll");
+  for (auto gesture : {+[](MethodSummaryControl* l) { l->modifyAction(); },
+                       +[](MethodSummaryControl* l) { l->deleteAction(); },
+                       +[](MethodSummaryControl* l) { QTest::keyClick(l->container(), Qt::Key_Return); }}) {
+    boxes.clear();
+    gesture(udms);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().text, text(7849));
+    EXPECT_EQ(boxes.last().title, IString("updateAll"));
+  }
+  EXPECT_NE(orders->getPredefinedUDMList().find("updateAll"), nullptr);
+  EXPECT_TRUE(framesOf<UdmNotebook>().empty());
+
+  // Its copy is an ordinary method, listed after the predefined ones.
+  udms->copyAction();
+  ASSERT_FALSE(names(udms).empty());
+  EXPECT_EQ(names(udms).back(), IString("updateAll1"));
+  for (IMessageBox::Response answer : {IMessageBox::no, IMessageBox::cancel}) {
+    boxes.clear();
+    boxes.answer(answer);
+    select(udms, "updateAll1");
+    udms->deleteAction();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().text, text(7854));
+    EXPECT_EQ(boxes.last().title, text(7855));
+    EXPECT_NE(orders->getUDM("updateAll1"), nullptr);
+    EXPECT_NE(rowOf(udms, "updateAll1"), nullptr);
+  }
+  boxes.answer(IMessageBox::yes);
+  select(udms, "updateAll1");
+  udms->deleteAction();
+  EXPECT_EQ(orders->getUDM("updateAll1"), nullptr);
+  EXPECT_EQ(rowOf(udms, "updateAll1"), nullptr);
+  // Nothing selected: nothing asked.
+  boxes.clear();
+  udms->deleteAction();
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(MethodSummaries, AddAndModifyOpenTheNotebooks) {
+  ClassInfo* products = cls("Products");
+  MethodSummaryControl* queries = managerSummary(products)->control()->firstList();
+  select(queries, "lowStock");
+  QTest::keyClick(queries->container(), Qt::Key_Return);  // Enter modifies
+  ASSERT_EQ(framesOf<PdqNotebook>().size(), 1u);
+  queries->modifyAction();
+  EXPECT_EQ(framesOf<PdqNotebook>().size(), 1u);
+
+  MethodSummaryControl* udms = objectSummary(products)->control()->firstList();
+  std::vector<IString> before = names(udms);
+  udms->addAction();
+  EXPECT_EQ(framesOf<UdmNotebook>().size(), 1u);
+  EXPECT_EQ(names(udms), before);  // listed only once the notebook commits
+
+  MethodSummaryControl* calls = managerSummary(cls("Orders"))->control()->secondList();
+  select(calls, "orderSummary");
+  calls->modifyAction();
+  ASSERT_EQ(framesOf<SpmNotebook>().size(), 1u);
+  IString title = onlyFrame<SpmNotebook>()->title();
+  EXPECT_EQ(title.indexOf("orderSummary - "), 1u) << title;
+  EXPECT_TRUE(title.includes(text(7432).c_str())) << title;
+}
+
+TEST_F(MethodSummaries, CommentFieldsFollowOnlyTheirOwnMethod) {
+  ClassInfo* orders = cls("Orders");
+  MultiCommentDialog::open(desktop(), orders, false);
+  MultiCommentDialog* frame = onlyFrame<MultiCommentDialog>();
+  ASSERT_NE(frame, nullptr);
+  size_t methods = orders->getUDMList().numberOfElements() + orders->getPredefinedUDMList().numberOfElements() +
+                   orders->getSPCPOList().numberOfElements();
+  EXPECT_EQ(frame->control()->commentView()->fields().size(), methods);
+  kivtest::saveShot(frame, "method-comments");
+
+  MethodCommentMle* retrieve = fieldOf(frame, "retrieve");
+  MethodCommentMle* add = fieldOf(frame, "add");
+  MethodCommentMle* del = fieldOf(frame, "delete");
+  MethodCommentMle* updateAll = fieldOf(frame, "updateAll");
+  ASSERT_TRUE(retrieve && add && del && updateAll);
+  retype(retrieve, "draft of retrieve");
+
+  // A notebook commits another method: renamed, with a new comment.
+  auto* copy = new ModifiedUserDefinedMethod(orders->getUDM("add"));
+  copy->setName("insert");
+  copy->setComment("Adds the order.");
+  copy->commitChanges();
+  delete copy;
+  EXPECT_EQ(add->labelControl()->text(), IString("insert"));
+  EXPECT_EQ(add->editControl()->text(), IString("Adds the order."));
+  EXPECT_EQ(retrieve->editControl()->text(), IString("draft of retrieve"));
+
+  // Another method goes: its field is disabled, the others stay as they are.
+  orders->deleteUDM(orders->getUDM("updateAll"));
+  EXPECT_TRUE(updateAll->isDeleted());
+  EXPECT_FALSE(updateAll->editControl()->isEnabled());
+  EXPECT_TRUE(retrieve->editControl()->isEnabled());
+  EXPECT_EQ(retrieve->editControl()->text(), IString("draft of retrieve"));
+
+  // An emptied comment is stored by OK like any other.
+  ASSERT_FALSE(orders->getUDM("delete")->getComment().isEmpty());
+  retype(del, "");
+  auto* bar = dynamic_cast<KivBasicButtons*>(frame->buttonBar());
+  ASSERT_TRUE(bar && bar->okButton()->isEnabled());
+  QTest::mouseClick(bar->okButton(), Qt::LeftButton);
+  kivtest::processEvents();
+  EXPECT_TRUE(framesOf<MultiCommentDialog>().empty());
+  EXPECT_EQ(orders->getUDM("delete")->getComment(), IString());
+  EXPECT_EQ(orders->getUDM("retrieve")->getComment(), IString("draft of retrieve"));
+  EXPECT_EQ(orders->getUDM("insert")->getComment(), IString("Adds the order."));
+}
+
+TEST_F(MethodSummaries, CancelKeepsTheCommentsAndAClassWithoutMethodsShowsAnEmptyView) {
+  ClassInfo* products = cls("Products");
+  IString before = products->getPDQ("lowStock")->getComment();
+  MultiCommentDialog::open(desktop(), products, true);
+  MultiCommentDialog* frame = onlyFrame<MultiCommentDialog>();
+  ASSERT_EQ(frame->control()->commentView()->fields().size(), 1u);
+  EXPECT_EQ(frame->title(), text(9722));
+  kivtest::saveShot(frame, "method-comments-manager");
+  retype(fieldOf(frame, "lowStock"), "never applied");
+  QTest::mouseClick(dynamic_cast<KivBasicButtons*>(frame->buttonBar())->cancelButton(), Qt::LeftButton);
+  kivtest::processEvents();
+  EXPECT_EQ(products->getPDQ("lowStock")->getComment(), before);
+
+  MultiCommentDialog::open(desktop(), cls("Customers"), true);
+  EXPECT_TRUE(onlyFrame<MultiCommentDialog>()->control()->commentView()->fields().empty());
+}
