@@ -126,7 +126,7 @@ int main() {
         } else if (what == "refocus" || what == "userExit") {
           sendLine(session, {what});
         } else if (what == "close") {
-          if (session >= 0) ::close(session), session = -1;
+          if (session >= 0) ::close(session), session = -1, say("closed");
         } else if (what == "quit") {
           return 0;
         } else if (!what.empty()) {
