@@ -4,6 +4,7 @@
 #include "core/model/codadebug.hpp"
 #include "core/services/codamodel.hpp"
 #include "session/actiontexts.hpp"
+#include "session/hostactions.hpp"
 #include "session/sessionview.hpp"
 
 ActGenerate::ActGenerate(ClassInfo* cls, SessionView* view)
@@ -16,4 +17,7 @@ bool ActGenerate::performAction() { return true; }
 ActGenerateAll::ActGenerateAll(SessionView* view) : KivAction(11223, view->actions(), true), view_(view) {
   setActionTexts(*this, codaModel::instance()->isNoxModel() ? 11446 : 11445, 11440);
 }
-bool ActGenerateAll::performAction() { return true; }
+bool ActGenerateAll::performAction() {
+  if (codaModel::instance()->isNoxModel()) return noxGenerateAll(view_);
+  return true;
+}

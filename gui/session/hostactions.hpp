@@ -1,11 +1,14 @@
 // The File menu's actions under an IDE host: save, import, export,
 // generate and exit in the Java IDE host's variant (ActNox...) and the C++
-// IDE host's (ActKst...). They come with the host bridges; until then they
-// do nothing and report the command as handled.
+// IDE host's (ActKst...). Save, import and export run in the background
+// through the mapping-file commands; the Java IDE host's exit ends the
+// process with exit code 8 once the session is saved or given up.
 #pragma once
 
 #include "session/generateactions.hpp"
 #include "trellis/inotifier.hpp"
+
+#include <atomic>
 
 class ActNoxSave : public KivAction {
 public:
@@ -55,17 +58,36 @@ public:
   explicit ActKstGenerate(SessionView* view);
 };
 
+// Exit under the Java IDE host. A changed session is saved first (question
+// 401): the action then waits for the save, observing the model, and ends
+// the process when it has completed; a failed save keeps the session.
 class ActNoxExit : public KivAction, public IObserver {
 public:
   explicit ActNoxExit(SessionView* view);
+  ~ActNoxExit() override;
   bool performAction() override;
-  // Ends the session once a save it started has completed.
+  // Writes the settings, releases the host connection and ends the process
+  // with exit code 8, unless the IDE's user exit is ending it already.
   void completeAction();
   ActNoxExit& dispatchNotificationEvent(const INotificationEvent& event) override;
+  // True while a save started by the action runs.
+  bool isWaiting() const { return waiting_; }
 
 private:
+  void stopWaiting();
+
   SessionView* view_;
+  std::atomic<bool> waiting_{false};
 };
+
+// Generate All under the Java IDE host: the host learns of generated files
+// through a save, so every class is marked changed and the session saved in
+// the background, with the windows disabled and the save's observer armed.
+bool noxGenerateAll(SessionView* view);
+
+// Ends the process with a session's exit code at once: the standard streams
+// are flushed, no destructor runs (other threads may still work).
+[[noreturn]] void endProcess(int exitCode);
 
 class ActKstExit : public KivAction, public IObserver {
 public:

@@ -12,6 +12,7 @@
 
 #include <future>
 #include <mutex>
+#include <vector>
 
 struct IQtDispatcher::State {
   std::mutex lock;
@@ -86,6 +87,27 @@ void IQtDispatcher::invoke(std::function<void()> work) {
 
 namespace {
 IApplication* theApplication = nullptr;
+// The command line, once recorded.
+std::mutex commandLineLock;
+std::vector<IString>* commandLine = nullptr;
+}  // namespace
+
+void IApplication::setCommandLine(int argc, char** argv) {
+  auto* arguments = new std::vector<IString>;
+  for (int i = 0; i < argc; ++i) arguments->push_back(IString(argv[i]));
+  std::lock_guard<std::mutex> hold(commandLineLock);
+  delete commandLine;
+  commandLine = arguments;
+}
+
+IString IApplication::argument(unsigned long index) {
+  {
+    std::lock_guard<std::mutex> hold(commandLineLock);
+    if (commandLine) return index < commandLine->size() ? (*commandLine)[index] : IString();
+  }
+  if (!QCoreApplication::instance()) return IString();
+  QStringList arguments = QCoreApplication::arguments();
+  return index < static_cast<unsigned long>(arguments.size()) ? IString(arguments[index].toStdString()) : IString();
 }
 
 IApplication::IApplication(int& argc, char** argv) {
@@ -113,6 +135,10 @@ void IApplication::processEvents() {
 }
 
 unsigned long IApplication::argumentCount() {
+  {
+    std::lock_guard<std::mutex> hold(commandLineLock);
+    if (commandLine) return commandLine->size();
+  }
   return QCoreApplication::instance() ? QCoreApplication::arguments().size() : 0;
 }
 

@@ -54,6 +54,13 @@ public:
   static void processEvents();
   // The number of the program's command-line arguments, its name included.
   static unsigned long argumentCount();
+  // One argument of the command line (0: the program); empty beyond the
+  // count.
+  static IString argument(unsigned long index);
+  // Records the command line as main received it, for a program whose
+  // application object is made later on another thread (a launcher's GUI
+  // thread). Until then both readers answer from the application object's.
+  static void setCommandLine(int argc, char** argv);
 
   IQtDispatcher& dispatcher() { return *dispatcher_; }
 

@@ -1,0 +1,95 @@
+// NOXcodaModel: the command line, the connection to the Java IDE and its
+// callbacks.
+#include "javahost/noxcodamodel.hpp"
+
+#include "core/model/kivmessages.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "javahost/noxkivio.hpp"
+#include "session/guithread.hpp"
+#include "session/hostactions.hpp"
+#include "session/kivaction.hpp"
+#include "session/tablewright.hpp"
+#include "trellis-gui/iapplication.hpp"
+#include "trellis/itrace.hpp"
+
+extern "C" codaModel* NOXcodaModelInstance() { return NOXcodaModel::instance(); }
+
+codaModel* NOXcodaModel::instance() {
+  if (!codaModel::pCodaModel) codaModel::pCodaModel = new NOXcodaModel;
+  return codaModel::pCodaModel;
+}
+
+NOXcodaModel::NOXcodaModel() {
+  ITraceScope scope("NOXcodaModel::NOXcodaModel()", __LINE__);
+  unsigned long count = IApplication::argumentCount();
+  port_ = IApplication::argument(1);
+  context_ = IApplication::argument(2);
+  targetDir_ = IApplication::argument(3);
+  kivFile_ = IApplication::argument(4);
+  if (count > 5) packageName_ = IApplication::argument(5);
+  if (count > 6) className_ = IApplication::argument(6);
+  // The launcher has checked the arguments; the directory loses one
+  // trailing separator, either kind.
+  if (targetDir_.endsWith("/") || targetDir_.endsWith("\\")) targetDir_.remove(targetDir_.length());
+
+  ITrace::write("Parms : part        : " + port_);
+  ITrace::write("        context     : " + context_);
+  ITrace::write("        targetDir   : " + targetDir_);
+  ITrace::write("        kivFile     : " + kivFile_);
+  ITrace::write("        packageName : " + packageName_);
+  ITrace::write("        className   : " + className_);
+
+  setKivIO(new NOXKivIO(targetDir_ + "/" + kivFile_, targetDir_, packageName_));
+
+  try {
+    callbacks_ = new registerNOX;
+    client_ = new noxClient(callbacks_, port_.c_str(), context_.c_str(), targetDir_.c_str());
+  } catch (const IException& e) {
+    ITrace::write(IString("construction of noxClient class failed: ") + e.text());
+    // Without the IDE the session cannot report its files: the user is
+    // told, and the application ends once its event loop runs.
+    GuiThreadGate gate;
+    gate.run([] { KivMessageBox(nullptr, 330UL, IString(), kivErrorStyle, 0); });
+    if (IApplication* application = IApplication::current()) {
+      try {
+        application->dispatcher().post([] {
+          if (IApplication::current()) IApplication::current()->exit();
+        });
+      } catch (const IException&) {
+        // the GUI thread is shutting down already
+      }
+    }
+  }
+}
+
+NOXcodaModel::~NOXcodaModel() {
+  ITraceScope scope("NOXcodaModel::~NOXcodaModel()", __LINE__);
+  cleanForExit();
+}
+
+void NOXcodaModel::generateAll(const IString& directory, bool background) {
+  ITrace::write("NOXcodaModel::generateAll " + directory);
+  codaModel::generateAll(directory, background);
+}
+
+void NOXcodaModel::cleanForExit() {
+  ITraceScope scope("NOXcodaModel::cleanForExit()", __LINE__);
+  delete client_;
+  client_ = nullptr;
+  delete callbacks_;
+  callbacks_ = nullptr;
+}
+
+// ---- registerNOX
+
+void registerNOX::refocus() {
+  ITrace::write("registerNOX::refocus");
+  // The window opens or comes up on the GUI thread.
+  GuiThreadGate::post([] { TablewrightInstance()->openSchemaView(nullptr, IString()); });
+}
+
+void registerNOX::userExit() {
+  ITrace::write("registerNOX::userExit");
+  codaModel::instance()->setExitRequested(true);
+  endProcess(8);
+}

@@ -1,0 +1,336 @@
+// The Java IDE host bridge and the Java host's File menu actions against
+// the fake Java IDE: the command line, the connection and its failure, the
+// save road (deletions first, then the written files with the mapping file
+// last), Generate All as a save, import, export and exit.
+#include "core/model/classinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/services/kivio.hpp"
+#include "fakeide_process.hpp"
+#include "framework/viewlist.hpp"
+#include "javahost/noxcodamodel.hpp"
+#include "kiv/testing/command.h"
+#include "session/hostactions.hpp"
+#include "session/kivaction.hpp"
+#include "session/sessioncnr.hpp"
+#include "session/sessionview.hpp"
+#include "session/tablewright.hpp"
+#include "testing/gui_support.hpp"
+#include "trellis-gui/iapplication.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class JavaHostTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    kivtest::guiApplication();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    scratch_ = kiv::testing::makeScratchDir("javahost-");
+    ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
+    source_ = std::getenv("KIV_SOURCE_DIR");
+    ::setenv("ZORASNIP", (source_ + "/templates/java").c_str(), 1);
+    ::setenv("KIVLANG", "JAVA", 1);
+    dir_ = scratch_ / "project";
+    fs::create_directories(dir_);
+    fs::copy_file(source_ + "/samples/orders.kiv", dir_ / "orders.kiv");
+  }
+  void TearDown() override {
+    Tablewright::finished();
+    delete SessionView::getView();
+    kivtest::processEvents();
+    GlobClass::instance()->reset();
+    ColumnSetDictionary::instance()->reset();
+    GlobDb::instance()->reset();
+    delete codaModel::pCodaModel;
+    ::unsetenv("KIVLANG");
+    ::unsetenv("ZORASNIP");
+    fs::remove_all(scratch_);
+  }
+
+  // The bridge's session root, made from the launcher's command line.
+  NOXcodaModel* startSession(const std::string& port, const std::string& directory = "") {
+    args_ = {"noxkiv", port, "7", directory.empty() ? dir_.string() + "/" : directory, "orders.kiv", "com.acme",
+             "Orders"};
+    argv_.clear();
+    for (std::string& a : args_) argv_.push_back(a.data());
+    IApplication::setCommandLine(static_cast<int>(argv_.size()), argv_.data());
+    return dynamic_cast<NOXcodaModel*>(NOXcodaModelInstance());
+  }
+  // The session window as the launcher opens it, with the mapping loaded.
+  SessionView* openSession() {
+    startSession(ide.port());
+    TablewrightInstance()->openSchemaViewNOX(nullptr);
+    waitForBackground();
+    return SessionView::getView();
+  }
+  static void waitForBackground() {
+    for (int i = 0; i < 3000 && modelIsBusy(); ++i) {
+      kivtest::processEvents();
+      ::usleep(5000);
+    }
+    kivtest::processEvents();
+  }
+  // The session window switches its tree and its actions off and on.
+  static bool allEnabled() { return SessionView::getView()->tree()->isEnabled(); }
+  static KivAction* action(SessionView* view, unsigned long id) { return view->actions()->findAction(id); }
+  // A line of the fake IDE as the client sends it.
+  static std::string line(std::initializer_list<std::string> fields) {
+    std::string text;
+    for (const std::string& f : fields) text += (text.empty() ? "" : "\t") + f;
+    return text;
+  }
+
+  fakeide::FakeIde ide;
+  kivtest::ScriptedBoxService boxes;
+  std::string source_;
+  fs::path scratch_;
+  fs::path dir_;
+  std::vector<std::string> args_;
+  std::vector<char*> argv_;
+};
+
+TEST_F(JavaHostTest, ReadsTheCommandLineAndIntroducesTheSessionToTheIde) {
+  NOXcodaModel* model = startSession(ide.port());
+  ASSERT_NE(model, nullptr);
+  EXPECT_TRUE(model->isNoxModel());
+  EXPECT_EQ(model->targetDirectory(), IString(dir_.string()));  // one trailing separator gone
+  EXPECT_EQ(model->getSessionName(), IString((dir_ / "orders.kiv").string()));
+  EXPECT_EQ(model->getPackageName(), IString("com.acme"));
+  EXPECT_EQ(model->getPackagePath(), IString("com.acme"));
+  EXPECT_EQ(model->className(), IString("Orders"));
+  EXPECT_EQ(model->getGenDirectory(), IString(dir_.string()));
+  model->setGenDirectory("/elsewhere");
+  EXPECT_EQ(model->getGenDirectory(), IString(dir_.string()));
+  model->resetSessionName();
+  EXPECT_EQ(model->getSessionName(), IString((dir_ / "orders.kiv").string()));
+  ASSERT_TRUE(ide.waitForLine(line({"hello", "7", dir_.string()})));
+  EXPECT_TRUE(boxes.shown().empty());
+  // A second instance call keeps the installed root.
+  EXPECT_EQ(NOXcodaModelInstance(), model);
+}
+
+TEST_F(JavaHostTest, WithoutTheIdeShows330AndRefusesToSave) {
+  // A port that nobody listens on: the fake IDE's, once it has gone.
+  std::string port;
+  {
+    fakeide::FakeIde gone;
+    port = gone.port();
+  }
+  NOXcodaModel* model = startSession(port);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().number, 330u);
+  EXPECT_EQ(boxes.last().title, IString());
+  EXPECT_EQ(model->hostClient(), nullptr);
+
+  model->kivLoad(model->getSessionName(), false);
+  model->setDirty(true);
+  auto before = fs::last_write_time(dir_ / "orders.kiv");
+  try {
+    model->kivSave(model->getSessionName(), false);
+    FAIL() << "a save without the IDE must be refused";
+  } catch (const IException& e) {
+    EXPECT_EQ(e.errorId(), 330u);
+  }
+  EXPECT_EQ(fs::last_write_time(dir_ / "orders.kiv"), before);
+  EXPECT_TRUE(model->isDirty());
+}
+
+TEST_F(JavaHostTest, SavingACleanSessionReportsNothing) {
+  SessionView* view = openSession();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(GlobClass::instance()->numElements(), 6u);
+  EXPECT_FALSE(codaModel::instance()->isDirty());
+  action(view, 11217)->performAction();
+  waitForBackground();
+  EXPECT_TRUE(allEnabled());
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(ide.messages("queryFiles").empty());
+  EXPECT_TRUE(ide.messages("saveFile").empty());
+}
+
+TEST_F(JavaHostTest, SavingOneChangedClassReportsItsFilesThenTheMappingFile) {
+  SessionView* view = openSession();
+  ClassInfo* orders = GlobClass::instance()->findClass("Orders", false);
+  ASSERT_NE(orders, nullptr);
+  orders->setDirty(true);
+  // The IDE holds a class that the mapping no longer generates.
+  ide.command(line({"files", "Orders", "Customers", "Gone"}));
+  action(view, 11217)->performAction();
+  EXPECT_FALSE(allEnabled());
+  waitForBackground();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(allEnabled());
+  EXPECT_FALSE(codaModel::instance()->isDirty());
+
+  ASSERT_TRUE(ide.waitFor([](const std::string& l) { return l.rfind("saveFile", 0) == 0; }));
+  const std::vector<std::string>& lines = ide.lines();
+  auto at = [&](const std::string& kind) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(kind, 0) == 0) return i;
+    return lines.size();
+  };
+  EXPECT_LT(at("queryFiles"), at("deleteFile"));
+  EXPECT_LT(at("deleteFile"), at("saveFile"));
+  EXPECT_EQ(ide.messages("deleteFile"), std::vector<std::string>{line({"deleteFile", "Gone"})});
+
+  std::string saved = ide.messages("saveFile").at(0);
+  std::vector<std::string> names;
+  for (std::size_t start = 0, tab; start != std::string::npos; start = tab == std::string::npos ? tab : tab + 1) {
+    tab = saved.find('\t', start);
+    names.push_back(saved.substr(start, tab == std::string::npos ? tab : tab - start));
+  }
+  ASSERT_GE(names.size(), 3u) << saved;  // the kind, at least one file, the mapping file
+  EXPECT_EQ(names.back(), "orders.kiv");
+  for (std::size_t i = 1; i + 1 < names.size(); ++i) {
+    EXPECT_EQ(names[i].find('/'), std::string::npos) << names[i];
+    EXPECT_NE(names[i].find("Orders"), std::string::npos) << names[i];
+    EXPECT_TRUE(fs::exists(dir_ / names[i]) || fs::exists(dir_ / "com" / "acme" / names[i])) << names[i];
+  }
+}
+
+TEST_F(JavaHostTest, AChangedSessionWithCleanClassesReportsOnlyTheMappingFile) {
+  SessionView* view = openSession();
+  codaModel::instance()->setDirty(true);
+  ide.command(line({"files", "Orders"}));
+  action(view, 11217)->performAction();
+  waitForBackground();
+  ASSERT_TRUE(ide.waitFor([](const std::string& l) { return l.rfind("saveFile", 0) == 0; }));
+  EXPECT_EQ(ide.messages("saveFile"), std::vector<std::string>{line({"saveFile", "orders.kiv"})});
+  EXPECT_TRUE(ide.messages("deleteFile").empty());
+}
+
+TEST_F(JavaHostTest, GenerateAllSavesEveryClassAndShowsAFailureWithTheWindowsEnabled) {
+  SessionView* view = openSession();
+  KivAction* generateAll = action(view, 11223);
+  ASSERT_NE(generateAll, nullptr);
+  generateAll->performAction();
+  EXPECT_FALSE(allEnabled());
+  waitForBackground();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(allEnabled());
+  ASSERT_TRUE(ide.waitFor([](const std::string& l) { return l.rfind("saveFile", 0) == 0; }));
+  std::string saved = ide.messages("saveFile").at(0);
+  for (const char* cls : {"Customers", "Order_lines", "Orders", "Products", "Order_totals", "Orderbystatus"})
+    EXPECT_NE(saved.find(cls), std::string::npos) << cls;
+
+  // The IDE drops the connection: the next Generate All fails, the failure
+  // is shown and the windows come back.
+  ide.command("close");
+  ASSERT_TRUE(ide.waitForLine("closed"));
+  generateAll->performAction();
+  waitForBackground();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+  EXPECT_TRUE(allEnabled());
+  EXPECT_TRUE(codaModel::instance()->isDirty());
+}
+
+TEST_F(JavaHostTest, ImportOverAChangedSessionAsks411AndMarksEveryClassChanged) {
+  SessionView* view = openSession();
+  auto* import = dynamic_cast<ActNoxImport*>(action(view, 11218));
+  ASSERT_NE(import, nullptr);
+  codaModel::instance()->setDirty(true);
+  IString other = IString((scratch_ / "other.kiv").string());
+  fs::copy_file(source_ + "/samples/orders.kiv", scratch_ / "other.kiv");
+
+  boxes.answer(IMessageBox::cancel);
+  import->open(other);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().number, 411u);
+  EXPECT_EQ(boxes.last().title, other);
+  EXPECT_EQ(GlobClass::instance()->numElements(), 6u);
+
+  boxes.answer(IMessageBox::ok);
+  import->open(other);
+  waitForBackground();
+  EXPECT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(GlobClass::instance()->numElements(), 6u);
+  EXPECT_EQ(codaModel::instance()->getSessionName(), IString((dir_ / "orders.kiv").string()));
+  EXPECT_EQ(codaModel::instance()->getGenDirectory(), IString(dir_.string()));
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) EXPECT_TRUE(cls->isDirty()) << name;
+  EXPECT_TRUE(allEnabled());
+}
+
+TEST_F(JavaHostTest, ExportKeepsTheSessionNameAndItsDirtyState) {
+  SessionView* view = openSession();
+  auto* exportAction = dynamic_cast<ActNoxExport*>(action(view, 11219));
+  ASSERT_NE(exportAction, nullptr);
+  for (bool dirty : {false, true}) {
+    codaModel::instance()->setDirty(dirty);
+    fs::path target = scratch_ / (dirty ? "dirty.kiv" : "clean.kiv");
+    exportAction->save(IString(target.string()));
+    waitForBackground();
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(codaModel::instance()->isDirty(), dirty);
+    EXPECT_EQ(codaModel::instance()->getSessionName(), IString((dir_ / "orders.kiv").string()));
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(ide.messages("saveFile").empty());
+}
+
+TEST_F(JavaHostTest, ExitOfACleanSessionWritesTheSettingsAndEndsWith8) {
+  SessionView* view = openSession();
+  EXPECT_EXIT(
+      {
+        action(view, 11394)->performAction();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(8), "");
+}
+
+TEST_F(JavaHostTest, ExitWithYesEndsWith8OnceTheSaveHasCompleted) {
+  SessionView* view = openSession();
+  EXPECT_EXIT(
+      {
+        codaModel::instance()->setDirty(true);
+        boxes.answer(IMessageBox::yes);
+        auto* exit = dynamic_cast<ActNoxExit*>(action(view, 11394));
+        exit->performAction();
+        // Waiting for the save, with the windows disabled.
+        if (!exit->isWaiting() || allEnabled()) std::exit(1);
+        waitForBackground();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(8), "");
+}
+
+TEST_F(JavaHostTest, ExitKeepsTheSessionOnCancelOnAFailedSaveAndAfterTheIdesUserExit) {
+  SessionView* view = openSession();
+  auto* exit = dynamic_cast<ActNoxExit*>(action(view, 11394));
+  ASSERT_NE(exit, nullptr);
+  codaModel::instance()->setDirty(true);
+
+  boxes.answer(IMessageBox::cancel);
+  EXPECT_TRUE(exit->performAction());
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().number, 401u);
+  EXPECT_FALSE(exit->isWaiting());
+
+  // Yes, but the save fails: the IDE has gone.
+  ide.command("close");
+  ASSERT_TRUE(ide.waitForLine("closed"));
+  boxes.answer(IMessageBox::yes);
+  EXPECT_TRUE(exit->performAction());
+  waitForBackground();
+  ASSERT_EQ(boxes.shown().size(), 3u);
+  EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+  EXPECT_EQ(boxes.last().title, IString());
+  EXPECT_FALSE(exit->isWaiting());
+  EXPECT_TRUE(allEnabled());
+  EXPECT_TRUE(codaModel::instance()->isDirty());
+
+  // After the IDE's user exit a clean session's Exit does nothing more.
+  codaModel::instance()->resetDirty();
+  codaModel::instance()->setExitRequested(true);
+  EXPECT_TRUE(exit->performAction());
+  EXPECT_FALSE(fs::exists(scratch_ / "config"));
+}
+
+}  // namespace

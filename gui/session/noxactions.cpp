@@ -1,0 +1,182 @@
+// The Java IDE host's File menu actions: save, import, export and exit, and
+// Generate All under that host.
+#include "core/model/classinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/services/codamodel.hpp"
+#include "core/services/kivio.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/kivsettings.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "ida/idathrd.hpp"
+#include "session/actiontexts.hpp"
+#include "session/actkivload.hpp"
+#include "session/hostactions.hpp"
+#include "session/sessionview.hpp"
+#include "trellis/itrace.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// The title of the exit action's boxes.
+constexpr unsigned long exitTitleId = 11507;
+}  // namespace
+
+void endProcess(int exitCode) {
+  ITrace::write(IString("The session ends with exit code ") + IString(exitCode));
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}
+
+ActNoxSave::ActNoxSave(SessionView* view) : KivAction(11217, view->actions(), true), view_(view) {
+  setActionTexts(*this, 11662, 11429);
+}
+
+bool ActNoxSave::performAction() {
+  BusyCursor busy;
+  IString name = codaModel::instance()->getSessionName();
+  try {
+    ITrace::write("Saving NOX session");
+    ActKivSave save(view_, name);
+    save.performAction();
+  } catch (const IException& e) {
+    KivMessageBox(view_, e, name, kivErrorStyle, 0);
+  }
+  return true;
+}
+
+ActNoxImport::ActNoxImport(SessionView* view) : KivFileOpen(11218, view, actionText(11667), true) {
+  setActionTexts(*this, 11430, 11431);
+}
+
+void ActNoxImport::open(const IString& fileName) {
+  BusyCursor busy;
+  try {
+    codaModel* model = codaModel::instance();
+    // The reset below cannot be taken back: a busy executor, which would
+    // refuse the import, refuses it before anything changes.
+    model->getExecutor()->exceptIfBusy(false);
+    if (model->isDirty()) {
+      ITrace::write("Model has been changed, overwrite ?");
+      KivWarningBox question(view(), 411UL, fileName, IMessageBox::okCancelButton | IMessageBox::queryIcon, 0);
+      if (question.isCancel()) {
+        ITrace::write("Cancel, do not save, do not create new a class");
+        return;
+      }
+    }
+    ITrace::write("Reset model and import file");
+    model->reset();
+    ActKivImport import(view(), fileName);
+    import.performAction();
+    view()->setFocus();
+  } catch (const IException& e) {
+    KivMessageBox(view(), e, codaModel::instance()->getSessionName(), kivErrorStyle, 0);
+  }
+}
+
+ActNoxExport::ActNoxExport(SessionView* view) : KivFileSaveAs(11219, view, actionText(11668), false) {
+  setActionTexts(*this, 11432, 11433);
+}
+
+void ActNoxExport::save(const IString& fileName) {
+  BusyCursor busy;
+  try {
+    ITrace::write("Save to a non-existing file");
+    ActKivExport exportFile(view(), fileName);
+    exportFile.performAction();
+  } catch (const IException& e) {
+    KivMessageBox(view(), e, codaModel::instance()->getSessionName(), kivErrorStyle, 0);
+  }
+}
+
+bool noxGenerateAll(SessionView* view) {
+  try {
+    codaModel* model = codaModel::instance();
+    model->setDirty(true);
+    for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) cls->setDirty(true);
+    // The save disables the windows and arms its observer, which enables
+    // them again and shows a failure.
+    ActKivSave save(view, model->getKivIO()->getName());
+    save.performAction();
+  } catch (const IException& e) {
+    KivMessageBox(view, e, IString(), kivErrorStyle, 0);
+    ViewList::instance()->enableAllViews(true);
+  }
+  return true;
+}
+
+// ---- ActNoxExit
+
+ActNoxExit::ActNoxExit(SessionView* view) : KivAction(11394, view->actions(), true), view_(view) {
+  setActionTexts(*this, 11689, 11690);
+}
+
+ActNoxExit::~ActNoxExit() { stopWaiting(); }
+
+void ActNoxExit::stopWaiting() {
+  if (!waiting_) return;
+  waiting_ = false;
+  if (codaModel::pCodaModel) stopHandlingNotificationsFor(*codaModel::pCodaModel);
+}
+
+bool ActNoxExit::performAction() {
+  IString title = SchemaRes::instance()->loadString(exitTitleId);
+  BusyCursor busy;
+  try {
+    codaModel* model = codaModel::instance();
+    if (model->isDirty()) {
+      ITrace::write("Model needs to be saved");
+      KivWarningBox question(view_, 401UL, title, IMessageBox::yesNoCancelButton | IMessageBox::queryIcon, 0);
+      if (question.isCancel()) {
+        ITrace::write("Cancel, do not save the session, do not exit");
+        return true;
+      }
+      if (question.isYes()) {
+        ITrace::write("Yes, save the session and exit");
+        ViewList::instance()->enableAllViews(false);
+        waiting_ = true;
+        handleNotificationsFor(*model);
+        model->kivSave(model->getSessionName(), true);
+        return true;
+      }
+    }
+    completeAction();
+  } catch (const IException& e) {
+    stopWaiting();
+    KivMessageBox(view_, e, title, kivErrorStyle, 0);
+    ViewList::instance()->enableAllViews(true);
+  }
+  return true;
+}
+
+void ActNoxExit::completeAction() {
+  codaModel* model = codaModel::instance();
+  // The IDE's user exit ends the process itself.
+  if (model->isExitRequested()) return;
+  KivSettings* settings = KivSettings::instance();
+  settings->setSchemaCoordinates(view_->rectangle());
+  settings->saveToProfile();
+  model->cleanForExit();
+  ITrace::write("Got the the exit call.");
+  endProcess(8);
+}
+
+ActNoxExit& ActNoxExit::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  ITrace::write(IString(id));
+  // Status texts come from the worker; only the save's end, delivered on
+  // the GUI thread, concerns the exit.
+  if (!waiting_) return *this;
+  if (id == codaModel::kivSaveId) {
+    ViewList::instance()->enableAllViews(true);
+    stopWaiting();
+    completeAction();
+  } else if (id == IDAOnThread::iExceptionOccurredId) {
+    stopWaiting();
+    if (auto* failure = event.eventData().asPointer<IDAException>())
+      KivMessageBox(view_, *failure, IString(), kivErrorStyle, 0);
+    ViewList::instance()->enableAllViews(true);
+  }
+  return *this;
+}

@@ -1,0 +1,48 @@
+// noxClient: the session's connection to the Java IDE host.
+//
+// The constructor connects to the IDE on 127.0.0.1 at the given port and
+// introduces the session with its context and target directory; the IDE
+// must welcome it, or the constructor throws. From then on a thread of the
+// client reads the connection: the IDE's requests arrive there as calls of
+// the registered methods (refocus, userExit), on that thread. queryFiles
+// asks the IDE and waits for its answer; saveFile and deleteFile only tell
+// it. The destructor says goodbye and closes the connection.
+//
+// Failures are IAccessError (connection refused or broken, no answer) and
+// IInvalidParameter (a port that is no port number).
+#pragma once
+
+#include "trellis/isequence.hpp"
+#include "trellis/istring.hpp"
+
+#include <memory>
+
+class noxClient {
+public:
+  // The IDE's requests to the session. Called on the client's reading
+  // thread, one at a time, in the order the IDE sent them.
+  class registeredMethods {
+  public:
+    virtual ~registeredMethods();
+    virtual void refocus() = 0;
+    virtual void userExit() = 0;
+  };
+
+  // The callbacks object must outlive the client.
+  noxClient(registeredMethods* callbacks, const char* port, const char* context, const char* directory);
+  virtual ~noxClient();
+  noxClient(const noxClient&) = delete;
+  noxClient& operator=(const noxClient&) = delete;
+
+  // The names the IDE holds for the session's classes; the caller deletes
+  // the collection.
+  ISequence<IString>* queryFiles();
+  // Tells the IDE which files the session wrote.
+  void saveFile(const char** names, unsigned long count);
+  // Asks the IDE to delete these classes.
+  void deleteFile(const char** names, unsigned long count);
+
+private:
+  struct Connection;
+  std::shared_ptr<Connection> connection_;
+};

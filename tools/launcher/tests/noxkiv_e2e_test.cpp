@@ -1,0 +1,196 @@
+// noxkiv as the Java IDE starts it: argument errors, a missing library, no
+// IDE listening, and a session with the fake Java IDE that opens the
+// mapping file, comes to the front on refocus and ends with 8 on the IDE's
+// user exit. The program runs offscreen; its boxes are logged by the
+// preloaded box service, its trace goes to a file.
+#include "fakeide_process.hpp"
+#include "kiv/testing/command.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One run of the program in a scratch folder of its own.
+class ProgramRun {
+public:
+  ProgramRun(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& scratch)
+      : scratch_(scratch) {
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::string source = std::getenv("KIV_SOURCE_DIR");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::chdir(scratch.c_str());
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      ::setenv("KIV_TRACE", (scratch / "trace.log").c_str(), 1);
+      ::setenv("KIV_BOX_LOG", (scratch / "boxes.log").c_str(), 1);
+      ::setenv("LD_PRELOAD", KIV_BOXLOG, 1);
+      // A sanitizer build's runtime need not come first for this preload.
+      std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+      ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+      ::setenv("ZORASNIP", (source + "/templates/java").c_str(), 1);
+      ::setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+      std::FILE* out = std::freopen((scratch / "output.log").c_str(), "w", stdout);
+      if (out) ::dup2(::fileno(out), STDERR_FILENO);
+      std::vector<char*> args;
+      for (std::string& a : argv) args.push_back(a.data());
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+  }
+  ~ProgramRun() {
+    if (pid_ > 0 && status_ == -2) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit code; -1 for a signal, -2 when still running after the limit.
+  int wait(std::chrono::seconds limit = 60s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    int status;
+    while (std::chrono::steady_clock::now() < end) {
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) return status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      std::this_thread::sleep_for(50ms);
+    }
+    return status_ = -2;
+  }
+  bool traceShows(const std::string& text, std::chrono::seconds limit = 60s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (trace().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  std::string trace() const { return readFile(scratch_ / "trace.log"); }
+  std::string boxes() const { return readFile(scratch_ / "boxes.log"); }
+  std::string report() const { return "trace:\n" + trace() + "\noutput:\n" + readFile(scratch_ / "output.log"); }
+
+private:
+  fs::path scratch_;
+  pid_t pid_ = -1;
+  int status_ = -2;
+};
+
+class NoxkivTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    scratch_ = kiv::testing::makeScratchDir("noxkiv-e2e-");
+    stage_ = std::getenv("KIV_STAGE_DIR");
+    source_ = std::getenv("KIV_SOURCE_DIR");
+    fs::copy_file(source_ / "samples" / "orders.kiv", scratch_ / "orders.kiv");
+  }
+  void TearDown() override { fs::remove_all(scratch_); }
+  fs::path noxkiv() const { return stage_ / "bin" / "noxkiv"; }
+
+  fs::path scratch_, stage_, source_;
+};
+
+struct ArgumentCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string trace;
+};
+
+TEST_F(NoxkivTest, ArgumentErrorsEndWith1AfterTheirTrace) {
+  const std::vector<ArgumentCase> cases = {
+      {"too few", {"5", "1", "dir"}, "Parameters: port content directory kivfilename packagename [classname]"},
+      {"port zero", {"0", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 0"},
+      {"port with a letter", {"5a", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 5a"},
+      {"context", {"5", "x1", "dir", "a.kiv"}, "Parameter Error: Invalid contextx1"},
+      {"context zero", {"5", "00", "dir", "a.kiv"}, "Parameter Error: Invalid context00"},
+      {"directory", {"5", "1", "", "a.kiv"}, "Parameter Error: Target Directory"},
+      {"mapping file", {"5", "1", "dir", ""}, "Parameter Error: KIV File"},
+  };
+  for (const ArgumentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path folder = scratch_ / std::to_string(&c - cases.data());
+    fs::create_directories(folder);
+    ProgramRun run(noxkiv(), c.arguments, folder);
+    EXPECT_EQ(run.wait(), 1) << run.report();
+    EXPECT_NE(run.trace().find(c.trace + "\n"), std::string::npos) << run.report();
+    EXPECT_EQ(run.trace().find("main: noxkiv.exe is starting"), std::string::npos);
+    EXPECT_EQ(run.boxes(), "");
+  }
+}
+
+struct LibraryCase {
+  std::string name;
+  std::string program;  // the program's file name in the copied installation
+  std::string missing;  // a library left out of it
+  std::string named;    // the file message 605 names
+};
+
+// A copy of the installation without one library: the program copied, the
+// rest of lib/ linked.
+TEST_F(NoxkivTest, AMissingLibraryShows605NamingItAndEndsWithAnError) {
+  const std::vector<LibraryCase> cases = {
+      {"bridge", "noxkiv", "zoranb10.so", "zoranb10.so"},
+      {"another program name takes the other variant's modules", "mykiv", "", "kesaui40.so"},
+  };
+  for (const LibraryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path install = scratch_ / c.program;
+    fs::create_directories(install / "bin");
+    fs::create_directories(install / "lib");
+    fs::copy_file(noxkiv(), install / "bin" / c.program);
+    for (const auto& entry : fs::directory_iterator(stage_ / "lib"))
+      if (entry.path().filename() != c.missing) fs::create_symlink(entry.path(), install / "lib" / entry.path().filename());
+    ProgramRun run(install / "bin" / c.program, {"5", "1", scratch_.string(), "orders.kiv"}, install);
+    EXPECT_EQ(run.wait(), 2) << run.report();
+    EXPECT_NE(run.boxes().find(c.named), std::string::npos) << run.boxes();
+    EXPECT_NE(run.trace().find("wait is over"), std::string::npos) << run.report();
+  }
+}
+
+TEST_F(NoxkivTest, WithNoIdeListeningShows330AndEnds) {
+  std::string port;
+  {
+    fakeide::FakeIde gone;
+    port = gone.port();
+  }
+  ProgramRun run(noxkiv(), {port, "1", scratch_.string(), "orders.kiv"}, scratch_);
+  EXPECT_EQ(run.wait(), 0) << run.report();
+  EXPECT_EQ(run.boxes().substr(0, 4), "330\t") << run.boxes();
+  EXPECT_NE(run.trace().find("main terminated normally"), std::string::npos) << run.report();
+}
+
+TEST_F(NoxkivTest, OpensTheMappingFileComesToTheFrontAndEndsWith8OnUserExit) {
+  fakeide::FakeIde ide;
+  ProgramRun run(noxkiv(), {ide.port(), "3", scratch_.string() + "/", "orders.kiv", "com.acme"}, scratch_);
+  ASSERT_TRUE(ide.waitForLine("hello\t3\t" + scratch_.string())) << run.report();
+  ASSERT_TRUE(run.traceShows("load result: 0")) << run.report();
+  EXPECT_NE(run.trace().find("Perf: openSchemaViewNOX="), std::string::npos);
+
+  ide.command("refocus");
+  EXPECT_TRUE(run.traceShows("registerNOX::refocus")) << run.report();
+  EXPECT_TRUE(run.traceShows("> SessionView::open")) << run.report();
+  ide.command("userExit");
+  EXPECT_EQ(run.wait(), 8) << run.report();
+  EXPECT_TRUE(ide.waitForLine("closed"));
+  EXPECT_EQ(run.boxes(), "");
+}
+
+}  // namespace
