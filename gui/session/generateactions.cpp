@@ -1,23 +1,170 @@
-// The generate actions: their ids and texts.
+// The generate actions and their observers.
 #include "session/generateactions.hpp"
 
+#include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "ida/idathrd.hpp"
 #include "session/actiontexts.hpp"
 #include "session/hostactions.hpp"
 #include "session/sessionview.hpp"
+#include "trellis/isequence.hpp"
+#include "trellis/itrace.hpp"
+
+// ---- ActGenerate
 
 ActGenerate::ActGenerate(ClassInfo* cls, SessionView* view)
     : KivAction(11202, view ? view->actions() : nullptr, false), class_(cls), view_(view) {
   if (!cls) codaDebug::assertFailed("classData", __LINE__, "action");
   setActionTexts(*this, 11402, 11403);
 }
-bool ActGenerate::performAction() { return true; }
+
+bool ActGenerate::performAction() {
+  ViewList::instance()->setBusyCursor(true);
+  IString title = class_->getName() + " - " + SchemaRes::instance()->loadString(11505);
+  ActGenerateObserver* observer = ActGenerateObserver::instance();
+  try {
+    if (!class_->checkDataId()) {
+      KivWarningBox box(view_, 323UL, title, kivQuestionStyle, 0);
+      if (box.isNo()) {
+        ITrace::write("No, do not generate code");
+        ViewList::instance()->setBusyCursor(false);
+        return true;
+      }
+    }
+    ISequence<IString> existing(100);
+    if (codaModel::instance()->filesExist(existing, class_)) {
+      KivWarningBox box(view_, 403UL, title, kivQuestionStyle, 0);
+      if (box.isNo()) {
+        ITrace::write("No, do not replace the file, do not generate code");
+        ViewList::instance()->setBusyCursor(false);
+        return true;
+      }
+    }
+    ITrace::write("Invoke codegenerator::generate(ClassInfo)");
+    ViewList::instance()->enableAllViews(false);
+    observer->observe(view_);
+    codaModel::instance()->generate(class_, true);
+  } catch (const IException& e) {
+    // A start that was refused (the executor is busy) never reports back:
+    // the observer must not take another action's completion for it.
+    observer->disarm();
+    KivMessageBox(view_, e, title, kivErrorStyle, 0);
+    ViewList::instance()->enableAllViews(true);
+  }
+  return true;
+}
+
+// ---- ActGenerateAll
 
 ActGenerateAll::ActGenerateAll(SessionView* view) : KivAction(11223, view->actions(), true), view_(view) {
   setActionTexts(*this, codaModel::instance()->isNoxModel() ? 11446 : 11445, 11440);
 }
+
 bool ActGenerateAll::performAction() {
-  if (codaModel::instance()->isNoxModel()) return noxGenerateAll(view_);
+  codaModel* model = codaModel::instance();
+  ActGenerateAllObserver* observer = ActGenerateAllObserver::instance();
+  // The Java IDE host learns of generated files through a save of the
+  // whole mapping instead.
+  if (model->isNoxModel()) return noxGenerateAll(view_);
+  try {
+    ViewList::instance()->enableAllViews(false);
+    observer->observe(view_);
+    model->generateAll(IString(), true);
+  } catch (const IException& e) {
+    observer->disarm();
+    KivMessageBox(view_, e, IString(), kivErrorStyle, 0);
+    ViewList::instance()->enableAllViews(true);
+  }
   return true;
+}
+
+// ---- observers
+
+ActGenerateObserverBase::~ActGenerateObserverBase() {
+  if (codaModel::pCodaModel) stopHandlingNotificationsFor(*codaModel::pCodaModel);
+}
+
+void ActGenerateObserverBase::observe(SessionView* owner) {
+  // Observing starts with the first arming, so that no notification finds
+  // the observer without an owner (and again under a new session root).
+  codaModel* model = codaModel::instance();
+  if (!isHandlingNotificationsFor(*model)) handleNotificationsFor(*model);
+  fOwner = owner;
+  armed_ = true;
+}
+
+void ActGenerateObserverBase::checkOwner(const INotificationEvent& event) const {
+  if (!fOwner) codaDebug::assertFailed("fOwner", __LINE__, "action");
+  ITrace::write(IString(event.notificationId()));
+}
+
+bool ActGenerateObserverBase::handleFailure(const INotificationEvent& event) {
+  if (event.notificationId() != IDAOnThread::iExceptionOccurredId || !armed_) return false;
+  armed_ = false;
+  if (auto* failure = event.eventData().asPointer<IDAException>())
+    KivMessageBox(fOwner, *failure, IString(), kivErrorStyle, 0);
+  ViewList::instance()->enableAllViews(true);
+  return true;
+}
+
+void ActGenerateObserverBase::showGenerated() const {
+  IString text = KivMessages::instance()->loadString(519, codaModel::instance()->getGenToDirectory());
+  SessionView* owner = fOwner;
+  // The per-class notice of a generate-all run comes from the worker.
+  owner->gate().run([owner, text] {
+    if (owner->infoArea()) owner->infoArea()->setText(text);
+  });
+}
+
+ActGenerateObserver* ActGenerateObserver::instance() {
+  static ActGenerateObserver* observer = nullptr;
+  if (!observer) {
+    ITrace::write("ActGenerateObserver::instance: create singleton");
+    observer = new ActGenerateObserver;
+  }
+  return observer;
+}
+
+ActGenerateObserver& ActGenerateObserver::dispatchNotificationEvent(const INotificationEvent& event) {
+  checkOwner(event);
+  if (event.notificationId() == codaModel::codeGeneratedId) {
+    if (!armed_) return *this;
+    armed_ = false;
+    ViewList::instance()->enableAllViews(true);
+    showGenerated();
+  } else {
+    handleFailure(event);
+  }
+  return *this;
+}
+
+ActGenerateAllObserver* ActGenerateAllObserver::instance() {
+  static ActGenerateAllObserver* observer = nullptr;
+  if (!observer) {
+    ITrace::write("ActGenerateAllObserver::instance: create singleton");
+    observer = new ActGenerateAllObserver;
+  }
+  return observer;
+}
+
+ActGenerateAllObserver& ActGenerateAllObserver::dispatchNotificationEvent(const INotificationEvent& event) {
+  checkOwner(event);
+  INotificationId id = event.notificationId();
+  if (id == codaModel::codeGeneratedId) {
+    // One class done; the run goes on with the windows disabled.
+    if (armed_) showGenerated();
+  } else if (id == codaModel::codeGeneratedAllId) {
+    if (!armed_) return *this;
+    armed_ = false;
+    ViewList::instance()->enableAllViews(true);
+    showGenerated();
+  } else {
+    handleFailure(event);
+  }
+  return *this;
 }

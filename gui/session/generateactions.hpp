@@ -1,11 +1,17 @@
 // Generating from the session window: one class (a class node's pop-up
-// menu) or all classes (the File menu). The generation runs on the
-// model's background worker with every window disabled; its observers
-// report the end. Their work is filled in with the generation road; until
-// then the actions do nothing and report the command as handled.
+// menu) or all classes (the File menu).
+//
+// Both actions check and confirm in the foreground, disable every window,
+// arm their observer and queue the generation on the model's background
+// worker. The observer takes the model's completion or failure: it enables
+// the windows again and shows the output directory in the status line
+// (message 519) or the failure in a message box. An observer is armed only
+// by its own action and disarms itself at the first completion or failure,
+// so generations it did not start leave it alone.
 #pragma once
 
 #include "session/kivaction.hpp"
+#include "trellis/inotifier.hpp"
 
 class ClassInfo;
 
@@ -27,4 +33,46 @@ public:
 
 protected:
   SessionView* view_;
+};
+
+// What the two observers share: the owner, the armed flag and the
+// handling of a failure.
+class ActGenerateObserverBase : public IObserver {
+public:
+  ~ActGenerateObserverBase() override;
+  // Sets the owner and arms the observer.
+  void observe(SessionView* owner);
+  void disarm() { armed_ = false; }
+  bool isArmed() const { return armed_; }
+  SessionView* owner() const { return fOwner; }
+
+protected:
+  ActGenerateObserverBase() = default;
+  // Asserts the owner and traces the event id.
+  void checkOwner(const INotificationEvent& event) const;
+  // A failure while armed: disarm, show it, enable the windows.
+  bool handleFailure(const INotificationEvent& event);
+  // Message 519 with the directory generated into, in the status line.
+  void showGenerated() const;
+
+  SessionView* fOwner = nullptr;
+  bool armed_ = false;
+};
+
+class ActGenerateObserver : public ActGenerateObserverBase {
+public:
+  static ActGenerateObserver* instance();
+  ActGenerateObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+private:
+  ActGenerateObserver() = default;
+};
+
+class ActGenerateAllObserver : public ActGenerateObserverBase {
+public:
+  static ActGenerateAllObserver* instance();
+  ActGenerateAllObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+private:
+  ActGenerateAllObserver() = default;
 };

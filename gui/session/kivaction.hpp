@@ -24,6 +24,9 @@ inline const IMessageBox::Style kivErrorStyle =
     IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
 inline const IMessageBox::Style kivInfoStyle =
     IMessageBox::okButton | IMessageBox::informationIcon | IMessageBox::moveable;
+// Questions: yes and no, or yes, no and cancel.
+inline const IMessageBox::Style kivQuestionStyle = IMessageBox::yesNoButton | IMessageBox::moveable;
+inline const IMessageBox::Style kivQuestion3Style = IMessageBox::yesNoCancelButton | IMessageBox::moveable;
 
 class IMenuBar;
 class KivActions;
