@@ -1,9 +1,19 @@
 // The node actions: their ids, texts and objects.
 #include "session/nodeactions.hpp"
 
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/services/codamodel.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/kivsettings.hpp"
+#include "framework/viewlist.hpp"
 #include "session/actiontexts.hpp"
 #include "session/sessionview.hpp"
+#include "trellis/itrace.hpp"
 
 namespace {
 KivActions* ownerOf(SessionView* view) { return view ? view->actions() : nullptr; }
@@ -13,6 +23,26 @@ void require(const void* object, const char* expression, int line) {
 }
 
 void setTexts(KivAction& action, unsigned long text, unsigned long flyOver) { setActionTexts(action, text, flyOver); }
+
+// Asks the delete question; true when the user answered yes.
+bool confirmed(SessionView* view, unsigned long message, const IString& title, const char* declined) {
+  KivWarningBox box(view, message, title, kivQuestionStyle, 0);
+  if (box.isYes()) return true;
+  ITrace::write(declined);
+  return false;
+}
+
+// Runs a change of the model; a refusal is shown in an error box with the
+// title and the model stays as the failed call left it.
+template <typename Work>
+void changeModel(SessionView* view, const IString& title, Work work) {
+  BusyCursor busy;
+  try {
+    work();
+  } catch (const IException& e) {
+    KivMessageBox(view, e, title, kivErrorStyle, 0);
+  }
+}
 }  // namespace
 
 ActColumnSetProperties::ActColumnSetProperties(columnSetInfo* columnSet, SessionView* view)
@@ -27,7 +57,18 @@ ActDeleteTable::ActDeleteTable(columnSetInfo* columnSet, SessionView* view)
   require(columnSet, "tableData", __LINE__);
   setTexts(*this, 11699, 11408);
 }
-bool ActDeleteTable::performAction() { return true; }
+bool ActDeleteTable::performAction() {
+  const QualName& name = columnSet_->getQualNameObject();
+  changeModel(view_, name.getQualName(), [&] {
+    if (KivSettings::instance()->confirmOnDelete() &&
+        !confirmed(view_, 515, columnSet_->getName(), "No, do not delete the object"))
+      return;
+    ITrace::write("Yes, delete the object");
+    // The dictionary tells the tree before the column set and its classes go.
+    ColumnSetDictionary::instance()->deleteTableOrView(name.getFullyQualifiedName());
+  });
+  return true;
+}
 
 ActSpSummary::ActSpSummary(DbInfo* database, SessionView* view)
     : KivAction(11215, ownerOf(view), false), database_(database), view_(view) {
@@ -48,7 +89,11 @@ ActCreateClass::ActCreateClass(columnSetInfo* columnSet, unsigned long commandId
     default: break;
   }
 }
-bool ActCreateClass::performAction() { return true; }
+bool ActCreateClass::performAction() {
+  changeModel(view_, columnSet_->getName(),
+              [&] { codaModel::instance()->mapCreate(columnSet_, language_, api_, IString()); });
+  return true;
+}
 
 ClassNodeAction::ClassNodeAction(unsigned long commandId, ClassInfo* cls, SessionView* view, bool separator)
     : KivAction(commandId, ownerOf(view), separator), class_(cls), view_(view) {
@@ -58,7 +103,16 @@ ClassNodeAction::ClassNodeAction(unsigned long commandId, ClassInfo* cls, Sessio
 ActDeleteClass::ActDeleteClass(ClassInfo* cls, SessionView* view) : ClassNodeAction(11205, cls, view, true) {
   setTexts(*this, 11699, 11407);
 }
-bool ActDeleteClass::performAction() { return true; }
+bool ActDeleteClass::performAction() {
+  IString name = class_->getName();
+  changeModel(view_, name, [&] {
+    if (KivSettings::instance()->confirmOnDelete() && !confirmed(view_, 515, name, "No, do not delete the object"))
+      return;
+    ITrace::write("Yes, delete the object");
+    GlobClass::instance()->deleteClass(name);
+  });
+  return true;
+}
 
 ActClassProperties::ActClassProperties(ClassInfo* cls, SessionView* view) : ClassNodeAction(11203, cls, view, true) {
   setTexts(*this, 11404, 11405);
@@ -97,7 +151,22 @@ ActAttrDelete::ActAttrDelete(attrInfo* attribute, ClassInfo* cls, SessionView* v
     : AttrNodeAction(11213, attribute, cls, view, false) {
   setTexts(*this, 11699, 11418);
 }
-bool ActAttrDelete::performAction() { return true; }
+bool ActAttrDelete::performAction() {
+  IString className = class_->getName();
+  IString attrName = attribute_->getName();
+  changeModel(view_, className, [&] {
+    if (attribute_->isDataId() && class_->isLastDataId()) {
+      // Always asked, whatever the delete confirmation says.
+      if (!confirmed(view_, 409, attrName, "No, do not delete the attribute, last data id")) return;
+    } else if (KivSettings::instance()->confirmOnDelete() &&
+               !confirmed(view_, 515, attrName, "No, do not delete the object")) {
+      return;
+    }
+    ITrace::write("Yes, delete the object");
+    GlobClass::instance()->deleteAttr(className, attrName);
+  });
+  return true;
+}
 
 ActColumnMap::ActColumnMap(colInfo* column, ClassInfo* cls, columnSetInfo* columnSet, SessionView* view)
     : KivAction(11214, ownerOf(view), false), column_(column), class_(cls), columnSet_(columnSet), view_(view) {
@@ -106,7 +175,13 @@ ActColumnMap::ActColumnMap(colInfo* column, ClassInfo* cls, columnSetInfo* colum
   require(columnSet, "tableData", __LINE__);
   setTexts(*this, 11419, 11420);
 }
-bool ActColumnMap::performAction() { return true; }
+bool ActColumnMap::performAction() {
+  changeModel(view_, columnSet_->getName(), [&] {
+    attrInfo* attribute = nullptr;
+    codaModel::instance()->mapColToAttr(column_, columnSet_, attribute, class_, IString(), false);
+  });
+  return true;
+}
 
 ActColumnProperties::ActColumnProperties(colInfo* column, SessionView* view)
     : KivAction(11220, ownerOf(view), false), column_(column), view_(view) {
