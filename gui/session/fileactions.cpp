@@ -1,35 +1,196 @@
-// The File menu's actions of a session without an IDE host: ids and texts.
+// The File menu's actions of a session without an IDE host.
 #include "session/fileactions.hpp"
 
+#include "core/services/codamodel.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/kivsettings.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "ida/idathrd.hpp"
 #include "session/actiontexts.hpp"
+#include "session/actkivload.hpp"
 #include "session/sessionview.hpp"
+#include "session/viewactions.hpp"
+#include "trellis-gui/iapplication.hpp"
+#include "trellis/itrace.hpp"
+
+namespace {
+
+// Message 401 on a changed model: yes saves in the foreground, no drops
+// the changes. keep means the action must stop: the user cancelled, or
+// the save did not happen. The traces come from the caller.
+enum class Unsaved { keep, saved, discarded };
+
+Unsaved askToSave(SessionView* view, const IString& title, const char* cancelTrace, const char* yesTrace,
+                  const char* cancelledTrace) {
+  KivWarningBox box(view, 401UL, title, kivQuestion3Style, 0);
+  if (box.isYes()) {
+    ITrace::write(yesTrace);
+    ActFileSave save(view);
+    if (!save.performAction()) {
+      ITrace::write("User has cancelled the save as action");
+      ITrace::write(cancelledTrace);
+      return Unsaved::keep;
+    }
+    return Unsaved::saved;
+  }
+  if (box.isNo()) return Unsaved::discarded;
+  ITrace::write(cancelTrace);
+  return Unsaved::keep;
+}
+
+}  // namespace
+
+bool executorIsIdle(SessionView* view, const IString& title) {
+  try {
+    if (IDAOnThread* executor = codaModel::instance()->getExecutor()) executor->exceptIfBusy(false);
+    return true;
+  } catch (const IException& e) {
+    KivMessageBox(view, e, title, kivErrorStyle, 0);
+    return false;
+  }
+}
+
+// ---- New
 
 ActFileNew::ActFileNew(SessionView* view) : KivAction(11396, view->actions(), false), view_(view) {
   setActionTexts(*this, 11693, 11694);
 }
-bool ActFileNew::performAction() { return true; }
+
+bool ActFileNew::performAction() {
+  IString title = SchemaRes::instance()->loadString(11506);
+  BusyCursor busy;
+  try {
+    codaModel* model = codaModel::instance();
+    if (model->isDirty()) {
+      ITrace::write("Model needs to be saved");
+      if (askToSave(view_, title, "Cancel, do not save, do not create new a class",
+                    "Yes, save session and create a new class", "The New action is cancelled as well") == Unsaved::keep)
+        return true;
+    }
+    ITrace::write("Reset model and raise wayfarer");
+    model->reset();
+    ActGuideClass(view_).performAction();
+  } catch (const IException& e) {
+    KivMessageBox(view_, e, title, kivErrorStyle, 0);
+  }
+  return true;
+}
+
+// ---- Open
 
 ActOpenFile::ActOpenFile(SessionView* view) : KivAction(11395, view->actions(), false), view_(view) {
   setActionTexts(*this, 11691, 11512);
 }
-bool ActOpenFile::performAction() { return true; }
+
+bool ActOpenFile::performAction() {
+  codaModel* model = codaModel::instance();
+  try {
+    // Nothing is asked or saved for a load that could not start.
+    if (!executorIsIdle(view_, model->getSessionName())) return true;
+    if (model->isDirty()) {
+      BusyCursor busy;
+      if (askToSave(view_, model->getSessionName(), "Cancel, do not save the session, do not open any file",
+                    "Yes, save the session and open new file", "The Open action is cancelled as well") == Unsaved::keep)
+        return true;
+    }
+    ActFileOpen(view_).performAction();
+  } catch (const IException& e) {
+    KivMessageBox(view_, e, model->getSessionName(), kivErrorStyle, 0);
+  }
+  return true;
+}
 
 ActFileOpen::ActFileOpen(SessionView* view) : KivFileOpen(11227, view, IString(), false) {
   setActionTexts(*this, 11691, 11692);
 }
-void ActFileOpen::open(const IString&) {}
+
+void ActFileOpen::open(const IString& fileName) {
+  codaModel* model = codaModel::instance();
+  try {
+    ITrace::write(fileName);
+    ITrace::write("Reset model and open new file");
+    // The executor may have started something since the question.
+    if (!executorIsIdle(view(), model->getSessionName())) return;
+    model->reset();
+    ActKivLoad(view(), fileName).performAction();
+    view()->setFocus();
+  } catch (const IException& e) {
+    KivMessageBox(view(), e, model->getSessionName(), kivErrorStyle, 0);
+  }
+}
+
+// ---- Save, Save As
 
 ActFileSave::ActFileSave(SessionView* view) : KivAction(11397, view->actions(), true), view_(view) {
   setActionTexts(*this, 11695, 11696);
 }
-bool ActFileSave::performAction() { return true; }
+
+bool ActFileSave::performAction() {
+  BusyCursor busy;
+  codaModel* model = codaModel::instance();
+  try {
+    IString name = model->getSessionName();
+    if (name.length() != 0) {
+      ITrace::write(IString("Session has a user assigned filename: ") + name);
+      model->kivSave(name, false);
+      return true;
+    }
+    ITrace::write("Session has no user assigned filename");
+    ActFileSaveAs saveAs(view_);
+    saveAs.performAction();
+    if (saveAs.isCancelled()) {
+      ITrace::write("User has canncelled the Save As action");
+      ITrace::write("The Save action is also cancelled");
+      return false;
+    }
+    return saveAs.isSaved();
+  } catch (const IException& e) {
+    KivMessageBox(view_, e, model->getSessionName(), kivErrorStyle, 0);
+    return false;
+  }
+}
 
 ActFileSaveAs::ActFileSaveAs(SessionView* view) : KivFileSaveAs(11398, view, IString(), false) {
   setActionTexts(*this, 11697, 11698);
 }
-void ActFileSaveAs::save(const IString&) { cancelled_ = false; }
+
+void ActFileSaveAs::save(const IString& fileName) {
+  BusyCursor busy;
+  cancelled_ = false;
+  try {
+    ITrace::write("Save to a non-existing file");
+    codaModel::instance()->kivSave(fileName, false);
+    saved_ = true;
+  } catch (const IException& e) {
+    KivMessageBox(view(), e, fileName, kivErrorStyle, 0);
+  }
+}
+
+// ---- Exit
 
 ActFileExit::ActFileExit(SessionView* view) : KivAction(11394, view->actions(), true), view_(view) {
   setActionTexts(*this, 11689, 11690);
 }
-bool ActFileExit::performAction() { return false; }
+
+bool ActFileExit::performAction() {
+  IString title = SchemaRes::instance()->loadString(11507);
+  BusyCursor busy;
+  try {
+    if (codaModel::instance()->isDirty()) {
+      ITrace::write("Model needs to be saved");
+      if (askToSave(view_, title, "Cancel, do not save the session, do not exit", "Yes, save the session and exit",
+                    "The Exit action is cancelled as well") == Unsaved::keep)
+        return true;
+    }
+    KivSettings* settings = KivSettings::instance();
+    settings->setSchemaCoordinates(view_->rectangle());
+    settings->saveToProfile();
+    ITrace::write("Got the the exit call.");
+    if (IApplication* app = IApplication::current()) app->exit(0);
+    return false;
+  } catch (const IException& e) {
+    KivMessageBox(view_, e, title, kivErrorStyle, 0);
+    return true;
+  }
+}

@@ -2,9 +2,11 @@
 // and Exit, and ActFileOpen, the open dialog that Open and the start-up
 // window run.
 //
-// Until the foreground save and the questions before unsaved work is
-// dropped are built, New, Open, Save and Save As do nothing and report the
-// command as handled; Exit lets the session window close.
+// Before unsaved work would be dropped (New, Open, Exit) the user is asked
+// whether to save it (message 401). Saves run in the foreground, so the
+// file is written before the session goes on; a save that is cancelled or
+// fails stops the action that asked for it and keeps the session as it
+// was. Exit stores the window rectangle and every setting.
 #pragma once
 
 #include "session/kivaction.hpp"
@@ -36,6 +38,8 @@ public:
 class ActFileSave : public KivAction {
 public:
   explicit ActFileSave(SessionView* view);
+  // False when the mapping was not written: the user cancelled the Save As
+  // dialog, or the save failed (the failure has been shown).
   bool performAction() override;
 
 private:
@@ -48,9 +52,12 @@ public:
   void save(const IString& fileName) override;
   // True until save() ran.
   bool isCancelled() const { return cancelled_; }
+  // True once save() wrote the file.
+  bool isSaved() const { return saved_; }
 
 private:
   bool cancelled_ = true;
+  bool saved_ = false;
 };
 
 class ActFileExit : public KivAction {
@@ -62,3 +69,8 @@ public:
 private:
   SessionView* view_;
 };
+
+// Refuses, with the executor's own error in a box titled title, while the
+// model's background executor runs an action: a reset or a new start then
+// would take the session from under it. True when the executor is idle.
+bool executorIsIdle(SessionView* view, const IString& title);
