@@ -2,6 +2,8 @@
 #include "session/viewactions.hpp"
 
 #include "framework/kivsettings.hpp"
+#include "framework/viewlist.hpp"
+#include "session/optionsdialog.hpp"
 #include "session/actiontexts.hpp"
 #include "session/sessionview.hpp"
 
@@ -25,7 +27,11 @@ bool ActStartUp::performAction() { return true; }
 ActGenerateOptions::ActGenerateOptions(SessionView* view) : KivAction(11216, view->actions(), false), view_(view) {
   setActionTexts(*this, 11427, 11428);
 }
-bool ActGenerateOptions::performAction() { return true; }
+bool ActGenerateOptions::performAction() {
+  BusyCursor busy;
+  OptionsDialog::open(view_, KivSettings::instance());
+  return true;
+}
 
 ActGuideClass::ActGuideClass(SessionView* view) : KivAction(11201, view ? view->actions() : nullptr, false), view_(view) {
   setActionTexts(*this, 11400, 11401);

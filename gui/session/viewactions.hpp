@@ -1,8 +1,8 @@
 // The View and Options menus' actions and the mapping wizard's: the two
 // setting toggles (status line, delete confirmation), the start-up window
 // and the generation options, and ActGuideClass, which opens the wizard.
-// They come with the wizard and the options dialog; until then they do
-// nothing and report the command as handled.
+// ActGenerateOptions opens the options dialog; the others come with the
+// wizard and until then do nothing and report the command as handled.
 #pragma once
 
 #include "session/kivaction.hpp"

@@ -1,0 +1,210 @@
+// The options dialog and its generation-directory fields.
+#include "session/optionsdialog.hpp"
+
+#include "core/model/codadebug.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/services/codamodel.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "framework/kivsettings.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "trellis/itrace.hpp"
+
+#include <QFontMetrics>
+
+const INotificationId GenerateDirectoryType::CwdSelectedId = "GenerateDirectoryType::CwdSelectedId";
+const INotificationId GenerateDirectoryType::UwdSelectedId = "GenerateDirectoryType::UwdSelectedId";
+const INotificationId GenerateDirectory::UwdUpdateId = "GenerateDirectory::UwdUpdateId";
+
+namespace {
+// The open options dialogs, one per settings object.
+ObjectViewObserver& registry() {
+  static ObjectViewObserver* frames = new ObjectViewObserver;
+  return *frames;
+}
+
+unsigned long nextId() { return SchemaRes::fNextResourceId++; }
+IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+IString flagText(bool flag) { return IString(flag ? 1UL : 0UL); }
+}  // namespace
+
+// ---- OptionsDialog
+
+void OptionsDialog::open(IWindow* owner, KivSettings* settings) {
+  if (!settings) codaDebug::assertFailed("settings", __LINE__, "options");
+  if (registry().showViews(settings)) return;
+  auto* dialog = new OptionsDialog(owner, settings);
+  static_cast<KivClient*>(dialog)->populateView();
+  registry().addView(settings, dialog);
+}
+
+OptionsDialog* OptionsDialog::openDialogOf(KivSettings* settings) {
+  for (IFrameWindow* frame : ViewList::fOpenedViews)
+    if (auto* dialog = dynamic_cast<OptionsDialog*>(frame); dialog && dialog->settings_ == settings) return dialog;
+  return nullptr;
+}
+
+OptionsDialog::OptionsDialog(IWindow* owner, KivSettings* settings)
+    : KivDialog(guiText(titleTextId), IString(), helpTableId, IResourceId(frameId), owner), owner_(owner),
+      settings_(settings) {
+  setIcon(SchemaRes::instance()->loadIcon(5011));
+}
+
+KivButtonBar* OptionsDialog::createButtonBar() { return new KivBasicButtons(this, this); }
+
+IWindow* OptionsDialog::createClientControls() {
+  control_ = new OptionsDialogControl(this, this, settings_);
+  control_->populateView();
+  return control_;
+}
+
+// ---- OptionsDialogControl
+
+OptionsDialogControl::OptionsDialogControl(IWindow* parent, KivClient* parentClient, KivSettings* settings)
+    : IMultiCellCanvas(windowId, parent), KivClient(parentClient), settings_(settings) {}
+
+OptionsDialogControl::~OptionsDialogControl() {
+  delete directory_;
+  delete type_;
+}
+
+IWindow* OptionsDialogControl::createClientControls() {
+  type_ = new GenerateDirectoryType(this, this);
+  type_->populateView();
+  handleNotificationsFor(*type_);
+  directory_ = new GenerateDirectory(this, this);
+  directory_->populateView();
+  handleNotificationsFor(*directory_);
+  // The label of the directory field is the user-directory button.
+  directory_->labelControl()->hide();
+  if (type_->controlValue().asInt() != 0) directory_->entryField()->disable();
+
+  auto* group = new IGroupBox(nextId(), this, guiText(16414));
+  // The frame lies under the controls it surrounds.
+  group->lower();
+
+  effective_ = new IEntryField(nextId(), this);
+  effective_->enableDataUpdate(false);
+  effective_->setLimit(256);
+  effective_->setText(codaModel::instance()->getGenToDirectory());
+  effective_->setBackgroundColor(IWindow::dialogBackground);
+
+  addToCell(type_->clientControl(), 3, 4, 23, 1);
+  addToCell(directory_->entryField(), 6, 5, 20, 1);
+  addToCell(group, 2, 2, 25, 5);
+  addToCell(effective_, 2, 8, 25, 1);
+
+  QFontMetrics metrics(font());
+  long cellWidth = metrics.averageCharWidth(), cellHeight = metrics.height();
+  for (unsigned long column = 5; column <= 25; ++column) setColumnWidth(column, cellWidth, true);
+  setColumnWidth(27, cellWidth, false);
+  setRowHeight(9, cellHeight, false);
+  return this;
+}
+
+OptionsDialogControl& OptionsDialogControl::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  ITrace::write(IString(id));
+  if (id == GenerateDirectoryType::CwdSelectedId) {
+    directory_->entryField()->disable();
+    effective_->setText(codaEnv::getCWD());
+  } else if (id == GenerateDirectoryType::UwdSelectedId) {
+    directory_->entryField()->enable();
+    effective_->setText(directory_->controlValue());
+  } else if (id == GenerateDirectory::UwdUpdateId) {
+    effective_->setText(directory_->controlValue());
+  }
+  return *this;
+}
+
+// ---- GenerateDirectoryType
+
+GenerateDirectoryType::GenerateDirectoryType(KivClient* parentClient, IWindow* parentControl)
+    : PropertyView(parentClient), parentClient_(parentClient), parentControl_(parentControl) {
+  setImmediateAction(false);
+  enableNotification();
+}
+
+GenerateDirectoryType::~GenerateDirectoryType() { delete handler_; }
+
+IWindow* GenerateDirectoryType::createClientControls() {
+  canvas_ = new ISetCanvas(nextId(), parentControl_);
+  canvas_->setDeckOrientation(ISetCanvas::verticalDecks);
+  canvas_->setDeckCount(1);
+  cwd_ = new IRadioButton(nextId(), canvas_, guiText(16412));
+  uwd_ = new IRadioButton(nextId(), canvas_, guiText(16413));
+  if (property().asInt() != 0)
+    cwd_->select();
+  else
+    uwd_->select();
+  handler_ = new CwdSelectHandler(*this, canvas_);
+  disableChange();
+  return canvas_;
+}
+
+void GenerateDirectoryType::resetControls() {
+  // Either button shows the flag, so that the pair always agrees with it.
+  if (property().asInt() != 0)
+    cwd_->select();
+  else
+    uwd_->select();
+}
+
+void GenerateDirectoryType::controlChanged() {
+  PropertyView::controlChanged();
+  notifyObservers(controlValue().asInt() != 0 ? CwdSelectedId : UwdSelectedId);
+}
+
+IString GenerateDirectoryType::property() const {
+  IString value = flagText(codaModel::instance()->isGenToCWD());
+  ITrace::write(IString("Cwd current value: ") + value);
+  return value;
+}
+
+IString GenerateDirectoryType::controlValue() { return flagText(cwd_ && cwd_->isSelected()); }
+
+void GenerateDirectoryType::setProperty(const IString& value) {
+  ITrace::write(IString("Proposed Cwd value: ") + value);
+  codaModel::instance()->setGenToCWD(value.asInt() != 0);
+  ITrace::write(IString("Model CWD changed to: ") + property());
+}
+
+// ---- GenerateDirectory
+
+GenerateDirectory::GenerateDirectory(KivClient* parentClient, IWindow* parentControl)
+    : PropertyLabeledField(parentClient, parentControl, IString(), defaultStyle()) {
+  setImmediateAction(false);
+  enableNotification();
+}
+
+IString GenerateDirectory::property() const { return codaModel::instance()->getGenDirectory(); }
+
+void GenerateDirectory::setProperty(const IString& value) { codaModel::instance()->setGenDirectory(value); }
+
+void GenerateDirectory::controlChanged() {
+  PropertyView::controlChanged();
+  notifyObservers(UwdUpdateId);
+}
+
+void GenerateDirectory::fieldEdited() {
+  PropertyLabeledField::fieldEdited();
+  notifyObservers(UwdUpdateId);
+}
+
+void GenerateDirectory::fieldEmptied() {
+  PropertyLabeledField::fieldEmptied();
+  notifyObservers(UwdUpdateId);
+}
+
+// ---- CwdSelectHandler
+
+CwdSelectHandler::CwdSelectHandler(PropertyView& view, ISetCanvas* canvas) : view_(view), canvas_(canvas) {
+  handleEventsFor(canvas_);
+}
+
+CwdSelectHandler::~CwdSelectHandler() { stopHandlingEventsFor(canvas_); }
+
+bool CwdSelectHandler::selected(IControlEvent&) {
+  view_.controlChanged();
+  return true;
+}

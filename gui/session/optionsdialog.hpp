@@ -1,0 +1,126 @@
+// The options dialog: where generated source files go. The user chooses
+// the process's current directory or a directory of their own; a preview
+// field shows the directory that choice gives. Both values belong to the
+// mapping (the model holds them and saves them with the mapping file) and
+// change only when the user presses OK.
+//
+//   OptionsDialog          the frame, one per settings object
+//   OptionsDialogControl   its grid of controls; updates the preview
+//   GenerateDirectoryType  the two radio buttons (the model's flag)
+//   GenerateDirectory      the entry field of the user's directory
+//   CwdSelectHandler       a radio button's click, as a change of the flag
+#pragma once
+
+#include "framework/kivdialog.hpp"
+#include "framework/propertyfields.hpp"
+#include "trellis-gui/icanvas.hpp"
+#include "trellis-gui/icontrols.hpp"
+#include "trellis-gui/ihandlers.hpp"
+#include "trellis/inotifier.hpp"
+
+class KivSettings;
+class OptionsDialogControl;
+class CwdSelectHandler;
+
+class OptionsDialog : public KivDialog {
+public:
+  static constexpr unsigned long titleTextId = 16410;
+  static constexpr unsigned long helpTableId = 16490;
+  static constexpr unsigned long frameId = 16400;
+
+  // Opens the dialog, or raises the one open for these settings.
+  static void open(IWindow* owner, KivSettings* settings);
+  // The open dialog of these settings; null when none.
+  static OptionsDialog* openDialogOf(KivSettings* settings);
+
+  OptionsDialog(IWindow* owner, KivSettings* settings);
+  IWindow* createClientControls() override;
+  KivButtonBar* createButtonBar() override;
+  OptionsDialogControl* control() const { return control_; }
+
+private:
+  IWindow* owner_;
+  KivSettings* settings_;
+  OptionsDialogControl* control_ = nullptr;
+};
+
+class GenerateDirectoryType : public PropertyView, public IStandardNotifier {
+public:
+  static const INotificationId CwdSelectedId;
+  static const INotificationId UwdSelectedId;
+
+  GenerateDirectoryType(KivClient* parentClient, IWindow* parentControl);
+  ~GenerateDirectoryType() override;
+
+  IWindow* createClientControls() override;
+  // Selects the button of the model's flag.
+  void resetControls() override;
+  // A click: the dialog counts as changed, the observers learn which
+  // button is selected; the model is not touched.
+  void controlChanged() override;
+  // The model's flag, "1" or "0".
+  IString property() const override;
+  // The selection of the current-directory button, "1" or "0".
+  IString controlValue() override;
+  void setProperty(const IString& value) override;
+
+  IRadioButton* currentDirectoryButton() const { return cwd_; }
+  IRadioButton* userDirectoryButton() const { return uwd_; }
+
+private:
+  KivClient* parentClient_;
+  IWindow* parentControl_;
+  ISetCanvas* canvas_ = nullptr;
+  IRadioButton* cwd_ = nullptr;
+  IRadioButton* uwd_ = nullptr;
+  CwdSelectHandler* handler_ = nullptr;
+};
+
+class GenerateDirectory : public PropertyLabeledField, public IStandardNotifier {
+public:
+  static const INotificationId UwdUpdateId;
+
+  GenerateDirectory(KivClient* parentClient, IWindow* parentControl);
+  // The model's generation directory.
+  IString property() const override;
+  void setProperty(const IString& value) override;
+  void controlChanged() override;
+  // Each keystroke reaches the preview at once, not only when committed.
+  void fieldEdited() override;
+  void fieldEmptied() override;
+};
+
+class OptionsDialogControl : public IMultiCellCanvas, public KivClient, public IObserver {
+public:
+  static constexpr unsigned long windowId = 32776;
+
+  OptionsDialogControl(IWindow* parent, KivClient* parentClient, KivSettings* settings);
+  ~OptionsDialogControl() override;
+
+  IWindow* createClientControls() override;
+  OptionsDialogControl& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+  GenerateDirectoryType* typeView() const { return type_; }
+  GenerateDirectory* directoryView() const { return directory_; }
+  // The preview of the directory generation would write into.
+  IEntryField* effectiveDirectory() const { return effective_; }
+
+private:
+  KivSettings* settings_;
+  GenerateDirectoryType* type_ = nullptr;
+  GenerateDirectory* directory_ = nullptr;
+  IEntryField* effective_ = nullptr;
+};
+
+class CwdSelectHandler : public ISelectHandler {
+public:
+  CwdSelectHandler(PropertyView& view, ISetCanvas* canvas);
+  ~CwdSelectHandler() override;
+
+protected:
+  bool selected(IControlEvent& event) override;
+
+private:
+  PropertyView& view_;
+  ISetCanvas* canvas_;
+};
