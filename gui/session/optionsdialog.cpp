@@ -80,8 +80,6 @@ IWindow* OptionsDialogControl::createClientControls() {
   if (type_->controlValue().asInt() != 0) directory_->entryField()->disable();
 
   auto* group = new IGroupBox(nextId(), this, guiText(16414));
-  // The frame lies under the controls it surrounds.
-  group->lower();
 
   effective_ = new IEntryField(nextId(), this);
   effective_->enableDataUpdate(false);
@@ -93,6 +91,8 @@ IWindow* OptionsDialogControl::createClientControls() {
   addToCell(directory_->entryField(), 6, 5, 20, 1);
   addToCell(group, 2, 2, 25, 5);
   addToCell(effective_, 2, 8, 25, 1);
+  // The frame lies under the controls it surrounds, which take the clicks.
+  group->lower();
 
   QFontMetrics metrics(font());
   long cellWidth = metrics.averageCharWidth(), cellHeight = metrics.height();
@@ -186,14 +186,23 @@ void GenerateDirectory::controlChanged() {
   notifyObservers(UwdUpdateId);
 }
 
-void GenerateDirectory::fieldEdited() {
-  PropertyLabeledField::fieldEdited();
-  notifyObservers(UwdUpdateId);
+GenerateDirectory::~GenerateDirectory() { delete editHandler_; }
+
+IWindow* GenerateDirectory::createClientControls() {
+  IWindow* control = PropertyLabeledField::createClientControls();
+  editHandler_ = new EditHandler(*this, entryField());
+  return control;
 }
 
-void GenerateDirectory::fieldEmptied() {
-  PropertyLabeledField::fieldEmptied();
-  notifyObservers(UwdUpdateId);
+GenerateDirectory::EditHandler::EditHandler(GenerateDirectory& view, IWindow* entry) : view_(view), entry_(entry) {
+  handleEventsFor(entry_);
+}
+
+GenerateDirectory::EditHandler::~EditHandler() { stopHandlingEventsFor(entry_); }
+
+bool GenerateDirectory::EditHandler::edit(IControlEvent&) {
+  view_.notifyObservers(UwdUpdateId);
+  return false;  // the field's own edit handling goes on
 }
 
 // ---- CwdSelectHandler

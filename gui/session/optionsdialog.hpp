@@ -81,13 +81,28 @@ public:
   static const INotificationId UwdUpdateId;
 
   GenerateDirectory(KivClient* parentClient, IWindow* parentControl);
+  ~GenerateDirectory() override;
+  IWindow* createClientControls() override;
   // The model's generation directory.
   IString property() const override;
   void setProperty(const IString& value) override;
   void controlChanged() override;
+
+private:
   // Each keystroke reaches the preview at once, not only when committed.
-  void fieldEdited() override;
-  void fieldEmptied() override;
+  class EditHandler : public IEditHandler {
+  public:
+    EditHandler(GenerateDirectory& view, IWindow* entry);
+    ~EditHandler() override;
+
+  protected:
+    bool edit(IControlEvent& event) override;
+
+  private:
+    GenerateDirectory& view_;
+    IWindow* entry_;
+  };
+  EditHandler* editHandler_ = nullptr;
 };
 
 class OptionsDialogControl : public IMultiCellCanvas, public KivClient, public IObserver {

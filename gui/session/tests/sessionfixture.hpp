@@ -47,9 +47,10 @@ protected:
     }();
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     source_ = std::getenv("KIV_SOURCE_DIR");
-    // Each variant's template set, as its code generator looks for it.
-    ::setenv("ZORASNIP", (source_ + "/templates/java").c_str(), 1);
-    ::setenv("KIVSNIP", (source_ + "/templates/cpp").c_str(), 1);
+    // Each variant's template set, as the build stages it.
+    std::string stage = std::getenv("KIV_STAGE_DIR");
+    ::setenv("ZORASNIP", (stage + "/share/kiv/java").c_str(), 1);
+    ::setenv("KIVSNIP", (stage + "/share/kiv/cpp").c_str(), 1);
     variant(true);
   }
   void TearDown() override {

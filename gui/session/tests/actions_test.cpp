@@ -1,0 +1,446 @@
+// The session window's actions: generating one class or all of them in the
+// background, the File menu of a session without an IDE host, and the node
+// actions that create, map and delete.
+#include "sessionfixture.hpp"
+
+#include "core/model/codaenv.hpp"
+#include "core/model/kivmessages.hpp"
+#include "framework/kivsettings.hpp"
+#include "framework/schemares.hpp"
+#include "session/fileactions.hpp"
+#include "session/generateactions.hpp"
+#include "session/kivaction.hpp"
+#include "session/nodeactions.hpp"
+#include "trellis/iprofile.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void command(SessionView* view, unsigned long id) {
+  ICommandEvent event(view, id, ICommandEvent::menu);
+  view->dispatchEvent(event);
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Actions : public SessionTest {
+protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    char pattern[] = "/tmp/kivactionsXXXXXX";
+    dir_ = ::mkdtemp(pattern);
+  }
+  void TearDown() override {
+    KivSettings::instance()->setConfirmOnDelete(true);
+    SessionTest::TearDown();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // A session without an IDE host whose classes generate into dir_.
+  SessionView* openSession() {
+    codaModel* model = useModel(Host::none);
+    model->setGenToCWD(false);
+    model->setGenDirectory(IString(dir_.string()));
+    return openView();
+  }
+  static std::vector<IString> outputsOf(ClassInfo* cls) {
+    ISequence<IString> existing(100);
+    codaModel::instance()->filesExist(existing, cls);
+    std::vector<IString> names;
+    for (unsigned long i = 1; i <= existing.numberOfElements(); ++i) names.push_back(existing.elementAtPosition(i));
+    return names;
+  }
+  bool allEnabled(SessionView* view) const {
+    return view->tree()->isEnabled() && view->actions()->menuBar()->isItemEnabled(11223);
+  }
+  IString generatedText() const { return KivMessages::instance()->loadString(519, IString(dir_.string())); }
+
+  fs::path dir_;
+};
+
+struct GenerateCase {
+  bool java;
+  genLanguage language;
+  genDataAPI api;
+};
+
+TEST_F(Actions, GeneratingOneClassWritesItsFilesWithEachTemplateSet) {
+  for (const GenerateCase& c : {GenerateCase{true, langJava, apiJDBCODBC}, GenerateCase{false, langCpp, apiODBC}}) {
+    SCOPED_TRACE(c.java ? "Java" : "C++");
+    variant(c.java);
+    SessionView* view = openSession();
+    ClassInfo* cls = codaModel::instance()->mapCreate(table("ORDERS"), c.language, c.api, "");
+    ASSERT_TRUE(outputsOf(cls).empty());
+
+    ActGenerate(cls, view).performAction();
+    EXPECT_FALSE(allEnabled(view));  // disabled while the worker writes
+    EXPECT_TRUE(ActGenerateObserver::instance()->isArmed());
+    waitForBackground();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(allEnabled(view));
+    EXPECT_FALSE(ActGenerateObserver::instance()->isArmed());
+    EXPECT_EQ(view->infoArea()->text(), generatedText());
+    std::vector<IString> outputs = outputsOf(cls);
+    ASSERT_FALSE(outputs.empty());
+    for (const IString& name : outputs) EXPECT_GT(fs::file_size(dir_ / name.str()), 0u) << name;
+    if (c.java) kivtest::saveShot(view, "session-window-generated");
+
+    // The outputs exist now: No to 403 leaves them as they are.
+    fs::path first = dir_ / outputs.front().str();
+    std::ofstream(first, std::ios::trunc).close();
+    boxes.answer(IMessageBox::no);
+    ActGenerate(cls, view).performAction();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().number, 403u);
+    EXPECT_EQ(boxes.last().title, cls->getName() + " - " + SchemaRes::instance()->loadString(11505));
+    EXPECT_FALSE(modelIsBusy());
+    EXPECT_FALSE(ActGenerateObserver::instance()->isArmed());
+    EXPECT_EQ(fs::file_size(first), 0u);
+    // Yes replaces them.
+    boxes.answer(IMessageBox::yes);
+    ActGenerate(cls, view).performAction();
+    waitForBackground();
+    EXPECT_GT(fs::file_size(first), 0u);
+    boxes.clear();
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Actions, ALongCharacterDataIdentifierIsAskedAboutFirst) {
+  SessionView* view = openSession();
+  auto* t = new tableInfo(QualName(dbODBC, "SALES", "APP", "NOTES"), "", false);
+  ColumnSetDictionary::instance()->createTable(t);
+  t->addColumn(new colInfo("NOTE", columnType(short(-1), dbODBC, false), "N", 4000, 0, "", 0));
+  ISequence<IString> key;
+  key.addAsLast("NOTE");
+  t->setPrimaryKey(key);
+  ClassInfo* cls = codaModel::instance()->mapCreate(t, langJava, apiJDBCODBC, "");
+  ASSERT_FALSE(cls->checkDataId());
+
+  boxes.answer(IMessageBox::no);
+  ActGenerate(cls, view).performAction();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().number, 323u);
+  EXPECT_FALSE(modelIsBusy());
+  EXPECT_TRUE(allEnabled(view));
+  EXPECT_TRUE(outputsOf(cls).empty());
+
+  // Yes goes on; no output exists yet, so nothing more is asked.
+  boxes.answer(IMessageBox::yes);
+  ActGenerate(cls, view).performAction();
+  waitForBackground();
+  EXPECT_EQ(boxes.shown().size(), 2u);
+  EXPECT_FALSE(outputsOf(cls).empty());
+}
+
+TEST_F(Actions, AFailedGenerationIsShownAndEveryWindowComesBack) {
+  SessionView* view = openSession();
+  ClassInfo* cls = codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  ActGenerate(cls, view).performAction();
+  waitForBackground();
+  // An output that cannot be written: a directory holds its name.
+  std::vector<IString> outputs = outputsOf(cls);
+  ASSERT_FALSE(outputs.empty());
+  fs::remove(dir_ / outputs.front().str());
+  fs::create_directory(dir_ / outputs.front().str());
+
+  boxes.answer(IMessageBox::yes);  // 403: the other outputs exist
+  ActGenerate(cls, view).performAction();
+  waitForBackground();
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+  EXPECT_EQ(boxes.last().title, IString());
+  EXPECT_EQ(boxes.last().owner, view);
+  EXPECT_TRUE(allEnabled(view));
+  EXPECT_FALSE(ActGenerateObserver::instance()->isArmed());
+  EXPECT_NE(view->infoArea()->text(), generatedText());
+}
+
+TEST_F(Actions, ABusyExecutorRefusesAGenerationAndDisarmsItsObserver) {
+  SessionView* view = openSession();
+  ClassInfo* cls = codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  ActKivSave(view, IString((dir_ / "busy.kiv").string())).performAction();
+  ASSERT_TRUE(modelIsBusy());
+  ActGenerate(cls, view).performAction();
+  ActGenerateAll(view).performAction();
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+  EXPECT_FALSE(ActGenerateObserver::instance()->isArmed());
+  EXPECT_FALSE(ActGenerateAllObserver::instance()->isArmed());
+  // The save's completion is not taken for a generation.
+  waitForBackground();
+  EXPECT_EQ(boxes.shown().size(), 2u);
+  EXPECT_TRUE(outputsOf(cls).empty());
+  EXPECT_NE(view->infoArea()->text(), generatedText());
+}
+
+TEST_F(Actions, GenerateAllWritesEveryClass) {
+  SessionView* view = openSession();
+  codaModel* model = codaModel::instance();
+  std::vector<ClassInfo*> classes = {model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, ""),
+                                     model->mapCreate(table("CUSTOMERS"), langJava, apiJDBCODBC, "")};
+  command(view, 11223);
+  EXPECT_TRUE(ActGenerateAllObserver::instance()->isArmed());
+  waitForBackground();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_FALSE(ActGenerateAllObserver::instance()->isArmed());
+  EXPECT_TRUE(allEnabled(view));
+  EXPECT_EQ(view->infoArea()->text(), generatedText());
+  for (ClassInfo* cls : classes) {
+    EXPECT_FALSE(outputsOf(cls).empty()) << cls->getName();
+    EXPECT_TRUE(cls->isGenerated());
+  }
+}
+
+// ---- File menu
+
+// What a run of New, Open or Exit on a dirty session did.
+struct FileCase {
+  const char* name;
+  unsigned long command;
+  IMessageBox::Response answer;  // to 401
+  bool named;                    // the session has a file name
+  IString saveAs;                // the Save As dialog's answer when unnamed
+  bool saved, reset;
+};
+
+TEST_F(Actions, NewOpenAndExitAskBeforeDroppingChanges) {
+  const FileCase cases[] = {
+      {"new, cancel", 11396, IMessageBox::cancel, true, "", false, false},
+      {"new, no", 11396, IMessageBox::no, true, "", false, true},
+      {"new, yes", 11396, IMessageBox::yes, true, "", true, true},
+      {"new, yes, save as", 11396, IMessageBox::yes, false, "saved-as.kiv", true, true},
+      {"new, yes, save as cancelled", 11396, IMessageBox::yes, false, "", false, false},
+      {"open, cancel", 11395, IMessageBox::cancel, true, "", false, false},
+      {"open, yes", 11395, IMessageBox::yes, true, "", true, false},
+      {"exit, cancel", 11394, IMessageBox::cancel, true, "", false, false},
+      {"exit, no", 11394, IMessageBox::no, true, "", false, false},
+      {"exit, yes", 11394, IMessageBox::yes, false, "saved-as.kiv", true, false},
+      {"exit, yes, save as cancelled", 11394, IMessageBox::yes, false, "", false, false},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionView* view = openSession();
+    codaModel* model = codaModel::instance();
+    ClassInfo* cls = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+    fs::path file = dir_ / (c.named ? "named.kiv" : c.saveAs.str());
+    if (c.named) {
+      model->kivSave(IString(file.string()), false);
+      model->setDirty(true);
+    }
+    ASSERT_TRUE(model->isDirty());
+    boxes.answer(c.answer);
+    if (!c.named && c.answer == IMessageBox::yes)
+      boxes.answerFile(c.saveAs.length() ? IString(file.string()) : IString());
+    if (c.command == 11395 && c.answer != IMessageBox::cancel) boxes.answerFile(IString());  // Open's dialog
+
+    IString className = cls->getName();
+    bool closed = false;
+    KivAction* action = view->actions()->findAction(c.command);
+    bool result = action->performAction();
+    if (c.command == 11394) closed = !result;
+
+    EXPECT_EQ(boxes.shown().front().number, 401u);
+    EXPECT_EQ(!model->isDirty(), c.saved || c.reset);
+    EXPECT_EQ(GlobClass::instance()->findClass(className, false) == nullptr, c.reset);
+    if (c.saved) {
+      // The whole mapping is in the file: it loads into an empty session.
+      EXPECT_EQ(readFile(file).substr(0, 6), "KIV103");
+      if (!c.reset) EXPECT_EQ(model->getSessionName(), IString(file.string()));
+    }
+    bool ends = c.command == 11394 && (c.answer == IMessageBox::no || c.saved);
+    EXPECT_EQ(closed, ends);
+    boxes.clear();
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Actions, AFailedSaveStopsNewOpenAndExitAndKeepsTheSession) {
+  for (unsigned long commandId : {11396UL, 11395UL, 11394UL}) {
+    SCOPED_TRACE(commandId);
+    SessionView* view = openSession();
+    codaModel* model = codaModel::instance();
+    model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+    model->kivSave(IString((dir_ / "named.kiv").string()), false);
+    model->setDirty(true);
+    // The file's place has gone: the save fails with message 313.
+    fs::remove_all(dir_);
+    boxes.answer(IMessageBox::yes);
+    bool result = view->actions()->findAction(commandId)->performAction();
+    ASSERT_EQ(boxes.shown().size(), 2u);  // 401, then the failure; no file dialog
+    EXPECT_EQ(boxes.last().number, 313u);
+    EXPECT_TRUE(result);  // Exit does not end the session
+    EXPECT_TRUE(model->isDirty());
+    EXPECT_FALSE(GlobClass::instance()->getClsDict().empty());
+    fs::create_directory(dir_);
+    boxes.clear();
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Actions, OpenRefusesWhileTheExecutorIsBusyBeforeItAsksOrResets) {
+  SessionView* view = openSession();
+  codaModel* model = codaModel::instance();
+  model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  ActKivExport(view, IString((dir_ / "export.kiv").string())).performAction();
+  ASSERT_TRUE(modelIsBusy());
+  command(view, 11395);
+  ASSERT_EQ(boxes.shown().size(), 1u);  // the refusal, not 401
+  EXPECT_EQ(boxes.last().kind, IBoxRequest::message);
+  EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+  // The dialog's choice arrives while the executor is still busy.
+  boxes.clear();
+  ActFileOpen(view).open(IString(source_ + "/samples/orders.kiv"));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+  EXPECT_FALSE(GlobClass::instance()->getClsDict().empty());
+  waitForBackground();
+  EXPECT_EQ(boxes.shown().size(), 1u);
+
+  // Idle, clean: Open asks nothing and loads the chosen file.
+  boxes.clear();
+  model->resetDirty();
+  boxes.answerFile(IString(source_ + "/samples/orders.kiv"));
+  command(view, 11395);
+  waitForBackground();
+  EXPECT_EQ(boxes.shown().size(), 1u);  // the file dialog alone
+  EXPECT_EQ(model->getSessionName(), IString(source_ + "/samples/orders.kiv"));
+}
+
+TEST_F(Actions, ExitWritesTheWindowRectangleAndEverySetting) {
+  SessionView* view = openSession();
+  codaModel::instance()->resetDirty();
+  view->moveSizeTo(IRectangle(IPoint(30, 40), ISize(500, 420)));
+  IString profile = IProfile::fileNameFor(codaEnv::getIniFile());
+  std::error_code ec;
+  fs::remove(profile.str(), ec);
+  EXPECT_FALSE(view->actions()->exitAction()->performAction());  // clean: nothing asked
+  EXPECT_TRUE(boxes.shown().empty());
+  std::string text = readFile(profile.str());
+  for (const char* key : {"KIV_SCH_MINX", "KIV_SCH_MINY", "KIV_SCH_MAXX", "KIV_SCH_MAXY", "KIV_CONF_DEL",
+                          "KIV_INFO_AREA", "STARTUP", "OVERVIEW", "TABLE_OWNER", "TABLE_NAME", "TABLE_TYPE_INDEX"})
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+  EXPECT_NE(text.find("KIV1"), std::string::npos);
+  EXPECT_EQ(KivSettings::instance()->schemaCoordinates(), view->rectangle());
+}
+
+// ---- node actions
+
+struct DeleteCase {
+  const char* what;
+  bool confirm;
+  IMessageBox::Response answer;  // unknown: nothing is asked
+  bool deleted;
+};
+
+TEST_F(Actions, DeletesAskAsTheSettingSays) {
+  const DeleteCase cases[] = {
+      {"table", true, IMessageBox::no, false},   {"table", true, IMessageBox::yes, true},
+      {"table", false, IMessageBox::unknown, true}, {"class", true, IMessageBox::no, false},
+      {"class", true, IMessageBox::yes, true},   {"class", false, IMessageBox::unknown, true},
+      {"attribute", true, IMessageBox::no, false}, {"attribute", true, IMessageBox::yes, true},
+      {"attribute", false, IMessageBox::unknown, true},
+  };
+  for (const DeleteCase& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.confirm ? " confirmed" : " unconfirmed"));
+    SessionView* view = openSession();
+    KivSettings::instance()->setConfirmOnDelete(c.confirm);
+    tableInfo* orders = table("ORDERS");
+    ClassInfo* cls = codaModel::instance()->mapCreate(orders, langJava, apiJDBCODBC, "");
+    attrInfo* name = cls->findAttribute("name", true);
+    ASSERT_NE(name, nullptr);
+    if (c.answer != IMessageBox::unknown) boxes.answer(c.answer);
+
+    std::string what = c.what;
+    IString title;
+    bool gone = false;
+    if (what == "table") {
+      title = orders->getName();
+      EXPECT_TRUE(ActDeleteTable(orders, view).performAction());
+      gone = !ColumnSetDictionary::instance()->containsTableOrView("SALES.APP.ORDERS") &&
+             ColumnSetDictionary::instance()->getRdbDict().empty();
+      if (gone) EXPECT_EQ(view->tree()->findClassNode(cls), nullptr);
+    } else if (what == "class") {
+      title = cls->getName();
+      EXPECT_TRUE(ActDeleteClass(cls, view).performAction());
+      gone = GlobClass::instance()->getClsDict().empty();
+    } else {
+      title = "name";
+      EXPECT_TRUE(ActAttrDelete(name, cls, view).performAction());
+      gone = cls->findAttribute("name", true) == nullptr;
+    }
+    EXPECT_EQ(gone, c.deleted);
+    if (c.answer == IMessageBox::unknown) {
+      EXPECT_TRUE(boxes.shown().empty());
+    } else {
+      ASSERT_EQ(boxes.shown().size(), 1u);
+      EXPECT_EQ(boxes.last().number, 515u);
+      EXPECT_EQ(boxes.last().title, title);
+    }
+    boxes.clear();
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Actions, TheLastDataIdentifierIsAlwaysAskedAboutAndTheLastAttributeStays) {
+  SessionView* view = openSession();
+  KivSettings::instance()->setConfirmOnDelete(false);
+  ClassInfo* cls = codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  attrInfo* id = cls->findAttribute("id", true);
+  ASSERT_TRUE(id && id->isDataId() && cls->isLastDataId());
+
+  boxes.answer(IMessageBox::no);
+  ActAttrDelete(id, cls, view).performAction();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().number, 409u);
+  EXPECT_EQ(boxes.last().title, IString("id"));
+  EXPECT_EQ(cls->findAttribute("id", true), id);
+
+  boxes.answer(IMessageBox::yes);
+  ActAttrDelete(id, cls, view).performAction();
+  EXPECT_EQ(cls->findAttribute("id", true), nullptr);
+  EXPECT_EQ(boxes.shown().size(), 2u);  // no 515 after the 409
+
+  // The class's only attribute: the model refuses, the box names the class.
+  ActAttrDelete(cls->findAttribute("name", true), cls, view).performAction();
+  ASSERT_EQ(boxes.shown().size(), 3u);
+  EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(508));
+  EXPECT_EQ(boxes.last().title, cls->getName());
+  EXPECT_NE(cls->findAttribute("name", true), nullptr);
+}
+
+TEST_F(Actions, CreateClassAndMapColumnChangeTheMapping) {
+  variant(false);
+  SessionView* view = openSession();
+  tableInfo* orders = table("ORDERS", dbSkarn);
+  ActCreateClass(orders, 11208, langCpp, apiCLI, view).performAction();
+  ASSERT_EQ(orders->getAllClasses().size(), 1u);
+  ClassInfo* cls = orders->getAllClasses().front();
+  EXPECT_EQ(cls->getGenLanguage(), langCpp);
+  EXPECT_EQ(cls->getGenDataAPI(), apiCLI);
+  EXPECT_NE(view->tree()->findClassNode(cls), nullptr);
+  EXPECT_TRUE(boxes.shown().empty());
+
+  // A second attribute for a column that is mapped already.
+  size_t before = cls->getAttributes().size();
+  ActColumnMap(orders->findColumn("NAME"), cls, orders, view).performAction();
+  EXPECT_EQ(cls->getAttributes().size(), before + 1);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The options dialog: the generation directory's choice, its preview, and
+// the model changed only on OK.
+#include "sessionfixture.hpp"
+
+#include "core/model/codaenv.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "framework/kivsettings.hpp"
+#include "session/kivaction.hpp"
+#include "session/optionsdialog.hpp"
+
+#include <QTest>
+
+namespace {
+
+class Options : public SessionTest {
+protected:
+  // The session window and the dialog opened from the Options menu.
+  OptionsDialog* openDialog(bool toCurrentDirectory, const char* directory) {
+    codaModel* model = useModel(Host::none);
+    model->setGenToCWD(toCurrentDirectory);
+    model->setGenDirectory(directory);
+    model->resetDirty();
+    model->setDirty(false);
+    view_ = openView();
+    view_->actions()->findAction(11216)->performAction();
+    OptionsDialog* dialog = OptionsDialog::openDialogOf(KivSettings::instance());
+    if (dialog) dialog->show();
+    return dialog;
+  }
+  void TearDown() override {
+    if (OptionsDialog* dialog = OptionsDialog::openDialogOf(KivSettings::instance())) delete dialog;
+    kivtest::processEvents();
+    SessionTest::TearDown();
+  }
+  // A radio button takes clicks on its indicator and text only.
+  static void clickRadio(IRadioButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+  }
+  static void ok(OptionsDialog* dialog) {
+    auto* bar = static_cast<KivBasicButtons*>(static_cast<KivClient*>(dialog)->buttonBar());
+    QTest::mouseClick(bar->okButton(), Qt::LeftButton);
+    kivtest::processEvents();
+  }
+
+  SessionView* view_ = nullptr;
+};
+
+TEST_F(Options, ThePreviewFollowsTheChoiceAndTheModelChangesOnlyOnOK) {
+  OptionsDialog* dialog = openDialog(true, "/srv/generated");
+  ASSERT_NE(dialog, nullptr);
+  OptionsDialogControl* control = dialog->control();
+  GenerateDirectoryType* type = control->typeView();
+  IEntryField* entry = control->directoryView()->entryField();
+  IEntryField* preview = control->effectiveDirectory();
+  EXPECT_TRUE(type->currentDirectoryButton()->isSelected());
+  EXPECT_FALSE(entry->isEnabled());
+  EXPECT_EQ(entry->text(), IString("/srv/generated"));
+  EXPECT_EQ(preview->text(), codaEnv::getCWD());
+  kivtest::saveShot(dialog, "options-dialog");
+
+  // Layout: radio buttons, directory, frame, preview.
+  unsigned long column, row, columns, rows;
+  ASSERT_TRUE(control->cellOf(type->clientControl(), column, row, columns, rows));
+  EXPECT_EQ(std::vector<unsigned long>({column, row, columns, rows}), std::vector<unsigned long>({3, 4, 23, 1}));
+  ASSERT_TRUE(control->cellOf(entry, column, row, columns, rows));
+  EXPECT_EQ(std::vector<unsigned long>({column, row, columns, rows}), std::vector<unsigned long>({6, 5, 20, 1}));
+  ASSERT_TRUE(control->cellOf(preview, column, row, columns, rows));
+  EXPECT_EQ(std::vector<unsigned long>({column, row, columns, rows}), std::vector<unsigned long>({2, 8, 25, 1}));
+
+  // The user's directory: the field opens and the preview shows its text.
+  clickRadio(type->userDirectoryButton());
+  EXPECT_TRUE(entry->isEnabled());
+  EXPECT_EQ(preview->text(), IString("/srv/generated"));
+  entry->setFocus();
+  entry->selectAll();
+  QTest::keyClicks(entry, "/tmp/out");
+  EXPECT_EQ(preview->text(), IString("/tmp/out"));
+  kivtest::saveShot(dialog, "options-dialog-user-directory");
+  // Back to the current directory and again to the user's.
+  clickRadio(type->currentDirectoryButton());
+  EXPECT_EQ(preview->text(), codaEnv::getCWD());
+  EXPECT_FALSE(entry->isEnabled());
+  clickRadio(type->userDirectoryButton());
+  EXPECT_EQ(preview->text(), IString("/tmp/out"));
+
+  codaModel* model = codaModel::instance();
+  EXPECT_TRUE(model->isGenToCWD());
+  EXPECT_EQ(model->getGenDirectory(), IString("/srv/generated"));
+  EXPECT_FALSE(model->isDirty());
+
+  // A second open raises this dialog.
+  view_->actions()->findAction(11216)->performAction();
+  EXPECT_EQ(OptionsDialog::openDialogOf(KivSettings::instance()), dialog);
+  EXPECT_EQ(ViewList::instance()->numberOfViews(), 2u);
+
+  ok(dialog);
+  EXPECT_FALSE(model->isGenToCWD());
+  EXPECT_EQ(model->getGenDirectory(), IString("/tmp/out"));
+  EXPECT_EQ(model->getGenToDirectory(), IString("/tmp/out"));
+  EXPECT_TRUE(model->isDirty());
+  EXPECT_EQ(OptionsDialog::openDialogOf(KivSettings::instance()), nullptr);
+}
+
+TEST_F(Options, OKSetsOnlyWhatChanged) {
+  // Nothing changed: neither setter runs and the model stays clean.
+  OptionsDialog* dialog = openDialog(false, "/srv/generated");
+  ASSERT_NE(dialog, nullptr);
+  GenerateDirectoryType* type = dialog->control()->typeView();
+  EXPECT_TRUE(type->userDirectoryButton()->isSelected());
+  EXPECT_TRUE(dialog->control()->directoryView()->entryField()->isEnabled());
+  EXPECT_EQ(dialog->control()->effectiveDirectory()->text(), IString("/srv/generated"));
+  static_cast<KivClient*>(dialog)->performAction();
+  EXPECT_FALSE(codaModel::instance()->isDirty());
+  delete dialog;
+  kivtest::processEvents();
+  delete view_;
+  kivtest::processEvents();
+
+  // Only the choice changed: the flag is set, the directory stays.
+  dialog = openDialog(true, "/srv/generated");
+  type = dialog->control()->typeView();
+  clickRadio(type->userDirectoryButton());
+  ok(dialog);
+  codaModel* model = codaModel::instance();
+  EXPECT_FALSE(model->isGenToCWD());
+  EXPECT_EQ(model->getGenDirectory(), IString("/srv/generated"));
+  EXPECT_TRUE(model->isDirty());
+}
+
+TEST_F(Options, CancelKeepsTheModelAndTheChoice) {
+  OptionsDialog* dialog = openDialog(true, "/srv/generated");
+  GenerateDirectoryType* type = dialog->control()->typeView();
+  clickRadio(type->userDirectoryButton());
+  auto* bar = static_cast<KivBasicButtons*>(static_cast<KivClient*>(dialog)->buttonBar());
+  QTest::mouseClick(bar->cancelButton(), Qt::LeftButton);
+  kivtest::processEvents();
+  EXPECT_TRUE(boxes.shown().empty());  // reset first, so nothing to ask
+  EXPECT_EQ(OptionsDialog::openDialogOf(KivSettings::instance()), nullptr);
+  EXPECT_TRUE(codaModel::instance()->isGenToCWD());
+  EXPECT_FALSE(codaModel::instance()->isDirty());
+}
+
+}  // namespace
