@@ -32,6 +32,16 @@ void startInBackground(SessionView* view, const IString& file, ActKivObserver* o
 
 }  // namespace
 
+bool executorIsIdle(SessionView* view, const IString& title) {
+  try {
+    if (IDAOnThread* executor = codaModel::instance()->getExecutor()) executor->exceptIfBusy(false);
+    return true;
+  } catch (const IException& e) {
+    KivMessageBox(view, e, title, kivErrorStyle, 0);
+    return false;
+  }
+}
+
 ActKivLoad::ActKivLoad(SessionView* view, const IString& fileName) : view_(view), file_(fileName) {}
 ActKivLoad::~ActKivLoad() = default;
 bool ActKivLoad::performAction() {

@@ -12,6 +12,12 @@
 
 class SessionView;
 
+// Refuses, with the executor's own error in a box titled title, while the
+// model's background executor runs an action: resetting the model or
+// asking about a load or import then would only lose the session, as the
+// start would be refused. True when the executor is idle.
+bool executorIsIdle(SessionView* view, const IString& title);
+
 class ActKivLoad {
 public:
   ActKivLoad(SessionView* view, const IString& fileName);

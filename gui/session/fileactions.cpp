@@ -6,7 +6,6 @@
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
-#include "ida/idathrd.hpp"
 #include "session/actiontexts.hpp"
 #include "session/actkivload.hpp"
 #include "session/sessionview.hpp"
@@ -40,16 +39,6 @@ Unsaved askToSave(SessionView* view, const IString& title, const char* cancelTra
 }
 
 }  // namespace
-
-bool executorIsIdle(SessionView* view, const IString& title) {
-  try {
-    if (IDAOnThread* executor = codaModel::instance()->getExecutor()) executor->exceptIfBusy(false);
-    return true;
-  } catch (const IException& e) {
-    KivMessageBox(view, e, title, kivErrorStyle, 0);
-    return false;
-  }
-}
 
 // ---- New
 

@@ -69,8 +69,3 @@ public:
 private:
   SessionView* view_;
 };
-
-// Refuses, with the executor's own error in a box titled title, while the
-// model's background executor runs an action: a reset or a new start then
-// would take the session from under it. True when the executor is idle.
-bool executorIsIdle(SessionView* view, const IString& title);

@@ -11,6 +11,7 @@
 #include "framework/kivmsgbox.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/viewlist.hpp"
+#include "methods/spsummary.hpp"
 #include "session/actiontexts.hpp"
 #include "session/sessionview.hpp"
 #include "trellis/itrace.hpp"
@@ -75,7 +76,11 @@ ActSpSummary::ActSpSummary(DbInfo* database, SessionView* view)
   require(database, "dbInfo", __LINE__);
   setTexts(*this, 11425, 11426);
 }
-bool ActSpSummary::performAction() { return true; }
+bool ActSpSummary::performAction() {
+  BusyCursor busy;
+  SPSummaryDlg::open(IWindow::desktopWindow(), database_);
+  return true;
+}
 
 ActCreateClass::ActCreateClass(columnSetInfo* columnSet, unsigned long commandId, genLanguage language,
                                genDataAPI api, SessionView* view)

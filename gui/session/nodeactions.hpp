@@ -4,9 +4,10 @@
 // table, map a column, delete tables, classes and attributes.
 //
 // Each action is bound to its model objects and the session window; the
-// constructor refuses a null object. Their work (performAction) is filled
-// in with the property windows; until then they do nothing and report the
-// command as handled.
+// constructor refuses a null object. Every performAction reports the
+// command as handled. The actions that change the model show a refusal in
+// an error box; the ones that open a window let its failure go to the
+// session window's exception handler.
 #pragma once
 
 #include "core/model/kivtypes.hpp"

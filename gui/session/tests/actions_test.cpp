@@ -7,6 +7,7 @@
 #include "core/model/kivmessages.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
+#include "methods/spsummary.hpp"
 #include "session/fileactions.hpp"
 #include "session/generateactions.hpp"
 #include "session/kivaction.hpp"
@@ -256,9 +257,14 @@ TEST_F(Actions, NewOpenAndExitAskBeforeDroppingChanges) {
     EXPECT_EQ(!model->isDirty(), c.saved || c.reset);
     EXPECT_EQ(GlobClass::instance()->findClass(className, false) == nullptr, c.reset);
     if (c.saved) {
+      if (!c.reset) EXPECT_EQ(model->getSessionName(), IString(file.string()));
       // The whole mapping is in the file: it loads into an empty session.
       EXPECT_EQ(readFile(file).substr(0, 6), "KIV103");
-      if (!c.reset) EXPECT_EQ(model->getSessionName(), IString(file.string()));
+      model->reset();
+      EXPECT_EQ(model->kivLoad(IString(file.string()), false), 0);
+      ClassInfo* loaded = GlobClass::instance()->findClass(className, false);
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(loaded->getAttributes().size(), 2u);
     }
     bool ends = c.command == 11394 && (c.answer == IMessageBox::no || c.saved);
     EXPECT_EQ(closed, ends);
@@ -441,6 +447,19 @@ TEST_F(Actions, CreateClassAndMapColumnChangeTheMapping) {
   ActColumnMap(orders->findColumn("NAME"), cls, orders, view).performAction();
   EXPECT_EQ(cls->getAttributes().size(), before + 1);
   EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(Actions, TheStoredProcedureSummaryOpensOncePerDatabase) {
+  SessionView* view = openSession();
+  tableInfo* orders = table("ORDERS");
+  ActSpSummary(orders->getDbInfo(), view).performAction();
+  SPSummaryDlg* frame = SPSummaryDlg::openFrameOf(orders->getDbInfo());
+  ASSERT_NE(frame, nullptr);
+  ActSpSummary(orders->getDbInfo(), view).performAction();
+  EXPECT_EQ(SPSummaryDlg::openFrameOf(orders->getDbInfo()), frame);
+  EXPECT_EQ(ViewList::instance()->numberOfViews(), 2u);
+  delete frame;
+  kivtest::processEvents();
 }
 
 }  // namespace
