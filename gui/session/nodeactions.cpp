@@ -127,6 +127,8 @@ bool ActClassProperties::performAction() { return true; }
 ActIPOMeth::ActIPOMeth(ClassInfo* cls, SessionView* view) : ClassNodeAction(11221, cls, view, false) {
   setTexts(*this, 11435, 11436);
 }
+// The method summaries' windows are not part of the GUI library yet: until
+// they are, these two items open nothing.
 bool ActIPOMeth::performAction() { return true; }
 
 ActIPOMgrMeth::ActIPOMgrMeth(ClassInfo* cls, SessionView* view) : ClassNodeAction(11222, cls, view, false) {
