@@ -12,6 +12,7 @@
 #include "framework/kivsettings.hpp"
 #include "framework/viewlist.hpp"
 #include "methods/spsummary.hpp"
+#include "notebooks/notebookframes.hpp"
 #include "session/actiontexts.hpp"
 #include "session/sessionview.hpp"
 #include "trellis/itrace.hpp"
@@ -51,7 +52,24 @@ ActColumnSetProperties::ActColumnSetProperties(columnSetInfo* columnSet, Session
   require(columnSet, "columnSetData", __LINE__);
   setTexts(*this, 11404, 11406);
 }
-bool ActColumnSetProperties::performAction() { return true; }
+bool ActColumnSetProperties::performAction() {
+  BusyCursor busy;
+  // A column set of any other kind opens nothing.
+  if (columnSet_->isTableInfo()) {
+    ITrace::write("This column set is a table");
+    ITrace::write(columnSet_->getName());
+    TableNotebook::open(view_, columnSet_->asTableInfo());
+  } else if (columnSet_->isViewInfo()) {
+    ITrace::write("This column set is a view");
+    ITrace::write(columnSet_->getName());
+    ViewNotebook::open(view_, columnSet_->asViewInfo());
+  } else if (columnSet_->isValueObjectInfo()) {
+    ITrace::write("This column set is a valueObject");
+    ITrace::write(columnSet_->getName());
+    QueryNotebook::open(view_, columnSet_->asValueObjectInfo());
+  }
+  return true;
+}
 
 ActDeleteTable::ActDeleteTable(columnSetInfo* columnSet, SessionView* view)
     : KivAction(11206, ownerOf(view), true), columnSet_(columnSet), view_(view) {
@@ -122,7 +140,11 @@ bool ActDeleteClass::performAction() {
 ActClassProperties::ActClassProperties(ClassInfo* cls, SessionView* view) : ClassNodeAction(11203, cls, view, true) {
   setTexts(*this, 11404, 11405);
 }
-bool ActClassProperties::performAction() { return true; }
+bool ActClassProperties::performAction() {
+  BusyCursor busy;
+  ClassNotebook::open(view_, class_);
+  return true;
+}
 
 ActIPOMeth::ActIPOMeth(ClassInfo* cls, SessionView* view) : ClassNodeAction(11221, cls, view, false) {
   setTexts(*this, 11435, 11436);
@@ -139,7 +161,11 @@ bool ActIPOMgrMeth::performAction() { return true; }
 ActAttributeView::ActAttributeView(ClassInfo* cls, SessionView* view) : ClassNodeAction(11224, cls, view, false) {
   setTexts(*this, 11441, 11442);
 }
-bool ActAttributeView::performAction() { return true; }
+bool ActAttributeView::performAction() {
+  BusyCursor busy;
+  ClassAttrViewDialog::open(IWindow::desktopWindow(), class_);
+  return true;
+}
 
 AttrNodeAction::AttrNodeAction(unsigned long commandId, attrInfo* attribute, ClassInfo* cls, SessionView* view,
                                bool separator)
@@ -152,7 +178,11 @@ ActAttrProperties::ActAttrProperties(attrInfo* attribute, ClassInfo* cls, Sessio
     : AttrNodeAction(11212, attribute, cls, view, true) {
   setTexts(*this, 11404, 11417);
 }
-bool ActAttrProperties::performAction() { return true; }
+bool ActAttrProperties::performAction() {
+  BusyCursor busy;
+  AttributeNotebook::open(view_, attribute_, class_);
+  return true;
+}
 
 ActAttrDelete::ActAttrDelete(attrInfo* attribute, ClassInfo* cls, SessionView* view)
     : AttrNodeAction(11213, attribute, cls, view, false) {
@@ -195,4 +225,8 @@ ActColumnProperties::ActColumnProperties(colInfo* column, SessionView* view)
   require(column, "colData", __LINE__);
   setTexts(*this, 11404, 11434);
 }
-bool ActColumnProperties::performAction() { return true; }
+bool ActColumnProperties::performAction() {
+  BusyCursor busy;
+  ColumnNotebook::open(view_, column_);
+  return true;
+}

@@ -8,6 +8,7 @@
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "methods/spsummary.hpp"
+#include "notebooks/notebookframes.hpp"
 #include "session/fileactions.hpp"
 #include "session/generateactions.hpp"
 #include "session/kivaction.hpp"
@@ -447,6 +448,33 @@ TEST_F(Actions, CreateClassAndMapColumnChangeTheMapping) {
   ActColumnMap(orders->findColumn("NAME"), cls, orders, view).performAction();
   EXPECT_EQ(cls->getAttributes().size(), before + 1);
   EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(Actions, PropertyActionsOpenOneWindowPerObjectAndKind) {
+  SessionView* view = openSession();
+  tableInfo* orders = table("ORDERS");
+  ClassInfo* cls = codaModel::instance()->mapCreate(orders, langJava, apiJDBCODBC, "");
+  attrInfo* id = cls->findAttribute("id", true);
+  colInfo* column = orders->findColumn("ID");
+  for (int round = 0; round < 2; ++round) {  // the second raises the first
+    ActColumnSetProperties(orders, view).performAction();
+    ActClassProperties(cls, view).performAction();
+    ActAttrProperties(id, cls, view).performAction();
+    ActColumnProperties(column, view).performAction();
+    ActAttributeView(cls, view).performAction();
+    EXPECT_EQ(ViewList::instance()->numberOfViews(), 6u);
+  }
+  EXPECT_TRUE(TableNotebook::registry().showViews(orders));
+  EXPECT_TRUE(ClassNotebook::registry().showViews(cls));
+  EXPECT_TRUE(AttributeNotebook::registry().showViews(id));
+  EXPECT_TRUE(ColumnNotebook::registry().showViews(column));
+  EXPECT_TRUE(ClassAttrViewDialog::registry().showViews(cls));
+  EXPECT_TRUE(boxes.shown().empty());
+  // The windows of a deleted table go with it, without a question.
+  KivSettings::instance()->setConfirmOnDelete(false);
+  ActDeleteTable(orders, view).performAction();
+  kivtest::processEvents();
+  EXPECT_EQ(ViewList::instance()->numberOfViews(), 1u);
 }
 
 TEST_F(Actions, TheStoredProcedureSummaryOpensOncePerDatabase) {
