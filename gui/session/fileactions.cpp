@@ -16,9 +16,12 @@
 namespace {
 
 // Message 401 on a changed model: yes saves in the foreground, no drops
-// the changes. keep means the action must stop: the user cancelled, or
-// the save did not happen. The traces come from the caller.
-enum class Unsaved { keep, saved, discarded };
+// the changes. cancelled and notSaved (the Save As dialog was cancelled or
+// the save failed) stop the action that asked. The traces come from the
+// caller.
+enum class Unsaved { cancelled, notSaved, saved, discarded };
+
+bool stops(Unsaved answer) { return answer == Unsaved::cancelled || answer == Unsaved::notSaved; }
 
 Unsaved askToSave(SessionView* view, const IString& title, const char* cancelTrace, const char* yesTrace,
                   const char* cancelledTrace) {
@@ -29,13 +32,13 @@ Unsaved askToSave(SessionView* view, const IString& title, const char* cancelTra
     if (!save.performAction()) {
       ITrace::write("User has cancelled the save as action");
       ITrace::write(cancelledTrace);
-      return Unsaved::keep;
+      return Unsaved::notSaved;
     }
     return Unsaved::saved;
   }
   if (box.isNo()) return Unsaved::discarded;
   ITrace::write(cancelTrace);
-  return Unsaved::keep;
+  return Unsaved::cancelled;
 }
 
 }  // namespace
@@ -53,9 +56,10 @@ bool ActFileNew::performAction() {
     codaModel* model = codaModel::instance();
     if (model->isDirty()) {
       ITrace::write("Model needs to be saved");
-      if (askToSave(view_, title, "Cancel, do not save, do not create new a class",
-                    "Yes, save session and create a new class", "The New action is cancelled as well") == Unsaved::keep)
-        return true;
+      Unsaved answer = askToSave(view_, title, "Cancel, do not save, do not create new a class",
+                                 "Yes, save session and create a new class", "The New action is cancelled as well");
+      if (answer == Unsaved::cancelled) return true;
+      if (answer == Unsaved::notSaved) return false;
     }
     ITrace::write("Reset model and raise wayfarer");
     model->reset();
@@ -79,8 +83,8 @@ bool ActOpenFile::performAction() {
     if (!executorIsIdle(view_, model->getSessionName())) return true;
     if (model->isDirty()) {
       BusyCursor busy;
-      if (askToSave(view_, model->getSessionName(), "Cancel, do not save the session, do not open any file",
-                    "Yes, save the session and open new file", "The Open action is cancelled as well") == Unsaved::keep)
+      if (stops(askToSave(view_, model->getSessionName(), "Cancel, do not save the session, do not open any file",
+                    "Yes, save the session and open new file", "The Open action is cancelled as well")))
         return true;
     }
     ActFileOpen(view_).performAction();
@@ -168,8 +172,8 @@ bool ActFileExit::performAction() {
   try {
     if (codaModel::instance()->isDirty()) {
       ITrace::write("Model needs to be saved");
-      if (askToSave(view_, title, "Cancel, do not save the session, do not exit", "Yes, save the session and exit",
-                    "The Exit action is cancelled as well") == Unsaved::keep)
+      if (stops(askToSave(view_, title, "Cancel, do not save the session, do not exit", "Yes, save the session and exit",
+                    "The Exit action is cancelled as well")))
         return true;
     }
     KivSettings* settings = KivSettings::instance();
