@@ -258,7 +258,9 @@ TEST_F(Actions, NewOpenAndExitAskBeforeDroppingChanges) {
     EXPECT_EQ(!model->isDirty(), c.saved || c.reset);
     EXPECT_EQ(GlobClass::instance()->findClass(className, false) == nullptr, c.reset);
     if (c.saved) {
-      if (!c.reset) EXPECT_EQ(model->getSessionName(), IString(file.string()));
+      if (!c.reset) {
+        EXPECT_EQ(model->getSessionName(), IString(file.string()));
+      }
       // The whole mapping is in the file: it loads into an empty session.
       EXPECT_EQ(readFile(file).substr(0, 6), "KIV103");
       model->reset();
@@ -289,7 +291,9 @@ TEST_F(Actions, AFailedSaveStopsNewOpenAndExitAndKeepsTheSession) {
     bool result = view->actions()->findAction(commandId)->performAction();
     ASSERT_EQ(boxes.shown().size(), 2u);  // 401, then the failure; no file dialog
     EXPECT_EQ(boxes.last().number, 313u);
-    if (commandId == 11394) EXPECT_TRUE(result);  // the session does not end
+    if (commandId == 11394) {
+      EXPECT_TRUE(result);  // the session does not end
+    }
     EXPECT_TRUE(model->isDirty());
     EXPECT_FALSE(GlobClass::instance()->getClsDict().empty());
     fs::create_directory(dir_);
@@ -380,7 +384,9 @@ TEST_F(Actions, DeletesAskAsTheSettingSays) {
       EXPECT_TRUE(ActDeleteTable(orders, view).performAction());
       gone = !ColumnSetDictionary::instance()->containsTableOrView("SALES.APP.ORDERS") &&
              ColumnSetDictionary::instance()->getRdbDict().empty();
-      if (gone) EXPECT_EQ(view->tree()->findClassNode(cls), nullptr);
+      if (gone) {
+        EXPECT_EQ(view->tree()->findClassNode(cls), nullptr);
+      }
     } else if (what == "class") {
       title = cls->getName();
       EXPECT_TRUE(ActDeleteClass(cls, view).performAction());
