@@ -206,6 +206,24 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
   }
 }
 
+TEST_F(Actions, UnderTheJavaHostGenerateAllSavesTheWholeMapping) {
+  codaModel* model = useModel(Host::java);
+  ClassInfo* cls = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  fs::path file = dir_ / "host.kiv";
+  model->kivSave(IString(file.string()), false);
+  ASSERT_FALSE(model->isDirty());
+  fs::remove(file);
+  SessionView* view = openView();
+  command(view, 11223);
+  EXPECT_FALSE(ActGenerateAllObserver::instance()->isArmed());
+  EXPECT_TRUE(view->tree()->isEnabled());  // nothing is disabled here
+  waitForBackground();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(readFile(file).substr(0, 6), "KIV103");
+  EXPECT_FALSE(model->isDirty());
+  EXPECT_FALSE(cls->isGenerated());
+}
+
 // ---- File menu
 
 // What a run of New, Open or Exit on a dirty session did.
