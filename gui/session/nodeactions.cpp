@@ -11,6 +11,7 @@
 #include "framework/kivmsgbox.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/viewlist.hpp"
+#include "methods/methodsummary.hpp"
 #include "methods/spsummary.hpp"
 #include "notebooks/notebookframes.hpp"
 #include "session/actiontexts.hpp"
@@ -149,14 +150,20 @@ bool ActClassProperties::performAction() {
 ActIPOMeth::ActIPOMeth(ClassInfo* cls, SessionView* view) : ClassNodeAction(11221, cls, view, false) {
   setTexts(*this, 11435, 11436);
 }
-// The method summaries' windows are not part of the GUI library yet: until
-// they are, these two items open nothing.
-bool ActIPOMeth::performAction() { return true; }
+bool ActIPOMeth::performAction() {
+  BusyCursor busy;
+  IPOMethodSummaryDlg::open(IWindow::desktopWindow(), class_);
+  return true;
+}
 
 ActIPOMgrMeth::ActIPOMgrMeth(ClassInfo* cls, SessionView* view) : ClassNodeAction(11222, cls, view, false) {
   setTexts(*this, 11437, 11438);
 }
-bool ActIPOMgrMeth::performAction() { return true; }
+bool ActIPOMgrMeth::performAction() {
+  BusyCursor busy;
+  IPOMgrMethodSummaryDlg::open(IWindow::desktopWindow(), class_);
+  return true;
+}
 
 ActAttributeView::ActAttributeView(ClassInfo* cls, SessionView* view) : ClassNodeAction(11224, cls, view, false) {
   setTexts(*this, 11441, 11442);
