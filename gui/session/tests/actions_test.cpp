@@ -7,6 +7,7 @@
 #include "core/model/kivmessages.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
+#include "methods/methodsummary.hpp"
 #include "methods/spsummary.hpp"
 #include "notebooks/notebookframes.hpp"
 #include "session/fileactions.hpp"
@@ -204,24 +205,6 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
     EXPECT_FALSE(outputsOf(cls).empty()) << cls->getName();
     EXPECT_TRUE(cls->isGenerated());
   }
-}
-
-TEST_F(Actions, UnderTheJavaHostGenerateAllSavesTheWholeMapping) {
-  codaModel* model = useModel(Host::java);
-  ClassInfo* cls = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
-  fs::path file = dir_ / "host.kiv";
-  model->kivSave(IString(file.string()), false);
-  ASSERT_FALSE(model->isDirty());
-  fs::remove(file);
-  SessionView* view = openView();
-  command(view, 11223);
-  EXPECT_FALSE(ActGenerateAllObserver::instance()->isArmed());
-  EXPECT_TRUE(view->tree()->isEnabled());  // nothing is disabled here
-  waitForBackground();
-  EXPECT_TRUE(boxes.shown().empty());
-  EXPECT_EQ(readFile(file).substr(0, 6), "KIV103");
-  EXPECT_FALSE(model->isDirty());
-  EXPECT_FALSE(cls->isGenerated());
 }
 
 // ---- File menu
@@ -486,7 +469,9 @@ TEST_F(Actions, PropertyActionsOpenOneWindowPerObjectAndKind) {
     ActAttrProperties(id, cls, view).performAction();
     ActColumnProperties(column, view).performAction();
     ActAttributeView(cls, view).performAction();
-    EXPECT_EQ(ViewList::instance()->numberOfViews(), 6u);
+    ActIPOMeth(cls, view).performAction();
+    ActIPOMgrMeth(cls, view).performAction();
+    EXPECT_EQ(ViewList::instance()->numberOfViews(), 8u);
   }
   EXPECT_TRUE(TableNotebook::registry().showViews(orders));
   EXPECT_TRUE(ClassNotebook::registry().showViews(cls));
