@@ -1,0 +1,103 @@
+// The line format and the socket end of the C++ IDE host's connection.
+#include "kesuip40/ipcwire.hpp"
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace ipcwire {
+
+std::string encode(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += '\t';
+    for (char c : fields[i]) {
+      switch (c) {
+        case '\t': line += "\\t"; break;
+        case '\n': line += "\\n"; break;
+        case '\r': line += "\\r"; break;
+        case '\\': line += "\\\\"; break;
+        default: line += c;
+      }
+    }
+  }
+  return line;
+}
+
+std::vector<std::string> decode(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '\t') {
+      fields.emplace_back();
+    } else if (c == '\\' && i + 1 < line.size()) {
+      char e = line[++i];
+      fields.back() += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+void appendList(std::vector<std::string>& fields, const std::vector<std::string>& list) {
+  fields.push_back(std::to_string(list.size()));
+  fields.insert(fields.end(), list.begin(), list.end());
+}
+
+std::vector<std::string> readList(const std::vector<std::string>& fields, std::size_t& at) {
+  std::vector<std::string> list;
+  if (at >= fields.size()) return list;
+  unsigned long count = 0;
+  try {
+    count = std::stoul(fields[at]);
+  } catch (...) {
+    ++at;
+    return list;
+  }
+  ++at;
+  while (count-- > 0 && at < fields.size()) list.push_back(fields[at++]);
+  return list;
+}
+
+}  // namespace ipcwire
+
+IPCSocket::IPCSocket(int fd) : fd_(fd) {}
+
+IPCSocket::~IPCSocket() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool IPCSocket::writeLine(const std::string& line) {
+  std::lock_guard<std::mutex> hold(writeLock_);
+  std::string data = line + '\n';
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::send(fd_, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool IPCSocket::readLine(std::string& line) {
+  for (;;) {
+    std::size_t end = pending_.find('\n');
+    if (end != std::string::npos) {
+      line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return true;
+    }
+    char buffer[4096];
+    ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    pending_.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void IPCSocket::shutdown() { ::shutdown(fd_, SHUT_RDWR); }
+
+void IPCSocket::shutdownRead() { ::shutdown(fd_, SHUT_RD); }

@@ -1,0 +1,145 @@
+// The C++ IDE host's message library: the line format, the connection and
+// the message channel between a listening peer and a tool.
+#include "kesuip40/ipcclient.hpp"
+#include "kesuip40/ipcmessages.hpp"
+#include "kesuip40/ipcwire.hpp"
+#include "trellis/iexception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(IpcWire, FieldsWithTabsLineEndsAndBackslashesTravelWhole) {
+  std::vector<std::string> fields{"saveDone", "a\tb", "c\nd\\e", "", "C:\\work\\car.vbe"};
+  std::string line = ipcwire::encode(fields);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_EQ(ipcwire::decode(line), fields);
+
+  std::vector<std::string> withLists{"x"};
+  ipcwire::appendList(withLists, {"a", "b"});
+  ipcwire::appendList(withLists, {});
+  std::size_t at = 1;
+  EXPECT_EQ(ipcwire::readList(withLists, at), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(ipcwire::readList(withLists, at).empty());
+  EXPECT_EQ(at, withLists.size());
+}
+
+// A listening peer on a free port of 127.0.0.1.
+struct Peer {
+  Peer() {
+    listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    port = std::to_string(ntohs(address.sin_port));
+  }
+  ~Peer() { ::close(listener); }
+  std::shared_ptr<IPCSocket> accept() { return std::make_shared<IPCSocket>(::accept(listener, nullptr, nullptr)); }
+  int listener;
+  std::string port;
+};
+
+TEST(IpcClient, RefusesAPortThatIsNoNumberOrWhereNothingListens) {
+  EXPECT_THROW(IPCClient("not-a-port"), IAccessError);
+  EXPECT_THROW(IPCClient(""), IAccessError);
+  std::string closedPort;
+  {
+    Peer peer;
+    closedPort = peer.port;
+  }
+  EXPECT_THROW(IPCClient(closedPort.c_str()), IAccessError);
+}
+
+// Records the requests it serves; the rest are refused by the defaults.
+class Tool : public IPCToolsRegisteredMethods {
+public:
+  Tool() : IPCToolsRegisteredMethods("a.kiv") {}
+  int refocus(IString part, IString, bool flag) override {
+    record("refocus " + std::string(part.view()) + (flag ? " 1" : " 0"));
+    return 0;
+  }
+  int generate(IString part, IBag<IString>& parts, IString library, IString type) override {
+    record("generate " + std::string(part.view()) + " " + std::to_string(parts.numberOfElements()) + " " +
+           std::string(library.view()) + " " + std::string(type.view()));
+    return 0;
+  }
+  int save() override { throw IException("save failed"); }
+  void record(const std::string& s) {
+    std::lock_guard<std::mutex> hold(lock);
+    calls.push_back(s);
+  }
+  std::mutex lock;
+  std::vector<std::string> calls;
+};
+
+TEST(IpcMessages, EachRequestIsAnsweredAtOnceAndRepliesAreLinesOfTheirOwn) {
+  Peer peer;
+  IPCClient client(peer.port.c_str());
+  auto ide = peer.accept();
+  Tool tool;
+  EXPECT_EQ(tool.name(), IString("a.kiv"));
+  IPCMessages messages(&client, &tool);
+
+  auto ask = [&](std::vector<std::string> request) {
+    ide->writeLine(ipcwire::encode(request));
+    std::string line;
+    EXPECT_TRUE(ide->readLine(line));
+    return ipcwire::decode(line);
+  };
+  EXPECT_EQ(ask({"refocus", "C:\\work\\car.vbe", "x", "1"}),
+            (std::vector<std::string>{"answer", "refocus", "0"}));
+  std::vector<std::string> generate{"generate", "a.kiv", "lib", "Executable"};
+  ipcwire::appendList(generate, {"p1", "p2"});
+  EXPECT_EQ(ask(generate), (std::vector<std::string>{"answer", "generate", "0"}));
+  EXPECT_EQ(ask({"save"}), (std::vector<std::string>{"answer", "save", "1"}));        // an exception: 1
+  EXPECT_EQ(ask({"deletePart", "p"}), (std::vector<std::string>{"answer", "deletePart", "1"}));  // a default
+  EXPECT_EQ(ask({"nonsense"}), (std::vector<std::string>{"answer", "nonsense", "1"}));
+  EXPECT_EQ(tool.calls, (std::vector<std::string>{"refocus C:\\work\\car.vbe 1", "generate a.kiv 2 lib Executable"}));
+
+  IBag<IString> added, changed, deleted;
+  added.add("a.vbe");
+  deleted.add("b.vbf");
+  deleted.add("c.vbf");
+  messages.saveDone(true, added, changed, deleted);
+  messages.openProjectDone(false);
+  messages.generateDone(true);
+  std::string line;
+  ASSERT_TRUE(ide->readLine(line));
+  EXPECT_EQ(ipcwire::decode(line),
+            (std::vector<std::string>{"saveDone", "1", "1", "a.vbe", "0", "2", "b.vbf", "c.vbf"}));
+  ASSERT_TRUE(ide->readLine(line));
+  EXPECT_EQ(line, "openProjectDone\t0");
+  ASSERT_TRUE(ide->readLine(line));
+  EXPECT_EQ(line, "generateDone\t1");
+}
+
+TEST(IpcMessages, EndsWhenTheIdeGoesAndWhenDestroyed) {
+  Peer peer;
+  IPCClient client(peer.port.c_str());
+  auto ide = peer.accept();
+  Tool tool;
+  {
+    IPCMessages messages(&client, &tool);
+    ide->shutdown();  // the reader sees the end; the destructor then joins it
+  }
+  std::shared_ptr<IPCSocket> ide2;
+  {
+    IPCClient second(peer.port.c_str());
+    ide2 = peer.accept();
+    IPCMessages messages(&second, &tool);  // an idle reader, ended by the destructor
+  }
+  std::string line;
+  EXPECT_FALSE(ide2->readLine(line));  // the connection has ended with its last user
+}
+
+}  // namespace
