@@ -3,6 +3,8 @@
 // IDE host's (ActKst...). Save, import and export run in the background
 // through the mapping-file commands; the Java IDE host's exit ends the
 // process with exit code 8 once the session is saved or given up.
+// The C++ IDE host's exit stores the settings and closes the session
+// window, leaving the process to the host.
 #pragma once
 
 #include "session/generateactions.hpp"
@@ -89,13 +91,23 @@ bool noxGenerateAll(SessionView* view);
 // are flushed, no destructor runs (other threads may still work).
 [[noreturn]] void endProcess(int exitCode);
 
+// Asks about a changed mapping (message 401) and saves it first; then
+// stores the window rectangle and the settings. False: close the session
+// window. A save in the background finishes the exit when it completes.
 class ActKstExit : public KivAction, public IObserver {
 public:
   explicit ActKstExit(SessionView* view);
+  // No longer attached to the model, even while it waits for its save.
+  ~ActKstExit() override;
   bool performAction() override;
-  void completeAction();
+  bool completeAction();
   ActKstExit& dispatchNotificationEvent(const INotificationEvent& event) override;
+  // The session is about to end: a save runs in the foreground, so it is
+  // whole before the exit goes on.
+  void setSaveInForeground(bool foreground) { saveInForeground_ = foreground; }
 
 private:
+  void stopObserving();
   SessionView* view_;
+  bool saveInForeground_ = false;
 };

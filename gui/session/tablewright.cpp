@@ -86,7 +86,10 @@ void KivBuilderImp::openSchemaViewKST(IFrameWindow* owner) {
 
 void KivBuilderImp::shutdown() {
   if (!codaModel::instance()->isKstModel()) return;
+  // The session ends once this returns: a changed mapping is saved in the
+  // foreground, so the file is whole before the process goes.
   ActKstExit exit(SessionView::getView());
+  exit.setSaveInForeground(true);
   exit.performAction();
 }
 
@@ -101,6 +104,9 @@ void refreshGUI(unsigned long) {
   ITraceScope scope("refreshGUI(unsigned long)", __LINE__);
   try {
     IThread::sleep(refreshDelay);
+    // While the host's load still runs the tree fills itself from it and
+    // the load's end enables the windows: wait until the executor is idle.
+    while (modelIsBusy()) IThread::sleep(50);
     codaModel* model = codaModel::instance();
     model->notifyObservers(INotificationEvent(codaModel::batchUpdateStartId, *model));
     model->notifyObservers(INotificationEvent(codaModel::batchUpdateStopId, *model));

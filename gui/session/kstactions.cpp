@@ -1,0 +1,138 @@
+// The C++ IDE host's File menu actions: save, import, export, generate and
+// exit.
+#include "core/services/codamodel.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/kivsettings.hpp"
+#include "framework/viewlist.hpp"
+#include "ida/idathrd.hpp"
+#include "session/actiontexts.hpp"
+#include "session/actkivload.hpp"
+#include "session/hostactions.hpp"
+#include "session/sessionview.hpp"
+#include "trellis/itrace.hpp"
+
+ActKstSave::ActKstSave(SessionView* view) : KivAction(11217, view->actions(), true), view_(view) {
+  setActionTexts(*this, 11695, 11429);
+}
+
+bool ActKstSave::performAction() {
+  BusyCursor busy;
+  IString name = codaModel::instance()->getSessionName();
+  try {
+    ITrace::write("Saving Kestrel session");
+    ActKivSave(view_, name).performAction();
+  } catch (const IException& e) {
+    KivMessageBox(view_, e, name, kivErrorStyle, 0);
+  }
+  return true;
+}
+
+ActKstImport::ActKstImport(SessionView* view) : KivFileOpen(11218, view, actionText(11667), true) {
+  setActionTexts(*this, 11430, 11431);
+}
+
+void ActKstImport::open(const IString& fileName) {
+  BusyCursor busy;
+  try {
+    codaModel* model = codaModel::instance();
+    if (model->isDirty()) {
+      ITrace::write("Model has been changed, overwrite ?");
+      KivWarningBox question(view(), 411UL, fileName, IMessageBox::okCancelButton | IMessageBox::queryIcon, 0);
+      if (question.isCancel()) {
+        ITrace::write("Cancel, do not save, do not create new a class");
+        return;
+      }
+    }
+    ITrace::write("Reset model and import file");
+    model->reset();
+    ActKivImport(view(), fileName).performAction();
+    view()->setFocus();
+  } catch (const IException& e) {
+    KivMessageBox(view(), e, codaModel::instance()->getSessionName(), kivErrorStyle, 0);
+  }
+}
+
+ActKstExport::ActKstExport(SessionView* view) : KivFileSaveAs(11219, view, actionText(11668), false) {
+  setActionTexts(*this, 11432, 11433);
+}
+
+void ActKstExport::save(const IString& fileName) {
+  BusyCursor busy;
+  try {
+    ITrace::write("Save to a non-existing file");
+    ActKivExport(view(), fileName).performAction();
+  } catch (const IException& e) {
+    KivMessageBox(view(), e, codaModel::instance()->getSessionName(), kivErrorStyle, 0);
+  }
+}
+
+ActKstGenerate::ActKstGenerate(SessionView* view) : ActGenerateAll(view) { setActionTexts(*this, 11402, 11403); }
+
+ActKstExit::ActKstExit(SessionView* view) : KivAction(11394, view ? view->actions() : nullptr, true), view_(view) {
+  setActionTexts(*this, 11689, 11690);
+}
+
+ActKstExit::~ActKstExit() { stopObserving(); }
+
+void ActKstExit::stopObserving() {
+  if (codaModel::pCodaModel && isHandlingNotificationsFor(*codaModel::pCodaModel))
+    stopHandlingNotificationsFor(*codaModel::pCodaModel);
+}
+
+bool ActKstExit::performAction() {
+  IString title = actionText(11507);
+  BusyCursor busy;
+  try {
+    codaModel* model = codaModel::instance();
+    if (model->isDirty()) {
+      ITrace::write("Model needs to be saved");
+      KivWarningBox question(view_, 401UL, title,
+                             IMessageBox::yesNoCancelButton | IMessageBox::queryIcon | IMessageBox::moveable, 0);
+      if (question.isCancel()) {
+        ITrace::write("Cancel, do not save the session, do not exit");
+        return true;
+      }
+      if (question.isYes()) {
+        ITrace::write("Yes, save the session and exit");
+        if (saveInForeground_) {
+          // The front disables and enables the windows around the save.
+          model->kivSave(model->getSessionName(), false);
+          return completeAction();
+        }
+        ViewList::instance()->enableAllViews(false);
+        handleNotificationsFor(*model);
+        model->kivSave(model->getSessionName(), true);
+        return true;
+      }
+    }
+    return completeAction();
+  } catch (const IException& e) {
+    stopObserving();
+    KivMessageBox(view_, e, title, kivErrorStyle, 0);
+    ViewList::instance()->enableAllViews(true);
+    return true;
+  }
+}
+
+bool ActKstExit::completeAction() {
+  if (view_) KivSettings::instance()->setSchemaCoordinates(view_->rectangle());
+  KivSettings::instance()->saveToProfile();
+  return false;
+}
+
+ActKstExit& ActKstExit::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  ITrace::write(IString(id));
+  if (id == codaModel::kivSaveId) {
+    ViewList::instance()->enableAllViews(true);
+    stopObserving();
+    completeAction();
+    if (view_) view_->close();
+  } else if (id == IDAOnThread::iExceptionOccurredId) {
+    stopObserving();
+    if (auto* failure = event.eventData().asPointer<IDAException>())
+      KivMessageBox(view_, *failure, IString(), kivErrorStyle, 0);
+    ViewList::instance()->enableAllViews(true);
+  }
+  return *this;
+}
