@@ -1,0 +1,429 @@
+// KSTcodaModel, its observers and the GUI's start and end under the C++
+// IDE host.
+#include "cpphost/kstcodamodel.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/services/modelactions.hpp"
+#include "cpphost/kstclient.hpp"
+#include "cpphost/kstkivio.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/viewlist.hpp"
+#include "ida/idathrd.hpp"
+#include "kesuip40/ipcclient.hpp"
+#include "session/guithread.hpp"
+#include "session/sessionview.hpp"
+#include "session/tablewright.hpp"
+#include "trellis-gui/iapplication.hpp"
+#include "trellis/ithread.hpp"
+#include "trellis/itrace.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
+
+// The thread that ends the session, made when the library is loaded.
+IThread& stopThread() {
+  static IThread* thread = new IThread;  // never destroyed: the process ends on it
+  return *thread;
+}
+
+IWindow* boxOwner() {
+  SessionView* view = SessionView::getView();
+  return view ? static_cast<IWindow*>(view) : IWindow::desktopWindow();
+}
+
+void reenable() {
+  if (ViewList::isUp()) ViewList::instance()->enableAllViews(true);
+}
+
+void showFailure(const INotificationEvent& event) {
+  if (auto* failure = event.eventData().asPointer<IDAException>())
+    KivMessageBox(boxOwner(), *failure, IString(), errorStyle, 0);
+}
+
+kstClient* replyClient() {
+  KSTcodaModel* model = KSTcodaModel::current();
+  return model ? model->client() : nullptr;
+}
+
+// The one-shot observers: armed when an action for the IDE starts,
+// disarmed by its first completion or failure. They observe the model from
+// the first arming on (again when a new model replaced the observed one).
+class KstObserver : public IObserver {
+public:
+  void arm(codaModel& model) {
+    if (!isHandlingNotificationsFor(model)) handleNotificationsFor(model);
+    armed_ = true;
+  }
+  void disarm() { armed_ = false; }
+  bool isArmed() const { return armed_; }
+
+protected:
+  bool armed_ = false;
+};
+
+class KstSaveObserver : public KstObserver {
+public:
+  static KstSaveObserver* instance() {
+    static KstSaveObserver* observer = new KstSaveObserver;
+    return observer;
+  }
+  IString file;
+
+  KstSaveObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    INotificationId id = event.notificationId();
+    ITrace::write(IString(id));
+    if (!armed_) return *this;
+    if (id == codaModel::kivSaveId) {
+      armed_ = false;
+      reenable();
+      codaModel::instance()->setStatus(706);
+      if (kstClient* client = replyClient()) client->saveDone(true);
+    } else if (id == IDAOnThread::iExceptionOccurredId) {
+      armed_ = false;
+      // The IDE hears at once; the box waits for the user.
+      if (kstClient* client = replyClient()) client->saveDone(false);
+      showFailure(event);
+      reenable();
+      codaModel::instance()->setStatus(706);
+    }
+    return *this;
+  }
+};
+
+class KstGenerateObserver : public KstObserver {
+public:
+  static KstGenerateObserver* instance() {
+    static KstGenerateObserver* observer = new KstGenerateObserver;
+    return observer;
+  }
+  bool allClasses = false;
+
+  KstGenerateObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    INotificationId id = event.notificationId();
+    ITrace::write(IString(id));
+    if (!armed_) return *this;
+    if ((id == codaModel::codeGeneratedId && !allClasses) || (id == codaModel::codeGeneratedAllId && allClasses)) {
+      armed_ = false;
+      reenable();
+      codaModel::instance()->setStatus(706);
+      if (kstClient* client = replyClient()) client->generateDone(true);
+    } else if (id == IDAOnThread::iExceptionOccurredId) {
+      armed_ = false;
+      if (kstClient* client = replyClient()) client->generateDone(false);
+      showFailure(event);
+      reenable();
+      codaModel::instance()->setStatus(706);
+    }
+    return *this;
+  }
+};
+
+class KstKivLoadObserver : public KstObserver {
+public:
+  static KstKivLoadObserver* instance() {
+    static KstKivLoadObserver* observer = new KstKivLoadObserver;
+    return observer;
+  }
+  IString file;
+
+  KstKivLoadObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    INotificationId id = event.notificationId();
+    ITrace::write(IString(id));
+    if (!armed_) return *this;
+    kstClient* client = replyClient();
+    if (id == codaModel::kivLoadId) {
+      armed_ = false;
+      reenable();
+      if (client) client->setInitialFilesList();
+      unsigned long rc = event.eventData().asUnsignedLong() & 0xff;
+      bool ok = rc == 0 || rc == 2;
+      if (rc == 2) ITrace::write("Old format KIV file loaded successfully");
+      if (rc == 3) ITrace::write("Attempted to load an unsupported language");
+      if (client) client->loadDone(ok);
+    } else if (id == IDAOnThread::iExceptionOccurredId) {
+      // Only the load's own failure starts the part-file list afresh.
+      armed_ = false;
+      if (client) client->loadDone(false);
+      showFailure(event);
+      reenable();
+      if (client) client->setInitialFilesList();
+    }
+    return *this;
+  }
+};
+
+// Answers every start and stop of the GUI.
+class KstKivGUIObserver : public IObserver {
+public:
+  static KstKivGUIObserver* instance() {
+    static KstKivGUIObserver* observer = new KstKivGUIObserver;
+    return observer;
+  }
+  void observe(codaModel& model) {
+    if (!isHandlingNotificationsFor(model)) handleNotificationsFor(model);
+  }
+
+  KstKivGUIObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    INotificationId id = event.notificationId();
+    if (id != codaModel::kstStartGUIId && id != codaModel::kstStopGUIId) return *this;
+    ITrace::write(IString(id));
+    if (!ready_) return *this;
+    ready_ = false;
+    if (id == codaModel::kstStartGUIId) {
+      if (ViewList::isUp())
+        ViewList::instance()->enableAllViews(true);
+      else
+        GuiThreadGate::post([] { startGUI(0); });  // the process's one GUI thread opens it
+    } else {
+      if (ViewList::isUp()) ViewList::instance()->enableAllViews(false);
+      IThread& thread = stopThread();
+      if (!thread.isRunning()) {
+        if (thread.isStarted()) thread.waitForThread();
+        thread.start([] { stopGUI(0); });
+      }
+    }
+    ready_ = true;
+    return *this;
+  }
+
+private:
+  bool ready_ = true;
+};
+
+}  // namespace
+
+// ---- the GUI's start and end
+
+void runOnGuiThread(const std::function<void()>& work) {
+  IApplication* application = IApplication::current();
+  if (!application || GuiThreadGate::onGuiThread())
+    work();
+  else
+    application->dispatcher().invoke(work);
+}
+
+void startGUI(unsigned long) {
+  try {
+    TablewrightInstance()->openSchemaViewKST(nullptr);
+  } catch (const IException& e) {
+    ITrace::write(IString("GUI terminated due to an exception") + e.text());
+  } catch (...) {
+    ITrace::write("GUI terminated due to an unknown exception");
+  }
+}
+
+void stopGUI(unsigned long) {
+  try {
+    // The exit road asks about a changed mapping and saves it before the
+    // window goes.
+    runOnGuiThread([] {
+      if (ViewList::isUp() && Tablewright::isGUIup()) Tablewright::finished();
+    });
+    codaModel::instance()->cleanForExit();
+    ITrace::write("trying to exit application");
+  } catch (const IException& e) {
+    ITrace::write(IString("GUI stop terminated due to an exception") + e.text());
+  } catch (...) {
+    ITrace::write("GUI stop terminated due to an unknown exception");
+  }
+  std::fflush(nullptr);
+  // Other threads still run: the process ends without running static
+  // destructors under them.
+  ::_exit(8);
+}
+
+// ---- KSTcodaModel
+
+extern "C" codaModel* KestrelcodaModelInstance() { return KSTcodaModel::instance(); }
+
+extern "C" codaModel* KestrelcodaModelInstanceWF(IString& path) {
+  codaModel* model = KSTcodaModel::instance();
+  auto* kst = dynamic_cast<KSTcodaModel*>(model);
+  if (!kst) throw IInvalidRequest("The session root is not the C++ IDE host's");
+  kst->setupKestrelWFEnvironment(path);
+  return model;
+}
+
+codaModel* KSTcodaModel::instance() {
+  if (!pCodaModel) new KSTcodaModel;  // installs itself
+  return pCodaModel;
+}
+
+KSTcodaModel* KSTcodaModel::current() { return dynamic_cast<KSTcodaModel*>(pCodaModel); }
+
+bool KSTcodaModel::isLauncher(const IString& programPath) {
+  std::string path(IString(programPath).upperCase().view());
+  if (path.find("KESKSTKV.EXE") != std::string::npos || path.find("KSTKIV.EXE") != std::string::npos) return true;
+  std::size_t slash = path.find_last_of("/\\");
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return base == "KSTKIV" || base == "KESKSTKV";
+}
+
+bool KSTcodaModel::mappingFileExists(const IString& path) {
+  struct stat status;
+  return ::stat(std::string(path.view()).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void KSTcodaModel::splitMappingPath(IString& path, IString& directory) {
+  std::string text(path.view());
+  std::size_t slash = text.find_last_of("/\\");
+  if (slash == std::string::npos) {
+    directory = "./";
+    path = IString("./") + path;
+  } else {
+    directory = IString(text.substr(0, slash + 1));
+  }
+}
+
+KSTcodaModel::KSTcodaModel() {
+  ITraceScope scope("KSTcodaModel::KSTcodaModel()", __LINE__);
+  // Installed before the background load below starts: its worker asks
+  // for the model, and must find this one.
+  if (!pCodaModel) pCodaModel = this;
+  setKivIO(nullptr);
+  if (!isLauncher(IApplication::argument(0))) {
+    hostAbsent_ = true;
+    return;
+  }
+  port_ = IApplication::argument(1);
+  path_ = IApplication::argument(2);
+  IString directory;
+  splitMappingPath(path_, directory);
+  target_ = IApplication::argument(3);
+  ITrace::write(IString("Parms : port        : ") + port_);
+  ITrace::write(IString("Parms : directory   : ") + directory);
+  ITrace::write(IString("Parms : kiv file    : ") + path_);
+  ITrace::write(IString("Parms : build target: ") + target_);
+  try {
+    connection_ = new IPCClient(port_);
+    client_ = new kstClient(path_);
+    messages_ = new IPCMessages(connection_, client_);
+  } catch (const IException& e) {
+    ITrace::write(IString("No connection to the IDE: ") + e.text());
+    KivMessageBox(IWindow::desktopWindow(), 330UL, IString(), errorStyle, 0);
+    std::fflush(nullptr);
+    ::_exit(8);
+  }
+  setKivIO(new KSTKivIO(path_, directory, client_));
+  // The front keeps its directory; the model is not marked dirty for it,
+  // which would race with the load below.
+  if (mappingFileExists(path_))
+    kivLoad(path_, true);
+  else
+    ITrace::write("Kiv file does not exist, so its not loaded.");
+  KstKivGUIObserver::instance()->observe(*this);
+}
+
+KSTcodaModel::~KSTcodaModel() {
+  cleanForExit();
+  reset();
+  if (pCodaModel == this) pCodaModel = nullptr;
+}
+
+void KSTcodaModel::cleanForExit() {
+  ITrace::write("deleted kst");
+  delete connection_;
+  connection_ = nullptr;
+  ITrace::write("deleted client");
+  delete messages_;
+  messages_ = nullptr;
+  ITrace::write("deleted messages");
+  delete client_;
+  client_ = nullptr;
+}
+
+unsigned char KSTcodaModel::kivLoad(const IString& file, bool notify) {
+  if (notify) {
+    KstKivLoadObserver::instance()->file = file;
+    KstKivLoadObserver::instance()->arm(*this);
+  }
+  try {
+    return codaModel::kivLoad(file, notify);
+  } catch (...) {
+    KstKivLoadObserver::instance()->disarm();
+    throw;
+  }
+}
+
+void KSTcodaModel::kivSave(const IString& file, bool background) {
+  KstSaveObserver* observer = KstSaveObserver::instance();
+  observer->file = file;
+  observer->arm(*this);
+  try {
+    codaModel::kivSave(file, background);
+  } catch (...) {
+    // A save that did not start (a busy executor) sends no reply.
+    observer->disarm();
+    throw;
+  }
+}
+
+void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IString& libraryName,
+                               const IString& targetType) {
+  KstGenerateObserver* observer = KstGenerateObserver::instance();
+  auto start = [&](ModelOnThreadAction* action, bool all) {
+    // The windows stay off while the worker generates, as for a save.
+    if (ViewList::isUp()) ViewList::instance()->enableAllViews(false);
+    observer->allClasses = all;
+    observer->arm(*this);
+    try {
+      ModelOnThreadAction::run(action, true);
+    } catch (...) {
+      observer->disarm();
+      reenable();
+      throw;
+    }
+  };
+  if (IString(part).lowerCase().indexOf(".kiv") != 0) {
+    start(new GenerateAllOnThreadAction(this, true), true);
+    return;
+  }
+  ClassInfo* cls = kstClient::findClass(part);
+  if (!cls) {
+    ITrace::write(IString("part ") + part + " could not be found in any class");
+    reenable();
+    setStatus(706);
+    throw IException("Generated not done. Part not found in any class.");
+  }
+  // The target type is checked before anything is armed, so a refused
+  // request is never answered later.
+  IString type = IString(targetType).lowerCase();
+  if (type == "executable") {
+    cls->setUseDllName(false);
+  } else if (type == "static library" || type == "dynamic load library") {
+    cls->setUseDllName(true);
+  } else {
+    ITrace::write("Unsupported target type");
+    throw IException("Generate not done. Target type is not supported by KIV");
+  }
+  cls->setDllName(libraryName);
+  ITrace::write("Starting generate thread");
+  start(new GenerateOnThreadAction(this, cls), false);
+}
+
+void KSTcodaModel::setupKestrelWFEnvironment(IString& path) {
+  path_ = path;
+  IString directory;
+  splitMappingPath(path_, directory);
+  ITrace::write("Parms : port        : Undefined : WF invocation");
+  ITrace::write(IString("Parms : directory   : ") + directory);
+  ITrace::write(IString("Parms : kiv file    : ") + path_);
+  setKivIO(new KSTKivIO(path_, directory, nullptr));
+  if (mappingFileExists(path_))
+    kivLoad(path_, false);
+  else
+    ITrace::write("Kiv file does not exist, so its not loaded.");
+  IString dirName = directory.subString(1, directory.length() - 1);
+  setGenDirectory(dirName);
+  setKstDirName(dirName);
+  std::string text(path_.view());
+  std::size_t slash = text.find_last_of("/\\");
+  setKstSessionName(IString(slash == std::string::npos ? text : text.substr(slash + 1)));
+}
