@@ -299,6 +299,8 @@ TEST_F(Session, TheCppHostsRefreshFillsTheTreeAndEnablesTheWindows) {
 
   builder->selectClass(cls);
   EXPECT_TRUE(view->tree()->isSelected(view->tree()->findClassNode(cls)));
+  // The host's exit at tear-down would offer to save the mapped class.
+  model->resetDirty();
 }
 
 }  // namespace
