@@ -4,7 +4,6 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
-#include "core/services/modelactions.hpp"
 #include "cpphost/kstclient.hpp"
 #include "cpphost/kstkivio.hpp"
 #include "framework/kivmsgbox.hpp"
@@ -368,13 +367,13 @@ void KSTcodaModel::kivSave(const IString& file, bool background) {
 void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IString& libraryName,
                                const IString& targetType) {
   KstGenerateObserver* observer = KstGenerateObserver::instance();
-  auto start = [&](ModelOnThreadAction* action, bool all) {
+  auto start = [&](const std::function<void()>& run, bool all) {
     // The windows stay off while the worker generates, as for a save.
     if (ViewList::isUp()) ViewList::instance()->enableAllViews(false);
     observer->allClasses = all;
     observer->arm(*this);
     try {
-      ModelOnThreadAction::run(action, true);
+      run();
     } catch (...) {
       observer->disarm();
       reenable();
@@ -382,7 +381,8 @@ void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IStrin
     }
   };
   if (IString(part).lowerCase().indexOf(".kiv") != 0) {
-    start(new GenerateAllOnThreadAction(this, true), true);
+    // All classes, their generated lists cleared first.
+    start([this] { generateAll(IString(), true); }, true);
     return;
   }
   ClassInfo* cls = kstClient::findClass(part);
@@ -405,7 +405,7 @@ void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IStrin
   }
   cls->setDllName(libraryName);
   ITrace::write("Starting generate thread");
-  start(new GenerateOnThreadAction(this, cls), false);
+  start([this, cls] { generate(cls, true); }, false);
 }
 
 void KSTcodaModel::setupKestrelWFEnvironment(IString& path) {
