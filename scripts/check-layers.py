@@ -33,7 +33,8 @@ LAYERS = {
     "platform/trellis-gui": ["runtime/ida"],
     "platform/wayfarer": ["platform/trellis-gui"],
     "platform/help": ["platform/trellis-gui"],
-    "platform/hosts": ["runtime/ida"],
+    # the hosts' launchers start the GUI application
+    "platform/hosts": ["platform/trellis-gui"],
     # the core: model, then catalog and code generator side by side, then
     # the services that drive them
     "core/model": ["runtime/ida", "templates/engine"],
