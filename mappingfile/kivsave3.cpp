@@ -25,6 +25,7 @@
 #include "trellis/itrace.hpp"
 
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -33,8 +34,12 @@ public:
   explicit Writer(std::ostream& out) : out_(out) {}
 
   void record(const char* tag, const Streamer& fields) {
-    IString text = fields.recordText();
-    out_ << tag << ' ' << text.view() << '\n';
+    // One line buffer for the whole save: a line is built and written whole.
+    line_.assign(tag);
+    line_ += ' ';
+    fields.appendRecordText(line_);
+    line_ += '\n';
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     // A stream that failed takes nothing more; the save is lost, and saying
     // so early spares the rest of the model.
     if (!out_) throwKivMessage(313);
@@ -77,6 +82,7 @@ public:
 
 private:
   std::ostream& out_;
+  std::string line_;
 };
 
 }  // namespace

@@ -157,7 +157,7 @@ Streamer::Streamer(const attrInfo& attribute) {
 }
 
 Streamer::Streamer(const StoredProcedureInfo& procedure) {
-  fields_.reserve(100);
+  written_.reserve(512);
   addInt(1);
   addText(procedure.getName());
   addInt(static_cast<long>(procedure.getParameterList().size()));
@@ -183,7 +183,7 @@ const std::vector<SqlParamInfo*>& statementParams(const SqlStatementBasedMethodO
 }  // namespace
 
 Streamer::Streamer(const PreDefinedQuery& query) {
-  fields_.reserve(100);
+  written_.reserve(512);
   const std::vector<SqlParamInfo*>& sqlParams = statementParams(query);
   addInt(2);
   addText(query.getName());
@@ -201,7 +201,7 @@ Streamer::Streamer(const PreDefinedQuery& query) {
 }
 
 Streamer::Streamer(const StoredProcedureCall& call) {
-  fields_.reserve(100);
+  written_.reserve(512);
   addInt(2);
   addText(call.getSP() ? call.getSP()->getName() : IString());
   addText(call.getName());
@@ -216,7 +216,7 @@ Streamer::Streamer(const StoredProcedureCall& call) {
 }
 
 Streamer::Streamer(const UserDefinedMethod& method) {
-  fields_.reserve(100);
+  written_.reserve(512);
   const std::vector<SqlParamInfo*>& sqlParams = statementParams(method);
   addInt(2);
   addText(method.getName());

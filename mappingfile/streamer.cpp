@@ -5,6 +5,7 @@
 #include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
 
+#include <charconv>
 #include <climits>
 #include <istream>
 #include <iterator>
@@ -18,9 +19,18 @@ bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 // Most records have a handful of fields; methods and procedures more.
 constexpr std::size_t kParsedFieldHint = 100;
 
+// Appends "<length>: " and then body.
+void appendPrefixed(std::string& out, std::string_view body) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, body.size());
+  out.append(digits, result.ptr);
+  out += ": ";
+  out += body;
+}
+
 }  // namespace
 
-Streamer::Streamer() { fields_.reserve(8); }
+Streamer::Streamer() = default;
 
 Streamer::Streamer(std::istream& in) {
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -36,15 +46,40 @@ const IString& Streamer::lineBreak() {
 
 // --------------------------------------------------------------- writing
 
-void Streamer::addField(const IString& field) { fields_.push_back(field); }
+void Streamer::addField(const IString& field) {
+  separate(field.view() == "\n");
+  written_ += field.view();
+}
 
-void Streamer::addText(const IString& text) { fields_.push_back(encodeText(text)); }
+// An encoded text is never a lone line feed, nor is a number or a record.
+void Streamer::addText(const IString& text) {
+  separate(false);
+  appendEncodedText(written_, text.view());
+}
 
-void Streamer::addInt(long value) { fields_.push_back(IString(value)); }
+void Streamer::addInt(long value) {
+  separate(false);
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  written_.append(digits, result.ptr);
+}
+
+void Streamer::addRecord(const Streamer& nested) {
+  separate(false);
+  nested.appendRecordText(written_);
+}
 
 IString Streamer::encodeText(const IString& text) {
-  std::string_view t = text.view();
-  if (t.empty()) return IString("0:");
+  std::string encoded;
+  appendEncodedText(encoded, text.view());
+  return IString(std::move(encoded));
+}
+
+void Streamer::appendEncodedText(std::string& out, std::string_view t) {
+  if (t.empty()) {
+    out += "0:";
+    return;
+  }
 
   bool hasWhite = false;
   for (char c : t)
@@ -68,11 +103,15 @@ IString Streamer::encodeText(const IString& text) {
           while (!kept.empty() && kept.back() == '\r') kept.pop_back();
         kept += c;
       }
-      return IString(std::to_string(kept.size()) + ": " + kept);
+      appendPrefixed(out, kept);
+      return;
     }
     normalise = true;
   }
-  if (!normalise) return text;
+  if (!normalise) {
+    out += t;
+    return;
+  }
 
   std::size_t first = 0, last = t.size();
   while (first < last && isWhite(t[first])) ++first;
@@ -87,23 +126,23 @@ IString Streamer::encodeText(const IString& text) {
       while (!r.empty() && (r.back() == '\r' || r.back() == ' ')) r.pop_back();
     r += c;
   }
-  if (r.empty()) return IString("0: ");
-  return IString(std::to_string(r.size()) + ": " + r);
+  if (r.empty()) {
+    out += "0: ";
+    return;
+  }
+  appendPrefixed(out, r);
 }
 
 IString Streamer::recordText() const {
-  std::string joined;
-  std::size_t size = 0;
-  for (const IString& f : fields_) size += f.length() + 1;
-  joined.reserve(size);
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    joined += fields_[i].view();
-    // No blank directly before a layout line break.
-    bool nextIsBreak = i + 1 < fields_.size() && fields_[i + 1] == "\n";
-    if (!nextIsBreak) joined += ' ';
-  }
-  while (!joined.empty() && isWhite(joined.back())) joined.pop_back();
-  return IString(std::to_string(joined.size()) + ": " + joined);
+  std::string text;
+  appendRecordText(text);
+  return IString(std::move(text));
+}
+
+void Streamer::appendRecordText(std::string& out) const {
+  std::string_view joined = written_;
+  while (!joined.empty() && isWhite(joined.back())) joined.remove_suffix(1);
+  appendPrefixed(out, joined);
 }
 
 std::ostream& operator<<(std::ostream& out, const Streamer& record) { return out << record.recordText(); }

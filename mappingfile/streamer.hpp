@@ -132,16 +132,20 @@ public:
   void addText(const IString& text);
   void addInt(long value);
   // Appends the record text of another record as one field.
-  void addRecord(const Streamer& nested) { addField(nested.recordText()); }
+  void addRecord(const Streamer& nested);
   // "<length>: <fields>", the fields joined by blanks, trailing white space
   // removed; a line feed counts one.
   IString recordText() const;
+  // Appends recordText() to out.
+  void appendRecordText(std::string& out) const;
 
   // The field that addText writes for a text.
   static IString encodeText(const IString& text);
+  // Appends that field to out.
+  static void appendEncodedText(std::string& out, std::string_view text);
   static const IString& lineBreak();
 
-  // --- reading
+  // --- reading (of a parsed record)
   std::size_t fieldCount() const { return fields_.size(); }
   // The field at a position from 1; IPositionInvalidException outside.
   const IString& field(std::size_t position) const;
@@ -181,8 +185,19 @@ private:
     }
   }
   void parse(std::string_view text);
+  // The blank that separates the next field from the one before, unless
+  // that field is a layout line break.
+  void separate(bool nextIsBreak) {
+    if (started_ && !nextIsBreak) written_ += ' ';
+    started_ = true;
+  }
 
+  // A parsed record: its fields.
   std::vector<IString> fields_;
+  // A record being written: its fields joined as they come, as a save
+  // writes tens of thousands of records and most fields are short.
+  std::string written_;
+  bool started_ = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Streamer& record);
