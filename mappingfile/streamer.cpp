@@ -16,8 +16,10 @@ namespace {
 // The white space of the C locale: what separates fields.
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// Most records have a handful of fields; methods and procedures more.
-constexpr std::size_t kParsedFieldHint = 100;
+// Most records have a handful of fields; methods and procedures more. The
+// first block stays small enough for the allocator's per-thread cache, as
+// a load parses tens of thousands of records; longer records grow it.
+constexpr std::size_t kParsedFieldHint = 16;
 
 // Appends "<length>: " and then body.
 void appendPrefixed(std::string& out, std::string_view body) {
