@@ -5,7 +5,9 @@
 //   - the cost of naming and creating each class, for the first and the
 //     last 500 classes (flat when creation does not grow with the session);
 //   - saving the session to a file beside writing the same bytes to a file
-//     the same way (temporary file renamed over the target);
+//     the same way (temporary file flushed to the disk and renamed over the
+//     target, then the folder flushed), and the same without the flushes,
+//     with the time the flushes took;
 //   - loading it (default methods rebuilt from their records, as a real load
 //     does) beside reading the same bytes.
 //
@@ -19,6 +21,7 @@
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -100,16 +103,32 @@ int main(int argc, char** argv) {
   std::printf("mapping file: %.2f MB\n", megabytes);
 
   bench::Times save = bench::best(3, [&] { model->kivSave(saved.c_str(), false); });
-  bench::Times writeFloor = bench::best(3, [&] {
+  // The floor writes the bytes as a save does: a temporary file, flushed
+  // to the disk, renamed over the target, and the folder flushed.
+  bench::Times syncs;
+  auto writeDurably = [&](bool sync) {
     fs::path temporary = copy;
     temporary += ".~" + std::to_string(::getpid());
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::printf("floor write failed\n");
+    bench::Stopwatch watch;
+    if (sync) ::fsync(fd);
+    syncs += watch.elapsed();
+    ::close(fd);
     fs::rename(temporary, copy);
-  });
+    int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    bench::Stopwatch folderWatch;
+    if (sync) ::fsync(folder);
+    syncs += folderWatch.elapsed();
+    ::close(folder);
+  };
+  bench::Times writeFloor = bench::best(3, [&] { writeDurably(true); });
+  bench::Times writePlain = bench::best(3, [&] { writeDurably(false); });
   bench::report("save", save, writeFloor);
-  std::printf("  save %.1f MB/s, floor %.1f MB/s\n", megabytes / save.wall, megabytes / writeFloor.wall);
+  bench::report("save / floor without fsync", save, writePlain);
+  std::printf("  save %.1f MB/s, floor %.1f MB/s (fsync of file and folder %.1f ms a write)\n", megabytes / save.wall,
+              megabytes / writeFloor.wall, syncs.wall * 1e3 / 3);
 
   bench::Times load = bench::best(3, [&] {
     model->reset();
