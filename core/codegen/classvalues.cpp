@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* flag(bool value) { return value ? "true" : "false"; }
+const IString& flag(bool value) { return codeGenerator::literal(value ? "true" : "false"); }
 
 IString capitalized(const IString& text) {
   if (text.isEmpty()) return text;
@@ -57,7 +57,7 @@ void codeGenerator::addClassSubs(const ClassInfo* cls) {
   bool allDataIds = true;
   for (const attrInfo* attribute : attributes) allDataIds = allDataIds && attribute->isDataId();
   const QualName& qualName = cls->getUQualName();
-  auto add = [&](const char* key, const IString& value) { classSet->addSingleSet(key, value); };
+  auto add = [&](const char* key, const IString& value) { classSet->addSingleSet(codeGenerator::literal(key), value); };
 
   add("NLS_Field", messages->loadString(950));
   add("NLS_Null", messages->loadString(951));
@@ -128,7 +128,7 @@ void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSe
     const colInfo* column = attribute->getColumn();
     auto* element = new CompositeSet("attr");
     list->addSet(element);
-    auto add = [&](const char* key, const IString& value) { element->addSingleSet(key, value); };
+    auto add = [&](const char* key, const IString& value) { element->addSingleSet(codeGenerator::literal(key), value); };
     IString abstract = attribute->getAbstract(40);
     attrInfo::UpdateMethod update = attribute->getUpdateMethod();
     add("name", attribute->getName());

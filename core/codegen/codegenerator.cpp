@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -244,6 +245,13 @@ void codeGenerator::resolve(const ClassInfo* cls) {
     throw;
   }
   generator_->resolve(masterSet_);
+}
+
+const IString& codeGenerator::literal(const char* text) {
+  thread_local std::unordered_map<const char*, IString> made;
+  auto it = made.find(text);
+  if (it == made.end()) it = made.emplace(text, IString(text)).first;
+  return it->second;
 }
 
 void codeGenerator::requireResolved(const char* what) const {

@@ -121,6 +121,11 @@ public:
   void addArgList(MethodObject* method, ListSet* args, CompositeSet* classSet);
   void addArgument(const OOParamInfo* param, CompositeSet* element);
 
+  // The text of a string literal as a shared string, made once per literal
+  // and thread: the names and flags of a value tree are the same literals
+  // for every class, and a tree has thousands of them.
+  static const IString& literal(const char* text);
+
 private:
   void addQueryParameterSubs(const ClassInfo* cls, const std::vector<SqlParamInfo*>& params, ListSet* list);
   void requireResolved(const char* what) const;

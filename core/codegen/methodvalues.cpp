@@ -28,7 +28,7 @@ namespace {
 // built; shared by both languages, set before each method's arguments.
 IString hostVariablePrefix;
 
-const char* flag(bool value) { return value ? "true" : "false"; }
+const IString& flag(bool value) { return codeGenerator::literal(value ? "true" : "false"); }
 
 IString capitalized(const IString& text) {
   if (text.isEmpty()) return text;
@@ -90,7 +90,7 @@ void codeGenerator::addPdqSubs(const ClassInfo* cls, CompositeSet* classSet) {
     if (!isGenerated(method)) continue;
     auto* query = static_cast<PreDefinedQuery*>(method);
     CompositeSet* element = addElement(list);
-    auto add = [&](const char* key, const IString& value) { element->addSingleSet(key, value); };
+    auto add = [&](const char* key, const IString& value) { element->addSingleSet(codeGenerator::literal(key), value); };
     IString name = capitalized(query->getName());
     add("isStatic", "false");
     add("name", name.strip(' '));
@@ -106,7 +106,7 @@ void codeGenerator::addPdqSubs(const ClassInfo* cls, CompositeSet* classSet) {
 
     // Every query takes the suffix of its statement as a last argument.
     CompositeSet* suffix = addElement(args);
-    auto fixed = [&](const char* key, const char* value) { suffix->addSingleSet(key, value); };
+    auto fixed = [&](const char* key, const char* value) { suffix->addSingleSet(codeGenerator::literal(key), value); };
     fixed("name", "sqlSuffix");
     fixed("initName", "sqlSuffix=0");
     fixed("Name", "sqlSuffix");
@@ -131,7 +131,7 @@ void codeGenerator::addMSpcSubs(const ClassInfo* cls, CompositeSet* classSet) {
     if (!isGenerated(method)) continue;
     auto* call = static_cast<StoredProcedureCall*>(method);
     CompositeSet* element = addElement(list);
-    auto add = [&](const char* key, const IString& value) { element->addSingleSet(key, value); };
+    auto add = [&](const char* key, const IString& value) { element->addSingleSet(codeGenerator::literal(key), value); };
     IString name = capitalized(call->getName()).strip(' ');
     add("name", name);
     add("displayName", name);
@@ -150,7 +150,7 @@ void codeGenerator::addUserMethods(const ClassInfo* cls, CompositeSet* classSet)
   long n = 0;
   auto addMethod = [&](MethodObject* method, const IString& statement, bool multipleRows, bool isCall) {
     CompositeSet* element = addElement(list);
-    auto add = [&](const char* key, const IString& value) { element->addSingleSet(key, value); };
+    auto add = [&](const char* key, const IString& value) { element->addSingleSet(codeGenerator::literal(key), value); };
     add("name", method->getName());
     add("displayName", method->getName());
     add("SQLStatement", statement);
@@ -207,7 +207,7 @@ void codeGenerator::addArgList(MethodObject* method, ListSet* args, CompositeSet
 }
 
 void codeGenerator::addArgument(const OOParamInfo* param, CompositeSet* element) {
-  auto add = [&](const char* key, const IString& value) { element->addSingleSet(key, value); };
+  auto add = [&](const char* key, const IString& value) { element->addSingleSet(codeGenerator::literal(key), value); };
   MappingStyle style = param->getMappingStyle();
   OODirection direction = param->getDirection();
   IString sqlType = param->getSqlType().getSqlEnum().getName();
@@ -245,7 +245,7 @@ void codeGenerator::addQueryParameterSubs(const ClassInfo* cls, const std::vecto
     const AttributeMapping* mapping = description.getDefaultMapping(param->isNullable());
     auto* element = new CompositeSet("mngrAttr");
     list->addSet(element);
-    auto add = [&](const char* key, const IString& value) { element->addSingleSet(key, value); };
+    auto add = [&](const char* key, const IString& value) { element->addSingleSet(codeGenerator::literal(key), value); };
     add("name", param->getName());
     add("displayName", param->getName());
     add("Name", capitalized(param->getName()));
