@@ -103,6 +103,7 @@ public:
 
   // --- creating classes
   void setClassComment(const IString& comment) { comment_ = comment; }
+  const IString& getClassComment() const { return comment_; }
   // One class per table, in the model's background (in the foreground
   // through an ODBC plug-in).
   void createPO(const QualNameSeq& tables);

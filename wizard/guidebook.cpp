@@ -1,0 +1,338 @@
+// The guide book, its bridge onto the guide frame, and the page base.
+#include "guidebook.hpp"
+
+#include "core/model/codaenv.hpp"
+#include "core/services/codamodel.hpp"
+#include "framework/kivhelp.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/kivsettings.hpp"
+#include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
+#include "ida/idathrd.hpp"
+#include "pages.hpp"
+#include "trellis-gui/ifont.hpp"
+#include "trellis/itrace.hpp"
+#include "wfmodel.hpp"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+
+IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
+
+bool executorBusy() {
+  IDAOnThread* executor = codaModel::instance()->getExecutor();
+  return executor != nullptr && executor->isBusy();
+}
+
+// Tab texts of the pages.
+enum : unsigned long { tabOverview = 16059, tabPath = 16059, tabDatabase = 16061, tabQuery = 16062,
+                       tabComment = 16113, tabAccess = 16279 };
+
+}  // namespace
+
+// ---- XIWFBridgeGuideBook
+
+XIWFBridgeGuideBook::XIWFBridgeGuideBook(const IString& title, unsigned long id, IWindow* owner)
+    : Wayfarer(id, owner) {
+  setTitle(title);
+}
+
+XIWFBridgeGuideBook::XIWFBridgeGuideBook(const IResourceId& title, unsigned long id, IWindow* owner)
+    : Wayfarer(id, owner) {
+  setTitle(text(title));
+}
+
+XIWFBridgeGuideBook::XIWFBridgeGuideBook(const IResourceId& title, unsigned long id, Wayfarer& parent)
+    : Wayfarer(id, parent) {
+  setTitle(text(title));
+}
+
+XIWFBridgeGuideBook::XIWFBridgeGuideBook(const IResourceId& title, unsigned long id)
+    : Wayfarer(id, IWindow::desktopWindow()) {
+  setTitle(text(title));
+}
+
+XIWFBridgeGuideBook& XIWFBridgeGuideBook::addFirstPage(XIWFBridgeGenericGuideBookPage* page, const IResourceId& tab) {
+  page->setPageTitle(tab);
+  Wayfarer::addFirstPage(page);
+  return *this;
+}
+
+XIWFBridgeGuideBook& XIWFBridgeGuideBook::addLastPage(XIWFBridgeGenericGuideBookPage* page, const IResourceId& tab) {
+  page->setPageTitle(tab);
+  Wayfarer::addLastPage(page);
+  return *this;
+}
+
+XIWFBridgeGuideBook& XIWFBridgeGuideBook::addPageBefore(XIWFBridgeGenericGuideBookPage* page, const IResourceId& tab,
+                                                        WFPage* before) {
+  page->setPageTitle(tab);
+  Wayfarer::addPageBefore(page, before);
+  return *this;
+}
+
+XIWFBridgeGuideBook& XIWFBridgeGuideBook::addPageAfter(XIWFBridgeGenericGuideBookPage* page, const IResourceId& tab,
+                                                       WFPage* after) {
+  page->setPageTitle(tab);
+  Wayfarer::addPageAfter(page, after);
+  return *this;
+}
+
+IString XIWFBridgeGuideBook::cancelFlyOverText() { return text(16296); }
+IString XIWFBridgeGuideBook::doneFlyOverText() { return text(16297); }
+
+// ---- XIWFBridgeGenericGuideBookPage
+
+XIWFBridgeGenericGuideBookPage::XIWFBridgeGenericGuideBookPage(unsigned long pageId, XIWFBridgeGuideBook* book)
+    : WFPage(*book), canvas_(new IMultiCellCanvas(pageId, clientOwner())) {
+  setPageClient(canvas_);
+}
+
+XIWFBridgeGenericGuideBookPage::~XIWFBridgeGenericGuideBookPage() = default;
+
+XIWFBridgeGenericGuideBookPage& XIWFBridgeGenericGuideBookPage::setPageTitle(const IResourceId& id) {
+  title_ = text(id);
+  WFPage::setPageTitle(title_);
+  return *this;
+}
+
+XIWFBridgeGenericGuideBookPage& XIWFBridgeGenericGuideBookPage::setPageDescription(const IResourceId& id) {
+  description_ = text(id);
+  WFPage::setPageDescription(description_);
+  return *this;
+}
+
+// ---- GuidePage
+
+GuidePage::GuidePage(unsigned long pageId, KivGuideBook* book, WFModel& model)
+    : XIWFBridgeGuideBookFullPage(pageId, book, false), book_(book), model_(model) {
+  ISelectHandler::handleEventsFor(canvas_);
+}
+
+GuidePage::~GuidePage() { ISelectHandler::stopHandlingEventsFor(canvas_); }
+
+void GuidePage::doLayout() { ITrace::write("To be implemented in the derived classes"); }
+
+ISize GuidePage::clientSize() {
+  ITrace::write("To be implemented in the derived classes");
+  return clientSize_;
+}
+
+void GuidePage::place(IWindow* control, unsigned long column, unsigned long row, unsigned long columns,
+                      unsigned long rows) {
+  control->widget()->setFont(textFont().font());
+  canvas_->addToCell(control, column, row, columns, rows);
+}
+
+void GuidePage::showHelp(unsigned long panel) {
+  if (IHelpWindow* help = IHelpWindow::helpWindow(canvas_)) help->show(IResourceId(panel));
+}
+
+void GuidePage::measure() {
+  clientSize_ = canvas_->minimumSizeOf();
+  ITrace::write("clientSize = " + IString(clientSize_.width()) + "," + IString(clientSize_.height()));
+  ITrace::write("height = " + IString(clientSize_.height()));
+  ITrace::write("width = " + IString(clientSize_.width()));
+}
+
+// ---- KivGuideBookEscHandler
+
+KivGuideBookEscHandler::KivGuideBookEscHandler(KivGuideBook* book) : book_(book) { handleEventsFor(book); }
+
+KivGuideBookEscHandler::~KivGuideBookEscHandler() = default;
+
+bool KivGuideBookEscHandler::virtualKeyPress(IKeyboardEvent& event) {
+  if (event.virtualKey() != IKeyboardEvent::esc) return false;
+  book_->closeGuideBook();
+  return true;
+}
+
+// ---- KivGuideBook
+
+KivGuideBook* KivGuideBook::fKivGuideBookInt = nullptr;
+KivGuideBook* KivGuideBook::fKivGuideBookExt = nullptr;
+WFModel* KivGuideBook::fKivWfModel = nullptr;
+
+KivGuideBook::KivGuideBook(IWindow* owner, WFModel* model)
+    : XIWFBridgeGuideBook(IResourceId(titleId), titleId, owner), model_(model) {
+  construct();
+}
+
+KivGuideBook::KivGuideBook(Wayfarer& parent, WFModel* model)
+    : XIWFBridgeGuideBook(IResourceId(titleId), titleId, parent), model_(model) {
+  construct();
+}
+
+void KivGuideBook::construct() {
+  exceptionHandler_ = new IExceptionHandler(this);
+  helpWindow_ = new KivHelpWindow(IResourceId(helpTableId), this);
+  escHandler_ = new KivGuideBookEscHandler(this);
+  setIcon(SchemaRes::instance()->loadIcon(5011));
+  enableNotification();
+  model_->setBookWindow(this);
+
+  path_ = new PathPage(this, *model_);
+  database_ = new DataBasePage(this, *model_);
+  query_ = new QueryClausePage(this, *model_);
+  overview_ = new OverviewPage(this, *model_);
+  comment_ = new CommentClausePage(this, *model_);
+  access_ = new AccessPage(this, *model_);
+
+  if (codaEnv::isJava()) {
+    ITrace::write("isJava");
+    addFirstPage(overview_, tabOverview);
+    addLastPage(path_, tabPath);
+    addLastPage(database_, tabDatabase);
+    addLastPage(comment_, tabComment);
+  } else {
+    ITrace::write("isCPP");
+    addFirstPage(overview_, tabOverview);
+    addLastPage(path_, tabPath);
+    addLastPage(access_, tabAccess);
+    addLastPage(database_, tabDatabase);
+    addLastPage(comment_, tabComment);
+  }
+
+  overview_->doLayout();
+  database_->doLayout();
+  path_->doLayout();
+  access_->doLayout();
+  query_->doLayout();
+  comment_->doLayout();
+
+  sizeToClient(query_->clientSize(), 0);
+  showNavButton(0);
+  turnToPage(KivSettings::instance()->hasOverview() ? static_cast<WFPage*>(overview_) : path_);
+  setAutoDeleteObject();
+}
+
+KivGuideBook::~KivGuideBook() {
+  delete escHandler_;
+  delete helpWindow_;
+  delete exceptionHandler_;
+  // The pages go before the frame's own parts; their windows go with it.
+  delete access_;
+  delete comment_;
+  delete overview_;
+  delete query_;
+  delete database_;
+  delete path_;
+  if (fKivGuideBookInt) {
+    ViewList::instance()->removeView(fKivGuideBookInt);
+    fKivGuideBookInt = nullptr;
+  }
+  if (fKivGuideBookExt) {
+    ViewList::instance()->removeView(fKivGuideBookExt);
+    fKivGuideBookExt = nullptr;
+  }
+  if (model_ && model_->bookWindow() == this) model_->setBookWindow(nullptr);
+  // The session stays as it is, under every session root: the internal
+  // book's classes belong to the running session, and a host commits the
+  // external book's mapping after the book has closed.
+}
+
+void KivGuideBook::open(IWindow* owner) {
+  if (fKivGuideBookInt) {
+    fKivGuideBookInt->bringToFront();
+    return;
+  }
+  fKivWfModel = new WFModel;
+  fKivGuideBookInt = new KivGuideBook(owner, fKivWfModel);
+  fKivGuideBookInt->setCancelFlyOverText(fKivGuideBookInt->cancelFlyOverText());
+  fKivGuideBookInt->setDoneFlyOverText(fKivGuideBookInt->doneFlyOverText());
+  fKivGuideBookInt->bringToFront();
+  ViewList::instance()->addView(fKivGuideBookInt);
+}
+
+void KivGuideBook::openExternal(KivGuideBook* book) {
+  fKivGuideBookExt = book;
+  book->setCancelFlyOverText(book->cancelFlyOverText());
+  book->setDoneFlyOverText(book->doneFlyOverText());
+  ViewList::instance()->addView(book);
+  book->showModally();
+}
+
+void KivGuideBook::open(WFModel* model) { open(IWindow::desktopWindow(), model); }
+
+void KivGuideBook::open(IWindow* owner, WFModel* model) {
+  if (fKivGuideBookExt) {
+    fKivGuideBookExt->showModally();
+    return;
+  }
+  openExternal(new KivGuideBook(owner, model));
+}
+
+void KivGuideBook::open(Wayfarer& parent, WFModel* model) {
+  if (fKivGuideBookExt) {
+    fKivGuideBookExt->showModally();
+    return;
+  }
+  openExternal(new KivGuideBook(parent, model));
+}
+
+IBoolean KivGuideBook::done() {
+  try {
+    ITrace::write("overview setting in wfModel = " + IString(model_->isOverviewSelected() ? 1 : 0));
+    KivSettings::instance()->setOverview(model_->isOverviewSelected());
+    if (model_->isPO())
+      model_->createPO();
+    else if (model_->isVO())
+      model_->createVO();
+    model_->setExitOnDone(true);
+  } catch (IException& failure) {
+    KivMessageBox(owner() ? owner() : IWindow::desktopWindow(), failure, IString(), errorStyle, 0);
+    model_->setExitOnDone(false);
+  }
+  // A mapping in the background ends before the book closes, so that a
+  // host that commits once the book has returned saves every class.
+  for (int idle = 0; GuideMapAllObserver::instance()->isArmed() && idle < 50;) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    idle = executorBusy() ? 0 : idle + 1;
+    QThread::msleep(2);
+  }
+  if (IWindow* ownerWindow = owner(); ownerWindow && ownerWindow->widget()) ownerWindow->widget()->setFocus();
+  return true;
+}
+
+void KivGuideBook::closeGuideBook() {
+  if (!fKivGuideBookExt) close();
+  if (IWindow* ownerWindow = owner(); ownerWindow && ownerWindow->widget()) ownerWindow->widget()->setFocus();
+}
+
+void KivGuideBook::pageControl() {
+  if (codaEnv::isJava()) return;
+  if (model_->getDbType() != dbODBC) {
+    if (!access_->isAdded()) addPageAfter(access_, tabAccess, path_);
+  } else if (access_->isAdded()) {
+    removePage(access_);
+  }
+}
+
+void KivGuideBook::poPath() {
+  if (query_->isAdded()) removePage(query_);
+  if (!database_->isAdded()) addPageAfter(database_, tabDatabase, path_);
+  model_->setPath(WFModel::poPath);
+}
+
+void KivGuideBook::voPath() {
+  if (!query_->isAdded()) addPageAfter(query_, tabQuery, database_);
+  model_->setPath(WFModel::voPath);
+}
+
+IWindow& KivGuideBook::enable(IBoolean on) {
+  if (!on) return disable();
+  IFrameWindow::enable(true);
+  if (client()) client()->enable(true);
+  enableSystemClose(true);
+  return *this;
+}
+
+IWindow& KivGuideBook::disable() {
+  if (client()) client()->disable();
+  enableSystemClose(false);
+  return *this;
+}

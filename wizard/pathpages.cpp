@@ -1,0 +1,176 @@
+// The overview page and the path page of the mapping guide.
+#include "core/model/kivmessages.hpp"
+#include "framework/kivsettings.hpp"
+#include "framework/schemares.hpp"
+#include "pages.hpp"
+#include "trellis-gui/ifont.hpp"
+#include "trellis/itrace.hpp"
+#include "wfmodel.hpp"
+
+namespace {
+IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+unsigned long runTimeId() { return SchemaRes::fNextResourceId++; }
+}  // namespace
+
+// ---- OverviewPage
+
+OverviewPage::OverviewPage(KivGuideBook* book, WFModel& model) : GuidePage(pageId, book, model) {
+  for (int i = 0; i < 8; ++i) lines_.push_back(new IStaticText(runTimeId(), canvas_));
+  check_ = new ICheckBox(checkBoxId, canvas_);
+}
+
+void OverviewPage::doLayout() {
+  setPageTitle(IResourceId(16249));
+  setPageDescription(IResourceId(16309));
+  static const unsigned long texts[8] = {16224, 16226, 16290, 16230, 16291, 16292, 16293, 16294};
+  static const unsigned long rows[8] = {2, 4, 5, 6, 8, 9, 10, 11};
+  for (int i = 0; i < 8; ++i) {
+    lines_[i]->setText(text(texts[i]));
+    lines_[i]->IWindow::setMinimumSize(ISize(55, 18));
+    place(lines_[i], 3, rows[i], 55, 1);
+  }
+  check_->setText(text(16283));
+  check_->IWindow::setMinimumSize(ISize(30, 18));
+  place(check_, 3, 13, 42, 1);
+  bool on = KivSettings::instance()->hasOverview();
+  check_->select(on);
+  model_.skipOverview(on);
+  measure();
+}
+
+bool OverviewPage::selected(IControlEvent& event) {
+  ITrace::write("control selected = " + IString(event.controlWindow()->id()));
+  if (event.controlWindow() == check_) {
+    model_.skipOverview(check_->isSelected());
+    ITrace::write("skipOverview? = " + IString(model_.isOverviewSelected() ? 1 : 0));
+  }
+  return false;
+}
+
+// ---- PathPage
+
+PathPage::PathPage(KivGuideBook* book, WFModel& model) : GuidePage(pageId, book, model) {
+  po_ = new IRadioButton(poButtonId, canvas_);
+  vo_ = new IRadioButton(voButtonId, canvas_);
+  heading_ = new IStaticText(16213, canvas_);
+  pathHeading_ = new IStaticText(16214, canvas_);
+  productLabel_ = new IStaticText(16011, canvas_);
+  products_ = new IComboBox(productBoxId, canvas_);
+  databases_ = new IListBox(dbListId, canvas_);
+  databaseLabel_ = new IStaticText(16014, canvas_);
+  for (int i = 0; i < 3; ++i) lines_.push_back(new IStaticText(runTimeId(), canvas_));
+  IEditHandler::handleEventsFor(products_);
+  ISelectHandler::handleEventsFor(databases_);
+  ISelectHandler::handleEventsFor(po_);
+  ISelectHandler::handleEventsFor(vo_);
+  ISelectHandler::handleEventsFor(products_);
+  handleNotificationsFor(model_);
+}
+
+PathPage::~PathPage() {
+  stopHandlingNotificationsFor(model_);
+  IEditHandler::stopHandlingEventsFor(products_);
+  ISelectHandler::stopHandlingEventsFor(databases_);
+  ISelectHandler::stopHandlingEventsFor(po_);
+  ISelectHandler::stopHandlingEventsFor(vo_);
+  ISelectHandler::stopHandlingEventsFor(products_);
+}
+
+void PathPage::doLayout() {
+  setPageTitle(IResourceId(16064));
+  setPageDescription(IResourceId(16065));
+  heading_->setText(text(16215));
+  place(heading_, 1, 1, 42, 1);
+  productLabel_->setText(text(16074));
+  place(productLabel_, 3, 2, 17, 1);
+  IFont font = textFont();
+  products_->IWindow::setMinimumSize(ISize(font.textWidth("123456789012345") + 24, font.maxCharHeight() + 8));
+  products_->setMaxVisibleItems(4);
+  place(products_, 3, 3, 17, 4);
+  canvas_->grid()->setAlignment(products_, Qt::AlignTop);
+  databaseLabel_->setText(text(16075));
+  place(databaseLabel_, 22, 2, 22, 1);
+  databases_->IWindow::setMinimumSize(ISize(25 * font.avgCharWidth(), 4 * font.maxCharHeight()));
+  place(databases_, 22, 3, 22, 3);
+  pathHeading_->setText(text(16216));
+  pathHeading_->IWindow::setMinimumSize(ISize(55, 18));
+  place(pathHeading_, 1, 8, 55, 1);
+  po_->setText(text(16295));
+  place(po_, 3, 9, 52, 1);
+  lines_[0]->setText(text(16285));
+  place(lines_[0], 5, 10, 42, 1);
+  vo_->setText(text(16073));
+  place(vo_, 3, 12, 52, 1);
+  lines_[1]->setText(text(16286));
+  lines_[1]->IWindow::setMinimumSize(ISize(55, 18));
+  place(lines_[1], 5, 13, 55, 1);
+  lines_[2]->setText(text(16287));
+  lines_[2]->IWindow::setMinimumSize(ISize(55, 18));
+  place(lines_[2], 5, 14, 55, 1);
+  canvas_->setColumnWidth(43, canvas_->defaultCell().width(), false);
+  canvas_->setRowHeight(14, canvas_->defaultCell().height(), true);
+  po_->select();
+  model_.allDbProducts();
+  measure();
+}
+
+void PathPage::refreshProdBox() {
+  ISequence<IString> products = model_.seqDbTypes();
+  if (products.isEmpty()) return;
+  products_->removeAll();
+  for (const IString& product : products) products_->addAsLast(product);
+  products_->select(0);
+  book_->pageControl();
+  // Filling the box chooses its first product, as a choice of the user's
+  // would: the database list shows that product's databases at once.
+  productChosen();
+}
+
+void PathPage::refreshDbListBox() {
+  databases_->removeAll();
+  for (const IString& name : model_.seqDbNames()) databases_->addAsLast(name);
+}
+
+void PathPage::productChosen() {
+  IString product = products_->text();
+  if (product == model_.dbType()) return;
+  databases_->removeAll();
+  model_.setDbType(product);
+  book_->pageControl();
+}
+
+bool PathPage::edit(IControlEvent& event) {
+  if (event.controlWindow() != products_ || products_->text() == model_.dbType()) return false;
+  productChosen();
+  return true;
+}
+
+bool PathPage::selected(IControlEvent& event) {
+  IWindow* control = event.controlWindow();
+  if (control == databases_) {
+    unsigned long at = databases_->selection();
+    if (at != IIndex::notFound) model_.setDbName(databases_->itemText(at));
+  } else if (control == products_) {
+    // A product chosen from the box's list.
+    productChosen();
+  } else if (control == po_ || control == vo_) {
+    if (po_->isSelected())
+      book_->poPath();
+    else if (vo_->isSelected())
+      book_->voPath();
+  }
+  return false;
+}
+
+IBoolean PathPage::isComplete(IString& message) {
+  message = KivMessages::instance()->loadString(329);
+  return databases_->selection() != IIndex::notFound;
+}
+
+IObserver& PathPage::dispatchNotificationEvent(const INotificationEvent& event) {
+  if (event.notificationId() == WFModel::refreshDbTypesId)
+    refreshProdBox();
+  else if (event.notificationId() == WFModel::refreshDbNamesId)
+    refreshDbListBox();
+  return *this;
+}

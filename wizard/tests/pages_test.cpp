@@ -1,0 +1,139 @@
+// The guide book without a database: the pages of each variant and path,
+// the start page and the overview setting, the path page's leave check,
+// the access page, and Escape.
+#include "wizardfixture.hpp"
+
+namespace {
+
+using Ids = std::vector<unsigned long>;
+constexpr unsigned long overview = OverviewPage::pageId, path = PathPage::pageId, database = DataBasePage::pageId,
+                        query = QueryClausePage::pageId, comment = CommentClausePage::pageId,
+                        access = AccessPage::pageId;
+
+TEST_F(WizardTest, JavaBookHasNoAccessPageAndTheQueryPageFollowsThePath) {
+  KivGuideBook* book = openBook();
+  EXPECT_EQ(pageIds(book), (Ids{overview, path, database, comment}));
+  EXPECT_EQ(topId(book), overview);
+  EXPECT_EQ(book->title(), guiText(16307));
+  EXPECT_EQ(book->button(Wayfarer::doneId)->toolTip(), toQString(guiText(16297)));
+  kivtest::saveShot(book, "wizard-overview");
+
+  book->turnToPage(book->pathPage());
+  click(book->pathPage()->voButton());
+  EXPECT_TRUE(book->model()->isVO());
+  EXPECT_EQ(pageIds(book), (Ids{overview, path, database, query, comment}));
+  EXPECT_EQ(book->queryClausePage()->pageTitle(), guiText(16062)) << "adding a page titles it with its tab";
+  click(book->pathPage()->poButton());
+  EXPECT_TRUE(book->model()->isPO());
+  EXPECT_EQ(pageIds(book), (Ids{overview, path, database, comment}));
+  click(book->pathPage()->voButton());
+  EXPECT_EQ(pageIds(book), (Ids{overview, path, database, query, comment}));
+
+  // No product choice brings the access page into the Java book.
+  chooseProduct(book, productOfKind(book, dbSkarn));
+  EXPECT_EQ(pageIds(book), (Ids{overview, path, database, query, comment}));
+}
+
+TEST_F(WizardTest, CppBookHasTheAccessPageExceptForAnOdbcDatabase) {
+  ::setenv("KIVLANG", "CPP", 1);
+  KivGuideBook* book = openBook();
+  IString skarn = productOfKind(book, dbSkarn);
+  ASSERT_FALSE(skarn.isEmpty());
+  EXPECT_EQ(pageIds(book), (Ids{overview, path, access, database, comment}));
+  AccessPage* page = book->accessPage();
+  EXPECT_TRUE(page->esqlButton()->isSelected());
+  EXPECT_EQ(book->model()->accessMethod(), apiESQL);
+  click(page->cliButton());
+  EXPECT_EQ(book->model()->accessMethod(), apiCLI);
+  book->turnToPage(page);
+  kivtest::saveShot(book, "wizard-access");
+
+  chooseProduct(book, "ODBC");
+  EXPECT_EQ(pageIds(book), (Ids{overview, path, database, comment}));
+  EXPECT_FALSE(page->esqlButton()->isEnabled());
+  EXPECT_EQ(book->model()->accessMethod(), apiODBC);
+  click(book->pathPage()->voButton());
+  EXPECT_EQ(pageIds(book), (Ids{overview, path, database, query, comment}));
+
+  // Back to a Skarn product: the page returns after the path page and the
+  // method starts again at embedded SQL.
+  chooseProduct(book, skarn);
+  EXPECT_EQ(pageIds(book), (Ids{overview, path, access, database, query, comment}));
+  EXPECT_TRUE(page->esqlButton()->isEnabled());
+  EXPECT_TRUE(page->esqlButton()->isSelected());
+  EXPECT_EQ(book->model()->accessMethod(), apiESQL);
+}
+
+TEST_F(WizardTest, ThePathPageCannotBeLeftWithoutADatabase) {
+  KivGuideBook* book = openBook();
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(topId(book), path);
+  chooseProduct(book, "ODBC");
+  kivtest::saveShot(book, "wizard-path");
+  book->pathPage()->databaseList()->clearSelection();
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(topId(book), path);
+  ASSERT_FALSE(boxes.shown().empty());
+  EXPECT_EQ(boxes.last().text, message(329));
+  press(book, Wayfarer::doneId);
+  EXPECT_TRUE(book->isVisible()) << "Done asks the page too";
+  press(book, Wayfarer::backId);
+  EXPECT_EQ(topId(book), overview);
+}
+
+TEST_F(WizardTest, TheOverviewChoiceIsStoredOnlyByDone) {
+  KivSettings::instance()->setOverview(true);
+  KivGuideBook* book = openBook();
+  OverviewPage* page = book->overviewPage();
+  EXPECT_TRUE(page->checkBox()->isSelected());
+  click(page->checkBox());
+  EXPECT_FALSE(book->model()->isOverviewSelected());
+  press(book, Wayfarer::cancelId);
+  EXPECT_EQ(KivGuideBook::fKivGuideBookInt, nullptr);
+  EXPECT_TRUE(KivSettings::instance()->hasOverview()) << "Cancel stores nothing";
+
+  book = openBook();
+  EXPECT_EQ(topId(book), overview);
+  click(book->overviewPage()->checkBox());
+  book->turnToPage(book->pathPage());
+  click(book->pathPage()->voButton());  // an empty query list creates nothing
+  book->turnToPage(book->overviewPage());
+  press(book, Wayfarer::doneId);
+  EXPECT_EQ(KivGuideBook::fKivGuideBookInt, nullptr);
+  EXPECT_FALSE(KivSettings::instance()->hasOverview());
+  book = openBook();
+  EXPECT_EQ(topId(book), path) << "the next guide starts on the path page";
+  EXPECT_FALSE(book->overviewPage()->checkBox()->isSelected());
+}
+
+TEST_F(WizardTest, ASecondOpenRaisesTheBookAndEscapeClosesIt) {
+  KivGuideBook* book = openBook();
+  WFModel* model = KivGuideBook::fKivWfModel;
+  EXPECT_EQ(openBook(), book);
+  EXPECT_EQ(KivGuideBook::fKivWfModel, model);
+  book->commentPage()->commentBox()->setFocus();
+  QTest::keyClick(book->commentPage()->commentBox(), Qt::Key_Escape);
+  kivtest::processEvents();
+  EXPECT_EQ(KivGuideBook::fKivGuideBookInt, nullptr);
+}
+
+TEST_F(WizardTest, TheCommentGoesToTheModelAsTyped) {
+  KivGuideBook* book = openBook();
+  book->turnToPage(book->commentPage());
+  typeInto(book->commentPage()->commentBox(), "From the guide");
+  EXPECT_EQ(book->model()->getClassComment(), "From the guide");
+  kivtest::saveShot(book, "wizard-comment");
+}
+
+TEST_F(WizardTest, DisabledViewsKeepTheFrameButNotItsContentOrClose) {
+  KivGuideBook* book = openBook();
+  ViewList::instance()->enableAllViews(false);
+  EXPECT_TRUE(book->isEnabled());
+  EXPECT_FALSE(book->client()->widget()->isEnabled());
+  EXPECT_FALSE(book->isSystemCloseEnabled());
+  ViewList::instance()->enableAllViews(true);
+  EXPECT_TRUE(book->client()->widget()->isEnabled());
+  EXPECT_TRUE(book->isSystemCloseEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// KivWayfarerBuilder, its two host-session factories and the wizard
+// library's C entry points.
+#include "wfbuilder.hpp"
+
+#include "core/model/codadebug.hpp"
+#include "core/model/codaenv.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/services/codamodel.hpp"
+#include "core/services/kivio.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "guidebook.hpp"
+#include "kivwfio.hpp"
+#include "trellis/imodule.hpp"
+#include "trellis/itrace.hpp"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const IModuleIdentity thisModule = IModuleIdentity::containing(&thisModule);
+
+const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
+
+// A missing library by name: message 605 with the module's name.
+constexpr unsigned long libraryMissing = 605;
+
+// The bridges stay loaded for as long as the process runs: their session
+// root is the process's.
+codaModel* loadBridge(const IString& code, const char* entry, IString* path) {
+  IString module = thisModule.siblingName(code);
+  IDynamicLinkLibrary* bridge = nullptr;
+  try {
+    bridge = new IDynamicLinkLibrary(module, thisModule);
+  } catch (IException&) {
+    throw IException(KivMessages::instance()->loadString(libraryMissing, module + ".DLL"), libraryMissing);
+  }
+  codaModel* model;
+  if (path)
+    model = bridge->procAddressAs<codaModel* (*)(IString&)>(entry)(*path);
+  else
+    model = bridge->procAddressAs<codaModel* (*)()>(entry)();
+  ITrace::write(module + " loaded sucessfully");
+  return model;
+}
+
+// A failed load: the box with the reason, then the failed assertion.
+[[noreturn]] void factoryFailed(const IException& failure) {
+  KivMessageBox(IWindow::desktopWindow(), failure, IString(), errorStyle, 0);
+  ITrace::write(IString("IException text= ") + failure.text());
+  codaDebug::assertFailed("theModel != 0", __LINE__, "wfbld");
+}
+
+}  // namespace
+
+// The builder's four open operations.
+class KivWfBuilderImp {
+public:
+  void openWayfarer(KivWfIO* session) { KivGuideBook::open(session->model()); }
+  void openWayfarer(IWindow* owner, KivWfIO* session) { KivGuideBook::open(owner, session->model()); }
+  void openWayfarer(Wayfarer& parent, KivWfIO* session) { KivGuideBook::open(parent, session->model()); }
+  void openWayfarer(IWindow* owner) { KivGuideBook::open(owner); }
+};
+
+KivWayfarerBuilder* KivWayfarerBuilder::fWfBuilder = nullptr;
+KivWfBuilderImp* KivWayfarerBuilder::imp_ = nullptr;
+
+KivWayfarerBuilder* KivWayfarerBuilder::instance() {
+  if (!fWfBuilder) {
+    ITrace::write("KivWayfarerBuilder::instance: create singleton");
+    fWfBuilder = new KivWayfarerBuilder;
+  }
+  return fWfBuilder;
+}
+
+KivWayfarerBuilder::KivWayfarerBuilder() { imp_ = new KivWfBuilderImp; }
+
+KivWayfarerBuilder::~KivWayfarerBuilder() {
+  delete imp_;
+  imp_ = nullptr;
+  fWfBuilder = nullptr;
+}
+
+void KivWayfarerBuilder::openWayfarer(KivWfIO* session) { imp_->openWayfarer(session); }
+void KivWayfarerBuilder::openWayfarer(IWindow* owner, KivWfIO* session) { imp_->openWayfarer(owner, session); }
+void KivWayfarerBuilder::openWayfarer(Wayfarer& parent, KivWfIO* session) { imp_->openWayfarer(parent, session); }
+
+void KivWayfarerBuilder::openWayfarer(IWindow* owner) {
+  if (owner != IWindow::desktopWindow() && !(owner && owner->isValid()))
+    throw IAssertionFailure("The following expression must be true, but evaluated to false: owner->isValid() (wfbld)");
+  imp_->openWayfarer(owner);
+}
+
+KivWfIO* KivWayfarerBuilder::kivWfModel(char*) {
+  codaModel* model = nullptr;
+  try {
+    const char* variable = std::getenv("BLDRMODEL");
+    if (!variable || !*variable) {
+      ITrace::write("Environment variable BLDRMODEL not defined.");
+      throw IException("Environment variable BLDRMODEL not defined.");
+    }
+    model = loadBridge("NB", "NOXcodaModelInstance", nullptr);
+  } catch (IException& failure) {
+    factoryFailed(failure);
+  }
+  return model ? new KivWfIO() : nullptr;
+}
+
+IString chooseMappingFileName(const IString& directory, const IString& fileName) {
+  IString name = fileName;
+  if (!KivIO::doesFileExist(directory + name)) return name;
+  ITrace::write(name + " already exists ");
+  IString base;
+  std::string text = name.c_str();
+  if (std::size_t at = text.rfind(".kiv"); at != std::string::npos) base = IString(text.substr(0, at));
+  if (!codaEnv::isBrisk() && base.length() > 6) base = IString(std::string(base.c_str()).substr(0, 6));
+  for (unsigned long n = 1;; ++n) {
+    IString candidate = base + IString(n) + ".kiv";
+    if (!KivIO::doesFileExist(directory + candidate)) return candidate;
+  }
+}
+
+KivWfIO* KivWayfarerBuilder::kivWfModelKst(char* directory, char* fileName) {
+  IString dir = directory ? directory : "";
+  IString name = chooseMappingFileName(dir, fileName ? fileName : "");
+  ITrace::write("File name to use as kiv file = " + name);
+  codaModel* model = nullptr;
+  try {
+    IString path = dir + name;
+    model = loadBridge("KB", "KestrelcodaModelInstanceWF", &path);
+  } catch (IException& failure) {
+    factoryFailed(failure);
+  }
+  if (!model) return nullptr;
+  std::string chosen = name.c_str();
+  return new KivWfIO(chosen.data());
+}
+
+// ---- C entry points
+
+KivWayfarerBuilder* KivWayfarerBuilderInstance() { return KivWayfarerBuilder::instance(); }
+
+void* kivCtor() {
+  ITraceScope scope("kivCtor()", __LINE__);
+  return KivWayfarerBuilder::instance();
+}
+
+void* kivModelCtor(void* builder, char* directory, char* fileName) {
+  ITraceScope scope("kivModelCtor(void*,char*,char*)", __LINE__);
+  return static_cast<KivWayfarerBuilder*>(builder)->kivWfModelKst(directory, fileName);
+}
+
+void kivUIRun(void* builder, void* session) {
+  ITraceScope scope("kivUIRun(void*,void*)", __LINE__);
+  static_cast<KivWayfarerBuilder*>(builder)->openWayfarer(static_cast<KivWfIO*>(session));
+}
+
+void kivModelCommit(void* session) {
+  ITraceScope scope("kivModelCommit(void*)", __LINE__);
+  static_cast<KivWfIO*>(session)->createMapping();
+}
+
+const char* kivModelSummary(void* session) {
+  ITraceScope scope("kivModelSummary(void*)", __LINE__);
+  return static_cast<KivWfIO*>(session)->summaryText().c_str();
+}
+
+int kivModelUserExit(void* session) {
+  ITraceScope scope("kivModelUserExit(void*)", __LINE__);
+  return static_cast<KivWfIO*>(session)->getExitOnDone();
+}
+
+void kivModelDelete(void* session) {
+  ITraceScope scope("kivModelDelete(void*)", __LINE__);
+  delete static_cast<KivWfIO*>(session);
+}
+
+const char* kivGetName(void* session) {
+  ITraceScope scope("kivGetName(void*)", __LINE__);
+  return static_cast<KivWfIO*>(session)->nameText().c_str();
+}

@@ -1,0 +1,273 @@
+// WFModel, GuideMapAll and GuideMapAllObserver.
+#include "wfmodel.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/services/codamodel.hpp"
+#include "framework/kivmsgbox.hpp"
+#include "framework/viewlist.hpp"
+#include "guidebook.hpp"
+#include "ida/idaexcpt.hpp"
+#include "ida/idathrd.hpp"
+#include "trellis/itrace.hpp"
+
+namespace {
+
+// The error of a connect that ended with the no-data return; the user has
+// been told by the driver's own prompt, so no box follows.
+constexpr unsigned long connectNoData = 1272;
+
+const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
+const IMessageBox::Style noticeStyle = IMessageBox::okButton | IMessageBox::informationIcon | IMessageBox::moveable;
+
+}  // namespace
+
+const INotificationId WFModel::refreshDbTypesId = "refreshDbTypesId";
+const INotificationId WFModel::refreshDbNamesId = "refreshDbNamesId";
+const INotificationId WFModel::allAccessMethodsId = "allAccessMethodsId";
+const INotificationId WFModel::odbcAccessOnlyId = "odbcAccessOnlyId";
+const INotificationId WFModel::dbSelectedId = "dbSelectedId";
+const INotificationId WFModel::connectingToDbId = "connectingToDbId";
+const INotificationId WFModel::refreshTblNamesId = "refreshTblNamesId";
+const INotificationId WFModel::filterChangedId = "filterChangedId";
+const INotificationId WFModel::tblSelectChangedId = "tblSelectChangedId";
+const INotificationId WFModel::validateOKId = "validateOKId";
+const INotificationId WFModel::validateOKEmptyId = "validateOKEmptyId";
+const INotificationId WFModel::validateFailedId = "validateFailedId";
+const INotificationId WFModel::sameDbSelectedId = "sameDbSelectedId";
+
+WFModel::WFModel() {
+  enableNotification();
+  handleNotificationsFor(creator_);
+  handleNotificationsFor(*GetTablesObserver::instance());
+  handleNotificationsFor(*codaModel::instance());
+  setupModel();
+}
+
+WFModel::~WFModel() {
+  stopHandlingNotificationsFor(creator_);
+  stopHandlingNotificationsFor(*GetTablesObserver::instance());
+  stopHandlingNotificationsFor(*codaModel::instance());
+}
+
+void WFModel::setupModel() {
+  genLanguage language;
+  genDataAPI api;
+  creator_.langAndAccessTypes(language, api);
+  creator_.setAccessMethod(api);
+}
+
+void WFModel::allDbProducts() {
+  products_ = creator_.allDbProducts();
+  send(refreshDbTypesId);
+}
+
+void WFModel::setDbType(const IString& product) {
+  product_ = product;
+  dbNames_.removeAll();
+  tblNames_.removeAll();
+  dbName_ = IString();
+  connectedDb_ = IString();
+  creator_.setDbType(product_);
+  creator_.allDataBaseNames(dbNames_);
+  switch (creator_.getDbType()) {
+    case dbSkarn12:
+    case dbSkarn: send(allAccessMethodsId); break;
+    case dbODBC: send(odbcAccessOnlyId); break;
+    default: break;
+  }
+  send(refreshDbNamesId);
+}
+
+void WFModel::setDbName(const IString& name) {
+  if (name == dbName_) return;
+  dbName_ = name;
+  send(dbSelectedId);
+}
+
+void WFModel::connectDb() {
+  connectedDb_ = dbName_;
+  creator_.connectDb(connectedDb_);
+}
+
+void WFModel::setFltOwner(const IString& owner) {
+  fltOwner_ = owner;
+  creator_.setFltOwner(owner);
+  send(filterChangedId);
+}
+
+void WFModel::setFltName(const IString& name) {
+  fltName_ = name;
+  creator_.setFltName(name);
+  send(filterChangedId);
+}
+
+void WFModel::setFltType(const IString& type) {
+  fltType_ = type;
+  creator_.setFltType(type);
+  send(filterChangedId);
+}
+
+const ISequence<IString>& WFModel::availTableTypes() {
+  tableTypes_.removeAll();
+  creator_.availTableTypes(tableTypes_);
+  return tableTypes_;
+}
+
+void WFModel::queryTableNames() {
+  tblNames_.removeAll();
+  connectedDb_ = dbName_;
+  send(connectingToDbId);
+  qryOwner_ = fltOwner_;
+  qryName_ = fltName_;
+  qryType_ = fltType_;
+  creator_.queryTableNames(dbName_, qryOwner_, qryName_, qryType_);
+}
+
+void WFModel::selectTable(SelectOption option) {
+  selected_.removeAll();
+  tableSelected_ = option == selectNone ? 0 : 1;
+  if (option == selectAll) selected_ = allTables_;
+  send(tblSelectChangedId);
+}
+
+void WFModel::selectTable(ISequence<unsigned int> positions) {
+  selected_.removeAll();
+  selectedNames_.removeAll();
+  tableSelected_ = 1;
+  if (positions.isEmpty() || allTables_.isEmpty()) return;
+  for (unsigned int position : positions) {
+    ITrace::write("index = " + IString(position));
+    if (position >= allTables_.numberOfElements()) continue;
+    const QualName& table = allTables_.elementAtPosition(position + 1);
+    selected_.addAsLast(table);
+    selectedNames_.addAsLast(table.getQualName());
+  }
+  send(tblSelectChangedId);
+}
+
+void WFModel::validateVO(const IString& clause) {
+  vo_.setClause(clause);
+  int result;
+  try {
+    result = creator_.validateVo(vo_);
+  } catch (...) {
+    send(validateFailedId);
+    throw;
+  }
+  send(result == KivCreateClass::voValid       ? validateOKId
+       : result == KivCreateClass::voValidEmpty ? validateOKEmptyId
+                                                : validateFailedId);
+}
+
+void WFModel::applyVo() {
+  // The guide makes one query class; leaving its page again replaces it.
+  applied_.removeAll();
+  applied_.addAsLast(vo_);
+}
+
+IString WFModel::getVoName() {
+  IString name = vo_.getName();
+  creator_.getUniqueVoName(name, qnTableList());
+  vo_.setName(name);
+  return name;
+}
+
+QualNameSeq WFModel::qnTableList() {
+  if (tableSelected_ == 1) return allTables_;
+  // Without a selection the query stands for the chosen database alone.
+  queryTables_.removeAll();
+  queryTables_.addAsLast(QualName(IString(), IString(), dbName_, getDbType(), IString(), fltType_, IString(), false));
+  return queryTables_;
+}
+
+IString WFModel::getClassComment() const { return creator_.getClassComment(); }
+
+genDataAPI WFModel::accessMethod() const {
+  genDataAPI api;
+  creator_.getAccessMethod(api);
+  return api;
+}
+
+void WFModel::skipOverview(IBoolean on) {
+  ITrace::write("skipOverview request = " + IString(on ? 1 : 0));
+  overview_ = on ? 1 : 0;
+}
+
+void WFModel::createPO() {
+  GuideMapAll action(book_, creator_, selected_);
+  action.performAction();
+}
+
+void WFModel::createVO() { creator_.createVO(applied_, qnTableList()); }
+
+IObserver& WFModel::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  if (id == KivCreateClass::tableNamesAvailId) {
+    tblNames_.removeAll();
+    creator_.getAllTableNames(tblNames_);
+    creator_.getAllTableNames(allTables_);
+    send(refreshTblNamesId);
+  } else if (id == GetTablesObserver::iExceptionOccurredId) {
+    auto* failure = event.eventData().asPointer<IException>();
+    if (failure && failure->errorId() != connectNoData)
+      KivMessageBox(IWindow::desktopWindow(), *failure, connectedDb_, errorStyle, 0);
+    send(id);
+  } else if (id == codaModel::mapCreateClassId || id == codaModel::batchUpdateStopId) {
+    send(id);
+  }
+  return *this;
+}
+
+// ---- GuideMapAll
+
+GuideMapAll::GuideMapAll(IWindow* book, KivCreateClass& creator, const QualNameSeq& tables)
+    : owner_(book ? book->owner() : nullptr), creator_(creator), tables_(tables) {}
+
+IBoolean GuideMapAll::performAction() {
+  try {
+    ViewList::instance()->enableAllViews(false);
+    GuideMapAllObserver::instance()->observe(owner_);
+    creator_.createPO(tables_);
+  } catch (IException& failure) {
+    KivMessageBox(owner_ ? owner_ : IWindow::desktopWindow(), failure, IString(), errorStyle, 0);
+    ViewList::instance()->enableAllViews(true);
+  }
+  return true;
+}
+
+// ---- GuideMapAllObserver
+
+GuideMapAllObserver* GuideMapAllObserver::instance() {
+  static GuideMapAllObserver* theObserver = [] {
+    ITrace::write("GuideMapAllObserver::instance: create singleton");
+    auto* observer = new GuideMapAllObserver;
+    observer->handleNotificationsFor(*codaModel::instance());
+    return observer;
+  }();
+  return theObserver;
+}
+
+void GuideMapAllObserver::observe(IWindow* owner) {
+  // The session root may have been replaced since the last mapping.
+  handleNotificationsFor(*codaModel::instance());
+  owner_ = owner;
+  armed_ = 1;
+}
+
+IObserver& GuideMapAllObserver::dispatchNotificationEvent(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  ITrace::write(IString(id));
+  if (!armed_) return *this;
+  IWindow* owner = owner_ ? owner_ : IWindow::desktopWindow();
+  if (id == codaModel::mapCompleteId) {
+    armed_ = 0;
+    ViewList::instance()->enableAllViews(true);
+    if (ClassInfo::hasChangedOriginalName()) KivMessageBox(owner, 653, IString(), noticeStyle, 0);
+  } else if (id == IDAOnThread::iExceptionOccurredId) {
+    armed_ = 0;
+    if (auto* failure = event.eventData().asPointer<IException>())
+      KivMessageBox(owner, *failure, IString(), errorStyle, 0);
+    ViewList::instance()->enableAllViews(true);
+  }
+  return *this;
+}
