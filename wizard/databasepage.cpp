@@ -1,6 +1,7 @@
 // The database page of the mapping guide: connect, the table filter (kept
 // in the settings for the next guide), the table list and its buttons.
 #include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
 #include "core/model/kivmessages.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/kivsettings.hpp"
@@ -14,6 +15,23 @@
 namespace {
 IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
 const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
+
+// Whether the mapping holds the listed table. A listed name carries no
+// catalog, while a table read for its class takes the catalog its driver
+// reports (PostgreSQL's database name), so a name without one matches a
+// column set of any catalog.
+bool isMapped(const QualName& table) {
+  ColumnSetDictionary* dictionary = ColumnSetDictionary::instance();
+  if (dictionary->containsTableOrView(table.getFullyQualifiedName())) return true;
+  if (!table.getCatalog().isEmpty()) return false;
+  for (const auto& entry : dictionary->getRdbDict()) {
+    QualName mapped = entry.second->getQualNameObject();
+    mapped.setCatalog(IString());
+    if (mapped.getFullyQualifiedName() == table.getFullyQualifiedName()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 DataBasePage::DataBasePage(KivGuideBook* book, WFModel& model) : GuidePage(pageId, book, model) {
@@ -211,7 +229,7 @@ IBoolean DataBasePage::isComplete(IString& message) {
       return false;
     }
     for (const QualName& table : model_.getTableSelection(true)) {
-      if (ColumnSetDictionary::instance()->containsTableOrView(table.getFullyQualifiedName())) {
+      if (isMapped(table)) {
         ITrace::write("already exist");
         message = KivMessages::instance()->loadString(520);
         return false;

@@ -1,0 +1,176 @@
+// One suite of mapping the sample "orders" database through the guide's
+// pages as a user does it: connect, filter, select, Done; and a query
+// validated on its page. mapping_odbc_test.cpp runs it on SQLite,
+// mapping_pg_test.cpp on PostgreSQL.
+#pragma once
+
+#include "core/model/classinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_server.h"
+#include "wizardfixture.hpp"
+
+namespace mappingsuite {
+
+using kiv::testing::OdbcWorld;
+using kiv::testing::SampleDatabase;
+
+class GuideMapping : public WizardTest, public ::testing::WithParamInterface<SampleDatabase> {
+protected:
+  static OdbcWorld& world() {
+    static OdbcWorld theWorld;
+    return theWorld;
+  }
+  void SetUp() override {
+    WizardTest::SetUp();
+    if (GetParam() == SampleDatabase::Pg) KIV_REQUIRE_PG();
+    world();
+  }
+  const char* dsn() const { return GetParam() == SampleDatabase::Pg ? OdbcWorld::kPgDsn : OdbcWorld::kSqliteDsn; }
+  std::string shot(const char* page) const {
+    return std::string("wizard-") + page + (GetParam() == SampleDatabase::Pg ? "-pg" : "-sqlite");
+  }
+
+  // A book on the database page of the sample, tables listed with that
+  // name pattern.
+  KivGuideBook* connected(const char* namePattern, bool queryPath = false) {
+    KivGuideBook* book = openBook();
+    press(book, Wayfarer::nextId);
+    chooseProduct(book, "ODBC");
+    chooseDatabase(book, dsn());
+    if (queryPath) click(book->pathPage()->voButton());
+    press(book, Wayfarer::nextId);
+    EXPECT_EQ(topId(book), DataBasePage::pageId);
+    DataBasePage* page = book->dataBasePage();
+    EXPECT_TRUE(page->connectButton()->isEnabled());
+    page->nameField()->selectAll();
+    typeInto(page->nameField(), namePattern);
+    click(page->connectButton());
+    kivtest::processEvents();
+    return book;
+  }
+  static std::vector<IString> classNames() {
+    std::vector<IString> names;
+    for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) names.push_back(name);
+    return names;
+  }
+};
+
+TEST_P(GuideMapping, TwoSelectedTablesBecomeTwoClassesOnDone) {
+  KivGuideBook* book = connected("order%");
+  DataBasePage* page = book->dataBasePage();
+  ASSERT_EQ(page->tableList()->count(), 3u) << "orders, order_lines and the view order_totals";
+  EXPECT_FALSE(page->connectButton()->isEnabled());
+  EXPECT_TRUE(page->selectAllButton()->isEnabled());
+  EXPECT_FALSE(page->deselectAllButton()->isEnabled());
+  EXPECT_EQ(page->databaseLine()->text(), guiText(16220) + dsn());
+
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(topId(book), DataBasePage::pageId);
+  EXPECT_EQ(boxes.last().text, message(516));
+
+  selectTables(book, {"orders", "order_lines"});
+  EXPECT_TRUE(page->selectAllButton()->isEnabled());
+  EXPECT_TRUE(page->deselectAllButton()->isEnabled());
+  EXPECT_EQ(book->model()->getTableSelection(true).numberOfElements(), 2u);
+  kivtest::saveShot(book, shot("database"));
+  press(book, Wayfarer::doneId);
+  EXPECT_EQ(KivGuideBook::fKivGuideBookInt, nullptr) << "the book closed";
+  EXPECT_EQ(classNames().size(), 2u);
+  EXPECT_EQ(KivGuideBook::fKivWfModel->exitOnDone(), 1);
+
+  // The filter was kept and the next guide starts with it; the tables are
+  // mapped now, so the same choice is refused.
+  EXPECT_EQ(KivSettings::instance()->tableFilter().tableName(), "order%");
+  book = connected("order%");
+  EXPECT_EQ(book->dataBasePage()->nameField()->text(), "order%");
+  click(book->dataBasePage()->selectAllButton());
+  EXPECT_FALSE(book->dataBasePage()->selectAllButton()->isEnabled());
+  EXPECT_TRUE(book->dataBasePage()->deselectAllButton()->isEnabled());
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(topId(book), DataBasePage::pageId);
+  EXPECT_EQ(boxes.last().text, message(520));
+  EXPECT_EQ(classNames().size(), 2u);
+}
+
+TEST_P(GuideMapping, TheTableTypeIsKeptByItsPositionOrTheFallback) {
+  KivGuideBook* book = connected("%");
+  DataBasePage* page = book->dataBasePage();
+  IComboBox* types = page->typeBox();
+  ASSERT_GE(types->count(), 2u);
+  types->setCurrentIndex(1);
+  emit types->activated(1);
+  click(book->pathPage()->voButton());  // on the query path no table is needed
+  book->turnToPage(page);
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(topId(book), QueryClausePage::pageId);
+  EXPECT_EQ(KivSettings::instance()->tableFilter().tableType(), 2u);
+
+  book->turnToPage(page);
+  types->lineEdit()->selectAll();
+  typeInto(types->lineEdit(), "NO SUCH TYPE");
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(KivSettings::instance()->tableFilter().tableType(), DataBasePage::fallbackTypePosition);
+  EXPECT_EQ(KivSettings::instance()->tableFilter().tableName(), "%");
+}
+
+TEST_P(GuideMapping, AValidatedQueryBecomesOneQueryClassHoweverOftenItsPageIsLeft) {
+  KivGuideBook* book = connected("order%", true);
+  selectTables(book, {"orders"});
+  press(book, Wayfarer::nextId);
+  ASSERT_EQ(topId(book), QueryClausePage::pageId);
+  QueryClausePage* page = book->queryClausePage();
+  EXPECT_FALSE(page->nameField()->text().isEmpty()) << "the model proposes a name";
+
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(boxes.last().text, message(517));
+  typeInto(page->clauseBox(), "select order_id,");
+  QTest::keyClick(page->clauseBox(), Qt::Key_Return);
+  QTest::keyClicks(page->clauseBox(), "order_date from orders");
+  EXPECT_TRUE(page->validateButton()->isEnabled());
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(boxes.last().text, message(518));
+
+  // The tables chosen on the database page, and their columns.
+  ASSERT_EQ(page->tableBox()->count(), 1u);
+  emit page->tableBox()->activated(0);
+  EXPECT_GE(page->columnList()->count(), 3u);
+
+  click(page->validateButton());
+  EXPECT_EQ(page->statusBox()->text(), guiText(16236));
+  EXPECT_FALSE(page->validateButton()->isEnabled());
+  EXPECT_EQ(page->validatedClause(), "select order_id,\norder_date from orders");
+  EXPECT_EQ(book->model()->getVo().getClause(), "select order_id, order_date from orders") << "sent as one line";
+  kivtest::saveShot(book, shot("query"));
+
+  IString name = page->nameField()->text();
+  page->nameField()->setText(IString());
+  book->model()->setVoName(IString());
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(boxes.last().text, message(328));
+  book->model()->setVoName(name);
+
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(topId(book), CommentClausePage::pageId);
+  press(book, Wayfarer::backId);
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(book->model()->appliedVos().numberOfElements(), 1u);
+  press(book, Wayfarer::doneId);
+  ASSERT_EQ(classNames().size(), 1u);
+  ClassInfo* cls = GlobClass::instance()->getClsDict().begin()->second;
+  EXPECT_TRUE(cls->getColumnSet()->isValueObjectInfo());
+}
+
+TEST_P(GuideMapping, AStatementWithoutResultColumnsIsNotEnough) {
+  KivGuideBook* book = connected("orders", true);
+  press(book, Wayfarer::nextId);
+  QueryClausePage* page = book->queryClausePage();
+  typeInto(page->clauseBox(), "delete from orders where 1 = 0");
+  click(page->validateButton());
+  EXPECT_EQ(page->statusBox()->text(), guiText(16306));
+  press(book, Wayfarer::nextId);
+  EXPECT_EQ(topId(book), QueryClausePage::pageId);
+  EXPECT_EQ(boxes.last().text, message(518));
+}
+
+}  // namespace mappingsuite
