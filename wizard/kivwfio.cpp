@@ -98,6 +98,3 @@ IString KivWfIO::getSummary() { return imp_->getSummary(); }
 IString KivWfIO::getName() { return imp_->getName(); }
 int KivWfIO::getExitOnDone() { return imp_->getExitOnDone(); }
 void KivWfIO::deletePart(const IString& part) { imp_->deletePart(part); }
-WFModel* KivWfIO::model() const { return imp_->model(); }
-const IString& KivWfIO::summaryText() const { return imp_->summary(); }
-const IString& KivWfIO::nameText() const { return imp_->name(); }

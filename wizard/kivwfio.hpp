@@ -55,11 +55,11 @@ public:
   virtual int getExitOnDone();
   virtual void deletePart(const IString& part);
 
-  WFModel* model() const;
-  // The session's own texts, for the C entry points: they stay valid, and
-  // unchanged, while the session lives.
-  const IString& summaryText() const;
-  const IString& nameText() const;
+  WFModel* model() const { return imp_->model(); }
+  // The session's own texts, for the C entry points of both libraries:
+  // they stay valid, and unchanged, while the session lives.
+  const IString& summaryText() const { return imp_->summary(); }
+  const IString& nameText() const { return imp_->name(); }
 
 private:
   KivWfIOImp* imp_;

@@ -1,6 +1,6 @@
 // KivWayfarerBuilder, its two host-session factories and the wizard
 // library's C entry points.
-#include "wfbuilder.hpp"
+#include "wfentry.hpp"
 
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
@@ -33,7 +33,9 @@ codaModel* loadBridge(const IString& code, const char* entry, IString* path) {
   try {
     bridge = new IDynamicLinkLibrary(module, thisModule);
   } catch (IException&) {
-    throw IException(KivMessages::instance()->loadString(libraryMissing, module + ".DLL"), libraryMissing);
+    // The message names the file that was looked for.
+    throw IException(KivMessages::instance()->loadString(libraryMissing, IDynamicLinkLibrary::fileNameFor(module)),
+                     libraryMissing);
   }
   codaModel* model;
   if (path)

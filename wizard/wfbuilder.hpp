@@ -32,21 +32,3 @@ private:
   KivWayfarerBuilder();
   static KivWfBuilderImp* imp_;
 };
-
-// The mapping-file name a C++ host session uses: the given name, or, when
-// directory + name exists, the first free "<base>N.kiv" in that directory
-// (the base cut to six characters where the drive keeps only short names).
-IString chooseMappingFileName(const IString& directory, const IString& fileName);
-
-extern "C" {
-KivWayfarerBuilder* KivWayfarerBuilderInstance();
-void* kivCtor();
-void* kivModelCtor(void* builder, char* directory, char* fileName);
-void kivUIRun(void* builder, void* session);
-void kivModelCommit(void* session);
-const char* kivModelSummary(void* session);
-int kivModelUserExit(void* session);
-void kivModelDelete(void* session);
-}
-// The one entry point exported under its decorated name.
-const char* kivGetName(void* session);

@@ -1,4 +1,4 @@
-// The View, Options and wizard actions: ids, texts and check states.
+// The View, Options and wizard actions.
 #include "session/viewactions.hpp"
 
 #include "framework/kivsettings.hpp"
@@ -6,23 +6,47 @@
 #include "session/optionsdialog.hpp"
 #include "session/actiontexts.hpp"
 #include "session/sessionview.hpp"
+#include "session/startupwindow.hpp"
+#include "session/wizardentry.hpp"
+#include "trellis/itrace.hpp"
+#include "wfbuilder.hpp"
 
 ActInfoArea::ActInfoArea(SessionView* view) : KivAction(11393, view->actions(), false), view_(view) {
   setActionTexts(*this, 11687, 11688);
   setInitialState(KivSettings::instance()->hasInfoArea() ? down : up);
 }
-bool ActInfoArea::performAction() { return true; }
+// The status line leaves the frame and comes back where it was.
+bool ActInfoArea::performAction() {
+  toggle();
+  if (!isDown()) {
+    ITrace::write("Will remove extension");
+    view_->infoArea()->hide();
+    KivSettings::instance()->setInfoArea(false);
+  } else {
+    ITrace::write("Will add extension");
+    view_->infoArea()->show();
+    KivSettings::instance()->setInfoArea(true);
+  }
+  return true;
+}
 
 ActConfirmDelete::ActConfirmDelete(SessionView* view) : KivAction(11392, view->actions(), false) {
   setActionTexts(*this, 11685, 11686);
   setInitialState(KivSettings::instance()->confirmOnDelete() ? down : up);
 }
-bool ActConfirmDelete::performAction() { return true; }
+bool ActConfirmDelete::performAction() {
+  toggle();
+  KivSettings::instance()->setConfirmOnDelete(isDown());
+  return true;
+}
 
 ActStartUp::ActStartUp(SessionView* view) : KivAction(11226, view->actions(), false), view_(view) {
   setActionTexts(*this, 17136, 11682);
 }
-bool ActStartUp::performAction() { return true; }
+bool ActStartUp::performAction() {
+  StartupWindow::open(view_, KivSettings::instance());
+  return true;
+}
 
 ActGenerateOptions::ActGenerateOptions(SessionView* view) : KivAction(11216, view->actions(), false), view_(view) {
   setActionTexts(*this, 11427, 11428);
@@ -36,4 +60,10 @@ bool ActGenerateOptions::performAction() {
 ActGuideClass::ActGuideClass(SessionView* view) : KivAction(11201, view ? view->actions() : nullptr, false), view_(view) {
   setActionTexts(*this, 11400, 11401);
 }
-bool ActGuideClass::performAction() { return true; }
+// Opens the guide over the running session, or raises the one open; the
+// wizard library stays loaded for the book that outlives the call.
+bool ActGuideClass::performAction() {
+  BusyCursor busy;
+  wizardBuilder("action1")->openWayfarer(static_cast<IWindow*>(view_));
+  return true;
+}

@@ -1,8 +1,8 @@
 // The View and Options menus' actions and the mapping wizard's: the two
 // setting toggles (status line, delete confirmation), the start-up window
-// and the generation options, and ActGuideClass, which opens the wizard.
-// ActGenerateOptions opens the options dialog; the others come with the
-// wizard and until then do nothing and report the command as handled.
+// and the generation options, and ActGuideClass, which loads the wizard
+// library and opens the mapping guide. None catches exceptions: the
+// session window's handling shows them.
 #pragma once
 
 #include "session/kivaction.hpp"

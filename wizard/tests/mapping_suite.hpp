@@ -16,11 +16,13 @@ using kiv::testing::OdbcWorld;
 using kiv::testing::SampleDatabase;
 
 class GuideMapping : public WizardTest, public ::testing::WithParamInterface<SampleDatabase> {
-protected:
+public:
+  // Shared by every suite of the program: one ODBC world per process.
   static OdbcWorld& world() {
     static OdbcWorld theWorld;
     return theWorld;
   }
+protected:
   void SetUp() override {
     WizardTest::SetUp();
     if (GetParam() == SampleDatabase::Pg) KIV_REQUIRE_PG();
