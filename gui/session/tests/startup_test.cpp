@@ -1,0 +1,169 @@
+// The View and Options toggles, the start-up window and the Guide class
+// action, in a stand-alone session and under the IDE hosts.
+#include "sessionfixture.hpp"
+
+#include "core/model/kivmessages.hpp"
+#include "framework/kivsettings.hpp"
+#include "framework/schemares.hpp"
+#include "session/kivaction.hpp"
+#include "session/startupwindow.hpp"
+
+#include <QTest>
+
+namespace {
+
+void command(SessionView* view, unsigned long id) {
+  ICommandEvent event(view, id, ICommandEvent::menu);
+  view->dispatchEvent(event);
+  kivtest::processEvents();
+}
+
+// The open guide book, found among the registered frames by its title.
+IFrameWindow* guideBook() {
+  for (IFrameWindow* frame : ViewList::fOpenedViews)
+    if (frame->title() == SchemaRes::instance()->loadString(16307)) return frame;
+  return nullptr;
+}
+
+class Startup : public SessionTest {
+protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    KivSettings::instance()->setStartup(false);
+    KivSettings::instance()->setInfoArea(true);
+    KivSettings::instance()->setConfirmOnDelete(true);
+  }
+  void TearDown() override {
+    if (IFrameWindow* book = guideBook()) book->close();
+    if (StartupWindow* window = StartupWindow::current()) window->close();
+    kivtest::processEvents();
+    SessionTest::TearDown();
+  }
+  static void clickBox() {
+    QTest::mouseClick(StartupWindow::current()->control()->checkBox()->checkBox(), Qt::LeftButton, {},
+                      QPoint(5, 5));
+  }
+  static void pressButton(unsigned long commandId) {
+    StartupDialogControl* control = StartupWindow::current()->control();
+    for (QObject* child : control->QWidget::children())
+      if (auto* button = dynamic_cast<IPushButton*>(child); button && button->id() == commandId) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        kivtest::processEvents();
+        return;
+      }
+    FAIL() << "no button " << commandId;
+  }
+};
+
+TEST_F(Startup, TheTogglesSwitchTheirSettingAndTheirCheckMark) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  IMenuBar* bar = view->actions()->menuBar();
+  EXPECT_TRUE(bar->isItemChecked(11393));
+  command(view, 11393);
+  EXPECT_FALSE(view->infoArea()->isVisible());
+  EXPECT_FALSE(KivSettings::instance()->hasInfoArea());
+  EXPECT_FALSE(bar->isItemChecked(11393));
+  command(view, 11393);
+  EXPECT_TRUE(view->infoArea()->isVisible());
+  EXPECT_TRUE(KivSettings::instance()->hasInfoArea());
+
+  command(view, 11392);
+  EXPECT_FALSE(KivSettings::instance()->confirmOnDelete());
+  EXPECT_FALSE(bar->isItemChecked(11392));
+  command(view, 11392);
+  EXPECT_TRUE(KivSettings::instance()->confirmOnDelete());
+}
+
+TEST_F(Startup, TheWindowGreetsOnlyAStandAloneSessionWithTheSettingOn) {
+  struct Case {
+    Host host;
+    bool setting;
+    bool shown;
+  };
+  for (Case c : {Case{Host::none, true, true}, Case{Host::none, false, false}, Case{Host::java, true, false},
+                 Case{Host::cpp, true, false}}) {
+    KivSettings::instance()->setStartup(c.setting);
+    useModel(c.host);
+    openView();
+    EXPECT_EQ(StartupWindow::current() != nullptr, c.shown) << int(c.host) << c.setting;
+    if (StartupWindow::current()) {
+      kivtest::saveShot(StartupWindow::current(), "startup-window");
+      StartupWindow::current()->close();
+    }
+    Tablewright::finished();
+    delete SessionView::getView();
+    kivtest::processEvents();
+  }
+}
+
+TEST_F(Startup, TheOptionsMenuOpensItAtAnyTimeAndOnceOnly) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  EXPECT_EQ(StartupWindow::current(), nullptr);
+  command(view, 11226);
+  StartupWindow* window = StartupWindow::current();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->control()->checkBox()->checkBox()->isSelected()) << "the setting is off";
+  command(view, 11226);
+  EXPECT_EQ(StartupWindow::current(), window);
+}
+
+TEST_F(Startup, ClosingAsksOnlyWhenTheBoxWasChangedAndYesStoresIt) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  command(view, 11226);
+  clickBox();
+  clickBox();
+  StartupWindow::current()->closeDialog();
+  kivtest::processEvents();
+  EXPECT_EQ(StartupWindow::current(), nullptr);
+  EXPECT_TRUE(boxes.shown().empty()) << "clicked twice: nothing to ask";
+
+  command(view, 11226);
+  clickBox();
+  boxes.answer(IMessageBox::no);
+  StartupWindow::current()->closeDialog();
+  kivtest::processEvents();
+  EXPECT_EQ(boxes.last().number, 524u);
+  EXPECT_FALSE(KivSettings::instance()->hasStartup()) << "No keeps the setting";
+
+  command(view, 11226);
+  clickBox();
+  boxes.answer(IMessageBox::cancel);
+  StartupWindow::current()->closeDialog();
+  EXPECT_NE(StartupWindow::current(), nullptr) << "Cancel keeps the window";
+  boxes.answer(IMessageBox::yes);
+  StartupWindow::current()->closeDialog();
+  kivtest::processEvents();
+  EXPECT_EQ(StartupWindow::current(), nullptr);
+  EXPECT_TRUE(KivSettings::instance()->hasStartup()) << "Yes stores it";
+}
+
+TEST_F(Startup, TheWizardButtonStoresTheBoxStartsTheGuideAndCloses) {
+  KivSettings::instance()->setStartup(true);
+  useModel(Host::none);
+  openView();
+  ASSERT_NE(StartupWindow::current(), nullptr);
+  clickBox();
+  pressButton(StartupDialogControl::wizardCommand);
+  EXPECT_EQ(StartupWindow::current(), nullptr);
+  EXPECT_FALSE(KivSettings::instance()->hasStartup());
+  EXPECT_NE(guideBook(), nullptr) << "the guide is open over the session";
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(Startup, GuideClassRaisesTheOpenGuide) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  command(view, 11201);
+  IFrameWindow* book = guideBook();
+  ASSERT_NE(book, nullptr);
+  command(view, 11201);
+  EXPECT_EQ(guideBook(), book);
+  unsigned long books = 0;
+  for (IFrameWindow* frame : ViewList::fOpenedViews) books += frame == book;
+  EXPECT_EQ(books, 1u);
+}
+
+}  // namespace
