@@ -108,9 +108,16 @@ KivWfIO* KivWayfarerBuilder::kivWfModel(char*) {
   return model ? new KivWfIO() : nullptr;
 }
 
+IString mappingFilePath(const IString& directory, const IString& fileName) {
+  // A directory may come with or without its closing separator.
+  std::string dir = directory.c_str();
+  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+  return IString(dir) + fileName;
+}
+
 IString chooseMappingFileName(const IString& directory, const IString& fileName) {
   IString name = fileName;
-  if (!KivIO::doesFileExist(directory + name)) return name;
+  if (!KivIO::doesFileExist(mappingFilePath(directory, name))) return name;
   ITrace::write(name + " already exists ");
   IString base;
   std::string text = name.c_str();
@@ -118,7 +125,7 @@ IString chooseMappingFileName(const IString& directory, const IString& fileName)
   if (!codaEnv::isBrisk() && base.length() > 6) base = IString(std::string(base.c_str()).substr(0, 6));
   for (unsigned long n = 1;; ++n) {
     IString candidate = base + IString(n) + ".kiv";
-    if (!KivIO::doesFileExist(directory + candidate)) return candidate;
+    if (!KivIO::doesFileExist(mappingFilePath(directory, candidate))) return candidate;
   }
 }
 
@@ -128,7 +135,7 @@ KivWfIO* KivWayfarerBuilder::kivWfModelKst(char* directory, char* fileName) {
   ITrace::write("File name to use as kiv file = " + name);
   codaModel* model = nullptr;
   try {
-    IString path = dir + name;
+    IString path = mappingFilePath(dir, name);
     model = loadBridge("KB", "KestrelcodaModelInstanceWF", &path);
   } catch (IException& failure) {
     factoryFailed(failure);

@@ -11,6 +11,9 @@
 // directory + name exists, the first free "<base>N.kiv" in that directory
 // (the base cut to six characters where the drive keeps only short names).
 IString chooseMappingFileName(const IString& directory, const IString& fileName);
+// The directory and the name joined with "/" unless the directory ends in a
+// separator already ("/" or "\\").
+IString mappingFilePath(const IString& directory, const IString& fileName);
 
 extern "C" {
 KivWayfarerBuilder* KivWayfarerBuilderInstance();

@@ -115,6 +115,9 @@ TEST_F(EntryTest, AnExistingMappingFileLeadsToTheFirstFreeNumberedName) {
   EXPECT_EQ(chooseMappingFileName(dir, "orders.kiv"), "orders2.kiv");
   touch("notes");
   EXPECT_EQ(chooseMappingFileName(dir, "notes"), "1.kiv") << "a name without .kiv has an empty base";
+  EXPECT_EQ(chooseMappingFileName(dir_.string(), "orders.kiv"), "orders2.kiv") << "a directory without its slash";
+  EXPECT_EQ(mappingFilePath(dir_.string(), "a.kiv"), dir + "a.kiv");
+  EXPECT_EQ(mappingFilePath(dir, "a.kiv"), dir + "a.kiv");
   // Files of those names elsewhere play no part.
   EXPECT_EQ(chooseMappingFileName(dir, "other.kiv"), "other.kiv");
 }
