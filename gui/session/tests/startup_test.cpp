@@ -153,6 +153,29 @@ TEST_F(Startup, TheWizardButtonStoresTheBoxStartsTheGuideAndCloses) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
+TEST_F(Startup, TheOpenButtonAsksBeforeDroppingChanges) {
+  KivSettings::instance()->setStartup(true);
+  useModel(Host::none);
+  openView();
+  table("CUSTOMERS");
+  codaModel::instance()->setDirty(true);
+  boxes.answer(IMessageBox::cancel);
+  pressButton(StartupDialogControl::openCommand);
+  ASSERT_FALSE(boxes.shown().empty());
+  EXPECT_EQ(boxes.last().number, 401u);
+  EXPECT_TRUE(ColumnSetDictionary::instance()->containsTableOrView(
+      QualName(dbODBC, "SALES", "APP", "CUSTOMERS").getFullyQualifiedName()))
+      << "Cancel keeps the session";
+  EXPECT_EQ(StartupWindow::current(), nullptr);
+}
+
+TEST_F(Startup, NewStartsTheGuideOnAnEmptySession) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  command(view, 11396);
+  EXPECT_NE(guideBook(), nullptr);
+}
+
 TEST_F(Startup, GuideClassRaisesTheOpenGuide) {
   useModel(Host::none);
   SessionView* view = openView();
