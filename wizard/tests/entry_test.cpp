@@ -81,19 +81,17 @@ TEST_F(EntryTest, AJavaHostSessionNeedsBLDRMODELAndItsBridge) {
   EXPECT_THROW(gui.modelCtor(builder, unused, file), IException);
   EXPECT_EQ(boxes.last().text, "Environment variable BLDRMODEL not defined.");
 
-  // Set, it lets the factory go on to load the Java host bridge.
+  // Set, it lets the factory go on to load the Java host bridge, whose
+  // entry hands back the session root already installed: a session for the
+  // Java IDE host, without a name.
   ::setenv("BLDRMODEL", "1", 1);
-  IDynamicLinkLibrary* bridge = nullptr;
-  try {
-    bridge = new IDynamicLinkLibrary("zoranb10", IModuleIdentity::platform());
-  } catch (IException&) {
-  }
-  if (bridge) {
-    delete bridge;
-    GTEST_SKIP() << "the Java host bridge is built; its session is tested with it";
-  }
-  EXPECT_THROW(gui.modelCtor(builder, unused, file), IException);
-  EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(605, "zoranb10.so"));
+  codaModel* root = codaModel::instance();
+  void* session = gui.modelCtor(builder, unused, file);
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(codaModel::instance(), root);
+  EXPECT_STREQ(gui.summary(session), "test summary string from KIV");
+  EXPECT_STREQ(gui.library.procAddressAs<const char* (*)(void*)>("kivGetName")(session), "");
+  gui.remove(session);
   ::unsetenv("BLDRMODEL");
 }
 

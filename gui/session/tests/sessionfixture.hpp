@@ -11,6 +11,7 @@
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
+#include "framework/kivsettings.hpp"
 #include "framework/viewlist.hpp"
 #include "session/actkivload.hpp"
 #include "session/sessioncnr.hpp"
@@ -52,6 +53,9 @@ protected:
     ::setenv("ZORASNIP", (stage + "/share/kiv/java").c_str(), 1);
     ::setenv("KIVSNIP", (stage + "/share/kiv/cpp").c_str(), 1);
     variant(true);
+    // A stand-alone session greets with the start-up window; the tests of
+    // that window switch it on themselves.
+    KivSettings::instance()->setStartup(false);
   }
   void TearDown() override {
     Tablewright::finished();
