@@ -1,17 +1,23 @@
 // The C++ IDE host's launcher as the IDE runs it: kstkiv started by the
 // fake IDE (fakecppide) with its port, a mapping file and a build target,
 // on the offscreen platform. The fake IDE's record holds every line the
-// session sent and how the process ended.
+// session sent and how the process ended. Without an IDE the launcher runs
+// alone, its boxes logged by the preloaded box service.
 #include "kiv/testing/command.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +33,21 @@ std::vector<std::string> split(const std::string& line) {
     else
       fields.back().push_back(c);
   return fields;
+}
+
+// A port of the loopback address that nothing listens on: one the kernel
+// hands out, given back at once.
+std::string freePort() {
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    throw std::runtime_error("no free port");
+  ::close(s);
+  return std::to_string(ntohs(address.sin_port));
 }
 
 fs::path testsDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
@@ -77,8 +98,9 @@ protected:
   static std::string ending(const std::vector<Line>& record) {
     return record.empty() ? "" : record.back()[0] + " " + (record.back().size() > 1 ? record.back()[1] : "");
   }
-  std::string trace() {
-    std::ifstream in(scratch / "trace");
+  std::string trace() { return read(scratch / "trace"); }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // The three lists of a saveDone line: added, changed, deleted.
@@ -179,6 +201,30 @@ TEST_F(Kstkiv, SavesOfAnEmptyOrUnwritableSessionAreAnswered) {
   record = run({"request\tsave", "await\tsaveDone", "stop"}, "/no/such/dir/x.kiv");
   EXPECT_EQ(answer(record, "save"), "0");
   EXPECT_EQ(named(record, "saveDone"), (std::vector<Line>{{"saveDone", "0", "0", "0", "0"}})) << dump(record);
+}
+
+TEST_F(Kstkiv, WithNoIdeListeningShows330AndEndsWith8) {
+  for (const std::string launcher : {"kstkiv", "keskstkv"}) {
+    SCOPED_TRACE(launcher);
+    fs::remove(scratch / "boxes");
+    fs::remove(scratch / "trace");
+    // The box service answers the box, so the launcher ends on its own; the
+    // time limit catches a launcher that waits anyway.
+    std::string command = "cd '" + scratch.string() + "' && QT_QPA_PLATFORM=offscreen KIVLANG=CPP XDG_CONFIG_HOME='" +
+                          scratch.string() + "' KIV_TRACE='" + (scratch / "trace").string() + "' KIV_BOX_LOG='" +
+                          (scratch / "boxes").string() +
+                          "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" timeout 20 env "
+                          "LD_PRELOAD='" KIV_BOXLOG "' '" +
+                          stage + "/bin/" + launcher + "' " + freePort() + " orders.kiv Executable";
+    auto start = std::chrono::steady_clock::now();
+    kiv::testing::CommandResult result = kiv::testing::runCommand(command);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(result.status, 8) << result.output << trace();
+    EXPECT_EQ(read(scratch / "boxes").substr(0, 4), "330\t") << read(scratch / "boxes");
+    // A bare file name lies in the launcher's directory.
+    EXPECT_NE(trace().find("Parms : directory   : ./\n"), std::string::npos) << trace();
+    EXPECT_NE(trace().find("Parms : kiv file    : ./orders.kiv\n"), std::string::npos) << trace();
+  }
 }
 
 }  // namespace
