@@ -35,6 +35,9 @@ void ActKstImport::open(const IString& fileName) {
   BusyCursor busy;
   try {
     codaModel* model = codaModel::instance();
+    // The reset below cannot be taken back: a busy executor, which would
+    // refuse the import, refuses it before anything changes.
+    if (!executorIsIdle(view(), model->getSessionName())) return;
     if (model->isDirty()) {
       ITrace::write("Model has been changed, overwrite ?");
       KivWarningBox question(view(), 411UL, fileName, IMessageBox::okCancelButton | IMessageBox::queryIcon, 0);

@@ -4,6 +4,7 @@
 #include "sessionfixture.hpp"
 
 #include "framework/schemares.hpp"
+#include "session/actkivload.hpp"
 #include "session/hostactions.hpp"
 #include "session/kivaction.hpp"
 
@@ -82,6 +83,22 @@ TEST_F(KstActions, SaveExportImportAndGenerate) {
   EXPECT_EQ(generate->text(), SchemaRes::instance()->loadString(11402));
   EXPECT_EQ(generate->flyOverHelpText(), SchemaRes::instance()->loadString(11403));
   kivtest::saveShot(view, "kst-session");
+}
+
+// Import resets the model before its background load starts: with the
+// executor busy it is refused first, and the session stays whole.
+TEST_F(KstActions, ImportRefusesWhileTheExecutorIsBusyBeforeItResets) {
+  std::size_t classes = GlobClass::instance()->numElements();
+  ASSERT_GT(classes, 0u);
+  ActKivExport(view, IString((scratch / "export.kiv").string())).performAction();
+  ASSERT_TRUE(modelIsBusy());
+  boxes.clear();
+  boxes.answerFile(IString((scratch / "orders.kiv").string()));
+  action(11218)->performAction();
+  ASSERT_FALSE(boxes.shown().empty());
+  EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+  EXPECT_EQ(GlobClass::instance()->numElements(), classes);
+  waitForBackground();
 }
 
 TEST_F(KstActions, ExitClosesTheWindowAndTheProcessGoesOn) {
