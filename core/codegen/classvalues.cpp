@@ -124,7 +124,7 @@ void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSe
   classSet->addSet(list);
   long n = 0;
   for (const attrInfo* attribute : cls->getAttributes()) {
-    ITrace::write("Adding Attribute: " + attribute->getName());
+    if (ITrace::isEnabled()) ITrace::write("Adding Attribute: " + attribute->getName());
     const colInfo* column = attribute->getColumn();
     auto* element = new CompositeSet("attr");
     list->addSet(element);

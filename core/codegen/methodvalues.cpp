@@ -167,7 +167,7 @@ void codeGenerator::addUserMethods(const ClassInfo* cls, CompositeSet* classSet)
   // The default methods come first, then the developer's own.
   for (const MethodList* methods : {&cls->getPredefinedUDMList(), &cls->getUDMList()}) {
     for (MethodObject* method : *methods) {
-      ITrace::write("UDM: " + method->getName());
+      if (ITrace::isEnabled()) ITrace::write("UDM: " + method->getName());
       if (!isGenerated(method)) continue;
       auto* udm = static_cast<UserDefinedMethod*>(method);
       addMethod(udm, qualified(cls, udm->getStatement()), udm->isMultipleRowModificationAllowed(), false);

@@ -6,6 +6,7 @@
 #include "trellis/iexception.hpp"
 
 #include <string_view>
+#include <unordered_set>
 
 const INotificationId InfoItem::nameChangedId = "InfoItem::nameChangedId";
 const INotificationId InfoCheckNameItem::displayNameChangedId =
@@ -43,24 +44,37 @@ constexpr std::string_view kJavaKeywords[] = {
 static_assert(std::size(kCppKeywords) == 106);
 static_assert(std::size(kJavaKeywords) == 50);
 
-template <std::size_t N>
-bool isKeyword(const IString& name, const std::string_view (&keywords)[N]) {
-  for (std::string_view word : keywords)
-    if (name.view() == word)
-      return true;
-  return false;
+// Keyword tests run for every name a load rebuilds, so each list is put in
+// a hash set once.
+using KeywordSet = std::unordered_set<std::string_view>;
+
+template <std::size_t N> KeywordSet keywordSet(const std::string_view (&keywords)[N]) {
+  return KeywordSet(std::begin(keywords), std::end(keywords));
 }
 
-// First character: "_", a letter or one of the extra starters; the others
-// may also be digits. The empty name fails on its first character.
+bool isCppKeyword(const IString& name) {
+  static const KeywordSet words = keywordSet(kCppKeywords);
+  return words.count(name.view()) != 0;
+}
+
+bool isJavaKeyword(const IString& name) {
+  static const KeywordSet words = keywordSet(kJavaKeywords);
+  return words.count(name.view()) != 0;
+}
+
+// First character: "_", an ASCII letter or one of the extra starters; the
+// others may also be ASCII digits. The empty name fails on its first
+// character. Names are checked for every parameter a load rebuilds, so the
+// test works on the characters directly.
 bool isIdentifier(const IString& name, std::string_view extra) {
-  if (name.isEmpty())
+  std::string_view text = name.view();
+  if (text.empty())
     return false;
-  for (std::size_t pos = 1; pos <= name.length(); ++pos) {
-    char c = name[pos];
-    IString one(c);
-    bool ok = c == '_' || extra.find(c) != std::string_view::npos ||
-              (pos == 1 ? one.isAlphabetic() : one.isAlphanumeric());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    bool digit = c >= '0' && c <= '9';
+    bool ok = c == '_' || extra.find(c) != std::string_view::npos || letter || (i > 0 && digit);
     if (!ok)
       return false;
   }
@@ -142,11 +156,11 @@ bool InfoCheckNameItem::isValidCppName(const IString& name) {
   // compiler of generated code accepts.
   if (name.includesDBCS())
     return false;
-  return isIdentifier(name, "") && !isKeyword(name, kCppKeywords);
+  return isIdentifier(name, "") && !isCppKeyword(name);
 }
 
 bool InfoCheckNameItem::isValidJavaName(const IString& name) {
-  return isIdentifier(name, "$") && !isKeyword(name, kJavaKeywords);
+  return isIdentifier(name, "$") && !isJavaKeyword(name);
 }
 
 void InfoCheckNameItem::throwInvalidName() const {

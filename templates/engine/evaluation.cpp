@@ -42,6 +42,12 @@ void Scope::resolve(MasterSet* tree) {
   }
 }
 
+void Scope::rebind(MasterSet* tree) {
+  bindSubs(tree);
+  for (auto& [name, entry] : snippets_)
+    if (entry->ownsDefinition()) entry->definition()->scope()->rebind(tree);
+}
+
 void Scope::process(GeneratorOutput& out, const IString& entryName) {
   auto it = snippets_.find(entryName);
   if (it == snippets_.end()) throw IGeneratorError(entryName + " snippet has not been defined. <Scope::process>");

@@ -28,6 +28,7 @@ Generator::~Generator() = default;
 // only grows, every later parse of this Generator fails too.
 bool Generator::parse(const char* fileName, const char* envVarName) {
   if (!templateSet_) templateSet_ = std::make_unique<Scope>(nullptr);
+  linked_ = false;
   if (!parser_->parseFile(fileName, envVarName, templateSet_.get())) {
     templateSet_.reset();
     return false;
@@ -46,7 +47,19 @@ Scope& Generator::parsedTemplateSet() const {
   return *templateSet_;
 }
 
-void Generator::resolve(MasterSet* tree) { parsedTemplateSet().resolve(tree); }
+// Tying calls and references to their declarations depends on the templates
+// only, so after one complete pass that succeeded each new tree needs only
+// its subs bound. A pass that failed is made again in full, and fails the
+// same way.
+void Generator::resolve(MasterSet* tree) {
+  Scope& templateSet = parsedTemplateSet();
+  if (linked_) {
+    templateSet.rebind(tree);
+    return;
+  }
+  templateSet.resolve(tree);
+  linked_ = true;
+}
 
 void Generator::generate(std::ofstream& out, const IString& entryName) {
   FileOutput output(out);

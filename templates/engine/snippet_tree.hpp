@@ -161,6 +161,11 @@ public:
   // snippet scope below it to the top-level sets of tree, and every call and
   // reference to its declaration.
   void resolve(MasterSet* tree);
+  // The part of the binding pass that depends on the tree: only the subs
+  // are bound again. Calls and references keep the declarations an earlier
+  // complete pass found, which do not change until more templates are
+  // parsed.
+  void rebind(MasterSet* tree);
   // Runs the snippet of that name from this scope's own table.
   void process(GeneratorOutput& out, const IString& entryName);
 

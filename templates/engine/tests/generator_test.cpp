@@ -41,6 +41,18 @@ TEST_F(TemplateTest, FilesShareOneTemplateSetAndTheDelimiters) {
   EXPECT_EQ(written.str(), "twoone");
 }
 
+// Calls and references are tied once and kept for later trees; a file
+// parsed after that must still get its own tied at the next resolve.
+TEST_F(TemplateTest, SnippetsParsedAfterABindingAreTiedAtTheNextResolve) {
+  ASSERT_TRUE(parse("first(title) { /*one */ title }\n", "a.tpl")) << errors();
+  tree_.add(single("title", "A"));
+  EXPECT_EQ(run("first"), "one A");
+  ASSERT_TRUE(parse("second(title) { /*two */ first(title) }\n", "b.tpl")) << errors();
+  MasterSet other;
+  other.add(single("title", "B"));
+  EXPECT_EQ(run("second", &other), "two one B");
+}
+
 TEST_F(TemplateTest, AFailedParseDropsEverything) {
   ASSERT_TRUE(parse("kept() { /*x*/ }\n", "a.tpl"));
   std::string missing = (dir_ / "missing.tpl").string();

@@ -53,4 +53,5 @@ private:
 
   std::unique_ptr<TemplateParser> parser_;
   std::unique_ptr<Scope> templateSet_;
+  bool linked_ = false;  // calls and references tied by a complete pass
 };
