@@ -119,43 +119,102 @@ void codeGenerator::addClassSubs(const ClassInfo* cls) {
   }
 }
 
+namespace {
+
+// One value of an attribute's set: its name, the language it is made for
+// (langNone: every language) and how it is made from the attribute, its
+// column (none for an attribute without one) and its place in the class,
+// counted from 1.
+struct AttributeValue {
+  const char* key;
+  genLanguage language;
+  IString (*make)(const attrInfo& attribute, const colInfo* column, long place);
+};
+
+bool currentOn(const attrInfo& attribute, attrInfo::UpdateMethod when) {
+  attrInfo::UpdateMethod update = attribute.getUpdateMethod();
+  return update == when || update == attrInfo::currentOnBoth;
+}
+
+using A = const attrInfo&;
+using C = const colInfo*;
+
+const AttributeValue attributeValues[] = {
+    {"name", langNone, [](A a, C, long) { return a.getName(); }},
+    {"displayName", langNone, [](A a, C, long) { return a.getDisplayName(); }},
+    {"Name", langNone, [](A a, C, long) { return capitalized(a.getName()); }},
+    {"type", langNone, [](A a, C, long) { return a.getType(); }},
+    {"size", langNone, [](A a, C, long) { return IString(a.size()); }},
+    {"length", langNone, [](A a, C, long) { return IString(a.length()); }},
+    {"usrcomment", langNone, [](A a, C, long) { return a.getComment(); }},
+    {"shortDesc", langNone, [](A a, C, long) { return a.getAbstract(40); }},
+    {"comment", langNone, [](A, C c, long) { return c ? c->getComment() : IString(); }},
+    {"longFlyText", langNone, [](A a, C, long) { return flyText(a.getComment()); }},
+    {"shortFlyText", langNone, [](A a, C, long) { return flyText(a.getAbstract(40)); }},
+    {"column", langNone, [](A, C c, long) { return c ? c->getName() : IString(); }},
+    {"SQLType", langNone, [](A a, C, long) { return a.getSqlType().getName(); }},
+    {"precision", langNone, [](A a, C, long) { return IString(a.precision()); }},
+    {"scale", langNone, [](A a, C, long) { return IString(a.scale()); }},
+    {"isNullable", langNone, [](A, C c, long) { return IString(flag(c && c->getNulls() == "Y")); }},
+    {"isDataId", langNone, [](A a, C, long) { return IString(flag(a.isDataId())); }},
+    {"isAttribute", langNone, [](A, C, long) { return IString(codeGenerator::literal("true")); }},
+    {"UDTBaseType", langNone, [](A, C c, long) { return c ? baseTypeOfUserType(c->getColumnType()) : IString(); }},
+    {"isDisplayed", langNone, [](A a, C, long) { return IString(flag(a.isUsedInAsString())); }},
+    {"currentInsert", langNone, [](A a, C, long) { return IString(flag(currentOn(a, attrInfo::currentOnInsert))); }},
+    {"currentUpdate", langNone, [](A a, C, long) { return IString(flag(currentOn(a, attrInfo::currentOnUpdate))); }},
+    {"hostBufferName", langNone, [](A, C, long place) { return "_HV_BUFFER" + IString(place); }},
+    {"JDBCAccessType", langJava, [](A a, C, long) { return a.getDatabaseAccessTypeAsString(); }},
+    {"hostBufferType", langCpp, [](A a, C, long) { return a.getHostBufferType(); }},
+};
+
+bool madeFor(const AttributeValue& value, genLanguage language) {
+  return value.language == langNone || value.language == language;
+}
+
+// An attribute's set whose values are made when a template first asks for
+// one. Statements read a handful of an attribute's values, so a tree built
+// for them makes only those. It reads the attribute when asked, so the tree
+// must not outlive it (see codeGenerator::resolveForStatements).
+class LazyAttributeValues final : public CompositeSet {
+public:
+  LazyAttributeValues(const attrInfo* attribute, long place, genLanguage language)
+      : CompositeSet(codeGenerator::literal("attr")), attribute_(attribute), place_(place), language_(language) {}
+
+  ValueSet* getChild(const IString& name) override {
+    if (ValueSet* made = CompositeSet::getChild(name)) return made;
+    for (const AttributeValue& value : attributeValues) {
+      if (name.view() != value.key || !madeFor(value, language_)) continue;
+      addSingleSet(codeGenerator::literal(value.key), value.make(*attribute_, attribute_->getColumn(), place_));
+      return CompositeSet::getChild(name);
+    }
+    return nullptr;
+  }
+
+private:
+  const attrInfo* attribute_;
+  long place_;
+  genLanguage language_;
+};
+
+}  // namespace
+
 void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSet) {
-  auto* list = new ListSet("attr");
+  auto* list = new ListSet(codeGenerator::literal("attr"));
   classSet->addSet(list);
-  long n = 0;
+  long place = 0;
   for (const attrInfo* attribute : cls->getAttributes()) {
     if (ITrace::isEnabled()) ITrace::write("Adding Attribute: " + attribute->getName());
-    const colInfo* column = attribute->getColumn();
-    auto* element = new CompositeSet("attr");
+    ++place;
+    if (lazyValues_) {
+      list->addSet(new LazyAttributeValues(attribute, place, language_));
+      continue;
+    }
+    auto* element = new CompositeSet(codeGenerator::literal("attr"));
     list->addSet(element);
-    auto add = [&](const char* key, const IString& value) { element->addSingleSet(codeGenerator::literal(key), value); };
-    IString abstract = attribute->getAbstract(40);
-    attrInfo::UpdateMethod update = attribute->getUpdateMethod();
-    add("name", attribute->getName());
-    add("displayName", attribute->getDisplayName());
-    add("Name", capitalized(attribute->getName()));
-    add("type", attribute->getType());
-    add("size", IString(attribute->size()));
-    add("length", IString(attribute->length()));
-    add("usrcomment", attribute->getComment());
-    add("shortDesc", abstract);
-    add("comment", column ? column->getComment() : IString());
-    add("longFlyText", flyText(attribute->getComment()));
-    add("shortFlyText", flyText(abstract));
-    add("column", column ? column->getName() : IString());
-    add("SQLType", attribute->getSqlType().getName());
-    add("precision", IString(attribute->precision()));
-    add("scale", IString(attribute->scale()));
-    add("isNullable", flag(column && column->getNulls() == "Y"));
-    add("isDataId", flag(attribute->isDataId()));
-    add("isAttribute", "true");
-    add("UDTBaseType", column ? baseTypeOfUserType(column->getColumnType()) : IString());
-    add("isDisplayed", flag(attribute->isUsedInAsString()));
-    add("currentInsert", flag(update == attrInfo::currentOnInsert || update == attrInfo::currentOnBoth));
-    add("currentUpdate", flag(update == attrInfo::currentOnUpdate || update == attrInfo::currentOnBoth));
-    add("hostBufferName", "_HV_BUFFER" + IString(++n));
-    if (language_ == langJava) add("JDBCAccessType", attribute->getDatabaseAccessTypeAsString());
-    if (language_ == langCpp) add("hostBufferType", attribute->getHostBufferType());
+    const colInfo* column = attribute->getColumn();
+    for (const AttributeValue& value : attributeValues)
+      if (madeFor(value, language_))
+        element->addSingleSet(codeGenerator::literal(value.key), value.make(*attribute, column, place));
   }
 }
 

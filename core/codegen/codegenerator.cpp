@@ -232,6 +232,19 @@ codeGenerator::~codeGenerator() {
 void codeGenerator::resolve(const ClassInfo* cls) {
   ITraceScope scope("codeGenerator::resolve(const ClassInfo*)", __LINE__);
   resolveFiles(cls);
+  lazyValues_ = false;
+  buildTree(cls);
+}
+
+void codeGenerator::resolveForStatements(const ClassInfo* cls) {
+  ITraceScope scope("codeGenerator::resolveForStatements(const ClassInfo*)", __LINE__);
+  // No output files are decided, so none of an earlier class may be left.
+  clearOutputFiles();
+  lazyValues_ = true;
+  buildTree(cls);
+}
+
+void codeGenerator::buildTree(const ClassInfo* cls) {
   delete masterSet_;
   masterSet_ = new MasterSet;
   ++resolutions_;
@@ -245,6 +258,12 @@ void codeGenerator::resolve(const ClassInfo* cls) {
     throw;
   }
   generator_->resolve(masterSet_);
+}
+
+void codeGenerator::releaseTree(unsigned long resolution) {
+  if (resolution != resolutions_) return;
+  delete masterSet_;
+  masterSet_ = nullptr;
 }
 
 const IString& codeGenerator::literal(const char* text) {

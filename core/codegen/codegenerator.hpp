@@ -78,6 +78,16 @@ public:
   // value tree bound to the templates.
   void resolve(const ClassInfo* cls);
   void resolveFiles(const ClassInfo* cls);
+  // Prepares the generator for statements of a class only (generateSQL):
+  // no output files, and each attribute's values are made when a template
+  // first reads them, which is most of the saving for a tree that a few
+  // statements read. Such a tree reads the class's attributes while it
+  // lives, so its maker drops it with releaseTree before they can change or
+  // go.
+  void resolveForStatements(const ClassInfo* cls);
+  // Drops the value tree if it is still the one that resolve number
+  // resolution built; the generator is then unresolved.
+  void releaseTree(unsigned long resolution);
 
   // Writes the resolved class's output files under the current directory.
   // Each file is written to a temporary file first and the previous outputs
@@ -128,12 +138,14 @@ public:
 
 private:
   void addQueryParameterSubs(const ClassInfo* cls, const std::vector<SqlParamInfo*>& params, ListSet* list);
+  void buildTree(const ClassInfo* cls);
   void requireResolved(const char* what) const;
   void clearOutputFiles();
 
   Generator* generator_;
   MasterSet* masterSet_ = nullptr;
   unsigned long resolutions_ = 0;
+  bool lazyValues_ = false;  // the tree being built is for statements only
   genLanguage language_;
   std::vector<OutputFile> outputFiles_;
   std::vector<IString> generatedClassNames_;

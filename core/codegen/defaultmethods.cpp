@@ -67,7 +67,10 @@ PreDefinedUDM::SharedTree::SharedTree(const ClassInfo* cls) : cls_(cls), outer_(
   innermostTree = this;
 }
 
-PreDefinedUDM::SharedTree::~SharedTree() { innermostTree = outer_; }
+PreDefinedUDM::SharedTree::~SharedTree() {
+  innermostTree = outer_;
+  if (generator_ != nullptr) generator_->releaseTree(resolution_);
+}
 
 codeGenerator* PreDefinedUDM::resolvedGenerator(const ClassInfo* cls) {
   codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
@@ -77,11 +80,13 @@ codeGenerator* PreDefinedUDM::resolvedGenerator(const ClassInfo* cls) {
   // Anyone may have resolved the generator for another class since.
   if (shared != nullptr && shared->generator_ == generator && shared->resolution_ == generator->resolutions())
     return generator;
-  generator->resolve(cls);
-  if (shared != nullptr) {
-    shared->generator_ = generator;
-    shared->resolution_ = generator->resolutions();
+  if (shared == nullptr) {
+    generator->resolve(cls);
+    return generator;
   }
+  generator->resolveForStatements(cls);
+  shared->generator_ = generator;
+  shared->resolution_ = generator->resolutions();
   return generator;
 }
 

@@ -47,7 +47,8 @@ public:
   // tree is most of the cost of a statement. For stretches in which nothing
   // that the statements read changes: one rebuild of the default methods, or
   // reading a class's methods from a mapping file. Scopes nest; the
-  // innermost one for the class counts.
+  // innermost one for the class counts. The tree reads the class while it
+  // is used, and is dropped with the scope that built it.
   class SharedTree {
   public:
     explicit SharedTree(const ClassInfo* cls);
@@ -60,8 +61,8 @@ public:
     friend class PreDefinedUDM;
     const ClassInfo* cls_;
     SharedTree* outer_;
-    const void* generator_ = nullptr;  // the generator that holds the tree
-    unsigned long resolution_ = 0;     // and which of its resolves built it
+    codeGenerator* generator_ = nullptr;  // the generator that holds the tree
+    unsigned long resolution_ = 0;        // and which of its resolves built it
   };
   // The code generator of the class's language resolved for the class,
   // through the innermost shared tree when one covers it; null when the

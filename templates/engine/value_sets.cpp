@@ -3,6 +3,8 @@
 
 #include "zoragn/generator_error.hpp"
 
+#include <algorithm>
+
 namespace {
 
 // Counters step in 32-bit arithmetic; wrap around rather than overflow.
@@ -112,23 +114,35 @@ std::size_t ListSet::numberOfElements() const { return elements_.size(); }
 CompositeSet::CompositeSet(const IString& name) : ValueSet(name) {}
 
 CompositeSet::~CompositeSet() {
-  for (auto& [childName, child] : children_) delete child;
+  for (const Child& child : children_) delete child.set;
 }
 
 bool CompositeSet::reset() { return true; }
 bool CompositeSet::move() { return false; }
 
+namespace {
+
+struct ByName {
+  template <class C> bool operator()(const C& child, std::string_view name) const { return child.name < name; }
+};
+
+}  // namespace
+
 void CompositeSet::addSet(ValueSet* child) {
-  if (!children_.emplace(child->name(), child).second)
+  std::string_view key = child->name().view();
+  auto at = std::lower_bound(children_.begin(), children_.end(), key, ByName());
+  if (at != children_.end() && at->name == key)
     throw IGeneratorError("Child<" + child->name() + "> already added to Composite Set<" + name() + ">");
+  children_.insert(at, Child{key, child});
 }
 
 bool CompositeSet::lastValue() const { return true; }
 const IString& CompositeSet::value() const { return text_; }
 
 ValueSet* CompositeSet::getChild(const IString& childName) {
-  auto it = children_.find(childName);
-  return it == children_.end() ? nullptr : it->second;
+  std::string_view key = childName.view();
+  auto at = std::lower_bound(children_.begin(), children_.end(), key, ByName());
+  return at != children_.end() && at->name == key ? at->set : nullptr;
 }
 
 std::size_t CompositeSet::numberOfElements() const { return 1; }

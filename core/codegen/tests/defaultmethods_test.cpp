@@ -195,3 +195,29 @@ TEST_F(DefaultMethodsTest, QueriesStartWithTheFixedPart) {
   EXPECT_EQ(queryClass->getFixedPdqPart(), "SELECT A FROM T\nWHERE 1 = 1 ");
   EXPECT_TRUE(queryClass->getPredefinedUDMList().isEmpty());
 }
+
+// Statements are built from a tree whose attribute values are made when a
+// template asks for them; they must be the values a full tree holds, and
+// the tree must go with the rebuild that made it, since it reads the class.
+TEST_F(DefaultMethodsTest, StatementTreesGiveTheFullTreesValuesAndGoWithTheirRebuild) {
+  const char* keys[] = {"name", "displayName", "Name", "type", "size", "length", "usrcomment", "shortDesc",
+                        "comment", "longFlyText", "shortFlyText", "column", "SQLType", "precision", "scale",
+                        "isNullable", "isDataId", "isAttribute", "UDTBaseType", "isDisplayed", "currentInsert",
+                        "currentUpdate", "hostBufferName", "JDBCAccessType", "hostBufferType", "nonsense"};
+  for (genLanguage language : {langCpp, langJava}) {
+    ClassInfo* cls = language == langCpp ? classABC(langCpp, "Emp", apiODBC) : classABC(langJava, "Dept", apiODBC, "U");
+    cls->getAttributes()[1]->setComment("Second\nline ");
+    codeGenerator* generator = generatorFor(cls);
+    std::vector<std::vector<std::string>> full;
+    for (const char* key : keys) full.push_back(valuesOf(list(generator, "attr"), key));
+    {
+      PreDefinedUDM::SharedTree tree(cls);
+      ASSERT_EQ(PreDefinedUDM::resolvedGenerator(cls), generator);
+      for (std::size_t k = 0; k < std::size(keys); ++k)
+        EXPECT_EQ(valuesOf(list(generator, "attr"), keys[k]), full[k]) << keys[k] << " in language " << language;
+    }
+    EXPECT_EQ(generator->getMasterSet(), nullptr);
+    IString text;
+    EXPECT_THROW(generator->generateSQL(&text, "addStatement"), IException);
+  }
+}

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <vector>
 
 class ValueSet {
@@ -130,7 +131,14 @@ public:
   void setValue(const IString& text) { text_ = text; }
 
 private:
-  std::map<IString, ValueSet*> children_;
+  // Sorted by name. A tree is built once and read many times, and most
+  // composites hold a few dozen children, so a sorted array beats a node
+  // per child; each key views the child's own name.
+  struct Child {
+    std::string_view name;
+    ValueSet* set;
+  };
+  std::vector<Child> children_;
   IString text_;
 };
 
