@@ -151,8 +151,10 @@ std::ostream& operator<<(std::ostream& out, const Streamer& record) { return out
 
 // --------------------------------------------------------------- reading
 
-void Streamer::parse(std::string_view text) {
-  fields_.reserve(kParsedFieldHint);
+void Streamer::parse(std::string_view record) {
+  parsed_.assign(record);
+  const std::string_view text = parsed_;
+  spans_.reserve(kParsedFieldHint);
   std::size_t pos = 0;
   const std::size_t n = text.size();
   auto skipWhite = [&] {
@@ -170,23 +172,32 @@ void Streamer::parse(std::string_view text) {
       long length = toLong(word.substr(0, word.size() - 1));
       if (length >= 1) {
         std::size_t take = static_cast<unsigned long>(length) < n - pos ? static_cast<std::size_t>(length) : n - pos;
-        fields_.emplace_back(text.substr(pos, take));
+        spans_.push_back({pos, take});
         pos += take;
       } else {
-        fields_.emplace_back();
+        spans_.push_back({pos, 0});
       }
     } else {
-      fields_.emplace_back(word);
+      spans_.push_back({start, word.size()});
     }
     skipWhite();
   }
-  if (ITrace::isEnabled()) ITrace::write(" fields read: " + IString(fields_.size()));
+  fields_.resize(spans_.size());
+  if (ITrace::isEnabled()) ITrace::write(" fields read: " + IString(spans_.size()));
+}
+
+std::string_view Streamer::fieldView(std::size_t position) const {
+  if (position < 1 || position > spans_.size())
+    throwLocated(IPositionInvalidException("The position " + IString(position) + " is not valid."));
+  const Span& span = spans_[position - 1];
+  return std::string_view(parsed_).substr(span.start, span.length);
 }
 
 const IString& Streamer::field(std::size_t position) const {
-  if (position < 1 || position > fields_.size())
-    throwLocated(IPositionInvalidException("The position " + IString(position) + " is not valid."));
-  return fields_[position - 1];
+  std::string_view text = fieldView(position);
+  IString& made = fields_[position - 1];
+  if (made.isEmpty() && !text.empty()) made = IString(text);
+  return made;
 }
 
 long Streamer::toLong(std::string_view text) {
@@ -205,11 +216,11 @@ long Streamer::toLong(std::string_view text) {
   return magnitude == limit ? LONG_MIN : -static_cast<long>(magnitude);
 }
 
-long Streamer::intField(std::size_t position) const { return toLong(field(position).view()); }
+long Streamer::intField(std::size_t position) const { return toLong(fieldView(position)); }
 
 std::size_t Streamer::countField(std::size_t position) const {
   long count = intField(position);
-  if (count < 0 || static_cast<unsigned long>(count) > fields_.size() - position) {
+  if (count < 0 || static_cast<unsigned long>(count) > spans_.size() - position) {
     fieldDump();
     contentError();
   }
@@ -217,7 +228,7 @@ std::size_t Streamer::countField(std::size_t position) const {
 }
 
 int Streamer::checkVersion(int maximum) const {
-  if (fields_.empty()) {
+  if (spans_.empty()) {
     fieldDump();
     contentError();
   }
@@ -230,11 +241,11 @@ int Streamer::checkVersion(int maximum) const {
 }
 
 std::size_t Streamer::checkFieldCount(std::size_t minimum) const {
-  if (fields_.size() < minimum) {
+  if (spans_.size() < minimum) {
     fieldDump();
     contentError();
   }
-  return fields_.size();
+  return spans_.size();
 }
 
 void Streamer::versionError() { throwKivMessage(405); }
@@ -243,5 +254,6 @@ void Streamer::contentError() { throwKivMessage(408); }
 
 void Streamer::fieldDump() const {
   if (!ITrace::isEnabled()) return;
-  for (const IString& f : fields_) ITrace::write("[" + f + "]");
+  for (std::size_t position = 1; position <= spans_.size(); ++position)
+    ITrace::write("[" + IString(fieldView(position)) + "]");
 }

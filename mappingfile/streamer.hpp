@@ -146,7 +146,7 @@ public:
   static const IString& lineBreak();
 
   // --- reading (of a parsed record)
-  std::size_t fieldCount() const { return fields_.size(); }
+  std::size_t fieldCount() const { return spans_.size(); }
   // The field at a position from 1; IPositionInvalidException outside.
   const IString& field(std::size_t position) const;
   // The field read as a decimal number: leading white space and a sign are
@@ -192,8 +192,19 @@ private:
     started_ = true;
   }
 
-  // A parsed record: its fields.
-  std::vector<IString> fields_;
+  // The text of field position (1-based, checked).
+  std::string_view fieldView(std::size_t position) const;
+
+  // A parsed record: its text, where each field lies in it, and the fields
+  // made into strings as a reader asks for them. Readers skip many fields
+  // (a default method's parameters, every number), so most are never made.
+  struct Span {
+    std::size_t start;
+    std::size_t length;
+  };
+  std::string parsed_;
+  std::vector<Span> spans_;
+  mutable std::vector<IString> fields_;  // one per span; empty until asked for
   // A record being written: its fields joined as they come, as a save
   // writes tens of thousands of records and most fields are short.
   std::string written_;

@@ -6,10 +6,10 @@
 
 const INotificationId IStandardNotifier::deleteId = "IStandardNotifier::deleteId";
 
-IStandardNotifier::IStandardNotifier() : alive_(std::make_shared<bool>(true)) {}
+IStandardNotifier::IStandardNotifier() = default;
 
 IStandardNotifier::IStandardNotifier(const IStandardNotifier& other)
-    : INotifier(other), enabled_(other.isEnabledForNotification()), alive_(std::make_shared<bool>(true)) {}
+    : INotifier(other), enabled_(other.isEnabledForNotification()) {}
 
 IStandardNotifier& IStandardNotifier::operator=(const IStandardNotifier& other) {
   INotifier::operator=(other);
@@ -17,7 +17,10 @@ IStandardNotifier& IStandardNotifier::operator=(const IStandardNotifier& other) 
 }
 
 IStandardNotifier::~IStandardNotifier() {
-  *alive_ = false;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (alive_) *alive_ = false;
+  }
   // Tell and detach the observers one at a time, taking each off the list
   // first: an observer destroyed by another one's handler leaves the list
   // itself and is never reached.
@@ -28,6 +31,7 @@ IStandardNotifier::~IStandardNotifier() {
       if (observers_.empty()) break;
       e = observers_.front();
       observers_.erase(observers_.begin());
+      observersChanged();
     }
     e.observer->detached(this);
     e.observer->dispatchNotificationEvent(INotificationEvent(deleteId, *this, IEventData(), e.data));
@@ -35,17 +39,15 @@ IStandardNotifier::~IStandardNotifier() {
 }
 
 IStandardNotifier& IStandardNotifier::enableNotification(bool enable) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  enabled_ = enable;
+  enabled_.store(enable);
   return *this;
 }
 
 IStandardNotifier& IStandardNotifier::disableNotification() { return enableNotification(false); }
 
-bool IStandardNotifier::isEnabledForNotification() const {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  return enabled_;
-}
+bool IStandardNotifier::isEnabledForNotification() const { return enabled_.load(); }
+
+void IStandardNotifier::observersChanged() { observed_.store(!observers_.empty()); }
 
 IStandardNotifier& IStandardNotifier::addObserver(IObserver& observer, const IEventData& observerData) {
   {
@@ -56,7 +58,11 @@ IStandardNotifier& IStandardNotifier::addObserver(IObserver& observer, const IEv
       it->data = observerData;
       return *this;
     }
+    // Most notifiers have a few observers; grow from four at once rather
+    // than one by one.
+    if (observers_.capacity() == 0) observers_.reserve(4);
     observers_.push_back({&observer, observerData});
+    observersChanged();
   }
   observer.attached(this);
   return *this;
@@ -70,6 +76,7 @@ IStandardNotifier& IStandardNotifier::removeObserver(IObserver& observer) {
                            [&](const Entry& e) { return e.observer == &observer; });
     if (it != observers_.end()) {
       observers_.erase(it);
+      observersChanged();
       found = true;
     }
   }
@@ -82,6 +89,7 @@ IStandardNotifier& IStandardNotifier::removeAllObservers() {
   {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     entries.swap(observers_);
+    observersChanged();
   }
   for (const Entry& e : entries) e.observer->detached(this);
   return *this;
@@ -91,7 +99,10 @@ void IStandardNotifier::forget(IObserver& observer) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   auto it = std::find_if(observers_.begin(), observers_.end(),
                          [&](const Entry& e) { return e.observer == &observer; });
-  if (it != observers_.end()) observers_.erase(it);
+  if (it != observers_.end()) {
+    observers_.erase(it);
+    observersChanged();
+  }
 }
 
 bool IStandardNotifier::isRegistered(const IObserver* observer) const {
@@ -100,17 +111,31 @@ bool IStandardNotifier::isRegistered(const IObserver* observer) const {
 }
 
 const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationEvent& event) const {
-  std::vector<Entry> entries;
+  if (!enabled_.load() || !observed_.load()) return *this;
+  // A few observers are copied to the stack, more to the heap.
+  constexpr std::size_t kOnStack = 8;
+  Entry onStack[kOnStack];
+  std::vector<Entry> onHeap;
+  const Entry* entries = onStack;
+  std::size_t count = 0;
   std::shared_ptr<bool> alive;
   {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!enabled_ || observers_.empty()) return *this;
-    entries = observers_;
+    if (!enabled_.load() || observers_.empty()) return *this;
+    count = observers_.size();
+    if (count <= kOnStack) {
+      std::copy(observers_.begin(), observers_.end(), onStack);
+    } else {
+      onHeap = observers_;
+      entries = onHeap.data();
+    }
+    if (!alive_) alive_ = std::make_shared<bool>(true);
     alive = alive_;
   }
   // Work on a snapshot: observers may change the list while they are told.
   // Skip those removed meanwhile, and stop if this notifier was destroyed.
-  for (const Entry& e : entries) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Entry& e = entries[i];
     if (!*alive) break;
     if (!isRegistered(e.observer)) continue;
     INotificationEvent copy(event);
@@ -164,7 +189,9 @@ bool IObserver::isHandlingNotificationsFor(const IStandardNotifier& notifier) co
 
 void IObserver::attached(IStandardNotifier* notifier) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (std::find(notifiers_.begin(), notifiers_.end(), notifier) == notifiers_.end()) notifiers_.push_back(notifier);
+  if (std::find(notifiers_.begin(), notifiers_.end(), notifier) != notifiers_.end()) return;
+  if (notifiers_.capacity() == 0) notifiers_.reserve(4);
+  notifiers_.push_back(notifier);
 }
 
 void IObserver::detached(IStandardNotifier* notifier) {

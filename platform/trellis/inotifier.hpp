@@ -19,6 +19,7 @@
 
 #include "trellis/ibase.hpp"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -124,12 +125,18 @@ private:
   };
   bool isRegistered(const IObserver* observer) const;
   void forget(IObserver& observer);  // called by a dying observer
+  void observersChanged();           // under lock_, after each change of observers_
   friend class IObserver;
 
   mutable std::recursive_mutex lock_;
   std::vector<Entry> observers_;
-  bool enabled_ = false;
-  std::shared_ptr<bool> alive_;  // cleared by the destructor, seen by deliveries in progress
+  // Most notifications go to notifiers that nobody observes or that are
+  // disabled; these two let them return without taking the lock.
+  std::atomic<bool> enabled_ = false;
+  std::atomic<bool> observed_ = false;
+  // Cleared by the destructor, seen by deliveries in progress; made by the
+  // first delivery, so that notifiers never told to anyone cost nothing.
+  mutable std::shared_ptr<bool> alive_;
 };
 
 class IObserver {
