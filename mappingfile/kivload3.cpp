@@ -272,7 +272,13 @@ void Loader::finish() {
 
 extern "C" int kivLoad3(std::istream& in) {
   ITraceScope scope("kivLoad3(std::istream&)", __LINE__);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The whole file in large reads, not a character at a time.
+  std::string text;
+  if (std::streambuf* buffer = in.rdbuf()) {
+    char chunk[1 << 16];
+    for (std::streamsize got; (got = buffer->sgetn(chunk, sizeof chunk)) > 0;)
+      text.append(chunk, static_cast<std::size_t>(got));
+  }
 
   // Files from elsewhere may end their lines with a carriage return; they
   // read as if they ended with a line feed alone, so record lengths count

@@ -226,7 +226,14 @@ SqlStatementBasedMethodObject::SqlStatementBasedMethodObject(SqlStatementBasedMe
   setValid(source->isValid());
 }
 
-SqlStatementBasedMethodObject::~SqlStatementBasedMethodObject() = default;
+// The statement and its parameters go before the method's own parameters,
+// each of which then falls invalid. A method on its way out need not hear
+// that: it would re-check and dirty its class from inside a destructor, for
+// every method of a closing session. The class re-checks once the method is
+// gone.
+SqlStatementBasedMethodObject::~SqlStatementBasedMethodObject() {
+  for (OOParamInfo* param : getParameters()) stopHandlingNotificationsFor(*param);
+}
 
 void SqlStatementBasedMethodObject::setSqlStatementInfo(SqlStatementInfo* statement) {
   if (statement == statement_.get()) return;
