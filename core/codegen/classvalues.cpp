@@ -42,7 +42,8 @@ IString baseTypeOfUserType(const columnType& type) {
 }  // namespace
 
 void codeGenerator::addClassSubs(const ClassInfo* cls) {
-  auto* classSet = new CompositeSet("class");
+  auto* classSet = new CompositeSet(codeGenerator::literal("class"));
+  classSet->reserve(64);
   masterSet_->add(classSet);
   addAttributeSubs(cls, classSet);
   addMngrAttributeSubs(cls, classSet);
@@ -178,7 +179,9 @@ bool madeFor(const AttributeValue& value, genLanguage language) {
 class LazyAttributeValues final : public CompositeSet {
 public:
   LazyAttributeValues(const attrInfo* attribute, long place, genLanguage language)
-      : CompositeSet(codeGenerator::literal("attr")), attribute_(attribute), place_(place), language_(language) {}
+      : CompositeSet(codeGenerator::literal("attr")), attribute_(attribute), place_(place), language_(language) {
+    reserve(8);
+  }
 
   ValueSet* getChild(const IString& name) override {
     if (ValueSet* made = CompositeSet::getChild(name)) return made;

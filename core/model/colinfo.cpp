@@ -20,7 +20,9 @@ colInfo::colInfo(const colInfo& other)
       alternateLength_(other.alternateLength_), attributes_(other.attributes_) {}
 
 void colInfo::setNulls(const IString& nulls) {
-  nulls_ = (nulls == "Y" || nulls == "Yes" || nulls == "YES") ? "Y" : "N";
+  // One shared text for each answer: every column and parameter keeps one.
+  static const IString yes("Y"), no("N");
+  nulls_ = (nulls == "Y" || nulls == "Yes" || nulls == "YES") ? yes : no;
 }
 
 attrInfo* colInfo::addAttribute(attrInfo* attribute) {

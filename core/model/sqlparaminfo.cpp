@@ -79,7 +79,9 @@ void SqlParamInfo::setScale(long scale) {
 }
 
 void SqlParamInfo::setNullable(const IString& nullable) {
-  nullable_ = (nullable == "Y" || nullable == "Yes" || nullable == "YES") ? "Y" : "N";
+  // One shared text for each answer: every column and parameter keeps one.
+  static const IString yes("Y"), no("N");
+  nullable_ = (nullable == "Y" || nullable == "Yes" || nullable == "YES") ? yes : no;
   notifyObservers(NullChangedId);
 }
 

@@ -128,6 +128,8 @@ public:
 
   // Adds a SingleSet holding text, through addSet.
   void addSingleSet(const IString& name, const IString& text);
+  // Makes room for that many children in one step.
+  void reserve(std::size_t children) { children_.reserve(children); }
   void setValue(const IString& text) { text_ = text; }
 
 private:
