@@ -8,8 +8,9 @@
 //     the same way (temporary file flushed to the disk and renamed over the
 //     target, then the folder flushed), and the same without the flushes,
 //     with the time the flushes took;
-//   - loading it (default methods rebuilt from their records, as a real load
-//     does) beside reading the same bytes.
+//   - loading it into an empty session (default methods rebuilt from their
+//     records, as a real load does) beside reading the same bytes, and
+//     closing the loaded session, timed apart.
 //
 // Run by hand: build/bench/mappingfile_bench [classes]   (default 1000)
 #include "benchclock.hpp"
@@ -130,10 +131,19 @@ int main(int argc, char** argv) {
   std::printf("  save %.1f MB/s, floor %.1f MB/s (fsync of file and folder %.1f ms a write)\n", megabytes / save.wall,
               megabytes / writeFloor.wall, syncs.wall * 1e3 / 3);
 
-  bench::Times load = bench::best(3, [&] {
+  // A load fills an empty session, as opening a file does once the last
+  // session is closed; closing the session (reset) is timed on its own.
+  bench::Times load, close;
+  for (int run = 0; run < 3; ++run) {
+    bench::Stopwatch closing;
     model->reset();
+    bench::Times closed = closing.elapsed();
+    bench::Stopwatch loading;
     model->kivLoad(saved.c_str(), false);
-  });
+    bench::Times loaded = loading.elapsed();
+    if (run == 0 || closed.wall < close.wall) close = closed;
+    if (run == 0 || loaded.wall < load.wall) load = loaded;
+  }
   if (static_cast<int>(GlobClass::instance()->numElements()) != classes)
     std::printf("load gave %zu classes, not %d\n", GlobClass::instance()->numElements(), classes);
   bench::Times readFloor = bench::best(3, [&] {
@@ -141,7 +151,8 @@ int main(int argc, char** argv) {
     if (text.size() != bytes.size()) std::printf("short read\n");
   });
   bench::report("load", load, readFloor);
-  std::printf("  load %.1f MB/s, floor %.1f MB/s\n", megabytes / load.wall, megabytes / readFloor.wall);
+  std::printf("  load %.1f MB/s, floor %.1f MB/s; closing the loaded session %.3f s (cpu %.3f)\n",
+              megabytes / load.wall, megabytes / readFloor.wall, close.wall, close.cpu);
 
   model->reset();
   fs::remove_all(dir);
