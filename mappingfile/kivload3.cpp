@@ -283,8 +283,9 @@ extern "C" int kivLoad3(std::istream& in) {
   // Files from elsewhere may end their lines with a carriage return; they
   // read as if they ended with a line feed alone, so record lengths count
   // each line end once.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t kept = text.find('\r');
+  if (kept == std::string::npos) kept = text.size();
+  for (std::size_t i = kept; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     text[kept++] = text[i];
   }

@@ -208,11 +208,14 @@ long ClassInfo::delAttribute(const IString& name) {
 }
 
 attrInfo* ClassInfo::findAttribute(const IString& name, bool exact) const {
-  IString wanted = exact ? name : capitalised(name);
-  for (attrInfo* attribute : attributes_) {
-    IString candidate = exact ? attribute->getName() : capitalised(attribute->getName());
-    if (candidate == wanted) return attribute;
+  if (exact) {
+    for (attrInfo* attribute : attributes_)
+      if (attribute->getName() == name) return attribute;
+    return nullptr;
   }
+  IString wanted = capitalised(name);
+  for (attrInfo* attribute : attributes_)
+    if (capitalised(attribute->getName()) == wanted) return attribute;
   return nullptr;
 }
 
