@@ -103,7 +103,7 @@ ValueSet* ListSet::getChild(const IString& childName) {
   if (elements_.empty()) throw IGeneratorError("ListSet::getChild - " + name() + " has no elements");
   if (cursor_ == noElement) cursor_ = 0;
   ValueSet* current = elements_[cursor_];
-  if (childName == "ELEMENT") return current;
+  if (childName.view() == std::string_view("ELEMENT")) return current;
   return current->getChild(childName);
 }
 
@@ -122,8 +122,14 @@ bool CompositeSet::move() { return false; }
 
 namespace {
 
+// Children are ordered by the length of their names first and then by their
+// bytes: the order only has to be fixed, and most comparisons of a lookup are
+// then settled by the lengths alone.
 struct ByName {
-  template <class C> bool operator()(const C& child, std::string_view name) const { return child.name < name; }
+  template <class C> bool operator()(const C& child, std::string_view name) const {
+    if (child.name.size() != name.size()) return child.name.size() < name.size();
+    return child.name < name;
+  }
 };
 
 }  // namespace

@@ -133,9 +133,10 @@ public:
   void setValue(const IString& text) { text_ = text; }
 
 private:
-  // Sorted by name. A tree is built once and read many times, and most
-  // composites hold a few dozen children, so a sorted array beats a node
-  // per child; each key views the child's own name.
+  // Sorted by the length of the name, then by the name. A tree is built
+  // once and read many times, and most composites hold a few dozen
+  // children, so a sorted array beats a node per child; each key views the
+  // child's own name.
   struct Child {
     std::string_view name;
     ValueSet* set;
