@@ -39,15 +39,15 @@ IStandardNotifier::~IStandardNotifier() {
 }
 
 IStandardNotifier& IStandardNotifier::enableNotification(bool enable) {
-  enabled_.store(enable);
+  enabled_.store(enable, std::memory_order_release);
   return *this;
 }
 
 IStandardNotifier& IStandardNotifier::disableNotification() { return enableNotification(false); }
 
-bool IStandardNotifier::isEnabledForNotification() const { return enabled_.load(); }
+bool IStandardNotifier::isEnabledForNotification() const { return enabled_.load(std::memory_order_acquire); }
 
-void IStandardNotifier::observersChanged() { observed_.store(!observers_.empty()); }
+void IStandardNotifier::observersChanged() { observed_.store(!observers_.empty(), std::memory_order_release); }
 
 IStandardNotifier& IStandardNotifier::addObserver(IObserver& observer, const IEventData& observerData) {
   {
@@ -111,7 +111,7 @@ bool IStandardNotifier::isRegistered(const IObserver* observer) const {
 }
 
 const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationEvent& event) const {
-  if (!enabled_.load() || !observed_.load()) return *this;
+  if (!enabled_.load(std::memory_order_acquire) || !observed_.load(std::memory_order_acquire)) return *this;
   // A few observers are copied to the stack, more to the heap.
   constexpr std::size_t kOnStack = 8;
   Entry onStack[kOnStack];
@@ -121,7 +121,7 @@ const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationE
   std::shared_ptr<bool> alive;
   {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!enabled_.load() || observers_.empty()) return *this;
+    if (!enabled_.load(std::memory_order_acquire) || observers_.empty()) return *this;
     count = observers_.size();
     if (count <= kOnStack) {
       std::copy(observers_.begin(), observers_.end(), onStack);
