@@ -39,6 +39,9 @@ namespace {
 using kiv::testing::OdbcWorld;
 using kiv::testing::SampleDatabase;
 
+// The column attribute of a distinct type's name, which only some drivers know.
+constexpr SQLUSMALLINT kDistinctType = 1250;
+
 class RawConnection {
 public:
   RawConnection() {
@@ -107,7 +110,19 @@ void makeSchema(RawConnection& raw, const std::string& schema, int tables) {
   char chunk[65536];
   while (std::size_t got = std::fread(chunk, 1, sizeof chunk, script)) ddl.append(chunk, got);
   if (::pclose(script) != 0) throw std::runtime_error("bench_schema.sh failed");
-  raw.run(ddl);
+  // A few hundred tables per transaction: one transaction creating them all
+  // runs out of the server's lock table at a few thousand.
+  std::size_t from = 0;
+  while (from < ddl.size()) {
+    std::size_t to = from;
+    for (int line = 0; line < 200 && to != std::string::npos && to < ddl.size(); ++line) {
+      to = ddl.find('\n', to);
+      if (to != std::string::npos) ++to;
+    }
+    if (to == std::string::npos) to = ddl.size();
+    raw.run(ddl.substr(from, to - from));
+    from = to;
+  }
 }
 
 // The system: the mapping action's road for every table, then a save.
@@ -165,12 +180,14 @@ bench::Times floorSchema(RawConnection& raw, const std::string& schema, const st
       SQLSMALLINT nameLength = 0, type = 0, scale = 0, nullable = 0;
       SQLULEN size = 0;
       SQLDescribeCol(stmt, c, column, sizeof column, &nameLength, &type, &size, &scale, &nullable);
+      // The mapping's questions: the type, whether it is unsigned, and
+      // the distinct type, which most drivers refuse.
       SQLLEN value = 0;
-      SQLColAttribute(stmt, c, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &value);
-      SQLColAttribute(stmt, c, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &value);
-      SQLCHAR text[256];
+      SQLColAttributes(stmt, c, SQL_COLUMN_TYPE, nullptr, 0, nullptr, &value);
+      SQLColAttributes(stmt, c, SQL_COLUMN_UNSIGNED, nullptr, 0, nullptr, &value);
+      SQLCHAR text[1025];
       SQLSMALLINT textLength = 0;
-      SQLColAttribute(stmt, c, SQL_DESC_TYPE_NAME, text, sizeof text, &textLength, nullptr);
+      SQLColAttributes(stmt, c, kDistinctType, text, sizeof text, &textLength, &value);
     }
     SQLFreeStmt(stmt, SQL_CLOSE);
     SQLPrimaryKeys(stmt, nullptr, 0, owner, SQL_NTS, t, SQL_NTS);

@@ -187,9 +187,11 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
     columnType colType(static_cast<short>(select.colAttributes(column, kColumnType)), getDbType(),
                        select.colAttributes(column, kColumnUnsigned) != 0);
     try {
-      colType.setUserDefinedType(withoutBlanks(select.colAttributesAsString(column, kDistinctType)));
+      // Only the Skarn client knows distinct types; others refuse the
+      // descriptor and leave it empty.
+      colType.setUserDefinedType(withoutBlanks(select.colAttributesAsStringIfKnown(column, kDistinctType)));
     } catch (...) {
-      // Only the Skarn client knows distinct types; others leave it empty.
+      // Any other failure of the question leaves it empty too.
     }
     columns.addAsLast(new colInfo(columnName, colType, match->nullable() != IDABase::KIV_NO_NULLS ? "Y" : "N",
                                   match->precision(), match->scale(), match->remarks(), 0));

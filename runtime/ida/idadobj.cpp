@@ -82,7 +82,7 @@ IDAAttribute& IDADataObject::addColumnBuffer(const IDADescriptionPointer& descri
   // columns, or -1 (psqlODBC for bytea and text), which takes the most too.
   auto textBuffer = [precision](short cType) {
     const long bytes = precision <= 0 ? maxColumnBufferSize : std::min(precision, maxColumnBufferSize);
-    return makeDataPointer(IString(std::string(static_cast<std::size_t>(bytes), '\0')), cType);
+    return makeTextBuffer(static_cast<std::size_t>(bytes), cType);
   };
   IDADataPointer value;
   switch (description->sqlType().asStorage()) {

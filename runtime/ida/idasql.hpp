@@ -378,6 +378,10 @@ public:
                      short& scale, IDABase::Nullable& nullable);
   long colAttributes(short column, short descriptor);
   IString colAttributesAsString(short column, short descriptor);
+  // As colAttributesAsString, but a descriptor the driver refuses
+  // (SQL_ERROR) gives an empty text instead of an exception: for an
+  // attribute that only some drivers know, asked of every column.
+  IString colAttributesAsStringIfKnown(short column, short descriptor);
   IString getCursorName();
 
   IBoolean bindColumn(short column, IDABase::SQLCType cType, void* buffer, long bufferLength,

@@ -251,6 +251,19 @@ long IDASQLStatement::colAttributes(short column, short descriptor) {
   return number;
 }
 
+namespace {
+
+// The text of a column attribute: the driver's text, or its number when it
+// gave no text.
+IString attributeText(char* text, std::size_t size, SQLLEN number) {
+  text[size - 1] = 0;
+  if (text[0] == 0 && number != 0)
+    return IString(static_cast<long>(number));
+  return IString(text);
+}
+
+}  // namespace
+
 IString IDASQLStatement::colAttributesAsString(short column, short descriptor) {
   ITraceScope scope;
   char text[1025] = {0};
@@ -262,10 +275,25 @@ IString IDASQLStatement::colAttributesAsString(short column, short descriptor) {
                                   static_cast<SQLPOINTER>(text),
                                   static_cast<SQLSMALLINT>(sizeof text), &length, &number),
           "[SqlColAttributes]");
-  text[sizeof text - 1] = 0;
-  if (text[0] == 0 && number != 0)
-    return IString(static_cast<long>(number));
-  return IString(text);
+  return attributeText(text, sizeof text, number);
+}
+
+IString IDASQLStatement::colAttributesAsStringIfKnown(short column, short descriptor) {
+  ITraceScope scope;
+  char text[1025] = {0};
+  SQLSMALLINT length = 0;
+  SQLLEN number = 0;
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLColAttributes, SQLHSTMT(handle()),
+                                         static_cast<SQLUSMALLINT>(column),
+                                         static_cast<SQLUSMALLINT>(descriptor),
+                                         static_cast<SQLPOINTER>(text),
+                                         static_cast<SQLSMALLINT>(sizeof text), &length, &number);
+  // Raising and catching for every column of every table costs more than
+  // the call itself; a refused descriptor is an answer here, not a fault.
+  if (rc == SQL_ERROR)
+    return IString();
+  checkRC(rc, "[SqlColAttributes]");
+  return attributeText(text, sizeof text, number);
 }
 
 IString IDASQLStatement::getCursorName() {

@@ -322,6 +322,10 @@ IString IDAQueryStatement::colAttributesAsString(short column, short field) cons
   return requireStatement()->colAttributesAsString(column, field);
 }
 
+IString IDAQueryStatement::colAttributesAsStringIfKnown(short column, short field) const {
+  return requireStatement()->colAttributesAsStringIfKnown(column, field);
+}
+
 IString IDAQueryStatement::cursorName() const {
   if (!isPrepared())
     return IString();

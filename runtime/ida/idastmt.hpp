@@ -150,6 +150,7 @@ public:
                       IDABase::Nullable& nullable) const;
   long colAttributes(short column, short field) const;
   IString colAttributesAsString(short column, short field) const;
+  IString colAttributesAsStringIfKnown(short column, short field) const;
   // Empty while not prepared.
   IString cursorName() const override;
   // " where current of <cursor>", or empty while not prepared.

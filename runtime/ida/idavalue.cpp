@@ -89,7 +89,11 @@ void IDADataValue::setNull(IBoolean null) { indicator_ = null ? SQL_NULL_DATA : 
 
 IDATextBuffer::IDATextBuffer(const IString& text) { assign(text); }
 
+IDATextBuffer::IDATextBuffer(std::size_t length) : bytes_(length + 1, '\0') {}
+
 void IDATextBuffer::assign(const IString& text) {
+  // Room for the closing NUL first, so appending it never moves the text.
+  bytes_.reserve(text.length() + 1);
   bytes_.assign(text.c_str(), text.c_str() + text.length());
   bytes_.push_back('\0');
 }
@@ -107,6 +111,9 @@ void IDATextBuffer::padTo(std::size_t length, char pad) {
 
 IDAStringValue::IDAStringValue(const IString& text, short cType)
     : IDADataValue(static_cast<SQLLEN>(text.length())), text_(text), cType_(cType) {}
+
+IDAStringValue::IDAStringValue(std::size_t length, short cType)
+    : IDADataValue(static_cast<SQLLEN>(length)), text_(length), cType_(cType) {}
 
 IDABase::SQLCType IDAStringValue::sqlcType() const { return static_cast<IDABase::SQLCTypeValues>(cType_); }
 
@@ -404,6 +411,9 @@ IDADataPointer makeNullDataPointer() {
 
 IDADataPointer makeDataPointer(const IString& text, short cType) {
   return IDADataPointer(new IDAStringValue(text, cType));
+}
+IDADataPointer makeTextBuffer(std::size_t length, short cType) {
+  return IDADataPointer(new IDAStringValue(length, cType));
 }
 IDADataPointer makeDataPointer(unsigned char value, short cType) {
   return IDADataPointer(new IDAUTinyIntValue(value, cType));

@@ -141,6 +141,8 @@ public:
 class IDATextBuffer {
 public:
   explicit IDATextBuffer(const IString& text);
+  // length NUL characters: an empty buffer of that size to bind.
+  explicit IDATextBuffer(std::size_t length);
   void assign(const IString& text);
   void padTo(std::size_t length, char pad);
 
@@ -160,6 +162,8 @@ private:
 class IDAStringValue : public IDADataValue {
 public:
   IDAStringValue(const IString& text, short cType);
+  // A buffer of length NUL characters.
+  IDAStringValue(std::size_t length, short cType);
 
   void* buffer() const override { return text_.data(); }
   long size() const override { return static_cast<long>(text_.length()) + 1; }
@@ -406,6 +410,8 @@ private:
 // An empty text value of C type CHAR, set NULL: the value of a new attribute.
 IDADataPointer makeNullDataPointer();
 IDADataPointer makeDataPointer(const IString& text, short cType);
+// A text value of length NUL characters: a result column's fetch buffer.
+IDADataPointer makeTextBuffer(std::size_t length, short cType);
 IDADataPointer makeDataPointer(unsigned char value, short cType);
 IDADataPointer makeDataPointer(char value, short cType);
 IDADataPointer makeDataPointer(char value);
