@@ -5,6 +5,7 @@
 // Every value is text: flags are "true" or "false", numbers decimal. Lists
 // stay in the tree when empty, so a template may always walk them.
 #include "core/codegen/codegenerator.hpp"
+#include "core/codegen/valuetexts.hpp"
 
 #include "core/model/attributetypes.hpp"
 #include "core/model/attrinfo.hpp"
@@ -21,13 +22,9 @@
 
 namespace {
 
-const IString& flag(bool value) { return codeGenerator::literal(value ? "true" : "false"); }
-
-IString capitalized(const IString& text) {
-  if (text.isEmpty()) return text;
-  IString head = text.subString(1, 1);
-  return head.upperCase() + text.subString(2);
-}
+using valuetexts::capitalized;
+using valuetexts::flag;
+using valuetexts::number;
 
 // Comment text for tool tips: one line, no blanks at either end.
 IString flyText(IString text) {
@@ -145,8 +142,8 @@ const AttributeValue attributeValues[] = {
     {"displayName", langNone, [](A a, C, long) { return a.getDisplayName(); }},
     {"Name", langNone, [](A a, C, long) { return capitalized(a.getName()); }},
     {"type", langNone, [](A a, C, long) { return a.getType(); }},
-    {"size", langNone, [](A a, C, long) { return IString(a.size()); }},
-    {"length", langNone, [](A a, C, long) { return IString(a.length()); }},
+    {"size", langNone, [](A a, C, long) { return number(a.size()); }},
+    {"length", langNone, [](A a, C, long) { return number(a.length()); }},
     {"usrcomment", langNone, [](A a, C, long) { return a.getComment(); }},
     {"shortDesc", langNone, [](A a, C, long) { return a.getAbstract(40); }},
     {"comment", langNone, [](A, C c, long) { return c ? c->getComment() : IString(); }},
@@ -154,8 +151,8 @@ const AttributeValue attributeValues[] = {
     {"shortFlyText", langNone, [](A a, C, long) { return flyText(a.getAbstract(40)); }},
     {"column", langNone, [](A, C c, long) { return c ? c->getName() : IString(); }},
     {"SQLType", langNone, [](A a, C, long) { return a.getSqlType().getName(); }},
-    {"precision", langNone, [](A a, C, long) { return IString(a.precision()); }},
-    {"scale", langNone, [](A a, C, long) { return IString(a.scale()); }},
+    {"precision", langNone, [](A a, C, long) { return number(a.precision()); }},
+    {"scale", langNone, [](A a, C, long) { return number(a.scale()); }},
     {"isNullable", langNone, [](A, C c, long) { return IString(flag(c && c->getNulls() == "Y")); }},
     {"isDataId", langNone, [](A a, C, long) { return IString(flag(a.isDataId())); }},
     {"isAttribute", langNone, [](A, C, long) { return IString(codeGenerator::literal("true")); }},

@@ -8,6 +8,7 @@
 // built on the method's prefix (_HV_PDQ1_PARM1 for the first argument of
 // the first query).
 #include "core/codegen/codegenerator.hpp"
+#include "core/codegen/valuetexts.hpp"
 
 #include "core/model/attributetypes.hpp"
 #include "core/model/attrinfo.hpp"
@@ -24,17 +25,13 @@
 
 namespace {
 
+using valuetexts::capitalized;
+using valuetexts::flag;
+using valuetexts::number;
+
 // The prefix of the host variables of the method whose arguments are being
 // built; shared by both languages, set before each method's arguments.
 IString hostVariablePrefix;
-
-const IString& flag(bool value) { return codeGenerator::literal(value ? "true" : "false"); }
-
-IString capitalized(const IString& text) {
-  if (text.isEmpty()) return text;
-  IString head = text.subString(1, 1);
-  return head.upperCase() + text.subString(2);
-}
 
 bool isGenerated(const MethodObject* method) { return method->isEnabled() && method->isValid(); }
 
@@ -217,9 +214,9 @@ void codeGenerator::addArgument(const OOParamInfo* param, CompositeSet* element)
   add("Name", capitalized(param->getName()));
   add("type", param->getType());
   add("SQLType", sqlType);
-  add("length", IString(param->getLength()));
-  add("precision", IString(param->getPrecision()));
-  add("scale", IString(param->getScale()));
+  add("length", number(param->getLength()));
+  add("precision", number(param->getPrecision()));
+  add("scale", number(param->getScale()));
   add("isNullable", flag(param->isNullable()));
   add("isDataId", flag(param->isDataId()));
   add("isAttribute", flag(style == styleAttribute));
@@ -251,11 +248,11 @@ void codeGenerator::addQueryParameterSubs(const ClassInfo* cls, const std::vecto
     add("Name", capitalized(param->getName()));
     add("type", mapping->getType());
     add("size", "0");
-    add("length", IString(param->getLength()));
+    add("length", number(param->getLength()));
     add("isNullable", flag(param->isNullable()));
     add("SQLType", description.getSqlType().getName());
-    add("precision", IString(param->getPrecision()));
-    add("scale", IString(param->getScale()));
+    add("precision", number(param->getPrecision()));
+    add("scale", number(param->getScale()));
     add("isAttribute", "true");
     add("isInput", "true");
     add("usrcomment", "");

@@ -1,0 +1,41 @@
+// valuetexts.hpp - the small texts that the value tree is made of: flags,
+// numbers and capitalised names. A tree holds about a thousand of them per
+// class, so the common ones are shared rather than made each time.
+#ifndef CORE_CODEGEN_VALUETEXTS_HPP
+#define CORE_CODEGEN_VALUETEXTS_HPP
+
+#include "core/codegen/codegenerator.hpp"
+#include "trellis/istring.hpp"
+
+#include <array>
+#include <string>
+
+namespace valuetexts {
+
+// "true" or "false".
+inline const IString& flag(bool value) { return codeGenerator::literal(value ? "true" : "false"); }
+
+// The decimal text of n; shared for the small numbers that sizes, scales
+// and places mostly are.
+inline IString number(long n) {
+  static const std::array<IString, 256> small = [] {
+    std::array<IString, 256> texts;
+    for (long i = 0; i < 256; ++i) texts[static_cast<std::size_t>(i)] = IString(i);
+    return texts;
+  }();
+  return n >= 0 && n < 256 ? small[static_cast<std::size_t>(n)] : IString(n);
+}
+
+// The text with its first character made upper case (ASCII letters only);
+// the text itself when that changes nothing.
+inline IString capitalized(const IString& text) {
+  std::string_view s = text.view();
+  if (s.empty() || s[0] < 'a' || s[0] > 'z') return text;
+  std::string made(s);
+  made[0] = static_cast<char>(made[0] - 'a' + 'A');
+  return IString(std::move(made));
+}
+
+}  // namespace valuetexts
+
+#endif
