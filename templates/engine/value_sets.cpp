@@ -4,6 +4,7 @@
 #include "zoragn/generator_error.hpp"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -111,10 +112,35 @@ std::size_t ListSet::numberOfElements() const { return elements_.size(); }
 
 // --- CompositeSet
 
+struct CompositeSet::SingleBlock {
+  static constexpr std::size_t capacity = 16;
+
+  SingleBlock() = default;
+  SingleBlock(const SingleBlock&) = delete;
+  SingleBlock& operator=(const SingleBlock&) = delete;
+  ~SingleBlock() {
+    for (std::size_t i = used; i-- > 0;) at(i)->~SingleSet();
+  }
+
+  SingleSet* at(std::size_t i) { return std::launder(reinterpret_cast<SingleSet*>(storage + i * sizeof(SingleSet))); }
+  SingleSet* make(const IString& name) {
+    auto* made = new (storage + used * sizeof(SingleSet)) SingleSet(name);
+    ++used;
+    return made;
+  }
+
+  alignas(SingleSet) unsigned char storage[capacity * sizeof(SingleSet)];
+  std::size_t used = 0;
+  std::unique_ptr<SingleBlock> next;
+};
+
 CompositeSet::CompositeSet(const IString& name) : ValueSet(name) {}
 
 CompositeSet::~CompositeSet() {
-  for (const Child& child : children_) delete child.set;
+  for (const Child& child : children_)
+    if (!child.inBlock) delete child.set;
+  // Free the chain of blocks one at a time rather than by recursion.
+  while (singles_) singles_ = std::move(singles_->next);
 }
 
 bool CompositeSet::reset() { return true; }
@@ -139,7 +165,7 @@ void CompositeSet::addSet(ValueSet* child) {
   auto at = std::lower_bound(children_.begin(), children_.end(), key, ByName());
   if (at != children_.end() && at->name == key)
     throw IGeneratorError("Child<" + child->name() + "> already added to Composite Set<" + name() + ">");
-  children_.insert(at, Child{key, child});
+  children_.insert(at, Child{key, child, false});
 }
 
 bool CompositeSet::lastValue() const { return true; }
@@ -154,14 +180,18 @@ ValueSet* CompositeSet::getChild(const IString& childName) {
 std::size_t CompositeSet::numberOfElements() const { return 1; }
 
 void CompositeSet::addSingleSet(const IString& childName, const IString& text) {
-  auto* child = new SingleSet(childName);
-  child->setValue(text);
-  try {
-    addSet(child);
-  } catch (...) {
-    delete child;
-    throw;
+  std::string_view key = childName.view();
+  auto at = std::lower_bound(children_.begin(), children_.end(), key, ByName());
+  if (at != children_.end() && at->name == key)
+    throw IGeneratorError("Child<" + childName + "> already added to Composite Set<" + name() + ">");
+  if (!singles_ || singles_->used == SingleBlock::capacity) {
+    auto block = std::make_unique<SingleBlock>();
+    block->next = std::move(singles_);
+    singles_ = std::move(block);
   }
+  SingleSet* child = singles_->make(childName);
+  child->setValue(text);
+  children_.insert(at, Child{child->name().view(), child, true});
 }
 
 // --- MasterSet

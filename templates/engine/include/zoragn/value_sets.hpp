@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -126,7 +127,8 @@ public:
   ValueSet* getChild(const IString& name) override;
   std::size_t numberOfElements() const override;
 
-  // Adds a SingleSet holding text, through addSet.
+  // Adds a SingleSet holding text; a name already taken throws as addSet
+  // does.
   void addSingleSet(const IString& name, const IString& text);
   // Makes room for that many children in one step.
   void reserve(std::size_t children) { children_.reserve(children); }
@@ -140,8 +142,13 @@ private:
   struct Child {
     std::string_view name;
     ValueSet* set;
+    bool inBlock;  // made by addSingleSet in singles_, not owned alone
   };
+  // The SingleSets that addSingleSet makes live in blocks of several, one
+  // allocation each: a tree has about a thousand of them per class.
+  struct SingleBlock;
   std::vector<Child> children_;
+  std::unique_ptr<SingleBlock> singles_;
   IString text_;
 };
 
