@@ -11,13 +11,14 @@
 #include "trellis/itrace.hpp"
 #include "zoragn/generator.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <unordered_map>
 
@@ -75,44 +76,78 @@ IString temporaryName(const IString& fileName) {
   return fileName + ".kivtmp" + IString(static_cast<long>(::getpid()));
 }
 
-// The file that writing to path changes: path itself, or, when it is a
-// symbolic link, the file at the end of its chain of links (which need not
-// exist yet). A user who links an output to a file elsewhere keeps the link.
-std::string writeTarget(const std::string& path) {
-  std::string target = path;
+// What lies at an output's path: the file that writing to it changes (the
+// path itself or, when it is a symbolic link, the file at the end of its
+// chain of links, which need not exist yet) and that file's status when it
+// is there. A user who links an output to a file elsewhere keeps the link.
+// One lstat per link answers both questions.
+struct WriteTarget {
+  std::string path;
+  bool exists = false;
+  struct stat status {};
+};
+
+WriteTarget writeTarget(const std::string& path) {
+  WriteTarget target{path};
   for (int depth = 0; depth < 40; ++depth) {
-    struct stat status;
-    if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return target;
-    std::string link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
-    ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= link.size()) return target;
+    if (::lstat(target.path.c_str(), &target.status) != 0) return target;
+    if (!S_ISLNK(target.status.st_mode)) {
+      target.exists = true;
+      return target;
+    }
+    std::string link(static_cast<std::size_t>(target.status.st_size > 0 ? target.status.st_size : 255) + 1, '\0');
+    ssize_t length = ::readlink(target.path.c_str(), link.data(), link.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= link.size()) break;
     link.resize(static_cast<std::size_t>(length));
     if (link.empty() || link.front() == '/') {
-      target = link;
+      target.path = link;
     } else {
-      std::size_t slash = target.rfind('/');
-      target = slash == std::string::npos ? link : target.substr(0, slash + 1) + link;
+      std::size_t slash = target.path.rfind('/');
+      target.path = slash == std::string::npos ? link : target.path.substr(0, slash + 1) + link;
     }
   }
-  return target;  // a loop of links: the rename will replace the last one
+  // A loop of links, or one that cannot be read: the rename will replace
+  // the last link; what it leads to decides whether it may.
+  target.exists = ::stat(target.path.c_str(), &target.status) == 0;
+  return target;
 }
 
-// Whether the file at path holds exactly text.
-bool holdsExactly(const std::string& path, std::string_view text) {
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if (static_cast<std::size_t>(status.st_size) != text.size()) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::string buffer(65536, '\0');
+// Whether the file target holds exactly text.
+bool holdsExactly(const WriteTarget& target, std::string_view text) {
+  if (!target.exists || !S_ISREG(target.status.st_mode)) return false;
+  if (static_cast<std::size_t>(target.status.st_size) != text.size()) return false;
+  int fd = ::open(target.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[16384];
   std::size_t offset = 0;
-  while (offset < text.size()) {
-    in.read(buffer.data(), static_cast<std::streamsize>(std::min(buffer.size(), text.size() - offset)));
-    std::size_t got = static_cast<std::size_t>(in.gcount());
-    if (got == 0 || text.compare(offset, got, std::string_view(buffer.data(), got)) != 0) return false;
-    offset += got;
+  bool same = true;
+  // One read past the expected end tells a file that grew meanwhile.
+  while (same) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      same = got == 0 && offset == text.size();
+      break;
+    }
+    std::size_t count = static_cast<std::size_t>(got);
+    same = count <= text.size() - offset && text.compare(offset, count, std::string_view(buffer, count)) == 0;
+    offset += count;
   }
-  in.peek();
-  return in.eof();
+  ::close(fd);
+  return same;
+}
+
+// Writes all of text to the open file fd and closes it; false when either
+// fails.
+bool writeAndClose(int fd, std::string_view text) {
+  bool written = true;
+  while (written && !text.empty()) {
+    ssize_t done = ::write(fd, text.data(), text.size());
+    if (done < 0 && errno == EINTR) continue;
+    written = done > 0;
+    if (written) text.remove_prefix(static_cast<std::size_t>(done));
+  }
+  return ::close(fd) == 0 && written;
 }
 
 }  // namespace
@@ -329,7 +364,14 @@ void codeGenerator::generateFiles(fileTypes kind) {
 
   if (!session.isKstModel() && kind == noPartFiles && classValue("genNotifications") == "true") kind = allFiles;
   if (language_ == langJava && !session.isNoxModel()) {
-    for (const OutputFile& file : outputFiles_) createParentDirectories(file.fileName);
+    // A class's files share one folder or a few: each folder is made once.
+    std::string_view made;
+    for (const OutputFile& file : outputFiles_) {
+      std::string_view name = file.fileName.view();
+      std::string_view folder = name.substr(0, name.rfind('/') + 1);
+      if (folder.empty() || folder != made) createParentDirectories(file.fileName);
+      made = folder;
+    }
   }
 
   std::vector<const OutputFile*> selected;
@@ -350,22 +392,20 @@ void codeGenerator::generateFiles(fileTypes kind) {
     for (const Replacement& done : replacements) ::unlink(done.temporary.c_str());
   };
   try {
+    std::string text;  // one buffer for every output, reused
     for (const OutputFile* file : selected) {
-      IString text;
-      generator_->generate(&text, file->entryName);
-      std::string target = writeTarget(file->fileName.str());
+      text.clear();
+      generator_->generate(text, file->entryName);
+      WriteTarget target = writeTarget(file->fileName.str());
       // A directory in a target's place would refuse the rename halfway
       // through; find it before any target changes.
-      struct stat status;
-      if (::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
-      if (holdsExactly(target, text.view())) continue;
-      std::string temporary = temporaryName(IString(target)).str();
-      std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-      if (!out.is_open()) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
-      replacements.push_back({file, target, temporary});
-      out.write(text.c_str(), static_cast<std::streamsize>(text.length()));
-      out.close();
-      if (out.fail()) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
+      if (target.exists && S_ISDIR(target.status.st_mode)) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
+      if (holdsExactly(target, text)) continue;
+      std::string temporary = temporaryName(IString(target.path)).str();
+      int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
+      replacements.push_back({file, std::move(target.path), temporary});
+      if (!writeAndClose(fd, text)) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
     }
   } catch (...) {
     discard();

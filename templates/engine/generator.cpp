@@ -70,3 +70,8 @@ void Generator::generate(IString* text, const IString& entryName) {
   StringOutput output(*text);
   parsedTemplateSet().process(output, entryName);
 }
+
+void Generator::generate(std::string& text, const IString& entryName) {
+  BufferOutput output(text);
+  parsedTemplateSet().process(output, entryName);
+}

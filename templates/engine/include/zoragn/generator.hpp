@@ -16,6 +16,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 class TemplateParser;
 class Scope;
@@ -44,9 +45,11 @@ public:
   void resolve(MasterSet* tree);
 
   // Runs the snippet named entryName. The stream is neither opened nor
-  // closed here; the string form appends to text.
+  // closed here; the string forms append to text (the std::string form
+  // lets a caller reuse one buffer for many outputs).
   void generate(std::ofstream& out, const IString& entryName);
   void generate(IString* text, const IString& entryName);
+  void generate(std::string& text, const IString& entryName);
 
 private:
   Scope& parsedTemplateSet() const;
