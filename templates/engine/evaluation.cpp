@@ -69,7 +69,7 @@ ValueSet* SubEntry::resolveValue() {
 
 // --- statements
 
-void TextNode::process(GeneratorOutput& out) { out.write(text_); }
+void TextNode::process(GeneratorOutput& out) { out += text_.view(); }
 void TextNode::resolve(Scope*) {}
 
 void StatementList::process(GeneratorOutput& out) {
@@ -78,11 +78,50 @@ void StatementList::process(GeneratorOutput& out) {
 
 void StatementList::resolve(Scope* scope) {
   for (auto& node : nodes_) node->resolve(scope);
+  shape_ = Shape::general;
+  if (nodes_.empty()) {
+    shape_ = Shape::empty;
+  } else if (nodes_.size() == 1) {
+    TemplateNode* node = nodes_.front().get();
+    if (dynamic_cast<TextNode*>(node)) {
+      shape_ = Shape::text;
+    } else if (auto* reference = dynamic_cast<ReferenceNode*>(node); reference && reference->isPlain()) {
+      shape_ = Shape::reference;
+    }
+  }
 }
 
-void StatementList::evaluate(std::string& result) {
-  BufferOutput out(result);
-  process(out);
+void StatementList::evaluate(std::string& result) { process(result); }
+
+std::string_view StatementList::text(std::string& scratch) {
+  switch (shape_) {
+  case Shape::empty:
+    return {};
+  case Shape::text:
+    return static_cast<TextNode*>(nodes_.front().get())->text().view();
+  case Shape::reference:
+    return static_cast<ReferenceNode*>(nodes_.front().get())->target()->value().view();
+  case Shape::general:
+    break;
+  }
+  process(scratch);
+  return scratch;
+}
+
+IString StatementList::value() {
+  switch (shape_) {
+  case Shape::empty:
+    return IString();
+  case Shape::text:
+    return static_cast<TextNode*>(nodes_.front().get())->text();
+  case Shape::reference:
+    return static_cast<ReferenceNode*>(nodes_.front().get())->target()->value();
+  case Shape::general:
+    break;
+  }
+  std::string text;
+  process(text);
+  return IString(std::move(text));
 }
 
 void CallNode::fail(std::string_view what) const {
@@ -111,11 +150,8 @@ void CallNode::process(GeneratorOutput& out) {
 // Value arguments go to the value parameters and snippet arguments to the
 // snippet parameters, each in order, whatever the interleaving.
 void CallNode::bindArguments(SnippetDefinition* definition) {
-  std::size_t snippets = 0;
-  for (auto& argument : arguments_)
-    if (dynamic_cast<SnippetArgument*>(argument.get())) ++snippets;
-  if (arguments_.size() - snippets != definition->valueParameterCount() ||
-      snippets != definition->snippetParameterCount())
+  if (arguments_.size() - snippetArguments_ != definition->valueParameterCount() ||
+      snippetArguments_ != definition->snippetParameterCount())
     fail("Invalid number of parameters to snippet: ");
   definition->resetCursors();
   for (auto& argument : arguments_) argument->bind(definition);
@@ -146,13 +182,13 @@ void ReferenceNode::process(GeneratorOutput& out) {
   } else if (increment_) {
     set->move();
   } else if (size_) {
-    out.write(std::to_string(set->numberOfElements()));
+    out += std::to_string(set->numberOfElements());
   } else if (transforms_.empty()) {
-    out.write(set->value().view());
+    out += set->value().view();
   } else {
     IString text = set->value();
     for (auto& transform : transforms_) transform->apply(text);
-    out.write(text.view());
+    out += text.view();
   }
 }
 
@@ -162,16 +198,15 @@ void AssignNode::resolve(Scope* scope) {
 }
 
 void AssignNode::process(GeneratorOutput&) {
-  std::string text;
-  value_->evaluate(text);
+  IString text = value_->value();
   // The parser admits only names of variables, but an inner Sub can hide a
   // variable of an outer scope; such a target is refused, not written.
   auto* variable = dynamic_cast<SingleSet*>(target_->target());
   if (!variable) throw IGeneratorError(target_->name() + " is not a variable");
   if (append_)
-    variable->appendValue(IString(std::move(text)));
+    variable->appendValue(text);
   else
-    variable->setValue(IString(std::move(text)));
+    variable->setValue(text);
 }
 
 void IfNode::resolve(Scope* scope) {
@@ -250,9 +285,8 @@ bool NotNode::evaluate() { return !operand_->evaluate(); }
 void NotNode::resolve(Scope* scope) { operand_->resolve(scope); }
 
 bool TruthNode::evaluate() {
-  std::string text;
-  value_->evaluate(text);
-  return text == "true";
+  std::string scratch;
+  return value_->text(scratch) == "true";
 }
 void TruthNode::resolve(Scope* scope) { value_->resolve(scope); }
 
@@ -261,28 +295,35 @@ void ComparisonNode::resolve(Scope* scope) {
   right_->resolve(scope);
 }
 
-void ComparisonNode::texts(std::string& left, std::string& right) {
-  left_->evaluate(left);
-  right_->evaluate(right);
+// A right side that runs code (a call, an assignment) could change the set
+// whose text the left side lent, so the left text is copied first.
+std::pair<std::string_view, std::string_view> ComparisonNode::texts(std::string& leftScratch,
+                                                                     std::string& rightScratch) {
+  std::string_view left = left_->text(leftScratch);
+  if (left_->lendsText() && !right_->lendsText()) {
+    leftScratch.assign(left);
+    left = leftScratch;
+  }
+  return {left, right_->text(rightScratch)};
 }
 
 bool EqualsNode::evaluate() {
-  std::string left, right;
-  texts(left, right);
+  std::string leftScratch, rightScratch;
+  auto [left, right] = texts(leftScratch, rightScratch);
   return left == right;
 }
 
 bool NotEqualsNode::evaluate() {
-  std::string left, right;
-  texts(left, right);
+  std::string leftScratch, rightScratch;
+  auto [left, right] = texts(leftScratch, rightScratch);
   return left != right;
 }
 
 // As IString's search: an empty text is never found.
 bool ContainsNode::evaluate() {
-  std::string left, right;
-  texts(left, right);
-  return !right.empty() && left.find(right) != std::string::npos;
+  std::string leftScratch, rightScratch;
+  auto [left, right] = texts(leftScratch, rightScratch);
+  return !right.empty() && left.find(right) != std::string_view::npos;
 }
 
 // --- arguments
@@ -290,9 +331,7 @@ bool ContainsNode::evaluate() {
 void ValueArgument::resolve(Scope* scope) { value_->resolve(scope); }
 
 void ValueArgument::bind(SnippetDefinition* definition) {
-  std::string text;
-  value_->evaluate(text);
-  set_.setValue(IString(std::move(text)));
+  set_.setValue(value_->value());
   definition->nextValueParameter()->setValue(&set_);
 }
 

@@ -7,20 +7,6 @@
 
 #include <fstream>
 
-namespace {
-
-// Writes straight to a stream that the caller opened and will close.
-class FileOutput final : public GeneratorOutput {
-public:
-  explicit FileOutput(std::ostream& stream) : stream_(stream) {}
-  void write(std::string_view text) override { stream_.write(text.data(), static_cast<std::streamsize>(text.size())); }
-
-private:
-  std::ostream& stream_;
-};
-
-}  // namespace
-
 Generator::Generator() : parser_(std::make_unique<TemplateParser>()) {}
 Generator::~Generator() = default;
 
@@ -61,17 +47,34 @@ void Generator::resolve(MasterSet* tree) {
   linked_ = true;
 }
 
+// The text is made in memory and handed on in one piece. A snippet that
+// fails hands on what it wrote before the failure, as writing straight
+// through would have.
 void Generator::generate(std::ofstream& out, const IString& entryName) {
-  FileOutput output(out);
-  parsedTemplateSet().process(output, entryName);
+  std::string text;
+  try {
+    generate(text, entryName);
+  } catch (...) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    throw;
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void Generator::generate(IString* text, const IString& entryName) {
-  StringOutput output(*text);
-  parsedTemplateSet().process(output, entryName);
+  std::string made;
+  try {
+    generate(made, entryName);
+  } catch (...) {
+    *text += std::string_view(made);
+    throw;
+  }
+  if (text->isEmpty())
+    *text = IString(std::move(made));
+  else
+    *text += std::string_view(made);
 }
 
 void Generator::generate(std::string& text, const IString& entryName) {
-  BufferOutput output(text);
-  parsedTemplateSet().process(output, entryName);
+  parsedTemplateSet().process(text, entryName);
 }

@@ -116,7 +116,10 @@ Argument::~Argument() = default;
 CallNode::CallNode(const IString& name, const IString& fileName, std::int32_t line, std::int32_t column)
     : name_(name), fileName_(fileName), line_(line), column_(column) {}
 CallNode::~CallNode() = default;
-void CallNode::append(std::unique_ptr<Argument> argument) { arguments_.push_back(std::move(argument)); }
+void CallNode::append(std::unique_ptr<Argument> argument) {
+  if (dynamic_cast<SnippetArgument*>(argument.get())) ++snippetArguments_;
+  arguments_.push_back(std::move(argument));
+}
 
 ReferenceNode::ReferenceNode(const IString& name, const IString& member, std::int32_t line, std::int32_t column)
     : name_(name), member_(member), line_(line), column_(column) {}

@@ -17,43 +17,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Scope;
 class SnippetDefinition;
 class Transform;
 
-// --- outputs
+// --- output
 
-// Where text goes. Outputs live on the stack for one operation.
-class GeneratorOutput {
-public:
-  virtual void write(std::string_view text) = 0;
-
-protected:
-  ~GeneratorOutput() = default;
-};
-
-// Appends to an IString that it borrows.
-class StringOutput final : public GeneratorOutput {
-public:
-  explicit StringOutput(IString& text) : text_(text) {}
-  void write(std::string_view text) override { text_ += text; }
-
-private:
-  IString& text_;
-};
-
-// Appends to a plain buffer; used to turn an expression into text without
-// going through a shared string.
-class BufferOutput final : public GeneratorOutput {
-public:
-  explicit BufferOutput(std::string& buffer) : buffer_(buffer) {}
-  void write(std::string_view text) override { buffer_ += text; }
-
-private:
-  std::string& buffer_;
-};
+// Text is written by appending to one std::string per operation; the
+// Generator hands it on to a file or a text once the snippet is done.
+using GeneratorOutput = std::string;
 
 // --- entries
 
@@ -195,22 +170,38 @@ public:
   explicit TextNode(std::string text) : text_(std::move(text)) {}
   void process(GeneratorOutput& out) override;
   void resolve(Scope* scope) override;
+  const IString& text() const { return text_; }
 
 private:
-  std::string text_;
+  IString text_;
 };
 
 class StatementList final : public TemplateNode {
 public:
   void process(GeneratorOutput& out) override;
+  // Also finds the list's shape (below).
   void resolve(Scope* scope) override;
   void append(std::unique_ptr<TemplateNode> node) { nodes_.push_back(std::move(node)); }
   bool empty() const { return nodes_.empty(); }
   // The text that the list writes, appended to result.
   void evaluate(std::string& result);
 
+  // Whether the list's text can be read without running it: the list is
+  // empty, one text, or one plain reference. Reading such a list changes
+  // no set's text, so its text is borrowed rather than copied.
+  bool lendsText() const { return shape_ != Shape::general; }
+  // The text that the list writes: borrowed where the list lends it, else
+  // written into scratch (which must be empty). A borrowed text stays valid
+  // until a set's text changes.
+  std::string_view text(std::string& scratch);
+  // The same text as an IString, sharing the set's text where it can.
+  IString value();
+
 private:
+  enum class Shape : unsigned char { general, empty, text, reference };
+
   std::vector<std::unique_ptr<TemplateNode>> nodes_;
+  Shape shape_ = Shape::general;  // general until a binding pass finds out
 };
 
 class Argument;
@@ -236,6 +227,7 @@ private:
   std::int32_t line_;
   std::int32_t column_;
   std::vector<std::unique_ptr<Argument>> arguments_;
+  std::size_t snippetArguments_ = 0;  // of arguments_, the snippets passed
 };
 
 class ReferenceNode final : public TemplateNode {
@@ -253,6 +245,9 @@ public:
   void setSize() { size_ = true; }
   void append(std::unique_ptr<Transform> transform);
   const IString& name() const { return name_; }
+  // Writes the set's text as it stands: no reset, increment, size or
+  // transform.
+  bool isPlain() const { return !reset_ && !increment_ && !size_ && transforms_.empty(); }
 
 private:
   IString name_;
@@ -390,8 +385,9 @@ public:
   void resolve(Scope* scope) override;
 
 protected:
-  // Evaluates the left, then the right value.
-  void texts(std::string& left, std::string& right);
+  // Evaluates the left, then the right value; each text is borrowed or
+  // written into the scratch string of its side.
+  std::pair<std::string_view, std::string_view> texts(std::string& leftScratch, std::string& rightScratch);
 
 private:
   std::unique_ptr<StatementList> right_;
