@@ -118,6 +118,17 @@ TEST_F(TemplateTest, Conditions) {
   }
 }
 
+// Variables live once per definition, so a recursive call changes the
+// caller's variable while the caller compares it: the left side is the text
+// the variable had before the right side ran.
+TEST_F(TemplateTest, ComparisonReadsTheLeftSideBeforeTheRightSideRuns) {
+  ASSERT_TRUE(parse(R"(
+    rec(n) { Var v v = n + "." if (n == "a") { v = "A" /*ab*/ } else { if (v == rec("a")) /*same*/ else /*differ*/ } }
+    top() { rec("b") }
+  )")) << errors();
+  EXPECT_EQ(run("top"), "differ");
+}
+
 TEST_F(TemplateTest, VariablesAndCounterFlags) {
   tree_.add(rows("rows", {"a", "b", "c"}));
   ASSERT_TRUE(parse(R"(
