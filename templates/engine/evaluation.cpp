@@ -59,7 +59,7 @@ void Scope::process(GeneratorOutput& out, const IString& entryName) {
 ValueSet* SubEntry::resolveValue() {
   if (link_) {
     ValueSet* base = link_->resolveValue();
-    value_ = member_ ? base->getChild(name_) : base;
+    value_ = member_ ? base->findChild(name_, memberHint_) : base;
   }
   if (!value_)
     throw IGeneratorError(fileName_ + "(" + IString(line_) + "," + IString(column_) + ") Unresolved Substitution: " +
@@ -167,7 +167,7 @@ ValueSet* ReferenceNode::target() {
   if (!sub_) throw IGeneratorError("Unresolved subref: " + name_);
   ValueSet* set = sub_->resolveValue();
   if (member_.isEmpty()) return set;
-  ValueSet* child = set->getChild(member_);
+  ValueSet* child = set->findChild(member_, memberHint_);
   if (!child)
     throw IGeneratorError(position(sub_->fileName(), line_, column_) + member_ + " is not a member of " + name_);
   return child;

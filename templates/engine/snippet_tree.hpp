@@ -66,6 +66,7 @@ private:
   ValueSet* value_ = nullptr;
   SubEntry* link_;
   bool member_;
+  std::size_t memberHint_ = 0;  // where name_ was found last (ValueSet::findChild)
   std::unique_ptr<ValueSet> ownValue_;
 };
 
@@ -259,6 +260,7 @@ private:
   bool size_ = false;
   std::vector<std::unique_ptr<Transform>> transforms_;
   SubEntry* sub_ = nullptr;
+  std::size_t memberHint_ = 0;  // where member_ was found last (ValueSet::findChild)
 };
 
 class AssignNode final : public TemplateNode {

@@ -29,6 +29,7 @@ void ValueSet::addValue(const IString&) {
 }
 
 ValueSet* ValueSet::getChild(const IString&) { return nullptr; }
+ValueSet* ValueSet::findChild(const IString& childName, std::size_t&) { return getChild(childName); }
 std::size_t ValueSet::numberOfElements() const { return 0; }
 
 // --- SingleSet
@@ -110,6 +111,14 @@ ValueSet* ListSet::getChild(const IString& childName) {
 
 std::size_t ListSet::numberOfElements() const { return elements_.size(); }
 
+ValueSet* ListSet::findChild(const IString& childName, std::size_t& hint) {
+  if (elements_.empty()) throw IGeneratorError("ListSet::getChild - " + name() + " has no elements");
+  if (cursor_ == noElement) cursor_ = 0;
+  ValueSet* current = elements_[cursor_];
+  if (childName.view() == std::string_view("ELEMENT")) return current;
+  return current->findChild(childName, hint);
+}
+
 // --- CompositeSet
 
 struct CompositeSet::SingleBlock {
@@ -178,6 +187,19 @@ ValueSet* CompositeSet::getChild(const IString& childName) {
 }
 
 std::size_t CompositeSet::numberOfElements() const { return 1; }
+
+// A hit costs one comparison. A miss asks getChild, which a derived set may
+// answer by making the child, and notes where the child now sits.
+ValueSet* CompositeSet::findChild(const IString& childName, std::size_t& hint) {
+  std::string_view key = childName.view();
+  if (hint < children_.size() && children_[hint].name == key) return children_[hint].set;
+  ValueSet* found = getChild(childName);
+  if (found != nullptr) {
+    auto at = std::lower_bound(children_.begin(), children_.end(), key, ByName());
+    if (at != children_.end() && at->set == found) hint = static_cast<std::size_t>(at - children_.begin());
+  }
+  return found;
+}
 
 void CompositeSet::addSingleSet(const IString& childName, const IString& text) {
   std::string_view key = childName.view();

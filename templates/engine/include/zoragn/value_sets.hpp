@@ -40,6 +40,10 @@ public:
   // The named child of the current element, or null.
   virtual ValueSet* getChild(const IString& name);
   virtual std::size_t numberOfElements() const;
+  // getChild for a caller that asks the same name of many sets of one
+  // shape (the elements of a list): hint is where the name was found last
+  // time, tried first and updated. The same answer as getChild.
+  virtual ValueSet* findChild(const IString& name, std::size_t& hint);
 
   const IString& name() const { return name_; }
 
@@ -106,6 +110,7 @@ public:
   // of the current element. A cursor on no element first goes to the first.
   ValueSet* getChild(const IString& name) override;
   std::size_t numberOfElements() const override;
+  ValueSet* findChild(const IString& name, std::size_t& hint) override;
 
 private:
   static constexpr std::size_t noElement = static_cast<std::size_t>(-1);
@@ -126,6 +131,7 @@ public:
   const IString& value() const override;
   ValueSet* getChild(const IString& name) override;
   std::size_t numberOfElements() const override;
+  ValueSet* findChild(const IString& name, std::size_t& hint) override;
 
   // Adds a SingleSet holding text; a name already taken throws as addSet
   // does.
