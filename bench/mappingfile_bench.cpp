@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     bench::Stopwatch watch;
     model->mapCreate(table, langJava, apiJDBCODBC, "Class of table " + IString(t));
     bench::Times spent = watch.elapsed();
-    if (t < kBlock) first += spent;
+    // The first class also parses the templates; it is left out.
+    if (t > 0 && t <= kBlock) first += spent;
     if (t >= classes - kBlock) last += spent;
   }
   model->setBatchUpdate(false);
