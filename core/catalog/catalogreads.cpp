@@ -15,6 +15,7 @@
 #include "ida/idacatlg.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idaproc.hpp"
+#include "ida/idasql.hpp"
 #include "ida/idastmt.hpp"
 #include "ida/idsmcli.hpp"
 #include "trellis/itrace.hpp"
@@ -162,15 +163,18 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
   auto row = [&](unsigned long r) -> const IDAColumnDescription& { return rowAt<IDAColumnDescription>(catalog, r); };
   IString target = catalog.numberOfResults() ? selectAllFrom(datastore, row(1).schemaName(), row(1).tableName())
                                              : selectAllFrom(datastore, table.getQualifier(), table.getName());
-  IDAQueryStatement select(datastore, target.c_str());
+  // A plain statement: a query statement would describe every column once
+  // more for row buffers that are never fetched into.
+  IDAStatement select(datastore, target.c_str());
   select.prepare();
-  unsigned int count = select.numberOfColumns();
+  IDASQLStatement* described = select.sqlStatement();
+  unsigned int count = static_cast<unsigned int>(described->numResultCols());
   for (unsigned int i = 1; i <= count; ++i) {
     IDABase::SQLType type;
-    long precision = 0;
+    unsigned long precision = 0;
     short scale = 0;
     IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
-    IString columnName = select.describeCol(i, type, precision, scale, nullable);
+    IString columnName = described->describeCol(static_cast<short>(i), type, precision, scale, nullable);
     // The statement gives the order, the catalog the sizes; a column that
     // the catalog lists twice takes its first row.
     const IDAColumnDescription* match = nullptr;
@@ -184,12 +188,12 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
       continue;
     }
     short column = static_cast<short>(i);
-    columnType colType(static_cast<short>(select.colAttributes(column, kColumnType)), getDbType(),
-                       select.colAttributes(column, kColumnUnsigned) != 0);
+    columnType colType(static_cast<short>(described->colAttributes(column, kColumnType)), getDbType(),
+                       described->colAttributes(column, kColumnUnsigned) != 0);
     try {
       // Only the Skarn client knows distinct types; others refuse the
       // descriptor and leave it empty.
-      colType.setUserDefinedType(withoutBlanks(select.colAttributesAsStringIfKnown(column, kDistinctType)));
+      colType.setUserDefinedType(withoutBlanks(described->colAttributesAsStringIfKnown(column, kDistinctType)));
     } catch (...) {
       // Any other failure of the question leaves it empty too.
     }

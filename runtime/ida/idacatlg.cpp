@@ -74,7 +74,7 @@ unsigned long IDATableInfoBase::getTableInformation() {
   // Executing with no text routes the statement's work to executeFunction,
   // where the query makes its catalog call.
   statement()->executeDirect(nullptr);
-  unsigned long rows = fetchResults(1, 0);
+  unsigned long rows = fetchAllCopied(1);
   statement()->close();
   ITrace::write(IString("number of rows : ") + IString(rows));
   return rows;

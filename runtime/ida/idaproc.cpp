@@ -60,7 +60,7 @@ void IDAProcedureInfoBase::setFromDescription(const IDAProcedureDescription* des
 
 unsigned long IDAProcedureInfoBase::fetchAllResults(int clear) {
   statement()->executeDirect(nullptr);
-  unsigned long rows = fetchResults(clear, 0);
+  unsigned long rows = fetchAllCopied(clear);
   statement()->close();
   return rows;
 }

@@ -4,7 +4,9 @@
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
+#include "ida/idasql.hpp"
 #include "ida/idastmt.hpp"
+#include "ida/idavalue.hpp"
 
 #include "trellis/itrace.hpp"
 
@@ -161,8 +163,51 @@ unsigned long IDAResultSet::fetchResults(int clear, unsigned long maximum) {
   resetFetched();
   if (clear)
     clearResults();
-
   std::vector<IDADataObject*> fetched;
+  fetchRowsInto(fetched, maximum);
+  return keep(fetched);
+}
+
+unsigned long IDAResultSet::fetchAllCopied(int clear) {
+  ITraceScope scope;
+  if (!statement_->isExecuted())
+    raiseNotExecuted();
+  resetFetched();
+  if (clear)
+    clearResults();
+  std::unique_ptr<IDADataObject> buffers(statement_->newResultObject());
+  const unsigned long columns = buffers->numberOfAttributes();
+  std::vector<IDAFetchedCopier> copiers;
+  copiers.reserve(columns);
+  std::vector<IDADataObject*> fetched;
+  for (unsigned long column = 1; column <= columns; ++column) {
+    copiers.push_back(fetchedCopierFor(*buffers->attributeAt(column).value()));
+    if (copiers.back() == nullptr) {
+      fetchRowsInto(fetched, 0);
+      return keep(fetched);
+    }
+  }
+  try {
+    // Bindings stay until the statement goes: one bind serves every fetch.
+    statement_->bindColumnsTo(*buffers);
+    IDASQLStatement* sql = statement_->sqlStatement();
+    while (!sql->fetch()) {
+      std::unique_ptr<IDADataObject> row(statement_->allocateResultObject());
+      for (unsigned long column = 1; column <= columns; ++column) {
+        const IDAAttribute& cell = buffers->attributeAt(column);
+        row->addAttribute(cell.description(), copiers[column - 1](*cell.value()));
+      }
+      fetched.push_back(row.release());
+    }
+  } catch (...) {
+    for (IDADataObject* row : fetched)
+      delete row;
+    throw;
+  }
+  return keep(fetched);
+}
+
+void IDAResultSet::fetchRowsInto(std::vector<IDADataObject*>& fetched, unsigned long maximum) {
   try {
     while (maximum == 0 || fetched.size() < maximum) {
       std::unique_ptr<IDADataObject> row(statement_->newResultObject());
@@ -176,6 +221,9 @@ unsigned long IDAResultSet::fetchResults(int clear, unsigned long maximum) {
       delete row;
     throw;
   }
+}
+
+unsigned long IDAResultSet::keep(const std::vector<IDADataObject*>& fetched) {
   for (IDADataObject* row : fetched)
     results_->add(row);
   const unsigned long count = fetched.size();

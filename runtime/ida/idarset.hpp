@@ -20,6 +20,7 @@
 #include "trellis/istring.hpp"
 
 #include <cstdint>
+#include <vector>
 
 class IDADataObject;
 class IDAQueryStatement;
@@ -83,6 +84,13 @@ public:
   // emptying them first when clear is set; returns how many came. 1275
   // when the statement has not been executed.
   unsigned long fetchResults(int clear, unsigned long maximum);
+  // As fetchResults(clear, 0), for a result read whole and then closed
+  // (the catalog queries): the columns are bound once, to one row of
+  // buffers, and every fetched row is copied out of it into a new row of
+  // the result set's class, whose texts hold only the bytes fetched.
+  // Columns of a kind without such a copy (decimal, date and time) take
+  // fetchResults's road.
+  unsigned long fetchAllCopied(int clear);
   void clearResults();
 
   // Called by the inner statement as its state changes.
@@ -104,6 +112,12 @@ public:
   IString whereClause() const;
 
 private:
+  // Appends rows fetched one by one, each into a new bound row, to the
+  // list; on a failure the list's rows are deleted and the failure raised.
+  void fetchRowsInto(std::vector<IDADataObject*>& fetched, unsigned long maximum);
+  // Moves the fetched rows into the results and tells the observers.
+  unsigned long keep(const std::vector<IDADataObject*>& fetched);
+
   IDAResultSetStatement* statement_;
   IDADataObject* element_ = nullptr;
   IDADataObject* emptyElement_;

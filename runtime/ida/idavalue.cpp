@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <type_traits>
+#include <typeinfo>
 
 namespace {
 
@@ -91,6 +92,12 @@ IDATextBuffer::IDATextBuffer(const IString& text) { assign(text); }
 
 IDATextBuffer::IDATextBuffer(std::size_t length) : bytes_(length + 1, '\0') {}
 
+IDATextBuffer::IDATextBuffer(const char* data, std::size_t length) {
+  bytes_.reserve(length + 1);
+  bytes_.assign(data, data + length);
+  bytes_.push_back('\0');
+}
+
 void IDATextBuffer::assign(const IString& text) {
   // Room for the closing NUL first, so appending it never moves the text.
   bytes_.reserve(text.length() + 1);
@@ -114,6 +121,9 @@ IDAStringValue::IDAStringValue(const IString& text, short cType)
 
 IDAStringValue::IDAStringValue(std::size_t length, short cType)
     : IDADataValue(static_cast<SQLLEN>(length)), text_(length), cType_(cType) {}
+
+IDAStringValue::IDAStringValue(const char* data, std::size_t length, short cType)
+    : IDADataValue(static_cast<SQLLEN>(length)), text_(data, length), cType_(cType) {}
 
 IDABase::SQLCType IDAStringValue::sqlcType() const { return static_cast<IDABase::SQLCTypeValues>(cType_); }
 
@@ -449,4 +459,54 @@ IDADataPointer makeDataPointer(const TIMESTAMP_STRUCT& stamp) {
 }
 IDADataPointer makeDataPointer(const IString& fileName, IDABase::FileOption option) {
   return IDADataPointer(new IDAFileValue(fileName, option));
+}
+
+namespace {
+
+IDADataPointer fetchedState(IDADataValue* copy, const IDADataValue& fetched) {
+  copy->setIndicator(fetched.indicator());
+  copy->setTruncated(fetched.isTruncated());
+  return IDADataPointer(copy);
+}
+
+IDADataPointer textCopy(const IDADataValue& fetched) {
+  const auto& text = static_cast<const IDAStringValue&>(fetched);
+  // After a fetch that fit, the indicator is the length delivered; any
+  // other indicator leaves the whole buffer as the data.
+  const auto length = static_cast<std::size_t>(text.dataLength());
+  const SQLLEN delivered = text.indicator();
+  std::size_t kept = delivered >= 0 && static_cast<std::size_t>(delivered) < length
+                         ? static_cast<std::size_t>(delivered) : length;
+  if (text.isNull()) kept = 0;
+  return fetchedState(new IDAStringValue(static_cast<const char*>(text.buffer()), kept, text.sqlcType().asStorage()),
+                      fetched);
+}
+
+// The fetched number, or 0 (a new buffer's number) under a NULL.
+template <class Kind>
+IDADataPointer numberCopy(const IDADataValue& fetched) {
+  const auto& number = static_cast<const Kind&>(fetched);
+  using Field = decltype(number.value());
+  const Field value = number.isNull() ? Field{} : number.value();
+  if constexpr (std::is_same_v<Kind, IDATinyIntValue> || std::is_same_v<Kind, IDAUTinyIntValue>)
+    return fetchedState(new Kind(value, number.sqlcType().asStorage()), fetched);
+  else
+    return fetchedState(new Kind(value), fetched);
+}
+
+}  // namespace
+
+IDAFetchedCopier fetchedCopierFor(const IDADataValue& buffer) {
+  // The exact kind: a kind derived from one of these may hold more.
+  const std::type_info& kind = typeid(buffer);
+  if (kind == typeid(IDAStringValue)) return textCopy;
+  if (kind == typeid(IDAIntegerValue)) return numberCopy<IDAIntegerValue>;
+  if (kind == typeid(IDASmallIntValue)) return numberCopy<IDASmallIntValue>;
+  if (kind == typeid(IDATinyIntValue)) return numberCopy<IDATinyIntValue>;
+  if (kind == typeid(IDAUTinyIntValue)) return numberCopy<IDAUTinyIntValue>;
+  if (kind == typeid(IDAUSmallIntValue)) return numberCopy<IDAUSmallIntValue>;
+  if (kind == typeid(IDAUIntegerValue)) return numberCopy<IDAUIntegerValue>;
+  if (kind == typeid(IDAFloatValue)) return numberCopy<IDAFloatValue>;
+  if (kind == typeid(IDADoubleValue)) return numberCopy<IDADoubleValue>;
+  return nullptr;
 }

@@ -143,6 +143,8 @@ public:
   explicit IDATextBuffer(const IString& text);
   // length NUL characters: an empty buffer of that size to bind.
   explicit IDATextBuffer(std::size_t length);
+  // The length bytes at data.
+  IDATextBuffer(const char* data, std::size_t length);
   void assign(const IString& text);
   void padTo(std::size_t length, char pad);
 
@@ -164,6 +166,8 @@ public:
   IDAStringValue(const IString& text, short cType);
   // A buffer of length NUL characters.
   IDAStringValue(std::size_t length, short cType);
+  // The length bytes at data.
+  IDAStringValue(const char* data, std::size_t length, short cType);
 
   void* buffer() const override { return text_.data(); }
   long size() const override { return static_cast<long>(text_.length()) + 1; }
@@ -431,3 +435,14 @@ IDADataPointer makeDataPointer(const TIME_STRUCT& time);
 IDADataPointer makeDataPointer(const ITimeStamp& stamp);
 IDADataPointer makeDataPointer(const TIMESTAMP_STRUCT& stamp);
 IDADataPointer makeDataPointer(const IString& fileName, IDABase::FileOption option);
+
+// Makes a new value holding what a fetch left in a column buffer, for a
+// row that is kept while the buffer is fetched into again: the C type,
+// indicator, truncation flag and data. A text keeps only the bytes its
+// indicator counts, not the whole buffer; under a NULL the data is that of
+// a new column buffer (the fetch leaves the last row's data in the
+// buffer). A copier takes only values of the kind it was chosen for.
+using IDAFetchedCopier = IDADataPointer (*)(const IDADataValue& fetched);
+// The copier for the buffer's kind: the text, integer and floating-point
+// kinds have one; null for any other kind.
+IDAFetchedCopier fetchedCopierFor(const IDADataValue& buffer);
