@@ -150,6 +150,40 @@ TEST_F(FakeStatement, ResultSetRunsItsOwnFunctionAndReleasesRowsOfAFailedFetch) 
   EXPECT_EQ(CountedRow::live, 0);
 }
 
+// The copying fetch of the catalog queries binds one row of buffers for
+// the whole result; a column kind it cannot copy (DECIMAL) takes the
+// ordinary road of one bound row per fetch. Either way a failed fetch
+// leaves no row behind.
+TEST_F(FakeStatement, CopyingFetchBindsOnceUnlessAColumnCannotBeCopied) {
+  struct Case {
+    IDABase::SQLTypeValues type;
+    int binds;  // for two rows and the fetch that finds no third
+  };
+  for (const Case& c : {Case{IDABase::KIV_INTEGER, 1}, Case{IDABase::KIV_DECIMAL, 3}}) {
+    fake.setAnswer("SQLNumResultCols", 1);
+    fake.setAnswer("SQLDescribeCol", c.type, "n");
+    {
+      TableList tables(&store);
+      tables.statement()->executeDirect(nullptr);
+      const int before = fake.calls("SQLBindCol");
+      fake.queueReturn("SQLFetch", SQL_SUCCESS);
+      fake.queueReturn("SQLFetch", SQL_SUCCESS);
+      EXPECT_EQ(tables.fetchAllCopied(true), 2u);
+      EXPECT_EQ(fake.calls("SQLBindCol") - before, c.binds) << c.type;
+      EXPECT_EQ(CountedRow::live, 2);
+      EXPECT_EQ(tables.results()->elementAtPosition(2)->numberOfAttributes(), 1u);
+
+      tables.statement()->executeDirect(nullptr);
+      fake.setDiagnostic("08S01", -1, "link lost");
+      fake.queueReturn("SQLFetch", SQL_SUCCESS);
+      fake.queueReturn("SQLFetch", SQL_ERROR);
+      EXPECT_THROW(tables.fetchAllCopied(true), IDAException);
+      EXPECT_EQ(tables.numberOfResults(), 0u);
+      EXPECT_EQ(CountedRow::live, 0);
+    }
+  }
+}
+
 TEST(EmbeddedStatement, DefaultsRunExecuteAndRefuseChangesOfFetchedRows) {
   struct Generated : IDAESQLStatement {
     int executions = 0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 // A description that reports its own deletion.
@@ -89,6 +91,47 @@ TEST(StringValue, SelectionTrimmingAndNumberReadings) {
   EXPECT_TRUE(s.setFromString("hello"));
   EXPECT_EQ(s.indicator(), 5);
   EXPECT_FALSE(s.isNull());
+}
+
+// A buffer fetched into again and again: each copy holds what its own
+// fetch delivered, never what an earlier row left in the buffer.
+TEST(FetchedCopies, HoldOnlyTheirOwnFetch) {
+  IDADataPointer text = makeTextBuffer(16, IDABase::KIV_C_CHAR);
+  IDAFetchedCopier copyText = fetchedCopierFor(*text);
+  ASSERT_NE(copyText, nullptr);
+  std::memcpy(text->buffer(), "customer_id", 12);
+  text->setIndicator(11);
+  text->setTruncated(true);
+  IDADataPointer first = copyText(*text);
+  std::memcpy(text->buffer(), "name", 5);  // "name\0mer_id" in the buffer
+  text->setIndicator(4);
+  IDADataPointer second = copyText(*text);
+  text->setIndicator(SQL_NULL_DATA);
+  IDADataPointer none = copyText(*text);
+  EXPECT_EQ(first->toBinary(), "customer_id");
+  EXPECT_TRUE(first->isTruncated());
+  EXPECT_EQ(second->toBinary(), "name");
+  EXPECT_EQ(second->indicator(), 4);
+  EXPECT_EQ(second->size(), 5);  // the fetched bytes, not the buffer
+  EXPECT_EQ(second->sqlcType(), IDABase::KIV_C_CHAR);
+  EXPECT_TRUE(none->isNull());
+  EXPECT_EQ(none->toBinary(), "");
+
+  IDADataPointer number = makeDataPointer(42L);
+  IDADataPointer kept = fetchedCopierFor(*number)(*number);
+  number->setNull(true);  // the 42 stays in the buffer
+  IDADataPointer nullNumber = fetchedCopierFor(*number)(*number);
+  EXPECT_EQ(kept->toLong(), 42);
+  EXPECT_FALSE(kept->isNull());
+  EXPECT_TRUE(nullNumber->isNull());
+  EXPECT_EQ(nullNumber->toLong(), 0);
+  IDADataPointer tiny = makeDataPointer(static_cast<unsigned char>(1), static_cast<short>(IDABase::KIV_C_BIT));
+  EXPECT_EQ(fetchedCopierFor(*tiny)(*tiny)->sqlcType(), IDABase::KIV_C_BIT);
+
+  // Kinds whose buffers hold more than a number or the fetched bytes have
+  // no copier.
+  EXPECT_EQ(fetchedCopierFor(*makeDataPointer(IBinaryCodedDecimal("1.5"), 5)), nullptr);
+  EXPECT_EQ(fetchedCopierFor(*makeDataPointer(ITimeStamp(0.0))), nullptr);
 }
 
 TEST(DecimalValue, TextPaddedToThePrecision) {
