@@ -1,8 +1,9 @@
 // idacatlg.hpp - catalog queries about tables.
 //
 // Each query runs one catalog function of the call-level interface on a
-// fresh statement of its datastore, fetches every row into a row object of
-// its own class (idacatrow.hpp) and keeps the rows until its next run. The
+// fresh statement of its datastore, fetches every row into one bound row of
+// buffers, copies each into a row object of its own class (idacatrow.hpp)
+// and keeps the rows until its next run. The
 // table is named by three filters, catalog, schema and table name, each
 // passed to the function as its text or, when empty, as a null pointer;
 // whether a filter is read as a search pattern is the function's rule.

@@ -75,17 +75,23 @@ IDAAttribute& IDADataObject::addAttribute(const IDADescriptionPointer& descripti
   return append(IDAAttribute(description, value));
 }
 
-IDAAttribute& IDADataObject::addColumnBuffer(const IDADescriptionPointer& description) {
-  const long precision = description->precision();
+namespace {
+
+// A new value suited to the description's SQL type, its texts filled with
+// NULs or left unfilled.
+IDADataPointer columnBuffer(const IDAAttributeDescription& description, bool filled) {
+  const long precision = description.precision();
   // Character, binary and graphic buffers take the column's precision in
   // bytes, at most maxColumnBufferSize: drivers report 2 GB for long
   // columns, or -1 (psqlODBC for bytea and text), which takes the most too.
-  auto textBuffer = [precision](short cType) {
-    const long bytes = precision <= 0 ? maxColumnBufferSize : std::min(precision, maxColumnBufferSize);
-    return makeTextBuffer(static_cast<std::size_t>(bytes), cType);
+  auto textBuffer = [precision, filled](short cType) {
+    const long bytes = precision <= 0 ? IDADataObject::maxColumnBufferSize
+                                      : std::min(precision, IDADataObject::maxColumnBufferSize);
+    return filled ? makeTextBuffer(static_cast<std::size_t>(bytes), cType)
+                  : makeUnfilledTextBuffer(static_cast<std::size_t>(bytes), cType);
   };
   IDADataPointer value;
-  switch (description->sqlType().asStorage()) {
+  switch (description.sqlType().asStorage()) {
     case IDABase::KIV_CHAR:
     case IDABase::KIV_VARCHAR:
     case IDABase::KIV_LONGVARCHAR:
@@ -135,12 +141,22 @@ IDAAttribute& IDADataObject::addColumnBuffer(const IDADescriptionPointer& descri
       value = makeDataPointer(static_cast<char>(0), static_cast<short>(IDABase::KIV_C_TINYINT));
       break;
     default: {
-      const IString code(static_cast<int>(description->sqlType().asStorage()));
+      const IString code(static_cast<int>(description.sqlType().asStorage()));
       throwLocated(IDAException(IDAMessage(IDA_MSG_NO_VALUE_KIND, code), IDA_MSG_NO_VALUE_KIND,
                                 IException::unrecoverable, 0, nullptr));
     }
   }
-  return addAttribute(description, value);
+  return value;
+}
+
+}  // namespace
+
+IDAAttribute& IDADataObject::addColumnBuffer(const IDADescriptionPointer& description) {
+  return addAttribute(description, columnBuffer(*description, true));
+}
+
+IDAAttribute& IDADataObject::addFetchBuffer(const IDADescriptionPointer& description) {
+  return addAttribute(description, columnBuffer(*description, false));
 }
 
 void IDADataObject::addAttributes(const IDAAttributeDescriptions* descriptions) {

@@ -61,6 +61,9 @@ public:
   // Appends an attribute with a new value suited to the description's SQL
   // type; a type without a value kind raises IDAException 1288.
   IDAAttribute& addColumnBuffer(const IDADescriptionPointer& description);
+  // As addColumnBuffer, text buffers left unfilled: for a row of buffers
+  // that fetches write and that only fetched copies (idavalue.hpp) read.
+  IDAAttribute& addFetchBuffer(const IDADescriptionPointer& description);
   // One NULL, unmodified column buffer per description, then one
   // attributeListChangedId.
   void addAttributes(const IDAAttributeDescriptions* descriptions);

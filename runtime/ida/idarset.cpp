@@ -175,7 +175,11 @@ unsigned long IDAResultSet::fetchAllCopied(int clear) {
   resetFetched();
   if (clear)
     clearResults();
-  std::unique_ptr<IDADataObject> buffers(statement_->newResultObject());
+  // One row of buffers for the whole result; the fetch fills a text
+  // before any copy reads it, so texts are left unfilled.
+  std::unique_ptr<IDADataObject> buffers(statement_->allocateResultObject());
+  for (const IDADescriptionPointer& description : *statement_->descriptions())
+    buffers->addFetchBuffer(description).value()->setNull(true);
   const unsigned long columns = buffers->numberOfAttributes();
   std::vector<IDAFetchedCopier> copiers;
   copiers.reserve(columns);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <typeinfo>
@@ -92,6 +93,11 @@ IDATextBuffer::IDATextBuffer(const IString& text) { assign(text); }
 
 IDATextBuffer::IDATextBuffer(std::size_t length) : bytes_(length + 1, '\0') {}
 
+IDATextBuffer::IDATextBuffer(std::size_t length, Unfilled) {
+  bytes_.resize(length + 1);
+  bytes_.back() = '\0';
+}
+
 IDATextBuffer::IDATextBuffer(const char* data, std::size_t length) {
   bytes_.reserve(length + 1);
   bytes_.assign(data, data + length);
@@ -121,6 +127,9 @@ IDAStringValue::IDAStringValue(const IString& text, short cType)
 
 IDAStringValue::IDAStringValue(std::size_t length, short cType)
     : IDADataValue(static_cast<SQLLEN>(length)), text_(length), cType_(cType) {}
+
+IDAStringValue::IDAStringValue(std::size_t length, short cType, IDATextBuffer::Unfilled unfilled)
+    : IDADataValue(static_cast<SQLLEN>(length)), text_(length, unfilled), cType_(cType) {}
 
 IDAStringValue::IDAStringValue(const char* data, std::size_t length, short cType)
     : IDADataValue(static_cast<SQLLEN>(length)), text_(data, length), cType_(cType) {}
@@ -425,6 +434,9 @@ IDADataPointer makeDataPointer(const IString& text, short cType) {
 IDADataPointer makeTextBuffer(std::size_t length, short cType) {
   return IDADataPointer(new IDAStringValue(length, cType));
 }
+IDADataPointer makeUnfilledTextBuffer(std::size_t length, short cType) {
+  return IDADataPointer(new IDAStringValue(length, cType, IDATextBuffer::unfilled));
+}
 IDADataPointer makeDataPointer(unsigned char value, short cType) {
   return IDADataPointer(new IDAUTinyIntValue(value, cType));
 }
@@ -471,12 +483,15 @@ IDADataPointer fetchedState(IDADataValue* copy, const IDADataValue& fetched) {
 
 IDADataPointer textCopy(const IDADataValue& fetched) {
   const auto& text = static_cast<const IDAStringValue&>(fetched);
-  // After a fetch that fit, the indicator is the length delivered; any
-  // other indicator leaves the whole buffer as the data.
+  // After a fetch that fit, the indicator is the length delivered. Any
+  // other indicator comes only with cut data, which the fetch refuses;
+  // should one pass, the text up to its terminator is kept (the buffer
+  // may be unfilled past it).
   const auto length = static_cast<std::size_t>(text.dataLength());
   const SQLLEN delivered = text.indicator();
   std::size_t kept = delivered >= 0 && static_cast<std::size_t>(delivered) < length
-                         ? static_cast<std::size_t>(delivered) : length;
+                         ? static_cast<std::size_t>(delivered)
+                         : strnlen(static_cast<const char*>(text.buffer()), length);
   if (text.isNull()) kept = 0;
   return fetchedState(new IDAStringValue(static_cast<const char*>(text.buffer()), kept, text.sqlcType().asStorage()),
                       fetched);

@@ -30,6 +30,9 @@
 #include <sqlext.h>
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 class IDASQLConnection;
@@ -140,9 +143,14 @@ public:
 // fetch may fill every byte without running past the end.
 class IDATextBuffer {
 public:
+  enum Unfilled { unfilled };
+
   explicit IDATextBuffer(const IString& text);
   // length NUL characters: an empty buffer of that size to bind.
   explicit IDATextBuffer(std::size_t length);
+  // length bytes left as the allocator gives them, then a NUL: for a
+  // buffer that a fetch writes before anything reads it.
+  IDATextBuffer(std::size_t length, Unfilled);
   // The length bytes at data.
   IDATextBuffer(const char* data, std::size_t length);
   void assign(const IString& text);
@@ -156,7 +164,20 @@ public:
   const char* cString() const { return bytes_.data(); }
 
 private:
-  std::vector<char> bytes_;
+  // Its construct() without arguments leaves a char unset, so a resize
+  // need not clear what a fetch overwrites.
+  template <class T>
+  struct DefaultInitAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = DefaultInitAllocator<U>; };
+    DefaultInitAllocator() = default;
+    template <class U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+
+  std::vector<char, DefaultInitAllocator<char>> bytes_;
 };
 
 // CHAR, VARCHAR, LONGVARCHAR (C type CHAR), the binary types (BINARY) and
@@ -166,6 +187,8 @@ public:
   IDAStringValue(const IString& text, short cType);
   // A buffer of length NUL characters.
   IDAStringValue(std::size_t length, short cType);
+  // A buffer of length unfilled bytes.
+  IDAStringValue(std::size_t length, short cType, IDATextBuffer::Unfilled);
   // The length bytes at data.
   IDAStringValue(const char* data, std::size_t length, short cType);
 
@@ -416,6 +439,9 @@ IDADataPointer makeNullDataPointer();
 IDADataPointer makeDataPointer(const IString& text, short cType);
 // A text value of length NUL characters: a result column's fetch buffer.
 IDADataPointer makeTextBuffer(std::size_t length, short cType);
+// As makeTextBuffer, its bytes left unfilled: for a buffer only a fetch
+// writes and only a fetched copy (below) reads.
+IDADataPointer makeUnfilledTextBuffer(std::size_t length, short cType);
 IDADataPointer makeDataPointer(unsigned char value, short cType);
 IDADataPointer makeDataPointer(char value, short cType);
 IDADataPointer makeDataPointer(char value);
