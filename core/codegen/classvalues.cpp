@@ -20,6 +20,8 @@
 #include "trellis/itrace.hpp"
 #include "zoragn/value_sets.hpp"
 
+#include <array>
+
 namespace {
 
 using valuetexts::capitalized;
@@ -165,6 +167,16 @@ const AttributeValue attributeValues[] = {
     {"hostBufferType", langCpp, [](A a, C, long) { return a.getHostBufferType(); }},
 };
 
+// The names of the values above as shared texts, made once for the process.
+const IString& attributeKey(const AttributeValue& value) {
+  static const std::array<IString, std::size(attributeValues)> keys = [] {
+    std::array<IString, std::size(attributeValues)> made;
+    for (std::size_t i = 0; i < made.size(); ++i) made[i] = IString(attributeValues[i].key);
+    return made;
+  }();
+  return keys[static_cast<std::size_t>(&value - attributeValues)];
+}
+
 bool madeFor(const AttributeValue& value, genLanguage language) {
   return value.language == langNone || value.language == language;
 }
@@ -184,7 +196,7 @@ public:
     if (ValueSet* made = CompositeSet::getChild(name)) return made;
     for (const AttributeValue& value : attributeValues) {
       if (name.view() != value.key || !madeFor(value, language_)) continue;
-      addSingleSet(codeGenerator::literal(value.key), value.make(*attribute_, attribute_->getColumn(), place_));
+      addSingleSet(attributeKey(value), value.make(*attribute_, attribute_->getColumn(), place_));
       return CompositeSet::getChild(name);
     }
     return nullptr;
@@ -214,7 +226,7 @@ void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSe
     const colInfo* column = attribute->getColumn();
     for (const AttributeValue& value : attributeValues)
       if (madeFor(value, language_))
-        element->addSingleSet(codeGenerator::literal(value.key), value.make(*attribute, column, place));
+        element->addSingleSet(attributeKey(value), value.make(*attribute, column, place));
   }
 }
 

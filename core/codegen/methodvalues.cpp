@@ -203,32 +203,62 @@ void codeGenerator::addArgList(MethodObject* method, ListSet* args, CompositeSet
   }
 }
 
+namespace {
+
+// The names of an argument's values, as shared texts.
+struct ArgumentKeys {
+  const IString name{"name"};
+  const IString initName{"initName"};
+  const IString Name{"Name"};
+  const IString type{"type"};
+  const IString SQLType{"SQLType"};
+  const IString length{"length"};
+  const IString precision{"precision"};
+  const IString scale{"scale"};
+  const IString isNullable{"isNullable"};
+  const IString isDataId{"isDataId"};
+  const IString isAttribute{"isAttribute"};
+  const IString isParameter{"isParameter"};
+  const IString isReturnVal{"isReturnVal"};
+  const IString isMapped{"isMapped"};
+  const IString attrSQLType{"attrSQLType"};
+  const IString isInput{"isInput"};
+  const IString isOutput{"isOutput"};
+  const IString isResultCol{"isResultCol"};
+  const IString JDBCAccessType{"JDBCAccessType"};
+  const IString hostBufferType{"hostBufferType"};
+};
+
+}  // namespace
+
 void codeGenerator::addArgument(const OOParamInfo* param, CompositeSet* element) {
-  auto add = [&](const char* key, const IString& value) { element->addSingleSet(codeGenerator::literal(key), value); };
+  // Every argument of every method has these; their names are made once.
+  static const ArgumentKeys k;
+  auto add = [&](const IString& key, const IString& value) { element->addSingleSet(key, value); };
   MappingStyle style = param->getMappingStyle();
   OODirection direction = param->getDirection();
   IString sqlType = param->getSqlType().getSqlEnum().getName();
   const attrInfo* attribute = style == styleAttribute ? param->getAttribute() : nullptr;
-  add("name", param->getName());
-  add("initName", param->getName());
-  add("Name", capitalized(param->getName()));
-  add("type", param->getType());
-  add("SQLType", sqlType);
-  add("length", number(param->getLength()));
-  add("precision", number(param->getPrecision()));
-  add("scale", number(param->getScale()));
-  add("isNullable", flag(param->isNullable()));
-  add("isDataId", flag(param->isDataId()));
-  add("isAttribute", flag(style == styleAttribute));
-  add("isParameter", flag(style == styleArgument));
-  add("isReturnVal", flag(style == styleReturnValue));
-  add("isMapped", flag(style != styleNotMapped));
-  add("attrSQLType", attribute ? attribute->getSqlType().getName() : sqlType);
-  add("isInput", flag(direction == dirInput || direction == dirInputOutput));
-  add("isOutput", flag(direction == dirOutput || direction == dirInputOutput || direction == dirReturnValue));
-  add("isResultCol", flag(direction == dirResultColumn));
-  if (language_ == langJava) add("JDBCAccessType", param->getDatabaseAccessTypeAsString());
-  if (language_ == langCpp) add("hostBufferType", param->getHostBufferType());
+  add(k.name, param->getName());
+  add(k.initName, param->getName());
+  add(k.Name, capitalized(param->getName()));
+  add(k.type, param->getType());
+  add(k.SQLType, sqlType);
+  add(k.length, number(param->getLength()));
+  add(k.precision, number(param->getPrecision()));
+  add(k.scale, number(param->getScale()));
+  add(k.isNullable, flag(param->isNullable()));
+  add(k.isDataId, flag(param->isDataId()));
+  add(k.isAttribute, flag(style == styleAttribute));
+  add(k.isParameter, flag(style == styleArgument));
+  add(k.isReturnVal, flag(style == styleReturnValue));
+  add(k.isMapped, flag(style != styleNotMapped));
+  add(k.attrSQLType, attribute ? attribute->getSqlType().getName() : sqlType);
+  add(k.isInput, flag(direction == dirInput || direction == dirInputOutput));
+  add(k.isOutput, flag(direction == dirOutput || direction == dirInputOutput || direction == dirReturnValue));
+  add(k.isResultCol, flag(direction == dirResultColumn));
+  if (language_ == langJava) add(k.JDBCAccessType, param->getDatabaseAccessTypeAsString());
+  if (language_ == langCpp) add(k.hostBufferType, param->getHostBufferType());
 }
 
 // The host variables of a query become inputs of the generated manager:
