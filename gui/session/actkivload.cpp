@@ -42,6 +42,40 @@ bool executorIsIdle(SessionView* view, const IString& title) {
   }
 }
 
+void importIntoNewSession(SessionView* view, const IString& fileName) {
+  BusyCursor busy;
+  try {
+    codaModel* model = codaModel::instance();
+    // The reset below cannot be taken back: a busy executor, which would
+    // refuse the import, refuses it before anything changes.
+    if (!executorIsIdle(view, model->getSessionName())) return;
+    if (model->isDirty()) {
+      ITrace::write("Model has been changed, overwrite ?");
+      KivWarningBox question(view, 411UL, fileName, IMessageBox::okCancelButton | IMessageBox::queryIcon, 0);
+      if (question.isCancel()) {
+        ITrace::write("Cancel, do not save, do not create new a class");
+        return;
+      }
+    }
+    ITrace::write("Reset model and import file");
+    model->reset();
+    ActKivImport(view, fileName).performAction();
+    view->setFocus();
+  } catch (const IException& e) {
+    KivMessageBox(view, e, codaModel::instance()->getSessionName(), kivErrorStyle, 0);
+  }
+}
+
+void exportSession(SessionView* view, const IString& fileName) {
+  BusyCursor busy;
+  try {
+    ITrace::write("Save to a non-existing file");
+    ActKivExport(view, fileName).performAction();
+  } catch (const IException& e) {
+    KivMessageBox(view, e, codaModel::instance()->getSessionName(), kivErrorStyle, 0);
+  }
+}
+
 ActKivLoad::ActKivLoad(SessionView* view, const IString& fileName) : view_(view), file_(fileName) {}
 ActKivLoad::~ActKivLoad() = default;
 bool ActKivLoad::performAction() {

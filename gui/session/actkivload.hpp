@@ -18,6 +18,13 @@ class SessionView;
 // start would be refused. True when the executor is idle.
 bool executorIsIdle(SessionView* view, const IString& title);
 
+// The IDE hosts' Import: once the executor is idle and, for a changed
+// session, question 411 is answered OK, the session is reset and the file
+// imported in the background. Failures show in an error box.
+void importIntoNewSession(SessionView* view, const IString& fileName);
+// The IDE hosts' Export: the session written to fileName in the background.
+void exportSession(SessionView* view, const IString& fileName);
+
 class ActKivLoad {
 public:
   ActKivLoad(SessionView* view, const IString& fileName);

@@ -31,43 +31,13 @@ ActKstImport::ActKstImport(SessionView* view) : KivFileOpen(11218, view, actionT
   setActionTexts(*this, 11430, 11431);
 }
 
-void ActKstImport::open(const IString& fileName) {
-  BusyCursor busy;
-  try {
-    codaModel* model = codaModel::instance();
-    // The reset below cannot be taken back: a busy executor, which would
-    // refuse the import, refuses it before anything changes.
-    if (!executorIsIdle(view(), model->getSessionName())) return;
-    if (model->isDirty()) {
-      ITrace::write("Model has been changed, overwrite ?");
-      KivWarningBox question(view(), 411UL, fileName, IMessageBox::okCancelButton | IMessageBox::queryIcon, 0);
-      if (question.isCancel()) {
-        ITrace::write("Cancel, do not save, do not create new a class");
-        return;
-      }
-    }
-    ITrace::write("Reset model and import file");
-    model->reset();
-    ActKivImport(view(), fileName).performAction();
-    view()->setFocus();
-  } catch (const IException& e) {
-    KivMessageBox(view(), e, codaModel::instance()->getSessionName(), kivErrorStyle, 0);
-  }
-}
+void ActKstImport::open(const IString& fileName) { importIntoNewSession(view(), fileName); }
 
 ActKstExport::ActKstExport(SessionView* view) : KivFileSaveAs(11219, view, actionText(11668), false) {
   setActionTexts(*this, 11432, 11433);
 }
 
-void ActKstExport::save(const IString& fileName) {
-  BusyCursor busy;
-  try {
-    ITrace::write("Save to a non-existing file");
-    ActKivExport(view(), fileName).performAction();
-  } catch (const IException& e) {
-    KivMessageBox(view(), e, codaModel::instance()->getSessionName(), kivErrorStyle, 0);
-  }
-}
+void ActKstExport::save(const IString& fileName) { exportSession(view(), fileName); }
 
 ActKstGenerate::ActKstGenerate(SessionView* view) : ActGenerateAll(view) { setActionTexts(*this, 11402, 11403); }
 

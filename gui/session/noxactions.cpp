@@ -50,45 +50,13 @@ ActNoxImport::ActNoxImport(SessionView* view) : KivFileOpen(11218, view, actionT
   setActionTexts(*this, 11430, 11431);
 }
 
-void ActNoxImport::open(const IString& fileName) {
-  BusyCursor busy;
-  try {
-    codaModel* model = codaModel::instance();
-    // The reset below cannot be taken back: a busy executor, which would
-    // refuse the import, refuses it before anything changes.
-    model->getExecutor()->exceptIfBusy(false);
-    if (model->isDirty()) {
-      ITrace::write("Model has been changed, overwrite ?");
-      KivWarningBox question(view(), 411UL, fileName, IMessageBox::okCancelButton | IMessageBox::queryIcon, 0);
-      if (question.isCancel()) {
-        ITrace::write("Cancel, do not save, do not create new a class");
-        return;
-      }
-    }
-    ITrace::write("Reset model and import file");
-    model->reset();
-    ActKivImport import(view(), fileName);
-    import.performAction();
-    view()->setFocus();
-  } catch (const IException& e) {
-    KivMessageBox(view(), e, codaModel::instance()->getSessionName(), kivErrorStyle, 0);
-  }
-}
+void ActNoxImport::open(const IString& fileName) { importIntoNewSession(view(), fileName); }
 
 ActNoxExport::ActNoxExport(SessionView* view) : KivFileSaveAs(11219, view, actionText(11668), false) {
   setActionTexts(*this, 11432, 11433);
 }
 
-void ActNoxExport::save(const IString& fileName) {
-  BusyCursor busy;
-  try {
-    ITrace::write("Save to a non-existing file");
-    ActKivExport exportFile(view(), fileName);
-    exportFile.performAction();
-  } catch (const IException& e) {
-    KivMessageBox(view(), e, codaModel::instance()->getSessionName(), kivErrorStyle, 0);
-  }
-}
+void ActNoxExport::save(const IString& fileName) { exportSession(view(), fileName); }
 
 bool noxGenerateAll(SessionView* view) {
   try {
