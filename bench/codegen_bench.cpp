@@ -1,7 +1,9 @@
 // Code generator speed on a real mapping: classes made through the model's
 // class creation (mapCreate, default methods included) from tables of 12
 // columns with a two-column primary key, generated with the shipped Java
-// and C++ template sets. For each language it prints, in one run:
+// and C++ template sets, through the pipeline the model's generate-all
+// uses (it writes made classes' files on a second thread; the cpu figure
+// counts both threads). For each language it prints, in one run:
 //   - generating every class into an empty folder, and again over the
 //     outputs of the first run (nothing changed), each beside two floors
 //     that write the same files: the same way the generator replaces an
@@ -14,6 +16,7 @@
 #include "benchclock.hpp"
 
 #include "core/codegen/codegenerator.hpp"
+#include "core/codegen/generationpipeline.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetdictionary.hpp"
@@ -63,15 +66,14 @@ void makeMapping(int classes, genLanguage language, genDataAPI api) {
   model->setBatchUpdate(false);
 }
 
-void generateAll(genLanguage language, const fs::path& into) {
+void generateAll(const fs::path& into) {
   fs::create_directories(into);
   fs::path saved = fs::current_path();
   fs::current_path(into);
-  codeGenerator* generator = codeGenerator::instance(language);
-  for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
-    generator->resolve(cls);
-    generator->generateFiles(codeGenerator::noPartFiles);
-  }
+  GenerationPipeline pipeline([](ClassInfo*) {}, [](ClassInfo*) {});
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict())
+    pipeline.generate(cls, codeGenerator::noPartFiles);
+  pipeline.finish();
   fs::current_path(saved);
 }
 
@@ -117,7 +119,7 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
   for (int i = 0; i < 3; ++i) {
     for (const fs::path& dir : {generated, atomic, plain}) fs::remove_all(dir);
     bench::Stopwatch watch;
-    generateAll(language, generated);
+    generateAll(generated);
     bench::Times t = watch.elapsed();
     if (i == 0 || t.wall < fresh.wall) fresh = t;
     if (i == 0) files = filesUnder(generated);
@@ -134,7 +136,7 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
   bench::report("  generate into an empty folder / plain", fresh, freshPlain);
 
   // Over the outputs on disk: generating again after a change elsewhere.
-  bench::Times again = bench::best(3, [&] { generateAll(language, generated); });
+  bench::Times again = bench::best(3, [&] { generateAll(generated); });
   bench::Times againAtomic = bench::best(3, [&] { writeAll(files, atomic, true); });
   bench::Times againPlain = bench::best(3, [&] { writeAll(files, plain, false); });
   bench::report("  generate over the outputs / atomic", again, againAtomic);

@@ -62,8 +62,8 @@ bool isSafeRelativePath(const IString& path) {
 
 // Creates the directories of a relative path one level at a time. Failures
 // are left for the file that is to go there to report.
-void createParentDirectories(const IString& fileName) {
-  std::filesystem::path parent = std::filesystem::path(fileName.str()).parent_path();
+void createParentDirectories(const std::string& fileName) {
+  std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
   std::filesystem::path level;
   for (const auto& part : parent) {
     level /= part;
@@ -72,8 +72,8 @@ void createParentDirectories(const IString& fileName) {
   }
 }
 
-IString temporaryName(const IString& fileName) {
-  return fileName + ".kivtmp" + IString(static_cast<long>(::getpid()));
+std::string temporaryName(const std::string& fileName) {
+  return fileName + ".kivtmp" + std::to_string(static_cast<long>(::getpid()));
 }
 
 // What lies at an output's path: the file that writing to it changes (the
@@ -340,18 +340,28 @@ bool codeGenerator::isPartFile(const IString& fileName) {
 }
 
 // Writing happens in two rounds so that nothing of the previous outputs is
-// lost on a failure: every selected file is made in memory and, where its
-// bytes differ from the file on disk, written to a temporary file beside its
-// target; only when all of them are complete are they renamed over the
-// targets. An output whose bytes are already on disk is left alone, so its
-// time stamp tells build tools that nothing changed (and no rename, which
-// makes the file system flush the new file, is paid for it). An output that
-// is a symbolic link is written through the link. Outside the C++ IDE host
-// the class's other output files, which this run does not produce, are
-// then removed, so the directory holds exactly what the class generates now.
+// lost on a failure: every selected file is made in memory (makeFiles) and,
+// where its bytes differ from the file on disk, written to a temporary file
+// beside its target; only when all of them are complete are they renamed
+// over the targets (writeFiles). An output whose bytes are already on disk
+// is left alone, so its time stamp tells build tools that nothing changed
+// (and no rename, which makes the file system flush the new file, is paid
+// for it). An output that is a symbolic link is written through the link.
+// Outside the C++ IDE host the class's other output files, which this run
+// does not produce, are then removed, so the directory holds exactly what
+// the class generates now.
 void codeGenerator::generateFiles(fileTypes kind) {
   ITraceScope scope("codeGenerator::generateFiles(codeGenerator::fileTypes)", __LINE__);
+  ClassOutputs outputs;
+  makeFiles(kind, outputs);
+  throwIfFailed(outputs, writeFiles(outputs));
+}
+
+void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
   requireResolved("generate");
+  outputs.used = 0;
+  outputs.removals.clear();
+  outputs.makeFolders = false;
   const ModelSession& session = ModelSession::current();
   ValueSet* classSet = masterSet_->elementWithKey("class");
   auto classValue = [&](const char* key) {
@@ -363,16 +373,7 @@ void codeGenerator::generateFiles(fileTypes kind) {
     if (!isSafeRelativePath(file.fileName)) throwMessage(KIV_MSG_UNSAFE_FILE_NAME);
 
   if (!session.isKstModel() && kind == noPartFiles && classValue("genNotifications") == "true") kind = allFiles;
-  if (language_ == langJava && !session.isNoxModel()) {
-    // A class's files share one folder or a few: each folder is made once.
-    std::string_view made;
-    for (const OutputFile& file : outputFiles_) {
-      std::string_view name = file.fileName.view();
-      std::string_view folder = name.substr(0, name.rfind('/') + 1);
-      if (folder.empty() || folder != made) createParentDirectories(file.fileName);
-      made = folder;
-    }
-  }
+  outputs.makeFolders = language_ == langJava && !session.isNoxModel();
 
   std::vector<const OutputFile*> selected;
   for (const OutputFile& file : outputFiles_) {
@@ -381,41 +382,15 @@ void codeGenerator::generateFiles(fileTypes kind) {
     if ((kind == noPartFiles && part) || (kind == partFilesOnly && !part)) continue;
     selected.push_back(&file);
   }
-
-  struct Replacement {
-    const OutputFile* file;
-    std::string target;     // the file that changes, through any link
-    std::string temporary;  // beside target
-  };
-  std::vector<Replacement> replacements;  // only the outputs that changed
-  auto discard = [&] {
-    for (const Replacement& done : replacements) ::unlink(done.temporary.c_str());
-  };
-  try {
-    std::string text;  // one buffer for every output, reused
-    for (const OutputFile* file : selected) {
-      text.clear();
-      generator_->generate(text, file->entryName);
-      WriteTarget target = writeTarget(file->fileName.str());
-      // A directory in a target's place would refuse the rename halfway
-      // through; find it before any target changes.
-      if (target.exists && S_ISDIR(target.status.st_mode)) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
-      if (holdsExactly(target, text)) continue;
-      std::string temporary = temporaryName(IString(target.path)).str();
-      int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (fd < 0) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
-      replacements.push_back({file, std::move(target.path), temporary});
-      if (!writeAndClose(fd, text)) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, file->fileName);
-    }
-  } catch (...) {
-    discard();
-    throw;
-  }
-  for (std::size_t i = 0; i < replacements.size(); ++i) {
-    if (::rename(replacements[i].temporary.c_str(), replacements[i].target.c_str()) != 0) {
-      for (std::size_t j = i; j < replacements.size(); ++j) ::unlink(replacements[j].temporary.c_str());
-      throwMessage(KIV_MSG_FILE_NOT_WRITTEN, replacements[i].file->fileName);
-    }
+  // The texts go into the buffers of an earlier class where there are
+  // some, so a long run stops allocating once its largest class is made.
+  if (outputs.files.size() < selected.size()) outputs.files.resize(selected.size());
+  for (const OutputFile* file : selected) {
+    ClassOutputs::File& made = outputs.files[outputs.used];
+    made.fileName.assign(file->fileName.view());
+    made.text.clear();
+    generator_->generate(made.text, file->entryName);
+    ++outputs.used;
   }
 
   // Writing the part files alone leaves the other outputs as they are.
@@ -423,8 +398,60 @@ void codeGenerator::generateFiles(fileTypes kind) {
   for (const OutputFile& file : outputFiles_) {
     bool produced = false;
     for (const OutputFile* done : selected) produced = produced || done == &file;
-    if (!produced) ::unlink(file.fileName.c_str());
+    if (!produced) outputs.removals.emplace_back(file.fileName.view());
   }
+}
+
+// Uses no lock, message or trace: a generation pipeline calls it on a
+// thread of its own.
+std::size_t codeGenerator::writeFiles(const ClassOutputs& outputs) {
+  const std::size_t count = outputs.used;
+  if (outputs.makeFolders) {
+    // A class's files share one folder or a few: each folder is made once.
+    std::string_view made;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string_view name = outputs.files[i].fileName;
+      std::string_view folder = name.substr(0, name.rfind('/') + 1);
+      if (folder.empty() || folder != made) createParentDirectories(outputs.files[i].fileName);
+      made = folder;
+    }
+  }
+
+  struct Replacement {
+    std::size_t file;
+    std::string target;     // the file that changes, through any link
+    std::string temporary;  // beside target
+  };
+  std::vector<Replacement> replacements;  // only the outputs that changed
+  auto fail = [&](std::size_t file) {
+    for (const Replacement& done : replacements) ::unlink(done.temporary.c_str());
+    return file;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const ClassOutputs::File& file = outputs.files[i];
+    WriteTarget target = writeTarget(file.fileName);
+    // A directory in a target's place would refuse the rename halfway
+    // through; find it before any target changes.
+    if (target.exists && S_ISDIR(target.status.st_mode)) return fail(i);
+    if (holdsExactly(target, file.text)) continue;
+    std::string temporary = temporaryName(target.path);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(i);
+    replacements.push_back({i, std::move(target.path), temporary});
+    if (!writeAndClose(fd, file.text)) return fail(i);
+  }
+  for (std::size_t i = 0; i < replacements.size(); ++i) {
+    if (::rename(replacements[i].temporary.c_str(), replacements[i].target.c_str()) != 0) {
+      for (std::size_t j = i; j < replacements.size(); ++j) ::unlink(replacements[j].temporary.c_str());
+      return replacements[i].file;
+    }
+  }
+  for (const std::string& removal : outputs.removals) ::unlink(removal.c_str());
+  return writtenAll;
+}
+
+void codeGenerator::throwIfFailed(const ClassOutputs& outputs, std::size_t failed) {
+  if (failed != writtenAll) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, IString(outputs.files[failed].fileName));
 }
 
 void codeGenerator::clearOutputFiles() {

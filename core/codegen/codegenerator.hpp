@@ -20,6 +20,8 @@
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 class ClassInfo;
@@ -37,6 +39,25 @@ class SqlParamInfo;
 struct OutputFile {
   IString fileName;
   IString entryName;
+};
+
+// The output files of one resolved class, made in memory: what
+// generateFiles puts on disk. Making and writing are apart so that a caller
+// generating many classes can write one class's files on another thread
+// while it makes the next class's (GenerationPipeline). Writing them needs
+// neither the generator nor the model, hence plain strings.
+struct ClassOutputs {
+  struct File {
+    std::string fileName;  // relative to the current directory
+    std::string text;
+  };
+  // The first used entries are the class's files, in the order they are
+  // written; the entries after them only keep their buffers for the next
+  // class made into this object.
+  std::vector<File> files;
+  std::size_t used = 0;
+  std::vector<std::string> removals;  // earlier outputs the class no longer produces
+  bool makeFolders = false;           // make each file's folder first (Java packages)
 };
 
 class codeGenerator {
@@ -95,6 +116,17 @@ public:
   // (message 901 naming the file, or a template error) leaves the class's
   // earlier outputs as they were.
   void generateFiles(fileTypes kind);
+  // generateFiles in its two steps. makeFiles runs the templates of the
+  // resolved class's selected files into outputs (a template error throws
+  // and nothing is written). writeFiles puts made outputs on disk as
+  // generateFiles does and answers writtenAll or the index of the file that
+  // could not be written; it touches no generator, model, message or trace,
+  // so it may run on any thread while the generator goes on.
+  // throwIfFailed turns its answer into message 901 naming the file.
+  void makeFiles(fileTypes kind, ClassOutputs& outputs);
+  static constexpr std::size_t writtenAll = static_cast<std::size_t>(-1);
+  static std::size_t writeFiles(const ClassOutputs& outputs);
+  static void throwIfFailed(const ClassOutputs& outputs, std::size_t failed);
   // Appends the output of a snippet for the resolved class.
   void generateSQL(IString* text, const IString& entryName);
 

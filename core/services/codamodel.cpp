@@ -227,6 +227,11 @@ void codaModel::generateAll(const IString& directory, bool background) {
   ModelOnThreadAction::run(new GenerateAllOnThreadAction(this, true), background);
 }
 
+void codaModel::generateAll(const IString& directory, const std::function<void(ClassInfo*)>& announce) {
+  if (!directory.isEmpty()) codaEnv::setCWD(directory);
+  ModelOnThreadAction::run(new GenerateAllOnThreadAction(this, true, announce), false);
+}
+
 void codaModel::kivSave(const IString& file, bool background) {
   ModelOnThreadAction::run(new KivSaveOnThreadAction(this, file, false), background);
 }

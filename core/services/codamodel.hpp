@@ -24,6 +24,8 @@
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
 
+#include <functional>
+
 class ClassInfo;
 class DbInfo;
 class IDAOnThread;
@@ -127,6 +129,9 @@ public:
   // becomes the current one and stays so.
   virtual void generate(const IString& className, const IString& directory, bool background);
   virtual void generateAll(const IString& directory, bool background);
+  // generateAll in the foreground for a console: announce is told of each
+  // class as its turn comes, before anything of the class is reported.
+  void generateAll(const IString& directory, const std::function<void(ClassInfo*)>& announce);
   void kivSave(const IString& file, bool background);
   void kivExport(const IString& file, bool background);
   // In the foreground the load result code; in the background true at once,

@@ -2,6 +2,7 @@
 #include "core/services/modelactions.hpp"
 
 #include "core/codegen/codegenerator.hpp"
+#include "core/codegen/generationpipeline.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
@@ -16,6 +17,7 @@
 #include "trellis/itrace.hpp"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -94,25 +96,35 @@ void GenerateOnThreadAction::executeCompleteException() {
 
 // --- GenerateAllOnThreadAction
 
-GenerateAllOnThreadAction::GenerateAllOnThreadAction(codaModel* model, bool clearGenerated)
-    : ModelOnThreadAction(model), clearGenerated_(clearGenerated) {}
+GenerateAllOnThreadAction::GenerateAllOnThreadAction(codaModel* model, bool clearGenerated,
+                                                     std::function<void(ClassInfo*)> announce)
+    : ModelOnThreadAction(model), clearGenerated_(clearGenerated), announce_(std::move(announce)) {}
 
 GenerateAllOnThreadAction::~GenerateAllOnThreadAction() = default;
 
+// The pipeline writes one class's files while it makes the next class's,
+// and tells of each class in the order a class-by-class loop would.
 void GenerateAllOnThreadAction::execute() {
   ITraceScope scope("GenerateAllOnThreadAction::execute()", __LINE__);
   codaModel* m = model();
   savedDirectory_ = codaEnv::getCWD();
   codaEnv::setCWD(m->getGenToDirectory());
+  GenerationPipeline pipeline(
+      [&](ClassInfo* cls) {
+        current_ = cls;
+        m->setStatus(statusGenerating, cls->getName());
+        if (announce_) announce_(cls);
+        if (clearGenerated_) cls->setGenerated(false);
+      },
+      [&](ClassInfo* cls) {
+        cls->setGenerated(true);
+        m->notifyObservers(codaModel::codeGeneratedId);
+      });
   for (const auto& entry : GlobClass::instance()->getClsDict()) {
-    current_ = entry.second;
-    m->setStatus(statusGenerating, current_->getName());
-    if (clearGenerated_) current_->setGenerated(false);
-    current_->setPackagePath(m->getPackagePath());
-    generateClass(current_);
-    current_->setGenerated(true);
-    m->notifyObservers(codaModel::codeGeneratedId);
+    entry.second->setPackagePath(m->getPackagePath());
+    pipeline.generate(entry.second, codeGenerator::noPartFiles);
   }
+  pipeline.finish();
 }
 
 void GenerateAllOnThreadAction::executeComplete() {

@@ -20,6 +20,8 @@
 #include "ida/idathrd.hpp"
 #include "trellis/istring.hpp"
 
+#include <functional>
+
 class ClassInfo;
 class DbInfo;
 class codaModel;
@@ -53,7 +55,10 @@ private:
 
 class GenerateAllOnThreadAction : public ModelOnThreadAction {
 public:
-  GenerateAllOnThreadAction(codaModel* model, bool clearGenerated);
+  // announce, when set, is told of each class as its turn comes, before
+  // anything of the class is reported.
+  GenerateAllOnThreadAction(codaModel* model, bool clearGenerated,
+                            std::function<void(ClassInfo*)> announce = {});
   ~GenerateAllOnThreadAction() override;
   void execute() override;
   void executeComplete() override;
@@ -63,6 +68,7 @@ private:
   ClassInfo* current_ = nullptr;
   IString savedDirectory_;
   bool clearGenerated_;
+  std::function<void(ClassInfo*)> announce_;
 };
 
 class ValidateOnThreadAction : public ModelOnThreadAction {

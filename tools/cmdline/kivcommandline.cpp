@@ -30,8 +30,19 @@ void KIVCommandLine::generateAll() {
   ITraceScope scope("KIVCommandLine::generateAll()", __LINE__);
   const GlobClass::Dictionary& classes = GlobClass::instance()->getClsDict();
   if (!parser_.getLocation().isEmpty()) codaEnv::setCWD(parser_.getLocation());
+  if (!parser_.confirmOverWrite()) {
+    // Nothing to ask between classes: one run writes a class's files while
+    // it makes the next class's.
+    codaModel::instance()->generateAll(IString(), [this](ClassInfo* cls) { announce(cls); });
+    return;
+  }
   for (auto cursor = classes.begin(); cursor != classes.end(); ++cursor)
     if (!generate(cursor->second)) break;
+}
+
+void KIVCommandLine::announce(const ClassInfo* cls) const {
+  if (!parser_.isQuiet())
+    std::cout << "  " << KivMessages::instance()->loadString(msgGenerating, cls->getName()) << std::endl;
 }
 
 void KIVCommandLine::generate(const ISequence<IString>& classNames) {
@@ -57,8 +68,7 @@ IBoolean KIVCommandLine::generate(ClassInfo* cls) {
   ITraceScope scope("KIVCommandLine::generate(ClassInfo*)", __LINE__);
   codaModel* model = codaModel::instance();
   char answer = 'y';
-  if (!parser_.isQuiet())
-    std::cout << "  " << KivMessages::instance()->loadString(msgGenerating, cls->getName()) << std::endl;
+  announce(cls);
 
   if (parser_.confirmOverWrite()) {
     ISequence<IString> existing(100);

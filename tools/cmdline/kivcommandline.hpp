@@ -28,6 +28,9 @@ public:
   IBoolean generate(ClassInfo* cls);
 
 private:
+  // Tells the user which class is generated now, unless quiet.
+  void announce(const ClassInfo* cls) const;
+
   const CommandLineParser& parser_;
 };
 
