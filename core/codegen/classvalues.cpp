@@ -5,6 +5,7 @@
 // Every value is text: flags are "true" or "false", numbers decimal. Lists
 // stay in the tree when empty, so a template may always walk them.
 #include "core/codegen/codegenerator.hpp"
+#include "core/codegen/recordset.hpp"
 #include "core/codegen/valuetexts.hpp"
 
 #include "core/model/attributetypes.hpp"
@@ -121,14 +122,20 @@ void codeGenerator::addClassSubs(const ClassInfo* cls) {
 
 namespace {
 
+// What an attribute's values are made from: the attribute, its column (none
+// for an attribute without one) and its place in the class, counted from 1.
+struct AttributeSource {
+  const attrInfo* attribute;
+  const colInfo* column;
+  long place;
+};
+
 // One value of an attribute's set: its name, the language it is made for
-// (langNone: every language) and how it is made from the attribute, its
-// column (none for an attribute without one) and its place in the class,
-// counted from 1.
+// (langNone: every language) and how it is made.
 struct AttributeValue {
   const char* key;
   genLanguage language;
-  IString (*make)(const attrInfo& attribute, const colInfo* column, long place);
+  IString (*make)(const AttributeSource& source);
 };
 
 bool currentOn(const attrInfo& attribute, attrInfo::UpdateMethod when) {
@@ -136,97 +143,78 @@ bool currentOn(const attrInfo& attribute, attrInfo::UpdateMethod when) {
   return update == when || update == attrInfo::currentOnBoth;
 }
 
-using A = const attrInfo&;
-using C = const colInfo*;
+using S = const AttributeSource&;
 
 const AttributeValue attributeValues[] = {
-    {"name", langNone, [](A a, C, long) { return a.getName(); }},
-    {"displayName", langNone, [](A a, C, long) { return a.getDisplayName(); }},
-    {"Name", langNone, [](A a, C, long) { return capitalized(a.getName()); }},
-    {"type", langNone, [](A a, C, long) { return a.getType(); }},
-    {"size", langNone, [](A a, C, long) { return number(a.size()); }},
-    {"length", langNone, [](A a, C, long) { return number(a.length()); }},
-    {"usrcomment", langNone, [](A a, C, long) { return a.getComment(); }},
-    {"shortDesc", langNone, [](A a, C, long) { return a.getAbstract(40); }},
-    {"comment", langNone, [](A, C c, long) { return c ? c->getComment() : IString(); }},
-    {"longFlyText", langNone, [](A a, C, long) { return flyText(a.getComment()); }},
-    {"shortFlyText", langNone, [](A a, C, long) { return flyText(a.getAbstract(40)); }},
-    {"column", langNone, [](A, C c, long) { return c ? c->getName() : IString(); }},
-    {"SQLType", langNone, [](A a, C, long) { return a.getSqlType().getName(); }},
-    {"precision", langNone, [](A a, C, long) { return number(a.precision()); }},
-    {"scale", langNone, [](A a, C, long) { return number(a.scale()); }},
-    {"isNullable", langNone, [](A, C c, long) { return IString(flag(c && c->getNulls() == "Y")); }},
-    {"isDataId", langNone, [](A a, C, long) { return IString(flag(a.isDataId())); }},
-    {"isAttribute", langNone, [](A, C, long) { return IString(codeGenerator::literal("true")); }},
-    {"UDTBaseType", langNone, [](A, C c, long) { return c ? baseTypeOfUserType(c->getColumnType()) : IString(); }},
-    {"isDisplayed", langNone, [](A a, C, long) { return IString(flag(a.isUsedInAsString())); }},
-    {"currentInsert", langNone, [](A a, C, long) { return IString(flag(currentOn(a, attrInfo::currentOnInsert))); }},
-    {"currentUpdate", langNone, [](A a, C, long) { return IString(flag(currentOn(a, attrInfo::currentOnUpdate))); }},
-    {"hostBufferName", langNone, [](A, C, long place) { return "_HV_BUFFER" + IString(place); }},
-    {"JDBCAccessType", langJava, [](A a, C, long) { return a.getDatabaseAccessTypeAsString(); }},
-    {"hostBufferType", langCpp, [](A a, C, long) { return a.getHostBufferType(); }},
+    {"name", langNone, [](S s) { return s.attribute->getName(); }},
+    {"displayName", langNone, [](S s) { return s.attribute->getDisplayName(); }},
+    {"Name", langNone, [](S s) { return capitalized(s.attribute->getName()); }},
+    {"type", langNone, [](S s) { return s.attribute->getType(); }},
+    {"size", langNone, [](S s) { return number(s.attribute->size()); }},
+    {"length", langNone, [](S s) { return number(s.attribute->length()); }},
+    {"usrcomment", langNone, [](S s) { return s.attribute->getComment(); }},
+    {"shortDesc", langNone, [](S s) { return s.attribute->getAbstract(40); }},
+    {"comment", langNone, [](S s) { return s.column ? s.column->getComment() : IString(); }},
+    {"longFlyText", langNone, [](S s) { return flyText(s.attribute->getComment()); }},
+    {"shortFlyText", langNone, [](S s) { return flyText(s.attribute->getAbstract(40)); }},
+    {"column", langNone, [](S s) { return s.column ? s.column->getName() : IString(); }},
+    {"SQLType", langNone, [](S s) { return s.attribute->getSqlType().getName(); }},
+    {"precision", langNone, [](S s) { return number(s.attribute->precision()); }},
+    {"scale", langNone, [](S s) { return number(s.attribute->scale()); }},
+    {"isNullable", langNone, [](S s) { return IString(flag(s.column && s.column->getNulls() == "Y")); }},
+    {"isDataId", langNone, [](S s) { return IString(flag(s.attribute->isDataId())); }},
+    {"isAttribute", langNone, [](S) { return IString(codeGenerator::literal("true")); }},
+    {"UDTBaseType", langNone, [](S s) { return s.column ? baseTypeOfUserType(s.column->getColumnType()) : IString(); }},
+    {"isDisplayed", langNone, [](S s) { return IString(flag(s.attribute->isUsedInAsString())); }},
+    {"currentInsert", langNone, [](S s) { return IString(flag(currentOn(*s.attribute, attrInfo::currentOnInsert))); }},
+    {"currentUpdate", langNone, [](S s) { return IString(flag(currentOn(*s.attribute, attrInfo::currentOnUpdate))); }},
+    {"hostBufferName", langNone, [](S s) { return "_HV_BUFFER" + IString(s.place); }},
+    {"JDBCAccessType", langJava, [](S s) { return s.attribute->getDatabaseAccessTypeAsString(); }},
+    {"hostBufferType", langCpp, [](S s) { return s.attribute->getHostBufferType(); }},
 };
 
-// The names of the values above as shared texts, made once for the process.
-const IString& attributeKey(const AttributeValue& value) {
-  static const std::array<IString, std::size(attributeValues)> keys = [] {
-    std::array<IString, std::size(attributeValues)> made;
-    for (std::size_t i = 0; i < made.size(); ++i) made[i] = IString(attributeValues[i].key);
-    return made;
-  }();
-  return keys[static_cast<std::size_t>(&value - attributeValues)];
-}
+constexpr std::size_t attributeValueCount = std::size(attributeValues);
+using AttributeSet = codegen::RecordSet<AttributeSource, attributeValueCount>;
+using AttributeField = AttributeSet::Field;
 
-bool madeFor(const AttributeValue& value, genLanguage language) {
-  return value.language == langNone || value.language == language;
-}
+// The fields of an attribute's set in one language, made once for the
+// process: the values made for every language and those of this one.
+struct AttributeFields {
+  std::array<IString, attributeValueCount> keys;
+  std::array<AttributeField, attributeValueCount> fields{};
+  std::size_t count = 0;
 
-// An attribute's set whose values are made when a template first asks for
-// one. Statements read a handful of an attribute's values, so a tree built
-// for them makes only those. It reads the attribute when asked, so the tree
-// must not outlive it (see codeGenerator::resolveForStatements).
-class LazyAttributeValues final : public CompositeSet {
-public:
-  LazyAttributeValues(const attrInfo* attribute, long place, genLanguage language)
-      : CompositeSet(codeGenerator::literal("attr")), attribute_(attribute), place_(place), language_(language) {
-    reserve(8);
-  }
-
-  ValueSet* getChild(const IString& name) override {
-    if (ValueSet* made = CompositeSet::getChild(name)) return made;
-    for (const AttributeValue& value : attributeValues) {
-      if (name.view() != value.key || !madeFor(value, language_)) continue;
-      addSingleSet(attributeKey(value), value.make(*attribute_, attribute_->getColumn(), place_));
-      return CompositeSet::getChild(name);
+  explicit AttributeFields(genLanguage language) {
+    for (std::size_t i = 0; i < attributeValueCount; ++i) {
+      const AttributeValue& value = attributeValues[i];
+      if (value.language != langNone && value.language != language) continue;
+      keys[count] = IString(value.key);
+      fields[count] = AttributeField{&keys[count], value.make};
+      ++count;
     }
-    return nullptr;
   }
-
-private:
-  const attrInfo* attribute_;
-  long place_;
-  genLanguage language_;
 };
+
+const AttributeFields& attributeFields(genLanguage language) {
+  static const AttributeFields java(langJava);
+  static const AttributeFields cpp(langCpp);
+  static const AttributeFields other(langNone);
+  return language == langJava ? java : language == langCpp ? cpp : other;
+}
 
 }  // namespace
 
+// Each attribute's values are made when a template first reads them.
 void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSet) {
   auto* list = new ListSet(codeGenerator::literal("attr"));
   classSet->addSet(list);
+  const AttributeFields& table = attributeFields(language_);
   long place = 0;
   for (const attrInfo* attribute : cls->getAttributes()) {
     if (ITrace::isEnabled()) ITrace::write("Adding Attribute: " + attribute->getName());
     ++place;
-    if (lazyValues_) {
-      list->addSet(new LazyAttributeValues(attribute, place, language_));
-      continue;
-    }
-    auto* element = new CompositeSet(codeGenerator::literal("attr"));
-    list->addSet(element);
-    const colInfo* column = attribute->getColumn();
-    for (const AttributeValue& value : attributeValues)
-      if (madeFor(value, language_))
-        element->addSingleSet(attributeKey(value), value.make(*attribute, column, place));
+    list->addSet(new AttributeSet(codeGenerator::literal("attr"), table.fields.data(), table.count,
+                                  AttributeSource{attribute, attribute->getColumn(), place}));
   }
 }
 

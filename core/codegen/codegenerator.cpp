@@ -267,7 +267,6 @@ codeGenerator::~codeGenerator() {
 void codeGenerator::resolve(const ClassInfo* cls) {
   ITraceScope scope("codeGenerator::resolve(const ClassInfo*)", __LINE__);
   resolveFiles(cls);
-  lazyValues_ = false;
   buildTree(cls);
 }
 
@@ -275,7 +274,6 @@ void codeGenerator::resolveForStatements(const ClassInfo* cls) {
   ITraceScope scope("codeGenerator::resolveForStatements(const ClassInfo*)", __LINE__);
   // No output files are decided, so none of an earlier class may be left.
   clearOutputFiles();
-  lazyValues_ = true;
   buildTree(cls);
 }
 

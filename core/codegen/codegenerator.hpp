@@ -96,15 +96,15 @@ public:
   genLanguage getLanguage() const { return language_; }
 
   // Prepares the generator for a class: its output files, then a fresh
-  // value tree bound to the templates.
+  // value tree bound to the templates. The values of attributes and
+  // arguments are made from the model when a template first reads them, so
+  // read the tree (generate, ask for names) before the class changes; an
+  // unread tree may outlive the class.
   void resolve(const ClassInfo* cls);
   void resolveFiles(const ClassInfo* cls);
-  // Prepares the generator for statements of a class only (generateSQL):
-  // no output files, and each attribute's values are made when a template
-  // first reads them, which is most of the saving for a tree that a few
-  // statements read. Such a tree reads the class's attributes while it
-  // lives, so its maker drops it with releaseTree before they can change or
-  // go.
+  // Prepares the generator for statements of a class only (generateSQL): no
+  // output files are decided. Its maker drops the tree with releaseTree
+  // once the statements are made.
   void resolveForStatements(const ClassInfo* cls);
   // Drops the value tree if it is still the one that resolve number
   // resolution built; the generator is then unresolved.
@@ -161,7 +161,6 @@ public:
   // One element per parameter of the method, in code-generation order;
   // the class set gives the attributes' host variables.
   void addArgList(MethodObject* method, ListSet* args, CompositeSet* classSet);
-  void addArgument(const OOParamInfo* param, CompositeSet* element);
 
   // The text of a string literal as a shared string, made once per literal
   // and thread: the names and flags of a value tree are the same literals
@@ -177,7 +176,6 @@ private:
   Generator* generator_;
   MasterSet* masterSet_ = nullptr;
   unsigned long resolutions_ = 0;
-  bool lazyValues_ = false;  // the tree being built is for statements only
   genLanguage language_;
   std::vector<OutputFile> outputFiles_;
   std::vector<IString> generatedClassNames_;

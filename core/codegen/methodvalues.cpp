@@ -8,6 +8,7 @@
 // built on the method's prefix (_HV_PDQ1_PARM1 for the first argument of
 // the first query).
 #include "core/codegen/codegenerator.hpp"
+#include "core/codegen/recordset.hpp"
 #include "core/codegen/valuetexts.hpp"
 
 #include "core/model/attributetypes.hpp"
@@ -22,6 +23,8 @@
 #include "core/model/userdefinedmethod.hpp"
 #include "trellis/itrace.hpp"
 #include "zoragn/value_sets.hpp"
+
+#include <array>
 
 namespace {
 
@@ -179,86 +182,109 @@ void codeGenerator::addUserMethods(const ClassInfo* cls, CompositeSet* classSet)
   addList(classSet, "dataIdMngrUDM");
 }
 
+namespace {
+
+// One value of an argument's set: its name, the language it is made for
+// (langNone: every language) and how it is made from the parameter.
+struct ArgumentValue {
+  const char* key;
+  genLanguage language;
+  IString (*make)(const OOParamInfo* const& param);
+};
+
+using P = const OOParamInfo* const&;
+
+bool isInput(OODirection direction) { return direction == dirInput || direction == dirInputOutput; }
+bool isOutput(OODirection direction) {
+  return direction == dirOutput || direction == dirInputOutput || direction == dirReturnValue;
+}
+IString sqlTypeName(const OOParamInfo* param) { return param->getSqlType().getSqlEnum().getName(); }
+
+const ArgumentValue argumentValues[] = {
+    {"name", langNone, [](P p) { return p->getName(); }},
+    {"initName", langNone, [](P p) { return p->getName(); }},
+    {"Name", langNone, [](P p) { return capitalized(p->getName()); }},
+    {"type", langNone, [](P p) { return p->getType(); }},
+    {"SQLType", langNone, [](P p) { return sqlTypeName(p); }},
+    {"length", langNone, [](P p) { return number(p->getLength()); }},
+    {"precision", langNone, [](P p) { return number(p->getPrecision()); }},
+    {"scale", langNone, [](P p) { return number(p->getScale()); }},
+    {"isNullable", langNone, [](P p) { return IString(flag(p->isNullable())); }},
+    {"isDataId", langNone, [](P p) { return IString(flag(p->isDataId())); }},
+    {"isAttribute", langNone, [](P p) { return IString(flag(p->getMappingStyle() == styleAttribute)); }},
+    {"isParameter", langNone, [](P p) { return IString(flag(p->getMappingStyle() == styleArgument)); }},
+    {"isReturnVal", langNone, [](P p) { return IString(flag(p->getMappingStyle() == styleReturnValue)); }},
+    {"isMapped", langNone, [](P p) { return IString(flag(p->getMappingStyle() != styleNotMapped)); }},
+    {"attrSQLType", langNone,
+     [](P p) {
+       const attrInfo* attribute = p->getMappingStyle() == styleAttribute ? p->getAttribute() : nullptr;
+       return attribute ? attribute->getSqlType().getName() : sqlTypeName(p);
+     }},
+    {"isInput", langNone, [](P p) { return IString(flag(isInput(p->getDirection()))); }},
+    {"isOutput", langNone, [](P p) { return IString(flag(isOutput(p->getDirection()))); }},
+    {"isResultCol", langNone, [](P p) { return IString(flag(p->getDirection() == dirResultColumn)); }},
+    {"JDBCAccessType", langJava, [](P p) { return p->getDatabaseAccessTypeAsString(); }},
+    {"hostBufferType", langCpp, [](P p) { return p->getHostBufferType(); }},
+};
+
+constexpr std::size_t argumentValueCount = std::size(argumentValues);
+using ArgumentSet = codegen::RecordSet<const OOParamInfo*, argumentValueCount>;
+using ArgumentField = ArgumentSet::Field;
+
+// The fields of an argument's set in one language, made once for the
+// process: the values made for every language and those of this one.
+struct ArgumentFields {
+  std::array<IString, argumentValueCount> keys;
+  std::array<ArgumentField, argumentValueCount> fields{};
+  std::size_t count = 0;
+
+  explicit ArgumentFields(genLanguage language) {
+    for (const ArgumentValue& value : argumentValues) {
+      if (value.language != langNone && value.language != language) continue;
+      keys[count] = IString(value.key);
+      fields[count] = ArgumentField{&keys[count], value.make};
+      ++count;
+    }
+  }
+};
+
+const ArgumentFields& argumentFields(genLanguage language) {
+  static const ArgumentFields java(langJava);
+  static const ArgumentFields cpp(langCpp);
+  static const ArgumentFields other(langNone);
+  return language == langJava ? java : language == langCpp ? cpp : other;
+}
+
+}  // namespace
+
+// Each argument's values are made when a template first reads them; only
+// its host variable is decided here, from the method's numbering.
 void codeGenerator::addArgList(MethodObject* method, ListSet* args, CompositeSet* classSet) {
+  static const IString attrKey("attr");
+  static const IString nameKey("name");
+  static const IString hostBufferNameKey("hostBufferName");
+  const ArgumentFields& table = argumentFields(language_);
   long k = 0;
   for (OOParamInfo* param : method->getParameterListForCodegen()) {
-    CompositeSet* element = addElement(args);
-    addArgument(param, element);
+    auto* element = new ArgumentSet(args->name(), table.fields.data(), table.count, param);
+    args->addSet(element);
     if (language_ == langJava) continue;
     if (param->getMappingStyle() != styleAttribute) {
-      element->addSingleSet("hostBufferName", hostVariablePrefix + "_PARM" + IString(++k));
+      element->addSingleSet(hostBufferNameKey, hostVariablePrefix + "_PARM" + IString(++k));
       continue;
     }
     // An attribute's argument uses the attribute's own buffer.
-    ValueSet* attributes = classSet->getChild("attr");
+    ValueSet* attributes = classSet->getChild(attrKey);
     if (attributes == nullptr || !attributes->reset()) continue;
     do {
-      ValueSet* name = attributes->getChild("name");
+      ValueSet* name = attributes->getChild(nameKey);
       if (name && name->value() == param->getName()) {
-        if (ValueSet* buffer = attributes->getChild("hostBufferName"))
-          element->addSingleSet("hostBufferName", buffer->value());
+        if (ValueSet* buffer = attributes->getChild(hostBufferNameKey))
+          element->addSingleSet(hostBufferNameKey, buffer->value());
         break;
       }
     } while (attributes->move());
   }
-}
-
-namespace {
-
-// The names of an argument's values, as shared texts.
-struct ArgumentKeys {
-  const IString name{"name"};
-  const IString initName{"initName"};
-  const IString Name{"Name"};
-  const IString type{"type"};
-  const IString SQLType{"SQLType"};
-  const IString length{"length"};
-  const IString precision{"precision"};
-  const IString scale{"scale"};
-  const IString isNullable{"isNullable"};
-  const IString isDataId{"isDataId"};
-  const IString isAttribute{"isAttribute"};
-  const IString isParameter{"isParameter"};
-  const IString isReturnVal{"isReturnVal"};
-  const IString isMapped{"isMapped"};
-  const IString attrSQLType{"attrSQLType"};
-  const IString isInput{"isInput"};
-  const IString isOutput{"isOutput"};
-  const IString isResultCol{"isResultCol"};
-  const IString JDBCAccessType{"JDBCAccessType"};
-  const IString hostBufferType{"hostBufferType"};
-};
-
-}  // namespace
-
-void codeGenerator::addArgument(const OOParamInfo* param, CompositeSet* element) {
-  // Every argument of every method has these; their names are made once.
-  static const ArgumentKeys k;
-  auto add = [&](const IString& key, const IString& value) { element->addSingleSet(key, value); };
-  MappingStyle style = param->getMappingStyle();
-  OODirection direction = param->getDirection();
-  IString sqlType = param->getSqlType().getSqlEnum().getName();
-  const attrInfo* attribute = style == styleAttribute ? param->getAttribute() : nullptr;
-  add(k.name, param->getName());
-  add(k.initName, param->getName());
-  add(k.Name, capitalized(param->getName()));
-  add(k.type, param->getType());
-  add(k.SQLType, sqlType);
-  add(k.length, number(param->getLength()));
-  add(k.precision, number(param->getPrecision()));
-  add(k.scale, number(param->getScale()));
-  add(k.isNullable, flag(param->isNullable()));
-  add(k.isDataId, flag(param->isDataId()));
-  add(k.isAttribute, flag(style == styleAttribute));
-  add(k.isParameter, flag(style == styleArgument));
-  add(k.isReturnVal, flag(style == styleReturnValue));
-  add(k.isMapped, flag(style != styleNotMapped));
-  add(k.attrSQLType, attribute ? attribute->getSqlType().getName() : sqlType);
-  add(k.isInput, flag(direction == dirInput || direction == dirInputOutput));
-  add(k.isOutput, flag(direction == dirOutput || direction == dirInputOutput || direction == dirReturnValue));
-  add(k.isResultCol, flag(direction == dirResultColumn));
-  if (language_ == langJava) add(k.JDBCAccessType, param->getDatabaseAccessTypeAsString());
-  if (language_ == langCpp) add(k.hostBufferType, param->getHostBufferType());
 }
 
 // The host variables of a query become inputs of the generated manager:

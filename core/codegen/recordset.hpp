@@ -1,0 +1,106 @@
+// recordset.hpp - a value set over one model object whose values are made
+// when a template first asks for them.
+//
+// An attribute's or an argument's set offers some twenty values and the
+// shipped templates read about a quarter of them, so a class's tree made
+// value by value spends most of its time making, and then freeing, texts
+// nobody reads. A RecordSet keeps the object and a table saying how each
+// value is made from it; a value is made on the first ask and kept, so
+// every later ask answers the same SingleSet (a template that writes to it
+// sees its own text afterwards, as with a set made in advance). Children
+// added as to any CompositeSet (values only the builder knows) sit beside
+// the table's and are found after them.
+//
+// The values come from the object as it is when asked: the tree is read
+// right after it is built (resolve, then generate), before the model can
+// change. The destructor never touches the object, so a tree may outlive
+// its class as long as nobody reads it.
+#ifndef CORE_CODEGEN_RECORDSET_HPP
+#define CORE_CODEGEN_RECORDSET_HPP
+
+#include "zoragn/value_sets.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string_view>
+
+namespace codegen {
+
+// One value of a record: its name (a text that lives as long as the
+// process) and how it is made from the record's source.
+template <class Source> struct RecordField {
+  const IString* key;
+  IString (*make)(const Source& source);
+};
+
+// Capacity bounds the fields of any table given to the set; the made
+// values live inside the set, so a record costs one allocation however
+// many of its values are read.
+template <class Source, std::size_t Capacity> class RecordSet final : public CompositeSet {
+  static_assert(Capacity <= 32, "made values are marked in 32 bits");
+
+public:
+  using Field = RecordField<Source>;
+
+  // fields (count of them, at most Capacity) must outlive the set: a table
+  // made once for the process.
+  RecordSet(const IString& name, const Field* fields, std::size_t count, const Source& source)
+      : CompositeSet(name), fields_(fields), count_(count), source_(source) {}
+
+  ~RecordSet() override {
+    for (std::size_t i = 0; i < count_; ++i)
+      if (made_ & (std::uint32_t{1} << i)) slot(i)->~SingleSet();
+  }
+
+  ValueSet* getChild(const IString& name) override {
+    std::size_t i = indexOf(name.view());
+    return i < count_ ? made(i) : CompositeSet::getChild(name);
+  }
+
+  // The elements of a list of records share one table, so a name is at the
+  // same place in each of them: the hint nearly always hits.
+  ValueSet* findChild(const IString& name, std::size_t& hint) override {
+    std::string_view key = name.view();
+    if (hint < count_ && fields_[hint].key->view() == key) return made(hint);
+    std::size_t i = indexOf(key);
+    if (i < count_) {
+      hint = i;
+      return made(i);
+    }
+    return CompositeSet::getChild(name);
+  }
+
+private:
+  std::size_t indexOf(std::string_view key) const {
+    for (std::size_t i = 0; i < count_; ++i)
+      if (fields_[i].key->view() == key) return i;
+    return count_;
+  }
+
+  SingleSet* slot(std::size_t i) {
+    return std::launder(reinterpret_cast<SingleSet*>(storage_ + i * sizeof(SingleSet)));
+  }
+
+  SingleSet* made(std::size_t i) {
+    std::uint32_t bit = std::uint32_t{1} << i;
+    if (made_ & bit) return slot(i);
+    // Made before the set is placed, so a value that throws leaves no
+    // half-made slot behind.
+    IString text = fields_[i].make(source_);
+    auto* set = new (storage_ + i * sizeof(SingleSet)) SingleSet(*fields_[i].key);
+    set->setValue(text);
+    made_ |= bit;
+    return set;
+  }
+
+  const Field* fields_;
+  std::size_t count_;
+  Source source_;
+  std::uint32_t made_ = 0;
+  alignas(SingleSet) unsigned char storage_[Capacity * sizeof(SingleSet)];
+};
+
+}  // namespace codegen
+
+#endif
