@@ -168,7 +168,7 @@ const AttributeValue attributeValues[] = {
     {"isDisplayed", langNone, [](S s) { return IString(flag(s.attribute->isUsedInAsString())); }},
     {"currentInsert", langNone, [](S s) { return IString(flag(currentOn(*s.attribute, attrInfo::currentOnInsert))); }},
     {"currentUpdate", langNone, [](S s) { return IString(flag(currentOn(*s.attribute, attrInfo::currentOnUpdate))); }},
-    {"hostBufferName", langNone, [](S s) { return "_HV_BUFFER" + IString(s.place); }},
+    {"hostBufferName", langNone, [](S s) { return valuetexts::attributeBufferName(s.place); }},
     {"JDBCAccessType", langJava, [](S s) { return s.attribute->getDatabaseAccessTypeAsString(); }},
     {"hostBufferType", langCpp, [](S s) { return s.attribute->getHostBufferType(); }},
 };

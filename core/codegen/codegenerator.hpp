@@ -160,7 +160,7 @@ public:
   void addUserMethods(const ClassInfo* cls, CompositeSet* classSet);
   // One element per parameter of the method, in code-generation order;
   // the class set gives the attributes' host variables.
-  void addArgList(MethodObject* method, ListSet* args, CompositeSet* classSet);
+  void addArgList(const ClassInfo* cls, MethodObject* method, ListSet* args, CompositeSet* classSet);
 
   // The text of a string literal as a shared string, made once per literal
   // and thread: the names and flags of a value tree are the same literals

@@ -102,7 +102,7 @@ void codeGenerator::addPdqSubs(const ClassInfo* cls, CompositeSet* classSet) {
     add("comment", query->getComment());
     ListSet* args = addList(element, "arg");
     hostVariablePrefix = "_HV_PDQ" + IString(++n);
-    addArgList(query, args, classSet);
+    addArgList(cls, query, args, classSet);
 
     // Every query takes the suffix of its statement as a last argument.
     CompositeSet* suffix = addElement(args);
@@ -141,7 +141,7 @@ void codeGenerator::addMSpcSubs(const ClassInfo* cls, CompositeSet* classSet) {
     add("isStatic", "false");
     add("comment", call->getComment());
     hostVariablePrefix = "_HV_SPC" + IString(++n);
-    addArgList(call, addList(element, "arg"), classSet);
+    addArgList(cls, call, addList(element, "arg"), classSet);
   }
 }
 
@@ -162,7 +162,7 @@ void codeGenerator::addUserMethods(const ClassInfo* cls, CompositeSet* classSet)
     add("isSPC", flag(isCall));
     add("comment", method->getComment());
     hostVariablePrefix = "_HV_UDM" + IString(++n);
-    addArgList(method, addList(element, "arg"), classSet);
+    addArgList(cls, method, addList(element, "arg"), classSet);
   };
   // The default methods come first, then the developer's own.
   for (const MethodList* methods : {&cls->getPredefinedUDMList(), &cls->getUDMList()}) {
@@ -259,9 +259,8 @@ const ArgumentFields& argumentFields(genLanguage language) {
 
 // Each argument's values are made when a template first reads them; only
 // its host variable is decided here, from the method's numbering.
-void codeGenerator::addArgList(MethodObject* method, ListSet* args, CompositeSet* classSet) {
+void codeGenerator::addArgList(const ClassInfo* cls, MethodObject* method, ListSet* args, CompositeSet* classSet) {
   static const IString attrKey("attr");
-  static const IString nameKey("name");
   static const IString hostBufferNameKey("hostBufferName");
   const ArgumentFields& table = argumentFields(language_);
   long k = 0;
@@ -273,17 +272,19 @@ void codeGenerator::addArgList(MethodObject* method, ListSet* args, CompositeSet
       element->addSingleSet(hostBufferNameKey, hostVariablePrefix + "_PARM" + IString(++k));
       continue;
     }
-    // An attribute's argument uses the attribute's own buffer.
+    // An attribute's argument uses the attribute's own buffer ("attr"
+    // element's hostBufferName), found by the attribute's name. The search
+    // walks the list of attributes and leaves its cursor where it stopped,
+    // on the attribute found or else on the last one; templates see the
+    // list that way.
     ValueSet* attributes = classSet->getChild(attrKey);
     if (attributes == nullptr || !attributes->reset()) continue;
-    do {
-      ValueSet* name = attributes->getChild(nameKey);
-      if (name && name->value() == param->getName()) {
-        if (ValueSet* buffer = attributes->getChild(hostBufferNameKey))
-          element->addSingleSet(hostBufferNameKey, buffer->value());
-        break;
-      }
-    } while (attributes->move());
+    const std::vector<attrInfo*>& attributeInfos = cls->getAttributes();
+    std::size_t at = 0;
+    while (at < attributeInfos.size() && attributeInfos[at]->getName() != param->getName()) ++at;
+    bool found = at < attributeInfos.size();
+    for (std::size_t stop = found ? at : attributeInfos.size() - 1; stop > 0; --stop) attributes->move();
+    if (found) element->addSingleSet(hostBufferNameKey, valuetexts::attributeBufferName(static_cast<long>(at) + 1));
   }
 }
 

@@ -36,6 +36,10 @@ inline IString capitalized(const IString& text) {
   return IString(std::move(made));
 }
 
+// The host variable of the attribute at place (counted from 1) in its
+// class: an attribute's own, and that of every argument carrying it.
+inline IString attributeBufferName(long place) { return "_HV_BUFFER" + IString(place); }
+
 }  // namespace valuetexts
 
 #endif

@@ -2,9 +2,12 @@
 #include "core/model/qualifystatement.hpp"
 
 #include <string>
+#include <string_view>
 
 IString qualifyStatement(const IString& statement, const IString& qualifier) {
   static const std::string marker = "%QUAL%";
+  // Most statements hold no marker at all; they are their own answer.
+  if (statement.view().find(marker) == std::string_view::npos) return statement;
   const std::string text = statement.str();
   const std::string replacement = qualifier.isEmpty() ? std::string() : qualifier.str() + ".";
   // The marker inside a quoted name or a string literal is part of that
