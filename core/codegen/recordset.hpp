@@ -62,7 +62,7 @@ public:
   // same place in each of them: the hint nearly always hits.
   ValueSet* findChild(const IString& name, std::size_t& hint) override {
     std::string_view key = name.view();
-    if (hint < count_ && fields_[hint].key->view() == key) return made(hint);
+    if (hint < count_ && sameName(fields_[hint].key->view(), key)) return made(hint);
     std::size_t i = indexOf(key);
     if (i < count_) {
       hint = i;
@@ -74,7 +74,7 @@ public:
 private:
   std::size_t indexOf(std::string_view key) const {
     for (std::size_t i = 0; i < count_; ++i)
-      if (fields_[i].key->view() == key) return i;
+      if (sameName(fields_[i].key->view(), key)) return i;
     return count_;
   }
 

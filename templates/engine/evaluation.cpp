@@ -12,6 +12,26 @@ IString position(const IString& fileName, std::int32_t line, std::int32_t column
   return fileName + " (" + IString(line) + "," + IString(column) + ") ";
 }
 
+// The errors of the output pass are made out of line: the functions that
+// walk the tree run millions of times per generation, and building a
+// message in them makes every call pay for the registers it needs.
+[[noreturn, gnu::noinline, gnu::cold]] void fail(const IString& text) { throw IGeneratorError(text); }
+
+[[noreturn, gnu::noinline, gnu::cold]] void failUnresolvedSubstitution(const SubEntry& entry) {
+  fail(entry.fileName() + "(" + IString(entry.line()) + "," + IString(entry.column()) +
+       ") Unresolved Substitution: " + entry.name());
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void failUnresolvedReference(const IString& name) {
+  fail("Unresolved subref: " + name);
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void failNotAMember(const SubEntry& entry, std::int32_t line,
+                                                            std::int32_t column, const IString& member,
+                                                            const IString& name) {
+  fail(position(entry.fileName(), line, column) + member + " is not a member of " + name);
+}
+
 }  // namespace
 
 // --- the binding pass
@@ -61,9 +81,7 @@ ValueSet* SubEntry::resolveValue() {
     ValueSet* base = link_->resolveValue();
     value_ = member_ ? base->findChild(name_, memberHint_) : base;
   }
-  if (!value_)
-    throw IGeneratorError(fileName_ + "(" + IString(line_) + "," + IString(column_) + ") Unresolved Substitution: " +
-                          name_);
+  if (!value_) failUnresolvedSubstitution(*this);
   return value_;
 }
 
@@ -164,12 +182,11 @@ void ReferenceNode::resolve(Scope* scope) {
 }
 
 ValueSet* ReferenceNode::target() {
-  if (!sub_) throw IGeneratorError("Unresolved subref: " + name_);
+  if (!sub_) failUnresolvedReference(name_);
   ValueSet* set = sub_->resolveValue();
   if (member_.isEmpty()) return set;
   ValueSet* child = set->findChild(member_, memberHint_);
-  if (!child)
-    throw IGeneratorError(position(sub_->fileName(), line_, column_) + member_ + " is not a member of " + name_);
+  if (!child) failNotAMember(*sub_, line_, column_, member_, name_);
   return child;
 }
 
@@ -296,11 +313,12 @@ void ComparisonNode::resolve(Scope* scope) {
 }
 
 // A right side that runs code (a call, an assignment) could change the set
-// whose text the left side lent, so the left text is copied first.
+// whose text the left side lent, so that text is copied first. A text of
+// the template itself cannot change and is never copied.
 std::pair<std::string_view, std::string_view> ComparisonNode::texts(std::string& leftScratch,
                                                                      std::string& rightScratch) {
   std::string_view left = left_->text(leftScratch);
-  if (left_->lendsText() && !right_->lendsText()) {
+  if (left_->lendsSetText() && !right_->lendsText()) {
     leftScratch.assign(left);
     left = leftScratch;
   }
@@ -328,6 +346,11 @@ bool ContainsNode::evaluate() {
 
 // --- arguments
 
+std::string_view Argument::text(std::string& scratch) {
+  evaluate(scratch);
+  return scratch;
+}
+
 void ValueArgument::resolve(Scope* scope) { value_->resolve(scope); }
 
 void ValueArgument::bind(SnippetDefinition* definition) {
@@ -336,6 +359,13 @@ void ValueArgument::bind(SnippetDefinition* definition) {
 }
 
 void ValueArgument::evaluate(std::string& result) { value_->evaluate(result); }
+
+std::string_view ValueArgument::text(std::string& scratch) {
+  std::string_view text = value_->text(scratch);
+  if (!value_->lendsSetText()) return text;
+  scratch.assign(text);
+  return scratch;
+}
 
 void ReferenceArgument::resolve(Scope* scope) { reference_->resolve(scope); }
 

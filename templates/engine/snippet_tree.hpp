@@ -191,6 +191,8 @@ public:
   // empty, one text, or one plain reference. Reading such a list changes
   // no set's text, so its text is borrowed rather than copied.
   bool lendsText() const { return shape_ != Shape::general; }
+  // Whether the text lent is a set's, which running code may change.
+  bool lendsSetText() const { return shape_ == Shape::reference; }
   // The text that the list writes: borrowed where the list lends it, else
   // written into scratch (which must be empty). A borrowed text stays valid
   // until a set's text changes.
@@ -430,6 +432,10 @@ public:
   // The argument's text, appended to result; empty for references and
   // snippets.
   virtual void evaluate(std::string& result) = 0;
+  // The same text, borrowed where it is a text of the template itself, else
+  // written into scratch (which must be empty). Nothing that runs later
+  // can change a borrowed text.
+  virtual std::string_view text(std::string& scratch);
 };
 
 class ValueArgument final : public Argument {
@@ -438,6 +444,7 @@ public:
   void resolve(Scope* scope) override;
   void bind(SnippetDefinition* definition) override;
   void evaluate(std::string& result) override;
+  std::string_view text(std::string& scratch) override;
 
 private:
   std::unique_ptr<StatementList> value_;

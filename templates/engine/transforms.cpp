@@ -41,6 +41,10 @@ std::string Transform::argumentText(std::size_t index) const {
   return text;
 }
 
+std::string_view Transform::argumentView(std::size_t index, std::string& scratch) const {
+  return index < arguments_.size() ? arguments_[index]->text(scratch) : std::string_view();
+}
+
 std::int32_t Transform::argumentNumber(std::size_t index) const {
   return transformNumber(argumentText(index));
 }
@@ -139,8 +143,10 @@ class ChangeTransform final : public Transform {
 public:
   void apply(IString& text) override {
     std::int32_t count = argumentCount() > 2 ? argumentNumber(2) : -1;
-    text.change(argumentText(0), argumentText(1), 1,
-                count < 0 ? IString::npos : static_cast<std::size_t>(count));
+    std::string fromScratch, toScratch;
+    std::string_view from = argumentView(0, fromScratch);
+    std::string_view to = argumentView(1, toScratch);
+    text.change(from, to, 1, count < 0 ? IString::npos : static_cast<std::size_t>(count));
   }
   int minArguments() const override { return 2; }
   int maxArguments() const override { return 3; }

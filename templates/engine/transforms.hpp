@@ -35,6 +35,9 @@ public:
 protected:
   // The text of argument index (0-based), or its number as strtol reads it.
   std::string argumentText(std::size_t index) const;
+  // The same text without a copy where the template itself holds it (see
+  // Argument::text); scratch must be empty.
+  std::string_view argumentView(std::size_t index, std::string& scratch) const;
   std::int32_t argumentNumber(std::size_t index) const;
 
 private:

@@ -8,6 +8,11 @@
 
 namespace {
 
+// Out of line, so that the lookups that may raise it stay small.
+[[noreturn, gnu::noinline, gnu::cold]] void failEmptyList(const IString& name) {
+  throw IGeneratorError("ListSet::getChild - " + name + " has no elements");
+}
+
 // Counters step in 32-bit arithmetic; wrap around rather than overflow.
 std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
@@ -102,7 +107,7 @@ const IString& ListSet::value() const {
 ValueSet* ListSet::getChild(const IString& childName) {
   // An empty list has no current element to answer from; say so rather
   // than read past the end.
-  if (elements_.empty()) throw IGeneratorError("ListSet::getChild - " + name() + " has no elements");
+  if (elements_.empty()) failEmptyList(name());
   if (cursor_ == noElement) cursor_ = 0;
   ValueSet* current = elements_[cursor_];
   if (childName.view() == std::string_view("ELEMENT")) return current;
@@ -112,7 +117,7 @@ ValueSet* ListSet::getChild(const IString& childName) {
 std::size_t ListSet::numberOfElements() const { return elements_.size(); }
 
 ValueSet* ListSet::findChild(const IString& childName, std::size_t& hint) {
-  if (elements_.empty()) throw IGeneratorError("ListSet::getChild - " + name() + " has no elements");
+  if (elements_.empty()) failEmptyList(name());
   if (cursor_ == noElement) cursor_ = 0;
   ValueSet* current = elements_[cursor_];
   if (childName.view() == std::string_view("ELEMENT")) return current;
@@ -192,7 +197,7 @@ std::size_t CompositeSet::numberOfElements() const { return 1; }
 // answer by making the child, and notes where the child now sits.
 ValueSet* CompositeSet::findChild(const IString& childName, std::size_t& hint) {
   std::string_view key = childName.view();
-  if (hint < children_.size() && children_[hint].name == key) return children_[hint].set;
+  if (hint < children_.size() && sameName(children_[hint].name, key)) return children_[hint].set;
   ValueSet* found = getChild(childName);
   if (found != nullptr) {
     auto at = std::lower_bound(children_.begin(), children_.end(), key, ByName());

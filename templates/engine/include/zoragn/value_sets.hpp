@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -47,7 +48,32 @@ public:
 
   const IString& name() const { return name_; }
 
+protected:
+  // Whether two names are the same text. Names are short, so they are
+  // compared in a few word loads rather than by a call to memcmp: lookups
+  // compare names millions of times per generation.
+  static bool sameName(std::string_view a, std::string_view b) {
+    std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n > 16) return a == b;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) return load<std::uint64_t>(p) == load<std::uint64_t>(q) &&
+                       load<std::uint64_t>(p + n - 8) == load<std::uint64_t>(q + n - 8);
+    if (n >= 4) return load<std::uint32_t>(p) == load<std::uint32_t>(q) &&
+                       load<std::uint32_t>(p + n - 4) == load<std::uint32_t>(q + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+      if (p[i] != q[i]) return false;
+    return true;
+  }
+
 private:
+  template <class Word> static Word load(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  }
+
   IString name_;
 };
 
