@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace codegen {
 
@@ -89,7 +90,7 @@ private:
     // half-made slot behind.
     IString text = fields_[i].make(source_);
     auto* set = new (storage_ + i * sizeof(SingleSet)) SingleSet(*fields_[i].key);
-    set->setValue(text);
+    set->setValue(std::move(text));
     made_ |= bit;
     return set;
   }

@@ -223,7 +223,7 @@ void AssignNode::process(GeneratorOutput&) {
   if (append_)
     variable->appendValue(text);
   else
-    variable->setValue(text);
+    variable->setValue(std::move(text));
 }
 
 void IfNode::resolve(Scope* scope) {

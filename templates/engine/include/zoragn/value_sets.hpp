@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class ValueSet {
@@ -89,6 +90,7 @@ public:
   std::size_t numberOfElements() const override;
 
   void setValue(const IString& text) { value_ = text; }
+  void setValue(IString&& text) { value_ = std::move(text); }
   void appendValue(const IString& text) { value_ += text; }
 
 private:
