@@ -209,6 +209,7 @@ void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSe
   auto* list = new ListSet(codeGenerator::literal("attr"));
   classSet->addSet(list);
   const AttributeFields& table = attributeFields(language_);
+  list->reserve(cls->getAttributes().size());
   long place = 0;
   for (const attrInfo* attribute : cls->getAttributes()) {
     if (ITrace::isEnabled()) ITrace::write("Adding Attribute: " + attribute->getName());

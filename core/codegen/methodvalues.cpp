@@ -50,8 +50,10 @@ ListSet* addList(CompositeSet* parent, const char* name) {
   return list;
 }
 
+// A method's element: its dozen values and its list of arguments.
 CompositeSet* addElement(ListSet* list) {
   auto* element = new CompositeSet(list->name());
+  element->reserve(12);
   list->addSet(element);
   return element;
 }
@@ -264,7 +266,9 @@ void codeGenerator::addArgList(const ClassInfo* cls, MethodObject* method, ListS
   static const IString hostBufferNameKey("hostBufferName");
   const ArgumentFields& table = argumentFields(language_);
   long k = 0;
-  for (OOParamInfo* param : method->getParameterListForCodegen()) {
+  const std::vector<OOParamInfo*>& params = method->getParameterListForCodegen();
+  args->reserve(params.size() + 1);  // a query adds its suffix
+  for (OOParamInfo* param : params) {
     auto* element = new ArgumentSet(args->name(), table.fields.data(), table.count, param);
     args->addSet(element);
     if (language_ == langJava) continue;

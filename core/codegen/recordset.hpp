@@ -20,6 +20,7 @@
 
 #include "zoragn/value_sets.hpp"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -50,8 +51,8 @@ public:
       : CompositeSet(name), fields_(fields), count_(count), source_(source) {}
 
   ~RecordSet() override {
-    for (std::size_t i = 0; i < count_; ++i)
-      if (made_ & (std::uint32_t{1} << i)) slot(i)->~SingleSet();
+    for (std::uint32_t left = made_; left != 0; left &= left - 1)
+      slot(static_cast<std::size_t>(std::countr_zero(left)))->~SingleSet();
   }
 
   ValueSet* getChild(const IString& name) override {
@@ -62,17 +63,21 @@ public:
   // The elements of a list of records share one table, so a name is at the
   // same place in each of them: the hint nearly always hits.
   ValueSet* findChild(const IString& name, std::size_t& hint) override {
-    std::string_view key = name.view();
-    if (hint < count_ && sameName(fields_[hint].key->view(), key)) return made(hint);
-    std::size_t i = indexOf(key);
-    if (i < count_) {
-      hint = i;
-      return made(i);
+    if (hint < count_ && sameName(fields_[hint].key->view(), name.view())) {
+      if (made_ & (std::uint32_t{1} << hint)) return slot(hint);
+      return make(hint);
     }
-    return CompositeSet::getChild(name);
+    return findChildAgain(name, hint);
   }
 
 private:
+  [[gnu::noinline]] ValueSet* findChildAgain(const IString& name, std::size_t& hint) {
+    std::size_t i = indexOf(name.view());
+    if (i >= count_) return CompositeSet::getChild(name);
+    hint = i;
+    return made(i);
+  }
+
   std::size_t indexOf(std::string_view key) const {
     for (std::size_t i = 0; i < count_; ++i)
       if (sameName(fields_[i].key->view(), key)) return i;
@@ -83,15 +88,15 @@ private:
     return std::launder(reinterpret_cast<SingleSet*>(storage_ + i * sizeof(SingleSet)));
   }
 
-  SingleSet* made(std::size_t i) {
-    std::uint32_t bit = std::uint32_t{1} << i;
-    if (made_ & bit) return slot(i);
+  SingleSet* made(std::size_t i) { return made_ & (std::uint32_t{1} << i) ? slot(i) : make(i); }
+
+  [[gnu::noinline]] SingleSet* make(std::size_t i) {
     // Made before the set is placed, so a value that throws leaves no
     // half-made slot behind.
     IString text = fields_[i].make(source_);
     auto* set = new (storage_ + i * sizeof(SingleSet)) SingleSet(*fields_[i].key);
     set->setValue(std::move(text));
-    made_ |= bit;
+    made_ |= std::uint32_t{1} << i;
     return set;
   }
 

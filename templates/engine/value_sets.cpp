@@ -196,8 +196,12 @@ std::size_t CompositeSet::numberOfElements() const { return 1; }
 // A hit costs one comparison. A miss asks getChild, which a derived set may
 // answer by making the child, and notes where the child now sits.
 ValueSet* CompositeSet::findChild(const IString& childName, std::size_t& hint) {
+  if (hint < children_.size() && sameName(children_[hint].name, childName.view())) return children_[hint].set;
+  return findChildAgain(childName, hint);
+}
+
+ValueSet* CompositeSet::findChildAgain(const IString& childName, std::size_t& hint) {
   std::string_view key = childName.view();
-  if (hint < children_.size() && sameName(children_[hint].name, key)) return children_[hint].set;
   ValueSet* found = getChild(childName);
   if (found != nullptr) {
     auto at = std::lower_bound(children_.begin(), children_.end(), key, ByName());

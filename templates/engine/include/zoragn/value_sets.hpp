@@ -140,6 +140,9 @@ public:
   std::size_t numberOfElements() const override;
   ValueSet* findChild(const IString& name, std::size_t& hint) override;
 
+  // Makes room for that many elements in one step.
+  void reserve(std::size_t elements) { elements_.reserve(elements); }
+
 private:
   static constexpr std::size_t noElement = static_cast<std::size_t>(-1);
   std::vector<ValueSet*> elements_;
@@ -181,6 +184,9 @@ private:
   // The SingleSets that addSingleSet makes live in blocks of several, one
   // allocation each: a tree has about a thousand of them per class.
   struct SingleBlock;
+  // findChild when the hint misses, out of line so that a hit stays cheap.
+  [[gnu::noinline]] ValueSet* findChildAgain(const IString& name, std::size_t& hint);
+
   std::vector<Child> children_;
   std::unique_ptr<SingleBlock> singles_;
   IString text_;
