@@ -111,17 +111,21 @@ void StatementList::resolve(Scope* scope) {
 
 void StatementList::evaluate(std::string& result) { process(result); }
 
-std::string_view StatementList::text(std::string& scratch) {
+inline std::string_view StatementList::lentText() {
   switch (shape_) {
-  case Shape::empty:
-    return {};
   case Shape::text:
     return static_cast<TextNode*>(nodes_.front().get())->text().view();
   case Shape::reference:
     return static_cast<ReferenceNode*>(nodes_.front().get())->target()->value().view();
+  case Shape::empty:
   case Shape::general:
     break;
   }
+  return {};
+}
+
+std::string_view StatementList::text(std::string& scratch) {
+  if (lendsText()) return lentText();
   process(scratch);
   return scratch;
 }
@@ -310,6 +314,12 @@ void TruthNode::resolve(Scope* scope) { value_->resolve(scope); }
 void ComparisonNode::resolve(Scope* scope) {
   left_->resolve(scope);
   right_->resolve(scope);
+  lendsBoth_ = left_->lendsText() && right_->lendsText();
+}
+
+std::pair<std::string_view, std::string_view> ComparisonNode::lentTexts() {
+  std::string_view left = left_->lentText();
+  return {left, right_->lentText()};
 }
 
 // A right side that runs code (a call, an assignment) could change the set
@@ -326,12 +336,20 @@ std::pair<std::string_view, std::string_view> ComparisonNode::texts(std::string&
 }
 
 bool EqualsNode::evaluate() {
+  if (lendsBoth()) {
+    auto [left, right] = lentTexts();
+    return left == right;
+  }
   std::string leftScratch, rightScratch;
   auto [left, right] = texts(leftScratch, rightScratch);
   return left == right;
 }
 
 bool NotEqualsNode::evaluate() {
+  if (lendsBoth()) {
+    auto [left, right] = lentTexts();
+    return left != right;
+  }
   std::string leftScratch, rightScratch;
   auto [left, right] = texts(leftScratch, rightScratch);
   return left != right;
@@ -339,6 +357,10 @@ bool NotEqualsNode::evaluate() {
 
 // As IString's search: an empty text is never found.
 bool ContainsNode::evaluate() {
+  if (lendsBoth()) {
+    auto [left, right] = lentTexts();
+    return !right.empty() && left.find(right) != std::string_view::npos;
+  }
   std::string leftScratch, rightScratch;
   auto [left, right] = texts(leftScratch, rightScratch);
   return !right.empty() && left.find(right) != std::string_view::npos;

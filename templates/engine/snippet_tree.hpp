@@ -199,6 +199,8 @@ public:
   std::string_view text(std::string& scratch);
   // The same text as an IString, sharing the set's text where it can.
   IString value();
+  // The text of a list that lends it (lendsText), borrowed.
+  std::string_view lentText();
 
 private:
   enum class Shape : unsigned char { general, empty, text, reference };
@@ -392,11 +394,18 @@ protected:
   // Evaluates the left, then the right value; each text is borrowed or
   // written into the scratch string of its side.
   std::pair<std::string_view, std::string_view> texts(std::string& leftScratch, std::string& rightScratch);
+  // Whether both sides lend their texts (found by the binding pass), as
+  // most comparisons of a name with a constant do: then lentTexts reads
+  // them without scratch strings. Reading the right side runs no code, so
+  // the left text stays valid.
+  bool lendsBoth() const { return lendsBoth_; }
+  std::pair<std::string_view, std::string_view> lentTexts();
 
 private:
   std::unique_ptr<StatementList> right_;
   std::unique_ptr<StatementList> left_;
   std::string_view operator_;
+  bool lendsBoth_ = false;
 };
 
 class EqualsNode final : public ComparisonNode {
