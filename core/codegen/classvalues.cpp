@@ -130,13 +130,7 @@ struct AttributeSource {
   long place;
 };
 
-// One value of an attribute's set: its name, the language it is made for
-// (langNone: every language) and how it is made.
-struct AttributeValue {
-  const char* key;
-  genLanguage language;
-  IString (*make)(const AttributeSource& source);
-};
+using AttributeValue = codegen::RecordValue<AttributeSource>;
 
 bool currentOn(const attrInfo& attribute, attrInfo::UpdateMethod when) {
   attrInfo::UpdateMethod update = attribute.getUpdateMethod();
@@ -175,30 +169,12 @@ const AttributeValue attributeValues[] = {
 
 constexpr std::size_t attributeValueCount = std::size(attributeValues);
 using AttributeSet = codegen::RecordSet<AttributeSource, attributeValueCount>;
-using AttributeField = AttributeSet::Field;
-
-// The fields of an attribute's set in one language, made once for the
-// process: the values made for every language and those of this one.
-struct AttributeFields {
-  std::array<IString, attributeValueCount> keys;
-  std::array<AttributeField, attributeValueCount> fields{};
-  std::size_t count = 0;
-
-  explicit AttributeFields(genLanguage language) {
-    for (std::size_t i = 0; i < attributeValueCount; ++i) {
-      const AttributeValue& value = attributeValues[i];
-      if (value.language != langNone && value.language != language) continue;
-      keys[count] = IString(value.key);
-      fields[count] = AttributeField{&keys[count], value.make};
-      ++count;
-    }
-  }
-};
+using AttributeFields = codegen::RecordFields<AttributeSource, attributeValueCount>;
 
 const AttributeFields& attributeFields(genLanguage language) {
-  static const AttributeFields java(langJava);
-  static const AttributeFields cpp(langCpp);
-  static const AttributeFields other(langNone);
+  static const AttributeFields java(attributeValues, langJava);
+  static const AttributeFields cpp(attributeValues, langCpp);
+  static const AttributeFields other(attributeValues, langNone);
   return language == langJava ? java : language == langCpp ? cpp : other;
 }
 
@@ -214,8 +190,7 @@ void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSe
   for (const attrInfo* attribute : cls->getAttributes()) {
     if (ITrace::isEnabled()) ITrace::write("Adding Attribute: " + attribute->getName());
     ++place;
-    list->addSet(new AttributeSet(codeGenerator::literal("attr"), table.fields.data(), table.count,
-                                  AttributeSource{attribute, attribute->getColumn(), place}));
+    list->addSet(new AttributeSet(codeGenerator::literal("attr"), table, AttributeSource{attribute, attribute->getColumn(), place}));
   }
 }
 

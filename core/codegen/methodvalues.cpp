@@ -147,38 +147,70 @@ void codeGenerator::addMSpcSubs(const ClassInfo* cls, CompositeSet* classSet) {
   }
 }
 
+namespace {
+
+// What a user method's values are made from: the method, its class (for
+// the qualifier of its statement), and what the builder knows of it.
+struct UserMethodSource {
+  MethodObject* method;
+  const ClassInfo* cls;
+  bool multipleRows;
+  bool isCall;
+};
+
+using U = const UserMethodSource&;
+
+// A developer's statement as generated code runs it, or the escape text of
+// a call on the object.
+IString userMethodStatement(U u) {
+  if (u.isCall) return callText(static_cast<StoredProcedureCall*>(u.method));
+  return qualified(u.cls, static_cast<UserDefinedMethod*>(u.method)->getStatement());
+}
+
+const codegen::RecordValue<UserMethodSource> userMethodValues[] = {
+    {"name", langNone, [](U u) { return u.method->getName(); }},
+    {"displayName", langNone, [](U u) { return u.method->getName(); }},
+    {"SQLStatement", langNone, userMethodStatement},
+    {"returnName", langNone, [](U u) { return u.method->getReturnName(); }},
+    {"returnType", langNone, [](U u) { return u.method->getReturnType(); }},
+    {"isStatic", langNone, [](U u) { return IString(flag(u.method->isStatic())); }},
+    {"affectMultRows", langNone, [](U u) { return IString(flag(u.multipleRows)); }},
+    {"isQuery", langNone, [](U u) { return IString(flag(u.method->isQuery())); }},
+    {"isSPC", langNone, [](U u) { return IString(flag(u.isCall)); }},
+    {"comment", langNone, [](U u) { return u.method->getComment(); }},
+};
+
+constexpr std::size_t userMethodValueCount = std::size(userMethodValues);
+using UserMethodSet = codegen::RecordSet<UserMethodSource, userMethodValueCount>;
+using UserMethodFields = codegen::RecordFields<UserMethodSource, userMethodValueCount>;
+
+}  // namespace
+
+// Each method's values are made when a template first reads them; its
+// arguments and their host variables are listed here.
 void codeGenerator::addUserMethods(const ClassInfo* cls, CompositeSet* classSet) {
+  static const UserMethodFields fields(userMethodValues, langNone);
+  static const IString argKey("arg");
   ListSet* list = addList(classSet, "userMethod");
   long n = 0;
-  auto addMethod = [&](MethodObject* method, const IString& statement, bool multipleRows, bool isCall) {
-    CompositeSet* element = addElement(list);
-    auto add = [&](const char* key, const IString& value) { element->addSingleSet(codeGenerator::literal(key), value); };
-    add("name", method->getName());
-    add("displayName", method->getName());
-    add("SQLStatement", statement);
-    add("returnName", method->getReturnName());
-    add("returnType", method->getReturnType());
-    add("isStatic", flag(method->isStatic()));
-    add("affectMultRows", flag(multipleRows));
-    add("isQuery", flag(method->isQuery()));
-    add("isSPC", flag(isCall));
-    add("comment", method->getComment());
+  auto addMethod = [&](MethodObject* method, bool multipleRows, bool isCall) {
+    auto* element = new UserMethodSet(list->name(), fields, UserMethodSource{method, cls, multipleRows, isCall});
+    list->addSet(element);
     hostVariablePrefix = "_HV_UDM" + IString(++n);
-    addArgList(cls, method, addList(element, "arg"), classSet);
+    auto* args = new ListSet(argKey);
+    element->addSet(args);
+    addArgList(cls, method, args, classSet);
   };
   // The default methods come first, then the developer's own.
   for (const MethodList* methods : {&cls->getPredefinedUDMList(), &cls->getUDMList()}) {
     for (MethodObject* method : *methods) {
       if (ITrace::isEnabled()) ITrace::write("UDM: " + method->getName());
       if (!isGenerated(method)) continue;
-      auto* udm = static_cast<UserDefinedMethod*>(method);
-      addMethod(udm, qualified(cls, udm->getStatement()), udm->isMultipleRowModificationAllowed(), false);
+      addMethod(method, static_cast<UserDefinedMethod*>(method)->isMultipleRowModificationAllowed(), false);
     }
   }
-  for (MethodObject* method : cls->getSPCPOList()) {
-    if (!isGenerated(method)) continue;
-    addMethod(method, callText(static_cast<StoredProcedureCall*>(method)), false, true);
-  }
+  for (MethodObject* method : cls->getSPCPOList())
+    if (isGenerated(method)) addMethod(method, false, true);
   // Templates walk these two; nothing fills them.
   addList(classSet, "managerUDM");
   addList(classSet, "dataIdMngrUDM");
@@ -186,13 +218,7 @@ void codeGenerator::addUserMethods(const ClassInfo* cls, CompositeSet* classSet)
 
 namespace {
 
-// One value of an argument's set: its name, the language it is made for
-// (langNone: every language) and how it is made from the parameter.
-struct ArgumentValue {
-  const char* key;
-  genLanguage language;
-  IString (*make)(const OOParamInfo* const& param);
-};
+using ArgumentValue = codegen::RecordValue<const OOParamInfo*>;
 
 using P = const OOParamInfo* const&;
 
@@ -231,29 +257,12 @@ const ArgumentValue argumentValues[] = {
 
 constexpr std::size_t argumentValueCount = std::size(argumentValues);
 using ArgumentSet = codegen::RecordSet<const OOParamInfo*, argumentValueCount>;
-using ArgumentField = ArgumentSet::Field;
-
-// The fields of an argument's set in one language, made once for the
-// process: the values made for every language and those of this one.
-struct ArgumentFields {
-  std::array<IString, argumentValueCount> keys;
-  std::array<ArgumentField, argumentValueCount> fields{};
-  std::size_t count = 0;
-
-  explicit ArgumentFields(genLanguage language) {
-    for (const ArgumentValue& value : argumentValues) {
-      if (value.language != langNone && value.language != language) continue;
-      keys[count] = IString(value.key);
-      fields[count] = ArgumentField{&keys[count], value.make};
-      ++count;
-    }
-  }
-};
+using ArgumentFields = codegen::RecordFields<const OOParamInfo*, argumentValueCount>;
 
 const ArgumentFields& argumentFields(genLanguage language) {
-  static const ArgumentFields java(langJava);
-  static const ArgumentFields cpp(langCpp);
-  static const ArgumentFields other(langNone);
+  static const ArgumentFields java(argumentValues, langJava);
+  static const ArgumentFields cpp(argumentValues, langCpp);
+  static const ArgumentFields other(argumentValues, langNone);
   return language == langJava ? java : language == langCpp ? cpp : other;
 }
 
@@ -269,7 +278,7 @@ void codeGenerator::addArgList(const ClassInfo* cls, MethodObject* method, ListS
   const std::vector<OOParamInfo*>& params = method->getParameterListForCodegen();
   args->reserve(params.size() + 1);  // a query adds its suffix
   for (OOParamInfo* param : params) {
-    auto* element = new ArgumentSet(args->name(), table.fields.data(), table.count, param);
+    auto* element = new ArgumentSet(args->name(), table, param);
     args->addSet(element);
     if (language_ == langJava) continue;
     if (param->getMappingStyle() != styleAttribute) {

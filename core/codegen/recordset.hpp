@@ -18,7 +18,10 @@
 #ifndef CORE_CODEGEN_RECORDSET_HPP
 #define CORE_CODEGEN_RECORDSET_HPP
 
+#include "core/model/kivtypes.hpp"
 #include "zoragn/value_sets.hpp"
+
+#include <array>
 
 #include <bit>
 #include <cstddef>
@@ -36,6 +39,39 @@ template <class Source> struct RecordField {
   IString (*make)(const Source& source);
 };
 
+// A value as a table of a record's values states it: its name, the language
+// it is made for (langNone: every language) and how it is made.
+template <class Source> struct RecordValue {
+  const char* key;
+  genLanguage language;
+  IString (*make)(const Source& source);
+};
+
+// The fields of a table of values in one language: the values made for
+// every language and those of this one, in the table's order. Made once for
+// the process and kept, since records point into it.
+template <class Source, std::size_t N> class RecordFields {
+public:
+  RecordFields(const RecordValue<Source> (&values)[N], genLanguage language) {
+    for (const RecordValue<Source>& value : values) {
+      if (value.language != langNone && value.language != language) continue;
+      keys_[count_] = IString(value.key);
+      fields_[count_] = RecordField<Source>{&keys_[count_], value.make};
+      ++count_;
+    }
+  }
+  RecordFields(const RecordFields&) = delete;
+  RecordFields& operator=(const RecordFields&) = delete;
+
+  const RecordField<Source>* data() const { return fields_.data(); }
+  std::size_t size() const { return count_; }
+
+private:
+  std::array<IString, N> keys_;
+  std::array<RecordField<Source>, N> fields_{};
+  std::size_t count_ = 0;
+};
+
 // Capacity bounds the fields of any table given to the set; the made
 // values live inside the set, so a record costs one allocation however
 // many of its values are read.
@@ -49,6 +85,11 @@ public:
   // made once for the process.
   RecordSet(const IString& name, const Field* fields, std::size_t count, const Source& source)
       : CompositeSet(name), fields_(fields), count_(count), source_(source) {}
+  template <std::size_t N>
+  RecordSet(const IString& name, const RecordFields<Source, N>& fields, const Source& source)
+      : RecordSet(name, fields.data(), fields.size(), source) {
+    static_assert(N <= Capacity, "a record holds every value of its table");
+  }
 
   ~RecordSet() override {
     for (std::uint32_t left = made_; left != 0; left &= left - 1)
@@ -61,21 +102,34 @@ public:
   }
 
   // The elements of a list of records share one table, so a name is at the
-  // same place in each of them: the hint nearly always hits.
+  // same place in each of them: the hint nearly always hits. A hint past
+  // the table is where a child added beside it was found.
   ValueSet* findChild(const IString& name, std::size_t& hint) override {
-    if (hint < count_ && sameName(fields_[hint].key->view(), name.view())) {
-      if (made_ & (std::uint32_t{1} << hint)) return slot(hint);
-      return make(hint);
+    if (hint < count_) {
+      if (sameName(fields_[hint].key->view(), name.view())) return made(hint);
+    } else if (hint != noHint) {
+      std::size_t added = hint - count_;
+      if (ValueSet* found = CompositeSet::findChild(name, added)) {
+        hint = added + count_;
+        return found;
+      }
     }
     return findChildAgain(name, hint);
   }
 
 private:
+  static constexpr std::size_t noHint = static_cast<std::size_t>(-1);
+
   [[gnu::noinline]] ValueSet* findChildAgain(const IString& name, std::size_t& hint) {
     std::size_t i = indexOf(name.view());
-    if (i >= count_) return CompositeSet::getChild(name);
-    hint = i;
-    return made(i);
+    if (i < count_) {
+      hint = i;
+      return made(i);
+    }
+    std::size_t added = noHint;
+    ValueSet* found = CompositeSet::findChild(name, added);
+    if (found != nullptr && added != noHint) hint = added + count_;
+    return found;
   }
 
   std::size_t indexOf(std::string_view key) const {

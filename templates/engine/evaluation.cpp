@@ -317,7 +317,7 @@ void ComparisonNode::resolve(Scope* scope) {
   lendsBoth_ = left_->lendsText() && right_->lendsText();
 }
 
-std::pair<std::string_view, std::string_view> ComparisonNode::lentTexts() {
+inline std::pair<std::string_view, std::string_view> ComparisonNode::lentTexts() {
   std::string_view left = left_->lentText();
   return {left, right_->lentText()};
 }
