@@ -171,3 +171,68 @@ TEST_F(CodegenTest, StatementsTakeTheClassQualifierInPlaceOfTheMarker) {
     EXPECT_EQ(classValue(generatorFor(queryClass), "VOStatement"), "SELECT A FROM " + p + "T");
   }
 }
+
+// Values of attributes, arguments and methods are made when first asked
+// for; the tree must still answer as a tree made in advance would: the same
+// set every time (so a text written to it stays), by name and by hint, and
+// the children added beside the made values too.
+TEST_F(CodegenTest, ValuesMadeOnDemandAnswerAsSetsMadeInAdvance) {
+  ClassInfo* cls = classABC(langCpp, "Emp", apiESQL);
+  auto* statement = new SqlStatementInfo("m", "UPDATE T SET B = ? WHERE A = ?", "");
+  statement->addParameter(sqlParam("newName", dirInput, tVARCHAR));
+  statement->addParameter(sqlParam("A", dirInput));
+  auto* method = new UserDefinedMethod("m", statement, cls);
+  arg(method, "newName", statement->getParameters()[0], dirInput);
+  arg(method, "A", statement->getParameters()[1], dirInput, styleAttribute);
+  cls->addUDM(method);
+  codeGenerator* generator = generatorFor(cls);
+
+  ValueSet* attr = element(list(generator, "attr"), 1);
+  ValueSet* name = attr->getChild("name");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(attr->getChild("name"), name);
+  static_cast<SingleSet*>(name)->setValue("written");
+  EXPECT_EQ(value(attr, "name"), "written");
+  EXPECT_EQ(value(attr, "JDBCAccessType"), "<none>");  // a Java value
+  EXPECT_EQ(value(attr, "noSuchValue"), "<none>");
+
+  // One hint serves every name a caller asks of one shape; a hint left by
+  // another name or shape only costs a search.
+  ValueSet* userMethod = element(list(generator, "userMethod"), 0);
+  ValueSet* args = userMethod->getChild("arg");
+  ASSERT_NE(args, nullptr);
+  ValueSet* second = element(args, 1);
+  std::size_t hint = 0;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(userMethod->findChild("arg", hint), args);
+    EXPECT_EQ(userMethod->findChild("name", hint)->value(), "m");
+    EXPECT_EQ(second->findChild("hostBufferName", hint)->value(), "_HV_BUFFER1");
+    EXPECT_EQ(second->findChild("name", hint)->value(), "A");
+    EXPECT_EQ(second->findChild("hostBufferName", hint), second->getChild("hostBufferName"));
+    EXPECT_EQ(attr->findChild("name", hint), name);
+    EXPECT_EQ(userMethod->findChild("noSuchValue", hint), nullptr);
+  }
+}
+
+// An argument that carries an attribute finds its buffer by walking the
+// list of attributes, and templates see the list where that walk stopped.
+TEST_F(CodegenTest, TheAttributeListStandsWhereTheBufferSearchStopped) {
+  for (genLanguage language : {langCpp, langJava}) {
+    ClassInfo* cls = classABC(language, language == langCpp ? "Emp" : "Dept",
+                              language == langCpp ? apiESQL : apiJDBCSkarn, language == langCpp ? "T" : "T2");
+    auto* statement = new SqlStatementInfo("m", "UPDATE T SET B = ?", "");
+    statement->addParameter(sqlParam("B", dirInput, tVARCHAR));
+    auto* method = new UserDefinedMethod("m", statement, cls);
+    arg(method, "B", statement->getParameters()[0], dirInput, styleAttribute);
+    cls->addUDM(method);
+    codeGenerator* generator = generatorFor(cls);
+    ValueSet* attributes = list(generator, "attr");
+    if (language == langCpp) {
+      EXPECT_EQ(value(attributes, "name"), "B");
+    } else {
+      // Java arguments have no buffers: the list is still before its first
+      // element, where it answers its own name.
+      EXPECT_EQ(attributes->value().str(), "attr");
+    }
+  }
+}
