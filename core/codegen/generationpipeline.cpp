@@ -43,12 +43,11 @@ void GenerationPipeline::writeLoop() {
     slot.outcome = outcome;
     if (outcome != codeGenerator::writtenAll) failed_ = true;
     ++done_;
-    if (callerWaits_) changed_.notify_all();
+    if (callerWants_ != 0 && done_ >= callerWants_) changed_.notify_all();
   }
 }
 
-void GenerationPipeline::report(Wait wait) {
-  std::size_t target = wait == Wait::all ? queued_ : wait == Wait::one ? reported_ + 1 : reported_;
+void GenerationPipeline::report(std::size_t target) {
   std::unique_lock<std::mutex> hold(lock_);
   while (true) {
     while (reported_ < done_) {
@@ -61,16 +60,18 @@ void GenerationPipeline::report(Wait wait) {
       hold.lock();
     }
     if (reported_ >= target) return;
-    callerWaits_ = true;
-    changed_.wait(hold, [this] { return done_ > reported_; });
-    callerWaits_ = false;
+    callerWants_ = target;
+    changed_.wait(hold, [this, target] { return done_ >= target; });
+    callerWants_ = 0;
   }
 }
 
 void GenerationPipeline::generate(ClassInfo* cls, codeGenerator::fileTypes kind) {
   codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
   if (generator == nullptr) codaDebug::assertFailed("pGen != 0", __LINE__, __FILE__);
-  report(queued_ - reported_ == depth ? Wait::one : Wait::none);
+  // With every slot taken, wait for half of them to come free: one wake-up
+  // then serves several classes.
+  report(queued_ - reported_ == depth ? reported_ + depth / 2 : reported_);
 
   Slot& slot = slots_[queued_ % depth];
   try {
@@ -80,7 +81,7 @@ void GenerationPipeline::generate(ClassInfo* cls, codeGenerator::fileTypes kind)
     // The classes before this one are written first, as a plain loop
     // would have written them; a failure among them is the one reported.
     std::exception_ptr makeError = std::current_exception();
-    report(Wait::all);
+    report(queued_);
     announce_(cls);
     std::rethrow_exception(makeError);
   }
@@ -95,4 +96,4 @@ void GenerationPipeline::generate(ClassInfo* cls, codeGenerator::fileTypes kind)
   if (wake) changed_.notify_all();
 }
 
-void GenerationPipeline::finish() { report(Wait::all); }
+void GenerationPipeline::finish() { report(queued_); }

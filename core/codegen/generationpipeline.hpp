@@ -50,7 +50,7 @@ public:
 
 private:
   // How many made classes may be on hand at once, being written or waiting.
-  static constexpr std::size_t depth = 4;
+  static constexpr std::size_t depth = 8;
 
   struct Slot {
     ClassOutputs outputs;
@@ -59,11 +59,9 @@ private:
   };
 
   void writeLoop();
-  // Reports the classes the writer has done, in order. With wait, first
-  // waits until the writer has done at least one class more than now
-  // reported (used when the slots are full), or, with all, every class.
-  enum class Wait { none, one, all };
-  void report(Wait wait);
+  // Reports the classes the writer has done, in order, until target
+  // classes have been reported, waiting for the writer as needed.
+  void report(std::size_t target);
 
   Step announce_;
   Step written_;
@@ -77,7 +75,7 @@ private:
   std::mutex lock_;
   std::condition_variable changed_;
   bool writerWaits_ = false;
-  bool callerWaits_ = false;
+  std::size_t callerWants_ = 0;  // while the caller waits: the count of classes it waits for
   bool failed_ = false;  // a write failed: the writer writes nothing more
   bool quit_ = false;
   std::unique_ptr<IThread> writer_;

@@ -50,10 +50,10 @@ protected:
 
 TEST_F(PipelineTest, ARunWritesWhatClassByClassGenerationWrites) {
   // More classes than the pipeline holds at once.
-  std::vector<ClassInfo*> classes = makeClasses(9);
+  std::vector<ClassInfo*> classes = makeClasses(12);
   for (ClassInfo* cls : classes) generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
   auto expected = contents();
-  ASSERT_EQ(expected.size(), 27u);
+  ASSERT_EQ(expected.size(), 36u);
   clearOutputs();
 
   Names events;
