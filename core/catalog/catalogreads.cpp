@@ -266,7 +266,7 @@ void rdbfwEnvironment::getUniqueIndices(IDatastoreBaseCLI* datastore, const Qual
     previous = index;
     ++added;
   }
-  ITrace::write(IString(" There are ") + IString(added) + " elements in the list ");
+  if (ITrace::isEnabled()) ITrace::write(IString(" There are ") + IString(added) + " elements in the list ");
 }
 
 void rdbfwEnvironment::getStoreProcs(IDatastoreBaseCLI* datastore, const IString& catalog, const IString& schema,

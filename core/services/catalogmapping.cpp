@@ -36,7 +36,11 @@ void codaModel::dbConnect(const IString& database, RDBModule& module) {
 
 columnSetInfo* codaModel::dbLoad(QualName& table, RDBModule& module) {
   ITraceScope scope("codaModel::dbLoad(QualName&,RDBModule&)", __LINE__);
-  ITrace::write("dbLoad " + table.getFullyQualifiedName() + " kind " + IString(static_cast<unsigned>(table.getDbType())));
+  // Trace texts are built only while someone reads them.
+  const bool tracing = ITrace::isEnabled();
+  if (tracing)
+    ITrace::write("dbLoad " + table.getFullyQualifiedName() + " kind " +
+                  IString(static_cast<unsigned>(table.getDbType())));
   module.getTableInfo(table);
   colInfoSeq columns;
   module.getAllColumns(table, columns);
@@ -59,7 +63,7 @@ columnSetInfo* codaModel::dbLoad(QualName& table, RDBModule& module) {
   columnSetInfo* columnSet = created.release();
   columnSet->getDbInfo()->setQuoteChar(module.getQuoteChar());
   for (colInfo* column : columns) {
-    ITrace::write("column: " + column->getName());
+    if (tracing) ITrace::write("column: " + column->getName());
     columnSet->addColumn(column);
   }
   columns.removeAll();

@@ -76,7 +76,7 @@ unsigned long IDATableInfoBase::getTableInformation() {
   statement()->executeDirect(nullptr);
   unsigned long rows = fetchAllCopied(1);
   statement()->close();
-  ITrace::write(IString("number of rows : ") + IString(rows));
+  if (ITrace::isEnabled()) ITrace::write(IString("number of rows : ") + IString(rows));
   return rows;
 }
 

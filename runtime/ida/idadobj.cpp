@@ -20,10 +20,17 @@ IDAAttributeCursor::IDAAttributeCursor(const IDADataObject& object)
 IDAAttributeCursor::IDAAttributeCursor(const ISequence<IDAAttribute>& attributes)
     : ISequence<IDAAttribute>::Cursor(attributes) {}
 
-IDADataObject::IDADataObject() : attributes_(100) { enableNotification(); }
+namespace {
+
+// The room every data object has unless told otherwise.
+constexpr unsigned long defaultRoom = 100;
+
+}  // namespace
+
+IDADataObject::IDADataObject() : attributes_(0) { enableNotification(); }
 
 IDADataObject::IDADataObject(const IDADataObject& other)
-    : IStandardNotifier(), attributes_(std::max<unsigned long>(100, other.numberOfAttributes())),
+    : IStandardNotifier(), attributes_(std::max(defaultRoom, other.numberOfAttributes())),
       modified_(other.modified_) {
   for (const IDAAttribute& a : other.attributes_) attributes_.addAsLast(a);
   adoptAll();
@@ -36,7 +43,7 @@ IDADataObject& IDADataObject::operator=(const IDADataObject& other) {
   if (this != &other) {
     // Build the copy aside and move it in whole: assigning attribute by
     // attribute would run IDAAttribute's assignment, which notifies.
-    ISequence<IDAAttribute> copy(std::max<unsigned long>(100, other.numberOfAttributes()));
+    ISequence<IDAAttribute> copy(std::max(defaultRoom, other.numberOfAttributes()));
     for (const IDAAttribute& a : other.attributes_) copy.addAsLast(a);
     attributes_ = std::move(copy);
     adoptAll();
@@ -59,7 +66,12 @@ IDAAttribute& IDADataObject::attributeNamed(const char* name) const {
   throw IDAException(IDA_MSG_NO_SUCH_ATTRIBUTE, IException::unrecoverable, 0, nullptr);
 }
 
+void IDADataObject::makeRoomFor(unsigned long count) {
+  if (attributes_.asVector().capacity() == 0) attributes_.asVector().reserve(count);
+}
+
 IDAAttribute& IDADataObject::append(const IDAAttribute& attribute) {
+  if (attributes_.asVector().capacity() == 0) attributes_.asVector().reserve(defaultRoom);
   IDAAttribute& added = attributes_.addAsLast(attribute);
   added.setOwner(this);
   return added;
@@ -72,7 +84,12 @@ IDAAttribute& IDADataObject::addAttribute(const IDAAttribute& attribute) {
 }
 
 IDAAttribute& IDADataObject::addAttribute(const IDADescriptionPointer& description, const IDADataPointer& value) {
-  return append(IDAAttribute(description, value));
+  // Made in place: an attribute is a notifier, and a temporary one to copy
+  // from would cost a second construction for every cell of a fetched row.
+  if (attributes_.asVector().capacity() == 0) attributes_.asVector().reserve(defaultRoom);
+  IDAAttribute& added = attributes_.asVector().emplace_back(description, value);
+  added.setOwner(this);
+  return added;
 }
 
 namespace {

@@ -9,7 +9,10 @@
 //
 // References returned by attributeAt, attributeNamed and the add operations
 // point into the list: they stay valid until an attribute before them is
-// removed, or the list grows past its room for 100 attributes.
+// removed, or the list grows past its room: 100 attributes, or exactly the
+// number given to makeRoomFor (the rows a copying fetch makes, idarset.hpp).
+// The room is taken with the first attribute, so an object that never holds
+// one costs no list.
 #pragma once
 
 #include "ida/idaattr.hpp"
@@ -45,6 +48,11 @@ public:
   // The list becomes a copy of the other's as above; observers stay and
   // nothing is sent.
   IDADataObject& operator=(const IDADataObject& other);
+
+  // Gives an object that has no attributes yet room for exactly count of
+  // them, for a row built whole; without it the first addition makes room
+  // for 100. An object that already has room keeps it.
+  void makeRoomFor(unsigned long count);
 
   unsigned long numberOfAttributes() const { return attributes_.numberOfElements(); }
   // Positions from 1; others raise IPositionInvalidException.

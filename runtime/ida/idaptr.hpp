@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <utility>
 
 // GCC 12 cannot follow the use count and warns that a handle may read a
 // record that another handle just deleted; the count rules that out.
@@ -23,7 +25,7 @@ class IDACountedHandle {
 public:
   IDACountedHandle() = default;
   // Takes ownership of a new object: a record with use count 1.
-  explicit IDACountedHandle(T* object) : rec_(object ? new Record{object, 1} : nullptr) {}
+  explicit IDACountedHandle(T* object) : rec_(object ? new Record{object, 1, false} : nullptr) {}
   IDACountedHandle(const IDACountedHandle& other) : rec_(other.rec_) {
     if (rec_) ++rec_->useCount;
   }
@@ -42,6 +44,25 @@ public:
     return *this;
   }
 
+  // Makes a U (T or a class derived from it) and its record in one block,
+  // in place of whatever the handle held: for the many small values that
+  // fetched rows are made of.
+  template <class U, class... Args>
+  void emplace(Args&&... args) {
+    void* block = ::operator new(sizeof(Joint<U>));
+    auto* joint = static_cast<Joint<U>*>(block);
+    U* object;
+    try {
+      object = ::new (static_cast<void*>(joint->storage)) U(std::forward<Args>(args)...);
+    } catch (...) {
+      ::operator delete(block);
+      throw;
+    }
+    ::new (static_cast<void*>(&joint->record)) Record{object, 1, true};
+    release();
+    rec_ = &joint->record;
+  }
+
   // Unchecked access: attributes always hold both handles.
   T* operator->() const { return rec_->object; }
   T& operator*() const { return *rec_->object; }
@@ -56,12 +77,24 @@ private:
   struct Record {
     T* object;
     std::int32_t useCount;
+    bool joint = false;  // made by emplace: the object lives in the record's block
+  };
+  template <class U>
+  struct Joint {
+    Record record;
+    alignas(U) unsigned char storage[sizeof(U)];
   };
 
   void release() {
     if (rec_ && --rec_->useCount == 0) {
-      delete rec_->object;
-      delete rec_;
+      if (rec_->joint) {
+        // T's destructor is virtual wherever a derived object is emplaced.
+        rec_->object->~T();
+        ::operator delete(static_cast<void*>(rec_));
+      } else {
+        delete rec_->object;
+        delete rec_;
+      }
     }
     rec_ = nullptr;
   }

@@ -178,6 +178,7 @@ unsigned long IDAResultSet::fetchAllCopied(int clear) {
   // One row of buffers for the whole result; the fetch fills a text
   // before any copy reads it, so texts are left unfilled.
   std::unique_ptr<IDADataObject> buffers(statement_->allocateResultObject());
+  buffers->makeRoomFor(statement_->descriptions()->numberOfElements());
   for (const IDADescriptionPointer& description : *statement_->descriptions())
     buffers->addFetchBuffer(description).value()->setNull(true);
   const unsigned long columns = buffers->numberOfAttributes();
@@ -197,6 +198,7 @@ unsigned long IDAResultSet::fetchAllCopied(int clear) {
     IDASQLStatement* sql = statement_->sqlStatement();
     while (!sql->fetch()) {
       std::unique_ptr<IDADataObject> row(statement_->allocateResultObject());
+      row->makeRoomFor(columns);
       for (unsigned long column = 1; column <= columns; ++column) {
         const IDAAttribute& cell = buffers->attributeAt(column);
         row->addAttribute(cell.description(), copiers[column - 1](*cell.value()));

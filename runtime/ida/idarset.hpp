@@ -87,7 +87,8 @@ public:
   // As fetchResults(clear, 0), for a result read whole and then closed
   // (the catalog queries): the columns are bound once, to one row of
   // buffers, and every fetched row is copied out of it into a new row of
-  // the result set's class, whose texts hold only the bytes fetched.
+  // the result set's class, whose texts hold only the bytes fetched and
+  // which has room for exactly its columns (idadobj.hpp).
   // Columns of a kind without such a copy (decimal, date and time) take
   // fetchResults's road.
   unsigned long fetchAllCopied(int clear);

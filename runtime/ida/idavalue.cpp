@@ -91,31 +91,61 @@ void IDADataValue::setNull(IBoolean null) { indicator_ = null ? SQL_NULL_DATA : 
 
 IDATextBuffer::IDATextBuffer(const IString& text) { assign(text); }
 
-IDATextBuffer::IDATextBuffer(std::size_t length) : bytes_(length + 1, '\0') {}
+IDATextBuffer::IDATextBuffer(std::size_t length) {
+  reserve(length + 1, 0);
+  std::memset(data_, 0, length + 1);
+  size_ = length + 1;
+}
 
 IDATextBuffer::IDATextBuffer(std::size_t length, Unfilled) {
-  bytes_.resize(length + 1);
-  bytes_.back() = '\0';
+  reserve(length + 1, 0);
+  data_[length] = '\0';
+  size_ = length + 1;
 }
 
 IDATextBuffer::IDATextBuffer(const char* data, std::size_t length) {
-  bytes_.reserve(length + 1);
-  bytes_.assign(data, data + length);
-  bytes_.push_back('\0');
+  reserve(length + 1, 0);
+  if (length > 0) std::memcpy(data_, data, length);
+  data_[length] = '\0';
+  size_ = length + 1;
+}
+
+IDATextBuffer::IDATextBuffer(const IDATextBuffer& other) : IDATextBuffer(other.data_, other.length()) {}
+
+IDATextBuffer& IDATextBuffer::operator=(const IDATextBuffer& other) {
+  if (this != &other) {
+    reserve(other.size_, 0);
+    std::memcpy(data_, other.data_, other.size_);
+    size_ = other.size_;
+  }
+  return *this;
+}
+
+void IDATextBuffer::reserve(std::size_t bytes, std::size_t keep) {
+  if (bytes <= room_) return;
+  // Uninitialised on purpose: a fetch or the caller writes every byte used.
+  std::unique_ptr<char[]> larger(new char[bytes]);
+  if (keep > 0) std::memcpy(larger.get(), data_, keep);
+  heap_ = std::move(larger);
+  data_ = heap_.get();
+  room_ = bytes;
 }
 
 void IDATextBuffer::assign(const IString& text) {
-  // Room for the closing NUL first, so appending it never moves the text.
-  bytes_.reserve(text.length() + 1);
-  bytes_.assign(text.c_str(), text.c_str() + text.length());
-  bytes_.push_back('\0');
+  const std::size_t length = text.length();
+  reserve(length + 1, 0);
+  if (length > 0) std::memcpy(data_, text.c_str(), length);
+  data_[length] = '\0';
+  size_ = length + 1;
 }
 
 void IDATextBuffer::padTo(std::size_t length, char pad) {
   if (this->length() < length) {
-    bytes_.pop_back();
-    bytes_.resize(length, pad);
-    bytes_.push_back('\0');
+    const std::size_t old = this->length();
+    reserve(length + 1, old);
+    std::memset(data_ + old, pad, length - old);
+    data_[length] = '\0';
+    size_ = length + 1;
   }
 }
 
@@ -422,63 +452,79 @@ IBoolean IDAFileValue::equalsFile(const IDAFileValue& other) const {
 // ---------------------------------------------------------------------------
 // Factories
 
+namespace {
+
+// Each value is made in one block with its handle's record.
+template <class Kind, class... Args>
+IDADataPointer made(Args&&... args) {
+  IDADataPointer value;
+  value.emplace<Kind>(std::forward<Args>(args)...);
+  return value;
+}
+
+}  // namespace
+
 IDADataPointer makeNullDataPointer() {
-  IDADataPointer p(new IDAStringValue(IString(), IDABase::KIV_C_CHAR));
+  IDADataPointer p = made<IDAStringValue>(IString(), IDABase::KIV_C_CHAR);
   p->setNull(true);
   return p;
 }
 
 IDADataPointer makeDataPointer(const IString& text, short cType) {
-  return IDADataPointer(new IDAStringValue(text, cType));
+  return made<IDAStringValue>(text, cType);
 }
 IDADataPointer makeTextBuffer(std::size_t length, short cType) {
-  return IDADataPointer(new IDAStringValue(length, cType));
+  return made<IDAStringValue>(length, cType);
 }
 IDADataPointer makeUnfilledTextBuffer(std::size_t length, short cType) {
-  return IDADataPointer(new IDAStringValue(length, cType, IDATextBuffer::unfilled));
+  return made<IDAStringValue>(length, cType, IDATextBuffer::unfilled);
 }
 IDADataPointer makeDataPointer(unsigned char value, short cType) {
-  return IDADataPointer(new IDAUTinyIntValue(value, cType));
+  return made<IDAUTinyIntValue>(value, cType);
 }
-IDADataPointer makeDataPointer(char value, short cType) { return IDADataPointer(new IDATinyIntValue(value, cType)); }
-IDADataPointer makeDataPointer(char value) { return IDADataPointer(new IDATinyIntValue(value)); }
-IDADataPointer makeDataPointer(short value) { return IDADataPointer(new IDASmallIntValue(value)); }
-IDADataPointer makeDataPointer(unsigned short value) { return IDADataPointer(new IDAUSmallIntValue(value)); }
+IDADataPointer makeDataPointer(char value, short cType) { return made<IDATinyIntValue>(value, cType); }
+IDADataPointer makeDataPointer(char value) { return made<IDATinyIntValue>(value); }
+IDADataPointer makeDataPointer(short value) { return made<IDASmallIntValue>(value); }
+IDADataPointer makeDataPointer(unsigned short value) { return made<IDAUSmallIntValue>(value); }
 IDADataPointer makeDataPointer(int value) {
-  return IDADataPointer(new IDAIntegerValue(static_cast<std::int32_t>(value)));
+  return made<IDAIntegerValue>(static_cast<std::int32_t>(value));
 }
 IDADataPointer makeDataPointer(unsigned int value) {
-  return IDADataPointer(new IDAUIntegerValue(static_cast<std::uint32_t>(value)));
+  return made<IDAUIntegerValue>(static_cast<std::uint32_t>(value));
 }
 IDADataPointer makeDataPointer(long value) {
-  return IDADataPointer(new IDAIntegerValue(static_cast<std::int32_t>(value)));
+  return made<IDAIntegerValue>(static_cast<std::int32_t>(value));
 }
 IDADataPointer makeDataPointer(unsigned long value) {
-  return IDADataPointer(new IDAUIntegerValue(static_cast<std::uint32_t>(value)));
+  return made<IDAUIntegerValue>(static_cast<std::uint32_t>(value));
 }
-IDADataPointer makeDataPointer(float value) { return IDADataPointer(new IDAFloatValue(value)); }
-IDADataPointer makeDataPointer(double value) { return IDADataPointer(new IDADoubleValue(value)); }
+IDADataPointer makeDataPointer(float value) { return made<IDAFloatValue>(value); }
+IDADataPointer makeDataPointer(double value) { return made<IDADoubleValue>(value); }
 IDADataPointer makeDataPointer(const IBinaryCodedDecimal& value, long precision) {
-  return IDADataPointer(new IDADecimalValue(value, precision));
+  return made<IDADecimalValue>(value, precision);
 }
-IDADataPointer makeDataPointer(const IDate& date) { return IDADataPointer(new IDADateValue(date)); }
-IDADataPointer makeDataPointer(const DATE_STRUCT& date) { return IDADataPointer(new IDADateValue(date)); }
-IDADataPointer makeDataPointer(const ITime& time) { return IDADataPointer(new IDATimeValue(time)); }
-IDADataPointer makeDataPointer(const TIME_STRUCT& time) { return IDADataPointer(new IDATimeValue(time)); }
-IDADataPointer makeDataPointer(const ITimeStamp& stamp) { return IDADataPointer(new IDATimeStampValue(stamp)); }
+IDADataPointer makeDataPointer(const IDate& date) { return made<IDADateValue>(date); }
+IDADataPointer makeDataPointer(const DATE_STRUCT& date) { return made<IDADateValue>(date); }
+IDADataPointer makeDataPointer(const ITime& time) { return made<IDATimeValue>(time); }
+IDADataPointer makeDataPointer(const TIME_STRUCT& time) { return made<IDATimeValue>(time); }
+IDADataPointer makeDataPointer(const ITimeStamp& stamp) { return made<IDATimeStampValue>(stamp); }
 IDADataPointer makeDataPointer(const TIMESTAMP_STRUCT& stamp) {
-  return IDADataPointer(new IDATimeStampValue(stamp));
+  return made<IDATimeStampValue>(stamp);
 }
 IDADataPointer makeDataPointer(const IString& fileName, IDABase::FileOption option) {
-  return IDADataPointer(new IDAFileValue(fileName, option));
+  return made<IDAFileValue>(fileName, option);
 }
 
 namespace {
 
-IDADataPointer fetchedState(IDADataValue* copy, const IDADataValue& fetched) {
+// A copy of the fetched value's kind carrying the fetched indicator and
+// truncation.
+template <class Kind, class... Args>
+IDADataPointer fetchedCopy(const IDADataValue& fetched, Args&&... args) {
+  IDADataPointer copy = made<Kind>(std::forward<Args>(args)...);
   copy->setIndicator(fetched.indicator());
   copy->setTruncated(fetched.isTruncated());
-  return IDADataPointer(copy);
+  return copy;
 }
 
 IDADataPointer textCopy(const IDADataValue& fetched) {
@@ -493,8 +539,8 @@ IDADataPointer textCopy(const IDADataValue& fetched) {
                          ? static_cast<std::size_t>(delivered)
                          : strnlen(static_cast<const char*>(text.buffer()), length);
   if (text.isNull()) kept = 0;
-  return fetchedState(new IDAStringValue(static_cast<const char*>(text.buffer()), kept, text.sqlcType().asStorage()),
-                      fetched);
+  return fetchedCopy<IDAStringValue>(fetched, static_cast<const char*>(text.buffer()), kept,
+                                     text.sqlcType().asStorage());
 }
 
 // The fetched number, or 0 (a new buffer's number) under a NULL.
@@ -504,9 +550,9 @@ IDADataPointer numberCopy(const IDADataValue& fetched) {
   using Field = decltype(number.value());
   const Field value = number.isNull() ? Field{} : number.value();
   if constexpr (std::is_same_v<Kind, IDATinyIntValue> || std::is_same_v<Kind, IDAUTinyIntValue>)
-    return fetchedState(new Kind(value, number.sqlcType().asStorage()), fetched);
+    return fetchedCopy<Kind>(fetched, value, number.sqlcType().asStorage());
   else
-    return fetchedState(new Kind(value), fetched);
+    return fetchedCopy<Kind>(fetched, value);
 }
 
 }  // namespace

@@ -141,6 +141,11 @@ public:
 // A text buffer that the interface may write into: size() + 1 bytes, so a
 // fetch of a character column has room for its terminator and a binary
 // fetch may fill every byte without running past the end.
+//
+// A short text (most names and codes a catalog returns) lives inside the
+// buffer itself, so a value holding it takes no allocation of its own; a
+// longer one takes one block. The bytes stay where they are until assign
+// or padTo needs more room than the buffer has.
 class IDATextBuffer {
 public:
   enum Unfilled { unfilled };
@@ -153,31 +158,29 @@ public:
   IDATextBuffer(std::size_t length, Unfilled);
   // The length bytes at data.
   IDATextBuffer(const char* data, std::size_t length);
+  IDATextBuffer(const IDATextBuffer& other);
+  IDATextBuffer& operator=(const IDATextBuffer& other);
   void assign(const IString& text);
   void padTo(std::size_t length, char pad);
 
-  char* data() const { return const_cast<char*>(bytes_.data()); }
-  std::size_t length() const { return bytes_.size() - 1; }
+  char* data() const { return data_; }
+  std::size_t length() const { return size_ - 1; }
   // The whole text, embedded NULs included.
-  IString text() const { return IString(bytes_.data(), length()); }
+  IString text() const { return IString(data_, length()); }
   // The text up to its first NUL, as C functions read it.
-  const char* cString() const { return bytes_.data(); }
+  const char* cString() const { return data_; }
 
 private:
-  // Its construct() without arguments leaves a char unset, so a resize
-  // need not clear what a fetch overwrites.
-  template <class T>
-  struct DefaultInitAllocator : std::allocator<T> {
-    template <class U> struct rebind { using other = DefaultInitAllocator<U>; };
-    DefaultInitAllocator() = default;
-    template <class U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
-    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-    template <class U, class... Args> void construct(U* p, Args&&... args) {
-      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-  };
+  static constexpr std::size_t inlineBytes = 24;
+  // Room for at least bytes bytes, NUL included; what the room held is kept
+  // up to keep bytes. size_ is left to the caller.
+  void reserve(std::size_t bytes, std::size_t keep);
 
-  std::vector<char, DefaultInitAllocator<char>> bytes_;
+  std::size_t size_ = 1;  // bytes in use, the closing NUL included
+  std::size_t room_ = inlineBytes;
+  char* data_ = inline_;
+  std::unique_ptr<char[]> heap_;
+  char inline_[inlineBytes] = {};
 };
 
 // CHAR, VARCHAR, LONGVARCHAR (C type CHAR), the binary types (BINARY) and
