@@ -284,6 +284,7 @@ public:
   // Returns the completed connection string.
   IString driverConnectWith(const char* connectionString, IWindowHandle window,
                             IDABase::DriverPrompt prompt);
+  // Frees the spare statement handle first.
   void disconnect();
 
   void commit();
@@ -305,7 +306,15 @@ public:
   IString getInfoAsString(unsigned short infoType);
   IBoolean getFunctions(unsigned short function);
 
+  // A new statement handle, or the connection's spare one.
   IDAStatementHandle allocStmt();
+  // Takes back the handle of a statement whose options were never changed:
+  // closed, unbound and without parameters it becomes the connection's one
+  // spare for the next allocStmt, since a driver sets up a new handle at
+  // length and the catalog reads allocate one per call. A handle that does
+  // not reset cleanly, or finds a spare already there, is freed. Failures
+  // go to the trace: this runs from destructors.
+  void recycleStmt(IDAStatementHandle handle);
   // Makes this the client's current connection (Skarn client).
   void setConnection();
 
@@ -322,8 +331,13 @@ public:
                     const char* label, const char* detail = nullptr);
 
 private:
+  void freeSpare();
+
   IDAConnectionHandle handle_;
   IDASQLEnvironment* environment_;
+  // Taken and given back by exchange: statements of one connection may be
+  // made and dropped on different threads.
+  std::atomic<SQLHSTMT> spare_{SQL_NULL_HSTMT};
 };
 
 class IDASQLStatementBase : public IVBase {
@@ -349,14 +363,25 @@ public:
   IDASQLEnvironment* environment() const { return connection_->environment(); }
   const IDSCLIFunctions* functions() const { return connection_->functions(); }
 
+protected:
+  // The handle goes back to the connection for reuse when the statement
+  // ends (IDASQLConnection::recycleStmt), unless an option of it was set.
+  void allowRecycling(bool allowed) { recyclable_ = allowed; }
+
 private:
   IDASQLConnection* connection_;
   IDAStatementHandle handle_;
+  bool recyclable_ = false;
 };
 
 class IDASQLStatement : public IDASQLStatementBase {
 public:
+  enum Recycled { recycled };
+
   explicit IDASQLStatement(IDASQLConnection* connection);
+  // A statement whose handle the connection may hand on when it ends,
+  // provided its options stay as the driver set them.
+  IDASQLStatement(IDASQLConnection* connection, Recycled);
   ~IDASQLStatement() override;
 
   void prepare(const char* sql);

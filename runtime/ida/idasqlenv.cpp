@@ -388,6 +388,7 @@ IDASQLConnection::IDASQLConnection(IDASQLEnvironment* environment)
 
 IDASQLConnection::~IDASQLConnection() {
   ITraceScope scope;
+  freeSpare();
   checkInDestructor([this] {
     checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLFreeConnect, SQLHDBC(handle_)),
             "[SQLFreeConnect]");
@@ -441,6 +442,7 @@ IString IDASQLConnection::driverConnectWith(const char* connectionString, IWindo
 
 void IDASQLConnection::disconnect() {
   ITraceScope scope;
+  freeSpare();
   checkDisconnectRC(IDSCLIFunctions::invoke(functions()->pfnSQLDisconnect, SQLHDBC(handle_)),
                     "[SQLDisconnect]");
 }
@@ -573,10 +575,41 @@ IBoolean IDASQLConnection::getFunctions(unsigned short function) {
 
 IDAStatementHandle IDASQLConnection::allocStmt() {
   ITraceScope scope;
-  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  SQLHSTMT stmt = spare_.exchange(SQL_NULL_HSTMT);
+  if (stmt != SQL_NULL_HSTMT)
+    return stmt;
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLAllocStmt, SQLHDBC(handle_), &stmt),
           "[SQLAllocStmt]");
   return stmt;
+}
+
+void IDASQLConnection::recycleStmt(IDAStatementHandle handle) {
+  const IDSCLIFunctions* f = functions();
+  SQLHSTMT stmt = handle;
+  bool reset = true;
+  try {
+    for (SQLUSMALLINT option : {SQL_CLOSE, SQL_UNBIND, SQL_RESET_PARAMS})
+      reset = reset && SQL_SUCCEEDED(IDSCLIFunctions::invoke(f->pfnSQLFreeStmt, stmt, option));
+  } catch (...) {
+    reset = false;
+  }
+  SQLHSTMT none = SQL_NULL_HSTMT;
+  if (reset && spare_.compare_exchange_strong(none, stmt))
+    return;
+  checkInDestructor([this, f, stmt] {
+    checkRC(IDSCLIFunctions::invoke(f->pfnSQLFreeStmt, stmt, static_cast<SQLUSMALLINT>(SQL_DROP)),
+            "[SQLFreeStmt]");
+  });
+}
+
+void IDASQLConnection::freeSpare() {
+  SQLHSTMT stmt = spare_.exchange(SQL_NULL_HSTMT);
+  if (stmt == SQL_NULL_HSTMT)
+    return;
+  checkInDestructor([this, stmt] {
+    checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, stmt, static_cast<SQLUSMALLINT>(SQL_DROP)),
+            "[SQLFreeStmt]");
+  });
 }
 
 void IDASQLConnection::setConnection() {

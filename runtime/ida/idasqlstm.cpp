@@ -56,6 +56,10 @@ IDASQLStatementBase::IDASQLStatementBase(IDASQLConnection* connection)
 
 IDASQLStatementBase::~IDASQLStatementBase() {
   ITraceScope scope;
+  if (recyclable_) {
+    connection_->recycleStmt(handle_);
+    return;
+  }
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, SQLHSTMT(handle_),
                                          static_cast<SQLUSMALLINT>(SQL_DROP));
   // A destructor cannot raise: the failure goes to the trace.
@@ -125,6 +129,9 @@ IString IDASQLStatementBase::errorInfo(long& nativeError, IString& sqlState, con
 // IDASQLStatement
 
 IDASQLStatement::IDASQLStatement(IDASQLConnection* connection) : IDASQLStatementBase(connection) {}
+IDASQLStatement::IDASQLStatement(IDASQLConnection* connection, Recycled) : IDASQLStatementBase(connection) {
+  allowRecycling(true);
+}
 IDASQLStatement::~IDASQLStatement() = default;
 
 void IDASQLStatement::prepare(const char* sql) {
@@ -455,6 +462,8 @@ void IDASQLStatement::getTypeInfo(IDABase::SQLType type) {
 
 void IDASQLStatement::setStatementOption(unsigned short option, const char* value) {
   ITraceScope scope;
+  // A changed option would outlive the statement on a handed-on handle.
+  allowRecycling(false);
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLSetStmtOption, SQLHSTMT(handle()),
                                   static_cast<SQLUSMALLINT>(option),
                                   static_cast<SQLULEN>(reinterpret_cast<uintptr_t>(value))),
@@ -463,6 +472,8 @@ void IDASQLStatement::setStatementOption(unsigned short option, const char* valu
 
 void IDASQLStatement::setStatementOption(unsigned short option, unsigned long value) {
   ITraceScope scope;
+  // A changed option would outlive the statement on a handed-on handle.
+  allowRecycling(false);
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLSetStmtOption, SQLHSTMT(handle()),
                                   static_cast<SQLUSMALLINT>(option), static_cast<SQLULEN>(value)),
           "[SQLSetStmtOption]");

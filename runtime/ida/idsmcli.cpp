@@ -292,7 +292,7 @@ const char* IDatastoreBaseCLI::environmentTypeAsString() const {
 }
 
 IDASQLStatement* IDatastoreBaseCLI::newSQLStatement() {
-  return new IDASQLStatement(connection_);
+  return new IDASQLStatement(connection_, IDASQLStatement::recycled);
 }
 
 void IDatastoreBaseCLI::setConnectOption(short option, const char* value) {

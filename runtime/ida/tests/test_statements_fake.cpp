@@ -106,6 +106,41 @@ TEST_F(FakeStatement, ParametersAreNumberedFromTheFirstNumberGiven) {
   EXPECT_EQ(twelfth->name(), "param12");
 }
 
+// A statement's handle goes back to its connection when the statement
+// ends: the next statement of the datastore takes it instead of a new one,
+// unless an option was set on it or it did not reset cleanly; the spare is
+// freed when the datastore disconnects.
+TEST_F(FakeStatement, StatementHandlesAreHandedOnUnlessChangedOrBroken) {
+  auto run = [&](bool setOption) {
+    IDAStatement statement(&store, "delete from t");
+    statement.prepare();
+    if (setOption)
+      statement.setStatementOption(SQL_MAX_ROWS, 5UL);
+  };
+  run(false);
+  const int allocs = fake.calls("SQLAllocStmt");
+  EXPECT_EQ(fake.lastOption("SQLFreeStmt"), SQL_RESET_PARAMS);
+  run(false);
+  EXPECT_EQ(fake.calls("SQLAllocStmt"), allocs);
+  run(true);
+  EXPECT_EQ(fake.calls("SQLAllocStmt"), allocs);
+  EXPECT_EQ(fake.lastOption("SQLFreeStmt"), SQL_DROP);
+  run(false);
+  EXPECT_EQ(fake.calls("SQLAllocStmt"), allocs + 1);
+
+  // A reset that fails drops the handle.
+  fake.queueReturn("SQLFreeStmt", SQL_ERROR);
+  run(false);
+  EXPECT_EQ(fake.lastOption("SQLFreeStmt"), SQL_DROP);
+  run(false);
+  EXPECT_EQ(fake.calls("SQLAllocStmt"), allocs + 2);
+
+  const int frees = fake.calls("SQLFreeStmt");
+  store.disconnect();
+  EXPECT_EQ(fake.calls("SQLFreeStmt"), frees + 1);
+  EXPECT_EQ(fake.lastOption("SQLFreeStmt"), SQL_DROP);
+}
+
 // A query that runs a catalog function and makes rows of its own class,
 // counting them so the test sees every row released.
 struct CountedRow : IDADataObject {
