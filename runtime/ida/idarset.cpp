@@ -156,13 +156,17 @@ IBoolean IDAResultSet::fetch() {
   return isFetched();
 }
 
-unsigned long IDAResultSet::fetchResults(int clear, unsigned long maximum) {
-  ITraceScope scope;
+void IDAResultSet::startFetchingAll(int clear) {
   if (!statement_->isExecuted())
     raiseNotExecuted();
   resetFetched();
   if (clear)
     clearResults();
+}
+
+unsigned long IDAResultSet::fetchResults(int clear, unsigned long maximum) {
+  ITraceScope scope;
+  startFetchingAll(clear);
   std::vector<IDADataObject*> fetched;
   fetchRowsInto(fetched, maximum);
   return keep(fetched);
@@ -170,11 +174,7 @@ unsigned long IDAResultSet::fetchResults(int clear, unsigned long maximum) {
 
 unsigned long IDAResultSet::fetchAllCopied(int clear) {
   ITraceScope scope;
-  if (!statement_->isExecuted())
-    raiseNotExecuted();
-  resetFetched();
-  if (clear)
-    clearResults();
+  startFetchingAll(clear);
   // One row of buffers for the whole result; the fetch fills a text
   // before any copy reads it, so texts are left unfilled.
   std::unique_ptr<IDADataObject> buffers(statement_->allocateResultObject());

@@ -113,6 +113,9 @@ public:
   IString whereClause() const;
 
 private:
+  // What fetching every row begins with: a statement not executed raises;
+  // the current row is dropped, and with clear the kept rows too.
+  void startFetchingAll(int clear);
   // Appends rows fetched one by one, each into a new bound row, to the
   // list; on a failure the list's rows are deleted and the failure raised.
   void fetchRowsInto(std::vector<IDADataObject*>& fetched, unsigned long maximum);
