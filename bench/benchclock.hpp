@@ -1,12 +1,21 @@
-// benchclock.hpp - wall and CPU time of a stretch of work, and the one line
+// benchclock.hpp - wall and CPU time of a stretch of work, the one line
 // every benchmark prints for a figure: the system's time, the floor's time
-// (a plain program doing the same input and output) and their ratio.
+// (a plain program doing the same input and output) and their ratio, and a
+// way to time work in a fresh process, as a user first meets it.
 #ifndef BENCH_BENCHCLOCK_HPP
 #define BENCH_BENCHCLOCK_HPP
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace bench {
 
@@ -56,6 +65,42 @@ inline void report(const char* figure, const Times& system, const Times& floor) 
               system.wall, system.cpu, floor.wall, floor.cpu, floor.wall > 0 ? system.wall / floor.wall : 0.0,
               floor.cpu > 0 ? system.cpu / floor.cpu : 0.0);
   std::fflush(stdout);
+}
+
+// Runs a program with the arguments (the first is its path) in a fresh
+// process and gives what it printed; empty when it could not run or failed.
+inline std::string runFresh(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  pid_t child = 0;
+  int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  std::string output;
+  if (failed == 0) {
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+      output.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(pipeEnds[0]);
+  int status = 0;
+  if (failed != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return {};
+  return output;
+}
+
+// The path of the running program, to start it again as a fresh process.
+inline std::string selfPath() {
+  char path[4096];
+  ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
 }  // namespace bench

@@ -9,7 +9,11 @@
 //     testing/pg-server.sh run build/bench/catalog_bench 100 1000 10000
 // Each size has a schema of its own (kiv_bench_<size>), made by
 // bench/bench_schema.sh when the server does not hold it yet. Per-table
-// figures show whether the cost grows with the size of the schema.
+// figures show whether the cost grows with the size of the schema. Each
+// size is mapped first in a fresh process (the program started again with
+// --fresh), as a user meets it, and then again in this process after a
+// first pass; the floor runs once before either, so that the server's
+// catalog caches are warm for all of them.
 #include "benchclock.hpp"
 
 #include "core/catalog/rdbmodule.hpp"
@@ -210,8 +214,9 @@ bench::Times floorSchema(RawConnection& raw, const std::string& schema, const st
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool freshRun = argc == 4 && std::string(argv[1]) == "--fresh";
   std::vector<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  for (int i = freshRun ? 2 : 1; i < (freshRun ? 3 : argc); ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {100, 1000};
   ::setenv("KIVLANG", "JAVA", 1);
   ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
@@ -220,26 +225,56 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no PostgreSQL server: run under testing/pg-server.sh run\n");
     return 1;
   }
+  if (freshRun) {
+    // The fresh process: one mapping of the schema into the named file,
+    // timed from its first catalog call as the floor is.
+    RDBModule* module = RDBManager::createRDBModule("ODBC");
+    IWindowHandle noOwner;
+    module->connect(&noOwner, OdbcWorld::kPgDsn, nullptr);
+    bench::Times spent = mapSchema(*module, "kiv_bench_" + std::to_string(sizes.front()), sizes.front(), argv[3]);
+    std::printf("%.6f %.6f\n", spent.wall, spent.cpu);
+    codaModel::instance()->reset();
+    return 0;
+  }
   fs::path dir = fs::temp_directory_path() / ("kiv-catalog-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   RawConnection raw;
   RDBModule* module = RDBManager::createRDBModule("ODBC");
   IWindowHandle noOwner;
   module->connect(&noOwner, OdbcWorld::kPgDsn, nullptr);
+  auto perTable = [](const bench::Times& system, const bench::Times& floor, int tables) {
+    std::printf("  per table: system %.2f ms (cpu %.3f), floor %.2f ms (cpu %.3f)\n", system.wall * 1e3 / tables,
+                system.cpu * 1e3 / tables, floor.wall * 1e3 / tables, floor.cpu * 1e3 / tables);
+  };
   for (int tables : sizes) {
     std::string schema = "kiv_bench_" + std::to_string(tables);
     makeSchema(raw, schema, tables);
-    // Once to warm the server's catalog caches, then measured, paired.
-    mapSchema(*module, schema, tables, dir / "session.kiv");
-    bench::Times system = mapSchema(*module, schema, tables, dir / "session.kiv");
-    std::ifstream in(dir / "session.kiv", std::ios::binary);
+    const fs::path file = dir / "session.kiv";
+    // The floor warms the server's catalog caches; its own first pass is
+    // not counted.
+    floorSchema(raw, schema, std::string(1000, ' '), dir / "floor.kiv");
+    bench::Times fresh;
+    std::string printed = bench::runFresh({bench::selfPath(), "--fresh", std::to_string(tables), file.string()});
+    bool freshRan = std::sscanf(printed.c_str(), "%lf %lf", &fresh.wall, &fresh.cpu) == 2;
+    std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    bench::Times floor = floorSchema(raw, schema, bytes, dir / "floor.kiv");
+    in.close();
+    bench::Times freshFloor = floorSchema(raw, schema, bytes, dir / "floor.kiv");
     char title[64];
-    std::snprintf(title, sizeof title, "map %d tables + save", tables);
+    if (freshRan) {
+      std::snprintf(title, sizeof title, "map %d tables + save, fresh process", tables);
+      bench::report(title, fresh, freshFloor);
+      perTable(fresh, freshFloor, tables);
+    } else {
+      std::printf("the fresh process failed\n");
+    }
+    // In this process: once, then measured, paired.
+    mapSchema(*module, schema, tables, file);
+    bench::Times system = mapSchema(*module, schema, tables, file);
+    bench::Times floor = floorSchema(raw, schema, bytes, dir / "floor.kiv");
+    std::snprintf(title, sizeof title, "map %d tables + save, again", tables);
     bench::report(title, system, floor);
-    std::printf("  per table: system %.2f ms (cpu %.3f), floor %.2f ms (cpu %.3f)\n", system.wall * 1e3 / tables,
-                system.cpu * 1e3 / tables, floor.wall * 1e3 / tables, floor.cpu * 1e3 / tables);
+    perTable(system, floor, tables);
   }
   codaModel::instance()->reset();
   fs::remove_all(dir);

@@ -4,10 +4,18 @@
 // and C++ template sets, through the pipeline the model's generate-all
 // uses (it writes made classes' files on a second thread; the cpu figure
 // counts both threads). For each language it prints, in one run:
-//   - generating every class into an empty folder, and again over the
-//     outputs of the first run (nothing changed), each beside two floors
-//     that write the same files: the same way the generator replaces an
-//     output (temporary file renamed over it), and plainly (open, write);
+//   - generating every class into an empty folder the first time in the
+//     process (templates read and parsed, as a user's first run does) and
+//     the fastest of three, each beside two floors that write the same
+//     files: the same way the generator replaces an output (temporary file
+//     renamed over it), and plainly (open, write);
+//   - generating again over the outputs (nothing changed), beside a floor
+//     that regenerates safely without the generator: it compares each
+//     output with the file on disk and replaces, through a temporary file
+//     renamed over it, only those that differ; and beside one that
+//     replaces every file that way. Overwriting files in place is no floor
+//     here: it is not what a safe regeneration does, and on some file
+//     systems each truncated file is flushed to the disk as it is closed;
 //   - the files and bytes written.
 //
 // Run by hand: build/bench/codegen_bench [classes] [folder]
@@ -24,6 +32,8 @@
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -107,13 +117,43 @@ void writeAll(const Files& files, const fs::path& into, bool atomic) {
   }
 }
 
+// True when the file holds exactly the text.
+bool holds(const fs::path& path, const std::string& text, std::string& scratch) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  bool same = ::fstat(fd, &status) == 0 && static_cast<std::size_t>(status.st_size) == text.size();
+  if (same) {
+    scratch.resize(text.size());
+    std::size_t done = 0;
+    for (ssize_t got; done < text.size() && (got = ::read(fd, scratch.data() + done, text.size() - done)) > 0;)
+      done += static_cast<std::size_t>(got);
+    same = done == text.size() && scratch == text;
+  }
+  ::close(fd);
+  return same;
+}
+
+// The regeneration floor: each file that differs from its text on disk is
+// replaced through a temporary file renamed over it; the rest stay.
+void replaceChanged(const Files& files, const fs::path& into) {
+  std::string scratch;
+  for (const auto& [path, text] : files) {
+    fs::path target = into / path;
+    if (holds(target, text, scratch)) continue;
+    writeAll({{path, text}}, into, true);
+  }
+}
+
 void run(const char* title, int classes, genLanguage language, genDataAPI api, const fs::path& scratch) {
   makeMapping(classes, language, api);
   const fs::path generated = scratch / "generated";
   const fs::path atomic = scratch / "atomic";
   const fs::path plain = scratch / "plain";
 
-  // Empty folders: the first generation of a mapping.
+  // Empty folders: the first generation of a mapping. The first run in the
+  // process is kept apart beside the floors' first runs.
+  bench::Times first, firstAtomic, firstPlain;
   bench::Times fresh, freshAtomic, freshPlain;
   Files files;
   for (int i = 0; i < 3; ++i) {
@@ -121,26 +161,31 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
     bench::Stopwatch watch;
     generateAll(generated);
     bench::Times t = watch.elapsed();
+    if (i == 0) first = t;
     if (i == 0 || t.wall < fresh.wall) fresh = t;
     if (i == 0) files = filesUnder(generated);
     for (const fs::path& dir : {atomic, plain}) makeFolders(files, dir);
     t = bench::best(1, [&] { writeAll(files, atomic, true); });
+    if (i == 0) firstAtomic = t;
     if (i == 0 || t.wall < freshAtomic.wall) freshAtomic = t;
     t = bench::best(1, [&] { writeAll(files, plain, false); });
+    if (i == 0) firstPlain = t;
     if (i == 0 || t.wall < freshPlain.wall) freshPlain = t;
   }
   std::size_t bytes = 0;
   for (const auto& file : files) bytes += file.second.size();
   std::printf("%s: %d classes, %zu files, %.1f MB\n", title, classes, files.size(), static_cast<double>(bytes) / 1e6);
+  bench::report("  first generation, empty folder / atomic", first, firstAtomic);
+  bench::report("  first generation, empty folder / plain", first, firstPlain);
   bench::report("  generate into an empty folder / atomic", fresh, freshAtomic);
   bench::report("  generate into an empty folder / plain", fresh, freshPlain);
 
   // Over the outputs on disk: generating again after a change elsewhere.
   bench::Times again = bench::best(3, [&] { generateAll(generated); });
+  bench::Times againChanged = bench::best(3, [&] { replaceChanged(files, atomic); });
   bench::Times againAtomic = bench::best(3, [&] { writeAll(files, atomic, true); });
-  bench::Times againPlain = bench::best(3, [&] { writeAll(files, plain, false); });
-  bench::report("  generate over the outputs / atomic", again, againAtomic);
-  bench::report("  generate over the outputs / plain", again, againPlain);
+  bench::report("  again over the outputs / replace changed", again, againChanged);
+  bench::report("  again over the outputs / replace all", again, againAtomic);
   if (filesUnder(generated) != files) std::printf("  the second generation wrote other files\n");
 }
 

@@ -8,11 +8,17 @@
 //     the same way (temporary file flushed to the disk and renamed over the
 //     target, then the folder flushed), and the same without the flushes,
 //     with the time the flushes took;
-//   - loading it into an empty session (default methods rebuilt from their
-//     records, as a real load does) beside reading the same bytes, and
-//     closing the loaded session, timed apart.
+//   - loading it in a fresh process, as a user first meets it (the
+//     program started again with --fresh-load), beside reading the same
+//     bytes in that process; the fastest of three processes;
+//   - loading it again into the emptied session of this process, which has
+//     made and loaded the classes before, beside reading the same bytes,
+//     and closing the loaded session, timed apart.
 //
-// Run by hand: build/bench/mappingfile_bench [classes]   (default 1000)
+// Run by hand: build/bench/mappingfile_bench [classes]   (default 1000;
+// 8000 classes make a file of about 40 MB). For profiling, the program
+// also saves a mapping alone (--save classes file) and loads a file once
+// (--fresh-load file).
 #include "benchclock.hpp"
 
 #include "core/model/classinfo.hpp"
@@ -23,13 +29,12 @@
 #include "core/services/codamodel.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -60,17 +65,44 @@ tableInfo* makeTable(int t) {
   return table;
 }
 
+// The read floor: the file's bytes in one read into room made for them.
 std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (fd < 0 || ::fstat(fd, &status) != 0) return text;
+  text.resize(static_cast<std::size_t>(status.st_size));
+  std::size_t done = 0;
+  for (ssize_t got; done < text.size() && (got = ::read(fd, text.data() + done, text.size() - done)) > 0;)
+    done += static_cast<std::size_t>(got);
+  text.resize(done);
+  ::close(fd);
+  return text;
+}
+
+// The fresh process: reads the file as the floor does, then loads it into
+// the session it has just made, and prints the four times, the classes and
+// the bytes. The floor's copy is gone before the load starts.
+int freshLoad(const char* file) {
+  bench::Stopwatch reading;
+  std::size_t bytes = readAll(file).size();
+  bench::Times read = reading.elapsed();
+  codaModel* model = codaModel::instance();
+  bench::Stopwatch loading;
+  model->kivLoad(file, false);
+  bench::Times load = loading.elapsed();
+  std::printf("%.6f %.6f %.6f %.6f %zu %zu\n", load.wall, load.cpu, read.wall, read.cpu,
+              GlobClass::instance()->numElements(), bytes);
+  model->reset();
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int classes = argc > 1 ? std::atoi(argv[1]) : 1000;
+  if (argc == 3 && std::string(argv[1]) == "--fresh-load") return freshLoad(argv[2]);
+  const bool saveOnly = argc == 4 && std::string(argv[1]) == "--save";
+  int classes = argc > 1 ? std::atoi(argv[saveOnly ? 2 : 1]) : 1000;
   if (classes < 2 * kBlock) classes = 2 * kBlock;
   ::setenv("KIVLANG", "JAVA", 1);
   ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
@@ -99,6 +131,12 @@ int main(int argc, char** argv) {
               first.wall * 1e3 / kBlock, first.cpu * 1e3 / kBlock, kBlock, last.wall * 1e3 / kBlock,
               last.cpu * 1e3 / kBlock, last.cpu / first.cpu);
 
+  if (saveOnly) {
+    model->kivSave(argv[3], false);
+    model->reset();
+    fs::remove_all(dir);
+    return 0;
+  }
   model->kivSave(saved.c_str(), false);
   const std::string bytes = readAll(saved);
   const double megabytes = static_cast<double>(bytes.size()) / 1e6;
@@ -151,9 +189,30 @@ int main(int argc, char** argv) {
     std::string text = readAll(copy);
     if (text.size() != bytes.size()) std::printf("short read\n");
   });
-  bench::report("load", load, readFloor);
-  std::printf("  load %.1f MB/s, floor %.1f MB/s; closing the loaded session %.3f s (cpu %.3f)\n",
-              megabytes / load.wall, megabytes / readFloor.wall, close.wall, close.cpu);
+
+  // The same file in fresh processes: nothing made or parsed before.
+  bench::Times fresh, freshFloor;
+  bool freshRan = true;
+  for (int run = 0; run < 3 && freshRan; ++run) {
+    std::string printed = bench::runFresh({bench::selfPath(), "--fresh-load", saved.string()});
+    bench::Times loaded, read;
+    std::size_t loadedClasses = 0, readBytes = 0;
+    freshRan = std::sscanf(printed.c_str(), "%lf %lf %lf %lf %zu %zu", &loaded.wall, &loaded.cpu, &read.wall,
+                           &read.cpu, &loadedClasses, &readBytes) == 6;
+    if (!freshRan) std::printf("the fresh process failed\n");
+    if (freshRan && (static_cast<int>(loadedClasses) != classes || readBytes != bytes.size()))
+      std::printf("the fresh process loaded %zu classes from %zu bytes\n", loadedClasses, readBytes);
+    if (run == 0 || loaded.wall < fresh.wall) fresh = loaded;
+    if (run == 0 || read.wall < freshFloor.wall) freshFloor = read;
+  }
+  if (freshRan) {
+    bench::report("load, fresh process", fresh, freshFloor);
+    std::printf("  load %.1f MB/s (%.1f MB/s of cpu), floor %.1f MB/s\n", megabytes / fresh.wall,
+                megabytes / fresh.cpu, megabytes / freshFloor.wall);
+  }
+  bench::report("load again, warm process", load, readFloor);
+  std::printf("  load %.1f MB/s (%.1f MB/s of cpu), floor %.1f MB/s; closing the loaded session %.3f s (cpu %.3f)\n",
+              megabytes / load.wall, megabytes / load.cpu, megabytes / readFloor.wall, close.wall, close.cpu);
 
   model->reset();
   fs::remove_all(dir);

@@ -1,0 +1,125 @@
+// Session window speed on real mappings: for each size, a mapping of that
+// many classes (made through the model's class creation from tables of 12
+// columns, default methods included, and saved) is opened in the session
+// window as the user's Open does: loaded on the model's worker while the
+// window's tree takes each table and class as it is read. Beside it, the
+// floor: loading the same file with no window open. Prints, per size, both
+// times, their ratio and the window's cost per class, which stays flat
+// when showing a class does not grow with the classes already shown.
+//
+// Runs on the offscreen platform. Run by hand:
+//     build/bench/session_bench [classes ...]   (default 500 1000 2500 5000)
+#include "benchclock.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/services/codamodel.hpp"
+#include "framework/kivsettings.hpp"
+#include "session/sessioncnr.hpp"
+#include "session/sessionview.hpp"
+#include "trellis-gui/iapplication.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kColumns = 12;
+
+void makeMapping(int classes) {
+  codaModel* model = codaModel::instance();
+  model->reset();
+  model->setBatchUpdate(true);
+  for (int t = 0; t < classes; ++t) {
+    IString name = "TABLE" + IString(t);
+    auto* table = new tableInfo(QualName(name, "OWNER", "STORES", dbODBC, "", "", "", false),
+                                "Table number " + IString(t), false);
+    ColumnSetDictionary::instance()->createTable(table);
+    ISequence<IString> key;
+    for (int c = 0; c < kColumns; ++c) {
+      IString column = "COL" + IString(c);
+      short code = c % 3 == 0 ? 4 : (c % 3 == 1 ? 12 : 3);  // INTEGER, VARCHAR, DECIMAL
+      table->addColumn(new colInfo(column, columnType(code, dbODBC), c < 2 ? "N" : "Y", 20, code == 3 ? 2 : 0,
+                                   IString(), 0));
+      if (c < 2) key.addAsLast(column);
+    }
+    table->setPrimaryKey(key);
+    model->mapCreate(table, langJava, apiJDBCODBC, "Class of table " + IString(t));
+  }
+  model->setBatchUpdate(false);
+}
+
+void processEvents() { IApplication::processEvents(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {500, 1000, 2500, 5000};
+
+  fs::path dir = fs::temp_directory_path() / ("kiv-session-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "config");
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  ::setenv("KIVLANG", "JAVA", 1);
+  ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
+  // Kept to the end of the process, as Qt's own statics outlive it.
+  static int qtArgc = 1;
+  static char name[] = "session_bench";
+  static char* qtArgv[] = {name, nullptr};
+  new IApplication(qtArgc, qtArgv);
+  KivSettings::instance()->setStartup(false);
+
+  for (int classes : sizes) {
+    const fs::path file = dir / ("mapping" + std::to_string(classes) + ".kiv");
+    makeMapping(classes);
+    codaModel* model = codaModel::instance();
+    model->kivSave(file.c_str(), false);
+    model->reset();
+
+    bench::Times load = bench::best(2, [&] {
+      model->reset();
+      model->kivLoad(file.c_str(), false);
+    });
+    model->reset();
+
+    // The window open while the file loads, until its tree holds every class.
+    bench::Times shown;
+    for (int run = 0; run < 2; ++run) {
+      bench::Stopwatch watch;
+      SessionView::open(nullptr, IString(file.c_str()));
+      while (modelIsBusy()) processEvents();
+      processEvents();
+      bench::Times t = watch.elapsed();
+      if (run == 0 || t.wall < shown.wall) shown = t;
+      SessionView* view = SessionView::getView();
+      std::size_t nodes = view ? view->tree()->objectCount() : 0;
+      std::size_t wanted = 1 + static_cast<std::size_t>(classes) * (2 + kColumns);
+      if (nodes != wanted) std::printf("the tree holds %zu nodes, not %zu\n", nodes, wanted);
+      delete view;
+      processEvents();
+      model->reset();
+    }
+    std::printf("%d classes:\n", classes);
+    bench::report("  open in the session window / load alone", shown, load);
+    std::printf("  per class: window %.3f ms (cpu %.3f), load alone %.3f ms (cpu %.3f)\n",
+                shown.wall * 1e3 / classes, shown.cpu * 1e3 / classes, load.wall * 1e3 / classes,
+                load.cpu * 1e3 / classes);
+  }
+
+  codaModel::instance()->reset();
+  fs::remove_all(dir);
+  return 0;
+}
