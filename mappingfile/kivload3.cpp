@@ -272,9 +272,17 @@ void Loader::finish() {
 
 extern "C" int kivLoad3(std::istream& in) {
   ITraceScope scope("kivLoad3(std::istream&)", __LINE__);
-  // The whole file in large reads, not a character at a time.
+  // The whole file in large reads, not a character at a time. What the
+  // stream says it holds (a file's size, a string's length) is read in one
+  // go into room made once: growing the text as it comes would copy it and
+  // hold two copies at once. Anything after that comes in blocks.
   std::string text;
   if (std::streambuf* buffer = in.rdbuf()) {
+    std::streamsize told = buffer->in_avail();
+    if (told > 0) {
+      text.resize(static_cast<std::size_t>(told));
+      text.resize(static_cast<std::size_t>(buffer->sgetn(text.data(), told)));
+    }
     char chunk[1 << 16];
     for (std::streamsize got; (got = buffer->sgetn(chunk, sizeof chunk)) > 0;)
       text.append(chunk, static_cast<std::size_t>(got));
