@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <mutex>
+#include <unordered_map>
+
 namespace {
 const IModuleIdentity thisModule = IModuleIdentity::containing(&thisModule);
 
@@ -41,11 +44,28 @@ IString SchemaRes::loadString(unsigned long id) const {
 
 IString SchemaRes::iconFile(unsigned long id) const { return iconFolder(fileName()) + "/" + IString(id) + ".png"; }
 
+// Every node of a tree asks for its icon, and a tree may hold tens of
+// thousands: each icon is made once from its file and then shared (icons
+// are shared copies of one image). The file is compared each time, so a
+// library opened from elsewhere never answers another's icon. The icons
+// are kept to the end of the process and never destroyed: that would
+// happen after the application, which their images must not outlive.
 IIconHandle SchemaRes::loadIcon(unsigned long id) const {
+  struct Made {
+    IString file;
+    IIconHandle icon;
+  };
+  static std::mutex lock;
+  static auto& made = *new std::unordered_map<unsigned long, Made>;
   IString file = iconFile(id);
+  std::lock_guard<std::mutex> guard(lock);
+  auto known = made.find(id);
+  if (known != made.end() && known->second.file == file) return known->second.icon;
   if (!QFile::exists(QString::fromUtf8(file.c_str()))) {
     ITrace::write(IString("SchemaRes: no icon ") + IString(id) + " at " + file);
     return IIconHandle();
   }
-  return IIconHandle(QIcon(QString::fromUtf8(file.c_str())));
+  IIconHandle icon(QIcon(QString::fromUtf8(file.c_str())));
+  made[id] = Made{file, icon};
+  return icon;
 }

@@ -194,7 +194,7 @@ bool ClassNode::handle(const INotificationEvent& event) {
     ClassInfo* owner = attribute->getClassInfo();
     AttributeNode* node = tree()->createAttributeNode(attribute, owner);
     if (ClassNode* parent = tree()->findClassNode(owner))
-      tree()->addObject(node, parent);
+      tree()->addNode(node, parent);
     else
       delete node;
     return true;

@@ -30,7 +30,7 @@ SessionCnr::SessionCnr(SessionView* view) : IContainerControl(SchemaRes::fNextRe
     root_ = new JavaPackageNode(this);
   else
     root_ = new KivFileNode(this);
-  addObject(root_);
+  addNode(root_, nullptr);
 
   handleNotificationsFor(*model);
   handleNotificationsFor(*GlobClass::instance());
@@ -52,9 +52,15 @@ SessionCnr::~SessionCnr() {
 void SessionCnr::emptyToRoot() {
   std::vector<IContainerObject*> all = objects();
   removeAllObjects();
+  nodes_.clear();
   for (IContainerObject* o : all)
     if (o != root_) delete o;
-  addObject(root_);
+  addNode(root_, nullptr);
+}
+
+void SessionCnr::addNode(KivNode* node, KivNode* parent) {
+  addObject(node, parent);
+  nodes_[node->getObject()] = node;
 }
 
 void SessionCnr::removeNode(KivNode* node) {
@@ -64,7 +70,13 @@ void SessionCnr::removeNode(KivNode* node) {
     doomed.insert(doomed.end(), children.begin(), children.end());
   }
   removeObject(node);
-  for (IContainerObject* o : doomed) delete o;
+  for (IContainerObject* o : doomed) {
+    if (auto* gone = dynamic_cast<KivNode*>(o)) {
+      auto entry = nodes_.find(gone->getObject());
+      if (entry != nodes_.end() && entry->second == gone) nodes_.erase(entry);
+    }
+    delete o;
+  }
 }
 
 void SessionCnr::displayMapping() {
@@ -93,7 +105,7 @@ ColumnSetNode* SessionCnr::createTableNode(columnSetInfo* columnSet) {
     icon = queryIcon;
   auto* node = new ColumnSetNode(columnSet, icon, this);
   ITrace::write("node created - adding now");
-  addObject(node, root_);
+  addNode(node, root_);
   expand(root_);
   return node;
 }
@@ -105,9 +117,8 @@ void SessionCnr::createClassNodes(ColumnSetNode* parent, columnSetInfo* columnSe
 ClassNode* SessionCnr::createClassNode(ClassInfo* cls, ColumnSetNode* parent) {
   ITrace::write(IString("Class: ") + cls->getName());
   auto* node = new ClassNode(cls, ClassNode::getIconId(cls), this);
-  addObject(node, parent);
-  std::vector<attrInfo*> attributes = cls->getAttributes();
-  for (attrInfo* attribute : attributes) addObject(createAttributeNode(attribute, cls), node);
+  addNode(node, parent);
+  for (attrInfo* attribute : cls->getAttributes()) addNode(createAttributeNode(attribute, cls), node);
   return node;
 }
 
@@ -116,25 +127,20 @@ AttributeNode* SessionCnr::createAttributeNode(attrInfo* attribute, ClassInfo* c
                            this);
 }
 
-namespace {
-template <class Node>
-Node* findNode(const SessionCnr& tree, const void* object) {
-  for (IContainerObject* o : tree.objects()) {
-    auto* node = dynamic_cast<KivNode*>(o);
-    if (node && node->getObject() == object) return dynamic_cast<Node*>(node);
-  }
-  return nullptr;
+template <class Node> Node* SessionCnr::findNode(const void* object) const {
+  auto entry = nodes_.find(object);
+  if (entry == nodes_.end() || !containsObject(entry->second)) return nullptr;
+  return dynamic_cast<Node*>(entry->second);
 }
-}  // namespace
 
 ColumnSetNode* SessionCnr::findColumnSetNode(const columnSetInfo* columnSet) const {
-  return findNode<ColumnSetNode>(*this, columnSet);
+  return findNode<ColumnSetNode>(columnSet);
 }
 
-ClassNode* SessionCnr::findClassNode(const ClassInfo* cls) const { return findNode<ClassNode>(*this, cls); }
+ClassNode* SessionCnr::findClassNode(const ClassInfo* cls) const { return findNode<ClassNode>(cls); }
 
 AttributeNode* SessionCnr::findAttributeNode(const attrInfo* attribute) const {
-  return findNode<AttributeNode>(*this, attribute);
+  return findNode<AttributeNode>(attribute);
 }
 
 SessionCnr& SessionCnr::dispatchNotificationEvent(const INotificationEvent& event) {
@@ -144,9 +150,40 @@ SessionCnr& SessionCnr::dispatchNotificationEvent(const INotificationEvent& even
   return *this;
 }
 
+void SessionCnr::showCreated(columnSetInfo* columnSet, ClassInfo* cls) {
+  ColumnSetNode* node = findColumnSetNode(columnSet);
+  if (cls == nullptr) {
+    if (!node) expand(createTableNode(columnSet));
+  } else if (node) {
+    createClassNode(cls, node);
+  } else {
+    ColumnSetNode* added = createTableNode(columnSet);
+    createClassNode(cls, added);
+    expand(added);
+  }
+}
+
+void SessionCnr::showHeldBack() {
+  std::vector<std::pair<columnSetInfo*, ClassInfo*>> waiting;
+  waiting.swap(heldBack_);
+  for (const auto& [columnSet, cls] : waiting) showCreated(columnSet, cls);
+  lastShown_ = std::chrono::steady_clock::now();
+}
+
 void SessionCnr::handle(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   ITrace::write(IString(id));
+  bool created = id == codaModel::mapCreateClassId || id == codaModel::mapCreateTableId;
+  // What is held back is shown before anything else changes the tree, and
+  // when the action's end changes the model's status.
+  if (id == codaModel::modelResetPendingId) {
+    heldBack_.clear();  // their objects go with the session
+  } else if (!heldBack_.empty() &&
+             (id == codaModel::batchUpdateStartId || id == codaModel::batchUpdateStopId ||
+              id == codaModel::statusId || id == codaModel::kivLoadId || id == GlobClass::deleteClassPendingId ||
+              id == ColumnSetDictionary::deleteTablePendingId)) {
+    showHeldBack();
+  }
   if (id == codaModel::batchUpdateStartId) {
     if (!batch_) batch_ = true;
   } else if (id == codaModel::batchUpdateStopId) {
@@ -158,21 +195,22 @@ void SessionCnr::handle(const INotificationEvent& event) {
     emptyToRoot();
   } else if (batch_) {
     return;  // the rebuild at the batch's end shows the final state
-  } else if (id == codaModel::mapCreateClassId) {
-    auto* cls = event.eventData().asPointer<ClassInfo>();
-    if (!cls) codaDebug::assertFailed("classData", __LINE__, "sescnr");
-    columnSetInfo* columnSet = cls->getColumnSet();
-    if (ColumnSetNode* node = findColumnSetNode(columnSet)) {
-      createClassNode(cls, node);
+  } else if (created) {
+    columnSetInfo* columnSet = nullptr;
+    ClassInfo* cls = nullptr;
+    if (id == codaModel::mapCreateClassId) {
+      cls = event.eventData().asPointer<ClassInfo>();
+      if (!cls) codaDebug::assertFailed("classData", __LINE__, "sescnr");
+      columnSet = cls->getColumnSet();
     } else {
-      ColumnSetNode* added = createTableNode(columnSet);
-      createClassNode(cls, added);
-      expand(added);
+      columnSet = event.eventData().asPointer<columnSetInfo>();
+      if (!columnSet) codaDebug::assertFailed("columnSetData", __LINE__, "sescnr");
     }
-  } else if (id == codaModel::mapCreateTableId) {
-    auto* columnSet = event.eventData().asPointer<columnSetInfo>();
-    if (!columnSet) codaDebug::assertFailed("columnSetData", __LINE__, "sescnr");
-    if (!findColumnSetNode(columnSet)) expand(createTableNode(columnSet));
+    heldBack_.emplace_back(columnSet, cls);
+    // Shown at once unless a background action is streaming them in; then
+    // a few times a second, and the rest when the action ends.
+    if (!modelIsBusy() || std::chrono::steady_clock::now() - lastShown_ >= std::chrono::milliseconds(100))
+      showHeldBack();
   } else if (id == GlobClass::deleteClassPendingId) {
     auto* cls = event.eventData().asPointer<ClassInfo>();
     if (!cls) codaDebug::assertFailed("classData", __LINE__, "sescnr");

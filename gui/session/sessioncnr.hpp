@@ -2,7 +2,8 @@
 // the root (the mapping file, or the Java package under the Java IDE host)
 // it shows one node per table, view or query, under each the classes
 // mapped to it, under each class its attributes. It follows the model:
-// nodes are added one by one while objects are created, taken out when
+// nodes are added as objects are created (a few times a second while a
+// background action streams them in, and the rest at its end), taken out when
 // objects are about to be deleted, the whole tree is rebuilt after a batch
 // of changes, and a model reset empties it down to the root.
 //
@@ -13,6 +14,11 @@
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
+
+#include <chrono>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class ClassInfo;
 class ColumnSetNode;
@@ -42,6 +48,10 @@ public:
   // A node for the attribute, not yet in the tree.
   AttributeNode* createAttributeNode(attrInfo* attribute, ClassInfo* cls);
 
+  // Adds a node under parent (at the top when null) and finds it by its
+  // object from then on.
+  void addNode(KivNode* node, KivNode* parent);
+  // The node of the object in the tree, by one look-up.
   ColumnSetNode* findColumnSetNode(const columnSetInfo* columnSet) const;
   ClassNode* findClassNode(const ClassInfo* cls) const;
   AttributeNode* findAttributeNode(const attrInfo* attribute) const;
@@ -69,7 +79,23 @@ private:
   // Every node but the root goes; the root stays, alone.
   void emptyToRoot();
 
+  template <class Node> Node* findNode(const void* object) const;
+  // Shows a new table (or the new class and its table) in the tree.
+  void showCreated(columnSetInfo* columnSet, ClassInfo* cls);
+  // Shows what has been held back, in the order it came.
+  void showHeldBack();
+
   SessionView* view_;
   bool batch_ = false;
   KivNode* root_ = nullptr;
+  // The node of each model object in the tree, kept as nodes are added and
+  // removed, so that finding one does not walk the tree.
+  std::unordered_map<const void*, KivNode*> nodes_;
+  // While a background action streams tables and classes in, they are
+  // shown a few times a second rather than one by one: the view lays out
+  // the whole tree after every change, which would make a load's cost grow
+  // with the square of its classes. What waits is shown while the sender
+  // still waits for the tree, so the model holds still meanwhile.
+  std::vector<std::pair<columnSetInfo*, ClassInfo*>> heldBack_;
+  std::chrono::steady_clock::time_point lastShown_;
 };
