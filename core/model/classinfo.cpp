@@ -74,6 +74,7 @@ void ClassInfo::setDefaultMethodBuilder(DefaultMethodBuilder* builder) {
 ClassInfo::ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage language, genDataAPI api)
     : InfoCheckNameItem(name, language), columnSet_(columnSet), filename_(name), api_(api) {
   if (columnSet_ == nullptr) codaDebug::assertFailed("pColumnSet != 0", __LINE__, __FILE__);
+  if (!isValidClassName(name, language)) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
   getDriverNames();
   // Inside the Java IDE host the project decides packages; elsewhere a Java
   // class starts in a package of its own name.
@@ -103,6 +104,7 @@ ClassInfo::~ClassInfo() {
 
 void ClassInfo::setName(const IString& name) {
   if (name == getName()) return;
+  if (!isValidClassName(name, getGenLanguage())) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
   InfoCheckNameItem::setName(name);
   setDirty(true);
 }

@@ -61,7 +61,8 @@ public:
   static const char* const odbcBridgeDriver;
 
   // Registers with the column set. A name that is no identifier of the
-  // language throws (message 506) and builds nothing.
+  // language, or that takes the name of a type the generated code uses,
+  // throws (message 506) and builds nothing.
   ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage language, genDataAPI api);
   // Deletes the methods and the attributes and leaves the column set.
   ~ClassInfo() override;

@@ -2,9 +2,11 @@
 // generation languages.
 #include "core/model/infoitem.hpp"
 
+#include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivmessages.hpp"
 #include "trellis/iexception.hpp"
 
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -16,7 +18,9 @@ namespace {
 
 // Keywords are compared whole and case-sensitively. The C++ list holds the
 // reserved words of the compilers that generated code has been built with,
-// including their extension keywords; "export" is deliberately absent.
+// including their extension keywords, the alternative tokens (a member
+// named "and" is an operator to the compiler) and the keywords of C++11 to
+// C++20; "export" is deliberately absent.
 constexpr std::string_view kCppKeywords[] = {
     "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else",
     "enum", "extern", "float", "for", "goto", "if", "int", "long", "register", "return",
@@ -31,18 +35,55 @@ constexpr std::string_view kCppKeywords[] = {
     "_Inline", "__inline", "__int8", "__int16", "__int32", "__leave", "_Optlink",
     "__optlink", "_Pascal", "__pascal", "_Packed", "__packed", "__stdcall", "_System",
     "__system", "__thread", "__try", "__unaligned", "_asm", "__asm", "_cdecl", "_declspec",
-    "_int8", "_int16", "_int64", "_stdcall"};
+    "_int8", "_int16", "_int64", "_stdcall",
+    "and", "and_eq", "bitand", "bitor", "compl", "not", "not_eq", "or", "or_eq", "xor",
+    "xor_eq",
+    "alignas", "alignof", "char8_t", "char16_t", "char32_t", "concept", "consteval",
+    "constexpr", "constinit", "co_await", "co_return", "co_yield", "decltype", "noexcept",
+    "nullptr", "requires", "static_assert", "thread_local"};
 
+// Macros of the C library and of the compiler that generated C++ code sees
+// through its headers: a member or class of such a name is rewritten by the
+// preprocessor before the compiler reads it ("linux" and "unix" are
+// predefined in the GNU dialects).
+constexpr std::string_view kCppMacros[] = {
+    "assert", "errno", "offsetof", "setjmp", "stdin", "stdout", "stderr", "va_arg",
+    "va_copy", "va_end", "va_start", "NULL", "EOF", "BUFSIZ", "FILENAME_MAX", "FOPEN_MAX",
+    "TMP_MAX", "L_tmpnam", "SEEK_SET", "SEEK_CUR", "SEEK_END", "EXIT_SUCCESS",
+    "EXIT_FAILURE", "RAND_MAX", "MB_CUR_MAX", "CHAR_BIT", "linux", "unix"};
+
+// Java's keywords and literals. "_" has been a keyword since Java 9.
+// "java" is here too: generated class bodies name types by their full
+// names (java.io.Serializable), and a field called java would take the
+// place of the package in every one of them.
 constexpr std::string_view kJavaKeywords[] = {
     "abstract", "boolean", "break", "byte", "case", "catch", "char", "class", "const",
     "continue", "default", "do", "double", "else", "extends", "final", "finally", "float",
     "for", "goto", "if", "implements", "import", "instanceof", "int", "interface", "long",
     "native", "new", "package", "private", "protected", "public", "return", "short",
     "static", "super", "switch", "synchronized", "this", "throw", "throws", "transient",
-    "try", "void", "volatile", "while", "true", "false", "null"};
+    "try", "void", "volatile", "while", "true", "false", "null",
+    "assert", "enum", "strictfp", "_", "java"};
 
-static_assert(std::size(kCppKeywords) == 106);
-static_assert(std::size(kJavaKeywords) == 50);
+// Simple names of types that generated Java code uses without their
+// package: those of java.lang and those it imports. A mapped class of such
+// a name (or one whose generated classes would take such a name) would
+// hide the type in its package. The words that cannot name a type at all
+// are here as well.
+constexpr std::string_view kJavaTypeNames[] = {
+    "AutoCloseable", "Boolean", "Byte", "Character", "Class", "ClassNotFoundException",
+    "Double", "Exception", "Float", "IllegalStateException", "Integer", "Long", "Math",
+    "Number", "Object", "Override", "Runnable", "RuntimeException", "Short", "String",
+    "StringBuilder", "System", "Thread", "Throwable", "Void",
+    "ArrayList", "BeanDescriptor", "BigDecimal", "BorderLayout", "CallableStatement",
+    "Connection", "DefaultTableModel", "DriverManager", "GridLayout", "IntrospectionException",
+    "JFrame", "JLabel", "JPanel", "JScrollPane", "JTable", "JTextField", "List", "Objects",
+    "PreparedStatement", "PropertyDescriptor", "ResultSet", "SQLException", "SimpleBeanInfo",
+    "SwingUtilities", "Time", "Timestamp", "Types",
+    "permits", "record", "sealed", "var", "yield"};
+
+static_assert(std::size(kCppKeywords) == 135);
+static_assert(std::size(kJavaKeywords) == 55);
 
 // Keyword tests run for every name a load rebuilds, so each list is put in
 // a hash set once.
@@ -52,14 +93,35 @@ template <std::size_t N> KeywordSet keywordSet(const std::string_view (&keywords
   return KeywordSet(std::begin(keywords), std::end(keywords));
 }
 
+template <std::size_t N, std::size_t M>
+KeywordSet keywordSet(const std::string_view (&keywords)[N], const std::string_view (&more)[M]) {
+  KeywordSet words = keywordSet(keywords);
+  words.insert(std::begin(more), std::end(more));
+  return words;
+}
+
 bool isCppKeyword(const IString& name) {
-  static const KeywordSet words = keywordSet(kCppKeywords);
+  static const KeywordSet words = keywordSet(kCppKeywords, kCppMacros);
   return words.count(name.view()) != 0;
 }
 
 bool isJavaKeyword(const IString& name) {
   static const KeywordSet words = keywordSet(kJavaKeywords);
   return words.count(name.view()) != 0;
+}
+
+// Whether a class of that name, or one of the classes it generates, would
+// take the name of a type that generated code uses. The runtime's and the
+// class library's types all have the prefix "I" and a capital letter
+// (IString, IDate, IDAValue), so C++ refuses that prefix as a whole.
+bool isUsedTypeName(std::string_view name, genLanguage language) {
+  if (language == langCpp) return name.size() > 1 && name[0] == 'I' && name[1] >= 'A' && name[1] <= 'Z';
+  if (language != langJava) return false;
+  static const KeywordSet types = keywordSet(kJavaTypeNames);
+  if (types.count(name)) return true;
+  for (const char* suffix : generatedSuffixes::java)
+    if (types.count(std::string(name) + suffix)) return true;
+  return false;
 }
 
 // First character: "_", an ASCII letter or one of the extra starters; the
@@ -149,6 +211,10 @@ bool InfoCheckNameItem::isValidName(const IString& name, genLanguage language) {
   default:
     return true;
   }
+}
+
+bool InfoCheckNameItem::isValidClassName(const IString& name, genLanguage language) {
+  return isValidName(name, language) && !isUsedTypeName(name.view(), language);
 }
 
 bool InfoCheckNameItem::isValidCppName(const IString& name) {

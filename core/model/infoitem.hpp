@@ -63,6 +63,9 @@ public:
   bool isValidName(const IString& name) const { return isValidName(name, language_); }
   // A name is valid for a language other than C++ and Java whatever it is.
   static bool isValidName(const IString& name, genLanguage language);
+  // A class name must also leave every type that generated code uses by its
+  // simple name visible: neither it nor a name it generates may be one.
+  static bool isValidClassName(const IString& name, genLanguage language);
   static bool isValidCppName(const IString& name);
   static bool isValidJavaName(const IString& name);
 

@@ -6,7 +6,9 @@
 // A name is checked in the form it will have in generated code (after its
 // case is changed): a column called CLASS gives the attribute "class", which
 // Java refuses, and such a name is replaced by a neutral base from the
-// message catalog with a counter instead of stopping the mapping.
+// message catalog with a counter instead of stopping the mapping. A table
+// called STRING is treated alike in Java: its class would hide
+// java.lang.String from the generated code of the whole package.
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
@@ -51,7 +53,7 @@ ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, 
   unsigned long counter = 1;
   IString candidate = className(columnSet->getQualNameObject().getName());
   std::size_t baseLength = candidate.length();
-  if (InfoCheckNameItem::isValidName(candidate, language)) {
+  if (InfoCheckNameItem::isValidClassName(candidate, language)) {
     ClassInfo::setChangedOriginalName(false);
   } else {
     ClassInfo::setChangedOriginalName(true);

@@ -62,6 +62,20 @@ TEST_F(ClassInfoTest, DllNameIsTheFirstEightCharacters) {
   EXPECT_EQ(javaClass("Emp", t)->getDllName(), "Emp");
 }
 
+// A class named like a type that generated code uses would hide that type,
+// so neither a new class nor a rename may take such a name.
+TEST_F(ClassInfoTest, NamesOfTypesThatGeneratedCodeUsesAreRefused) {
+  EXPECT_KIV_MESSAGE(javaClass("String", table("S")), 506, "Java");
+  ClassInfo* cls = javaClass("Customer", table("CUST"));
+  EXPECT_KIV_MESSAGE(cls->setName("Object"), 506, "Java");
+  EXPECT_KIV_MESSAGE(cls->setName("Simple"), 506, "Java");
+  EXPECT_EQ(cls->getName(), "Customer");
+  ClassInfo* cpp = GlobClass::instance()->createClass("Account", table("ACCT"), langCpp, apiODBC);
+  EXPECT_KIV_MESSAGE(cpp->setName("IString"), 506, "C++");
+  cpp->setName("String");
+  EXPECT_EQ(cpp->getName(), "String");
+}
+
 TEST_F(ClassInfoTest, PackageNamesAreCheckedPartByPart) {
   ClassInfo* cls = javaClass("Customer", table("CUST"));
   EXPECT_KIV_MESSAGE(cls->setPackageName("com.acme.9x"), 506, "Java");

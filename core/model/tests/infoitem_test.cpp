@@ -21,7 +21,7 @@ struct NameCase {
 TEST(InfoCheckNameItem, IdentifierRulesOfBothLanguages) {
   const NameCase cases[] = {
       {"", false, false},
-      {"_", true, true},
+      {"_", true, false},
       {"$", false, true},
       {"a$b", false, true},
       {"Customer_2", true, true},
@@ -40,6 +40,23 @@ TEST(InfoCheckNameItem, IdentifierRulesOfBothLanguages) {
       {"true", false, false},
       {"throws", true, false},
       {"\xC3\xA9t\xC3\xA9", false, false},  // "été": multi-byte letters
+      // Alternative tokens and newer keywords of C++; newer ones of Java.
+      {"and", false, true},
+      {"xor_eq", false, true},
+      {"constexpr", false, true},
+      {"co_await", false, true},
+      {"requires", false, true},
+      {"enum", false, false},
+      {"assert", false, false},
+      {"strictfp", true, false},
+      // Macros of the C library; the package that Java code names types by.
+      {"errno", false, true},
+      {"NULL", false, true},
+      {"EOF", false, true},
+      {"java", true, false},
+      // Type names are only refused for classes.
+      {"String", true, true},
+      {"IString", true, true},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -47,6 +64,31 @@ TEST(InfoCheckNameItem, IdentifierRulesOfBothLanguages) {
     EXPECT_EQ(InfoCheckNameItem::isValidName(c.name, langJava), c.java);
     // Without a generation language nothing is checked.
     EXPECT_TRUE(InfoCheckNameItem::isValidName(c.name, langNone));
+  }
+}
+
+// A class must not take the simple name of a type that generated code
+// uses, nor one that a generated class of it would take.
+TEST(InfoCheckNameItem, ClassNamesLeaveTheTypesOfGeneratedCodeVisible) {
+  const NameCase cases[] = {
+      {"Order", true, true},
+      {"class", false, false},
+      {"String", true, false},
+      {"Class", true, false},
+      {"Connection", true, false},
+      {"Simple", true, false},  // SimpleBeanInfo
+      {"Simpler", true, true},
+      {"record", true, false},
+      {"IString", false, true},
+      {"IDAValue", false, true},
+      {"Istring", true, true},
+      {"I", true, true},
+      {"errno", false, true},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(InfoCheckNameItem::isValidClassName(c.name, langCpp), c.cpp);
+    EXPECT_EQ(InfoCheckNameItem::isValidClassName(c.name, langJava), c.java);
   }
 }
 

@@ -123,9 +123,14 @@ TEST_F(ClassMapping, NameThatIsNoIdentifierOnceItsCaseIsChangedIsReplaced) {
   const Case cases[] = {
       {langCpp, apiODBC, "_ASM", "_ASM", "Table1", "column1", true},
       {langJava, apiJDBCODBC, "ORDER-LINES", "UNIT PRICE", "Table2", "column1", true},
-      {langJava, apiJDBCODBC, "CLASS", "CLASS", "Class", "column1", true},  // the class name is fine
-      {langJava, apiJDBCODBC, "class", "NEW_ITEM", "Class2", "new_item", false},
+      // Class would hide java.lang.Class from every generated class of the
+      // package, SimpleBeanInfo the imported java.beans.SimpleBeanInfo.
+      {langJava, apiJDBCODBC, "CLASS", "CLASS", "Table3", "column1", true},
+      {langJava, apiJDBCODBC, "string", "NEW_ITEM", "Table4", "new_item", true},
+      {langJava, apiJDBCODBC, "SIMPLE", "ENUM", "Table5", "column1", true},
       {langCpp, apiODBC, "DELETE", "ID", "Delete", "id", false},
+      {langCpp, apiODBC, "STRING", "ERRNO", "String", "column1", true},
+      {langCpp, apiODBC, "ISTRING", "AND", "Istring", "column1", true},
   };
   for (const Case& c : cases) {
     ClassInfo* cls = nullptr;
