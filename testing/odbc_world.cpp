@@ -79,7 +79,10 @@ OdbcWorld::OdbcWorld()
               "Driver=" KIV_TESTING_SQLITE_DRIVER "\n"
               "\n[" + kPgDriver + "]\n"
               "Description=PostgreSQL ODBC driver (Unicode)\n"
-              "Driver=" KIV_TESTING_PG_DRIVER "\n");
+              "Driver=" KIV_TESTING_PG_DRIVER "\n"
+              "\n[" + kPgAnsiDriver + "]\n"
+              "Description=PostgreSQL ODBC driver (ANSI)\n"
+              "Driver=" KIV_TESTING_PG_ANSI_DRIVER "\n");
     addSqliteSource(kSqliteDsn, "orders.sqlite", samplesDir() / "orders.sqlite.sql");
     if (auto pg = pgServer()) {
       hasPg_ = true;

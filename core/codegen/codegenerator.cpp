@@ -355,6 +355,65 @@ void codeGenerator::generateFiles(fileTypes kind) {
   throwIfFailed(outputs, writeFiles(outputs));
 }
 
+namespace {
+
+// The length of the UTF-8 sequence that starts text[i], or 0 when the bytes
+// there are no well-formed sequence (a stray continuation byte, an overlong
+// form, a surrogate, a cut sequence).
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char c = at(i);
+  if (c < 0x80) return 1;
+  std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((at(i + k) & 0xC0) != 0x80) return 0;
+  unsigned char second = at(i + 1);
+  if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
+      (c == 0xF4 && second > 0x8F))
+    return 0;
+  return length;
+}
+
+// Names from a catalog in a single-byte character set (Latin-1) reach the
+// templates as bytes that are no UTF-8, and javac refuses a source file
+// holding them. Each such byte is taken as the Latin-1 character it stands
+// for and written as a Unicode escape, which javac reads the same in a
+// string literal and in a comment, whatever the source encoding; JDBC then
+// sends that character, which the database converts back to its byte.
+// Where the escape's backslash would follow an odd run of backslashes (and
+// so not start an escape), the character is written in UTF-8 instead.
+void makeValidUtf8(std::string& text) {
+  std::size_t i = 0;
+  for (std::size_t length; i < text.size() && (length = utf8SequenceLength(text, i)) != 0;) i += length;
+  if (i == text.size()) return;
+  std::string result(text, 0, i);
+  result.reserve(text.size() + 16);
+  static const char hex[] = "0123456789abcdef";
+  while (i < text.size()) {
+    std::size_t length = utf8SequenceLength(text, i);
+    if (length != 0) {
+      result.append(text, i, length);
+      i += length;
+      continue;
+    }
+    auto byte = static_cast<unsigned char>(text[i++]);
+    std::size_t backslashes = 0;
+    while (backslashes < result.size() && result[result.size() - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) {
+      result += "\\u00";
+      result += hex[byte >> 4];
+      result += hex[byte & 0xF];
+    } else {
+      result += static_cast<char>(0xC0 | (byte >> 6));
+      result += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  text = std::move(result);
+}
+
+}  // namespace
+
 void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
   requireResolved("generate");
   outputs.used = 0;
@@ -388,6 +447,7 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
     made.fileName.assign(file->fileName.view());
     made.text.clear();
     generator_->generate(made.text, file->entryName);
+    if (language_ == langJava) makeValidUtf8(made.text);
     ++outputs.used;
   }
 

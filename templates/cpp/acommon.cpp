@@ -8,18 +8,23 @@
 
 -- The text on one line, for a "//" comment or a one-line entry of a part
 -- file: line breaks become blanks, and no backslash is left at the end,
--- where it would carry a comment on into the next line of code.
+-- where it would carry a comment on into the next line of code. Nor is the
+-- trigraph "??/", which is a backslash to a compiler that reads trigraphs.
 oneLine(text) {
   Var line
   line = text
-  line | change("\r", " ") | change("\n", " ") | stripTrailing(" \t\\")
+  line | change("\r", " ") | change("\n", " ") | change("??/", "?? /") | stripTrailing(" \t\\")
 }
 
--- The text inside a C++ string literal.
+-- The text inside a C++ string literal. No two question marks stay side by
+-- side, so no trigraph ("??/", "??=" ...) is left for a compiler that reads
+-- them: the second of each pair is escaped, and a second pass catches the
+-- pairs that a run of three or more leaves behind.
 cppLiteral(text) {
   Var literal
   literal = text
   literal | change("\\", "\\\\") | change("\"", "\\\"") | change("\r", "\\r") | change("\n", "\\n")
+    | change("??", "?\\?") | change("??", "?\\?")
 }
 
 -- First lines of a generated file.

@@ -31,7 +31,7 @@ javaType(class, type) {
 javaString(text) {
   Var literal
   literal = text
-  /*"*/ literal | change("\\", "\\\\") | change("\"", "\\\"") | change("\r", "") | change("\n", "\\n") /*"*/
+  /*"*/ literal | change("\\", "\\\\") | change("\"", "\\\"") | change("\r", "\\r") | change("\n", "\\n") /*"*/
 }
 
 -- The JDBC getter and setter suffix of a Java type (getInt, setString ...).

@@ -1,6 +1,8 @@
 // Tables and columns whose names a hostile party chose (quote characters,
 // semicolons, comment markers, spaces, non-ASCII letters, 200-character
-// names), mapped through the ODBC plug-in and the class-creation interface,
+// names, carriage returns, trigraphs, keywords and names of types and
+// macros that generated code uses, bytes of a single-byte character set),
+// mapped through the ODBC plug-in and the class-creation interface,
 // generated as Java and as C++ by zoracmd, compiled, and run: each default
 // method, run on one row, changes that row and nothing else in the
 // database. The same body runs on SQLite and on PostgreSQL; which one is
@@ -71,6 +73,45 @@ const std::vector<HostileTable> kTables = {
      "k\" IS NOT NULL OR \"k",
      {"größe", "ÅÄÖ åäö", repeat("é", 32), "long_" + repeat("x", 195), repeat("ü", 200)}},
     {"/* all */ -- of; them \"", "k'ey", {"x*/y", "\\", "%QUAL%"}},
+};
+
+// Tables whose Java classes would be named like types of java.lang
+// ("class" gives Class, which hides java.lang.Class from Class.forName in
+// every datastore of the package) or, once a generated suffix is added,
+// like an imported type (SimpleBeanInfo).
+const std::vector<HostileTable> kTypeNameTables = {
+    {"class", "id", {"note"}},     {"string", "id", {"note"}},    {"object", "id", {"note"}},
+    {"system", "id", {"note"}},    {"exception", "id", {"note"}}, {"simple", "id", {"note"}},
+};
+
+// Members named by C++'s alternative tokens, newer keywords and library
+// macros, and by Java's newer keywords; a key column "java" would take the
+// place of the package in the data identifier's java.util.Arrays.
+const std::vector<HostileTable> kKeywordTables = {
+    {"keywords",
+     "java",
+     {"and", "or", "not_eq", "constexpr", "co_await", "requires", "enum", "assert", "_", "errno"}},
+};
+
+// A carriage return inside a name, beside the name without it: each method
+// must read and write its own column.
+const std::vector<HostileTable> kCarriageReturnTables = {
+    {"c\rr", "id", {"c\rd", "cd"}},
+};
+
+// Trigraphs inside the names that C++ string literals hold.
+const std::vector<HostileTable> kTrigraphTables = {
+    {"tri?\?/graph", "id", {"a?\?/b", "?\?=x", "x?\?\?=y"}},
+};
+
+// The sets above share one database; each test works on one of them.
+const std::vector<HostileTable>* const kSharedSets[] = {&kTables, &kTypeNameTables, &kKeywordTables,
+                                                       &kCarriageReturnTables, &kTrigraphTables};
+
+// Names in a single-byte character set (Latin-1): bytes that are no UTF-8.
+// They live in a database of that character set of their own.
+const std::vector<HostileTable> kLatin1Tables = {
+    {"caf\xE9", "cl\xE9", {"na\xEFve", "\xFC" "ber", "plain"}},
 };
 
 // Three rows in every table, keys 1 to 3.
@@ -187,6 +228,7 @@ std::string capitalised(std::string name) {
 class HostileNames : public ::testing::Test {
 protected:
   static constexpr const char* kDsn = "kiv_hostile";
+  static constexpr const char* kLatin1Dsn = "kiv_hostile_latin1";
 
   // One world and one database for the program: the ODBC installer library
   // keeps the first configuration it reads. On PostgreSQL the tables live
@@ -198,20 +240,37 @@ protected:
       auto server = kiv::testing::pgServer();
       if (!server) return;
       pgDatabase_ = "kiv_hostile_" + std::to_string(::getpid());
-      Odbc(OdbcWorld::connection(SampleDatabase::Pg)).exec("CREATE DATABASE " + sqlName(pgDatabase_));
+      pgLatin1Database_ = "kiv_hostile_latin1_" + std::to_string(::getpid());
+      Odbc admin(OdbcWorld::connection(SampleDatabase::Pg));
+      admin.exec("CREATE DATABASE " + sqlName(pgDatabase_));
+      admin.exec("CREATE DATABASE " + sqlName(pgLatin1Database_) +
+                 " ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
       world_->addDataSource(kDsn, OdbcWorld::kPgDriver,
                             {{"Servername", server->host},
                              {"Port", std::to_string(server->port)},
                              {"Database", pgDatabase_},
                              {"Username", server->user},
                              {"Password", server->password}});
+      // The ANSI driver hands the catalog's Latin-1 bytes over unchanged.
+      world_->addDataSource(kLatin1Dsn, OdbcWorld::kPgAnsiDriver,
+                            {{"Servername", server->host},
+                             {"Port", std::to_string(server->port)},
+                             {"Database", pgLatin1Database_},
+                             {"Username", server->user},
+                             {"Password", server->password},
+                             {"ConnSettings", "SET client_encoding TO 'LATIN1'"}});
     } else {
       world_->addDataSource(kDsn, OdbcWorld::kSqliteDriver, {{"Database", (world_->dir() / "hostile.sqlite").string()}});
+      world_->addDataSource(kLatin1Dsn, OdbcWorld::kSqliteDriver,
+                            {{"Database", (world_->dir() / "latin1.sqlite").string()}});
     }
   }
   static void TearDownTestSuite() {
-    if (!pgDatabase_.empty())
-      Odbc(OdbcWorld::connection(SampleDatabase::Pg)).exec("DROP DATABASE " + sqlName(pgDatabase_) + " WITH (FORCE)");
+    if (!pgDatabase_.empty()) {
+      Odbc admin(OdbcWorld::connection(SampleDatabase::Pg));
+      admin.exec("DROP DATABASE " + sqlName(pgDatabase_) + " WITH (FORCE)");
+      admin.exec("DROP DATABASE " + sqlName(pgLatin1Database_) + " WITH (FORCE)");
+    }
     delete world_;
     world_ = nullptr;
   }
@@ -228,14 +287,27 @@ protected:
     if (!HasFailure() && !std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
   }
 
-  static std::string connection() { return std::string("DSN=") + kDsn + ";"; }
+  std::string connection() const { return "DSN=" + dsn_ + ";"; }
+
+  // The following steps work on these tables.
+  void use(const std::vector<HostileTable>& tables) { tables_ = &tables; }
+  // The following steps work on the Latin-1 tables and their database.
+  void useLatin1() {
+    latin1_ = true;
+    tables_ = &kLatin1Tables;
+    dsn_ = kLatin1Dsn;
+  }
 
   // Makes every table afresh with its starting rows, and the model of
   // what the database should hold.
   void resetTables() {
     Odbc db(connection());
     expected_.clear();
-    for (const HostileTable& table : kTables) {
+    // Only the test's own tables may be there when the catalog is read.
+    if (!latin1_)
+      for (const std::vector<HostileTable>* set : kSharedSets)
+        for (const HostileTable& table : *set) db.exec("DROP TABLE IF EXISTS " + sqlName(table.name));
+    for (const HostileTable& table : *tables_) {
       db.exec("DROP TABLE IF EXISTS " + sqlName(table.name));
       std::string create = "CREATE TABLE " + sqlName(table.name) + " (" + sqlName(table.key) + " INTEGER PRIMARY KEY";
       for (const std::string& column : table.columns) create += ", " + sqlName(column) + " VARCHAR(40)";
@@ -253,7 +325,7 @@ protected:
   std::map<std::string, std::vector<std::vector<std::string>>> contents() {
     Odbc db(connection());
     std::map<std::string, std::vector<std::vector<std::string>>> tables;
-    for (const HostileTable& table : kTables) {
+    for (const HostileTable& table : *tables_) {
       std::string select = "SELECT " + sqlName(table.key);
       for (const std::string& column : table.columns) select += ", " + sqlName(kept(column, database()));
       tables[table.name] = db.rows(select + " FROM " + sqlName(table.name) + " ORDER BY 1");
@@ -263,20 +335,20 @@ protected:
 
   // Maps every table through the ODBC plug-in for the language KIVLANG
   // names, checks that every column became an attribute, and describes the
-  // classes in the order of kTables.
+  // classes in the order of the test's tables.
   std::vector<Mapped> mapTables() {
     codaModel::instance()->reset();
     KivCreateClass creator;
     creator.setDbType("ODBC");
-    creator.connectDb(kDsn);
-    creator.queryTableNames(kDsn, "*", "%", "TABLE");
+    creator.connectDb(dsn_.c_str());
+    creator.queryTableNames(dsn_.c_str(), "*", "%", "TABLE");
     QualNameSeq tables;
     creator.getAllTableNames(tables);
-    EXPECT_EQ(tables.numberOfElements(), kTables.size());
+    EXPECT_EQ(tables.numberOfElements(), tables_->size());
     creator.createPO(tables);
 
     std::vector<Mapped> mapped;
-    for (const HostileTable& table : kTables) {
+    for (const HostileTable& table : *tables_) {
       Mapped m;
       m.table = &table;
       for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
@@ -343,8 +415,15 @@ protected:
     }
   }
 
+  void javaRoundTrip(bool run);
+  void cppRoundTrip();
+
   static inline OdbcWorld* world_ = nullptr;
   static inline std::string pgDatabase_;
+  static inline std::string pgLatin1Database_;
+  bool latin1_ = false;
+  const std::vector<HostileTable>* tables_ = &kTables;
+  std::string dsn_ = kDsn;
   std::filesystem::path dir_;
   std::map<std::string, std::vector<std::vector<std::string>>> expected_;
 };
@@ -414,7 +493,10 @@ std::string cppCheck(const std::vector<Mapped>& mapped) {
          "    return 1;\n  }\n  return 0;\n}\n";
 }
 
-TEST_F(HostileNames, JavaClassesMapCompileAndTouchOnlyTheirRow) {
+// Maps the test's tables to Java classes, generates them, compiles them
+// with every lint as an error, and, when run is set, runs each default
+// method through them.
+void HostileNames::javaRoundTrip(bool run) {
   kiv::testing::ScopedEnv language("KIVLANG", "JAVA");
   kiv::testing::ScopedEnv templates("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
   ModelSession::install(codaModel::instance());
@@ -426,11 +508,12 @@ TEST_F(HostileNames, JavaClassesMapCompileAndTouchOnlyTheirRow) {
   std::string url, jar = env("KIV_SQLITE_JDBC_JAR"), credentials;
   if (database() == SampleDatabase::Pg) {
     auto server = *kiv::testing::pgServer();
-    url = "jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" + pgDatabase_;
+    url = "jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" +
+          (latin1_ ? pgLatin1Database_ : pgDatabase_);
     jar = env("KIV_PG_JDBC_JAR");
     credentials = " '" + server.user + "' '" + server.password + "'";
   } else {
-    url = "jdbc:sqlite:" + (world_->dir() / "hostile.sqlite").string();
+    url = "jdbc:sqlite:" + (world_->dir() / (latin1_ ? "latin1.sqlite" : "hostile.sqlite")).string();
   }
   for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
     cls->setPackageName("hostile");
@@ -444,6 +527,7 @@ TEST_F(HostileNames, JavaClassesMapCompileAndTouchOnlyTheirRow) {
       runCommand("cd '" + dir_.string() + "' && find src -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
                  "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt HostileCheck.java");
   ASSERT_EQ(compiled.status, 0) << compiled.output;
+  if (!run) return;
 
   runSteps(mapped, [&](std::size_t table, const std::string& step) {
     return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -Dfile.encoding=UTF-8 -cp 'classes:" +
@@ -451,7 +535,8 @@ TEST_F(HostileNames, JavaClassesMapCompileAndTouchOnlyTheirRow) {
   });
 }
 
-TEST_F(HostileNames, CppClassesMapCompileAndTouchOnlyTheirRow) {
+// The same in C++, compiled with every warning as an error, and run.
+void HostileNames::cppRoundTrip() {
   kiv::testing::ScopedEnv language("KIVLANG", "CPP");
   kiv::testing::ScopedEnv templates("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
   ModelSession::install(codaModel::instance());
@@ -469,8 +554,68 @@ TEST_F(HostileNames, CppClassesMapCompileAndTouchOnlyTheirRow) {
   ASSERT_EQ(compiled.status, 0) << compiled.output;
 
   runSteps(mapped, [&](std::size_t table, const std::string& step) {
-    return runCommand("cd '" + (dir_ / "src").string() + "' && ./check " + std::to_string(table) + " " + step + " " + kDsn);
+    return runCommand("cd '" + (dir_ / "src").string() + "' && ./check " + std::to_string(table) + " " + step + " " + dsn_);
   });
+}
+
+TEST_F(HostileNames, JavaClassesMapCompileAndTouchOnlyTheirRow) { javaRoundTrip(true); }
+
+TEST_F(HostileNames, CppClassesMapCompileAndTouchOnlyTheirRow) { cppRoundTrip(); }
+
+TEST_F(HostileNames, JavaClassesNamedLikeTypesOfGeneratedCode) {
+  use(kTypeNameTables);
+  javaRoundTrip(true);
+}
+
+TEST_F(HostileNames, CppClassesNamedLikeTypesOfJava) {
+  use(kTypeNameTables);
+  cppRoundTrip();
+}
+
+TEST_F(HostileNames, JavaMembersNamedByKeywords) {
+  use(kKeywordTables);
+  javaRoundTrip(true);
+}
+
+TEST_F(HostileNames, CppMembersNamedByKeywordsAndMacros) {
+  use(kKeywordTables);
+  cppRoundTrip();
+}
+
+TEST_F(HostileNames, JavaKeepsACarriageReturnInsideAName) {
+  use(kCarriageReturnTables);
+  javaRoundTrip(true);
+}
+
+TEST_F(HostileNames, CppKeepsACarriageReturnInsideAName) {
+  use(kCarriageReturnTables);
+  cppRoundTrip();
+}
+
+TEST_F(HostileNames, JavaStringsWithTrigraphs) {
+  use(kTrigraphTables);
+  javaRoundTrip(true);
+}
+
+TEST_F(HostileNames, CppStringsWithTrigraphs) {
+  use(kTrigraphTables);
+  cppRoundTrip();
+}
+
+// Java source holds the Latin-1 names as the characters they stand for, so
+// the package compiles, and JDBC hands them to PostgreSQL, which turns them
+// back into its Latin-1 bytes. The SQLite JDBC driver sends every name in
+// UTF-8, which no Java text can turn into these bytes, so on SQLite the
+// classes are compiled but not run.
+TEST_F(HostileNames, Latin1NamesGiveValidJavaThatReachesTheDatabase) {
+  useLatin1();
+  javaRoundTrip(database() == SampleDatabase::Pg);
+}
+
+// C++ keeps the bytes as the catalog gave them.
+TEST_F(HostileNames, Latin1NamesStayBytesInCpp) {
+  useLatin1();
+  cppRoundTrip();
 }
 
 }  // namespace

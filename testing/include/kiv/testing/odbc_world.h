@@ -30,6 +30,8 @@ class OdbcWorld {
 public:
   static constexpr const char* kSqliteDriver = "SQLite3";
   static constexpr const char* kPgDriver = "PostgreSQL Unicode";
+  // Hands names over in the database's own character set, byte for byte.
+  static constexpr const char* kPgAnsiDriver = "PostgreSQL ANSI";
   static constexpr const char* kSqliteDsn = "kiv_orders_sqlite";
   static constexpr const char* kPgDsn = "kiv_orders_pg";
 
