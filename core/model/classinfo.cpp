@@ -257,21 +257,29 @@ void ClassInfo::setAttributeTypes(const AttributeTypes* table) {
   attributeTypes_ = table;
 }
 
+// A pair that cannot go together fails the assertion here, before the
+// caller has changed anything, so a refused setting leaves the class whole.
+const AttributeTypes* ClassInfo::attributeTypesFor(genLanguage language, genDataAPI api) {
+  switch (language) {
+    case langCpp:
+      if (api == apiNone) return nullptr;
+      if (api == apiESQL) return ESQLAttributeTypesCpp::instance();
+      if (api == apiCLI || api == apiODBC) return ODBCAttributeTypesCpp::instance();
+      break;
+    case langJava:
+      if (api == apiNone) return nullptr;
+      if (api >= apiCLI && api <= apiJDBCODBC) return JDBCAttributeTypesJava::instance();
+      break;
+    case langNone: return nullptr;
+    default: break;
+  }
+  codaDebug::assertFailed("false", __LINE__, __FILE__);
+  return nullptr;
+}
+
 void ClassInfo::setupAttributeTypes() {
   // Attributes made earlier keep the descriptions of the old table.
-  switch (getGenLanguage()) {
-    case langCpp:
-      if (api_ == apiNone) return;
-      if (api_ == apiESQL) return setAttributeTypes(ESQLAttributeTypesCpp::instance());
-      if (api_ == apiCLI || api_ == apiODBC) return setAttributeTypes(ODBCAttributeTypesCpp::instance());
-      codaDebug::assertFailed("false", __LINE__, __FILE__);
-    case langJava:
-      if (api_ == apiNone) return;
-      if (api_ >= apiCLI && api_ <= apiJDBCODBC) return setAttributeTypes(JDBCAttributeTypesJava::instance());
-      codaDebug::assertFailed("false", __LINE__, __FILE__);
-    case langNone: return;
-    default: codaDebug::assertFailed("false", __LINE__, __FILE__);
-  }
+  if (const AttributeTypes* table = attributeTypesFor(getGenLanguage(), api_)) setAttributeTypes(table);
 }
 
 // ------------------------------------------------------ dirty and generated
@@ -294,15 +302,17 @@ void ClassInfo::setGenerated(bool generated) {
 
 void ClassInfo::setGenLanguage(genLanguage language) {
   if (language == getGenLanguage()) return;
+  const AttributeTypes* table = attributeTypesFor(language, api_);
   InfoCheckNameItem::setGenLanguage(language);
-  setupAttributeTypes();
+  if (table) setAttributeTypes(table);
   setDirty(true);
 }
 
 void ClassInfo::setGenDataAPI(genDataAPI api) {
   if (api == api_) return;
+  const AttributeTypes* table = attributeTypesFor(getGenLanguage(), api);
   api_ = api;
-  setupAttributeTypes();
+  if (table) setAttributeTypes(table);
   setDirty(true);
 }
 

@@ -128,6 +128,8 @@ public:
 
   // --- generation settings
   genDataAPI getGenDataAPI() const { return api_; }
+  // A language or interface that cannot go with the other fails an
+  // assertion and leaves the class as it was.
   void setGenLanguage(genLanguage language);
   void setGenDataAPI(genDataAPI api);
   const IString& getPackageName() const { return packageName_; }
@@ -250,6 +252,9 @@ private:
     field = value;
     setDirty(true);
   }
+  // The attribute-type table of a language and data-access interface; null
+  // when the pair keeps the class's table (no language or no interface).
+  static const AttributeTypes* attributeTypesFor(genLanguage language, genDataAPI api);
   void setupAttributeTypes();
   void setupJavaInfo();
   void deleteMethod(MethodList& list, MethodObject* method, INotificationId deletedId);

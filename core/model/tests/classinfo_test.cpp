@@ -203,6 +203,33 @@ TEST_F(ClassInfoTest, AttributeTableFollowsLanguageAndInterface) {
   EXPECT_TRUE(names.isEmpty());
 }
 
+TEST_F(ClassInfoTest, ARefusedLanguageOrInterfaceLeavesTheClassAsItWas) {
+  const struct {
+    const char* what;
+    genLanguage lang;
+    genDataAPI api;
+    std::function<void(ClassInfo*)> set;
+  } cases[] = {
+      {"unknown language", langJava, apiJDBCODBC, [](ClassInfo* c) { c->setGenLanguage(genLanguage(7)); }},
+      {"C++ over JDBC", langJava, apiJDBCODBC, [](ClassInfo* c) { c->setGenLanguage(langCpp); }},
+      {"Java with embedded SQL", langJava, apiJDBCODBC, [](ClassInfo* c) { c->setGenDataAPI(apiESQL); }},
+      {"unknown interface", langCpp, apiODBC, [](ClassInfo* c) { c->setGenDataAPI(genDataAPI(9)); }},
+  };
+  tableInfo* t = table("CUST");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClassInfo* cls = GlobClass::instance()->createClass("K" + IString(n++), t, c.lang, c.api);
+    const AttributeTypes* types = cls->getAttributeTypes();
+    cls->setDirty(false);
+    EXPECT_MODEL_ASSERT(c.set(cls), "false");
+    EXPECT_EQ(cls->getGenLanguage(), c.lang);
+    EXPECT_EQ(cls->getGenDataAPI(), c.api);
+    EXPECT_EQ(cls->getAttributeTypes(), types);
+    EXPECT_FALSE(cls->isDirty());
+  }
+}
+
 TEST_F(ClassInfoTest, AttributesAreFoundAndCounted) {
   tableInfo* t = table("CUST");
   colInfo* id = column(t, "ID");
