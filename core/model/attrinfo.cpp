@@ -112,7 +112,15 @@ void attrInfo::setUpdateMethod(UpdateMethod method) {
   class_->resyncDefaults(true);
 }
 
+void attrInfo::setDisplayName(const IString& displayName) {
+  bool changed = displayName != getDisplayName();
+  InfoCheckNameItem::setDisplayName(displayName);
+  // The display name is saved with the class.
+  if (changed) class_->setDirty(true);
+}
+
 void attrInfo::setDatabaseAccessType(DbAccessType type) {
+  if (type != accessType_) class_->setDirty(true);
   // Always tells, even for the same value: the GUI refreshes on it.
   accessType_ = type;
   notifyObservers(streamTypeId);

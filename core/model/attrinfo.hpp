@@ -47,6 +47,8 @@ public:
   bool operator==(const attrInfo& other) const;
 
   void setName(const IString& name) override;
+  // A new display name makes the attribute's class dirty.
+  void setDisplayName(const IString& displayName) override;
   virtual KIVSQLEnum getSqlType() const;
 
   IString getType() const;

@@ -300,6 +300,13 @@ void ClassInfo::setGenerated(bool generated) {
 
 // ------------------------------------------------------ generation settings
 
+void ClassInfo::setDisplayName(const IString& displayName) {
+  bool changed = displayName != getDisplayName();
+  InfoCheckNameItem::setDisplayName(displayName);
+  // The display name is saved with the class.
+  if (changed) setDirty(true);
+}
+
 void ClassInfo::setGenLanguage(genLanguage language) {
   if (language == getGenLanguage()) return;
   const AttributeTypes* table = attributeTypesFor(language, api_);

@@ -70,6 +70,8 @@ public:
   // Checks the name (message 506); the class dictionary's key is not
   // touched, renames go through GlobClass::rename.
   void setName(const IString& name) override;
+  // A new display name makes the class dirty.
+  void setDisplayName(const IString& displayName) override;
 
   // --- column set, database and JDBC connection
   columnSetInfo* getColumnSet() const { return columnSet_; }

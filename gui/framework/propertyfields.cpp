@@ -160,6 +160,8 @@ IWindow* PropertyLabeledCombo::createClientControls() {
   combo_->setLimit(entryLimit);
   setMinimumWidthFor(combo_, "0123456789");
   fill();
+  // Before the handlers: showing the model's value is not a user's choice.
+  showProperty();
   focusHandler_ = new PropertyFocusHandler(*this, combo_);
   selectHandler_ = new PropertySelectHandler(*this, combo_);
   if (!isReadOnlyList())
@@ -170,6 +172,23 @@ IWindow* PropertyLabeledCombo::createClientControls() {
 void PropertyLabeledCombo::fill() {
   for (const IString& choice : propertySequence())
     combo_->addAsLast(choice);
+}
+
+// Whatever the box shows is what Apply writes back, so it must be the
+// model's value and never simply the first entry of the list.
+void PropertyLabeledCombo::showProperty() {
+  IString value = property();
+  if (!isReadOnlyList()) {
+    combo_->setText(value);
+    return;
+  }
+  unsigned long index = combo_->locateText(value);
+  if (index == IIndex::notFound) {
+    if (value.isEmpty())
+      return;
+    index = combo_->addAsLast(value);
+  }
+  combo_->select(index);
 }
 
 void PropertyLabeledCombo::enableControls() {
@@ -194,10 +213,9 @@ void PropertyLabeledCombo::updateEntryField() {
     combo_->setText(property());
     return;
   }
-  unsigned long index = combo_->locateText(property());
-  if (index == IIndex::notFound)
+  if (property().isEmpty() && combo_->locateText(property()) == IIndex::notFound)
     return;
-  combo_->select(index);
+  showProperty();
   // Counts as a change on purpose, as a user's choice would: an immediate
   // view finds nothing to write (the values are equal), but the owner's OK
   // and Apply become enabled.

@@ -106,7 +106,8 @@ private:
   PropertyEditHandler* editHandler_ = nullptr;
 };
 
-// A choice from propertySequence(), read-only or editable.
+// A choice from propertySequence(), read-only or editable; it opens showing
+// the model's value.
 class PropertyLabeledCombo : public PropertyView {
 public:
   PropertyLabeledCombo(KivClient* parent, IWindow* parentControl, const IString& label,
@@ -119,9 +120,9 @@ public:
   void disableControls() override;
   void trimProperty() override;
   IString controlValue() override;
-  // Read-only list: selects the item equal to property(), a change by
-  // itself; an item that is not there changes nothing. Editable: shows the
-  // text.
+  // Read-only list: selects the item equal to property(), added to the
+  // list when it is not there, a change by itself; an empty value that is
+  // not there changes nothing. Editable: shows the text.
   virtual void updateEntryField();
   // Refills the list, selecting the model's value, else the previous
   // choice, else the first item.
@@ -133,6 +134,9 @@ public:
 private:
   bool isReadOnlyList() const { return kind_ == IComboBox::dropDownList; }
   void fill();
+  // Shows property(): selected in a read-only list (added when the list
+  // lacks it), typed into an editable box.
+  void showProperty();
 
   IWindow* parentControl_;
   IStaticText* label_ = nullptr;

@@ -50,8 +50,12 @@ void MethodCommentMle::setProperty(const IString& comment) {
     ITrace::write("Method has been deleted. Cannot set it.");
     return;
   }
+  bool changed = comment != method_->getComment();
   method_->setComment(comment);
   knownComment_ = comment;
+  // The comment is saved with the class: mark it changed, so that leaving
+  // the session asks to save it.
+  if (changed && class_) class_->setDirty(true);
 }
 
 void MethodCommentMle::relabel() {

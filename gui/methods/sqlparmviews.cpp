@@ -167,6 +167,9 @@ void SQLParmSizePropertyView::setProperty(const IString& text) {
   case ParamRules::SizeProperty::length: param_->setLength(value); break;
   case ParamRules::SizeProperty::scale: param_->setScale(value); break;
   }
+  // The field shows the size as stored ("12abc" was read as 12), also when
+  // the parameter had that size already and so told nobody.
+  if (entryField()) updateEntryField();
 }
 
 IObserver& SQLParmSizePropertyView::dispatchNotificationEvent(const INotificationEvent& event) {

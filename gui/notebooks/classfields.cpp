@@ -183,7 +183,11 @@ ClassCursorField::ClassCursorField(KivClient* parent, IWindow* parentControl, Cl
 
 IString ClassCursorField::property() const { return IString(class_->getNumberOfCursors()); }
 
-void ClassCursorField::setProperty(const IString& text) { class_->setNumberOfCursors(cursorCountFromText(text)); }
+void ClassCursorField::setProperty(const IString& text) {
+  class_->setNumberOfCursors(cursorCountFromText(text));
+  // The field shows the count as stored: "1e3" was read as 1, "0x10" as 0.
+  updateEntryField();
+}
 
 // --------------------------------------------------------------- comment
 

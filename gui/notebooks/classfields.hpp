@@ -126,7 +126,8 @@ private:
   ClassInfo* class_;
 };
 
-// The number of cursors; a sign or a count out of range is refused.
+// The number of cursors; a sign or a count out of range is refused, and a
+// count read from other text ("1e3" is 1) is shown as it is stored.
 class ClassCursorField : public PropertyLabeledField {
 public:
   ClassCursorField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);

@@ -122,6 +122,25 @@ TEST_F(CppEditing, TheStemLosesItsBlanksAndANegativeCursorCountIsRefused) {
   EXPECT_EQ(source->cursorField()->entryField()->text(), IString(cursors));
 }
 
+TEST_F(CppEditing, ACursorCountReadFromOtherTextShowsAsItIsStored) {
+  ClassInfo* orders = cls("Orders");
+  orders->setGenDataAPI(apiESQL);
+  orders->setNumberOfCursors(1);
+  ClassNotebook::open(desktop(), orders);
+  ClassCursorField* cursors = onlyFrame<ClassNotebook>()->control()->sourcePageCpp()->cursorField();
+  const struct {
+    const char* typed;
+    long stored;
+  } cases[] = {{"1e3", 1}, {"0x10", 0}, {"12 cursors", 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    typeInto(cursors, c.typed);
+    onlyFrame<ClassNotebook>()->buttonBar()->apply();
+    EXPECT_EQ(orders->getNumberOfCursors(), c.stored);
+    EXPECT_EQ(cursors->entryField()->text(), IString(c.stored));
+  }
+}
+
 TEST_F(Editing, ClearingTheLastDataIdAsksAndOnlyYesClearsIt) {
   struct Case {
     IMessageBox::Response answer;
