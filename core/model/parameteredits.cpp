@@ -8,7 +8,30 @@
 
 ParameterEdits::~ParameterEdits() { discard(); }
 
+void ParameterEdits::recordAdded(std::unique_ptr<OOParamInfo> entry, OOParamInfo* shown) {
+  shown_.emplace_back(entry.get(), shown);
+  added.push_back(std::move(entry));
+}
+
+void ParameterEdits::forget(const OOParamInfo* entry) {
+  shown_.erase(std::remove_if(shown_.begin(), shown_.end(), [&](const auto& pair) { return pair.first == entry; }),
+               shown_.end());
+}
+
+void ParameterEdits::takeShownState(const MethodObject& copy) {
+  const std::vector<OOParamInfo*>& listed = copy.getParameters();
+  std::vector<std::unique_ptr<OOParamInfo>> entries = added.takeAll();
+  for (auto& entry : entries) {
+    auto pair = std::find_if(shown_.begin(), shown_.end(), [&](const auto& p) { return p.first == entry.get(); });
+    if (pair != shown_.end() && std::find(listed.begin(), listed.end(), pair->second) != listed.end())
+      entry = std::make_unique<OOParamInfo>(pair->second);
+    added.push_back(std::move(entry));
+  }
+  shown_.clear();
+}
+
 void ParameterEdits::discard() {
+  shown_.clear();
   // Both lists are empty before the first entry goes.
   std::vector<std::unique_ptr<OOParamInfo>> doomed = added.takeAll();
   for (auto& param : deleted.takeAll()) doomed.push_back(std::move(param));
@@ -17,14 +40,16 @@ void ParameterEdits::discard() {
 
 void ParameterEdits::addToStatementCopy(MethodObject& copy, OOParamInfo* param) {
   param->setMethodObject(&copy);
-  copy.MethodObject::addParameter(new OOParamInfo(param));
-  added.push_back(std::unique_ptr<OOParamInfo>(param));
+  auto* shown = new OOParamInfo(param);
+  copy.MethodObject::addParameter(shown);
+  recordAdded(std::unique_ptr<OOParamInfo>(param), shown);
 }
 
 bool ParameterEdits::delFromStatementCopy(MethodObject& copy, const IString& name) {
   auto it = std::find_if(added.begin(), added.end(), [&](OOParamInfo* p) { return p->getName() == name; });
   if (it != added.end()) {
     // Never reached the edited method: forgetting it is enough.
+    forget(*it);
     added.take(it).reset();
   } else {
     for (OOParamInfo* param : copy.getParameters())
@@ -37,6 +62,7 @@ bool ParameterEdits::delFromStatementCopy(MethodObject& copy, const IString& nam
 }
 
 void ParameterEdits::delAllFromStatementCopy(MethodObject& copy) {
+  shown_.clear();
   for (auto& param : added.takeAll()) {
     copy.MethodObject::delParameter(param->getName());
     param.reset();
@@ -47,6 +73,7 @@ void ParameterEdits::delAllFromStatementCopy(MethodObject& copy) {
 
 bool ParameterEdits::replay(MethodObject& edited, MethodObject& copy) {
   bool processed = !deleted.empty() || !added.empty();
+  takeShownState(copy);
   while (!deleted.empty()) {
     std::unique_ptr<OOParamInfo> entry = deleted.take(deleted.begin());
     edited.delParameter(entry->getName());
@@ -60,6 +87,7 @@ bool ParameterEdits::replay(MethodObject& edited, MethodObject& copy) {
   return processed;
 }
 
-void ParameterEdits::handOver(MethodObject& edited) {
+void ParameterEdits::handOver(MethodObject& edited, const MethodObject& copy) {
+  takeShownState(copy);
   while (!added.empty()) edited.addParameter(added.take(added.begin()).release());
 }

@@ -12,6 +12,8 @@
 #include "core/model/ownedptrs.hpp"
 #include "trellis/istring.hpp"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 class MethodObject;
@@ -32,12 +34,16 @@ public:
   bool delFromStatementCopy(MethodObject& copy, const IString& name);
   void delAllFromStatementCopy(MethodObject& copy);
 
+  // Records an added parameter: entry is what a commit hands on, shown the
+  // parameter of the working copy's list that the editor changes meanwhile.
+  void recordAdded(std::unique_ptr<OOParamInfo> entry, OOParamInfo* shown);
+
   // Deletes the edited method's parameters of the deleted entries' names,
   // gives it copies of the added entries, then lets every parameter of the
   // working copy write itself back. True when an entry was processed.
   bool replay(MethodObject& edited, MethodObject& copy);
   // Hands the added entries themselves to the edited method.
-  void handOver(MethodObject& edited);
+  void handOver(MethodObject& edited, const MethodObject& copy);
 
   OwnedPtrs<OOParamInfo> added;
   OwnedPtrs<OOParamInfo> deleted;
@@ -45,6 +51,14 @@ public:
 private:
   ParameterEdits(const ParameterEdits&) = delete;
   ParameterEdits& operator=(const ParameterEdits&) = delete;
+
+  // An added entry becomes a copy of the parameter the working copy still
+  // shows for it, so that what the editor changed after adding (a name, a
+  // style, a type) is what the edited method gets.
+  void takeShownState(const MethodObject& copy);
+  void forget(const OOParamInfo* entry);
+
+  std::vector<std::pair<const OOParamInfo*, OOParamInfo*>> shown_;  // added entry, the copy's parameter
 };
 
 #endif

@@ -90,7 +90,7 @@ bool StatementMethodCopy<Method>::commitStatementAndParameters() {
   edited_->delAllParameters();
   edited_->setSqlStatementInfo(replacement_.release());
   statementReplaced_ = false;
-  edits_.handOver(*edited_);
+  edits_.handOver(*edited_, *this);
   return true;
 }
 

@@ -127,7 +127,7 @@ void ModifiedStoredProcedureCall::setNumberOfCursors(long cursors) {
 void ModifiedStoredProcedureCall::addParameter(OOParamInfo* param) {
   param->setMethodObject(this);
   MethodObject::addParameter(param);
-  edits_.added.push_back(std::make_unique<OOParamInfo>(param));
+  edits_.recordAdded(std::make_unique<OOParamInfo>(param), param);
 }
 
 bool ModifiedStoredProcedureCall::delParameter(const IString& name) {
@@ -148,12 +148,25 @@ void ModifiedStoredProcedureCall::commitChanges() {
   ClassInfo* cls = edited_->getClassInfo();
   if (nameChanged_ && getName() != edited_->getName() && cls && cls->isMethodNameInUse(getName()))
     throwKivMessage(KIV_MSG_METHOD_EXISTS);
-  edits_.replay(*edited_, *this);
+  bool changed = edits_.replay(*edited_, *this);
+  // The flags stay set, so a second commit writes the same values again;
+  // only a value that differs counts as a change of the class.
+  changed |= (nameChanged_ && getName() != edited_->getName()) ||
+             (displayNameChanged_ && getDisplayName() != edited_->getDisplayName()) ||
+             (commentChanged_ && getComment() != edited_->getComment()) ||
+             (specialChanged_ && isSpecial() != edited_->isSpecial()) ||
+             (procedureChanged_ && getSP() != edited_->getSP()) ||
+             (cursorsChanged_ && getNumberOfCursors() != edited_->getNumberOfCursors());
   if (nameChanged_) edited_->setName(getName());
   if (displayNameChanged_) edited_->setDisplayName(getDisplayName());
   if (commentChanged_) edited_->setComment(getComment());
   if (specialChanged_) edited_->setSpecial(isSpecial());
   if (procedureChanged_) edited_->setSP(getSP());
   if (cursorsChanged_) edited_->setNumberOfCursors(getNumberOfCursors());
-  if (cls) cls->spcModified(edited_);
+  if (cls) {
+    // The call is saved with its class: a change written here must make
+    // leaving the session ask to save it.
+    if (changed) cls->setDirty(true);
+    cls->spcModified(edited_);
+  }
 }

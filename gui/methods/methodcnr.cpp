@@ -1,6 +1,7 @@
 // methodcnr.cpp - the method list, its rows and its handler.
 #include "methods/methodcnr.hpp"
 
+#include "core/model/classinfo.hpp"
 #include "core/model/methodobject.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivclient.hpp"
@@ -13,6 +14,19 @@
 namespace {
 
 IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+// What the generated method hands back. A query's method returns the
+// objects it read, as a list of the class in Java and as their count in C++;
+// it has no return-value parameter, so the method's own return type would
+// say "void".
+IString shownReturnType(const MethodObject& method) {
+  if (method.getMethodType() == MethodObject::preDefinedQuery) {
+    const ClassInfo* cls = method.getClassInfo();
+    if (method.getGenLanguage() == langJava && cls) return "List<" + cls->getName() + ">";
+    if (method.getGenLanguage() == langCpp) return "unsigned long";
+  }
+  return method.getReturnType();
+}
 
 }  // namespace
 
@@ -36,7 +50,7 @@ void MethodCnrObject::refreshFromObject() {
   if (method_ == nullptr) return;
   name_ = method_->getName();
   setIconText(name_);
-  returnType_ = method_->getReturnType();
+  returnType_ = shownReturnType(*method_);
   parameters_ = method_->getPrototypeParamList(true);
   iconId_ = iconIdFor(*method_);
   setIcon(SchemaRes::instance()->loadIcon(iconId_));

@@ -249,10 +249,12 @@ void SqlOnlyNoDirParamCnrControl::populateView() {
   column(ParamText::headingType);
 }
 
+// A query's parameters are all inputs: the second column is the SQL type,
+// the third the object type, headed as the method editor heads them.
 void PdqParamCnrControl::populateView() {
   iconColumn();
+  column(ParamText::headingSqlType);
   column(ParamText::headingType);
-  column(ParamText::headingDirection);
 }
 
 void ParamCnrControl::addRow(ParamCnrObject* row) {

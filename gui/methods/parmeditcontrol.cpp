@@ -45,6 +45,11 @@ void ParmEditControl::resetViewFlags() {
     if (view) view->resetFieldChanged();
 }
 
+void ParmEditControl::commitPendingEdits() {
+  for (KivClient* child : KivClient::children())
+    if (auto* view = dynamic_cast<PropertyView*>(child)) commitPropertyChange(*view);
+}
+
 void ParmEditControl::setModifyEnabled(bool enabled) {
   if (!modifyButton_) return;
   if (enabled)
@@ -125,6 +130,7 @@ void ParmEditControl::addAction() {
 }
 
 void ParmEditControl::modifyAction() {
+  commitPendingEdits();
   working_->commitChanges();
   enableChange(true);
   listSelectionChanged(nullptr);

@@ -70,6 +70,9 @@ protected:
   void suspendDrawing();
   void resumeDrawing();
   void resetViewFlags();
+  // Commits every field of the editor that holds an edit no Enter or focus
+  // change has committed yet, so that Modify takes what the fields show.
+  void commitPendingEdits();
   // Modify enabled or disabled, when there is a Modify button.
   void setModifyEnabled(bool enabled);
 

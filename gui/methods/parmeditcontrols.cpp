@@ -75,6 +75,7 @@ void OOParmEditControl::disableChange() {
 }
 
 void OOParmEditControl::modifyAction() {
+  commitPendingEdits();
   working_->commitChanges();
   ooWorking_->commitChanges();
   enableChange(true);

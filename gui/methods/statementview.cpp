@@ -24,6 +24,8 @@
 #include "trellis/itrace.hpp"
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -42,6 +44,37 @@ IString forEditing(const IString& text) {
       out += c;
   }
   return IString(out);
+}
+
+bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The statement as a saved mapping file gives it back: without white space
+// at either end, and with neither carriage returns nor blanks before a line
+// feed (a text that ends in ":" and starts with no white space keeps all but
+// the carriage returns). The session takes the validated text in this form,
+// so that it generates what a reload of the saved file generates.
+IString asStored(const IString& typed) {
+  std::string_view t = typed.view();
+  if (t.empty()) return IString();
+  std::string r;
+  r.reserve(t.size());
+  if (t.back() == ':' && !isWhite(t.front())) {
+    for (char c : t) {
+      if (c == '\n')
+        while (!r.empty() && r.back() == '\r') r.pop_back();
+      r += c;
+    }
+    return IString(std::move(r));
+  }
+  std::size_t first = 0, last = t.size();
+  while (first < last && isWhite(t[first])) ++first;
+  while (last > first && isWhite(t[last - 1])) --last;
+  for (std::size_t i = first; i < last; ++i) {
+    if (t[i] == '\n')
+      while (!r.empty() && (r.back() == '\r' || r.back() == ' ')) r.pop_back();
+    r += t[i];
+  }
+  return IString(std::move(r));
 }
 
 }  // namespace
@@ -142,12 +175,16 @@ void MethodStatementView::validated(bool accepted) {
   resetFieldChanged();
 
   SqlStatementInfo* old = method_->getSqlStatementInfo();
-  auto* statement = new SqlStatementInfo(old ? old->getName() : IString(), old ? old->getStatementClause() : IString(),
-                                         IString());
-  if (predefinedQuery_)
-    statement->setWhereClause(controlValue());
-  else
-    statement->setStatementClause(controlValue());
+  auto* statement = new SqlStatementInfo(old ? old->getName() : IString(), IString(), IString());
+  if (predefinedQuery_) {
+    // A query's statement is the class's fixed part and the typed where
+    // clause, the same fixed part that a reload gives it: a new query has
+    // no statement clause of its own to keep.
+    statement->setStatementClause(class_->getFixedPdqPart());
+    statement->setWhereClause(asStored(controlValue()));
+  } else {
+    statement->setStatementClause(asStored(controlValue()));
+  }
   method_->setSqlStatementInfo(statement);
   notebook_->refreshAfterValidate();
   // The notebook's statement owns the parameters now.

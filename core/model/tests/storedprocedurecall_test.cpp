@@ -104,8 +104,13 @@ TEST_F(StoredProcedureCallTest, WorkingCopyCommits) {
     copy.setName("stockOnHand");
     copy.commitChanges();
     EXPECT_EQ(call->getName(), "stockOnHand");
-    EXPECT_FALSE(cls->isDirty());
+    // The rename is saved with the class; a second commit writes the same
+    // name again and changes nothing.
+    EXPECT_TRUE(cls->isDirty());
     EXPECT_EQ(recorder.count(ClassInfo::spcPOModifiedId), 1);
+    cls->setDirty(false);
+    copy.commitChanges();
+    EXPECT_FALSE(cls->isDirty());
   }
   StoredProcedureInfo other("OTHER");
   auto* manager = new StoredProcedureCall("onManager", cls, sp, false);

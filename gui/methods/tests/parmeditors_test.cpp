@@ -102,7 +102,8 @@ TEST_F(ParmEditorTest, ContainerColumnsOfEachVariant) {
   } cases[] = {
       {open<UdmParmEditControl>(method)->paramContainer(), {7936, 7938, 7939, 7970, 7937, 7935}},
       {open<UdmSqlParmControl>(method)->paramContainer(), {7936, 7938, 7935}},
-      {open<PdqParmEditControl>(query)->paramContainer(), {7936, 7938, 7935}},
+      // A query's rows show the SQL type and then the object type.
+      {open<PdqParmEditControl>(query)->paramContainer(), {7936, 7937, 7938}},
       {new SqlOnlyNoDirParamCnrControl(host.get(), nullptr), {7936, 7938}},
   };
   cases[3].container->populateView();
@@ -557,6 +558,7 @@ TEST_F(ParmEditorTest, QueryEditorLeavesOutTheValueObjectsParameters) {
     EXPECT_EQ(rows[i]->iconText(), IString(names[i]));
     EXPECT_EQ(rows[i]->ooParam()->getDirection(), dirInput);
     EXPECT_EQ(rows[i]->ooParam()->getMappingStyle(), styleArgument);
+    EXPECT_EQ(rows[i]->textForColumn(2), rows[i]->sqlTypeText());
     EXPECT_EQ(rows[i]->textForColumn(3), rows[i]->ooParam()->getType());
   }
 

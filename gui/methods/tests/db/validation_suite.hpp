@@ -20,6 +20,7 @@
 #include "core/services/kivcreateclass.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
+#include "methods/ooparmviews.hpp"
 #include "methods/paramcontainer.hpp"
 #include "methods/parmeditcontrols.hpp"
 #include "methods/pdqnotebook.hpp"
@@ -47,16 +48,28 @@ using kiv::testing::SampleDatabase;
 inline IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
 
 class MethodEditorsOnDatabase : public ::testing::TestWithParam<SampleDatabase> {
+public:
+  static OdbcWorld& world() {
+    static OdbcWorld theWorld;
+    return theWorld;
+  }
+  // Types the statement, validates it and waits for the answer.
+  static void validate(MethodStatementView* view, const char* statement) {
+    view->editControl()->setText(statement);
+    view->performAction();
+    for (int i = 0; i < 1000 && view->isValidating(); ++i) {
+      kivtest::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(view->isValidating());
+  }
+
 protected:
   static void SetUpTestSuite() {
     ::setenv("KIVLANG", "JAVA", 1);
     std::string templates = std::string(std::getenv("KIV_SOURCE_DIR")) + "/core/codegen/tests/templates";
     ::setenv("ZORASNIP", templates.c_str(), 1);
     world();
-  }
-  static OdbcWorld& world() {
-    static OdbcWorld theWorld;
-    return theWorld;
   }
   void SetUp() override {
     if (GetParam() == SampleDatabase::Pg) KIV_REQUIRE_PG();
@@ -84,16 +97,6 @@ protected:
   const char* dsn() const { return GetParam() == SampleDatabase::Pg ? OdbcWorld::kPgDsn : OdbcWorld::kSqliteDsn; }
   bool isPg() const { return GetParam() == SampleDatabase::Pg; }
 
-  // Types the statement, validates it and waits for the answer.
-  static void validate(MethodStatementView* view, const char* statement) {
-    view->editControl()->setText(statement);
-    view->performAction();
-    for (int i = 0; i < 1000 && view->isValidating(); ++i) {
-      kivtest::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_FALSE(view->isValidating());
-  }
   static std::vector<std::pair<std::string, int>> shape(MethodObject* method) {
     std::vector<std::pair<std::string, int>> result;
     for (OOParamInfo* param : method->getParameters())
@@ -193,6 +196,39 @@ TEST_P(MethodEditorsOnDatabase, UserDefinedMethodTakesTheInputsThenTheResultColu
   EXPECT_TRUE(frame->isEnabledWindow());
 }
 
+TEST_P(MethodEditorsOnDatabase, ParametersModifiedAfterANewStatementReachTheMethod) {
+  QPointer<UdmNotebook> adder = UdmNotebook::open(IWindow::desktopWindow(), cls_, "Orders", "Method", nullptr);
+  auto* added = static_cast<UdmNotebookControl*>(adder->notebook());
+  validate(added->statementPage()->statementView(), "update orders set status = ? where order_id = ?");
+  added->statementPage()->nameField()->setProperty("setStatus");
+  adder->buttonBar()->applyClose();
+  kivtest::processEvents();
+  UserDefinedMethod* method = cls_->getUDM("setStatus");
+  ASSERT_NE(method, nullptr);
+
+  // The statement changes, and the first of the parameters it brings is
+  // renamed with Modify before OK.
+  QPointer<UdmNotebook> frame = UdmNotebook::open(IWindow::desktopWindow(), cls_, "Orders", "Method", method);
+  auto* notebook = static_cast<UdmNotebookControl*>(frame->notebook());
+  validate(notebook->statementPage()->statementView(), "update orders set status = ? where customer_id = ?");
+  UdmParmEditControl* editor = notebook->parameterPage()->editor();
+  std::vector<ParamCnrObject*> rows = editor->paramContainer()->rows();
+  ASSERT_EQ(rows.size(), 2u);
+  editor->paramContainer()->setCurrentItem(editor->paramContainer()->itemOf(rows[0]));
+  kivtest::processEvents();
+  IEntryField* name = editor->ooNameView()->entryField();
+  name->setText("newStatus");
+  editor->ooNameView()->setFieldChanged();
+  editor->modifyAction();
+  EXPECT_EQ(rows[0]->ooNameText(), IString("newStatus"));
+  frame->buttonBar()->applyClose();
+  kivtest::processEvents();
+  EXPECT_TRUE(boxes_.shown().empty()) << boxes_.last().text;
+  ASSERT_EQ(method->getParameters().size(), 2u);
+  EXPECT_EQ(method->getParameters()[0]->getName(), IString("newStatus"));
+  EXPECT_NE(method->getPrototypeParamList(true).indexOf("newStatus"), 0u) << method->getPrototypeParamList(true);
+}
+
 TEST_P(MethodEditorsOnDatabase, PredefinedQueryKeepsItsWhereClauseAndTakesItsInputs) {
   IString fixed = cls_->getFixedPdqPart();
   ASSERT_FALSE(fixed.isEmpty());
@@ -204,7 +240,10 @@ TEST_P(MethodEditorsOnDatabase, PredefinedQueryKeepsItsWhereClauseAndTakesItsInp
   validate(view, " where status = ? and customer_id = ?");
   EXPECT_TRUE(boxes_.shown().empty()) << fixed << (boxes_.shown().empty() ? "" : boxes_.last().text.str());
   PreDefinedQuery* query = notebook->getPDQ();
-  EXPECT_EQ(query->getSqlStatementInfo()->getWhereClause(), IString(" where status = ? and customer_id = ?"));
+  // Kept as the mapping file keeps it: without the leading blank, which the
+  // statement adds between the fixed part and the where clause itself.
+  EXPECT_EQ(query->getSqlStatementInfo()->getWhereClause(), IString("where status = ? and customer_id = ?"));
+  EXPECT_EQ(query->getSqlStatementInfo()->getStatementClause(), fixed);
   std::vector<std::pair<std::string, int>> got = shape(query);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].second, dirInput);

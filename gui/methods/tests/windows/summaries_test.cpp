@@ -146,7 +146,8 @@ TEST_F(MethodSummaries, RowsShowTheSidesMethodsTheirValidityAndTheEnabledFlag) {
   ASSERT_NE(row, nullptr);
   EXPECT_TRUE(bar->toggleButton()->isEnabled());
   MethodObject* query = row->method();
-  EXPECT_EQ(row->textForColumn(3), query->getReturnType());
+  // The query's Java method returns the objects it read.
+  EXPECT_EQ(row->textForColumn(3), IString("List<Products>"));
   EXPECT_EQ(row->textForColumn(4), query->getPrototypeParamList(true));
   ASSERT_TRUE(query->isValid() && query->isEnabled());
   EXPECT_EQ(row->iconId(), MethodCnrObject::enabledIcon);
