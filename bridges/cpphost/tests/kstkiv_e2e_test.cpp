@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -208,17 +207,15 @@ TEST_F(Kstkiv, WithNoIdeListeningShows330AndEndsWith8) {
     SCOPED_TRACE(launcher);
     fs::remove(scratch / "boxes");
     fs::remove(scratch / "trace");
-    // The box service answers the box, so the launcher ends on its own; the
-    // time limit catches a launcher that waits anyway.
+    // The box service answers the box, so the launcher ends on its own;
+    // timeout(1) ends a launcher that waits anyway, with a status other than 8.
     std::string command = "cd '" + scratch.string() + "' && QT_QPA_PLATFORM=offscreen KIVLANG=CPP XDG_CONFIG_HOME='" +
                           scratch.string() + "' KIV_TRACE='" + (scratch / "trace").string() + "' KIV_BOX_LOG='" +
                           (scratch / "boxes").string() +
                           "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" timeout 20 env "
                           "LD_PRELOAD='" KIV_BOXLOG "' '" +
                           stage + "/bin/" + launcher + "' " + freePort() + " orders.kiv Executable";
-    auto start = std::chrono::steady_clock::now();
     kiv::testing::CommandResult result = kiv::testing::runCommand(command);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(result.status, 8) << result.output << trace();
     EXPECT_EQ(read(scratch / "boxes").substr(0, 4), "330\t") << read(scratch / "boxes");
     // A bare file name lies in the launcher's directory.

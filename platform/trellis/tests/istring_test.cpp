@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -127,15 +128,39 @@ TEST(IString, CopiesShareUntilChanged) {
   EXPECT_EQ(a, "shared words");
 }
 
+// CPU time this thread has spent, in nanoseconds.
+long long threadCpuNanos() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// Appends "ab" n times, then changes every "a" into "xy"; returns the CPU
+// time it took, the least of three runs so that a busy machine's stalls
+// drop out.
+long long appendAndChangeCost(int n) {
+  long long best = -1;
+  for (int run = 0; run < 3; ++run) {
+    long long start = threadCpuNanos();
+    IString s;
+    for (int i = 0; i < n; ++i) s += "ab";
+    s.change("a", "xy");
+    long long took = threadCpuNanos() - start;
+    EXPECT_EQ(s.length(), 3u * n);
+    EXPECT_EQ(s.occurrencesOf("xy"), static_cast<std::size_t>(n));
+    if (best < 0 || took < best) best = took;
+  }
+  return best;
+}
+
 TEST(IString, RepeatedAppendAndChangeStayLinear) {
-  // A quadratic implementation takes seconds here; a linear one, milliseconds.
-  auto start = std::chrono::steady_clock::now();
-  IString s;
-  for (int i = 0; i < 200000; ++i) s += "ab";
-  s.change("a", "xy");
-  EXPECT_EQ(s.length(), 600000u);
-  EXPECT_EQ(s.occurrencesOf("xy"), 200000u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // Eight times the work costs about eight times as much when appending and
+  // changing are linear, and about sixty-four times when either is
+  // quadratic. The two sizes run in the same process, so the comparison
+  // holds on a slow or loaded machine; the bound leaves a wide margin.
+  long long small = appendAndChangeCost(25000);
+  long long large = appendAndChangeCost(200000);
+  EXPECT_LT(large, 24 * std::max(small, 1LL)) << "small " << small << " ns, large " << large << " ns";
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "trellis/ithread.hpp"
 
-#include <chrono>
 
 namespace dssuite {
 
@@ -28,12 +27,11 @@ TEST_P(DatastoreDatabase, RunningStatementIsCancelledFromAnotherThread) {
   // Nothing runs yet: nothing to cancel.
   store->cancel();
 
-  auto started = std::chrono::steady_clock::now();
   pump.invoke([&] { store->executeSQL("SELECT pg_sleep(30)"); });
   IThread::sleep(500);
   store->cancel();
+  // The statement sleeps for 30 s: only a cancel ends it with 1260.
   ASSERT_TRUE(log.waitFor("failure 1260"));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
   EXPECT_FALSE(store->isBusy());
 
   // The datastore goes on working after the cancel.
