@@ -32,4 +32,9 @@ std::filesystem::path makeScratchDir(const std::string& prefix) {
   return name;
 }
 
+ScopedScratchDir::~ScopedScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
 }  // namespace kiv::testing

@@ -10,6 +10,7 @@
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivsettings.hpp"
+#include "kiv/testing/command.h"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "guidebook.hpp"
@@ -32,11 +33,9 @@ class WizardTest : public ::testing::Test {
 protected:
   void SetUp() override {
     kivtest::guiApplication();
-    static std::string config = [] {
-      char pattern[] = "/tmp/kivwizardXXXXXX";
-      return std::string(::mkdtemp(pattern));
-    }();
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // The settings folder of every test in this program, removed when it ends.
+    static kiv::testing::ScopedScratchDir config("kivwizard");
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     std::string source = std::getenv("KIV_SOURCE_DIR");
     ::setenv("ZORASNIP", (source + "/templates/java").c_str(), 1);
     ::setenv("KIVSNIP", (source + "/templates/cpp").c_str(), 1);

@@ -12,6 +12,7 @@
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivsettings.hpp"
+#include "kiv/testing/command.h"
 #include "framework/viewlist.hpp"
 #include "session/actkivload.hpp"
 #include "session/sessioncnr.hpp"
@@ -42,11 +43,9 @@ class SessionTest : public ::testing::Test {
 protected:
   void SetUp() override {
     kivtest::guiApplication();
-    static std::string config = [] {
-      char pattern[] = "/tmp/kivsessionXXXXXX";
-      return std::string(::mkdtemp(pattern));
-    }();
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // The settings folder of every test in this program, removed when it ends.
+    static kiv::testing::ScopedScratchDir config("kivsession");
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     source_ = std::getenv("KIV_SOURCE_DIR");
     // Each variant's template set, as the build stages it.
     std::string stage = std::getenv("KIV_STAGE_DIR");
