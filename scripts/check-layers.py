@@ -8,16 +8,28 @@ reaches up or sideways, and two folders that include each other are
 errors. Tests (any tests/ folder), benchmarks and samples sit above
 everything and are not checked.
 
+Only sources that git tracks are read, so build trees, the installed tree
+and generated sources never count (outside a git checkout every source
+file is read, build*, out and work apart).
+
 Quoted includes are resolved as the compiler does: beside the including
-file first, then under the include roots the build exports. Includes that
-resolve to no file of the tree (system headers) are ignored.
+file first, then under the include paths the compiler is given. Those are
+read from the build's compile_commands.json when a build tree is named, so
+a private include path of one target cannot hide an upward include: a
+source file uses its own paths, a header the paths of the sources of its
+folder. Without a build tree a fixed list of the exported roots is used.
+Includes that resolve to no file of the tree (system headers) are ignored.
 
 Exits 1 and lists every offending include when the layering is broken.
 
-    scripts/check-layers.py [SOURCE_ROOT]
+    scripts/check-layers.py [--build BUILD_DIR] [SOURCE_ROOT]
 """
+import argparse
+import json
 import os
 import re
+import shlex
+import subprocess
 import sys
 
 # folder: the folders it includes from directly. Lower layers first.
@@ -50,20 +62,25 @@ LAYERS = {
     "gui/methods": ["gui/framework"],
     "gui/notebooks": ["gui/methods"],
     "gui/session": ["gui/notebooks"],
-    "wizard": ["gui/session", "platform/wayfarer"],
-    "bridges": ["wizard"],
+    # the wizard is built on the framework beside the session window, which
+    # reaches it only through framework/wizardgate.hpp
+    "wizard": ["gui/framework", "platform/wayfarer"],
+    "bridges": ["gui/session", "wizard"],
     "tools/launcher": ["bridges"],
     # test support shared by the tests of every module, and by the GUI's
     "testing": ["runtime/ida"],
     "testing/gui": ["testing", "platform/trellis-gui"],
 }
 
-# Include roots exported by the build, relative to the source root.
+# Include roots exported by the build, relative to the source root; used
+# when no build tree is named.
 INCLUDE_ROOTS = ["", "platform", "runtime", "gui", "templates/engine/include", "testing/include",
                  "testing/gui/include"]
 
 # Folders that sit above everything and are not checked.
-UNCHECKED = ("bench", "samples", "build")
+UNCHECKED = ("bench", "samples")
+# Folders of a checkout that hold outputs, never sources (outside git).
+OUTPUTS = ("out", "work")
 
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".hh")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -118,45 +135,140 @@ def find_cycle(edges):
     return None
 
 
+def source_files(root):
+    """The source-root paths of the sources to check, sorted."""
+    try:
+        listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], check=True, capture_output=True).stdout
+        paths = [p for p in listed.decode("utf-8", "replace").split("\0") if p]
+    except (OSError, subprocess.CalledProcessError):
+        paths = []
+        for dirpath, dirnames, filenames in os.walk(root):
+            rel_dir = os.path.relpath(dirpath, root)
+            rel_dir = "" if rel_dir == "." else rel_dir
+            dirnames[:] = [d for d in dirnames
+                           if not d.startswith(".") and not d.startswith("build")
+                           and not (rel_dir == "" and d in OUTPUTS)]
+            paths.extend(os.path.join(rel_dir, f) for f in filenames)
+    checked = []
+    for path in paths:
+        parts = path.split("/")
+        if not path.endswith(SOURCE_SUFFIXES) or "tests" in parts[:-1]:
+            continue
+        if any(path == u or path.startswith(u + "/") for u in UNCHECKED):
+            continue
+        if not os.path.isfile(os.path.join(root, path)):
+            continue  # deleted in the work tree
+        checked.append(path)
+    return sorted(checked)
+
+
+def compiler_roots(root, build):
+    """Include roots per source file and per layer folder, from the build's
+    compile_commands.json, as source-root paths; roots outside the source
+    tree (system and Qt headers) are left out. Roots in the build tree that
+    are links into the source tree count as the folders they link to."""
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as listing:
+        entries = json.load(listing)
+    real_root = os.path.realpath(root)
+    real_build = os.path.realpath(build)
+    by_file, by_folder = {}, {}
+    for entry in entries:
+        words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+        directory = entry.get("directory", build)
+        roots = []
+        for i, word in enumerate(words):
+            path = None
+            if word in ("-I", "-isystem", "-iquote") and i + 1 < len(words):
+                path = words[i + 1]
+            elif word.startswith("-I") and len(word) > 2:
+                path = word[2:]
+            if path is None:
+                continue
+            real = os.path.realpath(os.path.join(directory, path))
+            if real.startswith(real_build + os.sep):
+                if os.path.isdir(real):
+                    roots.extend(linked_roots(real, real_root))
+            elif real == real_root or real.startswith(real_root + os.sep):
+                inside = os.path.relpath(real, real_root)
+                roots.append("" if inside == "." else inside)
+        source = os.path.realpath(os.path.join(directory, entry["file"]))
+        if not source.startswith(real_root + os.sep):
+            continue
+        rel = os.path.relpath(source, real_root)
+        if "tests" in rel.split(os.sep)[:-1]:
+            continue  # tests sit above everything and are not checked
+        by_file[rel] = roots
+        folder = layer_of(rel)
+        if folder is not None:
+            merged = by_folder.setdefault(folder, [])
+            merged.extend(r for r in roots if r not in merged)
+    return by_file, by_folder
+
+
+LINKED_ROOTS = {}
+
+
+def linked_roots(real, real_root):
+    """Source-tree folders that the links under a build-tree include root
+    stand for: a link a/b/c.hpp -> <root>/x/a/b/c.hpp makes <root>/x a root."""
+    if real in LINKED_ROOTS:
+        return LINKED_ROOTS[real]
+    found = LINKED_ROOTS.setdefault(real, [])
+    for dirpath, _, filenames in os.walk(real):
+        for name in filenames:
+            link = os.path.join(dirpath, name)
+            target = os.path.realpath(link)
+            if not target.startswith(real_root + os.sep):
+                continue
+            inner = os.path.relpath(link, real)
+            if target.endswith(os.sep + inner):
+                base = os.path.relpath(target[:-len(inner) - 1], real_root)
+                base = "" if base == "." else base
+                if base not in found:
+                    found.append(base)
+    return found
+
+
 def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    parser = argparse.ArgumentParser(description="Checks that every folder includes only from below.")
+    parser.add_argument("--build", help="build tree whose compile_commands.json gives the include paths")
+    parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(__file__), ".."))
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
     for folder, below in LAYERS.items():
         for name in below:
             if name not in LAYERS:
                 sys.exit(f"check-layers: {folder} names {name}, which is not in the layer map")
 
+    by_file, by_folder = ({}, {}) if args.build is None else compiler_roots(root, os.path.abspath(args.build))
     problems = []
     edges = {}
-    for dirpath, dirnames, filenames in os.walk(root):
-        rel_dir = os.path.relpath(dirpath, root)
-        rel_dir = "" if rel_dir == "." else rel_dir
-        dirnames[:] = [d for d in dirnames
-                       if not d.startswith(".") and d != "tests" and not d.startswith("build")
-                       and os.path.join(rel_dir, d) not in UNCHECKED]
-        for filename in sorted(filenames):
-            if not filename.endswith(SOURCE_SUFFIXES):
-                continue
-            rel = os.path.join(rel_dir, filename)
-            folder = layer_of(rel)
-            if folder is None:
-                problems.append(f"{rel}: its folder is not in the layer map of scripts/check-layers.py")
-                continue
-            allowed = reachable(folder)
-            with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as source:
-                for number, line in enumerate(source, 1):
-                    match = INCLUDE.match(line)
-                    if not match:
-                        continue
-                    target = resolve(root, rel_dir, match.group(1))
-                    if target is None:
-                        continue
-                    target_folder = layer_of(target)
-                    if target_folder is None or target_folder == folder:
-                        continue
-                    edges.setdefault(folder, set()).add(target_folder)
-                    if target_folder not in allowed:
-                        problems.append(f"{rel}:{number}: {folder} includes {match.group(1)} "
-                                        f"from {target_folder}, which is not below it")
+    for rel in source_files(root):
+        rel_dir = os.path.dirname(rel)
+        folder = layer_of(rel)
+        if folder is None:
+            problems.append(f"{rel}: its folder is not in the layer map of scripts/check-layers.py")
+            continue
+        if args.build is None:
+            roots = INCLUDE_ROOTS
+        else:
+            roots = by_file.get(rel) or by_folder.get(folder) or INCLUDE_ROOTS
+        allowed = reachable(folder)
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = resolve(root, rel_dir, match.group(1), roots)
+                if target is None:
+                    continue
+                target_folder = layer_of(target)
+                if target_folder is None or target_folder == folder:
+                    continue
+                edges.setdefault(folder, set()).add(target_folder)
+                if target_folder not in allowed:
+                    problems.append(f"{rel}:{number}: {folder} includes {match.group(1)} "
+                                    f"from {target_folder}, which is not below it")
 
     cycle = find_cycle(edges)
     if cycle:
@@ -170,9 +282,9 @@ def main():
     return 0
 
 
-def resolve(root, rel_dir, name):
+def resolve(root, rel_dir, name, roots):
     """The source-root path of a quoted include, or None when it is not ours."""
-    for base in [rel_dir] + INCLUDE_ROOTS:
+    for base in [rel_dir] + list(roots):
         candidate = os.path.normpath(os.path.join(base, name))
         if os.path.isfile(os.path.join(root, candidate)):
             return candidate

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the project needs, checks that every folder includes only
-# from the layers below it, builds, and runs every test: all CTest
+# Installs what the project needs, builds, and runs every test (the layer
+# check among them, as the test layers.Check): all CTest
 # labels against a private PostgreSQL server, then the unit tests once more
 # in a second tree built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Exits non-zero when any test fails.
@@ -25,9 +25,6 @@ jobs=${KIV_JOBS:-$(nproc)}
 export CCACHE_BASEDIR=$root
 
 bash scripts/install-deps.sh
-
-echo "== layers"
-python3 scripts/check-layers.py "$root"
 
 configure_and_build() {
   local dir=$1
