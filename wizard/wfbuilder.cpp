@@ -8,6 +8,7 @@
 #include "core/services/codamodel.hpp"
 #include "core/services/kivio.hpp"
 #include "framework/kivmsgbox.hpp"
+#include "framework/wizardgate.hpp"
 #include "guidebook.hpp"
 #include "kivwfio.hpp"
 #include "trellis/imodule.hpp"
@@ -187,4 +188,24 @@ void kivModelDelete(void* session) {
 const char* kivGetName(void* session) {
   ITraceScope scope("kivGetName(void*)", __LINE__);
   return static_cast<KivWfIO*>(session)->nameText().c_str();
+}
+
+// The table through which the GUI library reaches the wizard (see
+// framework/wizardgate.hpp). Its callers trace their own entry points.
+const WizardGate* kivWizardGate() {
+  static const WizardGate gate = {
+      [](IWindow* owner) { KivWayfarerBuilder::instance()->openWayfarer(owner); },
+      []() -> void* { return KivWayfarerBuilder::instance(); },
+      [](void* builder, char* fileName) -> void* {
+        return static_cast<KivWayfarerBuilder*>(builder)->kivWfModel(fileName);
+      },
+      [](void* builder, void* session) {
+        static_cast<KivWayfarerBuilder*>(builder)->openWayfarer(static_cast<KivWfIO*>(session));
+      },
+      [](void* session) { static_cast<KivWfIO*>(session)->createMapping(); },
+      [](void* session) { return static_cast<KivWfIO*>(session)->summaryText().c_str(); },
+      [](void* session) { return static_cast<KivWfIO*>(session)->nameText().c_str(); },
+      [](void* session) { delete static_cast<KivWfIO*>(session); },
+  };
+  return &gate;
 }

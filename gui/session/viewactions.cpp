@@ -3,13 +3,12 @@
 
 #include "framework/kivsettings.hpp"
 #include "framework/viewlist.hpp"
+#include "framework/wizardgate.hpp"
 #include "session/optionsdialog.hpp"
 #include "session/actiontexts.hpp"
 #include "session/sessionview.hpp"
 #include "session/startupwindow.hpp"
-#include "session/wizardentry.hpp"
 #include "trellis/itrace.hpp"
-#include "wfbuilder.hpp"
 
 ActInfoArea::ActInfoArea(SessionView* view) : KivAction(11393, view->actions(), false), view_(view) {
   setActionTexts(*this, 11687, 11688);
@@ -64,6 +63,6 @@ ActGuideClass::ActGuideClass(SessionView* view) : KivAction(11201, view ? view->
 // wizard library stays loaded for the book that outlives the call.
 bool ActGuideClass::performAction() {
   BusyCursor busy;
-  wizardBuilder("action1")->openWayfarer(static_cast<IWindow*>(view_));
+  wizardGate("action1").openOver(static_cast<IWindow*>(view_));
   return true;
 }
