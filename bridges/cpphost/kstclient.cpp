@@ -7,11 +7,15 @@
 #include "cpphost/kstcodamodel.hpp"
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
+#include "session/guithread.hpp"
 #include "session/sessionview.hpp"
 #include "session/tablewright.hpp"
 #include "trellis/itrace.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -49,9 +53,12 @@ void traceAll(const char* label, const IBag<IString>& bag) {
   for (const IString& name : bag) ITrace::write(IString(label) + name);
 }
 
-bool isAbsolute(const IString& name) {
+// A part file's own name: no directory, no parent or current directory,
+// nothing the file system would resolve outside the generation directory.
+bool isPlainFileName(const IString& name) {
   std::string_view text = name.view();
-  return !text.empty() && (text[0] == '/' || text[0] == '\\');
+  return !text.empty() && text != "." && text != ".." && text.find_first_of("/\\") == std::string_view::npos &&
+         text.find('\0') == std::string_view::npos;
 }
 
 }  // namespace
@@ -86,6 +93,22 @@ ClassInfo* kstClient::findClass(const IString& part) {
     if (files.contains(name)) return cls;
   }
   return nullptr;
+}
+
+void kstClient::removePartFiles(const IString& directory, const IBag<IString>& names) {
+  // Part files live in the generation directory, wherever the process
+  // stands now.
+  IString folder = directory;
+  if (!folder.isEmpty() && !folder.endsWith("/") && !folder.endsWith("\\")) folder += "/";
+  for (const IString& name : names) {
+    if (!isPlainFileName(name)) {
+      ITrace::write(IString("not deleting a file outside the generation directory :") + name);
+      continue;
+    }
+    ITrace::write(IString("deleting file :") + name);
+    // A failed removal is ignored; unlink never takes a folder.
+    ::unlink(std::string((folder + name).view()).c_str());
+  }
 }
 
 void kstClient::setInitialFilesList() {
@@ -178,6 +201,16 @@ int kstClient::userExit() {
   return shutdown(true);
 }
 
+void kstClient::connectionEnded() {
+  ITrace::write("The IDE closed the connection");
+  // A save or generation under way finishes first, so nothing is cut off
+  // halfway; the model's end then runs where the windows live.
+  while (executorBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  GuiThreadGate::post([] {
+    if (KSTcodaModel* model = KSTcodaModel::current()) model->hostGone();
+  });
+}
+
 // ---- replies
 
 void kstClient::loadDone(bool result) {
@@ -209,14 +242,7 @@ void kstClient::saveDone(bool result) {
 
   deleted = minus(initial_, current);
   ITrace::write(IString("Num of parts to delete differences : ") + IString(deleted.numberOfElements()));
-  IString directory = model ? model->getGenDirectory() : IString();
-  for (const IString& name : deleted) {
-    ITrace::write(IString("deleting file :") + name);
-    // Part files live in the generation directory, wherever the process
-    // stands now.
-    IString path = isAbsolute(name) ? name : directory + name;
-    std::remove(std::string(path.view()).c_str());
-  }
+  removePartFiles(model ? model->getGenDirectory() : IString(), deleted);
   added = minus(current, initial_);
   changed = minus(current, added);
   ITrace::write(IString("Num of parts added differences : ") + IString(added.numberOfElements()));

@@ -28,6 +28,9 @@ public:
   int refocus(IString part, IString text, bool flag) override;
   int shutdown(bool flag) override;
   int launchPart(IString part, IString text, bool flag) override;
+  // The IDE has gone: once a running background action has ended, the
+  // session model decides on the GUI thread how the session ends.
+  void connectionEnded() override;
 
   void loadDone(bool result);
   void saveDone(bool result);
@@ -38,6 +41,10 @@ public:
   static ClassInfo* findClass(const IString& part);
   // The part files of all classes.
   static void partFiles(IBag<IString>& files);
+  // Removes the named part files from the generation directory. Only
+  // plain file names are taken: a name with a directory part (absolute,
+  // parent or any other) names a file outside it and is left alone.
+  static void removePartFiles(const IString& directory, const IBag<IString>& names);
   void setInitialFilesList();
   const IBag<IString>& initialFiles() const { return initial_; }
 

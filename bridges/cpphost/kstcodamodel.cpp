@@ -10,6 +10,7 @@
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
 #include "kesuip40/ipcclient.hpp"
+#include "kesuip40/ipcwire.hpp"
 #include "session/guithread.hpp"
 #include "session/sessionview.hpp"
 #include "session/tablewright.hpp"
@@ -300,8 +301,13 @@ KSTcodaModel::KSTcodaModel() {
   ITrace::write(IString("Parms : directory   : ") + directory);
   ITrace::write(IString("Parms : kiv file    : ") + path_);
   ITrace::write(IString("Parms : build target: ") + target_);
+  // The token proves to the IDE that this is the tool it started; it is
+  // taken out of the environment so that no program started later sees it.
+  IString token;
+  if (const char* value = std::getenv(ipcwire::tokenVariable)) token = value;
+  ::unsetenv(ipcwire::tokenVariable);
   try {
-    connection_ = new IPCClient(port_);
+    connection_ = new IPCClient(port_, token);
     client_ = new kstClient(path_);
     messages_ = new IPCMessages(connection_, client_);
   } catch (const IException& e) {
@@ -364,6 +370,18 @@ void KSTcodaModel::kivSave(const IString& file, bool background) {
   }
 }
 
+bool KSTcodaModel::namesMappingFile(const IString& part) const {
+  // The IDE names the mapping by its file, with or without a directory,
+  // in any case; a part that merely contains ".kiv" is some other file.
+  auto base = [](const IString& path) {
+    std::string text(path.view());
+    std::size_t slash = text.find_last_of("/\\");
+    return IString(slash == std::string::npos ? text : text.substr(slash + 1)).lowerCase();
+  };
+  IString name = base(part);
+  return !name.isEmpty() && name == base(path_);
+}
+
 void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IString& libraryName,
                                const IString& targetType) {
   KstGenerateObserver* observer = KstGenerateObserver::instance();
@@ -380,7 +398,7 @@ void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IStrin
       throw;
     }
   };
-  if (IString(part).lowerCase().indexOf(".kiv") != 0) {
+  if (namesMappingFile(part)) {
     // All classes, their generated lists cleared first.
     start([this] { generateAll(IString(), true); }, true);
     return;
@@ -406,6 +424,30 @@ void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IStrin
   cls->setDllName(libraryName);
   ITrace::write("Starting generate thread");
   start([this, cls] { generate(cls, true); }, false);
+}
+
+void KSTcodaModel::hostGone() {
+  ITrace::write("The IDE has gone");
+  SessionView* view = SessionView::getView();
+  bool shown = view && ViewList::isUp() && Tablewright::isGUIup() && view->isVisible();
+  // Changes the user sees in an open window are offered for saving; the
+  // save runs in the foreground, so the files are whole when the process
+  // goes. A failed save is shown and the question comes again.
+  while (shown && isDirty()) {
+    KivWarningBox question(view, 331UL, IString(),
+                           IMessageBox::yesNoButton | IMessageBox::queryIcon | IMessageBox::moveable, 0);
+    if (!question.isYes()) break;
+    try {
+      codaModel::kivSave(path_, false);
+    } catch (const IException& e) {
+      KivMessageBox(view, e, IString(), errorStyle, 0);
+    }
+  }
+  ITrace::write("The session ends without its IDE");
+  std::fflush(nullptr);
+  // Other threads still run: the process ends without running static
+  // destructors under them.
+  ::_exit(8);
 }
 
 void KSTcodaModel::setupKestrelWFEnvironment(IString& path) {

@@ -5,12 +5,11 @@
 // command line, connects to the IDE, loads the mapping file in the
 // background and tells the IDE the result. It starts the session window
 // when the IDE asks to see the session and ends the process (exit code 8)
-// when the IDE shuts it down. Its loads, saves and generations started for
-// the IDE are answered through one-shot observers with the replies of the
-// request client (kstClient).
-//
-// Without a launcher (the wizard, the query interface) the model has no
-// connection; setupKestrelWFEnvironment gives it its mapping-file front.
+// when the IDE shuts it down or goes away. Its loads, saves and
+// generations started for the IDE are answered through one-shot observers
+// with the replies of the request client (kstClient). Without a launcher
+// (the wizard, the query interface) the model has no connection;
+// setupKestrelWFEnvironment gives it its mapping-file front.
 //
 // The generation directory is the mapping file's directory, fixed for the
 // session. Paths are split on "/" and "\" alike.
@@ -60,9 +59,17 @@ public:
   // reporting the end to the IDE. An unknown part or target type throws.
   void generateOne(const IString& part, IBag<IString>& parts, const IString& libraryName,
                    const IString& targetType);
+  // The IDE has gone (on the GUI thread). A session with unsaved changes
+  // in its open window tells the user (message 331) and saves on Yes;
+  // then the process ends with exit code 8, whatever the answer.
+  [[noreturn]] void hostGone();
   // The set-up without a connection, for the wizard and the query
   // interface: a front for that file, loaded in the foreground.
   void setupKestrelWFEnvironment(IString& path);
+
+  // Whether a part names the session's mapping file: its file name, a
+  // directory before it ignored, equals the mapping file's in any case.
+  bool namesMappingFile(const IString& part) const;
 
   bool isHostAbsent() const { return hostAbsent_; }
   kstClient* client() const { return client_; }

@@ -28,6 +28,48 @@ void enableViews(bool enable) {
   });
 }
 
+// Puts the process's current directory back however the part files'
+// writing ends: a failed write must not leave the process in the
+// generation directory, where a relative mapping path no longer resolves.
+class RestoreDirectory {
+public:
+  RestoreDirectory() : saved_(codaEnv::getCWD()) {}
+  ~RestoreDirectory() {
+    try {
+      codaEnv::setCWD(saved_);
+    } catch (const IException& e) {
+      ITrace::write(IString("The current directory could not be restored: ") + e.text());
+    }
+  }
+  RestoreDirectory(const RestoreDirectory&) = delete;
+  RestoreDirectory& operator=(const RestoreDirectory&) = delete;
+
+private:
+  IString saved_;
+};
+
+// Writes the part files of every class that is dirty or misses one of
+// them; the process stands in the generation directory, so the names are
+// taken as they are.
+void writePartFiles() {
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
+    codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
+    if (!generator) continue;
+    generator->resolve(cls);
+    bool write = cls->isDirty();
+    if (!write) {
+      IBag<IString> parts(100);
+      generator->vbFileNames(parts);
+      for (const IString& part : parts)
+        if (!fileExists(part)) {
+          write = true;
+          break;
+        }
+    }
+    if (write) generator->generateFiles(codeGenerator::partFilesOnly);
+  }
+}
+
 }  // namespace
 
 KSTKivIO::KSTKivIO(const IString& path, const IString& generateDirectory, kstClient* client)
@@ -52,26 +94,11 @@ void KSTKivIO::kivSave(const IString& file) {
   }
   if (ViewList::isUp()) model->setStatus(709);
   try {
-    IString directory = getGenerateDirectory();
-    IString saved = codaEnv::getCWD();
-    codaEnv::setCWD(directory);
-    for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
-      codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
-      if (!generator) continue;
-      generator->resolve(cls);
-      bool write = cls->isDirty();
-      if (!write) {
-        IBag<IString> parts(100);
-        generator->vbFileNames(parts);
-        for (const IString& part : parts)
-          if (!fileExists(directory + part)) {
-            write = true;
-            break;
-          }
-      }
-      if (write) generator->generateFiles(codeGenerator::partFilesOnly);
+    {
+      RestoreDirectory restore;
+      codaEnv::setCWD(getGenerateDirectory());
+      writePartFiles();
     }
-    codaEnv::setCWD(saved);
     if (model->isDirty()) FileKivIO::kivSave(file);
   } catch (...) {
     // A background save's observer enables the windows; a foreground save

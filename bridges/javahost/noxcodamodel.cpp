@@ -4,13 +4,21 @@
 
 #include "core/model/kivmessages.hpp"
 #include "framework/kivmsgbox.hpp"
+#include "framework/viewlist.hpp"
+#include "ida/idathrd.hpp"
 #include "javahost/noxkivio.hpp"
 #include "session/guithread.hpp"
 #include "session/hostactions.hpp"
 #include "session/kivaction.hpp"
+#include "session/sessionview.hpp"
 #include "session/tablewright.hpp"
 #include "trellis-gui/iapplication.hpp"
 #include "trellis/itrace.hpp"
+#include "zorucl10/noxwire.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 extern "C" codaModel* NOXcodaModelInstance() { return NOXcodaModel::instance(); }
 
@@ -41,9 +49,15 @@ NOXcodaModel::NOXcodaModel() {
 
   setKivIO(new NOXKivIO(targetDir_ + "/" + kivFile_, targetDir_, packageName_));
 
+  // The token proves to the IDE that this is the session it started; it
+  // is taken out of the environment so that no program started later
+  // sees it.
+  IString token;
+  if (const char* value = std::getenv(noxwire::tokenVariable)) token = value;
+  ::unsetenv(noxwire::tokenVariable);
   try {
     callbacks_ = new registerNOX;
-    client_ = new noxClient(callbacks_, port_.c_str(), context_.c_str(), targetDir_.c_str());
+    client_ = new noxClient(callbacks_, port_.c_str(), context_.c_str(), targetDir_.c_str(), token.c_str());
   } catch (const IException& e) {
     ITrace::write(IString("construction of noxClient class failed: ") + e.text());
     // Without the IDE the session cannot report its files: the user is
@@ -86,6 +100,41 @@ void registerNOX::refocus() {
   ITrace::write("registerNOX::refocus");
   // The window opens or comes up on the GUI thread.
   GuiThreadGate::post([] { TablewrightInstance()->openSchemaView(nullptr, IString()); });
+}
+
+void registerNOX::connectionEnded() {
+  ITrace::write("registerNOX::connectionEnded");
+  // A save under way finishes first, so nothing is cut off halfway; the
+  // session's end then runs where the windows live.
+  for (;;) {
+    IDAOnThread* executor = codaModel::instance()->getExecutor();
+    if (!executor || !executor->isBusy()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  GuiThreadGate::post([] {
+    if (auto* model = dynamic_cast<NOXcodaModel*>(codaModel::pCodaModel)) model->hostGone();
+  });
+}
+
+void NOXcodaModel::hostGone() {
+  ITrace::write("The IDE has gone");
+  hostGone_ = true;
+  SessionView* view = SessionView::getView();
+  bool shown = view && ViewList::isUp() && view->isVisible();
+  // Changes the user sees in an open window are offered for saving; the
+  // save runs in the foreground, so the files are whole when the process
+  // goes. A failed save is shown and the question comes again.
+  while (shown && isDirty()) {
+    KivWarningBox question(view, 331UL, IString(), IMessageBox::yesNoButton | IMessageBox::queryIcon, 0);
+    if (!question.isYes()) break;
+    try {
+      kivSave(getSessionName(), false);
+    } catch (const IException& e) {
+      KivMessageBox(view, e, IString(), kivErrorStyle, 0);
+    }
+  }
+  ITrace::write("The session ends without its IDE");
+  endProcess(8);
 }
 
 void registerNOX::userExit() {

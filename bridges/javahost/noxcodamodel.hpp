@@ -6,7 +6,8 @@
 // target directory, mapping file, package and class name), gives itself the
 // mapping-file front NOXKivIO and connects to the IDE through noxClient. The
 // IDE calls back through registerNOX: refocus brings the session window up,
-// userExit ends the process at once with exit code 8.
+// userExit ends the process at once with exit code 8, and the end of the
+// connection (the IDE closed it or died) ends the session too.
 #pragma once
 
 #include "core/services/codamodel.hpp"
@@ -17,6 +18,9 @@ class registerNOX : public noxClient::registeredMethods {
 public:
   void refocus() override;
   void userExit() override;
+  // Once a running background action has ended, the session model decides
+  // on the GUI thread how the session ends.
+  void connectionEnded() override;
 };
 
 class NOXcodaModel : public codaModel {
@@ -36,6 +40,15 @@ public:
   // Releases the connection to the IDE.
   void cleanForExit() override;
 
+  // The IDE has gone (on the GUI thread). A session with unsaved changes
+  // in its open window tells the user (message 331) and saves on Yes,
+  // without the IDE; then the process ends with exit code 8, whatever the
+  // answer.
+  [[noreturn]] void hostGone();
+  // True once the IDE has gone: a save writes its files without telling
+  // anyone.
+  bool isHostGone() const { return hostGone_; }
+
   // Null when the connection failed or was released.
   noxClient* hostClient() const { return client_; }
   const IString& port() const { return port_; }
@@ -53,6 +66,7 @@ private:
   IString className_;
   noxClient* client_ = nullptr;
   registerNOX* callbacks_ = nullptr;
+  bool hostGone_ = false;
 };
 
 extern "C" codaModel* NOXcodaModelInstance();

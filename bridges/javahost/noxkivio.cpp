@@ -90,11 +90,15 @@ void NOXKivIO::kivSave(const IString& file) {
   struct EnableViews {
     ~EnableViews() { enableAllViews(true); }
   } enableAtEnd;
-  // Without the IDE nothing can be reported: nothing is written either.
-  noxClient* client = hostClient();
-  if (!client) throw IException(KivMessages::instance()->loadString(330), 330);
+  // Without the IDE nothing can be reported: nothing is written either,
+  // unless the IDE has gone during the session, whose last save writes
+  // the files for the IDE to find when it comes back.
+  auto* nox = dynamic_cast<NOXcodaModel*>(model);
+  bool hostGone = nox && nox->isHostGone();
+  noxClient* client = hostGone ? nullptr : hostClient();
+  if (!client && !hostGone) throw IException(KivMessages::instance()->loadString(330), 330);
 
-  cleanupNOX();
+  if (client) cleanupNOX();
 
   // Every written file by its base name, in the order written; the
   // mapping file comes last. The list handed to the IDE is exactly this.
@@ -122,8 +126,10 @@ void NOXKivIO::kivSave(const IString& file) {
 
   model->setStatus(709);
   FileKivIO::kivSave(file);
-  std::vector<const char*> names = cStrings(written);
-  client->saveFile(names.data(), names.size());
+  if (client) {
+    std::vector<const char*> names = cStrings(written);
+    client->saveFile(names.data(), names.size());
+  }
   model->setStatus(706);
 }
 

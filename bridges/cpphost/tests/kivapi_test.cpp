@@ -1,12 +1,17 @@
 // The mapping-file query interface over the C++ sample mapping, and the
 // session model's command-line rules.
 #include "cpphost/kivapi.hpp"
+#include "cpphost/kstclient.hpp"
 #include "cpphost/kstcodamodel.hpp"
 #include "core/model/globclass.hpp"
 
 #include <gtest/gtest.h>
 
+#include "kiv/testing/command.h"
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -124,6 +129,33 @@ TEST(KstModel, SplitsTheMappingPathIntoFileAndGenerationDirectory) {
     EXPECT_EQ(path, IString(c.path)) << c.given;
     EXPECT_EQ(directory, IString(c.directory)) << c.given;
   }
+}
+
+TEST(KstClient, RemovesOnlyPlainPartFileNamesInsideTheGenerationDirectory) {
+  namespace fs = std::filesystem;
+  fs::path scratch = kiv::testing::makeScratchDir("kstclient-");
+  fs::path generation = scratch / "gen";
+  fs::create_directories(generation / "Folder.vbf");
+  auto touch = [](const fs::path& path) { std::ofstream(path) << "x"; };
+  for (const char* name : {"Gone.vbe", "Kept.vbe"}) touch(generation / name);
+  touch(scratch / "Outside.vbe");
+  touch(scratch / "Absolute.vbe");
+
+  IBag<IString> names;
+  for (std::string name : {std::string("Gone.vbe"), std::string("../Outside.vbe"), (scratch / "Absolute.vbe").string(),
+                           std::string("..\\Outside.vbe"), std::string("Folder.vbf"), std::string(".."),
+                           std::string("Missing.vbe")})
+    names.add(IString(name));
+  for (const std::string& directory : {generation.string() + "/", generation.string()}) {
+    kstClient::removePartFiles(IString(directory), names);
+    EXPECT_FALSE(fs::exists(generation / "Gone.vbe")) << directory;
+    EXPECT_TRUE(fs::exists(generation / "Kept.vbe"));
+    EXPECT_TRUE(fs::exists(scratch / "Outside.vbe"));
+    EXPECT_TRUE(fs::exists(scratch / "Absolute.vbe"));
+    EXPECT_TRUE(fs::is_directory(generation / "Folder.vbf"));
+    touch(generation / "Gone.vbe");
+  }
+  fs::remove_all(scratch);
 }
 
 }  // namespace

@@ -12,11 +12,15 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +60,8 @@ protected:
   void SetUp() override {
     source = std::getenv("KIV_SOURCE_DIR");
     stage = std::getenv("KIV_STAGE_DIR");
+    // A launcher whose IDE dies becomes this process's child.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     scratch = kiv::testing::makeScratchDir("kstkiv-e2e-");
     fs::copy_file(source + "/samples/orders-cpp.kiv", scratch / "orders.kiv");
   }
@@ -64,23 +70,56 @@ protected:
   }
 
   // Runs the script against the launcher; returns the record's lines.
+  // When the script kills the fake IDE, the launcher, left on its own,
+  // is waited for here (the test process adopts orphans) and its end is
+  // added as "#alone<TAB>CODE", or "#alone<TAB>running" when it is still
+  // there after a minute (it is killed then).
   std::vector<Line> run(const std::vector<std::string>& script, const std::string& mapping = "orders.kiv",
-                        const std::string& launcher = "kstkiv") {
+                        const std::string& launcher = "kstkiv", const std::string& environment = "",
+                        const std::string& ideOptions = "") {
     {
       std::ofstream out(scratch / "script");
       for (const std::string& s : script) out << s << '\n';
     }
     fs::remove(scratch / "record");
+    fs::remove(scratch / "boxes");
+    // The launcher's boxes are logged and answered by the preloaded box
+    // service, so none waits for a person. The fake IDE's output goes to a
+    // file: a launcher that outlives it must not hold the test's pipe.
     std::string command = "cd '" + scratch.string() + "' && QT_QPA_PLATFORM=offscreen KIVLANG=CPP KIVSNIP='" + source +
                           "/templates/cpp' XDG_CONFIG_HOME='" + scratch.string() + "' KIV_TRACE='" +
-                          (scratch / "trace").string() + "' '" + (testsDir() / "fakecppide").string() +
-                          "' record script '" + stage + "/bin/" + launcher + "' '{port}' '" + mapping + "' Executable";
+                          (scratch / "trace").string() + "' KIV_BOX_LOG='" + (scratch / "boxes").string() +
+                          "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " + environment +
+                          " '" + (testsDir() / "fakecppide").string() + "' " + ideOptions +
+                          " record script /usr/bin/env LD_PRELOAD='" + KIV_BOXLOG + "' '" + stage + "/bin/" + launcher +
+                          "' '{port}' '" + mapping + "' Executable > ide-output 2>&1";
     kiv::testing::CommandResult result = kiv::testing::runCommand(command);
-    EXPECT_EQ(result.status, 0) << result.output;
+    bool ideDied = std::find(script.begin(), script.end(), "die") != script.end();
+    if (!ideDied) EXPECT_EQ(result.status, 0) << read(scratch / "ide-output");
     std::vector<Line> lines;
     std::ifstream in(scratch / "record");
     for (std::string line; std::getline(in, line);) lines.push_back(split(line));
+    if (ideDied) lines.push_back({"#alone", waitForOrphan(lines)});
     return lines;
+  }
+
+  // The launcher's exit code once it has ended on its own.
+  static std::string waitForOrphan(const std::vector<Line>& record) {
+    pid_t pid = -1;
+    for (const Line& l : record)
+      if (l[0] == "#pid" && l.size() > 1) pid = std::stoi(l[1]);
+    if (pid <= 0) return "no pid";
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      pid_t got = ::waitpid(pid, &status, WNOHANG);
+      if (got == pid) return WIFEXITED(status) ? std::to_string(WEXITSTATUS(status)) : "signal";
+      if (got < 0) return "not a child";
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return "running";
   }
 
   static std::vector<Line> named(const std::vector<Line>& record, const std::string& name) {
@@ -161,9 +200,12 @@ TEST_F(Kstkiv, GeneratesAllOrOneClassAndRefusesWhatItCannotDo) {
       // All classes. Whether a request that follows at once finds the
       // generation still running depends on the scheduler, so the requests
       // wait for each generation to end.
-      "request\tgenerate\tmyproj.KIV.vbe\tlib\tExecutable\t0",
+      "request\tgenerate\tC:\\\\w\\\\ORDERS.KIV\tlib\tExecutable\t0",
       "await\tgenerateDone",
       "request\tgenerate\tnosuch.vbf\tlib\tExecutable\t0",
+      // Only the mapping file's own name stands for all classes.
+      "request\tgenerate\torders.KIVx\tlib\tExecutable\t0",
+      "request\tgenerate\tmyproj.kiv.vbe\tlib\tExecutable\t0",
       "request\tgenerate\tCustomers.vbf\tlib\tFirmware\t0",
       "request\tgenerate\tC:\\\\w\\\\Customers.vbf\tlib\tstatic LIBRARY\t0",
       "await\tgenerateDone",
@@ -171,9 +213,8 @@ TEST_F(Kstkiv, GeneratesAllOrOneClassAndRefusesWhatItCannotDo) {
       "request\tshutdown\t1",
   });
   EXPECT_EQ(answer(record, "generate", 0), "0") << dump(record);
-  EXPECT_EQ(answer(record, "generate", 1), "1");
-  EXPECT_EQ(answer(record, "generate", 2), "1");
-  EXPECT_EQ(answer(record, "generate", 3), "0");
+  for (std::size_t refused : {1, 2, 3, 4}) EXPECT_EQ(answer(record, "generate", refused), "1") << refused;
+  EXPECT_EQ(answer(record, "generate", 5), "0");
   // Refused requests are never answered later.
   EXPECT_EQ(named(record, "generateDone"), (std::vector<Line>{{"generateDone", "1"}, {"generateDone", "1"}}))
       << dump(record);
@@ -183,7 +224,36 @@ TEST_F(Kstkiv, GeneratesAllOrOneClassAndRefusesWhatItCannotDo) {
   for (const auto& entry : fs::directory_iterator(scratch))
     generated = generated || entry.path().filename().string().starts_with("Customers");
   EXPECT_TRUE(generated);
-  EXPECT_NE(trace().find("part nosuch.vbf could not be found in any class"), std::string::npos);
+  for (const char* part : {"nosuch.vbf", "orders.KIVx", "myproj.kiv.vbe"})
+    EXPECT_NE(trace().find(std::string("part ") + part + " could not be found in any class"), std::string::npos)
+        << part;
+}
+
+TEST_F(Kstkiv, AFailedSaveLeavesTheProcessWhereItStood) {
+  // A relative mapping path, and a folder where a part file of one class
+  // would go: the save that writes the part files fails.
+  fs::create_directories(scratch / "sub" / "Customers.vbf");
+  fs::rename(scratch / "orders.kiv", scratch / "sub" / "orders.kiv");
+  std::vector<Line> record = run({"await\topenProjectDone", "request\tsave", "await\tsaveDone",
+                                  "request\tgenerate\tOrders.vbf\tlib\tExecutable\t0", "await\tgenerateDone",
+                                  "request\tsave", "await\tsaveDone", "request\tshutdown\t1"},
+                                 "sub/orders.kiv");
+  ASSERT_EQ(named(record, "openProjectDone"), (std::vector<Line>{{"openProjectDone", "1"}})) << dump(record);
+  std::vector<Line> saves = named(record, "saveDone");
+  ASSERT_EQ(saves.size(), 2u) << dump(record);
+  EXPECT_EQ(saves[0][1], "0");
+  // The process stands where it was started: the generation, which this
+  // mapping sends to the current directory, writes there, and the second
+  // save fails for the folder again, not for the directory.
+  EXPECT_EQ(named(record, "generateDone"), (std::vector<Line>{{"generateDone", "1"}})) << dump(record);
+  EXPECT_EQ(saves[1][1], "0");
+  EXPECT_EQ(trace().find("cannot be made the current directory"), std::string::npos) << trace();
+  EXPECT_EQ(read(scratch / "boxes").find("cannot be made the current directory"), std::string::npos)
+      << read(scratch / "boxes");
+  EXPECT_TRUE(fs::exists(scratch / "Orders.cpp"));
+  EXPECT_FALSE(fs::exists(scratch / "sub" / "Orders.cpp"));
+  EXPECT_FALSE(fs::exists(scratch / "sub" / "sub"));
+  EXPECT_EQ(ending(record), "#exit 8") << dump(record);
 }
 
 TEST_F(Kstkiv, SavesOfAnEmptyOrUnwritableSessionAreAnswered) {
@@ -222,6 +292,62 @@ TEST_F(Kstkiv, WithNoIdeListeningShows330AndEndsWith8) {
     EXPECT_NE(trace().find("Parms : directory   : ./\n"), std::string::npos) << trace();
     EXPECT_NE(trace().find("Parms : kiv file    : ./orders.kiv\n"), std::string::npos) << trace();
   }
+}
+
+struct GoneCase {
+  std::string name;
+  std::vector<std::string> script;  // after the load
+  std::string yes;                  // questions the user answers Yes
+  std::string ending;               // of the record
+  bool asked;                       // whether message 331 came
+  bool saved;                       // whether the changed library name reached the file
+};
+
+TEST_F(Kstkiv, EndsWhenTheIdeGoesAndOffersToSaveChangesInAnOpenWindow) {
+  // A generation with a new library name changes the class; a refocus
+  // shows the window. The IDE closes its connection or dies.
+  const std::string change = "request\tgenerate\tOrders.vbf\tnewlib\tExecutable\t0";
+  const std::string show = "request\trefocus\t\tx\t0";
+  const std::vector<GoneCase> cases = {
+      {"a clean session in an open window", {show, "pause\t2500", "close"}, "", "#exit 8", false, false},
+      {"a changed session without a window", {change, "await\tgenerateDone", "die"}, "331", "#alone 8", false, false},
+      {"a changed session in an open window, saved",
+       {change, "await\tgenerateDone", show, "pause\t2500", "die"},
+       "331",
+       "#alone 8",
+       true,
+       true},
+      {"a changed session in an open window, not saved",
+       {change, "await\tgenerateDone", show, "pause\t2500", "close"},
+       "",
+       "#exit 8",
+       true,
+       false},
+  };
+  for (const GoneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::copy_file(source + "/samples/orders-cpp.kiv", scratch / "orders.kiv", fs::copy_options::overwrite_existing);
+    fs::remove(scratch / "trace");
+    std::vector<std::string> script{"await\topenProjectDone"};
+    script.insert(script.end(), c.script.begin(), c.script.end());
+    std::vector<Line> record = run(script, "orders.kiv", "kstkiv", "KIV_BOX_YES=" + c.yes);
+    EXPECT_EQ(ending(record), c.ending) << dump(record) << trace();
+    std::string boxes = read(scratch / "boxes");
+    EXPECT_EQ(boxes.starts_with("331\t"), c.asked) << boxes;
+    EXPECT_EQ(boxes.find('\n') == boxes.rfind('\n'), true) << boxes;  // at most the one box
+    EXPECT_EQ(read(scratch / "orders.kiv").find("newlib") != std::string::npos, c.saved);
+    EXPECT_NE(trace().find("The session ends without its IDE"), std::string::npos);
+  }
+}
+
+TEST_F(Kstkiv, AnIdeRefusesALauncherWithoutItsToken) {
+  std::vector<Line> record = run({"request\tsave"}, "orders.kiv", "kstkiv", "", "--without-token");
+  ASSERT_FALSE(record.empty());
+  EXPECT_TRUE(named(record, "#connected").empty()) << dump(record);
+  EXPECT_EQ(named(record, "#refused").size(), 1u) << dump(record);
+  EXPECT_TRUE(named(record, "answer").empty()) << dump(record);
+  // Refused, the launcher has no one to talk to and ends.
+  EXPECT_EQ(ending(record), "#exit 8") << dump(record);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -56,6 +58,7 @@ protected:
 
   // The bridge's session root, made from the launcher's command line.
   NOXcodaModel* startSession(const std::string& port, const std::string& directory = "") {
+    ::setenv("KIV_IDE_TOKEN", ide.token().c_str(), 1);
     args_ = {"noxkiv", port, "7", directory.empty() ? dir_.string() + "/" : directory, "orders.kiv", "com.acme",
              "Orders"};
     argv_.clear();
@@ -87,6 +90,8 @@ protected:
     return text;
   }
 
+  void endWhenTheIdeDies(IMessageBox::Response answer, bool saved);
+
   fakeide::FakeIde ide;
   kivtest::ScriptedBoxService boxes;
   std::string source_;
@@ -110,7 +115,8 @@ TEST_F(JavaHostTest, ReadsTheCommandLineAndIntroducesTheSessionToTheIde) {
   EXPECT_EQ(model->getGenDirectory(), IString(dir_.string()));
   model->resetSessionName();
   EXPECT_EQ(model->getSessionName(), IString((dir_ / "orders.kiv").string()));
-  ASSERT_TRUE(ide.waitForLine(line({"hello", "7", dir_.string()})));
+  ASSERT_TRUE(ide.waitForLine(line({"hello", ide.token(), "7", dir_.string()})));
+  EXPECT_EQ(std::getenv("KIV_IDE_TOKEN"), nullptr);  // no program started later sees it
   EXPECT_TRUE(boxes.shown().empty());
   // A second instance call keeps the installed root.
   EXPECT_EQ(NOXcodaModelInstance(), model);
@@ -141,6 +147,60 @@ TEST_F(JavaHostTest, WithoutTheIdeShows330AndRefusesToSave) {
   EXPECT_EQ(fs::last_write_time(dir_ / "orders.kiv"), before);
   EXPECT_TRUE(model->isDirty());
 }
+
+TEST_F(JavaHostTest, AnIdeRefusesASessionWithoutItsToken) {
+  for (const char* token : {"", "not-the-token"}) {
+    SCOPED_TRACE(token);
+    args_ = {"noxkiv", ide.port(), "7", dir_.string(), "orders.kiv"};
+    argv_.clear();
+    for (std::string& a : args_) argv_.push_back(a.data());
+    IApplication::setCommandLine(static_cast<int>(argv_.size()), argv_.data());
+    ::setenv("KIV_IDE_TOKEN", token, 1);
+    auto* model = dynamic_cast<NOXcodaModel*>(NOXcodaModelInstance());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->hostClient(), nullptr);
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.last().number, 330u);
+    EXPECT_TRUE(ide.waitForLine("closed"));
+    delete codaModel::pCodaModel;
+  }
+}
+
+// The IDE dies under a session with a change in its open window; the
+// user answers the question. The death test's child runs in a process of
+// its own with a scratch folder of its own: it works in the parent's
+// project folder, so the parent sees what it saved.
+void JavaHostTest::endWhenTheIdeDies(IMessageBox::Response answer, bool saved) {
+  if (const char* shared = std::getenv("KIV_JAVAHOST_PROJECT")) {
+    dir_ = shared;
+    fs::copy_file(source_ + "/samples/orders.kiv", dir_ / "orders.kiv", fs::copy_options::overwrite_existing);
+  } else {
+    ::setenv("KIV_JAVAHOST_PROJECT", dir_.c_str(), 1);
+  }
+  SessionView* view = openSession();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EXIT(
+      {
+        // The change reaches the mapping file only through a save.
+        GlobClass::instance()->findClass("Orders", false)->setDllName("newlib");
+        boxes.answer(answer);
+        ide.kill();
+        for (int i = 0; i < 4000; ++i) {
+          kivtest::processEvents();
+          ::usleep(5000);
+        }
+        std::exit(1);  // the session outlived its IDE
+      },
+      ::testing::ExitedWithCode(8), "");
+  ::unsetenv("KIV_JAVAHOST_PROJECT");
+  std::ifstream in(dir_ / "orders.kiv");
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(text.find("newlib") != std::string::npos, saved);
+}
+
+TEST_F(JavaHostTest, WhenTheIdeDiesAChangedSessionSavedOnYesEndsWith8) { endWhenTheIdeDies(IMessageBox::yes, true); }
+
+TEST_F(JavaHostTest, WhenTheIdeDiesAChangedSessionNotSavedOnNoEndsWith8) { endWhenTheIdeDies(IMessageBox::no, false); }
 
 TEST_F(JavaHostTest, SavingACleanSessionReportsNothing) {
   SessionView* view = openSession();
@@ -220,10 +280,9 @@ TEST_F(JavaHostTest, GenerateAllSavesEveryClassAndShowsAFailureWithTheWindowsEna
   for (const char* cls : {"Customers", "Order_lines", "Orders", "Products", "Order_totals", "Orderbystatus"})
     EXPECT_NE(saved.find(cls), std::string::npos) << cls;
 
-  // The IDE drops the connection: the next Generate All fails, the failure
-  // is shown and the windows come back.
-  ide.command("close");
-  ASSERT_TRUE(ide.waitForLine("closed"));
+  // The IDE cannot list its files: the next Generate All fails, the
+  // failure is shown and the windows come back.
+  ide.command("fail");
   generateAll->performAction();
   waitForBackground();
   ASSERT_EQ(boxes.shown().size(), 1u);
@@ -313,9 +372,8 @@ TEST_F(JavaHostTest, ExitKeepsTheSessionOnCancelOnAFailedSaveAndAfterTheIdesUser
   EXPECT_EQ(boxes.last().number, 401u);
   EXPECT_FALSE(exit->isWaiting());
 
-  // Yes, but the save fails: the IDE has gone.
-  ide.command("close");
-  ASSERT_TRUE(ide.waitForLine("closed"));
+  // Yes, but the save fails: the IDE cannot list its files.
+  ide.command("fail");
   boxes.answer(IMessageBox::yes);
   EXPECT_TRUE(exit->performAction());
   waitForBackground();

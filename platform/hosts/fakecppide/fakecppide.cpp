@@ -1,10 +1,13 @@
 // fakecppide: plays the C++ IDE host for a tool, from a script.
 //
-//     fakecppide RECORD SCRIPT PROGRAM [ARGUMENT ...]
+//     fakecppide [--without-token] RECORD SCRIPT PROGRAM [ARGUMENT ...]
 //
-// It listens on a free port of 127.0.0.1, starts PROGRAM with every
-// argument "{port}" replaced by that port, waits for the tool to connect
-// and then runs SCRIPT, one command a line, fields separated by tabs:
+// It listens on a free port of 127.0.0.1, makes a random token and starts
+// PROGRAM with every argument "{port}" replaced by that port and the token
+// in its environment (left out with --without-token). It waits for the
+// tool to connect with the token in its first line, drops a connection
+// without it, and then runs SCRIPT, one command a line, fields separated
+// by tabs:
 //
 //   request NAME FIELD ...   sends the request and waits for its answer
 //   send NAME FIELD ...      sends the request without waiting (the next
@@ -13,18 +16,23 @@
 //   pause MILLISECONDS
 //   close                    ends the connection
 //   stop                     kills the tool
+//   die                      kills this IDE, leaving the tool on its own
 //
-// Everything the tool sends is appended to RECORD as it arrives, one line
-// as it came; the IDE's own notes begin with '#': "#connected",
-// "#noconnection", "#timeout<TAB>NAME", and at the end "#exit<TAB>CODE" or
-// "#signal<TAB>NUMBER" once the tool has ended (it is killed after 60 s).
+// Everything the tool sends after its first line is appended to RECORD as
+// it arrives, one line as it came; the IDE's own notes begin with '#':
+// "#pid<TAB>PID" of the tool, "#connected", "#refused" (a first line
+// without the token), "#noconnection", "#timeout<TAB>NAME", and at the end
+// "#exit<TAB>CODE" or "#signal<TAB>NUMBER" once the tool has ended (it is
+// killed after 60 s).
 #include "kesuip40/ipcwire.hpp"
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -33,6 +41,7 @@
 #include <signal.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -70,6 +79,35 @@ long waitForMessage(const std::string& name, unsigned long n) {
   return at;
 }
 
+// A fresh token for the session: 16 random bytes as hex digits.
+std::string makeToken() {
+  unsigned char bytes[16] = {};
+  int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::read(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) {
+    std::perror("fakecppide: /dev/urandom");
+    std::exit(2);
+  }
+  ::close(fd);
+  std::string token;
+  for (unsigned char b : bytes) {
+    token += "0123456789abcdef"[b >> 4];
+    token += "0123456789abcdef"[b & 15];
+  }
+  return token;
+}
+
+// Whether the tool's first line, read within the time limit, is "hello"
+// with the token.
+bool greetedWith(IPCSocket& socket, int fd, const std::string& token) {
+  timeval limit{std::chrono::duration_cast<std::chrono::seconds>(waitLimit).count(), 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  std::string line;
+  bool greeted = socket.readLine(line) && ipcwire::decode(line) == std::vector<std::string>{"hello", token};
+  timeval none{0, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
+  return greeted;
+}
+
 int childStatus(pid_t child, bool& ended) {
   int status = 0;
   ended = waitpid(child, &status, WNOHANG) == child;
@@ -86,8 +124,13 @@ void noteEnd(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool withToken = !(argc > 1 && std::string(argv[1]) == "--without-token");
+  if (!withToken) {
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: fakecppide RECORD SCRIPT PROGRAM [ARGUMENT ...]\n");
+    std::fprintf(stderr, "usage: fakecppide [--without-token] RECORD SCRIPT PROGRAM [ARGUMENT ...]\n");
     return 2;
   }
   record.open(argv[1], std::ios::app);
@@ -111,8 +154,13 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> arguments;
   for (int i = 3; i < argc; ++i) arguments.push_back(std::string(argv[i]) == "{port}" ? port : argv[i]);
+  std::string token = makeToken();
   pid_t child = fork();
   if (child == 0) {
+    if (withToken)
+      ::setenv(ipcwire::tokenVariable, token.c_str(), 1);
+    else
+      ::unsetenv(ipcwire::tokenVariable);
     std::vector<char*> args;
     for (std::string& a : arguments) args.push_back(a.data());
     args.push_back(nullptr);
@@ -120,6 +168,8 @@ int main(int argc, char** argv) {
     std::perror("fakecppide: exec");
     _exit(127);
   }
+
+  note("#pid\t" + std::to_string(child));
 
   // The tool connects, or ends without connecting.
   int connection = -1;
@@ -143,8 +193,25 @@ int main(int argc, char** argv) {
     noteEnd(status);
     return 0;
   }
-  note("#connected");
   auto socket = std::make_shared<IPCSocket>(connection);
+  if (!greetedWith(*socket, connection, token)) {
+    // Not the tool this IDE started: no request reaches it.
+    note("#refused");
+    socket->shutdown();
+    deadline = std::chrono::steady_clock::now() + waitLimit;
+    do {
+      status = childStatus(child, ended);
+      if (!ended) std::this_thread::sleep_for(50ms);
+    } while (!ended && std::chrono::steady_clock::now() < deadline);
+    if (!ended) {
+      note("#killed");
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    noteEnd(status);
+    return 0;
+  }
+  note("#connected");
   std::thread reader([socket] {
     std::string line;
     while (socket->readLine(line)) {
@@ -179,6 +246,8 @@ int main(int argc, char** argv) {
       socket->shutdown();
     } else if (command == "stop") {
       kill(child, SIGKILL);
+    } else if (command == "die") {
+      ::kill(::getpid(), SIGKILL);
     }
   }
 

@@ -21,6 +21,8 @@ namespace fakeide {
 class FakeIde {
 public:
   FakeIde() {
+    // Commands to an IDE that was killed must not end the test.
+    ::signal(SIGPIPE, SIG_IGN);
     int toChild[2], fromChild[2];
     if (::pipe2(toChild, O_CLOEXEC) < 0 || ::pipe2(fromChild, O_CLOEXEC) < 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
@@ -37,7 +39,9 @@ public:
     out_ = fromChild[0];
     if (!waitFor([](const std::string& l) { return l.rfind("listening\t", 0) == 0; }))
       throw std::runtime_error("fakejavaide did not start");
-    port_ = lines_.back().substr(10);
+    std::string listening = lines_.back().substr(10);
+    port_ = listening.substr(0, listening.find('\t'));
+    token_ = listening.substr(listening.find('\t') + 1);
   }
   ~FakeIde() {
     command("quit");
@@ -50,6 +54,10 @@ public:
   FakeIde& operator=(const FakeIde&) = delete;
 
   const std::string& port() const { return port_; }
+  // The token a session must say hello with.
+  const std::string& token() const { return token_; }
+  // Kills the IDE's process, as a crash would end it.
+  void kill() { ::kill(pid_, SIGKILL); }
   void command(const std::string& line) {
     std::string text = line + "\n";
     (void)!::write(in_, text.data(), text.size());
@@ -104,6 +112,7 @@ private:
   int in_ = -1;
   int out_ = -1;
   std::string port_;
+  std::string token_;
   std::string pending_;
   std::vector<std::string> lines_;
 };

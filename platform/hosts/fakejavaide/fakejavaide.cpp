@@ -3,25 +3,30 @@
 // what the session tells it and sends what its standard input asks for.
 //
 // Standard output, one line each, flushed at once:
-//   listening <port>        first, once the port is open
+//   listening <port> <token>  first, once the port is open; the token is
+//                           the one a session must say hello with
 //   connected               a session connected
 //   <message>               every line the session sent, as it came
 //   closed                  the session's connection ended
 // Standard input, one command a line:
 //   files <name>...         the answer to the next queryFiles (default: none)
-//   refuse                  refuse the next hello
+//   fail                    answer the next queryFiles with "failed"
+//   refuse                  refuse the next hello (one without the token is
+//                           always refused)
 //   refocus | userExit      sent to the connected session
 //   close                   drop the session's connection
 //   quit                    end (also at the end of standard input)
 #include "zorucl10/noxwire.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -44,6 +49,23 @@ void sendLine(int fd, const std::vector<std::string>& fields) {
   ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
 }
 
+// A fresh token: 16 random bytes as hex digits.
+std::string makeToken() {
+  unsigned char bytes[16] = {};
+  int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::read(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) {
+    std::fprintf(stderr, "fakejavaide: no random token\n");
+    std::exit(1);
+  }
+  ::close(fd);
+  std::string token;
+  for (unsigned char b : bytes) {
+    token += "0123456789abcdef"[b >> 4];
+    token += "0123456789abcdef"[b & 15];
+  }
+  return token;
+}
+
 }  // namespace
 
 int main() {
@@ -58,12 +80,16 @@ int main() {
     std::fprintf(stderr, "fakejavaide: %s\n", std::strerror(errno));
     return 1;
   }
-  say("listening\t" + std::to_string(ntohs(address.sin_port)));
+  std::string token = makeToken();
+  say("listening\t" + std::to_string(ntohs(address.sin_port)) + "\t" + token);
 
-  std::vector<std::string> files{"files"};
+  std::vector<std::string> files;
   bool refuse = false;
+  bool fail = false;
   int session = -1;
-  std::string fromSession, fromTest;
+  noxwire::LineReader fromSession;
+  bool greeted = false;
+  std::string fromTest;
   bool inputOpen = true;
   for (;;) {
     pollfd fds[3] = {{listener, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {session, POLLIN, 0}};
@@ -78,7 +104,8 @@ int main() {
       if (accepted >= 0) {
         if (session >= 0) ::close(session);
         session = accepted;
-        fromSession.clear();
+        fromSession = noxwire::LineReader();
+        greeted = false;
         say("connected");
       }
     }
@@ -90,19 +117,30 @@ int main() {
         session = -1;
         say("closed");
       } else {
-        fromSession.append(buffer, static_cast<std::size_t>(got));
-        std::string::size_type end;
-        while ((end = fromSession.find('\n')) != std::string::npos) {
-          std::string line = fromSession.substr(0, end);
-          fromSession.erase(0, end + 1);
+        fromSession.add(buffer, static_cast<std::size_t>(got));
+        std::string line;
+        bool drop = false;
+        while (!drop && fromSession.next(line)) {
           say(line);
           std::vector<std::string> fields = noxwire::decode(line);
-          if (fields.front() == "hello") {
-            sendLine(session, {refuse ? "refused" : "welcome"});
+          if (!greeted) {
+            // Nothing but a hello with the token opens a session.
+            bool known = !refuse && fields.front() == "hello" && fields.size() > 1 && fields[1] == token;
             refuse = false;
+            sendLine(session, {known ? "welcome" : "refused"});
+            greeted = known;
+            drop = !known;
           } else if (fields.front() == "queryFiles") {
-            sendLine(session, files);
+            std::vector<std::string> answer{fail ? "failed" : "files", fields.size() > 1 ? fields[1] : ""};
+            if (!fail) answer.insert(answer.end(), files.begin(), files.end());
+            sendLine(session, answer);
+            fail = false;
           }
+        }
+        if (drop || fromSession.overlong()) {
+          ::close(session);
+          session = -1;
+          say("closed");
         }
       }
     }
@@ -120,7 +158,9 @@ int main() {
         fromTest.erase(0, end + 1);
         const std::string& what = command.front();
         if (what == "files") {
-          files = command;
+          files.assign(command.begin() + 1, command.end());
+        } else if (what == "fail") {
+          fail = true;
         } else if (what == "refuse") {
           refuse = true;
         } else if (what == "refocus" || what == "userExit") {

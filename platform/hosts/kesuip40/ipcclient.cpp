@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-IPCClient::IPCClient(const IString& port) : port_(port) {
+IPCClient::IPCClient(const IString& port, const IString& token) : port_(port) {
   std::string text(port_.view());
   char* end = nullptr;
   errno = 0;
@@ -34,6 +34,8 @@ IPCClient::IPCClient(const IString& port) : port_(port) {
     throw IAccessError(IString("Cannot connect to the IDE on port ") + port_ + ": " + std::strerror(error));
   }
   socket_ = std::make_shared<IPCSocket>(fd);
+  if (!socket_->writeLine(ipcwire::encode({"hello", std::string(token.view())})))
+    throw IAccessError(IString("The IDE on port ") + port_ + " closed the connection");
 }
 
 IPCClient::~IPCClient() {

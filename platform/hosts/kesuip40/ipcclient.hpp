@@ -1,7 +1,9 @@
 // IPCClient: the tool's end of the connection to the C++ IDE host, a TCP
 // connection to the IDE's port on 127.0.0.1. The connection is made in the
-// constructor; a port that is no number, or one where nothing listens,
-// raises IAccessError. Destroying the client ends the connection.
+// constructor, which sends the tool's first line, "hello" with the token
+// the IDE handed over (ipcwire.hpp); a port that is no number, or one where
+// nothing listens, raises IAccessError. Destroying the client ends the
+// connection.
 #pragma once
 
 #include "trellis/istring.hpp"
@@ -12,7 +14,7 @@ class IPCSocket;
 
 class IPCClient {
 public:
-  explicit IPCClient(const IString& port);
+  IPCClient(const IString& port, const IString& token);
   ~IPCClient();
   IPCClient(const IPCClient&) = delete;
   IPCClient& operator=(const IPCClient&) = delete;

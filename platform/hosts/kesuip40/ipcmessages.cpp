@@ -11,6 +11,7 @@
 IPCRegisteredMethods::IPCRegisteredMethods(const IString& name) : name_(name) {}
 IPCRegisteredMethods::~IPCRegisteredMethods() = default;
 int IPCRegisteredMethods::openClientSocket(IPCClient*, IString) { return 1; }
+void IPCRegisteredMethods::connectionEnded() {}
 
 // A tool serves none of these unless it says otherwise.
 IPCToolsRegisteredMethods::IPCToolsRegisteredMethods(const IString& name) : IPCRegisteredMethods(name) {}
@@ -84,6 +85,14 @@ void IPCMessages::read() {
     if (!socket_->writeLine(ipcwire::encode({"answer", fields[0], std::to_string(answer)}))) break;
   }
   ITrace::write("IPC connection ended");
+  if (socket_->isShutDownHere()) return;
+  try {
+    methods_->connectionEnded();
+  } catch (const IException& e) {
+    ITrace::write(IString("IPC end of connection failed: ") + e.text());
+  } catch (const std::exception& e) {
+    ITrace::write(IString("IPC end of connection failed: ") + e.what());
+  }
 }
 
 int IPCMessages::dispatch(const std::vector<std::string>& f) {

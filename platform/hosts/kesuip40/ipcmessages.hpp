@@ -53,6 +53,10 @@ public:
   virtual int changePart(IString part) = 0;
   virtual int serverReply() = 0;
   virtual int parts(IBag<IString>& parts) = 0;
+  // The IDE ended the connection (it closed it, or its process died); not
+  // called when this end closed it. Called once, on the reader's thread,
+  // after the last request; the default does nothing.
+  virtual void connectionEnded();
 
   // The name given at construction.
   const IString& name() const { return name_; }

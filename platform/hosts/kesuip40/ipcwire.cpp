@@ -83,12 +83,27 @@ bool IPCSocket::writeLine(const std::string& line) {
 
 bool IPCSocket::readLine(std::string& line) {
   for (;;) {
-    std::size_t end = pending_.find('\n');
+    std::size_t end = pending_.find('\n', scanned_);
     if (end != std::string::npos) {
-      line = pending_.substr(0, end);
-      pending_.erase(0, end + 1);
+      line.assign(pending_, start_, end - start_);
+      start_ = scanned_ = end + 1;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       return true;
+    }
+    scanned_ = pending_.size();
+    if (pending_.size() - start_ > ipcwire::maxLineLength) {
+      // A peer that never ends its line is cut off.
+      ::shutdown(fd_, SHUT_RDWR);
+      pending_.clear();
+      start_ = scanned_ = 0;
+      return false;
+    }
+    // Lines already taken go before more is read, so the buffer holds at
+    // most one line and a read.
+    if (start_ > 0) {
+      pending_.erase(0, start_);
+      scanned_ -= start_;
+      start_ = 0;
     }
     char buffer[4096];
     ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
@@ -98,6 +113,12 @@ bool IPCSocket::readLine(std::string& line) {
   }
 }
 
-void IPCSocket::shutdown() { ::shutdown(fd_, SHUT_RDWR); }
+void IPCSocket::shutdown() {
+  shutDownHere_ = true;
+  ::shutdown(fd_, SHUT_RDWR);
+}
 
-void IPCSocket::shutdownRead() { ::shutdown(fd_, SHUT_RD); }
+void IPCSocket::shutdownRead() {
+  shutDownHere_ = true;
+  ::shutdown(fd_, SHUT_RD);
+}

@@ -7,12 +7,13 @@
 #include "trellis/itrace.hpp"
 #include "zorucl10/noxwire.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,20 +24,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-// How long a request waits for the IDE's answer.
-constexpr std::chrono::seconds answerTimeout{30};
-}  // namespace
-
 noxClient::registeredMethods::~registeredMethods() = default;
+void noxClient::registeredMethods::connectionEnded() {}
 
 struct noxClient::Connection {
   int fd = -1;
   registeredMethods* callbacks = nullptr;
-  std::mutex lock;  // the answers and the closed flag
+  std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+  std::mutex lock;  // what follows up to the closed flag
   std::condition_variable answered;
-  std::deque<std::vector<std::string>> answers;
+  // The request waiting for its answer: "hello" for the first line, else
+  // its number; empty when none waits. Only the answer it names is kept:
+  // late or unasked lines are dropped, so nothing piles up.
+  std::string awaited;
+  std::optional<std::vector<std::string>> answer;
+  unsigned long lastNumber = 0;
   bool closed = false;
+  bool welcomed = false;  // written by the reader only
+  std::atomic<bool> closedHere{false};
   std::mutex writing;     // one line at a time on the socket
   std::mutex requesting;  // one request waiting for its answer at a time
   std::thread reader;
@@ -59,18 +64,34 @@ struct noxClient::Connection {
     }
   }
 
-  // The next answer, which must be one of the expected kinds.
-  std::vector<std::string> awaitAnswer() {
+  // Sends a request and waits for its answer. The caller holds
+  // `requesting`.
+  std::vector<std::string> ask(const std::string& awaiting, const std::vector<std::string>& request) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      awaited = awaiting;
+      answer.reset();
+    }
+    try {
+      send(request);
+    } catch (...) {
+      std::lock_guard<std::mutex> hold(lock);
+      awaited.clear();
+      throw;
+    }
     std::unique_lock<std::mutex> hold(lock);
-    if (!answered.wait_for(hold, answerTimeout, [&] { return !answers.empty() || closed; }))
-      throw IAccessError("The Java IDE did not answer");
-    if (answers.empty()) throw IAccessError("The Java IDE closed the connection");
-    std::vector<std::string> answer = std::move(answers.front());
-    answers.pop_front();
-    return answer;
+    bool came = answered.wait_for(hold, timeout, [&] { return answer.has_value() || closed; });
+    awaited.clear();
+    if (answer) {
+      std::vector<std::string> taken = std::move(*answer);
+      answer.reset();
+      return taken;
+    }
+    if (!came) throw IAccessError("The Java IDE did not answer");
+    throw IAccessError("The Java IDE closed the connection");
   }
 
-  void dispatch(const std::vector<std::string>& fields) {
+  void dispatch(std::vector<std::string> fields) {
     const std::string& kind = fields.front();
     if (kind == "refocus" || kind == "userExit") {
       ITrace::write(IString("noxClient: the IDE asks ") + IString(kind));
@@ -87,33 +108,60 @@ struct noxClient::Connection {
       return;
     }
     std::lock_guard<std::mutex> hold(lock);
-    answers.push_back(fields);
+    bool expected = !awaited.empty() && !answer &&
+                    (awaited == "hello" ? (kind == "welcome" || kind == "refused")
+                                        : (fields.size() > 1 && fields[1] == awaited));
+    if (!expected) {
+      ITrace::write(IString("noxClient: dropped a line nobody asked for: ") + IString(kind));
+      return;
+    }
+    // Only a session the IDE welcomed can lose its IDE.
+    if (awaited == "hello" && kind == "welcome") welcomed = true;
+    answer = std::move(fields);
     answered.notify_all();
   }
 
   void readLines() {
-    std::string pending;
+    noxwire::LineReader lines;
+    std::string line;
     char buffer[4096];
     for (;;) {
       ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
-      pending.append(buffer, static_cast<std::size_t>(got));
-      std::string::size_type end;
-      while ((end = pending.find('\n')) != std::string::npos) {
-        std::string line = pending.substr(0, end);
-        pending.erase(0, end + 1);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.add(buffer, static_cast<std::size_t>(got));
+      while (lines.next(line))
         if (!line.empty()) dispatch(noxwire::decode(line));
+      if (lines.overlong()) {
+        ITrace::write("noxClient: the IDE sent a line longer than allowed; the connection ends");
+        ::shutdown(fd, SHUT_RDWR);
+        break;
       }
     }
-    std::lock_guard<std::mutex> hold(lock);
-    closed = true;
-    answered.notify_all();
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      closed = true;
+      answered.notify_all();
+    }
+    if (closedHere || !welcomed) return;
+    try {
+      callbacks->connectionEnded();
+    } catch (const IException& e) {
+      ITrace::write(IString("noxClient: the end of the connection failed: ") + e.text());
+    } catch (const std::exception& e) {
+      ITrace::write(IString("noxClient: the end of the connection failed: ") + e.what());
+    }
+  }
+
+  // Ends the connection from this side: no end is reported.
+  void shutDown() {
+    closedHere = true;
+    ::shutdown(fd, SHUT_RDWR);
   }
 };
 
-noxClient::noxClient(registeredMethods* callbacks, const char* port, const char* context, const char* directory)
+noxClient::noxClient(registeredMethods* callbacks, const char* port, const char* context, const char* directory,
+                     const char* token)
     : connection_(std::make_shared<Connection>()) {
   if (!callbacks) throw IInvalidParameter("noxClient needs its callbacks object");
   char* end = nullptr;
@@ -141,11 +189,12 @@ noxClient::noxClient(registeredMethods* callbacks, const char* port, const char*
   std::shared_ptr<Connection> shared = connection_;
   c.reader = std::thread([shared] { shared->readLines(); });
   try {
-    c.send({"hello", context ? context : "", directory ? directory : ""});
-    std::vector<std::string> answer = c.awaitAnswer();
+    std::lock_guard<std::mutex> one(c.requesting);
+    std::vector<std::string> answer =
+        c.ask("hello", {"hello", token ? token : "", context ? context : "", directory ? directory : ""});
     if (answer.front() != "welcome") throw IAccessError("The Java IDE refused the session");
   } catch (...) {
-    ::shutdown(c.fd, SHUT_RDWR);
+    c.shutDown();
     c.reader.join();
     throw;
   }
@@ -158,7 +207,7 @@ noxClient::~noxClient() {
   } catch (const IException&) {
     // the IDE has gone already
   }
-  ::shutdown(c.fd, SHUT_RDWR);
+  c.shutDown();
   // The IDE's request may be what ends the client; its thread cannot wait
   // for itself and finishes on its own, keeping the connection alive.
   if (c.reader.get_id() == std::this_thread::get_id())
@@ -171,13 +220,15 @@ noxClient::~noxClient() {
 ISequence<IString>* noxClient::queryFiles() {
   Connection& c = *connection_;
   std::lock_guard<std::mutex> one(c.requesting);
-  c.send({"queryFiles"});
-  std::vector<std::string> answer = c.awaitAnswer();
-  if (answer.front() != "files") throw IAccessError(IString("Unexpected answer of the Java IDE: ") + answer.front());
+  std::string number = std::to_string(++c.lastNumber);
+  std::vector<std::string> answer = c.ask(number, {"queryFiles", number});
+  if (answer.front() != "files") throw IAccessError(IString("The Java IDE could not list the files: ") + answer.front());
   auto* names = new ISequence<IString>(answer.size());
-  for (std::size_t i = 1; i < answer.size(); ++i) names->addAsLast(IString(answer[i]));
+  for (std::size_t i = 2; i < answer.size(); ++i) names->addAsLast(IString(answer[i]));
   return names;
 }
+
+void noxClient::setAnswerTimeout(std::chrono::milliseconds timeout) { connection_->timeout = timeout; }
 
 namespace {
 std::vector<std::string> message(const char* kind, const char** names, unsigned long count) {

@@ -1,12 +1,13 @@
 // noxClient: the session's connection to the Java IDE host.
 //
 // The constructor connects to the IDE on 127.0.0.1 at the given port and
-// introduces the session with its context and target directory; the IDE
-// must welcome it, or the constructor throws. From then on a thread of the
+// introduces the session with the IDE's token, its context and target
+// directory; the IDE must welcome it, or the constructor throws. From then on a thread of the
 // client reads the connection: the IDE's requests arrive there as calls of
 // the registered methods (refocus, userExit), on that thread. queryFiles
 // asks the IDE and waits for its answer; saveFile and deleteFile only tell
-// it. The destructor says goodbye and closes the connection.
+// it. When the IDE goes away, the registered connectionEnded is called.
+// The destructor says goodbye and closes the connection.
 //
 // Failures are IAccessError (connection refused or broken, no answer) and
 // IInvalidParameter (a port that is no port number).
@@ -15,6 +16,7 @@
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
 
+#include <chrono>
 #include <memory>
 
 class noxClient {
@@ -26,10 +28,16 @@ public:
     virtual ~registeredMethods();
     virtual void refocus() = 0;
     virtual void userExit() = 0;
+    // The IDE ended the connection (it closed it, or its process died);
+    // not called when the client closed it. Called once, after the last
+    // request; the default does nothing.
+    virtual void connectionEnded();
   };
 
-  // The callbacks object must outlive the client.
-  noxClient(registeredMethods* callbacks, const char* port, const char* context, const char* directory);
+  // The callbacks object must outlive the client. The token is the one the
+  // IDE handed to the session (noxwire.hpp).
+  noxClient(registeredMethods* callbacks, const char* port, const char* context, const char* directory,
+            const char* token);
   virtual ~noxClient();
   noxClient(const noxClient&) = delete;
   noxClient& operator=(const noxClient&) = delete;
@@ -41,6 +49,8 @@ public:
   void saveFile(const char** names, unsigned long count);
   // Asks the IDE to delete these classes.
   void deleteFile(const char** names, unsigned long count);
+  // How long a request waits for its answer (30 s unless set).
+  void setAnswerTimeout(std::chrono::milliseconds timeout);
 
 private:
   struct Connection;

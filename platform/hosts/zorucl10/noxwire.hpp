@@ -4,20 +4,73 @@
 // written as \t, \n or \\, so any name survives the trip.
 //
 // Client to IDE:
-//   hello <context> <directory>     answered by "welcome" (or "refused")
-//   queryFiles                      answered by "files" and one field a name
+//   hello <token> <context> <directory>
+//                                   the first line; answered by "welcome"
+//                                   (or "refused")
+//   queryFiles <number>             answered by "files <number>" and one
+//                                   field a name, or "failed <number>"
 //   saveFile <name>...              not answered
 //   deleteFile <name>...            not answered
 //   bye                             the client closes the connection
 // IDE to client, at any time:
 //   refocus                         bring the session to the front
 //   userExit                        the user left the IDE: end at once
+//
+// Any local process can reach the IDE's port: the IDE makes a random token
+// for each session it starts and hands it over in the environment
+// variable named by tokenVariable (never on the command line, which every
+// user can read); it refuses a hello without it. A request carries a
+// number of its own, which its answer repeats, so a late answer is never
+// taken for the answer to a later request. No line is longer than
+// maxLineLength; a longer one ends the connection.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace noxwire {
+
+// The environment variable that carries the session's token.
+inline constexpr const char* tokenVariable = "KIV_IDE_TOKEN";
+// The longest line read, its line end not counted.
+inline constexpr std::size_t maxLineLength = std::size_t(1) << 20;
+
+// Splits received bytes into lines, looking at each byte once and keeping
+// no more than the line begun. A line longer than the limit stops it: the
+// reader then ends the connection.
+class LineReader {
+public:
+  void add(const char* data, std::size_t size) { pending_.append(data, size); }
+  // The next whole line, without its line end ("\r\n" or "\n"); false
+  // when none is complete, or once a line has passed the limit.
+  bool next(std::string& line) {
+    if (overlong_) return false;
+    std::size_t end = pending_.find('\n', scanned_);
+    if (end == std::string::npos) {
+      pending_.erase(0, start_);
+      start_ = 0;
+      scanned_ = pending_.size();
+      overlong_ = pending_.size() > maxLineLength;
+      return false;
+    }
+    if (end - start_ > maxLineLength) {
+      overlong_ = true;
+      return false;
+    }
+    line.assign(pending_, start_, end - start_);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    start_ = scanned_ = end + 1;
+    return true;
+  }
+  bool overlong() const { return overlong_; }
+
+private:
+  std::string pending_;
+  std::size_t start_ = 0;    // where the next line begins
+  std::size_t scanned_ = 0;  // no line end before this
+  bool overlong_ = false;
+};
 
 inline std::string escape(const std::string& field) {
   std::string out;

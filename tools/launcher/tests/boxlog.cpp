@@ -2,10 +2,13 @@
 // every box is appended to the file $KIV_BOX_LOG as one line
 // "<number>\t<title>\t<text>" and answered without a person (OK, or Cancel
 // for a question), so that a program under test never waits on a modal box.
+// A question whose number $KIV_BOX_YES lists (numbers separated by commas)
+// is answered Yes.
 #include "trellis-gui/imsgbox.hpp"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -15,6 +18,7 @@ public:
     log(request);
     bool question = request.style.has(IMessageBox::yesNoButton) || request.style.has(IMessageBox::yesNoCancelButton) ||
                     request.style.has(IMessageBox::okCancelButton);
+    if (question && answersYes(request.number)) return IMessageBox::yes;
     return question ? IMessageBox::cancel : IMessageBox::ok;
   }
   IString fileDialog(const IBoxRequest& request) override {
@@ -24,6 +28,11 @@ public:
   void showWindow(const IBoxRequest& request) override { log(request); }
 
 private:
+  static bool answersYes(unsigned long number) {
+    const char* list = std::getenv("KIV_BOX_YES");
+    std::string numbers = "," + std::string(list ? list : "") + ",";
+    return numbers.find("," + std::to_string(number) + ",") != std::string::npos;
+  }
   static void log(const IBoxRequest& request) {
     const char* path = std::getenv("KIV_BOX_LOG");
     if (!path) return;

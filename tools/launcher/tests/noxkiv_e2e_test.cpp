@@ -34,7 +34,9 @@ std::string readFile(const fs::path& path) {
 // One run of the program in a scratch folder of its own.
 class ProgramRun {
 public:
-  ProgramRun(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& scratch)
+  // The token is the one the IDE hands to the session, if any.
+  ProgramRun(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& scratch,
+             const std::string& token = "")
       : scratch_(scratch) {
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -51,6 +53,10 @@ public:
       ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
       ::setenv("ZORASNIP", (source + "/templates/java").c_str(), 1);
       ::setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+      if (token.empty())
+        ::unsetenv("KIV_IDE_TOKEN");
+      else
+        ::setenv("KIV_IDE_TOKEN", token.c_str(), 1);
       std::FILE* out = std::freopen((scratch / "output.log").c_str(), "w", stdout);
       if (out) ::dup2(::fileno(out), STDERR_FILENO);
       std::vector<char*> args;
@@ -179,8 +185,9 @@ TEST_F(NoxkivTest, WithNoIdeListeningShows330AndEnds) {
 
 TEST_F(NoxkivTest, OpensTheMappingFileComesToTheFrontAndEndsWith8OnUserExit) {
   fakeide::FakeIde ide;
-  ProgramRun run(noxkiv(), {ide.port(), "3", scratch_.string() + "/", "orders.kiv", "com.acme"}, scratch_);
-  ASSERT_TRUE(ide.waitForLine("hello\t3\t" + scratch_.string())) << run.report();
+  ProgramRun run(noxkiv(), {ide.port(), "3", scratch_.string() + "/", "orders.kiv", "com.acme"}, scratch_,
+                 ide.token());
+  ASSERT_TRUE(ide.waitForLine("hello\t" + ide.token() + "\t3\t" + scratch_.string())) << run.report();
   ASSERT_TRUE(run.traceShows("load result: 0")) << run.report();
   EXPECT_NE(run.trace().find("Perf: openSchemaViewNOX="), std::string::npos);
 
@@ -190,6 +197,26 @@ TEST_F(NoxkivTest, OpensTheMappingFileComesToTheFrontAndEndsWith8OnUserExit) {
   ide.command("userExit");
   EXPECT_EQ(run.wait(), 8) << run.report();
   EXPECT_TRUE(ide.waitForLine("closed"));
+  EXPECT_EQ(run.boxes(), "");
+}
+
+TEST_F(NoxkivTest, AnIdeRefusesASessionWithoutItsTokenWhichThenShows330AndEnds) {
+  fakeide::FakeIde ide;
+  ProgramRun run(noxkiv(), {ide.port(), "3", scratch_.string(), "orders.kiv"}, scratch_);
+  EXPECT_EQ(run.wait(), 0) << run.report();
+  EXPECT_TRUE(ide.waitForLine("closed"));  // the IDE dropped it
+  EXPECT_EQ(run.boxes().substr(0, 4), "330\t") << run.boxes();
+}
+
+TEST_F(NoxkivTest, EndsWith8WhenTheIdeDiesUnderAnUnchangedSession) {
+  fakeide::FakeIde ide;
+  ProgramRun run(noxkiv(), {ide.port(), "3", scratch_.string(), "orders.kiv"}, scratch_, ide.token());
+  ASSERT_TRUE(ide.waitForLine("connected")) << run.report();
+  ASSERT_TRUE(run.traceShows("load result: 0")) << run.report();
+  ide.kill();
+  // No process is left behind: the session ends by itself, asking nothing.
+  EXPECT_EQ(run.wait(), 8) << run.report();
+  EXPECT_NE(run.trace().find("The session ends without its IDE"), std::string::npos) << run.report();
   EXPECT_EQ(run.boxes(), "");
 }
 

@@ -50,14 +50,14 @@ struct Peer {
 };
 
 TEST(IpcClient, RefusesAPortThatIsNoNumberOrWhereNothingListens) {
-  EXPECT_THROW(IPCClient("not-a-port"), IAccessError);
-  EXPECT_THROW(IPCClient(""), IAccessError);
+  EXPECT_THROW(IPCClient("not-a-port", "t"), IAccessError);
+  EXPECT_THROW(IPCClient("", "t"), IAccessError);
   std::string closedPort;
   {
     Peer peer;
     closedPort = peer.port;
   }
-  EXPECT_THROW(IPCClient(closedPort.c_str()), IAccessError);
+  EXPECT_THROW(IPCClient(closedPort.c_str(), "t"), IAccessError);
 }
 
 // Records the requests it serves; the rest are refused by the defaults.
@@ -74,18 +74,32 @@ public:
     return 0;
   }
   int save() override { throw IException("save failed"); }
+  void connectionEnded() override { record("ended"); }
   void record(const std::string& s) {
     std::lock_guard<std::mutex> hold(lock);
     calls.push_back(s);
+  }
+  std::vector<std::string> recorded() {
+    std::lock_guard<std::mutex> hold(lock);
+    return calls;
   }
   std::mutex lock;
   std::vector<std::string> calls;
 };
 
+// The tool's first line carries the IDE's token.
+std::shared_ptr<IPCSocket> acceptTool(Peer& peer, const std::string& token = "secret") {
+  auto ide = peer.accept();
+  std::string line;
+  EXPECT_TRUE(ide->readLine(line));
+  EXPECT_EQ(ipcwire::decode(line), (std::vector<std::string>{"hello", token}));
+  return ide;
+}
+
 TEST(IpcMessages, EachRequestIsAnsweredAtOnceAndRepliesAreLinesOfTheirOwn) {
   Peer peer;
-  IPCClient client(peer.port.c_str());
-  auto ide = peer.accept();
+  IPCClient client(peer.port.c_str(), "secret");
+  auto ide = acceptTool(peer);
   Tool tool;
   EXPECT_EQ(tool.name(), IString("a.kiv"));
   IPCMessages messages(&client, &tool);
@@ -125,21 +139,54 @@ TEST(IpcMessages, EachRequestIsAnsweredAtOnceAndRepliesAreLinesOfTheirOwn) {
 
 TEST(IpcMessages, EndsWhenTheIdeGoesAndWhenDestroyed) {
   Peer peer;
-  IPCClient client(peer.port.c_str());
-  auto ide = peer.accept();
+  IPCClient client(peer.port.c_str(), "t1");
+  auto ide = acceptTool(peer, "t1");
   Tool tool;
   {
     IPCMessages messages(&client, &tool);
     ide->shutdown();  // the reader sees the end; the destructor then joins it
+    for (int i = 0; i < 500 && tool.recorded().empty(); ++i) ::usleep(10000);
   }
+  // Only the IDE's going is reported, not this end's own closing.
+  EXPECT_EQ(tool.recorded(), std::vector<std::string>{"ended"});
   std::shared_ptr<IPCSocket> ide2;
   {
-    IPCClient second(peer.port.c_str());
-    ide2 = peer.accept();
+    IPCClient second(peer.port.c_str(), "");
+    ide2 = acceptTool(peer, "");
     IPCMessages messages(&second, &tool);  // an idle reader, ended by the destructor
   }
   std::string line;
   EXPECT_FALSE(ide2->readLine(line));  // the connection has ended with its last user
+  EXPECT_EQ(tool.recorded(), std::vector<std::string>{"ended"});
+}
+
+TEST(IpcMessages, ReadsLinesInAnyChunkingAndCutsOffALineWithoutEnd) {
+  Peer peer;
+  IPCClient client(peer.port.c_str(), "t");
+  auto ide = acceptTool(peer, "t");
+  Tool tool;
+  IPCMessages messages(&client, &tool);
+  // Many requests in one write, ended by "\r\n" and "\n", read 4 KB at a
+  // time, so lines cross the reads; then a line longer than one read.
+  std::string burst;
+  for (int i = 0; i < 2000; ++i) burst += ipcwire::encode({"refocus", "p" + std::to_string(i), "x", "0"}) + "\r\n";
+  burst += ipcwire::encode({"refocus", std::string(10000, 'q'), "x", "1"});
+  ASSERT_TRUE(ide->writeLine(burst));
+  std::string line;
+  for (int i = 0; i < 2001; ++i) ASSERT_TRUE(ide->readLine(line)) << i;
+  std::vector<std::string> calls = tool.recorded();
+  ASSERT_EQ(calls.size(), 2001u);
+  EXPECT_EQ(calls[0], "refocus p0 0");
+  EXPECT_EQ(calls[1234], "refocus p1234 0");
+  EXPECT_EQ(calls[2000], "refocus " + std::string(10000, 'q') + " 1");
+
+  // A line longer than the limit ends the connection, reported as the
+  // IDE's going.
+  std::string endless(ipcwire::maxLineLength + 8192, 'x');
+  ide->writeLine(endless);
+  EXPECT_FALSE(ide->readLine(line));
+  for (int i = 0; i < 500 && tool.recorded().back() != "ended"; ++i) ::usleep(10000);
+  EXPECT_EQ(tool.recorded().back(), "ended");
 }
 
 }  // namespace
