@@ -2,31 +2,23 @@
 #include "guidebook.hpp"
 
 #include "core/model/codaenv.hpp"
-#include "core/services/codamodel.hpp"
 #include "framework/kivhelp.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
-#include "ida/idathrd.hpp"
 #include "pages.hpp"
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 #include "wfmodel.hpp"
 
-#include <QCoreApplication>
-#include <QThread>
+#include <QPointer>
 
 namespace {
 
 IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
 
 const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
-
-bool executorBusy() {
-  IDAOnThread* executor = codaModel::instance()->getExecutor();
-  return executor != nullptr && executor->isBusy();
-}
 
 // Tab texts of the pages.
 enum : unsigned long { tabOverview = 16059, tabPath = 16059, tabDatabase = 16061, tabQuery = 16062,
@@ -221,12 +213,12 @@ KivGuideBook::~KivGuideBook() {
   delete query_;
   delete database_;
   delete path_;
-  if (fKivGuideBookInt) {
-    ViewList::instance()->removeView(fKivGuideBookInt);
+  if (fKivGuideBookInt == this) {
+    ViewList::instance()->removeView(this);
     fKivGuideBookInt = nullptr;
   }
-  if (fKivGuideBookExt) {
-    ViewList::instance()->removeView(fKivGuideBookExt);
+  if (fKivGuideBookExt == this) {
+    ViewList::instance()->removeView(this);
     fKivGuideBookExt = nullptr;
   }
   if (model_ && model_->bookWindow() == this) model_->setBookWindow(nullptr);
@@ -253,7 +245,12 @@ void KivGuideBook::openExternal(KivGuideBook* book) {
   book->setCancelFlyOverText(book->cancelFlyOverText());
   book->setDoneFlyOverText(book->doneFlyOverText());
   ViewList::instance()->addView(book);
+  QPointer<KivGuideBook> shown(book);
   book->showModally();
+  // The host frees the session, and the model the pages observe, as soon
+  // as the run returns: the book goes now, not on a later turn of the
+  // event loop, and a next run opens a book of its own.
+  delete shown.data();
 }
 
 void KivGuideBook::open(WFModel* model) { open(IWindow::desktopWindow(), model); }
@@ -289,11 +286,7 @@ IBoolean KivGuideBook::done() {
   }
   // A mapping in the background ends before the book closes, so that a
   // host that commits once the book has returned saves every class.
-  for (int idle = 0; GuideMapAllObserver::instance()->isArmed() && idle < 50;) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    idle = executorBusy() ? 0 : idle + 1;
-    QThread::msleep(2);
-  }
+  GuideMapAllObserver::instance()->waitForEnd();
   if (IWindow* ownerWindow = owner(); ownerWindow && ownerWindow->widget()) ownerWindow->widget()->setFocus();
   return true;
 }

@@ -10,6 +10,8 @@
 #include "ida/idathrd.hpp"
 #include "trellis/itrace.hpp"
 
+#include <QEventLoop>
+
 namespace {
 
 // The error of a connect that ended with the no-data return; the user has
@@ -18,6 +20,11 @@ constexpr unsigned long connectNoData = 1272;
 
 const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
 const IMessageBox::Style noticeStyle = IMessageBox::okButton | IMessageBox::informationIcon | IMessageBox::moveable;
+
+bool executorBusy() {
+  IDAOnThread* executor = codaModel::instance()->getExecutor();
+  return executor != nullptr && executor->isBusy();
+}
 
 }  // namespace
 
@@ -224,11 +231,22 @@ GuideMapAll::GuideMapAll(IWindow* book, KivCreateClass& creator, const QualNameS
     : owner_(book ? book->owner() : nullptr), creator_(creator), tables_(tables) {}
 
 IBoolean GuideMapAll::performAction() {
+  GuideMapAllObserver* observer = GuideMapAllObserver::instance();
   try {
     ViewList::instance()->enableAllViews(false);
-    GuideMapAllObserver::instance()->observe(owner_);
+    // The executor takes one action at a time: busy before the start, it
+    // refuses ours, so busy after it means ours runs.
+    bool busyBefore = executorBusy();
+    observer->observe(owner_);
     creator_.createPO(tables_);
+    if (observer->isArmed() && (busyBefore || !executorBusy())) {
+      // Nothing was started (no database module to map from): no end will
+      // be reported, so the windows come back now.
+      observer->disarm();
+      ViewList::instance()->enableAllViews(true);
+    }
   } catch (IException& failure) {
+    observer->disarm();
     KivMessageBox(owner_ ? owner_ : IWindow::desktopWindow(), failure, IString(), errorStyle, 0);
     ViewList::instance()->enableAllViews(true);
   }
@@ -254,17 +272,30 @@ void GuideMapAllObserver::observe(IWindow* owner) {
   armed_ = 1;
 }
 
+void GuideMapAllObserver::disarm() {
+  armed_ = 0;
+  if (waiting_) waiting_->quit();
+}
+
+void GuideMapAllObserver::waitForEnd() {
+  if (!armed_ || waiting_) return;
+  QEventLoop loop;
+  waiting_ = &loop;
+  loop.exec();
+  waiting_ = nullptr;
+}
+
 IObserver& GuideMapAllObserver::dispatchNotificationEvent(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   ITrace::write(IString(id));
   if (!armed_) return *this;
   IWindow* owner = owner_ ? owner_ : IWindow::desktopWindow();
   if (id == codaModel::mapCompleteId) {
-    armed_ = 0;
+    disarm();
     ViewList::instance()->enableAllViews(true);
     if (ClassInfo::hasChangedOriginalName()) KivMessageBox(owner, 653, IString(), noticeStyle, 0);
   } else if (id == IDAOnThread::iExceptionOccurredId) {
-    armed_ = 0;
+    disarm();
     if (auto* failure = event.eventData().asPointer<IException>())
       KivMessageBox(owner, *failure, IString(), errorStyle, 0);
     ViewList::instance()->enableAllViews(true);

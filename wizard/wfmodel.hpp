@@ -7,6 +7,7 @@
 // window and arms GuideMapAllObserver; the observer enables them again when
 // the session root reports the end of the mapping (or its failure) and
 // then tells the user, with message 653, when names had to be changed.
+// The guide book waits for that end (waitForEnd) before it closes.
 #pragma once
 
 #include "core/model/columnsetdictionary.hpp"
@@ -15,6 +16,7 @@
 
 class IWindow;
 class KivGuideBook;
+class QEventLoop;
 
 class WFModel : public IStandardNotifier, public IObserver {
 public:
@@ -122,10 +124,16 @@ public:
   static GuideMapAllObserver* instance();
   void observe(IWindow* owner);
   bool isArmed() const { return armed_; }
+  // Stops watching without a word: no mapping of ours is under way.
+  void disarm();
+  // Runs the GUI thread's events until the watched mapping has ended, by
+  // its completion or its failure; returns at once when none is watched.
+  void waitForEnd();
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 
 private:
   GuideMapAllObserver() = default;
   IWindow* owner_ = nullptr;
   int armed_ = 0;
+  QEventLoop* waiting_ = nullptr;
 };

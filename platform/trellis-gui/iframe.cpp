@@ -118,14 +118,32 @@ IFrameWindow& IFrameWindow::bringToFront() {
   return *this;
 }
 
+namespace {
+// Ends a modal loop when its frame is hidden (closed from code or by the
+// user). A minimised frame gets a hide event too but stays visible.
+class ModalEnd : public QObject {
+public:
+  explicit ModalEnd(QEventLoop& loop) : loop_(loop) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !static_cast<QWidget*>(watched)->isVisible()) loop_.quit();
+    return false;
+  }
+
+private:
+  QEventLoop& loop_;
+};
+}  // namespace
+
 IFrameWindow& IFrameWindow::showModally() {
   setWindowModality(Qt::ApplicationModal);
   QPointer<QWidget> self(this);
   QEventLoop loop;
+  ModalEnd end(loop);
+  installEventFilter(&end);
   QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
   show();
-  // Ends when the frame is hidden (closed) or destroyed.
-  while (self && self->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  if (isVisible()) loop.exec();
+  if (self) self->removeEventFilter(&end);
   return *this;
 }
 

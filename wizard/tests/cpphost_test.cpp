@@ -2,13 +2,15 @@
 // C++ variant's wizard library, with the real C++ host bridge: a free
 // mapping-file name beside an existing file, the modal book mapping two
 // tables of the SQLite sample, and the commit writing the mapping file
-// under the chosen name. Nothing here asks for the session root before the
-// bridge installs its own.
+// under the chosen name; and the host's order of calls, which frees the
+// session right after the run and turns its event loop only then. Nothing
+// here asks for the session root before the bridge installs its own.
 #include "kiv/testing/odbc_world.h"
 #include "testing/gui_support.hpp"
 #include "trellis/imodule.hpp"
 #include "wizardfixture.hpp"
 
+#include <QApplication>
 #include <QTimer>
 
 #include <filesystem>
@@ -56,6 +58,54 @@ TEST_F(CppHost, TheGuideRunsOnTheBridgesSessionAndTheCommitWritesTheChosenFile) 
   wizard.procAddressAs<void (*)(void*)>("kivModelCommit")(session);
   EXPECT_TRUE(fs::exists(dir / "orders1.kiv"));
   wizard.procAddressAs<void (*)(void*)>("kivModelDelete")(session);
+  fs::remove_all(dir);
+}
+
+// The user leaves the first run with Cancel and the second with Done (on
+// the first page, nothing mapped). The click comes from the event loop, as
+// a real one does, so nothing but the run itself disposes of the book.
+TEST_F(CppHost, NoBookOutlivesItsRunAndEachRunShowsABookOfItsOwn) {
+  kiv::testing::OdbcWorld world;
+  ::setenv("KIVLANG", "CPP", 1);
+  char pattern[] = "/tmp/kivcpphostXXXXXX";
+  fs::path dir = ::mkdtemp(pattern);
+  std::string directory = dir.string() + "/";
+
+  IDynamicLinkLibrary wizard("kesawf40", IModuleIdentity::platform());
+  auto ctor = wizard.procAddressAs<void* (*)()>("kivCtor");
+  auto modelCtor = wizard.procAddressAs<void* (*)(void*, char*, char*)>("kivModelCtor");
+  auto run = wizard.procAddressAs<void (*)(void*, void*)>("kivUIRun");
+  auto userExit = wizard.procAddressAs<int (*)(void*)>("kivModelUserExit");
+  auto remove = wizard.procAddressAs<void (*)(void*)>("kivModelDelete");
+
+  const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+  struct Turn {
+    unsigned long button;
+    int userExit;
+  };
+  for (Turn turn : {Turn{Wayfarer::cancelId, 0}, Turn{Wayfarer::doneId, 1}}) {
+    void* builder = ctor();
+    char name[] = "orders.kiv";
+    void* session = modelCtor(builder, directory.data(), name);
+    ASSERT_NE(session, nullptr);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      KivGuideBook* book = KivGuideBook::fKivGuideBookExt;
+      ASSERT_NE(book, nullptr);
+      shown = book->isVisible() && book->topPage() != nullptr;
+      QTest::mouseClick(book->button(turn.button), Qt::LeftButton);
+    });
+    run(builder, session);
+    EXPECT_TRUE(shown) << "the run showed a guide";
+    EXPECT_EQ(KivGuideBook::fKivGuideBookExt, nullptr);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore) << "the book is gone when the run returns";
+    EXPECT_EQ(userExit(session), turn.userExit);
+    remove(session);
+  }
+  // The host's event loop turns with both sessions freed.
+  kivtest::processEvents();
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+  EXPECT_EQ(ViewList::instance()->numberOfViews(), 0u) << "no frame is left on the list";
   fs::remove_all(dir);
 }
 

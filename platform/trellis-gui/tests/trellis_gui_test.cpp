@@ -1,6 +1,7 @@
 // The GUI class library stand-in: user actions become events, code-set
 // values stay silent, the system Close can be refused, exceptions stay out
-// of Qt's event loop, and canvases place children as the class library does.
+// of Qt's event loop, canvases place children as the class library does, and
+// a modal frame runs until it is closed.
 #include "testing/gui_support.hpp"
 #include "trellis-gui/icanvas.hpp"
 #include "trellis-gui/icontainer.hpp"
@@ -12,6 +13,9 @@
 
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -106,6 +110,43 @@ TEST_F(TrellisGui, SystemCloseAsksTheHandlersAndCanBeRefused) {
   kivtest::processEvents();
   EXPECT_FALSE(frame);  // closed and deleted itself
   EXPECT_EQ(rec.seen, (std::vector<std::string>{"close", "close"}));
+}
+
+// A modal frame serves the events of the loop it runs (here, the timer
+// that ends it) and returns once it is closed, hidden or destroyed, by code
+// or by the user's Close, and not before.
+TEST_F(TrellisGui, ShowModallyReturnsOnceTheFrameIsClosedHiddenOrDestroyed) {
+  struct Ending {
+    const char* name;
+    std::function<void(IFrameWindow*)> end;
+    bool destroyed;
+  };
+  const Ending endings[] = {
+      {"close from code", [](IFrameWindow* f) { f->close(); }, false},
+      {"the user's Close", [](IFrameWindow* f) { static_cast<QWidget*>(f)->close(); }, false},
+      {"hidden", [](IFrameWindow* f) { f->hide(); }, false},
+      {"deleted", [](IFrameWindow* f) { delete f; }, true},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    QPointer<IFrameWindow> frame = new IFrameWindow(210);
+    std::vector<std::string> steps;
+    QTimer::singleShot(0, [&] {
+      steps.push_back(frame->isVisible() && frame->isModal() ? "shown modal" : "not shown");
+      QTimer::singleShot(0, [&] {
+        steps.push_back("ended");
+        ending.end(frame);
+      });
+    });
+    frame->showModally();
+    steps.push_back("returned");
+    EXPECT_EQ(steps, (std::vector<std::string>{"shown modal", "ended", "returned"}));
+    EXPECT_EQ(frame.isNull(), ending.destroyed);
+    if (frame) {
+      EXPECT_FALSE(frame->isVisible());
+      delete frame.data();
+    }
+  }
 }
 
 TEST_F(TrellisGui, AThrowingHandlerReachesTheExceptionFunctionNotTheEventLoop) {
