@@ -285,10 +285,10 @@ void GuideMapAllObserver::waitForEnd() {
   waiting_ = nullptr;
 }
 
-IObserver& GuideMapAllObserver::dispatchNotificationEvent(const INotificationEvent& event) {
+void GuideMapAllObserver::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   ITrace::write(IString(id));
-  if (!armed_) return *this;
+  if (!armed_) return;
   IWindow* owner = owner_ ? owner_ : IWindow::desktopWindow();
   if (id == codaModel::mapCompleteId) {
     disarm();
@@ -300,5 +300,4 @@ IObserver& GuideMapAllObserver::dispatchNotificationEvent(const INotificationEve
       KivMessageBox(owner, *failure, IString(), errorStyle, 0);
     ViewList::instance()->enableAllViews(true);
   }
-  return *this;
 }

@@ -12,6 +12,7 @@
 
 #include "core/model/columnsetdictionary.hpp"
 #include "core/services/kivcreateclass.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis/inotifier.hpp"
 
 class IWindow;
@@ -119,7 +120,7 @@ private:
   const QualNameSeq& tables_;
 };
 
-class GuideMapAllObserver : public IObserver {
+class GuideMapAllObserver : public KivWindowObserver {
 public:
   static GuideMapAllObserver* instance();
   void observe(IWindow* owner);
@@ -129,7 +130,9 @@ public:
   // Runs the GUI thread's events until the watched mapping has ended, by
   // its completion or its failure; returns at once when none is watched.
   void waitForEnd();
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+protected:
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   GuideMapAllObserver() = default;

@@ -188,13 +188,13 @@ unsigned ObjectViewObserver::removeView(IFrameWindow* frame) {
   return map_.removeView(frame);
 }
 
-ObjectViewObserver& ObjectViewObserver::dispatchNotificationEvent(const INotificationEvent& event) {
+void ObjectViewObserver::windowNotification(const INotificationEvent& event) {
   ITrace::write(IString("ObjectViewObserver notification: ") + event.notificationId());
   if (event.notificationId() == IWindow::windowDeleteId) {
     // The frame is being destroyed: only its address may be used.
     if (IFrameWindow* frame = map_.frameOfNotifier(&event.notifier())) removeView(frame);
   } else if (event.notificationId() == IStandardNotifier::deleteId) {
-    if (map_.frameOfNotifier(&event.notifier())) return *this;  // a frame's own end, handled above
+    if (map_.frameOfNotifier(&event.notifier())) return;  // a frame's own end, handled above
     auto* object = static_cast<IStandardNotifier*>(&event.notifier());
     std::vector<IFrameWindow*> frames = map_.getAllViews(object);
     for (IFrameWindow* frame : frames) {
@@ -202,7 +202,6 @@ ObjectViewObserver& ObjectViewObserver::dispatchNotificationEvent(const INotific
       frame->close();
     }
   }
-  return *this;
 }
 
 // ---- timing

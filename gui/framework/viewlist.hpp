@@ -10,6 +10,7 @@
 // Timing helpers: a high-resolution counter for traces.
 #pragma once
 
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/iframe.hpp"
 #include "trellis/inotifier.hpp"
 
@@ -95,7 +96,7 @@ private:
   std::vector<IFrameWindow*> result_;
 };
 
-class ObjectViewObserver : public IObserver {
+class ObjectViewObserver : public KivWindowObserver {
 public:
   ObjectViewObserver();
   ~ObjectViewObserver() override;
@@ -103,7 +104,9 @@ public:
   IBoolean showViews(IStandardNotifier* object) const;
   unsigned addView(IStandardNotifier* object, IFrameWindow* frame);
   unsigned removeView(IFrameWindow* frame);
-  ObjectViewObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+protected:
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   ObjectViewMap map_;

@@ -52,11 +52,11 @@ void MethodNotebookControl::handedOver() {
   if (frame_) frame_->close();
 }
 
-IObserver& MethodNotebookControl::dispatchNotificationEvent(const INotificationEvent& event) {
+void MethodNotebookControl::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   if (id == IStandardNotifier::deleteId) {
     if (method_ && &event.notifier() == static_cast<INotifier*>(method_)) method_ = nullptr;
-    return *this;
+    return;
   }
   bool classGoes = id == codaModel::modelResetPendingId ||
                    (id == GlobClass::deleteClassPendingId && event.eventData().asPointer<ClassInfo>() == class_);
@@ -69,7 +69,6 @@ IObserver& MethodNotebookControl::dispatchNotificationEvent(const INotificationE
     frame_ = nullptr;
     delete frame;
   }
-  return *this;
 }
 
 // ----------------------------------------------------- MethodNotebookFrame

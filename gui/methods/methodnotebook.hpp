@@ -12,7 +12,8 @@
 //
 // A notebook closes, synchronously and before anything is deleted, when the
 // class of its method is about to be deleted or the session is reset, so
-// that neither its pages nor a later Apply touch a freed class.
+// that neither its pages nor a later Apply touch a freed class. It closes on
+// the GUI thread; a notification from a worker waits for it.
 //
 // MethodNotebookFrame is the frame of every method notebook; the comment
 // page is the last page of each.
@@ -21,13 +22,14 @@
 
 #include "framework/kivdialog.hpp"
 #include "framework/propertyfields.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis/inotifier.hpp"
 
 class ClassInfo;
 class MethodObject;
 class NbHelpHandler;
 
-class MethodNotebookControl : public KivNotebookControl, public IObserver {
+class MethodNotebookControl : public KivNotebookControl, public KivWindowObserver {
 public:
   // method null: add mode.
   MethodNotebookControl(IWindow* parent, KivClient* owner, ClassInfo* cls, MethodObject* method);
@@ -42,9 +44,8 @@ public:
   bool isAddMode() const { return addMode_; }
   ClassInfo* classInfo() const { return class_; }
 
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
-
 protected:
+  void windowNotification(const INotificationEvent& event) override;
   // Makes a page's controls, adds it behind the others with its tab text.
   template <class Page>
   Page* addPage(Page* page, unsigned long tabTextId) {

@@ -11,7 +11,7 @@
 // of the selected tree node each time it is shown.
 #pragma once
 
-#include "session/guithread.hpp"
+#include "framework/guithread.hpp"
 #include "trellis-gui/iframe.hpp"
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"

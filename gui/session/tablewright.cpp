@@ -4,7 +4,7 @@
 #include "core/services/codamodel.hpp"
 #include "core/services/kivio.hpp"
 #include "framework/viewlist.hpp"
-#include "session/guithread.hpp"
+#include "framework/guithread.hpp"
 #include "session/hostactions.hpp"
 #include "session/sessionview.hpp"
 #include "trellis-gui/iapplication.hpp"

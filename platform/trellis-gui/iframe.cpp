@@ -27,7 +27,7 @@ IFrameWindow::IFrameWindow(unsigned long id, IWindow* owner) : IWindowOn<QMainWi
   setCentralWidget(center_);
 }
 
-IFrameWindow::~IFrameWindow() = default;
+IFrameWindow::~IFrameWindow() { checkGuiThread("IFrameWindow::~IFrameWindow"); }
 
 IFrameWindow& IFrameWindow::setTitle(const IString& title) {
   setWindowTitle(qs(title));
@@ -93,6 +93,7 @@ bool IFrameWindow::isAnExtension(const IWindow* extension) const {
 }
 
 bool IFrameWindow::close() {
+  checkGuiThread("IFrameWindow::close");
   if (inSystemClose_) {
     closeRequested_ = true;
     return true;
@@ -111,6 +112,7 @@ IFrameWindow& IFrameWindow::setAutoDeleteObject(bool autoDelete) {
 bool IFrameWindow::willAutoDeleteObject() const { return testAttribute(Qt::WA_DeleteOnClose); }
 
 IFrameWindow& IFrameWindow::bringToFront() {
+  checkGuiThread("IFrameWindow::bringToFront");
   if (isMinimized()) showNormal();
   show();
   raise();
@@ -135,6 +137,7 @@ private:
 }  // namespace
 
 IFrameWindow& IFrameWindow::showModally() {
+  checkGuiThread("IFrameWindow::showModally");
   setWindowModality(Qt::ApplicationModal);
   QPointer<QWidget> self(this);
   QEventLoop loop;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 
@@ -66,6 +67,7 @@ IWindow& IWindow::setId(unsigned long id) {
 }
 
 IWindow& IWindow::enable(IBoolean enable) {
+  checkGuiThread("IWindow::enable");
   if (QWidget* w = widget()) w->setEnabled(enable);
   return *this;
 }
@@ -91,6 +93,7 @@ IWindow& IWindow::setOwner(IWindow* owner) {
 }
 
 IWindow& IWindow::setMousePointer(Pointer pointer) {
+  checkGuiThread("IWindow::setMousePointer");
   pointer_ = pointer;
   if (QWidget* w = widget()) {
     if (pointer == waitPointer)
@@ -106,6 +109,19 @@ IRectangle IWindow::rectangle() const {
   if (!w) return desktopRectangle();
   QRect r = w->geometry();
   return IRectangle(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+}
+
+bool IWindow::isGuiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+void IWindow::checkGuiThread(const char* operation) {
+#ifndef NDEBUG
+  if (!isGuiThread()) qFatal("%s: a window operation off the GUI thread", operation);
+#else
+  (void)operation;
+#endif
 }
 
 IWindow& IWindow::moveSizeTo(const IRectangle& rect) {

@@ -123,6 +123,14 @@ public:
   static IWindow* desktopWindow();
   static IRectangle desktopRectangle();
 
+  // True on the thread that owns the application object (and everywhere
+  // before there is one): the only thread that may touch a window.
+  static bool isGuiThread();
+  // In a debug build, stops the program at a window operation on any other
+  // thread, where the fault is, instead of at a later crash inside Qt.
+  // Nothing in other builds.
+  static void checkGuiThread(const char* operation);
+
 protected:
   // Called by IWindowOn::event for every Qt event; true when consumed.
   bool translateEvent(QEvent* event);

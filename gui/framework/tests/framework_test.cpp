@@ -1,7 +1,7 @@
 // The GUI foundation: resources by number, boxes through the box service,
 // the exception handler that follows the last activated frame, the
 // executor on the GUI thread, settings in the profile, and the bookkeeping
-// of open frames.
+// of open frames, which a worker's notification reaches on the GUI thread.
 #include "framework/kivhelp.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/kivsettings.hpp"
@@ -17,10 +17,12 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -280,6 +282,40 @@ TEST_F(Framework, OneFramePerObjectAndDeletingTheObjectClosesItsFrames) {
   kivtest::processEvents();
   EXPECT_FALSE(frame);
   EXPECT_EQ(ViewList::instance()->numberOfViews(), before);
+}
+
+// Records the thread on which a window is closed.
+struct CloseWatch : QObject {
+  QThread* thread = nullptr;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) thread = QThread::currentThread();
+    return false;
+  }
+};
+
+// A model tells its observers on the thread that works: an object deleted
+// on a worker still has its frames closed on the GUI thread, the worker
+// waiting meanwhile.
+TEST_F(Framework, AnObjectDeletedOnAWorkerHasItsFramesClosedOnTheGuiThread) {
+  ObjectViewObserver views;
+  auto* model = new Model;
+  QPointer<IFrameWindow> frame = new IFrameWindow(78);
+  frame->setAutoDeleteObject();
+  views.addView(model, frame);
+  frame->show();
+  CloseWatch watch;
+  frame->installEventFilter(&watch);
+
+  std::atomic<bool> deleted = false;
+  std::thread worker([&] {
+    delete model;
+    deleted = true;
+  });
+  while (!deleted) kivtest::processEvents();
+  worker.join();
+  kivtest::processEvents();
+  EXPECT_EQ(watch.thread, QThread::currentThread());
+  EXPECT_FALSE(frame);
 }
 
 TEST_F(Framework, ViewNumbersGrowWhileViewsAreOpenAndRestartAtOne) {

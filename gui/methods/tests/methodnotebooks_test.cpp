@@ -6,6 +6,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/services/codamodel.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
@@ -21,10 +22,13 @@
 
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -315,6 +319,27 @@ TEST_F(MethodWindows, NotebooksCloseWhenTheirClassIsDeleted) {
   GlobClass::instance()->deleteClass(cls);
   for (const auto& frame : open) EXPECT_TRUE(frame.isNull());
   kivtest::processEvents();
+}
+
+// The session's reset announced on a worker: each notebook goes on the GUI
+// thread while the worker waits.
+TEST_F(MethodWindows, NotebooksGoOnTheGuiThreadWhenAWorkerAnnouncesTheReset) {
+  procedure(db, "GETPART", {sql("P1")});
+  std::vector<QPointer<MethodNotebookFrame>> open;
+  std::vector<QThread*> deletedOn;
+  for (const Kind& kind : kinds()) {
+    open.emplace_back(kind.open(cls, nullptr));
+    QObject::connect(open.back(), &QObject::destroyed, [&] { deletedOn.push_back(QThread::currentThread()); });
+  }
+  std::atomic<bool> announced = false;
+  std::thread worker([&] {
+    codaModel::instance()->notifyObservers(codaModel::modelResetPendingId);
+    announced = true;
+  });
+  while (!announced) kivtest::processEvents();
+  worker.join();
+  for (const auto& frame : open) EXPECT_TRUE(frame.isNull());
+  EXPECT_EQ(deletedOn, std::vector<QThread*>(open.size(), QThread::currentThread()));
 }
 
 TEST_F(MethodWindows, ChoosingAnotherProcedureRebuildsTheCallsParameters) {

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -147,6 +148,20 @@ TEST_F(TrellisGui, ShowModallyReturnsOnceTheFrameIsClosedHiddenOrDestroyed) {
       delete frame.data();
     }
   }
+}
+
+TEST_F(TrellisGui, OnlyTheApplicationsThreadMayTouchAWindow) {
+  EXPECT_TRUE(IWindow::isGuiThread());
+  bool onWorker = true;
+  std::thread([&] { onWorker = IWindow::isGuiThread(); }).join();
+  EXPECT_FALSE(onWorker);
+#ifndef NDEBUG
+  // A debug build stops at the frame operation itself.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto* frame = new IFrameWindow(220);
+  EXPECT_DEATH(std::thread([&] { frame->close(); }).join(), "IFrameWindow::close: a window operation off the GUI thread");
+  delete frame;
+#endif
 }
 
 TEST_F(TrellisGui, AThrowingHandlerReachesTheExceptionFunctionNotTheEventLoop) {

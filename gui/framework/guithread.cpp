@@ -1,5 +1,5 @@
 // GuiThreadGate: window work from other threads, run on the GUI thread.
-#include "session/guithread.hpp"
+#include "framework/guithread.hpp"
 
 #include "trellis-gui/iapplication.hpp"
 #include "trellis-gui/iwindow.hpp"
