@@ -7,6 +7,8 @@
 #include "trellis/itrace.hpp"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -22,11 +24,22 @@ enum : unsigned long {
   msgExample = 535,
   msgProduct = 536,
   msgVersion = 537,
-  msgCopyright = 538
+  msgCopyright = 538,
+  msgFileArgument = 541
 };
 
 const char* const kOptionMark = "/";
 const char* const kHelpLetter = "h";
+
+// True when the argument names a file that exists, as typed or with ".kiv"
+// added. Such an argument is the mapping file even when it begins with an
+// option mark: an absolute path begins with "/". A directory never counts,
+// so "/D" and "/M" followed by a path stay options.
+bool namesExistingFile(const IString& arg) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(arg.str(), ignored) ||
+         std::filesystem::is_regular_file((arg + ".kiv").str(), ignored);
+}
 
 }  // namespace
 
@@ -37,7 +50,7 @@ CommandLineParser::CommandLineParser(int argc, char** argv) {
 
   for (int i = 1; i < argc; ++i) {
     const IString arg(argv[i]);
-    if (!arg.isEmpty() && (arg[1] == '/' || arg[1] == '-')) {
+    if (!arg.isEmpty() && (arg[1] == '/' || arg[1] == '-') && !namesExistingFile(arg)) {
       // A lone "/" has no second character; it falls to usage below.
       char letter = arg.length() >= 2 ? static_cast<char>(std::toupper(static_cast<unsigned char>(arg[2]))) : '\0';
       switch (letter) {
@@ -73,6 +86,7 @@ void CommandLineParser::usage() const {
   text += messages->loadString(msgPurpose) + "\n\n";
   text += messages->loadString(msgUsageLine, kOptionMark, kHelpLetter, programName_) + "\n";
   text += messages->loadString(msgOptionPrefix, kOptionMark, kHelpLetter) + "\n";
+  text += messages->loadString(msgFileArgument, kOptionMark) + "\n";
   for (unsigned long id : {msgOptionD, msgOptionF, msgOptionM, msgOptionQ})
     text += messages->loadString(id, kOptionMark) + "\n";
   text += messages->loadString(msgExample, kOptionMark);

@@ -10,7 +10,10 @@
 //   H, ?          usage
 //
 // Any other option letter, or a lone "/" or "-", is a usage error too.
-// Every other argument names the mapping file; the last one counts. A
+// An argument that names an existing file (as typed or with ".kiv") is
+// never an option, so an absolute path such as /home/me/m.kiv names the
+// mapping file. Every other argument names the mapping file too; the last
+// one counts. A
 // usage error throws the usage text as an IException, so the main routine
 // reports it like any other failure.
 #ifndef TOOLS_CMDLINE_COMMANDLINEPARSER_HPP

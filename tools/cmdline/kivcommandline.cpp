@@ -6,8 +6,10 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
+#include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
 
+#include <filesystem>
 #include <iostream>
 #include <map>
 
@@ -16,20 +18,40 @@ namespace {
 enum : unsigned long {
   msgGenerating = 513,
   msgReplace = 514,
-  msgClassNotFound = 527
+  msgClassNotFound = 527,
+  msgInFile = 542,
+  msgWritingTo = 543
 };
 
 }  // namespace
 
 void KIVCommandLine::loadKivFile() {
   ITraceScope scope("KIVCommandLine::loadKivFile()", __LINE__);
-  codaModel::instance()->kivLoad(parser_.getKivFile(), false);
+  try {
+    codaModel::instance()->kivLoad(parser_.getKivFile(), false);
+  } catch (IException& e) {
+    // The model's texts do not say which file they mean; the user may have
+    // given several names, and only the last one counts.
+    e.addText(KivMessages::instance()->loadString(msgInFile, parser_.getKivFile(), e.text()));
+    throw;
+  }
+}
+
+void KIVCommandLine::sayWhereFilesGo() const {
+  codaModel* model = codaModel::instance();
+  if (model->isGenToCWD() || GlobClass::instance()->getClsDict().empty()) return;
+  // Said also when quiet: the folder comes from the mapping file, which may
+  // come from someone else, and /D does not change it.
+  std::error_code ignored;
+  std::filesystem::path folder = std::filesystem::absolute(model->getGenToDirectory().str(), ignored);
+  std::cout << KivMessages::instance()->loadString(msgWritingTo, folder.lexically_normal().c_str()) << std::endl;
 }
 
 void KIVCommandLine::generateAll() {
   ITraceScope scope("KIVCommandLine::generateAll()", __LINE__);
   const GlobClass::Dictionary& classes = GlobClass::instance()->getClsDict();
   if (!parser_.getLocation().isEmpty()) codaEnv::setCWD(parser_.getLocation());
+  sayWhereFilesGo();
   if (!parser_.confirmOverWrite()) {
     // Nothing to ask between classes: one run writes a class's files while
     // it makes the next class's.
@@ -52,6 +74,7 @@ void KIVCommandLine::generate(const ISequence<IString>& classNames) {
   std::map<IString, ClassInfo*> classes(GlobClass::instance()->getClsDict().begin(),
                                         GlobClass::instance()->getClsDict().end());
   if (!parser_.getLocation().isEmpty()) codaEnv::setCWD(parser_.getLocation());
+  sayWhereFilesGo();
   for (IPosition i = 1; i <= classNames.numberOfElements(); ++i) {
     const IString& name = classNames.elementAtPosition(i);
     auto found = classes.find(name);

@@ -16,7 +16,7 @@ public:
   explicit KIVCommandLine(const CommandLineParser& parser) : parser_(parser) {}
 
   // Reads the mapping file, relative to the directory the program started
-  // in; a failure throws.
+  // in; a failure throws, its text naming the file.
   void loadKivFile();
   // Every class of the mapping, in the dictionary's order.
   void generateAll();
@@ -28,6 +28,9 @@ public:
   IBoolean generate(ClassInfo* cls);
 
 private:
+  // Names the folder the files go to when the mapping's stored generation
+  // folder decides it rather than the current directory.
+  void sayWhereFilesGo() const;
   // Tells the user which class is generated now, unless quiet.
   void announce(const ClassInfo* cls) const;
 

@@ -173,7 +173,8 @@ const Strings kABG{"Alpha", "Beta", "Gamma"};
 
 TEST_F(ZoracmdTest, UsageIsThrownWithTheBannerUnlessQuietCameFirst) {
   saveMapping("m.kiv", kABG);
-  std::string usage = msg(528) + "\n\n" + msg(529, "/", "h", program_.c_str()) + "\n" + msg(530, "/", "h") + "\n";
+  std::string usage = msg(528) + "\n\n" + msg(529, "/", "h", program_.c_str()) + "\n" + msg(530, "/", "h") + "\n" +
+                      msg(541, "/") + "\n";
   for (unsigned long id : {531, 532, 533, 534}) usage += msg(id, "/") + "\n";
   usage += msg(535, "/") + "\n";
 
@@ -192,6 +193,8 @@ TEST_F(ZoracmdTest, UsageIsThrownWithTheBannerUnlessQuietCameFirst) {
       {{"m.kiv", "/"}, true},      // a lone mark
       {{"m.kiv", "-"}, true},
       {{"-quiet", "m.kiv", "/Help"}, false},
+      {{"/tmp"}, true},            // a folder is no mapping file
+      {{"/nonexistent/m.kiv"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -255,10 +258,45 @@ TEST_F(ZoracmdTest, OptionsTakeEitherMarkAndEitherCase) {
   // only changes the current directory.
   fs::create_directories(work_ / "gen");
   saveMapping("fixed.kiv", {"Beta"}, false, (work_ / "gen").string());
+  // A mapping that names its own output directory keeps it, and the run
+  // says where it writes, also when quiet.
   Outcome r = run({"/Q", "/Dout", "fixed.kiv"});
   EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, msg(543, (work_ / "gen").c_str()) + "\n");
   EXPECT_EQ(generated({"Beta"}, work_ / "gen"), Strings{"Beta"});
   EXPECT_TRUE(generated({"Beta"}, work_ / "out").empty());
+
+  // A relative stored folder is shown as the absolute folder it means.
+  fs::remove_all(work_ / "gen");
+  fs::create_directories(work_ / "gen");
+  saveMapping("relative.kiv", {"Beta"}, false, "gen");
+  r = run({"/Q", "/MBeta", "relative.kiv"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, msg(543, (work_ / "gen").c_str()) + "\n");
+  EXPECT_EQ(generated({"Beta"}, work_ / "gen"), Strings{"Beta"});
+}
+
+TEST_F(ZoracmdTest, AnArgumentNamingAnExistingFileIsTheMappingFile) {
+  saveMapping("m.kiv", {"Alpha"});
+  // Absolute paths begin with the option mark; a file named like an option
+  // is the mapping file too.
+  fs::copy_file(work_ / "m.kiv", work_ / "-q");
+  const Strings cases[] = {
+      {"/Q", (work_ / "m.kiv").string()},
+      {"/Q", (work_ / "m").string()},  // ".kiv" is added as for relative names
+      {"/F", "-q", "/Q"},
+  };
+  for (const Strings& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    std::vector<fs::path> outputs;
+    for (const auto& entry : fs::directory_iterator(work_))
+      if (entry.path().stem() == "Alpha") outputs.push_back(entry.path());
+    for (const fs::path& output : outputs) fs::remove(output);
+    Outcome r = run(args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(generated({"Alpha"}), Strings{"Alpha"});
+  }
 }
 
 TEST_F(ZoracmdTest, TheLastMappingFileNameCountsAndKivIsAddedOnlyWhenNeeded) {
@@ -352,8 +390,8 @@ TEST_F(ZoracmdTest, FailuresPrintTheirTextAndStopWith255) {
     bool betaBlocked = false;
   };
   const Case cases[] = {
-      {"missing file", {"nothing.kiv"}, msg(313), {}, {}},
-      {"unknown record", {"broken.kiv"}, msg(407), {}, {}},
+      {"missing file", {"nothing.kiv"}, msg(542, "nothing.kiv", msg(313).c_str()), {}, {}},
+      {"unknown record", {"broken.kiv"}, msg(542, "broken.kiv", msg(407).c_str()), {}, {}},
       {"location that is no directory", {"/Dnowhere", "m.kiv"}, msg(606, "nowhere"), {}, {}},
       {"unwritable output folder", {"/D/proc", "m.kiv"}, msg(901, "Alpha.hpp"), {"Alpha"}, {}},
       {"second class fails", {"/F", "m.kiv"}, msg(901, "Beta.hpp"), {"Alpha", "Beta"}, {"Alpha"}, true},
