@@ -102,6 +102,11 @@ void codaEnv::setCWD(const IString& dir) {
 }
 
 IString codaEnv::getIniFile() {
+  return isJava() ? "HKEY_CURRENT_USER\\Software\\Norvex\\Lumafold for Java for Linux\\1.0"
+                  : "HKEY_CURRENT_USER\\Software\\Norvex\\Lumafold for C++ for Linux\\4.0";
+}
+
+IString codaEnv::getFormerIniFile() {
   return isJava() ? "HKEY_CURRENT_USER\\Software\\Norvex\\Lumafold for Java for Windows\\1.0"
                   : "HKEY_CURRENT_USER\\Software\\Norvex\\Lumafold for C++ for Windows\\4.0";
 }

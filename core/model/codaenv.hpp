@@ -34,6 +34,9 @@ public:
 
   // The product key under which the per-user settings are kept.
   static IString getIniFile();
+  // The key earlier releases kept them under, named for another platform;
+  // read only while the current key has no file yet.
+  static IString getFormerIniFile();
 
   // True when the current directory's file system keeps names longer than
   // 8 characters.

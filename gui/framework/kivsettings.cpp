@@ -5,7 +5,9 @@
 #include "trellis-gui/iwindow.hpp"
 #include "trellis/itrace.hpp"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 // ---- TableFilter
 
@@ -91,9 +93,16 @@ KivSettings& KivSettings::setTableFilter(const TableFilter& filter) {
   return *this;
 }
 
-void KivSettings::openProfile() {
+void KivSettings::openProfile(bool forReading) {
   closeProfile();
-  profile_ = new IProfile(codaEnv::getIniFile());
+  IString key = codaEnv::getIniFile();
+  // Settings an earlier release kept under its former name are read from
+  // there until the first save writes them under the current one.
+  std::error_code ignored;
+  if (forReading && !std::filesystem::exists(IProfile::fileNameFor(key).str(), ignored) &&
+      std::filesystem::exists(IProfile::fileNameFor(codaEnv::getFormerIniFile()).str(), ignored))
+    key = codaEnv::getFormerIniFile();
+  profile_ = new IProfile(key);
   profile_->setDefaultApplicationName(fApplicationNameKey);
   ITrace::write("Profile created successfully");
 }
@@ -104,7 +113,7 @@ void KivSettings::closeProfile() {
 }
 
 void KivSettings::loadFromProfile() {
-  openProfile();
+  openProfile(true);
   try {
     rect_ = schemaCoordinatesKey();
     confirmOnDelete_ = confirmOnDeleteKey();
@@ -121,7 +130,7 @@ void KivSettings::loadFromProfile() {
 }
 
 void KivSettings::saveToProfile() {
-  openProfile();
+  openProfile(false);
   try {
     setSchemaCoordinatesKey(rect_);
     setConfirmOnDeleteKey(confirmOnDelete_);

@@ -1,6 +1,7 @@
 // KivSettings: the user's GUI settings for the whole process, read once
 // from the per-user profile (application "KIV1" under the product key of
-// codaEnv::getIniFile()) and written back only by saveToProfile(), which the
+// codaEnv::getIniFile(), or of codaEnv::getFormerIniFile() while only that
+// profile exists) and written back only by saveToProfile(), which the
 // session window's exit actions call. TableFilter: the catalog table filter
 // (owner and name patterns, table type position from 1).
 #pragma once
@@ -72,7 +73,9 @@ public:
   static constexpr long defaultWidth = 475, defaultHeight = 500;
 
 private:
-  void openProfile();
+  // Opens the profile of the current product key; for reading, the former
+  // key's profile while only that one exists.
+  void openProfile(bool forReading);
   void closeProfile();
   IBoolean flagKey(const IString& key) const;
 

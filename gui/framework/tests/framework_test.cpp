@@ -247,6 +247,38 @@ TEST_F(Settings, StoredValuesThatDoNotCountFallBackToDefaults) {
   }
 }
 
+TEST_F(Settings, TheFormerProfileIsReadUntilTheCurrentOneIsWritten) {
+  const std::string current = IProfile::fileNameFor(codaEnv::getIniFile()).str();
+  const std::string former = IProfile::fileNameFor(codaEnv::getFormerIniFile()).str();
+  EXPECT_EQ(current.find("Windows"), std::string::npos);
+  EXPECT_NE(current, former);
+  {
+    IProfile old(codaEnv::getFormerIniFile());
+    old.addOrReplaceElementWithKey("KIV_CONF_DEL", "0", "KIV1");
+    old.addOrReplaceElementWithKey("OVERVIEW", "0", "KIV1");
+  }
+  const std::string formerText = [&] {
+    std::ifstream in(former);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+
+  KivSettings settings;
+  EXPECT_FALSE(settings.confirmOnDelete());
+  EXPECT_FALSE(settings.hasOverview());
+  EXPECT_FALSE(std::filesystem::exists(current));  // reading writes nothing
+
+  // The save goes under the current name and leaves the former file alone;
+  // from then on only the current file counts.
+  settings.setConfirmOnDelete(true);
+  settings.saveToProfile();
+  EXPECT_TRUE(std::filesystem::exists(current));
+  std::ifstream in(former);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), formerText);
+  KivSettings again;
+  EXPECT_TRUE(again.confirmOnDelete());
+  EXPECT_FALSE(again.hasOverview());
+}
+
 struct Model : IStandardNotifier {
   Model() { enableNotification(); }
 };
