@@ -96,6 +96,12 @@ KivActions& KivActions::addMenuItem(unsigned long menuId, KivAction* action) {
   return *this;
 }
 
+KivActions& KivActions::addMenuItem(unsigned long menuId, KivAction* action, QKeySequence::StandardKey keys) {
+  addMenuItem(menuId, action);
+  menuBar_->setItemShortcut(action->commandId(), QKeySequence(keys));
+  return *this;
+}
+
 KivActions& KivActions::createActions() {
   ITraceScope scope("KivActions::createActions()", __LINE__);
   codaModel* model = codaModel::instance();
@@ -104,28 +110,28 @@ KivActions& KivActions::createActions() {
   addSubmenu(fileMenu);
   if (model->isNoxModel()) {
     addMenuItem(fileMenu, new ActGuideClass(v));
-    addMenuItem(fileMenu, new ActNoxSave(v));
+    addMenuItem(fileMenu, new ActNoxSave(v), QKeySequence::Save);
     addMenuItem(fileMenu, new ActGenerateAll(v));
     addMenuItem(fileMenu, new ActNoxImport(v));
     addMenuItem(fileMenu, new ActNoxExport(v));
     exitAction_ = new ActNoxExit(v);
   } else if (model->isKstModel()) {
     addMenuItem(fileMenu, new ActGuideClass(v));
-    addMenuItem(fileMenu, new ActKstSave(v));
+    addMenuItem(fileMenu, new ActKstSave(v), QKeySequence::Save);
     addMenuItem(fileMenu, new ActKstGenerate(v));
     addMenuItem(fileMenu, new ActKstImport(v));
     addMenuItem(fileMenu, new ActKstExport(v));
     exitAction_ = new ActKstExit(v);
   } else {
-    addMenuItem(fileMenu, new ActFileNew(v));
+    addMenuItem(fileMenu, new ActFileNew(v), QKeySequence::New);
     addMenuItem(fileMenu, new ActGuideClass(v));
-    addMenuItem(fileMenu, new ActOpenFile(v));
-    addMenuItem(fileMenu, new ActFileSave(v));
+    addMenuItem(fileMenu, new ActOpenFile(v), QKeySequence::Open);
+    addMenuItem(fileMenu, new ActFileSave(v), QKeySequence::Save);
     addMenuItem(fileMenu, new ActFileSaveAs(v));
     addMenuItem(fileMenu, new ActGenerateAll(v));
     exitAction_ = new ActFileExit(v);
   }
-  addMenuItem(fileMenu, exitAction_);
+  addMenuItem(fileMenu, exitAction_, QKeySequence::Quit);
 
   // Filled with the selected node's actions each time it is shown.
   addSubmenu(nodeMenu);

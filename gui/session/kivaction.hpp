@@ -16,6 +16,8 @@
 #include "trellis-gui/imsgbox.hpp"
 #include "trellis/istring.hpp"
 
+#include <QKeySequence>
+
 #include <vector>
 
 // The one style of every error box of the session's actions, and of every
@@ -89,6 +91,8 @@ public:
   // Appends the action's item (after a separator when it asks for one) to
   // the menu and takes the action over.
   KivActions& addMenuItem(unsigned long menuId, KivAction* action);
+  // The same, with the usual key combination of such an item.
+  KivActions& addMenuItem(unsigned long menuId, KivAction* action, QKeySequence::StandardKey keys);
   // Switch the items of the actions that are not thread-safe on or off.
   KivActions& enable();
   KivActions& disable();

@@ -1,6 +1,7 @@
 // Controls over Qt widgets: code-set values stay silent, user actions become
 // the class library's edit, select and command events.
 #include "trellis-gui/icontrols.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 
 #include <QVBoxLayout>
 
@@ -306,7 +307,9 @@ IPushButton& IPushButton::setText(const IString& text) {
   return *this;
 }
 
-IString IPushButton::text() const { return fromQString(QPushButton::text()); }
+// The mnemonic mark that the window's arrangement adds is no part of the
+// text.
+IString IPushButton::text() const { return fromQString(IKeyboard::withoutMnemonic(QPushButton::text())); }
 
 IPushButton& IPushButton::enableDefault(bool isDefault) {
   setDefault(isDefault);

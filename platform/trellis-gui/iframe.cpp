@@ -1,5 +1,6 @@
 // IFrameWindow, its menus and its status line.
 #include "trellis-gui/iframe.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -209,6 +210,7 @@ IMenu* IMenu::submenuOf(const IMenuEvent& event) { return dynamic_cast<IMenu*>(e
 IMenu& IMenu::removeAllItems() {
   clear();
   items_.clear();
+  mnemonics_.clear();
   for (IMenu* sub : submenus_) sub->deleteLater();
   submenus_.clear();
   return *this;
@@ -230,7 +232,7 @@ void IMenu::wire(QAction* action, unsigned long id) {
 }
 
 IMenu& IMenu::addItem(unsigned long id, const IString& text, bool checkable) {
-  QAction* a = addAction(qs(text));
+  QAction* a = addAction(IKeyboard::withMnemonic(qs(text), mnemonics_));
   a->setCheckable(checkable);
   wire(a, id);
   return *this;
@@ -243,7 +245,7 @@ IMenu& IMenu::addSeparator() {
 
 IMenu* IMenu::addSubmenu(unsigned long id, const IString& text) {
   auto* sub = new IMenu(menuOwner_, this);
-  sub->setTitle(qs(text));
+  sub->setTitle(IKeyboard::withMnemonic(qs(text), mnemonics_));
   sub->setId(id);
   items_[id] = addMenu(sub);
   submenus_.push_back(sub);
@@ -273,8 +275,29 @@ IMenu& IMenu::checkItem(unsigned long id, bool check) {
   return *this;
 }
 
+// A new text of an item keeps the item's letter when it still has it.
+static QString remarked(QAction* action, const QString& text, QString& used) {
+  QChar old = IKeyboard::mnemonicOf(action->text());
+  if (!old.isNull()) used.remove(old);
+  qsizetype at = old.isNull() ? -1 : text.indexOf(old, 0, Qt::CaseInsensitive);
+  if (at >= 0 && !text.contains('&')) {
+    used += old;
+    return QString(text).replace("&", "&&").insert(at + text.left(at).count('&'), '&');
+  }
+  return IKeyboard::withMnemonic(text, used);
+}
+
 IMenu& IMenu::setItemText(unsigned long id, const IString& text) {
-  if (QAction* a = actionOf(id)) a->setText(qs(text));
+  auto it = items_.find(id);
+  if (it != items_.end())
+    it->second->setText(remarked(it->second, qs(text), mnemonics_));
+  else
+    for (IMenu* sub : submenus_) sub->setItemText(id, text);
+  return *this;
+}
+
+IMenu& IMenu::setItemShortcut(unsigned long id, const QKeySequence& keys) {
+  if (QAction* a = actionOf(id)) a->setShortcut(keys);
   return *this;
 }
 
@@ -301,7 +324,7 @@ IMenuBar::IMenuBar(IFrameWindow* frame) : IWindowOn<QMenuBar>(frame), frame_(fra
 
 IMenu* IMenuBar::addSubmenu(unsigned long id, const IString& text) {
   auto* menu = new IMenu(frame_, this);
-  menu->setTitle(qs(text));
+  menu->setTitle(IKeyboard::withMnemonic(qs(text), mnemonics_));
   menu->setId(id);
   items_[id] = addMenu(menu);
   menus_.push_back(menu);
@@ -309,7 +332,7 @@ IMenu* IMenuBar::addSubmenu(unsigned long id, const IString& text) {
 }
 
 IMenuBar& IMenuBar::addItem(unsigned long id, const IString& text) {
-  QAction* a = addAction(qs(text));
+  QAction* a = addAction(IKeyboard::withMnemonic(qs(text), mnemonics_));
   items_[id] = a;
   IFrameWindow* frame = frame_;
   QObject::connect(a, &QAction::triggered, a, [frame, id] {
@@ -355,7 +378,16 @@ IMenuBar& IMenuBar::checkItem(unsigned long id, bool check) {
 }
 
 IMenuBar& IMenuBar::setItemText(unsigned long id, const IString& text) {
-  if (QAction* a = actionOf(id)) a->setText(qs(text));
+  auto it = items_.find(id);
+  if (it != items_.end())
+    it->second->setText(remarked(it->second, qs(text), mnemonics_));
+  else
+    for (IMenu* m : menus_) m->setItemText(id, text);
+  return *this;
+}
+
+IMenuBar& IMenuBar::setItemShortcut(unsigned long id, const QKeySequence& keys) {
+  if (QAction* a = actionOf(id)) a->setShortcut(keys);
   return *this;
 }
 

@@ -10,6 +10,7 @@
 #include "trellis-gui/iwindow.hpp"
 
 #include <QIcon>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -111,7 +112,9 @@ public:
   IMenu& enableItem(unsigned long id, bool enable = true);
   IMenu& disableItem(unsigned long id) { return enableItem(id, false); }
   IMenu& checkItem(unsigned long id, bool check = true);
+  // Texts get a mnemonic letter that no other item of the menu uses.
   IMenu& setItemText(unsigned long id, const IString& text);
+  IMenu& setItemShortcut(unsigned long id, const QKeySequence& keys);
   bool isItemEnabled(unsigned long id) const;
   bool isItemChecked(unsigned long id) const;
   bool containsItem(unsigned long id) const;
@@ -129,6 +132,7 @@ private:
   IWindow* menuOwner_;
   std::map<unsigned long, QAction*> items_;
   std::vector<IMenu*> submenus_;
+  QString mnemonics_;  // letters the items use, lower case
 };
 
 using IPopUpMenu = IMenu;
@@ -145,6 +149,8 @@ public:
   IMenuBar& disableItem(unsigned long id) { return enableItem(id, false); }
   IMenuBar& checkItem(unsigned long id, bool check = true);
   IMenuBar& setItemText(unsigned long id, const IString& text);
+  // A key combination that runs the item from anywhere in the frame.
+  IMenuBar& setItemShortcut(unsigned long id, const QKeySequence& keys);
   bool isItemEnabled(unsigned long id) const;
   bool isItemChecked(unsigned long id) const;
   QAction* actionOf(unsigned long id) const;
@@ -153,6 +159,7 @@ private:
   IFrameWindow* frame_;
   std::map<unsigned long, QAction*> items_;
   std::vector<IMenu*> menus_;
+  QString mnemonics_;
 };
 
 // The frame's status line; also a menu handler of the frame (subclasses

@@ -2,6 +2,7 @@
 #include "trellis-gui/iwindow.hpp"
 
 #include "trellis-gui/ifont.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 #include "trellis/itrace.hpp"
 
 #include <QApplication>
@@ -282,6 +283,11 @@ bool IWindow::translateEvent(QEvent* event) {
       dispatchEvent(fe);
       return false;
     }
+    case QEvent::Show:
+      // A frame is arranged for the keyboard each time it appears: its
+      // controls may have changed while it was hidden.
+      if (widget() && widget()->isWindow()) IKeyboard::arrange(widget());
+      return false;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: {
       if (!widget() || !widget()->isWindow()) return false;

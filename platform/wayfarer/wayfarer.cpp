@@ -2,6 +2,7 @@
 #include "wayfarer/wayfarer.hpp"
 
 #include "trellis-gui/icontrols.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 #include "trellis-gui/imsgbox.hpp"
 
 #include <QHBoxLayout>
@@ -42,10 +43,12 @@ void Wayfarer::build() {
     QObject::connect(button, &QPushButton::clicked, this, [this, press] { IWindow::guarded([&] { (this->*press)(); }); });
     return button;
   };
-  help_ = makeButton(helpId, "Help", &Wayfarer::pressHelp);
-  back_ = makeButton(backId, "< Back", &Wayfarer::pressBack);
-  next_ = makeButton(nextId, "Next >", &Wayfarer::pressNext);
-  done_ = makeButton(doneId, "Done", &Wayfarer::pressDone);
+  // Fixed letters, so that Alt+N and Alt+B turn pages on every page;
+  // the pages' own controls take other letters.
+  help_ = makeButton(helpId, "&Help", &Wayfarer::pressHelp);
+  back_ = makeButton(backId, "< &Back", &Wayfarer::pressBack);
+  next_ = makeButton(nextId, "&Next >", &Wayfarer::pressNext);
+  done_ = makeButton(doneId, "&Done", &Wayfarer::pressDone);
   cancel_ = makeButton(cancelId, "Cancel", &Wayfarer::pressCancel);
   row->addWidget(help_);
   row->addStretch(1);
@@ -123,6 +126,9 @@ Wayfarer& Wayfarer::turnToPage(WFPage* page) {
   showTop();
   updateButtons();
   if (changed) page->pageSelected();
+  // A page laid out on its first turn brings controls the guide has not
+  // arranged for the keyboard yet.
+  if (isVisible()) IKeyboard::arrange(this);
   return *this;
 }
 

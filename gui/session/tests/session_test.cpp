@@ -5,14 +5,19 @@
 #include "core/model/kivmessages.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
+#include "framework/viewlist.hpp"
 #include "session/kivaction.hpp"
 #include "session/kivnode.hpp"
 #include "trellis-gui/iframe.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 #include "trellis/ithread.hpp"
 
 #include <QAction>
+#include <QMenu>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -116,6 +121,21 @@ TEST_F(Session, TheSampleMappingLoadsInTheBackgroundWithTheWindowsDisabled) {
   for (IContainerObject* o : tree->childrenOf(tree->root()))
     for (IContainerObject* c : tree->childrenOf(o)) tree->expand(c);
   kivtest::saveShot(view, "session-window-sample");
+
+  // While the windows are off (a model operation runs, a message box is
+  // up) the names in the tree stay readable: dimmer, with the contrast
+  // that text needs.
+  ViewList::instance()->enableAllViews(false);
+  auto luminance = [](const QColor& c) {
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const QPalette& colours = tree->palette();
+  double text = luminance(colours.color(QPalette::Disabled, QPalette::Text));
+  double base = luminance(colours.color(QPalette::Disabled, QPalette::Base));
+  EXPECT_GE((std::max(text, base) + 0.05) / (std::min(text, base) + 0.05), 4.5);
+  kivtest::saveShot(view, "session-window-disabled");
+  ViewList::instance()->enableAllViews(true);
 }
 
 struct MenuCase {
@@ -160,6 +180,42 @@ TEST_F(Session, TheMenuBarOfEachHostAndVariant) {
     EXPECT_EQ(actions->findAction(11223)->text(),
               SchemaRes::instance()->loadString(c.host == Host::java ? 11446 : c.host == Host::cpp ? 11402 : 11445));
     if (c.host == Host::none && c.java) kivtest::saveShot(view, "session-window-menus");
+    delete view;
+  }
+}
+
+TEST_F(Session, MenusHaveMnemonicsAndTheUsualShortcuts) {
+  struct Case {
+    Host host;
+    std::vector<std::pair<unsigned long, QKeySequence::StandardKey>> shortcuts;
+  };
+  const Case cases[] = {
+      {Host::none, {{11396, QKeySequence::New}, {11395, QKeySequence::Open}, {11397, QKeySequence::Save},
+                    {11394, QKeySequence::Quit}}},
+      {Host::java, {{11217, QKeySequence::Save}, {11394, QKeySequence::Quit}}},
+      {Host::cpp, {{11217, QKeySequence::Save}, {11394, QKeySequence::Quit}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.host));
+    useModel(c.host);
+    SessionView* view = openView();
+    IMenuBar* bar = view->actions()->menuBar();
+    // Alt+F opens File; within each menu no two items share a letter.
+    EXPECT_EQ(IKeyboard::mnemonicOf(bar->actionOf(11391)->text()), QChar('f'));
+    auto uniqueLetters = [](const QList<QAction*>& items) {
+      QString letters;
+      for (QAction* a : items) {
+        if (a->isSeparator()) continue;
+        QChar letter = IKeyboard::mnemonicOf(a->text());
+        ASSERT_FALSE(letter.isNull()) << a->text().toStdString();
+        EXPECT_FALSE(letters.contains(letter)) << a->text().toStdString();
+        letters += letter;
+      }
+    };
+    uniqueLetters(bar->actions());
+    for (unsigned long id : {11391UL, 11389UL, 11388UL, 11387UL}) uniqueLetters(bar->submenu(id)->actions());
+    for (const auto& [id, keys] : c.shortcuts)
+      EXPECT_EQ(bar->actionOf(id)->shortcut(), QKeySequence(keys)) << id;
     delete view;
   }
 }

@@ -1,0 +1,151 @@
+// Keyboard use of windows: mnemonics chosen without clashes, menus with
+// their letters and shortcuts, and a tab order that follows the layout
+// whatever order the controls were made in.
+#include "testing/gui_support.hpp"
+#include "trellis-gui/icanvas.hpp"
+#include "trellis-gui/icontrols.hpp"
+#include "trellis-gui/iframe.hpp"
+#include "trellis-gui/ikeyboard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+class Keyboard : public ::testing::Test {
+protected:
+  void SetUp() override { kivtest::guiApplication(); }
+};
+
+TEST_F(Keyboard, MnemonicsTakeTheFirstFreeLetterPreferringWordStarts) {
+  struct Case {
+    const char* text;
+    const char* usedBefore;
+    const char* marked;
+    const char* usedAfter;
+    const char* shown;  // the text without its mark
+  };
+  const Case cases[] = {
+      {"File", "", "&File", "f", "File"},
+      {"Save as", "s", "Save &as", "sa", "Save as"},  // a word start before any other letter
+      {"Save", "s", "S&ave", "sa", "Save"},
+      {"Next >", "", "&Next >", "n", "Next >"},
+      {"< Back", "", "< &Back", "b", "< Back"},
+      {"Tables & views", "t", "Tables && &views", "tv", "Tables & views"},  // a literal "&" stays one
+      {"&Open", "", "&Open", "o", "Open"},            // a given mark is kept
+      {"OK", "ok", "OK", "ok", "OK"},                 // no letter left: no mark
+      {"...", "", "...", "", "..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    QString used = c.usedBefore;
+    QString marked = IKeyboard::withMnemonic(c.text, used);
+    EXPECT_EQ(marked, QString(c.marked));
+    EXPECT_EQ(used, QString(c.usedAfter));
+    EXPECT_EQ(IKeyboard::withoutMnemonic(marked), QString(c.shown));
+  }
+}
+
+TEST_F(Keyboard, TabOrderFollowsTheLayoutAndEveryButtonGetsItsOwnLetter) {
+  auto* frame = new IFrameWindow(300);
+  frame->setAutoDeleteObject();
+  frame->setTitle("Keyboard");
+  auto* canvas = new IMultiCellCanvas(301, frame);
+  // Made bottom-up and right to left, on purpose.
+  auto* ok = new IPushButton(302, canvas, nullptr, "OK");
+  auto* cancel = new IPushButton(303, canvas, nullptr, "Cancel");
+  auto* list = new IListBox(304, canvas);
+  auto* name = new IEntryField(305, canvas);
+  auto* check = new ICheckBox(306, canvas, "Overwrite");
+  auto* owner = new IEntryField(307, canvas);
+  auto* connect = new IPushButton(308, canvas, nullptr, "Connect");
+  for (IWindow* w : std::initializer_list<IWindow*>{ok, cancel, list, name, check, owner, connect})
+    w->enableTabStop();
+  canvas->addToCell(connect, 1, 1).addToCell(owner, 2, 1);
+  canvas->addToCell(check, 1, 2).addToCell(name, 2, 2);
+  canvas->addToCell(list, 1, 3, 2, 1);
+  canvas->addToCell(ok, 1, 4).addToCell(cancel, 2, 4);
+  // A page area: its pages share the letters around them, not each
+  // other's.
+  auto* pages = new QStackedWidget(canvas);
+  auto* first = new IWindowOn<QWidget>(pages);
+  auto* second = new IWindowOn<QWidget>(pages);
+  auto* onFirst = new IPushButton(309, first, nullptr, "Copy");
+  auto* onSecond = new IPushButton(310, second, nullptr, "Copy");
+  pages->addWidget(first);
+  pages->addWidget(second);
+  canvas->grid()->addWidget(pages, 4, 0, 1, 2);
+  frame->setClient(canvas);
+  frame->show();  // arranges the frame
+  kivtest::processEvents();
+
+  std::vector<QWidget*> chain;
+  for (QWidget* w = connect->nextInFocusChain(); w != connect && chain.size() < 20; w = w->nextInFocusChain())
+    if (w->focusPolicy() & Qt::TabFocus) chain.push_back(w);
+  std::vector<QWidget*> expected{owner, check, name, list, ok, cancel, onFirst, onSecond};
+  chain.resize(std::min(chain.size(), expected.size()));
+  EXPECT_EQ(chain, expected);
+
+  QString letters;
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{connect, check, ok, cancel}) {
+    QChar letter = IKeyboard::mnemonicOf(b->text());
+    ASSERT_FALSE(letter.isNull()) << b->text().toStdString();
+    EXPECT_FALSE(letters.contains(letter)) << b->text().toStdString();
+    letters += letter;
+  }
+  EXPECT_EQ(IKeyboard::mnemonicOf(connect->QPushButton::text()), QChar('c'));  // top left first
+  EXPECT_EQ(IKeyboard::mnemonicOf(cancel->QPushButton::text()), QChar('a'));
+  EXPECT_EQ(cancel->text(), IString("Cancel")) << "the class library's text has no mark";
+  EXPECT_EQ(onFirst->QPushButton::text(), onSecond->QPushButton::text());
+  EXPECT_FALSE(letters.contains(IKeyboard::mnemonicOf(onFirst->QPushButton::text())));
+
+  // Arranging again changes nothing.
+  QString before = ok->QPushButton::text();
+  IKeyboard::arrange(frame);
+  EXPECT_EQ(ok->QPushButton::text(), before);
+
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  // The focused button looks focused, before any Tab was pressed.
+  ok->setFocus();
+  ASSERT_TRUE(ok->hasFocus());
+  QImage focused = ok->grab().toImage();
+  cancel->setFocus();
+  EXPECT_NE(ok->grab().toImage(), focused);
+
+  kivtest::saveShot(frame, "keyboard-arranged");
+  frame->close();
+  kivtest::processEvents();
+}
+
+TEST_F(Keyboard, MenusGetLettersPerMenuAndKeepThemWhenTheirTextChanges) {
+  auto* frame = new IFrameWindow(400);
+  auto* bar = new IMenuBar(frame);
+  IMenu* file = bar->addSubmenu(401, "File");
+  IMenu* view = bar->addSubmenu(402, "View");
+  file->addItem(411, "New").addItem(412, "Open").addItem(413, "Save").addItem(414, "Save as").addItem(415, "Exit");
+  view->addItem(421, "Status line");
+  bar->setItemShortcut(413, QKeySequence::Save);
+  auto text = [&](unsigned long id) { return bar->actionOf(id)->text(); };
+  EXPECT_EQ(bar->actionOf(401)->text(), QString("&File"));
+  EXPECT_EQ(bar->actionOf(402)->text(), QString("&View"));
+  EXPECT_EQ(text(411), QString("&New"));
+  EXPECT_EQ(text(412), QString("&Open"));
+  EXPECT_EQ(text(413), QString("&Save"));
+  EXPECT_EQ(text(414), QString("Save &as"));
+  EXPECT_EQ(text(415), QString("&Exit"));
+  EXPECT_EQ(text(421), QString("&Status line"));  // another menu: "s" is free there
+  EXPECT_EQ(bar->actionOf(413)->shortcut(), QKeySequence(QKeySequence::Save));
+
+  bar->setItemText(415, "Exit and save");
+  EXPECT_EQ(text(415), QString("&Exit and save"));
+  bar->setItemText(415, "Quit");
+  EXPECT_EQ(text(415), QString("&Quit"));
+  delete frame;
+}
+
+}  // namespace
