@@ -20,9 +20,12 @@
 #include "ida/idsmcli.hpp"
 #include "trellis/itrace.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,18 @@ constexpr short kColumnType = 2;
 constexpr short kColumnUnsigned = 8;
 constexpr short kColumnUpdatable = 10;
 constexpr short kDistinctType = 1250;
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Schemas that hold the database system's own functions rather than the
+// user's procedures.
+bool isSystemSchema(const IString& schema) {
+  const std::string name = lowered(schema.str());
+  return name == "pg_catalog" || name == "information_schema";
+}
 
 // Row n (from 1) of a catalog query, as the query's own row class.
 template <class Row> const Row& rowAt(const IDAResultSet& query, unsigned long position) {
@@ -273,17 +288,30 @@ void rdbfwEnvironment::getStoreProcs(IDatastoreBaseCLI* datastore, const IString
                                      const IString& name, ISequence<IString>& names) {
   if (!names.isEmpty())
     refuseNonEmpty("ISequence<IString>");
+  const bool everySchema = schema.isEmpty() || schema == "%";
+  std::vector<std::string> found;
   try {
     IDAProcedures rows(datastore);
     rows.setProcedureCatalog(catalog.c_str());
-    rows.setProcedureSchema(schema.c_str());
+    rows.setProcedureSchema(everySchema ? "" : schema.c_str());
     rows.setProcedureName(name.c_str());
     rows.getProcedures();
-    for (unsigned long i = 1; i <= rows.numberOfResults(); ++i)
-      names.addAsLast(rowAt<IDAProcedureDescription>(rows, i).procedureName());
+    for (unsigned long i = 1; i <= rows.numberOfResults(); ++i) {
+      const IDAProcedureDescription& row = rowAt<IDAProcedureDescription>(rows, i);
+      if (everySchema && isSystemSchema(row.procedureSchema())) continue;
+      found.push_back(row.procedureName().str());
+    }
   } catch (...) {
     ITrace::write("cannot retrieve any procedures.");
   }
+  // Overloads and same-named procedures of several schemas are one name
+  // to choose; the case of a name is kept, the order ignores it.
+  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+    const std::string la = lowered(a), lb = lowered(b);
+    return la != lb ? la < lb : a < b;
+  });
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  for (const std::string& procedure : found) names.addAsLast(IString(procedure.c_str()));
 }
 
 int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const IString& procedure,

@@ -2,6 +2,7 @@
 // plug-in registry, installed when the core library loads.
 #include "core/catalog/catalogservices.hpp"
 
+#include "core/catalog/rdbfwenv.hpp"
 #include "core/catalog/rdbmodule.hpp"
 #include "trellis/ibase.hpp"
 
@@ -23,8 +24,10 @@ void CatalogServices::getTableNames(RDBModule& module, QualNameSeq& names, const
   module.getTableNames(names, owner, name, type);
 }
 
-void CatalogServices::getStoreProcs(RDBModule& module, ISequence<IString>& names) {
-  module.getStoreProcs(IString(), IString(), IString(), names);
+void CatalogServices::getStoreProcs(RDBModule& module, ISequence<IString>& names, const IString& owner) {
+  const IString every = IString(owner).strip();
+  module.getStoreProcs(IString(), every.isEmpty() || every == "*" ? IString() : rdbfwEnvironment::catalogPattern(every),
+                       IString(), names);
 }
 
 bool CatalogServices::getStoreProcParams(RDBModule& module, const IString& procedure, SqlParamInfoPtrSeq& params) {

@@ -18,7 +18,7 @@ public:
   void connect(RDBModule& module, const IString& database) override;
   void getTableNames(RDBModule& module, QualNameSeq& names, const IString& owner, const IString& name,
                      const IString& type) override;
-  void getStoreProcs(RDBModule& module, ISequence<IString>& names) override;
+  void getStoreProcs(RDBModule& module, ISequence<IString>& names, const IString& owner) override;
   bool getStoreProcParams(RDBModule& module, const IString& procedure, SqlParamInfoPtrSeq& params) override;
   bool getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,
                         SqlParamInfoPtrSeq& params) override;

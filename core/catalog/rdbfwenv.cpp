@@ -23,14 +23,6 @@ const char* const kCatalogTypes[] = {
     "TABLE,VIEW,SYSTEM TABLE,ALIAS,SYNONYM", "TABLE", "VIEW", "TABLE,VIEW", "SYSTEM TABLE", "ALIAS",
     "SYNONYM", "TABLE,VIEW,ALIAS,SYNONYM", "GLOBAL TEMPORARY", "LOCAL TEMPORARY"};
 
-// A filter in the user's wildcards ("*", "?") as a catalog pattern.
-IString catalogPattern(const IString& filter) {
-  std::string s = filter.str();
-  std::replace(s.begin(), s.end(), '*', '%');
-  std::replace(s.begin(), s.end(), '?', '_');
-  return IString(s.c_str());
-}
-
 bool equalsIgnoringCase(const IString& a, const char* b) {
   std::string x = a.str(), y = b;
   return x.size() == y.size() &&
@@ -40,6 +32,13 @@ bool equalsIgnoringCase(const IString& a, const char* b) {
 }
 
 }  // namespace
+
+IString rdbfwEnvironment::catalogPattern(const IString& filter) {
+  std::string s = filter.str();
+  std::replace(s.begin(), s.end(), '*', '%');
+  std::replace(s.begin(), s.end(), '?', '_');
+  return IString(s.c_str());
+}
 
 // --- SavedConnections
 

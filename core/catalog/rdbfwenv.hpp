@@ -83,6 +83,10 @@ public:
   int getForeignKeys(IDatastoreBaseCLI* datastore, const QualName& table, constraintList& keys);
   void getUniqueIndices(IDatastoreBaseCLI* datastore, const QualName& table, ISequence<SecondaryIndex>& indices);
   // The lists below must come empty.
+  // Procedure names sorted and each once. The schema is a catalog pattern;
+  // an empty one, or "%", means every schema but the system's own
+  // (pg_catalog, information_schema), whose functions would bury the
+  // database's own procedures.
   void getStoreProcs(IDatastoreBaseCLI* datastore, const IString& catalog, const IString& schema,
                      const IString& name, ISequence<IString>& names);
   // False when a parameter of unknown kind was met.
@@ -91,6 +95,9 @@ public:
   // describe.
   int getStatementInfo(IDatastoreBaseCLI* datastore, const IString& statement, MngColInfoSeq& columns,
                        SqlParamInfoPtrSeq& params);
+
+  // A filter in the user's wildcards ("*", "?") as a catalog pattern.
+  static IString catalogPattern(const IString& filter);
 
   // The catalog type text of a type filter: the list's names stand for
   // fixed type sets, "*" and "%" for every type.

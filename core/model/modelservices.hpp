@@ -51,7 +51,10 @@ public:
   // Appends the tables that match the filters, sorted.
   virtual void getTableNames(RDBModule& module, QualNameSeq& names, const IString& owner,
                              const IString& name, const IString& type);
-  virtual void getStoreProcs(RDBModule& module, ISequence<IString>& names);
+  // Appends the names of the procedures, sorted. The owner is a filter in
+  // the user's wildcards; "*" or empty means every schema but the
+  // database system's own.
+  virtual void getStoreProcs(RDBModule& module, ISequence<IString>& names, const IString& owner);
   // Reads a procedure's parameters; false when the data source could not
   // describe them.
   virtual bool getStoreProcParams(RDBModule& module, const IString& procedure, SqlParamInfoPtrSeq& params);

@@ -268,9 +268,9 @@ void codaModel::getTableNames(QualNameSeq& names, RDBModule* module, const IStri
                            mayRunInBackground(module));
 }
 
-void codaModel::dbGetStoredProcNames(ISequence<IString>& names, DbInfo* db) {
+void codaModel::dbGetStoredProcNames(ISequence<IString>& names, DbInfo* db, const IString& owner) {
   RDBModule* module = moduleOf(db);
-  ModelOnThreadAction::run(new GetSpNamesOnThreadAction(this, module, db->getName(), names),
+  ModelOnThreadAction::run(new GetSpNamesOnThreadAction(this, module, db->getName(), names, owner),
                            mayRunInBackground(module));
 }
 

@@ -143,7 +143,9 @@ public:
   // ODBC module, whose catalog is read on the calling thread
   void getTableNames(QualNameSeq& names, RDBModule* module, const IString& database, const IString& owner,
                      const IString& name, const IString& type);
-  void dbGetStoredProcNames(ISequence<IString>& names, DbInfo* db);
+  // The owner filters the procedures by schema, as the table filter's
+  // owner does tables; "*" or empty lists every schema but the system's.
+  void dbGetStoredProcNames(ISequence<IString>& names, DbInfo* db, const IString& owner = IString());
   void addSpFromDb(const IString& procedure, DbInfo* db);
   // Always in the background; the result comes with validatedId.
   void validatePO(ClassInfo* cls, const IString& statement, MngColInfoSeq& columns, SqlParamInfoPtrSeq& params);

@@ -37,6 +37,7 @@ enum : unsigned long {
   statusGenerating = 700,
   statusGenerated = 701,
   statusConnecting = 702,
+  statusFailed = 703,
   statusListingTables = 704,
   statusDescribing = 705,
   statusReady = 706,
@@ -58,6 +59,8 @@ ModelOnThreadAction::ModelOnThreadAction(codaModel* model) : IDAOnThreadAction(m
 ModelOnThreadAction::~ModelOnThreadAction() = default;
 
 codaModel* ModelOnThreadAction::model() const { return static_cast<codaModel*>(notifier()); }
+
+void ModelOnThreadAction::reportFailure() { model()->setStatus(statusFailed); }
 
 IDAActionReference ModelOnThreadAction::run(ModelOnThreadAction* action, bool background) {
   IDAActionReference reference(action);
@@ -92,6 +95,7 @@ void GenerateOnThreadAction::executeComplete() {
 
 void GenerateOnThreadAction::executeCompleteException() {
   if (!savedDirectory_.isEmpty()) codaEnv::setCWD(savedDirectory_);
+  reportFailure();
 }
 
 // --- GenerateAllOnThreadAction
@@ -135,6 +139,7 @@ void GenerateAllOnThreadAction::executeComplete() {
 
 void GenerateAllOnThreadAction::executeCompleteException() {
   if (!savedDirectory_.isEmpty()) codaEnv::setCWD(savedDirectory_);
+  reportFailure();
 }
 
 // --- ValidateOnThreadAction
@@ -165,7 +170,7 @@ void ValidateOnThreadAction::executeComplete() {
   model()->notifyObservers(INotificationEvent(codaModel::validatedId, *model(), IEventData(result_)));
 }
 
-void ValidateOnThreadAction::executeCompleteException() {}
+void ValidateOnThreadAction::executeCompleteException() { reportFailure(); }
 
 // --- GetTablesOnThreadAction
 
@@ -190,13 +195,13 @@ void GetTablesOnThreadAction::executeComplete() {
   model()->notifyObservers(codaModel::tableNamesAvailId);
 }
 
-void GetTablesOnThreadAction::executeCompleteException() {}
+void GetTablesOnThreadAction::executeCompleteException() { reportFailure(); }
 
 // --- GetSpNamesOnThreadAction
 
 GetSpNamesOnThreadAction::GetSpNamesOnThreadAction(codaModel* model, RDBModule* module, const IString& database,
-                                                   ISequence<IString>& names)
-    : ModelOnThreadAction(model), names_(names), module_(module), database_(database) {}
+                                                   ISequence<IString>& names, const IString& owner)
+    : ModelOnThreadAction(model), names_(names), module_(module), database_(database), owner_(owner) {}
 
 GetSpNamesOnThreadAction::~GetSpNamesOnThreadAction() = default;
 
@@ -205,7 +210,7 @@ void GetSpNamesOnThreadAction::execute() {
   model()->setStatus(statusConnecting, database_);
   services().connect(*module_, database_);
   model()->setStatus(statusListingProcedures);
-  services().getStoreProcs(*module_, names_);
+  services().getStoreProcs(*module_, names_, owner_);
 }
 
 void GetSpNamesOnThreadAction::executeComplete() {
@@ -213,7 +218,7 @@ void GetSpNamesOnThreadAction::executeComplete() {
   model()->notifyObservers(codaModel::spNamesAvailId);
 }
 
-void GetSpNamesOnThreadAction::executeCompleteException() {}
+void GetSpNamesOnThreadAction::executeCompleteException() { reportFailure(); }
 
 // --- AddSpOnThreadAction
 
@@ -250,7 +255,7 @@ void AddSpOnThreadAction::executeComplete() {
   model()->notifyObservers(INotificationEvent(codaModel::spAddedId, *model(), IEventData(result_)));
 }
 
-void AddSpOnThreadAction::executeCompleteException() {}
+void AddSpOnThreadAction::executeCompleteException() { reportFailure(); }
 
 // --- KivLoadOnThreadAction
 
@@ -317,7 +322,7 @@ void KivSaveOnThreadAction::executeComplete() {
   model()->notifyObservers(codaModel::kivSaveId);
 }
 
-void KivSaveOnThreadAction::executeCompleteException() {}
+void KivSaveOnThreadAction::executeCompleteException() { reportFailure(); }
 
 // --- MapPOsOnThreadAction
 
@@ -346,4 +351,7 @@ void MapPOsOnThreadAction::executeComplete() {
   model()->notifyObservers(codaModel::mapCompleteId);
 }
 
-void MapPOsOnThreadAction::executeCompleteException() { model()->setBatchUpdate(false); }
+void MapPOsOnThreadAction::executeCompleteException() {
+  model()->setBatchUpdate(false);
+  reportFailure();
+}

@@ -38,6 +38,11 @@ public:
   // action is dropped unrun. Returns the reference, so a foreground caller
   // can read the action's result.
   static IDAActionReference run(ModelOnThreadAction* action, bool background);
+
+protected:
+  // After a failure the status line says so, instead of still naming the
+  // step that failed ("Connecting to database ...").
+  void reportFailure();
 };
 
 class GenerateOnThreadAction : public ModelOnThreadAction {
@@ -114,7 +119,7 @@ private:
 class GetSpNamesOnThreadAction : public ModelOnThreadAction {
 public:
   GetSpNamesOnThreadAction(codaModel* model, RDBModule* module, const IString& database,
-                           ISequence<IString>& names);
+                           ISequence<IString>& names, const IString& owner);
   ~GetSpNamesOnThreadAction() override;
   void execute() override;
   void executeComplete() override;
@@ -124,6 +129,7 @@ private:
   ISequence<IString>& names_;
   RDBModule* module_;
   IString database_;
+  IString owner_;
 };
 
 class AddSpOnThreadAction : public ModelOnThreadAction {

@@ -23,7 +23,7 @@ void ModelServices::connect(RDBModule&, const IString&) { missing("connect to da
 void ModelServices::getTableNames(RDBModule&, QualNameSeq&, const IString&, const IString&, const IString&) {
   missing("read database catalogs");
 }
-void ModelServices::getStoreProcs(RDBModule&, ISequence<IString>&) { missing("read database catalogs"); }
+void ModelServices::getStoreProcs(RDBModule&, ISequence<IString>&, const IString&) { missing("read database catalogs"); }
 bool ModelServices::getStoreProcParams(RDBModule&, const IString&, SqlParamInfoPtrSeq&) {
   missing("read database catalogs");
 }

@@ -7,11 +7,14 @@
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivmsgbox.hpp"
+#include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "methods/spdialogs.hpp"
 #include "ida/idathrd.hpp"
 #include "trellis/itrace.hpp"
+
+#include <QFontMetrics>
 
 namespace {
 
@@ -93,6 +96,14 @@ IWindow* SPSummaryDlgCtrl::createClientControls() {
   auto* registeredGroup = new IGroupBox(0, this, guiText(7422));
   catalogGroup->lower();
   registeredGroup->lower();
+  // Room for a useful part of a database's procedures without scrolling at
+  // once: twelve names in the catalog's list, six in the registered one.
+  auto rowsHigh = [](IListBox* list, int rows) {
+    QFontMetrics metrics(list->font());
+    list->QWidget::setMinimumSize(metrics.averageCharWidth() * 40, rows * metrics.lineSpacing() + 2 * list->frameWidth() + 4);
+  };
+  rowsHigh(catalogList_->listBox(), 12);
+  rowsHigh(registeredList_->listBox(), 6);
   addToCell(catalogList_->listBox(), 3, 4);
   addToCell(catalogList_->buttonBar(), 3, 5);
   addToCell(catalogGroup, 2, 2, 3, 5);
@@ -147,7 +158,9 @@ void DbSpListBox::operationEnded() {
 void DbSpListBox::addAction() {
   startModelOperation([this] {
     names_.removeAll();
-    codaModel::instance()->dbGetStoredProcNames(names_, db_);
+    // The owner of the table filter chooses schemas here too; left at "*"
+    // it keeps the database system's own functions out of the list.
+    codaModel::instance()->dbGetStoredProcNames(names_, db_, KivSettings::instance()->tableFilter().tableOwner());
   });
 }
 

@@ -34,14 +34,17 @@ public:
     return datastore == "ODBC" ? odbcModule : skarnModule;
   }
   dbType getDbType(RDBModule& module) override { return &module == odbcModule ? dbODBC : dbSkarn; }
-  void connect(RDBModule&, const IString& database) override { record("connect " + database.str()); }
+  void connect(RDBModule&, const IString& database) override {
+    record("connect " + database.str());
+    if (connectFails) throw IException("The data source refused the connection.");
+  }
   void getTableNames(RDBModule&, QualNameSeq& names, const IString& owner, const IString& name,
                      const IString& type) override {
     record("tables " + owner.str() + " " + name.str() + " " + type.str());
     names.addAsLast(QualName("ADMIN", "EMP"));
   }
-  void getStoreProcs(RDBModule&, ISequence<IString>& names) override {
-    record("procedures");
+  void getStoreProcs(RDBModule&, ISequence<IString>& names, const IString& owner) override {
+    record(owner.isEmpty() ? std::string("procedures") : "procedures " + owner.str());
     names.addAsLast("PROC1");
   }
   bool getStoreProcParams(RDBModule&, const IString& procedure, SqlParamInfoPtrSeq& params) override {
@@ -75,6 +78,7 @@ public:
   }
 
   bool paramsReadable = true;
+  bool connectFails = false;
 
 private:
   void record(const std::string& what) {

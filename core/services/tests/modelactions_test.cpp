@@ -14,6 +14,7 @@
 #include "ida/idamsg.hpp"
 #include "trellis/dispatch/iconsolepump.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -182,6 +183,60 @@ TEST_F(ModelActions, CatalogWorkThroughAnOdbcModuleStaysOnTheCallingThread) {
   }
   EXPECT_EQ(names.numberOfElements(), 2u);
   EXPECT_EQ(procedures.numberOfElements(), 2u);
+}
+
+TEST_F(ModelActions, AFailedCatalogReadLeavesAStatusThatSaysSo) {
+  auto* odbcDb = new DbInfo("ODBCDB", dbODBC);
+  auto* skarnDb = new DbInfo("SKARNDB", dbSkarn);
+  GlobDb::instance()->createDb(odbcDb);
+  GlobDb::instance()->createDb(skarnDb);
+  services.connectFails = true;
+  QualNameSeq names;
+  ISequence<IString> procedures;
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    const char* database;
+    bool foreground;
+  };
+  const Case cases[] = {
+      {"tables, ODBC", [&] { model->getTableNames(names, odbcModule, "DB", "*", "*", "TABLE"); }, "DB", true},
+      {"tables, Skarn", [&] { model->getTableNames(names, skarnModule, "DB", "*", "*", "TABLE"); }, "DB", false},
+      {"procedures, ODBC", [&] { model->dbGetStoredProcNames(procedures, odbcDb, "SALES"); }, "ODBCDB", true},
+      {"procedures, Skarn", [&] { model->dbGetStoredProcNames(procedures, skarnDb); }, "SKARNDB", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.stopHandlingNotificationsFor(*model);
+    ModelRecorder fresh;
+    fresh.handleNotificationsFor(*model);
+    bool thrown = false;
+    pump->invoke([&] {
+      try {
+        c.start();
+      } catch (const IException&) {
+        thrown = true;
+      }
+    });
+    EXPECT_EQ(thrown, c.foreground);
+    if (!c.foreground) ASSERT_TRUE(fresh.waitFor(IDAOnThread::iExceptionOccurredId));
+    pump->flush();
+    std::vector<std::string> statuses = fresh.statuses();
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses.front(), status(702, c.database));
+    EXPECT_EQ(statuses.back(), status(703));
+  }
+}
+
+TEST_F(ModelActions, TheOwnerFilterOfAProcedureListReachesTheCatalog) {
+  auto* odbcDb = new DbInfo("ODBCDB", dbODBC);
+  GlobDb::instance()->createDb(odbcDb);
+  ISequence<IString> procedures;
+  pump->invoke([&] { model->dbGetStoredProcNames(procedures, odbcDb, "SALES"); });
+  pump->invoke([&] { model->dbGetStoredProcNames(procedures, odbcDb); });
+  std::vector<std::string> whats = services.whats();
+  EXPECT_EQ(std::count(whats.begin(), whats.end(), "procedures SALES"), 1);
+  EXPECT_EQ(std::count(whats.begin(), whats.end(), "procedures"), 1);
 }
 
 TEST_F(ModelActions, ValidateQualifiesTheStatementAndReportsTheResult) {

@@ -18,6 +18,7 @@
 #include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
 #include "core/services/kivcreateclass.hpp"
+#include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "methods/ooparmviews.hpp"
@@ -34,7 +35,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPointer>
+#include <algorithm>
+#include <strings.h>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -110,6 +114,7 @@ protected:
 };
 
 TEST_P(MethodEditorsOnDatabase, SummaryListsAndRegistersTheCatalogsProcedures) {
+  KivSettings::instance()->setTableFilter(TableFilter(4));
   DbInfo* db = cls_->getDbInfo();
   SPSummaryDlg::open(IWindow::desktopWindow(), db);
   SPSummaryDlg* frame = SPSummaryDlg::openFrameOf(db);
@@ -124,12 +129,28 @@ TEST_P(MethodEditorsOnDatabase, SummaryListsAndRegistersTheCatalogsProcedures) {
     EXPECT_TRUE(boxes_.shown().empty());
     return;
   }
-  // The server lists its own functions too; the sample's is among them.
-  unsigned long index = IIndex::notFound;
-  for (unsigned long i = 0; i < catalog->listBox()->count(); ++i)
-    if (catalog->listBox()->itemText(i) == IString("order_summary")) index = i;
-  ASSERT_NE(index, IIndex::notFound);
-  catalog->listBox()->select(index);
+  // The database's own function only, in a list with room for many; the
+  // server's functions come when the table filter's owner names their
+  // schema.
+  auto listed = [&] {
+    std::vector<std::string> names;
+    for (unsigned long i = 0; i < catalog->listBox()->count(); ++i)
+      names.push_back(catalog->listBox()->itemText(i).str());
+    return names;
+  };
+  EXPECT_EQ(listed(), std::vector<std::string>{"order_summary"});
+  EXPECT_GE(catalog->listBox()->height(), 10 * QFontMetrics(catalog->listBox()->font()).lineSpacing());
+  KivSettings::instance()->setTableFilter(TableFilter("pg_catalog", "*", 4));
+  catalog->addAction();
+  std::vector<std::string> system = listed();
+  EXPECT_GT(system.size(), 100u);
+  EXPECT_TRUE(std::is_sorted(system.begin(), system.end(), [](const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  }));
+  KivSettings::instance()->setTableFilter(TableFilter(4));
+  catalog->addAction();
+  ASSERT_EQ(listed(), std::vector<std::string>{"order_summary"});
+  catalog->listBox()->select(0);
   catalog->copyAction();
   StoredProcedureInfo* sp = db->getSP("order_summary");
   ASSERT_NE(sp, nullptr);
