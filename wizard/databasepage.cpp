@@ -99,6 +99,13 @@ void DataBasePage::doLayout() {
   place(owner_, 31, 6, 16, 1);
   place(name_, 31, 7, 16, 1);
   place(type_, 31, 8, 16, 1);
+  // The group's frame lies behind the fields: its first row holds the
+  // title and the frame's top line, its last row and its edge columns the
+  // rest of the frame, so no line crosses a label or a field.
+  canvas_->setRowHeight(4, font.maxCharHeight() + 4, false);
+  canvas_->setRowHeight(9, font.maxCharHeight() / 2, false);
+  canvas_->setColumnWidth(18, font.avgCharWidth(), false);
+  canvas_->setColumnWidth(47, font.avgCharWidth(), false);
 
   // The saved filter; handed to the model too, so that Connect uses what
   // the fields show.
@@ -159,9 +166,11 @@ bool DataBasePage::command(ICommandEvent& event) {
       try {
         model_.queryTableNames();
       } catch (IException& failure) {
-        KivMessageBox(canvas_, failure, model_.dbName(), errorStyle, 0);
+        // The windows come back before the box, so that what they show
+        // can be read beside the message.
         ViewList::instance()->enableAllViews(true);
         connect_->enable();
+        KivMessageBox(canvas_, failure, model_.dbName(), errorStyle, 0);
       }
       return true;
     case selectAllId:

@@ -23,6 +23,8 @@ public:
   void displayHelp() override { showHelp(2000); }
   IBoolean isComplete(IString&) override { return true; }
   ICheckBox* checkBox() const { return check_; }
+  // The welcome text, one wrapped paragraph each.
+  const std::vector<IStaticText*>& paragraphs() const { return lines_; }
 
 protected:
   bool selected(IControlEvent& event) override;
@@ -95,6 +97,8 @@ public:
   IComboBox* typeBox() const { return type_; }
   IListBox* tableList() const { return tables_; }
   IStaticText* databaseLine() const { return dbLine_; }
+  IGroupBox* filterBox() const { return filterBox_; }
+  IStaticText* ownerLabel() const { return ownerLabel_; }
 
 protected:
   bool command(ICommandEvent& event) override;

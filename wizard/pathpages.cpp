@@ -15,23 +15,36 @@ unsigned long runTimeId() { return SchemaRes::fNextResourceId++; }
 // ---- OverviewPage
 
 OverviewPage::OverviewPage(KivGuideBook* book, WFModel& model) : GuidePage(pageId, book, model) {
-  for (int i = 0; i < 8; ++i) lines_.push_back(new IStaticText(runTimeId(), canvas_));
+  for (int i = 0; i < 2; ++i) lines_.push_back(new IStaticText(runTimeId(), canvas_));
   check_ = new ICheckBox(checkBoxId, canvas_);
 }
 
 void OverviewPage::doLayout() {
   setPageTitle(IResourceId(16249));
   setPageDescription(IResourceId(16309));
-  static const unsigned long texts[8] = {16224, 16226, 16290, 16230, 16291, 16292, 16293, 16294};
-  static const unsigned long rows[8] = {2, 4, 5, 6, 8, 9, 10, 11};
-  for (int i = 0; i < 8; ++i) {
-    lines_[i]->setText(text(texts[i]));
-    lines_[i]->IWindow::setMinimumSize(ISize(55, 18));
-    place(lines_[i], 3, rows[i], 55, 1);
+  // Two paragraphs, each wrapped as a whole: what the guide does, and how
+  // to move through it and leave it. The catalog keeps the sentences in
+  // pieces.
+  static const std::vector<unsigned long> paragraphs[2] = {{16224, 16226, 16290, 16230},
+                                                           {16291, 16292, 16293, 16294}};
+  // One empty line after each paragraph; the room the page has beyond its
+  // text goes below the check box.
+  IFont font = textFont();
+  const long wrapWidth = 72 * font.avgCharWidth();
+  for (int i = 0; i < 2; ++i) {
+    IString paragraph;
+    for (unsigned long id : paragraphs[i]) paragraph += (paragraph.isEmpty() ? IString() : IString(" ")) + text(id);
+    lines_[i]->setText(paragraph);
+    lines_[i]->setWrapWidth(wrapWidth);
+    place(lines_[i], 3, 2 + 2 * i, 55, 1);
+    // All of its lines, in the page's font, whatever room the grid offers.
+    lines_[i]->setMinimumHeight(lines_[i]->heightForWidth(int(wrapWidth)));
+    canvas_->setRowHeight(3 + 2 * i, font.maxCharHeight(), false);
   }
   check_->setText(text(16283));
   check_->IWindow::setMinimumSize(ISize(30, 18));
-  place(check_, 3, 13, 42, 1);
+  place(check_, 3, 6, 42, 1);
+  canvas_->setRowHeight(7, 0, true);
   bool on = KivSettings::instance()->hasOverview();
   check_->select(on);
   model_.skipOverview(on);

@@ -24,6 +24,10 @@ MethodNotebookControl::MethodNotebookControl(IWindow* parent, KivClient* owner, 
                                              MethodObject* method)
     : KivNotebookControl(parent, owner), class_(cls), addMode_(method == nullptr),
       frame_(dynamic_cast<IFrameWindow*>(parent)) {
+  // Every tab shows its whole label: the notebook is never narrower than
+  // its tab row, instead of hiding tabs behind scroll arrows.
+  setUsesScrollButtons(false);
+  setElideMode(Qt::ElideNone);
   handleNotificationsFor(*GlobClass::instance());
   handleNotificationsFor(*codaModel::instance());
 }

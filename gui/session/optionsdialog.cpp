@@ -8,9 +8,11 @@
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
+#include "trellis-gui/imsgbox.hpp"
 #include "trellis/itrace.hpp"
 
 #include <QFontMetrics>
+#include <QPushButton>
 
 const INotificationId GenerateDirectoryType::CwdSelectedId = "GenerateDirectoryType::CwdSelectedId";
 const INotificationId GenerateDirectoryType::UwdSelectedId = "GenerateDirectoryType::UwdSelectedId";
@@ -81,6 +83,12 @@ IWindow* OptionsDialogControl::createClientControls() {
 
   auto* group = new IGroupBox(nextId(), this, guiText(16414));
 
+  // The user's directory can be typed or chosen in a folder dialog.
+  browse_ = new IPushButton(nextId(), this, nullptr, guiText(browseTextId));
+  browse_->setEnabled(directory_->entryField()->isEnabled());
+  QObject::connect(browse_, &QPushButton::clicked, browse_, [this] { IWindow::guarded([this] { browse(); }); });
+
+  effectiveLabel_ = new IStaticText(nextId(), this, guiText(effectiveTextId));
   effective_ = new IEntryField(nextId(), this);
   effective_->enableDataUpdate(false);
   effective_->setLimit(256);
@@ -88,18 +96,31 @@ IWindow* OptionsDialogControl::createClientControls() {
   effective_->setBackgroundColor(IWindow::dialogBackground);
 
   addToCell(type_->clientControl(), 3, 4, 23, 1);
-  addToCell(directory_->entryField(), 6, 5, 20, 1);
+  addToCell(directory_->entryField(), 6, 5, 18, 1);
+  addToCell(browse_, 25, 5, 1, 1);
   addToCell(group, 2, 2, 25, 5);
-  addToCell(effective_, 2, 8, 25, 1);
+  addToCell(effectiveLabel_, 2, 8, 25, 1);
+  addToCell(effective_, 2, 9, 25, 1);
   // The frame lies under the controls it surrounds, which take the clicks.
   group->lower();
 
   QFontMetrics metrics(font());
   long cellWidth = metrics.averageCharWidth(), cellHeight = metrics.height();
-  for (unsigned long column = 5; column <= 25; ++column) setColumnWidth(column, cellWidth, true);
+  for (unsigned long column = 5; column <= 23; ++column) setColumnWidth(column, cellWidth, true);
+  setColumnWidth(24, cellWidth, false);
   setColumnWidth(27, cellWidth, false);
-  setRowHeight(9, cellHeight, false);
+  setRowHeight(10, cellHeight, false);
   return this;
+}
+
+void OptionsDialogControl::browse() {
+  IString start = directory_->controlValue();
+  if (start.isEmpty()) start = codaEnv::getCWD();
+  IString chosen = IFileDialog::folder(this, guiText(browseTitleId), start);
+  if (chosen.isEmpty()) return;
+  // As if typed: the dialog counts as changed and the preview follows.
+  directory_->entryField()->setText(chosen);
+  directory_->controlChanged();
 }
 
 OptionsDialogControl& OptionsDialogControl::dispatchNotificationEvent(const INotificationEvent& event) {
@@ -107,9 +128,11 @@ OptionsDialogControl& OptionsDialogControl::dispatchNotificationEvent(const INot
   ITrace::write(IString(id));
   if (id == GenerateDirectoryType::CwdSelectedId) {
     directory_->entryField()->disable();
+    browse_->disable();
     effective_->setText(codaEnv::getCWD());
   } else if (id == GenerateDirectoryType::UwdSelectedId) {
     directory_->entryField()->enable();
+    browse_->enable();
     effective_->setText(directory_->controlValue());
   } else if (id == GenerateDirectory::UwdUpdateId) {
     effective_->setText(directory_->controlValue());

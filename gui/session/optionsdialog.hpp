@@ -7,7 +7,8 @@
 //   OptionsDialog          the frame, one per settings object
 //   OptionsDialogControl   its grid of controls; updates the preview
 //   GenerateDirectoryType  the two radio buttons (the model's flag)
-//   GenerateDirectory      the entry field of the user's directory
+//   GenerateDirectory      the entry field of the user's directory (typed, or
+//                          chosen with the Browse button's folder dialog)
 //   CwdSelectHandler       a radio button's click, as a change of the flag
 #pragma once
 
@@ -108,6 +109,7 @@ private:
 class OptionsDialogControl : public IMultiCellCanvas, public KivClient, public IObserver {
 public:
   static constexpr unsigned long windowId = 32776;
+  static constexpr unsigned long effectiveTextId = 16415, browseTextId = 16416, browseTitleId = 16417;
 
   OptionsDialogControl(IWindow* parent, KivClient* parentClient, KivSettings* settings);
   ~OptionsDialogControl() override;
@@ -117,13 +119,20 @@ public:
 
   GenerateDirectoryType* typeView() const { return type_; }
   GenerateDirectory* directoryView() const { return directory_; }
-  // The preview of the directory generation would write into.
+  // The preview of the directory generation would write into, under its
+  // label.
   IEntryField* effectiveDirectory() const { return effective_; }
+  IStaticText* effectiveLabel() const { return effectiveLabel_; }
+  // Chooses the user's directory in a folder dialog.
+  IPushButton* browseButton() const { return browse_; }
+  void browse();
 
 private:
   KivSettings* settings_;
   GenerateDirectoryType* type_ = nullptr;
   GenerateDirectory* directory_ = nullptr;
+  IPushButton* browse_ = nullptr;
+  IStaticText* effectiveLabel_ = nullptr;
   IEntryField* effective_ = nullptr;
 };
 

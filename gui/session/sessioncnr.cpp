@@ -23,6 +23,11 @@ SessionCnr::SessionCnr(SessionView* view) : IContainerControl(SchemaRes::fNextRe
   setSingleSelection();
   QPalette colours = palette();
   colours.setColor(QPalette::Base, QColor(192, 192, 192));
+  // The tree is disabled while the model works and while a message box
+  // is up; its names stay readable on the grey then, only dimmer.
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::HighlightedText})
+    colours.setColor(QPalette::Disabled, role, QColor(64, 64, 64));
+  colours.setColor(QPalette::Disabled, QPalette::Highlight, QColor(160, 160, 164));
   setPalette(colours);
 
   codaModel* model = codaModel::instance();

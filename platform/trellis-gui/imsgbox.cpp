@@ -86,6 +86,9 @@ IMessageBox::Response IQtBoxService::messageBox(const IBoxRequest& request) {
 }
 
 IString IQtBoxService::fileDialog(const IBoxRequest& request) {
+  if (request.kind == IBoxRequest::folder)
+    return fromQString(
+        QFileDialog::getExistingDirectory(ownerWidget(request.owner), toQString(request.title), toQString(request.text)));
   QString chosen = request.kind == IBoxRequest::saveFile
                        ? QFileDialog::getSaveFileName(ownerWidget(request.owner), toQString(request.title),
                                                       toQString(request.text), toQString(request.filter))
@@ -117,4 +120,8 @@ IString IFileDialog::open(IWindow* owner, const IString& title, const IString& i
 
 IString IFileDialog::save(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter) {
   return fileRequest(IBoxRequest::saveFile, owner, title, initialFile, filter);
+}
+
+IString IFileDialog::folder(IWindow* owner, const IString& title, const IString& initialFolder) {
+  return fileRequest(IBoxRequest::folder, owner, title, initialFolder, IString());
 }

@@ -70,7 +70,7 @@ inline const IMessageBox::Style IMessageBox::systemModal{0x4000};
 inline const IMessageBox::Style IMessageBox::moveable{0x8000};
 
 struct IBoxRequest {
-  enum Kind { message, openFile, saveFile, help, productInformation };
+  enum Kind { message, openFile, saveFile, folder, help, productInformation };
   Kind kind = message;
   IWindow* owner = nullptr;
   unsigned long number = 0;        // message or help panel number
@@ -113,4 +113,6 @@ public:
   // Returns the chosen path, empty when the user cancelled.
   static IString open(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter);
   static IString save(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter);
+  // An existing folder; empty when the user cancelled.
+  static IString folder(IWindow* owner, const IString& title, const IString& initialFolder);
 };

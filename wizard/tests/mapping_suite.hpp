@@ -76,6 +76,11 @@ TEST_P(GuideMapping, TwoSelectedTablesBecomeTwoClassesOnDone) {
   EXPECT_TRUE(page->deselectAllButton()->isEnabled());
   EXPECT_EQ(book->model()->getTableSelection(true).numberOfElements(), 2u);
   kivtest::saveShot(book, shot("database"));
+  // The Filter group's title and frame stay clear of its labels.
+  QRect frame = page->filterBox()->geometry();
+  QRect owner = page->ownerLabel()->geometry();
+  EXPECT_GE(owner.top(), frame.top() + page->filterBox()->fontMetrics().height());
+  EXPECT_TRUE(frame.contains(owner));
   press(book, Wayfarer::doneId);
   EXPECT_EQ(KivGuideBook::fKivGuideBookInt, nullptr) << "the book closed";
   EXPECT_EQ(classNames().size(), 2u);

@@ -17,6 +17,17 @@ TEST_F(WizardTest, JavaBookHasNoAccessPageAndTheQueryPageFollowsThePath) {
   EXPECT_EQ(book->title(), guiText(16307));
   EXPECT_EQ(book->button(Wayfarer::doneId)->toolTip(), toQString(guiText(16297)));
   kivtest::saveShot(book, "wizard-overview");
+  // The welcome text reads as two paragraphs, wrapped to the page, and
+  // speaks of the buttons the guide has.
+  const std::vector<IStaticText*>& paragraphs = book->overviewPage()->paragraphs();
+  ASSERT_EQ(paragraphs.size(), 2u);
+  for (IStaticText* paragraph : paragraphs) {
+    EXPECT_TRUE(paragraph->wordWrap());
+    EXPECT_GT(paragraph->height(), 2 * paragraph->fontMetrics().lineSpacing()) << "wrapped over lines";
+  }
+  EXPECT_TRUE(paragraphs[1]->text().includes(guiText(16293)));
+  EXPECT_FALSE(paragraphs[1]->text().includes("tab"));
+  EXPECT_TRUE(book->button(Wayfarer::nextId)->isVisible());
 
   book->turnToPage(book->pathPage());
   click(book->pathPage()->voButton());

@@ -5,6 +5,7 @@
 #include "core/model/codaenv.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivsettings.hpp"
+#include "framework/schemares.hpp"
 #include "session/kivaction.hpp"
 #include "session/optionsdialog.hpp"
 
@@ -58,14 +59,26 @@ TEST_F(Options, ThePreviewFollowsTheChoiceAndTheModelChangesOnlyOnOK) {
   EXPECT_EQ(preview->text(), codaEnv::getCWD());
   kivtest::saveShot(dialog, "options-dialog");
 
-  // Layout: radio buttons, directory, frame, preview.
-  unsigned long column, row, columns, rows;
-  ASSERT_TRUE(control->cellOf(type->clientControl(), column, row, columns, rows));
-  EXPECT_EQ(std::vector<unsigned long>({column, row, columns, rows}), std::vector<unsigned long>({3, 4, 23, 1}));
-  ASSERT_TRUE(control->cellOf(entry, column, row, columns, rows));
-  EXPECT_EQ(std::vector<unsigned long>({column, row, columns, rows}), std::vector<unsigned long>({6, 5, 20, 1}));
-  ASSERT_TRUE(control->cellOf(preview, column, row, columns, rows));
-  EXPECT_EQ(std::vector<unsigned long>({column, row, columns, rows}), std::vector<unsigned long>({2, 8, 25, 1}));
+  // Layout: radio buttons, directory and its Browse button, frame, the
+  // preview under its label.
+  struct Cell {
+    IWindow* control;
+    std::vector<unsigned long> place;
+  };
+  const Cell cells[] = {
+      {type->clientControl(), {3, 4, 23, 1}},
+      {entry, {6, 5, 18, 1}},
+      {control->browseButton(), {25, 5, 1, 1}},
+      {control->effectiveLabel(), {2, 8, 25, 1}},
+      {preview, {2, 9, 25, 1}},
+  };
+  for (const Cell& cell : cells) {
+    unsigned long column, row, columns, rows;
+    ASSERT_TRUE(control->cellOf(cell.control, column, row, columns, rows));
+    EXPECT_EQ(std::vector<unsigned long>({column, row, columns, rows}), cell.place);
+  }
+  EXPECT_EQ(control->effectiveLabel()->text(), SchemaRes::instance()->loadString(16415));
+  EXPECT_FALSE(control->browseButton()->isEnabled());
 
   // The user's directory: the field opens and the preview shows its text.
   clickRadio(type->userDirectoryButton());
@@ -125,6 +138,29 @@ TEST_F(Options, OKSetsOnlyWhatChanged) {
   EXPECT_FALSE(model->isGenToCWD());
   EXPECT_EQ(model->getGenDirectory(), IString("/srv/generated"));
   EXPECT_TRUE(model->isDirty());
+}
+
+TEST_F(Options, BrowseChoosesTheDirectoryAsTypingWould) {
+  OptionsDialog* dialog = openDialog(false, "/srv/generated");
+  ASSERT_NE(dialog, nullptr);
+  OptionsDialogControl* control = dialog->control();
+  ASSERT_TRUE(control->browseButton()->isEnabled());
+
+  // Cancelled: nothing changes.
+  boxes.answerFile(IString());
+  QTest::mouseClick(control->browseButton(), Qt::LeftButton);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().kind, IBoxRequest::folder);
+  EXPECT_EQ(boxes.last().text, IString("/srv/generated"));  // starts at the typed directory
+  EXPECT_EQ(control->directoryView()->entryField()->text(), IString("/srv/generated"));
+
+  boxes.answerFile("/tmp/chosen");
+  QTest::mouseClick(control->browseButton(), Qt::LeftButton);
+  EXPECT_EQ(control->directoryView()->entryField()->text(), IString("/tmp/chosen"));
+  EXPECT_EQ(control->effectiveDirectory()->text(), IString("/tmp/chosen"));
+  ok(dialog);
+  EXPECT_EQ(codaModel::instance()->getGenDirectory(), IString("/tmp/chosen"));
+  EXPECT_TRUE(codaModel::instance()->isDirty());
 }
 
 TEST_F(Options, CancelKeepsTheModelAndTheChoice) {
