@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
+#include <QTextBrowser>
 #include <QThread>
 
 #include <cstdlib>
@@ -395,6 +396,23 @@ TEST_F(Framework, NotebookPageHelpShowsThePagesPanel) {
   EXPECT_EQ(boxes.last().kind, IBoxRequest::help);
   EXPECT_EQ(boxes.last().number, 100u);
   kivtest::saveShot(frame, "gui.framework.notebook-help");
+  delete frame;
+}
+
+TEST_F(Framework, AHelpPanelShowsItsPageInAWindowOfItsOwn) {
+  auto* frame = new IFrameWindow(92);
+  KivHelpWindow help(1, frame);
+  ASSERT_TRUE(help.hasPanel(100));
+  // The real service this time: the page is shown, not recorded.
+  IBoxService* scripted = IBoxService::install(nullptr);
+  help.show(IResourceId(100));
+  IBoxService::install(scripted);
+  ASSERT_NE(help.browser(), nullptr);
+  EXPECT_TRUE(help.browser()->isVisible());
+  EXPECT_FALSE(help.browser()->toPlainText().isEmpty());
+  EXPECT_EQ(help.browser()->source().toLocalFile(), QString::fromUtf8(help.panelFile(100).c_str()));
+  kivtest::saveShot(help.browser(), "gui.framework.help-window");
+  help.browser()->close();
   delete frame;
 }
 
