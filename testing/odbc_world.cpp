@@ -84,16 +84,10 @@ OdbcWorld::OdbcWorld()
               "Description=PostgreSQL ODBC driver (ANSI)\n"
               "Driver=" KIV_TESTING_PG_ANSI_DRIVER "\n");
     addSqliteSource(kSqliteDsn, "orders.sqlite", samplesDir() / "orders.sqlite.sql");
-    if (auto pg = pgServer()) {
+    if (pgServer()) {
       hasPg_ = true;
       // bytea is reported as a binary large object, like BLOB elsewhere.
-      addDataSource(kPgDsn, kPgDriver,
-                    {{"Servername", pg->host},
-                     {"Port", std::to_string(pg->port)},
-                     {"Database", pg->database},
-                     {"Username", pg->user},
-                     {"Password", pg->password},
-                     {"ByteaAsLongVarBinary", "1"}});
+      addPgSource(kPgDsn, "", {{"ByteaAsLongVarBinary", "1"}});
     }
   } catch (...) {
     std::error_code ignored;
@@ -118,6 +112,24 @@ fs::path OdbcWorld::addSqliteSource(const std::string& dsn, const std::string& f
   // FKSupport makes the driver report and enforce foreign keys.
   addDataSource(dsn, kSqliteDriver, {{"Database", database.string()}, {"FKSupport", "1"}});
   return database;
+}
+
+void OdbcWorld::addPgSource(const std::string& dsn, const std::string& database,
+                            const std::map<std::string, std::string>& extra) {
+  auto pg = pgServer();
+  if (!pg) return;
+  std::map<std::string, std::string> attributes = {
+      {"Servername", pg->host},
+      {"Port", std::to_string(pg->port)},
+      {"Database", database.empty() ? pg->database : database},
+      {"Username", pg->user},
+      {"Password", pg->password},
+      // psqlODBC reports a boolean column as VARCHAR unless told otherwise,
+      // and a class mapped from that binds text where the server wants a
+      // boolean. With BoolsAsChar off the driver reports BIT.
+      {"BoolsAsChar", "0"}};
+  for (const auto& [key, value] : extra) attributes[key] = value;
+  addDataSource(dsn, kPgDriver, attributes);
 }
 
 void OdbcWorld::addDataSource(const std::string& dsn, const std::string& driver,

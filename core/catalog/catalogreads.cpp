@@ -124,6 +124,70 @@ bool isUsableColumnName(const IString& name) {
   return true;
 }
 
+// An exact numeric type as a column's declaration in the catalog's type
+// name spells it: DECIMAL, DEC or NUMERIC with a precision and an optional
+// scale, any case, blanks allowed around the numbers.
+struct DeclaredNumeric {
+  short code = 0;  // the SQL type code; 0 when the name declares no such type
+  long precision = 0;
+  short scale = 0;
+};
+
+DeclaredNumeric declaredNumeric(const IString& typeName) {
+  const std::string text = typeName.str();
+  std::size_t open = text.find('(');
+  if (open == std::string::npos || text.back() != ')')
+    return {};
+  std::string word;
+  for (char c : text.substr(0, open))
+    if (c != ' ')
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  DeclaredNumeric declared;
+  if (word == "DECIMAL" || word == "DEC")
+    declared.code = IDABase::KIV_DECIMAL;
+  else if (word == "NUMERIC")
+    declared.code = IDABase::KIV_NUMERIC;
+  else
+    return {};
+  // "p" or "p,s" between the parentheses, nothing else.
+  std::string inside;
+  for (char c : text.substr(open + 1, text.size() - open - 2))
+    if (c != ' ')
+      inside += c;
+  std::size_t comma = inside.find(',');
+  std::string precision = inside.substr(0, comma);
+  std::string scale = comma == std::string::npos ? "0" : inside.substr(comma + 1);
+  auto digits = [](const std::string& s) {
+    return !s.empty() && s.size() <= 4 &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+  };
+  if (!digits(precision) || !digits(scale))
+    return {};
+  declared.precision = std::stol(precision);
+  declared.scale = static_cast<short>(std::stoi(scale));
+  if (declared.precision == 0 || declared.scale > declared.precision)
+    return {};
+  return declared;
+}
+
+// Whether a driver's type code is one that an exact numeric declaration
+// must not end up as: a character type (SQLite's driver reports DECIMAL
+// that way) or an approximate one (and NUMERIC as DOUBLE).
+bool losesExactNumeric(short code) {
+  switch (code) {
+    case IDABase::KIV_CHAR:
+    case IDABase::KIV_VARCHAR:
+    case IDABase::KIV_LONGVARCHAR:
+    case -8:  // the wide character types
+    case -9:
+    case -10:
+    case IDABase::KIV_FLOAT:
+    case IDABase::KIV_REAL:
+    case IDABase::KIV_DOUBLE: return true;
+    default: return false;
+  }
+}
+
 OODirection directionOf(short kind, bool& known) {
   switch (kind) {
     case IDABase::KIV_PARAM_INPUT: return dirInput;
@@ -203,8 +267,19 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
       continue;
     }
     short column = static_cast<short>(i);
-    columnType colType(static_cast<short>(described->colAttributes(column, kColumnType)), getDbType(),
-                       described->colAttributes(column, kColumnUnsigned) != 0);
+    short code = static_cast<short>(described->colAttributes(column, kColumnType));
+    long size = match->precision();
+    short digits = match->scale();
+    // A driver that does not know a declared exact numeric type hands it on
+    // as text or as a floating type, with sizes that do not fit it; the
+    // catalog's type name still holds the declaration, and that is the
+    // column's type.
+    if (DeclaredNumeric declared = declaredNumeric(match->typeName()); declared.code && losesExactNumeric(code)) {
+      code = declared.code;
+      size = declared.precision;
+      digits = declared.scale;
+    }
+    columnType colType(code, getDbType(), described->colAttributes(column, kColumnUnsigned) != 0);
     try {
       // Only the Skarn client knows distinct types; others refuse the
       // descriptor and leave it empty.
@@ -213,7 +288,7 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
       // Any other failure of the question leaves it empty too.
     }
     columns.addAsLast(new colInfo(columnName, colType, match->nullable() != IDABase::KIV_NO_NULLS ? "Y" : "N",
-                                  match->precision(), match->scale(), match->remarks(), 0));
+                                  size, digits, match->remarks(), 0));
   }
 }
 

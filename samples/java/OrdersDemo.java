@@ -8,6 +8,7 @@
 //
 // The demo leaves out the date columns: sqlite-jdbc reads a date stored as
 // text only in its one configured format, and the sample's dates are text.
+import java.math.BigDecimal;
 import java.util.List;
 import orders.Order_lines;
 import orders.Order_linesDatastore;
@@ -33,7 +34,7 @@ public class OrdersDemo {
       product.delete();  // left by an earlier run that stopped half-way
       product.setSku("INK-0005");
       product.setName("Ink cartridges");
-      product.setUnit_price("3.80");
+      product.setUnit_price(new BigDecimal("3.80"));
       product.setStock((short) 4);
       step(product.add() == 1, "added product 20, Ink cartridges");
 

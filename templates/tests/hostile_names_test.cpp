@@ -245,12 +245,7 @@ protected:
       admin.exec("CREATE DATABASE " + sqlName(pgDatabase_));
       admin.exec("CREATE DATABASE " + sqlName(pgLatin1Database_) +
                  " ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
-      world_->addDataSource(kDsn, OdbcWorld::kPgDriver,
-                            {{"Servername", server->host},
-                             {"Port", std::to_string(server->port)},
-                             {"Database", pgDatabase_},
-                             {"Username", server->user},
-                             {"Password", server->password}});
+      world_->addPgSource(kDsn, pgDatabase_);
       // The ANSI driver hands the catalog's Latin-1 bytes over unchanged.
       world_->addDataSource(kLatin1Dsn, OdbcWorld::kPgAnsiDriver,
                             {{"Servername", server->host},
@@ -258,6 +253,7 @@ protected:
                              {"Database", pgLatin1Database_},
                              {"Username", server->user},
                              {"Password", server->password},
+                             {"BoolsAsChar", "0"},
                              {"ConnSettings", "SET client_encoding TO 'LATIN1'"}});
     } else {
       world_->addDataSource(kDsn, OdbcWorld::kSqliteDriver, {{"Database", (world_->dir() / "hostile.sqlite").string()}});

@@ -47,19 +47,21 @@ inline std::vector<std::string> shapeOf(const GlobClass& classes) {
   return lines;
 }
 
-// SQLite's driver reports CHAR, DECIMAL and TEXT columns as VARCHAR and a
-// query's columns as nullable; PostgreSQL keeps the declared types.
+// SQLite's driver reports CHAR and TEXT columns as VARCHAR and a query's
+// columns as nullable, and DECIMAL as VARCHAR too, though its type name
+// keeps the declaration that the mapping takes; PostgreSQL keeps the
+// declared types.
 inline std::vector<std::string> sampleShape(kiv::testing::SampleDatabase database) {
   if (database == kiv::testing::SampleDatabase::Sqlite)
     return {
         "Customers (customers): customer_id INTEGER int key, name VARCHAR String, email VARCHAR String, "
-        "country VARCHAR String, phone VARCHAR String, credit_limit VARCHAR String, birth_date DATE java.sql.Date, "
+        "country VARCHAR String, phone VARCHAR String, credit_limit DECIMAL BigDecimal, birth_date DATE java.sql.Date, "
         "created_at TIMESTAMP Timestamp, notes VARCHAR String",
         "Order_lines (order_lines): order_id BIGINT long key, line_no SMALLINT short key, product_id INTEGER int, "
-        "quantity INTEGER int, unit_price VARCHAR String; references orders by order_id delete C update N; "
+        "quantity INTEGER int, unit_price DECIMAL BigDecimal; references orders by order_id delete C update N; "
         "references products by product_id delete R update C",
         "Orders (orders): order_id BIGINT long key, customer_id INTEGER int, order_date DATE java.sql.Date, "
-        "delivery_time TIME Time, shipped_at TIMESTAMP Timestamp, status VARCHAR String, discount VARCHAR String, "
+        "delivery_time TIME Time, shipped_at TIMESTAMP Timestamp, status VARCHAR String, discount DECIMAL BigDecimal, "
         "remark VARCHAR String; references customers by customer_id delete R update N",
         "Query (Query): order_id BIGINT Long, order_date DATE java.sql.Date, name VARCHAR String",
     };

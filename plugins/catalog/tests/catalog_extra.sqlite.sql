@@ -14,3 +14,16 @@ CREATE TABLE line_notes (
 );
 
 CREATE TABLE "odd""name" (a INTEGER NOT NULL, b VARCHAR(5));
+
+-- Exact numeric declarations, which the SQLite driver reports as text or
+-- as a floating type, beside types it reports as text that stay so.
+CREATE TABLE declared_numbers (
+  price   DECIMAL(9,2),
+  whole   DECIMAL(9),
+  spaced  decimal ( 7 , 1 ),
+  ratio   NUMERIC(12,3),
+  amount  DEC(5,2),
+  bare    DECIMAL,
+  cash    MONEY,
+  label   VARCHAR(20)
+);

@@ -180,10 +180,12 @@ TEST_P(Catalog, ReadsColumnsInStatementOrderWithCatalogSizes) {
   EXPECT_EQ(columns.elementAtPosition(2)->getNulls(), "N");
   EXPECT_EQ(columns.elementAtPosition(3)->getNulls(), "Y");
   EXPECT_EQ(columns.elementAtPosition(2)->getLengthOrPrecision(), 60);
-  // The SQLite driver reports a decimal's declared precision as its digits.
-  if (isPg()) {
-    EXPECT_EQ(columns.elementAtPosition(6)->getScale(), 2);
-  }
+  // credit_limit DECIMAL(10,2) as declared, also where the SQLite driver
+  // reports it as text of sizes of its own.
+  const colInfo* credit = columns.elementAtPosition(6);
+  EXPECT_EQ(credit->getColumnType().getBaseType(), isPg() ? "NUMERIC" : "DECIMAL");
+  EXPECT_EQ(credit->getLengthOrPrecision(), 10);
+  EXPECT_EQ(credit->getScale(), 2);
   for (colInfo* column : columns)
     delete column;
 }

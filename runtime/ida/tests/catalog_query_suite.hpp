@@ -49,15 +49,7 @@ class CatalogDatabase : public idasuite::DatabaseSourceTest {
 protected:
   static void SetUpTestSuite() {
     DatabaseSourceTest::SetUpTestSuite();
-    if (auto pg = kiv::testing::pgServer())
-      world_->addDataSource(kPgCursorDsn, OdbcWorld::kPgDriver,
-                            {{"Servername", pg->host},
-                             {"Port", std::to_string(pg->port)},
-                             {"Database", pg->database},
-                             {"Username", pg->user},
-                             {"Password", pg->password},
-                             {"UseDeclareFetch", "1"},
-                             {"Fetch", "1"}});
+    world_->addPgSource(kPgCursorDsn, "", {{"UseDeclareFetch", "1"}, {"Fetch", "1"}});
   }
   void SetUp() override {
     if (isPg())

@@ -52,6 +52,13 @@ public:
   std::filesystem::path addSqliteSource(const std::string& dsn, const std::string& file,
                                         const std::filesystem::path& script);
 
+  // Adds (or replaces) a data source of the PostgreSQL driver on `database`
+  // of the private server (its sample database when empty), with the
+  // driver options every test's PostgreSQL source has and `extra` on top.
+  // Does nothing when the server is missing.
+  void addPgSource(const std::string& dsn, const std::string& database = "",
+                   const std::map<std::string, std::string>& extra = {});
+
   // Adds (or replaces) a data source with the given driver name and
   // attributes, and rewrites odbc.ini.
   void addDataSource(const std::string& dsn, const std::string& driver,
