@@ -8,6 +8,7 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
+#include "core/model/jdbcaccess.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
@@ -43,7 +44,7 @@ const char* const ClassInfo::odbcBridgeDriver = "sun.jdbc.odbc.JdbcOdbcDriver";
 
 namespace {
 
-std::set<IString> driverNames;
+ClassInfo::DriverNames driverNames;
 bool changedOriginalName = false;
 
 ClassInfo::DefaultMethodBuilder emptyBuilder;
@@ -148,11 +149,21 @@ void ClassInfo::setDriverName(const IString& driverName) {
 IString ClassInfo::getUrlFromDriverName(const IString& driverName) const {
   if (isSkarnDriver(driverName)) return "jdbc:skarn:" + uQualName_.getDatabase();
   if (driverName == odbcBridgeDriver) return "jdbc:odbc:" + uQualName_.getDatabase();
-  return IString();
+  return jdbcaccess::urlFor(driverName, uQualName_.getDatabase());
 }
 
-const std::set<IString>& ClassInfo::getDriverNames() {
-  if (driverNames.empty()) driverNames = {skarnAppDriver, skarnNetDriver, odbcBridgeDriver};
+bool ClassInfo::DriverNameOrder::operator()(const IString& a, const IString& b) const {
+  auto direct = [](const IString& name) {
+    return name == jdbcaccess::postgresqlDriver || name == jdbcaccess::sqliteDriver;
+  };
+  if (direct(a) != direct(b)) return direct(a);
+  return a < b;
+}
+
+const ClassInfo::DriverNames& ClassInfo::getDriverNames() {
+  if (driverNames.empty())
+    driverNames = {jdbcaccess::postgresqlDriver, jdbcaccess::sqliteDriver, skarnAppDriver, skarnNetDriver,
+                   odbcBridgeDriver};
   return driverNames;
 }
 
@@ -162,7 +173,14 @@ void ClassInfo::setChangedOriginalName(bool changed) { changedOriginalName = cha
 
 void ClassInfo::setupJavaInfo() {
   switch (columnSet_->getQualNameObject().getDbType()) {
-    case dbODBC: setDriverName(odbcBridgeDriver); break;
+    case dbODBC: {
+      // The JDBC-ODBC bridge is gone from today's JDKs: a data source whose
+      // database a JDBC driver reaches directly gets that driver, and only
+      // the others keep the bridge.
+      IString direct = jdbcaccess::driverFor(uQualName_.getDatabase());
+      setDriverName(direct.isEmpty() ? IString(odbcBridgeDriver) : direct);
+      break;
+    }
     case dbSkarn12:
     case dbSkarn: setDriverName(skarnAppDriver); break;
     default: break;

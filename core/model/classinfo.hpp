@@ -90,9 +90,16 @@ public:
   // Also derives the URL for the drivers the system knows.
   void setDriverName(const IString& driverName);
   // The URL that a known driver implies for this class's database; empty
-  // for any other driver.
+  // for any other driver, and for a direct driver (jdbcaccess.hpp) that
+  // does not reach the class's data source.
   IString getUrlFromDriverName(const IString& driverName) const;
-  static const std::set<IString>& getDriverNames();
+  // Known driver names: the drivers that reach a database directly first,
+  // then the others in name order.
+  struct DriverNameOrder {
+    bool operator()(const IString& a, const IString& b) const;
+  };
+  using DriverNames = std::set<IString, DriverNameOrder>;
+  static const DriverNames& getDriverNames();
   static void resetDriverNames();
   static bool hasChangedOriginalName();
   static void setChangedOriginalName(bool changed);

@@ -11,7 +11,12 @@
 #include "core/model/userdefinedmethod.hpp"
 #include "mappingfixture.hpp"
 
+#include "kiv/testing/command.h"
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -123,6 +128,38 @@ TEST_F(RecordTest, ReadsWhatItWrites) {
   attrInfo* readAttr = parsed(attrText).asAttr(readClass, read);
   readClass->addAttribute(readAttr);
   EXPECT_EQ(Streamer(*readAttr).recordText(), attrText);
+}
+
+TEST_F(RecordTest, AStoredDriverAndUrlLoadUnchangedWhereTheDataSourceHasADirectDriver) {
+  // A private ODBC configuration whose data source is an SQLite one.
+  std::filesystem::path dir = kiv::testing::makeScratchDir("kiv-records-odbc-");
+  std::ofstream(dir / "odbcinst.ini") << "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n";
+  std::ofstream(dir / "odbc.ini") << "[kiv_records_shop]\nDriver=SQLite3\nDatabase=/srv/shop.sqlite\n";
+  {
+    kiv::testing::ScopedEnv sysIni("ODBCSYSINI", dir.string());
+    kiv::testing::ScopedEnv userIni("ODBCINI", (dir / "odbc.ini").string());
+    kiv::testing::ScopedEnv instIni("ODBCINSTINI", "odbcinst.ini");
+    tableInfo* shop = table("items", "", "kiv_records_shop", dbODBC);
+    // Files written before, with the bridge or with a URL of the user's.
+    for (const auto& [driver, url] :
+         {std::pair<IString, IString>{ClassInfo::odbcBridgeDriver, "jdbc:odbc:kiv_records_shop"},
+          {"org.sqlite.JDBC", "jdbc:sqlite:shop.sqlite"},
+          {"", ""}}) {
+      ClassInfo* fresh = GlobClass::instance()->createClass("Items", shop, langJava, apiJDBCODBC);
+      EXPECT_EQ(fresh->getDriverName(), "org.sqlite.JDBC");
+      EXPECT_EQ(fresh->getUrl(), "jdbc:sqlite:/srv/shop.sqlite");
+      fresh->setDriverName(driver);
+      fresh->setUrl(url);
+      IString classText = Streamer(*fresh).recordText();
+      GlobClass::instance()->deleteClass(fresh);
+      ClassInfo* read = parsed(classText).asClass(shop);
+      EXPECT_EQ(read->getDriverName(), driver);
+      EXPECT_EQ(read->getUrl(), url);
+      EXPECT_EQ(Streamer(*read).recordText(), classText);
+      GlobClass::instance()->deleteClass(read);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(RecordTest, ReadsShortAndOldRecords) {

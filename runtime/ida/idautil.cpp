@@ -113,6 +113,7 @@ using GetPrivateProfileString = int (*)(const char* section, const char* entry, 
 using GetConfigMode = int (*)(unsigned short* mode);
 using SetConfigMode = int (*)(unsigned short mode);
 
+const unsigned short odbcBothDsn = 0;  // ODBC_BOTH_DSN: the user's odbc.ini, then the system's
 const unsigned short odbcUserDsn = 1;  // ODBC_USER_DSN: the user's odbc.ini only
 
 // Values of 500 bytes or more, terminator included, are not taken.
@@ -137,9 +138,10 @@ struct Installer {
 std::mutex installerLock;
 std::unique_ptr<Installer> installer;
 
-}  // namespace
-
-IString getODBCentry(IBoolean userSources, const IString& valueName, const IString& keyName) {
+// One entry of odbc.ini (read in the given configuration mode) or, with
+// userSources false, of odbcinst.ini.
+IString readEntry(IBoolean userSources, unsigned short sourceMode, const IString& valueName,
+                  const IString& keyName) {
   const IString path =
       IString(userSources ? "Software\\ODBC\\ODBC.INI\\" : "SOFTWARE\\ODBC\\ODBCINST.INI\\") + keyName;
   std::vector<char> buffer(4 * valueLimit);
@@ -149,11 +151,11 @@ IString getODBCentry(IBoolean userSources, const IString& valueName, const IStri
     if (!installer)
       installer = std::make_unique<Installer>();
     // odbcinst.ini is one file whatever the mode; for odbc.ini the mode
-    // picks the user's file.
+    // picks the file or files.
     unsigned short mode = 0;
     installer->getMode(&mode);
     if (userSources)
-      installer->setMode(odbcUserDsn);
+      installer->setMode(sourceMode);
     length = installer->getString(keyName.c_str(), valueName.c_str(), missing, buffer.data(),
                                   static_cast<int>(buffer.size()), userSources ? "odbc.ini" : "odbcinst.ini");
     installer->setMode(mode);
@@ -166,4 +168,14 @@ IString getODBCentry(IBoolean userSources, const IString& valueName, const IStri
     return IString();
   }
   return IString(buffer.data(), static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+IString getODBCentry(IBoolean userSources, const IString& valueName, const IString& keyName) {
+  return readEntry(userSources, odbcUserDsn, valueName, keyName);
+}
+
+IString getODBCsourceEntry(const IString& valueName, const IString& dataSource) {
+  return readEntry(true, odbcBothDsn, valueName, dataSource);
 }

@@ -43,3 +43,8 @@ void handleDAExcIgnoreMultRows(IDAException& e, const char* text);
 // configuration odbcinst.ini. Empty when there is no such entry or it
 // cannot be read; never raises.
 IString getODBCentry(IBoolean userSources, const IString& valueName, const IString& keyName);
+
+// The entry valueName of the data source dataSource where the driver
+// manager finds the data source when it connects: the user's odbc.ini,
+// else the system's. Empty when neither has it; never raises.
+IString getODBCsourceEntry(const IString& valueName, const IString& dataSource);

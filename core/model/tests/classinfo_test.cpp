@@ -24,7 +24,11 @@ TEST_F(ClassInfoTest, JavaClassOverSkarnTableStartsWithDriverAndUrl) {
   EXPECT_TRUE(cls->isGenUpdateDataId());
   EXPECT_EQ(cls->getAttributeTypes(), JDBCAttributeTypesJava::instance());
   EXPECT_EQ(cls->getColumnSet()->getAllClasses(), std::vector<ClassInfo*>{cls});
-  EXPECT_EQ(ClassInfo::getDriverNames().size(), 3u);
+  // The drivers that reach a database directly come first.
+  std::vector<IString> drivers(ClassInfo::getDriverNames().begin(), ClassInfo::getDriverNames().end());
+  EXPECT_EQ(drivers, (std::vector<IString>{"org.postgresql.Driver", "org.sqlite.JDBC",
+                                           "COM.norvex.skarn.jdbc.app.SKARNDriver",
+                                           "COM.norvex.skarn.jdbc.net.SKARNDriver", "sun.jdbc.odbc.JdbcOdbcDriver"}));
 
   ClassInfo* odbc = javaClass("Odbc", table("T", "DSN", dbODBC));
   EXPECT_EQ(odbc->getUrl(), "jdbc:odbc:DSN");
@@ -46,6 +50,8 @@ TEST_F(ClassInfoTest, JavaClassOverSkarnTableStartsWithDriverAndUrl) {
   EXPECT_FALSE(plain->isUrlExplicit());
   plain->setDriverName("other.Driver");
   EXPECT_EQ(ClassInfo::getDriverNames().count("other.Driver"), 1u);
+  EXPECT_EQ(*std::next(ClassInfo::getDriverNames().begin(), 2), "COM.norvex.skarn.jdbc.app.SKARNDriver")
+      << "a name added later sorts among the others";
   EXPECT_EQ(plain->getUrl(), "jdbc:x:JDB");
 }
 

@@ -142,6 +142,44 @@ TEST_P(ClassCreation, MapsTablesAndAQueryToTheSampleShape) {
   heard.stopHandlingNotificationsFor(*creator_);
 }
 
+TEST_P(ClassCreation, JavaClassesConnectThroughTheJdbcDriverOfTheirDataSource) {
+  creator_->queryTableNames(dsn(), "*", "%", "TABLE");
+  creator_->createPO(pick({"customers"}));
+  ClassInfo* customers = GlobClass::instance()->findClass("Customers", false);
+  ASSERT_NE(customers, nullptr);
+  std::string driver, url, other;
+  if (GetParam() == SampleDatabase::Pg) {
+    kiv::testing::PgServer pg = *kiv::testing::pgServer();
+    driver = "org.postgresql.Driver";
+    url = "jdbc:postgresql://" + pg.host + ":" + std::to_string(pg.port) + "/" + pg.database;
+    other = "org.sqlite.JDBC";
+  } else {
+    driver = "org.sqlite.JDBC";
+    url = "jdbc:sqlite:" + (world().dir() / "orders.sqlite").string();
+    other = "org.postgresql.Driver";
+  }
+  EXPECT_EQ(customers->getDriverName().str(), driver);
+  EXPECT_EQ(customers->getUrl().str(), url);
+  EXPECT_EQ(customers->getUrlFromDriverName(driver.c_str()).str(), url);
+  // The other direct driver does not reach this data source; the bridge
+  // still names it.
+  EXPECT_EQ(customers->getUrlFromDriverName(other.c_str()), "");
+  EXPECT_EQ(customers->getUrlFromDriverName(ClassInfo::odbcBridgeDriver), IString("jdbc:odbc:") + dsn());
+
+  // A data source of a driver without a JDBC counterpart, and one that
+  // is not configured at all, keep the bridge.
+  world().addDataSource("kiv_other_driver", "Some Other Driver", {{"Database", "elsewhere"}});
+  for (const std::string source : {"kiv_other_driver", "kiv_no_such_source"}) {
+    auto* table = new tableInfo(QualName(dbODBC, source.c_str(), "", "t"), "", false);
+    ColumnSetDictionary::instance()->createTable(table);
+    ClassInfo* cls =
+        GlobClass::instance()->createClass(("T" + source.substr(4, 5)).c_str(), table, langJava, apiJDBCODBC);
+    ASSERT_NE(cls, nullptr) << source;
+    EXPECT_EQ(cls->getDriverName(), ClassInfo::odbcBridgeDriver) << source;
+    EXPECT_EQ(cls->getUrl().str(), "jdbc:odbc:" + source) << source;
+  }
+}
+
 TEST_P(ClassCreation, OnlyAnotherProductMakesTheTableNamesStale) {
   creator_->queryTableNames(dsn(), "*", "%", "TABLE");
   creator_->setDbType("ODBC");

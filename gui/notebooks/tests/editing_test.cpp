@@ -87,6 +87,10 @@ TEST_F(Editing, TheDriverChoiceDrivesTheUrlEntryAndApplyWritesBoth) {
       driver = name;
   ASSERT_FALSE(driver.isEmpty());
   IComboBox* combo = access->driverField()->comboBox();
+  // The drivers that reach a database directly are offered first.
+  ASSERT_GE(combo->count(), 2u);
+  EXPECT_EQ(combo->itemText(0), "org.postgresql.Driver");
+  EXPECT_EQ(combo->itemText(1), "org.sqlite.JDBC");
   combo->setText(driver);
   access->driverField()->setFieldChanged();
   commitPropertyChange(*access->driverField());  // what Enter in the box does

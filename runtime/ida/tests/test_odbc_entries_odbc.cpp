@@ -14,13 +14,13 @@ namespace {
 namespace fs = std::filesystem;
 using kiv::testing::ScopedEnv;
 
-// A private odbc.ini and odbcinst.ini, chosen through the variables that
-// unixODBC reads.
+// A private user's odbc.ini, and a system folder with odbcinst.ini and the
+// system's odbc.ini, chosen through the variables that unixODBC reads.
 class OdbcEntries : public ::testing::Test {
 protected:
   OdbcEntries()
       : dir_(makeDir()),
-        sysIni_("ODBCSYSINI", dir_.string()),
+        sysIni_("ODBCSYSINI", (dir_ / "system").string()),
         userIni_("ODBCINI", (dir_ / "odbc.ini").string()),
         instIni_("ODBCINSTINI", "odbcinst.ini") {
     write("odbc.ini",
@@ -29,7 +29,11 @@ protected:
           "sales=PostgreSQL Unicode\n"
           "huge = " + std::string(600, 'x') + "\n"
           "\n[orders]\nDriver = SQLite3\nDatabase = /tmp/orders.sqlite\n");
-    write("odbcinst.ini", "[SQLite3]\nDescription = SQLite3 ODBC driver\nDriver = /usr/lib/libsqlite3odbc.so\n");
+    fs::create_directory(dir_ / "system");
+    write("system/odbcinst.ini", "[SQLite3]\nDescription = SQLite3 ODBC driver\nDriver = /usr/lib/libsqlite3odbc.so\n");
+    write("system/odbc.ini",
+          "[orders]\nDriver = SQLite3\nDatabase = /srv/shadowed.sqlite\n"
+          "\n[shared]\nDriver = SQLite3\nDatabase = /srv/shared.sqlite\n");
   }
   ~OdbcEntries() override {
     std::error_code ignored;
@@ -70,6 +74,16 @@ TEST_F(OdbcEntries, MissingOrOversizedEntriesAreEmptyAndChangeNothing) {
   EXPECT_EQ(read("odbc.ini"), before);
   // User sources come from the user's file only, not from odbcinst.ini.
   EXPECT_EQ(entry(true, "Description", "SQLite3"), "");
+}
+
+TEST_F(OdbcEntries, ADataSourceIsLookedUpInTheUsersFileThenTheSystems) {
+  auto source = [](const char* value, const char* dsn) { return std::string(getODBCsourceEntry(value, dsn).view()); };
+  EXPECT_EQ(source("Database", "orders"), "/tmp/orders.sqlite");
+  EXPECT_EQ(source("Database", "shared"), "/srv/shared.sqlite");
+  EXPECT_EQ(source("Database", "nosuch"), "");
+  EXPECT_EQ(source("Servername", "shared"), "");
+  // The user-only lookup keeps to the user's file.
+  EXPECT_EQ(entry(true, "Database", "shared"), "");
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+// jdbcaccess.cpp - the JDBC driver and URL of an ODBC data source, from
+// unixODBC's configuration.
+#include "core/model/jdbcaccess.hpp"
+
+#include "ida/idautil.hpp"
+
+#include <string>
+
+const char* const jdbcaccess::postgresqlDriver = "org.postgresql.Driver";
+const char* const jdbcaccess::sqliteDriver = "org.sqlite.JDBC";
+
+namespace {
+
+enum class Kind { unknown, postgresql, sqlite };
+
+// The kind of database behind a data source, told by the file name of its
+// ODBC driver library. The data source's Driver entry names a driver of
+// odbcinst.ini or is the library's path itself.
+Kind kindOf(const IString& dataSource) {
+  if (dataSource.isEmpty()) return Kind::unknown;
+  IString driver = getODBCsourceEntry("Driver", dataSource);
+  if (driver.isEmpty()) return Kind::unknown;
+  IString library = getODBCentry(false, "Driver", driver);
+  std::string path = (library.isEmpty() ? driver : library).str();
+  std::string file = path.substr(path.find_last_of('/') + 1);
+  // Debian's psqlodbcw.so and psqlodbca.so; libsqlite3odbc.so (the older
+  // libsqliteodbc.so is SQLite 2, which the JDBC driver does not read).
+  if (file.rfind("psqlodbc", 0) == 0) return Kind::postgresql;
+  if (file.rfind("libsqlite3odbc", 0) == 0) return Kind::sqlite;
+  return Kind::unknown;
+}
+
+IString entry(const char* name, const IString& dataSource) { return getODBCsourceEntry(name, dataSource); }
+
+IString urlOf(Kind kind, const IString& dataSource) {
+  switch (kind) {
+    case Kind::postgresql: {
+      // psqlODBC reads the host as Servername; Server is its other spelling.
+      IString server = entry("Servername", dataSource);
+      if (server.isEmpty()) server = entry("Server", dataSource);
+      return jdbcaccess::postgresqlUrl(server, entry("Port", dataSource), entry("Database", dataSource));
+    }
+    case Kind::sqlite: return jdbcaccess::sqliteUrl(entry("Database", dataSource));
+    default: return IString();
+  }
+}
+
+bool unreserved(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+}  // namespace
+
+IString jdbcaccess::postgresqlUrl(const IString& server, const IString& port, const IString& database) {
+  IString serverText = server, portEntry = port;
+  std::string host = serverText.strip().str();
+  if (host.empty() || host[0] == '/') host = "localhost";
+  else if (host.find(':') != std::string::npos && host[0] != '[') host = "[" + host + "]";
+  std::string portText = portEntry.strip().str();
+  if (portText.empty()) portText = "5432";
+  static const char hex[] = "0123456789ABCDEF";
+  std::string name;
+  for (unsigned char c : database.str()) {
+    if (unreserved(c)) {
+      name += static_cast<char>(c);
+    } else {
+      name += '%';
+      name += hex[c >> 4];
+      name += hex[c & 15];
+    }
+  }
+  return IString("jdbc:postgresql://" + host + ":" + portText + "/" + name);
+}
+
+IString jdbcaccess::sqliteUrl(const IString& file) {
+  if (file.isEmpty()) return IString();
+  return "jdbc:sqlite:" + file;
+}
+
+IString jdbcaccess::driverFor(const IString& dataSource) {
+  Kind kind = kindOf(dataSource);
+  if (urlOf(kind, dataSource).isEmpty()) return IString();
+  return kind == Kind::postgresql ? postgresqlDriver : sqliteDriver;
+}
+
+IString jdbcaccess::urlFor(const IString& driver, const IString& dataSource) {
+  Kind wanted = driver == postgresqlDriver ? Kind::postgresql : driver == sqliteDriver ? Kind::sqlite : Kind::unknown;
+  if (wanted == Kind::unknown || kindOf(dataSource) != wanted) return IString();
+  return urlOf(wanted, dataSource);
+}
