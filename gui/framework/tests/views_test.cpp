@@ -276,7 +276,8 @@ TEST_F(Views, TheComboSelectsTheModelsValueElseThePreviousChoiceElseTheFirst) {
   EXPECT_EQ(box->count(), 3u);
 
   // updateEntryField selects the model's value and counts as a change on
-  // purpose; a value that is not a choice changes nothing.
+  // purpose; a value that is not a choice is added to the list and shown,
+  // so that OK writes back what is stored, never another choice.
   combo->updateEntryField();
   EXPECT_EQ(box->text(), "b");
   EXPECT_TRUE(dialog->okEnabled());
@@ -284,8 +285,10 @@ TEST_F(Views, TheComboSelectsTheModelsValueElseThePreviousChoiceElseTheFirst) {
   box->select(2);
   model = "zz";
   combo->updateEntryField();
-  EXPECT_EQ(box->text(), "c");
-  EXPECT_FALSE(dialog->okEnabled());
+  EXPECT_EQ(box->text(), "zz");
+  EXPECT_EQ(box->count(), 4u);
+  dialog->apply();
+  EXPECT_EQ(model, "zz");
 
   struct Case {
     std::vector<const char*> choices;
