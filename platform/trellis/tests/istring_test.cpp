@@ -136,11 +136,11 @@ long long threadCpuNanos() {
 }
 
 // Appends "ab" n times, then changes every "a" into "xy"; returns the CPU
-// time it took, the least of three runs so that a busy machine's stalls
+// time it took, the least of five runs so that a busy machine's stalls
 // drop out.
 long long appendAndChangeCost(int n) {
   long long best = -1;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 5; ++run) {
     long long start = threadCpuNanos();
     IString s;
     for (int i = 0; i < n; ++i) s += "ab";
@@ -157,10 +157,11 @@ TEST(IString, RepeatedAppendAndChangeStayLinear) {
   // Eight times the work costs about eight times as much when appending and
   // changing are linear, and about sixty-four times when either is
   // quadratic. The two sizes run in the same process, so the comparison
-  // holds on a slow or loaded machine; the bound leaves a wide margin.
-  long long small = appendAndChangeCost(25000);
-  long long large = appendAndChangeCost(200000);
-  EXPECT_LT(large, 24 * std::max(small, 1LL)) << "small " << small << " ns, large " << large << " ns";
+  // holds on a slow or loaded machine; the bound leaves a wide margin for
+  // the larger text's cache misses.
+  long long small = appendAndChangeCost(50000);
+  long long large = appendAndChangeCost(400000);
+  EXPECT_LT(large, 32 * std::max(small, 1LL)) << "small " << small << " ns, large " << large << " ns";
 }
 
 }  // namespace
