@@ -6,16 +6,20 @@
 // exception, are proper answers; every crash, hang or memory error is a
 // fault. The Generator has no list of its snippets, so the candidates are
 // the words of the input that stand before "(".
+//
+// The parser reads a file by name. Each input goes into one anonymous
+// memory file of the process, named through /proc/self/fd: nothing is
+// left in any folder, whether the run ends, is stopped or crashes.
 #include "trellis/iexception.hpp"
 #include "zoragn/generator.hpp"
 
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <set>
 #include <string>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -38,15 +42,42 @@ std::set<std::string> candidateNames(const std::string& text) {
   return names;
 }
 
+// The memory file that holds the current input, and its name.
+struct InputFile {
+  int fd = -1;
+  std::string path;
+};
+
+const InputFile& inputFile() {
+  static const InputFile file = [] {
+    InputFile made;
+    made.fd = ::memfd_create("templateparser_fuzz.tpl", MFD_CLOEXEC);
+    if (made.fd < 0) std::abort();
+    made.path = "/proc/self/fd/" + std::to_string(made.fd);
+    return made;
+  }();
+  return file;
+}
+
+void writeInput(const InputFile& file, const std::string& text) {
+  if (::ftruncate(file.fd, 0) != 0) std::abort();
+  std::size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = ::pwrite(file.fd, text.data() + written, text.size() - written, static_cast<off_t>(written));
+    if (n <= 0) std::abort();
+    written += static_cast<std::size_t>(n);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/templateparser_fuzz." + std::to_string(::getpid()) + ".tpl";
+  const InputFile& file = inputFile();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  writeInput(file, text);
 
   Generator generator;
-  if (!generator.parse(path.c_str(), "")) return 0;
+  if (!generator.parse(file.path.c_str(), "")) return 0;
   MasterSet empty;
   try {
     generator.resolve(&empty);
