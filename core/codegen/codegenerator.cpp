@@ -6,6 +6,7 @@
 #include "core/model/codaenv.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
+#include "core/model/replacedfile.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
@@ -72,48 +73,8 @@ void createParentDirectories(const std::string& fileName) {
   }
 }
 
-std::string temporaryName(const std::string& fileName) {
-  return fileName + ".kivtmp" + std::to_string(static_cast<long>(::getpid()));
-}
-
-// What lies at an output's path: the file that writing to it changes (the
-// path itself or, when it is a symbolic link, the file at the end of its
-// chain of links, which need not exist yet) and that file's status when it
-// is there. A user who links an output to a file elsewhere keeps the link.
-// One lstat per link answers both questions.
-struct WriteTarget {
-  std::string path;
-  bool exists = false;
-  struct stat status {};
-};
-
-WriteTarget writeTarget(const std::string& path) {
-  WriteTarget target{path};
-  for (int depth = 0; depth < 40; ++depth) {
-    if (::lstat(target.path.c_str(), &target.status) != 0) return target;
-    if (!S_ISLNK(target.status.st_mode)) {
-      target.exists = true;
-      return target;
-    }
-    std::string link(static_cast<std::size_t>(target.status.st_size > 0 ? target.status.st_size : 255) + 1, '\0');
-    ssize_t length = ::readlink(target.path.c_str(), link.data(), link.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= link.size()) break;
-    link.resize(static_cast<std::size_t>(length));
-    if (link.empty() || link.front() == '/') {
-      target.path = link;
-    } else {
-      std::size_t slash = target.path.rfind('/');
-      target.path = slash == std::string::npos ? link : target.path.substr(0, slash + 1) + link;
-    }
-  }
-  // A loop of links, or one that cannot be read: the rename will replace
-  // the last link; what it leads to decides whether it may.
-  target.exists = ::stat(target.path.c_str(), &target.status) == 0;
-  return target;
-}
-
 // Whether the file target holds exactly text.
-bool holdsExactly(const WriteTarget& target, std::string_view text) {
+bool holdsExactly(const replacedFile::Target& target, std::string_view text) {
   if (!target.exists || !S_ISREG(target.status.st_mode)) return false;
   if (static_cast<std::size_t>(target.status.st_size) != text.size()) return false;
   int fd = ::open(target.path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -135,19 +96,6 @@ bool holdsExactly(const WriteTarget& target, std::string_view text) {
   }
   ::close(fd);
   return same;
-}
-
-// Writes all of text to the open file fd and closes it; false when either
-// fails.
-bool writeAndClose(int fd, std::string_view text) {
-  bool written = true;
-  while (written && !text.empty()) {
-    ssize_t done = ::write(fd, text.data(), text.size());
-    if (done < 0 && errno == EINTR) continue;
-    written = done > 0;
-    if (written) text.remove_prefix(static_cast<std::size_t>(done));
-  }
-  return ::close(fd) == 0 && written;
 }
 
 }  // namespace
@@ -344,7 +292,9 @@ bool codeGenerator::isPartFile(const IString& fileName) {
 // over the targets (writeFiles). An output whose bytes are already on disk
 // is left alone, so its time stamp tells build tools that nothing changed
 // (and no rename, which makes the file system flush the new file, is paid
-// for it). An output that is a symbolic link is written through the link.
+// for it). An output that is a symbolic link is written through the link;
+// one that leads nowhere or into a loop fails the class, as the mapping
+// file's save refuses it.
 // Outside the C++ IDE host the class's other output files, which this run
 // does not produce, are then removed, so the directory holds exactly what
 // the class generates now.
@@ -487,16 +437,17 @@ std::size_t codeGenerator::writeFiles(const ClassOutputs& outputs) {
   };
   for (std::size_t i = 0; i < count; ++i) {
     const ClassOutputs::File& file = outputs.files[i];
-    WriteTarget target = writeTarget(file.fileName);
-    // A directory in a target's place would refuse the rename halfway
-    // through; find it before any target changes.
-    if (target.exists && S_ISDIR(target.status.st_mode)) return fail(i);
+    replacedFile::Target target = replacedFile::follow(file.fileName);
+    // A link that leads nowhere or into a loop is refused, and a directory
+    // in a target's place would refuse the rename halfway through; both
+    // are found before any target changes.
+    if (target.refused || (target.exists && S_ISDIR(target.status.st_mode))) return fail(i);
     if (holdsExactly(target, file.text)) continue;
-    std::string temporary = temporaryName(target.path);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string temporary;
+    int fd = replacedFile::createTemporary(target.path, ".kivtmp", temporary);
     if (fd < 0) return fail(i);
     replacements.push_back({i, std::move(target.path), temporary});
-    if (!writeAndClose(fd, file.text)) return fail(i);
+    if (!replacedFile::writeAndClose(fd, file.text, false)) return fail(i);
   }
   for (std::size_t i = 0; i < replacements.size(); ++i) {
     if (::rename(replacements[i].temporary.c_str(), replacements[i].target.c_str()) != 0) {

@@ -5,6 +5,7 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/moduleidentity.hpp"
+#include "core/model/replacedfile.hpp"
 #include "core/services/codamodel.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/imodule.hpp"
@@ -15,9 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 IDynamicLinkLibrary* KivIO::kivFileDll = nullptr;
@@ -27,35 +30,30 @@ namespace {
 const char version3Magic[] = "KIV103";
 constexpr std::streamsize magicLength = 6;
 
-// A save writes "<file>.~<process id>" first and renames it over the file.
+// A save writes "<file>.~<16 random hexadecimal digits>" first and renames
+// it over the file.
 const char temporaryMark[] = ".~";
 
 // When this library was loaded: a temporary file last written before then
 // belongs to a save that no longer runs.
 const std::filesystem::file_time_type loadTime = std::filesystem::file_time_type::clock::now();
 
-// The file that a save replaces: a symbolic link is followed to its final
-// target, so the link stays and the file it names gets the new content.
-std::filesystem::path replacedFile(const std::filesystem::path& file) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  if (!fs::is_symlink(fs::symlink_status(file, error))) return file;
-  fs::path resolved = fs::weakly_canonical(fs::absolute(file, error), error);
-  return error ? file : resolved;
-}
-
 // Removes what killed saves of this same file left: names made by
-// temporaryMark and a process id, regular files, older than this process.
-// A save still running elsewhere keeps writing its file, so it is newer.
-void removeStaleTemporaries(const std::filesystem::path& target) {
+// temporaryMark and 16 hexadecimal digits (or the decimal process id that
+// earlier releases wrote there), regular files, older than this process. A
+// save still running elsewhere keeps writing its file, so it is newer.
+void removeStaleTemporaries(const std::string& target) {
   namespace fs = std::filesystem;
-  const std::string prefix = target.filename().string() + temporaryMark;
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const fs::path prefixPath(replacedFile::temporaryPrefix(target, temporaryMark));
+  const std::string prefix = prefixPath.filename().string();
+  const fs::path folder = prefixPath.parent_path().empty() ? fs::path(".") : prefixPath.parent_path();
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+    const std::string_view mark = std::string_view(name).substr(prefix.size());
+    const bool random = mark.size() == 16 && mark.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    if (!random && mark.find_first_not_of("0123456789") != std::string_view::npos) continue;
     std::error_code ignored;
     if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
     auto written = it->last_write_time(ignored);
@@ -196,37 +194,48 @@ void FileKivIO::kivSave(const IString& file) {
   IException failure(KivMessages::instance()->loadString(313), 313);
 
   namespace fs = std::filesystem;
-  const fs::path target = replacedFile(fs::path(file.str()));
-  removeStaleTemporaries(target);
-  fs::path temporary = target;
-  temporary += temporaryMark + std::to_string(::getpid());
+  // A link is written through to the file it names; one that leads nowhere
+  // or into a loop is refused rather than replaced by a file.
+  const replacedFile::Target target = replacedFile::follow(file.str());
+  if (target.refused) {
+    ITrace::write("Can't save through " + file + ": a link that leads nowhere or into a loop");
+    throwLocated(failure);
+  }
+  removeStaleTemporaries(target.path);
+  // The whole text is made before anything is written: a writer that fails
+  // halfway leaves no file to take back.
+  std::ostringstream text;
+  kivSaveToStream(text);
+  if (text.fail()) {
+    ITrace::write("Can't write " + file);
+    throwLocated(failure);
+  }
+
+  std::string temporary;
+  int fd = replacedFile::createTemporary(target.path, temporaryMark, temporary);
+  if (fd < 0) {
+    ITrace::write("Can't open " + file);
+    throwLocated(failure);
+  }
+  ITrace::write("Saved file open:" + file);
+  // The replaced file keeps its permissions.
+  if (target.exists && S_ISREG(target.status.st_mode)) ::fchmod(fd, target.status.st_mode & 07777);
   std::error_code ignored;
   try {
-    std::ofstream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out.is_open()) {
-      ITrace::write("Can't open " + file);
-      throwLocated(failure);
-    }
-    ITrace::write("Saved file open:" + file);
-    kivSaveToStream(out);
-    out.close();
-    if (out.fail() || !syncPath(temporary)) {
+    if (!replacedFile::writeAndClose(fd, text.view(), true)) {
       ITrace::write("Can't write " + file);
       throwLocated(failure);
     }
-    // The replaced file keeps its permissions.
-    fs::file_status old = fs::status(target, ignored);
-    if (fs::exists(old)) fs::permissions(temporary, old.permissions(), ignored);
     std::error_code renamed;
-    fs::rename(temporary, target, renamed);
+    fs::rename(temporary, target.path, renamed);
     if (renamed) {
       ITrace::write("Can't replace " + file + ": " + IString(renamed.message()));
       throwLocated(failure);
     }
     // The rename itself lives in the folder; a folder that cannot be
     // synced still holds the new file, so that is only traced.
-    if (!syncPath(target.parent_path().empty() ? fs::path(".") : target.parent_path()))
-      ITrace::write("Can't sync the folder of " + file);
+    const fs::path folder = fs::path(target.path).parent_path();
+    if (!syncPath(folder.empty() ? fs::path(".") : folder)) ITrace::write("Can't sync the folder of " + file);
   } catch (...) {
     fs::remove(temporary, ignored);
     throw;

@@ -94,10 +94,12 @@ public:
   // notifications.
   unsigned char kivLoad(const IString& file) override;
   // Names the session after the file, then writes it. The text goes to a
-  // temporary file beside the target, which replaces the target only when
-  // everything was written, so a failed save leaves the previous file as it
-  // was; the session is clean only after success. Any failure to create or
-  // write the file is message 313.
+  // new temporary file beside the target, which replaces the target only
+  // when everything was written, so a failed save leaves the previous file
+  // as it was; the session is clean only after success. A symbolic link is
+  // written through to the file it names; one that leads nowhere or into a
+  // loop is refused. Any failure to create or write the file is message
+  // 313.
   void kivSave(const IString& file) override;
   bool doesNameExist(const IString& name) const override;
   IString getGenerateDirectory() const override { return generateDirectory_; }

@@ -119,7 +119,7 @@ TEST_F(CodegenTest, OutputPathsStayUnderTheGenerationDirectory) {
 // An output whose bytes are already on disk is not touched, so build tools
 // see no change, while a changed one in the same run is replaced. An output
 // that is a symbolic link is written through it: the link stays and the
-// file it leads to (made if missing) gets the text.
+// file it leads to gets the text.
 TEST_F(CodegenTest, UnchangedOutputsStayAndLinksAreWrittenThrough) {
   namespace fs = std::filesystem;
   ClassInfo* cls = cppClass("Emp", table("EMP"));
@@ -143,8 +143,8 @@ TEST_F(CodegenTest, UnchangedOutputsStayAndLinksAreWrittenThrough) {
   fs::create_directory("kept");
   fs::rename("emp.hpp", "kept/emp.hpp");
   fs::create_symlink("kept/emp.hpp", "emp.hpp");
-  fs::remove("emp.icc");
-  fs::create_symlink("kept/emp.icc", "emp.icc");  // leads nowhere yet
+  fs::rename("emp.icc", "kept/emp.icc");
+  fs::create_symlink("kept/emp.icc", "emp.icc");
   cls->setClassComment("third");
   generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
   EXPECT_TRUE(fs::is_symlink("emp.hpp"));
@@ -153,4 +153,38 @@ TEST_F(CodegenTest, UnchangedOutputsStayAndLinksAreWrittenThrough) {
   EXPECT_EQ(read("kept/emp.icc"), "// cppicc of Emp in emp\n");
   // Nothing else, and no temporary file, in either folder.
   EXPECT_EQ(outputs(), (Names{"emp.hpp", "emp.icc", "emp.sqx", "kept/emp.hpp", "kept/emp.icc"}));
+}
+
+// A link that leads nowhere or into a loop is refused as a directory in the
+// output's place is: the class fails naming the file, the link stays, and
+// no output changes.
+TEST_F(CodegenTest, LinksThatLeadNowhereOrIntoALoopAreRefused) {
+  namespace fs = std::filesystem;
+  ClassInfo* cls = cppClass("Emp", table("EMP"));
+  cls->setFilename("emp");
+  cls->setNotificationEnabled(false);
+  cls->setClassComment("first");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  const std::string before = read("emp.hpp");
+  fs::remove("emp.icc");
+
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it names
+  };
+  const Case cases[] = {
+      {"leads nowhere", {{"emp.icc", "kept/emp.icc"}}},
+      {"names itself", {{"emp.icc", "emp.icc"}}},
+      {"two links in a loop", {{"emp.icc", "other.icc"}, {"other.icc", "emp.icc"}}},
+  };
+  cls->setClassComment("second");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [link, target] : c.links) fs::create_symlink(target, link);
+    EXPECT_KIV_MESSAGE(generatorFor(cls)->generateFiles(codeGenerator::noPartFiles), 901, "emp.icc");
+    EXPECT_EQ(fs::read_symlink("emp.icc"), fs::path(c.links.front().second));
+    EXPECT_EQ(read("emp.hpp"), before);
+    for (const auto& [link, target] : c.links) fs::remove(link);
+    EXPECT_EQ(outputs(), (Names{"emp.hpp", "emp.sqx"}));  // and no temporary file
+  }
 }

@@ -196,6 +196,54 @@ TEST_F(MappingFileFront, SaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLin
   EXPECT_EQ(std::distance(fs::directory_iterator(path("real")), fs::directory_iterator()), 1);
 }
 
+// A link that leads nowhere or into a loop is refused with message 313: the
+// link stays, no file appears where it points, and the session stays dirty.
+TEST_F(MappingFileFront, SaveThroughALinkThatLeadsNowhereOrLoopsRaises313) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it names
+  };
+  const Case cases[] = {
+      {"leads nowhere", {{"s.kiv", "real/s.kiv"}}},
+      {"names itself", {{"s.kiv", "s.kiv"}}},
+      {"two links in a loop", {{"s.kiv", "t.kiv"}, {"t.kiv", "s.kiv"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [link, target] : c.links) fs::create_symlink(target, path(link));
+    model->setDirty(true);
+    try {
+      model->kivSave(IString(path("s.kiv")), false);
+      FAIL() << "saved";
+    } catch (const IException& e) {
+      EXPECT_EQ(e.errorId(), 313u);
+      EXPECT_EQ(std::string(e.text()), message(313));
+    }
+    EXPECT_TRUE(model->isDirty());
+    EXPECT_EQ(fs::read_symlink(path("s.kiv")), fs::path(c.links.front().second));
+    EXPECT_FALSE(fs::exists(path("real")));
+    for (const auto& [link, target] : c.links) fs::remove(path(link));
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_EQ(entry.path().filename(), "calls.log") << "left behind";
+  }
+}
+
+// The temporary file of a save is a new file under a name nobody can
+// foresee: a file or a link put at a name a save once used is never
+// written through.
+TEST_F(MappingFileFront, SaveNeverWritesThroughALinkAtATemporaryName) {
+  namespace fs = std::filesystem;
+  write("victim", "untouched");
+  for (const std::string& name : {"s.kiv.~" + std::to_string(::getpid()), std::string("s.kiv.~")})
+    fs::create_symlink("victim", path(name));
+  GlobDb::instance()->createDb(new DbInfo("NEW", dbSkarn));
+  model->setDirty(true);
+  model->kivSave(IString(path("s.kiv")), false);
+  EXPECT_EQ(read("s.kiv"), "KIV103\nDB NEW\n");
+  EXPECT_EQ(read("victim"), "untouched");
+}
+
 TEST_F(MappingFileFront, SaveRemovesOnlyStaleTemporaryFilesOfTheSameMapping) {
   namespace fs = std::filesystem;
   const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -206,6 +254,8 @@ TEST_F(MappingFileFront, SaveRemovesOnlyStaleTemporaryFilesOfTheSameMapping) {
   };
   const Case cases[] = {
       {"s.kiv.~12345", true, true},     // a killed save of this mapping
+      {"s.kiv.~0123456789abcdef", true, true},  // the same, by a random name
+      {"s.kiv.~bad", true, false},              // a user's file
       {"s.kiv.~12346", false, false},   // a save running now elsewhere
       {"t.kiv.~12345", true, false},    // another mapping's
       {"s.kiv.~12x45", true, false},    // not a name a save makes

@@ -1,0 +1,54 @@
+// replacedfile.hpp - replacing a file by renaming a temporary one over it:
+// which file writing to a path changes, and the temporary file beside it.
+//
+// Saving a mapping and generating a class follow one rule for symbolic
+// links. A link is written through: it stays, and the file at the end of
+// its chain of links gets the new text. A link that leads nowhere (its
+// chain ends at a name that does not exist) or into a loop is refused, so a
+// write never makes a file at a place nobody named and never replaces a
+// link with a file.
+//
+// The temporary file is created exclusively and never through a link
+// (O_CREAT | O_EXCL | O_NOFOLLOW), under a name with 64 random bits: a
+// process of another user can neither foresee the name nor have put a
+// file or a link there first.
+#ifndef CORE_MODEL_REPLACEDFILE_HPP
+#define CORE_MODEL_REPLACEDFILE_HPP
+
+#include <string>
+#include <string_view>
+
+#include <sys/stat.h>
+
+namespace replacedFile {
+
+// What lies at a path that is to be written.
+struct Target {
+  std::string path;      // the file that changes: the path itself or the end of its links
+  bool exists = false;   // something is at path; status describes it
+  bool refused = false;  // a link that leads nowhere, into a loop, or cannot be read
+  struct stat status {};
+};
+
+// Follows the links at path. One lstat per link answers both questions:
+// where the chain ends and what is there.
+Target follow(const std::string& path);
+
+// The start of the names of target's temporary files: target itself
+// followed by mark, its file name cut (at a character's start) where the
+// whole temporary name would pass the 255 bytes a name may have.
+std::string temporaryPrefix(const std::string& target, std::string_view mark);
+
+// Creates a new empty file, opened for writing and closed on exec, named
+// temporaryPrefix(target, mark) followed by 16 random hexadecimal digits.
+// Returns its descriptor and sets temporary; -1 (errno set) when no such
+// file can be made.
+int createTemporary(const std::string& target, std::string_view mark, std::string& temporary);
+
+// Writes all of text to fd, flushes it to the disk when sync is set, and
+// closes fd; false when anything of that fails.
+bool writeAndClose(int fd, std::string_view text, bool sync);
+
+}  // namespace replacedFile
+
+#endif
