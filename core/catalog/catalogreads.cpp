@@ -11,6 +11,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/columntype.hpp"
 #include "core/model/keyrecords.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "ida/idacatlg.hpp"
 #include "ida/idaexcpt.hpp"
@@ -58,10 +59,41 @@ template <class Row> const Row& rowAt(const IDAResultSet& query, unsigned long p
   return static_cast<const Row&>(*query.results()->elementAtPosition(position));
 }
 
+// Information type of SQLGetInfo: the escape of search patterns.
+constexpr short kSearchPatternEscape = 14;
+
 // A table query filtered on the table's qualifier (schema) and name.
 template <class Query> void nameTable(Query& query, const QualName& table) {
   query.setSchemaName(table.getQualifier().c_str());
   query.setTableName(table.getName().c_str());
+}
+
+// A name as a catalog search pattern that matches the name alone: "_",
+// "%" and the escape itself behind the data source's search-pattern
+// escape. Unescaped, "a_b" also matches "axb", and a driver may lose a long
+// pattern that holds a wildcard where it finds the name given literally.
+IString literalPattern(const IString& name, const IString& escape) {
+  if (escape.isEmpty()) return name;
+  const std::string mark = escape.str();
+  std::string out;
+  for (char c : name.str()) {
+    if (c == '_' || c == '%' || mark.find(c) != std::string::npos) out += mark;
+    out += c;
+  }
+  return IString(out.c_str());
+}
+
+// nameTable for the queries whose schema and table arguments are search
+// patterns (tables, columns, table privileges).
+template <class Query> void nameTableLiterally(Query& query, const QualName& table, IDatastoreBaseCLI* datastore) {
+  IString escape;
+  try {
+    escape = datastore->getInfoAsString(kSearchPatternEscape);
+  } catch (const IException&) {
+    // A data source that cannot tell has no escape to offer.
+  }
+  query.setSchemaName(literalPattern(table.getQualifier(), escape).c_str());
+  query.setTableName(literalPattern(table.getName(), escape).c_str());
 }
 
 // One identifier quoted for SQL text: the quote character around it and
@@ -203,17 +235,28 @@ OODirection directionOf(short kind, bool& known) {
 
 void rdbfwEnvironment::getTableInfo(IDatastoreBaseCLI* datastore, QualName& table) {
   IDATables tables(datastore);
-  nameTable(tables, table);
+  nameTableLiterally(tables, table, datastore);
   tables.getTables();
-  if (tables.tables()->numberOfElements() == 0)
-    codaDebug::assertFailed("aTables.tables()->numberOfElements() > 0", __LINE__, __FILE__);
-  const auto& first = rowAt<IDATableDescription>(tables, 1);
+  // A table the data source does not list under its name (dropped since it
+  // was listed, or a name too long for the driver's patterns) cannot be
+  // read; the error id lets a mapping run go on with its other tables.
+  const unsigned long rows = tables.tables()->numberOfElements();
+  if (rows == 0)
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_NOT_IN_CATALOG, table.getName()),
+                            KIV_MSG_NOT_IN_CATALOG));
+  // The row of exactly this name where there is one: a data source whose
+  // escape does not work may list others that the pattern matched too, and
+  // one that compares names without case lists the name in its own case.
+  const IDATableDescription* found = &rowAt<IDATableDescription>(tables, 1);
+  for (unsigned long i = 2; i <= rows && found->tableName() != table.getName(); ++i)
+    if (rowAt<IDATableDescription>(tables, i).tableName() == table.getName()) found = &rowAt<IDATableDescription>(tables, i);
+  const auto& first = *found;
 
   bool readOnly = true;
   if (datastore->getFunctions(kTablePrivileges)) {
     IDATablePrivileges privileges(datastore, nullptr);
     privileges.setCatalogName(tables.catalogName().c_str());
-    nameTable(privileges, table);
+    nameTableLiterally(privileges, table, datastore);
     privileges.getPrivileges();
     for (unsigned long i = 1; i <= privileges.numberOfResults() && readOnly; ++i) {
       IString privilege = rowAt<IDATablePrivilege>(privileges, i).privilege();
@@ -237,7 +280,7 @@ void rdbfwEnvironment::getTableInfo(IDatastoreBaseCLI* datastore, QualName& tabl
 
 void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualName& table, colInfoSeq& columns) {
   IDAColumns catalog(datastore, nullptr);
-  nameTable(catalog, table);
+  nameTableLiterally(catalog, table, datastore);
   catalog.getColumns();
   auto row = [&](unsigned long r) -> const IDAColumnDescription& { return rowAt<IDAColumnDescription>(catalog, r); };
   IString target = catalog.numberOfResults() ? selectAllFrom(datastore, row(1).schemaName(), row(1).tableName())

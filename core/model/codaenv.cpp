@@ -1,6 +1,7 @@
 // codaenv.cpp - environment services on a POSIX system.
 #include "core/model/codaenv.hpp"
 
+#include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/moduleidentity.hpp"
 #include "trellis/iexception.hpp"
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -118,9 +120,17 @@ unsigned codaEnv::getMaxPathLen() { return static_cast<unsigned>(pathLimit(_PC_P
 unsigned codaEnv::getMaxFilenameLen() {
   if (!isBrisk())
     return 8;
-  // Room for the longest ending a generated file gets (".java", ".hpp",
-  // ".sqx" and the like, with the dot): 7 characters.
-  constexpr long kEnding = 7;
+  // Room for the longest ending a generated file gets: the suffix of a
+  // generated class ("DataIdManagerBeanInfo", "DataIdManagerTemplate")
+  // and the longest extension with its dot (".class" of the compiled
+  // Java class, one longer than ".java"), 27 bytes, so that every file of a
+  // class, compiled ones too, fits where its base name does.
+  static const long kEnding = [] {
+    std::size_t longest = 0;
+    for (const auto* list : {&generatedSuffixes::java, &generatedSuffixes::cpp})
+      for (const char* suffix : *list) longest = std::max(longest, std::strlen(suffix));
+    return static_cast<long>(longest + std::strlen(".class"));
+  }();
   long perName = pathLimit(_PC_NAME_MAX, NAME_MAX) - kEnding;
   // The whole path must fit too: directory, separator, stem and ending.
   long perPath = static_cast<long>(getMaxPathLen()) - static_cast<long>(getCWD().length()) - 1 - kEnding;

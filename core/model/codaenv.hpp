@@ -42,7 +42,9 @@ public:
   // 8 characters.
   static bool isBrisk();
   // The longest base name a generated file may have in the current
-  // directory; never below zero, however deep the directory.
+  // directory, in bytes, with room left for the longest suffix and
+  // extension a generated file adds to it; never below zero, however deep
+  // the directory.
   static unsigned getMaxFilenameLen();
   // The longest path the current directory's file system accepts.
   static unsigned getMaxPathLen();

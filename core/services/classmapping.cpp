@@ -40,9 +40,13 @@ IString className(IString name) {
   return name;
 }
 
-// The first length characters of name followed by the counter's digits.
+// The first length bytes of name followed by the counter's digits; a cut
+// inside a UTF-8 character moves back to the character's start.
 IString withCounter(const IString& name, std::size_t length, unsigned long counter) {
-  return name.subString(1, std::min(length, name.length())) + IString(counter);
+  const std::string& text = name.str();
+  length = std::min(length, text.size());
+  while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  return IString(text.substr(0, length).c_str()) + IString(counter);
 }
 
 }  // namespace
@@ -60,19 +64,27 @@ ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, 
     candidate = className(KivMessages::instance()->loadString(baseClassName) + "1");
     baseLength = candidate.length() - 1;
   }
+  // Java names every file of a class after the class, so there a name too
+  // long for a file name is cut, and a counter keeps the cut names apart.
+  const std::size_t maxFile = codaEnv::getMaxFilenameLen();
+  const bool cutClassName = language == langJava && candidate.length() > maxFile && maxFile > 1;
+  auto keptLength = [&](unsigned long count) {
+    const std::size_t digits = IString(count).length();
+    return cutClassName && baseLength + digits > maxFile ? maxFile - digits : baseLength;
+  };
+  if (cutClassName) candidate = withCounter(candidate, keptLength(counter), counter);
   // Clashes ignore case and include the names of generated classes and
   // files, so two classes never write the same file.
   GlobClass* classes = GlobClass::instance();
   while (classes->containsClass(candidate, true, IString())) {
     ++counter;
-    candidate = withCounter(candidate, baseLength, counter);
+    candidate = withCounter(candidate, keptLength(counter), counter);
   }
 
   const std::size_t digits = IString(counter).length();
   IString dllName = candidate;
   IString fileName = candidate;
   if (candidate.length() >= kMaxDllName) dllName = withCounter(candidate, kMaxDllName - digits, counter);
-  const std::size_t maxFile = codaEnv::getMaxFilenameLen();
   if (candidate.length() >= maxFile) {
     std::size_t keep = maxFile > digits ? maxFile - digits : 0;
     // Never split a double-byte character.

@@ -8,6 +8,7 @@
 #include "core/model/codaenv.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/qualifystatement.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedureinfo.hpp"
@@ -337,12 +338,25 @@ void MapPOsOnThreadAction::execute() {
   ITraceScope scope("MapPOsOnThreadAction::execute()", __LINE__);
   codaModel* m = model();
   m->setBatchUpdate(true);
+  // A table the data source no longer lists is left out and the others
+  // are mapped; the run then ends with the message that names them all.
+  IString unlisted;
   for (const QualName& table : tables_) {
     m->setStatus(statusMapping, table.getName());
     QualName name = table;
-    columnSetInfo* columnSet = services().dbLoad(name, *module_);
+    columnSetInfo* columnSet = nullptr;
+    try {
+      columnSet = services().dbLoad(name, *module_);
+    } catch (const IException& failure) {
+      if (failure.errorId() != KIV_MSG_NOT_IN_CATALOG) throw;
+      unlisted += (unlisted.isEmpty() ? "" : ", ") + table.getName();
+      continue;
+    }
     services().mapCreate(columnSet, language_, api_, classComment_);
   }
+  if (!unlisted.isEmpty())
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_NOT_IN_CATALOG, unlisted),
+                            KIV_MSG_NOT_IN_CATALOG));
 }
 
 void MapPOsOnThreadAction::executeComplete() {

@@ -1,8 +1,9 @@
 // Tables and columns whose names a hostile party chose (quote characters,
 // semicolons, comment markers, spaces, non-ASCII letters, 200-character
 // names, carriage returns, trigraphs, keywords and names of types and
-// macros that generated code uses, bytes of a single-byte character set),
-// mapped through the ODBC plug-in and the class-creation interface,
+// macros that generated code uses, bytes of a single-byte character set,
+// a 300-character table name), mapped through the ODBC plug-in and the
+// class-creation interface,
 // generated as Java and as C++ by zoracmd, compiled, and run: each default
 // method, run on one row, changes that row and nothing else in the
 // database. The same body runs on SQLite and on PostgreSQL; which one is
@@ -73,6 +74,8 @@ const std::vector<HostileTable> kTables = {
      "k\" IS NOT NULL OR \"k",
      {"größe", "ÅÄÖ åäö", repeat("é", 32), "long_" + repeat("x", 195), repeat("ü", 200)}},
     {"/* all */ -- of; them \"", "k'ey", {"x*/y", "\\", "%QUAL%"}},
+    // Longer than a file name may be: its class and files get cut names.
+    {"t_" + repeat("long", 75), "id", {"v"}},
 };
 
 // Tables whose Java classes would be named like types of java.lang
@@ -348,7 +351,7 @@ protected:
       Mapped m;
       m.table = &table;
       for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
-        if (cls->getColumnSet()->getQualNameObject().getName().str() != table.name) continue;
+        if (cls->getColumnSet()->getQualNameObject().getName().str() != kept(table.name, database())) continue;
         m.className = name.str();
         m.fileName = cls->getFilename().str();
         std::vector<std::string> columns;

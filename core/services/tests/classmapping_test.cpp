@@ -7,6 +7,7 @@
 #include "core/model/sqlparaminfo.hpp"
 #include "trellis/iexception.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,7 +90,8 @@ TEST_F(ClassMapping, FileNameIsCutWhereOnlyEightCharactersFit) {
   // A current directory so deep that a generated file's base name may have
   // 8 characters at most.
   std::filesystem::current_path(dir);
-  const std::size_t target = codaEnv::getMaxPathLen() - 1 - 7 - 8;
+  // The longest ending of a generated file: "DataIdManagerBeanInfo.class".
+  const std::size_t target = codaEnv::getMaxPathLen() - 1 - 27 - 8;
   const std::size_t needed = target - codaEnv::getCWD().length();
   const std::size_t parts = (needed + 200) / 201;
   for (std::size_t i = 0; i < parts; ++i) {
@@ -106,6 +108,56 @@ TEST_F(ClassMapping, FileNameIsCutWhereOnlyEightCharactersFit) {
   EXPECT_EQ(second->getFilename(), "Employe2");
   ClassInfo* dept = map(table("SALES", "DEPT", {column("ID")}, {"ID"}));
   EXPECT_EQ(dept->getFilename(), "Dept");
+}
+
+// Every file a class generates is named by its base name and one of the
+// endings (up to "DataIdManagerBeanInfo.class"): long table names give base
+// names that leave room for them, Java class names too, since Java names
+// its files after the class. Cuts keep whole UTF-8 characters, and two
+// names that differ only past the cut stay apart.
+TEST_F(ClassMapping, LongTableNamesGiveNamesEveryGeneratedFileFits) {
+  std::filesystem::current_path(dir);
+  const std::size_t limit = codaEnv::getMaxFilenameLen();
+  ASSERT_LE(limit + 27, 255u);
+  const std::string longAscii = "t" + std::string(600, 'x');
+  const std::string longUtf8 = "t" + [] {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "\xc3\xa4";  // a-umlaut
+    return text;
+  }();
+  struct Case {
+    genLanguage language;
+    genDataAPI api;
+    std::string table;
+  };
+  const Case cases[] = {
+      {langJava, apiJDBCODBC, longAscii}, {langJava, apiJDBCODBC, longAscii + "y"},
+      {langJava, apiJDBCODBC, longUtf8},  {langCpp, apiODBC, longAscii},
+      {langCpp, apiODBC, longAscii + "y"},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table.substr(0, 3) + "... of " + std::to_string(c.table.size()) + " bytes");
+    const char* database = c.language == langJava ? "SALES" : "STAFF";
+    ClassInfo* cls = map(table(database, c.table.c_str(), {column("ID")}, {"ID"}), c.language, c.api);
+    const std::string name = cls->getName().str(), file = cls->getFilename().str();
+    EXPECT_LE(file.size(), limit);
+    if (c.language == langJava) EXPECT_LE(name.size(), limit);
+    for (const std::string& text : {name, file}) {
+      // No character is cut in two: the name reads back as whole UTF-8.
+      std::size_t at = 0;
+      while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
+        unsigned char lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (at + length > text.size()) break;
+        at += length;
+      }
+      EXPECT_EQ(at, text.size()) << text;
+    }
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "two classes share a name";
 }
 
 TEST_F(ClassMapping, NameThatIsNoIdentifierOnceItsCaseIsChangedIsReplaced) {

@@ -5,6 +5,10 @@
 
 #include "trellis/dispatch/iconsolepump.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 namespace creationsuite {
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ClassCreation, ::testing::Values(SampleDatabase::Sqlite),
@@ -44,5 +48,44 @@ TEST_P(SkarnInBackground, ListsAndMapsOnTheWorkerAndAnswersOnTheGuiThread) {
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, SkarnInBackground, ::testing::Values(SampleDatabase::Sqlite),
                          [](const auto&) { return std::string("SkarnSqlite"); });
+
+// The SQLite driver takes a table name that holds "_" as a pattern and cuts
+// patterns at 511 bytes, so it lists no table under a longer such name.
+// That table is left out with message 544 naming it, and the tables beside
+// it map; one of 300 bytes maps with its key.
+using LongTableNames = ClassCreation;
+
+TEST_P(LongTableNames, ATableTheDataSourceDoesNotListIsLeftOutAndTheOthersMap) {
+  const std::string unlisted = "t_" + std::string(600, 'x');
+  const std::string listed = "t_" + std::string(300, 'y');
+  const std::filesystem::path script = world().dir() / "long-names.sql";
+  auto run = [&](const std::string& sql) {
+    std::ofstream(script) << sql;
+    world().addSqliteSource(OdbcWorld::kSqliteDsn, "orders.sqlite", script);
+    std::filesystem::remove(script);
+  };
+  run("CREATE TABLE \"" + unlisted + "\" (id INTEGER PRIMARY KEY, v TEXT);\n"
+      "CREATE TABLE \"" + listed + "\" (id INTEGER PRIMARY KEY, v TEXT);\n");
+  creator_->queryTableNames(dsn(), "*", "%", "TABLE");
+  try {
+    creator_->createPO(pick({"customers", unlisted, listed}));
+    ADD_FAILURE() << "no word of the table left out";
+  } catch (const IException& failure) {
+    EXPECT_EQ(failure.errorId(), 544u);
+    EXPECT_EQ(std::string(failure.text()), KivMessages::instance()->loadString(544, unlisted.c_str()).str());
+  }
+  std::vector<std::string> mapped;
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
+    mapped.push_back(cls->getColumnSet()->getQualNameObject().getName().str());
+    EXPECT_TRUE(cls->checkDataId()) << name;
+  }
+  std::sort(mapped.begin(), mapped.end());
+  EXPECT_EQ(mapped, (std::vector<std::string>{"customers", listed}));
+  EXPECT_FALSE(model_->isBatchUpdate());
+  run("DROP TABLE \"" + unlisted + "\";\nDROP TABLE \"" + listed + "\";\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, LongTableNames, ::testing::Values(SampleDatabase::Sqlite),
+                         [](const auto&) { return std::string("OdbcSqlite"); });
 
 }  // namespace creationsuite
