@@ -71,6 +71,52 @@ bool syncPath(const std::filesystem::path& path) {
   return synced;
 }
 
+// The texts of a file that cannot be read or written (313) and of a file
+// that is no mapping file (315), as the mapping-file library throws them:
+// without the file's name, which only the front knows.
+bool isUnnamedFileText(const IException& failure) {
+  const std::string_view text = failure.text();
+  for (unsigned long message : {KIV_MSG_MAPPING_FILE_IO, KIV_MSG_NOT_A_MAPPING_FILE})
+    if (text == KivMessages::instance()->loadString(message).view()) return true;
+  return false;
+}
+
+// The same failure with the file's name in its text.
+IException namingFile(const IException& failure, const IString& file) {
+  IException named(failure.text(), failure.errorId(), failure.severity());
+  const unsigned long message = std::string_view(failure.text()) ==
+                                        KivMessages::instance()->loadString(KIV_MSG_MAPPING_FILE_IO).view()
+                                    ? KIV_MSG_MAPPING_FILE_IO
+                                    : KIV_MSG_NOT_A_MAPPING_FILE;
+  named.setText(KivMessages::instance()->loadString(message, file));
+  return named;
+}
+
+// A failure that says nothing to the user: a failed assertion, or a
+// failure of the class library's own kinds (a position out of range, a
+// bad parameter), met by a reader that damaged content led astray.
+bool isInternal(const IException& failure) {
+  return std::string_view(failure.name()) != "IException" ||
+         std::string_view(failure.text()).starts_with("Assertion failed");
+}
+
+// Runs a reader of file and tells its failures in terms of the file: its
+// texts for an unreadable file or for no mapping file get the file's
+// name, and an internal failure becomes the damaged-file message `damaged`
+// for the file (313 for version-3 text, 315 for an old binary file). The
+// reader's own numbered refusals, which say what is wrong, pass as they
+// are, and so do failures outside the class library.
+template <class Read> unsigned char readNamingFile(const IString& file, unsigned long damaged, Read&& read) {
+  try {
+    return read();
+  } catch (const IException& failure) {
+    if (isUnnamedFileText(failure)) throwLocated(namingFile(failure, file));
+    if (!isInternal(failure)) throw;
+    ITrace::write("Damaged mapping file " + file + ": " + failure.name() + ": " + failure.text());
+  }
+  throwLocated(IException(KivMessages::instance()->loadString(damaged, file), damaged));
+}
+
 }  // namespace
 
 // --- KivIO
@@ -115,7 +161,7 @@ unsigned char KivIO::kivImport(const IString& file) {
   ITraceScope scope("KivIO::kivImport(const IString&)", __LINE__);
   // A file that is no mapping file at all is refused before the session
   // changes.
-  if (!looksLikeMappingFile(file)) throwKivMessage(KIV_MSG_NOT_A_MAPPING_FILE);
+  if (!looksLikeMappingFile(file)) throwKivMessage(KIV_MSG_NOT_A_MAPPING_FILE, file);
   // A file that breaks off halfway has added part of itself by then; the
   // session is put back from a copy taken first, under its own name and
   // with its dirty state.
@@ -174,14 +220,17 @@ unsigned char FileKivIO::kivLoad(const IString& file) {
   if (in.is_open() && in.gcount() == magicLength && std::memcmp(head, version3Magic, magicLength) == 0) {
     in.clear();
     in.seekg(0);
-    return kivLoadFromStream(in);
+    auto load3 = getKivFileDLL()->procAddressAs<KivLoad3Entry>("kivLoad3");
+    return readNamingFile(file, KIV_MSG_MAPPING_FILE_IO,
+                          [&] { return static_cast<unsigned char>(load3(in)); });
   }
   // Anything else is taken for an old binary file; the converter reports
   // a file that is none. Observers see the conversion as one batch.
   in.close();
+  auto load2 = getKivFileDLL()->procAddressAs<KivLoad2Entry>("kivLoad2");
   codaModel* model = codaModel::instance();
   model->notifyObservers(codaModel::batchUpdateStartId);
-  unsigned char result = getKivFileDLL()->procAddressAs<KivLoad2Entry>("kivLoad2")(file);
+  unsigned char result = readNamingFile(file, KIV_MSG_NOT_A_MAPPING_FILE, [&] { return load2(file); });
   // A plain session loaded from an old file must be saved under a new name.
   model->resetSessionName();
   model->notifyObservers(codaModel::batchUpdateStopId);
@@ -191,7 +240,7 @@ unsigned char FileKivIO::kivLoad(const IString& file) {
 void FileKivIO::kivSave(const IString& file) {
   ITraceScope scope("FileKivIO::kivSave(const IString&)", __LINE__);
   setName(file);
-  IException failure(KivMessages::instance()->loadString(313), 313);
+  IException failure(KivMessages::instance()->loadString(KIV_MSG_MAPPING_FILE_IO, file), 313);
 
   namespace fs = std::filesystem;
   // A link is written through to the file it names; one that leads nowhere
@@ -205,7 +254,12 @@ void FileKivIO::kivSave(const IString& file) {
   // The whole text is made before anything is written: a writer that fails
   // halfway leaves no file to take back.
   std::ostringstream text;
-  kivSaveToStream(text);
+  try {
+    kivSaveToStream(text);
+  } catch (const IException& written) {
+    if (isUnnamedFileText(written)) throwLocated(namingFile(written, file));
+    throw;
+  }
   if (text.fail()) {
     ITrace::write("Can't write " + file);
     throwLocated(failure);

@@ -91,7 +91,10 @@ public:
   // Names the session after the file, then reads it: a file that begins
   // with "KIV103" through the version-3 reader, anything else (a missing or
   // short file too) through the version 1/2 converter, inside batch-update
-  // notifications.
+  // notifications. A file that cannot be read, or is none, is refused with
+  // message 313 or 315 naming it; so is damaged content that trips an
+  // assertion or a check of the class library inside a reader, while a
+  // reader's own messages about a record pass as they are.
   unsigned char kivLoad(const IString& file) override;
   // Names the session after the file, then writes it. The text goes to a
   // new temporary file beside the target, which replaces the target only

@@ -92,7 +92,7 @@ TEST_F(MappingFileFront, SaveIntoAMissingDirectoryRaises313AndStaysDirty) {
     FAIL() << "saved into a missing directory";
   } catch (const IException& e) {
     EXPECT_EQ(e.errorId(), 313u);
-    EXPECT_EQ(std::string(e.text()), message(313));
+    EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(313, target).str());
   }
   EXPECT_TRUE(model->isDirty());
   EXPECT_EQ(model->getSessionName(), target);
@@ -218,7 +218,7 @@ TEST_F(MappingFileFront, SaveThroughALinkThatLeadsNowhereOrLoopsRaises313) {
       FAIL() << "saved";
     } catch (const IException& e) {
       EXPECT_EQ(e.errorId(), 313u);
-      EXPECT_EQ(std::string(e.text()), message(313));
+      EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(313, IString(path("s.kiv"))).str());
     }
     EXPECT_TRUE(model->isDirty());
     EXPECT_EQ(fs::read_symlink(path("s.kiv")), fs::path(c.links.front().second));

@@ -390,7 +390,7 @@ TEST_F(ZoracmdTest, FailuresPrintTheirTextAndStopWith255) {
     bool betaBlocked = false;
   };
   const Case cases[] = {
-      {"missing file", {"nothing.kiv"}, msg(542, "nothing.kiv", msg(313).c_str()), {}, {}},
+      {"missing file", {"nothing.kiv"}, msg(542, "nothing.kiv", msg(313, "nothing.kiv").c_str()), {}, {}},
       {"unknown record", {"broken.kiv"}, msg(542, "broken.kiv", msg(407).c_str()), {}, {}},
       {"location that is no directory", {"/Dnowhere", "m.kiv"}, msg(606, "nowhere"), {}, {}},
       {"unwritable output folder", {"/D/proc", "m.kiv"}, msg(901, "Alpha.hpp"), {"Alpha"}, {}},
