@@ -34,14 +34,23 @@ protected:
   void SetUp() override {
     kivtest::guiApplication();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    scratch_ = kiv::testing::makeScratchDir("javahost-");
+    // A death test's child runs the test again from the start and ends
+    // without TearDown, so it works in its parent's scratch folder, which
+    // the parent removes, instead of leaving one of its own behind.
+    if (const char* parent = std::getenv("KIV_JAVAHOST_SCRATCH")) {
+      scratch_ = parent;
+    } else {
+      scratch_ = kiv::testing::makeScratchDir("javahost-");
+      ::setenv("KIV_JAVAHOST_SCRATCH", scratch_.c_str(), 1);
+      ownsScratch_ = true;
+    }
     ::setenv("XDG_CONFIG_HOME", (scratch_ / "config").c_str(), 1);
     source_ = std::getenv("KIV_SOURCE_DIR");
     ::setenv("ZORASNIP", (source_ + "/templates/java").c_str(), 1);
     ::setenv("KIVLANG", "JAVA", 1);
     dir_ = scratch_ / "project";
     fs::create_directories(dir_);
-    fs::copy_file(source_ + "/samples/orders.kiv", dir_ / "orders.kiv");
+    fs::copy_file(source_ + "/samples/orders.kiv", dir_ / "orders.kiv", fs::copy_options::overwrite_existing);
   }
   void TearDown() override {
     Tablewright::finished();
@@ -53,7 +62,10 @@ protected:
     delete codaModel::pCodaModel;
     ::unsetenv("KIVLANG");
     ::unsetenv("ZORASNIP");
-    fs::remove_all(scratch_);
+    if (ownsScratch_) {
+      ::unsetenv("KIV_JAVAHOST_SCRATCH");
+      fs::remove_all(scratch_);
+    }
   }
 
   // The bridge's session root, made from the launcher's command line.
@@ -96,6 +108,7 @@ protected:
   kivtest::ScriptedBoxService boxes;
   std::string source_;
   fs::path scratch_;
+  bool ownsScratch_ = false;
   fs::path dir_;
   std::vector<std::string> args_;
   std::vector<char*> argv_;
@@ -167,16 +180,9 @@ TEST_F(JavaHostTest, AnIdeRefusesASessionWithoutItsToken) {
 }
 
 // The IDE dies under a session with a change in its open window; the
-// user answers the question. The death test's child runs in a process of
-// its own with a scratch folder of its own: it works in the parent's
-// project folder, so the parent sees what it saved.
+// user answers the question. The death test's child works in its parent's
+// scratch folder, so the parent sees what it saved.
 void JavaHostTest::endWhenTheIdeDies(IMessageBox::Response answer, bool saved) {
-  if (const char* shared = std::getenv("KIV_JAVAHOST_PROJECT")) {
-    dir_ = shared;
-    fs::copy_file(source_ + "/samples/orders.kiv", dir_ / "orders.kiv", fs::copy_options::overwrite_existing);
-  } else {
-    ::setenv("KIV_JAVAHOST_PROJECT", dir_.c_str(), 1);
-  }
   SessionView* view = openSession();
   ASSERT_NE(view, nullptr);
   EXPECT_EXIT(
@@ -192,7 +198,6 @@ void JavaHostTest::endWhenTheIdeDies(IMessageBox::Response answer, bool saved) {
         std::exit(1);  // the session outlived its IDE
       },
       ::testing::ExitedWithCode(8), "");
-  ::unsetenv("KIV_JAVAHOST_PROJECT");
   std::ifstream in(dir_ / "orders.kiv");
   std::string text(std::istreambuf_iterator<char>(in), {});
   EXPECT_EQ(text.find("newlib") != std::string::npos, saved);
