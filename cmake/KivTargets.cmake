@@ -73,7 +73,10 @@ function(kiv_add_gtest name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(env "KIV_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KIV_STAGE_DIR=${KIV_STAGE_DIR}" ${ARG_ENV})
+  # Qt makes its runtime folder under the temporary folder when none is set;
+  # tests keep it in the build tree so a run leaves nothing outside it.
+  set(env "KIV_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KIV_STAGE_DIR=${KIV_STAGE_DIR}"
+          "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime" ${ARG_ENV})
   if(KIV_SANITIZE)
     list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testing/lsan.supp"
                     "UBSAN_OPTIONS=print_stacktrace=1")

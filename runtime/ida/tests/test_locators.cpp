@@ -199,6 +199,7 @@ TEST_F(Locators, NullResultLeavesTheLocatorNull) {
   }
   EXPECT_EQ(lastSql("SQLExecDirect"), "VALUES (CAST(? AS CLOB(1K)))");
   EXPECT_EQ(fake_.lastText("SQLBindFileToParam"), "1,-99," + file + "," + std::to_string(file.size()));
+  std::remove(file.c_str());
 }
 
 TEST_F(Locators, FilesAreBoundAndMissingFilesIgnored) {
