@@ -3,7 +3,8 @@
 # check among them, as the test layers.Check): all CTest
 # labels against a private PostgreSQL server, then the unit tests once more
 # in a second tree built with AddressSanitizer and UndefinedBehaviorSanitizer.
-# Exits non-zero when any test fails.
+# Exits non-zero when any test fails or leaves something in the temporary
+# folder.
 #
 #   KIV_BUILD_DIR     build tree (default: build; the sanitizer tree is
 #                     the same path with "-asan" appended)
@@ -43,7 +44,23 @@ eval "$pg_lines"
 trap 'testing/pg-server.sh stop' EXIT
 trap 'exit 130' INT TERM
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+
+# Runs ctest with a temporary folder of its own; a test that leaves a file or
+# folder there fails the run, named by what it left.
+run_tests() {
+  local tmp left
+  tmp=$(mktemp -d)
+  TMPDIR=$tmp ctest "$@" || status=$?
+  left=$(ls -A "$tmp")
+  if [ -n "$left" ]; then
+    echo "== tests left these in the temporary folder:"
+    echo "$left" | sed 's/^/  /'
+    status=1
+  fi
+  rm -rf "$tmp"
+}
+
+run_tests --test-dir "$build" --output-on-failure -j "$jobs"
 
 used=$((SECONDS - started))
 budget=$((${KIV_TIME_BUDGET:-30} * 60))
@@ -55,7 +72,7 @@ else
   echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (first part: ${used}s)"
   asan="$build-asan"
   configure_and_build "$asan" -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON
-  ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L unit || status=$?
+  run_tests --test-dir "$asan" --output-on-failure -j "$jobs" -L unit
 fi
 
 took="in $((SECONDS - started))s"
