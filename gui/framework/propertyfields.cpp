@@ -320,13 +320,12 @@ void ItemNamePV::updateEntryField() {
   PropertyLabeledField::updateEntryField();
 }
 
-IObserver& ItemNamePV::dispatchNotificationEvent(const INotificationEvent& event) {
+void ItemNamePV::windowNotification(const INotificationEvent& event) {
   ITrace::write(event.notificationId());
   if (event.notificationId() == InfoItem::nameChangedId)
     updateEntryField();
   else if (event.notificationId() == IStandardNotifier::deleteId)
     item_ = nullptr;
-  return *this;
 }
 
 // ----------------------------------------------------------- DisplayNamePV
@@ -350,14 +349,13 @@ void DisplayNamePV::setProperty(const IString& displayName) {
     item_->setDisplayName(displayName);
 }
 
-IObserver& DisplayNamePV::dispatchNotificationEvent(const INotificationEvent& event) {
+void DisplayNamePV::windowNotification(const INotificationEvent& event) {
   if (event.notificationId() == InfoCheckNameItem::displayNameChangedId) {
     if (entryField())
       updateEntryField();
   } else if (event.notificationId() == IStandardNotifier::deleteId) {
     item_ = nullptr;
   }
-  return *this;
 }
 
 // -------------------------------------------------------------- PdqCursors

@@ -10,6 +10,7 @@
 #define GUI_FRAMEWORK_PROPERTYFIELDS_HPP
 
 #include "framework/propertyview.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/icontrols.hpp"
 #include "trellis/inotifier.hpp"
 
@@ -187,7 +188,7 @@ private:
 
 // The name of a model item; follows renames made elsewhere. A display-only
 // field is read-only and shows a name of any length.
-class ItemNamePV : public PropertyLabeledField, public IObserver {
+class ItemNamePV : public PropertyLabeledField, public KivWindowObserver {
 public:
   ItemNamePV(KivClient* parent, IWindow* parentControl, InfoItem* item, unsigned long labelId,
              bool displayOnly = false);
@@ -199,7 +200,7 @@ public:
   // item's name again.
   void setProperty(const IString& name) override;
   void updateEntryField() override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   InfoItem* item() const { return item_; }
 
@@ -209,14 +210,14 @@ private:
 };
 
 // The display name of a model item.
-class DisplayNamePV : public PropertyLabeledField, public IObserver {
+class DisplayNamePV : public PropertyLabeledField, public KivWindowObserver {
 public:
   DisplayNamePV(KivClient* parent, IWindow* parentControl, InfoCheckNameItem* item, bool immediate);
   ~DisplayNamePV() override;
 
   IString property() const override;
   void setProperty(const IString& displayName) override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   InfoCheckNameItem* item_;

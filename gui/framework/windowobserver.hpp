@@ -7,8 +7,16 @@
 // the reaction has run, so notifications keep their order and the objects
 // an event names stay alive meanwhile.
 //
+// A notification that does not concern the windows is dropped on the
+// sender's thread (concernsWindows).
+//
 // The reaction may delete the observer itself (a frame that goes with its
 // observer): nothing of the observer is used after it.
+//
+// Each observer has a gate of its own. Observers that belong to one window
+// (a tree and its rows) answer that window's gate instead, so that closing
+// it at the start of the window's destruction lets every waiting sender go
+// before any of them is destroyed.
 #pragma once
 
 #include "framework/guithread.hpp"
@@ -21,9 +29,15 @@ public:
 protected:
   // Runs on the GUI thread.
   virtual void windowNotification(const INotificationEvent& event) = 0;
+  // Asked on the sender's thread, before the gate, and looking at the event
+  // only: whether the reaction may touch a window. An observer of the whole
+  // model answers no for the worker's progress notices it does not react
+  // to, so that the worker never waits for a GUI thread that may itself be
+  // waiting for the worker.
+  virtual bool concernsWindows(const INotificationEvent&) const { return true; }
   // Closed as the windows go, so that a sender still waiting is released
   // and a reaction not yet run is dropped.
-  GuiThreadGate& gate() { return gate_; }
+  virtual GuiThreadGate& gate() { return gate_; }
 
 private:
   GuiThreadGate gate_;

@@ -66,8 +66,8 @@ IString MethodCnrObject::textForColumn(unsigned long column) const {
   }
 }
 
-IObserver& MethodCnrObject::dispatchNotificationEvent(const INotificationEvent& event) {
-  if (method_ == nullptr || &event.notifier() != static_cast<INotifier*>(method_)) return *this;
+void MethodCnrObject::windowNotification(const INotificationEvent& event) {
+  if (method_ == nullptr || &event.notifier() != static_cast<INotifier*>(method_)) return;
   INotificationId id = event.notificationId();
   if (id == IStandardNotifier::deleteId) {
     ITrace::write("The method we're watching has died");
@@ -75,7 +75,6 @@ IObserver& MethodCnrObject::dispatchNotificationEvent(const INotificationEvent& 
   } else if (id == InfoItem::nameChangedId || id == MethodObject::ValidChangedId) {
     refreshFromObject();
   }
-  return *this;
 }
 
 // --------------------------------------------------------------- handler

@@ -9,6 +9,7 @@
 #ifndef GUI_METHODS_METHODCNR_HPP
 #define GUI_METHODS_METHODCNR_HPP
 
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
@@ -17,7 +18,7 @@ class KivEditClient;
 class MethodCnrControl;
 class MethodObject;
 
-class MethodCnrObject : public IContainerObject, public IObserver {
+class MethodCnrObject : public IContainerObject, public KivWindowObserver {
 public:
   static constexpr unsigned long invalidIcon = 5009;
   static constexpr unsigned long enabledIcon = 6002;
@@ -29,7 +30,7 @@ public:
   // Re-reads the texts and the icon from the method and redraws the row.
   void refreshFromObject();
   IString textForColumn(unsigned long column) const override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   // The icon a method's row shows.
   static unsigned long iconIdFor(const MethodObject& method);

@@ -86,7 +86,7 @@ void MethodCommentMle::methodGone() {
   if (editControl()) editControl()->disable();
 }
 
-IObserver& MethodCommentMle::dispatchNotificationEvent(const INotificationEvent& event) {
+void MethodCommentMle::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   INotifier* notifier = &event.notifier();
   if (method_ && notifier == static_cast<INotifier*>(method_)) {
@@ -94,7 +94,7 @@ IObserver& MethodCommentMle::dispatchNotificationEvent(const INotificationEvent&
       methodGone();
     else if (id == InfoItem::nameChangedId)
       relabel();
-    return *this;
+    return;
   }
   if (id == IStandardNotifier::deleteId) {
     // The class goes after its methods; only its address is left.
@@ -106,7 +106,6 @@ IObserver& MethodCommentMle::dispatchNotificationEvent(const INotificationEvent&
              id == ClassInfo::spcPOAddedId) {
     ITrace::write("method added");
   }
-  return *this;
 }
 
 // ------------------------------------------------------------- the view

@@ -10,6 +10,7 @@
 #define GUI_METHODS_METHODCOMMENTS_HPP
 
 #include "framework/propertyfields.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis/inotifier.hpp"
 
 #include <vector>
@@ -20,7 +21,7 @@ class IViewPort;
 class KivStaticText;
 class MethodObject;
 
-class MethodCommentMle : public PropertyLabeledMle, public IObserver {
+class MethodCommentMle : public PropertyLabeledMle, public KivWindowObserver {
 public:
   MethodCommentMle(KivClient* owner, ClassInfo* cls, IWindow* parentControl, MethodObject& method);
   ~MethodCommentMle() override;
@@ -30,7 +31,7 @@ public:
   // The method's comment; empty once the method is gone.
   IString property() const override;
   void setProperty(const IString& comment) override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   bool isDeleted() const { return deleted_; }
   // Null once the method is gone.

@@ -56,6 +56,12 @@ void MethodNotebookControl::handedOver() {
   if (frame_) frame_->close();
 }
 
+bool MethodNotebookControl::concernsWindows(const INotificationEvent& event) const {
+  INotificationId id = event.notificationId();
+  return id == IStandardNotifier::deleteId || id == codaModel::modelResetPendingId ||
+         id == GlobClass::deleteClassPendingId;
+}
+
 void MethodNotebookControl::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   if (id == IStandardNotifier::deleteId) {

@@ -46,6 +46,8 @@ public:
 
 protected:
   void windowNotification(const INotificationEvent& event) override;
+  // The method's end, the class's coming deletion and the session's reset.
+  bool concernsWindows(const INotificationEvent& event) const override;
   // Makes a page's controls, adds it behind the others with its tab text.
   template <class Page>
   Page* addPage(Page* page, unsigned long tabTextId) {

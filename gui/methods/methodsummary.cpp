@@ -234,7 +234,7 @@ void MethodSummaryControl::toggleAction() {
   row->refreshFromObject();
 }
 
-IObserver& MethodSummaryControl::dispatchNotificationEvent(const INotificationEvent& event) {
+void MethodSummaryControl::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   if (id == IStandardNotifier::deleteId) {
     // The class goes; its frame closes. Only the address is left.
@@ -242,7 +242,6 @@ IObserver& MethodSummaryControl::dispatchNotificationEvent(const INotificationEv
   } else if (refillsOn(id)) {
     refreshList();
   }
-  return *this;
 }
 
 // ----------------------------------------------------- the four lists

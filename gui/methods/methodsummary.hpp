@@ -17,6 +17,7 @@
 #define GUI_METHODS_METHODSUMMARY_HPP
 
 #include "framework/kivdialog.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis/inotifier.hpp"
 
 #include <vector>
@@ -130,7 +131,7 @@ protected:
 };
 
 // One list: heading, method container, Add/Modify/Delete/Copy/Toggle.
-class MethodSummaryControl : public IMultiCellCanvas, public KivEditClient, public IObserver {
+class MethodSummaryControl : public IMultiCellCanvas, public KivEditClient, public KivWindowObserver {
 public:
   static constexpr unsigned long headingId = 2000;
 
@@ -150,7 +151,7 @@ public:
   void deleteAction() override;
   void copyAction() override;
   void toggleAction() override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   MethodCnrControl* container() const { return container_; }
   IStaticText* heading() const { return heading_; }

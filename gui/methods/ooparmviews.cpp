@@ -74,8 +74,8 @@ ISequence<IString>& OOAttrNamePropertyView::propertySequence() {
   return choices_;
 }
 
-IObserver& OOAttrNamePropertyView::dispatchNotificationEvent(const INotificationEvent& event) {
-  if (!typeField_) return *this;
+void OOAttrNamePropertyView::windowNotification(const INotificationEvent& event) {
+  if (!typeField_) return;
   INotificationId id = event.notificationId();
   if (id == InfoItem::nameChangedId) {
     if (isEnabled() && &event.notifier() == static_cast<INotifier*>(param_)) {
@@ -95,7 +95,6 @@ IObserver& OOAttrNamePropertyView::dispatchNotificationEvent(const INotification
   } else if (id == attrInfo::TypeChangedId) {
     if (isEnabled()) typeField_->setText(param_->getType());
   }
-  return *this;
 }
 
 // ----------------------------------------------------------------- name
@@ -123,9 +122,9 @@ IString OOParmNamePropertyView::property() const {
 
 void OOParmNamePropertyView::setProperty(const IString& name) { param_->setName(name); }
 
-IObserver& OOParmNamePropertyView::dispatchNotificationEvent(const INotificationEvent& event) {
+void OOParmNamePropertyView::windowNotification(const INotificationEvent& event) {
   IEntryField* entry = entryField();
-  if (!entry) return *this;
+  if (!entry) return;
   INotificationId id = event.notificationId();
   if (id == InfoItem::nameChangedId) {
     if (entry->isEnabled()) entry->setText(static_cast<InfoItem&>(event.notifier()).getName());
@@ -146,7 +145,6 @@ IObserver& OOParmNamePropertyView::dispatchNotificationEvent(const INotification
       break;
     }
   }
-  return *this;
 }
 
 // ----------------------------------------------------------------- type
@@ -188,8 +186,8 @@ ISequence<IString>& OOParmTypePropertyView::propertySequence() {
   return choices_;
 }
 
-IObserver& OOParmTypePropertyView::dispatchNotificationEvent(const INotificationEvent& event) {
-  if (!comboBox()) return *this;
+void OOParmTypePropertyView::windowNotification(const INotificationEvent& event) {
+  if (!comboBox()) return;
   INotificationId id = event.notificationId();
   bool enabled = comboBox()->isEnabled();
   if (id == OOParamInfo::StyleChangedId) {
@@ -204,7 +202,6 @@ IObserver& OOParmTypePropertyView::dispatchNotificationEvent(const INotification
   } else if (enabled && (id == SqlParamInfo::TypeChangedId || id == attrInfo::TypeChangedId)) {
     updateComboList();
   }
-  return *this;
 }
 
 // ---------------------------------------------------------------- style
@@ -286,10 +283,9 @@ void OOParmStylePropertyView::dirChanged() {
   updateReturnValueButtonState();
 }
 
-IObserver& OOParmStylePropertyView::dispatchNotificationEvent(const INotificationEvent& event) {
+void OOParmStylePropertyView::windowNotification(const INotificationEvent& event) {
   if (event.notificationId() == OOParamInfo::DirectionChangedId)
     dirChanged();
   else if (event.notificationId() == OOParamInfo::StyleChangedId)
     updateStyleView();
-  return *this;
 }

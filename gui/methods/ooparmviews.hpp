@@ -14,13 +14,14 @@
 
 #include "core/model/ooparaminfo.hpp"
 #include "framework/propertyfields.hpp"
+#include "framework/windowobserver.hpp"
 #include "methods/paramrules.hpp"
 
 class ClassInfo;
 class MethodObject;
 class OOParmEditControl;
 
-class OOAttrNamePropertyView : public PropertyLabeledCombo, public IObserver {
+class OOAttrNamePropertyView : public PropertyLabeledCombo, public KivWindowObserver {
 public:
   OOAttrNamePropertyView(OOParmEditControl* editor, IWindow* parent, ClassInfo* cls, OOParamInfo* param,
                          SqlParamInfo* sql);
@@ -34,7 +35,7 @@ public:
   IString property() const override;
   void setProperty(const IString& name) override;
   ISequence<IString>& propertySequence() override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   IEntryField* typeField() const { return typeField_; }
 
@@ -49,7 +50,7 @@ private:
   SqlParamInfo* sql_;
 };
 
-class OOParmNamePropertyView : public PropertyLabeledField, public IObserver {
+class OOParmNamePropertyView : public PropertyLabeledField, public KivWindowObserver {
 public:
   OOParmNamePropertyView(OOParmEditControl* editor, IWindow* parent, OOParamInfo* param);
   ~OOParmNamePropertyView() override;
@@ -57,7 +58,7 @@ public:
   IWindow* createClientControls() override;
   IString property() const override;
   void setProperty(const IString& name) override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   OOParmEditControl* editor_;
@@ -66,7 +67,7 @@ private:
 
 // The type of the parameter for one mapping style: its own type for an
 // argument, the method's return type for the return value.
-class OOParmTypePropertyView : public PropertyLabeledCombo, public IObserver {
+class OOParmTypePropertyView : public PropertyLabeledCombo, public KivWindowObserver {
 public:
   OOParmTypePropertyView(OOParmEditControl* editor, IWindow* parent, ClassInfo* cls, OOParamInfo* param,
                          SqlParamInfo* sql, MappingStyle activeStyle);
@@ -76,7 +77,7 @@ public:
   IString property() const override;
   void setProperty(const IString& type) override;
   ISequence<IString>& propertySequence() override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   void showNothing();
@@ -89,7 +90,7 @@ private:
 };
 
 // Four radio buttons for the mapping styles 1 to 4 in a titled group.
-class OOParmStylePropertyView : public PropertyView, public ISelectHandler, public IObserver {
+class OOParmStylePropertyView : public PropertyView, public ISelectHandler, public KivWindowObserver {
 public:
   OOParmStylePropertyView(KivClient* owner, IWindow* parent, MethodObject* method, ModifiedOOParamInfo* param,
                           SqlParamInfo* sql, bool managerCall);
@@ -105,7 +106,7 @@ public:
   void updateReturnValueButtonState();
   void dirChanged();
 
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   IGroupBox* groupBox() const { return group_; }
   IRadioButton* button(MappingStyle style) const { return buttons_[style - 1]; }

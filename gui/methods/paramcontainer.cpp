@@ -101,7 +101,7 @@ void ParamCnrObject::redraw() {
   if (container_ && container_->containsObject(this)) container_->refresh(this);
 }
 
-IObserver& ParamCnrObject::dispatchNotificationEvent(const INotificationEvent& event) {
+void ParamCnrObject::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   INotifier* notifier = &event.notifier();
   if (id == IStandardNotifier::deleteId) {
@@ -111,7 +111,7 @@ IObserver& ParamCnrObject::dispatchNotificationEvent(const INotificationEvent& e
     } else if (sql_ && notifier == static_cast<INotifier*>(sql_)) {
       sql_ = nullptr;
     }
-    return *this;
+    return;
   }
   if (id == OOParamInfo::ValidChangedId) {
     setValidity();
@@ -131,10 +131,9 @@ IObserver& ParamCnrObject::dispatchNotificationEvent(const INotificationEvent& e
   } else if (id == attrInfo::TypeChangedId) {
     setOOType();
   } else {
-    return *this;
+    return;
   }
   redraw();
-  return *this;
 }
 
 IString ParamCnrObject::textForColumn(unsigned long column) const {

@@ -13,6 +13,7 @@
 
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
@@ -30,7 +31,7 @@ public:
   OOParmDirectionPropertyView() = delete;
 };
 
-class ParamCnrObject : public IContainerObject, public IObserver {
+class ParamCnrObject : public IContainerObject, public KivWindowObserver {
 public:
   // Either side may be null; the row observes those that are given.
   ParamCnrObject(SqlParamInfo* sql, OOParamInfo* oo);
@@ -49,7 +50,7 @@ public:
   OODirection getSqlDirection() const;
   static IString appendPrecisionScale(long first, long scale);
 
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
   IString textForColumn(unsigned long column) const override;
 
   SqlParamInfo* sqlParam() const { return sql_; }

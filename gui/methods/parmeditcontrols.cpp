@@ -105,7 +105,7 @@ void OOParmEditControl::listSelectionChanged(ParamCnrObject* row) {
 
 void OOParmEditControl::refreshAfterValidate(const MngColInfoSeq&, const SqlParamInfoPtrSeq&) {}
 
-IObserver& OOParmEditControl::dispatchNotificationEvent(const INotificationEvent&) { return *this; }
+void OOParmEditControl::windowNotification(const INotificationEvent&) {}
 
 template <class Fill>
 void OOParmEditControl::refill(Fill&& fill) {
@@ -333,21 +333,21 @@ void SpcParmEditControl::resetContents(StoredProcedureInfo* procedure) {
   });
 }
 
-IObserver& SpcParmEditControl::dispatchNotificationEvent(const INotificationEvent& event) {
+void SpcParmEditControl::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   if (id == StoredProcedureInfo::spChangedId || id == StoredProcedureInfo::spParameterAddedId ||
       id == StoredProcedureInfo::spParameterDeletedId || id == StoredProcedureInfo::spParameterListOrderChangedId) {
     resetContents(static_cast<StoredProcedureInfo*>(&event.notifier()));
-    return *this;
+    return;
   }
   if (id == IStandardNotifier::deleteId) {
     INotifier* notifier = &event.notifier();
     if (call_ && notifier == static_cast<INotifier*>(call_)) call_ = nullptr;
     // A procedure that goes is not watched any more.
     if (procedure_ && notifier == static_cast<INotifier*>(procedure_)) procedure_ = nullptr;
-    return *this;
+    return;
   }
-  return OOParmEditControl::dispatchNotificationEvent(event);
+  OOParmEditControl::windowNotification(event);
 }
 
 // ------------------------------------------------------- UdmSqlParmControl
@@ -443,8 +443,7 @@ void UdmSqlParmControl::refreshAfterValidate(const MngColInfoSeq& columns, const
   if (method_) fillRows();
 }
 
-IObserver& UdmSqlParmControl::dispatchNotificationEvent(const INotificationEvent& event) {
+void UdmSqlParmControl::windowNotification(const INotificationEvent& event) {
   if (event.notificationId() == SqlParamInfo::DirectionChangedId && directionDisplay_)
     directionDisplay_->setText(OOParmDirectionPropertyView::OODirToString(working_->getDirection()));
-  return *this;
 }

@@ -14,6 +14,7 @@
 #define GUI_METHODS_PARMEDITCONTROLS_HPP
 
 #include "core/model/ooparaminfo.hpp"
+#include "framework/windowobserver.hpp"
 #include "methods/parmeditcontrol.hpp"
 #include "trellis/inotifier.hpp"
 
@@ -32,7 +33,7 @@ class IGroupBox;
 class IEntryField;
 class IStaticText;
 
-class OOParmEditControl : public ParmEditControl, public IObserver {
+class OOParmEditControl : public ParmEditControl, public KivWindowObserver {
 public:
   OOParmEditControl(IWindow* parent, KivClient* parentClient, ClassInfo* cls, bool withModifyButton);
   ~OOParmEditControl() override;
@@ -43,7 +44,7 @@ public:
   void modifyAction() override;
   void listSelectionChanged(ParamCnrObject* row) override;
   void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   ModifiedOOParamInfo* ooWorkingParameter() const { return ooWorking_; }
   OOParmNamePropertyView* ooNameView() const { return ooNameView_; }
@@ -112,7 +113,7 @@ public:
 
   IWindow* createClientControls() override;
   unsigned long helpId() override { return 2009; }
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
   virtual OOParmStylePropertyView* createStyleControl();
   // Lists the call's parameters, or makes them from the procedure when the
   // call has none.
@@ -136,7 +137,7 @@ public:
 };
 
 // The SQL side of a user-defined method's parameters, on its mapping page.
-class UdmSqlParmControl : public ParmEditControl, public IObserver {
+class UdmSqlParmControl : public ParmEditControl, public KivWindowObserver {
 public:
   UdmSqlParmControl(IWindow* parent, KivClient* parentClient, UserDefinedMethod* method);
   ~UdmSqlParmControl() override;
@@ -146,7 +147,7 @@ public:
   void enableChange(bool enable) override;
   void disableChange() override;
   void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   ItemNamePV* sqlNameField() const { return sqlNameField_; }
   IEntryField* directionDisplay() const { return directionDisplay_; }

@@ -57,9 +57,8 @@ IWindow* StoredProcedureEditDlg::createClientControls() {
 
 KivButtonBar* StoredProcedureEditDlg::createButtonBar() { return new KivBasicButtons(this, this); }
 
-IObserver& StoredProcedureEditDlg::dispatchNotificationEvent(const INotificationEvent& event) {
+void StoredProcedureEditDlg::windowNotification(const INotificationEvent& event) {
   ITrace::write(IString("StoredProcedureEditDlg notification: ") + event.notificationId());
-  return *this;
 }
 
 // -------------------------------------------------------------- add dialog
@@ -91,7 +90,7 @@ IWindow* StoredProcedureAddDlg::createClientControls() {
 
 KivButtonBar* StoredProcedureAddDlg::createButtonBar() { return new KivBasicButtons(this, this); }
 
-IObserver& StoredProcedureAddDlg::dispatchNotificationEvent(const INotificationEvent& event) {
+void StoredProcedureAddDlg::windowNotification(const INotificationEvent& event) {
   if (event.notificationId() == IStandardNotifier::deleteId && db_ &&
       &event.notifier() == static_cast<INotifier*>(db_)) {
     // The new procedure belongs to no database and none of the controls
@@ -101,7 +100,6 @@ IObserver& StoredProcedureAddDlg::dispatchNotificationEvent(const INotificationE
     db_ = nullptr;
     delete this;
   }
-  return *this;
 }
 
 // ----------------------------------------------------------- common client

@@ -10,6 +10,7 @@
 #define GUI_METHODS_SPDIALOGS_HPP
 
 #include "framework/kivdialog.hpp"
+#include "framework/windowobserver.hpp"
 #include "methods/parmeditcontrol.hpp"
 #include "trellis/inotifier.hpp"
 
@@ -21,7 +22,7 @@ class StoredProcedureDlgCtrl;
 class StoredProcedureInfo;
 class StoredProcedureParamEditButtons;
 
-class StoredProcedureEditDlg : public KivDialog, public IObserver {
+class StoredProcedureEditDlg : public KivDialog, public KivWindowObserver {
 public:
   static constexpr unsigned long frameId = 7401;
   static constexpr unsigned long helpTable = 7450;
@@ -35,7 +36,7 @@ public:
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
   unsigned long helpId() override { return 2007; }
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   StoredProcedureDlgCtrl* control() const { return control_; }
   ModifiedStoredProcedureInfo* workingCopy() const { return copy_; }
@@ -47,7 +48,7 @@ private:
   ModifiedStoredProcedureInfo* copy_;
 };
 
-class StoredProcedureAddDlg : public KivDialog, public IObserver {
+class StoredProcedureAddDlg : public KivDialog, public KivWindowObserver {
 public:
   static constexpr unsigned long frameId = 7401;
   static constexpr unsigned long helpTable = 7450;
@@ -62,7 +63,7 @@ public:
   KivButtonBar* createButtonBar() override;
   unsigned long helpId() override { return 2007; }
   // The database going closes the dialog at once.
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   StoredProcedureDlgCtrl* control() const { return control_; }
 

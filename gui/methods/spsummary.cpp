@@ -170,14 +170,20 @@ void DbSpListBox::copyAction() {
   startModelOperation([&] { codaModel::instance()->addSpFromDb(name, db_); });
 }
 
-IObserver& DbSpListBox::dispatchNotificationEvent(const INotificationEvent& event) {
+bool DbSpListBox::concernsWindows(const INotificationEvent& event) const {
+  INotificationId id = event.notificationId();
+  return id == IStandardNotifier::deleteId || id == IDAOnThread::iExceptionOccurredId ||
+         id == codaModel::spNamesAvailId || id == codaModel::spAddedId;
+}
+
+void DbSpListBox::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   ITrace::write(IString("DbSpListBox notification: ") + id);
   if (id == IStandardNotifier::deleteId) {
     if (db_ && &event.notifier() == static_cast<INotifier*>(db_)) db_ = nullptr;
-    return *this;
+    return;
   }
-  if (!waiting_) return *this;
+  if (!waiting_) return;
   if (id == IDAOnThread::iExceptionOccurredId) {
     operationEnded();
     auto* failure = event.eventData().asPointer<IException>();
@@ -190,7 +196,6 @@ IObserver& DbSpListBox::dispatchNotificationEvent(const INotificationEvent& even
       KivMessageBox(nullptr, guiText(7971), guiText(7912), IMessageBox::okButton, 0);
     operationEnded();
   }
-  return *this;
 }
 
 KivDbSpButtons::KivDbSpButtons(IWindow* parent, KivEditClient* client) : KivEditButtonBar(parent, client) {
@@ -272,7 +277,7 @@ void SpListBox::copyAction() {
   }
 }
 
-IObserver& SpListBox::dispatchNotificationEvent(const INotificationEvent& event) {
+void SpListBox::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   if (id == DbInfo::spAddedId || id == DbInfo::spDeletedId || id == DbInfo::spModifiedId) {
     if (listBox()) updateCollection();
@@ -281,5 +286,4 @@ IObserver& SpListBox::dispatchNotificationEvent(const INotificationEvent& event)
   } else {
     ITrace::write(IString("SpListBox ignores ") + id);
   }
-  return *this;
 }

@@ -16,6 +16,7 @@
 #include "framework/collectionlistview.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivdialog.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis/inotifier.hpp"
 
 class DbInfo;
@@ -69,7 +70,7 @@ private:
 };
 
 // The catalog's procedure names; filled by the first read.
-class DbSpListBox : public CollectionListView, public IObserver {
+class DbSpListBox : public CollectionListView, public KivWindowObserver {
 public:
   DbSpListBox(KivClient* owner, SPSummaryDlgCtrl* control, KivDialog* dialog, DbInfo* db);
   ~DbSpListBox() override;
@@ -80,7 +81,9 @@ public:
   void addAction() override;
   // Registers the selected catalog procedure with its parameters.
   void copyAction() override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
+  // The database's end and the ends of the list's own reads and copies.
+  bool concernsWindows(const INotificationEvent& event) const override;
 
   bool isWaiting() const { return waiting_; }
 
@@ -97,7 +100,7 @@ private:
 };
 
 // The procedures the database registers.
-class SpListBox : public CollectionListView, public IObserver {
+class SpListBox : public CollectionListView, public KivWindowObserver {
 public:
   SpListBox(KivClient* owner, SPSummaryDlgCtrl* control, KivDialog* dialog, DbInfo* db);
   ~SpListBox() override;
@@ -111,7 +114,7 @@ public:
   // Registers a copy under the selected name followed by the first free
   // number.
   void copyAction() override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   IString selectedName() const;

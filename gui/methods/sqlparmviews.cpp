@@ -52,9 +52,8 @@ void SQLParmNamePropertyView::setProperty(const IString& name) {
   param_->setName(name);
 }
 
-IObserver& SQLParmNamePropertyView::dispatchNotificationEvent(const INotificationEvent& event) {
+void SQLParmNamePropertyView::windowNotification(const INotificationEvent& event) {
   if (event.notificationId() == InfoItem::nameChangedId && entryField()) updateEntryField();
-  return *this;
 }
 
 // ---------------------------------------------------------------- type
@@ -86,9 +85,8 @@ ISequence<IString>& SQLParmTypePropertyView::propertySequence() {
   return choices_;
 }
 
-IObserver& SQLParmTypePropertyView::dispatchNotificationEvent(const INotificationEvent& event) {
+void SQLParmTypePropertyView::windowNotification(const INotificationEvent& event) {
   if (event.notificationId() == SqlParamInfo::TypeChangedId && comboBox()) updateComboList();
-  return *this;
 }
 
 // ------------------------------------------------------------ direction
@@ -118,12 +116,11 @@ ISequence<IString>& SqlParmDirectionPropertyView::propertySequence() {
   return choices_;
 }
 
-IObserver& SqlParmDirectionPropertyView::dispatchNotificationEvent(const INotificationEvent& event) {
+void SqlParmDirectionPropertyView::windowNotification(const INotificationEvent& event) {
   if (event.notificationId() == SqlParamInfo::DirectionChangedId && comboBox()) {
     updateComboList();
     showChoice(comboBox(), property());
   }
-  return *this;
 }
 
 // ------------------------------------------------ precision, length, scale
@@ -172,8 +169,8 @@ void SQLParmSizePropertyView::setProperty(const IString& text) {
   if (entryField()) updateEntryField();
 }
 
-IObserver& SQLParmSizePropertyView::dispatchNotificationEvent(const INotificationEvent& event) {
-  if (!entryField()) return *this;
+void SQLParmSizePropertyView::windowNotification(const INotificationEvent& event) {
+  if (!entryField()) return;
   INotificationId id = event.notificationId();
   if (id == SqlParamInfo::TypeChangedId) {
     if (ParamRules::sizePropertyEnabled(property_, *param_, restricted_))
@@ -185,7 +182,6 @@ IObserver& SQLParmSizePropertyView::dispatchNotificationEvent(const INotificatio
              (id == SqlParamInfo::ScaleChangedId && property_ == ParamRules::SizeProperty::scale)) {
     updateEntryField();
   }
-  return *this;
 }
 
 SQLParmPrecisionPropertyView::SQLParmPrecisionPropertyView(ParmEditControl* editor, IWindow* parent,

@@ -11,13 +11,14 @@
 
 #include "core/model/sqlparaminfo.hpp"
 #include "framework/propertyfields.hpp"
+#include "framework/windowobserver.hpp"
 #include "methods/paramrules.hpp"
 
 class DbInfo;
 class ParmEditControl;
 class StoredProcedureInfo;
 
-class SQLParmNamePropertyView : public PropertyLabeledField, public IObserver {
+class SQLParmNamePropertyView : public PropertyLabeledField, public KivWindowObserver {
 public:
   SQLParmNamePropertyView(ParmEditControl* editor, IWindow* parent, SqlParamInfo* param);
   ~SQLParmNamePropertyView() override;
@@ -26,14 +27,14 @@ public:
   IString property() const override;
   // A name another row has is refused with GUI text 7943.
   void setProperty(const IString& name) override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   ParmEditControl* editor_;
   SqlParamInfo* param_;
 };
 
-class SQLParmTypePropertyView : public PropertyLabeledCombo, public IObserver {
+class SQLParmTypePropertyView : public PropertyLabeledCombo, public KivWindowObserver {
 public:
   SQLParmTypePropertyView(ParmEditControl* editor, IWindow* parent, DbInfo* db, SqlParamInfo* param,
                           bool restricted);
@@ -43,7 +44,7 @@ public:
   IString property() const override;
   void setProperty(const IString& typeName) override;
   ISequence<IString>& propertySequence() override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   ParmEditControl* editor_;
@@ -53,7 +54,7 @@ private:
 };
 
 // The direction of a stored procedure's parameter.
-class SqlParmDirectionPropertyView : public PropertyLabeledCombo, public IObserver {
+class SqlParmDirectionPropertyView : public PropertyLabeledCombo, public KivWindowObserver {
 public:
   SqlParmDirectionPropertyView(KivClient* owner, IWindow* parent, ModifiedSqlParamInfo* param,
                                const StoredProcedureInfo* procedure);
@@ -62,7 +63,7 @@ public:
   IString property() const override;
   void setProperty(const IString& text) override;
   ISequence<IString>& propertySequence() override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   ModifiedSqlParamInfo* param_;
@@ -70,13 +71,13 @@ private:
 };
 
 // Precision, length and scale share everything but the property.
-class SQLParmSizePropertyView : public PropertyLabeledField, public IObserver {
+class SQLParmSizePropertyView : public PropertyLabeledField, public KivWindowObserver {
 public:
   ~SQLParmSizePropertyView() override;
 
   IString property() const override;
   void setProperty(const IString& text) override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   // The digits at the start of a text as a number, 0 when there are none.
   static long leadingNumber(const IString& text);

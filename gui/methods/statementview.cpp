@@ -155,15 +155,18 @@ void MethodStatementView::performAction() {
   }
 }
 
-IObserver& MethodStatementView::dispatchNotificationEvent(const INotificationEvent& event) {
-  if (!validating_) return *this;
+bool MethodStatementView::concernsWindows(const INotificationEvent& event) const {
+  return event.notificationId() == codaModel::validatedId || event.notificationId() == IDAOnThread::iExceptionOccurredId;
+}
+
+void MethodStatementView::windowNotification(const INotificationEvent& event) {
+  if (!validating_) return;
   if (event.notificationId() == codaModel::validatedId) {
     validated(event.eventData().asUnsignedLong() != 0);
   } else if (event.notificationId() == IDAOnThread::iExceptionOccurredId) {
     auto* failure = event.eventData().asPointer<IException>();
     failed(failure ? *failure : IException("unknown failure"));
   }
-  return *this;
 }
 
 void MethodStatementView::validated(bool accepted) {
@@ -264,7 +267,7 @@ bool SPNameListPropertyView::command(ICommandEvent& event) {
   return true;
 }
 
-IObserver& SPNameListPropertyView::dispatchNotificationEvent(const INotificationEvent& event) {
+void SPNameListPropertyView::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   if (id == DbInfo::spAddedId || id == DbInfo::spDeletedId || id == DbInfo::spModifiedId) {
     if (call_ && comboBox()) updateComboList();
@@ -272,5 +275,4 @@ IObserver& SPNameListPropertyView::dispatchNotificationEvent(const INotification
     if (call_ && &event.notifier() == static_cast<INotifier*>(call_)) call_ = nullptr;
     if (db_ && &event.notifier() == static_cast<INotifier*>(db_)) db_ = nullptr;
   }
-  return *this;
 }

@@ -20,6 +20,7 @@
 
 #include "core/catalog/rdbmgrdll.hpp"
 #include "framework/propertyfields.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
 
@@ -32,7 +33,7 @@ class SqlStatementBasedMethodObject;
 class StoredProcedureCall;
 class UserDefinedMethod;
 
-class MethodStatementView : public PropertyLabeledMle, public ICommandHandler, public IObserver {
+class MethodStatementView : public PropertyLabeledMle, public ICommandHandler, public KivWindowObserver {
 public:
   static constexpr unsigned long validateCommand = 11049;
 
@@ -55,7 +56,9 @@ public:
   KivPushButton* validateButton() const { return validateButton_; }
   bool isValidating() const { return validating_; }
 
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
+  // The end of the statement's own validation.
+  bool concernsWindows(const INotificationEvent& event) const override;
 
 protected:
   bool command(ICommandEvent& event) override;
@@ -88,7 +91,7 @@ private:
   UserDefinedMethod* method_;
 };
 
-class SPNameListPropertyView : public PropertyLabeledCombo, public IObserver, public ICommandHandler {
+class SPNameListPropertyView : public PropertyLabeledCombo, public KivWindowObserver, public ICommandHandler {
 public:
   static constexpr unsigned long summaryCommand = 7904;
 
@@ -102,7 +105,7 @@ public:
   // Sets the procedure of that name on the call and tells the listener;
   // the procedure the call has already changes nothing.
   void setProperty(const IString& name) override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   IPushButton* summaryButton() const { return summaryButton_; }
 

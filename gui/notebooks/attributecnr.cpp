@@ -80,7 +80,7 @@ void AttributeCnrObj::redraw() {
     container_->refresh(this);
 }
 
-IObserver& AttributeCnrObj::dispatchNotificationEvent(const INotificationEvent& event) {
+void AttributeCnrObj::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   const INotifier* notifier = &event.notifier();
   if (id == attrInfo::dataIdChangedId || id == attrInfo::isDisplayedId) {
@@ -112,7 +112,6 @@ IObserver& AttributeCnrObj::dispatchNotificationEvent(const INotificationEvent& 
       handleNotificationsFor(*attr_);
     }
   }
-  return *this;
 }
 
 // ---------------------------------------------------------- KivMapButtons

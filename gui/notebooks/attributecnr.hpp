@@ -13,6 +13,7 @@
 
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivclient.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/ihandlers.hpp"
@@ -27,7 +28,7 @@ class colInfo;
 class columnSetInfo;
 class AttributeCnr;
 
-class AttributeCnrObj : public IContainerObject, public IObserver {
+class AttributeCnrObj : public IContainerObject, public KivWindowObserver {
 public:
   AttributeCnrObj(AttributeCnr* container, AttributeCnr* editClient, KivDialog* frame, columnSetInfo* columnSet,
                   attrInfo* attr, colInfo* column);
@@ -35,7 +36,7 @@ public:
 
   // Fills the text cells from the attribute and the column.
   void updateColumns();
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
   IString textForColumn(unsigned long columnNumber) const override;
 
   attrInfo* attribute() const { return attr_; }

@@ -70,7 +70,7 @@ IWindow* AttributePage::createClientControls() {
   return this;
 }
 
-IObserver& AttributePage::dispatchNotificationEvent(const INotificationEvent& event) {
+void AttributePage::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   if (id == IStandardNotifier::deleteId) {
     // The attribute is gone (its frame closes): never touch it again.
@@ -93,5 +93,4 @@ IObserver& AttributePage::dispatchNotificationEvent(const INotificationEvent& ev
     if (display_)
       display_->resetControls();
   }
-  return *this;
 }

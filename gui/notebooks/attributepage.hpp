@@ -10,6 +10,7 @@
 #define GUI_NOTEBOOKS_ATTRIBUTEPAGE_HPP
 
 #include "framework/kivclient.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/icanvas.hpp"
 #include "trellis/inotifier.hpp"
 
@@ -25,13 +26,13 @@ class AttrDataIdBox;
 class AttrDisplayBox;
 class DisplayNamePV;
 
-class AttributePage : public IMultiCellCanvas, public KivClient, public IObserver {
+class AttributePage : public IMultiCellCanvas, public KivClient, public KivWindowObserver {
 public:
   AttributePage(KivDialog* frame, KivClient* parent, IWindow* parentWindow, attrInfo* attr, ClassInfo* cls);
   ~AttributePage() override;
 
   IWindow* createClientControls() override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   AttrNameField* nameField() const { return name_; }
   AttrTypeField* typeField() const { return type_; }

@@ -131,12 +131,11 @@ IWindow* ClassAccessPage::createClientControls() {
   return this;
 }
 
-IObserver& ClassAccessPage::dispatchNotificationEvent(const INotificationEvent& event) {
+void ClassAccessPage::windowNotification(const INotificationEvent& event) {
   if (event.notificationId() == ClassDriverField::DriverUpdatedId && url_ && driver_) {
     url_->saveDriverName(driver_->controlValue());
     url_->updateEntryField();
   }
-  return *this;
 }
 
 // ------------------------------------------------------- generated files

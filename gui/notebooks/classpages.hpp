@@ -9,6 +9,7 @@
 #define GUI_NOTEBOOKS_CLASSPAGES_HPP
 
 #include "framework/kivclient.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/icanvas.hpp"
 #include "trellis/inotifier.hpp"
 
@@ -90,12 +91,12 @@ private:
   ClassCursorField* cursor_ = nullptr;
 };
 
-class ClassAccessPage : public NotebookPage, public IObserver {
+class ClassAccessPage : public NotebookPage, public KivWindowObserver {
 public:
   using NotebookPage::NotebookPage;
   ~ClassAccessPage() override;
   IWindow* createClientControls() override;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   ClassUrlField* urlField() const { return url_; }
   ClassDriverField* driverField() const { return driver_; }

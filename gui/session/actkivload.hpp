@@ -71,7 +71,9 @@ private:
 
 // Shared by the two observers: armed by observe(), disarmed by the first
 // completion or failure of the model, or by disarm() when the operation
-// could not be started.
+// could not be started. It touches windows only on the completion and the
+// failure, which the executor delivers on the GUI thread; the worker's
+// progress notices pass it by on the worker, which never waits for it.
 class ActKivObserver : public IObserver {
 public:
   ~ActKivObserver() override;

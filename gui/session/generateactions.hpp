@@ -36,7 +36,10 @@ protected:
 };
 
 // What the two observers share: the owner, the armed flag and the
-// handling of a failure.
+// handling of a failure. Like the load's observer they react on the GUI
+// thread, where the executor delivers completions and failures; the
+// per-class notice of a generate-all run, which comes from the worker,
+// goes through the session window's gate.
 class ActGenerateObserverBase : public IObserver {
 public:
   ~ActGenerateObserverBase() override;

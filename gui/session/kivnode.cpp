@@ -47,13 +47,12 @@ void KivNode::showText(const IString& text) {
   if (tree_->containsObject(this)) tree_->refresh(this);
 }
 
-KivNode& KivNode::dispatchNotificationEvent(const INotificationEvent& event) {
-  view()->gate().run([&] {
-    if (handle(event)) return;
-    if (event.notificationId() == InfoItem::nameChangedId)
-      if (auto* item = dynamic_cast<InfoItem*>(&event.notifier())) showText(item->getName());
-  });
-  return *this;
+GuiThreadGate& KivNode::gate() { return view()->gate(); }
+
+void KivNode::windowNotification(const INotificationEvent& event) {
+  if (handle(event)) return;
+  if (event.notificationId() == InfoItem::nameChangedId)
+    if (auto* item = dynamic_cast<InfoItem*>(&event.notifier())) showText(item->getName());
 }
 
 // ---- KivFileNode

@@ -14,6 +14,7 @@
 // the GUI thread (through its session window's gate).
 #pragma once
 
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/icontainer.hpp"
 #include "trellis/inotifier.hpp"
 
@@ -27,7 +28,7 @@ class SessionView;
 class attrInfo;
 class columnSetInfo;
 
-class KivNode : public IContainerObject, public IObserver {
+class KivNode : public IContainerObject, public KivWindowObserver {
 public:
   KivNode(const IString& text, unsigned long iconId, SessionCnr* tree);
   ~KivNode() override;
@@ -39,7 +40,9 @@ public:
   virtual IString getName() const = 0;
   virtual const void* getObject() const = 0;
 
-  KivNode& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
+  // The session window's gate.
+  GuiThreadGate& gate() override;
 
   SessionCnr* tree() const { return tree_; }
   SessionView* view() const;

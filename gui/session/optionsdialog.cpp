@@ -123,7 +123,7 @@ void OptionsDialogControl::browse() {
   directory_->controlChanged();
 }
 
-OptionsDialogControl& OptionsDialogControl::dispatchNotificationEvent(const INotificationEvent& event) {
+void OptionsDialogControl::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   ITrace::write(IString(id));
   if (id == GenerateDirectoryType::CwdSelectedId) {
@@ -137,7 +137,6 @@ OptionsDialogControl& OptionsDialogControl::dispatchNotificationEvent(const INot
   } else if (id == GenerateDirectory::UwdUpdateId) {
     effective_->setText(directory_->controlValue());
   }
-  return *this;
 }
 
 // ---- GenerateDirectoryType

@@ -14,6 +14,7 @@
 
 #include "framework/kivdialog.hpp"
 #include "framework/propertyfields.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/icanvas.hpp"
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/ihandlers.hpp"
@@ -106,7 +107,7 @@ private:
   EditHandler* editHandler_ = nullptr;
 };
 
-class OptionsDialogControl : public IMultiCellCanvas, public KivClient, public IObserver {
+class OptionsDialogControl : public IMultiCellCanvas, public KivClient, public KivWindowObserver {
 public:
   static constexpr unsigned long windowId = 32776;
   static constexpr unsigned long effectiveTextId = 16415, browseTextId = 16416, browseTitleId = 16417;
@@ -115,7 +116,7 @@ public:
   ~OptionsDialogControl() override;
 
   IWindow* createClientControls() override;
-  OptionsDialogControl& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
 
   GenerateDirectoryType* typeView() const { return type_; }
   GenerateDirectory* directoryView() const { return directory_; }

@@ -148,12 +148,11 @@ AttributeNode* SessionCnr::findAttributeNode(const attrInfo* attribute) const {
   return findNode<AttributeNode>(attribute);
 }
 
-SessionCnr& SessionCnr::dispatchNotificationEvent(const INotificationEvent& event) {
-  // The worker thread sends creations while it loads or maps; the tree
-  // changes on the GUI thread, while the sender waits.
-  view_->gate().run([&] { handle(event); });
-  return *this;
-}
+// The worker thread sends creations while it loads or maps; the tree
+// changes on the GUI thread, while the sender waits.
+GuiThreadGate& SessionCnr::gate() { return view_->gate(); }
+
+void SessionCnr::windowNotification(const INotificationEvent& event) { handle(event); }
 
 void SessionCnr::showCreated(columnSetInfo* columnSet, ClassInfo* cls) {
   ColumnSetNode* node = findColumnSetNode(columnSet);

@@ -11,6 +11,7 @@
 // it with one rebuild.
 #pragma once
 
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
@@ -30,7 +31,7 @@ class attrInfo;
 class columnSetInfo;
 
 class SessionCnr : public IContainerControl,
-                   public IObserver,
+                   public KivWindowObserver,
                    public IHelpHandler,
                    public ICnrMenuHandler,
                    public ICnrHandler {
@@ -62,7 +63,9 @@ public:
   // the session window's node-action list); the caller shows and frees it.
   IPopUpMenu* buildPopUpMenu(KivNode* node);
 
-  SessionCnr& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
+  // The session window's gate.
+  GuiThreadGate& gate() override;
 
   bool isBatchUpdateMode() const { return batch_; }
   void setBatchUpdateMode(bool batch) { batch_ = batch; }

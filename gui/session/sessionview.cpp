@@ -107,7 +107,7 @@ SessionView::SessionView(IFrameWindow* owner) : IFrameWindow(windowId, IWindow::
 SessionView::~SessionView() {
   ITraceScope scope("SessionView::~SessionView()", __LINE__);
   // Threads that wait for this window are let go before anything goes.
-  gate_.close();
+  gate().close();
   if (codaModel::pCodaModel) stopHandlingNotificationsFor(*codaModel::pCodaModel);
   clearNodeActions();
   delete actions_;
@@ -154,21 +154,23 @@ void SessionView::clearNodeActions() {
   nodeActions_.clear();
 }
 
-SessionView& SessionView::dispatchNotificationEvent(const INotificationEvent& event) {
+bool SessionView::concernsWindows(const INotificationEvent& event) const {
+  INotificationId id = event.notificationId();
+  return id == codaModel::statusId || id == codaModel::batchUpdateStartId || id == codaModel::batchUpdateStopId;
+}
+
+// Worker and refresh threads send these too; the window changes on the GUI
+// thread, in the order they were sent.
+void SessionView::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   ITrace::write(IString(id));
-  // Worker and refresh threads send these too; the window changes on the
-  // GUI thread, in the order they were sent.
   if (id == codaModel::statusId) {
-    gate_.run([this] {
-      if (infoArea_) infoArea_->setText(codaModel::instance()->getStatus());
-    });
+    if (infoArea_) infoArea_->setText(codaModel::instance()->getStatus());
   } else if (id == codaModel::batchUpdateStartId) {
-    gate_.run([] { ViewList::instance()->setBusyCursor(true); });
+    ViewList::instance()->setBusyCursor(true);
   } else if (id == codaModel::batchUpdateStopId) {
-    gate_.run([] { ViewList::instance()->setBusyCursor(false); });
+    ViewList::instance()->setBusyCursor(false);
   }
-  return *this;
 }
 
 // ---- SessionCommandHandler

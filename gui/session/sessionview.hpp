@@ -12,6 +12,7 @@
 #pragma once
 
 #include "framework/guithread.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis-gui/iframe.hpp"
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
@@ -42,7 +43,7 @@ private:
   SessionView* view_;
 };
 
-class SessionView : public IFrameWindow, public IObserver {
+class SessionView : public IFrameWindow, public KivWindowObserver {
 public:
   static constexpr unsigned long windowId = 102;
   static constexpr unsigned long helpTableId = 100;
@@ -69,7 +70,9 @@ public:
   IWindow& enable(IBoolean enable = true) override;
   IWindow& disable() override;
 
-  SessionView& dispatchNotificationEvent(const INotificationEvent& event) override;
+  void windowNotification(const INotificationEvent& event) override;
+  // The status line and the busy cursor.
+  bool concernsWindows(const INotificationEvent& event) const override;
 
   KivInfoArea* infoArea() const { return infoArea_; }
   SessionCnr* tree() const { return tree_; }
@@ -78,13 +81,13 @@ public:
   std::vector<KivAction*>& nodeActions() { return nodeActions_; }
   // Deletes the node actions and empties their list.
   void clearNodeActions();
-  // The gate through which the tree and its nodes reach the GUI thread.
-  GuiThreadGate& gate() { return gate_; }
+  // The gate through which the window, its tree and the tree's nodes reach
+  // the GUI thread.
+  GuiThreadGate& gate() override { return KivWindowObserver::gate(); }
 
 private:
   explicit SessionView(IFrameWindow* owner);
 
-  GuiThreadGate gate_;
   KivInfoArea* infoArea_ = nullptr;
   IExceptionHandler* exceptionHandler_ = nullptr;
   KivHelpWindow* help_ = nullptr;

@@ -17,9 +17,12 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <climits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -188,6 +191,32 @@ TEST_F(ModelFields, NameFieldsFollowTheItemAndADisplayOnlyOneShowsAnyLength) {
   QTest::keyClicks(editable.entryField(), "Gone");
   QTest::keyClick(editable.entryField(), Qt::Key_Return);  // the item is gone: nothing happens
   EXPECT_EQ(editable.entryField()->text(), "Gone");
+}
+
+// A name changed on a worker (a background mapping renames items) reaches
+// its field on the GUI thread, while the worker waits.
+TEST_F(ModelFields, ANameChangedOnAWorkerReachesItsFieldOnTheGuiThread) {
+  auto item = std::make_unique<InfoCheckNameItem>("Alpha", langCpp);
+  IFrameWindow frame;
+  auto* canvas = new IMultiCellCanvas(0, &frame);
+  struct Top : KivClient {
+    Top() : KivClient(nullptr) {}
+    IWindow* createClientControls() override { return nullptr; }
+  } top;
+  ItemNamePV name(&top, canvas, item.get(), 7430);
+  name.populateView();
+  std::vector<QThread*> changedOn;
+  QObject::connect(name.entryField(), &QLineEdit::textChanged, [&] { changedOn.push_back(QThread::currentThread()); });
+
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    item->setName("Beta");
+    done = true;
+  });
+  while (!done) kivtest::processEvents();
+  worker.join();
+  EXPECT_EQ(name.entryField()->text(), "Beta");
+  EXPECT_EQ(changedOn, std::vector<QThread*>{QThread::currentThread()});
 }
 
 }  // namespace
