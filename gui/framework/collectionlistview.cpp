@@ -10,7 +10,7 @@ CollectionListView::CollectionListView(KivClient* parent, IWindow* parentControl
     : KivEditClient(parent), parentControl_(parentControl), labelText_(label), multipleSelection_(multipleSelection),
       style_(static_cast<std::uint32_t>(style)) {}
 
-CollectionListView::~CollectionListView() { delete handler_; }
+CollectionListView::~CollectionListView() = default;
 
 IWindow* CollectionListView::createClientControls() {
   label_ = new IStaticText(0, parentControl_, labelText_);
@@ -19,7 +19,7 @@ IWindow* CollectionListView::createClientControls() {
   list_->enableTabStop();
   if (!isListNotInitialized())
     updateCollection();
-  handler_ = new CollectionListHandler(*this, list_);
+  handler_ = std::make_unique<CollectionListHandler>(*this, list_);
   return list_;
 }
 

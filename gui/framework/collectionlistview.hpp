@@ -13,6 +13,7 @@
 #include "trellis/isequence.hpp"
 
 #include <cstdint>
+#include <memory>
 
 class CollectionListHandler;
 
@@ -46,7 +47,7 @@ private:
   IString labelText_;
   bool multipleSelection_;
   std::uint32_t style_;
-  CollectionListHandler* handler_ = nullptr;
+  std::unique_ptr<CollectionListHandler> handler_;
 };
 
 class CollectionListHandler : public ISelectHandler {

@@ -40,10 +40,10 @@ KivButtonBar::KivButtonBar(IWindow* parent, KivClient* client)
   setOwner(parent);
   setMargin(ISize(2, 2));
   setPad(ISize(3, 3));
-  handler_ = new KivButtonBarHandler(this, this);
+  handler_ = std::make_unique<KivButtonBarHandler>(this, this);
 }
 
-KivButtonBar::~KivButtonBar() { delete handler_; }
+KivButtonBar::~KivButtonBar() = default;
 
 void KivButtonBar::apply() { client_->performAction(); }
 
@@ -146,10 +146,10 @@ bool EditButtonHandler::command(ICommandEvent& event) {
 // ------------------------------------------------------------- edit bars
 
 KivEditButtonBar::KivEditButtonBar(IWindow* parent, KivEditClient* client) : KivButtonBar(parent, client) {
-  editHandler_ = new EditButtonHandler(client, this);
+  editHandler_ = std::make_unique<EditButtonHandler>(client, this);
 }
 
-KivEditButtonBar::~KivEditButtonBar() { delete editHandler_; }
+KivEditButtonBar::~KivEditButtonBar() = default;
 
 KivEditButtons::KivEditButtons(IWindow* parent, KivEditClient* client) : KivEditButtonBar(parent, client) {
   makeButtons();

@@ -15,6 +15,7 @@
 #include "trellis-gui/ihandlers.hpp"
 
 #include <cstdint>
+#include <memory>
 
 class KivClient;
 class KivEditClient;
@@ -81,7 +82,7 @@ public:
   KivClient* client() const { return client_; }
 
 private:
-  KivButtonBarHandler* handler_;
+  std::unique_ptr<KivButtonBarHandler> handler_;
   IWindow* parent_;
   KivClient* client_;
 };
@@ -155,7 +156,7 @@ public:
   ~KivEditButtonBar() override;
 
 private:
-  EditButtonHandler* editHandler_;
+  std::unique_ptr<EditButtonHandler> editHandler_;
 };
 
 // Add, Modify, Delete, Copy.

@@ -11,6 +11,9 @@
 
 #include "trellis/isequence.hpp"
 
+#include <memory>
+#include <utility>
+
 class IWindow;
 class KivButtonBar;
 
@@ -66,6 +69,15 @@ private:
   KivButtonBar* buttonBar_ = nullptr;
   IWindow* clientControl_ = nullptr;
 };
+
+// Makes a client for its maker to own and populates it: its controls are
+// made and it joins its parent's children.
+template <class Client, class... Args>
+std::unique_ptr<Client> makePopulated(Args&&... args) {
+  auto client = std::make_unique<Client>(std::forward<Args>(args)...);
+  client->populateView();
+  return client;
+}
 
 // A client that edits a list of items through an edit bar; the bar's
 // buttons call these actions. Subclasses override what they offer.

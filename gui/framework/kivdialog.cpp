@@ -38,10 +38,10 @@ KivDialog::KivDialog(const IString& title, const IString& subTitle, unsigned lon
     : IFrameWindow(frameId, owner), KivClient(nullptr), subTitle_(subTitle), title_(title), owner_(owner) {
   if (rect.width() > 0 && rect.height() > 0)
     moveSizeTo(rect);
-  exceptionHandler_ = new IExceptionHandler(this);
-  helpWindow_ = new KivHelpWindow(IResourceId(helpTableId), this);
-  escHandler_ = new KivDialogEscHandler(this);
-  systemHandler_ = new KivDialogSystemHandler(this);
+  exceptionHandler_ = std::make_unique<IExceptionHandler>(this);
+  helpWindow_ = std::make_unique<KivHelpWindow>(IResourceId(helpTableId), this);
+  escHandler_ = std::make_unique<KivDialogEscHandler>(this);
+  systemHandler_ = std::make_unique<KivDialogSystemHandler>(this);
   IWindow::setFont(IFont("Helv", 10));
   setAutoDeleteObject(true);
   if (subTitle_.isEmpty())
@@ -50,12 +50,7 @@ KivDialog::KivDialog(const IString& title, const IString& subTitle, unsigned lon
     setTitle(subTitle_, title_);
 }
 
-KivDialog::~KivDialog() {
-  delete escHandler_;
-  delete systemHandler_;
-  delete helpWindow_;
-  delete exceptionHandler_;
-}
+KivDialog::~KivDialog() = default;
 
 IRectangle KivDialog::keepOnDesktop(const IRectangle& rect, const IRectangle& desktop) {
   IRectangle r = rect;
@@ -189,12 +184,12 @@ bool KivNotebookKeyHandler::key(IKeyboardEvent& event) {
 KivNotebookControl::KivNotebookControl(IWindow* parent, KivClient* owner)
     : INotebook(windowId, parent), KivClient(owner), parent_(parent) {}
 
-KivNotebookControl::~KivNotebookControl() { delete keyHandler_; }
+KivNotebookControl::~KivNotebookControl() = default;
 
 void KivNotebookControl::populateView() {
   KivClient::populateView();
   setMajorTabSize(calcMajorTabSize());
-  keyHandler_ = new KivNotebookKeyHandler(this, parent_);
+  keyHandler_ = std::make_unique<KivNotebookKeyHandler>(this, parent_);
 }
 
 ISize KivNotebookControl::calcMajorTabSize() {

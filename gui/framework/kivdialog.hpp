@@ -18,6 +18,8 @@
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis-gui/inotebook.hpp"
 
+#include <memory>
+
 class IExceptionHandler;
 class KivHelpWindow;
 class KivDialog;
@@ -75,11 +77,11 @@ private:
   bool userClosed_ = false;
   IString subTitle_;
   IString title_;
-  IExceptionHandler* exceptionHandler_;
-  KivHelpWindow* helpWindow_;
+  std::unique_ptr<IExceptionHandler> exceptionHandler_;
+  std::unique_ptr<KivHelpWindow> helpWindow_;
   IWindow* owner_;
-  KivDialogEscHandler* escHandler_;
-  KivDialogSystemHandler* systemHandler_;
+  std::unique_ptr<KivDialogEscHandler> escHandler_;
+  std::unique_ptr<KivDialogSystemHandler> systemHandler_;
   bool closeEnabled_ = true;
 };
 
@@ -110,7 +112,7 @@ public:
 
 private:
   IWindow* parent_;
-  KivNotebookKeyHandler* keyHandler_ = nullptr;
+  std::unique_ptr<KivNotebookKeyHandler> keyHandler_;
 };
 
 // A push button showing an icon; its window id is its command.

@@ -49,7 +49,7 @@ KivHelpWindow::KivHelpWindow(const IResourceId& helpTable, IFrameWindow* frame) 
   initializeHelp();
 }
 
-KivHelpWindow::~KivHelpWindow() { delete handler_; }
+KivHelpWindow::~KivHelpWindow() = default;
 
 void KivHelpWindow::initializeHelp() {
   IString file = helpLibraryName();
@@ -59,7 +59,7 @@ void KivHelpWindow::initializeHelp() {
     KivMessageBox(frame(), e, file, IMessageBox::okButton | IMessageBox::errorIcon, 0);
   }
   setTitle(SchemaRes::instance()->loadString(11700));
-  handler_ = new KivHelpWindowHandler(frame());
+  handler_ = std::make_unique<KivHelpWindowHandler>(frame());
 }
 
 // ---- exception handler

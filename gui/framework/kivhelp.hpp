@@ -18,6 +18,7 @@
 #include "trellis-gui/inotebook.hpp"
 
 #include <QPointer>
+#include <memory>
 
 class KivHelpWindowHandler : public IHelpHandler {
 public:
@@ -41,7 +42,7 @@ public:
   static IString helpLibraryName();
 
 private:
-  KivHelpWindowHandler* handler_ = nullptr;
+  std::unique_ptr<KivHelpWindowHandler> handler_;
 };
 
 class IExceptionHandler : public IWindow::ExceptionFn, public IFrameHandler {

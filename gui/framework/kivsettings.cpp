@@ -102,15 +102,12 @@ void KivSettings::openProfile(bool forReading) {
   if (forReading && !std::filesystem::exists(IProfile::fileNameFor(key).str(), ignored) &&
       std::filesystem::exists(IProfile::fileNameFor(codaEnv::getFormerIniFile()).str(), ignored))
     key = codaEnv::getFormerIniFile();
-  profile_ = new IProfile(key);
+  profile_ = std::make_unique<IProfile>(key);
   profile_->setDefaultApplicationName(fApplicationNameKey);
   ITrace::write("Profile created successfully");
 }
 
-void KivSettings::closeProfile() {
-  delete profile_;
-  profile_ = nullptr;
-}
+void KivSettings::closeProfile() { profile_.reset(); }
 
 void KivSettings::loadFromProfile() {
   openProfile(true);

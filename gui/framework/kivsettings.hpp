@@ -10,6 +10,8 @@
 #include "trellis/inotifier.hpp"
 #include "trellis/iprofile.hpp"
 
+#include <memory>
+
 class TableFilter {
 public:
   explicit TableFilter(unsigned long type);
@@ -79,7 +81,7 @@ private:
   void closeProfile();
   IBoolean flagKey(const IString& key) const;
 
-  IProfile* profile_ = nullptr;
+  std::unique_ptr<IProfile> profile_;
   IRectangle rect_;
   IBoolean confirmOnDelete_ = true;
   IBoolean infoArea_ = true;

@@ -32,11 +32,7 @@ PropertyLabeledField::PropertyLabeledField(KivClient* parent, IWindow* parentCon
   setStyle(style.asUnsignedLong());
 }
 
-PropertyLabeledField::~PropertyLabeledField() {
-  delete focusHandler_;
-  delete keyboardHandler_;
-  delete editHandler_;
-}
+PropertyLabeledField::~PropertyLabeledField() = default;
 
 IWindow* PropertyLabeledField::createClientControls() {
   label_ = new IStaticText(0, parentControl_, labelText_);
@@ -46,9 +42,9 @@ IWindow* PropertyLabeledField::createClientControls() {
   entry_->setLimit(entryLimit);
   entry_->setText(property());
   setMinimumWidthFor(entry_, "0123");
-  focusHandler_ = new PropertyFocusHandler(*this, entry_);
-  keyboardHandler_ = new PropertyKeyboardHandler(*this, entry_);
-  editHandler_ = new PropertyEditHandler(*this, entry_, isEmptyValid());
+  focusHandler_ = std::make_unique<PropertyFocusHandler>(*this, entry_);
+  keyboardHandler_ = std::make_unique<PropertyKeyboardHandler>(*this, entry_);
+  editHandler_ = std::make_unique<PropertyEditHandler>(*this, entry_, isEmptyValid());
   if (style() & digitsOnly)
     keyboardHandler_->setDigitsOnly(true);
   return entry_;
@@ -99,10 +95,7 @@ PropertyLabeledMle::PropertyLabeledMle(KivClient* parent, IWindow* parentControl
   setStyle(style.asUnsignedLong());
 }
 
-PropertyLabeledMle::~PropertyLabeledMle() {
-  delete focusHandler_;
-  delete editHandler_;
-}
+PropertyLabeledMle::~PropertyLabeledMle() = default;
 
 IWindow* PropertyLabeledMle::createClientControls() {
   label_ = new KivStaticText(0, parentControl_, parentControl_);
@@ -113,8 +106,8 @@ IWindow* PropertyLabeledMle::createClientControls() {
   mle_->enableWordWrap();
   mle_->setText(property());
   setMinimumWidthFor(mle_, "0123456789");
-  focusHandler_ = new PropertyFocusHandler(*this, mle_);
-  editHandler_ = new PropertyEditHandler(*this, mle_, isEmptyValid());
+  focusHandler_ = std::make_unique<PropertyFocusHandler>(*this, mle_);
+  editHandler_ = std::make_unique<PropertyEditHandler>(*this, mle_, isEmptyValid());
   return mle_;
 }
 
@@ -146,11 +139,7 @@ PropertyLabeledCombo::PropertyLabeledCombo(KivClient* parent, IWindow* parentCon
                                            IComboBox::Kind kind)
     : PropertyView(parent), parentControl_(parentControl), labelText_(label), kind_(kind) {}
 
-PropertyLabeledCombo::~PropertyLabeledCombo() {
-  delete focusHandler_;
-  delete selectHandler_;
-  delete editHandler_;
-}
+PropertyLabeledCombo::~PropertyLabeledCombo() = default;
 
 IWindow* PropertyLabeledCombo::createClientControls() {
   label_ = new IStaticText(0, parentControl_, labelText_);
@@ -162,10 +151,9 @@ IWindow* PropertyLabeledCombo::createClientControls() {
   fill();
   // Before the handlers: showing the model's value is not a user's choice.
   showProperty();
-  focusHandler_ = new PropertyFocusHandler(*this, combo_);
-  selectHandler_ = new PropertySelectHandler(*this, combo_);
-  if (!isReadOnlyList())
-    editHandler_ = new PropertyEditHandler(*this, combo_, false);
+  focusHandler_ = std::make_unique<PropertyFocusHandler>(*this, combo_);
+  selectHandler_ = std::make_unique<PropertySelectHandler>(*this, combo_);
+  if (!isReadOnlyList()) editHandler_ = std::make_unique<PropertyEditHandler>(*this, combo_, false);
   return combo_;
 }
 
@@ -250,14 +238,14 @@ void PropertyLabeledCombo::updateComboList() {
 PropertyCheckBox::PropertyCheckBox(KivClient* parent, IWindow* parentControl, const IString& text)
     : PropertyView(parent), parentControl_(parentControl), text_(text) {}
 
-PropertyCheckBox::~PropertyCheckBox() { delete selectHandler_; }
+PropertyCheckBox::~PropertyCheckBox() = default;
 
 IWindow* PropertyCheckBox::createClientControls() {
   box_ = new ICheckBox(nextId(), parentControl_, text_);
   box_->enableGroup();
   box_->enableTabStop();
   updateCheckBox();
-  selectHandler_ = new PropertyCheckBoxSelectHandler(*this, box_);
+  selectHandler_ = std::make_unique<PropertyCheckBoxSelectHandler>(*this, box_);
   return box_;
 }
 

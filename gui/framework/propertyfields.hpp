@@ -14,6 +14,8 @@
 #include "trellis-gui/icontrols.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
+
 class KivStaticText;
 class InfoItem;
 class InfoCheckNameItem;
@@ -41,7 +43,7 @@ public:
   bool isEmptyValid() const;
   IStaticText* labelControl() const { return label_; }
   IEntryField* entryField() const { return entry_; }
-  PropertyKeyboardHandler* keyboardHandler() const { return keyboardHandler_; }
+  PropertyKeyboardHandler* keyboardHandler() const { return keyboardHandler_.get(); }
 
 protected:
   IWindow* parentControl() const { return parentControl_; }
@@ -51,9 +53,9 @@ private:
   IStaticText* label_ = nullptr;
   IEntryField* entry_ = nullptr;
   IString labelText_;
-  PropertyFocusHandler* focusHandler_ = nullptr;
-  PropertyKeyboardHandler* keyboardHandler_ = nullptr;
-  PropertyEditHandler* editHandler_ = nullptr;
+  std::unique_ptr<PropertyFocusHandler> focusHandler_;
+  std::unique_ptr<PropertyKeyboardHandler> keyboardHandler_;
+  std::unique_ptr<PropertyEditHandler> editHandler_;
 };
 
 // A value the user reads but cannot change.
@@ -103,8 +105,8 @@ private:
   KivStaticText* label_ = nullptr;
   IMultiLineEdit* mle_ = nullptr;
   IString labelText_;
-  PropertyFocusHandler* focusHandler_ = nullptr;
-  PropertyEditHandler* editHandler_ = nullptr;
+  std::unique_ptr<PropertyFocusHandler> focusHandler_;
+  std::unique_ptr<PropertyEditHandler> editHandler_;
 };
 
 // A choice from propertySequence(), read-only or editable; it opens showing
@@ -144,9 +146,9 @@ private:
   IComboBox* combo_ = nullptr;
   IString labelText_;
   IComboBox::Kind kind_;
-  PropertyFocusHandler* focusHandler_ = nullptr;
-  PropertySelectHandler* selectHandler_ = nullptr;
-  PropertyEditHandler* editHandler_ = nullptr;
+  std::unique_ptr<PropertyFocusHandler> focusHandler_;
+  std::unique_ptr<PropertySelectHandler> selectHandler_;
+  std::unique_ptr<PropertyEditHandler> editHandler_;
 };
 
 // A flag shown as a check box: property() "0" (or no number) is clear,
@@ -170,7 +172,7 @@ private:
   IWindow* parentControl_;
   ICheckBox* box_ = nullptr;
   IString text_;
-  PropertyCheckBoxSelectHandler* selectHandler_ = nullptr;
+  std::unique_ptr<PropertyCheckBoxSelectHandler> selectHandler_;
 };
 
 class PropertyCheckBoxSelectHandler : public ISelectHandler {

@@ -115,7 +115,7 @@ bool MethodCnrHandler::selectedChanged(ICnrEvent& event) {
 // ------------------------------------------------------------- container
 
 MethodCnrControl::MethodCnrControl(IWindow* parent, KivEditClient* client)
-    : IContainerControl(windowId, parent), handler_(new MethodCnrHandler(client, this)) {
+    : IContainerControl(windowId, parent), handler_(std::make_unique<MethodCnrHandler>(client, this)) {
   handler_->handleEventsFor(this);
   showDetailsView();
   setSingleSelection();
@@ -129,7 +129,6 @@ MethodCnrControl::MethodCnrControl(IWindow* parent, KivEditClient* client)
 
 MethodCnrControl::~MethodCnrControl() {
   handler_->stopHandlingEventsFor(this);
-  delete handler_;
   // Rows are the container's: they go with it.
   deleteAllObjects();
 }

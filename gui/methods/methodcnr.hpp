@@ -14,6 +14,8 @@
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
+
 class KivEditClient;
 class MethodCnrControl;
 class MethodObject;
@@ -80,10 +82,10 @@ public:
   std::vector<MethodCnrObject*> rows() const;
   // The cursored row when it is selected, else null.
   MethodCnrObject* selectedRow() const;
-  MethodCnrHandler* handler() const { return handler_; }
+  MethodCnrHandler* handler() const { return handler_.get(); }
 
 private:
-  MethodCnrHandler* handler_;
+  std::unique_ptr<MethodCnrHandler> handler_;
 };
 
 #endif

@@ -114,8 +114,12 @@ CommentViewPort::CommentViewPort(KivClient* owner, IWindow* parent, ClassInfo* c
     : owner_(owner), parent_(parent), class_(cls), manager_(manager),
       headingText_(SchemaRes::instance()->loadString(9723)) {}
 
-CommentViewPort::~CommentViewPort() {
-  for (MethodCommentMle* field : fields_) delete field;
+CommentViewPort::~CommentViewPort() = default;
+
+std::vector<MethodCommentMle*> CommentViewPort::fields() const {
+  std::vector<MethodCommentMle*> fields;
+  for (const auto& field : fields_) fields.push_back(field.get());
+  return fields;
 }
 
 void CommentViewPort::populateView() {
@@ -132,13 +136,11 @@ void CommentViewPort::populateView() {
     lists = {&class_->getUDMList(), &class_->getPredefinedUDMList(), &class_->getSPCPOList()};
   for (const MethodList* list : lists)
     for (MethodObject* method : *list) {
-      auto* field = new MethodCommentMle(owner_, class_, canvas_, *method);
-      field->populateView();
-      fields_.push_back(field);
+      fields_.push_back(makePopulated<MethodCommentMle>(owner_, class_, canvas_, *method));
     }
 
   unsigned long row = 1;
-  for (MethodCommentMle* field : fields_) {
+  for (const auto& field : fields_) {
     canvas_->addToCell(field->labelControl(), 1, row);
     canvas_->setRowHeight(row + 1, canvas_->defaultCell().height(), true);
     canvas_->addToCell(field->editControl(), 1, row + 1);

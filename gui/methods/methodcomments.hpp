@@ -13,6 +13,7 @@
 #include "framework/windowobserver.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
 #include <vector>
 
 class ClassInfo;
@@ -67,10 +68,10 @@ public:
   KivStaticText* heading() const { return heading_; }
   IViewPort* viewPort() const { return viewPort_; }
   IMultiCellCanvas* canvas() const { return canvas_; }
-  const std::vector<MethodCommentMle*>& fields() const { return fields_; }
+  std::vector<MethodCommentMle*> fields() const;
 
 private:
-  std::vector<MethodCommentMle*> fields_;  // owned
+  std::vector<std::unique_ptr<MethodCommentMle>> fields_;
   KivClient* owner_;
   IWindow* parent_;
   ClassInfo* class_;

@@ -88,11 +88,10 @@ MethodNotebookFrame::MethodNotebookFrame(const IString& title, const IString& su
     : KivDialog(title, subTitle, helpTable, IResourceId(frameResource), owner), class_(cls), owner_(owner),
       method_(method) {
   setIcon(SchemaRes::instance()->loadIcon(5011));
-  helpHandler_ = new NbHelpHandler(this);
+  helpHandler_ = std::make_unique<NbHelpHandler>(this);
 }
 
 MethodNotebookFrame::~MethodNotebookFrame() {
-  delete helpHandler_;
   if (inViewList_) ViewList::instance()->removeView(this);
 }
 
@@ -118,10 +117,10 @@ void MethodCommentFieldBase::setProperty(const IString& comment) {
 MethodCommentPageBase::MethodCommentPageBase(KivClient* owner, IWindow* parentControl, MethodObject* method)
     : IMultiCellCanvas(SchemaRes::fNextResourceId++, parentControl), KivClient(owner), method_(method) {}
 
-MethodCommentPageBase::~MethodCommentPageBase() { delete field_; }
+MethodCommentPageBase::~MethodCommentPageBase() = default;
 
 IWindow* MethodCommentPageBase::createClientControls() {
-  field_ = new MethodCommentFieldBase(this, this, method_);
+  field_ = std::make_unique<MethodCommentFieldBase>(this, this, method_);
   field_->populateView();
   addToCell(field_->labelControl(), 2, 2, 25, 4);
   addToCell(field_->editControl(), 2, 7, 25, 6);

@@ -25,6 +25,8 @@
 #include "framework/windowobserver.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
+
 class ClassInfo;
 class MethodObject;
 class NbHelpHandler;
@@ -93,7 +95,7 @@ protected:
   MethodObject* method_;
 
 private:
-  NbHelpHandler* helpHandler_;
+  std::unique_ptr<NbHelpHandler> helpHandler_;
   bool inViewList_ = false;
 };
 
@@ -114,11 +116,11 @@ public:
   MethodCommentPageBase(KivClient* owner, IWindow* parentControl, MethodObject* method);
   ~MethodCommentPageBase() override;
   IWindow* createClientControls() override;
-  MethodCommentFieldBase* commentField() const { return field_; }
+  MethodCommentFieldBase* commentField() const { return field_.get(); }
 
 private:
   MethodObject* method_;
-  MethodCommentFieldBase* field_ = nullptr;
+  std::unique_ptr<MethodCommentFieldBase> field_;
 };
 
 class PreDefinedQuery;

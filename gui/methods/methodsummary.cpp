@@ -98,11 +98,8 @@ MethodSummaryDlgControl::MethodSummaryDlgControl(KivDialog* dialog, KivClient* o
   handleEventsFor(this);
 }
 
-MethodSummaryDlgControl::~MethodSummaryDlgControl() {
-  stopHandlingEventsFor(this);
-  delete first_;
-  delete second_;
-}
+// The two lists are child windows: they go with this one.
+MethodSummaryDlgControl::~MethodSummaryDlgControl() { stopHandlingEventsFor(this); }
 
 IWindow* MethodSummaryDlgControl::createClientControls() {
   icon_ = new IStaticText(0, this);

@@ -45,10 +45,10 @@ KivButtonBar* MultiCommentDialog::createButtonBar() { return new KivBasicButtons
 MultiCommentDialogControl::MultiCommentDialogControl(IWindow* parent, KivClient* owner, ClassInfo* cls, bool manager)
     : IMultiCellCanvas(windowId, parent), KivClient(owner), class_(cls), manager_(manager) {}
 
-MultiCommentDialogControl::~MultiCommentDialogControl() { delete view_; }
+MultiCommentDialogControl::~MultiCommentDialogControl() = default;
 
 IWindow* MultiCommentDialogControl::createClientControls() {
-  view_ = new CommentViewPort(this, this, class_, manager_);
+  view_ = std::make_unique<CommentViewPort>(this, this, class_, manager_);
   view_->populateView();
   ISize cell = defaultCell();
   view_->heading()->setMultiLine(50 * cell.width());

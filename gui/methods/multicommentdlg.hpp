@@ -10,6 +10,8 @@
 
 #include "framework/kivdialog.hpp"
 
+#include <memory>
+
 class ClassInfo;
 class CommentViewPort;
 class MultiCommentDialogControl;
@@ -46,10 +48,10 @@ public:
 
   IWindow* createClientControls() override;
 
-  CommentViewPort* commentView() const { return view_; }
+  CommentViewPort* commentView() const { return view_.get(); }
 
 private:
-  CommentViewPort* view_ = nullptr;
+  std::unique_ptr<CommentViewPort> view_;
   ClassInfo* class_;
   bool manager_;
 };

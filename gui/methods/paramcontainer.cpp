@@ -205,7 +205,8 @@ bool ParamCnrHandler::selectedChanged(ICnrEvent& event) {
 // ---------------------------------------------------------- containers
 
 ParamCnrControl::ParamCnrControl(IWindow* parent, ParmEditControl* editor)
-    : IContainerControl(SchemaRes::fNextResourceId++, parent), handler_(new ParamCnrHandler(editor, parent)) {
+    : IContainerControl(SchemaRes::fNextResourceId++, parent),
+      handler_(std::make_unique<ParamCnrHandler>(editor, parent)) {
   handler_->handleEventsFor(this);
   showDetailsView();
   setSingleSelection();
@@ -215,7 +216,6 @@ ParamCnrControl::ParamCnrControl(IWindow* parent, ParmEditControl* editor)
 
 ParamCnrControl::~ParamCnrControl() {
   handler_->stopHandlingEventsFor(this);
-  delete handler_;
   // Rows are the container's: they go with it.
   deleteAllObjects();
 }

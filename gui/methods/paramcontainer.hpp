@@ -18,6 +18,8 @@
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
+
 class ParmEditControl;
 
 class OOParmDirectionPropertyView {
@@ -139,7 +141,7 @@ protected:
   void iconColumn();
 
 private:
-  ParamCnrHandler* handler_;
+  std::unique_ptr<ParamCnrHandler> handler_;
   int columnCount_ = 0;
 };
 

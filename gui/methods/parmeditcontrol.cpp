@@ -7,17 +7,10 @@
 #include "trellis/itrace.hpp"
 
 ParmEditControl::ParmEditControl(IWindow* parent, KivClient* parentClient)
-    : IMultiCellCanvas(windowId, parent), KivEditClient(parentClient), working_(new ModifiedSqlParamInfo()) {}
+    : IMultiCellCanvas(windowId, parent), KivEditClient(parentClient),
+      working_(std::make_unique<ModifiedSqlParamInfo>()) {}
 
-ParmEditControl::~ParmEditControl() {
-  working_->disableNotification();
-  delete sqlNameView_;
-  delete sqlTypeView_;
-  delete lengthView_;
-  delete precisionView_;
-  delete scaleView_;
-  delete working_;
-}
+ParmEditControl::~ParmEditControl() { working_->disableNotification(); }
 
 void ParmEditControl::setParamContainer(ParamCnrControl* container) {
   container->populateView();
@@ -41,7 +34,8 @@ ParamCnrObject* ParmEditControl::selectedRow() const {
 }
 
 void ParmEditControl::resetViewFlags() {
-  for (PropertyView* view : {sqlNameView_, sqlTypeView_, lengthView_, precisionView_, scaleView_})
+  for (PropertyView* view :
+       {sqlNameView_.get(), sqlTypeView_.get(), lengthView_.get(), precisionView_.get(), scaleView_.get()})
     if (view) view->resetFieldChanged();
 }
 

@@ -24,6 +24,8 @@
 #include "framework/kivclient.hpp"
 #include "trellis-gui/icanvas.hpp"
 
+#include <memory>
+
 class ParamCnrControl;
 class ParamCnrObject;
 class PropertyLabeledField;
@@ -59,7 +61,7 @@ public:
   bool methodSelected() const;
   // The first selected row in container order, or null.
   ParamCnrObject* selectedRow() const;
-  ModifiedSqlParamInfo* workingParameter() const { return working_; }
+  ModifiedSqlParamInfo* workingParameter() const { return working_.get(); }
   KivListEditButtons* listButtons() const { return listButtons_; }
   KivEditButtonBar* modifyButton() const { return modifyButton_; }
 
@@ -76,15 +78,16 @@ protected:
   // Modify enabled or disabled, when there is a Modify button.
   void setModifyEnabled(bool enabled);
 
+  // Before the views that edit it, so that it outlives them.
+  std::unique_ptr<ModifiedSqlParamInfo> working_;
   ParamCnrControl* container_ = nullptr;
-  PropertyView* sqlNameView_ = nullptr;
-  PropertyView* sqlTypeView_ = nullptr;
-  PropertyView* lengthView_ = nullptr;
-  PropertyView* precisionView_ = nullptr;
-  PropertyView* scaleView_ = nullptr;
+  std::unique_ptr<PropertyView> sqlNameView_;
+  std::unique_ptr<PropertyView> sqlTypeView_;
+  std::unique_ptr<PropertyView> lengthView_;
+  std::unique_ptr<PropertyView> precisionView_;
+  std::unique_ptr<PropertyView> scaleView_;
   KivListEditButtons* listButtons_ = nullptr;
   KivEditButtonBar* modifyButton_ = nullptr;
-  ModifiedSqlParamInfo* working_;
   bool selectionSuppressed_ = false;
 };
 

@@ -18,35 +18,19 @@ namespace {
 
 IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
 
-// A view made, populated and returned; its controls go on the canvas.
-template <class View>
-View* made(View* view) {
-  view->populateView();
-  return view;
-}
-
 DbInfo* databaseOf(ClassInfo* cls) { return cls ? cls->getDbInfo() : nullptr; }
 
 }  // namespace
 
 // ------------------------------------------------------- OOParmEditControl
 
-OOParmEditControl::OOParmEditControl(IWindow* parent, KivClient* parentClient, ClassInfo* cls,
-                                     bool withModifyButton)
-    : ParmEditControl(parent, parentClient), class_(cls), ooWorking_(new ModifiedOOParamInfo(working_, cls)),
-      withModifyButton_(withModifyButton) {}
+OOParmEditControl::OOParmEditControl(IWindow* parent, KivClient* parentClient, ClassInfo* cls, bool withModifyButton)
+    : ParmEditControl(parent, parentClient), class_(cls),
+      ooWorking_(std::make_unique<ModifiedOOParamInfo>(working_.get(), cls)), withModifyButton_(withModifyButton) {}
 
 OOParmEditControl::~OOParmEditControl() {
   working_->disableNotification();
   ooWorking_->disableNotification();
-  delete ooNameView_;
-  delete ooTypeView_;
-  delete attrNameView_;
-  delete returnTypeView_;
-  delete styleView_;
-  delete sqlNameField_;
-  delete ooSqlTypeView_;
-  delete ooWorking_;
 }
 
 KivButtonBar* OOParmEditControl::createButtonBar() {
@@ -88,12 +72,13 @@ void OOParmEditControl::listSelectionChanged(ParamCnrObject* row) {
   if (!row) row = selectedRow();
   if (row && row->ooParam()) {
     ooWorking_->setObjectToModify(row->ooParam());
-    ooWorking_->setSqlParam(working_);
+    ooWorking_->setSqlParam(working_.get());
     working_->setObjectToModify(row->sqlParam());
     if (listButtons_) listButtons_->itemSelected();
     if (modifyButton_) modifyButton_->noSelection();
-    for (PropertyView* view : std::initializer_list<PropertyView*>{ooNameView_, ooTypeView_, attrNameView_,
-                                                                   returnTypeView_, styleView_, sqlNameField_})
+    for (PropertyView* view :
+         std::initializer_list<PropertyView*>{ooNameView_.get(), ooTypeView_.get(), attrNameView_.get(),
+                                              returnTypeView_.get(), styleView_.get(), sqlNameField_.get()})
       if (view) view->resetFieldChanged();
     resetViewFlags();
     if (ooSqlTypeView_) ooSqlTypeView_->resetFieldChanged();
@@ -166,11 +151,13 @@ UdmParmEditControl::~UdmParmEditControl() {
 
 IWindow* UdmParmEditControl::createClientControls() {
   setParamContainer(new ParamCnrControl(this, this));
-  ooNameView_ = made(new OOParmNamePropertyView(this, this, ooWorking_));
-  ooTypeView_ = made(new OOParmTypePropertyView(this, this, class_, ooWorking_, working_, styleArgument));
-  attrNameView_ = made(new OOAttrNamePropertyView(this, this, class_, ooWorking_, working_));
-  returnTypeView_ = made(new OOParmTypePropertyView(this, this, class_, ooWorking_, working_, styleReturnValue));
-  styleView_ = made(new OOParmStylePropertyView(this, this, method_, ooWorking_, working_, false));
+  ooNameView_ = makePopulated<OOParmNamePropertyView>(this, this, ooWorking_.get());
+  ooTypeView_ =
+      makePopulated<OOParmTypePropertyView>(this, this, class_, ooWorking_.get(), working_.get(), styleArgument);
+  attrNameView_ = makePopulated<OOAttrNamePropertyView>(this, this, class_, ooWorking_.get(), working_.get());
+  returnTypeView_ =
+      makePopulated<OOParmTypePropertyView>(this, this, class_, ooWorking_.get(), working_.get(), styleReturnValue);
+  styleView_ = makePopulated<OOParmStylePropertyView>(this, this, method_, ooWorking_.get(), working_.get(), false);
   layOutMethodGrid();
   if (method_) refill([this] { fillRows(); });
   return this;
@@ -197,13 +184,14 @@ PdqParmEditControl::~PdqParmEditControl() { stopHandlingNotificationsFor(*workin
 
 IWindow* PdqParmEditControl::createClientControls() {
   setParamContainer(new PdqParamCnrControl(this, this));
-  ooNameView_ = made(new OOParmNamePropertyView(this, this, ooWorking_));
-  ooTypeView_ = made(new OOParmTypePropertyView(this, this, class_, ooWorking_, working_, styleArgument));
-  ooSqlTypeView_ = made(new SQLParmTypePropertyView(this, this, databaseOf(class_), working_, true));
-  lengthView_ = made(new SQLParmLengthPropertyView(this, this, working_, true));
-  precisionView_ = made(new SQLParmPrecisionPropertyView(this, this, working_, true));
-  scaleView_ = made(new SQLParmScalePropertyView(this, this, working_, true));
-  for (PropertyView* view : {lengthView_, precisionView_, scaleView_}) view->setImmediateAction(true);
+  ooNameView_ = makePopulated<OOParmNamePropertyView>(this, this, ooWorking_.get());
+  ooTypeView_ =
+      makePopulated<OOParmTypePropertyView>(this, this, class_, ooWorking_.get(), working_.get(), styleArgument);
+  ooSqlTypeView_ = makePopulated<SQLParmTypePropertyView>(this, this, databaseOf(class_), working_.get(), true);
+  lengthView_ = makePopulated<SQLParmLengthPropertyView>(this, this, working_.get(), true);
+  precisionView_ = makePopulated<SQLParmPrecisionPropertyView>(this, this, working_.get(), true);
+  scaleView_ = makePopulated<SQLParmScalePropertyView>(this, this, working_.get(), true);
+  for (PropertyView* view : {lengthView_.get(), precisionView_.get(), scaleView_.get()}) view->setImmediateAction(true);
 
   auto* group = new IGroupBox(0, this, guiText(ParamText::groupParameters));
   auto* frame = new IGroupBox(0, this);
@@ -214,9 +202,9 @@ IWindow* PdqParmEditControl::createClientControls() {
   addToCell(container_, 2, 3, 35, 1);
   setRowHeight(2, 14, false);  // room for the group box's title
   setRowHeight(3, 0, true);
-  auto* length = static_cast<PropertyLabeledField*>(lengthView_);
-  auto* precision = static_cast<PropertyLabeledField*>(precisionView_);
-  auto* scale = static_cast<PropertyLabeledField*>(scaleView_);
+  auto* length = static_cast<PropertyLabeledField*>(lengthView_.get());
+  auto* precision = static_cast<PropertyLabeledField*>(precisionView_.get());
+  auto* scale = static_cast<PropertyLabeledField*>(scaleView_.get());
   addToCell(ooNameView_->labelControl(), 3, 5, 10, 1);
   addToCell(ooNameView_->entryField(), 3, 6, 10, 1);
   addToCell(ooTypeView_->labelControl(), 14, 5, 8, 1);
@@ -298,27 +286,30 @@ void SpcParmEditControl::watchProcedure(StoredProcedureInfo* procedure) {
   if (procedure_) handleNotificationsFor(*procedure_);
 }
 
-OOParmStylePropertyView* SpcParmEditControl::createStyleControl() {
-  return new OOParmStylePropertyView(this, this, call_, ooWorking_, working_, false);
+std::unique_ptr<OOParmStylePropertyView> SpcParmEditControl::createStyleControl() {
+  return std::make_unique<OOParmStylePropertyView>(this, this, call_, ooWorking_.get(), working_.get(), false);
 }
 
 SpcSetParmEditControl::SpcSetParmEditControl(IWindow* parent, KivClient* parentClient, StoredProcedureCall* call)
     : SpcParmEditControl(parent, parentClient, call) {}
 
-OOParmStylePropertyView* SpcSetParmEditControl::createStyleControl() {
-  return new OOParmStylePropertyView(this, this, call_, ooWorking_, working_, true);
+std::unique_ptr<OOParmStylePropertyView> SpcSetParmEditControl::createStyleControl() {
+  return std::make_unique<OOParmStylePropertyView>(this, this, call_, ooWorking_.get(), working_.get(), true);
 }
 
 IWindow* SpcParmEditControl::createClientControls() {
   setParamContainer(new ParamCnrControl(this, this));
-  sqlNameField_ = made(new ItemNamePV(this, this, working_, ParamText::sqlNameLabel, true));
+  sqlNameField_ = makePopulated<ItemNamePV>(this, this, working_.get(), ParamText::sqlNameLabel, true);
   sqlNameField_->labelControl()->hide();
   sqlNameField_->entryField()->hide();
-  ooNameView_ = made(new OOParmNamePropertyView(this, this, ooWorking_));
-  ooTypeView_ = made(new OOParmTypePropertyView(this, this, class_, ooWorking_, working_, styleArgument));
-  attrNameView_ = made(new OOAttrNamePropertyView(this, this, class_, ooWorking_, working_));
-  returnTypeView_ = made(new OOParmTypePropertyView(this, this, class_, ooWorking_, working_, styleReturnValue));
-  styleView_ = made(createStyleControl());
+  ooNameView_ = makePopulated<OOParmNamePropertyView>(this, this, ooWorking_.get());
+  ooTypeView_ =
+      makePopulated<OOParmTypePropertyView>(this, this, class_, ooWorking_.get(), working_.get(), styleArgument);
+  attrNameView_ = makePopulated<OOAttrNamePropertyView>(this, this, class_, ooWorking_.get(), working_.get());
+  returnTypeView_ =
+      makePopulated<OOParmTypePropertyView>(this, this, class_, ooWorking_.get(), working_.get(), styleReturnValue);
+  styleView_ = createStyleControl();
+  styleView_->populateView();
   layOutMethodGrid();
   resetContents(call_ ? call_->getSP() : nullptr);
   return this;
@@ -360,8 +351,6 @@ UdmSqlParmControl::UdmSqlParmControl(IWindow* parent, KivClient* parentClient, U
 UdmSqlParmControl::~UdmSqlParmControl() {
   stopHandlingNotificationsFor(*working_);
   working_->disableNotification();
-  delete sqlNameField_;
-  delete typeView_;
 }
 
 IWindow* UdmSqlParmControl::createClientControls() {
@@ -371,13 +360,13 @@ IWindow* UdmSqlParmControl::createClientControls() {
   directionDisplay_->enableDataUpdate(false);
   setMinimumWidthForText(directionDisplay_, "0123456789");
   directionDisplay_->setText(OOParmDirectionPropertyView::OODirToString(working_->getDirection()));
-  sqlNameField_ = made(new ItemNamePV(this, this, working_, ParamText::sqlNameLabel, true));
-  typeView_ = made(new SQLParmTypePropertyView(this, this, databaseOf(method_ ? method_->getClassInfo() : nullptr),
-                                               working_, true));
-  lengthView_ = made(new SQLParmLengthPropertyView(this, this, working_, true));
-  precisionView_ = made(new SQLParmPrecisionPropertyView(this, this, working_, true));
-  scaleView_ = made(new SQLParmScalePropertyView(this, this, working_, true));
-  for (PropertyView* view : {lengthView_, precisionView_, scaleView_}) view->setImmediateAction(true);
+  sqlNameField_ = makePopulated<ItemNamePV>(this, this, working_.get(), ParamText::sqlNameLabel, true);
+  typeView_ = makePopulated<SQLParmTypePropertyView>(
+      this, this, databaseOf(method_ ? method_->getClassInfo() : nullptr), working_.get(), true);
+  lengthView_ = makePopulated<SQLParmLengthPropertyView>(this, this, working_.get(), true);
+  precisionView_ = makePopulated<SQLParmPrecisionPropertyView>(this, this, working_.get(), true);
+  scaleView_ = makePopulated<SQLParmScalePropertyView>(this, this, working_.get(), true);
+  for (PropertyView* view : {lengthView_.get(), precisionView_.get(), scaleView_.get()}) view->setImmediateAction(true);
   // The size fields take their enabled state from a type notification.
   working_->setColumnType(working_->getColumnType());
 
@@ -386,9 +375,9 @@ IWindow* UdmSqlParmControl::createClientControls() {
   frame->lower();
   addToCell(container_, 2, 2, 18, 1);
   setRowHeight(2, 0, true);
-  auto* length = static_cast<PropertyLabeledField*>(lengthView_);
-  auto* precision = static_cast<PropertyLabeledField*>(precisionView_);
-  auto* scale = static_cast<PropertyLabeledField*>(scaleView_);
+  auto* length = static_cast<PropertyLabeledField*>(lengthView_.get());
+  auto* precision = static_cast<PropertyLabeledField*>(precisionView_.get());
+  auto* scale = static_cast<PropertyLabeledField*>(scaleView_.get());
   addToCell(directionLabel, 3, 5, 3, 1);
   addToCell(directionDisplay_, 3, 6, 4, 1);
   addToCell(sqlNameField_->labelControl(), 8, 5, 3, 1);

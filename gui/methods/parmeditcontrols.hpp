@@ -18,6 +18,8 @@
 #include "methods/parmeditcontrol.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
+
 class ClassInfo;
 class ItemNamePV;
 class OOAttrNamePropertyView;
@@ -46,14 +48,14 @@ public:
   void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) override;
   void windowNotification(const INotificationEvent& event) override;
 
-  ModifiedOOParamInfo* ooWorkingParameter() const { return ooWorking_; }
-  OOParmNamePropertyView* ooNameView() const { return ooNameView_; }
-  OOParmTypePropertyView* ooTypeView() const { return ooTypeView_; }
-  OOAttrNamePropertyView* attrNameView() const { return attrNameView_; }
-  OOParmTypePropertyView* returnTypeView() const { return returnTypeView_; }
-  OOParmStylePropertyView* styleView() const { return styleView_; }
-  ItemNamePV* sqlNameField() const { return sqlNameField_; }
-  SQLParmTypePropertyView* sqlTypeView() const { return ooSqlTypeView_; }
+  ModifiedOOParamInfo* ooWorkingParameter() const { return ooWorking_.get(); }
+  OOParmNamePropertyView* ooNameView() const { return ooNameView_.get(); }
+  OOParmTypePropertyView* ooTypeView() const { return ooTypeView_.get(); }
+  OOAttrNamePropertyView* attrNameView() const { return attrNameView_.get(); }
+  OOParmTypePropertyView* returnTypeView() const { return returnTypeView_.get(); }
+  OOParmStylePropertyView* styleView() const { return styleView_.get(); }
+  ItemNamePV* sqlNameField() const { return sqlNameField_.get(); }
+  SQLParmTypePropertyView* sqlTypeView() const { return ooSqlTypeView_.get(); }
 
 protected:
   // The grid of the user-defined-method and call editors.
@@ -64,14 +66,15 @@ protected:
   void refill(Fill&& fill);
 
   ClassInfo* class_;
-  OOParmNamePropertyView* ooNameView_ = nullptr;
-  OOParmTypePropertyView* ooTypeView_ = nullptr;
-  OOAttrNamePropertyView* attrNameView_ = nullptr;
-  OOParmTypePropertyView* returnTypeView_ = nullptr;
-  OOParmStylePropertyView* styleView_ = nullptr;
-  ItemNamePV* sqlNameField_ = nullptr;
-  SQLParmTypePropertyView* ooSqlTypeView_ = nullptr;
-  ModifiedOOParamInfo* ooWorking_;
+  // Before the views that edit it, so that it outlives them.
+  std::unique_ptr<ModifiedOOParamInfo> ooWorking_;
+  std::unique_ptr<OOParmNamePropertyView> ooNameView_;
+  std::unique_ptr<OOParmTypePropertyView> ooTypeView_;
+  std::unique_ptr<OOAttrNamePropertyView> attrNameView_;
+  std::unique_ptr<OOParmTypePropertyView> returnTypeView_;
+  std::unique_ptr<OOParmStylePropertyView> styleView_;
+  std::unique_ptr<ItemNamePV> sqlNameField_;
+  std::unique_ptr<SQLParmTypePropertyView> ooSqlTypeView_;
   bool withModifyButton_;
 };
 
@@ -114,7 +117,7 @@ public:
   IWindow* createClientControls() override;
   unsigned long helpId() override { return 2009; }
   void windowNotification(const INotificationEvent& event) override;
-  virtual OOParmStylePropertyView* createStyleControl();
+  virtual std::unique_ptr<OOParmStylePropertyView> createStyleControl();
   // Lists the call's parameters, or makes them from the procedure when the
   // call has none.
   void resetContents(StoredProcedureInfo* procedure);
@@ -133,7 +136,7 @@ private:
 class SpcSetParmEditControl : public SpcParmEditControl {
 public:
   SpcSetParmEditControl(IWindow* parent, KivClient* parentClient, StoredProcedureCall* call);
-  OOParmStylePropertyView* createStyleControl() override;
+  std::unique_ptr<OOParmStylePropertyView> createStyleControl() override;
 };
 
 // The SQL side of a user-defined method's parameters, on its mapping page.
@@ -149,16 +152,16 @@ public:
   void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) override;
   void windowNotification(const INotificationEvent& event) override;
 
-  ItemNamePV* sqlNameField() const { return sqlNameField_; }
+  ItemNamePV* sqlNameField() const { return sqlNameField_.get(); }
   IEntryField* directionDisplay() const { return directionDisplay_; }
-  SQLParmTypePropertyView* typeView() const { return typeView_; }
+  SQLParmTypePropertyView* typeView() const { return typeView_.get(); }
 
 private:
   void fillRows();
   UserDefinedMethod* method_;
-  ItemNamePV* sqlNameField_ = nullptr;
+  std::unique_ptr<ItemNamePV> sqlNameField_;
   IEntryField* directionDisplay_ = nullptr;
-  SQLParmTypePropertyView* typeView_ = nullptr;
+  std::unique_ptr<SQLParmTypePropertyView> typeView_;
 };
 
 // Told by the stored-procedure name field that the call has another

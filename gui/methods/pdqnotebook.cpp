@@ -112,28 +112,24 @@ PdqStatementPage::PdqStatementPage(KivClient* owner, IWindow* parent, PdqNoteboo
     : IMultiCellCanvas(SchemaRes::fNextResourceId++, parent), KivClient(owner), notebook_(notebook), class_(cls) {}
 
 PdqStatementPage::~PdqStatementPage() {
-  delete statementView_;
-  delete nameField_;
-  delete displayNameField_;
-  delete cursorsField_;
   for (SqlParamInfo* param : params_) delete param;
 }
 
 IWindow* PdqStatementPage::createClientControls() {
   IString fixed = class_->getFixedPdqPart();
   PreDefinedQuery* query = notebook_->getPDQ();
-  nameField_ = new ItemNamePV(this, this, query, 9605, false);
+  nameField_ = std::make_unique<ItemNamePV>(this, this, query, 9605, false);
   nameField_->populateView();
-  displayNameField_ = new DisplayNamePV(this, this, query, true);
+  displayNameField_ = std::make_unique<DisplayNamePV>(this, this, query, true);
   displayNameField_->populateView();
   fixedPart_ = new IMultiLineEdit(0, this);
   fixedPart_->enableWordWrap();
   fixedPart_->setText(fixed);
   fixedPart_->enableDataUpdate(false);
-  statementView_ = new MethodStatementView(this, this, notebook_, columns_, params_, query, true);
+  statementView_ = std::make_unique<MethodStatementView>(this, this, notebook_, columns_, params_, query, true);
   statementView_->populateView();
   if (class_->getGenDataAPI() == apiESQL) {
-    cursorsField_ = new PdqCursors(this, this, query);
+    cursorsField_ = std::make_unique<PdqCursors>(this, this, query);
     cursorsField_->populateView();
   }
   addToCell(nameField_->labelControl(), 2, 2, 10, 1);

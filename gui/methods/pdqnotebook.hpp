@@ -7,6 +7,8 @@
 #include "core/catalog/rdbmgrdll.hpp"
 #include "methods/methodnotebook.hpp"
 
+#include <memory>
+
 class DisplayNamePV;
 class IMultiLineEdit;
 class ItemNamePV;
@@ -62,20 +64,20 @@ public:
   MngColInfoSeq& getMngColInfoSeq() { return columns_; }
   SqlParamInfoPtrSeq& getSqlParamInfoPtrSeq() { return params_; }
 
-  ItemNamePV* nameField() const { return nameField_; }
-  DisplayNamePV* displayNameField() const { return displayNameField_; }
+  ItemNamePV* nameField() const { return nameField_.get(); }
+  DisplayNamePV* displayNameField() const { return displayNameField_.get(); }
   IMultiLineEdit* fixedPart() const { return fixedPart_; }
-  MethodStatementView* statementView() const { return statementView_; }
-  PdqCursors* cursorsField() const { return cursorsField_; }
+  MethodStatementView* statementView() const { return statementView_.get(); }
+  PdqCursors* cursorsField() const { return cursorsField_.get(); }
 
 private:
   PdqNotebookControl* notebook_;
   ClassInfo* class_;
   IMultiLineEdit* fixedPart_ = nullptr;
-  MethodStatementView* statementView_ = nullptr;
-  ItemNamePV* nameField_ = nullptr;
-  DisplayNamePV* displayNameField_ = nullptr;
-  PdqCursors* cursorsField_ = nullptr;
+  std::unique_ptr<MethodStatementView> statementView_;
+  std::unique_ptr<ItemNamePV> nameField_;
+  std::unique_ptr<DisplayNamePV> displayNameField_;
+  std::unique_ptr<PdqCursors> cursorsField_;
   MngColInfoSeq columns_{100};
   SqlParamInfoPtrSeq params_{100};
 };

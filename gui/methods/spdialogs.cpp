@@ -36,21 +36,21 @@ void StoredProcedureEditDlg::open(IWindow* owner, DbInfo* db, StoredProcedureInf
 }
 
 StoredProcedureEditDlg::StoredProcedureEditDlg(IWindow* owner, DbInfo* db, StoredProcedureInfo* procedure)
-    : KivDialog(guiText(7432), procedure->getName(), helpTable, IResourceId(frameId), owner), db_(db),
-      owner_(owner), copy_(new ModifiedStoredProcedureInfo(procedure)) {
+    : KivDialog(guiText(7432), procedure->getName(), helpTable, IResourceId(frameId), owner), db_(db), owner_(owner),
+      copy_(std::make_unique<ModifiedStoredProcedureInfo>(procedure)) {
   setIcon(SchemaRes::instance()->loadIcon(5002));
   handleNotificationsFor(*copy_);
 }
 
 StoredProcedureEditDlg::~StoredProcedureEditDlg() {
   stopHandlingNotificationsFor(*copy_);
-  // The client and its views use the copy: they go first.
+  // The client and its views use the copy: they go first, not with the
+  // window after the copy.
   delete client();
-  delete copy_;
 }
 
 IWindow* StoredProcedureEditDlg::createClientControls() {
-  control_ = new StoredProcedureModifyDlgCtrl(this, this, db_, copy_);
+  control_ = new StoredProcedureModifyDlgCtrl(this, this, db_, copy_.get());
   control_->populateView();
   return control_;
 }
@@ -83,7 +83,7 @@ StoredProcedureAddDlg::~StoredProcedureAddDlg() {
 }
 
 IWindow* StoredProcedureAddDlg::createClientControls() {
-  control_ = new StoredProcedureAddDlgCtrl(this, this, db_, new StoredProcedureInfo(IString()));
+  control_ = new StoredProcedureAddDlgCtrl(this, this, db_, std::make_unique<StoredProcedureInfo>(IString()));
   control_->populateView();
   return control_;
 }
@@ -108,21 +108,16 @@ StoredProcedureDlgCtrl::StoredProcedureDlgCtrl(IWindow* parent, KivClient* owner
                                                StoredProcedureInfo* procedure)
     : IMultiCellCanvas(windowId, parent), KivClient(owner), db_(db), procedure_(procedure) {}
 
-StoredProcedureDlgCtrl::~StoredProcedureDlgCtrl() {
-  // The editor's views and rows use the procedure: they go first.
-  delete editor_;
-  editor_ = nullptr;
-  delete nameField_;
-}
+StoredProcedureDlgCtrl::~StoredProcedureDlgCtrl() = default;
 
 IWindow* StoredProcedureDlgCtrl::createClientControls() {
-  nameField_ = new ItemNamePV(this, this, procedure_, 7430, false);
+  nameField_ = std::make_unique<ItemNamePV>(this, this, procedure_, 7430, false);
   nameField_->populateView();
-  editor_ = new SPParmEditControl(this, this, db_, procedure_);
+  editor_ = std::make_unique<SPParmEditControl>(this, this, db_, procedure_);
   editor_->populateView();
   addToCell(nameField_->labelControl(), 2, 2);
   addToCell(nameField_->entryField(), 3, 2, 5, 1);
-  addToCell(editor_, 2, 3, 7, 1);
+  addToCell(editor_.get(), 2, 3, 7, 1);
   setRowHeight(3, 0, true);
   setColumnWidth(8, 0, false);
   setColumnWidth(3, 0, true);
@@ -150,21 +145,18 @@ void StoredProcedureModifyDlgCtrl::performAction() {
 }
 
 StoredProcedureAddDlgCtrl::StoredProcedureAddDlgCtrl(IWindow* parent, KivClient* owner, DbInfo* db,
-                                                     StoredProcedureInfo* procedure)
-    : StoredProcedureDlgCtrl(parent, owner, db, procedure) {}
-
-StoredProcedureAddDlgCtrl::~StoredProcedureAddDlgCtrl() {
-  delete editor_;
-  editor_ = nullptr;
-  delete nameField_;
-  nameField_ = nullptr;
-  if (!registered_) delete procedure_;
+                                                     std::unique_ptr<StoredProcedureInfo> procedure)
+    : StoredProcedureDlgCtrl(parent, owner, db, procedure.get()) {
+  newProcedure_ = std::move(procedure);
 }
 
 void StoredProcedureAddDlgCtrl::performAction() {
   // A second OK after the database took the procedure adds nothing.
   if (registered_ || !db_) return;
-  db_->addSP(procedure_);
+  // A name the database already has throws: the dialog keeps the
+  // procedure for another try.
+  db_->addSP(newProcedure_.get());
+  newProcedure_.release();
   registered_ = true;
   disableChange();
 }
@@ -174,7 +166,7 @@ void StoredProcedureAddDlgCtrl::performAction() {
 SPParmEditControl::SPParmEditControl(IWindow* parent, KivClient* owner, DbInfo* db, StoredProcedureInfo* procedure)
     : ParmEditControl(parent, owner), db_(db), procedure_(procedure) {}
 
-SPParmEditControl::~SPParmEditControl() { delete directionView_; }
+SPParmEditControl::~SPParmEditControl() = default;
 
 KivButtonBar* SPParmEditControl::createButtonBar() {
   listButtons_ = new KivListEditButtons(this, this);
@@ -183,28 +175,28 @@ KivButtonBar* SPParmEditControl::createButtonBar() {
 
 IWindow* SPParmEditControl::createClientControls() {
   setParamContainer(new SqlOnlyParamCnrControl(this, this));
-  directionView_ = new SqlParmDirectionPropertyView(this, this, working_, procedure_);
-  sqlNameView_ = new SQLParmNamePropertyView(this, this, working_);
-  sqlTypeView_ = new SQLParmTypePropertyView(this, this, db_, working_, false);
-  lengthView_ = new SQLParmLengthPropertyView(this, this, working_, false);
-  precisionView_ = new SQLParmPrecisionPropertyView(this, this, working_, false);
-  scaleView_ = new SQLParmScalePropertyView(this, this, working_, false);
-  for (PropertyView* view : {static_cast<PropertyView*>(directionView_), sqlNameView_, sqlTypeView_, lengthView_,
-                             precisionView_, scaleView_})
+  directionView_ = std::make_unique<SqlParmDirectionPropertyView>(this, this, working_.get(), procedure_);
+  sqlNameView_ = std::make_unique<SQLParmNamePropertyView>(this, this, working_.get());
+  sqlTypeView_ = std::make_unique<SQLParmTypePropertyView>(this, this, db_, working_.get(), false);
+  lengthView_ = std::make_unique<SQLParmLengthPropertyView>(this, this, working_.get(), false);
+  precisionView_ = std::make_unique<SQLParmPrecisionPropertyView>(this, this, working_.get(), false);
+  scaleView_ = std::make_unique<SQLParmScalePropertyView>(this, this, working_.get(), false);
+  for (PropertyView* view : {static_cast<PropertyView*>(directionView_.get()), sqlNameView_.get(), sqlTypeView_.get(),
+                             lengthView_.get(), precisionView_.get(), scaleView_.get()})
     view->populateView();
-  auto* nameField = static_cast<PropertyLabeledField*>(sqlNameView_);
-  editButtons_ = new StoredProcedureParamEditButtons(this, this, nameField, procedure_, working_);
+  auto* nameField = static_cast<PropertyLabeledField*>(sqlNameView_.get());
+  editButtons_ = new StoredProcedureParamEditButtons(this, this, nameField, procedure_, working_.get());
   modifyButton_ = editButtons_;
 
   auto* group = new IGroupBox(0, this, guiText(7837));
   auto* box = new IGroupBox(0, this);
   group->lower();
   box->lower();
-  auto* direction = static_cast<PropertyLabeledCombo*>(directionView_);
-  auto* type = static_cast<PropertyLabeledCombo*>(sqlTypeView_);
-  auto* length = static_cast<PropertyLabeledField*>(lengthView_);
-  auto* precision = static_cast<PropertyLabeledField*>(precisionView_);
-  auto* scale = static_cast<PropertyLabeledField*>(scaleView_);
+  auto* direction = static_cast<PropertyLabeledCombo*>(directionView_.get());
+  auto* type = static_cast<PropertyLabeledCombo*>(sqlTypeView_.get());
+  auto* length = static_cast<PropertyLabeledField*>(lengthView_.get());
+  auto* precision = static_cast<PropertyLabeledField*>(precisionView_.get());
+  auto* scale = static_cast<PropertyLabeledField*>(scaleView_.get());
   addToCell(container_, 2, 2, 7, 1);
   addToCell(listButtons_, 2, 3, 7, 1);
   addToCell(direction->labelControl(), 3, 5);

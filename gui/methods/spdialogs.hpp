@@ -14,6 +14,8 @@
 #include "methods/parmeditcontrol.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
+
 class DbInfo;
 class ItemNamePV;
 class ModifiedStoredProcedureInfo;
@@ -39,13 +41,13 @@ public:
   void windowNotification(const INotificationEvent& event) override;
 
   StoredProcedureDlgCtrl* control() const { return control_; }
-  ModifiedStoredProcedureInfo* workingCopy() const { return copy_; }
+  ModifiedStoredProcedureInfo* workingCopy() const { return copy_.get(); }
 
 private:
   DbInfo* db_;
   StoredProcedureDlgCtrl* control_ = nullptr;
   IWindow* owner_;
-  ModifiedStoredProcedureInfo* copy_;
+  std::unique_ptr<ModifiedStoredProcedureInfo> copy_;
 };
 
 class StoredProcedureAddDlg : public KivDialog, public KivWindowObserver {
@@ -88,15 +90,20 @@ public:
   // OK follows a change only while the (trimmed) name is not empty.
   void enableChange(bool enable) override;
 
-  ItemNamePV* nameField() const { return nameField_; }
-  SPParmEditControl* parameterEditor() const { return editor_; }
+  ItemNamePV* nameField() const { return nameField_.get(); }
+  SPParmEditControl* parameterEditor() const { return editor_.get(); }
   StoredProcedureInfo* procedure() const { return procedure_; }
 
 protected:
-  SPParmEditControl* editor_ = nullptr;
-  ItemNamePV* nameField_ = nullptr;
   DbInfo* db_;
   StoredProcedureInfo* procedure_;
+  // A new procedure until the database takes it. Declared before the
+  // editor and the name field, which use it, so that it outlives them.
+  std::unique_ptr<StoredProcedureInfo> newProcedure_;
+  // Also a child window of this control; it goes here, before the
+  // procedure it edits, rather than with the window.
+  std::unique_ptr<SPParmEditControl> editor_;
+  std::unique_ptr<ItemNamePV> nameField_;
 };
 
 class StoredProcedureModifyDlgCtrl : public StoredProcedureDlgCtrl {
@@ -110,9 +117,9 @@ private:
 
 class StoredProcedureAddDlgCtrl : public StoredProcedureDlgCtrl {
 public:
-  StoredProcedureAddDlgCtrl(IWindow* parent, KivClient* owner, DbInfo* db, StoredProcedureInfo* procedure);
-  // Deletes the new procedure unless the database took it.
-  ~StoredProcedureAddDlgCtrl() override;
+  // Owns the new procedure until OK hands it to the database.
+  StoredProcedureAddDlgCtrl(IWindow* parent, KivClient* owner, DbInfo* db,
+                            std::unique_ptr<StoredProcedureInfo> procedure);
   void performAction() override;
 
   bool isRegistered() const { return registered_; }
@@ -138,14 +145,14 @@ public:
   void moveDownAction() override;
 
   StoredProcedureParamEditButtons* editButtons() const { return editButtons_; }
-  SqlParmDirectionPropertyView* directionView() const { return directionView_; }
-  PropertyView* nameView() const { return sqlNameView_; }
-  PropertyView* typeView() const { return sqlTypeView_; }
+  SqlParmDirectionPropertyView* directionView() const { return directionView_.get(); }
+  PropertyView* nameView() const { return sqlNameView_.get(); }
+  PropertyView* typeView() const { return sqlTypeView_.get(); }
 
 private:
   DbInfo* db_;
   StoredProcedureInfo* procedure_;
-  SqlParmDirectionPropertyView* directionView_ = nullptr;
+  std::unique_ptr<SqlParmDirectionPropertyView> directionView_;
   StoredProcedureParamEditButtons* editButtons_ = nullptr;
 };
 

@@ -132,40 +132,34 @@ void SpcChangedHandler::SQLChanged() {
 
 // -------------------------------------------------------------- name page
 
-SpcNamePage::SpcNamePage(KivClient* owner, IWindow* parent, SpNbCtrl* notebook, ClassInfo* cls,
-                         StoredProcedureCall*)
+SpcNamePage::SpcNamePage(KivClient* owner, IWindow* parent, SpNbCtrl* notebook, ClassInfo* cls, StoredProcedureCall*)
     : IMultiCellCanvas(SchemaRes::fNextResourceId++, parent), KivClient(owner), notebook_(notebook), class_(cls),
-      changedHandler_(new SpcChangedHandler(notebook)) {}
+      changedHandler_(std::make_unique<SpcChangedHandler>(notebook)) {}
 
-SpcNamePage::~SpcNamePage() {
-  delete nameField_;
-  delete displayNameField_;
-  delete procedureName_;
-  delete procedureList_;
-  delete changedHandler_;
-}
+SpcNamePage::~SpcNamePage() = default;
 
 IWindow* SpcNamePage::createClientControls() {
   StoredProcedureCall* call = notebook_->getSpc();
-  nameField_ = new ItemNamePV(this, this, call, 7921, false);
+  nameField_ = std::make_unique<ItemNamePV>(this, this, call, 7921, false);
   nameField_->populateView();
   addToCell(nameField_->labelControl(), 2, 2);
   addToCell(nameField_->entryField(), 4, 2, 9, 1);
   if (call->getSP()) {
     // The procedure of an existing call stays.
-    procedureName_ = new ItemNamePV(this, this, call->getSP(), 7926, true);
+    procedureName_ = std::make_unique<ItemNamePV>(this, this, call->getSP(), 7926, true);
     procedureName_->populateView();
     addToCell(procedureName_->labelControl(), 2, 4);
     addToCell(procedureName_->entryField(), 4, 4, 9, 1);
   } else {
-    procedureList_ = new SPNameListPropertyView(this, this, class_->getDbInfo(), call, changedHandler_);
+    procedureList_ =
+        std::make_unique<SPNameListPropertyView>(this, this, class_->getDbInfo(), call, changedHandler_.get());
     procedureList_->populateView();
     procedureList_->comboBox()->setCurrentIndex(-1);
     addToCell(procedureList_->labelControl(), 2, 4);
     addToCell(procedureList_->comboBox(), 4, 4, 5, 1);
     addToCell(procedureList_->summaryButton(), 10, 4, 3, 1);
   }
-  displayNameField_ = new DisplayNamePV(this, this, call, true);
+  displayNameField_ = std::make_unique<DisplayNamePV>(this, this, call, true);
   displayNameField_->populateView();
   addToCell(displayNameField_->labelControl(), 2, 6);
   addToCell(displayNameField_->entryField(), 4, 6, 9, 1);

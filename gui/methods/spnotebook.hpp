@@ -9,6 +9,8 @@
 #include "methods/methodnotebook.hpp"
 #include "methods/parmeditcontrols.hpp"
 
+#include <memory>
+
 class DisplayNamePV;
 class ObjectViewObserver;
 class ItemNamePV;
@@ -89,22 +91,23 @@ public:
   ~SpcNamePage() override;
 
   IWindow* createClientControls() override;
-  SPNameListPropertyView* prProcName() const { return procedureList_; }
+  SPNameListPropertyView* prProcName() const { return procedureList_.get(); }
   bool isPrProcNameEmpty() const;
   bool isMethodNameEmpty() const;
 
-  ItemNamePV* nameField() const { return nameField_; }
-  ItemNamePV* procedureNameField() const { return procedureName_; }
-  DisplayNamePV* displayNameField() const { return displayNameField_; }
+  ItemNamePV* nameField() const { return nameField_.get(); }
+  ItemNamePV* procedureNameField() const { return procedureName_.get(); }
+  DisplayNamePV* displayNameField() const { return displayNameField_.get(); }
 
 private:
   SpNbCtrl* notebook_;
   ClassInfo* class_;
-  ItemNamePV* nameField_ = nullptr;
-  DisplayNamePV* displayNameField_ = nullptr;
-  ItemNamePV* procedureName_ = nullptr;
-  SPNameListPropertyView* procedureList_ = nullptr;
-  SpcChangedHandler* changedHandler_;
+  // Before the procedure list that calls it, so that it outlives the list.
+  std::unique_ptr<SpcChangedHandler> changedHandler_;
+  std::unique_ptr<ItemNamePV> nameField_;
+  std::unique_ptr<DisplayNamePV> displayNameField_;
+  std::unique_ptr<ItemNamePV> procedureName_;
+  std::unique_ptr<SPNameListPropertyView> procedureList_;
 };
 
 class SpcParameterPage : public IMultiCellCanvas, public KivClient {

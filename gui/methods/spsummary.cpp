@@ -81,15 +81,12 @@ IWindow* SPSummaryDlg::createClientControls() {
 SPSummaryDlgCtrl::SPSummaryDlgCtrl(KivDialog* dialog, KivClient* owner, DbInfo* db)
     : IMultiCellCanvas(windowId, dialog), KivClient(owner), db_(db), dialog_(dialog) {}
 
-SPSummaryDlgCtrl::~SPSummaryDlgCtrl() {
-  delete catalogList_;
-  delete registeredList_;
-}
+SPSummaryDlgCtrl::~SPSummaryDlgCtrl() = default;
 
 IWindow* SPSummaryDlgCtrl::createClientControls() {
-  catalogList_ = new DbSpListBox(this, this, dialog_, db_);
+  catalogList_ = std::make_unique<DbSpListBox>(this, this, dialog_, db_);
   catalogList_->populateView();
-  registeredList_ = new SpListBox(this, this, dialog_, db_);
+  registeredList_ = std::make_unique<SpListBox>(this, this, dialog_, db_);
   registeredList_->populateView();
 
   auto* catalogGroup = new IGroupBox(0, this, guiText(7421) + " " + db_->getName());

@@ -19,6 +19,8 @@
 #include "framework/windowobserver.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
+
 class DbInfo;
 class SPSummaryDlgCtrl;
 
@@ -59,12 +61,12 @@ public:
   ~SPSummaryDlgCtrl() override;
   IWindow* createClientControls() override;
 
-  DbSpListBox* catalogList() const { return catalogList_; }
-  SpListBox* registeredList() const { return registeredList_; }
+  DbSpListBox* catalogList() const { return catalogList_.get(); }
+  SpListBox* registeredList() const { return registeredList_.get(); }
 
 private:
-  DbSpListBox* catalogList_ = nullptr;
-  SpListBox* registeredList_ = nullptr;
+  std::unique_ptr<DbSpListBox> catalogList_;
+  std::unique_ptr<SpListBox> registeredList_;
   DbInfo* db_;
   KivDialog* dialog_;
 };

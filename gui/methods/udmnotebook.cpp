@@ -133,23 +133,19 @@ UdmStatementPage::UdmStatementPage(KivClient* owner, IWindow* parent, UdmNoteboo
     : IMultiCellCanvas(SchemaRes::fNextResourceId++, parent), KivClient(owner), notebook_(notebook) {}
 
 UdmStatementPage::~UdmStatementPage() {
-  delete multiRows_;
-  delete statementView_;
-  delete nameField_;
-  delete displayNameField_;
   for (SqlParamInfo* param : params_) delete param;
 }
 
 IWindow* UdmStatementPage::createClientControls() {
   UserDefinedMethod* method = notebook_->getUDM();
-  nameField_ = new ItemNamePV(this, this, method, 7921, false);
+  nameField_ = std::make_unique<ItemNamePV>(this, this, method, 7921, false);
   nameField_->populateView();
-  displayNameField_ = new DisplayNamePV(this, this, method, true);
+  displayNameField_ = std::make_unique<DisplayNamePV>(this, this, method, true);
   displayNameField_->populateView();
-  statementView_ = new MethodStatementView(this, this, notebook_, columns_, params_, method, false);
+  statementView_ = std::make_unique<MethodStatementView>(this, this, notebook_, columns_, params_, method, false);
   statementView_->populateView();
   ITrace::write("populated view");
-  multiRows_ = new UDMMultiRowsPropertyView(this, this, method);
+  multiRows_ = std::make_unique<UDMMultiRowsPropertyView>(this, this, method);
   multiRows_->populateView();
   addToCell(nameField_->labelControl(), 2, 2);
   addToCell(nameField_->entryField(), 4, 2, 36, 1);

@@ -8,6 +8,8 @@
 #include "core/catalog/rdbmgrdll.hpp"
 #include "methods/methodnotebook.hpp"
 
+#include <memory>
+
 class DisplayNamePV;
 class ItemNamePV;
 class MethodStatementView;
@@ -69,17 +71,17 @@ public:
   MngColInfoSeq& getMngColInfoSeq() { return columns_; }
   SqlParamInfoPtrSeq& getSqlParamInfoPtrSeq() { return params_; }
 
-  ItemNamePV* nameField() const { return nameField_; }
-  DisplayNamePV* displayNameField() const { return displayNameField_; }
-  MethodStatementView* statementView() const { return statementView_; }
-  UDMMultiRowsPropertyView* multiRowsField() const { return multiRows_; }
+  ItemNamePV* nameField() const { return nameField_.get(); }
+  DisplayNamePV* displayNameField() const { return displayNameField_.get(); }
+  MethodStatementView* statementView() const { return statementView_.get(); }
+  UDMMultiRowsPropertyView* multiRowsField() const { return multiRows_.get(); }
 
 private:
   UdmNotebookControl* notebook_;
-  UDMMultiRowsPropertyView* multiRows_ = nullptr;
-  MethodStatementView* statementView_ = nullptr;
-  ItemNamePV* nameField_ = nullptr;
-  DisplayNamePV* displayNameField_ = nullptr;
+  std::unique_ptr<UDMMultiRowsPropertyView> multiRows_;
+  std::unique_ptr<MethodStatementView> statementView_;
+  std::unique_ptr<ItemNamePV> nameField_;
+  std::unique_ptr<DisplayNamePV> displayNameField_;
   MngColInfoSeq columns_{100};
   SqlParamInfoPtrSeq params_{100};
 };

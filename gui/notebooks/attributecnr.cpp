@@ -213,8 +213,6 @@ AttributeCnr::AttributeCnr(KivClient* parentClient, IWindow* parentWindow, KivDi
 
 AttributeCnr::~AttributeCnr() {
   ICnrHandler::stopHandlingEventsFor(this);
-  delete dataIdHandler_;
-  delete displayHandler_;
   deleteAllObjects();
 }
 
@@ -223,8 +221,8 @@ KivButtonBar* AttributeCnr::createButtonBar() { return new KivMapButtons(parentW
 IWindow* AttributeCnr::createClientControls() {
   displayBox_ = new I3StateCheckBox(displayBoxId, parentWindow_, nbText(16524));
   dataIdBox_ = new I3StateCheckBox(dataIdBoxId, parentWindow_, nbText(16519));
-  dataIdHandler_ = new DataIdHandler(this, dataIdBox_);
-  displayHandler_ = new ForDisplayHandler(this, displayBox_);
+  dataIdHandler_ = std::make_unique<DataIdHandler>(this, dataIdBox_);
+  displayHandler_ = std::make_unique<ForDisplayHandler>(this, displayBox_);
 
   columnSetInfo* columnSet = class_->getColumnSet();
   for (attrInfo* attr : class_->getAttributes())

@@ -20,6 +20,7 @@
 #include "trellis/inotifier.hpp"
 
 #include <array>
+#include <memory>
 
 class KivDialog;
 class ClassInfo;
@@ -150,8 +151,8 @@ private:
   ClassInfo* class_;
   I3StateCheckBox* dataIdBox_ = nullptr;
   I3StateCheckBox* displayBox_ = nullptr;
-  DataIdHandler* dataIdHandler_ = nullptr;
-  ForDisplayHandler* displayHandler_ = nullptr;
+  std::unique_ptr<DataIdHandler> dataIdHandler_;
+  std::unique_ptr<ForDisplayHandler> displayHandler_;
 };
 
 #endif

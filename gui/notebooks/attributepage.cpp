@@ -16,32 +16,33 @@ AttributePage::AttributePage(KivDialog* frame, KivClient* parent, IWindow* paren
 AttributePage::~AttributePage() {
   if (attr_)
     stopHandlingNotificationsFor(*attr_);
-  if (type_ && streamType_)
-    stopHandlingNotificationsFor(*type_);
-  delete name_;
-  delete displayName_;
-  delete type_;
-  delete sqlType_;
-  delete method_;
-  delete streamType_;
-  delete dataId_;
-  delete display_;
+  if (type_ && streamType_) stopHandlingNotificationsFor(*type_);
 }
 
 IWindow* AttributePage::createClientControls() {
-  (name_ = new AttrNameField(this, this, attr_, class_))->populateView();
-  (displayName_ = new DisplayNamePV(this, this, attr_, false))->populateView();
-  (type_ = new AttrTypeField(this, this, attr_))->populateView();
-  (sqlType_ = new AttrSqlTypeField(this, this, attr_))->populateView();
-  if (attr_->hasUpdateMethods())
-    (method_ = new AttrMethodField(this, this, attr_))->populateView();
+  name_ = std::make_unique<AttrNameField>(this, this, attr_, class_);
+  name_->populateView();
+  displayName_ = std::make_unique<DisplayNamePV>(this, this, attr_, false);
+  displayName_->populateView();
+  type_ = std::make_unique<AttrTypeField>(this, this, attr_);
+  type_->populateView();
+  sqlType_ = std::make_unique<AttrSqlTypeField>(this, this, attr_);
+  sqlType_->populateView();
+  if (attr_->hasUpdateMethods()) {
+    method_ = std::make_unique<AttrMethodField>(this, this, attr_);
+    method_->populateView();
+  }
   if (attr_->isLargeObject() && codaEnv::isJava()) {
-    (streamType_ = new AttrStreamTypeField(this, this, attr_))->populateView();
+    streamType_ = std::make_unique<AttrStreamTypeField>(this, this, attr_);
+    streamType_->populateView();
     handleNotificationsFor(*type_);
   }
-  if (attr_->isDataIdAllowed())
-    (dataId_ = new AttrDataIdBox(this, this, this, attr_, class_))->populateView();
-  (display_ = new AttrDisplayBox(this, this, attr_))->populateView();
+  if (attr_->isDataIdAllowed()) {
+    dataId_ = std::make_unique<AttrDataIdBox>(this, this, this, attr_, class_);
+    dataId_->populateView();
+  }
+  display_ = std::make_unique<AttrDisplayBox>(this, this, attr_);
+  display_->populateView();
   handleNotificationsFor(*attr_);
 
   unsigned long row = 2;

@@ -14,6 +14,8 @@
 #include "trellis-gui/icanvas.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
+
 class KivDialog;
 class ClassInfo;
 class attrInfo;
@@ -34,14 +36,14 @@ public:
   IWindow* createClientControls() override;
   void windowNotification(const INotificationEvent& event) override;
 
-  AttrNameField* nameField() const { return name_; }
-  AttrTypeField* typeField() const { return type_; }
-  AttrSqlTypeField* sqlTypeField() const { return sqlType_; }
-  AttrMethodField* methodField() const { return method_; }
-  AttrStreamTypeField* streamTypeField() const { return streamType_; }
-  AttrDataIdBox* dataIdBox() const { return dataId_; }
-  AttrDisplayBox* displayBox() const { return display_; }
-  DisplayNamePV* displayNameField() const { return displayName_; }
+  AttrNameField* nameField() const { return name_.get(); }
+  AttrTypeField* typeField() const { return type_.get(); }
+  AttrSqlTypeField* sqlTypeField() const { return sqlType_.get(); }
+  AttrMethodField* methodField() const { return method_.get(); }
+  AttrStreamTypeField* streamTypeField() const { return streamType_.get(); }
+  AttrDataIdBox* dataIdBox() const { return dataId_.get(); }
+  AttrDisplayBox* displayBox() const { return display_.get(); }
+  DisplayNamePV* displayNameField() const { return displayName_.get(); }
 
 private:
   KivDialog* frame_;
@@ -49,14 +51,14 @@ private:
   IWindow* parentWindow_;
   attrInfo* attr_;
   ClassInfo* class_;
-  AttrNameField* name_ = nullptr;
-  AttrTypeField* type_ = nullptr;
-  AttrSqlTypeField* sqlType_ = nullptr;
-  AttrMethodField* method_ = nullptr;
-  AttrStreamTypeField* streamType_ = nullptr;
-  AttrDataIdBox* dataId_ = nullptr;
-  AttrDisplayBox* display_ = nullptr;
-  DisplayNamePV* displayName_ = nullptr;
+  std::unique_ptr<AttrNameField> name_;
+  std::unique_ptr<AttrTypeField> type_;
+  std::unique_ptr<AttrSqlTypeField> sqlType_;
+  std::unique_ptr<AttrMethodField> method_;
+  std::unique_ptr<AttrStreamTypeField> streamType_;
+  std::unique_ptr<AttrDataIdBox> dataId_;
+  std::unique_ptr<AttrDisplayBox> display_;
+  std::unique_ptr<DisplayNamePV> displayName_;
 };
 
 #endif

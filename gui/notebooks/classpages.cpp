@@ -9,16 +9,6 @@
 #include "notebooks/nbcommon.hpp"
 #include "trellis/itrace.hpp"
 
-namespace {
-// Builds a field: constructs it, then populates it (which makes its
-// controls and makes it a child client of the page).
-template <class Field>
-Field* built(Field* field) {
-  field->populateView();
-  return field;
-}
-}  // namespace
-
 NotebookPage::NotebookPage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls)
     : IMultiCellCanvas(nbNextId(), parentWindow), KivClient(parent), parent_(parent), parentWindow_(parentWindow),
       class_(cls) {}
@@ -30,28 +20,25 @@ void NotebookPage::placeLabelled(IWindow* label, IWindow* control, unsigned long
 
 // ----------------------------------------------------------- Java source
 
-ClassSourcePage::~ClassSourcePage() {
-  delete name_;
-  delete package_;
-  delete qualifier_;
-  delete readOnly_;
-  delete displayName_;
-}
+ClassSourcePage::ClassSourcePage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls)
+    : NotebookPage(parent, parentWindow, cls) {}
+
+ClassSourcePage::~ClassSourcePage() = default;
 
 IWindow* ClassSourcePage::createClientControls() {
   ClassInfo* cls = classInfo();
-  name_ = built(new ClassNameField(this, this, cls));
+  name_ = makePopulated<ClassNameField>(this, this, cls);
   placeLabelled(name_->labelControl(), name_->entryField(), 2);
   // Under the Java IDE host the package follows the host's project.
   if (!codaModel::instance()->isNoxModel()) {
-    package_ = built(new ClassPackageField(this, this, cls));
+    package_ = makePopulated<ClassPackageField>(this, this, cls);
     placeLabelled(package_->labelControl(), package_->entryField(), 4);
   }
-  qualifier_ = built(new ClassTableQualNameField(this, this, cls));
+  qualifier_ = makePopulated<ClassTableQualNameField>(this, this, cls);
   placeLabelled(qualifier_->labelControl(), qualifier_->entryField(), 6);
-  readOnly_ = built(new ClassReadOnlyBox(this, this, cls));
+  readOnly_ = makePopulated<ClassReadOnlyBox>(this, this, cls);
   addToCell(readOnly_->checkBox(), 2, 10, 26, 1);
-  displayName_ = built(new DisplayNamePV(this, this, cls, false));
+  displayName_ = makePopulated<DisplayNamePV>(this, this, cls, false);
   placeLabelled(displayName_->labelControl(), displayName_->entryField(), 8);
   nbDefaultColumns(this, 15, 27, true);
   return this;
@@ -59,33 +46,28 @@ IWindow* ClassSourcePage::createClientControls() {
 
 // ------------------------------------------------------------ C++ source
 
-ClassSourcePageCpp::~ClassSourcePageCpp() {
-  delete name_;
-  delete stem_;
-  delete qualifier_;
-  delete readOnly_;
-  delete thread_;
-  delete dbAccess_;
-  delete cursor_;
-}
+ClassSourcePageCpp::ClassSourcePageCpp(KivClient* parent, IWindow* parentWindow, ClassInfo* cls)
+    : NotebookPage(parent, parentWindow, cls) {}
+
+ClassSourcePageCpp::~ClassSourcePageCpp() = default;
 
 IWindow* ClassSourcePageCpp::createClientControls() {
   ClassInfo* cls = classInfo();
-  name_ = built(new ClassNameField(this, this, cls));
+  name_ = makePopulated<ClassNameField>(this, this, cls);
   placeLabelled(name_->labelControl(), name_->entryField(), 2);
-  stem_ = built(new ClassStemField(this, this, cls));
+  stem_ = makePopulated<ClassStemField>(this, this, cls);
   placeLabelled(stem_->labelControl(), stem_->entryField(), 4);
-  qualifier_ = built(new ClassTableQualNameField(this, this, cls));
+  qualifier_ = makePopulated<ClassTableQualNameField>(this, this, cls);
   placeLabelled(qualifier_->labelControl(), qualifier_->entryField(), 6);
-  readOnly_ = built(new ClassReadOnlyBox(this, this, cls));
+  readOnly_ = makePopulated<ClassReadOnlyBox>(this, this, cls);
   addToCell(readOnly_->checkBox(), 2, 8, 26, 1);
-  thread_ = built(new ClassThreadBox(this, this, cls));
+  thread_ = makePopulated<ClassThreadBox>(this, this, cls);
   addToCell(thread_->checkBox(), 2, 10, 26, 1);
-  dbAccess_ = built(new ClassDbAccessField(this, this, cls));
+  dbAccess_ = makePopulated<ClassDbAccessField>(this, this, cls);
   addToCell(dbAccess_->labelControl(), 2, 12, 17, 1);
   addToCell(dbAccess_->valueControl(), 20, 12, 5, 1);
   if (cls->getGenDataAPI() == apiESQL) {
-    cursor_ = built(new ClassCursorField(this, this, cls));
+    cursor_ = makePopulated<ClassCursorField>(this, this, cls);
     addToCell(cursor_->labelControl(), 2, 14, 17, 1);
     addToCell(cursor_->entryField(), 20, 14, 3, 1);
   }
@@ -95,14 +77,13 @@ IWindow* ClassSourcePageCpp::createClientControls() {
 
 // ---------------------------------------------------------------- access
 
+ClassAccessPage::ClassAccessPage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls)
+    : NotebookPage(parent, parentWindow, cls) {}
+
 ClassAccessPage::~ClassAccessPage() {
   if (url_)
     stopHandlingNotificationsFor(*url_);
-  if (driver_)
-    stopHandlingNotificationsFor(*driver_);
-  delete url_;
-  delete driver_;
-  delete dbAccess_;
+  if (driver_) stopHandlingNotificationsFor(*driver_);
 }
 
 IWindow* ClassAccessPage::createClientControls() {
@@ -110,13 +91,13 @@ IWindow* ClassAccessPage::createClientControls() {
   auto* group = new IGroupBox(0, this, nbText(9543));
   addToCell(group, 2, 2, 25, 9);
   group->lower();
-  driver_ = built(new ClassDriverField(this, this, cls));
+  driver_ = makePopulated<ClassDriverField>(this, this, cls);
   addToCell(driver_->labelControl(), 3, 5, 4, 1);
   addToCell(driver_->comboBox(), 8, 5, 18, 1);
-  url_ = built(new ClassUrlField(this, this, cls));
+  url_ = makePopulated<ClassUrlField>(this, this, cls);
   addToCell(url_->labelControl(), 3, 7, 4, 1);
   addToCell(url_->entryField(), 8, 7, 18, 1);
-  dbAccess_ = built(new ClassDbAccessField(this, this, cls));
+  dbAccess_ = makePopulated<ClassDbAccessField>(this, this, cls);
   addToCell(dbAccess_->labelControl(), 3, 9, 16, 1);
   addToCell(dbAccess_->valueControl(), 20, 9, 5, 1);
   nbDefaultColumns(this, 15, 27, true);
@@ -140,10 +121,13 @@ void ClassAccessPage::windowNotification(const INotificationEvent& event) {
 
 // ------------------------------------------------------- generated files
 
-ClassGenFilesPage::~ClassGenFilesPage() { delete files_; }
+ClassGenFilesPage::ClassGenFilesPage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls)
+    : NotebookPage(parent, parentWindow, cls) {}
+
+ClassGenFilesPage::~ClassGenFilesPage() = default;
 
 IWindow* ClassGenFilesPage::createClientControls() {
-  files_ = built(new ClassGeneratedFiles(this, this, classInfo()));
+  files_ = makePopulated<ClassGeneratedFiles>(this, this, classInfo());
   addToCell(files_->labelControl(), 2, 2, 25, 1);
   addToCell(files_->listBox(), 2, 4, 25, 14);
   nbDefaultColumns(this, 2, 26, true);
@@ -157,13 +141,13 @@ IWindow* ClassGenFilesPage::createClientControls() {
 CommentPage::CommentPage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls, attrInfo* attr)
     : NotebookPage(parent, parentWindow, cls), attr_(attr) {}
 
-CommentPage::~CommentPage() { delete comment_; }
+CommentPage::~CommentPage() = default;
 
 IWindow* CommentPage::createClientControls() {
   if (attr_)
-    comment_ = built(new AttrCommentField(this, this, classInfo(), attr_));
+    comment_ = makePopulated<AttrCommentField>(this, this, classInfo(), attr_);
   else
-    comment_ = built(new ClassCommentField(this, this, classInfo()));
+    comment_ = makePopulated<ClassCommentField>(this, this, classInfo());
   comment_->labelControl()->setMultiLine(static_cast<unsigned long>(25 * defaultCell().width()));
   addToCell(comment_->labelControl(), 2, 2, 25, 4);
   addToCell(comment_->editControl(), 2, 7, 25, 6);

@@ -13,6 +13,8 @@
 #include "trellis-gui/icanvas.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
+
 class ClassInfo;
 class attrInfo;
 class ClassNameField;
@@ -49,75 +51,75 @@ private:
 
 class ClassSourcePage : public NotebookPage {
 public:
-  using NotebookPage::NotebookPage;
+  ClassSourcePage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls);
   ~ClassSourcePage() override;
   IWindow* createClientControls() override;
 
-  ClassNameField* nameField() const { return name_; }
-  ClassPackageField* packageField() const { return package_; }
-  ClassTableQualNameField* qualifierField() const { return qualifier_; }
-  ClassReadOnlyBox* readOnlyBox() const { return readOnly_; }
-  DisplayNamePV* displayNameField() const { return displayName_; }
+  ClassNameField* nameField() const { return name_.get(); }
+  ClassPackageField* packageField() const { return package_.get(); }
+  ClassTableQualNameField* qualifierField() const { return qualifier_.get(); }
+  ClassReadOnlyBox* readOnlyBox() const { return readOnly_.get(); }
+  DisplayNamePV* displayNameField() const { return displayName_.get(); }
 
 private:
-  ClassNameField* name_ = nullptr;
-  ClassPackageField* package_ = nullptr;
-  ClassTableQualNameField* qualifier_ = nullptr;
-  ClassReadOnlyBox* readOnly_ = nullptr;
-  DisplayNamePV* displayName_ = nullptr;
+  std::unique_ptr<ClassNameField> name_;
+  std::unique_ptr<ClassPackageField> package_;
+  std::unique_ptr<ClassTableQualNameField> qualifier_;
+  std::unique_ptr<ClassReadOnlyBox> readOnly_;
+  std::unique_ptr<DisplayNamePV> displayName_;
 };
 
 class ClassSourcePageCpp : public NotebookPage {
 public:
-  using NotebookPage::NotebookPage;
+  ClassSourcePageCpp(KivClient* parent, IWindow* parentWindow, ClassInfo* cls);
   ~ClassSourcePageCpp() override;
   IWindow* createClientControls() override;
 
-  ClassNameField* nameField() const { return name_; }
-  ClassStemField* stemField() const { return stem_; }
-  ClassTableQualNameField* qualifierField() const { return qualifier_; }
-  ClassReadOnlyBox* readOnlyBox() const { return readOnly_; }
-  ClassThreadBox* threadBox() const { return thread_; }
-  ClassDbAccessField* dbAccessField() const { return dbAccess_; }
-  ClassCursorField* cursorField() const { return cursor_; }
+  ClassNameField* nameField() const { return name_.get(); }
+  ClassStemField* stemField() const { return stem_.get(); }
+  ClassTableQualNameField* qualifierField() const { return qualifier_.get(); }
+  ClassReadOnlyBox* readOnlyBox() const { return readOnly_.get(); }
+  ClassThreadBox* threadBox() const { return thread_.get(); }
+  ClassDbAccessField* dbAccessField() const { return dbAccess_.get(); }
+  ClassCursorField* cursorField() const { return cursor_.get(); }
 
 private:
-  ClassNameField* name_ = nullptr;
-  ClassStemField* stem_ = nullptr;
-  ClassTableQualNameField* qualifier_ = nullptr;
-  ClassReadOnlyBox* readOnly_ = nullptr;
-  ClassThreadBox* thread_ = nullptr;
-  ClassDbAccessField* dbAccess_ = nullptr;
-  ClassCursorField* cursor_ = nullptr;
+  std::unique_ptr<ClassNameField> name_;
+  std::unique_ptr<ClassStemField> stem_;
+  std::unique_ptr<ClassTableQualNameField> qualifier_;
+  std::unique_ptr<ClassReadOnlyBox> readOnly_;
+  std::unique_ptr<ClassThreadBox> thread_;
+  std::unique_ptr<ClassDbAccessField> dbAccess_;
+  std::unique_ptr<ClassCursorField> cursor_;
 };
 
 class ClassAccessPage : public NotebookPage, public KivWindowObserver {
 public:
-  using NotebookPage::NotebookPage;
+  ClassAccessPage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls);
   ~ClassAccessPage() override;
   IWindow* createClientControls() override;
   void windowNotification(const INotificationEvent& event) override;
 
-  ClassUrlField* urlField() const { return url_; }
-  ClassDriverField* driverField() const { return driver_; }
-  ClassDbAccessField* dbAccessField() const { return dbAccess_; }
+  ClassUrlField* urlField() const { return url_.get(); }
+  ClassDriverField* driverField() const { return driver_.get(); }
+  ClassDbAccessField* dbAccessField() const { return dbAccess_.get(); }
 
 private:
-  ClassUrlField* url_ = nullptr;
-  ClassDriverField* driver_ = nullptr;
-  ClassDbAccessField* dbAccess_ = nullptr;
+  std::unique_ptr<ClassUrlField> url_;
+  std::unique_ptr<ClassDriverField> driver_;
+  std::unique_ptr<ClassDbAccessField> dbAccess_;
 };
 
 class ClassGenFilesPage : public NotebookPage {
 public:
-  using NotebookPage::NotebookPage;
+  ClassGenFilesPage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls);
   ~ClassGenFilesPage() override;
   IWindow* createClientControls() override;
 
-  ClassGeneratedFiles* filesField() const { return files_; }
+  ClassGeneratedFiles* filesField() const { return files_.get(); }
 
 private:
-  ClassGeneratedFiles* files_ = nullptr;
+  std::unique_ptr<ClassGeneratedFiles> files_;
 };
 
 // The class's comment, or with an attribute the attribute's.
@@ -127,11 +129,11 @@ public:
   ~CommentPage() override;
   IWindow* createClientControls() override;
 
-  PropertyLabeledMle* commentField() const { return comment_; }
+  PropertyLabeledMle* commentField() const { return comment_.get(); }
 
 private:
   attrInfo* attr_;
-  PropertyLabeledMle* comment_ = nullptr;
+  std::unique_ptr<PropertyLabeledMle> comment_;
 };
 
 #endif

@@ -106,9 +106,7 @@ ViewColumnPage::ViewColumnPage(KivClient* parent, IWindow* parentWindow, columnS
 
 ViewColumnPage::~ViewColumnPage() {
   if (handler_) {
-    if (container_)
-      handler_->stopHandlingEventsFor(container_);
-    delete handler_;
+    if (container_) handler_->stopHandlingEventsFor(container_);
   }
   if (container_)
     container_->deleteAllObjects();
@@ -118,7 +116,7 @@ IWindow* ViewColumnPage::createClientControls() {
   const bool isTable = columnSet_->isTableInfo();
   auto* label = new IStaticText(8017, this, nbText(8118));
   container_ = new IContainerControl(8020, this);
-  handler_ = new ColumnPageCnrHandler(parent_, this, isTable);
+  handler_ = std::make_unique<ColumnPageCnrHandler>(parent_, this, isTable);
   handler_->handleEventsFor(container_);
 
   if (isTable)

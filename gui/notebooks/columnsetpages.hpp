@@ -14,6 +14,8 @@
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/ihandlers.hpp"
 
+#include <memory>
+
 class colInfo;
 class columnSetInfo;
 
@@ -110,7 +112,7 @@ public:
   IWindow* createClientControls() override;
 
   IContainerControl* container() const { return container_; }
-  ColumnPageCnrHandler* helpHandler() const { return handler_; }
+  ColumnPageCnrHandler* helpHandler() const { return handler_.get(); }
   std::vector<ColumnContainerObject*> rows() const;
 
 private:
@@ -118,7 +120,7 @@ private:
   IWindow* parentWindow_;
   columnSetInfo* columnSet_;
   IContainerControl* container_ = nullptr;
-  ColumnPageCnrHandler* handler_ = nullptr;
+  std::unique_ptr<ColumnPageCnrHandler> handler_;
 };
 
 #endif

@@ -101,14 +101,11 @@ IWindow* AttributeNotebookControl::createClientControls() {
 }
 
 ClassNotebookControl::ClassNotebookControl(IWindow* parent, KivClient* parentClient, ClassInfo* cls)
-    : KivNotebookControl(parent, parentClient), class_(cls), pageHandler_(new NbPageHandler) {
+    : KivNotebookControl(parent, parentClient), class_(cls), pageHandler_(std::make_unique<NbPageHandler>()) {
   pageHandler_->handleEventsFor(this);
 }
 
-ClassNotebookControl::~ClassNotebookControl() {
-  pageHandler_->stopHandlingEventsFor(this);
-  delete pageHandler_;
-}
+ClassNotebookControl::~ClassNotebookControl() { pageHandler_->stopHandlingEventsFor(this); }
 
 IWindow* ClassNotebookControl::createClientControls() {
   if (class_->getGenLanguage() == langJava) {
@@ -282,10 +279,10 @@ void ClassNotebook::open(IWindow* owner, ClassInfo* cls) {
 ClassNotebook::ClassNotebook(IWindow* owner, ClassInfo* cls)
     : KivDialog(nbText(9520), cls->getName(), 9690, IResourceId(9500), owner), class_(cls), owner_(owner) {
   setIcon(nbIcon(5011));
-  helpHandler_ = new NbHelpHandler(this);
+  helpHandler_ = std::make_unique<NbHelpHandler>(this);
 }
 
-ClassNotebook::~ClassNotebook() { delete helpHandler_; }
+ClassNotebook::~ClassNotebook() = default;
 
 IWindow* ClassNotebook::createClientControls() {
   control_ = new ClassNotebookControl(this, this, class_);

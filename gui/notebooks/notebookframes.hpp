@@ -16,6 +16,8 @@
 #include "framework/kivdialog.hpp"
 #include "framework/viewlist.hpp"
 
+#include <memory>
+
 class tableInfo;
 class viewInfo;
 class ValueObjectInfo;
@@ -122,7 +124,7 @@ public:
 
 private:
   ClassInfo* class_;
-  NbPageHandler* pageHandler_;
+  std::unique_ptr<NbPageHandler> pageHandler_;
   ClassSourcePage* source_ = nullptr;
   ClassSourcePageCpp* sourceCpp_ = nullptr;
   ClassAccessPage* access_ = nullptr;
@@ -240,7 +242,7 @@ public:
 
 private:
   ClassNotebookControl* control_ = nullptr;
-  NbHelpHandler* helpHandler_;
+  std::unique_ptr<NbHelpHandler> helpHandler_;
   ClassInfo* class_;
   IWindow* owner_;
 };

@@ -22,17 +22,18 @@ KivButtonBar* VOParmPage::createButtonBar() {
 IWindow* VOParmPage::createClientControls() {
   setParamContainer(new SqlOnlyNoDirParamCnrControl(this, this));
 
-  auto* name = new SQLParmNamePropertyView(this, this, working_);
-  auto* type = new SQLParmTypePropertyView(this, this, query_->getDbInfo(), working_, true);
-  auto* length = new SQLParmLengthPropertyView(this, this, working_, true);
-  auto* precision = new SQLParmPrecisionPropertyView(this, this, working_, true);
-  auto* scale = new SQLParmScalePropertyView(this, this, working_, true);
-  sqlNameView_ = name;
-  sqlTypeView_ = type;
-  lengthView_ = length;
-  precisionView_ = precision;
-  scaleView_ = scale;
-  for (PropertyView* view : {sqlNameView_, sqlTypeView_, lengthView_, precisionView_, scaleView_})
+  // The views are the editor's; the typed pointers place their controls.
+  auto* name = new SQLParmNamePropertyView(this, this, working_.get());
+  sqlNameView_.reset(name);
+  auto* type = new SQLParmTypePropertyView(this, this, query_->getDbInfo(), working_.get(), true);
+  sqlTypeView_.reset(type);
+  auto* length = new SQLParmLengthPropertyView(this, this, working_.get(), true);
+  lengthView_.reset(length);
+  auto* precision = new SQLParmPrecisionPropertyView(this, this, working_.get(), true);
+  precisionView_.reset(precision);
+  auto* scale = new SQLParmScalePropertyView(this, this, working_.get(), true);
+  scaleView_.reset(scale);
+  for (PropertyView* view : std::initializer_list<PropertyView*>{name, type, length, precision, scale})
     view->populateView();
 
   // The frame and the group box go first so that they lie under the

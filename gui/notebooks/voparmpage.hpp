@@ -24,11 +24,11 @@ public:
   // Writes the working values, then no row is selected.
   void modifyAction() override;
 
-  PropertyView* nameView() const { return sqlNameView_; }
-  PropertyView* typeView() const { return sqlTypeView_; }
-  PropertyView* lengthView() const { return lengthView_; }
-  PropertyView* precisionView() const { return precisionView_; }
-  PropertyView* scaleView() const { return scaleView_; }
+  PropertyView* nameView() const { return sqlNameView_.get(); }
+  PropertyView* typeView() const { return sqlTypeView_.get(); }
+  PropertyView* lengthView() const { return lengthView_.get(); }
+  PropertyView* precisionView() const { return precisionView_.get(); }
+  PropertyView* scaleView() const { return scaleView_.get(); }
 
 private:
   KivClient* parent_;

@@ -68,8 +68,8 @@ KivAction& KivAction::toggle() {
 
 KivActions::KivActions(SessionView* view) : view_(view), menuBar_(new IMenuBar(view)) { actions_.reserve(100); }
 
+// The menu bar is a child window of the session window and goes with it.
 KivActions::~KivActions() {
-  delete menuBar_;
   for (KivAction* a : actions_) delete a;
   actions_.clear();
 }

@@ -107,7 +107,7 @@ public:
 
 private:
   SessionView* view_;
-  IMenuBar* menuBar_;
+  IMenuBar* menuBar_;  // a child window of the session window
   std::vector<KivAction*> actions_;
   KivAction* exitAction_ = nullptr;
 };

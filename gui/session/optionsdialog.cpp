@@ -65,16 +65,13 @@ IWindow* OptionsDialog::createClientControls() {
 OptionsDialogControl::OptionsDialogControl(IWindow* parent, KivClient* parentClient, KivSettings* settings)
     : IMultiCellCanvas(windowId, parent), KivClient(parentClient), settings_(settings) {}
 
-OptionsDialogControl::~OptionsDialogControl() {
-  delete directory_;
-  delete type_;
-}
+OptionsDialogControl::~OptionsDialogControl() = default;
 
 IWindow* OptionsDialogControl::createClientControls() {
-  type_ = new GenerateDirectoryType(this, this);
+  type_ = std::make_unique<GenerateDirectoryType>(this, this);
   type_->populateView();
   handleNotificationsFor(*type_);
-  directory_ = new GenerateDirectory(this, this);
+  directory_ = std::make_unique<GenerateDirectory>(this, this);
   directory_->populateView();
   handleNotificationsFor(*directory_);
   // The label of the directory field is the user-directory button.
@@ -147,7 +144,7 @@ GenerateDirectoryType::GenerateDirectoryType(KivClient* parentClient, IWindow* p
   enableNotification();
 }
 
-GenerateDirectoryType::~GenerateDirectoryType() { delete handler_; }
+GenerateDirectoryType::~GenerateDirectoryType() = default;
 
 IWindow* GenerateDirectoryType::createClientControls() {
   canvas_ = new ISetCanvas(nextId(), parentControl_);
@@ -159,7 +156,7 @@ IWindow* GenerateDirectoryType::createClientControls() {
     cwd_->select();
   else
     uwd_->select();
-  handler_ = new CwdSelectHandler(*this, canvas_);
+  handler_ = std::make_unique<CwdSelectHandler>(*this, canvas_);
   disableChange();
   return canvas_;
 }
@@ -208,11 +205,11 @@ void GenerateDirectory::controlChanged() {
   notifyObservers(UwdUpdateId);
 }
 
-GenerateDirectory::~GenerateDirectory() { delete editHandler_; }
+GenerateDirectory::~GenerateDirectory() = default;
 
 IWindow* GenerateDirectory::createClientControls() {
   IWindow* control = PropertyLabeledField::createClientControls();
-  editHandler_ = new EditHandler(*this, entryField());
+  editHandler_ = std::make_unique<EditHandler>(*this, entryField());
   return control;
 }
 

@@ -20,6 +20,8 @@
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
+
 class KivSettings;
 class OptionsDialogControl;
 class CwdSelectHandler;
@@ -75,7 +77,7 @@ private:
   ISetCanvas* canvas_ = nullptr;
   IRadioButton* cwd_ = nullptr;
   IRadioButton* uwd_ = nullptr;
-  CwdSelectHandler* handler_ = nullptr;
+  std::unique_ptr<CwdSelectHandler> handler_;
 };
 
 class GenerateDirectory : public PropertyLabeledField, public IStandardNotifier {
@@ -104,7 +106,7 @@ private:
     GenerateDirectory& view_;
     IWindow* entry_;
   };
-  EditHandler* editHandler_ = nullptr;
+  std::unique_ptr<EditHandler> editHandler_;
 };
 
 class OptionsDialogControl : public IMultiCellCanvas, public KivClient, public KivWindowObserver {
@@ -118,8 +120,8 @@ public:
   IWindow* createClientControls() override;
   void windowNotification(const INotificationEvent& event) override;
 
-  GenerateDirectoryType* typeView() const { return type_; }
-  GenerateDirectory* directoryView() const { return directory_; }
+  GenerateDirectoryType* typeView() const { return type_.get(); }
+  GenerateDirectory* directoryView() const { return directory_.get(); }
   // The preview of the directory generation would write into, under its
   // label.
   IEntryField* effectiveDirectory() const { return effective_; }
@@ -130,8 +132,8 @@ public:
 
 private:
   KivSettings* settings_;
-  GenerateDirectoryType* type_ = nullptr;
-  GenerateDirectory* directory_ = nullptr;
+  std::unique_ptr<GenerateDirectoryType> type_;
+  std::unique_ptr<GenerateDirectory> directory_;
   IPushButton* browse_ = nullptr;
   IStaticText* effectiveLabel_ = nullptr;
   IEntryField* effective_ = nullptr;

@@ -32,10 +32,10 @@ SessionCnr::SessionCnr(SessionView* view) : IContainerControl(SchemaRes::fNextRe
 
   codaModel* model = codaModel::instance();
   if (model->isNoxModel())
-    root_ = new JavaPackageNode(this);
+    root_ = std::make_unique<JavaPackageNode>(this);
   else
-    root_ = new KivFileNode(this);
-  addNode(root_, nullptr);
+    root_ = std::make_unique<KivFileNode>(this);
+  addNode(root_.get(), nullptr);
 
   handleNotificationsFor(*model);
   handleNotificationsFor(*GlobClass::instance());
@@ -51,7 +51,6 @@ SessionCnr::~SessionCnr() {
   stopHandlingNotificationsFor(*ColumnSetDictionary::instance());
   emptyToRoot();
   removeAllObjects();
-  delete root_;
 }
 
 void SessionCnr::emptyToRoot() {
@@ -59,8 +58,8 @@ void SessionCnr::emptyToRoot() {
   removeAllObjects();
   nodes_.clear();
   for (IContainerObject* o : all)
-    if (o != root_) delete o;
-  addNode(root_, nullptr);
+    if (o != root_.get()) delete o;
+  addNode(root_.get(), nullptr);
 }
 
 void SessionCnr::addNode(KivNode* node, KivNode* parent) {
@@ -110,8 +109,8 @@ ColumnSetNode* SessionCnr::createTableNode(columnSetInfo* columnSet) {
     icon = queryIcon;
   auto* node = new ColumnSetNode(columnSet, icon, this);
   ITrace::write("node created - adding now");
-  addNode(node, root_);
-  expand(root_);
+  addNode(node, root_.get());
+  expand(root_.get());
   return node;
 }
 

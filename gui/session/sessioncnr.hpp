@@ -17,6 +17,7 @@
 #include "trellis/inotifier.hpp"
 
 #include <chrono>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -70,7 +71,7 @@ public:
   bool isBatchUpdateMode() const { return batch_; }
   void setBatchUpdateMode(bool batch) { batch_ = batch; }
   SessionView* view() const { return view_; }
-  KivNode* root() const { return root_; }
+  KivNode* root() const { return root_.get(); }
 
 protected:
   bool help(IHelpEvent& event) override;
@@ -90,7 +91,7 @@ private:
 
   SessionView* view_;
   bool batch_ = false;
-  KivNode* root_ = nullptr;
+  std::unique_ptr<KivNode> root_;
   // The node of each model object in the tree, kept as nodes are added and
   // removed, so that finding one does not walk the tree.
   std::unordered_map<const void*, KivNode*> nodes_;

@@ -81,11 +81,11 @@ void SessionView::open(IFrameWindow* owner, const IString& fileName) {
 SessionView* SessionView::getView() { return theView_; }
 
 SessionView::SessionView(IFrameWindow* owner) : IFrameWindow(windowId, IWindow::desktopWindow()) {
-  infoArea_ = new KivInfoArea(this);
-  exceptionHandler_ = new IExceptionHandler(this);
-  help_ = new KivHelpWindow(IResourceId(helpTableId), this);
-  menuHandler_ = new SessionMenuHandler(this);
-  commandHandler_ = new SessionCommandHandler(this);
+  infoArea_ = std::make_unique<KivInfoArea>(this);
+  exceptionHandler_ = std::make_unique<IExceptionHandler>(this);
+  help_ = std::make_unique<KivHelpWindow>(IResourceId(helpTableId), this);
+  menuHandler_ = std::make_unique<SessionMenuHandler>(this);
+  commandHandler_ = std::make_unique<SessionCommandHandler>(this);
 
   std::uint64_t start = readPerformanceCounter();
   setAutoDeleteObject();
@@ -94,10 +94,10 @@ SessionView::SessionView(IFrameWindow* owner) : IFrameWindow(windowId, IWindow::
   moveSizeTo(KivSettings::instance()->schemaCoordinates());
   setIcon(SchemaRes::instance()->loadIcon(iconId));
   if (!KivSettings::instance()->hasInfoArea()) infoArea_->hide();
-  actions_ = new KivActions(this);
+  actions_ = std::make_unique<KivActions>(this);
   actions_->createActions();
-  tree_ = new SessionCnr(this);
-  setClient(tree_);
+  tree_ = std::make_unique<SessionCnr>(this);
+  setClient(tree_.get());
   if (owner && owner != IWindow::desktopWindow() && owner->isValid()) owner->close();
   bringToFront();
   ITrace::write(IString("Perf: ") + "Time inside constructor" + "=" +
@@ -110,17 +110,6 @@ SessionView::~SessionView() {
   gate().close();
   if (codaModel::pCodaModel) stopHandlingNotificationsFor(*codaModel::pCodaModel);
   clearNodeActions();
-  delete actions_;
-  actions_ = nullptr;
-  delete commandHandler_;
-  delete menuHandler_;
-  delete help_;
-  delete exceptionHandler_;
-  // The tree goes before the gate its nodes use.
-  delete tree_;
-  tree_ = nullptr;
-  delete infoArea_;
-  infoArea_ = nullptr;
   ViewList::instance()->removeView(this);
   if (theView_ == this) theView_ = nullptr;
 }

@@ -17,6 +17,7 @@
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
 #include <vector>
 
 class ClassInfo;
@@ -74,10 +75,10 @@ public:
   // The status line and the busy cursor.
   bool concernsWindows(const INotificationEvent& event) const override;
 
-  KivInfoArea* infoArea() const { return infoArea_; }
-  SessionCnr* tree() const { return tree_; }
-  KivActions* actions() const { return actions_; }
-  KivHelpWindow* helpWindow() const { return help_; }
+  KivInfoArea* infoArea() const { return infoArea_.get(); }
+  SessionCnr* tree() const { return tree_.get(); }
+  KivActions* actions() const { return actions_.get(); }
+  KivHelpWindow* helpWindow() const { return help_.get(); }
   std::vector<KivAction*>& nodeActions() { return nodeActions_; }
   // Deletes the node actions and empties their list.
   void clearNodeActions();
@@ -88,13 +89,18 @@ public:
 private:
   explicit SessionView(IFrameWindow* owner);
 
-  KivInfoArea* infoArea_ = nullptr;
-  IExceptionHandler* exceptionHandler_ = nullptr;
-  KivHelpWindow* help_ = nullptr;
-  SessionMenuHandler* menuHandler_ = nullptr;
-  SessionCommandHandler* commandHandler_ = nullptr;
-  SessionCnr* tree_ = nullptr;
-  KivActions* actions_ = nullptr;
+  // Members go in reverse order: the actions and handlers first, then the
+  // tree, while the gate its nodes use (the base's) is still there, then
+  // the info area.
+  // The tree and the info area are also child windows of the frame; they
+  // go here, before it.
+  std::unique_ptr<KivInfoArea> infoArea_;
+  std::unique_ptr<SessionCnr> tree_;
+  std::unique_ptr<IExceptionHandler> exceptionHandler_;
+  std::unique_ptr<KivHelpWindow> help_;
+  std::unique_ptr<SessionMenuHandler> menuHandler_;
+  std::unique_ptr<SessionCommandHandler> commandHandler_;
+  std::unique_ptr<KivActions> actions_;
   std::vector<KivAction*> nodeActions_;
 
   static SessionView* theView_;

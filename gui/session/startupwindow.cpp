@@ -65,12 +65,11 @@ StartupDialogControl::StartupDialogControl(StartupWindow* window, KivClient* par
 StartupDialogControl::~StartupDialogControl() {
   if (box_) stopHandlingNotificationsFor(*box_);
   ICommandHandler::stopHandlingEventsFor(this);
-  delete box_;
 }
 
 IWindow* StartupDialogControl::createClientControls() {
   ICommandHandler::handleEventsFor(this);
-  box_ = new DisplayStartupBox(this, this);
+  box_ = std::make_unique<DisplayStartupBox>(this, this);
   box_->setProperty(settings_->hasStartup() ? "1" : "0");
   box_->populateView();
   handleNotificationsFor(*box_);

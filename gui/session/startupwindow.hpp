@@ -10,6 +10,8 @@
 #include "framework/propertyfields.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
+
 class KivSettings;
 class SessionView;
 class StartupDialogControl;
@@ -45,7 +47,7 @@ public:
 
   bool isEnabledForChange() const { return changed_ == 1; }
   void getAction(IBoolean& wizard, IBoolean& open);
-  DisplayStartupBox* checkBox() const { return box_; }
+  DisplayStartupBox* checkBox() const { return box_.get(); }
   void clearChanged() { changed_ = 0; }
 
 protected:
@@ -53,7 +55,7 @@ protected:
 
 private:
   KivSettings* settings_;
-  DisplayStartupBox* box_ = nullptr;
+  std::unique_ptr<DisplayStartupBox> box_;
   StartupWindow* window_;
   int changed_ = 0;
   int wizard_ = 0;

@@ -12,7 +12,6 @@
 #include "trellis/itrace.hpp"
 
 Tablewright* Tablewright::theInstance_ = nullptr;
-KivBuilderImp* Tablewright::imp_ = nullptr;
 unsigned long refreshDelay = 2000;
 
 namespace {
@@ -33,19 +32,20 @@ Tablewright* Tablewright::instance() {
   return theInstance_;
 }
 
-Tablewright::Tablewright() { imp_ = new KivBuilderImp; }
+Tablewright::Tablewright() : imp_(std::make_unique<KivBuilderImp>()) {}
 
 Tablewright::~Tablewright() {
-  delete imp_;
-  imp_ = nullptr;
+  // The session window goes while the singleton can still be asked for.
+  imp_.reset();
   theInstance_ = nullptr;
 }
 
 bool Tablewright::isGUIup() { return theInstance_ != nullptr; }
 
 void Tablewright::finished() {
-  if (imp_) imp_->shutdown();
-  if (theInstance_) delete theInstance_;
+  if (!theInstance_) return;
+  theInstance_->imp_->shutdown();
+  delete theInstance_;
 }
 
 void Tablewright::openSchemaView(IFrameWindow* owner, const IString& fileName) { imp_->openSchemaView(owner, fileName); }

@@ -11,6 +11,8 @@
 #include "trellis/ibase.hpp"
 #include "trellis/istring.hpp"
 
+#include <memory>
+
 class ClassInfo;
 class IFrameWindow;
 class KivBuilderImp;
@@ -38,7 +40,7 @@ public:
 private:
   Tablewright();
   static Tablewright* theInstance_;
-  static KivBuilderImp* imp_;
+  std::unique_ptr<KivBuilderImp> imp_;
 };
 
 extern "C" Tablewright* TablewrightInstance();
