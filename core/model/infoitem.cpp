@@ -52,6 +52,31 @@ constexpr std::string_view kCppMacros[] = {
     "TMP_MAX", "L_tmpnam", "SEEK_SET", "SEEK_CUR", "SEEK_END", "EXIT_SUCCESS",
     "EXIT_FAILURE", "RAND_MAX", "MB_CUR_MAX", "CHAR_BIT", "linux", "unix"};
 
+// Macros of the ODBC headers (sql.h, sqlext.h and what they include), which
+// generated C++ code sees through the runtime's headers. These are the ones
+// outside the prefixes that the headers keep for macros: "SQL_" and the
+// column numbers "SQLColumns_" and "SQLTables_".
+constexpr std::string_view kOdbcMacros[] = {
+    "BOOL", "CALLBACK", "FAR", "HAVE_LONG_LONG", "HAVE_PWD_H", "HAVE_SYS_TYPES_H",
+    "HAVE_UNISTD_H", "ODBCINT64", "ODBCINT64_TYPE", "ODBCVER", "ODBC_VS_FLAG_RETCODE",
+    "ODBC_VS_FLAG_STOP", "ODBC_VS_FLAG_UNICODE_ARG", "ODBC_VS_FLAG_UNICODE_COR",
+    "SIZEOF_LONG_INT", "TRACE_ON", "TRACE_VERSION", "TRACE_VS_EVENT_ON", "UODBCINT64",
+    "UODBCINT64_TYPE"};
+constexpr std::string_view kOdbcMacroPrefixes[] = {"SQL_", "SQLColumns_", "SQLTables_"};
+
+// Types and structure tags that the ODBC headers declare at global scope
+// besides those that begin with "SQL". A generated class of such a name
+// would be declared a second time; a member may take one, since inside its
+// class it only hides the global name, which generated code does not use.
+constexpr std::string_view kOdbcTypeNames[] = {
+    "BOOKMARK", "BYTE", "CHAR", "DATE_STRUCT", "DWORD", "HDBC", "HENV", "HINSTANCE", "HSTMT",
+    "HWND", "LDOUBLE", "LPCSTR", "LPCWSTR", "LPDWORD", "LPSTR", "LPTSTR", "LPWSTR",
+    "ODBC_VS_ARGS", "PODBC_VS_ARGS", "PTR", "RETCODE", "SCHAR", "SDOUBLE", "SDWORD", "SFLOAT",
+    "SLONG", "SSHORT", "SWORD", "TCHAR", "TIMESTAMP_STRUCT", "TIME_STRUCT", "UCHAR", "UDWORD",
+    "UINT", "ULONG", "USHORT", "UWORD", "WCHAR", "WORD", "tagDATE_STRUCT", "tagODBC_VS_ARGS",
+    "tagSQLGUID", "tagSQL_DAY_SECOND", "tagSQL_INTERVAL_STRUCT", "tagSQL_NUMERIC_STRUCT",
+    "tagSQL_YEAR_MONTH", "tagTIMESTAMP_STRUCT", "tagTIME_STRUCT"};
+
 // Java's keywords and literals. "_" has been a keyword since Java 9.
 // "java" is here too: generated class bodies name types by their full
 // names (java.io.Serializable), and a field called java would take the
@@ -64,6 +89,12 @@ constexpr std::string_view kJavaKeywords[] = {
     "static", "super", "switch", "synchronized", "this", "throw", "throws", "transient",
     "try", "void", "volatile", "while", "true", "false", "null",
     "assert", "enum", "strictfp", "_", "java"};
+
+// Types that generated Java code names before a dot where a variable could
+// stand as well (Types.INTEGER, Objects.deepEquals): a field or parameter of
+// such a name would take the type's place there. Other type names are only
+// written where a type must stand, and stay free for members.
+constexpr std::string_view kJavaQualifyingTypes[] = {"Objects", "Types"};
 
 // Simple names of types that generated Java code uses without their
 // package: those of java.lang and those it imports. A mapped class of such
@@ -93,29 +124,41 @@ template <std::size_t N> KeywordSet keywordSet(const std::string_view (&keywords
   return KeywordSet(std::begin(keywords), std::end(keywords));
 }
 
-template <std::size_t N, std::size_t M>
-KeywordSet keywordSet(const std::string_view (&keywords)[N], const std::string_view (&more)[M]) {
+template <std::size_t N, std::size_t... M>
+KeywordSet keywordSet(const std::string_view (&keywords)[N], const std::string_view (&... more)[M]) {
   KeywordSet words = keywordSet(keywords);
-  words.insert(std::begin(more), std::end(more));
+  (words.insert(std::begin(more), std::end(more)), ...);
   return words;
 }
 
 bool isCppKeyword(const IString& name) {
-  static const KeywordSet words = keywordSet(kCppKeywords, kCppMacros);
-  return words.count(name.view()) != 0;
+  static const KeywordSet words = keywordSet(kCppKeywords, kCppMacros, kOdbcMacros);
+  if (words.count(name.view()) != 0) return true;
+  for (std::string_view prefix : kOdbcMacroPrefixes)
+    if (name.view().starts_with(prefix)) return true;
+  return false;
 }
 
 bool isJavaKeyword(const IString& name) {
-  static const KeywordSet words = keywordSet(kJavaKeywords);
+  static const KeywordSet words = keywordSet(kJavaKeywords, kJavaQualifyingTypes);
   return words.count(name.view()) != 0;
 }
+
+bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
 // Whether a class of that name, or one of the classes it generates, would
 // take the name of a type that generated code uses. The runtime's and the
 // class library's types all have the prefix "I" and a capital letter
-// (IString, IDate, IDAValue), so C++ refuses that prefix as a whole.
+// (IString, IDate, IDAValue), so C++ refuses that prefix as a whole; the
+// ODBC headers' types and functions begin with "SQL" and a capital letter
+// or an underscore (SQLHANDLE, SQLConnect, SQL_DATE_STRUCT), or are listed.
 bool isUsedTypeName(std::string_view name, genLanguage language) {
-  if (language == langCpp) return name.size() > 1 && name[0] == 'I' && name[1] >= 'A' && name[1] <= 'Z';
+  if (language == langCpp) {
+    static const KeywordSet odbcTypes = keywordSet(kOdbcTypeNames);
+    if (name.size() > 1 && name[0] == 'I' && isCapital(name[1])) return true;
+    if (name.size() > 3 && name.starts_with("SQL") && (isCapital(name[3]) || name[3] == '_')) return true;
+    return odbcTypes.count(name) != 0;
+  }
   if (language != langJava) return false;
   static const KeywordSet types = keywordSet(kJavaTypeNames);
   if (types.count(name)) return true;

@@ -4,8 +4,10 @@
 // generation language and a display name for objects whose name becomes an
 // identifier in generated code (classes, attributes, methods, parameters):
 // such a name must be an identifier of the language and none of its
-// keywords. The same check is offered statically for code that only has a
-// name and a language.
+// keywords, nor a name that generated code could not declare: a macro that
+// it sees through its headers, or in Java a type that it names before a
+// dot. The same check is offered statically for code that only has a name
+// and a language.
 //
 // Both bases assign the name through InfoItem::setName directly, never
 // through the virtual setName, so a derived override is never re-entered

@@ -3,8 +3,10 @@
 // names, carriage returns, trigraphs, keywords and names of types and
 // macros that generated code uses, bytes of a single-byte character set,
 // a 300-character table name), mapped through the ODBC plug-in and the
-// class-creation interface,
-// generated as Java and as C++ by zoracmd, compiled, and run: each default
+// class-creation interface, and classes and attributes renamed as the
+// session window renames them, to names of the types and macros that
+// generated code sees; generated as Java and as C++ by zoracmd, compiled,
+// and run: each default
 // method, run on one row, changes that row and nothing else in the
 // database. The same body runs on SQLite and on PostgreSQL; which one is
 // chosen when this file is compiled, so that each program carries its
@@ -16,6 +18,7 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
 #include "core/services/codamodel.hpp"
 #include "core/services/kivcreateclass.hpp"
@@ -23,6 +26,7 @@
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
 #include "kiv/testing/scoped_env.h"
+#include "trellis/iexception.hpp"
 
 #include <gtest/gtest.h>
 #include <sql.h>
@@ -107,9 +111,47 @@ const std::vector<HostileTable> kTrigraphTables = {
     {"tri?\?/graph", "id", {"a?\?/b", "?\?=x", "x?\?\?=y"}},
 };
 
+// A table whose class and attributes the tests rename after mapping.
+const std::vector<HostileTable> kRenamedTables = {
+    {"renamed", "id", {"a", "b"}},
+};
+
 // The sets above share one database; each test works on one of them.
 const std::vector<HostileTable>* const kSharedSets[] = {&kTables, &kTypeNameTables, &kKeywordTables,
-                                                       &kCarriageReturnTables, &kTrigraphTables};
+                                                       &kCarriageReturnTables, &kTrigraphTables, &kRenamedTables};
+
+// Renames of a table's class (no column) or of the attribute of one of its
+// columns: each refused name is refused with the message for a name that
+// is no identifier of the language and changes nothing; then the accepted
+// name is taken, and the generated code must compile and run with it.
+struct Rename {
+  std::string table;
+  std::string column;
+  std::vector<std::string> refused;
+  std::string accepted;
+};
+
+// Java: a field or parameter named like a type that generated code writes
+// before a dot takes that type's place there (Types.INTEGER for the
+// integer key, Objects.deepEquals in the data identifier). Type names that
+// generated code only writes where a type must stand are no such place.
+const std::vector<Rename> kJavaRenames = {
+    {"renamed", "id", {"Types", "Objects"}, "Integer"},
+    {"renamed", "a", {"Types"}, "String"},
+    {"renamed", "b", {}, "Connection"},
+};
+
+// C++: macros of the ODBC headers, which generated code includes through
+// the runtime's, would be replaced in every declaration; the headers'
+// types and functions are declared at global scope, where a class of that
+// name cannot be declared again, but a member may hide them. HANDLE and
+// TRUE are not declared by these headers.
+const std::vector<Rename> kCppRenames = {
+    {"renamed", "", {"DWORD", "SQLHANDLE", "SQLConnect", "BOOL", "SQL_NTS"}, "HANDLE"},
+    {"renamed", "id", {"SQL_SUCCEEDED", "ODBCVER"}, "SQLINTEGER"},
+    {"renamed", "a", {"FAR", "SQLColumns_NULLABLE"}, "DWORD"},
+    {"renamed", "b", {"CALLBACK"}, "TRUE"},
+};
 
 // Names in a single-byte character set (Latin-1): bytes that are no UTF-8.
 // They live in a database of that character set of their own.
@@ -290,6 +332,8 @@ protected:
 
   // The following steps work on these tables.
   void use(const std::vector<HostileTable>& tables) { tables_ = &tables; }
+  // After mapping, the following steps rename classes and attributes so.
+  void rename(const std::vector<Rename>& renames) { renames_ = &renames; }
   // The following steps work on the Latin-1 tables and their database.
   void useLatin1() {
     latin1_ = true;
@@ -345,6 +389,7 @@ protected:
     creator.getAllTableNames(tables);
     EXPECT_EQ(tables.numberOfElements(), tables_->size());
     creator.createPO(tables);
+    for (const Rename& r : *renames_) applyRename(r);
 
     std::vector<Mapped> mapped;
     for (const HostileTable& table : *tables_) {
@@ -369,6 +414,35 @@ protected:
       mapped.push_back(m);
     }
     return mapped;
+  }
+
+  // Renames as the session window does, through the class dictionary.
+  void applyRename(const Rename& r) {
+    ClassInfo* cls = nullptr;
+    for (const auto& [name, candidate] : GlobClass::instance()->getClsDict())
+      if (candidate->getColumnSet()->getQualNameObject().getName().str() == r.table) cls = candidate;
+    ASSERT_NE(cls, nullptr) << "no class for " << r.table;
+    InfoCheckNameItem* item = cls;
+    for (attrInfo* attribute : cls->getAttributes())
+      if (!r.column.empty() && attribute->getColumn()->getName().str() == r.column) item = attribute;
+    ASSERT_TRUE(r.column.empty() || item != cls) << "no attribute for " << r.column;
+    auto renameTo = [&](const std::string& name) {
+      if (item == cls) GlobClass::instance()->rename(cls->getName(), name);
+      else GlobClass::instance()->renameAttr(cls->getName(), item->getName(), name);
+    };
+    const IString refusal = KivMessages::instance()->loadString(KIV_MSG_INVALID_NAME, item->getGenLanguageAsString());
+    for (const std::string& name : r.refused) {
+      const std::string before = item->getName().str();
+      try {
+        renameTo(name);
+        ADD_FAILURE() << name << " is taken";
+      } catch (const IException& e) {
+        EXPECT_STREQ(e.text(), refusal.c_str()) << name;
+      }
+      EXPECT_EQ(item->getName().str(), before) << name;
+    }
+    EXPECT_NO_THROW(renameTo(r.accepted));
+    EXPECT_EQ(item->getName().str(), r.accepted);
   }
 
   // Saves the session and runs the staged zoracmd on it in src/.
@@ -422,6 +496,8 @@ protected:
   static inline std::string pgLatin1Database_;
   bool latin1_ = false;
   const std::vector<HostileTable>* tables_ = &kTables;
+  const std::vector<Rename>* renames_ = &kNoRenames;
+  static inline const std::vector<Rename> kNoRenames;
   std::string dsn_ = kDsn;
   std::filesystem::path dir_;
   std::map<std::string, std::vector<std::vector<std::string>>> expected_;
@@ -598,6 +674,18 @@ TEST_F(HostileNames, JavaStringsWithTrigraphs) {
 
 TEST_F(HostileNames, CppStringsWithTrigraphs) {
   use(kTrigraphTables);
+  cppRoundTrip();
+}
+
+TEST_F(HostileNames, JavaMembersNamedLikeTypesOfGeneratedCode) {
+  use(kRenamedTables);
+  rename(kJavaRenames);
+  javaRoundTrip(true);
+}
+
+TEST_F(HostileNames, CppNamesOfTheOdbcHeaders) {
+  use(kRenamedTables);
+  rename(kCppRenames);
   cppRoundTrip();
 }
 

@@ -54,9 +54,25 @@ TEST(InfoCheckNameItem, IdentifierRulesOfBothLanguages) {
       {"NULL", false, true},
       {"EOF", false, true},
       {"java", true, false},
-      // Type names are only refused for classes.
+      // Macros of the ODBC headers, function-like ones included.
+      {"BOOL", false, true},
+      {"FAR", false, true},
+      {"ODBCVER", false, true},
+      {"SQL_NTS", false, true},
+      {"SQL_SUCCEEDED", false, true},
+      {"SQLColumns_NULLABLE", false, true},
+      {"SQL", true, true},
+      {"sql_nts", true, true},
+      // Types that Java code names before a dot, where a member would
+      // take their place.
+      {"Types", true, false},
+      {"Objects", true, false},
+      // Other type names are only refused for classes.
       {"String", true, true},
+      {"Integer", true, true},
       {"IString", true, true},
+      {"DWORD", true, true},
+      {"SQLINTEGER", true, true},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,6 +100,15 @@ TEST(InfoCheckNameItem, ClassNamesLeaveTheTypesOfGeneratedCodeVisible) {
       {"Istring", true, true},
       {"I", true, true},
       {"errno", false, true},
+      // Types, structure tags and functions of the ODBC headers.
+      {"DWORD", false, true},
+      {"SQLHANDLE", false, true},
+      {"SQLConnect", false, true},
+      {"SQL_DATE_STRUCT", false, true},
+      {"tagSQLGUID", false, true},
+      {"Dword", true, true},
+      {"Sqlhandle", true, true},
+      {"HANDLE", true, true},  // not declared by the unixODBC headers
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
