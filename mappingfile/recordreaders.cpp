@@ -316,8 +316,9 @@ UserDefinedMethod* Streamer::asUDM(ClassInfo* cls) const {
   }
   std::unique_ptr<UserDefinedMethod> method;
   if (flagField(4 + d)) {
-    // A default method is rebuilt by its name from the class as it is now.
-    method.reset(PreDefinedUDM::createUDM(name, cls));
+    // A default method is made by its name from the class, when first
+    // read; the statement and parameters the file holds are not used.
+    method.reset(PreDefinedUDM::createUDM(name, cls, true));
     if (!method) return nullptr;
   } else {
     auto statement = std::make_unique<SqlStatementInfo>(name, field(9 + d), IString());

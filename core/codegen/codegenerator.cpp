@@ -6,6 +6,7 @@
 #include "core/model/codaenv.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
+#include "core/model/predefinedudm.hpp"
 #include "core/model/replacedfile.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/ithread.hpp"
@@ -214,12 +215,16 @@ codeGenerator::~codeGenerator() {
 
 void codeGenerator::resolve(const ClassInfo* cls) {
   ITraceScope scope("codeGenerator::resolve(const ClassInfo*)", __LINE__);
+  // Making a default method resolves the class itself: done before this
+  // resolve, never while its tree is read.
+  PreDefinedUDM::buildDeferred(cls);
   resolveFiles(cls);
   buildTree(cls);
 }
 
 void codeGenerator::resolveForStatements(const ClassInfo* cls) {
   ITraceScope scope("codeGenerator::resolveForStatements(const ClassInfo*)", __LINE__);
+  PreDefinedUDM::buildDeferred(cls);
   // No output files are decided, so none of an earlier class may be left.
   clearOutputFiles();
   buildTree(cls);

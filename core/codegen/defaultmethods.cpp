@@ -11,6 +11,8 @@
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 
+#include <vector>
+
 const char* const PreDefinedUDM::paramStem = "param";
 const char* const PreDefinedUDM::addName = "add";
 const char* const PreDefinedUDM::deleteName = "delete";
@@ -91,6 +93,8 @@ codeGenerator* PreDefinedUDM::resolvedGenerator(const ClassInfo* cls) {
 }
 
 void PreDefinedUDM::createSqlStatement(const IString& snippet) {
+  // Every rebuild starts here: a deferred making is done by it.
+  cancelDeferredBuild();
   codeGenerator* generator = resolvedGenerator(class_);
   if (generator == nullptr) throwLocated(IException("No code generator for the language of " + getName(), 0));
   IString text;
@@ -103,12 +107,57 @@ SqlParamInfo* PreDefinedUDM::createSqlParam(const IString& name, colInfo* column
                           column->getNulls(), IString(), dirInput);
 }
 
-UserDefinedMethod* PreDefinedUDM::createUDM(const IString& name, ClassInfo* cls) {
-  if (name == addName) return new PreDefinedUDMadd(cls);
-  if (name == deleteName || name == delName) return new PreDefinedUDMdel(cls);
-  if (name == retrieveName) return new PreDefinedUDMret(cls);
-  if (name == updateName) return new PreDefinedUDMupd(cls);
+UserDefinedMethod* PreDefinedUDM::createUDM(const IString& name, ClassInfo* cls, bool deferred) {
+  // A language without a generator fails here, as a rebuild would, and not
+  // at some later reader.
+  if (deferred && codeGenerator::instance(cls->getGenLanguage()) == nullptr)
+    throwLocated(IException("No code generator for the language of " + name, 0));
+  if (name == addName) return new PreDefinedUDMadd(cls, deferred);
+  if (name == deleteName || name == delName) return new PreDefinedUDMdel(cls, deferred);
+  if (name == retrieveName) return new PreDefinedUDMret(cls, deferred);
+  if (name == updateName) return new PreDefinedUDMupd(cls, deferred);
   return nullptr;
+}
+
+void PreDefinedUDM::buildOrDefer(bool deferred) {
+  if (deferred)
+    deferBuild();
+  else
+    resync();
+}
+
+void PreDefinedUDM::buildDeferred() {
+  // The deferrals end before the tree is built: the tree reads the class's
+  // methods, and reading one must not make it while the tree is in use.
+  // What the tree finds of them does not enter the statements.
+  std::vector<PreDefinedUDM*> pending{this};
+  for (MethodObject* method : class_->getPredefinedUDMList())
+    if (method != this && method->isBuildDeferred()) pending.push_back(static_cast<PreDefinedUDM*>(method));
+  for (PreDefinedUDM* method : pending) method->cancelDeferredBuild();
+  SharedTree tree(class_);
+  for (PreDefinedUDM* method : pending) method->rebuildAsRead();
+}
+
+void PreDefinedUDM::rebuildAsRead() {
+  bool valid = isValid();
+  setBuildingDeferred(true);
+  try {
+    resync();
+    setValid(valid);
+  } catch (...) {
+    setBuildingDeferred(false);
+    throw;
+  }
+  setBuildingDeferred(false);
+}
+
+void PreDefinedUDM::buildDeferred(const ClassInfo* cls) {
+  for (MethodObject* method : cls->getPredefinedUDMList())
+    if (method->isBuildDeferred()) {
+      // The first one makes the rest.
+      method->buildIfDeferred();
+      return;
+    }
 }
 
 void PreDefinedUDM::resyncPredefs(ClassInfo* cls) {
@@ -138,9 +187,9 @@ void PreDefinedUDM::resyncPredefs(ClassInfo* cls) {
 
 // ------------------------------------------------------------ the kinds
 
-PreDefinedUDMadd::PreDefinedUDMadd(ClassInfo* cls) : PreDefinedUDM(addName, cls) {
+PreDefinedUDMadd::PreDefinedUDMadd(ClassInfo* cls, bool deferred) : PreDefinedUDM(addName, cls) {
   setComment(comment(802));
-  resync();
+  buildOrDefer(deferred);
 }
 
 void PreDefinedUDMadd::resync() {
@@ -156,9 +205,9 @@ void PreDefinedUDMadd::resync() {
   setValid(true);
 }
 
-PreDefinedUDMdel::PreDefinedUDMdel(ClassInfo* cls) : PreDefinedUDM(deleteNameFor(cls), cls) {
+PreDefinedUDMdel::PreDefinedUDMdel(ClassInfo* cls, bool deferred) : PreDefinedUDM(deleteNameFor(cls), cls) {
   setComment(comment(803));
-  resync();
+  buildOrDefer(deferred);
 }
 
 void PreDefinedUDMdel::resync() {
@@ -170,9 +219,9 @@ void PreDefinedUDMdel::resync() {
   setValid(true);
 }
 
-PreDefinedUDMret::PreDefinedUDMret(ClassInfo* cls) : PreDefinedUDM(retrieveName, cls) {
+PreDefinedUDMret::PreDefinedUDMret(ClassInfo* cls, bool deferred) : PreDefinedUDM(retrieveName, cls) {
   setComment(comment(804));
-  resync();
+  buildOrDefer(deferred);
 }
 
 // Embedded SQL reads into host variables, so the read columns are outputs
@@ -199,9 +248,9 @@ void PreDefinedUDMret::resync() {
   setValid(true);
 }
 
-PreDefinedUDMupd::PreDefinedUDMupd(ClassInfo* cls) : PreDefinedUDM(updateName, cls) {
+PreDefinedUDMupd::PreDefinedUDMupd(ClassInfo* cls, bool deferred) : PreDefinedUDM(updateName, cls) {
   setComment(comment(805));
-  resync();
+  buildOrDefer(deferred);
 }
 
 void PreDefinedUDMupd::resync() {

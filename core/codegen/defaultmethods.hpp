@@ -14,25 +14,25 @@
 
 class PreDefinedUDMadd : public PreDefinedUDM {
 public:
-  explicit PreDefinedUDMadd(ClassInfo* cls);
+  explicit PreDefinedUDMadd(ClassInfo* cls, bool deferred = false);
   void resync() override;
 };
 
 class PreDefinedUDMdel : public PreDefinedUDM {
 public:
-  explicit PreDefinedUDMdel(ClassInfo* cls);
+  explicit PreDefinedUDMdel(ClassInfo* cls, bool deferred = false);
   void resync() override;
 };
 
 class PreDefinedUDMret : public PreDefinedUDM {
 public:
-  explicit PreDefinedUDMret(ClassInfo* cls);
+  explicit PreDefinedUDMret(ClassInfo* cls, bool deferred = false);
   void resync() override;
 };
 
 class PreDefinedUDMupd : public PreDefinedUDM {
 public:
-  explicit PreDefinedUDMupd(ClassInfo* cls);
+  explicit PreDefinedUDMupd(ClassInfo* cls, bool deferred = false);
   void resync() override;
 };
 

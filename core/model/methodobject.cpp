@@ -27,12 +27,18 @@ bool MethodObject::operator==(const MethodObject& other) const {
 }
 
 void MethodObject::markClassDirty() {
-  if (class_) class_->setDirty(true);
+  // Making a deferred method adds nothing the file did not hold.
+  if (class_ && !buildingDeferred_) class_->setDirty(true);
+}
+
+void MethodObject::buildIfDeferred() const {
+  if (deferred_) const_cast<MethodObject*>(this)->buildDeferred();
 }
 
 // ------------------------------------------------------------- parameters
 
 void MethodObject::addParameter(OOParamInfo* param) {
+  buildIfDeferred();
   param->setMethodObject(this);
   params_.push_back(std::unique_ptr<OOParamInfo>(param));
   handleNotificationsFor(*param);
@@ -41,11 +47,13 @@ void MethodObject::addParameter(OOParamInfo* param) {
 }
 
 bool MethodObject::delParameter(const IString& name) {
+  buildIfDeferred();
   auto it = std::find_if(params_.begin(), params_.end(), [&](OOParamInfo* p) { return p->getName() == name; });
   return it != params_.end() && removeParameter(*it);
 }
 
 bool MethodObject::removeParameter(OOParamInfo* param) {
+  buildIfDeferred();
   auto it = std::find(params_.begin(), params_.end(), param);
   if (it == params_.end()) return false;
   bool wasValid = param->isValid();
@@ -58,6 +66,8 @@ bool MethodObject::removeParameter(OOParamInfo* param) {
 }
 
 void MethodObject::delAllParameters() {
+  // Nothing made is the same as everything deleted.
+  deferred_ = false;
   for (auto& param : params_.takeAll()) {
     stopHandlingNotificationsFor(*param);
     param.reset();
@@ -66,6 +76,7 @@ void MethodObject::delAllParameters() {
 }
 
 void MethodObject::setParameters(OOParamInfoPtrSeq& params) {
+  deferred_ = false;
   for (OOParamInfo* param : params_) stopHandlingNotificationsFor(*param);
   for (auto& param : params_.takeAll()) param.release();
   for (IPosition pos = 1; pos <= params.numberOfElements(); ++pos) {
@@ -78,6 +89,7 @@ void MethodObject::setParameters(OOParamInfoPtrSeq& params) {
 }
 
 bool MethodObject::isOONameInUse(const IString& name) const {
+  buildIfDeferred();
   return std::any_of(params_.begin(), params_.end(), [&](OOParamInfo* p) { return p->getName() == name; });
 }
 
@@ -91,17 +103,20 @@ IString MethodObject::uniqueOOName(const IString& base) const {
 // ----------------------------------------------------- prototype and return
 
 bool MethodObject::hasReturnValueParameter() const {
+  buildIfDeferred();
   return std::any_of(params_.begin(), params_.end(),
                      [](OOParamInfo* p) { return p->getMappingStyle() == styleReturnValue; });
 }
 
 IString MethodObject::getReturnName() const {
+  buildIfDeferred();
   for (OOParamInfo* param : params_)
     if (param->getMappingStyle() == styleReturnValue) return param->getName();
   return IString();
 }
 
 IString MethodObject::getReturnType() const {
+  buildIfDeferred();
   for (OOParamInfo* param : params_)
     if (param->getMappingStyle() == styleReturnValue) return param->getType();
   genLanguage language = getGenLanguage();
@@ -109,6 +124,7 @@ IString MethodObject::getReturnType() const {
 }
 
 IString MethodObject::getPrototypeParamList(bool withNames) const {
+  buildIfDeferred();
   IString text = "(";
   for (OOParamInfo* param : params_) {
     if (param->getMappingStyle() != styleArgument) continue;
@@ -135,16 +151,19 @@ IString MethodObject::getSignature(bool withNames) const {
 }
 
 bool MethodObject::isStatic() const {
+  buildIfDeferred();
   return std::none_of(params_.begin(), params_.end(),
                       [](OOParamInfo* p) { return p->getMappingStyle() == styleAttribute; });
 }
 
 bool MethodObject::isQuery() const {
+  buildIfDeferred();
   return std::any_of(params_.begin(), params_.end(),
                      [](OOParamInfo* p) { return p->getDirection() == dirResultColumn; });
 }
 
 const std::vector<OOParamInfo*>& MethodObject::getParameterListForCodegen() {
+  buildIfDeferred();
   codegenParams_.clear();
   for (OOParamInfo* param : params_) {
     SqlParamInfo* sql = param->getSqlParam();
@@ -177,6 +196,7 @@ void MethodObject::setValid(bool valid) {
 }
 
 bool MethodObject::verifyValidity() {
+  buildIfDeferred();
   return std::all_of(params_.begin(), params_.end(), [](OOParamInfo* p) { return p->isValid(); });
 }
 
@@ -205,7 +225,7 @@ SqlStatementBasedMethodObject::SqlStatementBasedMethodObject(const IString& name
     : MethodObject(name, type, cls), statement_(statement) {}
 
 SqlStatementBasedMethodObject::SqlStatementBasedMethodObject(SqlStatementBasedMethodObject* source, bool unique)
-    : MethodObject(source),
+    : MethodObject((source->buildIfDeferred(), source)),
       statement_(source->statement_ ? new SqlStatementInfo(source->statement_.get()) : nullptr) {
   disableNotification();
   if (unique) {
@@ -232,15 +252,20 @@ SqlStatementBasedMethodObject::SqlStatementBasedMethodObject(SqlStatementBasedMe
 // every method of a closing session. The class re-checks once the method is
 // gone.
 SqlStatementBasedMethodObject::~SqlStatementBasedMethodObject() {
+  cancelDeferredBuild();
   for (OOParamInfo* param : getParameters()) stopHandlingNotificationsFor(*param);
 }
 
 void SqlStatementBasedMethodObject::setSqlStatementInfo(SqlStatementInfo* statement) {
+  buildIfDeferred();
   if (statement == statement_.get()) return;
   statement_.reset(statement);
 }
 
-SqlStatementInfo* SqlStatementBasedMethodObject::getSqlStatementInfo() const { return statement_.get(); }
+SqlStatementInfo* SqlStatementBasedMethodObject::getSqlStatementInfo() const {
+  buildIfDeferred();
+  return statement_.get();
+}
 
 // ------------------------------------------------------------- MethodList
 

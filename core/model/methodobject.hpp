@@ -60,7 +60,10 @@ public:
   // Replaces the list without deleting the old parameters, as a loader
   // fills a method whose parameters it built itself.
   void setParameters(OOParamInfoPtrSeq& params);
-  const std::vector<OOParamInfo*>& getParameters() const { return params_; }
+  const std::vector<OOParamInfo*>& getParameters() const {
+    buildIfDeferred();
+    return params_;
+  }
   bool isOONameInUse(const IString& name) const;
   bool isOONameUnique(const IString& name) const { return !isOONameInUse(name); }
   // The base ("parm" when empty) or the base followed by 1, 2, ...
@@ -100,7 +103,23 @@ public:
   // Follows the validity of the parameters.
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 
+  // A method whose parameters and statement are made from its class rather
+  // than kept (the default methods) may be read from a mapping file without
+  // them, and made only when something first asks for them: most of a
+  // loaded session's methods are never looked at before it closes. Making
+  // them leaves the class as it was, neither dirty nor ungenerated. Every
+  // reader of the parameters or the statement comes through here.
+  void buildIfDeferred() const;
+  bool isBuildDeferred() const { return deferred_; }
+
 protected:
+  // The next reader makes the method through buildDeferred, which ends the
+  // deferral first.
+  void deferBuild() { deferred_ = true; }
+  void cancelDeferredBuild() { deferred_ = false; }
+  virtual void buildDeferred() { deferred_ = false; }
+  // While set, changes to the method do not mark its class dirty.
+  void setBuildingDeferred(bool building) { buildingDeferred_ = building; }
   // The first of name1, name2, ... that no method of the class has.
   IString uniqueMethodName(const IString& name) const;
   void markClassDirty();
@@ -117,6 +136,8 @@ private:
   bool enabled_ = true;
   bool valid_ = true;
   bool special_ = false;
+  mutable bool deferred_ = false;
+  bool buildingDeferred_ = false;
 };
 
 class SqlStatementBasedMethodObject : public MethodObject {
@@ -137,7 +158,10 @@ public:
 
 protected:
   // The method's own statement, whatever a working copy shows instead.
-  SqlStatementInfo* ownStatement() const { return statement_.get(); }
+  SqlStatementInfo* ownStatement() const {
+    buildIfDeferred();
+    return statement_.get();
+  }
 
 private:
   std::unique_ptr<SqlStatementInfo> statement_;

@@ -36,8 +36,15 @@ public:
   // has exactly those its attributes and read-only flag call for.
   static void resyncPredefs(ClassInfo* cls);
   // A new default method of that name for the class, not yet listed in it;
-  // null for any other name.
-  static UserDefinedMethod* createUDM(const IString& name, ClassInfo* cls);
+  // null for any other name. A deferred one holds no statement or
+  // parameters until first read, when it is made from the class as it is
+  // then, never from what a file said: a mapping file names its default
+  // methods but their statements are always the class's own.
+  static UserDefinedMethod* createUDM(const IString& name, ClassInfo* cls, bool deferred = false);
+  // Makes every default method of the class whose making was deferred,
+  // from one value tree; the code generator does so before it reads the
+  // class, so that no method is made while its tree is in use.
+  static void buildDeferred(const ClassInfo* cls);
   // A new input parameter taking the column's type, size and nulls.
   static SqlParamInfo* createSqlParam(const IString& name, colInfo* column);
 
@@ -72,8 +79,18 @@ public:
 protected:
   // Replaces the statement by the text of a template snippet for the class.
   void createSqlStatement(const IString& snippet);
+  // The kinds' constructors: a rebuild now, or one deferred to the first
+  // reader.
+  void buildOrDefer(bool deferred);
+  // Makes the method and the class's other deferred default methods, from
+  // one value tree.
+  void buildDeferred() override;
 
 private:
+  // A rebuild that keeps the valid flag the method was read with and
+  // leaves the class clean.
+  void rebuildAsRead();
+
   ClassInfo* class_;
 };
 

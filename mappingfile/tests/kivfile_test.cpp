@@ -2,6 +2,7 @@
 // kivLoad3 builds from a file, and how each refuses what it cannot do.
 #include "mappingfile/kiventries.hpp"
 
+#include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
@@ -14,6 +15,7 @@
 #include "kiv/testing/scoped_env.h"
 #include "mappingfixture.hpp"
 
+#include <functional>
 #include <sstream>
 #include <streambuf>
 #include <vector>
@@ -284,6 +286,61 @@ TEST_F(DefaultMethodsFileTest, DefaultMethodsAreRebuiltByNameOrMadeWhenMissing) 
   ClassInfo* cls = GlobClass::instance()->findClass("Ord", false);
   EXPECT_EQ(cls->getPDQ("byCustomer")->getStatementClause(), cls->getFixedPdqPart());
   EXPECT_FALSE(cls->getFixedPdqPart().isEmpty());
+}
+
+// A loaded default method is made from its class when first read: what
+// the file says of its statement and parameters never counts, and making
+// it changes nothing the session shows, whichever reader comes first.
+TEST_F(DefaultMethodsFileTest, ALoadedDefaultMethodIsMadeFromItsClassWhenFirstRead) {
+  buildEveryKind();
+  ClassInfo* built = GlobClass::instance()->findClass("Ord", false);
+  built->findAttribute("ordno", true)->setIsDataId(true);
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) cls->regenerateDefaults(true);
+  auto* retrieve = static_cast<UserDefinedMethod*>(built->getUDM("retrieve"));
+  const IString statement = retrieve->getStatement();
+  const std::string signature = retrieve->getSignature(true).str();
+  ASSERT_FALSE(statement.isEmpty());
+  built->setGenerated(true);
+  model()->resetDirty();
+  const std::string text = save();
+
+  // The same statement with its words changed, of the same length so that
+  // the record still reads.
+  std::string stored = statement.str();
+  while (stored.ends_with(' ')) stored.pop_back();
+  std::string tampered = text;
+  std::size_t at = tampered.find(stored);
+  ASSERT_NE(at, std::string::npos);
+  for (std::size_t i = at; i < at + stored.size(); ++i)
+    if (tampered[i] != ' ') tampered[i] = 'X';
+  ASSERT_NE(tampered, text);
+
+  using Read = std::function<void(UserDefinedMethod*)>;
+  const std::pair<const char*, Read> firstReaders[] = {
+      {"parameters", [](UserDefinedMethod* m) { m->getParameters(); }},
+      {"statement", [](UserDefinedMethod* m) { m->getSqlStatementInfo(); }},
+      {"signature", [](UserDefinedMethod* m) { m->getSignature(false); }},
+      {"a copy", [](UserDefinedMethod* m) { UserDefinedMethod copy(m, false); }},
+      {"the code generator", [](UserDefinedMethod* m) {
+         codeGenerator::instance(m->getClassInfo()->getGenLanguage())->resolve(m->getClassInfo());
+       }},
+  };
+  for (const auto& [what, read] : firstReaders) {
+    SCOPED_TRACE(what);
+    clearModel();
+    ASSERT_EQ(load(tampered), 0);
+    ClassInfo* cls = GlobClass::instance()->findClass("Ord", false);
+    auto* method = static_cast<UserDefinedMethod*>(cls->getUDM("retrieve"));
+    ASSERT_NE(method, nullptr);
+    read(method);
+    EXPECT_EQ(method->getStatement(), statement);
+    EXPECT_EQ(method->getSignature(true).str(), signature);
+    EXPECT_TRUE(method->isValid());
+    EXPECT_TRUE(cls->isGenerated());
+    EXPECT_FALSE(cls->isDirty());
+    EXPECT_FALSE(model()->isDirty());
+    EXPECT_TRUE(save() == text);
+  }
 }
 
 TEST_F(KivFileTest, CarriageReturnsBeforeLineFeedsReadAsLineFeeds) {
