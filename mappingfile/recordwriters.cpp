@@ -26,7 +26,9 @@ Streamer::Streamer(const codaModel& model) {
   addText(model.getGenDirectory());
 }
 
-Streamer::Streamer(const QualName& name) {
+Streamer::Streamer(const QualName& name) { put(name); }
+
+void Streamer::put(const QualName& name) {
   addInt(1);
   addText(name.getName());
   addText(name.getQualifier());
@@ -35,7 +37,9 @@ Streamer::Streamer(const QualName& name) {
   addText(name.getCatalog());
 }
 
-Streamer::Streamer(const columnType& type) {
+Streamer::Streamer(const columnType& type) { put(type); }
+
+void Streamer::put(const columnType& type) {
   addInt(1);
   addInt(type.getCodaEnum());
   addText(type.getUserDefinedType());
@@ -50,7 +54,7 @@ Streamer::Streamer(const DbInfo& db) {
 
 void Streamer::addColumnSet(const columnSetInfo& columnSet) {
   addInt(1);
-  addRecord(Streamer(columnSet.getQualNameObject()));
+  addNested(columnSet.getQualNameObject());
   addText(columnSet.getComment());
   addFlag(columnSet.isReadOnly());
 }
@@ -68,16 +72,18 @@ Streamer::Streamer(const colInfo& column) {
   addInt(1);
   addText(column.getName());
   addText(column.getComment());
-  addRecord(Streamer(column.getColumnType()));
+  addNested(column.getColumnType());
   addInt(column.getLengthOrPrecision());
   addInt(column.getScale());
   addText(column.getNulls());
 }
 
-Streamer::Streamer(const SqlParamInfo& param) {
+Streamer::Streamer(const SqlParamInfo& param) { put(param); }
+
+void Streamer::put(const SqlParamInfo& param) {
   addInt(1);
   addText(param.getName());
-  addRecord(Streamer(param.getColumnType()));
+  addNested(param.getColumnType());
   // One size field, the length or the precision, whichever the type takes;
   // a type that takes neither keeps the size the catalog reported.
   addInt(param.getSize());
@@ -104,7 +110,7 @@ Streamer::Streamer(const SecondaryIndex& index) {
 Streamer::Streamer(const ForeignKey& key) {
   addInt(1);
   addText(key.getName());
-  addRecord(Streamer(key.getReferencedTable()));
+  addNested(key.getReferencedTable());
   // The character 0 stands for no rule and is written as an empty text.
   addText(key.getDeleteRule() ? IString(key.getDeleteRule()) : IString());
   addText(key.getUpdateRule() ? IString(key.getUpdateRule()) : IString());
@@ -130,7 +136,7 @@ Streamer::Streamer(const ClassInfo& cls) {
   addText(cls.getGenCompOpts());
   addFlag(cls.isNotificationEnabled());
   addText(cls.getUDatasource());
-  addRecord(Streamer(cls.getUQualName()));
+  addNested(cls.getUQualName());
   addInt(cls.getNumberOfCursors());
   addInt(cls.getGenDataAPI());
   addInt(cls.getGenLanguage());
@@ -164,7 +170,9 @@ Streamer::Streamer(const StoredProcedureInfo& procedure) {
   addRecords(procedure.getParameterList());
 }
 
-Streamer::Streamer(const OOParamInfo& param) {
+Streamer::Streamer(const OOParamInfo& param) { put(param); }
+
+void Streamer::put(const OOParamInfo& param) {
   addInt(1);
   addText(param.getName());
   addText(param.getType());

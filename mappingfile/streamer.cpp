@@ -14,7 +14,26 @@
 namespace {
 
 // The white space of the C locale: what separates fields.
-bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+constexpr bool isWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A save looks at every character of every text: one load a character.
+struct WhiteTable {
+  bool white[256] = {};
+  constexpr WhiteTable() {
+    for (int c = 0; c < 256; ++c) white[c] = isWhite(static_cast<char>(c));
+  }
+};
+constexpr WhiteTable kWhite;
+
+bool hasWhite(std::string_view t) {
+  for (char c : t)
+    if (kWhite.white[static_cast<unsigned char>(c)]) return true;
+  return false;
+}
+
+constexpr std::size_t kWrittenHint = 128;
 
 // Most records have a handful of fields; methods and procedures more. The
 // first block stays small enough for the allocator's per-thread cache, as
@@ -24,10 +43,11 @@ constexpr std::size_t kParsedFieldHint = 16;
 // Appends "<length>: " and then body.
 void appendPrefixed(std::string& out, std::string_view body) {
   char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, body.size());
-  out.append(digits, result.ptr);
-  out += ": ";
-  out += body;
+  char* end = std::to_chars(digits, digits + sizeof digits - 2, body.size()).ptr;
+  *end++ = ':';
+  *end++ = ' ';
+  out.append(digits, static_cast<std::size_t>(end - digits));
+  out.append(body.data(), body.size());
 }
 
 }  // namespace
@@ -60,15 +80,34 @@ void Streamer::addText(const IString& text) {
 }
 
 void Streamer::addInt(long value) {
-  separate(false);
+  // The separating blank and the digits in one append.
   char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  written_.append(digits, result.ptr);
+  char* begin = digits + 1;
+  char* end = std::to_chars(begin, digits + sizeof digits, value).ptr;
+  // Every record starts with its version: room for most records whole is
+  // made then, once, rather than grown field by field.
+  if (started_)
+    *--begin = ' ';
+  else
+    written_.reserve(kWrittenHint);
+  started_ = true;
+  written_.append(begin, static_cast<std::size_t>(end - begin));
 }
 
 void Streamer::addRecord(const Streamer& nested) {
   separate(false);
   nested.appendRecordText(written_);
+}
+
+void Streamer::closeNested(std::size_t start) {
+  std::size_t end = written_.size();
+  while (end > start && isWhite(written_[end - 1])) --end;
+  written_.resize(end);
+  char digits[24];
+  char* last = std::to_chars(digits, digits + sizeof digits - 2, end - start).ptr;
+  *last++ = ':';
+  *last++ = ' ';
+  written_.insert(start, digits, static_cast<std::size_t>(last - digits));
 }
 
 IString Streamer::encodeText(const IString& text) {
@@ -79,23 +118,22 @@ IString Streamer::encodeText(const IString& text) {
 
 void Streamer::appendEncodedText(std::string& out, std::string_view t) {
   if (t.empty()) {
-    out += "0:";
+    out.append("0:", 2);
     return;
   }
-
-  bool hasWhite = false;
-  for (char c : t)
-    if (isWhite(c)) {
-      hasWhite = true;
-      break;
-    }
+  // Most texts are names: no white space, no colon at the end.
+  const bool white = hasWhite(t);
+  if (!white && t.back() != ':') {
+    out.append(t.data(), t.size());
+    return;
+  }
 
   // A text that ends in ":" must be length-prefixed, or the reader would
   // take it for a length. It is kept as it is, except for two things the
   // reader could not give back: leading white space, which the reader skips
   // before it counts, and carriage returns before line feeds, which it
   // drops when it reads a file.
-  bool normalise = hasWhite;
+  bool normalise = white;
   if (t.back() == ':') {
     if (!isWhite(t.front())) {
       std::string kept;

@@ -177,18 +177,36 @@ private:
   void addDbType(dbType kind) { addInt(static_cast<signed char>(kind)); }
   void addFlag(bool flag) { addInt(flag ? 1 : 0); }
   void addColumnSet(const columnSetInfo& columnSet);
+  // The fields of the records that are also written nested in others; the
+  // record constructors of these kinds are these alone.
+  void put(const QualName& name);
+  void put(const columnType& type);
+  void put(const SqlParamInfo& param);
+  void put(const OOParamInfo& param);
+  // The record of the object as one field, written in place: the same text
+  // that addRecord(Streamer(object)) appends, without a record of its own.
+  template <class T> void addNested(const T& object) {
+    separate(false);
+    const std::size_t start = written_.size();
+    started_ = false;
+    put(object);
+    started_ = true;
+    closeNested(start);
+  }
+  // Trims the nested fields from start on and puts their length before them.
+  void closeNested(std::size_t start);
   // Nested records, a layout line break before the first and between two.
   template <class T> void addRecords(const std::vector<T*>& objects) {
     for (const T* object : objects) {
       addBreak();
-      addRecord(Streamer(*object));
+      addNested(*object);
     }
   }
   void parse(std::string_view text);
   // The blank that separates the next field from the one before, unless
   // that field is a layout line break.
   void separate(bool nextIsBreak) {
-    if (started_ && !nextIsBreak) written_ += ' ';
+    if (started_ && !nextIsBreak) written_.push_back(' ');
     started_ = true;
   }
 
