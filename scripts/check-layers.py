@@ -34,6 +34,8 @@ import sys
 
 # folder: the folders it includes from directly. Lower layers first.
 LAYERS = {
+    # the names of the resource catalogs' numbers: constants only
+    "resources": [],
     # platform stand-ins and the runtime
     "platform/trellis": [],
     "platform/clients": ["platform/trellis"],
@@ -58,7 +60,7 @@ LAYERS = {
     "plugins/catalog": ["core/services"],
     "tools/cmdline": ["mappingfile"],
     # the GUI, the wizard, the IDE bridges and the launcher
-    "gui/framework": ["mappingfile", "platform/help", "platform/hosts"],
+    "gui/framework": ["mappingfile", "platform/help", "platform/hosts", "resources"],
     "gui/methods": ["gui/framework"],
     "gui/notebooks": ["gui/methods"],
     "gui/session": ["gui/notebooks"],

@@ -4,6 +4,7 @@
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivhelp.hpp"
 #include "framework/kivmsgbox.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 
@@ -123,7 +124,7 @@ void KivDialog::installButtonBar(KivButtonBar* bar) { addExtension(bar, IFrameWi
 
 void KivDialog::closeDialog() {
   if (isChanged()) {
-    KivWarningBox box(this, 524, "", IMessageBox::yesNoCancelButton, 0);
+    KivWarningBox box(this, kMsgApplyChanges, "", IMessageBox::yesNoCancelButton, 0);
     if (box.isYes()) {
       ITrace::write("Yes, apply the changes and close");
       // Applies through the client tree, then comes back here unchanged.

@@ -3,6 +3,7 @@
 
 #include "framework/kivmsgbox.hpp"
 #include "framework/schemares.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 #include <QPointer>
@@ -58,7 +59,7 @@ void KivHelpWindow::initializeHelp() {
   } catch (const IException& e) {
     KivMessageBox(frame(), e, file, IMessageBox::okButton | IMessageBox::errorIcon, 0);
   }
-  setTitle(SchemaRes::instance()->loadString(11700));
+  setTitle(SchemaRes::instance()->loadString(kTextHelpWindowTitle));
   handler_ = std::make_unique<KivHelpWindowHandler>(frame());
 }
 

@@ -6,6 +6,7 @@
 #include "framework/cursorcount.hpp"
 #include "framework/kivstatictext.hpp"
 #include "framework/schemares.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 
@@ -319,7 +320,7 @@ void ItemNamePV::windowNotification(const INotificationEvent& event) {
 // ----------------------------------------------------------- DisplayNamePV
 
 DisplayNamePV::DisplayNamePV(KivClient* parent, IWindow* parentControl, InfoCheckNameItem* item, bool immediate)
-    : PropertyLabeledField(parent, parentControl, SchemaRes::instance()->loadString(9606)), item_(item) {
+    : PropertyLabeledField(parent, parentControl, SchemaRes::instance()->loadString(kTextDisplayName)), item_(item) {
   setImmediateAction(immediate);
   if (item_)
     handleNotificationsFor(*item_);
@@ -349,7 +350,7 @@ void DisplayNamePV::windowNotification(const INotificationEvent& event) {
 // -------------------------------------------------------------- PdqCursors
 
 PdqCursors::PdqCursors(KivClient* parent, IWindow* parentControl, PreDefinedQuery* query)
-    : PropertyLabeledField(parent, parentControl, SchemaRes::instance()->loadString(7969)), query_(query) {}
+    : PropertyLabeledField(parent, parentControl, SchemaRes::instance()->loadString(kTextCursorCount)), query_(query) {}
 
 IString PdqCursors::property() const {
   IString value(query_->getNumberOfCursors());

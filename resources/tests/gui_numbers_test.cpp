@@ -3,6 +3,8 @@
 // icon in zorar310/, a help panel in zorahl10.hlp whose page exists in
 // zorahl10/. The catalogs are read from the stage, where the GUI library
 // finds them, so a file that the build fails to stage fails here too.
+// Likewise every name of resources/guiids.hpp has the entry its prefix
+// promises.
 #include "trellis/iresourcelibrary.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -164,6 +167,56 @@ TEST(GuiNumbers, EveryHelpPanelHasAnOfflinePageAndHelpEntriesAreFoundByTheirText
     if (textNumbers.count(n)) {
       EXPECT_EQ(std::string(texts[n].c_str()), it->second.title) << "help entry " << n;
     }
+  }
+}
+
+// The names the code uses for these numbers, read from their header as
+// written: "inline constexpr unsigned long kTextName = 123;".
+struct Name {
+  std::string kind;  // "Text", "Icon", "Help", "Msg" or "Cmd"
+  std::string name;
+  unsigned long number;
+};
+
+std::vector<Name> readNames() {
+  std::ifstream in(fromEnv("KIV_SOURCE_DIR") / "resources" / "guiids.hpp");
+  EXPECT_TRUE(in) << "resources/guiids.hpp";
+  static const std::regex constant(R"(^inline constexpr unsigned long (k(Text|Icon|Help|Msg|Cmd)\w+) = (\d+);$)");
+  std::vector<Name> names;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_match(line, m, constant))
+      names.push_back({m[2], m[1], std::stoul(m[3])});
+    else if (line.rfind("inline ", 0) == 0 || line.rfind("constexpr ", 0) == 0)
+      ADD_FAILURE() << "not read as a name: " << line;
+  }
+  return names;
+}
+
+TEST(GuiNumbers, EveryNamedNumberHasItsEntryAndNoNumberIsNamedTwice) {
+  std::vector<Name> names = readNames();
+  ASSERT_GT(names.size(), 200u);
+  std::ifstream texts(stageLib() / "zorar310.res");
+  std::ifstream messages(stageLib() / "zorar110.res");
+  std::map<unsigned long, IString> text = IResourceLibrary::parse(texts);
+  std::map<unsigned long, IString> message = IResourceLibrary::parse(messages);
+  std::map<unsigned long, HelpEntry> help = readHelpIndex(stageLib() / "zorahl10.hlp");
+  std::set<std::string> seenNames;
+  std::map<std::pair<std::string, unsigned long>, std::string> seenNumbers;
+  for (const Name& n : names) {
+    EXPECT_TRUE(seenNames.insert(n.name).second) << n.name << " is defined twice";
+    auto [at, fresh] = seenNumbers.emplace(std::make_pair(n.kind, n.number), n.name);
+    EXPECT_TRUE(fresh) << n.name << " and " << at->second << " name the same number " << n.number;
+    if (n.kind == "Text")
+      EXPECT_TRUE(text.count(n.number)) << n.name << ": no text " << n.number << " in zorar310.res";
+    else if (n.kind == "Msg")
+      EXPECT_TRUE(message.count(n.number)) << n.name << ": no message " << n.number << " in zorar110.res";
+    else if (n.kind == "Help")
+      EXPECT_TRUE(help.count(n.number)) << n.name << ": no panel " << n.number << " in zorahl10.hlp";
+    else if (n.kind == "Icon")
+      EXPECT_TRUE(fs::exists(stageLib() / "zorar310" / (std::to_string(n.number) + ".png")))
+          << n.name << ": no icon " << n.number;
   }
 }
 

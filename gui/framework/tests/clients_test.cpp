@@ -239,12 +239,14 @@ TEST(ButtonBars, EachBarHasItsButtonsInOrderAndFollowsTheSelection) {
   IFrameWindow frame;
   Actions client;
   using V = std::vector<unsigned long>;
-  EXPECT_EQ(buttonIds(new KivPropertyButtons(&frame, &client)), (V{11001, 11015, 11011, 11021}));
-  EXPECT_EQ(buttonIds(new KivRoPropertyButtons(&frame, &client)), (V{11003, 11021}));
-  EXPECT_EQ(buttonIds(new KivBasicButtons(&frame, &client)), (V{11001, 11015, 11021}));
+  EXPECT_EQ(buttonIds(new KivPropertyButtons(&frame, &client)),
+            (V{KivCommand::ok, KivCommand::cancel, KivCommand::apply, KivCommand::help}));
+  EXPECT_EQ(buttonIds(new KivRoPropertyButtons(&frame, &client)), (V{KivCommand::close, KivCommand::help}));
+  EXPECT_EQ(buttonIds(new KivBasicButtons(&frame, &client)), (V{KivCommand::ok, KivCommand::cancel, KivCommand::help}));
 
   auto* edit = new KivEditToggleButtons(&frame, &client);
-  EXPECT_EQ(buttonIds(edit), (V{11039, 11051, 11033, 11053, 11066}));
+  EXPECT_EQ(buttonIds(edit),
+            (V{KivCommand::add, KivCommand::modify, KivCommand::remove, KivCommand::copy, KivCommand::toggle}));
   EXPECT_TRUE(edit->addButton()->isEnabled());
   for (auto* b : {edit->modifyButton(), edit->deleteButton(), edit->copyButton(), edit->toggleButton()})
     EXPECT_FALSE(b->isEnabled());
@@ -256,13 +258,14 @@ TEST(ButtonBars, EachBarHasItsButtonsInOrderAndFollowsTheSelection) {
   EXPECT_EQ(client.log, (std::vector<std::string>{"add", "modify", "delete", "copy", "toggle"}));
 
   auto* basic = new KivBasicEditButtons(&frame, &client);
-  EXPECT_EQ(buttonIds(basic), (V{11039, 11051}));
+  EXPECT_EQ(buttonIds(basic), (V{KivCommand::add, KivCommand::modify}));
   EXPECT_FALSE(basic->modifyButton()->isEnabled());
   auto* modify = new KivEditModifyButton(&frame, &client);
-  EXPECT_EQ(buttonIds(modify), (V{11051}));
+  EXPECT_EQ(buttonIds(modify), (V{KivCommand::modify}));
   modify->itemSelected();
   EXPECT_TRUE(modify->modifyButton()->isEnabled());
-  EXPECT_EQ(buttonIds(new KivEditButtons(&frame, &client)), (V{11039, 11051, 11033, 11053}));
+  EXPECT_EQ(buttonIds(new KivEditButtons(&frame, &client)),
+            (V{KivCommand::add, KivCommand::modify, KivCommand::remove, KivCommand::copy}));
 }
 
 TEST(ButtonBars, MoveButtonsFollowThePosition) {
@@ -270,7 +273,8 @@ TEST(ButtonBars, MoveButtonsFollowThePosition) {
   IFrameWindow frame;
   Actions client;
   auto* bar = new KivListEditButtons(&frame, &client);
-  EXPECT_EQ(buttonIds(bar), (std::vector<unsigned long>{11033, 11053, 11055, 11057}));
+  EXPECT_EQ(buttonIds(bar), (std::vector<unsigned long>{KivCommand::remove, KivCommand::copy, KivCommand::moveUp,
+                                                        KivCommand::moveDown}));
   struct Case {
     std::uint8_t position;
     bool up, down;

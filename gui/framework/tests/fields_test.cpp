@@ -9,6 +9,7 @@
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivdialog.hpp"
 #include "framework/propertyfields.hpp"
+#include "resources/guiids.hpp"
 #include "testing/gui_support.hpp"
 #include "trellis-gui/icanvas.hpp"
 #include "trellis/iexception.hpp"
@@ -52,12 +53,13 @@ struct ModelDialog : KivDialog {
   KivButtonBar* createButtonBar() override { return bar = new KivPropertyButtons(this, this); }
   IWindow* createClientControls() override {
     auto* canvas = new IMultiCellCanvas(0, this);
-    name = new ItemNamePV(this, canvas, item, 7430);
+    name = new ItemNamePV(this, canvas, item, kTextName);
     display = new DisplayNamePV(this, canvas, item, true);
     cursors = new PdqCursors(this, canvas, query);
     unsigned long row = 0;
-    for (PropertyLabeledField* f : {static_cast<PropertyLabeledField*>(name), static_cast<PropertyLabeledField*>(display),
-                                    static_cast<PropertyLabeledField*>(cursors)}) {
+    for (PropertyLabeledField* f :
+         {static_cast<PropertyLabeledField*>(name), static_cast<PropertyLabeledField*>(display),
+          static_cast<PropertyLabeledField*>(cursors)}) {
       f->populateView();
       fields.emplace_back(f);
       ++row;
@@ -138,8 +140,8 @@ TEST_F(ModelFields, EachFieldAcceptsWhatItsModelTakesAndShowsTheOldValueForARefu
     EXPECT_EQ(dialog->bar->okButton()->isEnabled(), *c.typed != '\0') << "an erased field disables OK";
     if (c.refusal) {
       ASSERT_EQ(boxes.shown().size(), 1u);
-      IString expected = c.refusal == 506 ? KivMessages::instance()->loadString(506, "Java")
-                                          : KivMessages::instance()->loadString(540, L);
+      IString expected = c.refusal == 506 ? KivMessages::instance()->loadString(kMsgInvalidName, "Java")
+                                          : KivMessages::instance()->loadString(kMsgCursorCountRange, L);
       EXPECT_EQ(boxes.last().text, expected);
       EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
     } else {
@@ -159,8 +161,8 @@ TEST_F(ModelFields, NameFieldsFollowTheItemAndADisplayOnlyOneShowsAnyLength) {
     Top() : KivClient(nullptr) {}
     IWindow* createClientControls() override { return nullptr; }
   } top;
-  ItemNamePV editable(&top, canvas, item.get(), 7910);
-  ItemNamePV shown(&top, canvas, item.get(), 9605, true);
+  ItemNamePV editable(&top, canvas, item.get(), kTextSqlName);
+  ItemNamePV shown(&top, canvas, item.get(), kTextQueryName, true);
   editable.populateView();
   shown.populateView();
   canvas->addToCell(editable.labelControl(), 1, 1).addToCell(editable.entryField(), 2, 1);
@@ -203,7 +205,7 @@ TEST_F(ModelFields, ANameChangedOnAWorkerReachesItsFieldOnTheGuiThread) {
     Top() : KivClient(nullptr) {}
     IWindow* createClientControls() override { return nullptr; }
   } top;
-  ItemNamePV name(&top, canvas, item.get(), 7430);
+  ItemNamePV name(&top, canvas, item.get(), kTextName);
   name.populateView();
   std::vector<QThread*> changedOn;
   QObject::connect(name.entryField(), &QLineEdit::textChanged, [&] { changedOn.push_back(QThread::currentThread()); });

@@ -9,6 +9,7 @@
 #include "framework/viewlist.hpp"
 #include "core/model/codaenv.hpp"
 #include "ida/idathrd.hpp"
+#include "resources/guiids.hpp"
 #include "testing/gui_support.hpp"
 #include "trellis-gui/icontrols.hpp"
 
@@ -38,7 +39,7 @@ TEST_F(Framework, TextsAndIconsComeFromTheR3ModuleBesideTheGuiLibrary) {
   SchemaRes* res = SchemaRes::instance();
   EXPECT_EQ(res->moduleName(), IString("ZORAR310"));
   EXPECT_NE(res->fileName().indexOf("/zorar310.res"), 0u);
-  EXPECT_EQ(res->loadString(11000), IString("OK"));
+  EXPECT_EQ(res->loadString(kTextOk), IString("OK"));
   // A missing number is visible, never an exception.
   EXPECT_EQ(res->loadString(4242424), IString("[text 4242424]"));
   EXPECT_FALSE(res->loadIcon(4242424).isValid());
@@ -72,7 +73,7 @@ TEST_F(Framework, ErrorBoxShowsTheExceptionAndANoAnswerStopsTheCaller) {
 
   boxes.answer(IMessageBox::no);
   bool applied = false;
-  KivWarningBox question(nullptr, 524, IString(), IMessageBox::yesNoCancelButton, 0);
+  KivWarningBox question(nullptr, kMsgApplyChanges, IString(), IMessageBox::yesNoCancelButton, 0);
   if (question.isYes()) applied = true;
   EXPECT_TRUE(question.isNo());
   EXPECT_FALSE(applied);
@@ -383,7 +384,7 @@ TEST_F(Framework, NotebookPageHelpShowsThePagesPanel) {
   EXPECT_TRUE(boxes.shown().empty());  // the help library zorahl10.hlp was found beside the GUI library
   EXPECT_EQ(KivHelpWindow::helpLibraryName(), IString("zorahl10.hlp"));
   EXPECT_TRUE(help.hasPanel(100));
-  EXPECT_EQ(help.title(), SchemaRes::instance()->loadString(11700));
+  EXPECT_EQ(help.title(), SchemaRes::instance()->loadString(kTextHelpWindowTitle));
   NbPageHandler pages;
   pages.handleEventsFor(static_cast<IWindow*>(frame));
   frame->show();
