@@ -7,6 +7,7 @@
 #include "framework/kivclient.hpp"
 #include "framework/schemares.hpp"
 #include "help/ihelpwindow.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 #include <QFontMetrics>
@@ -120,9 +121,9 @@ MethodCnrControl::MethodCnrControl(IWindow* parent, KivEditClient* client)
   showDetailsView();
   setSingleSelection();
   addColumn(IString());
-  addColumn(guiText(7836));
-  addColumn(guiText(7835));
-  addColumn(guiText(7837));
+  addColumn(guiText(kTextMethod));
+  addColumn(guiText(kTextReturns));
+  addColumn(guiText(kTextParameters));
   QFontMetrics metrics(font());
   setMinimumHeight(7 * metrics.height());
 }

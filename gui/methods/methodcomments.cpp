@@ -5,6 +5,7 @@
 #include "core/model/methodobject.hpp"
 #include "framework/kivstatictext.hpp"
 #include "framework/schemares.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/icanvas.hpp"
 #include "trellis/itrace.hpp"
 
@@ -112,7 +113,7 @@ void MethodCommentMle::windowNotification(const INotificationEvent& event) {
 
 CommentViewPort::CommentViewPort(KivClient* owner, IWindow* parent, ClassInfo* cls, bool manager)
     : owner_(owner), parent_(parent), class_(cls), manager_(manager),
-      headingText_(SchemaRes::instance()->loadString(9723)) {}
+      headingText_(SchemaRes::instance()->loadString(kTextComment)) {}
 
 CommentViewPort::~CommentViewPort() = default;
 

@@ -14,6 +14,7 @@
 #include "framework/kivstatictext.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 #include <vector>
@@ -87,7 +88,7 @@ MethodNotebookFrame::MethodNotebookFrame(const IString& title, const IString& su
                                          ClassInfo* cls, MethodObject* method)
     : KivDialog(title, subTitle, helpTable, IResourceId(frameResource), owner), class_(cls), owner_(owner),
       method_(method) {
-  setIcon(SchemaRes::instance()->loadIcon(5011));
+  setIcon(SchemaRes::instance()->loadIcon(kIconApplication));
   helpHandler_ = std::make_unique<NbHelpHandler>(this);
 }
 
@@ -105,7 +106,7 @@ KivButtonBar* MethodNotebookFrame::createButtonBar() { return new KivPropertyBut
 // ------------------------------------------------------------ comment page
 
 MethodCommentFieldBase::MethodCommentFieldBase(KivClient* owner, IWindow* parentControl, MethodObject* method)
-    : PropertyLabeledMle(owner, parentControl, SchemaRes::instance()->loadString(9723)), method_(method) {}
+    : PropertyLabeledMle(owner, parentControl, SchemaRes::instance()->loadString(kTextComment)), method_(method) {}
 
 IString MethodCommentFieldBase::property() const { return method_->getComment(); }
 

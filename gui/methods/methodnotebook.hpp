@@ -23,6 +23,7 @@
 #include "framework/kivdialog.hpp"
 #include "framework/propertyfields.hpp"
 #include "framework/windowobserver.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/inotifier.hpp"
 
 #include <memory>
@@ -81,7 +82,7 @@ public:
   ~MethodNotebookFrame() override;
 
   KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return 2024; }
+  unsigned long helpId() override { return kHelpMethodNotebook; }
 
   MethodNotebookControl* notebook() const { return notebook_; }
 

@@ -15,6 +15,7 @@
 #include "methods/pdqnotebook.hpp"
 #include "methods/spnotebook.hpp"
 #include "methods/udmnotebook.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 namespace {
@@ -64,13 +65,13 @@ void IPOMgrMethodSummaryDlg::open(IWindow* owner, ClassInfo* cls) {
 }
 
 IPOMgrMethodSummaryDlg::IPOMgrMethodSummaryDlg(IWindow* owner, ClassInfo* cls)
-    : MethodSummaryDlg(owner, guiText(7848), cls->getName() + "Manager", SchemaRes::instance()->loadIcon(6003), cls,
-                       IResourceId(frameId), helpTable) {}
+    : MethodSummaryDlg(owner, guiText(kTextManagerMethodsTitle), cls->getName() + "Manager",
+                       SchemaRes::instance()->loadIcon(kIconManagerMethods), cls, IResourceId(frameId), helpTable) {}
 
 IWindow* IPOMgrMethodSummaryDlg::createClientControls() {
   control_ = new IPOMgrMethodSummaryDlgControl(this, this, class_);
   control_->populateView();
-  control_->setListHelpId(2006);
+  control_->setListHelpId(kHelpManagerMethods);
   control_->setManagerComments(true);
   return control_;
 }
@@ -80,13 +81,13 @@ void IPOMethodSummaryDlg::open(IWindow* owner, ClassInfo* cls) {
 }
 
 IPOMethodSummaryDlg::IPOMethodSummaryDlg(IWindow* owner, ClassInfo* cls)
-    : MethodSummaryDlg(owner, guiText(7847), cls->getName(), SchemaRes::instance()->loadIcon(6002), cls,
-                       IResourceId(frameId), helpTable) {}
+    : MethodSummaryDlg(owner, guiText(kTextClassMethodsTitle), cls->getName(),
+                       SchemaRes::instance()->loadIcon(kIconMethod), cls, IResourceId(frameId), helpTable) {}
 
 IWindow* IPOMethodSummaryDlg::createClientControls() {
   control_ = new IPOMethodSummaryDlgControl(this, this, class_);
   control_->populateView();
-  control_->setListHelpId(2005);
+  control_->setListHelpId(kHelpClassMethods);
   control_->setManagerComments(false);
   return control_;
 }
@@ -104,7 +105,7 @@ MethodSummaryDlgControl::~MethodSummaryDlgControl() { stopHandlingEventsFor(this
 IWindow* MethodSummaryDlgControl::createClientControls() {
   icon_ = new IStaticText(0, this);
   icon_->setPixmap(SchemaRes::instance()->loadIcon(iconId()).icon().pixmap(32, 32));
-  commentButton_ = new KivIconButton(this, this, SchemaRes::instance()->loadIcon(5008), 0, commentCommand);
+  commentButton_ = new KivIconButton(this, this, SchemaRes::instance()->loadIcon(kIconComment), 0, commentCommand);
   first_ = makeFirstList();
   first_->populateView();
   second_ = makeSecondList();
@@ -198,7 +199,7 @@ MethodObject* MethodSummaryControl::selectedMethod() const {
 
 bool MethodSummaryControl::refused(MethodObject* method) {
   if (!method->isSpecial()) return false;
-  KivMessageBox(this, guiText(7849), method->getName(), IMessageBox::okButton, 0);
+  KivMessageBox(this, guiText(kTextMethodIsPredefined), method->getName(), IMessageBox::okButton, 0);
   return true;
 }
 
@@ -211,7 +212,8 @@ void MethodSummaryControl::modifyAction() {
 void MethodSummaryControl::deleteAction() {
   MethodObject* method = selectedMethod();
   if (method == nullptr || refused(method)) return;
-  KivWarningBox question(this, guiText(7854), guiText(7855), IMessageBox::yesNoButton, 0);
+  KivWarningBox question(this, guiText(kTextDeleteMethodQuestion), guiText(kTextDeleteMethod), IMessageBox::yesNoButton,
+                         0);
   if (!question.isYes()) return;
   MethodCnrObject* row = container_->selectedRow();
   container_->removeObject(row);
@@ -277,11 +279,13 @@ bool IPOMgrStoredProcMethodSummaryControl::refillsOn(INotificationId id) const {
 }
 
 void IPOMgrStoredProcMethodSummaryControl::addAction() {
-  if (class_) SpmNotebook::open(IWindow::desktopWindow(), class_, class_->getName(), guiText(7931), nullptr);
+  if (class_)
+    SpmNotebook::open(IWindow::desktopWindow(), class_, class_->getName(), guiText(kTextNewStoredProcedureCall),
+                      nullptr);
 }
 
 void IPOMgrStoredProcMethodSummaryControl::modify(MethodObject* method) {
-  SpmNotebook::open(IWindow::desktopWindow(), class_, method->getName() + " - ", guiText(7432),
+  SpmNotebook::open(IWindow::desktopWindow(), class_, method->getName() + " - ", guiText(kTextStoredProcedure),
                     static_cast<StoredProcedureCall*>(method));
 }
 
@@ -303,11 +307,12 @@ bool IPOMethodSummaryControl::refillsOn(INotificationId id) const {
 }
 
 void IPOMethodSummaryControl::addAction() {
-  if (class_) UdmNotebook::open(IWindow::desktopWindow(), class_, class_->getName(), guiText(7930), nullptr);
+  if (class_)
+    UdmNotebook::open(IWindow::desktopWindow(), class_, class_->getName(), guiText(kTextNewUserMethod), nullptr);
 }
 
 void IPOMethodSummaryControl::modify(MethodObject* method) {
-  UdmNotebook::open(IWindow::desktopWindow(), class_, method->getName(), guiText(7948),
+  UdmNotebook::open(IWindow::desktopWindow(), class_, method->getName(), guiText(kTextUserMethod),
                     static_cast<UserDefinedMethod*>(method));
 }
 
@@ -329,11 +334,13 @@ bool IPOStoredProcMethodSummaryControl::refillsOn(INotificationId id) const {
 }
 
 void IPOStoredProcMethodSummaryControl::addAction() {
-  if (class_) SpcNotebook::open(IWindow::desktopWindow(), class_, class_->getName(), guiText(7931), nullptr);
+  if (class_)
+    SpcNotebook::open(IWindow::desktopWindow(), class_, class_->getName(), guiText(kTextNewStoredProcedureCall),
+                      nullptr);
 }
 
 void IPOStoredProcMethodSummaryControl::modify(MethodObject* method) {
-  SpcNotebook::open(IWindow::desktopWindow(), class_, method->getName() + " - ", guiText(7432),
+  SpcNotebook::open(IWindow::desktopWindow(), class_, method->getName() + " - ", guiText(kTextStoredProcedure),
                     static_cast<StoredProcedureCall*>(method));
 }
 

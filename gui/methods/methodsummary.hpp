@@ -18,6 +18,7 @@
 
 #include "framework/kivdialog.hpp"
 #include "framework/windowobserver.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/inotifier.hpp"
 
 #include <vector>
@@ -115,7 +116,7 @@ public:
   using MethodSummaryDlgControl::MethodSummaryDlgControl;
 
 protected:
-  unsigned long iconId() const override { return 6003; }
+  unsigned long iconId() const override { return kIconManagerMethods; }
   MethodSummaryControl* makeFirstList() override;
   MethodSummaryControl* makeSecondList() override;
 };
@@ -125,7 +126,7 @@ public:
   using MethodSummaryDlgControl::MethodSummaryDlgControl;
 
 protected:
-  unsigned long iconId() const override { return 6002; }
+  unsigned long iconId() const override { return kIconMethod; }
   MethodSummaryControl* makeFirstList() override;
   MethodSummaryControl* makeSecondList() override;
 };
@@ -185,7 +186,7 @@ public:
   void addAction() override;
 
 protected:
-  unsigned long headingTextId() const override { return 7832; }
+  unsigned long headingTextId() const override { return kTextQueriesAndMethods; }
   std::vector<MethodObject*> methods() const override;
   bool refillsOn(INotificationId id) const override;
   void modify(MethodObject* method) override;
@@ -199,7 +200,7 @@ public:
   void addAction() override;
 
 protected:
-  unsigned long headingTextId() const override { return 7833; }
+  unsigned long headingTextId() const override { return kTextManagerStoredProcedureCalls; }
   std::vector<MethodObject*> methods() const override;
   bool refillsOn(INotificationId id) const override;
   void modify(MethodObject* method) override;
@@ -213,7 +214,7 @@ public:
   void addAction() override;
 
 protected:
-  unsigned long headingTextId() const override { return 7830; }
+  unsigned long headingTextId() const override { return kTextMethods; }
   std::vector<MethodObject*> methods() const override;
   bool refillsOn(INotificationId id) const override;
   void modify(MethodObject* method) override;
@@ -227,7 +228,7 @@ public:
   void addAction() override;
 
 protected:
-  unsigned long headingTextId() const override { return 7831; }
+  unsigned long headingTextId() const override { return kTextStoredProcedureCalls; }
   std::vector<MethodObject*> methods() const override;
   bool refillsOn(INotificationId id) const override;
   void modify(MethodObject* method) override;

@@ -8,6 +8,7 @@
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "methods/methodcomments.hpp"
+#include "resources/guiids.hpp"
 
 namespace {
 
@@ -28,10 +29,12 @@ void MultiCommentDialog::open(IWindow* owner, ClassInfo* cls, bool manager) {
 }
 
 MultiCommentDialog::MultiCommentDialog(IWindow* owner, ClassInfo* cls, bool manager)
-    : KivDialog(SchemaRes::instance()->loadString(manager ? 9722 : 9721), IString(), helpTable,
-                IResourceId(frameId), owner),
-      owner_(owner), class_(cls), manager_(manager) {
-  setIcon(SchemaRes::instance()->loadIcon(5011));
+    : KivDialog(SchemaRes::instance()->loadString(manager ? kTextManagerCommentsTitle : kTextClassCommentsTitle),
+                IString(), helpTable, IResourceId(frameId), owner),
+      owner_(owner),
+      class_(cls),
+      manager_(manager) {
+  setIcon(SchemaRes::instance()->loadIcon(kIconApplication));
 }
 
 IWindow* MultiCommentDialog::createClientControls() {

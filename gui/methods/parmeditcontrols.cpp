@@ -164,7 +164,8 @@ IWindow* UdmParmEditControl::createClientControls() {
 }
 
 void UdmParmEditControl::fillRows() {
-  for (OOParamInfo* param : method_->getParameters()) container_->addRow(new ParamCnrObject(param->getSqlParam(), param));
+  for (OOParamInfo* param : method_->getParameters())
+    container_->addRow(new ParamCnrObject(param->getSqlParam(), param));
 }
 
 void UdmParmEditControl::refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) {

@@ -16,6 +16,7 @@
 #include "core/model/ooparaminfo.hpp"
 #include "framework/windowobserver.hpp"
 #include "methods/parmeditcontrol.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/inotifier.hpp"
 
 #include <memory>
@@ -84,7 +85,7 @@ public:
   ~UdmParmEditControl() override;
 
   IWindow* createClientControls() override;
-  unsigned long helpId() override { return 2010; }
+  unsigned long helpId() override { return kHelpUserMethodParameters; }
   void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) override;
 
 private:
@@ -98,7 +99,7 @@ public:
   ~PdqParmEditControl() override;
 
   IWindow* createClientControls() override;
-  unsigned long helpId() override { return 2011; }
+  unsigned long helpId() override { return kHelpQueryParameters; }
   void enableChange(bool enable) override;
   void disableChange() override;
   // Gives the query the validated parameters, less those of its value
@@ -115,7 +116,7 @@ public:
   ~SpcParmEditControl() override;
 
   IWindow* createClientControls() override;
-  unsigned long helpId() override { return 2009; }
+  unsigned long helpId() override { return kHelpCallParameters; }
   void windowNotification(const INotificationEvent& event) override;
   virtual std::unique_ptr<OOParmStylePropertyView> createStyleControl();
   // Lists the call's parameters, or makes them from the procedure when the
@@ -146,7 +147,7 @@ public:
   ~UdmSqlParmControl() override;
 
   IWindow* createClientControls() override;
-  unsigned long helpId() override { return 2010; }
+  unsigned long helpId() override { return kHelpUserMethodParameters; }
   void enableChange(bool enable) override;
   void disableChange() override;
   void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params) override;

@@ -11,6 +11,7 @@
 #include "framework/viewlist.hpp"
 #include "methods/parmeditcontrols.hpp"
 #include "methods/statementview.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
@@ -37,7 +38,8 @@ PdqNotebook* PdqNotebook::open(IWindow* owner, ClassInfo* cls, PreDefinedQuery* 
 }
 
 PdqNotebook::PdqNotebook(IWindow* owner, ClassInfo* cls, PreDefinedQuery* query)
-    : MethodNotebookFrame(SchemaRes::instance()->loadString(9601), cls->getName() + "Manager", owner, cls, query) {}
+    : MethodNotebookFrame(SchemaRes::instance()->loadString(kTextPredefinedQuery), cls->getName() + "Manager", owner,
+                          cls, query) {}
 
 IWindow* PdqNotebook::createClientControls() {
   notebook_ = new PdqNotebookControl(this, this, class_, static_cast<PreDefinedQuery*>(method_));
@@ -65,9 +67,9 @@ MngColInfoSeq& PdqNotebookControl::getMngColInfoSeq() { return statementPage_->g
 SqlParamInfoPtrSeq& PdqNotebookControl::getSqlParamInfoPtrSeq() { return statementPage_->getSqlParamInfoPtrSeq(); }
 
 IWindow* PdqNotebookControl::createClientControls() {
-  statementPage_ = addPage(new PdqStatementPage(this, this, this, classInfo(), getPDQ()), 9603);
-  parameterPage_ = addPage(new PdqParameterPage(this, this, this, classInfo()), 9604);
-  commentPage_ = addPage(new PdqCommentPage(this, this, getPDQ()), 9602);
+  statementPage_ = addPage(new PdqStatementPage(this, this, this, classInfo(), getPDQ()), kTextStatementPage);
+  parameterPage_ = addPage(new PdqParameterPage(this, this, this, classInfo()), kTextParametersPage);
+  commentPage_ = addPage(new PdqCommentPage(this, this, getPDQ()), kTextCommentPage);
   return this;
 }
 
@@ -118,7 +120,7 @@ PdqStatementPage::~PdqStatementPage() {
 IWindow* PdqStatementPage::createClientControls() {
   IString fixed = class_->getFixedPdqPart();
   PreDefinedQuery* query = notebook_->getPDQ();
-  nameField_ = std::make_unique<ItemNamePV>(this, this, query, 9605, false);
+  nameField_ = std::make_unique<ItemNamePV>(this, this, query, kTextQueryName, false);
   nameField_->populateView();
   displayNameField_ = std::make_unique<DisplayNamePV>(this, this, query, true);
   displayNameField_->populateView();

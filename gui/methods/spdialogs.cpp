@@ -12,6 +12,7 @@
 #include "framework/viewlist.hpp"
 #include "methods/paramcontainer.hpp"
 #include "methods/sqlparmviews.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 namespace {
@@ -36,9 +37,11 @@ void StoredProcedureEditDlg::open(IWindow* owner, DbInfo* db, StoredProcedureInf
 }
 
 StoredProcedureEditDlg::StoredProcedureEditDlg(IWindow* owner, DbInfo* db, StoredProcedureInfo* procedure)
-    : KivDialog(guiText(7432), procedure->getName(), helpTable, IResourceId(frameId), owner), db_(db), owner_(owner),
+    : KivDialog(guiText(kTextStoredProcedure), procedure->getName(), helpTable, IResourceId(frameId), owner),
+      db_(db),
+      owner_(owner),
       copy_(std::make_unique<ModifiedStoredProcedureInfo>(procedure)) {
-  setIcon(SchemaRes::instance()->loadIcon(5002));
+  setIcon(SchemaRes::instance()->loadIcon(kIconDatabase));
   handleNotificationsFor(*copy_);
 }
 
@@ -72,8 +75,10 @@ StoredProcedureAddDlg* StoredProcedureAddDlg::open(IWindow* owner, DbInfo* db) {
 }
 
 StoredProcedureAddDlg::StoredProcedureAddDlg(IWindow* owner, DbInfo* db)
-    : KivDialog(guiText(7431), db->getName(), helpTable, IResourceId(frameId), owner), db_(db), owner_(owner) {
-  setIcon(SchemaRes::instance()->loadIcon(5002));
+    : KivDialog(guiText(kTextNewStoredProcedure), db->getName(), helpTable, IResourceId(frameId), owner),
+      db_(db),
+      owner_(owner) {
+  setIcon(SchemaRes::instance()->loadIcon(kIconDatabase));
   handleNotificationsFor(*db_);
 }
 
@@ -111,7 +116,7 @@ StoredProcedureDlgCtrl::StoredProcedureDlgCtrl(IWindow* parent, KivClient* owner
 StoredProcedureDlgCtrl::~StoredProcedureDlgCtrl() = default;
 
 IWindow* StoredProcedureDlgCtrl::createClientControls() {
-  nameField_ = std::make_unique<ItemNamePV>(this, this, procedure_, 7430, false);
+  nameField_ = std::make_unique<ItemNamePV>(this, this, procedure_, kTextName, false);
   nameField_->populateView();
   editor_ = std::make_unique<SPParmEditControl>(this, this, db_, procedure_);
   editor_->populateView();
@@ -188,7 +193,7 @@ IWindow* SPParmEditControl::createClientControls() {
   editButtons_ = new StoredProcedureParamEditButtons(this, this, nameField, procedure_, working_.get());
   modifyButton_ = editButtons_;
 
-  auto* group = new IGroupBox(0, this, guiText(7837));
+  auto* group = new IGroupBox(0, this, guiText(kTextParameters));
   auto* box = new IGroupBox(0, this);
   group->lower();
   box->lower();

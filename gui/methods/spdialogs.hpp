@@ -12,6 +12,7 @@
 #include "framework/kivdialog.hpp"
 #include "framework/windowobserver.hpp"
 #include "methods/parmeditcontrol.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/inotifier.hpp"
 
 #include <memory>
@@ -37,7 +38,7 @@ public:
 
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return 2007; }
+  unsigned long helpId() override { return kHelpStoredProcedure; }
   void windowNotification(const INotificationEvent& event) override;
 
   StoredProcedureDlgCtrl* control() const { return control_; }
@@ -63,7 +64,7 @@ public:
 
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return 2007; }
+  unsigned long helpId() override { return kHelpStoredProcedure; }
   // The database going closes the dialog at once.
   void windowNotification(const INotificationEvent& event) override;
 
@@ -135,7 +136,7 @@ public:
 
   KivButtonBar* createButtonBar() override;
   IWindow* createClientControls() override;
-  unsigned long helpId() override { return 2007; }
+  unsigned long helpId() override { return kHelpStoredProcedure; }
   void enableChange(bool enable) override;
   void disableChange() override;
   // Adds a parameter made from the working parameter to the procedure.

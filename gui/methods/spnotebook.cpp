@@ -8,6 +8,7 @@
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "methods/statementview.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 namespace {
@@ -88,9 +89,9 @@ SpNbCtrl::SpNbCtrl(IWindow* parent, KivClient* owner, ClassInfo* cls, StoredProc
 StoredProcedureCall* SpNbCtrl::getSpc() const { return static_cast<StoredProcedureCall*>(heldMethod()); }
 
 IWindow* SpNbCtrl::createClientControls() {
-  namePage_ = addPage(new SpcNamePage(this, this, this, classInfo(), getSpc()), 9672);
-  parameterPage_ = addPage(new SpcParameterPage(this, this, this, classInfo()), 9604);
-  commentPage_ = addPage(new SpCommentPage(this, this, getSpc()), 9602);
+  namePage_ = addPage(new SpcNamePage(this, this, this, classInfo(), getSpc()), kTextCallPage);
+  parameterPage_ = addPage(new SpcParameterPage(this, this, this, classInfo()), kTextParametersPage);
+  commentPage_ = addPage(new SpCommentPage(this, this, getSpc()), kTextCommentPage);
   return this;
 }
 
@@ -140,13 +141,13 @@ SpcNamePage::~SpcNamePage() = default;
 
 IWindow* SpcNamePage::createClientControls() {
   StoredProcedureCall* call = notebook_->getSpc();
-  nameField_ = std::make_unique<ItemNamePV>(this, this, call, 7921, false);
+  nameField_ = std::make_unique<ItemNamePV>(this, this, call, kTextMethodName, false);
   nameField_->populateView();
   addToCell(nameField_->labelControl(), 2, 2);
   addToCell(nameField_->entryField(), 4, 2, 9, 1);
   if (call->getSP()) {
     // The procedure of an existing call stays.
-    procedureName_ = std::make_unique<ItemNamePV>(this, this, call->getSP(), 7926, true);
+    procedureName_ = std::make_unique<ItemNamePV>(this, this, call->getSP(), kTextProcedure, true);
     procedureName_->populateView();
     addToCell(procedureName_->labelControl(), 2, 4);
     addToCell(procedureName_->entryField(), 4, 4, 9, 1);

@@ -12,6 +12,7 @@
 #include "framework/viewlist.hpp"
 #include "methods/spdialogs.hpp"
 #include "ida/idathrd.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 #include <QFontMetrics>
@@ -54,8 +55,10 @@ SPSummaryDlg* SPSummaryDlg::openFrameOf(DbInfo* db) {
 }
 
 SPSummaryDlg::SPSummaryDlg(IWindow* owner, DbInfo* db)
-    : KivDialog(guiText(7420), db->getName(), helpTable, IResourceId(frameId), owner), db_(db), owner_(owner) {
-  setIcon(SchemaRes::instance()->loadIcon(5002));
+    : KivDialog(guiText(kTextStoredProceduresTitle), db->getName(), helpTable, IResourceId(frameId), owner),
+      db_(db),
+      owner_(owner) {
+  setIcon(SchemaRes::instance()->loadIcon(kIconDatabase));
   framesByDb().emplace_back(db, this);
 }
 
@@ -89,15 +92,16 @@ IWindow* SPSummaryDlgCtrl::createClientControls() {
   registeredList_ = std::make_unique<SpListBox>(this, this, dialog_, db_);
   registeredList_->populateView();
 
-  auto* catalogGroup = new IGroupBox(0, this, guiText(7421) + " " + db_->getName());
-  auto* registeredGroup = new IGroupBox(0, this, guiText(7422));
+  auto* catalogGroup = new IGroupBox(0, this, guiText(kTextCatalogProceduresOf) + " " + db_->getName());
+  auto* registeredGroup = new IGroupBox(0, this, guiText(kTextRegisteredProcedures));
   catalogGroup->lower();
   registeredGroup->lower();
   // Room for a useful part of a database's procedures without scrolling at
   // once: twelve names in the catalog's list, six in the registered one.
   auto rowsHigh = [](IListBox* list, int rows) {
     QFontMetrics metrics(list->font());
-    list->QWidget::setMinimumSize(metrics.averageCharWidth() * 40, rows * metrics.lineSpacing() + 2 * list->frameWidth() + 4);
+    list->QWidget::setMinimumSize(metrics.averageCharWidth() * 40,
+                                  rows * metrics.lineSpacing() + 2 * list->frameWidth() + 4);
   };
   rowsHigh(catalogList_->listBox(), 12);
   rowsHigh(registeredList_->listBox(), 6);
@@ -190,14 +194,15 @@ void DbSpListBox::windowNotification(const INotificationEvent& event) {
     updateCollection();
   } else if (id == codaModel::spAddedId) {
     if (event.eventData().asUnsignedLong() == 0)
-      KivMessageBox(nullptr, guiText(7971), guiText(7912), IMessageBox::okButton, 0);
+      KivMessageBox(nullptr, guiText(kTextUnknownDirectionRegistered), guiText(kTextDirection), IMessageBox::okButton,
+                    0);
     operationEnded();
   }
 }
 
 KivDbSpButtons::KivDbSpButtons(IWindow* parent, KivEditClient* client) : KivEditButtonBar(parent, client) {
-  read_ = new KivPushButton(this, this, 11060, KivCommand::add);
-  register_ = new KivPushButton(this, this, 11061, KivCommand::copy);
+  read_ = new KivPushButton(this, this, kTextReadCatalog, KivCommand::add);
+  register_ = new KivPushButton(this, this, kTextRegister, KivCommand::copy);
   read_->enableGroup();
   read_->enableTabStop();
   read_->enableDefault();
@@ -244,7 +249,8 @@ void SpListBox::deleteAction() {
   StoredProcedureInfo* procedure = db_->getSP(selectedName());
   if (!procedure) return;
   if (!procedure->getSPCList().empty()) {
-    KivWarningBox question(dialog_, guiText(7435), procedure->getName(), IMessageBox::yesNoButton, 0);
+    KivWarningBox question(dialog_, guiText(kTextDeleteProcedureInUse), procedure->getName(), IMessageBox::yesNoButton,
+                           0);
     // Only an explicit Yes deletes: closing the box keeps the procedure.
     if (!question.isYes()) {
       ITrace::write("deleteAction canceled at user request");

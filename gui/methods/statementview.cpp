@@ -21,6 +21,7 @@
 #include "methods/spsummary.hpp"
 #include "methods/sqlparmviews.hpp"
 #include "ida/idathrd.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 #include <cstdlib>
@@ -84,9 +85,16 @@ IString asStored(const IString& typed) {
 MethodStatementView::MethodStatementView(KivClient* owner, IWindow* parentControl, MethodNotebookControl* notebook,
                                          MngColInfoSeq& columns, SqlParamInfoPtrSeq& params,
                                          SqlStatementBasedMethodObject* method, bool predefinedQuery)
-    : PropertyLabeledMle(owner, parentControl, guiText(predefinedQuery ? 7968 : 7922), defaultStyle()),
-      owner_(owner), parentControl_(parentControl), class_(method->getClassInfo()), method_(method),
-      predefinedQuery_(predefinedQuery), columns_(columns), params_(params), notebook_(notebook) {
+    : PropertyLabeledMle(owner, parentControl, guiText(predefinedQuery ? kTextSqlStatement : kTextMethodStatement),
+                         defaultStyle()),
+      owner_(owner),
+      parentControl_(parentControl),
+      class_(method->getClassInfo()),
+      method_(method),
+      predefinedQuery_(predefinedQuery),
+      columns_(columns),
+      params_(params),
+      notebook_(notebook) {
   // The text reaches the method through validation only.
   setImmediateAction(false);
   handleEventsFor(parentControl_);
@@ -171,7 +179,8 @@ void MethodStatementView::windowNotification(const INotificationEvent& event) {
 
 void MethodStatementView::validated(bool accepted) {
   ITrace::write(IString("statement validated: ") + (accepted ? "accepted" : "rejected"));
-  if (!accepted) KivMessageBox(nullptr, guiText(7950), guiText(7968), IMessageBox::okButton, 0);
+  if (!accepted)
+    KivMessageBox(nullptr, guiText(kTextStatementRefused), guiText(kTextSqlStatement), IMessageBox::okButton, 0);
   validating_ = false;
   ViewList::instance()->enableAllViews(true);
   validated_ = true;
@@ -200,14 +209,15 @@ void MethodStatementView::validated(bool accepted) {
 void MethodStatementView::failed(const IException& failure) {
   validating_ = false;
   ViewList::instance()->enableAllViews(true);
-  KivMessageBox(nullptr, guiText(7947) + "\n" + IString(failure.text()), guiText(7968), IMessageBox::okButton, 0);
+  KivMessageBox(nullptr, guiText(kTextStatementNotChecked) + "\n" + IString(failure.text()), guiText(kTextSqlStatement),
+                IMessageBox::okButton, 0);
 }
 
 // ------------------------------------------------ UDMMultiRowsPropertyView
 
 UDMMultiRowsPropertyView::UDMMultiRowsPropertyView(IWindow* parentControl, KivClient* owner,
                                                    UserDefinedMethod* method)
-    : PropertyCheckBox(owner, parentControl, guiText(7928)), method_(method) {}
+    : PropertyCheckBox(owner, parentControl, guiText(kTextReturnsManyRows)), method_(method) {}
 
 IString UDMMultiRowsPropertyView::property() const {
   return method_->isMultipleRowModificationAllowed() ? "0" : "1";
@@ -221,7 +231,7 @@ void UDMMultiRowsPropertyView::setProperty(const IString& text) {
 
 SPNameListPropertyView::SPNameListPropertyView(KivClient* owner, IWindow* parentControl, DbInfo* db,
                                                StoredProcedureCall* call, AddInSQLChanged* listener)
-    : PropertyLabeledCombo(owner, parentControl, guiText(7926), IComboBox::dropDownList), call_(call),
+    : PropertyLabeledCombo(owner, parentControl, guiText(kTextProcedure), IComboBox::dropDownList), call_(call),
       parentControl_(parentControl), db_(db), listener_(listener) {
   if (db_) handleNotificationsFor(*db_);
   if (call_) handleNotificationsFor(*call_);
@@ -255,7 +265,7 @@ void SPNameListPropertyView::setProperty(const IString& name) {
 IWindow* SPNameListPropertyView::createClientControls() {
   PropertyLabeledCombo::createClientControls();
   setMinimumWidthForText(comboBox(), "012345678901234567");
-  summaryButton_ = new KivPushButton(parentControl_, parentControl_, 7927, summaryCommand);
+  summaryButton_ = new KivPushButton(parentControl_, parentControl_, kTextProcedures, summaryCommand);
   summaryButton_->enableTabStop();
   handleEventsFor(parentControl_);
   return summaryButton_;

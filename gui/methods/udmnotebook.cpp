@@ -13,6 +13,7 @@
 #include "framework/viewlist.hpp"
 #include "methods/parmeditcontrols.hpp"
 #include "methods/statementview.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 namespace {
@@ -71,10 +72,10 @@ MngColInfoSeq& UdmNotebookControl::getMngColInfoSeq() { return statementPage_->g
 SqlParamInfoPtrSeq& UdmNotebookControl::getSqlParamInfoPtrSeq() { return statementPage_->getSqlParamInfoPtrSeq(); }
 
 IWindow* UdmNotebookControl::createClientControls() {
-  statementPage_ = addPage(new UdmStatementPage(this, this, this, classInfo(), getUDM()), 9603);
-  mappingPage_ = addPage(new UdmMappingPage(this, this, this, classInfo()), 9612);
-  parameterPage_ = addPage(new UdmParameterPage(this, this, this, classInfo()), 9604);
-  commentPage_ = addPage(new MethodCommentPage(this, this, getUDM()), 9602);
+  statementPage_ = addPage(new UdmStatementPage(this, this, this, classInfo(), getUDM()), kTextStatementPage);
+  mappingPage_ = addPage(new UdmMappingPage(this, this, this, classInfo()), kTextSqlParametersPage);
+  parameterPage_ = addPage(new UdmParameterPage(this, this, this, classInfo()), kTextParametersPage);
+  commentPage_ = addPage(new MethodCommentPage(this, this, getUDM()), kTextCommentPage);
   return this;
 }
 
@@ -138,7 +139,7 @@ UdmStatementPage::~UdmStatementPage() {
 
 IWindow* UdmStatementPage::createClientControls() {
   UserDefinedMethod* method = notebook_->getUDM();
-  nameField_ = std::make_unique<ItemNamePV>(this, this, method, 7921, false);
+  nameField_ = std::make_unique<ItemNamePV>(this, this, method, kTextMethodName, false);
   nameField_->populateView();
   displayNameField_ = std::make_unique<DisplayNamePV>(this, this, method, true);
   displayNameField_->populateView();

@@ -18,6 +18,7 @@
 #include "methods/spsummary.hpp"
 #include "methods/statementview.hpp"
 #include "methods/udmnotebook.hpp"
+#include "resources/guiids.hpp"
 #include "testing/gui_support.hpp"
 
 #include <QPointer>
@@ -96,7 +97,7 @@ TEST_F(MethodWindows, SummaryDeletesACalledProcedureOnlyOnYes) {
     boxes.answer(c.answer);
     list->deleteAction();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.last().text, text(7435));
+    EXPECT_EQ(boxes.last().text, text(kTextDeleteProcedureInUse));
     EXPECT_EQ(boxes.last().title, IString("GETPART"));
     EXPECT_EQ(db->getSP("GETPART") == nullptr, c.deleted);
     EXPECT_EQ(list->listBox()->count(), c.deleted ? 0u : 1u);
@@ -152,7 +153,7 @@ TEST_F(MethodWindows, AddDialogRegistersOnOkLeavesNothingOnCancelAndGoesWithItsD
   QTest::mouseClick(basic->okButton(), Qt::LeftButton);
   kivtest::processEvents();
   ASSERT_FALSE(added.isNull());
-  EXPECT_EQ(boxes.last().text, message(500));
+  EXPECT_EQ(boxes.last().text, message(kMsgProcedureExists));
   typeAndCommit(added->control()->nameField()->entryField(), "NEWPROC");
   QTest::mouseClick(basic->okButton(), Qt::LeftButton);
   kivtest::processEvents();
@@ -214,7 +215,9 @@ struct Kind {
 std::vector<Kind> kinds() {
   return {
       {"pdq", 503,
-       [](ClassInfo* c, MethodObject* m) { return PdqNotebook::open(IWindow::desktopWindow(), c, static_cast<PreDefinedQuery*>(m)); },
+       [](ClassInfo* c, MethodObject* m) {
+         return PdqNotebook::open(IWindow::desktopWindow(), c, static_cast<PreDefinedQuery*>(m));
+       },
        [](ClassInfo* c, const IString& n) -> MethodObject* { return c->getPDQ(n); },
        [](ClassInfo* c, const IString& n) -> MethodObject* {
          auto* q = new PreDefinedQuery(n, new SqlStatementInfo(n, "SELECT", "WHERE ID = ?"), c);

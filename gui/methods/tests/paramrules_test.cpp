@@ -106,10 +106,10 @@ TEST_F(ParamRulesModel, RowTextsAndIconsFollowStyleAndValidity) {
     bool typeShown;
     unsigned long icon;
   } cases[] = {
-      {argument, 7923, "id", true, 5005},
-      {attribute, 7924, "NAME", true, 5005},
-      {returned, 7925, "#7925", true, 5005},
-      {unmapped, 7940, "#7940", false, 5006},
+      {argument, ParamText::styleArgument, "id", true, ParamText::iconValid},
+      {attribute, ParamText::styleAttribute, "NAME", true, ParamText::iconValid},
+      {returned, ParamText::styleReturnValue, "#7925", true, ParamText::iconValid},
+      {unmapped, ParamText::notMapped, "#7940", false, ParamText::iconNotMapped},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.c_str());

@@ -7,6 +7,7 @@
 #include "framework/schemares.hpp"
 #include "methods/ooparmviews.hpp"
 #include "methods/paramcontainer.hpp"
+#include "methods/paramrules.hpp"
 #include "methods/parmeditcontrols.hpp"
 #include "methods/sqlparmviews.hpp"
 #include "methodfixture.hpp"
@@ -100,11 +101,15 @@ TEST_F(ParmEditorTest, ContainerColumnsOfEachVariant) {
     ParamCnrControl* container;
     std::vector<unsigned long> headings;
   } cases[] = {
-      {open<UdmParmEditControl>(method)->paramContainer(), {7936, 7938, 7939, 7970, 7937, 7935}},
-      {open<UdmSqlParmControl>(method)->paramContainer(), {7936, 7938, 7935}},
+      {open<UdmParmEditControl>(method)->paramContainer(),
+       {ParamText::headingName, ParamText::headingType, ParamText::headingStyle, ParamText::headingSqlName,
+        ParamText::headingSqlType, ParamText::headingDirection}},
+      {open<UdmSqlParmControl>(method)->paramContainer(),
+       {ParamText::headingName, ParamText::headingType, ParamText::headingDirection}},
       // A query's rows show the SQL type and then the object type.
-      {open<PdqParmEditControl>(query)->paramContainer(), {7936, 7937, 7938}},
-      {new SqlOnlyNoDirParamCnrControl(host.get(), nullptr), {7936, 7938}},
+      {open<PdqParmEditControl>(query)->paramContainer(),
+       {ParamText::headingName, ParamText::headingSqlType, ParamText::headingType}},
+      {new SqlOnlyNoDirParamCnrControl(host.get(), nullptr), {ParamText::headingName, ParamText::headingType}},
   };
   cases[3].container->populateView();
   // The parameters follow the statement or procedure: no editor of a
@@ -134,14 +139,14 @@ TEST_F(ParmEditorTest, RowTextsAndIconsFollowTheParameters) {
     unsigned long direction;
     unsigned long icon;
   } cases[] = {
-      {"qty", 7923, "QTY", "INTEGER", 7916, 5005},
-      {"NAME", 7924, "LABEL", "CHAR[20]", 7917, 5005},
-      {nullptr, 7940, "PRICE", "DECIMAL[7,2]", 7917, 5006},
+      {"qty", ParamText::styleArgument, "QTY", "INTEGER", ParamText::dirInput, ParamText::iconValid},
+      {"NAME", ParamText::styleAttribute, "LABEL", "CHAR[20]", ParamText::dirInput + 1, ParamText::iconValid},
+      {nullptr, ParamText::notMapped, "PRICE", "DECIMAL[7,2]", ParamText::dirInput + 1, ParamText::iconNotMapped},
   };
   for (std::size_t i = 0; i < 3; ++i) {
     const Case& c = cases[i];
     ParamCnrObject* row = rows[i];
-    IString ooName = c.ooName ? IString(c.ooName) : text(7940);
+    IString ooName = c.ooName ? IString(c.ooName) : text(ParamText::notMapped);
     EXPECT_EQ(row->ooNameText(), ooName);
     EXPECT_EQ(row->iconText(), ooName);
     EXPECT_EQ(row->styleText(), text(c.style));
@@ -176,7 +181,7 @@ TEST_F(ParmEditorTest, RowTextsAndIconsFollowTheParameters) {
   method->delParameter(unmapped->getName());
   EXPECT_EQ(rows[2]->ooParam(), nullptr);
   EXPECT_EQ(rows[2]->sqlParam(), price);
-  EXPECT_EQ(rows[2]->styleText(), text(7940));
+  EXPECT_EQ(rows[2]->styleText(), text(ParamText::notMapped));
 }
 
 TEST_F(ParmEditorTest, SqlOnlyRowsShowTheSqlNameAndSupport) {
@@ -189,7 +194,7 @@ TEST_F(ParmEditorTest, SqlOnlyRowsShowTheSqlNameAndSupport) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1]->iconText(), IString("LABEL"));
   EXPECT_EQ(rows[1]->textForColumn(2), IString("CHAR[20]"));
-  EXPECT_EQ(rows[1]->textForColumn(3), text(7917));
+  EXPECT_EQ(rows[1]->textForColumn(3), text(ParamText::dirInput + 1));
   EXPECT_EQ(rows[0]->iconId(), 5005u);
   EXPECT_EQ(rows[2]->iconId(), 5009u);
 }
@@ -209,7 +214,8 @@ TEST_F(ParmEditorTest, SelectionLoadsTheWorkingParameterAndSetsTheButtons) {
   struct Case {
     std::size_t row;
     std::uint8_t position;
-  } cases[] = {{0, KivListEditButtons::firstOfMany}, {1, KivListEditButtons::middle}, {2, KivListEditButtons::lastOfMany}};
+  } cases[] = {
+      {0, KivListEditButtons::firstOfMany}, {1, KivListEditButtons::middle}, {2, KivListEditButtons::lastOfMany}};
   for (const Case& c : cases) {
     select(editor, rows[c.row]);
     EXPECT_EQ(editor->workingParameter()->getObjectToModify(), rows[c.row]->sqlParam());
@@ -217,13 +223,13 @@ TEST_F(ParmEditorTest, SelectionLoadsTheWorkingParameterAndSetsTheButtons) {
     EXPECT_EQ(list->movePosition(), c.position);
     EXPECT_FALSE(editor->modifyButton()->findChild<QPushButton*>()->isEnabled());
   }
-  EXPECT_EQ(editor->directionDisplay()->text(), text(7917));
+  EXPECT_EQ(editor->directionDisplay()->text(), text(ParamText::dirInput + 1));
 
   // A user's choice in the list reaches the editor through the container's handler.
   ParamCnrControl* container = editor->paramContainer();
   container->QTreeWidget::setCurrentItem(container->itemOf(rows[0]));
   EXPECT_EQ(editor->workingParameter()->getObjectToModify(), rows[0]->sqlParam());
-  EXPECT_EQ(editor->directionDisplay()->text(), text(7916));
+  EXPECT_EQ(editor->directionDisplay()->text(), text(ParamText::dirInput));
 
   // A return value cannot be copied.
   rows[1]->sqlParam()->setDirection(dirReturnValue);
@@ -350,7 +356,7 @@ TEST_F(ParmEditorTest, SqlNameOfAnotherRowIsRefused) {
     name->setProperty("LABEL");
     ADD_FAILURE() << "a duplicate SQL name was taken";
   } catch (const IException& e) {
-    EXPECT_EQ(IString(e.text()), text(7943));
+    EXPECT_EQ(IString(e.text()), text(ParamText::duplicateSqlName));
   }
   EXPECT_EQ(editor->workingParameter()->getName(), IString("QTY"));
   name->setProperty("COUNT");
@@ -368,11 +374,11 @@ TEST_F(ParmEditorTest, ReturnValueDirectionOfferedToOneParameter) {
   direction->populateView();
   working.setObjectToModify(sp->findParameter("A"));
   EXPECT_EQ(direction->comboBox()->count(), 4u);
-  EXPECT_EQ(direction->comboBox()->locateText(text(7919)), IIndex::notFound);
+  EXPECT_EQ(direction->comboBox()->locateText(text(ParamText::dirInput + 3)), IIndex::notFound);
   working.setObjectToModify(sp->findParameter("R"));
   EXPECT_EQ(direction->comboBox()->count(), 5u);
-  EXPECT_EQ(direction->comboBox()->text(), text(7919));
-  direction->setProperty(text(7918));
+  EXPECT_EQ(direction->comboBox()->text(), text(ParamText::dirInput + 3));
+  direction->setProperty(text(ParamText::dirInput + 2));
   EXPECT_EQ(working.getDirection(), dirInputOutput);
   delete direction;
   delete sp;
@@ -483,7 +489,7 @@ TEST_F(ParmEditorTest, ModifyCommitsBothSidesAndCancelLeavesTheMethod) {
 
   modify->click();
   EXPECT_EQ(rows[0]->ooNameText(), IString("amount"));
-  EXPECT_EQ(rows[0]->styleText(), text(7923));
+  EXPECT_EQ(rows[0]->styleText(), text(ParamText::styleArgument));
   EXPECT_EQ(copy->getParameters()[0]->getName(), IString("amount"));
   EXPECT_FALSE(modify->isEnabled());
   // The method keeps its parameter until the working copy is committed.
@@ -588,7 +594,9 @@ TEST_F(ParmEditorTest, CallEditorNamesTheProceduresParameters) {
     IString name;
     unsigned long style;
     unsigned long direction;
-  } cases[] = {{"parm", 7923, 7916}, {text(7925), 7925, 7919}, {text(7940), 7940, 7920}};
+  } cases[] = {{"parm", ParamText::styleArgument, ParamText::dirInput},
+               {text(ParamText::styleReturnValue), ParamText::styleReturnValue, ParamText::dirInput + 3},
+               {text(ParamText::notMapped), ParamText::notMapped, ParamText::dirInput + 4}};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(rows[i]->ooNameText(), cases[i].name);
     EXPECT_EQ(rows[i]->styleText(), text(cases[i].style));

@@ -28,6 +28,7 @@
 #include "methods/spsummary.hpp"
 #include "methods/statementview.hpp"
 #include "methods/udmnotebook.hpp"
+#include "resources/guiids.hpp"
 #include "testing/gui_support.hpp"
 
 #include "kiv/testing/odbc_world.h"
@@ -162,7 +163,7 @@ TEST_P(MethodEditorsOnDatabase, SummaryListsAndRegistersTheCatalogsProcedures) {
   EXPECT_EQ(frame->control()->registeredList()->listBox()->count(), 1u);
   // Registered already: message 500, nothing added, the windows usable.
   catalog->copyAction();
-  EXPECT_EQ(boxes_.last().text, KivMessages::instance()->loadString(500, "order_summary"));
+  EXPECT_EQ(boxes_.last().text, KivMessages::instance()->loadString(kMsgProcedureExists, "order_summary"));
   EXPECT_EQ(db->getSPs().size(), 1u);
   EXPECT_TRUE(frame->isEnabledWindow());
 }
@@ -209,8 +210,9 @@ TEST_P(MethodEditorsOnDatabase, UserDefinedMethodTakesTheInputsThenTheResultColu
   // validated statement and parameters.
   validate(view, "select nothing from no_such_table");
   ASSERT_EQ(boxes_.shown().size(), 1u);
-  EXPECT_EQ(boxes_.last().title, guiText(7968));
-  EXPECT_EQ(boxes_.last().text.str().rfind(guiText(7947).str() + "\n", 0), 0u) << boxes_.last().text;
+  EXPECT_EQ(boxes_.last().title, guiText(kTextSqlStatement));
+  EXPECT_EQ(boxes_.last().text.str().rfind(guiText(kTextStatementNotChecked).str() + "\n", 0), 0u)
+      << boxes_.last().text;
   EXPECT_EQ(method->getSqlStatementInfo()->getStatementClause(),
             IString("select order_id, status from orders where customer_id = ? and order_id > ?"));
   EXPECT_EQ(method->getParameters().size(), 4u);

@@ -21,6 +21,7 @@
 #include "methods/multicommentdlg.hpp"
 #include "methods/ooparmviews.hpp"
 #include "methods/paramcontainer.hpp"
+#include "methods/paramrules.hpp"
 #include "methods/parmeditcontrols.hpp"
 #include "methods/pdqnotebook.hpp"
 #include "methods/spnotebook.hpp"
@@ -141,7 +142,9 @@ TEST_F(Edits, EveryEditableFieldMarksTheSessionChanged) {
     MultiCommentDialog::open(desktop(), cls("Orders"), false);
     return static_cast<KivDialog*>(onlyFrame<MultiCommentDialog>());
   };
-  auto query = [] { return static_cast<KivDialog*>(PdqNotebook::open(desktop(), cls("Products"), cls("Products")->getPDQ("lowStock"))); };
+  auto query = [] {
+    return static_cast<KivDialog*>(PdqNotebook::open(desktop(), cls("Products"), cls("Products")->getPDQ("lowStock")));
+  };
   auto call = [] {
     ClassInfo* c = cls("Orders");
     return static_cast<KivDialog*>(SpmNotebook::open(desktop(), c, "Orders", "Call", c->getMgrSP("orderSummary")));
@@ -262,8 +265,8 @@ TEST_F(Edits, EveryComboBoxShowsTheStoredValueAndOkKeepsIt) {
          a->typeList(types, true);
          a->setType(lastOf(types));
        },
-       typeOf("Orders", "status"), status, [] { return static_cast<PropertyLabeledCombo*>(attributePage()->typeField()); },
-       attrComment},
+       typeOf("Orders", "status"), status,
+       [] { return static_cast<PropertyLabeledCombo*>(attributePage()->typeField()); }, attrComment},
       {"attribute kept as a stream", [] { attribute("Products", "picture")->setType("DAIOStream"); },
        typeOf("Products", "picture"), picture,
        [] { return static_cast<PropertyLabeledCombo*>(attributePage()->typeField()); }, attrComment},
@@ -359,7 +362,7 @@ TEST_F(Edits, ModifiedMethodParametersReachTheMethodOnOk) {
   choose(attributes->comboBox(), attributes->comboBox()->locateText("name"));
   ASSERT_TRUE(modify->isEnabled());
   QTest::mouseClick(modify, Qt::LeftButton);
-  EXPECT_EQ(rows[1]->styleText(), SchemaRes::instance()->loadString(7924));
+  EXPECT_EQ(rows[1]->styleText(), SchemaRes::instance()->loadString(ParamText::styleAttribute));
   kivtest::saveShot(frame, "udm-parameters-modified");
 
   frame->buttonBar()->applyClose();

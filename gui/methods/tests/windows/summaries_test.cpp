@@ -18,6 +18,7 @@
 #include "methods/spnotebook.hpp"
 #include "methods/udmnotebook.hpp"
 #include "notebook_fixture.hpp"
+#include "resources/guiids.hpp"
 
 #include <QTest>
 
@@ -98,7 +99,7 @@ TEST_F(MethodSummaries, EachClassHasOneSummaryPerSideAndOneCommentsFrame) {
   EXPECT_NE(managerSummary(cls("Products")), manager);
   EXPECT_EQ(framesOf<IPOMgrMethodSummaryDlg>().size(), 2u);
 
-  EXPECT_EQ(manager->title(), orders->getName() + "Manager" + " - " + text(7848));
+  EXPECT_EQ(manager->title(), orders->getName() + "Manager" + " - " + text(kTextManagerMethodsTitle));
   kivtest::saveShot(manager, "method-summary-manager");
   kivtest::saveShot(object, "method-summary-object");
 
@@ -109,7 +110,7 @@ TEST_F(MethodSummaries, EachClassHasOneSummaryPerSideAndOneCommentsFrame) {
   ASSERT_EQ(framesOf<MultiCommentDialog>().size(), 1u);
   MultiCommentDialog* comments = onlyFrame<MultiCommentDialog>();
   EXPECT_FALSE(comments->isManagerSide());
-  EXPECT_EQ(comments->title(), text(9721));
+  EXPECT_EQ(comments->title(), text(kTextClassCommentsTitle));
   kivtest::saveShot(comments, "method-comments-object");
 
   // Deleting the class closes every frame of it.
@@ -133,9 +134,9 @@ TEST_F(MethodSummaries, RowsShowTheSidesMethodsTheirValidityAndTheEnabledFlag) {
   MethodCnrControl* cnr = object->control()->firstList()->container();
   ASSERT_EQ(cnr->columnCount(), 4);
   EXPECT_EQ(fromQString(cnr->headerItem()->text(0)), IString());
-  EXPECT_EQ(fromQString(cnr->headerItem()->text(1)), text(7836));
-  EXPECT_EQ(fromQString(cnr->headerItem()->text(2)), text(7835));
-  EXPECT_EQ(fromQString(cnr->headerItem()->text(3)), text(7837));
+  EXPECT_EQ(fromQString(cnr->headerItem()->text(1)), text(kTextMethod));
+  EXPECT_EQ(fromQString(cnr->headerItem()->text(2)), text(kTextReturns));
+  EXPECT_EQ(fromQString(cnr->headerItem()->text(3)), text(kTextParameters));
 
   IPOMgrMethodSummaryDlg* manager = managerSummary(cls("Products"));
   MethodSummaryControl* queries = manager->control()->firstList();
@@ -224,7 +225,7 @@ TEST_F(MethodSummaries, DeleteAsksAndRemovesOnlyOnYesAndPredefinedMethodsStay) {
     boxes.clear();
     gesture(udms);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.last().text, text(7849));
+    EXPECT_EQ(boxes.last().text, text(kTextMethodIsPredefined));
     EXPECT_EQ(boxes.last().title, IString("updateAll"));
   }
   EXPECT_NE(orders->getPredefinedUDMList().find("updateAll"), nullptr);
@@ -240,8 +241,8 @@ TEST_F(MethodSummaries, DeleteAsksAndRemovesOnlyOnYesAndPredefinedMethodsStay) {
     select(udms, "updateAll1");
     udms->deleteAction();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.last().text, text(7854));
-    EXPECT_EQ(boxes.last().title, text(7855));
+    EXPECT_EQ(boxes.last().text, text(kTextDeleteMethodQuestion));
+    EXPECT_EQ(boxes.last().title, text(kTextDeleteMethod));
     EXPECT_NE(orders->getUDM("updateAll1"), nullptr);
     EXPECT_NE(rowOf(udms, "updateAll1"), nullptr);
   }
@@ -277,7 +278,7 @@ TEST_F(MethodSummaries, AddAndModifyOpenTheNotebooks) {
   ASSERT_EQ(framesOf<SpmNotebook>().size(), 1u);
   IString title = onlyFrame<SpmNotebook>()->title();
   EXPECT_EQ(title.indexOf("orderSummary - "), 1u) << title;
-  EXPECT_TRUE(title.includes(text(7432).c_str())) << title;
+  EXPECT_TRUE(title.includes(text(kTextStoredProcedure).c_str())) << title;
 }
 
 TEST_F(MethodSummaries, CommentFieldsFollowOnlyTheirOwnMethod) {
@@ -333,7 +334,7 @@ TEST_F(MethodSummaries, CancelKeepsTheCommentsAndAClassWithoutMethodsShowsAnEmpt
   MultiCommentDialog::open(desktop(), products, true);
   MultiCommentDialog* frame = onlyFrame<MultiCommentDialog>();
   ASSERT_EQ(frame->control()->commentView()->fields().size(), 1u);
-  EXPECT_EQ(frame->title(), text(9722));
+  EXPECT_EQ(frame->title(), text(kTextManagerCommentsTitle));
   kivtest::saveShot(frame, "method-comments-manager");
   retype(fieldOf(frame, "lowStock"), "never applied");
   QTest::mouseClick(dynamic_cast<KivBasicButtons*>(frame->buttonBar())->cancelButton(), Qt::LeftButton);
