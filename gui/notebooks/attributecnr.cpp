@@ -13,10 +13,11 @@
 #include "notebooks/attributefields.hpp"
 #include "notebooks/nbcommon.hpp"
 #include "notebooks/notebookframes.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 namespace {
-IString yesNo(bool flag) { return nbText(flag ? 16527 : 16528); }
+IString yesNo(bool flag) { return nbText(flag ? kTextYes : kTextNo); }
 }  // namespace
 
 // -------------------------------------------------------- AttributeCnrObj
@@ -29,7 +30,7 @@ AttributeCnrObj::AttributeCnrObj(AttributeCnr* container, AttributeCnr* editClie
     handleNotificationsFor(*attr_);
   if (column_)
     handleNotificationsFor(*column_);
-  iconId_ = column_ ? columnKeyIcon(*column_, columnSet_) : 5033;
+  iconId_ = column_ ? columnKeyIcon(*column_, columnSet_) : kIconColumn;
   setIcon(nbIcon(iconId_));
   setIconText(column_ ? column_->getName() : IString());
   updateColumns();
@@ -54,7 +55,7 @@ void AttributeCnrObj::updateColumns() {
     cells_[6] = yesNo(attr_->isDataId());
     cells_[7] = yesNo(attr_->isUsedInAsString());
   } else {
-    cells_[1] = nbText(16525);
+    cells_[1] = nbText(kTextColumnNotMapped);
     cells_[3] = IString();
     cells_[4] = IString();
     if (java)
@@ -117,9 +118,9 @@ void AttributeCnrObj::windowNotification(const INotificationEvent& event) {
 // ---------------------------------------------------------- KivMapButtons
 
 KivMapButtons::KivMapButtons(IWindow* parent, KivEditClient* client) : KivEditButtonBar(parent, client) {
-  map_ = new KivPushButton(this, this, 11062, KivCommand::add);
-  unmap_ = new KivPushButton(this, this, 11063, KivCommand::remove);
-  open_ = new KivPushButton(this, this, 11064, KivCommand::modify);
+  map_ = new KivPushButton(this, this, kTextMap, KivCommand::add);
+  unmap_ = new KivPushButton(this, this, kTextUnmap, KivCommand::remove);
+  open_ = new KivPushButton(this, this, kTextOpenButton, KivCommand::modify);
   map_->enableGroup();
   map_->enableTabStop();
 }
@@ -208,7 +209,7 @@ AttributeCnr::AttributeCnr(KivClient* parentClient, IWindow* parentWindow, KivDi
   for (unsigned long heading : {16512ul, 16522ul, 16511ul, 16513ul, 16517ul, 16524ul, 15014ul, 16520ul})
     addColumn(nbText(heading));
   if (codaEnv::isJava())
-    addColumn(nbText(16521));
+    addColumn(nbText(kTextMappingStreamType));
 }
 
 AttributeCnr::~AttributeCnr() {
@@ -219,8 +220,8 @@ AttributeCnr::~AttributeCnr() {
 KivButtonBar* AttributeCnr::createButtonBar() { return new KivMapButtons(parentWindow_, this); }
 
 IWindow* AttributeCnr::createClientControls() {
-  displayBox_ = new I3StateCheckBox(displayBoxId, parentWindow_, nbText(16524));
-  dataIdBox_ = new I3StateCheckBox(dataIdBoxId, parentWindow_, nbText(16519));
+  displayBox_ = new I3StateCheckBox(displayBoxId, parentWindow_, nbText(kTextMappingUsedInAsString));
+  dataIdBox_ = new I3StateCheckBox(dataIdBoxId, parentWindow_, nbText(kTextMappingDataIdentifier));
   dataIdHandler_ = std::make_unique<DataIdHandler>(this, dataIdBox_);
   displayHandler_ = std::make_unique<ForDisplayHandler>(this, displayBox_);
 
@@ -315,7 +316,8 @@ bool AttributeCnr::continueIfAllDataIdsSelected() {
   for (AttributeCnrObj* row : rows())
     if (row->attribute() && row->attribute()->isDataId() && !isSelected(row))
       return true;
-  KivWarningBox box(parentWindow_, nbText(16526), nbText(16519), IMessageBox::yesNoButton, 0);
+  KivWarningBox box(parentWindow_, nbText(kTextClearLastDataIdentifier), nbText(kTextMappingDataIdentifier),
+                    IMessageBox::yesNoButton, 0);
   if (!box.isYes()) {
     updateButtons();
     return false;

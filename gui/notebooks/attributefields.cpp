@@ -8,6 +8,7 @@
 #include "framework/kivmsgbox.hpp"
 #include "notebooks/classfields.hpp"
 #include "notebooks/nbcommon.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 const INotificationId AttrTypeField::DAIOStreamId = "AttrTypeField::DAIOStreamId";
@@ -20,7 +21,7 @@ IString flagText(bool flag) { return flag ? "1" : "0"; }
 // ------------------------------------------------------------------ name
 
 AttrNameField::AttrNameField(KivClient* parent, IWindow* parentControl, attrInfo* attr, ClassInfo* cls)
-    : PropertyLabeledField(parent, parentControl, nbText(15011), Style(0)), attr_(attr), class_(cls) {
+    : PropertyLabeledField(parent, parentControl, nbText(kTextAttributeName), Style(0)), attr_(attr), class_(cls) {
   setImmediateAction(false);
 }
 
@@ -33,7 +34,7 @@ void AttrNameField::setProperty(const IString& name) {
 // ------------------------------------------------------------------ type
 
 AttrTypeField::AttrTypeField(KivClient* parent, IWindow* parentControl, attrInfo* attr)
-    : PropertyLabeledCombo(parent, parentControl, nbText(15012), IComboBox::dropDownList), attr_(attr) {
+    : PropertyLabeledCombo(parent, parentControl, nbText(kTextAttributeType), IComboBox::dropDownList), attr_(attr) {
   setImmediateAction(false);
   enableNotification();
 }
@@ -60,7 +61,7 @@ void AttrTypeField::controlChanged() {
 // -------------------------------------------------------------- SQL type
 
 AttrSqlTypeField::AttrSqlTypeField(KivClient* parent, IWindow* parentControl, attrInfo* attr)
-    : PropertyStaticField(parent, parentControl, nbText(15021)), attr_(attr) {
+    : PropertyStaticField(parent, parentControl, nbText(kTextSqlType)), attr_(attr) {
   setImmediateAction(false);
 }
 
@@ -69,19 +70,19 @@ IString AttrSqlTypeField::property() const { return attr_->getSqlType().getName(
 // --------------------------------------------------------- update method
 
 AttrMethodField::AttrMethodField(KivClient* parent, IWindow* parentControl, attrInfo* attr)
-    : PropertyLabeledCombo(parent, parentControl, nbText(15013), IComboBox::dropDownList), attr_(attr) {
+    : PropertyLabeledCombo(parent, parentControl, nbText(kTextUpdateMethod), IComboBox::dropDownList), attr_(attr) {
   setImmediateAction(false);
 }
 
 IString AttrMethodField::updateMethodToString(attrInfo::UpdateMethod method) {
   if (method >= 1 && method <= 4)
-    return nbText(15015 + method);
+    return nbText(kTextUsedInAsString + method);
   return IString();
 }
 
 attrInfo::UpdateMethod AttrMethodField::stringToUpdateMethod(const IString& text) {
   for (unsigned method = 1; method <= 4; ++method)
-    if (text == nbText(15015 + method))
+    if (text == nbText(kTextUsedInAsString + method))
       return static_cast<attrInfo::UpdateMethod>(method);
   return attrInfo::updateAsGiven;
 }
@@ -102,7 +103,7 @@ ISequence<IString>& AttrMethodField::propertySequence() {
 // ----------------------------------------------------------- stream type
 
 AttrStreamTypeField::AttrStreamTypeField(KivClient* parent, IWindow* parentControl, attrInfo* attr)
-    : PropertyLabeledCombo(parent, parentControl, nbText(15028), IComboBox::dropDownList), attr_(attr) {
+    : PropertyLabeledCombo(parent, parentControl, nbText(kTextStreamType), IComboBox::dropDownList), attr_(attr) {
   setImmediateAction(false);
 }
 
@@ -114,13 +115,13 @@ void AttrStreamTypeField::populateView() {
 
 IString AttrStreamTypeField::dbAccessToString(attrInfo::DbAccessType type) {
   if (type >= 1 && type <= 3)
-    return nbText(15022 + type);
+    return nbText(kTextBinaryStream + type - 1);
   return IString();
 }
 
 attrInfo::DbAccessType AttrStreamTypeField::stringToDbAccess(const IString& text) {
   for (unsigned type = 1; type <= 3; ++type)
-    if (text == nbText(15022 + type))
+    if (text == nbText(kTextBinaryStream + type - 1))
       return static_cast<attrInfo::DbAccessType>(type);
   return attrInfo::noStream;
 }
@@ -144,7 +145,7 @@ ISequence<IString>& AttrStreamTypeField::propertySequence() {
 
 AttrDataIdBox::AttrDataIdBox(KivClient* parent, IWindow* parentControl, IWindow* owner, attrInfo* attr,
                              ClassInfo* cls)
-    : PropertyCheckBox(parent, parentControl, nbText(15014)), owner_(owner), attr_(attr), class_(cls) {
+    : PropertyCheckBox(parent, parentControl, nbText(kTextDataIdentifier)), owner_(owner), attr_(attr), class_(cls) {
   setImmediateAction(false);
 }
 
@@ -153,7 +154,7 @@ IString AttrDataIdBox::property() const { return flagText(attr_->isDataId()); }
 void AttrDataIdBox::setProperty(const IString& value) {
   bool dataId = nbDecimalValue(value) != 0;
   if (attr_->isDataId() && class_->isLastDataId() && !dataId) {
-    KivWarningBox box(owner_, 409, attr_->getName(), IMessageBox::yesNoButton, 0);
+    KivWarningBox box(owner_, kMsgClearLastDataId, attr_->getName(), IMessageBox::yesNoButton, 0);
     // Only an explicit Yes gives up the class's last data identifier; No
     // or a box closed without an answer keeps it.
     if (!box.isYes()) {
@@ -167,7 +168,7 @@ void AttrDataIdBox::setProperty(const IString& value) {
 // --------------------------------------------------------------- display
 
 AttrDisplayBox::AttrDisplayBox(KivClient* parent, IWindow* parentControl, attrInfo* attr)
-    : PropertyCheckBox(parent, parentControl, nbText(15015)), attr_(attr) {
+    : PropertyCheckBox(parent, parentControl, nbText(kTextUsedInAsString)), attr_(attr) {
   setImmediateAction(false);
 }
 
@@ -178,7 +179,7 @@ void AttrDisplayBox::setProperty(const IString& value) { attr_->setIsUsedInAsStr
 // --------------------------------------------------------------- comment
 
 AttrCommentField::AttrCommentField(KivClient* parent, IWindow* parentControl, ClassInfo* cls, attrInfo* attr)
-    : PropertyLabeledMle(parent, parentControl, nbText(15026)), class_(cls), attr_(attr) {}
+    : PropertyLabeledMle(parent, parentControl, nbText(kTextAttributeComment)), class_(cls), attr_(attr) {}
 
 IString AttrCommentField::property() const { return attr_->getComment(); }
 

@@ -7,6 +7,7 @@
 #include "core/services/codamodel.hpp"
 #include "framework/cursorcount.hpp"
 #include "notebooks/nbcommon.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 #include <cctype>
@@ -39,7 +40,7 @@ IString flagText(bool flag) { return flag ? "1" : "0"; }
 // ------------------------------------------------------------------ name
 
 ClassNameField::ClassNameField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyLabeledField(parent, parentControl, nbText(9521), fieldStyle(false)), class_(cls) {
+    : PropertyLabeledField(parent, parentControl, nbText(kTextClassName), fieldStyle(false)), class_(cls) {
   setImmediateAction(false);
 }
 
@@ -50,7 +51,7 @@ void ClassNameField::setProperty(const IString& name) { GlobClass::instance()->r
 // --------------------------------------------------------------- package
 
 ClassPackageField::ClassPackageField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyLabeledField(parent, parentControl, nbText(9522), fieldStyle(true)), class_(cls) {
+    : PropertyLabeledField(parent, parentControl, nbText(kTextPackage), fieldStyle(true)), class_(cls) {
   setImmediateAction(false);
 }
 
@@ -61,7 +62,7 @@ void ClassPackageField::setProperty(const IString& package) { class_->setPackage
 // ------------------------------------------------------------------ stem
 
 ClassStemField::ClassStemField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyLabeledField(parent, parentControl, nbText(9523), fieldStyle(false)), class_(cls) {
+    : PropertyLabeledField(parent, parentControl, nbText(kTextFileNameStem), fieldStyle(false)), class_(cls) {
   setImmediateAction(false);
 }
 
@@ -81,7 +82,7 @@ void ClassStemField::trimProperty() {
 // ------------------------------------------------------- table qualifier
 
 ClassTableQualNameField::ClassTableQualNameField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyLabeledField(parent, parentControl, nbText(9544), fieldStyle(true)), class_(cls) {
+    : PropertyLabeledField(parent, parentControl, nbText(kTextTableQualifier), fieldStyle(true)), class_(cls) {
   setImmediateAction(false);
 }
 
@@ -92,7 +93,7 @@ void ClassTableQualNameField::setProperty(const IString& qualifier) { class_->se
 // ------------------------------------------------------------ check boxes
 
 ClassReadOnlyBox::ClassReadOnlyBox(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyCheckBox(parent, parentControl, nbText(9532)), class_(cls) {
+    : PropertyCheckBox(parent, parentControl, nbText(kTextReadOnly)), class_(cls) {
   setImmediateAction(false);
 }
 
@@ -101,7 +102,7 @@ IString ClassReadOnlyBox::property() const { return flagText(class_->isReadOnly(
 void ClassReadOnlyBox::setProperty(const IString& value) { class_->setReadOnly(nbDecimalValue(value) != 0); }
 
 ClassThreadBox::ClassThreadBox(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyCheckBox(parent, parentControl, nbText(9549)), class_(cls) {
+    : PropertyCheckBox(parent, parentControl, nbText(kTextSendsNotifications)), class_(cls) {
   setImmediateAction(false);
 }
 
@@ -114,7 +115,7 @@ void ClassThreadBox::setProperty(const IString& value) {
 // ------------------------------------------------------------------- URL
 
 ClassUrlField::ClassUrlField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyLabeledField(parent, parentControl, nbText(9534), fieldStyle(false)), class_(cls) {
+    : PropertyLabeledField(parent, parentControl, nbText(kTextUrl), fieldStyle(false)), class_(cls) {
   setImmediateAction(false);
   enableNotification();
 }
@@ -134,7 +135,7 @@ void ClassUrlField::resetControls() { entryField()->setText(class_->getUrl()); }
 // ---------------------------------------------------------------- driver
 
 ClassDriverField::ClassDriverField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyLabeledCombo(parent, parentControl, nbText(9541), IComboBox::dropDown), class_(cls) {
+    : PropertyLabeledCombo(parent, parentControl, nbText(kTextDriver), IComboBox::dropDown), class_(cls) {
   setImmediateAction(false);
   enableNotification();
 }
@@ -163,21 +164,21 @@ void ClassDriverField::controlChanged() {
 // ----------------------------------------------------------- data access
 
 ClassDbAccessField::ClassDbAccessField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyStaticField(parent, parentControl, nbText(9535)), class_(cls) {
+    : PropertyStaticField(parent, parentControl, nbText(kTextDataAccess)), class_(cls) {
   setImmediateAction(false);
 }
 
 IString ClassDbAccessField::property() const {
   unsigned api = class_->getGenDataAPI();
   if (api >= 1 && api <= 5)
-    return nbText(9535 + api);
+    return nbText(kTextDataAccess + api);
   return IString();
 }
 
 // --------------------------------------------------------------- cursors
 
 ClassCursorField::ClassCursorField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyLabeledField(parent, parentControl, nbText(9550), fieldStyle(false)), class_(cls) {
+    : PropertyLabeledField(parent, parentControl, nbText(kTextClassCursorCount), fieldStyle(false)), class_(cls) {
   setImmediateAction(false);
 }
 
@@ -192,7 +193,7 @@ void ClassCursorField::setProperty(const IString& text) {
 // --------------------------------------------------------------- comment
 
 ClassCommentField::ClassCommentField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyLabeledMle(parent, parentControl, nbText(9548)), class_(cls) {}
+    : PropertyLabeledMle(parent, parentControl, nbText(kTextClassComment)), class_(cls) {}
 
 IString ClassCommentField::property() const { return class_->getClassComment(); }
 
@@ -201,7 +202,7 @@ void ClassCommentField::setProperty(const IString& comment) { class_->setClassCo
 // ------------------------------------------------------- generated files
 
 ClassGeneratedFiles::ClassGeneratedFiles(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : CollectionListView(parent, parentControl, nbText(9546)), class_(cls) {}
+    : CollectionListView(parent, parentControl, nbText(kTextGeneratedFiles)), class_(cls) {}
 
 ISequence<IString>& ClassGeneratedFiles::itemSequence() {
   items().removeAll();

@@ -7,6 +7,7 @@
 #include "notebooks/attributefields.hpp"
 #include "notebooks/classfields.hpp"
 #include "notebooks/nbcommon.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 NotebookPage::NotebookPage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls)
@@ -88,7 +89,7 @@ ClassAccessPage::~ClassAccessPage() {
 
 IWindow* ClassAccessPage::createClientControls() {
   ClassInfo* cls = classInfo();
-  auto* group = new IGroupBox(0, this, nbText(9543));
+  auto* group = new IGroupBox(0, this, nbText(kTextDatabaseConnection));
   addToCell(group, 2, 2, 25, 9);
   group->lower();
   driver_ = makePopulated<ClassDriverField>(this, this, cls);

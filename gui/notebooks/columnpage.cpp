@@ -3,6 +3,7 @@
 
 #include "core/model/colinfo.hpp"
 #include "notebooks/nbcommon.hpp"
+#include "resources/guiids.hpp"
 
 ColumnStaticField::ColumnStaticField(KivClient* parent, IWindow* parentControl, colInfo* column,
                                      unsigned long labelId)
@@ -11,15 +12,15 @@ ColumnStaticField::ColumnStaticField(KivClient* parent, IWindow* parentControl, 
 }
 
 ColumnNameField::ColumnNameField(KivClient* parent, IWindow* parentControl, colInfo* column)
-    : ColumnStaticField(parent, parentControl, column, 15211) {}
+    : ColumnStaticField(parent, parentControl, column, kTextColumnPageName) {}
 IString ColumnNameField::property() const { return column()->getName(); }
 
 ColumnSqlTypeField::ColumnSqlTypeField(KivClient* parent, IWindow* parentControl, colInfo* column)
-    : ColumnStaticField(parent, parentControl, column, 15212) {}
+    : ColumnStaticField(parent, parentControl, column, kTextColumnPageSqlType) {}
 IString ColumnSqlTypeField::property() const { return column()->getColumnType().getType(); }
 
 ColumnWidthField::ColumnWidthField(KivClient* parent, IWindow* parentControl, colInfo* column)
-    : ColumnStaticField(parent, parentControl, column, 15214) {}
+    : ColumnStaticField(parent, parentControl, column, kTextColumnPageLength) {}
 IString ColumnWidthField::property() const {
   const columnType& type = column()->getColumnType();
   if (type.hasPrecisionOrScale() || type.hasLength())
@@ -28,15 +29,15 @@ IString ColumnWidthField::property() const {
 }
 
 ColumnNullsField::ColumnNullsField(KivClient* parent, IWindow* parentControl, colInfo* column)
-    : ColumnStaticField(parent, parentControl, column, 15215) {}
+    : ColumnStaticField(parent, parentControl, column, kTextColumnPageNulls) {}
 IString ColumnNullsField::property() const { return column()->getNulls(); }
 
 ColumnPrecisionField::ColumnPrecisionField(KivClient* parent, IWindow* parentControl, colInfo* column)
-    : ColumnStaticField(parent, parentControl, column, 15216) {}
+    : ColumnStaticField(parent, parentControl, column, kTextColumnPagePrecision) {}
 IString ColumnPrecisionField::property() const { return IString(column()->getLengthOrPrecision()); }
 
 ColumnScaleField::ColumnScaleField(KivClient* parent, IWindow* parentControl, colInfo* column)
-    : ColumnStaticField(parent, parentControl, column, 15217) {}
+    : ColumnStaticField(parent, parentControl, column, kTextColumnPageScale) {}
 IString ColumnScaleField::property() const { return IString(column()->getScale()); }
 
 ColumnPage::ColumnPage(KivClient* parent, IWindow* parentWindow, colInfo* column)

@@ -5,6 +5,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "help/ihelpwindow.hpp"
 #include "notebooks/nbcommon.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 // ------------------------------------------------------------ ViewInfoPage
@@ -15,9 +16,9 @@ ViewInfoPage::ViewInfoPage(KivClient* parent, IWindow* parentWindow, columnSetIn
 
 unsigned long ViewInfoPage::kindTextId() const {
   if (columnSet_->isTableInfo())
-    return 8141;
+    return kTextTableLabel;
   if (columnSet_->isViewInfo())
-    return 8143;
+    return kTextViewLabel;
   return 0;
 }
 
@@ -32,15 +33,15 @@ IWindow* ViewInfoPage::createClientControls() {
 
   // Three label-value pairs in two vertical decks: labels in the first,
   // values in the second.
-  auto* group = new IGroupBox(childId, this, nbText(8142));
+  auto* group = new IGroupBox(childId, this, nbText(kTextIdentity));
   auto* set = new ISetCanvas(childId, group);
   set->setDeckOrientation(ISetCanvas::verticalDecks);
   set->setDeckCount(2);
   set->setPad(ISize(0, 0));
   group->setContent(set);
   kind_ = new IStaticText(childId, set, kindId ? nbText(kindId) : IString());
-  new IStaticText(childId, set, nbText(8139));
-  new IStaticText(childId, set, nbText(8140));
+  new IStaticText(childId, set, nbText(kTextDatabaseLabel));
+  new IStaticText(childId, set, nbText(kTextSchemaLabel));
   name_ = new IStaticText(childId, set, name.getName());
   database_ = new IStaticText(childId, set, columnSet_->getDbName());
   schema_ = new IStaticText(childId, set, name.getQualifier());
@@ -114,13 +115,13 @@ ViewColumnPage::~ViewColumnPage() {
 
 IWindow* ViewColumnPage::createClientControls() {
   const bool isTable = columnSet_->isTableInfo();
-  auto* label = new IStaticText(8017, this, nbText(8118));
+  auto* label = new IStaticText(8017, this, nbText(kTextColumnsLabel));
   container_ = new IContainerControl(8020, this);
   handler_ = std::make_unique<ColumnPageCnrHandler>(parent_, this, isTable);
   handler_->handleEventsFor(container_);
 
   if (isTable)
-    container_->addColumn(nbText(8119));
+    container_->addColumn(nbText(kTextKey));
   for (unsigned long heading : {8120ul, 8124ul, 8125ul, 8122ul, 8123ul, 8121ul, 8117ul})
     container_->addColumn(nbText(heading));
   // The split bar of the details view sits after the name column.
@@ -132,7 +133,7 @@ IWindow* ViewColumnPage::createClientControls() {
     unsigned long iconId = isTable ? columnKeyIcon(*column, columnSet_) : 0;
     auto* row = new ColumnContainerObject(iconId ? nbIcon(iconId) : IIconHandle(), column->getName(),
                                           column->getColumnType().getType(), size.length, size.precision,
-                                          size.scale, column->getComment(), column->getNulls(), column, 2013);
+                                          size.scale, column->getComment(), column->getNulls(), column, kHelpTable);
     row->setIconColumn(isTable);
     row->setIconId(iconId);
     container_->addObject(row);

@@ -9,6 +9,7 @@
 #define GUI_NOTEBOOKS_COLUMNSETPAGES_HPP
 
 #include "framework/kivclient.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/icanvas.hpp"
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/icontrols.hpp"
@@ -35,7 +36,7 @@ protected:
   // The kind's text id (0 for none), the label over the text area, and
   // the text it shows.
   virtual unsigned long kindTextId() const;
-  virtual unsigned long textLabelId() const { return 8138; }
+  virtual unsigned long textLabelId() const { return kTextCommentLabel; }
   virtual IString areaText() const;
   columnSetInfo* columnSet() const { return columnSet_; }
 
@@ -55,8 +56,8 @@ public:
   using ViewInfoPage::ViewInfoPage;
 
 protected:
-  unsigned long kindTextId() const override { return 8148; }
-  unsigned long textLabelId() const override { return 8150; }
+  unsigned long kindTextId() const override { return kTextQueryLabel; }
+  unsigned long textLabelId() const override { return kTextSqlStatementLabel; }
   IString areaText() const override;
 };
 
@@ -94,7 +95,7 @@ private:
 class ColumnPageCnrHandler : public IHelpHandler {
 public:
   ColumnPageCnrHandler(KivClient* parent, IWindow* window, bool isTable);
-  unsigned long helpPanel() const { return isTable_ ? 2013 : 2023; }
+  unsigned long helpPanel() const { return isTable_ ? kHelpTable : kHelpView; }
 
 protected:
   bool help(IHelpEvent& event) override;

@@ -4,6 +4,7 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "framework/schemares.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/icanvas.hpp"
 
 IString nbText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
@@ -36,13 +37,13 @@ IString columnTypeWithSize(const colInfo& column) {
 
 unsigned long columnKeyIcon(const colInfo& column, columnSetInfo* columnSet) {
   if (!columnSet || !columnSet->isTableInfo())
-    return 5033;
+    return kIconColumn;
   tableInfo* table = columnSet->asTableInfo();
   if (table->isColumnInPrimaryKey(column.getName()))
-    return 5003;
+    return kIconPrimaryKeyColumn;
   if (table->isColumnInForeignKey(column.getName()))
-    return 5004;
-  return 5033;
+    return kIconForeignKeyColumn;
+  return kIconColumn;
 }
 
 void nbDefaultColumns(IMultiCellCanvas* canvas, unsigned long first, unsigned long last, bool expandable) {

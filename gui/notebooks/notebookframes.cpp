@@ -16,6 +16,7 @@
 #include "notebooks/nbcommon.hpp"
 #include "notebooks/tablekeypage.hpp"
 #include "notebooks/voparmpage.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
 
@@ -57,9 +58,9 @@ TableNotebookControl::TableNotebookControl(IWindow* parent, KivClient* parentCli
     : KivNotebookControl(parent, parentClient), table_(table) {}
 
 IWindow* TableNotebookControl::createClientControls() {
-  columns_ = addPage(this, new ViewColumnPage(this, this, table_), 8144);
-  info_ = addPage(this, new ViewInfoPage(this, this, table_), 8146);
-  keys_ = addPage(this, new TableKeyPage(this, this, table_), 8145);
+  columns_ = addPage(this, new ViewColumnPage(this, this, table_), kTextColumnsPage);
+  info_ = addPage(this, new ViewInfoPage(this, this, table_), kTextTablePage);
+  keys_ = addPage(this, new TableKeyPage(this, this, table_), kTextKeysPage);
   return this;
 }
 
@@ -67,8 +68,8 @@ ViewNotebookControl::ViewNotebookControl(IWindow* parent, KivClient* parentClien
     : KivNotebookControl(parent, parentClient), view_(view) {}
 
 IWindow* ViewNotebookControl::createClientControls() {
-  columns_ = addPage(this, new ViewColumnPage(this, this, view_), 8144);
-  info_ = addPage(this, new ViewInfoPage(this, this, view_), 8147);
+  columns_ = addPage(this, new ViewColumnPage(this, this, view_), kTextColumnsPage);
+  info_ = addPage(this, new ViewInfoPage(this, this, view_), kTextViewPage);
   return this;
 }
 
@@ -76,9 +77,9 @@ QueryNotebookControl::QueryNotebookControl(IWindow* parent, KivClient* parentCli
     : KivNotebookControl(parent, parentClient), query_(query) {}
 
 IWindow* QueryNotebookControl::createClientControls() {
-  columns_ = addPage(this, new ViewColumnPage(this, this, query_), 8144);
-  info_ = addPage(this, new VOInfoPage(this, this, query_), 8149);
-  parms_ = addPage(this, new VOParmPage(this, this, query_), 7837);
+  columns_ = addPage(this, new ViewColumnPage(this, this, query_), kTextColumnsPage);
+  info_ = addPage(this, new VOInfoPage(this, this, query_), kTextQueryPage);
+  parms_ = addPage(this, new VOParmPage(this, this, query_), kTextParameters);
   return this;
 }
 
@@ -86,7 +87,7 @@ ColumnNotebookControl::ColumnNotebookControl(IWindow* parent, KivClient* parentC
     : KivNotebookControl(parent, parentClient), column_(column) {}
 
 IWindow* ColumnNotebookControl::createClientControls() {
-  page_ = addPage(this, new ColumnPage(this, this, column_), 15213);
+  page_ = addPage(this, new ColumnPage(this, this, column_), kTextColumnPage);
   return this;
 }
 
@@ -95,8 +96,8 @@ AttributeNotebookControl::AttributeNotebookControl(KivDialog* frame, KivClient* 
     : KivNotebookControl(frame, parentClient), frame_(frame), attr_(attr), class_(cls) {}
 
 IWindow* AttributeNotebookControl::createClientControls() {
-  page_ = addPage(this, new AttributePage(frame_, this, this, attr_, class_), 15020);
-  comment_ = addPage(this, new CommentPage(this, this, class_, attr_), 15029);
+  page_ = addPage(this, new AttributePage(frame_, this, this, attr_, class_), kTextAttributePage);
+  comment_ = addPage(this, new CommentPage(this, this, class_, attr_), kTextAttributeCommentPage);
   return this;
 }
 
@@ -109,20 +110,20 @@ ClassNotebookControl::~ClassNotebookControl() { pageHandler_->stopHandlingEvents
 
 IWindow* ClassNotebookControl::createClientControls() {
   if (class_->getGenLanguage() == langJava) {
-    source_ = addPage(this, new ClassSourcePage(this, this, class_), 9530);
-    access_ = addPage(this, new ClassAccessPage(this, this, class_), 9542);
+    source_ = addPage(this, new ClassSourcePage(this, this, class_), kTextSourcePage);
+    access_ = addPage(this, new ClassAccessPage(this, this, class_), kTextAccessPage);
   } else {
-    sourceCpp_ = addPage(this, new ClassSourcePageCpp(this, this, class_), 9530);
+    sourceCpp_ = addPage(this, new ClassSourcePageCpp(this, this, class_), kTextSourcePage);
   }
   // Under the Java IDE host the generated files are the host's business:
   // the page is built (a client of the notebook) but gets no tab.
   genFiles_ = new ClassGenFilesPage(this, this, class_);
   genFiles_->populateView();
   if (!codaModel::instance()->isNoxModel())
-    addLastPage(genFiles_, nbText(9545));
+    addLastPage(genFiles_, nbText(kTextFilesPage));
   else
     genFiles_->hide();
-  comment_ = addPage(this, new CommentPage(this, this, class_, nullptr), 9551);
+  comment_ = addPage(this, new CommentPage(this, this, class_, nullptr), kTextClassCommentPage);
   return this;
 }
 
@@ -164,8 +165,10 @@ void TableNotebook::open(IWindow* owner, tableInfo* table) {
 }
 
 TableNotebook::TableNotebook(IWindow* owner, tableInfo* table)
-    : KivDialog(nbText(8011), nameOf(table), 8952, IResourceId(8011), owner), table_(table), owner_(owner) {
-  setIcon(nbIcon(5011));
+    : KivDialog(nbText(kTextColumnSetPropertiesTitle), nameOf(table), 8952, IResourceId(8011), owner),
+      table_(table),
+      owner_(owner) {
+  setIcon(nbIcon(kIconApplication));
 }
 
 IWindow* TableNotebook::createClientControls() {
@@ -187,7 +190,9 @@ void ViewNotebook::open(IWindow* owner, viewInfo* view) {
 }
 
 ViewNotebook::ViewNotebook(IWindow* owner, viewInfo* view)
-    : KivDialog(nbText(8011), nameOf(view), 8952, IResourceId(8011), owner), view_(view), owner_(owner) {}
+    : KivDialog(nbText(kTextColumnSetPropertiesTitle), nameOf(view), 8952, IResourceId(8011), owner),
+      view_(view),
+      owner_(owner) {}
 
 IWindow* ViewNotebook::createClientControls() {
   control_ = new ViewNotebookControl(this, this, view_);
@@ -208,7 +213,9 @@ void QueryNotebook::open(IWindow* owner, ValueObjectInfo* query) {
 }
 
 QueryNotebook::QueryNotebook(IWindow* owner, ValueObjectInfo* query)
-    : KivDialog(nbText(15120), nameOf(query), 15150, IResourceId(15100), owner), query_(query), owner_(owner) {}
+    : KivDialog(nbText(kTextQueryPropertiesTitle), nameOf(query), 15150, IResourceId(15100), owner),
+      query_(query),
+      owner_(owner) {}
 
 IWindow* QueryNotebook::createClientControls() {
   control_ = new QueryNotebookControl(this, this, query_);
@@ -229,9 +236,10 @@ void ColumnNotebook::open(IWindow* owner, colInfo* column) {
 }
 
 ColumnNotebook::ColumnNotebook(IWindow* owner, colInfo* column)
-    : KivDialog(nbText(15210), column->getName(), 15290, IResourceId(15200), owner), column_(column),
+    : KivDialog(nbText(kTextColumnPropertiesTitle), column->getName(), 15290, IResourceId(15200), owner),
+      column_(column),
       owner_(owner) {
-  setIcon(nbIcon(5002));
+  setIcon(nbIcon(kIconDatabase));
 }
 
 IWindow* ColumnNotebook::createClientControls() {
@@ -253,9 +261,11 @@ void AttributeNotebook::open(IWindow* owner, attrInfo* attr, ClassInfo* cls) {
 }
 
 AttributeNotebook::AttributeNotebook(IWindow* owner, attrInfo* attr, ClassInfo* cls)
-    : KivDialog(nbText(15010), attr->getName(), 15090, IResourceId(15000), owner), attr_(attr), class_(cls),
+    : KivDialog(nbText(kTextAttributePropertiesTitle), attr->getName(), 15090, IResourceId(15000), owner),
+      attr_(attr),
+      class_(cls),
       owner_(owner) {
-  setIcon(nbIcon(5011));
+  setIcon(nbIcon(kIconApplication));
 }
 
 IWindow* AttributeNotebook::createClientControls() {
@@ -277,8 +287,10 @@ void ClassNotebook::open(IWindow* owner, ClassInfo* cls) {
 }
 
 ClassNotebook::ClassNotebook(IWindow* owner, ClassInfo* cls)
-    : KivDialog(nbText(9520), cls->getName(), 9690, IResourceId(9500), owner), class_(cls), owner_(owner) {
-  setIcon(nbIcon(5011));
+    : KivDialog(nbText(kTextClassPropertiesTitle), cls->getName(), 9690, IResourceId(9500), owner),
+      class_(cls),
+      owner_(owner) {
+  setIcon(nbIcon(kIconApplication));
   helpHandler_ = std::make_unique<NbHelpHandler>(this);
 }
 
@@ -303,8 +315,10 @@ void ClassAttrViewDialog::open(IWindow* owner, ClassInfo* cls) {
 }
 
 ClassAttrViewDialog::ClassAttrViewDialog(IWindow* owner, ClassInfo* cls)
-    : KivDialog(nbText(16510), cls->getName(), 16590, IResourceId(16500), owner), owner_(owner), class_(cls) {
-  setIcon(nbIcon(5011));
+    : KivDialog(nbText(kTextAttributeMappingTitle), cls->getName(), 16590, IResourceId(16500), owner),
+      owner_(owner),
+      class_(cls) {
+  setIcon(nbIcon(kIconApplication));
 }
 
 IWindow* ClassAttrViewDialog::createClientControls() {

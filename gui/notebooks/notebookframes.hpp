@@ -15,6 +15,7 @@
 
 #include "framework/kivdialog.hpp"
 #include "framework/viewlist.hpp"
+#include "resources/guiids.hpp"
 
 #include <memory>
 
@@ -155,7 +156,7 @@ public:
   TableNotebook(IWindow* owner, tableInfo* table);
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return 2013; }
+  unsigned long helpId() override { return kHelpTable; }
   TableNotebookControl* control() const { return control_; }
 
 private:
@@ -171,7 +172,7 @@ public:
   ViewNotebook(IWindow* owner, viewInfo* view);
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return 2023; }
+  unsigned long helpId() override { return kHelpView; }
   ViewNotebookControl* control() const { return control_; }
 
 private:
@@ -187,7 +188,7 @@ public:
   QueryNotebook(IWindow* owner, ValueObjectInfo* query);
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return 2018; }
+  unsigned long helpId() override { return kHelpQuery; }
   QueryNotebookControl* control() const { return control_; }
 
 private:
@@ -203,7 +204,7 @@ public:
   ColumnNotebook(IWindow* owner, colInfo* column);
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return 2022; }
+  unsigned long helpId() override { return kHelpColumn; }
   ColumnNotebookControl* control() const { return control_; }
 
 private:
@@ -219,7 +220,7 @@ public:
   AttributeNotebook(IWindow* owner, attrInfo* attr, ClassInfo* cls);
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return 2015; }
+  unsigned long helpId() override { return kHelpAttribute; }
   AttributeNotebookControl* control() const { return control_; }
 
 private:
@@ -237,7 +238,7 @@ public:
   ~ClassNotebook() override;
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return 2014; }
+  unsigned long helpId() override { return kHelpClass; }
   ClassNotebookControl* control() const { return control_; }
 
 private:
@@ -254,7 +255,7 @@ public:
   ClassAttrViewDialog(IWindow* owner, ClassInfo* cls);
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return 2019; }
+  unsigned long helpId() override { return kHelpAttributeMapping; }
   // No change of the mapping reaches the frame or its bar.
   void enableChange(bool) override {}
   void disableChange() override {}

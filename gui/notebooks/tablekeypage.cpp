@@ -5,6 +5,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/keyrecords.hpp"
 #include "notebooks/nbcommon.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/inotebook.hpp"
 #include "trellis/itrace.hpp"
 
@@ -24,23 +25,23 @@ TableKeyPage::~TableKeyPage() {
 }
 
 IWindow* TableKeyPage::createClientControls() {
-  auto* group = new IGroupBox(childId, this, nbText(8137));
+  auto* group = new IGroupBox(childId, this, nbText(kTextForeignKeys));
 
   auto* keySet = new ISetCanvas(childId, this);
-  new IStaticText(childId, keySet, nbText(8130));
+  new IStaticText(childId, keySet, nbText(kTextKeyLabel));
   keyList_ = new IComboBox(keyListId, keySet, IComboBox::dropDownList);
   static_cast<IWindow*>(keyList_)->setMinimumSize(ISize(200, keyList_->minimumSizeOf().height()));
   keyList_->disable();
 
-  auto* ruleGroup = new IGroupBox(childId, this, nbText(8127));
+  auto* ruleGroup = new IGroupBox(childId, this, nbText(kTextDeleteRule));
   auto* ruleSet = new ISetCanvas(childId, ruleGroup);
   ruleSet->setDeckOrientation(ISetCanvas::horizontalDecks);
   ruleSet->setMargin(ISize(3, 3));
   ruleSet->setPad(ISize(3, 3));
   ruleGroup->setContent(ruleSet);
-  restrict_ = new IRadioButton(childId, ruleSet, nbText(8133));
-  cascade_ = new IRadioButton(childId, ruleSet, nbText(8126));
-  setNull_ = new IRadioButton(childId, ruleSet, nbText(8131));
+  restrict_ = new IRadioButton(childId, ruleSet, nbText(kTextRestrict));
+  cascade_ = new IRadioButton(childId, ruleSet, nbText(kTextCascade));
+  setNull_ = new IRadioButton(childId, ruleSet, nbText(kTextSetNull));
   restrict_->enableGroup();
   restrict_->select();
   for (IRadioButton* button : {restrict_, cascade_, setNull_})
@@ -48,18 +49,18 @@ IWindow* TableKeyPage::createClientControls() {
 
   // The schema and table name of the referenced table, each beside its
   // label: two horizontal decks, labels in the first.
-  auto* refGroup = new IGroupBox(childId, this, nbText(8135));
+  auto* refGroup = new IGroupBox(childId, this, nbText(kTextReferencedTable));
   auto* refSet = new ISetCanvas(childId, refGroup);
   refSet->setDeckOrientation(ISetCanvas::verticalDecks);
   refSet->setDeckCount(2);
   refSet->setMargin(ISize(3, 3));
   refGroup->setContent(refSet);
-  new IStaticText(childId, refSet, nbText(8134));
-  new IStaticText(childId, refSet, nbText(8141));
+  new IStaticText(childId, refSet, nbText(kTextReferencedSchemaLabel));
+  new IStaticText(childId, refSet, nbText(kTextTableLabel));
   refSchema_ = new IStaticText(childId, refSet);
   refTable_ = new IStaticText(childId, refSet);
 
-  auto* columnsLabel = new IStaticText(childId, this, nbText(8129));
+  auto* columnsLabel = new IStaticText(childId, this, nbText(kTextForeignKeyColumns));
   auto* viewPort = new IViewPort(childId, this);
   static_cast<IWindow*>(viewPort)->setMinimumSize(ISize(100, 25));
   columns_ = new IMultiCellCanvas(childId, viewPort);

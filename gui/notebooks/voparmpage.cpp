@@ -7,6 +7,7 @@
 #include "methods/paramcontainer.hpp"
 #include "methods/sqlparmviews.hpp"
 #include "notebooks/nbcommon.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/ifont.hpp"
 
 VOParmPage::VOParmPage(KivClient* parent, IWindow* parentWindow, ValueObjectInfo* query)
@@ -38,7 +39,7 @@ IWindow* VOParmPage::createClientControls() {
 
   // The frame and the group box go first so that they lie under the
   // controls they surround.
-  auto* group = new IGroupBox(0, this, nbText(7837));
+  auto* group = new IGroupBox(0, this, nbText(kTextParameters));
   auto* outline = new IGroupBox(0, this);
   addToCell(group, 1, 1, 9, modifyButton_ ? 9 : 8);
   addToCell(outline, 2, 3, 7, 6);

@@ -16,6 +16,7 @@
 #include "notebooks/classpages.hpp"
 #include "notebooks/nbcommon.hpp"
 #include "notebooks/notebookframes.hpp"
+#include "resources/guiids.hpp"
 
 #include <QTest>
 
@@ -67,7 +68,7 @@ TEST_F(Editing, ApplyWritesFieldByFieldAndStopsAtARefusedValue) {
     bar->apply();
     ADD_FAILURE() << "a taken name was accepted";
   } catch (const IException& e) {
-    EXPECT_NE(std::string(e.text()).find(kivMessageText(504).str()), std::string::npos) << e.text();
+    EXPECT_NE(std::string(e.text()).find(kivMessageText(kMsgClassExists).str()), std::string::npos) << e.text();
   }
   EXPECT_EQ(source->nameField()->entryField()->text(), "Purchases");
   EXPECT_EQ(orders->getName(), "Purchases");
@@ -236,7 +237,7 @@ TEST_F(Editing, MapUnmapAndTheThreeStateBoxesFollowTheirRows) {
   cnr->deleteAction();
   AttributeCnrObj* quantity = rowOf(cnr, "quantity");
   EXPECT_EQ(quantity->attribute(), nullptr);
-  EXPECT_EQ(quantity->cell(1), nbText(16525));
+  EXPECT_EQ(quantity->cell(1), nbText(kTextColumnNotMapped));
   cnr->updateButtons();
   EXPECT_TRUE(bar->mapButton()->isEnabled());
   EXPECT_FALSE(bar->unmapButton()->isEnabled());
@@ -266,7 +267,7 @@ TEST_F(Editing, MapUnmapAndTheThreeStateBoxesFollowTheirRows) {
   selectOnly(cnr, {"quantity", "line_no"});
   cnr->setSelectedDisplayed(false);
   EXPECT_FALSE(lines->findAttribute("line_no", true)->isUsedInAsString());
-  EXPECT_EQ(rowOf(cnr, "line_no")->cell(7), nbText(16528));
+  EXPECT_EQ(rowOf(cnr, "line_no")->cell(7), nbText(kTextNo));
   EXPECT_EQ(cnr->getIsDisplayedCheckBox()->state(), I3StateCheckBox::deselected);
   kivtest::saveShot(onlyFrame<ClassAttrViewDialog>(), "notebooks-mapping-order_lines");
 }
@@ -288,7 +289,7 @@ TEST_F(Editing, UnmappingTheLastAttributeIsRefused) {
     cnr->deleteAction();
     ADD_FAILURE() << "the last attribute was deleted";
   } catch (const IException& e) {
-    EXPECT_NE(std::string(e.text()).find(kivMessageText(508).str()), std::string::npos) << e.text();
+    EXPECT_NE(std::string(e.text()).find(kivMessageText(kMsgLastAttribute).str()), std::string::npos) << e.text();
   }
   EXPECT_NE(rows[0]->attribute(), nullptr);
 }

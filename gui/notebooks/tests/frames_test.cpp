@@ -7,6 +7,7 @@
 #include "notebooks/attributecnr.hpp"
 #include "notebooks/nbcommon.hpp"
 #include "notebooks/notebookframes.hpp"
+#include "resources/guiids.hpp"
 
 using namespace nbtest;
 
@@ -86,28 +87,29 @@ TEST_F(Frames, EachKindHasItsTabsTitleAndPicture) {
   TableNotebook::open(desktop(), table);
   auto* tableFrame = onlyFrame<TableNotebook>();
   ASSERT_NE(tableFrame, nullptr);
-  EXPECT_EQ(tabsOf(tableFrame->control()), texts({8144, 8146, 8145}));
+  EXPECT_EQ(tabsOf(tableFrame->control()), texts({kTextColumnsPage, kTextTablePage, kTextKeysPage}));
   kivtest::saveShot(tableFrame, "notebooks-table-orders");
 
   ViewNotebook::open(desktop(), cls("Order_totals")->getColumnSet()->asViewInfo());
-  EXPECT_EQ(tabsOf(onlyFrame<ViewNotebook>()->control()), texts({8144, 8147}));
+  EXPECT_EQ(tabsOf(onlyFrame<ViewNotebook>()->control()), texts({kTextColumnsPage, kTextViewPage}));
   kivtest::saveShot(onlyFrame<ViewNotebook>(), "notebooks-view-order_totals");
 
   ClassInfo* query = cls("Orderbystatus");
   QueryNotebook::open(desktop(), query->getColumnSet()->asValueObjectInfo());
-  EXPECT_EQ(tabsOf(onlyFrame<QueryNotebook>()->control()), texts({8144, 8149, 7837}));
+  EXPECT_EQ(tabsOf(onlyFrame<QueryNotebook>()->control()), texts({kTextColumnsPage, kTextQueryPage, kTextParameters}));
   kivtest::saveShot(onlyFrame<QueryNotebook>(), "notebooks-query-orderbystatus");
 
   ColumnNotebook::open(desktop(), table->getColumns().front());
-  EXPECT_EQ(tabsOf(onlyFrame<ColumnNotebook>()->control()), texts({15213}));
+  EXPECT_EQ(tabsOf(onlyFrame<ColumnNotebook>()->control()), texts({kTextColumnPage}));
   kivtest::saveShot(onlyFrame<ColumnNotebook>(), "notebooks-column-order_id");
 
   ClassNotebook::open(desktop(), orders);
-  EXPECT_EQ(tabsOf(onlyFrame<ClassNotebook>()->control()), texts({9530, 9542, 9545, 9551}));
+  EXPECT_EQ(tabsOf(onlyFrame<ClassNotebook>()->control()),
+            texts({kTextSourcePage, kTextAccessPage, kTextFilesPage, kTextClassCommentPage}));
   kivtest::saveShot(onlyFrame<ClassNotebook>(), "notebooks-class-orders");
 
   AttributeNotebook::open(desktop(), orders->getAttributes().front(), orders);
-  EXPECT_EQ(tabsOf(onlyFrame<AttributeNotebook>()->control()), texts({15020, 15029}));
+  EXPECT_EQ(tabsOf(onlyFrame<AttributeNotebook>()->control()), texts({kTextAttributePage, kTextAttributeCommentPage}));
   kivtest::saveShot(onlyFrame<AttributeNotebook>(), "notebooks-attribute-order_id");
 
   ClassAttrViewDialog::open(desktop(), orders);
@@ -132,7 +134,8 @@ TEST_F(CppFrames, ACppClassHasNoAccessPage) {
   ClassInfo* orders = cls("Orders");
   ASSERT_NE(orders, nullptr);
   ClassNotebook::open(desktop(), orders);
-  EXPECT_EQ(tabsOf(onlyFrame<ClassNotebook>()->control()), texts({9530, 9545, 9551}));
+  EXPECT_EQ(tabsOf(onlyFrame<ClassNotebook>()->control()),
+            texts({kTextSourcePage, kTextFilesPage, kTextClassCommentPage}));
   kivtest::saveShot(onlyFrame<ClassNotebook>(), "notebooks-class-orders-cpp");
 }
 

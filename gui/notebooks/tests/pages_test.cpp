@@ -8,6 +8,7 @@
 #include "notebooks/nbcommon.hpp"
 #include "notebooks/notebookframes.hpp"
 #include "notebooks/tablekeypage.hpp"
+#include "resources/guiids.hpp"
 
 #include <QTest>
 
@@ -51,10 +52,10 @@ TEST_F(Pages, ColumnRowsShowKeyIconsAndTheSizeRules) {
   // A view's list has no icon column: the name comes first.
   ViewNotebook::open(desktop(), cls("Order_totals")->getColumnSet()->asViewInfo());
   ViewColumnPage* viewPage = onlyFrame<ViewNotebook>()->control()->columnPage();
-  EXPECT_EQ(viewPage->container()->headerItem()->text(0).toStdString(), nbText(8120).str());
+  EXPECT_EQ(viewPage->container()->headerItem()->text(0).toStdString(), nbText(kTextColumnName).str());
   EXPECT_EQ(viewPage->rows().front()->iconId(), 0u);
   EXPECT_EQ(viewPage->helpHandler()->helpPanel(), 2023u);
-  EXPECT_EQ(onlyFrame<ViewNotebook>()->control()->infoPage()->kindText()->text(), nbText(8143));
+  EXPECT_EQ(onlyFrame<ViewNotebook>()->control()->infoPage()->kindText()->text(), nbText(kTextViewLabel));
 }
 
 std::vector<std::string> shownPairs(TableKeyPage* page) {
