@@ -6,6 +6,7 @@
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
+#include "resources/guiids.hpp"
 #include "session/actiontexts.hpp"
 #include "session/actkivload.hpp"
 #include "session/sessionview.hpp"
@@ -45,12 +46,12 @@ Unsaved askToSave(SessionView* view, const IString& title, const char* cancelTra
 
 // ---- New
 
-ActFileNew::ActFileNew(SessionView* view) : KivAction(11396, view->actions(), false), view_(view) {
-  setActionTexts(*this, 11693, 11694);
+ActFileNew::ActFileNew(SessionView* view) : KivAction(kCmdNew, view->actions(), false), view_(view) {
+  setActionTexts(*this, kTextNew, kTextNewHint);
 }
 
 bool ActFileNew::performAction() {
-  IString title = SchemaRes::instance()->loadString(11506);
+  IString title = SchemaRes::instance()->loadString(kTextNewMapping);
   BusyCursor busy;
   try {
     codaModel* model = codaModel::instance();
@@ -72,8 +73,8 @@ bool ActFileNew::performAction() {
 
 // ---- Open
 
-ActOpenFile::ActOpenFile(SessionView* view) : KivAction(11395, view->actions(), false), view_(view) {
-  setActionTexts(*this, 11691, 11512);
+ActOpenFile::ActOpenFile(SessionView* view) : KivAction(kCmdOpen, view->actions(), false), view_(view) {
+  setActionTexts(*this, kTextOpen, kTextOpenMappingFile);
 }
 
 bool ActOpenFile::performAction() {
@@ -94,8 +95,8 @@ bool ActOpenFile::performAction() {
   return true;
 }
 
-ActFileOpen::ActFileOpen(SessionView* view) : KivFileOpen(11227, view, IString(), false) {
-  setActionTexts(*this, 11691, 11692);
+ActFileOpen::ActFileOpen(SessionView* view) : KivFileOpen(kCmdOpenChosenFile, view, IString(), false) {
+  setActionTexts(*this, kTextOpen, kTextOpenHint);
 }
 
 void ActFileOpen::open(const IString& fileName) {
@@ -115,8 +116,8 @@ void ActFileOpen::open(const IString& fileName) {
 
 // ---- Save, Save As
 
-ActFileSave::ActFileSave(SessionView* view) : KivAction(11397, view->actions(), true), view_(view) {
-  setActionTexts(*this, 11695, 11696);
+ActFileSave::ActFileSave(SessionView* view) : KivAction(kCmdSave, view->actions(), true), view_(view) {
+  setActionTexts(*this, kTextSave, kTextSaveHint);
 }
 
 bool ActFileSave::performAction() {
@@ -144,8 +145,8 @@ bool ActFileSave::performAction() {
   }
 }
 
-ActFileSaveAs::ActFileSaveAs(SessionView* view) : KivFileSaveAs(11398, view, IString(), false) {
-  setActionTexts(*this, 11697, 11698);
+ActFileSaveAs::ActFileSaveAs(SessionView* view) : KivFileSaveAs(kCmdSaveAs, view, IString(), false) {
+  setActionTexts(*this, kTextSaveAs, kTextSaveAsHint);
 }
 
 void ActFileSaveAs::save(const IString& fileName) {
@@ -162,18 +163,18 @@ void ActFileSaveAs::save(const IString& fileName) {
 
 // ---- Exit
 
-ActFileExit::ActFileExit(SessionView* view) : KivAction(11394, view->actions(), true), view_(view) {
-  setActionTexts(*this, 11689, 11690);
+ActFileExit::ActFileExit(SessionView* view) : KivAction(kCmdExit, view->actions(), true), view_(view) {
+  setActionTexts(*this, kTextExit, kTextExitHint);
 }
 
 bool ActFileExit::performAction() {
-  IString title = SchemaRes::instance()->loadString(11507);
+  IString title = SchemaRes::instance()->loadString(kTextExitTitle);
   BusyCursor busy;
   try {
     if (codaModel::instance()->isDirty()) {
       ITrace::write("Model needs to be saved");
-      if (stops(askToSave(view_, title, "Cancel, do not save the session, do not exit", "Yes, save the session and exit",
-                    "The Exit action is cancelled as well")))
+      if (stops(askToSave(view_, title, "Cancel, do not save the session, do not exit",
+                          "Yes, save the session and exit", "The Exit action is cancelled as well")))
         return true;
     }
     KivSettings* settings = KivSettings::instance();

@@ -9,6 +9,7 @@
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
+#include "resources/guiids.hpp"
 #include "session/actiontexts.hpp"
 #include "session/hostactions.hpp"
 #include "session/sessionview.hpp"
@@ -18,14 +19,14 @@
 // ---- ActGenerate
 
 ActGenerate::ActGenerate(ClassInfo* cls, SessionView* view)
-    : KivAction(11202, view ? view->actions() : nullptr, false), class_(cls), view_(view) {
+    : KivAction(kCmdGenerateClass, view ? view->actions() : nullptr, false), class_(cls), view_(view) {
   if (!cls) codaDebug::assertFailed("classData", __LINE__, "action");
-  setActionTexts(*this, 11402, 11403);
+  setActionTexts(*this, kTextGenerate, kTextGenerateHint);
 }
 
 bool ActGenerate::performAction() {
   ViewList::instance()->setBusyCursor(true);
-  IString title = class_->getName() + " - " + SchemaRes::instance()->loadString(11505);
+  IString title = class_->getName() + " - " + SchemaRes::instance()->loadString(kTextGenerateCode);
   ActGenerateObserver* observer = ActGenerateObserver::instance();
   try {
     if (!class_->checkDataId()) {
@@ -61,8 +62,9 @@ bool ActGenerate::performAction() {
 
 // ---- ActGenerateAll
 
-ActGenerateAll::ActGenerateAll(SessionView* view) : KivAction(11223, view->actions(), true), view_(view) {
-  setActionTexts(*this, codaModel::instance()->isNoxModel() ? 11446 : 11445, 11440);
+ActGenerateAll::ActGenerateAll(SessionView* view) : KivAction(kCmdGenerateAll, view->actions(), true), view_(view) {
+  setActionTexts(*this, codaModel::instance()->isNoxModel() ? kTextGenerateAllToProject : kTextGenerateAll,
+                 kTextGenerateAllHint);
 }
 
 bool ActGenerateAll::performAction() {
@@ -113,7 +115,7 @@ bool ActGenerateObserverBase::handleFailure(const INotificationEvent& event) {
 }
 
 void ActGenerateObserverBase::showGenerated() const {
-  IString text = KivMessages::instance()->loadString(519, codaModel::instance()->getGenToDirectory());
+  IString text = KivMessages::instance()->loadString(kMsgCodeGenerated, codaModel::instance()->getGenToDirectory());
   SessionView* owner = fOwner;
   // The per-class notice of a generate-all run comes from the worker.
   owner->gate().run([owner, text] {

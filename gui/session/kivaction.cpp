@@ -8,6 +8,7 @@
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "help/ihelpwindow.hpp"
+#include "resources/guiids.hpp"
 #include "session/fileactions.hpp"
 #include "session/generateactions.hpp"
 #include "session/hostactions.hpp"
@@ -152,16 +153,22 @@ KivActions& KivActions::createActions() {
     unsigned long command, help;
     bool separator;
   };
-  static const HelpItem javaItems[] = {{11669, 12411, false}, {11681, 12421, true},  {11670, 12412, false},
-                                       {11680, 12424, false}, {11672, 12414, false}, {11701, 12415, true},
-                                       {11704, 12417, false}, {11702, 12425, false}, {11706, 12419, true}};
-  static const HelpItem cppItems[] = {{11669, 12411, false}, {11670, 12412, true},  {11680, 12424, false},
-                                      {11672, 12414, false}, {11705, 12418, false}, {11673, 12415, true},
-                                      {11704, 12417, false}, {11703, 12425, false}, {11706, 12419, true}};
+  static const HelpItem javaItems[] = {
+      {kTextHelpContents, kHelpTopicContents, false},      {kTextHelpGeneratedJava, kHelpTopicGeneratedJava, true},
+      {kTextHelpSession, kHelpTopicSession, false},        {kTextHelpGuide, kHelpTopicGuide, false},
+      {kTextHelpClasses, kHelpTopicClasses, false},        {kTextHelpJavaMethods, kHelpTopicMethods, true},
+      {kTextHelpKeyboard, kHelpTopicKeyboard, false},      {kTextHelpJavaTemplates, kHelpTopicTemplates, false},
+      {kTextHelpMessages, kHelpTopicMessages, true}};
+  static const HelpItem cppItems[] = {
+      {kTextHelpContents, kHelpTopicContents, false},      {kTextHelpSession, kHelpTopicSession, true},
+      {kTextHelpGuide, kHelpTopicGuide, false},            {kTextHelpClasses, kHelpTopicClasses, false},
+      {kTextHelpGeneratedCpp, kHelpTopicGeneratedCpp, false}, {kTextHelpCppMethods, kHelpTopicMethods, true},
+      {kTextHelpKeyboard, kHelpTopicKeyboard, false},      {kTextHelpCppTemplates, kHelpTopicTemplates, false},
+      {kTextHelpMessages, kHelpTopicMessages, true}};
   bool java = codaEnv::isJava();
   for (const HelpItem& item : java ? javaItems : cppItems)
     addMenuItem(helpMenu, new ActHelp(v, item.command, item.help, item.separator));
-  addMenuItem(helpMenu, new ActProdInfo(v, java ? 11663 : 11665, 0));
+  addMenuItem(helpMenu, new ActProdInfo(v, java ? kTextAboutJava : kTextAboutCpp, 0));
   return *this;
 }
 

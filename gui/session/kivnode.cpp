@@ -10,6 +10,7 @@
 #include "core/services/codamodel.hpp"
 #include "core/services/kivio.hpp"
 #include "framework/schemares.hpp"
+#include "resources/guiids.hpp"
 #include "session/fileactions.hpp"
 #include "session/generateactions.hpp"
 #include "session/nodeactions.hpp"
@@ -141,12 +142,12 @@ void ColumnSetNode::setSelectedMenu(std::vector<KivAction*>& actions) {
   DbInfo* db = columnSet_->getDbInfo();
   bool odbc = db && db->getDbType() == dbODBC;
   if (codaEnv::isJava()) {
-    actions.push_back(new ActCreateClass(columnSet_, 11207, langJava, odbc ? apiODBC : apiJDBCODBC, view()));
+    actions.push_back(new ActCreateClass(columnSet_, kCmdCreateClass, langJava, odbc ? apiODBC : apiJDBCODBC, view()));
   } else if (odbc) {
-    actions.push_back(new ActCreateClass(columnSet_, 11207, langCpp, apiODBC, view()));
+    actions.push_back(new ActCreateClass(columnSet_, kCmdCreateClass, langCpp, apiODBC, view()));
   } else {
-    actions.push_back(new ActCreateClass(columnSet_, 11208, langCpp, apiCLI, view()));
-    actions.push_back(new ActCreateClass(columnSet_, 11209, langCpp, apiESQL, view()));
+    actions.push_back(new ActCreateClass(columnSet_, kCmdCreateClassCli, langCpp, apiCLI, view()));
+    actions.push_back(new ActCreateClass(columnSet_, kCmdCreateClassEsql, langCpp, apiESQL, view()));
   }
   actions.push_back(new ActSpSummary(db, view()));
   actions.push_back(new ActDeleteTable(columnSet_, view()));
@@ -171,11 +172,11 @@ unsigned long ClassNode::getIconId(const ClassInfo* cls) {
   genLanguage language = cls->getGenLanguage();
   if (language != langCpp && language != langJava) {
     ITrace::write("Undefined Language");
-    return 5023;
+    return kIconCppClass;
   }
   bool java = language == langJava;
   bool valid = cls->isValid();
-  unsigned long icon = cls->isGenerated() ? 5027 : 5023;  // C++, valid
+  unsigned long icon = cls->isGenerated() ? kIconCppClassGenerated : kIconCppClass;  // C++, valid
   if (java) icon += 1;
   if (!valid) icon += 2;
   return icon;

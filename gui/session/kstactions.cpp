@@ -5,14 +5,15 @@
 #include "framework/kivsettings.hpp"
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
+#include "resources/guiids.hpp"
 #include "session/actiontexts.hpp"
 #include "session/actkivload.hpp"
 #include "session/hostactions.hpp"
 #include "session/sessionview.hpp"
 #include "trellis/itrace.hpp"
 
-ActKstSave::ActKstSave(SessionView* view) : KivAction(11217, view->actions(), true), view_(view) {
-  setActionTexts(*this, 11695, 11429);
+ActKstSave::ActKstSave(SessionView* view) : KivAction(kCmdSaveToProject, view->actions(), true), view_(view) {
+  setActionTexts(*this, kTextSave, kTextSaveToProjectHint);
 }
 
 bool ActKstSave::performAction() {
@@ -27,22 +28,24 @@ bool ActKstSave::performAction() {
   return true;
 }
 
-ActKstImport::ActKstImport(SessionView* view) : KivFileOpen(11218, view, actionText(11667), true) {
-  setActionTexts(*this, 11430, 11431);
+ActKstImport::ActKstImport(SessionView* view) : KivFileOpen(kCmdImport, view, actionText(kTextImportTitle), true) {
+  setActionTexts(*this, kTextImport, kTextImportHint);
 }
 
 void ActKstImport::open(const IString& fileName) { importIntoNewSession(view(), fileName); }
 
-ActKstExport::ActKstExport(SessionView* view) : KivFileSaveAs(11219, view, actionText(11668), false) {
-  setActionTexts(*this, 11432, 11433);
+ActKstExport::ActKstExport(SessionView* view) : KivFileSaveAs(kCmdExport, view, actionText(kTextExportTitle), false) {
+  setActionTexts(*this, kTextExport, kTextExportHint);
 }
 
 void ActKstExport::save(const IString& fileName) { exportSession(view(), fileName); }
 
-ActKstGenerate::ActKstGenerate(SessionView* view) : ActGenerateAll(view) { setActionTexts(*this, 11402, 11403); }
+ActKstGenerate::ActKstGenerate(SessionView* view) : ActGenerateAll(view) {
+  setActionTexts(*this, kTextGenerate, kTextGenerateHint);
+}
 
-ActKstExit::ActKstExit(SessionView* view) : KivAction(11394, view ? view->actions() : nullptr, true), view_(view) {
-  setActionTexts(*this, 11689, 11690);
+ActKstExit::ActKstExit(SessionView* view) : KivAction(kCmdExit, view ? view->actions() : nullptr, true), view_(view) {
+  setActionTexts(*this, kTextExit, kTextExitHint);
 }
 
 ActKstExit::~ActKstExit() { stopObserving(); }
@@ -53,7 +56,7 @@ void ActKstExit::stopObserving() {
 }
 
 bool ActKstExit::performAction() {
-  IString title = actionText(11507);
+  IString title = actionText(kTextExitTitle);
   BusyCursor busy;
   try {
     codaModel* model = codaModel::instance();

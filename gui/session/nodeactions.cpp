@@ -14,6 +14,7 @@
 #include "methods/methodsummary.hpp"
 #include "methods/spsummary.hpp"
 #include "notebooks/notebookframes.hpp"
+#include "resources/guiids.hpp"
 #include "session/actiontexts.hpp"
 #include "session/sessionview.hpp"
 #include "trellis/itrace.hpp"
@@ -49,9 +50,9 @@ void changeModel(SessionView* view, const IString& title, Work work) {
 }  // namespace
 
 ActColumnSetProperties::ActColumnSetProperties(columnSetInfo* columnSet, SessionView* view)
-    : KivAction(11204, ownerOf(view), true), columnSet_(columnSet), view_(view) {
+    : KivAction(kCmdColumnSetProperties, ownerOf(view), true), columnSet_(columnSet), view_(view) {
   require(columnSet, "columnSetData", __LINE__);
-  setTexts(*this, 11404, 11406);
+  setTexts(*this, kTextProperties, kTextColumnSetPropertiesHint);
 }
 bool ActColumnSetProperties::performAction() {
   BusyCursor busy;
@@ -73,15 +74,15 @@ bool ActColumnSetProperties::performAction() {
 }
 
 ActDeleteTable::ActDeleteTable(columnSetInfo* columnSet, SessionView* view)
-    : KivAction(11206, ownerOf(view), true), columnSet_(columnSet), view_(view) {
+    : KivAction(kCmdDeleteColumnSet, ownerOf(view), true), columnSet_(columnSet), view_(view) {
   require(columnSet, "tableData", __LINE__);
-  setTexts(*this, 11699, 11408);
+  setTexts(*this, kTextDelete, kTextDeleteColumnSetHint);
 }
 bool ActDeleteTable::performAction() {
   const QualName& name = columnSet_->getQualNameObject();
   changeModel(view_, name.getQualName(), [&] {
     if (KivSettings::instance()->confirmOnDelete() &&
-        !confirmed(view_, 515, columnSet_->getName(), "No, do not delete the object"))
+        !confirmed(view_, kMsgDeleteObject, columnSet_->getName(), "No, do not delete the object"))
       return;
     ITrace::write("Yes, delete the object");
     // The dictionary tells the tree before the column set and its classes go.
@@ -91,9 +92,9 @@ bool ActDeleteTable::performAction() {
 }
 
 ActSpSummary::ActSpSummary(DbInfo* database, SessionView* view)
-    : KivAction(11215, ownerOf(view), false), database_(database), view_(view) {
+    : KivAction(kCmdStoredProcedures, ownerOf(view), false), database_(database), view_(view) {
   require(database, "dbInfo", __LINE__);
-  setTexts(*this, 11425, 11426);
+  setTexts(*this, kTextStoredProcedures, kTextStoredProceduresHint);
 }
 bool ActSpSummary::performAction() {
   BusyCursor busy;
@@ -107,9 +108,9 @@ ActCreateClass::ActCreateClass(columnSetInfo* columnSet, unsigned long commandId
       view_(view) {
   require(columnSet, "tableData", __LINE__);
   switch (commandId) {
-    case 11207: setTexts(*this, 11409, 11410); break;
-    case 11208: setTexts(*this, 11411, 11412); break;
-    case 11209: setTexts(*this, 11413, 11414); break;
+    case kCmdCreateClass: setTexts(*this, kTextCreateClass, kTextCreateClassHint); break;
+    case kCmdCreateClassCli: setTexts(*this, kTextCreateClassCli, kTextCreateClassCliHint); break;
+    case kCmdCreateClassEsql: setTexts(*this, kTextCreateClassEsql, kTextCreateClassEsqlHint); break;
     default: break;
   }
 }
@@ -124,13 +125,14 @@ ClassNodeAction::ClassNodeAction(unsigned long commandId, ClassInfo* cls, Sessio
   require(cls, "classData", __LINE__);
 }
 
-ActDeleteClass::ActDeleteClass(ClassInfo* cls, SessionView* view) : ClassNodeAction(11205, cls, view, true) {
-  setTexts(*this, 11699, 11407);
+ActDeleteClass::ActDeleteClass(ClassInfo* cls, SessionView* view) : ClassNodeAction(kCmdDeleteClass, cls, view, true) {
+  setTexts(*this, kTextDelete, kTextDeleteClassHint);
 }
 bool ActDeleteClass::performAction() {
   IString name = class_->getName();
   changeModel(view_, name, [&] {
-    if (KivSettings::instance()->confirmOnDelete() && !confirmed(view_, 515, name, "No, do not delete the object"))
+    if (KivSettings::instance()->confirmOnDelete() &&
+        !confirmed(view_, kMsgDeleteObject, name, "No, do not delete the object"))
       return;
     ITrace::write("Yes, delete the object");
     GlobClass::instance()->deleteClass(name);
@@ -138,8 +140,9 @@ bool ActDeleteClass::performAction() {
   return true;
 }
 
-ActClassProperties::ActClassProperties(ClassInfo* cls, SessionView* view) : ClassNodeAction(11203, cls, view, true) {
-  setTexts(*this, 11404, 11405);
+ActClassProperties::ActClassProperties(ClassInfo* cls, SessionView* view)
+    : ClassNodeAction(kCmdClassProperties, cls, view, true) {
+  setTexts(*this, kTextProperties, kTextClassPropertiesHint);
 }
 bool ActClassProperties::performAction() {
   BusyCursor busy;
@@ -147,8 +150,8 @@ bool ActClassProperties::performAction() {
   return true;
 }
 
-ActIPOMeth::ActIPOMeth(ClassInfo* cls, SessionView* view) : ClassNodeAction(11221, cls, view, false) {
-  setTexts(*this, 11435, 11436);
+ActIPOMeth::ActIPOMeth(ClassInfo* cls, SessionView* view) : ClassNodeAction(kCmdObjectMethods, cls, view, false) {
+  setTexts(*this, kTextObjectMethods, kTextObjectMethodsHint);
 }
 bool ActIPOMeth::performAction() {
   BusyCursor busy;
@@ -156,8 +159,9 @@ bool ActIPOMeth::performAction() {
   return true;
 }
 
-ActIPOMgrMeth::ActIPOMgrMeth(ClassInfo* cls, SessionView* view) : ClassNodeAction(11222, cls, view, false) {
-  setTexts(*this, 11437, 11438);
+ActIPOMgrMeth::ActIPOMgrMeth(ClassInfo* cls, SessionView* view)
+    : ClassNodeAction(kCmdManagerMethods, cls, view, false) {
+  setTexts(*this, kTextManagerMethods, kTextManagerMethodsHint);
 }
 bool ActIPOMgrMeth::performAction() {
   BusyCursor busy;
@@ -165,8 +169,9 @@ bool ActIPOMgrMeth::performAction() {
   return true;
 }
 
-ActAttributeView::ActAttributeView(ClassInfo* cls, SessionView* view) : ClassNodeAction(11224, cls, view, false) {
-  setTexts(*this, 11441, 11442);
+ActAttributeView::ActAttributeView(ClassInfo* cls, SessionView* view)
+    : ClassNodeAction(kCmdAttributeMapping, cls, view, false) {
+  setTexts(*this, kTextAttributeMapping, kTextAttributeMappingHint);
 }
 bool ActAttributeView::performAction() {
   BusyCursor busy;
@@ -182,8 +187,8 @@ AttrNodeAction::AttrNodeAction(unsigned long commandId, attrInfo* attribute, Cla
 }
 
 ActAttrProperties::ActAttrProperties(attrInfo* attribute, ClassInfo* cls, SessionView* view)
-    : AttrNodeAction(11212, attribute, cls, view, true) {
-  setTexts(*this, 11404, 11417);
+    : AttrNodeAction(kCmdAttributeProperties, attribute, cls, view, true) {
+  setTexts(*this, kTextProperties, kTextAttributePropertiesHint);
 }
 bool ActAttrProperties::performAction() {
   BusyCursor busy;
@@ -192,8 +197,8 @@ bool ActAttrProperties::performAction() {
 }
 
 ActAttrDelete::ActAttrDelete(attrInfo* attribute, ClassInfo* cls, SessionView* view)
-    : AttrNodeAction(11213, attribute, cls, view, false) {
-  setTexts(*this, 11699, 11418);
+    : AttrNodeAction(kCmdDeleteAttribute, attribute, cls, view, false) {
+  setTexts(*this, kTextDelete, kTextDeleteAttributeHint);
 }
 bool ActAttrDelete::performAction() {
   IString className = class_->getName();
@@ -201,9 +206,9 @@ bool ActAttrDelete::performAction() {
   changeModel(view_, className, [&] {
     if (attribute_->isDataId() && class_->isLastDataId()) {
       // Always asked, whatever the delete confirmation says.
-      if (!confirmed(view_, 409, attrName, "No, do not delete the attribute, last data id")) return;
+      if (!confirmed(view_, kMsgClearLastDataId, attrName, "No, do not delete the attribute, last data id")) return;
     } else if (KivSettings::instance()->confirmOnDelete() &&
-               !confirmed(view_, 515, attrName, "No, do not delete the object")) {
+               !confirmed(view_, kMsgDeleteObject, attrName, "No, do not delete the object")) {
       return;
     }
     ITrace::write("Yes, delete the object");
@@ -213,11 +218,11 @@ bool ActAttrDelete::performAction() {
 }
 
 ActColumnMap::ActColumnMap(colInfo* column, ClassInfo* cls, columnSetInfo* columnSet, SessionView* view)
-    : KivAction(11214, ownerOf(view), false), column_(column), class_(cls), columnSet_(columnSet), view_(view) {
+    : KivAction(kCmdMapColumn, ownerOf(view), false), column_(column), class_(cls), columnSet_(columnSet), view_(view) {
   require(column, "colData", __LINE__);
   require(cls, "classData", __LINE__);
   require(columnSet, "tableData", __LINE__);
-  setTexts(*this, 11419, 11420);
+  setTexts(*this, kTextMapColumn, kTextMapColumnHint);
 }
 bool ActColumnMap::performAction() {
   changeModel(view_, columnSet_->getName(), [&] {
@@ -228,9 +233,9 @@ bool ActColumnMap::performAction() {
 }
 
 ActColumnProperties::ActColumnProperties(colInfo* column, SessionView* view)
-    : KivAction(11220, ownerOf(view), false), column_(column), view_(view) {
+    : KivAction(kCmdColumnProperties, ownerOf(view), false), column_(column), view_(view) {
   require(column, "colData", __LINE__);
-  setTexts(*this, 11404, 11434);
+  setTexts(*this, kTextProperties, kTextColumnPropertiesHint);
 }
 bool ActColumnProperties::performAction() {
   BusyCursor busy;

@@ -9,6 +9,7 @@
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
+#include "resources/guiids.hpp"
 #include "session/actiontexts.hpp"
 #include "session/actkivload.hpp"
 #include "session/hostactions.hpp"
@@ -29,8 +30,8 @@ void endProcess(int exitCode) {
   std::_Exit(exitCode);
 }
 
-ActNoxSave::ActNoxSave(SessionView* view) : KivAction(11217, view->actions(), true), view_(view) {
-  setActionTexts(*this, 11662, 11429);
+ActNoxSave::ActNoxSave(SessionView* view) : KivAction(kCmdSaveToProject, view->actions(), true), view_(view) {
+  setActionTexts(*this, kTextSaveToProject, kTextSaveToProjectHint);
 }
 
 bool ActNoxSave::performAction() {
@@ -46,14 +47,14 @@ bool ActNoxSave::performAction() {
   return true;
 }
 
-ActNoxImport::ActNoxImport(SessionView* view) : KivFileOpen(11218, view, actionText(11667), true) {
-  setActionTexts(*this, 11430, 11431);
+ActNoxImport::ActNoxImport(SessionView* view) : KivFileOpen(kCmdImport, view, actionText(kTextImportTitle), true) {
+  setActionTexts(*this, kTextImport, kTextImportHint);
 }
 
 void ActNoxImport::open(const IString& fileName) { importIntoNewSession(view(), fileName); }
 
-ActNoxExport::ActNoxExport(SessionView* view) : KivFileSaveAs(11219, view, actionText(11668), false) {
-  setActionTexts(*this, 11432, 11433);
+ActNoxExport::ActNoxExport(SessionView* view) : KivFileSaveAs(kCmdExport, view, actionText(kTextExportTitle), false) {
+  setActionTexts(*this, kTextExport, kTextExportHint);
 }
 
 void ActNoxExport::save(const IString& fileName) { exportSession(view(), fileName); }
@@ -76,8 +77,8 @@ bool noxGenerateAll(SessionView* view) {
 
 // ---- ActNoxExit
 
-ActNoxExit::ActNoxExit(SessionView* view) : KivAction(11394, view->actions(), true), view_(view) {
-  setActionTexts(*this, 11689, 11690);
+ActNoxExit::ActNoxExit(SessionView* view) : KivAction(kCmdExit, view->actions(), true), view_(view) {
+  setActionTexts(*this, kTextExit, kTextExitHint);
 }
 
 ActNoxExit::~ActNoxExit() { stopWaiting(); }

@@ -8,6 +8,7 @@
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/imsgbox.hpp"
 #include "trellis/itrace.hpp"
 
@@ -49,7 +50,7 @@ OptionsDialog* OptionsDialog::openDialogOf(KivSettings* settings) {
 OptionsDialog::OptionsDialog(IWindow* owner, KivSettings* settings)
     : KivDialog(guiText(titleTextId), IString(), helpTableId, IResourceId(frameId), owner), owner_(owner),
       settings_(settings) {
-  setIcon(SchemaRes::instance()->loadIcon(5011));
+  setIcon(SchemaRes::instance()->loadIcon(kIconApplication));
 }
 
 KivButtonBar* OptionsDialog::createButtonBar() { return new KivBasicButtons(this, this); }
@@ -78,7 +79,7 @@ IWindow* OptionsDialogControl::createClientControls() {
   directory_->labelControl()->hide();
   if (type_->controlValue().asInt() != 0) directory_->entryField()->disable();
 
-  auto* group = new IGroupBox(nextId(), this, guiText(16414));
+  auto* group = new IGroupBox(nextId(), this, guiText(kTextPutGeneratedFilesIn));
 
   // The user's directory can be typed or chosen in a folder dialog.
   browse_ = new IPushButton(nextId(), this, nullptr, guiText(browseTextId));
@@ -150,8 +151,8 @@ IWindow* GenerateDirectoryType::createClientControls() {
   canvas_ = new ISetCanvas(nextId(), parentControl_);
   canvas_->setDeckOrientation(ISetCanvas::verticalDecks);
   canvas_->setDeckCount(1);
-  cwd_ = new IRadioButton(nextId(), canvas_, guiText(16412));
-  uwd_ = new IRadioButton(nextId(), canvas_, guiText(16413));
+  cwd_ = new IRadioButton(nextId(), canvas_, guiText(kTextCurrentDirectory));
+  uwd_ = new IRadioButton(nextId(), canvas_, guiText(kTextThisDirectory));
   if (property().asInt() != 0)
     cwd_->select();
   else

@@ -6,6 +6,7 @@
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
+#include "resources/guiids.hpp"
 #include "session/fileactions.hpp"
 #include "session/sessionview.hpp"
 #include "session/viewactions.hpp"
@@ -33,7 +34,7 @@ const INotificationId DisplayStartupBox::displayUpdatedId = "DisplayStartupBox::
 const INotificationId DisplayStartupBox::resetId = "DisplayStartupBox::resetId";
 
 DisplayStartupBox::DisplayStartupBox(KivClient* parent, IWindow* parentControl)
-    : PropertyCheckBox(parent, parentControl, text(17129)) {
+    : PropertyCheckBox(parent, parentControl, text(kTextStartupShowAtStart)) {
   enableNotification();
   setImmediateAction(false);
 }
@@ -74,10 +75,10 @@ IWindow* StartupDialogControl::createClientControls() {
   box_->populateView();
   handleNotificationsFor(*box_);
 
-  auto* wizard = new KivIconButton(this, this, SchemaRes::instance()->loadIcon(5002), 11058, wizardCommand);
-  auto* open = new KivIconButton(this, this, SchemaRes::instance()->loadIcon(5010), 11058, openCommand);
-  auto* wizardText = new IStaticText(0, this, text(17127));
-  auto* openText = new IStaticText(1, this, text(17132));
+  auto* wizard = new KivIconButton(this, this, SchemaRes::instance()->loadIcon(kIconDatabase), 11058, wizardCommand);
+  auto* open = new KivIconButton(this, this, SchemaRes::instance()->loadIcon(kIconFolder), 11058, openCommand);
+  auto* wizardText = new IStaticText(0, this, text(kTextStartupGuide));
+  auto* openText = new IStaticText(1, this, text(kTextStartupOpen));
   addToCell(wizard, 3, 3, 4, 2);
   addToCell(wizardText, 8, 3, 20, 1);
   addToCell(open, 3, 6, 4, 2);
@@ -138,8 +139,8 @@ void StartupWindow::open(SessionView* view, KivSettings* settings) {
 StartupWindow* StartupWindow::current() { return openWindow; }
 
 StartupWindow::StartupWindow(SessionView* view, KivSettings* settings)
-    : KivDialog(text(17131), IString(), 17134, IResourceId(17133), view), view_(view), settings_(settings) {
-  setIcon(SchemaRes::instance()->loadIcon(5011));
+    : KivDialog(text(kTextStartupTitle), IString(), 17134, IResourceId(17133), view), view_(view), settings_(settings) {
+  setIcon(SchemaRes::instance()->loadIcon(kIconApplication));
   openWindow = this;
 }
 
@@ -177,7 +178,7 @@ void StartupWindow::closeDialog() {
     close();
     return;
   }
-  KivWarningBox box(this, 524, IString(), IMessageBox::yesNoCancelButton, 0);
+  KivWarningBox box(this, kMsgApplyChanges, IString(), IMessageBox::yesNoCancelButton, 0);
   if (box.isCancel()) {
     ITrace::write("Cancel, do not close the dialog");
     setFocus();

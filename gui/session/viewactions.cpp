@@ -4,14 +4,15 @@
 #include "framework/kivsettings.hpp"
 #include "framework/viewlist.hpp"
 #include "framework/wizardgate.hpp"
+#include "resources/guiids.hpp"
 #include "session/optionsdialog.hpp"
 #include "session/actiontexts.hpp"
 #include "session/sessionview.hpp"
 #include "session/startupwindow.hpp"
 #include "trellis/itrace.hpp"
 
-ActInfoArea::ActInfoArea(SessionView* view) : KivAction(11393, view->actions(), false), view_(view) {
-  setActionTexts(*this, 11687, 11688);
+ActInfoArea::ActInfoArea(SessionView* view) : KivAction(kCmdInfoArea, view->actions(), false), view_(view) {
+  setActionTexts(*this, kTextInfoArea, kTextInfoAreaHint);
   setInitialState(KivSettings::instance()->hasInfoArea() ? down : up);
 }
 // The status line leaves the frame and comes back where it was.
@@ -29,8 +30,8 @@ bool ActInfoArea::performAction() {
   return true;
 }
 
-ActConfirmDelete::ActConfirmDelete(SessionView* view) : KivAction(11392, view->actions(), false) {
-  setActionTexts(*this, 11685, 11686);
+ActConfirmDelete::ActConfirmDelete(SessionView* view) : KivAction(kCmdConfirmDelete, view->actions(), false) {
+  setActionTexts(*this, kTextConfirmDelete, kTextConfirmDeleteHint);
   setInitialState(KivSettings::instance()->confirmOnDelete() ? down : up);
 }
 bool ActConfirmDelete::performAction() {
@@ -39,16 +40,17 @@ bool ActConfirmDelete::performAction() {
   return true;
 }
 
-ActStartUp::ActStartUp(SessionView* view) : KivAction(11226, view->actions(), false), view_(view) {
-  setActionTexts(*this, 17136, 11682);
+ActStartUp::ActStartUp(SessionView* view) : KivAction(kCmdStartupWindow, view->actions(), false), view_(view) {
+  setActionTexts(*this, kTextStartupWindow, kTextStartupWindowHint);
 }
 bool ActStartUp::performAction() {
   StartupWindow::open(view_, KivSettings::instance());
   return true;
 }
 
-ActGenerateOptions::ActGenerateOptions(SessionView* view) : KivAction(11216, view->actions(), false), view_(view) {
-  setActionTexts(*this, 11427, 11428);
+ActGenerateOptions::ActGenerateOptions(SessionView* view)
+    : KivAction(kCmdGenerateOptions, view->actions(), false), view_(view) {
+  setActionTexts(*this, kTextGenerateOptions, kTextGenerateOptionsHint);
 }
 bool ActGenerateOptions::performAction() {
   BusyCursor busy;
@@ -56,8 +58,9 @@ bool ActGenerateOptions::performAction() {
   return true;
 }
 
-ActGuideClass::ActGuideClass(SessionView* view) : KivAction(11201, view ? view->actions() : nullptr, false), view_(view) {
-  setActionTexts(*this, 11400, 11401);
+ActGuideClass::ActGuideClass(SessionView* view)
+    : KivAction(kCmdGuide, view ? view->actions() : nullptr, false), view_(view) {
+  setActionTexts(*this, kTextOpenGuide, kTextOpenGuideHint);
 }
 // Opens the guide over the running session, or raises the one open; the
 // wizard library stays loaded for the book that outlives the call.

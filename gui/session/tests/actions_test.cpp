@@ -10,6 +10,7 @@
 #include "methods/methodsummary.hpp"
 #include "methods/spsummary.hpp"
 #include "notebooks/notebookframes.hpp"
+#include "resources/guiids.hpp"
 #include "session/fileactions.hpp"
 #include "session/generateactions.hpp"
 #include "session/kivaction.hpp"
@@ -65,9 +66,11 @@ protected:
     return names;
   }
   bool allEnabled(SessionView* view) const {
-    return view->tree()->isEnabled() && view->actions()->menuBar()->isItemEnabled(11223);
+    return view->tree()->isEnabled() && view->actions()->menuBar()->isItemEnabled(kCmdGenerateAll);
   }
-  IString generatedText() const { return KivMessages::instance()->loadString(519, IString(dir_.string())); }
+  IString generatedText() const {
+    return KivMessages::instance()->loadString(kMsgCodeGenerated, IString(dir_.string()));
+  }
 
   fs::path dir_;
 };
@@ -106,7 +109,7 @@ TEST_F(Actions, GeneratingOneClassWritesItsFilesWithEachTemplateSet) {
     ActGenerate(cls, view).performAction();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().number, 403u);
-    EXPECT_EQ(boxes.last().title, cls->getName() + " - " + SchemaRes::instance()->loadString(11505));
+    EXPECT_EQ(boxes.last().title, cls->getName() + " - " + SchemaRes::instance()->loadString(kTextGenerateCode));
     EXPECT_FALSE(modelIsBusy());
     EXPECT_FALSE(ActGenerateObserver::instance()->isArmed());
     EXPECT_EQ(fs::file_size(first), 0u);
@@ -194,7 +197,7 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
   codaModel* model = codaModel::instance();
   std::vector<ClassInfo*> classes = {model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, ""),
                                      model->mapCreate(table("CUSTOMERS"), langJava, apiJDBCODBC, "")};
-  command(view, 11223);
+  command(view, kCmdGenerateAll);
   EXPECT_TRUE(ActGenerateAllObserver::instance()->isArmed());
   waitForBackground();
   EXPECT_TRUE(boxes.shown().empty());
@@ -221,17 +224,17 @@ struct FileCase {
 
 TEST_F(Actions, NewOpenAndExitAskBeforeDroppingChanges) {
   const FileCase cases[] = {
-      {"new, cancel", 11396, IMessageBox::cancel, true, "", false, false},
-      {"new, no", 11396, IMessageBox::no, true, "", false, true},
-      {"new, yes", 11396, IMessageBox::yes, true, "", true, true},
-      {"new, yes, save as", 11396, IMessageBox::yes, false, "saved-as.kiv", true, true},
-      {"new, yes, save as cancelled", 11396, IMessageBox::yes, false, "", false, false},
-      {"open, cancel", 11395, IMessageBox::cancel, true, "", false, false},
-      {"open, yes", 11395, IMessageBox::yes, true, "", true, false},
-      {"exit, cancel", 11394, IMessageBox::cancel, true, "", false, false},
-      {"exit, no", 11394, IMessageBox::no, true, "", false, false},
-      {"exit, yes", 11394, IMessageBox::yes, false, "saved-as.kiv", true, false},
-      {"exit, yes, save as cancelled", 11394, IMessageBox::yes, false, "", false, false},
+      {"new, cancel", kCmdNew, IMessageBox::cancel, true, "", false, false},
+      {"new, no", kCmdNew, IMessageBox::no, true, "", false, true},
+      {"new, yes", kCmdNew, IMessageBox::yes, true, "", true, true},
+      {"new, yes, save as", kCmdNew, IMessageBox::yes, false, "saved-as.kiv", true, true},
+      {"new, yes, save as cancelled", kCmdNew, IMessageBox::yes, false, "", false, false},
+      {"open, cancel", kCmdOpen, IMessageBox::cancel, true, "", false, false},
+      {"open, yes", kCmdOpen, IMessageBox::yes, true, "", true, false},
+      {"exit, cancel", kCmdExit, IMessageBox::cancel, true, "", false, false},
+      {"exit, no", kCmdExit, IMessageBox::no, true, "", false, false},
+      {"exit, yes", kCmdExit, IMessageBox::yes, false, "saved-as.kiv", true, false},
+      {"exit, yes, save as cancelled", kCmdExit, IMessageBox::yes, false, "", false, false},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,13 +250,13 @@ TEST_F(Actions, NewOpenAndExitAskBeforeDroppingChanges) {
     boxes.answer(c.answer);
     if (!c.named && c.answer == IMessageBox::yes)
       boxes.answerFile(c.saveAs.length() ? IString(file.string()) : IString());
-    if (c.command == 11395 && c.answer != IMessageBox::cancel) boxes.answerFile(IString());  // Open's dialog
+    if (c.command == kCmdOpen && c.answer != IMessageBox::cancel) boxes.answerFile(IString());  // Open's dialog
 
     IString className = cls->getName();
     bool closed = false;
     KivAction* action = view->actions()->findAction(c.command);
     bool result = action->performAction();
-    if (c.command == 11394) closed = !result;
+    if (c.command == kCmdExit) closed = !result;
 
     EXPECT_EQ(boxes.shown().front().number, 401u);
     EXPECT_EQ(!model->isDirty(), c.saved || c.reset);
@@ -270,7 +273,7 @@ TEST_F(Actions, NewOpenAndExitAskBeforeDroppingChanges) {
       ASSERT_NE(loaded, nullptr);
       EXPECT_EQ(loaded->getAttributes().size(), 2u);
     }
-    bool ends = c.command == 11394 && (c.answer == IMessageBox::no || c.saved);
+    bool ends = c.command == kCmdExit && (c.answer == IMessageBox::no || c.saved);
     EXPECT_EQ(closed, ends);
     boxes.clear();
     TearDown();
@@ -292,7 +295,7 @@ TEST_F(Actions, AFailedSaveStopsNewOpenAndExitAndKeepsTheSession) {
     bool result = view->actions()->findAction(commandId)->performAction();
     ASSERT_EQ(boxes.shown().size(), 2u);  // 401, then the failure; no file dialog
     EXPECT_EQ(boxes.last().number, 313u);
-    if (commandId == 11394) {
+    if (commandId == kCmdExit) {
       EXPECT_TRUE(result);  // the session does not end
     }
     EXPECT_TRUE(model->isDirty());
@@ -310,7 +313,7 @@ TEST_F(Actions, OpenRefusesWhileTheExecutorIsBusyBeforeItAsksOrResets) {
   model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
   ActKivExport(view, IString((dir_ / "export.kiv").string())).performAction();
   ASSERT_TRUE(modelIsBusy());
-  command(view, 11395);
+  command(view, kCmdOpen);
   ASSERT_EQ(boxes.shown().size(), 1u);  // the refusal, not 401
   EXPECT_EQ(boxes.last().kind, IBoxRequest::message);
   EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
@@ -327,7 +330,7 @@ TEST_F(Actions, OpenRefusesWhileTheExecutorIsBusyBeforeItAsksOrResets) {
   boxes.clear();
   model->resetDirty();
   boxes.answerFile(IString(source_ + "/samples/orders.kiv"));
-  command(view, 11395);
+  command(view, kCmdOpen);
   waitForBackground();
   EXPECT_EQ(boxes.shown().size(), 1u);  // the file dialog alone
   EXPECT_EQ(model->getSessionName(), IString(source_ + "/samples/orders.kiv"));
@@ -433,7 +436,7 @@ TEST_F(Actions, TheLastDataIdentifierIsAlwaysAskedAboutAndTheLastAttributeStays)
   // The class's only attribute: the model refuses, the box names the class.
   ActAttrDelete(cls->findAttribute("name", true), cls, view).performAction();
   ASSERT_EQ(boxes.shown().size(), 3u);
-  EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(508));
+  EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(kMsgLastAttribute));
   EXPECT_EQ(boxes.last().title, cls->getName());
   EXPECT_NE(cls->findAttribute("name", true), nullptr);
 }
@@ -442,7 +445,7 @@ TEST_F(Actions, CreateClassAndMapColumnChangeTheMapping) {
   variant(false);
   SessionView* view = openSession();
   tableInfo* orders = table("ORDERS", dbSkarn);
-  ActCreateClass(orders, 11208, langCpp, apiCLI, view).performAction();
+  ActCreateClass(orders, kCmdCreateClassCli, langCpp, apiCLI, view).performAction();
   ASSERT_EQ(orders->getAllClasses().size(), 1u);
   ClassInfo* cls = orders->getAllClasses().front();
   EXPECT_EQ(cls->getGenLanguage(), langCpp);

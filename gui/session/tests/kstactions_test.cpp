@@ -4,6 +4,7 @@
 #include "sessionfixture.hpp"
 
 #include "framework/schemares.hpp"
+#include "resources/guiids.hpp"
 #include "session/actkivload.hpp"
 #include "session/hostactions.hpp"
 #include "session/kivaction.hpp"
@@ -50,14 +51,14 @@ TEST_F(KstActions, SaveExportImportAndGenerate) {
   model->setDirty(true);
   IString other((scratch / "copy.kiv").string());
   boxes.answerFile(other);
-  action(11219)->performAction();
+  action(kCmdExport)->performAction();
   waitForBackground();
   EXPECT_TRUE(fs::exists(scratch / "copy.kiv"));
   EXPECT_EQ(model->getSessionName(), name);
   EXPECT_TRUE(model->isDirty());
 
   // Save writes the session under its name, in the background.
-  EXPECT_TRUE(action(11217)->performAction());
+  EXPECT_TRUE(action(kCmdSaveToProject)->performAction());
   waitForBackground();
   EXPECT_TRUE(fs::exists(scratch / "orders.kiv"));
   EXPECT_FALSE(model->isDirty());
@@ -67,21 +68,21 @@ TEST_F(KstActions, SaveExportImportAndGenerate) {
   // drops the changes and imports.
   GlobClass::instance()->getClsDict().begin()->second->setDirty(true);
   boxes.answerFile(other).answer(IMessageBox::cancel);
-  action(11218)->performAction();
+  action(kCmdImport)->performAction();
   EXPECT_EQ(boxes.last().number, 411u);
   EXPECT_EQ(boxes.last().title, other);
   EXPECT_EQ(GlobClass::instance()->numElements(), 6u);
   EXPECT_TRUE(model->isDirty());
   boxes.answerFile(other).answer(IMessageBox::ok);
-  action(11218)->performAction();
+  action(kCmdImport)->performAction();
   waitForBackground();
   EXPECT_EQ(GlobClass::instance()->numElements(), 6u);
   EXPECT_TRUE(model->isDirty());
 
-  KivAction* generate = action(11223);
+  KivAction* generate = action(kCmdGenerateAll);
   ASSERT_NE(dynamic_cast<ActKstGenerate*>(generate), nullptr);
-  EXPECT_EQ(generate->text(), SchemaRes::instance()->loadString(11402));
-  EXPECT_EQ(generate->flyOverHelpText(), SchemaRes::instance()->loadString(11403));
+  EXPECT_EQ(generate->text(), SchemaRes::instance()->loadString(kTextGenerate));
+  EXPECT_EQ(generate->flyOverHelpText(), SchemaRes::instance()->loadString(kTextGenerateHint));
   kivtest::saveShot(view, "kst-session");
 }
 
@@ -94,7 +95,7 @@ TEST_F(KstActions, ImportRefusesWhileTheExecutorIsBusyBeforeItResets) {
   ASSERT_TRUE(modelIsBusy());
   boxes.clear();
   boxes.answerFile(IString((scratch / "orders.kiv").string()));
-  action(11218)->performAction();
+  action(kCmdImport)->performAction();
   ASSERT_FALSE(boxes.shown().empty());
   EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
   EXPECT_EQ(GlobClass::instance()->numElements(), classes);

@@ -6,6 +6,7 @@
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
+#include "resources/guiids.hpp"
 #include "session/kivaction.hpp"
 #include "session/optionsdialog.hpp"
 
@@ -23,7 +24,7 @@ protected:
     model->resetDirty();
     model->setDirty(false);
     view_ = openView();
-    view_->actions()->findAction(11216)->performAction();
+    view_->actions()->findAction(kCmdGenerateOptions)->performAction();
     OptionsDialog* dialog = OptionsDialog::openDialogOf(KivSettings::instance());
     if (dialog) dialog->show();
     return dialog;
@@ -77,7 +78,7 @@ TEST_F(Options, ThePreviewFollowsTheChoiceAndTheModelChangesOnlyOnOK) {
     ASSERT_TRUE(control->cellOf(cell.control, column, row, columns, rows));
     EXPECT_EQ(std::vector<unsigned long>({column, row, columns, rows}), cell.place);
   }
-  EXPECT_EQ(control->effectiveLabel()->text(), SchemaRes::instance()->loadString(16415));
+  EXPECT_EQ(control->effectiveLabel()->text(), SchemaRes::instance()->loadString(kTextGeneratedFilesGoTo));
   EXPECT_FALSE(control->browseButton()->isEnabled());
 
   // The user's directory: the field opens and the preview shows its text.
@@ -102,7 +103,7 @@ TEST_F(Options, ThePreviewFollowsTheChoiceAndTheModelChangesOnlyOnOK) {
   EXPECT_FALSE(model->isDirty());
 
   // A second open raises this dialog.
-  view_->actions()->findAction(11216)->performAction();
+  view_->actions()->findAction(kCmdGenerateOptions)->performAction();
   EXPECT_EQ(OptionsDialog::openDialogOf(KivSettings::instance()), dialog);
   EXPECT_EQ(ViewList::instance()->numberOfViews(), 2u);
 

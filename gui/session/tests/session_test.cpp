@@ -6,6 +6,7 @@
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
+#include "resources/guiids.hpp"
 #include "session/kivaction.hpp"
 #include "session/kivnode.hpp"
 #include "trellis-gui/iframe.hpp"
@@ -72,7 +73,7 @@ TEST_F(Session, TheBuilderIsUpFromItsFirstUseToFinishedAndOpensOneWindow) {
   SessionView* view = SessionView::getView();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(ViewList::isUp());
-  EXPECT_EQ(view->title(), SchemaRes::instance()->loadString(16000));
+  EXPECT_EQ(view->title(), SchemaRes::instance()->loadString(kTextSessionTitle));
   EXPECT_EQ(view->tree()->objects().size(), 1u);  // the root alone
   builder->openSchemaView(nullptr, IString("/no/such/file.kiv"));
   EXPECT_EQ(SessionView::getView(), view);  // raised, the name ignored
@@ -93,19 +94,19 @@ TEST_F(Session, TheSampleMappingLoadsInTheBackgroundWithTheWindowsDisabled) {
   ASSERT_NE(view, nullptr);
   // The load runs; its end has not been delivered yet.
   IMenuBar* bar = view->actions()->menuBar();
-  EXPECT_FALSE(bar->isItemEnabled(11395));
-  EXPECT_FALSE(bar->isItemEnabled(11394));
-  EXPECT_TRUE(bar->isItemEnabled(11669));  // help stays usable
-  EXPECT_TRUE(bar->isItemEnabled(11663));
+  EXPECT_FALSE(bar->isItemEnabled(kCmdOpen));
+  EXPECT_FALSE(bar->isItemEnabled(kCmdExit));
+  EXPECT_TRUE(bar->isItemEnabled(kTextHelpContents));  // help stays usable
+  EXPECT_TRUE(bar->isItemEnabled(kTextAboutJava));
   EXPECT_FALSE(view->tree()->isEnabled());
   EXPECT_FALSE(view->isSystemCloseEnabled());
 
   waitForBackground();
   EXPECT_TRUE(boxes.shown().empty());
-  EXPECT_TRUE(bar->isItemEnabled(11395));
+  EXPECT_TRUE(bar->isItemEnabled(kCmdOpen));
   EXPECT_TRUE(view->tree()->isEnabled());
   EXPECT_TRUE(view->isSystemCloseEnabled());
-  EXPECT_EQ(view->infoArea()->text(), KivMessages::instance()->loadString(714));
+  EXPECT_EQ(view->infoArea()->text(), KivMessages::instance()->loadString(kMsgMappingLoaded));
   // Every table, view and query and every class has its node.
   SessionCnr* tree = view->tree();
   EXPECT_EQ(tree->root()->iconText(), IString(source_ + "/samples/orders.kiv"));
@@ -168,17 +169,20 @@ TEST_F(Session, TheMenuBarOfEachHostAndVariant) {
     for (QAction* a : bar->actions())
       for (unsigned long id : {11391UL, 11390UL, 11389UL, 11388UL, 11387UL})
         if (a->menu() == bar->submenu(id)) menus.push_back(id);
-    EXPECT_EQ(menus, (std::vector<unsigned long>{11391, 11390, 11389, 11388, 11387}));
-    EXPECT_EQ(itemsOf(bar->submenu(11391)), c.file);
-    EXPECT_EQ(itemsOf(bar->submenu(11389)), "11393*");
-    EXPECT_EQ(itemsOf(bar->submenu(11388)), c.options);
-    EXPECT_EQ(itemsOf(bar->submenu(11387)), c.help);
+    EXPECT_EQ(menus, (std::vector<unsigned long>{KivActions::fileMenu, KivActions::nodeMenu, KivActions::viewMenu,
+                                                 KivActions::optionsMenu, KivActions::helpMenu}));
+    EXPECT_EQ(itemsOf(bar->submenu(KivActions::fileMenu)), c.file);
+    EXPECT_EQ(itemsOf(bar->submenu(KivActions::viewMenu)), "11393*");
+    EXPECT_EQ(itemsOf(bar->submenu(KivActions::optionsMenu)), c.options);
+    EXPECT_EQ(itemsOf(bar->submenu(KivActions::helpMenu)), c.help);
     // The exit action is the File menu's last; texts come by number.
     KivActions* actions = view->actions();
-    EXPECT_EQ(actions->exitAction(), actions->findAction(11394));
-    EXPECT_EQ(actions->findAction(11394)->text(), SchemaRes::instance()->loadString(11689));
-    EXPECT_EQ(actions->findAction(11223)->text(),
-              SchemaRes::instance()->loadString(c.host == Host::java ? 11446 : c.host == Host::cpp ? 11402 : 11445));
+    EXPECT_EQ(actions->exitAction(), actions->findAction(kCmdExit));
+    EXPECT_EQ(actions->findAction(kCmdExit)->text(), SchemaRes::instance()->loadString(kTextExit));
+    EXPECT_EQ(actions->findAction(kCmdGenerateAll)->text(),
+              SchemaRes::instance()->loadString(c.host == Host::java  ? kTextGenerateAllToProject
+                                                : c.host == Host::cpp ? kTextGenerate
+                                                                      : kTextGenerateAll));
     if (c.host == Host::none && c.java) kivtest::saveShot(view, "session-window-menus");
     delete view;
   }
@@ -190,10 +194,10 @@ TEST_F(Session, MenusHaveMnemonicsAndTheUsualShortcuts) {
     std::vector<std::pair<unsigned long, QKeySequence::StandardKey>> shortcuts;
   };
   const Case cases[] = {
-      {Host::none, {{11396, QKeySequence::New}, {11395, QKeySequence::Open}, {11397, QKeySequence::Save},
-                    {11394, QKeySequence::Quit}}},
-      {Host::java, {{11217, QKeySequence::Save}, {11394, QKeySequence::Quit}}},
-      {Host::cpp, {{11217, QKeySequence::Save}, {11394, QKeySequence::Quit}}},
+      {Host::none, {{kCmdNew, QKeySequence::New}, {kCmdOpen, QKeySequence::Open}, {kCmdSave, QKeySequence::Save},
+                    {kCmdExit, QKeySequence::Quit}}},
+      {Host::java, {{kCmdSaveToProject, QKeySequence::Save}, {kCmdExit, QKeySequence::Quit}}},
+      {Host::cpp, {{kCmdSaveToProject, QKeySequence::Save}, {kCmdExit, QKeySequence::Quit}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.host));
@@ -201,7 +205,7 @@ TEST_F(Session, MenusHaveMnemonicsAndTheUsualShortcuts) {
     SessionView* view = openView();
     IMenuBar* bar = view->actions()->menuBar();
     // Alt+F opens File; within each menu no two items share a letter.
-    EXPECT_EQ(IKeyboard::mnemonicOf(bar->actionOf(11391)->text()), QChar('f'));
+    EXPECT_EQ(IKeyboard::mnemonicOf(bar->actionOf(KivActions::fileMenu)->text()), QChar('f'));
     auto uniqueLetters = [](const QList<QAction*>& items) {
       QString letters;
       for (QAction* a : items) {
@@ -230,13 +234,13 @@ TEST_F(Session, DisableSparesHelpAndACheckItemTogglesBack) {
   for (KivAction* a : view->actions()->actions())
     EXPECT_TRUE(view->actions()->menuBar()->isItemEnabled(a->commandId())) << a->commandId();
 
-  KivAction* infoArea = view->actions()->findAction(11393);
+  KivAction* infoArea = view->actions()->findAction(kCmdInfoArea);
   ASSERT_TRUE(infoArea->isDown());
   infoArea->toggle();
-  EXPECT_FALSE(view->actions()->menuBar()->isItemChecked(11393));
+  EXPECT_FALSE(view->actions()->menuBar()->isItemChecked(kCmdInfoArea));
   infoArea->toggle();
   EXPECT_TRUE(infoArea->isDown());
-  EXPECT_TRUE(view->actions()->menuBar()->isItemChecked(11393));
+  EXPECT_TRUE(view->actions()->menuBar()->isItemChecked(kCmdInfoArea));
 }
 
 TEST_F(Session, StatusTextsFromAWorkerReachTheStatusLineInOrder) {
@@ -247,16 +251,17 @@ TEST_F(Session, StatusTextsFromAWorkerReachTheStatusLineInOrder) {
   QObject::connect(view->infoArea(), &QStatusBar::messageChanged,
                    [&](const QString& text) { shown.push_back(IString(text.toUtf8().constData())); });
   std::thread worker([&] {
-    model->setStatus(713);
-    model->setStatus(709);
-    model->setStatus(714);
+    model->setStatus(kMsgLoadingMapping);
+    model->setStatus(kMsgSavingMapping);
+    model->setStatus(kMsgMappingLoaded);
     done = true;
   });
   while (!done) kivtest::processEvents();
   worker.join();
   KivMessages* messages = KivMessages::instance();
-  EXPECT_EQ(shown, (std::vector<IString>{messages->loadString(713), messages->loadString(709),
-                                          messages->loadString(714)}));
+  EXPECT_EQ(shown,
+            (std::vector<IString>{messages->loadString(kMsgLoadingMapping), messages->loadString(kMsgSavingMapping),
+                                  messages->loadString(kMsgMappingLoaded)}));
 }
 
 TEST_F(Session, AFailedLoadIsShownAndTheWindowsComeBack) {
@@ -267,7 +272,7 @@ TEST_F(Session, AFailedLoadIsShownAndTheWindowsComeBack) {
   EXPECT_EQ(boxes.last().title, IString());
   EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
   EXPECT_EQ(boxes.last().owner, view);
-  EXPECT_TRUE(view->actions()->menuBar()->isItemEnabled(11395));
+  EXPECT_TRUE(view->actions()->menuBar()->isItemEnabled(kCmdOpen));
   EXPECT_TRUE(view->tree()->isEnabled());
   EXPECT_EQ(view->tree()->objects().size(), 1u);
   EXPECT_FALSE(ActKivLoadObserver::instance()->isPending());
@@ -277,7 +282,7 @@ TEST_F(Session, ABusyExecutorRefusesASecondActionAndNodeActions) {
   useModel(Host::none);
   SessionView* view = openView();
   int runs = 0;
-  view->nodeActions().push_back(new Counted(11205, runs));
+  view->nodeActions().push_back(new Counted(kCmdDeleteClass, runs));
 
   ActKivLoad(view, IString(source_ + "/samples/orders.kiv")).performAction();
   ASSERT_TRUE(modelIsBusy());
@@ -288,13 +293,13 @@ TEST_F(Session, ABusyExecutorRefusesASecondActionAndNodeActions) {
   EXPECT_FALSE(ActKivSaveObserver::instance()->isPending());
   EXPECT_TRUE(ActKivLoadObserver::instance()->isPending());
   // A node action waits for the model.
-  command(view, 11205);
+  command(view, kCmdDeleteClass);
   EXPECT_EQ(runs, 0);
 
   waitForBackground();
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_FALSE(ActKivLoadObserver::instance()->isPending());
-  command(view, 11205);
+  command(view, kCmdDeleteClass);
   EXPECT_EQ(runs, 1);
 }
 
@@ -302,14 +307,14 @@ TEST_F(Session, CommandsGoToTheMenuBarFirstAndTheNodeMenuIsRefilled) {
   useModel(Host::none);
   SessionView* view = openView();
   int runs = 0;
-  view->nodeActions().push_back(new Counted(11669, runs));  // also a Help item
-  command(view, 11669);
+  view->nodeActions().push_back(new Counted(kTextHelpContents, runs));  // also a Help item
+  command(view, kTextHelpContents);
   EXPECT_EQ(runs, 0);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.last().kind, IBoxRequest::help);
-  EXPECT_EQ(boxes.last().number, 12411u);
+  EXPECT_EQ(boxes.last().number, kHelpTopicContents);
 
-  IMenu* nodeMenu = view->actions()->menuBar()->submenu(11390);
+  IMenu* nodeMenu = view->actions()->menuBar()->submenu(KivActions::nodeMenu);
   auto showNodeMenu = [&] {
     nodeMenu->popup(QPoint(0, 0));
     kivtest::processEvents();
@@ -318,7 +323,7 @@ TEST_F(Session, CommandsGoToTheMenuBarFirstAndTheNodeMenuIsRefilled) {
   };
   showNodeMenu();  // nothing selected
   EXPECT_EQ(itemsOf(nodeMenu), "11386");
-  EXPECT_FALSE(nodeMenu->isItemEnabled(11386));
+  EXPECT_FALSE(nodeMenu->isItemEnabled(SessionView::noSelectionId));
   EXPECT_EQ(view->nodeActions().size(), 1u);  // kept
 
   SessionCnr* tree = view->tree();
@@ -350,7 +355,7 @@ TEST_F(Session, TheCppHostsRefreshFillsTheTreeAndEnablesTheWindows) {
   waitForRefresh();
   kivtest::processEvents();
   EXPECT_NE(view->tree()->findColumnSetNode(orders), nullptr);
-  EXPECT_TRUE(view->actions()->menuBar()->isItemEnabled(11217));
+  EXPECT_TRUE(view->actions()->menuBar()->isItemEnabled(kCmdSaveToProject));
   refreshDelay = 2000;
 
   builder->selectClass(cls);

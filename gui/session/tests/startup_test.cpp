@@ -5,6 +5,7 @@
 #include "core/model/kivmessages.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
+#include "resources/guiids.hpp"
 #include "session/kivaction.hpp"
 #include "session/startupwindow.hpp"
 
@@ -21,7 +22,7 @@ void command(SessionView* view, unsigned long id) {
 // The open guide book, found among the registered frames by its title.
 IFrameWindow* guideBook() {
   for (IFrameWindow* frame : ViewList::fOpenedViews)
-    if (frame->title() == SchemaRes::instance()->loadString(16307)) return frame;
+    if (frame->title() == SchemaRes::instance()->loadString(kTextGuideTitle)) return frame;
   return nullptr;
 }
 
@@ -59,19 +60,19 @@ TEST_F(Startup, TheTogglesSwitchTheirSettingAndTheirCheckMark) {
   useModel(Host::none);
   SessionView* view = openView();
   IMenuBar* bar = view->actions()->menuBar();
-  EXPECT_TRUE(bar->isItemChecked(11393));
-  command(view, 11393);
+  EXPECT_TRUE(bar->isItemChecked(kCmdInfoArea));
+  command(view, kCmdInfoArea);
   EXPECT_FALSE(view->infoArea()->isVisible());
   EXPECT_FALSE(KivSettings::instance()->hasInfoArea());
-  EXPECT_FALSE(bar->isItemChecked(11393));
-  command(view, 11393);
+  EXPECT_FALSE(bar->isItemChecked(kCmdInfoArea));
+  command(view, kCmdInfoArea);
   EXPECT_TRUE(view->infoArea()->isVisible());
   EXPECT_TRUE(KivSettings::instance()->hasInfoArea());
 
-  command(view, 11392);
+  command(view, kCmdConfirmDelete);
   EXPECT_FALSE(KivSettings::instance()->confirmOnDelete());
-  EXPECT_FALSE(bar->isItemChecked(11392));
-  command(view, 11392);
+  EXPECT_FALSE(bar->isItemChecked(kCmdConfirmDelete));
+  command(view, kCmdConfirmDelete);
   EXPECT_TRUE(KivSettings::instance()->confirmOnDelete());
 }
 
@@ -101,18 +102,18 @@ TEST_F(Startup, TheOptionsMenuOpensItAtAnyTimeAndOnceOnly) {
   useModel(Host::none);
   SessionView* view = openView();
   EXPECT_EQ(StartupWindow::current(), nullptr);
-  command(view, 11226);
+  command(view, kCmdStartupWindow);
   StartupWindow* window = StartupWindow::current();
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->control()->checkBox()->checkBox()->isSelected()) << "the setting is off";
-  command(view, 11226);
+  command(view, kCmdStartupWindow);
   EXPECT_EQ(StartupWindow::current(), window);
 }
 
 TEST_F(Startup, ClosingAsksOnlyWhenTheBoxWasChangedAndYesStoresIt) {
   useModel(Host::none);
   SessionView* view = openView();
-  command(view, 11226);
+  command(view, kCmdStartupWindow);
   clickBox();
   clickBox();
   StartupWindow::current()->closeDialog();
@@ -120,7 +121,7 @@ TEST_F(Startup, ClosingAsksOnlyWhenTheBoxWasChangedAndYesStoresIt) {
   EXPECT_EQ(StartupWindow::current(), nullptr);
   EXPECT_TRUE(boxes.shown().empty()) << "clicked twice: nothing to ask";
 
-  command(view, 11226);
+  command(view, kCmdStartupWindow);
   clickBox();
   boxes.answer(IMessageBox::no);
   StartupWindow::current()->closeDialog();
@@ -128,7 +129,7 @@ TEST_F(Startup, ClosingAsksOnlyWhenTheBoxWasChangedAndYesStoresIt) {
   EXPECT_EQ(boxes.last().number, 524u);
   EXPECT_FALSE(KivSettings::instance()->hasStartup()) << "No keeps the setting";
 
-  command(view, 11226);
+  command(view, kCmdStartupWindow);
   clickBox();
   boxes.answer(IMessageBox::cancel);
   StartupWindow::current()->closeDialog();
@@ -172,17 +173,17 @@ TEST_F(Startup, TheOpenButtonAsksBeforeDroppingChanges) {
 TEST_F(Startup, NewStartsTheGuideOnAnEmptySession) {
   useModel(Host::none);
   SessionView* view = openView();
-  command(view, 11396);
+  command(view, kCmdNew);
   EXPECT_NE(guideBook(), nullptr);
 }
 
 TEST_F(Startup, GuideClassRaisesTheOpenGuide) {
   useModel(Host::none);
   SessionView* view = openView();
-  command(view, 11201);
+  command(view, kCmdGuide);
   IFrameWindow* book = guideBook();
   ASSERT_NE(book, nullptr);
-  command(view, 11201);
+  command(view, kCmdGuide);
   EXPECT_EQ(guideBook(), book);
   unsigned long books = 0;
   for (IFrameWindow* frame : ViewList::fOpenedViews) books += frame == book;

@@ -4,6 +4,7 @@
 #include "sessionfixture.hpp"
 
 #include "framework/schemares.hpp"
+#include "resources/guiids.hpp"
 #include "session/kivaction.hpp"
 #include "session/kivnode.hpp"
 
@@ -41,7 +42,7 @@ TEST_F(Tree, GrowsWithTheMappingAndShrinksWithDeletionsAndReset) {
   openView();
   KivNode* root = tree()->root();
   EXPECT_EQ(nodeCount(), 1u);
-  EXPECT_EQ(root->iconText(), SchemaRes::instance()->loadString(11502));
+  EXPECT_EQ(root->iconText(), SchemaRes::instance()->loadString(kTextUnnamed));
 
   // Mapping a table adds its nodes one by one: table, class, attributes.
   tableInfo* orders = table("ORDERS");
@@ -137,7 +138,8 @@ TEST_F(Tree, ClassAndAttributeIconsFollowStateAndLanguage) {
     genDataAPI api;
     unsigned long fresh, generated;
   };
-  const Case cases[] = {{langCpp, apiODBC, 5023, 5027}, {langJava, apiJDBCODBC, 5024, 5028}};
+  const Case cases[] = {{langCpp, apiODBC, kIconCppClass, kIconCppClassGenerated},
+                        {langJava, apiJDBCODBC, kIconJavaClass, kIconJavaClassGenerated}};
   int n = 0;
   for (const Case& c : cases) {
     variant(c.language == langJava);  // the variant whose templates the class needs
