@@ -1,6 +1,7 @@
 // The access-method page (C++ variant) and the class comment page.
 #include "framework/schemares.hpp"
 #include "pages.hpp"
+#include "resources/guiids.hpp"
 #include "wfmodel.hpp"
 
 namespace {
@@ -19,12 +20,12 @@ AccessPage::AccessPage(KivGuideBook* book, WFModel& model) : GuidePage(pageId, b
 AccessPage::~AccessPage() { stopHandlingNotificationsFor(model_); }
 
 void AccessPage::doLayout() {
-  setPageTitle(IResourceId(16276));
-  setPageDescription(IResourceId(16308));
-  dbLine_->setText(text(16220));
-  group_->setText(text(16269));
-  esql_->setText(text(16305));
-  cli_->setText(text(16303));
+  setPageTitle(IResourceId(kTextGuideAccessTitle));
+  setPageDescription(IResourceId(kTextGuideAccessDescription));
+  dbLine_->setText(text(kTextGuideDatabasePrefix));
+  group_->setText(text(kTextGuideAccessMethod));
+  esql_->setText(text(kTextGuideEsql));
+  cli_->setText(text(kTextGuideCli));
   for (IWindow* control : {static_cast<IWindow*>(dbLine_), static_cast<IWindow*>(group_),
                            static_cast<IWindow*>(esql_), static_cast<IWindow*>(cli_)})
     control->IWindow::setMinimumSize(ISize(30, 18));
@@ -60,7 +61,7 @@ bool AccessPage::selected(IControlEvent& event) {
 IObserver& AccessPage::dispatchNotificationEvent(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   if (id == WFModel::dbSelectedId) {
-    dbLine_->setText(text(16220) + model_.dbName());
+    dbLine_->setText(text(kTextGuideDatabasePrefix) + model_.dbName());
   } else if (id == WFModel::odbcAccessOnlyId) {
     esql_->disable();
     cli_->disable();
@@ -92,7 +93,7 @@ CommentClausePage::CommentClausePage(KivGuideBook* book, WFModel& model) : Guide
 CommentClausePage::~CommentClausePage() { IEditHandler::stopHandlingEventsFor(comment_); }
 
 void CommentClausePage::doLayout() {
-  setPageDescription(IResourceId(16115));
+  setPageDescription(IResourceId(kTextGuideCommentDescription));
   comment_->setText(model_.getClassComment());
   comment_->IWindow::setMinimumSize(ISize(30, 18));
   place(comment_, 1, 1);

@@ -8,6 +8,7 @@
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "pages.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 #include "wfmodel.hpp"
@@ -69,16 +70,16 @@ DataBasePage::~DataBasePage() {
 }
 
 void DataBasePage::doLayout() {
-  setPageTitle(IResourceId(16066));
-  setPageDescription(text(16067) + text(16314));
-  dbLine_->setText(text(16220));
+  setPageTitle(IResourceId(kTextGuideTablesTitle));
+  setPageDescription(text(kTextGuideTablesDescription) + text(kTextGuideTablesDescriptionEnd));
+  dbLine_->setText(text(kTextGuideDatabasePrefix));
   place(dbLine_, 1, 1, 42, 1);
-  instruction_->setText(text(16217));
+  instruction_->setText(text(kTextGuideTablesInstruction));
   place(instruction_, 1, 3, 42, 1);
 
   // The three buttons share the size of the longest label.
   IFont font = textFont();
-  IString labels[3] = {text(16086), text(16087), text(16088)};
+  IString labels[3] = {text(kTextGuideConnect), text(kTextGuideSelectAll), text(kTextGuideDeselectAll)};
   long widest = 0;
   for (const IString& label : labels) widest = std::max(widest, font.textWidth(label) + 16);
   ISize buttonSize(std::max(widest, 100L), std::max(font.maxCharHeight() + 8, 25L));
@@ -86,11 +87,11 @@ void DataBasePage::doLayout() {
   connect_->IWindow::setMinimumSize(buttonSize);
   place(upperRow_, 2, 5, 12, 6);
 
-  filterBox_->setText(text(16089));
+  filterBox_->setText(text(kTextGuideFilter));
   place(filterBox_, 18, 4, 30, 6);
-  ownerLabel_->setText(text(16300));
-  nameLabel_->setText(text(16298));
-  typeLabel_->setText(text(16299));
+  ownerLabel_->setText(text(kTextGuideOwnerLabel));
+  nameLabel_->setText(text(kTextGuideNameLabel));
+  typeLabel_->setText(text(kTextGuideTypeLabel));
   place(ownerLabel_, 19, 6, 11, 1);
   place(nameLabel_, 19, 7, 11, 1);
   place(typeLabel_, 19, 8, 11, 1);
@@ -131,7 +132,7 @@ void DataBasePage::doLayout() {
   }
 
   tables_->IWindow::setMinimumSize(ISize(25 * font.avgCharWidth(), 4 * font.maxCharHeight()));
-  listLabel_->setText(text(16076));
+  listLabel_->setText(text(kTextGuideTablesLabel));
   place(listLabel_, 1, 11, 40, 1);
   place(tables_, 18, 12, 30, 2);
   selectAll_ = new IPushButton(selectAllId, lowerRow_, canvas_, labels[1]);
@@ -234,13 +235,13 @@ bool DataBasePage::enter(IControlEvent& event) { return event.controlWindow() ==
 IBoolean DataBasePage::isComplete(IString& message) {
   if (model_.isPO()) {
     if (tables_->selection() == IIndex::notFound || model_.getTableSelection(true).isEmpty()) {
-      message = KivMessages::instance()->loadString(516);
+      message = KivMessages::instance()->loadString(kMsgSelectTable);
       return false;
     }
     for (const QualName& table : model_.getTableSelection(true)) {
       if (isMapped(table)) {
         ITrace::write("already exist");
-        message = KivMessages::instance()->loadString(520);
+        message = KivMessages::instance()->loadString(kMsgTableMapped);
         return false;
       }
     }
@@ -259,7 +260,7 @@ IObserver& DataBasePage::dispatchNotificationEvent(const INotificationEvent& eve
     tables_->removeAll();
     disableAllPBs();
   } else if (id == WFModel::dbSelectedId) {
-    dbLine_->setText(text(16220) + model_.dbName());
+    dbLine_->setText(text(kTextGuideDatabasePrefix) + model_.dbName());
     tables_->removeAll();
     disableAllPBs();
     connect_->enable();

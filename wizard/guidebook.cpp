@@ -8,6 +8,7 @@
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "pages.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 #include "wfmodel.hpp"
@@ -74,8 +75,8 @@ XIWFBridgeGuideBook& XIWFBridgeGuideBook::addPageAfter(XIWFBridgeGenericGuideBoo
   return *this;
 }
 
-IString XIWFBridgeGuideBook::cancelFlyOverText() { return text(16296); }
-IString XIWFBridgeGuideBook::doneFlyOverText() { return text(16297); }
+IString XIWFBridgeGuideBook::cancelFlyOverText() { return text(kTextGuideCancelHint); }
+IString XIWFBridgeGuideBook::doneFlyOverText() { return text(kTextGuideDoneHint); }
 
 // ---- XIWFBridgeGenericGuideBookPage
 
@@ -163,7 +164,7 @@ void KivGuideBook::construct() {
   exceptionHandler_ = new IExceptionHandler(this);
   helpWindow_ = new KivHelpWindow(IResourceId(helpTableId), this);
   escHandler_ = new KivGuideBookEscHandler(this);
-  setIcon(SchemaRes::instance()->loadIcon(5011));
+  setIcon(SchemaRes::instance()->loadIcon(kIconApplication));
   enableNotification();
   model_->setBookWindow(this);
 

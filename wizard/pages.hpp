@@ -7,6 +7,7 @@
 #pragma once
 
 #include "guidebook.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/icontrols.hpp"
 #include "core/model/qualname.hpp"
 #include "trellis/inotifier.hpp"
@@ -20,7 +21,7 @@ public:
   OverviewPage(KivGuideBook* book, WFModel& model);
   void doLayout() override;
   ISize clientSize() override { return clientSize_; }
-  void displayHelp() override { showHelp(2000); }
+  void displayHelp() override { showHelp(kHelpGuide); }
   IBoolean isComplete(IString&) override { return true; }
   ICheckBox* checkBox() const { return check_; }
   // The welcome text, one wrapped paragraph each.
@@ -42,7 +43,7 @@ public:
   ~PathPage() override;
   void doLayout() override;
   ISize clientSize() override { return clientSize_; }
-  void displayHelp() override { showHelp(2001); }
+  void displayHelp() override { showHelp(kHelpGuidePath); }
   IBoolean isComplete(IString& message) override;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void refreshProdBox();
@@ -81,7 +82,7 @@ public:
   ~DataBasePage() override;
   void doLayout() override;
   ISize clientSize() override { return clientSize_; }
-  void displayHelp() override { showHelp(2002); }
+  void displayHelp() override { showHelp(kHelpGuideTables); }
   IBoolean isComplete(IString& message) override;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void refreshTblistBox();
@@ -138,7 +139,7 @@ public:
   ~QueryClausePage() override;
   void doLayout() override;
   ISize clientSize() override { return clientSize_; }
-  void displayHelp() override { showHelp(2003); }
+  void displayHelp() override { showHelp(kHelpGuideQuery); }
   IBoolean isComplete(IString& message) override;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void getColumns();
@@ -190,7 +191,7 @@ public:
   ~AccessPage() override;
   void doLayout() override;
   ISize clientSize() override { return clientSize_; }
-  void displayHelp() override { showHelp(2002); }
+  void displayHelp() override { showHelp(kHelpGuideTables); }
   IBoolean isComplete(IString&) override { return true; }
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   IRadioButton* esqlButton() const { return esql_; }
@@ -214,7 +215,7 @@ public:
   ~CommentClausePage() override;
   void doLayout() override;
   ISize clientSize() override { return clientSize_; }
-  void displayHelp() override { showHelp(2004); }
+  void displayHelp() override { showHelp(kHelpGuideComment); }
   IMultiLineEdit* commentBox() const { return comment_; }
 
 protected:

@@ -3,6 +3,7 @@
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "pages.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 #include "wfmodel.hpp"
@@ -20,13 +21,14 @@ OverviewPage::OverviewPage(KivGuideBook* book, WFModel& model) : GuidePage(pageI
 }
 
 void OverviewPage::doLayout() {
-  setPageTitle(IResourceId(16249));
-  setPageDescription(IResourceId(16309));
+  setPageTitle(IResourceId(kTextGuideWelcomeTitle));
+  setPageDescription(IResourceId(kTextGuideWelcomeDescription));
   // Two paragraphs, each wrapped as a whole: what the guide does, and how
   // to move through it and leave it. The catalog keeps the sentences in
   // pieces.
-  static const std::vector<unsigned long> paragraphs[2] = {{16224, 16226, 16290, 16230},
-                                                           {16291, 16292, 16293, 16294}};
+  static const std::vector<unsigned long> paragraphs[2] = {
+      {kTextGuideWelcomeLine1, kTextGuideWelcomeLine2, kTextGuideWelcomeLine3, kTextGuideWelcomeLine4},
+      {kTextGuideWelcomeDone, kTextGuideWelcomeCancel, kTextGuideWelcomeMove, kTextGuideWelcomeHelp}};
   // One empty line after each paragraph; the room the page has beyond its
   // text goes below the check box.
   IFont font = textFont();
@@ -41,7 +43,7 @@ void OverviewPage::doLayout() {
     lines_[i]->setMinimumHeight(lines_[i]->heightForWidth(int(wrapWidth)));
     canvas_->setRowHeight(3 + 2 * i, font.maxCharHeight(), false);
   }
-  check_->setText(text(16283));
+  check_->setText(text(kTextGuideStartHere));
   check_->IWindow::setMinimumSize(ISize(30, 18));
   place(check_, 3, 6, 42, 1);
   canvas_->setRowHeight(7, 0, true);
@@ -90,34 +92,34 @@ PathPage::~PathPage() {
 }
 
 void PathPage::doLayout() {
-  setPageTitle(IResourceId(16064));
-  setPageDescription(IResourceId(16065));
-  heading_->setText(text(16215));
+  setPageTitle(IResourceId(kTextGuidePathTitle));
+  setPageDescription(IResourceId(kTextGuidePathDescription));
+  heading_->setText(text(kTextGuideChooseDatabase));
   place(heading_, 1, 1, 42, 1);
-  productLabel_->setText(text(16074));
+  productLabel_->setText(text(kTextGuideProductLabel));
   place(productLabel_, 3, 2, 17, 1);
   IFont font = textFont();
   products_->IWindow::setMinimumSize(ISize(font.textWidth("123456789012345") + 24, font.maxCharHeight() + 8));
   products_->setMaxVisibleItems(4);
   place(products_, 3, 3, 17, 4);
   canvas_->grid()->setAlignment(products_, Qt::AlignTop);
-  databaseLabel_->setText(text(16075));
+  databaseLabel_->setText(text(kTextGuideDatabaseLabel));
   place(databaseLabel_, 22, 2, 22, 1);
   databases_->IWindow::setMinimumSize(ISize(25 * font.avgCharWidth(), 4 * font.maxCharHeight()));
   place(databases_, 22, 3, 22, 3);
-  pathHeading_->setText(text(16216));
+  pathHeading_->setText(text(kTextGuideChoosePath));
   pathHeading_->IWindow::setMinimumSize(ISize(55, 18));
   place(pathHeading_, 1, 8, 55, 1);
-  po_->setText(text(16295));
+  po_->setText(text(kTextGuideTablesPath));
   place(po_, 3, 9, 52, 1);
-  lines_[0]->setText(text(16285));
+  lines_[0]->setText(text(kTextGuideTablesPathHint));
   place(lines_[0], 5, 10, 42, 1);
-  vo_->setText(text(16073));
+  vo_->setText(text(kTextGuideQueryPath));
   place(vo_, 3, 12, 52, 1);
-  lines_[1]->setText(text(16286));
+  lines_[1]->setText(text(kTextGuideQueryPathHint1));
   lines_[1]->IWindow::setMinimumSize(ISize(55, 18));
   place(lines_[1], 5, 13, 55, 1);
-  lines_[2]->setText(text(16287));
+  lines_[2]->setText(text(kTextGuideQueryPathHint2));
   lines_[2]->IWindow::setMinimumSize(ISize(55, 18));
   place(lines_[2], 5, 14, 55, 1);
   canvas_->setColumnWidth(43, canvas_->defaultCell().width(), false);
@@ -176,7 +178,7 @@ bool PathPage::selected(IControlEvent& event) {
 }
 
 IBoolean PathPage::isComplete(IString& message) {
-  message = KivMessages::instance()->loadString(329);
+  message = KivMessages::instance()->loadString(kMsgSelectDatabase);
   return databases_->selection() != IIndex::notFound;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "pages.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 #include "wfmodel.hpp"
@@ -64,25 +65,25 @@ QueryClausePage::~QueryClausePage() {
 }
 
 void QueryClausePage::doLayout() {
-  setPageTitle(IResourceId(16068));
-  setPageDescription(text(16069) + text(16315));
+  setPageTitle(IResourceId(kTextGuideQueryTitle));
+  setPageDescription(text(kTextGuideQueryDescription) + text(kTextGuideValidateFirst));
   IFont font = textFont();
-  dbLine_->setText(text(16220));
+  dbLine_->setText(text(kTextGuideDatabasePrefix));
   place(dbLine_, 1, 1, 42, 1);
-  nameLabel_->setText(text(16111));
+  nameLabel_->setText(text(kTextGuideClassNameLabel));
   place(nameLabel_, 1, 3, 20, 1);
   remembered_ = model_.getVoName();
   name_->setText(remembered_);
   name_->IWindow::setMinimumSize(ISize(8 * font.avgCharWidth(), font.maxCharHeight() + 6));
   place(name_, 1, 4, 15, 1);
   IFocusHandler::handleEventsFor(name_);
-  line1_->setText(text(16288));
+  line1_->setText(text(kTextGuideTypeStatement));
   place(line1_, 1, 6, 33, 1);
-  line2_->setText(text(16289));
+  line2_->setText(text(kTextGuideValidateChecks));
   place(line2_, 1, 7, 33, 1);
   clause_->IWindow::setMinimumSize(ISize(font.textWidth("1234567890123456789012345"), 4 * font.maxCharHeight()));
   place(clause_, 1, 8, 15, 6);
-  validate_->setText(text(16235));
+  validate_->setText(text(kTextGuideValidate));
   validate_->IWindow::setMinimumSize(ISize(30, 36));
   validate_->disable();
   place(validate_, 1, 15, 15, 1);
@@ -90,16 +91,16 @@ void QueryClausePage::doLayout() {
   status_->widget()->setFont(nameLabel_->font());
   status_->IWindow::setMinimumSize(ISize(100, 2 * IFont(nameLabel_).maxCharHeight() + 8));
   handleNotificationsFor(model_);
-  tableGroup_->setText(text(16263));
+  tableGroup_->setText(text(kTextGuideTablesAndColumns));
   place(tableGroup_, 18, 3, 19, 13);
-  tableLabel_->setText(text(16252));
+  tableLabel_->setText(text(kTextGuideTableLabel));
   tableLabel_->IWindow::setMinimumSize(ISize(30, 25));
   place(tableLabel_, 19, 4, 8, 1);
   tableBox_->IWindow::setMinimumSize(ISize(font.textWidth("123456789012345") + 24, font.maxCharHeight() + 8));
   tableBox_->setMaxVisibleItems(4);
   place(tableBox_, 19, 5, 17, 5);
   canvas_->grid()->setAlignment(tableBox_, Qt::AlignTop);
-  columnLabel_->setText(text(16090));
+  columnLabel_->setText(text(kTextGuideColumnsLabel));
   place(columnLabel_, 19, 7, 15, 1);
   place(columns_, 19, 8, 17, 8);
   for (unsigned long row = 7; row <= 12; ++row) canvas_->setRowHeight(row, canvas_->defaultCell().height(), true);
@@ -118,7 +119,7 @@ QualName QueryClausePage::prospectiveName() {
 }
 
 void QueryClausePage::showFailure(const IException& failure) {
-  KivMessageBox(canvas_, failure, text(16262) + " - " + name_->text(), errorStyle, 0);
+  KivMessageBox(canvas_, failure, text(kTextGuideValueObject) + " - " + name_->text(), errorStyle, 0);
 }
 
 bool QueryClausePage::edit(IControlEvent& event) {
@@ -172,7 +173,8 @@ bool QueryClausePage::lostFocus(IControlEvent& event) {
       model_.setVoName(remembered_);
       name_->setText(remembered_);
     } else if (ColumnSetDictionary::instance()->containsTableOrView(prospectiveName().getFullyQualifiedName())) {
-      KivMessageBox(canvas_, KivMessages::instance()->loadString(522), text(16262) + " - " + value, noticeStyle, 0);
+      KivMessageBox(canvas_, KivMessages::instance()->loadString(kMsgQueryExists),
+                    text(kTextGuideValueObject) + " - " + value, noticeStyle, 0);
       model_.setVoName(remembered_);
       name_->setText(remembered_);
     } else {
@@ -201,12 +203,12 @@ void QueryClausePage::validateOK(validateState state) {
   switch (state) {
     case valid:
       validate_->disable();
-      status_->setText(text(16236));
+      status_->setText(text(kTextGuideStatementValid));
       validated_ = clause_->text().strip();
       break;
     case validEmpty:
       validate_->disable();
-      status_->setText(text(16306));
+      status_->setText(text(kTextGuideStatementHasNoColumns));
       break;
     case failed:
       status_->setText(IString());
@@ -250,22 +252,22 @@ void QueryClausePage::getColumns() {
 IBoolean QueryClausePage::isComplete(IString& message) {
   IString clause = clause_->text().strip();
   if (clause_->text().isEmpty()) {
-    message = KivMessages::instance()->loadString(517);
+    message = KivMessages::instance()->loadString(kMsgEnterQueryClause);
     return false;
   }
   if (clause != validated_) {
     status_->setText(IString());
-    message = KivMessages::instance()->loadString(518);
+    message = KivMessages::instance()->loadString(kMsgValidateClause);
     return false;
   }
   ITrace::write("current vo name = " + model_.getVo().getName());
   if (model_.getVo().getName().isEmpty()) {
     ITrace::write("blank field");
-    message = KivMessages::instance()->loadString(328);
+    message = KivMessages::instance()->loadString(kMsgEnterQueryClassName);
     return false;
   }
   if (ColumnSetDictionary::instance()->containsTableOrView(prospectiveName().getFullyQualifiedName())) {
-    message = KivMessages::instance()->loadString(522);
+    message = KivMessages::instance()->loadString(kMsgQueryExists);
     return false;
   }
   model_.applyVo();
@@ -281,7 +283,7 @@ IObserver& QueryClausePage::dispatchNotificationEvent(const INotificationEvent& 
   } else if (id == WFModel::validateFailedId) {
     validateOK(failed);
   } else if (id == WFModel::dbSelectedId) {
-    dbLine_->setText(text(16220) + model_.dbName());
+    dbLine_->setText(text(kTextGuideDatabasePrefix) + model_.dbName());
     if (name_->text().isEmpty()) {
       remembered_ = model_.getVoName();
       name_->setText(remembered_);

@@ -8,6 +8,7 @@
 #include "guidebook.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idathrd.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
 #include <QEventLoop>
@@ -293,7 +294,7 @@ void GuideMapAllObserver::windowNotification(const INotificationEvent& event) {
   if (id == codaModel::mapCompleteId) {
     disarm();
     ViewList::instance()->enableAllViews(true);
-    if (ClassInfo::hasChangedOriginalName()) KivMessageBox(owner, 653, IString(), noticeStyle, 0);
+    if (ClassInfo::hasChangedOriginalName()) KivMessageBox(owner, kMsgNamesChanged, IString(), noticeStyle, 0);
   } else if (id == IDAOnThread::iExceptionOccurredId) {
     disarm();
     if (auto* failure = event.eventData().asPointer<IException>())

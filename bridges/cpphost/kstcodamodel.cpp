@@ -11,6 +11,7 @@
 #include "ida/idathrd.hpp"
 #include "kesuip40/ipcclient.hpp"
 #include "kesuip40/ipcwire.hpp"
+#include "resources/guiids.hpp"
 #include "session/guithread.hpp"
 #include "session/sessionview.hpp"
 #include "session/tablewright.hpp"
@@ -83,7 +84,7 @@ public:
     if (id == codaModel::kivSaveId) {
       armed_ = false;
       reenable();
-      codaModel::instance()->setStatus(706);
+      codaModel::instance()->setStatus(kMsgReady);
       if (kstClient* client = replyClient()) client->saveDone(true);
     } else if (id == IDAOnThread::iExceptionOccurredId) {
       armed_ = false;
@@ -91,7 +92,7 @@ public:
       if (kstClient* client = replyClient()) client->saveDone(false);
       showFailure(event);
       reenable();
-      codaModel::instance()->setStatus(706);
+      codaModel::instance()->setStatus(kMsgReady);
     }
     return *this;
   }
@@ -112,14 +113,14 @@ public:
     if ((id == codaModel::codeGeneratedId && !allClasses) || (id == codaModel::codeGeneratedAllId && allClasses)) {
       armed_ = false;
       reenable();
-      codaModel::instance()->setStatus(706);
+      codaModel::instance()->setStatus(kMsgReady);
       if (kstClient* client = replyClient()) client->generateDone(true);
     } else if (id == IDAOnThread::iExceptionOccurredId) {
       armed_ = false;
       if (kstClient* client = replyClient()) client->generateDone(false);
       showFailure(event);
       reenable();
-      codaModel::instance()->setStatus(706);
+      codaModel::instance()->setStatus(kMsgReady);
     }
     return *this;
   }
@@ -407,7 +408,7 @@ void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IStrin
   if (!cls) {
     ITrace::write(IString("part ") + part + " could not be found in any class");
     reenable();
-    setStatus(706);
+    setStatus(kMsgReady);
     throw IException("Generated not done. Part not found in any class.");
   }
   // The target type is checked before anything is armed, so a refused

@@ -8,6 +8,7 @@
 #include "cpphost/kstcodamodel.hpp"
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
+#include "resources/guiids.hpp"
 #include "session/guithread.hpp"
 #include "trellis/itrace.hpp"
 
@@ -92,7 +93,7 @@ void KSTKivIO::kivSave(const IString& file) {
     enableViews(false);
     disabled = true;
   }
-  if (ViewList::isUp()) model->setStatus(709);
+  if (ViewList::isUp()) model->setStatus(kMsgSavingMapping);
   try {
     {
       RestoreDirectory restore;

@@ -10,6 +10,7 @@
 #include "core/services/codamodel.hpp"
 #include "framework/viewlist.hpp"
 #include "javahost/noxcodamodel.hpp"
+#include "resources/guiids.hpp"
 #include "session/guithread.hpp"
 #include "trellis/itrace.hpp"
 
@@ -96,7 +97,8 @@ void NOXKivIO::kivSave(const IString& file) {
   auto* nox = dynamic_cast<NOXcodaModel*>(model);
   bool hostGone = nox && nox->isHostGone();
   noxClient* client = hostGone ? nullptr : hostClient();
-  if (!client && !hostGone) throw IException(KivMessages::instance()->loadString(330), 330);
+  if (!client && !hostGone)
+    throw IException(KivMessages::instance()->loadString(kMsgNoHostConnection), kMsgNoHostConnection);
 
   if (client) cleanupNOX();
 
@@ -124,19 +126,19 @@ void NOXKivIO::kivSave(const IString& file) {
   ITrace::write(".kiv fname=" + kivName);
   written.push_back(kivName);
 
-  model->setStatus(709);
+  model->setStatus(kMsgSavingMapping);
   FileKivIO::kivSave(file);
   if (client) {
     std::vector<const char*> names = cStrings(written);
     client->saveFile(names.data(), names.size());
   }
-  model->setStatus(706);
+  model->setStatus(kMsgReady);
 }
 
 void NOXKivIO::cleanupNOX() {
   ITraceScope scope("NOXKivIO::cleanupNOX()", __LINE__);
   noxClient* client = hostClient();
-  if (!client) throw IException(KivMessages::instance()->loadString(330), 330);
+  if (!client) throw IException(KivMessages::instance()->loadString(kMsgNoHostConnection), kMsgNoHostConnection);
   toDelete_.removeAll();
   {
     std::unique_ptr<ISequence<IString>> held(client->queryFiles());

@@ -6,6 +6,7 @@
 #include "core/services/codamodel.hpp"
 #include "core/services/kivio.hpp"
 #include "kivwfio.hpp"
+#include "resources/guiids.hpp"
 #include "testing/gui_support.hpp"
 #include "trellis/imodule.hpp"
 #include "wfentry.hpp"
@@ -101,7 +102,7 @@ TEST_F(EntryTest, ACppHostSessionWithoutItsBridgeIsRefusedWith605) {
   char file[] = "orders.kiv";
   EXPECT_THROW(wizard.modelCtor(wizard.ctor(), dir.data(), file), IException);
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(605, "zorakb10.so"));
+  EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(kMsgLibraryNotLoaded, "zorakb10.so"));
 }
 
 TEST_F(EntryTest, AnExistingMappingFileLeadsToTheFirstFreeNumberedName) {

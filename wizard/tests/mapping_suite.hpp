@@ -8,6 +8,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
+#include "resources/guiids.hpp"
 #include "wizardfixture.hpp"
 
 namespace mappingsuite {
@@ -65,11 +66,11 @@ TEST_P(GuideMapping, TwoSelectedTablesBecomeTwoClassesOnDone) {
   EXPECT_FALSE(page->connectButton()->isEnabled());
   EXPECT_TRUE(page->selectAllButton()->isEnabled());
   EXPECT_FALSE(page->deselectAllButton()->isEnabled());
-  EXPECT_EQ(page->databaseLine()->text(), guiText(16220) + dsn());
+  EXPECT_EQ(page->databaseLine()->text(), guiText(kTextGuideDatabasePrefix) + dsn());
 
   press(book, Wayfarer::nextId);
   EXPECT_EQ(topId(book), DataBasePage::pageId);
-  EXPECT_EQ(boxes.last().text, message(516));
+  EXPECT_EQ(boxes.last().text, message(kMsgSelectTable));
 
   selectTables(book, {"orders", "order_lines"});
   EXPECT_TRUE(page->selectAllButton()->isEnabled());
@@ -96,7 +97,7 @@ TEST_P(GuideMapping, TwoSelectedTablesBecomeTwoClassesOnDone) {
   EXPECT_TRUE(book->dataBasePage()->deselectAllButton()->isEnabled());
   press(book, Wayfarer::nextId);
   EXPECT_EQ(topId(book), DataBasePage::pageId);
-  EXPECT_EQ(boxes.last().text, message(520));
+  EXPECT_EQ(boxes.last().text, message(kMsgTableMapped));
   EXPECT_EQ(classNames().size(), 2u);
 }
 
@@ -130,13 +131,13 @@ TEST_P(GuideMapping, AValidatedQueryBecomesOneQueryClassHoweverOftenItsPageIsLef
   EXPECT_FALSE(page->nameField()->text().isEmpty()) << "the model proposes a name";
 
   press(book, Wayfarer::nextId);
-  EXPECT_EQ(boxes.last().text, message(517));
+  EXPECT_EQ(boxes.last().text, message(kMsgEnterQueryClause));
   typeInto(page->clauseBox(), "select order_id,");
   QTest::keyClick(page->clauseBox(), Qt::Key_Return);
   QTest::keyClicks(page->clauseBox(), "order_date from orders");
   EXPECT_TRUE(page->validateButton()->isEnabled());
   press(book, Wayfarer::nextId);
-  EXPECT_EQ(boxes.last().text, message(518));
+  EXPECT_EQ(boxes.last().text, message(kMsgValidateClause));
 
   // The tables chosen on the database page, and their columns.
   ASSERT_EQ(page->tableBox()->count(), 1u);
@@ -144,7 +145,7 @@ TEST_P(GuideMapping, AValidatedQueryBecomesOneQueryClassHoweverOftenItsPageIsLef
   EXPECT_GE(page->columnList()->count(), 3u);
 
   click(page->validateButton());
-  EXPECT_EQ(page->statusBox()->text(), guiText(16236));
+  EXPECT_EQ(page->statusBox()->text(), guiText(kTextGuideStatementValid));
   EXPECT_FALSE(page->validateButton()->isEnabled());
   EXPECT_EQ(page->validatedClause(), "select order_id,\norder_date from orders");
   EXPECT_EQ(book->model()->getVo().getClause(), "select order_id, order_date from orders") << "sent as one line";
@@ -154,7 +155,7 @@ TEST_P(GuideMapping, AValidatedQueryBecomesOneQueryClassHoweverOftenItsPageIsLef
   page->nameField()->setText(IString());
   book->model()->setVoName(IString());
   press(book, Wayfarer::nextId);
-  EXPECT_EQ(boxes.last().text, message(328));
+  EXPECT_EQ(boxes.last().text, message(kMsgEnterQueryClassName));
   book->model()->setVoName(name);
 
   press(book, Wayfarer::nextId);
@@ -174,10 +175,10 @@ TEST_P(GuideMapping, AStatementWithoutResultColumnsIsNotEnough) {
   QueryClausePage* page = book->queryClausePage();
   typeInto(page->clauseBox(), "delete from orders where 1 = 0");
   click(page->validateButton());
-  EXPECT_EQ(page->statusBox()->text(), guiText(16306));
+  EXPECT_EQ(page->statusBox()->text(), guiText(kTextGuideStatementHasNoColumns));
   press(book, Wayfarer::nextId);
   EXPECT_EQ(topId(book), QueryClausePage::pageId);
-  EXPECT_EQ(boxes.last().text, message(518));
+  EXPECT_EQ(boxes.last().text, message(kMsgValidateClause));
 }
 
 }  // namespace mappingsuite

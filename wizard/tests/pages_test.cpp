@@ -3,6 +3,8 @@
 // the access page, and Escape.
 #include "wizardfixture.hpp"
 
+#include "resources/guiids.hpp"
+
 namespace {
 
 using Ids = std::vector<unsigned long>;
@@ -14,8 +16,8 @@ TEST_F(WizardTest, JavaBookHasNoAccessPageAndTheQueryPageFollowsThePath) {
   KivGuideBook* book = openBook();
   EXPECT_EQ(pageIds(book), (Ids{overview, path, database, comment}));
   EXPECT_EQ(topId(book), overview);
-  EXPECT_EQ(book->title(), guiText(16307));
-  EXPECT_EQ(book->button(Wayfarer::doneId)->toolTip(), toQString(guiText(16297)));
+  EXPECT_EQ(book->title(), guiText(kTextGuideTitle));
+  EXPECT_EQ(book->button(Wayfarer::doneId)->toolTip(), toQString(guiText(kTextGuideDoneHint)));
   kivtest::saveShot(book, "wizard-overview");
   // The welcome text reads as two paragraphs, wrapped to the page, and
   // speaks of the buttons the guide has.
@@ -25,7 +27,7 @@ TEST_F(WizardTest, JavaBookHasNoAccessPageAndTheQueryPageFollowsThePath) {
     EXPECT_TRUE(paragraph->wordWrap());
     EXPECT_GT(paragraph->height(), 2 * paragraph->fontMetrics().lineSpacing()) << "wrapped over lines";
   }
-  EXPECT_TRUE(paragraphs[1]->text().includes(guiText(16293)));
+  EXPECT_TRUE(paragraphs[1]->text().includes(guiText(kTextGuideWelcomeMove)));
   EXPECT_FALSE(paragraphs[1]->text().includes("tab"));
   EXPECT_TRUE(book->button(Wayfarer::nextId)->isVisible());
 
@@ -33,7 +35,8 @@ TEST_F(WizardTest, JavaBookHasNoAccessPageAndTheQueryPageFollowsThePath) {
   click(book->pathPage()->voButton());
   EXPECT_TRUE(book->model()->isVO());
   EXPECT_EQ(pageIds(book), (Ids{overview, path, database, query, comment}));
-  EXPECT_EQ(book->queryClausePage()->pageTitle(), guiText(16062)) << "adding a page titles it with its tab";
+  EXPECT_EQ(book->queryClausePage()->pageTitle(), guiText(kTextGuideQueryTab))
+      << "adding a page titles it with its tab";
   click(book->pathPage()->poButton());
   EXPECT_TRUE(book->model()->isPO());
   EXPECT_EQ(pageIds(book), (Ids{overview, path, database, comment}));
@@ -85,7 +88,7 @@ TEST_F(WizardTest, ThePathPageCannotBeLeftWithoutADatabase) {
   press(book, Wayfarer::nextId);
   EXPECT_EQ(topId(book), path);
   ASSERT_FALSE(boxes.shown().empty());
-  EXPECT_EQ(boxes.last().text, message(329));
+  EXPECT_EQ(boxes.last().text, message(kMsgSelectDatabase));
   press(book, Wayfarer::doneId);
   EXPECT_TRUE(book->isVisible()) << "Done asks the page too";
   press(book, Wayfarer::backId);

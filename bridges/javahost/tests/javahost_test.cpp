@@ -11,6 +11,7 @@
 #include "framework/viewlist.hpp"
 #include "javahost/noxcodamodel.hpp"
 #include "kiv/testing/command.h"
+#include "resources/guiids.hpp"
 #include "session/hostactions.hpp"
 #include "session/kivaction.hpp"
 #include "session/sessioncnr.hpp"
@@ -212,7 +213,7 @@ TEST_F(JavaHostTest, SavingACleanSessionReportsNothing) {
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(GlobClass::instance()->numElements(), 6u);
   EXPECT_FALSE(codaModel::instance()->isDirty());
-  action(view, 11217)->performAction();
+  action(view, kCmdSaveToProject)->performAction();
   waitForBackground();
   EXPECT_TRUE(allEnabled());
   EXPECT_TRUE(boxes.shown().empty());
@@ -227,7 +228,7 @@ TEST_F(JavaHostTest, SavingOneChangedClassReportsItsFilesThenTheMappingFile) {
   orders->setDirty(true);
   // The IDE holds a class that the mapping no longer generates.
   ide.command(line({"files", "Orders", "Customers", "Gone"}));
-  action(view, 11217)->performAction();
+  action(view, kCmdSaveToProject)->performAction();
   EXPECT_FALSE(allEnabled());
   waitForBackground();
   EXPECT_TRUE(boxes.shown().empty());
@@ -264,7 +265,7 @@ TEST_F(JavaHostTest, AChangedSessionWithCleanClassesReportsOnlyTheMappingFile) {
   SessionView* view = openSession();
   codaModel::instance()->setDirty(true);
   ide.command(line({"files", "Orders"}));
-  action(view, 11217)->performAction();
+  action(view, kCmdSaveToProject)->performAction();
   waitForBackground();
   ASSERT_TRUE(ide.waitFor([](const std::string& l) { return l.rfind("saveFile", 0) == 0; }));
   EXPECT_EQ(ide.messages("saveFile"), std::vector<std::string>{line({"saveFile", "orders.kiv"})});
@@ -273,7 +274,7 @@ TEST_F(JavaHostTest, AChangedSessionWithCleanClassesReportsOnlyTheMappingFile) {
 
 TEST_F(JavaHostTest, GenerateAllSavesEveryClassAndShowsAFailureWithTheWindowsEnabled) {
   SessionView* view = openSession();
-  KivAction* generateAll = action(view, 11223);
+  KivAction* generateAll = action(view, kCmdGenerateAll);
   ASSERT_NE(generateAll, nullptr);
   generateAll->performAction();
   EXPECT_FALSE(allEnabled());
@@ -298,7 +299,7 @@ TEST_F(JavaHostTest, GenerateAllSavesEveryClassAndShowsAFailureWithTheWindowsEna
 
 TEST_F(JavaHostTest, ImportOverAChangedSessionAsks411AndMarksEveryClassChanged) {
   SessionView* view = openSession();
-  auto* import = dynamic_cast<ActNoxImport*>(action(view, 11218));
+  auto* import = dynamic_cast<ActNoxImport*>(action(view, kCmdImport));
   ASSERT_NE(import, nullptr);
   codaModel::instance()->setDirty(true);
   IString other = IString((scratch_ / "other.kiv").string());
@@ -324,7 +325,7 @@ TEST_F(JavaHostTest, ImportOverAChangedSessionAsks411AndMarksEveryClassChanged) 
 
 TEST_F(JavaHostTest, ExportKeepsTheSessionNameAndItsDirtyState) {
   SessionView* view = openSession();
-  auto* exportAction = dynamic_cast<ActNoxExport*>(action(view, 11219));
+  auto* exportAction = dynamic_cast<ActNoxExport*>(action(view, kCmdExport));
   ASSERT_NE(exportAction, nullptr);
   for (bool dirty : {false, true}) {
     codaModel::instance()->setDirty(dirty);
@@ -343,7 +344,7 @@ TEST_F(JavaHostTest, ExitOfACleanSessionWritesTheSettingsAndEndsWith8) {
   SessionView* view = openSession();
   EXPECT_EXIT(
       {
-        action(view, 11394)->performAction();
+        action(view, kCmdExit)->performAction();
         std::exit(0);
       },
       ::testing::ExitedWithCode(8), "");
@@ -355,7 +356,7 @@ TEST_F(JavaHostTest, ExitWithYesEndsWith8OnceTheSaveHasCompleted) {
       {
         codaModel::instance()->setDirty(true);
         boxes.answer(IMessageBox::yes);
-        auto* exit = dynamic_cast<ActNoxExit*>(action(view, 11394));
+        auto* exit = dynamic_cast<ActNoxExit*>(action(view, kCmdExit));
         exit->performAction();
         // Waiting for the save, with the windows disabled.
         if (!exit->isWaiting() || allEnabled()) std::exit(1);
@@ -367,7 +368,7 @@ TEST_F(JavaHostTest, ExitWithYesEndsWith8OnceTheSaveHasCompleted) {
 
 TEST_F(JavaHostTest, ExitKeepsTheSessionOnCancelOnAFailedSaveAndAfterTheIdesUserExit) {
   SessionView* view = openSession();
-  auto* exit = dynamic_cast<ActNoxExit*>(action(view, 11394));
+  auto* exit = dynamic_cast<ActNoxExit*>(action(view, kCmdExit));
   ASSERT_NE(exit, nullptr);
   codaModel::instance()->setDirty(true);
 
