@@ -1,7 +1,9 @@
 # Helpers that give every target of the system the same shape.
 #
-#   kiv_add_library(NAME SOURCES ... [LINKS ...] [PRIVATE_LINKS ...] [INCLUDES ...])
-#       a shared library NAME.so in lib/, installed to <prefix>/lib
+#   kiv_add_library(NAME SOURCES ... [LINKS ...] [PRIVATE_LINKS ...] [INCLUDES ...] [HIDDEN])
+#       a shared library NAME.so in lib/, installed to <prefix>/lib; HIDDEN
+#       compiles it with hidden visibility, so that it exports only what its
+#       export macro marks
 #   kiv_add_program(NAME SOURCES ... [LINKS ...])
 #       a program in bin/ with RPATH $ORIGIN/../lib
 #   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...])
@@ -14,13 +16,16 @@ set(CMAKE_SKIP_BUILD_RPATH OFF)
 set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
 
 function(kiv_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "HIDDEN" "" "SOURCES;LINKS;PRIVATE_LINKS;INCLUDES" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${name}
     INSTALL_RPATH "$ORIGIN"
     CXX_VISIBILITY_PRESET default)
+  if(ARG_HIDDEN)
+    kiv_hide_symbols(${name})
+  endif()
   if(ARG_INCLUDES)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
   endif()
@@ -31,6 +36,13 @@ function(kiv_add_library name)
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LINKS})
   endif()
   install(TARGETS ${name} LIBRARY DESTINATION lib)
+endfunction()
+
+# Compiles TARGET (a shared or object library) with hidden visibility,
+# inline functions included: only what its export macro marks is seen
+# from outside the library it ends up in.
+function(kiv_hide_symbols target)
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
 function(kiv_add_program name)

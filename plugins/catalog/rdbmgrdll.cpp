@@ -7,6 +7,7 @@
 #include "core/catalog/rdbmgrdll.hpp"
 
 #include "core/model/keyrecords.hpp"
+#include "plugins/catalog/pluginapi.hpp"
 #include "plugins/catalog/pluginenvironment.hpp"
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
@@ -33,7 +34,7 @@ IDatastoreBaseCLI* ds(ConnectionHandle connection) { return static_cast<IDatasto
 
 extern "C" {
 
-ModuleHandle RdbMgrDllInitialize() {
+KIV_PLUGIN_API ModuleHandle RdbMgrDllInitialize() {
   ITraceScope scope("RdbMgrDllInitialize()", __LINE__);
   IResourceLock lock(state().lock);
   if (state().users == 0)
@@ -42,7 +43,7 @@ ModuleHandle RdbMgrDllInitialize() {
   return state().environment;
 }
 
-void RdbMgrDllDeinitialize(ModuleHandle) {
+KIV_PLUGIN_API void RdbMgrDllDeinitialize(ModuleHandle) {
   ITraceScope scope("RdbMgrDllDeinitialize(ModuleHandle)", __LINE__);
   IResourceLock lock(state().lock);
   if (state().users == 0)
@@ -53,18 +54,18 @@ void RdbMgrDllDeinitialize(ModuleHandle) {
   }
 }
 
-int RdbMgrDllIsInstalled(ModuleHandle module, IString& product) {
+KIV_PLUGIN_API int RdbMgrDllIsInstalled(ModuleHandle module, IString& product) {
   ITraceScope scope("RdbMgrDllIsInstalled(ModuleHandle,IString&)", __LINE__);
   return env(module).isInstalled(product);
 }
 
-void RdbMgrDllGetDatabases(ModuleHandle module, ISequence<IString>& names) {
+KIV_PLUGIN_API void RdbMgrDllGetDatabases(ModuleHandle module, ISequence<IString>& names) {
   ITraceScope scope("RdbMgrDllGetDatabases(ModuleHandle,ISequence<IString>&)", __LINE__);
   env(module).getDatabases(names);
 }
 
-void RdbMgrDllConnect(ModuleHandle module, ConnectionHandle& connection, void* window, const IString& database,
-                      IObserver* observer) {
+KIV_PLUGIN_API void RdbMgrDllConnect(ModuleHandle module, ConnectionHandle& connection, void* window,
+                                     const IString& database, IObserver* observer) {
   ITraceScope scope("RdbMgrDllConnect(ModuleHandle,ConnectionHandle&,void*,const IString&,IObserver*)", __LINE__);
   ITrace::write(IString("database: ") + database);
   IDatastoreBaseCLI* datastore = nullptr;
@@ -72,38 +73,38 @@ void RdbMgrDllConnect(ModuleHandle module, ConnectionHandle& connection, void* w
   connection = datastore;
 }
 
-void RdbMgrDllDisconnect(ModuleHandle module, ConnectionHandle connection) {
+KIV_PLUGIN_API void RdbMgrDllDisconnect(ModuleHandle module, ConnectionHandle connection) {
   ITraceScope scope("RdbMgrDllDisconnect(ModuleHandle,ConnectionHandle)", __LINE__);
   env(module).disconnect(ds(connection));
 }
 
-void RdbMgrDllGetTables(ModuleHandle module, ConnectionHandle connection, QualNameSeq& names, const IString& owner,
-                        const IString& name, const IString& type) {
+KIV_PLUGIN_API void RdbMgrDllGetTables(ModuleHandle module, ConnectionHandle connection, QualNameSeq& names,
+                                       const IString& owner, const IString& name, const IString& type) {
   ITraceScope scope("RdbMgrDllGetTables(ModuleHandle,ConnectionHandle,QualNameSeq&,const IString&,const "
                     "IString&,const IString&)",
                     __LINE__);
   env(module).getTables(ds(connection), names, owner, name, type);
 }
 
-void RdbMgrDllGetTableInfo(ModuleHandle module, ConnectionHandle connection, QualName& table) {
+KIV_PLUGIN_API void RdbMgrDllGetTableInfo(ModuleHandle module, ConnectionHandle connection, QualName& table) {
   ITraceScope scope("RdbMgrDllGetTableInfo(ModuleHandle,ConnectionHandle,QualName&)", __LINE__);
   env(module).getTableInfo(ds(connection), table);
 }
 
-void RdbMgrDllGetAllColumns(ModuleHandle module, ConnectionHandle connection, const QualName& table,
+KIV_PLUGIN_API void RdbMgrDllGetAllColumns(ModuleHandle module, ConnectionHandle connection, const QualName& table,
                             colInfoSeq& columns) {
   ITraceScope scope("RdbMgrDllGetAllColumns(ModuleHandle,ConnectionHandle,const QualName&,colInfoSeq&)", __LINE__);
   env(module).getAllColumns(ds(connection), table, columns);
 }
 
-int RdbMgrDllGetForeignKeys(ModuleHandle module, ConnectionHandle connection, const QualName& table,
+KIV_PLUGIN_API int RdbMgrDllGetForeignKeys(ModuleHandle module, ConnectionHandle connection, const QualName& table,
                             constraintList& keys) {
   ITraceScope scope("RdbMgrDllGetForeignKeys(ModuleHandle,ConnectionHandle,const QualName&,constraintList&)",
                     __LINE__);
   return env(module).getForeignKeys(ds(connection), table, keys);
 }
 
-void RdbMgrDllGetPrimaryKeys(ModuleHandle module, ConnectionHandle connection, const QualName& table,
+KIV_PLUGIN_API void RdbMgrDllGetPrimaryKeys(ModuleHandle module, ConnectionHandle connection, const QualName& table,
                              ISequence<IString>& columns) {
   ITraceScope scope("RdbMgrDllGetPrimaryKeys(ModuleHandle,ConnectionHandle,const QualName&,ISequence<IString>&)",
                     __LINE__);
@@ -111,28 +112,28 @@ void RdbMgrDllGetPrimaryKeys(ModuleHandle module, ConnectionHandle connection, c
   env(module).getPrimaryKeys(ds(connection), table, columns);
 }
 
-int RdbMgrDllGetFilterEnable(ModuleHandle) {
+KIV_PLUGIN_API int RdbMgrDllGetFilterEnable(ModuleHandle) {
   ITraceScope scope("RdbMgrDllGetFilterEnable(ModuleHandle)", __LINE__);
   return 7;  // owner (1), name (2) and type (4) filters
 }
 
-dbType RdbMgrDllGetDbType(ModuleHandle module) {
+KIV_PLUGIN_API dbType RdbMgrDllGetDbType(ModuleHandle module) {
   ITraceScope scope("RdbMgrDllGetDbType(ModuleHandle)", __LINE__);
   return env(module).getDbType();
 }
 
-int RdbMgrDllWhichTblTypesAvail(ModuleHandle module, ISequence<IString>& types) {
+KIV_PLUGIN_API int RdbMgrDllWhichTblTypesAvail(ModuleHandle module, ISequence<IString>& types) {
   ITraceScope scope("RdbMgrDllWhichTblTypesAvail(ModuleHandle,ISequence<IString>&)", __LINE__);
   env(module).whichTblTypesAvail(types);
   return 1;
 }
 
-void RdbMgrDllWhichTblTypeDft(ModuleHandle module, IString& type) {
+KIV_PLUGIN_API void RdbMgrDllWhichTblTypeDft(ModuleHandle module, IString& type) {
   ITraceScope scope("RdbMgrDllWhichTblTypeDft(ModuleHandle,IString&)", __LINE__);
   type = env(module).whichTblTypeDft();
 }
 
-int RdbMgrDllGetStmtInfo(ModuleHandle module, ConnectionHandle connection, const IString& statement,
+KIV_PLUGIN_API int RdbMgrDllGetStmtInfo(ModuleHandle module, ConnectionHandle connection, const IString& statement,
                          MngColInfoSeq& columns, SqlParamInfoPtrSeq& params) {
   ITraceScope scope("RdbMgrDllGetStmtInfo(ModuleHandle,ConnectionHandle,const IString&,MngColInfoSeq&,"
                     "SqlParamInfoPtrSeq&)",
@@ -141,7 +142,7 @@ int RdbMgrDllGetStmtInfo(ModuleHandle module, ConnectionHandle connection, const
   return env(module).getStatementInfo(ds(connection), statement, columns, params);
 }
 
-void RdbMgrDllGetStorProcs(ModuleHandle module, ConnectionHandle connection, const IString& catalog,
+KIV_PLUGIN_API void RdbMgrDllGetStorProcs(ModuleHandle module, ConnectionHandle connection, const IString& catalog,
                            const IString& schema, const IString& name, ISequence<IString>& names) {
   ITraceScope scope("RdbMgrDllGetStorProcs(ModuleHandle,ConnectionHandle,const IString&,const IString&,const "
                     "IString&,ISequence<IString>&)",
@@ -149,15 +150,15 @@ void RdbMgrDllGetStorProcs(ModuleHandle module, ConnectionHandle connection, con
   env(module).getStoreProcs(ds(connection), catalog, schema, name, names);
 }
 
-int RdbMgrDllGetStorProcParams(ModuleHandle module, ConnectionHandle connection, const IString& procedure,
-                               SqlParamInfoPtrSeq& params) {
+KIV_PLUGIN_API int RdbMgrDllGetStorProcParams(ModuleHandle module, ConnectionHandle connection,
+                                              const IString& procedure, SqlParamInfoPtrSeq& params) {
   ITraceScope scope("RdbMgrDllGetStorProcParams(ModuleHandle,ConnectionHandle,const IString&,SqlParamInfoPtrSeq&)",
                     __LINE__);
   ITrace::write(procedure);
   return env(module).getStoreProcParams(ds(connection), procedure, params);
 }
 
-void RdbMgrDllGetUniqueIndices(ModuleHandle module, ConnectionHandle connection, const QualName& table,
+KIV_PLUGIN_API void RdbMgrDllGetUniqueIndices(ModuleHandle module, ConnectionHandle connection, const QualName& table,
                                ISequence<SecondaryIndex>& indices) {
   ITraceScope scope("RdbMgrDllGetUniqueIndices(ModuleHandle,ConnectionHandle,const QualName&,"
                     "ISequence<SecondaryIndex>&)",
@@ -166,7 +167,7 @@ void RdbMgrDllGetUniqueIndices(ModuleHandle module, ConnectionHandle connection,
   env(module).getUniqueIndices(ds(connection), table, indices);
 }
 
-void RdbMgrDllGetQuoteChar(ModuleHandle module, ConnectionHandle connection, char* quote) {
+KIV_PLUGIN_API void RdbMgrDllGetQuoteChar(ModuleHandle module, ConnectionHandle connection, char* quote) {
   ITraceScope scope("RdbMgrDllGetQuoteChar(ModuleHandle,ConnectionHandle,char*)", __LINE__);
   env(module).getQuoteChar(ds(connection), quote);
 }
