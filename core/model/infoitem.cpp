@@ -64,6 +64,14 @@ constexpr std::string_view kOdbcMacros[] = {
     "UODBCINT64_TYPE"};
 constexpr std::string_view kOdbcMacroPrefixes[] = {"SQL_", "SQLColumns_", "SQLTables_"};
 
+// Types of the runtime that generated C++ code writes by their simple
+// names inside the classes it declares: a member of such a name would
+// take the type's place in its class.
+constexpr std::string_view kRuntimeTypeNames[] = {
+    "IBinaryCodedDecimal", "IBoolean", "IDAAttribute", "IDABlobDO", "IDAClobDO", "IDADBClobDO",
+    "IDADataObject", "IDAQueryStatement", "IDAStatement", "IDatastoreBaseCLI", "IDatastoreODBC",
+    "IDatastoreSkarn", "IDate", "IString", "ITime", "ITimeStamp"};
+
 // Types and structure tags that the ODBC headers declare at global scope
 // besides those that begin with "SQL". A generated class of such a name
 // would be declared a second time; a member may take one, since inside its
@@ -132,7 +140,7 @@ KeywordSet keywordSet(const std::string_view (&keywords)[N], const std::string_v
 }
 
 bool isCppKeyword(const IString& name) {
-  static const KeywordSet words = keywordSet(kCppKeywords, kCppMacros, kOdbcMacros);
+  static const KeywordSet words = keywordSet(kCppKeywords, kCppMacros, kOdbcMacros, kRuntimeTypeNames);
   if (words.count(name.view()) != 0) return true;
   for (std::string_view prefix : kOdbcMacroPrefixes)
     if (name.view().starts_with(prefix)) return true;

@@ -5,9 +5,10 @@
 // identifier in generated code (classes, attributes, methods, parameters):
 // such a name must be an identifier of the language and none of its
 // keywords, nor a name that generated code could not declare: a macro that
-// it sees through its headers, or in Java a type that it names before a
-// dot. The same check is offered statically for code that only has a name
-// and a language.
+// it sees through its headers, or a type that it names where a member
+// could stand as well (in C++ the runtime's types inside a class, in Java
+// a type before a dot). The same check is offered statically for code
+// that only has a name and a language.
 //
 // Both bases assign the name through InfoItem::setName directly, never
 // through the virtual setName, so a derived override is never re-entered

@@ -145,12 +145,13 @@ const std::vector<Rename> kJavaRenames = {
 // the runtime's, would be replaced in every declaration; the headers'
 // types and functions are declared at global scope, where a class of that
 // name cannot be declared again, but a member may hide them. HANDLE and
-// TRUE are not declared by these headers.
+// TRUE are not declared by these headers. A member named like a runtime
+// type that the class's code writes would take that type's place.
 const std::vector<Rename> kCppRenames = {
     {"renamed", "", {"DWORD", "SQLHANDLE", "SQLConnect", "BOOL", "SQL_NTS"}, "HANDLE"},
     {"renamed", "id", {"SQL_SUCCEEDED", "ODBCVER"}, "SQLINTEGER"},
     {"renamed", "a", {"FAR", "SQLColumns_NULLABLE"}, "DWORD"},
-    {"renamed", "b", {"CALLBACK"}, "TRUE"},
+    {"renamed", "b", {"CALLBACK", "IString", "IDAAttribute"}, "TRUE"},
 };
 
 // Names in a single-byte character set (Latin-1): bytes that are no UTF-8.

@@ -67,10 +67,13 @@ TEST(InfoCheckNameItem, IdentifierRulesOfBothLanguages) {
       // take their place.
       {"Types", true, false},
       {"Objects", true, false},
+      // Types of the runtime that C++ classes write inside their bodies.
+      {"IString", false, true},
+      {"IDAAttribute", false, true},
+      {"IDABase", true, true},  // always written with a scope after it
       // Other type names are only refused for classes.
       {"String", true, true},
       {"Integer", true, true},
-      {"IString", true, true},
       {"DWORD", true, true},
       {"SQLINTEGER", true, true},
   };
