@@ -161,33 +161,33 @@ KivGuideBook::KivGuideBook(Wayfarer& parent, WFModel* model)
 }
 
 void KivGuideBook::construct() {
-  exceptionHandler_ = new IExceptionHandler(this);
-  helpWindow_ = new KivHelpWindow(IResourceId(helpTableId), this);
-  escHandler_ = new KivGuideBookEscHandler(this);
+  exceptionHandler_ = std::make_unique<IExceptionHandler>(this);
+  helpWindow_ = std::make_unique<KivHelpWindow>(IResourceId(helpTableId), this);
+  escHandler_ = std::make_unique<KivGuideBookEscHandler>(this);
   setIcon(SchemaRes::instance()->loadIcon(kIconApplication));
   enableNotification();
   model_->setBookWindow(this);
 
-  path_ = new PathPage(this, *model_);
-  database_ = new DataBasePage(this, *model_);
-  query_ = new QueryClausePage(this, *model_);
-  overview_ = new OverviewPage(this, *model_);
-  comment_ = new CommentClausePage(this, *model_);
-  access_ = new AccessPage(this, *model_);
+  path_ = std::make_unique<PathPage>(this, *model_);
+  database_ = std::make_unique<DataBasePage>(this, *model_);
+  query_ = std::make_unique<QueryClausePage>(this, *model_);
+  overview_ = std::make_unique<OverviewPage>(this, *model_);
+  comment_ = std::make_unique<CommentClausePage>(this, *model_);
+  access_ = std::make_unique<AccessPage>(this, *model_);
 
   if (codaEnv::isJava()) {
     ITrace::write("isJava");
-    addFirstPage(overview_, tabOverview);
-    addLastPage(path_, tabPath);
-    addLastPage(database_, tabDatabase);
-    addLastPage(comment_, tabComment);
+    addFirstPage(overview_.get(), tabOverview);
+    addLastPage(path_.get(), tabPath);
+    addLastPage(database_.get(), tabDatabase);
+    addLastPage(comment_.get(), tabComment);
   } else {
     ITrace::write("isCPP");
-    addFirstPage(overview_, tabOverview);
-    addLastPage(path_, tabPath);
-    addLastPage(access_, tabAccess);
-    addLastPage(database_, tabDatabase);
-    addLastPage(comment_, tabComment);
+    addFirstPage(overview_.get(), tabOverview);
+    addLastPage(path_.get(), tabPath);
+    addLastPage(access_.get(), tabAccess);
+    addLastPage(database_.get(), tabDatabase);
+    addLastPage(comment_.get(), tabComment);
   }
 
   overview_->doLayout();
@@ -199,21 +199,11 @@ void KivGuideBook::construct() {
 
   sizeToClient(query_->clientSize(), 0);
   showNavButton(0);
-  turnToPage(KivSettings::instance()->hasOverview() ? static_cast<WFPage*>(overview_) : path_);
+  turnToPage(KivSettings::instance()->hasOverview() ? static_cast<WFPage*>(overview_.get()) : path_.get());
   setAutoDeleteObject();
 }
 
 KivGuideBook::~KivGuideBook() {
-  delete escHandler_;
-  delete helpWindow_;
-  delete exceptionHandler_;
-  // The pages go before the frame's own parts; their windows go with it.
-  delete access_;
-  delete comment_;
-  delete overview_;
-  delete query_;
-  delete database_;
-  delete path_;
   if (fKivGuideBookInt == this) {
     ViewList::instance()->removeView(this);
     fKivGuideBookInt = nullptr;
@@ -300,20 +290,20 @@ void KivGuideBook::closeGuideBook() {
 void KivGuideBook::pageControl() {
   if (codaEnv::isJava()) return;
   if (model_->getDbType() != dbODBC) {
-    if (!access_->isAdded()) addPageAfter(access_, tabAccess, path_);
+    if (!access_->isAdded()) addPageAfter(access_.get(), tabAccess, path_.get());
   } else if (access_->isAdded()) {
-    removePage(access_);
+    removePage(access_.get());
   }
 }
 
 void KivGuideBook::poPath() {
-  if (query_->isAdded()) removePage(query_);
-  if (!database_->isAdded()) addPageAfter(database_, tabDatabase, path_);
+  if (query_->isAdded()) removePage(query_.get());
+  if (!database_->isAdded()) addPageAfter(database_.get(), tabDatabase, path_.get());
   model_->setPath(WFModel::poPath);
 }
 
 void KivGuideBook::voPath() {
-  if (!query_->isAdded()) addPageAfter(query_, tabQuery, database_);
+  if (!query_->isAdded()) addPageAfter(query_.get(), tabQuery, database_.get());
   model_->setPath(WFModel::voPath);
 }
 

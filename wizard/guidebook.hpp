@@ -16,6 +16,8 @@
 #include "trellis-gui/ihandlers.hpp"
 #include "wayfarer/wayfarer.hpp"
 
+#include <memory>
+
 class IExceptionHandler;
 class KivGuideBook;
 class KivHelpWindow;
@@ -138,25 +140,27 @@ public:
   bool select(IPageSelectEvent& event) override { return XIWFBridgeGuideBook::select(event); }
 
   WFModel* model() const { return model_; }
-  PathPage* pathPage() const { return path_; }
-  DataBasePage* dataBasePage() const { return database_; }
-  QueryClausePage* queryClausePage() const { return query_; }
-  OverviewPage* overviewPage() const { return overview_; }
-  CommentClausePage* commentPage() const { return comment_; }
-  AccessPage* accessPage() const { return access_; }
+  PathPage* pathPage() const { return path_.get(); }
+  DataBasePage* dataBasePage() const { return database_.get(); }
+  QueryClausePage* queryClausePage() const { return query_.get(); }
+  OverviewPage* overviewPage() const { return overview_.get(); }
+  CommentClausePage* commentPage() const { return comment_.get(); }
+  AccessPage* accessPage() const { return access_.get(); }
 
 private:
   void construct();
   static void openExternal(KivGuideBook* book);
 
   WFModel* model_;
-  IExceptionHandler* exceptionHandler_ = nullptr;
-  KivHelpWindow* helpWindow_ = nullptr;
-  PathPage* path_ = nullptr;
-  DataBasePage* database_ = nullptr;
-  QueryClausePage* query_ = nullptr;
-  OverviewPage* overview_ = nullptr;
-  CommentClausePage* comment_ = nullptr;
-  AccessPage* access_ = nullptr;
-  KivGuideBookEscHandler* escHandler_ = nullptr;
+  // Members go in reverse order: the handlers and the help window first,
+  // then the pages, whose windows go with the frame.
+  std::unique_ptr<PathPage> path_;
+  std::unique_ptr<DataBasePage> database_;
+  std::unique_ptr<QueryClausePage> query_;
+  std::unique_ptr<OverviewPage> overview_;
+  std::unique_ptr<CommentClausePage> comment_;
+  std::unique_ptr<AccessPage> access_;
+  std::unique_ptr<IExceptionHandler> exceptionHandler_;
+  std::unique_ptr<KivHelpWindow> helpWindow_;
+  std::unique_ptr<KivGuideBookEscHandler> escHandler_;
 };

@@ -18,7 +18,7 @@ KivWfIOImp::KivWfIOImp() : KivWfIOImp(nullptr) {}
 
 KivWfIOImp::KivWfIOImp(char* name) {
   RDBManager::initialize();
-  model_ = new WFModel;
+  model_ = std::make_unique<WFModel>();
   summary_ = "test summary string from KIV";
   name_ = name ? IString(name) : IString();
   enableNotification();
@@ -28,7 +28,6 @@ KivWfIOImp::KivWfIOImp(char* name) {
 KivWfIOImp::~KivWfIOImp() {
   RDBManager::deinitialize();
   stopHandlingNotificationsFor(*model_);
-  delete model_;
 }
 
 int KivWfIOImp::getExitOnDone() { return model_->exitOnDone(); }
@@ -72,20 +71,17 @@ IObserver& KivWfIOImp::dispatchNotificationEvent(const INotificationEvent& event
 
 // ---- KivWfIO
 
-KivWfIO::KivWfIO() : imp_(new KivWfIOImp) {
+KivWfIO::KivWfIO() : imp_(std::make_unique<KivWfIOImp>()) {
   enableNotification();
   handleNotificationsFor(*imp_);
 }
 
-KivWfIO::KivWfIO(char* name) : imp_(new KivWfIOImp(name)) {
+KivWfIO::KivWfIO(char* name) : imp_(std::make_unique<KivWfIOImp>(name)) {
   enableNotification();
   handleNotificationsFor(*imp_);
 }
 
-KivWfIO::~KivWfIO() {
-  stopHandlingNotificationsFor(*imp_);
-  delete imp_;
-}
+KivWfIO::~KivWfIO() { stopHandlingNotificationsFor(*imp_); }
 
 IObserver& KivWfIO::dispatchNotificationEvent(const INotificationEvent& event) {
   if (event.notificationId() == KivWfIOImp::mapCreateClassId) notifyObservers(mapCreateClassId);

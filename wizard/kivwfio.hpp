@@ -11,6 +11,8 @@
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
 
+#include <memory>
+
 class WFModel;
 
 class KivWfIOImp : public IObserver, public IStandardNotifier {
@@ -29,12 +31,12 @@ public:
   virtual IString getName() { return name_; }
   virtual int getExitOnDone();
 
-  WFModel* model() const { return model_; }
+  WFModel* model() const { return model_.get(); }
   const IString& summary() const { return summary_; }
   const IString& name() const { return name_; }
 
 private:
-  WFModel* model_;
+  std::unique_ptr<WFModel> model_;
   IString summary_;
   IString name_;
 };
@@ -62,5 +64,5 @@ public:
   const IString& nameText() const { return imp_->name(); }
 
 private:
-  KivWfIOImp* imp_;
+  std::unique_ptr<KivWfIOImp> imp_;
 };

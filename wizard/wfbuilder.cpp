@@ -66,7 +66,6 @@ public:
 };
 
 KivWayfarerBuilder* KivWayfarerBuilder::fWfBuilder = nullptr;
-KivWfBuilderImp* KivWayfarerBuilder::imp_ = nullptr;
 
 KivWayfarerBuilder* KivWayfarerBuilder::instance() {
   if (!fWfBuilder) {
@@ -76,13 +75,9 @@ KivWayfarerBuilder* KivWayfarerBuilder::instance() {
   return fWfBuilder;
 }
 
-KivWayfarerBuilder::KivWayfarerBuilder() { imp_ = new KivWfBuilderImp; }
+KivWayfarerBuilder::KivWayfarerBuilder() : imp_(std::make_unique<KivWfBuilderImp>()) {}
 
-KivWayfarerBuilder::~KivWayfarerBuilder() {
-  delete imp_;
-  imp_ = nullptr;
-  fWfBuilder = nullptr;
-}
+KivWayfarerBuilder::~KivWayfarerBuilder() { fWfBuilder = nullptr; }
 
 void KivWayfarerBuilder::openWayfarer(KivWfIO* session) { imp_->openWayfarer(session); }
 void KivWayfarerBuilder::openWayfarer(IWindow* owner, KivWfIO* session) { imp_->openWayfarer(owner, session); }

@@ -10,6 +10,8 @@
 #include "trellis/ibase.hpp"
 #include "trellis/istring.hpp"
 
+#include <memory>
+
 class IWindow;
 class KivWfIO;
 class KivWfBuilderImp;
@@ -30,5 +32,5 @@ public:
 
 private:
   KivWayfarerBuilder();
-  static KivWfBuilderImp* imp_;
+  std::unique_ptr<KivWfBuilderImp> imp_;
 };

@@ -308,16 +308,16 @@ KSTcodaModel::KSTcodaModel() {
   if (const char* value = std::getenv(ipcwire::tokenVariable)) token = value;
   ::unsetenv(ipcwire::tokenVariable);
   try {
-    connection_ = new IPCClient(port_, token);
-    client_ = new kstClient(path_);
-    messages_ = new IPCMessages(connection_, client_);
+    connection_ = std::make_unique<IPCClient>(port_, token);
+    client_ = std::make_unique<kstClient>(path_);
+    messages_ = std::make_unique<IPCMessages>(connection_.get(), client_.get());
   } catch (const IException& e) {
     ITrace::write(IString("No connection to the IDE: ") + e.text());
     KivMessageBox(IWindow::desktopWindow(), 330UL, IString(), errorStyle, 0);
     std::fflush(nullptr);
     ::_exit(8);
   }
-  setKivIO(new KSTKivIO(path_, directory, client_));
+  setKivIO(new KSTKivIO(path_, directory, client_.get()));
   // The front keeps its directory; the model is not marked dirty for it,
   // which would race with the load below.
   if (mappingFileExists(path_))
@@ -335,14 +335,11 @@ KSTcodaModel::~KSTcodaModel() {
 
 void KSTcodaModel::cleanForExit() {
   ITrace::write("deleted kst");
-  delete connection_;
-  connection_ = nullptr;
+  connection_.reset();
   ITrace::write("deleted client");
-  delete messages_;
-  messages_ = nullptr;
+  messages_.reset();
   ITrace::write("deleted messages");
-  delete client_;
-  client_ = nullptr;
+  client_.reset();
 }
 
 unsigned char KSTcodaModel::kivLoad(const IString& file, bool notify) {

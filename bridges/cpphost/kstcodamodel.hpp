@@ -18,6 +18,8 @@
 #include "core/services/codamodel.hpp"
 #include "trellis/ikeysortedset.hpp"
 
+#include <memory>
+
 class IPCClient;
 class IPCMessages;
 class kstClient;
@@ -72,19 +74,19 @@ public:
   bool namesMappingFile(const IString& part) const;
 
   bool isHostAbsent() const { return hostAbsent_; }
-  kstClient* client() const { return client_; }
-  IPCMessages* messages() const { return messages_; }
+  kstClient* client() const { return client_.get(); }
+  IPCMessages* messages() const { return messages_.get(); }
   const IString& mappingFile() const { return path_; }
   const IString& port() const { return port_; }
 
 private:
   bool hostAbsent_ = false;
-  IPCMessages* messages_ = nullptr;
+  std::unique_ptr<IPCMessages> messages_;
   IString port_;
   IString path_;
   IString target_;
-  kstClient* client_ = nullptr;
-  IPCClient* connection_ = nullptr;
+  std::unique_ptr<kstClient> client_;
+  std::unique_ptr<IPCClient> connection_;
 };
 
 // The thread functions of the GUI's start and of the session's end.

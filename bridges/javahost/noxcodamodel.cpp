@@ -56,8 +56,9 @@ NOXcodaModel::NOXcodaModel() {
   if (const char* value = std::getenv(noxwire::tokenVariable)) token = value;
   ::unsetenv(noxwire::tokenVariable);
   try {
-    callbacks_ = new registerNOX;
-    client_ = new noxClient(callbacks_, port_.c_str(), context_.c_str(), targetDir_.c_str(), token.c_str());
+    callbacks_ = std::make_unique<registerNOX>();
+    client_ = std::make_unique<noxClient>(callbacks_.get(), port_.c_str(), context_.c_str(), targetDir_.c_str(),
+                                          token.c_str());
   } catch (const IException& e) {
     ITrace::write(IString("construction of noxClient class failed: ") + e.text());
     // Without the IDE the session cannot report its files: the user is
@@ -88,10 +89,8 @@ void NOXcodaModel::generateAll(const IString& directory, bool background) {
 
 void NOXcodaModel::cleanForExit() {
   ITraceScope scope("NOXcodaModel::cleanForExit()", __LINE__);
-  delete client_;
-  client_ = nullptr;
-  delete callbacks_;
-  callbacks_ = nullptr;
+  client_.reset();
+  callbacks_.reset();
 }
 
 // ---- registerNOX

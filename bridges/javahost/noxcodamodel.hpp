@@ -13,6 +13,8 @@
 #include "core/services/codamodel.hpp"
 #include "zorucl10/noxclient.hpp"
 
+#include <memory>
+
 // The IDE's requests to the session, on the client's reading thread.
 class registerNOX : public noxClient::registeredMethods {
 public:
@@ -50,7 +52,7 @@ public:
   bool isHostGone() const { return hostGone_; }
 
   // Null when the connection failed or was released.
-  noxClient* hostClient() const { return client_; }
+  noxClient* hostClient() const { return client_.get(); }
   const IString& port() const { return port_; }
   const IString& context() const { return context_; }
   const IString& targetDirectory() const { return targetDir_; }
@@ -64,8 +66,8 @@ private:
   IString kivFile_;
   IString packageName_;
   IString className_;
-  noxClient* client_ = nullptr;
-  registerNOX* callbacks_ = nullptr;
+  std::unique_ptr<noxClient> client_;
+  std::unique_ptr<registerNOX> callbacks_;
   bool hostGone_ = false;
 };
 

@@ -170,46 +170,38 @@ bool codeGenerator::exists(genLanguage language) {
   return false;
 }
 
-codeGenerator::codeGenerator(genLanguage language) : generator_(new Generator), language_(language) {
+codeGenerator::codeGenerator(genLanguage language) : generator_(std::make_unique<Generator>()), language_(language) {
   ITraceScope scope("codeGenerator::codeGenerator(genLanguage)", __LINE__);
   std::vector<IString> paths;
-  try {
-    IString pathVariable;
-    if (language == langJava) {
-      ITrace::write("genL_JAVA");
-      pathVariable = "ZORASNIP";
-      // The optional part template joins the set when it is there.
-      IString part = searchTemplate("apart.java", pathVariable);
-      if (!part.isEmpty()) paths.push_back(part);
-      for (const char* file : javaTemplates) paths.push_back(getFullPathName(file, pathVariable));
-    } else if (language == langCpp) {
-      ITrace::write("genL_CPP");
-      for (const char* file : cppTemplates) {
-        // The C++ IDE host builds its own makefiles.
-        if (IString(file) == "acpp.icc" && ModelSession::current().isKstModel()) continue;
-        paths.push_back(getFullPathName(file, pathVariable));
-      }
-    } else {
-      ITrace::write("genL_None");
+  IString pathVariable;
+  if (language == langJava) {
+    ITrace::write("genL_JAVA");
+    pathVariable = "ZORASNIP";
+    // The optional part template joins the set when it is there.
+    IString part = searchTemplate("apart.java", pathVariable);
+    if (!part.isEmpty()) paths.push_back(part);
+    for (const char* file : javaTemplates) paths.push_back(getFullPathName(file, pathVariable));
+  } else if (language == langCpp) {
+    ITrace::write("genL_CPP");
+    for (const char* file : cppTemplates) {
+      // The C++ IDE host builds its own makefiles.
+      if (IString(file) == "acpp.icc" && ModelSession::current().isKstModel()) continue;
+      paths.push_back(getFullPathName(file, pathVariable));
     }
-    paths.push_back(getFullPathName("acommon.sql", pathVariable));
+  } else {
+    ITrace::write("genL_None");
+  }
+  paths.push_back(getFullPathName("acommon.sql", pathVariable));
 
-    for (const IString& path : paths) {
-      if (!generator_->parse(path.c_str(), "")) {
-        IString text = "Error occured parsing the template <" + path + ">:\n" + generator_->getErrors();
-        throwLocated(IException(text, 0));
-      }
+  for (const IString& path : paths) {
+    if (!generator_->parse(path.c_str(), "")) {
+      IString text = "Error occured parsing the template <" + path + ">:\n" + generator_->getErrors();
+      throwLocated(IException(text, 0));
     }
-  } catch (...) {
-    delete generator_;
-    throw;
   }
 }
 
-codeGenerator::~codeGenerator() {
-  delete generator_;
-  delete masterSet_;
-}
+codeGenerator::~codeGenerator() = default;
 
 // ------------------------------------------------------------ a class
 
@@ -231,25 +223,22 @@ void codeGenerator::resolveForStatements(const ClassInfo* cls) {
 }
 
 void codeGenerator::buildTree(const ClassInfo* cls) {
-  delete masterSet_;
-  masterSet_ = new MasterSet;
+  masterSet_ = std::make_unique<MasterSet>();
   ++resolutions_;
   try {
     addClassSubs(cls);
   } catch (...) {
     // A tree that could not be built is no tree: the generator counts as
     // unresolved until the next resolve succeeds.
-    delete masterSet_;
-    masterSet_ = nullptr;
+    masterSet_.reset();
     throw;
   }
-  generator_->resolve(masterSet_);
+  generator_->resolve(masterSet_.get());
 }
 
 void codeGenerator::releaseTree(unsigned long resolution) {
   if (resolution != resolutions_) return;
-  delete masterSet_;
-  masterSet_ = nullptr;
+  masterSet_.reset();
 }
 
 const IString& codeGenerator::literal(const char* text) {

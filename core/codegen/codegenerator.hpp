@@ -21,6 +21,7 @@
 #include "trellis/istring.hpp"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,7 @@ public:
   void classNames(IBag<IString>& names) const;
   const std::vector<OutputFile>& getOutputFiles() const { return outputFiles_; }
   // The value tree of the resolved class; null before the first resolve.
-  MasterSet* getMasterSet() const { return masterSet_; }
+  MasterSet* getMasterSet() const { return masterSet_.get(); }
   // Counts the resolves so far: a caller that resolved keeps the count to
   // know later whether the tree is still the one it built.
   unsigned long resolutions() const { return resolutions_; }
@@ -173,8 +174,8 @@ private:
   void requireResolved(const char* what) const;
   void clearOutputFiles();
 
-  Generator* generator_;
-  MasterSet* masterSet_ = nullptr;
+  std::unique_ptr<Generator> generator_;
+  std::unique_ptr<MasterSet> masterSet_;
   unsigned long resolutions_ = 0;
   genLanguage language_;
   std::vector<OutputFile> outputFiles_;

@@ -59,12 +59,12 @@ codaModel* codaModel::instance() {
   return pCodaModel;
 }
 
-codaModel::codaModel() : watch_(new ExecutorWatch(*this)) {
+codaModel::codaModel() : watch_(std::make_unique<ExecutorWatch>(*this)) {
   ITraceScope scope("codaModel::codaModel()", __LINE__);
   GlobDb::instance();
   ColumnSetDictionary::instance();
   GlobClass::instance();
-  front_ = new FileKivIO(IString());
+  front_ = std::make_unique<FileKivIO>(IString());
   setGenDirectory(codaEnv::getCWD());
   getExecutor();
   enableNotification();
@@ -83,8 +83,6 @@ codaModel::~codaModel() {
   IDAOnThread* worker = worker_;
   worker_ = nullptr;
   delete worker;
-  delete watch_;
-  delete front_;
 }
 
 void codaModel::preInitialize() {
@@ -103,9 +101,8 @@ IDAOnThread* codaModel::getExecutor() {
 }
 
 void codaModel::setKivIO(KivIO* front) {
-  if (front == front_) return;
-  delete front_;
-  front_ = front;
+  if (front == front_.get()) return;
+  front_.reset(front);
 }
 
 // --- host

@@ -25,6 +25,7 @@
 #include "trellis/istring.hpp"
 
 #include <functional>
+#include <memory>
 
 class ClassInfo;
 class DbInfo;
@@ -98,7 +99,7 @@ public:
   void resetDirty();
 
   // --- session name, kept by the front
-  KivIO* getKivIO() const { return front_; }
+  KivIO* getKivIO() const { return front_.get(); }
   IString getSessionName() const override;
   bool sessionNameExists(const IString& name) const;
   virtual void setSessionName(const IString& name);
@@ -205,9 +206,10 @@ private:
   static bool mayRunInBackground(RDBModule* module);
   static RDBModule* moduleOf(DbInfo* db);
 
+  // Deletes itself; the watch forgets it then.
   IDAOnThread* worker_ = nullptr;
-  ExecutorWatch* watch_ = nullptr;
-  KivIO* front_ = nullptr;
+  std::unique_ptr<KivIO> front_;
+  std::unique_ptr<ExecutorWatch> watch_;
   bool dirty_ = false;
   bool batchUpdate_ = false;
   IString status_;

@@ -34,7 +34,6 @@ IHelpWindow::IHelpWindow(const IResourceId& helpTable, IFrameWindow* frame, cons
 IHelpWindow::~IHelpWindow() {
   auto it = registry().find(frame_);
   if (it != registry().end() && it->second == this) registry().erase(it);
-  delete browser_;
 }
 
 IHelpWindow& IHelpWindow::addLibraries(const IString& fileName, const IModuleIdentity& asker) {
@@ -94,7 +93,7 @@ IHelpWindow& IHelpWindow::setTitle(const IString& title) {
 
 void IHelpWindow::present(unsigned long panel) {
   if (!browser_) {
-    browser_ = new QTextBrowser();
+    browser_ = std::make_unique<QTextBrowser>();
     browser_->setAttribute(Qt::WA_DeleteOnClose, false);
     browser_->resize(560, 480);
     browser_->setOpenExternalLinks(false);

@@ -18,6 +18,7 @@
 #include "trellis/imodule.hpp"
 
 #include <map>
+#include <memory>
 
 class QTextBrowser;
 
@@ -45,7 +46,7 @@ public:
   IFrameWindow* frame() const { return frame_; }
   unsigned long helpTable() const { return table_; }
   // The browser window of the last panel shown (null before).
-  QTextBrowser* browser() const { return browser_; }
+  QTextBrowser* browser() const { return browser_.get(); }
 
   // The help window that serves the frame of a window; null when none.
   static IHelpWindow* helpWindow(const IWindow* window);
@@ -61,7 +62,7 @@ private:
   IFrameWindow* frame_;
   IString title_;
   std::map<unsigned long, Panel> panels_;
-  QTextBrowser* browser_ = nullptr;
+  std::unique_ptr<QTextBrowser> browser_;
 };
 
 // The product-information box: product name, version and a short text,

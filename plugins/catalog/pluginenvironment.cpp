@@ -36,18 +36,12 @@ IDatastoreBaseCLI* pluginConnections::newDatastore(const IString& name) {
 }
 
 pluginEnvironment::pluginEnvironment(const char* moduleName)
-    : rdbfwEnvironment(moduleName), connections_(new pluginConnections) {
-  try {
-    for (unsigned long id : kTableTypes)
-      addTableType(id);
-    setDefaultTableType(kDefaultTableType);
-  } catch (...) {
-    delete connections_;
-    throw;
-  }
+    : rdbfwEnvironment(moduleName), connections_(std::make_unique<pluginConnections>()) {
+  for (unsigned long id : kTableTypes) addTableType(id);
+  setDefaultTableType(kDefaultTableType);
 }
 
-pluginEnvironment::~pluginEnvironment() { delete connections_; }
+pluginEnvironment::~pluginEnvironment() = default;
 
 #ifdef KIV_PLUGIN_SKARN
 

@@ -10,6 +10,8 @@
 
 #include "core/catalog/rdbfwenv.hpp"
 
+#include <memory>
+
 #if defined(KIV_PLUGIN_SKARN) == defined(KIV_PLUGIN_ODBC)
 #error "build the catalog plug-in with exactly one of KIV_PLUGIN_SKARN and KIV_PLUGIN_ODBC"
 #endif
@@ -23,10 +25,10 @@ class pluginEnvironment : public rdbfwEnvironment {
 public:
   explicit pluginEnvironment(const char* moduleName);
   ~pluginEnvironment() override;
-  SavedConnections* savedConnections() override { return connections_; }
+  SavedConnections* savedConnections() override { return connections_.get(); }
 
 private:
-  pluginConnections* connections_;
+  std::unique_ptr<pluginConnections> connections_;
 };
 
 #ifdef KIV_PLUGIN_SKARN
