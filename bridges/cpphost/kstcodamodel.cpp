@@ -21,6 +21,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,112 +55,89 @@ kstClient* replyClient() {
   return model ? model->client() : nullptr;
 }
 
-// The one-shot observers: armed when an action for the IDE starts,
-// disarmed by its first completion or failure. They observe the model from
-// the first arming on (again when a new model replaced the observed one).
-class KstObserver : public IObserver {
+// The one-shot observers of the actions the IDE asks for, one per kind of
+// action: armed when the action starts, with the notification that
+// completes it, and disarmed by its first completion or failure. They
+// observe the model from the first arming on (again when a new model
+// replaced the observed one). Either end gives the windows back, answers
+// the IDE and settles what the action leaves behind.
+class KstReplyObserver : public IObserver {
 public:
-  void arm(codaModel& model) {
+  using Answer = void (kstClient::*)(bool result);
+  using Outcome = std::function<bool(const INotificationEvent&)>;
+  using Settle = std::function<void(kstClient*)>;
+
+  // answer tells the IDE how the action ended; outcome judges a completion
+  // (a success unless told otherwise); settle runs after either end, once
+  // the windows are back.
+  KstReplyObserver(Answer answer, Settle settle, Outcome outcome = nullptr)
+      : answer_(answer), settle_(std::move(settle)), outcome_(std::move(outcome)) {}
+
+  void arm(codaModel& model, INotificationId completion) {
     if (!isHandlingNotificationsFor(model)) handleNotificationsFor(model);
+    completion_ = completion;
     armed_ = true;
   }
   void disarm() { armed_ = false; }
-  bool isArmed() const { return armed_; }
 
-protected:
-  bool armed_ = false;
-};
-
-class KstSaveObserver : public KstObserver {
-public:
-  static KstSaveObserver* instance() {
-    static KstSaveObserver* observer = new KstSaveObserver;
-    return observer;
-  }
-  IString file;
-
-  KstSaveObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    INotificationId id = event.notificationId();
-    ITrace::write(IString(id));
-    if (!armed_) return *this;
-    if (id == codaModel::kivSaveId) {
-      armed_ = false;
-      reenable();
-      codaModel::instance()->setStatus(kMsgReady);
-      if (kstClient* client = replyClient()) client->saveDone(true);
-    } else if (id == IDAOnThread::iExceptionOccurredId) {
-      armed_ = false;
-      // The IDE hears at once; the box waits for the user.
-      if (kstClient* client = replyClient()) client->saveDone(false);
-      showFailure(event);
-      reenable();
-      codaModel::instance()->setStatus(kMsgReady);
-    }
-    return *this;
-  }
-};
-
-class KstGenerateObserver : public KstObserver {
-public:
-  static KstGenerateObserver* instance() {
-    static KstGenerateObserver* observer = new KstGenerateObserver;
-    return observer;
-  }
-  bool allClasses = false;
-
-  KstGenerateObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    INotificationId id = event.notificationId();
-    ITrace::write(IString(id));
-    if (!armed_) return *this;
-    if ((id == codaModel::codeGeneratedId && !allClasses) || (id == codaModel::codeGeneratedAllId && allClasses)) {
-      armed_ = false;
-      reenable();
-      codaModel::instance()->setStatus(kMsgReady);
-      if (kstClient* client = replyClient()) client->generateDone(true);
-    } else if (id == IDAOnThread::iExceptionOccurredId) {
-      armed_ = false;
-      if (kstClient* client = replyClient()) client->generateDone(false);
-      showFailure(event);
-      reenable();
-      codaModel::instance()->setStatus(kMsgReady);
-    }
-    return *this;
-  }
-};
-
-class KstKivLoadObserver : public KstObserver {
-public:
-  static KstKivLoadObserver* instance() {
-    static KstKivLoadObserver* observer = new KstKivLoadObserver;
-    return observer;
-  }
-  IString file;
-
-  KstKivLoadObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+  KstReplyObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
     INotificationId id = event.notificationId();
     ITrace::write(IString(id));
     if (!armed_) return *this;
     kstClient* client = replyClient();
-    if (id == codaModel::kivLoadId) {
+    if (id == completion_) {
       armed_ = false;
       reenable();
-      if (client) client->setInitialFilesList();
-      unsigned long rc = event.eventData().asUnsignedLong() & 0xff;
-      bool ok = rc == 0 || rc == 2;
-      if (rc == 2) ITrace::write("Old format KIV file loaded successfully");
-      if (rc == 3) ITrace::write("Attempted to load an unsupported language");
-      if (client) client->loadDone(ok);
+      settle_(client);
+      bool ok = outcome_ ? outcome_(event) : true;
+      if (client) (client->*answer_)(ok);
     } else if (id == IDAOnThread::iExceptionOccurredId) {
-      // Only the load's own failure starts the part-file list afresh.
       armed_ = false;
-      if (client) client->loadDone(false);
+      // The IDE hears at once; the box waits for the user.
+      if (client) (client->*answer_)(false);
       showFailure(event);
       reenable();
-      if (client) client->setInitialFilesList();
+      settle_(client);
     }
     return *this;
   }
+
+private:
+  Answer answer_;
+  Settle settle_;
+  Outcome outcome_;
+  INotificationId completion_ = nullptr;
+  bool armed_ = false;
 };
+
+void showReadyStatus(kstClient*) { codaModel::instance()->setStatus(kMsgReady); }
+
+KstReplyObserver& saveObserver() {
+  static auto* observer = new KstReplyObserver(&kstClient::saveDone, showReadyStatus);
+  return *observer;
+}
+
+KstReplyObserver& generateObserver() {
+  static auto* observer = new KstReplyObserver(&kstClient::generateDone, showReadyStatus);
+  return *observer;
+}
+
+// A load starts the part-file list afresh however it ends; a file of an
+// earlier format counts as loaded.
+KstReplyObserver& loadObserver() {
+  static auto* observer = new KstReplyObserver(
+      &kstClient::loadDone,
+      [](kstClient* client) {
+        if (client) client->setInitialFilesList();
+      },
+      [](const INotificationEvent& event) {
+        unsigned long rc = event.eventData().asUnsignedLong() & 0xff;
+        if (rc == 2) ITrace::write("Old format KIV file loaded successfully");
+        if (rc == 3) ITrace::write("Attempted to load an unsupported language");
+        return rc == 0 || rc == 2;
+      });
+  return *observer;
+}
 
 // Answers every start and stop of the GUI.
 class KstKivGUIObserver : public IObserver {
@@ -344,26 +323,24 @@ void KSTcodaModel::cleanForExit() {
 
 unsigned char KSTcodaModel::kivLoad(const IString& file, bool notify) {
   if (notify) {
-    KstKivLoadObserver::instance()->file = file;
-    KstKivLoadObserver::instance()->arm(*this);
+    loadObserver().arm(*this, kivLoadId);
   }
   try {
     return codaModel::kivLoad(file, notify);
   } catch (...) {
-    KstKivLoadObserver::instance()->disarm();
+    loadObserver().disarm();
     throw;
   }
 }
 
 void KSTcodaModel::kivSave(const IString& file, bool background) {
-  KstSaveObserver* observer = KstSaveObserver::instance();
-  observer->file = file;
-  observer->arm(*this);
+  KstReplyObserver& observer = saveObserver();
+  observer.arm(*this, kivSaveId);
   try {
     codaModel::kivSave(file, background);
   } catch (...) {
     // A save that did not start (a busy executor) sends no reply.
-    observer->disarm();
+    observer.disarm();
     throw;
   }
 }
@@ -382,16 +359,15 @@ bool KSTcodaModel::namesMappingFile(const IString& part) const {
 
 void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IString& libraryName,
                                const IString& targetType) {
-  KstGenerateObserver* observer = KstGenerateObserver::instance();
+  KstReplyObserver& observer = generateObserver();
   auto start = [&](const std::function<void()>& run, bool all) {
     // The windows stay off while the worker generates, as for a save.
     if (ViewList::isUp()) ViewList::instance()->enableAllViews(false);
-    observer->allClasses = all;
-    observer->arm(*this);
+    observer.arm(*this, all ? codeGeneratedAllId : codeGeneratedId);
     try {
       run();
     } catch (...) {
-      observer->disarm();
+      observer.disarm();
       reenable();
       throw;
     }
