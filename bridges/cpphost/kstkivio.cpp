@@ -4,6 +4,7 @@
 #include "core/codegen/codegenerator.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/restoredirectory.hpp"
 #include "core/model/globclass.hpp"
 #include "cpphost/kstcodamodel.hpp"
 #include "framework/viewlist.hpp"
@@ -28,26 +29,6 @@ void enableViews(bool enable) {
     if (ViewList::isUp()) ViewList::instance()->enableAllViews(enable);
   });
 }
-
-// Puts the process's current directory back however the part files'
-// writing ends: a failed write must not leave the process in the
-// generation directory, where a relative mapping path no longer resolves.
-class RestoreDirectory {
-public:
-  RestoreDirectory() : saved_(codaEnv::getCWD()) {}
-  ~RestoreDirectory() {
-    try {
-      codaEnv::setCWD(saved_);
-    } catch (const IException& e) {
-      ITrace::write(IString("The current directory could not be restored: ") + e.text());
-    }
-  }
-  RestoreDirectory(const RestoreDirectory&) = delete;
-  RestoreDirectory& operator=(const RestoreDirectory&) = delete;
-
-private:
-  IString saved_;
-};
 
 // Writes the part files of every class that is dirty or misses one of
 // them; the process stands in the generation directory, so the names are

@@ -5,6 +5,7 @@
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/restoredirectory.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
@@ -49,22 +50,6 @@ std::vector<const char*> cStrings(const std::vector<IString>& names) {
   for (const IString& name : names) pointers.push_back(name.c_str());
   return pointers;
 }
-
-// Puts the process's current directory back, however the save ends.
-class RestoreDirectory {
-public:
-  RestoreDirectory() : saved_(codaEnv::getCWD()) {}
-  ~RestoreDirectory() {
-    try {
-      codaEnv::setCWD(saved_);
-    } catch (const IException& e) {
-      ITrace::write(IString("The current directory could not be restored: ") + e.text());
-    }
-  }
-
-private:
-  IString saved_;
-};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "core/model/codaenv.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/moduleidentity.hpp"
+#include "core/model/restoredirectory.hpp"
 #include "trellis/iexception.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -103,6 +105,29 @@ TEST_F(codaEnvInScratchDir, FailedChangeOfDirectoryRaises606AndStaysPut) {
   codaEnv::setCWD("out");
   EXPECT_EQ(codaEnv::getCWD(), before + "/out");
   codaEnv::setCWD(before);
+  EXPECT_EQ(codaEnv::getCWD(), before);
+}
+
+TEST_F(codaEnvInScratchDir, RestoreDirectoryPutsTheStartBackAndNeverThrows) {
+  IString before = codaEnv::getCWD();
+  fs::create_directory(dir_ / "out");
+  try {
+    RestoreDirectory restore;
+    codaEnv::setCWD("out");
+    throw std::runtime_error("the step failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(codaEnv::getCWD(), before);
+
+  // A start directory that went meanwhile cannot be restored: the guard
+  // leaves the process where it is and lets its scope end normally.
+  fs::create_directory(dir_ / "gone");
+  codaEnv::setCWD("gone");
+  {
+    RestoreDirectory restore;
+    codaEnv::setCWD(before);
+    fs::remove(dir_ / "gone");
+  }
   EXPECT_EQ(codaEnv::getCWD(), before);
 }
 
