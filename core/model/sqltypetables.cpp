@@ -6,6 +6,7 @@
 #include "trellis/iexception.hpp"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 bool rowBefore(const SqlTypeEntry& row, const IString& name) { return row.getName() < name; }
@@ -49,53 +50,62 @@ const SqlTypeTable* SqlTypeTable::forDbType(dbType kind) {
   }
 }
 
-// Columns: KIVSqlType code, native code, persistent code, precision or
-// scale, length.
+namespace {
+// A row of a type table: the KIVSqlType code (the row's name), the native
+// code, the persistent code, whether the type takes precision and scale,
+// and whether it takes a length.
+struct TypeRow {
+  short kivCode;
+  std::int32_t nativeCode;
+  codaEnum code;
+  bool precisionOrScale;
+  bool length;
+};
+
+// The types both tables know, with the same codes.
+constexpr TypeRow sharedRows[] = {
+    {15, 1, 9, false, true},     // CHAR
+    {16, 12, 10, false, true},   // VARCHAR
+    {17, -1, 11, false, false},  // LONGVARCHAR
+    {13, 3, 3, true, false},     // DECIMAL
+    {14, 2, 27, true, false},    // NUMERIC
+    {4, 5, 1, false, false},     // SMALLINT
+    {6, 4, 2, false, false},     // INTEGER
+    {12, 7, 26, false, false},   // REAL
+    {11, 6, 25, false, false},   // FLOAT
+    {10, 8, 4, false, false},    // DOUBLE
+    {21, -2, 28, false, true},   // BINARY
+    {22, -3, 29, false, true},   // VARBINARY
+    {23, -4, 30, false, false},  // LONGVARBINARY
+    {18, 9, 6, false, false},    // DATE
+    {19, 10, 7, false, false},   // TIME
+    {20, 11, 8, false, false},   // TIMESTAMP
+};
+
+constexpr TypeRow odbcOnlyRows[] = {
+    {1, -7, 17, false, false},  // BIT
+    {2, -6, 18, false, false},  // TINYINT
+    {8, -5, 23, false, false},  // BIGINT
+};
+
+constexpr TypeRow skarnOnlyRows[] = {
+    {24, -95, 12, false, true},    // GRAPHIC
+    {25, -96, 13, false, true},    // VARGRAPHIC
+    {26, -97, 14, false, false},   // LONGVARGRAPHIC
+    {31, -98, 15, false, false},   // BLOB
+    {32, -99, 16, false, false},   // CLOB
+    {27, -350, 31, false, false},  // DBCLOB
+};
+}  // namespace
+
 ODBCSqlTypes::ODBCSqlTypes() {
-  addRow(15, 1, 9, false, true);     // CHAR
-  addRow(16, 12, 10, false, true);   // VARCHAR
-  addRow(17, -1, 11, false, false);  // LONGVARCHAR
-  addRow(13, 3, 3, true, false);     // DECIMAL
-  addRow(14, 2, 27, true, false);    // NUMERIC
-  addRow(4, 5, 1, false, false);     // SMALLINT
-  addRow(6, 4, 2, false, false);     // INTEGER
-  addRow(12, 7, 26, false, false);   // REAL
-  addRow(11, 6, 25, false, false);   // FLOAT
-  addRow(10, 8, 4, false, false);    // DOUBLE
-  addRow(1, -7, 17, false, false);   // BIT
-  addRow(2, -6, 18, false, false);   // TINYINT
-  addRow(8, -5, 23, false, false);   // BIGINT
-  addRow(21, -2, 28, false, true);   // BINARY
-  addRow(22, -3, 29, false, true);   // VARBINARY
-  addRow(23, -4, 30, false, false);  // LONGVARBINARY
-  addRow(18, 9, 6, false, false);    // DATE
-  addRow(19, 10, 7, false, false);   // TIME
-  addRow(20, 11, 8, false, false);   // TIMESTAMP
+  for (std::span<const TypeRow> rows : {std::span<const TypeRow>(sharedRows), std::span<const TypeRow>(odbcOnlyRows)})
+    for (const TypeRow& row : rows) addRow(row.kivCode, row.nativeCode, row.code, row.precisionOrScale, row.length);
 }
 
 SkarnCLISqlTypes::SkarnCLISqlTypes() {
-  addRow(15, 1, 9, false, true);        // CHAR
-  addRow(16, 12, 10, false, true);      // VARCHAR
-  addRow(17, -1, 11, false, false);     // LONGVARCHAR
-  addRow(13, 3, 3, true, false);        // DECIMAL
-  addRow(14, 2, 27, true, false);       // NUMERIC
-  addRow(4, 5, 1, false, false);        // SMALLINT
-  addRow(6, 4, 2, false, false);        // INTEGER
-  addRow(12, 7, 26, false, false);      // REAL
-  addRow(11, 6, 25, false, false);      // FLOAT
-  addRow(10, 8, 4, false, false);       // DOUBLE
-  addRow(21, -2, 28, false, true);      // BINARY
-  addRow(22, -3, 29, false, true);      // VARBINARY
-  addRow(23, -4, 30, false, false);     // LONGVARBINARY
-  addRow(18, 9, 6, false, false);       // DATE
-  addRow(19, 10, 7, false, false);      // TIME
-  addRow(20, 11, 8, false, false);      // TIMESTAMP
-  addRow(24, -95, 12, false, true);     // GRAPHIC
-  addRow(25, -96, 13, false, true);     // VARGRAPHIC
-  addRow(26, -97, 14, false, false);    // LONGVARGRAPHIC
-  addRow(31, -98, 15, false, false);    // BLOB
-  addRow(32, -99, 16, false, false);    // CLOB
-  addRow(27, -350, 31, false, false);   // DBCLOB
+  for (std::span<const TypeRow> rows : {std::span<const TypeRow>(sharedRows), std::span<const TypeRow>(skarnOnlyRows)})
+    for (const TypeRow& row : rows) addRow(row.kivCode, row.nativeCode, row.code, row.precisionOrScale, row.length);
 }
 
 ODBCSqlTypes& ODBCSqlTypes::instance() {
