@@ -219,7 +219,9 @@ TEST_F(ModelActions, AFailedCatalogReadLeavesAStatusThatSaysSo) {
       }
     });
     EXPECT_EQ(thrown, c.foreground);
-    if (!c.foreground) ASSERT_TRUE(fresh.waitFor(IDAOnThread::iExceptionOccurredId));
+    if (!c.foreground) {
+      ASSERT_TRUE(fresh.waitFor(IDAOnThread::iExceptionOccurredId));
+    }
     pump->flush();
     std::vector<std::string> statuses = fresh.statuses();
     ASSERT_EQ(statuses.size(), 2u);
