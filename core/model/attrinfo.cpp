@@ -6,6 +6,7 @@
 #include "core/model/codadebug.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
+#include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 
 #include <initializer_list>
@@ -61,7 +62,18 @@ void attrInfo::setName(const IString& name) {
   if (name == getName()) return;
   // The class counts as changed even when the new name is refused.
   class_->setDirty(true);
+  if (clashesWithClass(name, class_->getName(), getGenLanguage()))
+    throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
   InfoCheckNameItem::setName(name);
+}
+
+bool attrInfo::clashesWithClass(const IString& name, const IString& className, genLanguage language) {
+  if (language != langCpp && language != langJava) return false;
+  if (name == className) return true;
+  if (language != langCpp || name.isEmpty()) return false;
+  // The accessors that the C++ class declares for the member.
+  IString capital = name.subString(1, 1).upperCase() + name.subString(2);
+  return className == "set" + capital || className == "is" + capital + "Null" || className == "attribute" + capital;
 }
 
 KIVSQLEnum attrInfo::getSqlType() const { return description_->getSqlType(); }

@@ -46,7 +46,14 @@ public:
   // comment, display name, column and class do not count.
   bool operator==(const attrInfo& other) const;
 
+  // Also refuses (message 506) a name that clashes with its class's name.
   void setName(const IString& name) override;
+  // Whether a member of that name cannot stand in a class of that name: in
+  // C++ a member function named like its class is taken for a constructor,
+  // and that holds for the member's accessors as well; in Java a field
+  // named like its class obscures the class where generated code names a
+  // type nested in it.
+  static bool clashesWithClass(const IString& name, const IString& className, genLanguage language);
   // A new display name makes the attribute's class dirty.
   void setDisplayName(const IString& displayName) override;
   virtual KIVSQLEnum getSqlType() const;

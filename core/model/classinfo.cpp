@@ -106,6 +106,9 @@ ClassInfo::~ClassInfo() {
 void ClassInfo::setName(const IString& name) {
   if (name == getName()) return;
   if (!isValidClassName(name, getGenLanguage())) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+  for (const attrInfo* attribute : attributes_)
+    if (attrInfo::clashesWithClass(attribute->getName(), name, getGenLanguage()))
+      throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
   InfoCheckNameItem::setName(name);
   setDirty(true);
 }

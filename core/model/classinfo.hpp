@@ -67,8 +67,9 @@ public:
   // Deletes the methods and the attributes and leaves the column set.
   ~ClassInfo() override;
 
-  // Checks the name (message 506); the class dictionary's key is not
-  // touched, renames go through GlobClass::rename.
+  // Checks the name (message 506), also against the names of its
+  // attributes; the class dictionary's key is not touched, renames go
+  // through GlobClass::rename.
   void setName(const IString& name) override;
   // A new display name makes the class dirty.
   void setDisplayName(const IString& displayName) override;

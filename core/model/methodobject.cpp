@@ -9,6 +9,8 @@
 #include "core/model/sqlstatementinfo.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 const INotificationId MethodObject::ValidChangedId = "MethodObject::ValidChangedId";
 
@@ -93,10 +95,50 @@ bool MethodObject::isOONameInUse(const IString& name) const {
   return std::any_of(params_.begin(), params_.end(), [&](OOParamInfo* p) { return p->getName() == name; });
 }
 
+namespace {
+
+// The names that the generated methods of each language declare or read
+// beside their arguments. Java: the statement, the parameter and column
+// counters, the result set, a call's result, the manager's datastore
+// field. C++: the datastore argument, the bound values and the block
+// locals that hold each one, the statement, its row and column, and a
+// query's text. Both leave out an argument called sqlSuffix, which a
+// query adds of its own.
+constexpr std::string_view kJavaMethodNames[] = {"st", "p", "rs", "c", "result", "datastore", "sqlSuffix"};
+constexpr std::string_view kCppMethodNames[] = {"datastore", "parameters", "value", "position", "statement",
+                                                "row", "column", "text", "sqlSuffix"};
+
+IString capitalised(const IString& name) {
+  return name.isEmpty() ? name : name.subString(1, 1).upperCase() + name.subString(2);
+}
+
+}  // namespace
+
+bool MethodObject::isGeneratedName(const IString& name) const {
+  const genLanguage language = getGenLanguage();
+  auto listed = [&](const auto& names) {
+    return std::find(std::begin(names), std::end(names), name.view()) != std::end(names);
+  };
+  if (language == langCpp) return listed(kCppMethodNames);
+  if (language != langJava) return false;
+  if (listed(kJavaMethodNames)) return true;
+  // A stream is bound through a type nested in the class, named by the
+  // class's name, which an argument of that name would obscure.
+  if (class_ != nullptr && name == class_->getName()) return true;
+  // A call keeps each parameter's index in "at" and the parameter's
+  // capitalised name.
+  buildIfDeferred();
+  return std::any_of(params_.begin(), params_.end(), [&](OOParamInfo* p) {
+    return !p->getName().isEmpty() && p->getName() != name &&
+           (name == "at" + capitalised(p->getName()) || p->getName() == "at" + capitalised(name));
+  });
+}
+
 IString MethodObject::uniqueOOName(const IString& base) const {
   IString stem = base.isEmpty() ? IString("parm") : base;
   IString candidate = stem;
-  for (unsigned long n = 1; !isOONameUnique(candidate); ++n) candidate = stem + IString(n);
+  for (unsigned long n = 1; !isOONameUnique(candidate) || isGeneratedName(candidate); ++n)
+    candidate = stem + IString(n);
   return candidate;
 }
 

@@ -66,7 +66,13 @@ public:
   }
   bool isOONameInUse(const IString& name) const;
   bool isOONameUnique(const IString& name) const { return !isOONameInUse(name); }
-  // The base ("parm" when empty) or the base followed by 1, 2, ...
+  // Whether an argument of that name would clash with a name that the code
+  // generated for the method declares or reads beside its arguments: its
+  // locals, the fields it reads, the suffix argument of a query, in Java
+  // the locals that hold each parameter's index and the class's name.
+  bool isGeneratedName(const IString& name) const;
+  // The base ("parm" when empty) or the base followed by 1, 2 ..., in use
+  // neither by a parameter nor by generated code.
   IString uniqueOOName(const IString& base) const;
 
   // --- what the GUI and the code generator show

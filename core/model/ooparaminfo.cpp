@@ -135,6 +135,7 @@ void OOParamInfo::setName(const IString& name) {
   switch (style_) {
   case styleArgument:
     if (method_ && !method_->isOONameUnique(name)) throwKivMessage(KIV_MSG_NAME_IN_USE);
+    if (method_ && method_->isGeneratedName(name)) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
     InfoCheckNameItem::setName(name);
     break;
   case styleAttribute:

@@ -66,7 +66,8 @@ public:
   // The method must belong to the parameter's class.
   virtual void setMethodObject(MethodObject* method);
   virtual void setDirection(OODirection direction);
-  // By style: an argument must be unique in its method (message 509); an
+  // By style: an argument must be unique in its method (message 509) and
+  // leave alone the names its generated method uses (message 506); an
   // attribute parameter relinks to the attribute of the new name; a return
   // value or an unmapped parameter has no name.
   void setName(const IString& name) override;

@@ -8,7 +8,9 @@
 // Java refuses, and such a name is replaced by a neutral base from the
 // message catalog with a counter instead of stopping the mapping. A table
 // called STRING is treated alike in Java: its class would hide
-// java.lang.String from the generated code of the whole package.
+// java.lang.String from the generated code of the whole package. A column
+// named like its table gives a member named like its class, which is
+// replaced the same way.
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
@@ -141,7 +143,7 @@ void codaModel::mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo
     candidate.lowerCase();
   }
   std::size_t baseLength = candidate.length();
-  if (!cls->isValidName(candidate)) {
+  if (!cls->isValidName(candidate) || attrInfo::clashesWithClass(candidate, cls->getName(), cls->getGenLanguage())) {
     ClassInfo::setChangedOriginalName(true);
     candidate = KivMessages::instance()->loadString(baseAttributeName) + "1";
     baseLength = candidate.length() - 1;

@@ -371,6 +371,29 @@ TEST_F(KivFileTest, QueriesKeepTheirStatementAndParameters) {
   EXPECT_EQ(save(), text);
 }
 
+// A member named like its class and an argument named like a local of its
+// generated method are refused when renamed so, but a file that holds them
+// still loads with them.
+TEST_F(KivFileTest, NamesThatRenamesRefuseStillLoad) {
+  tableInfo* ord = table("ORD");
+  ClassInfo* cls = cppClass("Ord", ord);
+  attribute(cls, column(ord, "ORD"), "Ord");
+  auto* purgeSql = new SqlStatementInfo("purge", "DELETE FROM OWNER.ORD WHERE ORD = ?", "");
+  auto* ordno = new SqlParamInfo("ORD", columnType(tINTEGER, dbSkarn), 4, 0, "N", "", dirInput);
+  purgeSql->addParameter(ordno);
+  auto* purge = new UserDefinedMethod("purge", purgeSql, cls);
+  purge->addParameter(new OOParamInfo("statement", ordno, purge, "", dirInput, styleArgument));
+  cls->addUDM(purge);
+  std::string text = save();
+  clearModel();
+  ASSERT_EQ(load(text), 0);
+  EXPECT_EQ(save(), text);
+  ClassInfo* loaded = GlobClass::instance()->findClass("Ord", false);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_NE(loaded->findAttribute("Ord", true), nullptr);
+  EXPECT_EQ(loaded->getUDM("purge")->getParameters().front()->getName(), "statement");
+}
+
 TEST_F(KivFileTest, RefusesBrokenFiles) {
   struct Case {
     const char* text;

@@ -40,8 +40,9 @@ public final class $class->name$DataId implements java.io.Serializable {
     }
     $class->name$DataId that = ($class->name$DataId) other;
     return */
+  -- "this." keeps an attribute called "other" or "that" apart from the locals.
   repeat (class->attr | middle {/*
-        && */} condition (attr->isDataId == "true")) {/*Objects.deepEquals($attr->name$, that.$attr->name$)*/}
+        && */} condition (attr->isDataId == "true")) {/*Objects.deepEquals(this.$attr->name$, that.$attr->name$)*/}
 /*;
   }
 

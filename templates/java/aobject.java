@@ -88,6 +88,7 @@ import java.sql.Types;
   repeat (class->userMethod | condition (isDefaultMethod(&class, userMethod->name) != "true")) {
     userMethodCode(&class, &userMethod)
   }
+  -- Values are read through "this.": an attribute may be called "text".
 /*
   @Override
   public String toString() {
@@ -95,7 +96,7 @@ import java.sql.Types;
 */
   repeat (class->attr | middle {/*    text.append(", ");
 */} condition (attr->isDisplayed == "true")) {
-/*    text.append("$attr->name$=").append($attr->name$);
+/*    text.append("$attr->name$=").append(this.$attr->name$);
 */
   }
 /*    return text.append(']').toString();

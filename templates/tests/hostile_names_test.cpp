@@ -20,6 +20,11 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
 #include "core/services/kivcreateclass.hpp"
 #include "kiv/testing/command.h"
@@ -116,9 +121,29 @@ const std::vector<HostileTable> kRenamedTables = {
     {"renamed", "id", {"a", "b"}},
 };
 
+// A column named like its table gives a member named like its class,
+// which C++ takes for a constructor; "renamed" is renamed so after mapping.
+const std::vector<HostileTable> kSelfNamedTables = {
+    {"_same", "id", {"_same", "note"}},
+    {"renamed", "id", {"a", "b"}},
+};
+
+// A table whose class gets a predefined query and a user method whose host
+// variables are named like what the generated methods declare.
+const std::vector<HostileTable> kMethodTables = {
+    {"params", "id", {"note"}},
+};
+
+// Members named like the locals of the generated toString (text) and of
+// the data identifier's equals (other).
+const std::vector<HostileTable> kLocalNameTables = {
+    {"texts", "other", {"text"}},
+};
+
 // The sets above share one database; each test works on one of them.
-const std::vector<HostileTable>* const kSharedSets[] = {&kTables, &kTypeNameTables, &kKeywordTables,
-                                                       &kCarriageReturnTables, &kTrigraphTables, &kRenamedTables};
+const std::vector<HostileTable>* const kSharedSets[] = {
+    &kTables,          &kTypeNameTables, &kKeywordTables, &kCarriageReturnTables, &kTrigraphTables,
+    &kRenamedTables,   &kSelfNamedTables, &kMethodTables, &kLocalNameTables};
 
 // Renames of a table's class (no column) or of the attribute of one of its
 // columns: each refused name is refused with the message for a name that
@@ -153,6 +178,30 @@ const std::vector<Rename> kCppRenames = {
     {"renamed", "a", {"FAR", "SQLColumns_NULLABLE"}, "DWORD"},
     {"renamed", "b", {"CALLBACK", "IString", "IDAAttribute"}, "TRUE"},
 };
+
+// A class may not take the name of one of its members, nor a member the
+// name of its class; in C++ not the name of a member's accessor either.
+const std::vector<Rename> kJavaSelfNameRenames = {
+    {"renamed", "", {"a", "id"}, "Twin"},
+    {"renamed", "b", {"Twin"}, "twin"},
+};
+const std::vector<Rename> kCppSelfNameRenames = {
+    {"renamed", "", {"a", "id", "setA", "isBNull", "attributeId"}, "Twin"},
+    {"renamed", "b", {"Twin"}, "twin"},
+};
+
+// Renames of the user method's first argument to names that its generated
+// method or the query's declare beside their arguments, then to one they
+// leave alone. Java keeps a call's parameter indexes in "at" and the
+// capitalised names of the others ("atDatastore1").
+struct ArgumentRenames {
+  std::vector<std::string> refused;
+  std::string accepted;
+};
+const ArgumentRenames kJavaArgumentRenames = {
+    {"st", "rs", "c", "result", "datastore", "sqlSuffix", "Params", "atDatastore1"}, "text"};
+const ArgumentRenames kCppArgumentRenames = {
+    {"datastore", "parameters", "value", "position", "statement", "row", "column", "text", "sqlSuffix"}, "rs"};
 
 // Names in a single-byte character set (Latin-1): bytes that are no UTF-8.
 // They live in a database of that character set of their own.
@@ -263,6 +312,7 @@ struct Mapped {
   std::string fileName;
   std::string key;                    // the key's attribute
   std::vector<std::string> attributes;  // the text columns' attributes, in column order
+  bool methods = false;               // has the query byNote and the user method rewrite
 };
 
 // setX / getX of an attribute as both template sets name them.
@@ -335,6 +385,9 @@ protected:
   void use(const std::vector<HostileTable>& tables) { tables_ = &tables; }
   // After mapping, the following steps rename classes and attributes so.
   void rename(const std::vector<Rename>& renames) { renames_ = &renames; }
+  // After mapping, the following steps give the class of "params" its
+  // methods and rename the user method's first argument so.
+  void addMethods(const ArgumentRenames& renames) { argumentRenames_ = &renames; }
   // The following steps work on the Latin-1 tables and their database.
   void useLatin1() {
     latin1_ = true;
@@ -391,6 +444,7 @@ protected:
     EXPECT_EQ(tables.numberOfElements(), tables_->size());
     creator.createPO(tables);
     for (const Rename& r : *renames_) applyRename(r);
+    if (argumentRenames_) addMethodsTo(classOf("params"));
 
     std::vector<Mapped> mapped;
     for (const HostileTable& table : *tables_) {
@@ -409,6 +463,7 @@ protected:
         std::vector<std::string> wanted{table.key};
         for (const std::string& column : table.columns) wanted.push_back(kept(column, database()));
         EXPECT_EQ(columns, wanted) << "every column of " << table.name << " is an attribute";
+        m.methods = !cls->getPDQList().isEmpty();
       }
       EXPECT_FALSE(m.className.empty()) << "no class for " << table.name;
       EXPECT_EQ(m.attributes.size(), table.columns.size()) << table.name;
@@ -417,11 +472,58 @@ protected:
     return mapped;
   }
 
+  static ClassInfo* classOf(const std::string& table) {
+    for (const auto& [name, cls] : GlobClass::instance()->getClsDict())
+      if (cls->getColumnSet()->getQualNameObject().getName().str() == table) return cls;
+    return nullptr;
+  }
+
+  // Gives the class the query byNote(st, value) on its manager and the
+  // user method rewrite(p, datastore) on its objects, each argument named
+  // after its host variable the way the method windows name them, and
+  // renames rewrite's first argument.
+  void addMethodsTo(ClassInfo* cls) {
+    ASSERT_NE(cls, nullptr);
+    auto marker = [](const char* name, SQLSMALLINT type) {
+      return new SqlParamInfo(name, columnType(type, dbODBC, false), type == SQL_VARCHAR ? 40 : 10, 0, "N");
+    };
+    auto* select = new SqlStatementInfo("byNote", "SELECT \"id\", \"note\" FROM \"params\"",
+                                        "WHERE \"note\" = ? OR \"note\" = ? ORDER BY 1");
+    auto* query = new PreDefinedQuery("byNote", select, cls);
+    for (const char* host : {"st", "value"}) {
+      SqlParamInfo* sql = marker(host, SQL_VARCHAR);
+      select->addParameter(sql);
+      query->addParameter(new OOParamInfo(query->uniqueOOName(host), sql, query, "", dirInput, styleArgument));
+    }
+    cls->addPDQ(query);
+    auto* update = new SqlStatementInfo("rewrite", "UPDATE \"params\" SET \"note\" = ?", "WHERE \"id\" = ?");
+    auto* method = new UserDefinedMethod("rewrite", update, cls);
+    for (auto [host, type] : {std::pair{"p", SQL_VARCHAR}, std::pair{"datastore", SQL_INTEGER}}) {
+      SqlParamInfo* sql = marker(host, static_cast<SQLSMALLINT>(type));
+      update->addParameter(sql);
+      method->addParameter(new OOParamInfo(method->uniqueOOName(host), sql, method, "", dirInput, styleArgument));
+    }
+    cls->addUDM(method);
+
+    OOParamInfo* first = method->getParameters().front();
+    const IString refusal = KivMessages::instance()->loadString(KIV_MSG_INVALID_NAME, first->getGenLanguageAsString());
+    for (const std::string& name : argumentRenames_->refused) {
+      const std::string before = first->getName().str();
+      try {
+        first->setName(name.c_str());
+        ADD_FAILURE() << name << " is taken";
+      } catch (const IException& e) {
+        EXPECT_STREQ(e.text(), refusal.c_str()) << name;
+      }
+      EXPECT_EQ(first->getName().str(), before) << name;
+    }
+    EXPECT_NO_THROW(first->setName(argumentRenames_->accepted.c_str()));
+    EXPECT_TRUE(query->isValid() && method->isValid());
+  }
+
   // Renames as the session window does, through the class dictionary.
   void applyRename(const Rename& r) {
-    ClassInfo* cls = nullptr;
-    for (const auto& [name, candidate] : GlobClass::instance()->getClsDict())
-      if (candidate->getColumnSet()->getQualNameObject().getName().str() == r.table) cls = candidate;
+    ClassInfo* cls = classOf(r.table);
     ASSERT_NE(cls, nullptr) << "no class for " << r.table;
     InfoCheckNameItem* item = cls;
     for (attrInfo* attribute : cls->getAttributes())
@@ -460,8 +562,11 @@ protected:
 
   // Runs each default method once on each table through the program
   // `run` (given the table's index and the step) and checks after each run
-  // that the database holds exactly what the step should leave.
-  void runSteps(const std::vector<Mapped>& mapped, const std::function<CommandResult(std::size_t, const std::string&)>& run) {
+  // that the database holds exactly what the step should leave; then the
+  // query and the user method where the class has them. With `withText`,
+  // the program also prints the object it read as its text form.
+  void runSteps(const std::vector<Mapped>& mapped, const std::function<CommandResult(std::size_t, const std::string&)>& run,
+                bool withText = false) {
     for (std::size_t i = 0; i < mapped.size(); ++i) {
       const HostileTable& table = *mapped[i].table;
       auto& rows = expected_[table.name];
@@ -479,6 +584,12 @@ protected:
       std::string read = "read:";
       for (std::size_t c = 1; c < rows[1].size(); ++c) read += " " + rows[1][c];
       EXPECT_NE(updated.output.find(read + "\n"), std::string::npos) << read << "\n" << updated.output;
+      if (withText) {
+        std::string text = "text: " + mapped[i].className + "[" + mapped[i].key + "=2";
+        for (std::size_t a = 0; a < mapped[i].attributes.size(); ++a)
+          text += ", " + mapped[i].attributes[a] + "=" + rows[1][a + 1];
+        EXPECT_NE(updated.output.find(text + "]\n"), std::string::npos) << text << "]\n" << updated.output;
+      }
       for (std::size_t c = 1; c < rows[1].size(); ++c) rows[1][c] = "u" + std::to_string(c);
       EXPECT_EQ(contents(), expected_) << "after retrieve and update";
       // delete: row 3.
@@ -486,6 +597,12 @@ protected:
       EXPECT_EQ(deleted.status, 0) << deleted.output;
       rows.erase(rows.begin() + 2);
       EXPECT_EQ(contents(), expected_) << "after delete";
+      if (!mapped[i].methods) continue;
+      // byNote finds row 2 by its new text; rewrite writes row 1.
+      CommandResult methods = run(i, "methods");
+      EXPECT_EQ(methods.status, 0) << methods.output;
+      rows[0][1] = "m1";
+      EXPECT_EQ(contents(), expected_) << "after the user method";
     }
   }
 
@@ -499,6 +616,7 @@ protected:
   const std::vector<HostileTable>* tables_ = &kTables;
   const std::vector<Rename>* renames_ = &kNoRenames;
   static inline const std::vector<Rename> kNoRenames;
+  const ArgumentRenames* argumentRenames_ = nullptr;
   std::string dsn_ = kDsn;
   std::filesystem::path dir_;
   std::map<std::string, std::vector<std::vector<std::string>>> expected_;
@@ -527,11 +645,17 @@ std::string javaCheck(const std::vector<Mapped>& mapped) {
     text += "        check(o.add() == 1, \"add\");\n      } else if (step.equals(\"update\")) {\n        o.set" +
             capitalised(m.key) + "(2);\n        check(o.retrieve(), \"retrieve\");\n        System.out.println(\"read:\"";
     for (const std::string& a : m.attributes) text += " + \" \" + o.get" + capitalised(a) + "()";
-    text += ");\n";
+    text += ");\n        System.out.println(\"text: \" + o);\n        " + c + " same = new " + c + "(ds);\n        same.set" +
+            capitalised(m.key) + "(2);\n        check(same.getDataId().equals(o.getDataId()), \"equals\");\n";
     for (std::size_t a = 0; a < m.attributes.size(); ++a)
       text += "        o.set" + capitalised(m.attributes[a]) + "(\"u" + std::to_string(a + 1) + "\");\n";
-    text += "        check(o.updateAll() == 1, \"updateAll\");\n      } else {\n        o.set" + capitalised(m.key) +
-            "(3);\n        check(o.delete() == 1, \"delete\");\n      }\n    }\n    break;\n";
+    text += "        check(o.updateAll() == 1, \"updateAll\");\n";
+    if (m.methods)
+      text += "      } else if (step.equals(\"methods\")) {\n        check(new " + c +
+              "Manager(ds).byNote(\"u1\", \"none\").size() == 1, \"byNote\");\n"
+              "        check(o.rewrite(\"m1\", 1) == 1, \"rewrite\");\n";
+    text += "      } else {\n        o.set" + capitalised(m.key) + "(3);\n        check(o.delete() == 1, \"delete\");\n"
+            "      }\n    }\n    break;\n";
   }
   return text + "    }\n  }\n}\n";
 }
@@ -560,9 +684,13 @@ std::string cppCheck(const std::vector<Mapped>& mapped) {
     text += " << \"\\n\";\n";
     for (std::size_t a = 0; a < m.attributes.size(); ++a)
       text += "        o.set" + capitalised(m.attributes[a]) + "(\"u" + std::to_string(a + 1) + "\");\n";
-    text += "        if (o.updateAll(ds) != 1) return failed(\"updateAll\");\n      } else {\n        o.set" +
-            capitalised(m.key) + "(3);\n        if (o.del(ds) != 1) return failed(\"del\");\n      }\n" +
-            "      ds.commit();\n      ds.disconnect();\n      break;\n    }\n";
+    text += "        if (o.updateAll(ds) != 1) return failed(\"updateAll\");\n";
+    if (m.methods)
+      text += "      } else if (step == \"methods\") {\n        " + m.className + "Manager manager;\n" +
+              "        if (manager.ByNote(ds, \"u1\", \"none\") != 1) return failed(\"ByNote\");\n"
+              "        if (o.rewrite(ds, \"m1\", 1) != 1) return failed(\"rewrite\");\n";
+    text += "      } else {\n        o.set" + capitalised(m.key) + "(3);\n        if (o.del(ds) != 1) return failed(\"del\");\n" +
+            "      }\n      ds.commit();\n      ds.disconnect();\n      break;\n    }\n";
   }
   return text +
          "    }\n  } catch (const IException& e) {\n    std::cout << \"FAILED with an exception: \" << e.text() << \"\\n\";\n"
@@ -605,10 +733,13 @@ void HostileNames::javaRoundTrip(bool run) {
   ASSERT_EQ(compiled.status, 0) << compiled.output;
   if (!run) return;
 
-  runSteps(mapped, [&](std::size_t table, const std::string& step) {
-    return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -Dfile.encoding=UTF-8 -cp 'classes:" +
-                      jar + "' HostileCheck " + std::to_string(table) + " " + step + credentials);
-  });
+  runSteps(
+      mapped,
+      [&](std::size_t table, const std::string& step) {
+        return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -Dfile.encoding=UTF-8 -cp 'classes:" +
+                          jar + "' HostileCheck " + std::to_string(table) + " " + step + credentials);
+      },
+      true);
 }
 
 // The same in C++, compiled with every warning as an error, and run.
@@ -688,6 +819,37 @@ TEST_F(HostileNames, CppNamesOfTheOdbcHeaders) {
   use(kRenamedTables);
   rename(kCppRenames);
   cppRoundTrip();
+}
+
+TEST_F(HostileNames, JavaMembersNamedLikeTheirClass) {
+  use(kSelfNamedTables);
+  rename(kJavaSelfNameRenames);
+  javaRoundTrip(true);
+}
+
+TEST_F(HostileNames, CppMembersNamedLikeTheirClass) {
+  use(kSelfNamedTables);
+  rename(kCppSelfNameRenames);
+  cppRoundTrip();
+}
+
+TEST_F(HostileNames, JavaArgumentsNamedLikeWhatGeneratedMethodsDeclare) {
+  use(kMethodTables);
+  addMethods(kJavaArgumentRenames);
+  javaRoundTrip(true);
+}
+
+TEST_F(HostileNames, CppArgumentsNamedLikeWhatGeneratedMethodsDeclare) {
+  use(kMethodTables);
+  addMethods(kCppArgumentRenames);
+  cppRoundTrip();
+}
+
+// toString and the data identifier's equals read the members, not their
+// locals "text" and "other".
+TEST_F(HostileNames, JavaMembersNamedLikeLocalsOfTextAndEquality) {
+  use(kLocalNameTables);
+  javaRoundTrip(true);
 }
 
 // Java source holds the Latin-1 names as the characters they stand for, so

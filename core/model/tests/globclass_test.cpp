@@ -131,6 +131,10 @@ TEST_F(GlobClassTest, AttributeOperationsByName) {
   EXPECT_EQ(classes.renameAttr("Customer", "name", "Name"), 0);
   EXPECT_EQ(n->getName(), "Name");
   EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "class"), 506, "Java");
+  // A member and its class never share a name, whichever is renamed.
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "Customer"), 506, "Java");
+  EXPECT_KIV_MESSAGE(classes.rename("Customer", "Name"), 506, "Java");
+  EXPECT_NE(classes.findClass("Customer", false), nullptr);
   EXPECT_MODEL_ASSERT(classes.renameAttr("Customer", "missing", "X"), "ainfo != 0");
   EXPECT_MODEL_ASSERT(classes.createAttr("Nobody", "X", id), "cinfo != 0");
   EXPECT_EQ(classes.deleteAttr("Customer", "Name"), 0);

@@ -103,6 +103,11 @@ TEST_F(OOParamInfoTest, RenamingByStyle) {
   EXPECT_KIV_MESSAGE(second->setName("first"), 509);
   EXPECT_EQ(second->getName(), "second");
   EXPECT_KIV_MESSAGE(second->setName("2nd"), 506, "C++");
+  // Names that the generated method declares beside its arguments are
+  // refused, and passed by when a name is made.
+  EXPECT_KIV_MESSAGE(second->setName("datastore"), 506, "C++");
+  EXPECT_EQ(second->getName(), "second");
+  EXPECT_EQ(method->uniqueOOName("value"), "value1");
 
   // Without a method any identifier goes.
   OOParamInfo free("free", sqlParam(0), cls, "long", dirInput, styleArgument);
