@@ -6,6 +6,7 @@
 #include "core/model/kivmessages.hpp"
 #include "trellis/iexception.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -52,6 +53,54 @@ constexpr std::string_view kCppMacros[] = {
     "TMP_MAX", "L_tmpnam", "SEEK_SET", "SEEK_CUR", "SEEK_END", "EXIT_SUCCESS",
     "EXIT_FAILURE", "RAND_MAX", "MB_CUR_MAX", "CHAR_BIT", "linux", "unix"};
 
+// The error numbers of <errno.h> on Linux, which generated C++ code sees
+// through the standard headers.
+constexpr std::string_view kErrnoMacros[] = {
+    "E2BIG", "EACCES", "EADDRINUSE", "EADDRNOTAVAIL", "EADV", "EAFNOSUPPORT", "EAGAIN", "EALREADY",
+    "EBADE", "EBADF", "EBADFD", "EBADMSG", "EBADR", "EBADRQC", "EBADSLT", "EBFONT", "EBUSY",
+    "ECANCELED", "ECHILD", "ECHRNG", "ECOMM", "ECONNABORTED", "ECONNREFUSED", "ECONNRESET",
+    "EDEADLK", "EDEADLOCK", "EDESTADDRREQ", "EDOM", "EDOTDOT", "EDQUOT", "EEXIST", "EFAULT",
+    "EFBIG", "EHOSTDOWN", "EHOSTUNREACH", "EHWPOISON", "EIDRM", "EILSEQ", "EINPROGRESS", "EINTR",
+    "EINVAL", "EIO", "EISCONN", "EISDIR", "EISNAM", "EKEYEXPIRED", "EKEYREJECTED", "EKEYREVOKED",
+    "EL2HLT", "EL2NSYNC", "EL3HLT", "EL3RST", "ELIBACC", "ELIBBAD", "ELIBEXEC", "ELIBMAX",
+    "ELIBSCN", "ELNRNG", "ELOOP", "EMEDIUMTYPE", "EMFILE", "EMLINK", "EMSGSIZE", "EMULTIHOP",
+    "ENAMETOOLONG", "ENAVAIL", "ENETDOWN", "ENETRESET", "ENETUNREACH", "ENFILE", "ENOANO",
+    "ENOBUFS", "ENOCSI", "ENODATA", "ENODEV", "ENOENT", "ENOEXEC", "ENOKEY", "ENOLCK", "ENOLINK",
+    "ENOMEDIUM", "ENOMEM", "ENOMSG", "ENONET", "ENOPKG", "ENOPROTOOPT", "ENOSPC", "ENOSR",
+    "ENOSTR", "ENOSYS", "ENOTBLK", "ENOTCONN", "ENOTDIR", "ENOTEMPTY", "ENOTNAM",
+    "ENOTRECOVERABLE", "ENOTSOCK", "ENOTSUP", "ENOTTY", "ENOTUNIQ", "ENXIO", "EOPNOTSUPP",
+    "EOVERFLOW", "EOWNERDEAD", "EPERM", "EPFNOSUPPORT", "EPIPE", "EPROTO", "EPROTONOSUPPORT",
+    "EPROTOTYPE", "ERANGE", "EREMCHG", "EREMOTE", "EREMOTEIO", "ERESTART", "ERFKILL", "EROFS",
+    "ESHUTDOWN", "ESOCKTNOSUPPORT", "ESPIPE", "ESRCH", "ESRMNT", "ESTALE", "ESTRPIPE", "ETIME",
+    "ETIMEDOUT", "ETOOMANYREFS", "ETXTBSY", "EUCLEAN", "EUNATCH", "EUSERS", "EWOULDBLOCK", "EXDEV",
+    "EXFULL"};
+
+// Other macros of the C library and of POSIX that the standard headers
+// declare, outside the name spaces below: file and stream numbers, access
+// modes, byte orders, wait status and the function-like macros that take
+// arguments (a member of such a name is a call without them).
+constexpr std::string_view kCLibraryMacros[] = {
+    "BIG_ENDIAN", "BYTE_ORDER", "CLOCKS_PER_SEC", "CSIGNAL", "FD_CLR", "FD_ISSET", "FD_SET",
+    "FD_SETSIZE", "FD_ZERO", "F_LOCK", "F_OK", "F_TEST", "F_TLOCK", "F_ULOCK", "LITTLE_ENDIAN",
+    "LONG_BIT", "L_INCR", "L_SET", "L_XTND", "L_ctermid", "L_cuserid", "MAX_CANON", "MAX_INPUT",
+    "NFDBITS", "NZERO", "PDP_ENDIAN", "PIPE_BUF", "P_tmpdir", "R_OK", "SEEK_DATA", "SEEK_HOLE",
+    "STDERR_FILENO", "STDIN_FILENO", "STDOUT_FILENO", "TEMP_FAILURE_RETRY", "TIME_UTC", "WCONTINUED",
+    "WEOF", "WEXITED", "WEXITSTATUS", "WIFCONTINUED", "WIFEXITED", "WIFSIGNALED", "WIFSTOPPED",
+    "WNOHANG", "WNOWAIT", "WORD_BIT", "WSTOPPED", "WSTOPSIG", "WTERMSIG", "WUNTRACED", "W_OK",
+    "X_OK", "pthread_cleanup_pop", "pthread_cleanup_pop_restore_np", "pthread_cleanup_push",
+    "pthread_cleanup_push_defer_np"};
+
+// The name spaces that the C library, POSIX and the GNU extensions keep for
+// the macros of their headers, for names of capitals, digits and
+// underscores: prefixes (locales, clocks and timers, threads, scheduling,
+// atomics) and the suffixes of limits (INT_MAX, PATH_MAX, INT32_WIDTH).
+// The integer constant macros (INT64_C) and the system call numbers
+// (SYS_read) are tested by their own shape.
+constexpr std::string_view kCLibraryMacroPrefixes[] = {"ADJ_", "ATOMIC_", "CLOCK_", "CLONE_", "CLOSE_RANGE_",
+                                                       "CPU_", "LC_", "MOD_", "NL_", "PTHREAD_", "RENAME_",
+                                                       "SCHED_", "STA_", "TIMER_"};
+constexpr std::string_view kCLibraryMacroSuffixes[] = {"_MAX", "_MIN", "_WIDTH"};
+
 // Macros of the ODBC headers (sql.h, sqlext.h and what they include), which
 // generated C++ code sees through the runtime's headers. These are the ones
 // outside the prefixes that the headers keep for macros: "SQL_" and the
@@ -71,6 +120,16 @@ constexpr std::string_view kRuntimeTypeNames[] = {
     "IBinaryCodedDecimal", "IBoolean", "IDAAttribute", "IDABlobDO", "IDAClobDO", "IDADBClobDO",
     "IDADataObject", "IDAQueryStatement", "IDAStatement", "IDatastoreBaseCLI", "IDatastoreODBC",
     "IDatastoreSkarn", "IDate", "IString", "ITime", "ITimeStamp"};
+
+// Types, structure tags and namespaces that the C library, POSIX and the
+// standard headers declare at global scope and that a class cannot take,
+// besides the lower-case names ending in "_t" that POSIX keeps for types;
+// the runtime's two types without the prefix "I" are here as well. As
+// with the ODBC headers' types, a member may take them.
+constexpr std::string_view kCLibraryTypeNames[] = {
+    "FILE", "KIVEnumeration", "SkarnAPI", "drand48_data", "fd_mask", "fd_set", "itimerspec", "lconv",
+    "random_data", "sched_param", "std", "timespec", "timeval", "timex", "tm", "u_char", "u_int",
+    "u_long", "u_short", "uint", "ulong", "ushort", "va_list"};
 
 // Types and structure tags that the ODBC headers declare at global scope
 // besides those that begin with "SQL". A generated class of such a name
@@ -139,12 +198,28 @@ KeywordSet keywordSet(const std::string_view (&keywords)[N], const std::string_v
   return words;
 }
 
+bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isCLibraryMacro(std::string_view name) {
+  if (name.size() > 4 && name.starts_with("SYS_") && ((name[4] >= 'a' && name[4] <= 'z') || name[4] == '_'))
+    return true;
+  for (char c : name)
+    if (!isCapital(c) && !isDigit(c) && c != '_') return false;
+  for (std::string_view prefix : kCLibraryMacroPrefixes)
+    if (name.starts_with(prefix)) return true;
+  for (std::string_view suffix : kCLibraryMacroSuffixes)
+    if (name.ends_with(suffix) && name.size() > suffix.size()) return true;
+  return (name.starts_with("INT") || name.starts_with("UINT")) && name.ends_with("_C");
+}
+
 bool isCppKeyword(const IString& name) {
-  static const KeywordSet words = keywordSet(kCppKeywords, kCppMacros, kOdbcMacros, kRuntimeTypeNames);
+  static const KeywordSet words =
+      keywordSet(kCppKeywords, kCppMacros, kErrnoMacros, kCLibraryMacros, kOdbcMacros, kRuntimeTypeNames);
   if (words.count(name.view()) != 0) return true;
   for (std::string_view prefix : kOdbcMacroPrefixes)
     if (name.view().starts_with(prefix)) return true;
-  return false;
+  return isCLibraryMacro(name.view());
 }
 
 bool isJavaKeyword(const IString& name) {
@@ -152,20 +227,22 @@ bool isJavaKeyword(const IString& name) {
   return words.count(name.view()) != 0;
 }
 
-bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
-
 // Whether a class of that name, or one of the classes it generates, would
 // take the name of a type that generated code uses. The runtime's and the
 // class library's types all have the prefix "I" and a capital letter
 // (IString, IDate, IDAValue), so C++ refuses that prefix as a whole; the
 // ODBC headers' types and functions begin with "SQL" and a capital letter
-// or an underscore (SQLHANDLE, SQLConnect, SQL_DATE_STRUCT), or are listed.
+// or an underscore (SQLHANDLE, SQLConnect, SQL_DATE_STRUCT), or are listed;
+// those of the C library and POSIX are listed or end in "_t".
 bool isUsedTypeName(std::string_view name, genLanguage language) {
   if (language == langCpp) {
-    static const KeywordSet odbcTypes = keywordSet(kOdbcTypeNames);
+    static const KeywordSet globalTypes = keywordSet(kOdbcTypeNames, kCLibraryTypeNames);
     if (name.size() > 1 && name[0] == 'I' && isCapital(name[1])) return true;
     if (name.size() > 3 && name.starts_with("SQL") && (isCapital(name[3]) || name[3] == '_')) return true;
-    return odbcTypes.count(name) != 0;
+    if (name.size() > 2 && name.ends_with("_t") &&
+        std::all_of(name.begin(), name.end(), [](char c) { return !isCapital(c); }))
+      return true;
+    return globalTypes.count(name) != 0;
   }
   if (language != langJava) return false;
   static const KeywordSet types = keywordSet(kJavaTypeNames);

@@ -2,15 +2,17 @@
 // semicolons, comment markers, spaces, non-ASCII letters, 200-character
 // names, carriage returns, trigraphs, keywords and names of types and
 // macros that generated code uses, bytes of a single-byte character set,
-// a 300-character table name), mapped through the ODBC plug-in and the
-// class-creation interface, and classes and attributes renamed as the
-// session window renames them, to names of the types and macros that
-// generated code sees; generated as Java and as C++ by zoracmd, compiled,
-// and run: each default
-// method, run on one row, changes that row and nothing else in the
-// database. The same body runs on SQLite and on PostgreSQL; which one is
-// chosen when this file is compiled, so that each program carries its
-// database's label.
+// a 300-character table name, a column named like its table, members
+// named like the locals of toString and equals), mapped through the ODBC
+// plug-in and the class-creation interface, and classes and attributes
+// renamed as the session window renames them, to names of the types and
+// macros that generated code sees and to each other's names; a query and a
+// user method whose arguments are named like what their generated methods
+// declare; generated as Java and as C++ by zoracmd, compiled, and run:
+// each default method, run on one row, changes that row and nothing else
+// in the database, and so do the query and the user method. The same body
+// runs on SQLite and on PostgreSQL; which one is chosen when this file is
+// compiled, so that each program carries its database's label.
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
@@ -140,10 +142,17 @@ const std::vector<HostileTable> kLocalNameTables = {
     {"texts", "other", {"text"}},
 };
 
+// A column named like a function-like macro of the C library, beside the
+// table whose class and members are renamed to the library's names.
+const std::vector<HostileTable> kCLibraryTables = {
+    {"clib", "id", {"pthread_cleanup_push", "note"}},
+    {"renamed", "id", {"a", "b"}},
+};
+
 // The sets above share one database; each test works on one of them.
 const std::vector<HostileTable>* const kSharedSets[] = {
-    &kTables,          &kTypeNameTables, &kKeywordTables, &kCarriageReturnTables, &kTrigraphTables,
-    &kRenamedTables,   &kSelfNamedTables, &kMethodTables, &kLocalNameTables};
+    &kTables,        &kTypeNameTables,  &kKeywordTables, &kCarriageReturnTables, &kTrigraphTables,
+    &kRenamedTables, &kSelfNamedTables, &kMethodTables,  &kLocalNameTables,      &kCLibraryTables};
 
 // Renames of a table's class (no column) or of the attribute of one of its
 // columns: each refused name is refused with the message for a name that
@@ -188,6 +197,17 @@ const std::vector<Rename> kJavaSelfNameRenames = {
 const std::vector<Rename> kCppSelfNameRenames = {
     {"renamed", "", {"a", "id", "setA", "isBNull", "attributeId"}, "Twin"},
     {"renamed", "b", {"Twin"}, "twin"},
+};
+
+// C++: a class may not take the name of a type, structure tag or namespace
+// that the C library declares at global scope, and no name may be one of
+// its macros (error numbers, limits, integer constants, locale categories,
+// thread initialisers, system call numbers). A member may hide a type, and
+// a name merely shaped like an error number is left alone.
+const std::vector<Rename> kCppCLibraryRenames = {
+    {"renamed", "", {"FILE", "size_t", "tm", "std", "SkarnAPI", "INT_MAX"}, "size"},
+    {"renamed", "a", {"INT_MAX", "EINVAL", "UINT64_C", "LC_ALL", "PTHREAD_ONCE_INIT", "WEOF", "SYS_read"}, "size_t"},
+    {"renamed", "b", {"pthread_cleanup_pop", "PATH_MAX"}, "EMAIL"},
 };
 
 // Renames of the user method's first argument to names that its generated
@@ -830,6 +850,12 @@ TEST_F(HostileNames, JavaMembersNamedLikeTheirClass) {
 TEST_F(HostileNames, CppMembersNamedLikeTheirClass) {
   use(kSelfNamedTables);
   rename(kCppSelfNameRenames);
+  cppRoundTrip();
+}
+
+TEST_F(HostileNames, CppNamesOfTheCLibrary) {
+  use(kCLibraryTables);
+  rename(kCppCLibraryRenames);
   cppRoundTrip();
 }
 

@@ -53,6 +53,18 @@ TEST(InfoCheckNameItem, IdentifierRulesOfBothLanguages) {
       {"errno", false, true},
       {"NULL", false, true},
       {"EOF", false, true},
+      {"EINVAL", false, true},
+      {"EMAIL", true, true},
+      {"INT_MAX", false, true},
+      {"PATH_MAX", false, true},
+      {"Int_max", true, true},
+      {"UINT64_C", false, true},
+      {"LC_ALL", false, true},
+      {"PTHREAD_ONCE_INIT", false, true},
+      {"SYS_read", false, true},
+      {"SYS_ID", true, true},
+      {"pthread_cleanup_push", false, true},
+      {"size_t", true, true},  // a type: refused for classes only
       {"java", true, false},
       // Macros of the ODBC headers, function-like ones included.
       {"BOOL", false, true},
@@ -112,6 +124,14 @@ TEST(InfoCheckNameItem, ClassNamesLeaveTheTypesOfGeneratedCodeVisible) {
       {"Dword", true, true},
       {"Sqlhandle", true, true},
       {"HANDLE", true, true},  // not declared by the unixODBC headers
+      // Types, structure tags and the namespace of the C library and POSIX.
+      {"FILE", false, true},
+      {"size_t", false, true},
+      {"pthread_mutex_t", false, true},
+      {"tm", false, true},
+      {"std", false, true},
+      {"Size_t", true, true},
+      {"SkarnAPI", false, true},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
