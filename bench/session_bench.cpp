@@ -3,9 +3,11 @@
 // columns, default methods included, and saved) is opened in the session
 // window as the user's Open does: loaded on the model's worker while the
 // window's tree takes each table and class as it is read. Beside it, the
-// floor: loading the same file with no window open. Prints, per size, both
-// times, their ratio and the window's cost per class, which stays flat
-// when showing a class does not grow with the classes already shown.
+// floor: the same load on the model's worker with no window open, so that
+// both allocate on the same thread; and, for reference, the load on the
+// calling thread. Prints, per size, the times, their ratios and the
+// window's cost per class, which stays flat when showing a class does not
+// grow with the classes already shown.
 //
 // Runs on the offscreen platform. Run by hand:
 //     build/bench/session_bench [classes ...]   (default 500 1000 2500 5000)
@@ -22,6 +24,9 @@
 #include "session/sessioncnr.hpp"
 #include "session/sessionview.hpp"
 #include "trellis-gui/iapplication.hpp"
+
+#include <QCoreApplication>
+#include <QEventLoop>
 
 #include <unistd.h>
 
@@ -62,6 +67,10 @@ void makeMapping(int classes) {
 
 void processEvents() { IApplication::processEvents(); }
 
+// Waits in the event loop, as the user's GUI thread does, rather than
+// spinning: a spinning loop would take a core from the worker.
+void waitForEvents() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,20 +98,29 @@ int main(int argc, char** argv) {
     model->kivSave(file.c_str(), false);
     model->reset();
 
-    bench::Times load = bench::best(2, [&] {
+    bench::Times here = bench::best(2, [&] {
       model->reset();
       model->kivLoad(file.c_str(), false);
     });
     model->reset();
 
-    // The window open while the file loads, until its tree holds every class.
-    bench::Times shown;
-    for (int run = 0; run < 2; ++run) {
+    // Runs and floors take turns, so that a change in the machine's load
+    // falls on both.
+    bench::Times shown, load;
+    for (int run = 0; run < 3; ++run) {
+      bench::Stopwatch alone;
+      model->kivLoad(file.c_str(), true);
+      while (modelIsBusy()) waitForEvents();
+      bench::Times t = alone.elapsed();
+      if (run == 0 || t.wall < load.wall) load = t;
+      model->reset();
+
+      // The window open while the file loads, until its tree holds every class.
       bench::Stopwatch watch;
       SessionView::open(nullptr, IString(file.c_str()));
-      while (modelIsBusy()) processEvents();
+      while (modelIsBusy()) waitForEvents();
       processEvents();
-      bench::Times t = watch.elapsed();
+      t = watch.elapsed();
       if (run == 0 || t.wall < shown.wall) shown = t;
       SessionView* view = SessionView::getView();
       std::size_t nodes = view ? view->tree()->objectCount() : 0;
@@ -114,6 +132,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%d classes:\n", classes);
     bench::report("  open in the session window / load alone", shown, load);
+    bench::report("  load alone / load on the calling thread", load, here);
     std::printf("  per class: window %.3f ms (cpu %.3f), load alone %.3f ms (cpu %.3f)\n",
                 shown.wall * 1e3 / classes, shown.cpu * 1e3 / classes, load.wall * 1e3 / classes,
                 load.cpu * 1e3 / classes);

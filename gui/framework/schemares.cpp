@@ -46,26 +46,28 @@ IString SchemaRes::iconFile(unsigned long id) const { return iconFolder(fileName
 
 // Every node of a tree asks for its icon, and a tree may hold tens of
 // thousands: each icon is made once from its file and then shared (icons
-// are shared copies of one image). The file is compared each time, so a
-// library opened from elsewhere never answers another's icon. The icons
-// are kept to the end of the process and never destroyed: that would
+// are shared copies of one image). The catalog the icon's file sits beside
+// is compared each time, so a library opened from elsewhere never answers
+// another's icon; the file's path is only put together for a new icon. The
+// icons are kept to the end of the process and never destroyed: that would
 // happen after the application, which their images must not outlive.
 IIconHandle SchemaRes::loadIcon(unsigned long id) const {
   struct Made {
-    IString file;
+    IString catalog;
     IIconHandle icon;
   };
   static std::mutex lock;
   static auto& made = *new std::unordered_map<unsigned long, Made>;
-  IString file = iconFile(id);
+  const IString& catalog = fileName();
   std::lock_guard<std::mutex> guard(lock);
   auto known = made.find(id);
-  if (known != made.end() && known->second.file == file) return known->second.icon;
+  if (known != made.end() && known->second.catalog == catalog) return known->second.icon;
+  IString file = iconFile(id);
   if (!QFile::exists(QString::fromUtf8(file.c_str()))) {
     ITrace::write(IString("SchemaRes: no icon ") + IString(id) + " at " + file);
     return IIconHandle();
   }
   IIconHandle icon(QIcon(QString::fromUtf8(file.c_str())));
-  made[id] = Made{file, icon};
+  made[id] = Made{catalog, icon};
   return icon;
 }

@@ -2,6 +2,6 @@
 #include "framework/windowobserver.hpp"
 
 IObserver& KivWindowObserver::dispatchNotificationEvent(const INotificationEvent& event) {
-  if (concernsWindows(event)) gate().run([this, &event] { windowNotification(event); });
+  if (concernsWindows(event) && !keptForLater(event)) gate().run([this, &event] { windowNotification(event); });
   return *this;
 }

@@ -8,7 +8,8 @@
 // an event names stay alive meanwhile.
 //
 // A notification that does not concern the windows is dropped on the
-// sender's thread (concernsWindows).
+// sender's thread (concernsWindows). One the observer keeps to show later
+// (keptForLater) lets the sender go on without waiting.
 //
 // The reaction may delete the observer itself (a frame that goes with its
 // observer): nothing of the observer is used after it.
@@ -35,6 +36,13 @@ protected:
   // to, so that the worker never waits for a GUI thread that may itself be
   // waiting for the worker.
   virtual bool concernsWindows(const INotificationEvent&) const { return true; }
+  // Asked on the sender's thread for what concerns the windows: true when
+  // the observer has kept what it needs of the event, so the sender goes on
+  // at once. What is kept is shown by a later reaction on the GUI thread,
+  // one that runs while its sender waits or when no other thread works on
+  // the model, so the objects it names hold still meanwhile. A worker that
+  // streams many objects in pays one wait for a batch of them, not one each.
+  virtual bool keptForLater(const INotificationEvent&) { return false; }
   // Closed as the windows go, so that a sender still waiting is released
   // and a reaction not yet run is dropped.
   virtual GuiThreadGate& gate() { return gate_; }

@@ -20,7 +20,11 @@
 #include "trellis/itrace.hpp"
 
 namespace {
-void trace(const char* what, const IString& text) { ITrace::write(IString(what) + "=" + text); }
+// Nodes are made by the ten thousand: the line is only put together while
+// the trace is on.
+void trace(const char* what, const IString& text) {
+  if (ITrace::isEnabled()) ITrace::write(IString(what) + "=" + text);
+}
 }  // namespace
 
 // ---- KivNode

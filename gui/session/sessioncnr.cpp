@@ -8,6 +8,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
+#include "framework/guithread.hpp"
 #include "framework/schemares.hpp"
 #include "help/ihelpwindow.hpp"
 #include "session/kivaction.hpp"
@@ -21,6 +22,9 @@ SessionCnr::SessionCnr(SessionView* view) : IContainerControl(SchemaRes::fNextRe
   ICnrHandler::handleEventsFor(static_cast<IWindow*>(this));
   showTreeView();
   setSingleSelection();
+  // Every row is one line of text beside an icon of one size: the view
+  // need not ask each row for its height when it lays out the tree.
+  setUniformRowHeights(true);
   QPalette colours = palette();
   colours.setColor(QPalette::Base, QColor(192, 192, 192));
   // The tree is disabled while the model works and while a message box
@@ -119,10 +123,18 @@ void SessionCnr::createClassNodes(ColumnSetNode* parent, columnSetInfo* columnSe
 }
 
 ClassNode* SessionCnr::createClassNode(ClassInfo* cls, ColumnSetNode* parent) {
-  ITrace::write(IString("Class: ") + cls->getName());
+  if (ITrace::isEnabled()) ITrace::write(IString("Class: ") + cls->getName());
   auto* node = new ClassNode(cls, ClassNode::getIconId(cls), this);
   addNode(node, parent);
-  for (attrInfo* attribute : cls->getAttributes()) addNode(createAttributeNode(attribute, cls), node);
+  // The attributes go in as one change of the view.
+  std::vector<IContainerObject*> attributes;
+  attributes.reserve(cls->getAttributes().size());
+  for (attrInfo* attribute : cls->getAttributes()) {
+    AttributeNode* added = createAttributeNode(attribute, cls);
+    attributes.push_back(added);
+    nodes_[added->getObject()] = added;
+  }
+  addObjects(attributes, node);
   return node;
 }
 
@@ -166,25 +178,52 @@ void SessionCnr::showCreated(columnSetInfo* columnSet, ClassInfo* cls) {
   }
 }
 
+bool SessionCnr::keptForLater(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  if (id != codaModel::mapCreateClassId && id != codaModel::mapCreateTableId) return false;
+  if (batch_) return false;  // the rebuild at the batch's end shows them
+  columnSetInfo* columnSet = nullptr;
+  ClassInfo* cls = nullptr;
+  if (id == codaModel::mapCreateClassId) {
+    cls = event.eventData().asPointer<ClassInfo>();
+    if (!cls) codaDebug::assertFailed("classData", __LINE__, "sescnr");
+    columnSet = cls->getColumnSet();
+  } else {
+    columnSet = event.eventData().asPointer<columnSetInfo>();
+    if (!columnSet) codaDebug::assertFailed("columnSetData", __LINE__, "sescnr");
+  }
+  // Only a background action's worker goes on without waiting: its end
+  // shows what it left queued. Any other sender waits for its creation to
+  // show.
+  bool streaming = !GuiThreadGate::onGuiThread() && modelIsBusy();
+  std::lock_guard<std::mutex> hold(heldLock_);
+  heldBack_.emplace_back(columnSet, cls);
+  return streaming && std::chrono::steady_clock::now() - lastShown_ < std::chrono::milliseconds(100);
+}
+
 void SessionCnr::showHeldBack() {
   std::vector<std::pair<columnSetInfo*, ClassInfo*>> waiting;
-  waiting.swap(heldBack_);
+  {
+    std::lock_guard<std::mutex> hold(heldLock_);
+    if (heldBack_.empty()) return;
+    waiting.swap(heldBack_);
+  }
   for (const auto& [columnSet, cls] : waiting) showCreated(columnSet, cls);
+  std::lock_guard<std::mutex> hold(heldLock_);
   lastShown_ = std::chrono::steady_clock::now();
 }
 
 void SessionCnr::handle(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   ITrace::write(IString(id));
-  bool created = id == codaModel::mapCreateClassId || id == codaModel::mapCreateTableId;
   // What is held back is shown before anything else changes the tree, and
   // when the action's end changes the model's status.
   if (id == codaModel::modelResetPendingId) {
+    std::lock_guard<std::mutex> hold(heldLock_);
     heldBack_.clear();  // their objects go with the session
-  } else if (!heldBack_.empty() &&
-             (id == codaModel::batchUpdateStartId || id == codaModel::batchUpdateStopId ||
-              id == codaModel::statusId || id == codaModel::kivLoadId || id == GlobClass::deleteClassPendingId ||
-              id == ColumnSetDictionary::deleteTablePendingId)) {
+  } else if (id == codaModel::batchUpdateStartId || id == codaModel::batchUpdateStopId || id == codaModel::statusId ||
+             id == codaModel::kivLoadId || id == GlobClass::deleteClassPendingId ||
+             id == ColumnSetDictionary::deleteTablePendingId) {
     showHeldBack();
   }
   if (id == codaModel::batchUpdateStartId) {
@@ -198,22 +237,10 @@ void SessionCnr::handle(const INotificationEvent& event) {
     emptyToRoot();
   } else if (batch_) {
     return;  // the rebuild at the batch's end shows the final state
-  } else if (created) {
-    columnSetInfo* columnSet = nullptr;
-    ClassInfo* cls = nullptr;
-    if (id == codaModel::mapCreateClassId) {
-      cls = event.eventData().asPointer<ClassInfo>();
-      if (!cls) codaDebug::assertFailed("classData", __LINE__, "sescnr");
-      columnSet = cls->getColumnSet();
-    } else {
-      columnSet = event.eventData().asPointer<columnSetInfo>();
-      if (!columnSet) codaDebug::assertFailed("columnSetData", __LINE__, "sescnr");
-    }
-    heldBack_.emplace_back(columnSet, cls);
-    // Shown at once unless a background action is streaming them in; then
-    // a few times a second, and the rest when the action ends.
-    if (!modelIsBusy() || std::chrono::steady_clock::now() - lastShown_ >= std::chrono::milliseconds(100))
-      showHeldBack();
+  } else if (id == codaModel::mapCreateClassId || id == codaModel::mapCreateTableId) {
+    // Queued on the sender's thread (keptForLater); shown now, with what
+    // came before it.
+    showHeldBack();
   } else if (id == GlobClass::deleteClassPendingId) {
     auto* cls = event.eventData().asPointer<ClassInfo>();
     if (!cls) codaDebug::assertFailed("classData", __LINE__, "sescnr");

@@ -16,8 +16,10 @@
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -74,6 +76,7 @@ public:
   KivNode* root() const { return root_.get(); }
 
 protected:
+  bool keptForLater(const INotificationEvent& event) override;
   bool help(IHelpEvent& event) override;
   bool makePopUpMenu(ICnrEvent& event) override;
   bool enter(ICnrEvent& event) override;
@@ -90,7 +93,8 @@ private:
   void showHeldBack();
 
   SessionView* view_;
-  bool batch_ = false;
+  // Read by senders on other threads too (keptForLater).
+  std::atomic<bool> batch_ = false;
   std::unique_ptr<KivNode> root_;
   // The node of each model object in the tree, kept as nodes are added and
   // removed, so that finding one does not walk the tree.
@@ -98,8 +102,13 @@ private:
   // While a background action streams tables and classes in, they are
   // shown a few times a second rather than one by one: the view lays out
   // the whole tree after every change, which would make a load's cost grow
-  // with the square of its classes. What waits is shown while the sender
-  // still waits for the tree, so the model holds still meanwhile.
+  // with the square of its classes, and a worker that waited for the GUI
+  // thread for each would spend more time waiting than loading. The worker
+  // queues them and goes on; the next of its notifications that comes
+  // 100 ms after the last showing waits for the tree to show what is
+  // queued, so the model holds still meanwhile. The action's end shows the
+  // rest. The lock guards the queue and the time of the last showing.
+  std::mutex heldLock_;
   std::vector<std::pair<columnSetInfo*, ClassInfo*>> heldBack_;
   std::chrono::steady_clock::time_point lastShown_;
 };

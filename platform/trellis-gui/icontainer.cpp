@@ -80,12 +80,39 @@ void IContainerControl::fill(QTreeWidgetItem* item, IContainerObject* object) co
     for (int c = 0; c < columnCount(); ++c) item->setText(c, toQString(object->textForColumn(c + 1)));
 }
 
-IContainerControl& IContainerControl::addObject(IContainerObject* object, IContainerObject* parent) {
+// Items are filled while no view holds them: each change of an item a view
+// shows is told to the view's model, so filling one after adding it would
+// tell it three times more.
+QTreeWidgetItem* IContainerControl::newItem(IContainerObject* object) {
   if (!object) throw IInvalidParameter("A container object must not be null");
-  QTreeWidgetItem* parentItem = parent ? itemOf(parent) : nullptr;
-  auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
+  auto* item = new QTreeWidgetItem();
   fill(item, object);
   items_[object] = item;
+  return item;
+}
+
+IContainerControl& IContainerControl::addObject(IContainerObject* object, IContainerObject* parent) {
+  QTreeWidgetItem* parentItem = parent ? itemOf(parent) : nullptr;
+  QTreeWidgetItem* item = newItem(object);
+  if (parentItem)
+    parentItem->addChild(item);
+  else
+    addTopLevelItem(item);
+  return *this;
+}
+
+IContainerControl& IContainerControl::addObjects(const std::vector<IContainerObject*>& objects,
+                                                 IContainerObject* parent) {
+  for (IContainerObject* object : objects)
+    if (!object) throw IInvalidParameter("A container object must not be null");
+  QTreeWidgetItem* parentItem = parent ? itemOf(parent) : nullptr;
+  QList<QTreeWidgetItem*> added;
+  added.reserve(static_cast<qsizetype>(objects.size()));
+  for (IContainerObject* object : objects) added.append(newItem(object));
+  if (parentItem)
+    parentItem->addChildren(added);
+  else
+    addTopLevelItems(added);
   return *this;
 }
 
@@ -93,13 +120,11 @@ IContainerControl& IContainerControl::addObjectAfter(IContainerObject* object, I
   QTreeWidgetItem* afterItem = itemOf(after);
   if (!afterItem) return addObject(object);
   QTreeWidgetItem* parentItem = afterItem->parent();
-  QTreeWidgetItem* item = new QTreeWidgetItem();
+  QTreeWidgetItem* item = newItem(object);
   if (parentItem)
     parentItem->insertChild(parentItem->indexOfChild(afterItem) + 1, item);
   else
     insertTopLevelItem(indexOfTopLevelItem(afterItem) + 1, item);
-  fill(item, object);
-  items_[object] = item;
   return *this;
 }
 

@@ -9,7 +9,8 @@
 
 #include <QTreeWidget>
 
-#include <map>
+#include <unordered_map>
+#include <vector>
 
 class IContainerObject {
 public:
@@ -49,6 +50,10 @@ public:
   unsigned long addColumn(const IString& heading, long width = 0);
 
   IContainerControl& addObject(IContainerObject* object, IContainerObject* parent = nullptr);
+  // Adds objects, in order, after the children of parent (at the top when
+  // null) as one change of the view, which lays out and tells its model
+  // once rather than once for each.
+  IContainerControl& addObjects(const std::vector<IContainerObject*>& objects, IContainerObject* parent = nullptr);
   IContainerControl& addObjectAfter(IContainerObject* object, IContainerObject* after);
   IContainerControl& removeObject(IContainerObject* object);  // with its children
   IContainerControl& removeAllObjects();
@@ -76,8 +81,10 @@ public:
 
 private:
   void fill(QTreeWidgetItem* item, IContainerObject* object) const;
+  // A new item for the object, filled before the view sees it.
+  QTreeWidgetItem* newItem(IContainerObject* object);
   void forget(QTreeWidgetItem* item);
-  std::map<const IContainerObject*, QTreeWidgetItem*> items_;
+  std::unordered_map<const IContainerObject*, QTreeWidgetItem*> items_;
   bool setting_ = false;
   bool details_ = false;
   int columns_ = 0;

@@ -11,6 +11,7 @@
 #include <QAction>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -128,6 +129,47 @@ TEST_F(Tree, TablesMappedOnAWorkerArriveOnTheGuiThreadInOrder) {
     EXPECT_EQ(node->columnSet(), tables[i]);
     EXPECT_EQ(tree()->childrenOf(node).size(), 1u);
   }
+}
+
+// A load on the model's worker shows every table, class and attribute, in
+// the order they were read, however many the worker queued without waiting.
+TEST_F(Tree, AMappingLoadedInTheBackgroundShowsEveryNodeInFileOrder) {
+  codaModel* model = useModel(Host::none);
+  kiv::testing::ScopedScratchDir scratch("kivtree");
+  const std::string file = (scratch.path() / "many.kiv").string();
+  constexpr int tables = 300;
+  model->setBatchUpdate(true);
+  for (int i = 0; i < tables; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "T%03d", i);
+    model->mapCreate(table(name), langJava, apiJDBCODBC, "");
+  }
+  model->setBatchUpdate(false);
+  model->kivSave(IString(file), false);
+  model->reset();
+
+  openView(IString(file));
+  waitForBackground();
+  ASSERT_FALSE(modelIsBusy());
+  std::vector<IContainerObject*> shown = tree()->childrenOf(tree()->root());
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(tables));
+  for (int i = 0; i < tables; ++i) {
+    auto* node = dynamic_cast<ColumnSetNode*>(shown[i]);
+    ASSERT_NE(node, nullptr);
+    char name[8];
+    std::snprintf(name, sizeof name, "T%03d", i);
+    EXPECT_EQ(node->iconText(), IString(name));
+    std::vector<ClassInfo*> classes = node->columnSet()->getAllClasses();
+    ASSERT_EQ(classes.size(), 1u);
+    ClassNode* classNode = tree()->findClassNode(classes.front());
+    ASSERT_NE(classNode, nullptr);
+    EXPECT_EQ(tree()->childrenOf(node), std::vector<IContainerObject*>{classNode});
+    std::vector<IContainerObject*> attributes;
+    for (attrInfo* a : classes.front()->getAttributes()) attributes.push_back(tree()->findAttributeNode(a));
+    EXPECT_EQ(attributes.size(), 2u);
+    EXPECT_EQ(tree()->childrenOf(classNode), attributes);
+  }
+  EXPECT_EQ(nodeCount(), 1u + tables * 4u);
 }
 
 TEST_F(Tree, ClassAndAttributeIconsFollowStateAndLanguage) {

@@ -277,6 +277,38 @@ struct Refiller : IMenuHandler {
 };
 }  // namespace
 
+// Objects added together land where objects added one by one would, filled
+// the same; a null one among them leaves the container as it was.
+TEST_F(TrellisGui, ContainerObjectsAddedTogetherKeepTheirOrderParentAndText) {
+  auto* frame = new IFrameWindow(600);
+  auto* cnr = new IContainerControl(601, frame);
+  cnr->showTreeView();
+  frame->setClient(cnr);
+  IContainerObject root("root"), a("alpha"), b("beta"), c("gamma"), d("delta"), e("epsilon");
+  cnr->addObject(&root);
+  cnr->addObjects({&a, &b}, &root);
+  cnr->addObject(&c, &root);
+  cnr->addObjects({&d, &e});
+  EXPECT_EQ(cnr->childrenOf(&root), (std::vector<IContainerObject*>{&a, &b, &c}));
+  EXPECT_EQ(cnr->childrenOf(nullptr), (std::vector<IContainerObject*>{&root, &d, &e}));
+  EXPECT_EQ(cnr->objects(), (std::vector<IContainerObject*>{&root, &a, &b, &c, &d, &e}));
+  EXPECT_EQ(cnr->parentOf(&b), &root);
+  EXPECT_EQ(cnr->itemOf(&b)->text(0), QString("beta"));
+  EXPECT_EQ(cnr->objectOf(cnr->itemOf(&e)), &e);
+
+  IContainerObject f("zeta");
+  EXPECT_THROW(cnr->addObjects({&f, nullptr}, &root), IInvalidParameter);
+  EXPECT_FALSE(cnr->containsObject(&f));
+  EXPECT_EQ(cnr->objectCount(), 6u);
+
+  cnr->expand(&root);
+  frame->show();
+  kivtest::saveShot(frame, "platform.trellis-gui.container-tree");
+  cnr->removeObject(&root);
+  EXPECT_EQ(cnr->objects(), (std::vector<IContainerObject*>{&d, &e}));
+  delete frame;
+}
+
 TEST_F(TrellisGui, ASubmenuIsRefilledWhenShownAndTheSystemCloseCanBeSwitchedOff) {
   QPointer<IFrameWindow> frame = new IFrameWindow(201);
   auto* bar = new IMenuBar(frame);
