@@ -8,6 +8,8 @@
 
 #include "trellis/itrace.hpp"
 
+#include <typeinfo>
+
 const INotificationId IDATableInfoBase::catalogNameId = "IDATableInfoBase::catalogName";
 const INotificationId IDATableInfoBase::schemaNameId = "IDATableInfoBase::schemaName";
 const INotificationId IDATableInfoBase::tableNameId = "IDATableInfoBase::tableName";
@@ -34,6 +36,10 @@ IDATableInfoBase::IDATableInfoBase(IDatastoreBaseCLI* datastore,
 }
 
 IDATableInfoBase::~IDATableInfoBase() { ITraceScope scope; }
+
+const char* IDATableInfoBase::resultShape() const {
+  return typeid(*this).name();
+}
 
 const char* IDATableInfoBase::argument(const IString& filter) {
   return filter.isEmpty() ? nullptr : filter.c_str();

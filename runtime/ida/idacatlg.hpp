@@ -57,6 +57,10 @@ protected:
   // The text of a filter as a catalog argument: null when it is empty.
   static const char* argument(const IString& filter);
 
+  // Each kind of catalog query makes one catalog call, whose results have
+  // the same columns on one connection: its class names the shape.
+  const char* resultShape() const override;
+
 private:
   void setFilter(IString& filter, const char* text, INotificationId id);
 

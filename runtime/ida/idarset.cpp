@@ -7,6 +7,7 @@
 #include "ida/idasql.hpp"
 #include "ida/idastmt.hpp"
 #include "ida/idavalue.hpp"
+#include "ida/idsmcli.hpp"
 
 #include "trellis/itrace.hpp"
 
@@ -35,6 +36,24 @@ public:
   IDADataObject* allocateResultObject() const override { return owner_->newResultObject(); }
 
 protected:
+  // A result of a shape the datastore has described takes those
+  // descriptions when its column count agrees; the first of a shape is
+  // described and kept.
+  void getDescriptions() override {
+    const char* shape = owner_->resultShape();
+    IDatastoreBaseCLI* store = datastore();
+    if (shape == nullptr || store == nullptr) {
+      IDAQueryStatement::getDescriptions();
+      return;
+    }
+    const IDAAttributeDescriptions* known = store->knownResultShape(shape);
+    if (known != nullptr && known->numberOfElements() == numberOfColumns()) {
+      useDescriptions(*known);
+      return;
+    }
+    IDAQueryStatement::getDescriptions();
+    store->keepResultShape(shape, *descriptions());
+  }
   void prepared() override { owner_->prepared(); }
   void executed() override { owner_->executed(); }
   void closed() override { owner_->closed(); }
@@ -97,6 +116,10 @@ IDADataObject* IDAResultSet::newResultObject() const {
 
 void IDAResultSet::executeFunction(IDASQLStatement*) {
   statement_->executeFunction();
+}
+
+const char* IDAResultSet::resultShape() const {
+  return nullptr;
 }
 
 IDAQueryStatement* IDAResultSet::statement() const {

@@ -61,6 +61,11 @@ public:
   // Runs the query on the new CLI statement of a direct execution: the
   // statement text here.
   virtual void executeFunction(IDASQLStatement* statement);
+  // A name shared by every result set whose results have the same columns
+  // on one connection whatever their rows (those of one catalog call), so
+  // that the datastore describes them once; null, as here, for results of
+  // a statement text, described each time.
+  virtual const char* resultShape() const;
 
   // The inner statement, for callers that drive it.
   IDAQueryStatement* statement() const;

@@ -363,6 +363,12 @@ void IDAQueryStatement::getDescriptions() {
     descriptions_->add(makeDescriptionPointer(newColumnDescription(column)));
 }
 
+void IDAQueryStatement::useDescriptions(const IDAAttributeDescriptions& known) {
+  descriptions_->removeAll();
+  for (const IDADescriptionPointer& description : known)
+    descriptions_->add(description);
+}
+
 IDAAttributeDescription* IDAQueryStatement::newColumnDescription(unsigned int column) const {
   requirePrepared();
   IDABase::SQLType type(IDABase::KIV_CHAR);

@@ -182,6 +182,9 @@ public:
 
 protected:
   void getDescriptions() override;
+  // Takes these descriptions (shared, not copied) in place of describing
+  // the columns again.
+  void useDescriptions(const IDAAttributeDescriptions& known);
 
 private:
   IDAAttributeDescriptions* descriptions_;

@@ -3,6 +3,7 @@
 // and the ODBC and JDBC-bridge forms.
 #include "ida/idsmcli.hpp"
 
+#include "ida/idadescr.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
@@ -12,6 +13,9 @@
 #include "trellis/itrace.hpp"
 
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 const INotificationId IDatastoreBaseCLI::saveConnectionStringId =
     "IDatastoreBaseCLI::saveConnectionString";
@@ -42,13 +46,41 @@ bool given(const char* text) {
 
 }  // namespace
 
+// Results of one shape are described by the first of them; the lock keeps
+// two threads that share the datastore from filling the map at once.
+struct IDatastoreBaseCLI::ResultShapes {
+  std::mutex lock;
+  std::unordered_map<std::string, IDAAttributeDescriptions> known;
+};
+
 IDatastoreBaseCLI::IDatastoreBaseCLI(IDABase::EnvironmentType type, const char* name,
                                      const char* connectString)
-    : IDatastoreBase(name, nullptr, nullptr), environmentType_(type), connectString_(connectString) {
+    : IDatastoreBase(name, nullptr, nullptr), environmentType_(type), connectString_(connectString),
+      shapes_(std::make_unique<ResultShapes>()) {
   ITraceScope scope;
   std::unique_ptr<IDASQLEnvironment> environment(new IDASQLEnvironment(type));
   connection_ = new IDASQLConnection(environment.get());
   environment_ = environment.release();
+}
+
+const IDAAttributeDescriptions* IDatastoreBaseCLI::knownResultShape(const char* shape) const {
+  if (shape == nullptr)
+    return nullptr;
+  std::lock_guard<std::mutex> hold(shapes_->lock);
+  auto entry = shapes_->known.find(shape);
+  return entry == shapes_->known.end() ? nullptr : &entry->second;
+}
+
+void IDatastoreBaseCLI::keepResultShape(const char* shape, const IDAAttributeDescriptions& descriptions) {
+  if (shape == nullptr)
+    return;
+  std::lock_guard<std::mutex> hold(shapes_->lock);
+  shapes_->known.insert_or_assign(shape, descriptions);
+}
+
+void IDatastoreBaseCLI::forgetResultShapes() {
+  std::lock_guard<std::mutex> hold(shapes_->lock);
+  shapes_->known.clear();
 }
 
 IDatastoreBaseCLI::~IDatastoreBaseCLI() {
@@ -141,6 +173,7 @@ void IDatastoreBaseCLI::completeOrClose(const IString& completed) {
 
 void IDatastoreBaseCLI::completeConnect(const IString& completed) {
   ITraceScope scope;
+  forgetResultShapes();
   if (saveConnectionString_)
     setConnectionString(completed);
   connection_->setIsolationLevel(isolationLevel_);
@@ -159,6 +192,7 @@ void IDatastoreBaseCLI::completeConnect(const IString& completed) {
 }
 
 void IDatastoreBaseCLI::doDisconnect() {
+  forgetResultShapes();
   connection_->disconnect();
 }
 

@@ -16,7 +16,9 @@
 #include "trellis/ibase.hpp"
 
 #include <cstdint>
+#include <memory>
 
+class IDAAttributeDescriptions;
 class IDASQLConnection;
 class IDASQLEnvironment;
 class IDASQLStatement;
@@ -98,6 +100,14 @@ public:
   // A new statement on the connection; the caller owns it.
   IDASQLStatement* newSQLStatement();
 
+  // The column descriptions of results of a shape (IDAResultSet's
+  // resultShape) as the first such result on this connection had them, or
+  // null; every connect and disconnect forgets them, as the driver may
+  // differ. Descriptions never change, and the results that take them
+  // share them.
+  const IDAAttributeDescriptions* knownResultShape(const char* shape) const;
+  void keepResultShape(const char* shape, const IDAAttributeDescriptions& descriptions);
+
   void setConnectOption(short option, const char* value);
   void setConnectOption(short option, long value);
   int32_t getConnectOption(short option);
@@ -119,6 +129,7 @@ protected:
 
 private:
   void completeOrClose(const IString& completed);
+  void forgetResultShapes();
 
   IDABase::EnvironmentType environmentType_;
   IString connectString_;
@@ -135,6 +146,8 @@ private:
   // that all datastores share.
   IDASQLStatement* currentStatement_ = nullptr;
   char quoteChar_ = 0;
+  struct ResultShapes;
+  std::unique_ptr<ResultShapes> shapes_;
 };
 
 class IDatastoreODBC : public IDatastoreBaseCLI {

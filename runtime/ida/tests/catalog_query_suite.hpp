@@ -171,6 +171,48 @@ TEST_P(CatalogDatabase, ColumnsOfASampleTable) {
   EXPECT_EQ(columns.numberOfResults(), 4u);
 }
 
+// Every result of one catalog call has the same columns on a connection:
+// the first is described, later ones (of other query objects too) share
+// its descriptions and read their own rows through them; another call has
+// descriptions of its own, and a new connection describes again.
+TEST_P(CatalogDatabase, EachCatalogCallIsDescribedOncePerConnection) {
+  auto firstDescription = [](const IDAResultSet& query) {
+    return query.statement()->descriptions()->elementAtPosition(1).get();
+  };
+  auto columnNames = [](const IDAColumns& query) {
+    std::vector<std::string> names;
+    for (const auto* column : rows<IDAColumnDescription>(query))
+      names.push_back(column->columnName().c_str());
+    return names;
+  };
+  IDATables tables(store_.get());
+  IDAColumns customers(store_.get(), &table(tables, "customers"));
+  customers.getColumns();
+  IDAColumns products(store_.get(), &table(tables, "products"));
+  products.getColumns();
+  EXPECT_EQ(firstDescription(products), firstDescription(customers));
+  EXPECT_EQ(columnNames(customers).front(), "customer_id");
+  EXPECT_EQ(columnNames(products).front(), "product_id");
+  EXPECT_EQ(products.statement()->descriptionsAsString(), customers.statement()->descriptionsAsString());
+
+  IDAPrimaryKeys keys(store_.get(), &table(tables, "orders"));
+  keys.getPrimaryKeys();
+  EXPECT_NE(firstDescription(keys), firstDescription(customers));
+  EXPECT_NE(keys.statement()->descriptions()->numberOfElements(),
+            customers.statement()->descriptions()->numberOfElements());
+
+  const IString described = customers.statement()->descriptionsAsString();
+  store_->rollback();
+  store_->disconnect();
+  store_->connect(nullptr);
+  IDATables again(store_.get());
+  IDAColumns afterReconnect(store_.get(), &table(again, "customers"));
+  afterReconnect.getColumns();
+  EXPECT_NE(firstDescription(afterReconnect), firstDescription(customers));
+  EXPECT_EQ(afterReconnect.statement()->descriptionsAsString(), described);
+  EXPECT_EQ(columnNames(afterReconnect), columnNames(customers));
+}
+
 TEST_P(CatalogDatabase, PrimaryKeysInKeyOrder) {
   IDATables tables(store_.get());
   IDAPrimaryKeys keys(store_.get(), &table(tables, "order_lines"));
