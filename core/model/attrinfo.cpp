@@ -9,7 +9,10 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 
+#include <algorithm>
 #include <initializer_list>
+#include <span>
+#include <string_view>
 
 const INotificationId attrInfo::TypeChangedId = "attrInfo::TypeChangedId";
 const INotificationId attrInfo::HostBufferChangedId = "attrInfo::HostBufferChangedId";
@@ -62,7 +65,7 @@ void attrInfo::setName(const IString& name) {
   if (name == getName()) return;
   // The class counts as changed even when the new name is refused.
   class_->setDirty(true);
-  if (clashesWithClass(name, class_->getName(), getGenLanguage()))
+  if (clashesWithClass(name, class_->getName(), getGenLanguage()) || isGeneratedMemberName(name, getGenLanguage()))
     throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
   InfoCheckNameItem::setName(name);
 }
@@ -74,6 +77,19 @@ bool attrInfo::clashesWithClass(const IString& name, const IString& className, g
   // The accessors that the C++ class declares for the member.
   IString capital = name.subString(1, 1).upperCase() + name.subString(2);
   return className == "set" + capital || className == "is" + capital + "Null" || className == "attribute" + capital;
+}
+
+bool attrInfo::isGeneratedMemberName(const IString& name, genLanguage language) {
+  // Java: the object class's fields, and the data identifier's getter that
+  // a member called dataId would declare a second time. C++: the member
+  // functions that every object class declares.
+  static constexpr std::string_view javaMembers[] = {"datastore", "serialVersionUID", "ADD_SQL", "RETRIEVE_SQL",
+                                                     "UPDATE_SQL", "DELETE_SQL", "dataId", "DataId"};
+  static constexpr std::string_view cppMembers[] = {"asString", "readColumns", "dataId"};
+  std::span<const std::string_view> members;
+  if (language == langJava) members = javaMembers;
+  if (language == langCpp) members = cppMembers;
+  return std::find(members.begin(), members.end(), name.view()) != members.end();
 }
 
 KIVSQLEnum attrInfo::getSqlType() const { return description_->getSqlType(); }

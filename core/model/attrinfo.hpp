@@ -46,7 +46,8 @@ public:
   // comment, display name, column and class do not count.
   bool operator==(const attrInfo& other) const;
 
-  // Also refuses (message 506) a name that clashes with its class's name.
+  // Also refuses (message 506) a name that clashes with its class's name or
+  // with a member that generated classes declare of their own.
   void setName(const IString& name) override;
   // Whether a member of that name cannot stand in a class of that name: in
   // C++ a member function named like its class is taken for a constructor,
@@ -54,6 +55,10 @@ public:
   // named like its class obscures the class where generated code names a
   // type nested in it.
   static bool clashesWithClass(const IString& name, const IString& className, genLanguage language);
+  // Whether a member of that name would take the name of a member that
+  // every generated class declares of its own (Java's datastore field,
+  // C++'s asString).
+  static bool isGeneratedMemberName(const IString& name, genLanguage language);
   // A new display name makes the attribute's class dirty.
   void setDisplayName(const IString& displayName) override;
   virtual KIVSQLEnum getSqlType() const;

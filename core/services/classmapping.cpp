@@ -10,7 +10,8 @@
 // called STRING is treated alike in Java: its class would hide
 // java.lang.String from the generated code of the whole package. A column
 // named like its table gives a member named like its class, which is
-// replaced the same way.
+// replaced the same way, and so is one named like a member that generated
+// classes declare of their own (a column DATASTORE in Java).
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
@@ -143,7 +144,9 @@ void codaModel::mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo
     candidate.lowerCase();
   }
   std::size_t baseLength = candidate.length();
-  if (!cls->isValidName(candidate) || attrInfo::clashesWithClass(candidate, cls->getName(), cls->getGenLanguage())) {
+  const genLanguage language = cls->getGenLanguage();
+  if (!cls->isValidName(candidate) || attrInfo::clashesWithClass(candidate, cls->getName(), language) ||
+      attrInfo::isGeneratedMemberName(candidate, language)) {
     ClassInfo::setChangedOriginalName(true);
     candidate = KivMessages::instance()->loadString(baseAttributeName) + "1";
     baseLength = candidate.length() - 1;

@@ -371,13 +371,15 @@ TEST_F(KivFileTest, QueriesKeepTheirStatementAndParameters) {
   EXPECT_EQ(save(), text);
 }
 
-// A member named like its class and an argument named like a local of its
-// generated method are refused when renamed so, but a file that holds them
-// still loads with them.
+// A member named like its class or like a member that generated classes
+// declare, and an argument named like a local of its generated method, are
+// refused when renamed so, but a file that holds them still loads with
+// them, and its class can still be renamed.
 TEST_F(KivFileTest, NamesThatRenamesRefuseStillLoad) {
   tableInfo* ord = table("ORD");
   ClassInfo* cls = cppClass("Ord", ord);
   attribute(cls, column(ord, "ORD"), "Ord");
+  attribute(cls, column(ord, "TEXT"), "asString");
   auto* purgeSql = new SqlStatementInfo("purge", "DELETE FROM OWNER.ORD WHERE ORD = ?", "");
   auto* ordno = new SqlParamInfo("ORD", columnType(tINTEGER, dbSkarn), 4, 0, "N", "", dirInput);
   purgeSql->addParameter(ordno);
@@ -391,7 +393,9 @@ TEST_F(KivFileTest, NamesThatRenamesRefuseStillLoad) {
   ClassInfo* loaded = GlobClass::instance()->findClass("Ord", false);
   ASSERT_NE(loaded, nullptr);
   EXPECT_NE(loaded->findAttribute("Ord", true), nullptr);
+  EXPECT_NE(loaded->findAttribute("asString", true), nullptr);
   EXPECT_EQ(loaded->getUDM("purge")->getParameters().front()->getName(), "statement");
+  EXPECT_EQ(GlobClass::instance()->rename("Ord", "Order"), 0);
 }
 
 TEST_F(KivFileTest, RefusesBrokenFiles) {

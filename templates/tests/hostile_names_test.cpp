@@ -124,9 +124,10 @@ const std::vector<HostileTable> kRenamedTables = {
 };
 
 // A column named like its table gives a member named like its class,
-// which C++ takes for a constructor; "renamed" is renamed so after mapping.
+// which C++ takes for a constructor, and one named datastore a second field
+// of that name in Java; "renamed" is renamed so after mapping.
 const std::vector<HostileTable> kSelfNamedTables = {
-    {"_same", "id", {"_same", "note"}},
+    {"_same", "id", {"_same", "note", "datastore"}},
     {"renamed", "id", {"a", "b"}},
 };
 
@@ -189,14 +190,15 @@ const std::vector<Rename> kCppRenames = {
 };
 
 // A class may not take the name of one of its members, nor a member the
-// name of its class; in C++ not the name of a member's accessor either.
+// name of its class or of a member that generated classes declare of their
+// own; in C++ a class not the name of a member's accessor either.
 const std::vector<Rename> kJavaSelfNameRenames = {
     {"renamed", "", {"a", "id"}, "Twin"},
-    {"renamed", "b", {"Twin"}, "twin"},
+    {"renamed", "b", {"Twin", "serialVersionUID", "ADD_SQL", "dataId"}, "twin"},
 };
 const std::vector<Rename> kCppSelfNameRenames = {
     {"renamed", "", {"a", "id", "setA", "isBNull", "attributeId"}, "Twin"},
-    {"renamed", "b", {"Twin"}, "twin"},
+    {"renamed", "b", {"Twin", "asString", "readColumns", "dataId"}, "twin"},
 };
 
 // C++: a class may not take the name of a type, structure tag or namespace

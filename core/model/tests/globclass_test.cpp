@@ -133,6 +133,7 @@ TEST_F(GlobClassTest, AttributeOperationsByName) {
   EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "class"), 506, "Java");
   // A member and its class never share a name, whichever is renamed.
   EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "Customer"), 506, "Java");
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "datastore"), 506, "Java");
   EXPECT_KIV_MESSAGE(classes.rename("Customer", "Name"), 506, "Java");
   EXPECT_NE(classes.findClass("Customer", false), nullptr);
   EXPECT_MODEL_ASSERT(classes.renameAttr("Customer", "missing", "X"), "ainfo != 0");
