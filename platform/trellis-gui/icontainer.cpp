@@ -6,8 +6,20 @@
 #include <QHeaderView>
 
 namespace {
-constexpr int objectRole = Qt::UserRole + 1;
-}
+
+// An item that knows its object: a member, where a value of the item's
+// data would be one more change told to the view for every item.
+class ObjectItem : public QTreeWidgetItem {
+public:
+  static constexpr int itemType = QTreeWidgetItem::UserType + 1;
+  explicit ObjectItem(IContainerObject* object) : QTreeWidgetItem(itemType), object_(object) {}
+  IContainerObject* object() const { return object_; }
+
+private:
+  IContainerObject* object_;
+};
+
+}  // namespace
 
 IContainerObject::~IContainerObject() = default;
 
@@ -73,7 +85,6 @@ unsigned long IContainerControl::addColumn(const IString& heading, long width) {
 }
 
 void IContainerControl::fill(QTreeWidgetItem* item, IContainerObject* object) const {
-  item->setData(0, objectRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(object)));
   item->setText(0, toQString(object->iconText()));
   item->setIcon(0, object->icon().icon());
   if (details_)
@@ -85,7 +96,7 @@ void IContainerControl::fill(QTreeWidgetItem* item, IContainerObject* object) co
 // tell it three times more.
 QTreeWidgetItem* IContainerControl::newItem(IContainerObject* object) {
   if (!object) throw IInvalidParameter("A container object must not be null");
-  auto* item = new QTreeWidgetItem();
+  auto* item = new ObjectItem(object);
   fill(item, object);
   items_[object] = item;
   return item;
@@ -239,8 +250,8 @@ IContainerControl& IContainerControl::refresh(IContainerObject* object) {
 }
 
 IContainerObject* IContainerControl::objectOf(QTreeWidgetItem* item) const {
-  if (!item) return nullptr;
-  return reinterpret_cast<IContainerObject*>(item->data(0, objectRole).value<quintptr>());
+  if (!item || item->type() != ObjectItem::itemType) return nullptr;
+  return static_cast<ObjectItem*>(item)->object();
 }
 
 QTreeWidgetItem* IContainerControl::itemOf(const IContainerObject* object) const {
