@@ -158,13 +158,19 @@ void Streamer::appendEncodedText(std::string& out, std::string_view t) {
   while (last > first && isWhite(t[last - 1])) --last;
   std::string r;
   r.reserve(last - first);
-  for (std::size_t i = first; i < last; ++i) {
-    char c = t[i];
-    // A line feed swallows the carriage returns and blanks before it: the
-    // line ends of the file are line feeds alone.
-    if (c == '\n')
-      while (!r.empty() && (r.back() == '\r' || r.back() == ' ')) r.pop_back();
-    r += c;
+  // Line by line, each line in one append: a line feed swallows the
+  // carriage returns and blanks before it, as the line ends of the file are
+  // line feeds alone.
+  for (std::size_t at = first; at < last;) {
+    std::size_t feed = t.find('\n', at);
+    if (feed == std::string_view::npos || feed >= last) {
+      r.append(t.data() + at, last - at);
+      break;
+    }
+    r.append(t.data() + at, feed - at);
+    while (!r.empty() && (r.back() == '\r' || r.back() == ' ')) r.pop_back();
+    r += '\n';
+    at = feed + 1;
   }
   if (r.empty()) {
     out += "0: ";

@@ -52,6 +52,7 @@ TEST(StreamerText, EncodesEachKindOfText) {
       {"SELECT *\r\nFROM T", "15: SELECT *\nFROM T"},
       {"a \nb", "3: a\nb"},
       {"a   \n\tb", "4: a\n\tb"},
+      {"a \r\n \r\nb", "4: a\n\nb"},
       {"say \"hi\" \\ there", "16: say \"hi\" \\ there"},
       {"\xc3\xa9t\xc3\xa9 x", "7: \xc3\xa9t\xc3\xa9 x"},
       // Texts the reader could not give back as they are: leading blanks
