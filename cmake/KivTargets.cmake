@@ -15,6 +15,19 @@
 set(CMAKE_SKIP_BUILD_RPATH OFF)
 set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
 
+# The compiler that tests use for the C++ they generate. In the sanitizer
+# tree the generated programs link the instrumented runtime, which works only
+# in a program built with the same sanitizers, so the tests get a wrapper
+# that adds them.
+set(KIV_TEST_CXX ${CMAKE_CXX_COMPILER})
+if(KIV_SANITIZE)
+  set(KIV_TEST_CXX ${CMAKE_BINARY_DIR}/kiv-sanitized-cxx)
+  file(WRITE ${KIV_TEST_CXX}
+       "#!/bin/sh\nexec '${CMAKE_CXX_COMPILER}' -fsanitize=address,undefined -fno-omit-frame-pointer \"$@\"\n")
+  file(CHMOD ${KIV_TEST_CXX} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+       WORLD_READ WORLD_EXECUTE)
+endif()
+
 function(kiv_add_library name)
   cmake_parse_arguments(ARG "HIDDEN" "" "SOURCES;LINKS;PRIVATE_LINKS;INCLUDES" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})

@@ -9,6 +9,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/kivfailure.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "ida/idathrd.hpp"
 #include "trellis/ibase.hpp"
@@ -43,7 +44,17 @@ KivCreateClass::KivCreateClass() {
 }
 
 // The plug-in module and the objects the sequences point to are not ours.
-KivCreateClass::~KivCreateClass() = default;
+KivCreateClass::~KivCreateClass() { dropUntakenDescription(); }
+
+// The columns and parameters of the last validateVo belong to this object
+// until createVO hands them to the query it makes; a description nobody
+// took is deleted here.
+void KivCreateClass::dropUntakenDescription() {
+  for (colInfo* column : resultColumns_) delete column;
+  resultColumns_.removeAll();
+  for (SqlParamInfo* param : params_) delete param;
+  params_.removeAll();
+}
 
 ISequence<IString> KivCreateClass::allDbProducts() {
   ISequence<IString> products;
@@ -144,10 +155,7 @@ void KivCreateClass::getColNames(const QualName& table, colInfoSeq& columns) con
 
 int KivCreateClass::validateVo(const VoObject& query) {
   ITraceScope scope("KivCreateClass::validateVo(const VoObject&)", __LINE__);
-  // The objects stay with whoever took them (a created query owns its
-  // columns and parameters).
-  resultColumns_.removeAll();
-  params_.removeAll();
+  dropUntakenDescription();
   if (module_ == nullptr) return voFailed;
   codaModel::instance()->validateVO(*module_, query.getClause(), resultColumns_, params_);
   return resultColumns_.isEmpty() ? voValidEmpty : voValid;

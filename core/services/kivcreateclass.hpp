@@ -112,6 +112,8 @@ public:
   void createVO(const ISequence<VoObject>& queries, const QualNameSeq& tables);
 
 private:
+  void dropUntakenDescription();
+
   RDBModule* module_ = nullptr;
   IString product_;
   dbType dbType_ = dbNone;

@@ -142,7 +142,9 @@ TEST_F(ClassMapping, LongTableNamesGiveNamesEveryGeneratedFileFits) {
     ClassInfo* cls = map(table(database, c.table.c_str(), {column("ID")}, {"ID"}), c.language, c.api);
     const std::string name = cls->getName().str(), file = cls->getFilename().str();
     EXPECT_LE(file.size(), limit);
-    if (c.language == langJava) EXPECT_LE(name.size(), limit);
+    if (c.language == langJava) {
+      EXPECT_LE(name.size(), limit);
+    }
     for (const std::string& text : {name, file}) {
       // No character is cut in two: the name reads back as whole UTF-8.
       std::size_t at = 0;

@@ -145,8 +145,9 @@ TEST_F(Pages, TheColumnPageShowsPrecisionAndScaleOnlyForTypesThatHaveThem) {
     EXPECT_EQ(fields[1]->valueControl()->text(), type.getType());
     bool sized = type.hasLength() || type.hasPrecisionOrScale();
     EXPECT_EQ(fields[2]->valueControl()->text(), sized ? IString(column->getLengthOrPrecision()) : IString(" "));
-    if (type.hasPrecisionOrScale())
+    if (type.hasPrecisionOrScale()) {
       EXPECT_EQ(fields[4]->valueControl()->text(), fields[2]->valueControl()->text());
+    }
     unsigned long c, r, cs, rs;
     ASSERT_TRUE(page->cellOf(fields.back()->valueControl(), c, r, cs, rs));
     EXPECT_EQ(c, 15u);
