@@ -92,8 +92,10 @@ TEST_P(KivUnderXvfb, ShowsTheSessionWindowAndEndsCleanlyWhenClosed) {
   // xvfb-run gives the program a display and an authority file of its own;
   // the shell tells the test both before it starts kiv.
   // The sample's classes are Java classes; their templates come from the
-  // source tree, as a user's ZORASNIP names the installed ones.
-  std::string command = "cd '" + scratch.string() + "' && ZORASNIP='" + source + "/templates/java' exec xvfb-run -a -s '-screen 0 1024x768x24' sh -c '" +
+  // source tree, as a user's ZORASNIP names the installed ones. The window
+  // goes to the X display whatever platform the caller's environment names
+  // (the other GUI tests run offscreen).
+  std::string command = "cd '" + scratch.string() + "' && QT_QPA_PLATFORM=xcb ZORASNIP='" + source + "/templates/java' exec xvfb-run -a -s '-screen 0 1024x768x24' sh -c '" +
                         "echo \"$DISPLAY\" > display.tmp; echo \"$XAUTHORITY\" >> display.tmp; " +
                         "mv display.tmp display; exec \"$0\" $1' '" + std::string(stage) + "/bin/kiv' '" +
                         argument + "' > kiv.log 2>&1";
