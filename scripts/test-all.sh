@@ -9,6 +9,9 @@
 #   KIV_BUILD_DIR     build tree (default: build; the sanitizer tree is
 #                     the same path with "-asan" appended)
 #   KIV_SANITIZE_RUN  0 leaves out the sanitizer tree (default: 1)
+#   KIV_SANITIZE_LABELS  the labels the sanitizer tree runs, as a CTest
+#                     label expression (default: unit; "." runs every
+#                     label, which takes about four times as long)
 #   KIV_TIME_BUDGET   minutes the whole run may take (default: 30, the CI
 #                     limit); the sanitizer tree, which costs about as much
 #                     as the first, is left out when the first part has
@@ -69,10 +72,11 @@ if [ "${KIV_SANITIZE_RUN:-1}" = 0 ]; then
 elif [ $((used * 10)) -gt $((budget * 4)) ]; then
   echo "== sanitizer tree left out: the first part took ${used}s of a ${budget}s budget"
 else
-  echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (first part: ${used}s)"
+  labels=${KIV_SANITIZE_LABELS:-unit}
+  echo "== tests labelled '$labels' under AddressSanitizer and UndefinedBehaviorSanitizer (first part: ${used}s)"
   asan="$build-asan"
   configure_and_build "$asan" -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON
-  run_tests --test-dir "$asan" --output-on-failure -j "$jobs" -L unit
+  run_tests --test-dir "$asan" --output-on-failure -j "$jobs" -L "$labels"
 fi
 
 took="in $((SECONDS - started))s"
