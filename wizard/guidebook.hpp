@@ -15,6 +15,7 @@
 #include "trellis-gui/icanvas.hpp"
 #include "trellis-gui/ihandlers.hpp"
 #include "wayfarer/wayfarer.hpp"
+#include "wizardapi.hpp"
 
 #include <memory>
 
@@ -111,7 +112,7 @@ private:
   KivGuideBook* book_;
 };
 
-class KivGuideBook : public XIWFBridgeGuideBook {
+class KIV_WIZARD_API KivGuideBook : public XIWFBridgeGuideBook {
 public:
   enum : unsigned long { titleId = 16307, helpTableId = 16257 };
 

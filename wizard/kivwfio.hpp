@@ -10,6 +10,7 @@
 #include "trellis/inotifier.hpp"
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
+#include "wizardapi.hpp"
 
 #include <memory>
 
@@ -41,7 +42,7 @@ private:
   IString name_;
 };
 
-class KivWfIO : public IObserver, public IStandardNotifier {
+class KIV_WIZARD_API KivWfIO : public IObserver, public IStandardNotifier {
 public:
   static const INotificationId mapCreateClassId;
 

@@ -187,7 +187,7 @@ const char* kivGetName(void* session) {
 
 // The table through which the GUI library reaches the wizard (see
 // framework/wizardgate.hpp). Its callers trace their own entry points.
-const WizardGate* kivWizardGate() {
+KIV_WIZARD_API const WizardGate* kivWizardGate() {
   static const WizardGate gate = {
       [](IWindow* owner) { KivWayfarerBuilder::instance()->openWayfarer(owner); },
       []() -> void* { return KivWayfarerBuilder::instance(); },

@@ -14,12 +14,13 @@
 #include "core/services/kivcreateclass.hpp"
 #include "framework/windowobserver.hpp"
 #include "trellis/inotifier.hpp"
+#include "wizardapi.hpp"
 
 class IWindow;
 class KivGuideBook;
 class QEventLoop;
 
-class WFModel : public IStandardNotifier, public IObserver {
+class KIV_WIZARD_API WFModel : public IStandardNotifier, public IObserver {
 public:
   enum SchemaPath : unsigned char { poPath = 0, voPath = 1 };
   enum SelectOption { selectAll = 0, selectNone = 1 };

@@ -7,6 +7,7 @@
 #ifndef GUI_FRAMEWORK_COLLECTIONLISTVIEW_HPP
 #define GUI_FRAMEWORK_COLLECTIONLISTVIEW_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/ihandlers.hpp"
@@ -17,7 +18,7 @@
 
 class CollectionListHandler;
 
-class CollectionListView : public KivEditClient {
+class KIV_GUI_API CollectionListView : public KivEditClient {
 public:
   // The list stays empty until updateCollection() is called.
   static constexpr std::uint32_t listNotInitialized = 0x1;

@@ -9,8 +9,9 @@
 #ifndef GUI_FRAMEWORK_CURSORCOUNT_HPP
 #define GUI_FRAMEWORK_CURSORCOUNT_HPP
 
+#include "framework/guiapi.hpp"
 #include "trellis/istring.hpp"
 
-long cursorCountFromText(const IString& text);
+KIV_GUI_API long cursorCountFromText(const IString& text);
 
 #endif

@@ -13,10 +13,12 @@
 // a window being destroyed must never wait for a worker that waits for it.
 #pragma once
 
+#include "framework/guiapi.hpp"
+
 #include <functional>
 #include <memory>
 
-class GuiThreadGate {
+class KIV_GUI_API GuiThreadGate {
 public:
   GuiThreadGate();
   ~GuiThreadGate();

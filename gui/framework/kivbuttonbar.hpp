@@ -10,6 +10,7 @@
 #ifndef GUI_FRAMEWORK_KIVBUTTONBAR_HPP
 #define GUI_FRAMEWORK_KIVBUTTONBAR_HPP
 
+#include "framework/guiapi.hpp"
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/icanvas.hpp"
 #include "trellis-gui/ihandlers.hpp"
@@ -62,7 +63,7 @@ private:
   KivButtonBar* bar_;
 };
 
-class KivButtonBar : public ISetCanvas {
+class KIV_GUI_API KivButtonBar : public ISetCanvas {
 public:
   KivButtonBar(IWindow* parent, KivClient* client);
   ~KivButtonBar() override;
@@ -88,7 +89,7 @@ private:
 };
 
 // OK, Cancel, Apply, Help: OK and Apply wait for the first change.
-class KivPropertyButtons : public KivButtonBar {
+class KIV_GUI_API KivPropertyButtons : public KivButtonBar {
 public:
   KivPropertyButtons(IWindow* parent, KivClient* client);
   void enableChange(bool enable) override;
@@ -107,7 +108,7 @@ private:
 };
 
 // Close and Help of a read-only dialog; Close is always enabled.
-class KivRoPropertyButtons : public KivButtonBar {
+class KIV_GUI_API KivRoPropertyButtons : public KivButtonBar {
 public:
   KivRoPropertyButtons(IWindow* parent, KivClient* client);
 
@@ -120,7 +121,7 @@ private:
 };
 
 // OK, Cancel, Help: the property bar without Apply.
-class KivBasicButtons : public KivButtonBar {
+class KIV_GUI_API KivBasicButtons : public KivButtonBar {
 public:
   KivBasicButtons(IWindow* parent, KivClient* client);
   void enableChange(bool enable) override;
@@ -160,7 +161,7 @@ private:
 };
 
 // Add, Modify, Delete, Copy.
-class KivEditButtons : public KivEditButtonBar {
+class KIV_GUI_API KivEditButtons : public KivEditButtonBar {
 public:
   KivEditButtons(IWindow* parent, KivEditClient* client);
   void itemSelected() override;
@@ -185,7 +186,7 @@ private:
 };
 
 // Add, Modify, Delete, Copy, Toggle.
-class KivEditToggleButtons : public KivEditButtons {
+class KIV_GUI_API KivEditToggleButtons : public KivEditButtons {
 public:
   KivEditToggleButtons(IWindow* parent, KivEditClient* client);
   void itemSelected() override;
@@ -198,7 +199,7 @@ private:
 };
 
 // Delete, Copy, Move up, Move down of an ordered list.
-class KivListEditButtons : public KivEditButtonBar {
+class KIV_GUI_API KivListEditButtons : public KivEditButtonBar {
 public:
   // Where the selected item stands, as the list editors compute it.
   enum : std::uint8_t { noPosition = 0, firstOfMany = 1, middle = 2, lastOfMany = 3 };
@@ -225,7 +226,7 @@ private:
 };
 
 // Add, Modify.
-class KivBasicEditButtons : public KivEditButtonBar {
+class KIV_GUI_API KivBasicEditButtons : public KivEditButtonBar {
 public:
   KivBasicEditButtons(IWindow* parent, KivEditClient* client);
   void itemSelected() override;
@@ -240,7 +241,7 @@ private:
 };
 
 // Modify alone.
-class KivEditModifyButton : public KivEditButtonBar {
+class KIV_GUI_API KivEditModifyButton : public KivEditButtonBar {
 public:
   KivEditModifyButton(IWindow* parent, KivEditClient* client);
   void itemSelected() override;

@@ -9,6 +9,7 @@
 #ifndef GUI_FRAMEWORK_KIVCLIENT_HPP
 #define GUI_FRAMEWORK_KIVCLIENT_HPP
 
+#include "framework/guiapi.hpp"
 #include "trellis/isequence.hpp"
 
 #include <memory>
@@ -17,7 +18,7 @@
 class IWindow;
 class KivButtonBar;
 
-class KivClient {
+class KIV_GUI_API KivClient {
 public:
   explicit KivClient(KivClient* parent);
   virtual ~KivClient();

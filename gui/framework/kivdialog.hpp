@@ -12,6 +12,7 @@
 #ifndef GUI_FRAMEWORK_KIVDIALOG_HPP
 #define GUI_FRAMEWORK_KIVDIALOG_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/icanvas.hpp"
@@ -48,7 +49,7 @@ private:
   KivDialog* dialog_;
 };
 
-class KivDialog : public IFrameWindow, public KivClient {
+class KIV_GUI_API KivDialog : public IFrameWindow, public KivClient {
 public:
   // owner must not be null (the desktop window for a frame of its own).
   KivDialog(const IString& title, const IString& subTitle, unsigned long helpTableId, const IResourceId& frameId,
@@ -98,7 +99,7 @@ private:
   IWindow* window_;
 };
 
-class KivNotebookControl : public INotebook, public KivClient {
+class KIV_GUI_API KivNotebookControl : public INotebook, public KivClient {
 public:
   static constexpr unsigned long windowId = 32776;
 

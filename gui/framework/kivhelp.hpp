@@ -13,6 +13,7 @@
 // panel is its user data (0 for none).
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "help/ihelpwindow.hpp"
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis-gui/inotebook.hpp"
@@ -33,7 +34,7 @@ private:
   IFrameWindow* frame_;
 };
 
-class KivHelpWindow : public IHelpWindow {
+class KIV_GUI_API KivHelpWindow : public IHelpWindow {
 public:
   KivHelpWindow(const IResourceId& helpTable, IFrameWindow* frame);
   ~KivHelpWindow() override;
@@ -45,7 +46,7 @@ private:
   std::unique_ptr<KivHelpWindowHandler> handler_;
 };
 
-class IExceptionHandler : public IWindow::ExceptionFn, public IFrameHandler {
+class KIV_GUI_API IExceptionHandler : public IWindow::ExceptionFn, public IFrameHandler {
 public:
   explicit IExceptionHandler(IWindow* window);
   ~IExceptionHandler() override;
@@ -59,7 +60,7 @@ private:
   QPointer<QWidget> alive_;  // turns null when the guarded window is gone
 };
 
-class NbPageHandler : public IPageHandler {
+class KIV_GUI_API NbPageHandler : public IPageHandler {
 protected:
   bool help(IPageHelpEvent& event) override;
 };

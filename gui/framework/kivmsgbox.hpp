@@ -5,9 +5,10 @@
 // application-modal, and for the warning box its warning icon.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "trellis-gui/imsgbox.hpp"
 
-class KivMessageBox : public IMessageBox {
+class KIV_GUI_API KivMessageBox : public IMessageBox {
 public:
   KivMessageBox(IWindow* owner, const IString& text, const IString& title, const IMessageBox::Style& style,
                 unsigned long helpId);
@@ -19,7 +20,7 @@ public:
   static const IMessageBox::Style fixedStyle;
 };
 
-class KivWarningBox : public IMessageBox {
+class KIV_GUI_API KivWarningBox : public IMessageBox {
 public:
   KivWarningBox(IWindow* owner, const IString& text, const IString& title, const IMessageBox::Style& style,
                 unsigned long helpId);
@@ -39,4 +40,4 @@ private:
 
 // The text of a core message by number; a visible stand-in when the catalog
 // lacks it, so that a box never fails while it is being shown.
-IString kivMessageText(unsigned long messageNumber);
+KIV_GUI_API IString kivMessageText(unsigned long messageNumber);

@@ -6,13 +6,14 @@
 // (owner and name patterns, table type position from 1).
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "trellis-gui/igeometry.hpp"
 #include "trellis/inotifier.hpp"
 #include "trellis/iprofile.hpp"
 
 #include <memory>
 
-class TableFilter {
+class KIV_GUI_API TableFilter {
 public:
   explicit TableFilter(unsigned long type);
   TableFilter(IString owner, IString name, unsigned long type);
@@ -31,7 +32,7 @@ private:
   unsigned long type_;
 };
 
-class KivSettings : public IStandardNotifier {
+class KIV_GUI_API KivSettings : public IStandardNotifier {
 public:
   static KivSettings* fKivSettings;
   static const IString fApplicationNameKey, fSchemaMinXKey, fSchemaMinYKey, fSchemaMaxXKey, fSchemaMaxYKey,

@@ -6,9 +6,10 @@
 #ifndef GUI_FRAMEWORK_KIVSTATICTEXT_HPP
 #define GUI_FRAMEWORK_KIVSTATICTEXT_HPP
 
+#include "framework/guiapi.hpp"
 #include "trellis-gui/icontrols.hpp"
 
-class KivStaticText : public IStaticText {
+class KIV_GUI_API KivStaticText : public IStaticText {
 public:
   KivStaticText(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle());
   ~KivStaticText() override;

@@ -9,6 +9,7 @@
 #ifndef GUI_FRAMEWORK_PROPERTYFIELDS_HPP
 #define GUI_FRAMEWORK_PROPERTYFIELDS_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/propertyview.hpp"
 #include "framework/windowobserver.hpp"
 #include "trellis-gui/icontrols.hpp"
@@ -21,7 +22,7 @@ class InfoItem;
 class InfoCheckNameItem;
 class PreDefinedQuery;
 
-class PropertyLabeledField : public PropertyView {
+class KIV_GUI_API PropertyLabeledField : public PropertyView {
 public:
   static constexpr std::uint32_t emptyValid = 0x1;
   static constexpr std::uint32_t digitsOnly = 0x2;
@@ -80,7 +81,7 @@ private:
 // A multi-line text (comments, statements). Any style bit makes an empty
 // text valid; only a view whose style word is 0 treats an erased text as
 // unchanged.
-class PropertyLabeledMle : public PropertyView {
+class KIV_GUI_API PropertyLabeledMle : public PropertyView {
 public:
   static Style defaultStyle() { return Style(immediateAction); }
 
@@ -111,7 +112,7 @@ private:
 
 // A choice from propertySequence(), read-only or editable; it opens showing
 // the model's value.
-class PropertyLabeledCombo : public PropertyView {
+class KIV_GUI_API PropertyLabeledCombo : public PropertyView {
 public:
   PropertyLabeledCombo(KivClient* parent, IWindow* parentControl, const IString& label,
                        IComboBox::Kind kind = IComboBox::dropDownList);
@@ -154,7 +155,7 @@ private:
 // A flag shown as a check box: property() "0" (or no number) is clear,
 // anything else checked; controlValue() is "1" or "0". A click commits.
 class PropertyCheckBoxSelectHandler;
-class PropertyCheckBox : public PropertyView {
+class KIV_GUI_API PropertyCheckBox : public PropertyView {
 public:
   PropertyCheckBox(KivClient* parent, IWindow* parentControl, const IString& text);
   ~PropertyCheckBox() override;
@@ -190,7 +191,7 @@ private:
 
 // The name of a model item; follows renames made elsewhere. A display-only
 // field is read-only and shows a name of any length.
-class ItemNamePV : public PropertyLabeledField, public KivWindowObserver {
+class KIV_GUI_API ItemNamePV : public PropertyLabeledField, public KivWindowObserver {
 public:
   ItemNamePV(KivClient* parent, IWindow* parentControl, InfoItem* item, unsigned long labelId,
              bool displayOnly = false);
@@ -212,7 +213,7 @@ private:
 };
 
 // The display name of a model item.
-class DisplayNamePV : public PropertyLabeledField, public KivWindowObserver {
+class KIV_GUI_API DisplayNamePV : public PropertyLabeledField, public KivWindowObserver {
 public:
   DisplayNamePV(KivClient* parent, IWindow* parentControl, InfoCheckNameItem* item, bool immediate);
   ~DisplayNamePV() override;
@@ -228,7 +229,7 @@ private:
 // The number of cursors of a query. A sign or a count beyond range is
 // refused (cursorcount.hpp); a text without leading digits is 0. The
 // field shows the count as stored.
-class PdqCursors : public PropertyLabeledField {
+class KIV_GUI_API PdqCursors : public PropertyLabeledField {
 public:
   PdqCursors(KivClient* parent, IWindow* parentControl, PreDefinedQuery* query);
 

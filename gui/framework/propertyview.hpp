@@ -12,6 +12,7 @@
 #ifndef GUI_FRAMEWORK_PROPERTYVIEW_HPP
 #define GUI_FRAMEWORK_PROPERTYVIEW_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/isequence.hpp"
@@ -19,7 +20,7 @@
 
 #include <cstdint>
 
-class PropertyView : public KivClient {
+class KIV_GUI_API PropertyView : public KivClient {
 public:
   // Style bits; the concrete views' style objects carry this word.
   static constexpr std::uint32_t immediateAction = 0x80000000u;
@@ -137,6 +138,6 @@ private:
 
 // The commit shared by the handlers: when the field holds an uncommitted
 // edit, trim it, clear the mark and hand the change to the view.
-bool commitPropertyChange(PropertyView& view);
+KIV_GUI_API bool commitPropertyChange(PropertyView& view);
 
 #endif

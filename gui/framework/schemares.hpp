@@ -8,10 +8,11 @@
 // are being built, where an exception would lose the whole window.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "trellis-gui/iframe.hpp"
 #include "trellis/iresourcelibrary.hpp"
 
-class SchemaRes : public IResourceLibrary {
+class KIV_GUI_API SchemaRes : public IResourceLibrary {
 public:
   static SchemaRes* fSchemaRes;
   // Window id for the next control made at run time; take it and increment.

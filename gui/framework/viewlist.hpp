@@ -10,6 +10,7 @@
 // Timing helpers: a high-resolution counter for traces.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "framework/windowobserver.hpp"
 #include "trellis-gui/iframe.hpp"
 #include "trellis/inotifier.hpp"
@@ -17,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-class ViewList {
+class KIV_GUI_API ViewList {
 public:
   static ViewList* fViewList;
   static std::vector<IFrameWindow*> fOpenedViews;
@@ -32,7 +33,7 @@ public:
   unsigned long numberOfViews() const { return fOpenedViews.size(); }
 };
 
-class BusyCursor {
+class KIV_GUI_API BusyCursor {
 public:
   BusyCursor();
   ~BusyCursor();
@@ -55,7 +56,7 @@ private:
   unsigned open_ = 0;
 };
 
-class ObjectViewNumMap {
+class KIV_GUI_API ObjectViewNumMap {
 public:
   ObjectViewNumMap();
   virtual ~ObjectViewNumMap();
@@ -81,7 +82,7 @@ private:
   const INotifier* frameNotifier_;
 };
 
-class ObjectViewMap : public ObjectViewNumMap {
+class KIV_GUI_API ObjectViewMap : public ObjectViewNumMap {
 public:
   ObjectViewMap();
   IBoolean showViews(IStandardNotifier* object) const;
@@ -96,7 +97,7 @@ private:
   std::vector<IFrameWindow*> result_;
 };
 
-class ObjectViewObserver : public KivWindowObserver {
+class KIV_GUI_API ObjectViewObserver : public KivWindowObserver {
 public:
   ObjectViewObserver();
   ~ObjectViewObserver() override;
@@ -113,6 +114,6 @@ private:
 };
 
 // High-resolution counter for traces: 0 when unavailable, never 0 otherwise.
-std::uint64_t readPerformanceCounter();
+KIV_GUI_API std::uint64_t readPerformanceCounter();
 // Seconds between two readings; 0.0 when either is 0.
-double elapsedSeconds(std::uint64_t start, std::uint64_t end);
+KIV_GUI_API double elapsedSeconds(std::uint64_t start, std::uint64_t end);

@@ -20,10 +20,11 @@
 // before any of them is destroyed.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "framework/guithread.hpp"
 #include "trellis/inotifier.hpp"
 
-class KivWindowObserver : public IObserver {
+class KIV_GUI_API KivWindowObserver : public IObserver {
 public:
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) final;
 

@@ -9,6 +9,7 @@
 #ifndef GUI_METHODS_METHODCNR_HPP
 #define GUI_METHODS_METHODCNR_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/windowobserver.hpp"
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/ihandlers.hpp"
@@ -70,7 +71,7 @@ private:
   MethodCnrControl* container_;
 };
 
-class MethodCnrControl : public IContainerControl {
+class KIV_GUI_API MethodCnrControl : public IContainerControl {
 public:
   static constexpr unsigned long windowId = 1999;
 

@@ -9,6 +9,7 @@
 #ifndef GUI_METHODS_METHODCOMMENTS_HPP
 #define GUI_METHODS_METHODCOMMENTS_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/propertyfields.hpp"
 #include "framework/windowobserver.hpp"
 #include "trellis/inotifier.hpp"
@@ -51,7 +52,7 @@ private:
   bool deleted_ = false;
 };
 
-class CommentViewPort {
+class KIV_GUI_API CommentViewPort {
 public:
   // manager: the methods of the manager class, else those of the
   // persistent-object class.

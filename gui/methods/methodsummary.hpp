@@ -16,6 +16,7 @@
 #ifndef GUI_METHODS_METHODSUMMARY_HPP
 #define GUI_METHODS_METHODSUMMARY_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
 #include "framework/windowobserver.hpp"
 #include "resources/guiids.hpp"
@@ -50,7 +51,7 @@ protected:
   IWindow* owner_;
 };
 
-class IPOMgrMethodSummaryDlg : public MethodSummaryDlg {
+class KIV_GUI_API IPOMgrMethodSummaryDlg : public MethodSummaryDlg {
 public:
   static constexpr unsigned long frameId = 7801;
   static constexpr unsigned long helpTable = 7852;
@@ -60,7 +61,7 @@ public:
   IWindow* createClientControls() override;
 };
 
-class IPOMethodSummaryDlg : public MethodSummaryDlg {
+class KIV_GUI_API IPOMethodSummaryDlg : public MethodSummaryDlg {
 public:
   static constexpr unsigned long frameId = 7800;
   static constexpr unsigned long helpTable = 7850;

@@ -8,6 +8,7 @@
 #ifndef GUI_METHODS_MULTICOMMENTDLG_HPP
 #define GUI_METHODS_MULTICOMMENTDLG_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
 
 #include <memory>
@@ -16,7 +17,7 @@ class ClassInfo;
 class CommentViewPort;
 class MultiCommentDialogControl;
 
-class MultiCommentDialog : public KivDialog {
+class KIV_GUI_API MultiCommentDialog : public KivDialog {
 public:
   static constexpr unsigned long frameId = 9720;
   static constexpr unsigned long helpTable = 9724;

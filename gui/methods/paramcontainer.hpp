@@ -13,6 +13,7 @@
 
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "framework/guiapi.hpp"
 #include "framework/windowobserver.hpp"
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/ihandlers.hpp"
@@ -120,7 +121,7 @@ private:
   IWindow* window_;
 };
 
-class ParamCnrControl : public IContainerControl {
+class KIV_GUI_API ParamCnrControl : public IContainerControl {
 public:
   ParamCnrControl(IWindow* parent, ParmEditControl* editor);
   ~ParamCnrControl() override;
@@ -151,7 +152,7 @@ public:
   void populateView() override;
 };
 
-class SqlOnlyNoDirParamCnrControl : public ParamCnrControl {
+class KIV_GUI_API SqlOnlyNoDirParamCnrControl : public ParamCnrControl {
 public:
   using ParamCnrControl::ParamCnrControl;
   void populateView() override;

@@ -15,6 +15,7 @@
 
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "framework/guiapi.hpp"
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
 
@@ -61,7 +62,7 @@ enum : unsigned long {
 };
 }  // namespace ParamText
 
-namespace ParamRules {
+namespace KIV_GUI_API ParamRules {
 
 using TextLookup = std::function<IString(unsigned long)>;
 

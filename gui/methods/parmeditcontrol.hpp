@@ -20,6 +20,7 @@
 
 #include "core/catalog/rdbmgrdll.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "framework/guiapi.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivclient.hpp"
 #include "trellis-gui/icanvas.hpp"
@@ -31,7 +32,7 @@ class ParamCnrObject;
 class PropertyLabeledField;
 class PropertyView;
 
-class ParmEditControl : public IMultiCellCanvas, public KivEditClient {
+class KIV_GUI_API ParmEditControl : public IMultiCellCanvas, public KivEditClient {
 public:
   static constexpr unsigned long windowId = 32776;
 
@@ -91,7 +92,7 @@ protected:
   bool selectionSuppressed_ = false;
 };
 
-class KivEditButtonsWatchingField : public KivBasicEditButtons {
+class KIV_GUI_API KivEditButtonsWatchingField : public KivBasicEditButtons {
 public:
   KivEditButtonsWatchingField(IWindow* parent, KivEditClient* client, PropertyLabeledField* field);
 

@@ -14,6 +14,7 @@
 #define GUI_METHODS_PARMEDITCONTROLS_HPP
 
 #include "core/model/ooparaminfo.hpp"
+#include "framework/guiapi.hpp"
 #include "framework/windowobserver.hpp"
 #include "methods/parmeditcontrol.hpp"
 #include "resources/guiids.hpp"
@@ -79,7 +80,7 @@ protected:
   bool withModifyButton_;
 };
 
-class UdmParmEditControl : public OOParmEditControl {
+class KIV_GUI_API UdmParmEditControl : public OOParmEditControl {
 public:
   UdmParmEditControl(IWindow* parent, KivClient* parentClient, UserDefinedMethod* method);
   ~UdmParmEditControl() override;
@@ -93,7 +94,7 @@ private:
   UserDefinedMethod* method_;
 };
 
-class PdqParmEditControl : public OOParmEditControl {
+class KIV_GUI_API PdqParmEditControl : public OOParmEditControl {
 public:
   PdqParmEditControl(IWindow* parent, KivClient* parentClient, PreDefinedQuery* query);
   ~PdqParmEditControl() override;
@@ -110,7 +111,7 @@ private:
   PreDefinedQuery* query_;
 };
 
-class SpcParmEditControl : public OOParmEditControl {
+class KIV_GUI_API SpcParmEditControl : public OOParmEditControl {
 public:
   SpcParmEditControl(IWindow* parent, KivClient* parentClient, StoredProcedureCall* call);
   ~SpcParmEditControl() override;
@@ -134,14 +135,14 @@ private:
 };
 
 // A call of the manager class: no parameter maps an attribute of an object.
-class SpcSetParmEditControl : public SpcParmEditControl {
+class KIV_GUI_API SpcSetParmEditControl : public SpcParmEditControl {
 public:
   SpcSetParmEditControl(IWindow* parent, KivClient* parentClient, StoredProcedureCall* call);
   std::unique_ptr<OOParmStylePropertyView> createStyleControl() override;
 };
 
 // The SQL side of a user-defined method's parameters, on its mapping page.
-class UdmSqlParmControl : public ParmEditControl, public KivWindowObserver {
+class KIV_GUI_API UdmSqlParmControl : public ParmEditControl, public KivWindowObserver {
 public:
   UdmSqlParmControl(IWindow* parent, KivClient* parentClient, UserDefinedMethod* method);
   ~UdmSqlParmControl() override;

@@ -5,6 +5,7 @@
 #define GUI_METHODS_PDQNOTEBOOK_HPP
 
 #include "core/catalog/rdbmgrdll.hpp"
+#include "framework/guiapi.hpp"
 #include "methods/methodnotebook.hpp"
 
 #include <memory>
@@ -19,7 +20,7 @@ class PdqParmEditControl;
 class PdqStatementPage;
 class PreDefinedQuery;
 
-class PdqNotebook : public MethodNotebookFrame {
+class KIV_GUI_API PdqNotebook : public MethodNotebookFrame {
 public:
   // query null: a new query.
   static PdqNotebook* open(IWindow* owner, ClassInfo* cls, PreDefinedQuery* query);
@@ -28,7 +29,7 @@ public:
   IWindow* createClientControls() override;
 };
 
-class PdqNotebookControl : public MethodNotebookControl {
+class KIV_GUI_API PdqNotebookControl : public MethodNotebookControl {
 public:
   PdqNotebookControl(IWindow* parent, KivClient* owner, ClassInfo* cls, PreDefinedQuery* query);
 

@@ -9,6 +9,7 @@
 #ifndef GUI_METHODS_SPDIALOGS_HPP
 #define GUI_METHODS_SPDIALOGS_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
 #include "framework/windowobserver.hpp"
 #include "methods/parmeditcontrol.hpp"
@@ -25,7 +26,7 @@ class StoredProcedureDlgCtrl;
 class StoredProcedureInfo;
 class StoredProcedureParamEditButtons;
 
-class StoredProcedureEditDlg : public KivDialog, public KivWindowObserver {
+class KIV_GUI_API StoredProcedureEditDlg : public KivDialog, public KivWindowObserver {
 public:
   static constexpr unsigned long frameId = 7401;
   static constexpr unsigned long helpTable = 7450;
@@ -51,7 +52,7 @@ private:
   std::unique_ptr<ModifiedStoredProcedureInfo> copy_;
 };
 
-class StoredProcedureAddDlg : public KivDialog, public KivWindowObserver {
+class KIV_GUI_API StoredProcedureAddDlg : public KivDialog, public KivWindowObserver {
 public:
   static constexpr unsigned long frameId = 7401;
   static constexpr unsigned long helpTable = 7450;

@@ -6,6 +6,7 @@
 #ifndef GUI_METHODS_SPNOTEBOOK_HPP
 #define GUI_METHODS_SPNOTEBOOK_HPP
 
+#include "framework/guiapi.hpp"
 #include "methods/methodnotebook.hpp"
 #include "methods/parmeditcontrols.hpp"
 
@@ -20,7 +21,7 @@ class SpcParameterPage;
 class StoredProcedureCall;
 class StoredProcedureInfo;
 
-class SpNbCtrl : public MethodNotebookControl {
+class KIV_GUI_API SpNbCtrl : public MethodNotebookControl {
 public:
   // call null: add mode; objectMethod true for the persistent object.
   SpNbCtrl(IWindow* parent, KivClient* owner, ClassInfo* cls, StoredProcedureCall* call, bool objectMethod);
@@ -42,7 +43,7 @@ private:
 };
 
 // The frames differ in their sub-title and in the kind of call they make.
-class SpNotebookFrame : public MethodNotebookFrame {
+class KIV_GUI_API SpNotebookFrame : public MethodNotebookFrame {
 public:
   SpNotebookFrame(IWindow* owner, ClassInfo* cls, const IString& subTitle, const IString& title,
                   StoredProcedureCall* call, bool objectMethod);
@@ -59,7 +60,7 @@ private:
   bool objectMethod_;
 };
 
-class SpmNotebook : public SpNotebookFrame {
+class KIV_GUI_API SpmNotebook : public SpNotebookFrame {
 public:
   static SpmNotebook* open(IWindow* owner, ClassInfo* cls, const IString& subTitle, const IString& title,
                            StoredProcedureCall* call);
@@ -67,7 +68,7 @@ public:
               StoredProcedureCall* call);
 };
 
-class SpcNotebook : public SpNotebookFrame {
+class KIV_GUI_API SpcNotebook : public SpNotebookFrame {
 public:
   static SpcNotebook* open(IWindow* owner, ClassInfo* cls, const IString& subTitle, const IString& title,
                            StoredProcedureCall* call);
@@ -85,7 +86,7 @@ private:
   SpNbCtrl* notebook_;
 };
 
-class SpcNamePage : public IMultiCellCanvas, public KivClient {
+class KIV_GUI_API SpcNamePage : public IMultiCellCanvas, public KivClient {
 public:
   SpcNamePage(KivClient* owner, IWindow* parent, SpNbCtrl* notebook, ClassInfo* cls, StoredProcedureCall* call);
   ~SpcNamePage() override;

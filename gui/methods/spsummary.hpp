@@ -14,6 +14,7 @@
 #define GUI_METHODS_SPSUMMARY_HPP
 
 #include "framework/collectionlistview.hpp"
+#include "framework/guiapi.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivdialog.hpp"
 #include "framework/windowobserver.hpp"
@@ -24,7 +25,7 @@
 class DbInfo;
 class SPSummaryDlgCtrl;
 
-class SPSummaryDlg : public KivDialog {
+class KIV_GUI_API SPSummaryDlg : public KivDialog {
 public:
   static constexpr unsigned long frameId = 7400;
   static constexpr unsigned long helpTable = 7450;

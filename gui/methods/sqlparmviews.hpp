@@ -10,6 +10,7 @@
 #define GUI_METHODS_SQLPARMVIEWS_HPP
 
 #include "core/model/sqlparaminfo.hpp"
+#include "framework/guiapi.hpp"
 #include "framework/propertyfields.hpp"
 #include "framework/windowobserver.hpp"
 #include "methods/paramrules.hpp"
@@ -18,7 +19,7 @@ class DbInfo;
 class ParmEditControl;
 class StoredProcedureInfo;
 
-class SQLParmNamePropertyView : public PropertyLabeledField, public KivWindowObserver {
+class KIV_GUI_API SQLParmNamePropertyView : public PropertyLabeledField, public KivWindowObserver {
 public:
   SQLParmNamePropertyView(ParmEditControl* editor, IWindow* parent, SqlParamInfo* param);
   ~SQLParmNamePropertyView() override;
@@ -54,7 +55,7 @@ private:
 };
 
 // The direction of a stored procedure's parameter.
-class SqlParmDirectionPropertyView : public PropertyLabeledCombo, public KivWindowObserver {
+class KIV_GUI_API SqlParmDirectionPropertyView : public PropertyLabeledCombo, public KivWindowObserver {
 public:
   SqlParmDirectionPropertyView(KivClient* owner, IWindow* parent, ModifiedSqlParamInfo* param,
                                const StoredProcedureInfo* procedure);
@@ -71,7 +72,7 @@ private:
 };
 
 // Precision, length and scale share everything but the property.
-class SQLParmSizePropertyView : public PropertyLabeledField, public KivWindowObserver {
+class KIV_GUI_API SQLParmSizePropertyView : public PropertyLabeledField, public KivWindowObserver {
 public:
   ~SQLParmSizePropertyView() override;
 

@@ -6,6 +6,7 @@
 #define GUI_METHODS_UDMNOTEBOOK_HPP
 
 #include "core/catalog/rdbmgrdll.hpp"
+#include "framework/guiapi.hpp"
 #include "methods/methodnotebook.hpp"
 
 #include <memory>
@@ -21,7 +22,7 @@ class UdmSqlParmControl;
 class UdmStatementPage;
 class UserDefinedMethod;
 
-class UdmNotebook : public MethodNotebookFrame {
+class KIV_GUI_API UdmNotebook : public MethodNotebookFrame {
 public:
   // method null: a new method.
   static UdmNotebook* open(IWindow* owner, ClassInfo* cls, const IString& subTitle, const IString& title,
@@ -32,7 +33,7 @@ public:
   IWindow* createClientControls() override;
 };
 
-class UdmNotebookControl : public MethodNotebookControl {
+class KIV_GUI_API UdmNotebookControl : public MethodNotebookControl {
 public:
   UdmNotebookControl(IWindow* parent, KivClient* owner, ClassInfo* cls, UserDefinedMethod* method);
 

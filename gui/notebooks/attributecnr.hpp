@@ -11,6 +11,7 @@
 #ifndef GUI_NOTEBOOKS_ATTRIBUTECNR_HPP
 #define GUI_NOTEBOOKS_ATTRIBUTECNR_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivclient.hpp"
 #include "framework/windowobserver.hpp"
@@ -107,7 +108,7 @@ private:
   I3StateCheckBox* box_;
 };
 
-class AttributeCnr : public KivEditClient, public IContainerControl, public ICnrHandler {
+class KIV_GUI_API AttributeCnr : public KivEditClient, public IContainerControl, public ICnrHandler {
 public:
   static constexpr unsigned long dataIdBoxId = 16501;
   static constexpr unsigned long displayBoxId = 16502;

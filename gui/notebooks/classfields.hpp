@@ -10,6 +10,7 @@
 #define GUI_NOTEBOOKS_CLASSFIELDS_HPP
 
 #include "framework/collectionlistview.hpp"
+#include "framework/guiapi.hpp"
 #include "framework/propertyfields.hpp"
 #include "trellis/inotifier.hpp"
 
@@ -151,7 +152,7 @@ private:
 
 // The class's generated files that exist in the generation directory.
 // Opening one hands its path in that directory to the core's editor call.
-class ClassGeneratedFiles : public CollectionListView {
+class KIV_GUI_API ClassGeneratedFiles : public CollectionListView {
 public:
   ClassGeneratedFiles(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
   ISequence<IString>& itemSequence() override;

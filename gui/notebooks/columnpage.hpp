@@ -3,6 +3,7 @@
 #ifndef GUI_NOTEBOOKS_COLUMNPAGE_HPP
 #define GUI_NOTEBOOKS_COLUMNPAGE_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
 #include "framework/propertyfields.hpp"
 #include "trellis-gui/icanvas.hpp"
@@ -57,7 +58,7 @@ public:
   IString property() const override;
 };
 
-class ColumnPage : public IMultiCellCanvas, public KivClient {
+class KIV_GUI_API ColumnPage : public IMultiCellCanvas, public KivClient {
 public:
   ColumnPage(KivClient* parent, IWindow* parentWindow, colInfo* column);
   ~ColumnPage() override;

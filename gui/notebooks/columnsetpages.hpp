@@ -8,6 +8,7 @@
 #ifndef GUI_NOTEBOOKS_COLUMNSETPAGES_HPP
 #define GUI_NOTEBOOKS_COLUMNSETPAGES_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
 #include "resources/guiids.hpp"
 #include "trellis-gui/icanvas.hpp"
@@ -106,7 +107,7 @@ private:
   bool isTable_;
 };
 
-class ViewColumnPage : public IMultiCellCanvas, public KivClient {
+class KIV_GUI_API ViewColumnPage : public IMultiCellCanvas, public KivClient {
 public:
   ViewColumnPage(KivClient* parent, IWindow* parentWindow, columnSetInfo* columnSet);
   ~ViewColumnPage() override;

@@ -7,13 +7,14 @@
 #ifndef GUI_NOTEBOOKS_NBCOMMON_HPP
 #define GUI_NOTEBOOKS_NBCOMMON_HPP
 
+#include "framework/guiapi.hpp"
 #include "trellis-gui/iframe.hpp"
 #include "trellis/istring.hpp"
 
 class colInfo;
 class IMultiCellCanvas;
 
-IString nbText(unsigned long id);
+KIV_GUI_API IString nbText(unsigned long id);
 IIconHandle nbIcon(unsigned long id);
 unsigned long nbNextId();
 

@@ -13,6 +13,7 @@
 #ifndef GUI_NOTEBOOKS_NOTEBOOKFRAMES_HPP
 #define GUI_NOTEBOOKS_NOTEBOOKFRAMES_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
 #include "framework/viewlist.hpp"
 #include "resources/guiids.hpp"
@@ -149,7 +150,7 @@ private:
 
 // ------------------------------------------------------------- frames
 
-class TableNotebook : public KivDialog {
+class KIV_GUI_API TableNotebook : public KivDialog {
 public:
   static void open(IWindow* owner, tableInfo* table);
   static ObjectViewObserver& registry();
@@ -165,7 +166,7 @@ private:
   IWindow* owner_;
 };
 
-class ViewNotebook : public KivDialog {
+class KIV_GUI_API ViewNotebook : public KivDialog {
 public:
   static void open(IWindow* owner, viewInfo* view);
   static ObjectViewObserver& registry();
@@ -181,7 +182,7 @@ private:
   IWindow* owner_;
 };
 
-class QueryNotebook : public KivDialog {
+class KIV_GUI_API QueryNotebook : public KivDialog {
 public:
   static void open(IWindow* owner, ValueObjectInfo* query);
   static ObjectViewObserver& registry();
@@ -197,7 +198,7 @@ private:
   IWindow* owner_;
 };
 
-class ColumnNotebook : public KivDialog {
+class KIV_GUI_API ColumnNotebook : public KivDialog {
 public:
   static void open(IWindow* owner, colInfo* column);
   static ObjectViewObserver& registry();
@@ -213,7 +214,7 @@ private:
   IWindow* owner_;
 };
 
-class AttributeNotebook : public KivDialog {
+class KIV_GUI_API AttributeNotebook : public KivDialog {
 public:
   static void open(IWindow* owner, attrInfo* attr, ClassInfo* cls);
   static ObjectViewObserver& registry();
@@ -230,7 +231,7 @@ private:
   IWindow* owner_;
 };
 
-class ClassNotebook : public KivDialog {
+class KIV_GUI_API ClassNotebook : public KivDialog {
 public:
   static void open(IWindow* owner, ClassInfo* cls);
   static ObjectViewObserver& registry();
@@ -248,7 +249,7 @@ private:
   IWindow* owner_;
 };
 
-class ClassAttrViewDialog : public KivDialog {
+class KIV_GUI_API ClassAttrViewDialog : public KivDialog {
 public:
   static void open(IWindow* owner, ClassInfo* cls);
   static ObjectViewObserver& registry();

@@ -9,6 +9,7 @@
 #ifndef GUI_NOTEBOOKS_TABLEKEYPAGE_HPP
 #define GUI_NOTEBOOKS_TABLEKEYPAGE_HPP
 
+#include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
 #include "trellis-gui/icanvas.hpp"
 #include "trellis-gui/icontrols.hpp"
@@ -19,7 +20,7 @@
 class tableInfo;
 class INotebook;
 
-class TableKeyPage : public IMultiCellCanvas, public KivClient, public ISelectHandler {
+class KIV_GUI_API TableKeyPage : public IMultiCellCanvas, public KivClient, public ISelectHandler {
 public:
   static constexpr unsigned long keyListId = 8010;
 

@@ -7,6 +7,7 @@
 // the failure or what the load result means.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "trellis/inotifier.hpp"
 #include "trellis/istring.hpp"
 
@@ -25,7 +26,7 @@ void importIntoNewSession(SessionView* view, const IString& fileName);
 // The IDE hosts' Export: the session written to fileName in the background.
 void exportSession(SessionView* view, const IString& fileName);
 
-class ActKivLoad {
+class KIV_GUI_API ActKivLoad {
 public:
   ActKivLoad(SessionView* view, const IString& fileName);
   virtual bool performAction();
@@ -47,7 +48,7 @@ private:
   IString file_;
 };
 
-class ActKivSave {
+class KIV_GUI_API ActKivSave {
 public:
   ActKivSave(SessionView* view, const IString& fileName);
   virtual bool performAction();
@@ -58,7 +59,7 @@ private:
   IString file_;
 };
 
-class ActKivExport {
+class KIV_GUI_API ActKivExport {
 public:
   ActKivExport(SessionView* view, const IString& fileName);
   virtual bool performAction();
@@ -97,7 +98,7 @@ private:
   IString file_;
 };
 
-class ActKivLoadObserver : public ActKivObserver {
+class KIV_GUI_API ActKivLoadObserver : public ActKivObserver {
 public:
   static ActKivLoadObserver* instance();
 
@@ -108,7 +109,7 @@ private:
   ActKivLoadObserver();
 };
 
-class ActKivSaveObserver : public ActKivObserver {
+class KIV_GUI_API ActKivSaveObserver : public ActKivObserver {
 public:
   static ActKivSaveObserver* instance();
 

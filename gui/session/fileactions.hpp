@@ -9,6 +9,7 @@
 // was. Exit stores the window rectangle and every setting.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "session/kivaction.hpp"
 
 class ActFileNew : public KivAction {
@@ -29,7 +30,7 @@ private:
   SessionView* view_;
 };
 
-class ActFileOpen : public KivFileOpen {
+class KIV_GUI_API ActFileOpen : public KivFileOpen {
 public:
   explicit ActFileOpen(SessionView* view);
   void open(const IString& fileName) override;

@@ -10,12 +10,13 @@
 // so generations it did not start leave it alone.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "session/kivaction.hpp"
 #include "trellis/inotifier.hpp"
 
 class ClassInfo;
 
-class ActGenerate : public KivAction {
+class KIV_GUI_API ActGenerate : public KivAction {
 public:
   ActGenerate(ClassInfo* cls, SessionView* view);
   bool performAction() override;
@@ -26,7 +27,7 @@ private:
   SessionView* view_;
 };
 
-class ActGenerateAll : public KivAction {
+class KIV_GUI_API ActGenerateAll : public KivAction {
 public:
   explicit ActGenerateAll(SessionView* view);
   bool performAction() override;
@@ -62,7 +63,7 @@ protected:
   bool armed_ = false;
 };
 
-class ActGenerateObserver : public ActGenerateObserverBase {
+class KIV_GUI_API ActGenerateObserver : public ActGenerateObserverBase {
 public:
   static ActGenerateObserver* instance();
   ActGenerateObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
@@ -71,7 +72,7 @@ private:
   ActGenerateObserver() = default;
 };
 
-class ActGenerateAllObserver : public ActGenerateObserverBase {
+class KIV_GUI_API ActGenerateAllObserver : public ActGenerateObserverBase {
 public:
   static ActGenerateAllObserver* instance();
   ActGenerateAllObserver& dispatchNotificationEvent(const INotificationEvent& event) override;

@@ -7,6 +7,7 @@
 // window, leaving the process to the host.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "session/generateactions.hpp"
 #include "trellis/inotifier.hpp"
 
@@ -30,7 +31,7 @@ private:
   SessionView* view_;
 };
 
-class ActNoxImport : public KivFileOpen {
+class KIV_GUI_API ActNoxImport : public KivFileOpen {
 public:
   explicit ActNoxImport(SessionView* view);
   void open(const IString& fileName) override;
@@ -42,7 +43,7 @@ public:
   void open(const IString& fileName) override;
 };
 
-class ActNoxExport : public KivFileSaveAs {
+class KIV_GUI_API ActNoxExport : public KivFileSaveAs {
 public:
   explicit ActNoxExport(SessionView* view);
   void save(const IString& fileName) override;
@@ -63,7 +64,7 @@ public:
 // Exit under the Java IDE host. A changed session is saved first (question
 // 401): the action then waits for the save, observing the model, and ends
 // the process when it has completed; a failed save keeps the session.
-class ActNoxExit : public KivAction, public IObserver {
+class KIV_GUI_API ActNoxExit : public KivAction, public IObserver {
 public:
   explicit ActNoxExit(SessionView* view);
   ~ActNoxExit() override;
@@ -89,12 +90,12 @@ bool noxGenerateAll(SessionView* view);
 
 // Ends the process with a session's exit code at once: the standard streams
 // are flushed, no destructor runs (other threads may still work).
-[[noreturn]] void endProcess(int exitCode);
+[[noreturn]] KIV_GUI_API void endProcess(int exitCode);
 
 // Asks about a changed mapping (message 401) and saves it first; then
 // stores the window rectangle and the settings. False: close the session
 // window. A save in the background finishes the exit when it completes.
-class ActKstExit : public KivAction, public IObserver {
+class KIV_GUI_API ActKstExit : public KivAction, public IObserver {
 public:
   explicit ActKstExit(SessionView* view);
   // No longer attached to the model, even while it waits for its save.

@@ -13,6 +13,7 @@
 // ActHelp and ActProdInfo are the Help menu's items.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "trellis-gui/imsgbox.hpp"
 #include "trellis/istring.hpp"
 
@@ -34,7 +35,7 @@ class IMenuBar;
 class KivActions;
 class SessionView;
 
-class KivAction {
+class KIV_GUI_API KivAction {
 public:
   // Check state: 1 checked, 0 not; 3 for an item that was never given one.
   enum State : unsigned char { up = 0, down = 1, noState = 3 };
@@ -74,7 +75,7 @@ private:
   bool threadSafe_ = false;
 };
 
-class KivActions {
+class KIV_GUI_API KivActions {
 public:
   // The menu ids of the session window.
   enum : unsigned long { fileMenu = 11391, nodeMenu = 11390, viewMenu = 11389, optionsMenu = 11388, helpMenu = 11387 };
@@ -114,7 +115,7 @@ private:
 
 // An action that asks for a mapping file to open ("*.kiv") and hands the
 // chosen name to open(). performAction() is false when the user cancelled.
-class KivFileOpen : public KivAction {
+class KIV_GUI_API KivFileOpen : public KivAction {
 public:
   KivFileOpen(unsigned long commandId, SessionView* view, const IString& dialogTitle, bool separator);
   bool performAction() override;

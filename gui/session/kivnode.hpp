@@ -14,6 +14,7 @@
 // the GUI thread (through its session window's gate).
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "framework/windowobserver.hpp"
 #include "trellis-gui/icontainer.hpp"
 #include "trellis/inotifier.hpp"
@@ -28,7 +29,7 @@ class SessionView;
 class attrInfo;
 class columnSetInfo;
 
-class KivNode : public IContainerObject, public KivWindowObserver {
+class KIV_GUI_API KivNode : public IContainerObject, public KivWindowObserver {
 public:
   KivNode(const IString& text, unsigned long iconId, SessionCnr* tree);
   ~KivNode() override;
@@ -80,7 +81,7 @@ private:
   KivIO* front_;
 };
 
-class JavaPackageNode : public KivNode {
+class KIV_GUI_API JavaPackageNode : public KivNode {
 public:
   static constexpr unsigned long icon = 5035;
 
@@ -96,7 +97,7 @@ private:
   IString packagePath_;
 };
 
-class ColumnSetNode : public KivNode {
+class KIV_GUI_API ColumnSetNode : public KivNode {
 public:
   ColumnSetNode(columnSetInfo* columnSet, unsigned long iconId, SessionCnr* tree);
   ~ColumnSetNode() override;
@@ -110,7 +111,7 @@ private:
   columnSetInfo* columnSet_;
 };
 
-class ClassNode : public KivNode {
+class KIV_GUI_API ClassNode : public KivNode {
 public:
   ClassNode(ClassInfo* cls, unsigned long iconId, SessionCnr* tree);
   ~ClassNode() override;

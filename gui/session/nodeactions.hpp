@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/model/kivtypes.hpp"
+#include "framework/guiapi.hpp"
 #include "session/kivaction.hpp"
 
 class ClassInfo;
@@ -19,7 +20,7 @@ class attrInfo;
 class colInfo;
 class columnSetInfo;
 
-class ActColumnSetProperties : public KivAction {
+class KIV_GUI_API ActColumnSetProperties : public KivAction {
 public:
   ActColumnSetProperties(columnSetInfo* columnSet, SessionView* view);
   bool performAction() override;
@@ -30,7 +31,7 @@ private:
   SessionView* view_;
 };
 
-class ActDeleteTable : public KivAction {
+class KIV_GUI_API ActDeleteTable : public KivAction {
 public:
   ActDeleteTable(columnSetInfo* columnSet, SessionView* view);
   bool performAction() override;
@@ -41,7 +42,7 @@ private:
   SessionView* view_;
 };
 
-class ActSpSummary : public KivAction {
+class KIV_GUI_API ActSpSummary : public KivAction {
 public:
   ActSpSummary(DbInfo* database, SessionView* view);
   bool performAction() override;
@@ -54,7 +55,7 @@ private:
 
 // Creates a class for a column set with a language and data-access API;
 // the command id (11207, 11208 or 11209) chooses the item's texts.
-class ActCreateClass : public KivAction {
+class KIV_GUI_API ActCreateClass : public KivAction {
 public:
   ActCreateClass(columnSetInfo* columnSet, unsigned long commandId, genLanguage language, genDataAPI api,
                  SessionView* view);
@@ -81,31 +82,31 @@ protected:
   SessionView* view_;
 };
 
-class ActDeleteClass : public ClassNodeAction {
+class KIV_GUI_API ActDeleteClass : public ClassNodeAction {
 public:
   ActDeleteClass(ClassInfo* cls, SessionView* view);
   bool performAction() override;
 };
 
-class ActClassProperties : public ClassNodeAction {
+class KIV_GUI_API ActClassProperties : public ClassNodeAction {
 public:
   ActClassProperties(ClassInfo* cls, SessionView* view);
   bool performAction() override;
 };
 
-class ActIPOMeth : public ClassNodeAction {
+class KIV_GUI_API ActIPOMeth : public ClassNodeAction {
 public:
   ActIPOMeth(ClassInfo* cls, SessionView* view);
   bool performAction() override;
 };
 
-class ActIPOMgrMeth : public ClassNodeAction {
+class KIV_GUI_API ActIPOMgrMeth : public ClassNodeAction {
 public:
   ActIPOMgrMeth(ClassInfo* cls, SessionView* view);
   bool performAction() override;
 };
 
-class ActAttributeView : public ClassNodeAction {
+class KIV_GUI_API ActAttributeView : public ClassNodeAction {
 public:
   ActAttributeView(ClassInfo* cls, SessionView* view);
   bool performAction() override;
@@ -124,19 +125,19 @@ protected:
   SessionView* view_;
 };
 
-class ActAttrProperties : public AttrNodeAction {
+class KIV_GUI_API ActAttrProperties : public AttrNodeAction {
 public:
   ActAttrProperties(attrInfo* attribute, ClassInfo* cls, SessionView* view);
   bool performAction() override;
 };
 
-class ActAttrDelete : public AttrNodeAction {
+class KIV_GUI_API ActAttrDelete : public AttrNodeAction {
 public:
   ActAttrDelete(attrInfo* attribute, ClassInfo* cls, SessionView* view);
   bool performAction() override;
 };
 
-class ActColumnMap : public KivAction {
+class KIV_GUI_API ActColumnMap : public KivAction {
 public:
   ActColumnMap(colInfo* column, ClassInfo* cls, columnSetInfo* columnSet, SessionView* view);
   bool performAction() override;
@@ -148,7 +149,7 @@ private:
   SessionView* view_;
 };
 
-class ActColumnProperties : public KivAction {
+class KIV_GUI_API ActColumnProperties : public KivAction {
 public:
   ActColumnProperties(colInfo* column, SessionView* view);
   bool performAction() override;

@@ -12,6 +12,7 @@
 //   CwdSelectHandler       a radio button's click, as a change of the flag
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
 #include "framework/propertyfields.hpp"
 #include "framework/windowobserver.hpp"
@@ -26,7 +27,7 @@ class KivSettings;
 class OptionsDialogControl;
 class CwdSelectHandler;
 
-class OptionsDialog : public KivDialog {
+class KIV_GUI_API OptionsDialog : public KivDialog {
 public:
   static constexpr unsigned long titleTextId = 16410;
   static constexpr unsigned long helpTableId = 16490;

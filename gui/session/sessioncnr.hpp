@@ -11,6 +11,7 @@
 // it with one rebuild.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "framework/windowobserver.hpp"
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/ihandlers.hpp"
@@ -33,7 +34,7 @@ class SessionView;
 class attrInfo;
 class columnSetInfo;
 
-class SessionCnr : public IContainerControl,
+class KIV_GUI_API SessionCnr : public IContainerControl,
                    public KivWindowObserver,
                    public IHelpHandler,
                    public ICnrMenuHandler,

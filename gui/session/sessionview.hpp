@@ -11,6 +11,7 @@
 // of the selected tree node each time it is shown.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "framework/guithread.hpp"
 #include "framework/windowobserver.hpp"
 #include "trellis-gui/iframe.hpp"
@@ -44,7 +45,7 @@ private:
   SessionView* view_;
 };
 
-class SessionView : public IFrameWindow, public KivWindowObserver {
+class KIV_GUI_API SessionView : public IFrameWindow, public KivWindowObserver {
 public:
   static constexpr unsigned long windowId = 102;
   static constexpr unsigned long helpTableId = 100;
@@ -133,4 +134,4 @@ private:
 };
 
 // True while the model's background executor runs an action.
-bool modelIsBusy();
+KIV_GUI_API bool modelIsBusy();

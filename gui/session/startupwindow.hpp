@@ -6,6 +6,7 @@
 // before dropping unsaved changes.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
 #include "framework/propertyfields.hpp"
 #include "trellis/inotifier.hpp"
@@ -62,7 +63,7 @@ private:
   int open_ = 0;
 };
 
-class StartupWindow : public KivDialog {
+class KIV_GUI_API StartupWindow : public KivDialog {
 public:
   // Opens the start-up window for the session window, or raises it.
   static void open(SessionView* view, KivSettings* settings);

@@ -8,6 +8,7 @@
 // them through the object's table.
 #pragma once
 
+#include "framework/guiapi.hpp"
 #include "trellis/ibase.hpp"
 #include "trellis/istring.hpp"
 
@@ -17,7 +18,7 @@ class ClassInfo;
 class IFrameWindow;
 class KivBuilderImp;
 
-class Tablewright : public IVBase {
+class KIV_GUI_API Tablewright : public IVBase {
 public:
   static Tablewright* instance();
   // True from the singleton's creation to finished().
@@ -43,7 +44,7 @@ private:
   std::unique_ptr<KivBuilderImp> imp_;
 };
 
-extern "C" Tablewright* TablewrightInstance();
+extern "C" KIV_GUI_API Tablewright* TablewrightInstance();
 
 // The work behind Tablewright. Its constructor sets the thread defaults
 // that every thread the class library starts afterwards inherits.
@@ -66,6 +67,6 @@ public:
 // loaded) and every window is enabled. Window work goes to the GUI thread.
 void refreshGUI(unsigned long);
 // The delay, shortened by tests.
-extern unsigned long refreshDelay;
+extern KIV_GUI_API unsigned long refreshDelay;
 // Waits for a refresh thread that is running (tests and shut-down).
-void waitForRefresh();
+KIV_GUI_API void waitForRefresh();

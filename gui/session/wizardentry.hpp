@@ -5,12 +5,14 @@
 // members and stay valid while the session lives.
 #pragma once
 
+#include "framework/guiapi.hpp"
+
 extern "C" {
-void* kivCtor();
-void* kivModelCtor(void* builder, char* unused, char* fileName);
-void kivUIRun(void* builder, void* session);
-void kivModelCommit(void* session);
-const char* kivModelSummary(void* session);
-const char* kivGetName(void* session);
-void kivModelDelete(void* session);
+KIV_GUI_API void* kivCtor();
+KIV_GUI_API void* kivModelCtor(void* builder, char* unused, char* fileName);
+KIV_GUI_API void kivUIRun(void* builder, void* session);
+KIV_GUI_API void kivModelCommit(void* session);
+KIV_GUI_API const char* kivModelSummary(void* session);
+KIV_GUI_API const char* kivGetName(void* session);
+KIV_GUI_API void kivModelDelete(void* session);
 }
