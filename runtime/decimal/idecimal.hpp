@@ -15,6 +15,7 @@
 // raises IDecimalDataError with the text of runtime message 1291.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "trellis/ibase.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/istring.hpp"
@@ -22,7 +23,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-class IDecimalDataError : public IException {
+class KIV_RUNTIME_API IDecimalDataError : public IException {
 public:
   IDecimalDataError(const char* text, unsigned long errorId = 0,
                     IException::Severity severity = IException::unrecoverable);
@@ -36,11 +37,11 @@ public:
 // runtime installs its lookup here as it loads; without one the text only
 // names the number, as a message missing from the catalog does.
 using IDecimalMessageLookup = IString (*)(unsigned long number);
-void setIDecimalMessageLookup(IDecimalMessageLookup lookup);
+KIV_RUNTIME_API void setIDecimalMessageLookup(IDecimalMessageLookup lookup);
 
 class IDecimalUtil;
 
-class IBinaryCodedDecimal {
+class KIV_RUNTIME_API IBinaryCodedDecimal {
 public:
   // Zero with precision 15 and scale 5.
   IBinaryCodedDecimal();
@@ -82,7 +83,7 @@ private:
   std::int32_t scale_;
 };
 
-class IDecimalUtil {
+class KIV_RUNTIME_API IDecimalUtil {
 public:
   static constexpr int integerBytes = 32;   // 64 integer digits
   static constexpr int fractionBytes = 16;  // 32 fraction digits
@@ -112,10 +113,10 @@ public:
   IBoolean operator<(const IDecimalUtil& other) const;
   IBoolean operator==(const IDecimalUtil& other) const;
 
-  friend IDecimalUtil operator+(const IDecimalUtil& a, const IDecimalUtil& b);
-  friend IDecimalUtil operator-(const IDecimalUtil& a, const IDecimalUtil& b);
-  friend IDecimalUtil operator*(const IDecimalUtil& a, const IDecimalUtil& b);
-  friend IDecimalUtil operator/(const IDecimalUtil& a, const IDecimalUtil& b);
+  friend KIV_RUNTIME_API IDecimalUtil operator+(const IDecimalUtil& a, const IDecimalUtil& b);
+  friend KIV_RUNTIME_API IDecimalUtil operator-(const IDecimalUtil& a, const IDecimalUtil& b);
+  friend KIV_RUNTIME_API IDecimalUtil operator*(const IDecimalUtil& a, const IDecimalUtil& b);
+  friend KIV_RUNTIME_API IDecimalUtil operator/(const IDecimalUtil& a, const IDecimalUtil& b);
 
   // Drops leading integer zeros and trailing fraction zeros from the counts;
   // a value whose digits are all zero becomes positive.
@@ -183,4 +184,4 @@ private:
   IBoolean positive_;
 };
 
-std::ostream& operator<<(std::ostream& os, const IDecimalUtil& value);
+KIV_RUNTIME_API std::ostream& operator<<(std::ostream& os, const IDecimalUtil& value);

@@ -13,6 +13,7 @@
 // attribute's observers as IDAAttribute::modifiedId.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idabase.hpp"
 #include "ida/idadescr.hpp"
 #include "ida/idavalue.hpp"
@@ -25,7 +26,7 @@ class IDASQLStatement;
 // (SQLBindParameter) or a result column (SQLBindCol). The buffer and the
 // indicator are the value's own, so executes and fetches move data without
 // copies.
-struct IDAParameterBinding {
+struct KIV_RUNTIME_API IDAParameterBinding {
   SQLUSMALLINT number;
   IDABase::ParameterType parameterType;
   IDABase::SQLCType cType;
@@ -37,7 +38,7 @@ struct IDAParameterBinding {
   SQLLEN* indicator;
 };
 
-struct IDAColumnBinding {
+struct KIV_RUNTIME_API IDAColumnBinding {
   SQLUSMALLINT number;
   IDABase::SQLCType cType;
   SQLPOINTER buffer;
@@ -45,7 +46,7 @@ struct IDAColumnBinding {
   SQLLEN* indicator;
 };
 
-class IDAAttribute : public IStandardNotifier {
+class KIV_RUNTIME_API IDAAttribute : public IStandardNotifier {
 public:
   static const INotificationId modifiedId;
 

@@ -7,17 +7,18 @@
 // like IDAAttribute; a copy of any of them is a plain IDAAttribute.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idaattr.hpp"
 
 // SQL type 0, no name, a non-NULL small integer 0. Bound as a result column
 // it receives only the length/indicator.
-class IDANullAttribute : public IDAAttribute {
+class KIV_RUNTIME_API IDANullAttribute : public IDAAttribute {
 public:
   IDANullAttribute();
 };
 
 #define IDA_DECLARE_TYPED_ATTRIBUTE(cls, valueType)                                                \
-  class cls : public IDAAttribute {                                                                \
+  class KIV_RUNTIME_API cls : public IDAAttribute {                                                \
   public:                                                                                          \
     cls(const char* name, valueType value, IDABase::Nullable nullable, unsigned int displaySize,   \
         IDABase::ParameterType parameterType);                                                     \
@@ -52,7 +53,7 @@ IDA_DECLARE_TYPED_ATTRIBUTE(IDATimeStampAttribute, const ITimeStamp&)
 // to precision + 2. Text set on them is padded too: BIGINT and NUMERIC with
 // zero bytes up to the precision (the length stays the text's own),
 // DECIMAL with blanks to precision + 2 (room for sign and point).
-class IDABigIntAttribute : public IDAAttribute {
+class KIV_RUNTIME_API IDABigIntAttribute : public IDAAttribute {
 public:
   IDABigIntAttribute(const char* name, const IBinaryCodedDecimal& value, long precision, short scale,
                      IDABase::Nullable nullable, unsigned int displaySize, IDABase::ParameterType parameterType);
@@ -60,7 +61,7 @@ public:
   IBoolean setAsBinary(const IString& bytes) override;
 };
 
-class IDADecimalAttribute : public IDAAttribute {
+class KIV_RUNTIME_API IDADecimalAttribute : public IDAAttribute {
 public:
   IDADecimalAttribute(const char* name, const IBinaryCodedDecimal& value, long precision, short scale,
                       IDABase::Nullable nullable, unsigned int displaySize, IDABase::ParameterType parameterType);
@@ -68,7 +69,7 @@ public:
   IBoolean setAsBinary(const IString& bytes) override;
 };
 
-class IDANumericAttribute : public IDAAttribute {
+class KIV_RUNTIME_API IDANumericAttribute : public IDAAttribute {
 public:
   IDANumericAttribute(const char* name, const IBinaryCodedDecimal& value, long precision, short scale,
                       IDABase::Nullable nullable, unsigned int displaySize, IDABase::ParameterType parameterType);

@@ -8,13 +8,14 @@
 // descriptive texts; a value without a name reads "UNKNOWN(n)".
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "trellis/ibase.hpp"
 
 // A value of an enumeration kept in a fixed-size integer, so the three
 // 16-bit enumerations always travel with the width the interface expects,
 // and codes that no enumerator names (a driver's own type, say) survive.
 template <class Values, class Storage>
-class KIVEnumeration {
+class KIV_RUNTIME_API KIVEnumeration {
 public:
   constexpr KIVEnumeration() : value_(0) {}
   constexpr KIVEnumeration(Values value) : value_(static_cast<Storage>(value)) {}
@@ -26,7 +27,7 @@ private:
   Storage value_;
 };
 
-class IDABase {
+class KIV_RUNTIME_API IDABase {
 public:
   // SQL data types, including the double-byte and large-object types of
   // the Skarn client.

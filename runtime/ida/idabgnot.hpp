@@ -9,6 +9,7 @@
 // two special entries that call the executor's executeComplete.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idaexcpt.hpp"
 #include "trellis/dispatch/iobjectwindow.hpp"
 #include "trellis/inotifier.hpp"
@@ -17,7 +18,7 @@
 
 class IDAOnThread;
 
-class BackgroundNotifier : public IHandler {
+class KIV_RUNTIME_API BackgroundNotifier : public IHandler {
 public:
   static const INotificationId actionCompleteId;
   static const INotificationId actionCompleteExceptionId;

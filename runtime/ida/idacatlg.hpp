@@ -13,6 +13,7 @@
 // unique indices with the four queries at the end of this file.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idacatrow.hpp"
 #include "ida/idarset.hpp"
 
@@ -21,7 +22,7 @@
 class IDatastoreBaseCLI;
 class IDASQLStatement;
 
-class IDATableInfoBase : public IDAResultSet {
+class KIV_RUNTIME_API IDATableInfoBase : public IDAResultSet {
 public:
   static const INotificationId catalogNameId;
   static const INotificationId schemaNameId;
@@ -70,7 +71,7 @@ private:
 };
 
 // Tables, views and the other objects SQLTables lists.
-class IDATables : public IDATableInfoBase {
+class KIV_RUNTIME_API IDATables : public IDATableInfoBase {
 public:
   static const INotificationId tableTypeId;
 
@@ -92,7 +93,7 @@ private:
   IString tableType_;
 };
 
-class IDAColumns : public IDATableInfoBase {
+class KIV_RUNTIME_API IDAColumns : public IDATableInfoBase {
 public:
   static const INotificationId columnPatternId;
 
@@ -113,7 +114,7 @@ private:
   IString columnPattern_;
 };
 
-class IDATablePrivileges : public IDATableInfoBase {
+class KIV_RUNTIME_API IDATablePrivileges : public IDATableInfoBase {
 public:
   IDATablePrivileges(IDatastoreBaseCLI* datastore, const IDATableDescription* description);
   ~IDATablePrivileges() override;
@@ -126,7 +127,7 @@ public:
   void executeFunction(IDASQLStatement* statement) override;
 };
 
-class IDAPrimaryKeys : public IDATableInfoBase {
+class KIV_RUNTIME_API IDAPrimaryKeys : public IDATableInfoBase {
 public:
   IDAPrimaryKeys(IDatastoreBaseCLI* datastore, const IDATableDescription* description);
   ~IDAPrimaryKeys() override;
@@ -141,7 +142,7 @@ public:
 
 // The foreign keys the table holds, one row per key column; keys of other
 // tables on this one are not listed.
-class IDAForeignKeys : public IDATableInfoBase {
+class KIV_RUNTIME_API IDAForeignKeys : public IDATableInfoBase {
 public:
   IDAForeignKeys(IDatastoreBaseCLI* datastore, const IDATableDescription* description);
   ~IDAForeignKeys() override;
@@ -156,7 +157,7 @@ public:
 
 // Every row SQLStatistics returns for the unique indices, in its order,
 // the table's statistics row included when the data source gives one.
-class IDAUniqueIndices : public IDATableInfoBase {
+class KIV_RUNTIME_API IDAUniqueIndices : public IDATableInfoBase {
 public:
   IDAUniqueIndices(IDatastoreBaseCLI* datastore, const IDATableDescription* description);
   ~IDAUniqueIndices() override;

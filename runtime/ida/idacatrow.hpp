@@ -8,13 +8,14 @@
 // result type. A NULL column reads as the empty text or 0.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idabase.hpp"
 #include "ida/idadobj.hpp"
 
 #include "trellis/istring.hpp"
 
 // A row of SQLTables.
-class IDATableDescription : public IDADataObject {
+class KIV_RUNTIME_API IDATableDescription : public IDADataObject {
 public:
   IDATableDescription();
   ~IDATableDescription() override;
@@ -31,7 +32,7 @@ public:
 };
 
 // A row of SQLColumns. Columns after the twelfth have no accessor.
-class IDAColumnDescription : public IDADataObject {
+class KIV_RUNTIME_API IDAColumnDescription : public IDADataObject {
 public:
   IDAColumnDescription();
   ~IDAColumnDescription() override;
@@ -55,7 +56,7 @@ public:
 };
 
 // A row of SQLTablePrivileges.
-class IDATablePrivilege : public IDADataObject {
+class KIV_RUNTIME_API IDATablePrivilege : public IDADataObject {
 public:
   IDATablePrivilege();
   ~IDATablePrivilege() override;
@@ -72,7 +73,7 @@ public:
 };
 
 // A row of SQLPrimaryKeys: one column of the key.
-class IDAPrimaryKey : public IDADataObject {
+class KIV_RUNTIME_API IDAPrimaryKey : public IDADataObject {
 public:
   IDAPrimaryKey();
   ~IDAPrimaryKey() override;
@@ -89,7 +90,7 @@ public:
 
 // A row of SQLForeignKeys: one column of a key, with the referenced
 // primary-key column on the other side.
-class IDAForeignKey : public IDADataObject {
+class KIV_RUNTIME_API IDAForeignKey : public IDADataObject {
 public:
   IDAForeignKey();
   ~IDAForeignKey() override;
@@ -115,7 +116,7 @@ public:
 
 // A row of SQLStatistics: one column of a unique index, or the table's own
 // statistics row, which has no index name.
-class IDAUniqueIndex : public IDADataObject {
+class KIV_RUNTIME_API IDAUniqueIndex : public IDADataObject {
 public:
   IDAUniqueIndex();
   ~IDAUniqueIndex() override;
@@ -140,7 +141,7 @@ public:
 };
 
 // A row of SQLProcedures.
-class IDAProcedureDescription : public IDADataObject {
+class KIV_RUNTIME_API IDAProcedureDescription : public IDADataObject {
 public:
   IDAProcedureDescription();
   ~IDAProcedureDescription() override;
@@ -161,7 +162,7 @@ public:
 };
 
 // A row of SQLProcedureColumns: one parameter or result column.
-class IDAProcedureColumnDescription : public IDADataObject {
+class KIV_RUNTIME_API IDAProcedureColumnDescription : public IDADataObject {
 public:
   IDAProcedureColumnDescription();
   ~IDAProcedureColumnDescription() override;

@@ -9,13 +9,14 @@
 // its result columns.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idabase.hpp"
 #include "ida/idaptr.hpp"
 #include "trellis/ibase.hpp"
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
 
-class IDAAttributeDescription : public IVBase {
+class KIV_RUNTIME_API IDAAttributeDescription : public IVBase {
 public:
   // Note the order: nullable comes before precision here, while
   // IDAAttribute's constructor takes precision, scale, then nullable.
@@ -50,12 +51,12 @@ private:
   IDABase::ParameterType parameterType_;
 };
 
-class IDADescriptionPointer : public IDACountedHandle<IDAAttributeDescription> {
+class KIV_RUNTIME_API IDADescriptionPointer : public IDACountedHandle<IDAAttributeDescription> {
 public:
   using IDACountedHandle<IDAAttributeDescription>::IDACountedHandle;
 };
 
-class IDAAttributeDescriptions : public ISequence<IDADescriptionPointer> {
+class KIV_RUNTIME_API IDAAttributeDescriptions : public ISequence<IDADescriptionPointer> {
 public:
   using ISequence<IDADescriptionPointer>::ISequence;
 };
@@ -63,8 +64,9 @@ public:
 // A new description from the fields in the order of IDAAttribute's
 // constructor (name, SQL type, precision, scale, nullable, display size,
 // parameter type).
-IDADescriptionPointer makeDescriptionPointer(const char* name, IDABase::SQLType sqlType, long precision,
-                                             short scale, IDABase::Nullable nullable, unsigned int displaySize,
-                                             IDABase::ParameterType parameterType);
+KIV_RUNTIME_API IDADescriptionPointer makeDescriptionPointer(const char* name, IDABase::SQLType sqlType,
+                                                             long precision, short scale,
+                                                             IDABase::Nullable nullable, unsigned int displaySize,
+                                                             IDABase::ParameterType parameterType);
 // Takes ownership of an existing description.
-IDADescriptionPointer makeDescriptionPointer(IDAAttributeDescription* description);
+KIV_RUNTIME_API IDADescriptionPointer makeDescriptionPointer(IDAAttributeDescription* description);

@@ -15,6 +15,7 @@
 // one costs no list.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idaattr.hpp"
 #include "ida/idadescr.hpp"
 #include "trellis/inotifier.hpp"
@@ -22,7 +23,7 @@
 
 class IDADataObject;
 
-class IDAAttributeCursor : public ISequence<IDAAttribute>::Cursor {
+class KIV_RUNTIME_API IDAAttributeCursor : public ISequence<IDAAttribute>::Cursor {
 public:
   explicit IDAAttributeCursor(const IDADataObject& object);
   explicit IDAAttributeCursor(const ISequence<IDAAttribute>& attributes);
@@ -30,7 +31,7 @@ public:
   IDAAttribute& attribute() const { return const_cast<IDAAttribute&>(element()); }
 };
 
-class IDADataObject : public IStandardNotifier {
+class KIV_RUNTIME_API IDADataObject : public IStandardNotifier {
 public:
   static const INotificationId modifiedId;
   static const INotificationId attributeListChangedId;

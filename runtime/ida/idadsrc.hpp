@@ -6,6 +6,7 @@
 // found. The catalog plug-ins read the database names of their kind from it.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idabase.hpp"
 
 #include "trellis/inotifier.hpp"
@@ -15,7 +16,7 @@
 class IDASQLEnvironment;
 class IDatastoreBaseCLI;
 
-class IDADataSourceDescription : public IStandardNotifier {
+class KIV_RUNTIME_API IDADataSourceDescription : public IStandardNotifier {
 public:
   IDADataSourceDescription(const IString& name, IDABase::EnvironmentType type,
                            const IString& description);
@@ -40,7 +41,7 @@ private:
   IDABase::EnvironmentType type_;
 };
 
-class IDADataSources : public IStandardNotifier {
+class KIV_RUNTIME_API IDADataSources : public IStandardNotifier {
 public:
   static const INotificationId retrievedId;
   static const INotificationId retrievedNoneId;

@@ -12,6 +12,7 @@
 //   (errorId, severity, errorCode, errorState)        text of message errorId
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "trellis/ibase.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/istring.hpp"
@@ -20,12 +21,12 @@
 
 // The SQL error data of an IDAException as one plain record: sqlstate is
 // five characters without a terminator, five NULs when there is no state.
-struct IDASqlca {
+struct KIV_RUNTIME_API IDASqlca {
   std::int32_t sqlcode;
   char sqlstate[5];
 };
 
-class IDAException : public IException {
+class KIV_RUNTIME_API IDAException : public IException {
 public:
   IDAException(const char* text, unsigned long errorId, IException::Severity severity,
                long errorCode, const char* errorState);
@@ -61,7 +62,7 @@ private:
 // Subclasses of IDAException differ only in their class and name(); they
 // take the same constructors and add no data.
 #define IDA_DECLARE_DA_EXCEPTION(child, parent)                                                  \
-  class child : public parent {                                                                  \
+  class KIV_RUNTIME_API child : public parent {                                                  \
   public:                                                                                        \
     child(const char* text, unsigned long errorId, IException::Severity severity,               \
           long errorCode, const char* errorState);                                               \
@@ -98,7 +99,7 @@ IDA_DECLARE_DA_EXCEPTION(IDADataObjectAttributeError, IDAException)
 // Failures of the data description and access layers that carry no SQL
 // error data.
 #define IDA_DECLARE_PLAIN_EXCEPTION(child)                                                       \
-  class child : public IException {                                                              \
+  class KIV_RUNTIME_API child : public IException {                                              \
   public:                                                                                        \
     child(const char* text, unsigned long errorId = 0,                                           \
           IException::Severity severity = IException::unrecoverable);                            \

@@ -14,6 +14,7 @@
 // nothing else in the runtime uses them.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idabase.hpp"
 #include "ida/idasql.hpp"
 
@@ -22,7 +23,7 @@
 #include <cstdint>
 #include <memory>
 
-class IDALocator {
+class KIV_RUNTIME_API IDALocator {
 public:
   IDALocator(long value, IDASQLConnection* connection);
   // A null locator: value 0, length 0.
@@ -120,7 +121,7 @@ private:
   IBoolean null_;
 };
 
-class IDABlobLocator : public IDALocator {
+class KIV_RUNTIME_API IDABlobLocator : public IDALocator {
 public:
   IDABlobLocator(long value, IDASQLConnection* connection) : IDALocator(value, connection) {}
   explicit IDABlobLocator(IDASQLConnection* connection) : IDALocator(connection) {}
@@ -136,7 +137,7 @@ public:
   IDABlobLocator operator+(const IDABlobLocator& other) const;
 };
 
-class IDAClobLocator : public IDALocator {
+class KIV_RUNTIME_API IDAClobLocator : public IDALocator {
 public:
   IDAClobLocator(long value, IDASQLConnection* connection) : IDALocator(value, connection) {}
   explicit IDAClobLocator(IDASQLConnection* connection) : IDALocator(connection) {}
@@ -169,7 +170,7 @@ private:
   void applyFunction(const char* function);
 };
 
-class IDADBClobLocator : public IDALocator {
+class KIV_RUNTIME_API IDADBClobLocator : public IDALocator {
 public:
   IDADBClobLocator(long value, IDASQLConnection* connection) : IDALocator(value, connection) {}
   explicit IDADBClobLocator(IDASQLConnection* connection) : IDALocator(connection) {}

@@ -6,6 +6,7 @@
 // message with "%1" to "%5" replaced by the texts given.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "trellis/istring.hpp"
 
 // The numbers of the runtime's messages, with what each one reports.
@@ -47,7 +48,7 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_FILE_NOT_BINDABLE = 1311        // a file value handed to a statement
 };
 
-class IDAMessage : public IString {
+class KIV_RUNTIME_API IDAMessage : public IString {
 public:
   // The substitutions are applied in order and stop at the first null
   // text, so a later marker stays in place when an earlier text is

@@ -8,6 +8,7 @@
 // trace.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idacatrow.hpp"
 #include "ida/idarset.hpp"
 
@@ -16,7 +17,7 @@
 class IDatastoreBaseCLI;
 class IDASQLStatement;
 
-class IDAProcedureInfoBase : public IDAResultSet {
+class KIV_RUNTIME_API IDAProcedureInfoBase : public IDAResultSet {
 public:
   static const INotificationId procedureCatalogId;
   static const INotificationId procedureSchemaId;
@@ -56,7 +57,7 @@ private:
   IString name_;
 };
 
-class IDAProcedures : public IDAProcedureInfoBase {
+class KIV_RUNTIME_API IDAProcedures : public IDAProcedureInfoBase {
 public:
   explicit IDAProcedures(IDatastoreBaseCLI* datastore);
   ~IDAProcedures() override;
@@ -69,7 +70,7 @@ public:
   void executeFunction(IDASQLStatement* statement) override;
 };
 
-class IDAProcedureColumns : public IDAProcedureInfoBase {
+class KIV_RUNTIME_API IDAProcedureColumns : public IDAProcedureInfoBase {
 public:
   static const INotificationId columnNameId;
 

@@ -11,6 +11,8 @@
 // that the object is complete wherever a handle may delete it.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
+
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -21,7 +23,7 @@
 #pragma GCC diagnostic ignored "-Wuse-after-free"
 
 template <class T>
-class IDACountedHandle {
+class KIV_RUNTIME_API IDACountedHandle {
 public:
   IDACountedHandle() = default;
   // Takes ownership of a new object: a record with use count 1.

@@ -9,6 +9,7 @@
 // do.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idarset.hpp"
 
 #include "trellis/istring.hpp"
@@ -16,7 +17,7 @@
 class IDatastoreBaseCLI;
 class IDADataObject;
 
-class IDAQueryBase : public IDAResultSet {
+class KIV_RUNTIME_API IDAQueryBase : public IDAResultSet {
 public:
   static const INotificationId preparedId;
   static const INotificationId isPreparedId;
@@ -48,7 +49,7 @@ public:
   void statementClosed() override;
 };
 
-class IDAQuery : public IDAQueryBase {
+class KIV_RUNTIME_API IDAQuery : public IDAQueryBase {
 public:
   static const INotificationId queryId;
 
@@ -66,7 +67,7 @@ public:
   void executeDirect(const char* text);
 };
 
-class IDATableQuery : public IDAQueryBase {
+class KIV_RUNTIME_API IDATableQuery : public IDAQueryBase {
 public:
   static const INotificationId queryId;
   static const INotificationId targetId;

@@ -13,6 +13,7 @@
 // the current element.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idadescr.hpp"
 
 #include "trellis/inotifier.hpp"
@@ -28,7 +29,7 @@ class IDASQLStatement;
 class IDatastoreBaseCLI;
 class IDAResultSetStatement;
 
-class IDAResultSet : public IStandardNotifier {
+class KIV_RUNTIME_API IDAResultSet : public IStandardNotifier {
 public:
   static const INotificationId datastoreId;
   static const INotificationId elementId;

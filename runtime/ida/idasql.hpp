@@ -12,6 +12,7 @@
 // native error, and ends with a bracketed label naming the CLI function.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idabase.hpp"
 #include "ida/idaexcpt.hpp"
 
@@ -29,7 +30,7 @@ class IDASQLEnvironment;
 class IDASQLConnection;
 
 // One CLI handle each, passed by value; a null handle means none.
-class IDAEnvironmentHandle {
+class KIV_RUNTIME_API IDAEnvironmentHandle {
 public:
   IDAEnvironmentHandle(SQLHENV handle = SQL_NULL_HENV) : handle_(handle) {}
   operator SQLHENV() const { return handle_; }
@@ -38,7 +39,7 @@ private:
   SQLHENV handle_;
 };
 
-class IDAConnectionHandle {
+class KIV_RUNTIME_API IDAConnectionHandle {
 public:
   IDAConnectionHandle(SQLHDBC handle = SQL_NULL_HDBC) : handle_(handle) {}
   operator SQLHDBC() const { return handle_; }
@@ -47,7 +48,7 @@ private:
   SQLHDBC handle_;
 };
 
-class IDAStatementHandle {
+class KIV_RUNTIME_API IDAStatementHandle {
 public:
   IDAStatementHandle(SQLHSTMT handle = SQL_NULL_HSTMT) : handle_(handle) {}
   operator SQLHSTMT() const { return handle_; }
@@ -60,7 +61,7 @@ private:
 // export is bound to nullSQLFunction; invoke() recognises it and raises
 // message 1257 without calling anything, so a missing function never runs
 // under a signature that is not its own.
-class IDSCLIFunctions {
+class KIV_RUNTIME_API IDSCLIFunctions {
 public:
   // The Skarn client's own calls, which sql.h does not declare.
   using SetConnectionFn = SQLRETURN (*)(SQLHDBC);
@@ -165,19 +166,19 @@ private:
   IDynamicLinkLibrary* library_;
 };
 
-class IDSSkarnFunctions : public IDSCLIFunctions {
+class KIV_RUNTIME_API IDSSkarnFunctions : public IDSCLIFunctions {
 public:
   IDSSkarnFunctions();
   ~IDSSkarnFunctions() override;
 };
 
-class IDSODBCFunctions : public IDSCLIFunctions {
+class KIV_RUNTIME_API IDSODBCFunctions : public IDSCLIFunctions {
 public:
   IDSODBCFunctions();
   ~IDSODBCFunctions() override;
 };
 
-class IDSJDBCFunctions : public IDSCLIFunctions {
+class KIV_RUNTIME_API IDSJDBCFunctions : public IDSCLIFunctions {
 public:
   IDSJDBCFunctions();
   ~IDSJDBCFunctions() override;
@@ -185,14 +186,14 @@ public:
 
 // A handle or return-code failure of the client layer: the text of a
 // message followed directly by the label of the CLI call.
-class InvalidHandleException : public IDAException {
+class KIV_RUNTIME_API InvalidHandleException : public IDAException {
 public:
   InvalidHandleException(long messageNumber, const char* label);
   InvalidHandleException(const InvalidHandleException& other);
   ~InvalidHandleException() override;
 };
 
-class ReturnCodeException : public IDAException {
+class KIV_RUNTIME_API ReturnCodeException : public IDAException {
 public:
   ReturnCodeException(long returnCode, const char* label);
   ReturnCodeException(const ReturnCodeException& other);
@@ -201,21 +202,21 @@ public:
 
 // A connect or disconnect failure carrying the data of the exception that
 // the client layer raised, so callers catch them by their exported bases.
-class IDASQLConnectFailed : public IDAConnectFailed {
+class KIV_RUNTIME_API IDASQLConnectFailed : public IDAConnectFailed {
 public:
   explicit IDASQLConnectFailed(const IDAException& cause);
   IDASQLConnectFailed(const IDASQLConnectFailed& other);
   ~IDASQLConnectFailed() override;
 };
 
-class IDASQLDisconnectError : public IDADisconnectError {
+class KIV_RUNTIME_API IDASQLDisconnectError : public IDADisconnectError {
 public:
   explicit IDASQLDisconnectError(const IDAException& cause);
   IDASQLDisconnectError(const IDASQLDisconnectError& other);
   ~IDASQLDisconnectError() override;
 };
 
-class IDASQLEnvironment : public IVBase {
+class KIV_RUNTIME_API IDASQLEnvironment : public IVBase {
 public:
   // The process-wide function tables, null until the first environment of
   // their kind is made. Atomic: they are read without the lock.
@@ -265,7 +266,7 @@ private:
   IDSCLIFunctions* functions_;
 };
 
-class IDASQLConnection : public IVBase {
+class KIV_RUNTIME_API IDASQLConnection : public IVBase {
 public:
   explicit IDASQLConnection(IDASQLEnvironment* environment);
   // Frees the handle; the owner disconnects first. A destructor cannot
@@ -340,7 +341,7 @@ private:
   std::atomic<SQLHSTMT> spare_{SQL_NULL_HSTMT};
 };
 
-class IDASQLStatementBase : public IVBase {
+class KIV_RUNTIME_API IDASQLStatementBase : public IVBase {
 public:
   explicit IDASQLStatementBase(IDASQLConnection* connection);
   ~IDASQLStatementBase() override;
@@ -374,7 +375,7 @@ private:
   bool recyclable_ = false;
 };
 
-class IDASQLStatement : public IDASQLStatementBase {
+class KIV_RUNTIME_API IDASQLStatement : public IDASQLStatementBase {
 public:
   enum Recycled { recycled };
 
@@ -450,7 +451,7 @@ public:
 // The large-object locator calls. A locator is given by its C type (31 BLOB,
 // 41 CLOB, -351 DBCLOB) and its 32-bit value; the locator classes call these
 // with their own type and value.
-class IDALOBStatement : public IDASQLStatement {
+class KIV_RUNTIME_API IDALOBStatement : public IDASQLStatement {
 public:
   explicit IDALOBStatement(IDASQLConnection* connection);
   ~IDALOBStatement() override;

@@ -13,6 +13,7 @@
 // prepared implies a CLI statement; close() returns to idle.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idabase.hpp"
 #include "ida/idadescr.hpp"
 
@@ -26,7 +27,7 @@ class IDADataObject;
 class IDASQLStatement;
 class IDatastoreBaseCLI;
 
-class IDAStatement : public IStandardNotifier {
+class KIV_RUNTIME_API IDAStatement : public IStandardNotifier {
 public:
   static const INotificationId statementId;
   static const INotificationId datastoreId;
@@ -137,7 +138,7 @@ private:
   IDatastoreBaseCLI* datastore_;
 };
 
-class IDAQueryStatement : public IDAStatement {
+class KIV_RUNTIME_API IDAQueryStatement : public IDAStatement {
 public:
   IDAQueryStatement(IDatastoreBaseCLI* datastore, const char* text);
   ~IDAQueryStatement() override;
@@ -193,7 +194,7 @@ private:
 
 // The base of generated embedded-SQL statements: the statement interface
 // with fixed defaults, the work left to the generated class.
-class IDAESQLStatement : public IStandardNotifier {
+class KIV_RUNTIME_API IDAESQLStatement : public IStandardNotifier {
 public:
   IDAESQLStatement();
   ~IDAESQLStatement() override;

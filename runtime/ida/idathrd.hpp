@@ -14,6 +14,7 @@
 // 1290. An executor refuses a second action while one runs (message 1267).
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idaexcpt.hpp"
 #include "trellis/inotifier.hpp"
 #include "trellis/ireference.hpp"
@@ -25,7 +26,7 @@ class IDAOnThread;
 // One long operation. Subclasses put the work in execute() and the
 // follow-up on the starting thread in executeComplete() and
 // executeCompleteException().
-class IDAOnThreadAction : public IRefCounted {
+class KIV_RUNTIME_API IDAOnThreadAction : public IRefCounted {
 public:
   explicit IDAOnThreadAction(IStandardNotifier* notifier);
   ~IDAOnThreadAction() override;
@@ -50,7 +51,7 @@ private:
 // A counted reference to an action; the action is destroyed with its last
 // reference. Made from a new action, it takes over the action's first
 // reference.
-class IDAActionReference : public IReference<IDAOnThreadAction> {
+class KIV_RUNTIME_API IDAActionReference : public IReference<IDAOnThreadAction> {
 public:
   IDAActionReference() = default;
   explicit IDAActionReference(IDAOnThreadAction* action) : IReference<IDAOnThreadAction>(action) {}
@@ -60,7 +61,7 @@ public:
   void executeOn(IDAOnThread* executor) const;
 };
 
-class IDAOnThread : public IStandardNotifier {
+class KIV_RUNTIME_API IDAOnThread : public IStandardNotifier {
 public:
   static const INotificationId busyId;
   static const INotificationId iExceptionOccurredId;

@@ -7,9 +7,10 @@
 // is validated (setFromString, messages 1308, 1309 and 1310).
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idavalue.hpp"
 
-class IDADateValue : public IDADataValue {
+class KIV_RUNTIME_API IDADateValue : public IDADataValue {
 public:
   explicit IDADateValue(const IDate& date);
   explicit IDADateValue(const DATE_STRUCT& date);
@@ -39,7 +40,7 @@ private:
   DATE_STRUCT date_;
 };
 
-class IDATimeValue : public IDADataValue {
+class KIV_RUNTIME_API IDATimeValue : public IDADataValue {
 public:
   explicit IDATimeValue(const ITime& time);
   explicit IDATimeValue(const TIME_STRUCT& time);
@@ -68,7 +69,7 @@ private:
   TIME_STRUCT time_;
 };
 
-class IDATimeStampValue : public IDADataValue {
+class KIV_RUNTIME_API IDATimeStampValue : public IDADataValue {
 public:
   explicit IDATimeStampValue(const ITimeStamp& stamp);
   explicit IDATimeStampValue(const TIMESTAMP_STRUCT& stamp);

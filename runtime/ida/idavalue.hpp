@@ -19,6 +19,7 @@
 #pragma once
 
 #include "decimal/idecimal.hpp"
+#include "decimal/runtimeapi.hpp"
 #include "ida/idabase.hpp"
 #include "ida/idaptr.hpp"
 #include "ida/itimestmp.hpp"
@@ -51,7 +52,7 @@ class IDATimeValue;
 class IDATimeStampValue;
 class IDAFileValue;
 
-class IDADataValue : public IVBase {
+class KIV_RUNTIME_API IDADataValue : public IVBase {
 public:
   // C type code of a file reference; no C type of the interface has it, so
   // a file value is never bound.
@@ -133,7 +134,7 @@ protected:
   IBoolean truncated_ = false;
 };
 
-class IDADataPointer : public IDACountedHandle<IDADataValue> {
+class KIV_RUNTIME_API IDADataPointer : public IDACountedHandle<IDADataValue> {
 public:
   using IDACountedHandle<IDADataValue>::IDACountedHandle;
 };
@@ -146,7 +147,7 @@ public:
 // buffer itself, so a value holding it takes no allocation of its own; a
 // longer one takes one block. The bytes stay where they are until assign
 // or padTo needs more room than the buffer has.
-class IDATextBuffer {
+class KIV_RUNTIME_API IDATextBuffer {
 public:
   enum Unfilled { unfilled };
 
@@ -185,7 +186,7 @@ private:
 
 // CHAR, VARCHAR, LONGVARCHAR (C type CHAR), the binary types (BINARY) and
 // the graphic types (DBCHAR); every setAsString, setAsBinary and setAsDBChar.
-class IDAStringValue : public IDADataValue {
+class KIV_RUNTIME_API IDAStringValue : public IDADataValue {
 public:
   IDAStringValue(const IString& text, short cType);
   // A buffer of length NUL characters.
@@ -228,7 +229,7 @@ private:
 // DECIMAL, NUMERIC and BIGINT: the decimal in character form, lengthened
 // with blanks to precision + 2 characters so a fetched value of that
 // precision, with sign and point, fits the bound buffer.
-class IDADecimalValue : public IDADataValue {
+class KIV_RUNTIME_API IDADecimalValue : public IDADataValue {
 public:
   IDADecimalValue(const IBinaryCodedDecimal& value, long precision);
 
@@ -262,7 +263,7 @@ private:
 // The eight integer kinds share their conversions; they differ in field
 // width, signedness and C type. Narrowing keeps the low-order bits.
 template <class Field, class Kind>
-class IDAIntegerKind : public IDADataValue {
+class KIV_RUNTIME_API IDAIntegerKind : public IDADataValue {
 public:
   void* buffer() const override { return const_cast<Field*>(&value_); }
   long size() const override { return sizeof(Field); }
@@ -291,7 +292,7 @@ protected:
   Field value_;
 };
 
-class IDATinyIntValue : public IDAIntegerKind<unsigned char, IDATinyIntValue> {
+class KIV_RUNTIME_API IDATinyIntValue : public IDAIntegerKind<unsigned char, IDATinyIntValue> {
 public:
   explicit IDATinyIntValue(char value, short cType = IDABase::KIV_C_TINYINT);
   IDABase::SQLCType sqlcType() const override;
@@ -303,7 +304,7 @@ private:
   short cType_;
 };
 
-class IDAUTinyIntValue : public IDAIntegerKind<unsigned char, IDAUTinyIntValue> {
+class KIV_RUNTIME_API IDAUTinyIntValue : public IDAIntegerKind<unsigned char, IDAUTinyIntValue> {
 public:
   IDAUTinyIntValue(unsigned char value, short cType);
   IDABase::SQLCType sqlcType() const override;
@@ -315,7 +316,7 @@ private:
   short cType_;
 };
 
-class IDASmallIntValue : public IDAIntegerKind<std::int16_t, IDASmallIntValue> {
+class KIV_RUNTIME_API IDASmallIntValue : public IDAIntegerKind<std::int16_t, IDASmallIntValue> {
 public:
   explicit IDASmallIntValue(short value);
   IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_SHORT; }
@@ -327,7 +328,7 @@ public:
   IBoolean equalsSmallInt(const IDASmallIntValue& other) const override;
 };
 
-class IDAUSmallIntValue : public IDAIntegerKind<std::uint16_t, IDAUSmallIntValue> {
+class KIV_RUNTIME_API IDAUSmallIntValue : public IDAIntegerKind<std::uint16_t, IDAUSmallIntValue> {
 public:
   explicit IDAUSmallIntValue(unsigned short value);
   IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_USHORT; }
@@ -336,7 +337,7 @@ public:
   IBoolean equalsUSmallInt(const IDAUSmallIntValue& other) const override;
 };
 
-class IDAIntegerValue : public IDAIntegerKind<std::int32_t, IDAIntegerValue> {
+class KIV_RUNTIME_API IDAIntegerValue : public IDAIntegerKind<std::int32_t, IDAIntegerValue> {
 public:
   explicit IDAIntegerValue(std::int32_t value);
   IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_LONG; }
@@ -348,7 +349,7 @@ public:
   IBoolean equalsInteger(const IDAIntegerValue& other) const override;
 };
 
-class IDAUIntegerValue : public IDAIntegerKind<std::uint32_t, IDAUIntegerValue> {
+class KIV_RUNTIME_API IDAUIntegerValue : public IDAIntegerKind<std::uint32_t, IDAUIntegerValue> {
 public:
   explicit IDAUIntegerValue(std::uint32_t value);
   IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_ULONG; }
@@ -360,7 +361,7 @@ public:
 // FLOAT and REAL (a 32-bit float) and DOUBLE. Narrowing truncates toward
 // zero; values beyond the range of the integer truncated to saturate.
 template <class Field, class Kind>
-class IDAFloatingKind : public IDADataValue {
+class KIV_RUNTIME_API IDAFloatingKind : public IDADataValue {
 public:
   void* buffer() const override { return const_cast<Field*>(&value_); }
   long size() const override { return sizeof(Field); }
@@ -392,7 +393,7 @@ protected:
   Field value_;
 };
 
-class IDAFloatValue : public IDAFloatingKind<float, IDAFloatValue> {
+class KIV_RUNTIME_API IDAFloatValue : public IDAFloatingKind<float, IDAFloatValue> {
 public:
   explicit IDAFloatValue(float value);
   IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_FLOAT; }
@@ -400,7 +401,7 @@ public:
   IBoolean equalsFloat(const IDAFloatValue& other) const override;
 };
 
-class IDADoubleValue : public IDAFloatingKind<double, IDADoubleValue> {
+class KIV_RUNTIME_API IDADoubleValue : public IDAFloatingKind<double, IDADoubleValue> {
 public:
   explicit IDADoubleValue(double value);
   IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_DOUBLE; }
@@ -411,7 +412,7 @@ public:
 // A reference to a file with the option saying how a large object is read
 // from or written to it. It has no C type of the interface and cannot be
 // bound; the attribute refuses to bind it.
-class IDAFileValue : public IDADataValue {
+class KIV_RUNTIME_API IDAFileValue : public IDADataValue {
 public:
   IDAFileValue(const IString& fileName, IDABase::FileOption option);
 
@@ -438,32 +439,32 @@ private:
 // --- factories: each makes one value and hands it over in a new handle.
 
 // An empty text value of C type CHAR, set NULL: the value of a new attribute.
-IDADataPointer makeNullDataPointer();
-IDADataPointer makeDataPointer(const IString& text, short cType);
+KIV_RUNTIME_API IDADataPointer makeNullDataPointer();
+KIV_RUNTIME_API IDADataPointer makeDataPointer(const IString& text, short cType);
 // A text value of length NUL characters: a result column's fetch buffer.
-IDADataPointer makeTextBuffer(std::size_t length, short cType);
+KIV_RUNTIME_API IDADataPointer makeTextBuffer(std::size_t length, short cType);
 // As makeTextBuffer, its bytes left unfilled: for a buffer only a fetch
 // writes and only a fetched copy (below) reads.
-IDADataPointer makeUnfilledTextBuffer(std::size_t length, short cType);
-IDADataPointer makeDataPointer(unsigned char value, short cType);
-IDADataPointer makeDataPointer(char value, short cType);
-IDADataPointer makeDataPointer(char value);
-IDADataPointer makeDataPointer(short value);
-IDADataPointer makeDataPointer(unsigned short value);
-IDADataPointer makeDataPointer(int value);
-IDADataPointer makeDataPointer(unsigned int value);
-IDADataPointer makeDataPointer(long value);
-IDADataPointer makeDataPointer(unsigned long value);
-IDADataPointer makeDataPointer(float value);
-IDADataPointer makeDataPointer(double value);
-IDADataPointer makeDataPointer(const IBinaryCodedDecimal& value, long precision);
-IDADataPointer makeDataPointer(const IDate& date);
-IDADataPointer makeDataPointer(const DATE_STRUCT& date);
-IDADataPointer makeDataPointer(const ITime& time);
-IDADataPointer makeDataPointer(const TIME_STRUCT& time);
-IDADataPointer makeDataPointer(const ITimeStamp& stamp);
-IDADataPointer makeDataPointer(const TIMESTAMP_STRUCT& stamp);
-IDADataPointer makeDataPointer(const IString& fileName, IDABase::FileOption option);
+KIV_RUNTIME_API IDADataPointer makeUnfilledTextBuffer(std::size_t length, short cType);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(unsigned char value, short cType);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(char value, short cType);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(char value);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(short value);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(unsigned short value);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(int value);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(unsigned int value);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(long value);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(unsigned long value);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(float value);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(double value);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(const IBinaryCodedDecimal& value, long precision);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(const IDate& date);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(const DATE_STRUCT& date);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(const ITime& time);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(const TIME_STRUCT& time);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(const ITimeStamp& stamp);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(const TIMESTAMP_STRUCT& stamp);
+KIV_RUNTIME_API IDADataPointer makeDataPointer(const IString& fileName, IDABase::FileOption option);
 
 // Makes a new value holding what a fetch left in a column buffer, for a
 // row that is kept while the buffer is fetched into again: the C type,
@@ -474,4 +475,4 @@ IDADataPointer makeDataPointer(const IString& fileName, IDABase::FileOption opti
 using IDAFetchedCopier = IDADataPointer (*)(const IDADataValue& fetched);
 // The copier for the buffer's kind: the text, integer and floating-point
 // kinds have one; null for any other kind.
-IDAFetchedCopier fetchedCopierFor(const IDADataValue& buffer);
+KIV_RUNTIME_API IDAFetchedCopier fetchedCopierFor(const IDADataValue& buffer);

@@ -14,6 +14,7 @@
 // worker.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "trellis/ibase.hpp"
 #include "trellis/inotifier.hpp"
 #include "trellis/istring.hpp"
@@ -23,7 +24,7 @@
 class IDAOnThread;
 class IDAOnThreadAction;
 
-class IDatastoreBase : public IStandardNotifier {
+class KIV_RUNTIME_API IDatastoreBase : public IStandardNotifier {
 public:
   // What the destruction of a connected datastore does before it
   // disconnects.

@@ -12,13 +12,14 @@
 // serves.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idsmcli.hpp"
 
 #include <cstdint>
 
 // The administration library, bound once per process by the first object
 // made; it stays loaded for the life of the process.
-class SkarnAPI {
+class KIV_RUNTIME_API SkarnAPI {
 public:
   // The code of a manager that is not running, in connects and stops.
   static constexpr int32_t notRunning = -1032;
@@ -36,7 +37,7 @@ public:
   void do_sqlestop();
 };
 
-class IDatastoreSkarn : public IDatastoreBaseCLI {
+class KIV_RUNTIME_API IDatastoreSkarn : public IDatastoreBaseCLI {
 public:
   static const INotificationId shareModeExclusiveId;
   static const INotificationId databaseManagerStartedId;
@@ -88,28 +89,28 @@ private:
 // A Skarn datastore made with a user and password, read-only unless told
 // otherwise before its first connect. Destroyed while connected, it
 // disconnects without committing or rolling back.
-class IDatastore : public IDatastoreSkarn {
+class KIV_RUNTIME_API IDatastore : public IDatastoreSkarn {
 public:
   IDatastore(const char* name, const char* user, const char* authentication);
   ~IDatastore() override;
   IBoolean isODBC() const override;
 };
 
-class IVBDatastore : public IDatastore {
+class KIV_RUNTIME_API IVBDatastore : public IDatastore {
 public:
   IVBDatastore(const char* name, const char* user, const char* authentication);
   ~IVBDatastore() override;
   IBoolean isODBC() const override;
 };
 
-class IVBDatastoreSkarn : public IDatastoreSkarn {
+class KIV_RUNTIME_API IVBDatastoreSkarn : public IDatastoreSkarn {
 public:
   IVBDatastoreSkarn(const char* name, const char* connectString);
   ~IVBDatastoreSkarn() override;
   IBoolean isODBC() const override;
 };
 
-class IVBDatastoreODBC : public IDatastoreODBC {
+class KIV_RUNTIME_API IVBDatastoreODBC : public IDatastoreODBC {
 public:
   IVBDatastoreODBC(const char* name, const char* connectString);
   ~IVBDatastoreODBC() override;

@@ -10,6 +10,7 @@
 // catalog queries run on an IDatastoreBaseCLI.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "ida/idabase.hpp"
 #include "ida/idsmcbs.hpp"
 
@@ -25,7 +26,7 @@ class IDASQLStatement;
 class IDAConnectionHandle;
 class IDAEnvironmentHandle;
 
-class IDatastoreBaseCLI : public IDatastoreBase {
+class KIV_RUNTIME_API IDatastoreBaseCLI : public IDatastoreBase {
 public:
   static const INotificationId saveConnectionStringId;
   static const INotificationId connectionStringId;
@@ -150,7 +151,7 @@ private:
   std::unique_ptr<ResultShapes> shapes_;
 };
 
-class IDatastoreODBC : public IDatastoreBaseCLI {
+class KIV_RUNTIME_API IDatastoreODBC : public IDatastoreBaseCLI {
 public:
   // The application's default ODBC datastore: the first one made, until it
   // goes. Not owned.
@@ -169,7 +170,7 @@ public:
   }
 };
 
-class IDatastoreJDBC : public IDatastoreBaseCLI {
+class KIV_RUNTIME_API IDatastoreJDBC : public IDatastoreBaseCLI {
 public:
   static IDatastoreJDBC* iDefault;
   static IDatastoreJDBC* applicationDefault() { return iDefault; }

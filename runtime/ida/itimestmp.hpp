@@ -11,12 +11,13 @@
 // integer and floating-point values turn numbers of seconds into.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
 #include "trellis/idate.hpp"
 #include "trellis/istring.hpp"
 
 #include <iosfwd>
 
-class ITimeStamp {
+class KIV_RUNTIME_API ITimeStamp {
 public:
   static const double secondsInDay;  // 86400.0
   static constexpr unsigned long epochJulianDay = 2451545;
@@ -60,4 +61,4 @@ private:
   long nanos_;  // 0 to 999999999
 };
 
-std::ostream& operator<<(std::ostream& os, const ITimeStamp& stamp);
+KIV_RUNTIME_API std::ostream& operator<<(std::ostream& os, const ITimeStamp& stamp);
