@@ -20,12 +20,60 @@
 #include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
 
+#include <type_traits>
+
 namespace {
 
-// A null object given to open(): the caller's fault, raised to it.
-void assertObject(const void* object, const char* expression, const char* unit, int line) {
-  if (!object)
-    throw IInvalidParameter(IString("Assertion failed: ") + expression + ", " + unit + ", line " + IString(line));
+// What sets one kind of property window apart from the others.
+struct PropertyFrameKind {
+  unsigned long title;  // text number of the title
+  unsigned long helpTable;
+  unsigned long frameResource;
+  unsigned long icon;  // 0: the frame's own
+  bool edits;          // OK, Cancel, Apply, Help; else Close, Help
+  bool pageHelp;       // help that a page lacks is the notebook's
+  bool showsChanges;   // a change reaches the frame and its bar
+  unsigned long help;  // help panel
+  // What an open() without an object names.
+  const char* objectName;
+  const char* unit;
+};
+
+template <class Control>
+constexpr PropertyFrameKind kind{};
+
+// Each row: title, help table, frame resource, icon, edits, page help,
+// shows changes, help panel, and the names an open() without an object
+// gives.
+template <> constexpr PropertyFrameKind kind<TableNotebookControl>{
+    kTextColumnSetPropertiesTitle, 8952, 8011, kIconApplication, false, false, true, kHelpTable,
+    "tableData", "tblnote"};
+template <> constexpr PropertyFrameKind kind<ViewNotebookControl>{
+    kTextColumnSetPropertiesTitle, 8952, 8011, 0, false, false, true, kHelpView,
+    "viewData", "viewnote"};
+template <> constexpr PropertyFrameKind kind<QueryNotebookControl>{
+    kTextQueryPropertiesTitle, 15150, 15100, 0, false, false, true, kHelpQuery,
+    "queryData", "vonote"};
+template <> constexpr PropertyFrameKind kind<ColumnNotebookControl>{
+    kTextColumnPropertiesTitle, 15290, 15200, kIconDatabase, false, false, true, kHelpColumn,
+    "colData", "colnote"};
+template <> constexpr PropertyFrameKind kind<AttributeNotebookControl>{
+    kTextAttributePropertiesTitle, 15090, 15000, kIconApplication, true, false, true, kHelpAttribute,
+    "attrData", "attrnote"};
+template <> constexpr PropertyFrameKind kind<ClassNotebookControl>{
+    kTextClassPropertiesTitle, 9690, 9500, kIconApplication, true, true, true, kHelpClass,
+    "classData", "clsnote"};
+template <> constexpr PropertyFrameKind kind<ClassAttrViewDialogControl>{
+    kTextAttributeMappingTitle, 16590, 16500, kIconApplication, false, false, false, kHelpAttributeMapping,
+    "classData", "attvdlg"};
+
+// A table, view or query is named by its qualified name's last part.
+template <class Object>
+IString titleName(const Object* object) {
+  if constexpr (std::is_base_of_v<columnSetInfo, Object>)
+    return object->getQualNameObject().getName();
+  else
+    return object->getName();
 }
 
 // Constructs a page, populates it and adds it behind the notebook's pages
@@ -37,100 +85,69 @@ Page* addPage(KivNotebookControl* notebook, Page* page, unsigned long tabId) {
   return page;
 }
 
-// The common open: raise the window already there, else build one, show
-// it and register it.
-template <class Frame, class Build>
-void openFrame(IStandardNotifier* object, Build build) {
-  if (Frame::registry().showViews(object))
-    return;
-  Frame* frame = build();
-  static_cast<KivClient*>(frame)->populateView();
-  Frame::registry().addView(object, frame);
-}
-
-IString nameOf(const columnSetInfo* columnSet) { return columnSet->getQualNameObject().getName(); }
-
 }  // namespace
 
 // ============================================================== controls
 
-TableNotebookControl::TableNotebookControl(IWindow* parent, KivClient* parentClient, tableInfo* table)
-    : KivNotebookControl(parent, parentClient), table_(table) {}
-
 IWindow* TableNotebookControl::createClientControls() {
-  columns_ = addPage(this, new ViewColumnPage(this, this, table_), kTextColumnsPage);
-  info_ = addPage(this, new ViewInfoPage(this, this, table_), kTextTablePage);
-  keys_ = addPage(this, new TableKeyPage(this, this, table_), kTextKeysPage);
+  columns_ = addPage(this, new ViewColumnPage(this, this, object_), kTextColumnsPage);
+  info_ = addPage(this, new ViewInfoPage(this, this, object_), kTextTablePage);
+  keys_ = addPage(this, new TableKeyPage(this, this, object_), kTextKeysPage);
   return this;
 }
-
-ViewNotebookControl::ViewNotebookControl(IWindow* parent, KivClient* parentClient, viewInfo* view)
-    : KivNotebookControl(parent, parentClient), view_(view) {}
 
 IWindow* ViewNotebookControl::createClientControls() {
-  columns_ = addPage(this, new ViewColumnPage(this, this, view_), kTextColumnsPage);
-  info_ = addPage(this, new ViewInfoPage(this, this, view_), kTextViewPage);
+  columns_ = addPage(this, new ViewColumnPage(this, this, object_), kTextColumnsPage);
+  info_ = addPage(this, new ViewInfoPage(this, this, object_), kTextViewPage);
   return this;
 }
-
-QueryNotebookControl::QueryNotebookControl(IWindow* parent, KivClient* parentClient, ValueObjectInfo* query)
-    : KivNotebookControl(parent, parentClient), query_(query) {}
 
 IWindow* QueryNotebookControl::createClientControls() {
-  columns_ = addPage(this, new ViewColumnPage(this, this, query_), kTextColumnsPage);
-  info_ = addPage(this, new VOInfoPage(this, this, query_), kTextQueryPage);
-  parms_ = addPage(this, new VOParmPage(this, this, query_), kTextParameters);
+  columns_ = addPage(this, new ViewColumnPage(this, this, object_), kTextColumnsPage);
+  info_ = addPage(this, new VOInfoPage(this, this, object_), kTextQueryPage);
+  parms_ = addPage(this, new VOParmPage(this, this, object_), kTextParameters);
   return this;
 }
-
-ColumnNotebookControl::ColumnNotebookControl(IWindow* parent, KivClient* parentClient, colInfo* column)
-    : KivNotebookControl(parent, parentClient), column_(column) {}
 
 IWindow* ColumnNotebookControl::createClientControls() {
-  page_ = addPage(this, new ColumnPage(this, this, column_), kTextColumnPage);
+  page_ = addPage(this, new ColumnPage(this, this, object_), kTextColumnPage);
   return this;
 }
-
-AttributeNotebookControl::AttributeNotebookControl(KivDialog* frame, KivClient* parentClient, attrInfo* attr,
-                                                   ClassInfo* cls)
-    : KivNotebookControl(frame, parentClient), frame_(frame), attr_(attr), class_(cls) {}
 
 IWindow* AttributeNotebookControl::createClientControls() {
-  page_ = addPage(this, new AttributePage(frame_, this, this, attr_, class_), kTextAttributePage);
-  comment_ = addPage(this, new CommentPage(this, this, class_, attr_), kTextAttributeCommentPage);
+  page_ = addPage(this, new AttributePage(frame_, this, this, object_, class_), kTextAttributePage);
+  comment_ = addPage(this, new CommentPage(this, this, class_, object_), kTextAttributeCommentPage);
   return this;
 }
 
-ClassNotebookControl::ClassNotebookControl(IWindow* parent, KivClient* parentClient, ClassInfo* cls)
-    : KivNotebookControl(parent, parentClient), class_(cls), pageHandler_(std::make_unique<NbPageHandler>()) {
+ClassNotebookControl::ClassNotebookControl(KivDialog* frame, ClassInfo* cls, ClassInfo*)
+    : PropertyNotebookControl(frame, cls), pageHandler_(std::make_unique<NbPageHandler>()) {
   pageHandler_->handleEventsFor(this);
 }
 
 ClassNotebookControl::~ClassNotebookControl() { pageHandler_->stopHandlingEventsFor(this); }
 
 IWindow* ClassNotebookControl::createClientControls() {
-  if (class_->getGenLanguage() == langJava) {
-    source_ = addPage(this, new ClassSourcePage(this, this, class_), kTextSourcePage);
-    access_ = addPage(this, new ClassAccessPage(this, this, class_), kTextAccessPage);
+  if (object_->getGenLanguage() == langJava) {
+    source_ = addPage(this, new ClassSourcePage(this, this, object_), kTextSourcePage);
+    access_ = addPage(this, new ClassAccessPage(this, this, object_), kTextAccessPage);
   } else {
-    sourceCpp_ = addPage(this, new ClassSourcePageCpp(this, this, class_), kTextSourcePage);
+    sourceCpp_ = addPage(this, new ClassSourcePageCpp(this, this, object_), kTextSourcePage);
   }
   // Under the Java IDE host the generated files are the host's business:
   // the page is built (a client of the notebook) but gets no tab.
-  genFiles_ = new ClassGenFilesPage(this, this, class_);
+  genFiles_ = new ClassGenFilesPage(this, this, object_);
   genFiles_->populateView();
   if (!codaModel::instance()->isNoxModel())
     addLastPage(genFiles_, nbText(kTextFilesPage));
   else
     genFiles_->hide();
-  comment_ = addPage(this, new CommentPage(this, this, class_, nullptr), kTextClassCommentPage);
+  comment_ = addPage(this, new CommentPage(this, this, object_, nullptr), kTextClassCommentPage);
   return this;
 }
 
-ClassAttrViewDialogControl::ClassAttrViewDialogControl(IWindow* parent, KivClient* parentClient, KivDialog* frame,
-                                                       ClassInfo* cls)
-    : IMultiCellCanvas(32776, parent), KivClient(parentClient), parent_(parent), parentClient_(parentClient),
-      frame_(frame), class_(cls) {}
+ClassAttrViewDialogControl::ClassAttrViewDialogControl(KivDialog* frame, ClassInfo* cls, ClassInfo*)
+    : IMultiCellCanvas(32776, frame), KivClient(frame), frame_(frame), class_(cls) {}
 
 IWindow* ClassAttrViewDialogControl::createClientControls() {
   cnr_ = new AttributeCnr(this, this, frame_, class_);
@@ -154,177 +171,74 @@ IWindow* ClassAttrViewDialogControl::createClientControls() {
 
 // ================================================================ frames
 
-ObjectViewObserver& TableNotebook::registry() {
+template <class Control>
+ObjectViewObserver& PropertyFrame<Control>::registry() {
   static ObjectViewObserver views;
   return views;
 }
 
-void TableNotebook::open(IWindow* owner, tableInfo* table) {
-  assertObject(table, "tableData", "tblnote", __LINE__);
-  openFrame<TableNotebook>(table, [&] { return new TableNotebook(owner, table); });
+template <class Control>
+void PropertyFrame<Control>::open(IWindow* owner, Object* object, ClassInfo* cls) {
+  if (!object)
+    throw IInvalidParameter(IString("Assertion failed: ") + kind<Control>.objectName + ", " + kind<Control>.unit +
+                            ", line " + IString(__LINE__));
+  if (registry().showViews(object))
+    return;
+  auto* frame = new PropertyFrame(owner, object, cls);
+  frame->populateView();
+  registry().addView(object, frame);
 }
 
-TableNotebook::TableNotebook(IWindow* owner, tableInfo* table)
-    : KivDialog(nbText(kTextColumnSetPropertiesTitle), nameOf(table), 8952, IResourceId(8011), owner),
-      table_(table),
-      owner_(owner) {
-  setIcon(nbIcon(kIconApplication));
-}
-
-IWindow* TableNotebook::createClientControls() {
-  control_ = new TableNotebookControl(this, this, table_);
-  control_->populateView();
-  return control_;
-}
-
-KivButtonBar* TableNotebook::createButtonBar() { return new KivRoPropertyButtons(this, this); }
-
-ObjectViewObserver& ViewNotebook::registry() {
-  static ObjectViewObserver views;
-  return views;
-}
-
-void ViewNotebook::open(IWindow* owner, viewInfo* view) {
-  assertObject(view, "viewData", "viewnote", __LINE__);
-  openFrame<ViewNotebook>(view, [&] { return new ViewNotebook(owner, view); });
-}
-
-ViewNotebook::ViewNotebook(IWindow* owner, viewInfo* view)
-    : KivDialog(nbText(kTextColumnSetPropertiesTitle), nameOf(view), 8952, IResourceId(8011), owner),
-      view_(view),
-      owner_(owner) {}
-
-IWindow* ViewNotebook::createClientControls() {
-  control_ = new ViewNotebookControl(this, this, view_);
-  control_->populateView();
-  return control_;
-}
-
-KivButtonBar* ViewNotebook::createButtonBar() { return new KivRoPropertyButtons(this, this); }
-
-ObjectViewObserver& QueryNotebook::registry() {
-  static ObjectViewObserver views;
-  return views;
-}
-
-void QueryNotebook::open(IWindow* owner, ValueObjectInfo* query) {
-  assertObject(query, "queryData", "vonote", __LINE__);
-  openFrame<QueryNotebook>(query, [&] { return new QueryNotebook(owner, query); });
-}
-
-QueryNotebook::QueryNotebook(IWindow* owner, ValueObjectInfo* query)
-    : KivDialog(nbText(kTextQueryPropertiesTitle), nameOf(query), 15150, IResourceId(15100), owner),
-      query_(query),
-      owner_(owner) {}
-
-IWindow* QueryNotebook::createClientControls() {
-  control_ = new QueryNotebookControl(this, this, query_);
-  control_->populateView();
-  return control_;
-}
-
-KivButtonBar* QueryNotebook::createButtonBar() { return new KivRoPropertyButtons(this, this); }
-
-ObjectViewObserver& ColumnNotebook::registry() {
-  static ObjectViewObserver views;
-  return views;
-}
-
-void ColumnNotebook::open(IWindow* owner, colInfo* column) {
-  assertObject(column, "colData", "colnote", __LINE__);
-  openFrame<ColumnNotebook>(column, [&] { return new ColumnNotebook(owner, column); });
-}
-
-ColumnNotebook::ColumnNotebook(IWindow* owner, colInfo* column)
-    : KivDialog(nbText(kTextColumnPropertiesTitle), column->getName(), 15290, IResourceId(15200), owner),
-      column_(column),
-      owner_(owner) {
-  setIcon(nbIcon(kIconDatabase));
-}
-
-IWindow* ColumnNotebook::createClientControls() {
-  control_ = new ColumnNotebookControl(this, this, column_);
-  control_->populateView();
-  return control_;
-}
-
-KivButtonBar* ColumnNotebook::createButtonBar() { return new KivRoPropertyButtons(this, this); }
-
-ObjectViewObserver& AttributeNotebook::registry() {
-  static ObjectViewObserver views;
-  return views;
-}
-
-void AttributeNotebook::open(IWindow* owner, attrInfo* attr, ClassInfo* cls) {
-  assertObject(attr, "attrData", "attrnote", __LINE__);
-  openFrame<AttributeNotebook>(attr, [&] { return new AttributeNotebook(owner, attr, cls); });
-}
-
-AttributeNotebook::AttributeNotebook(IWindow* owner, attrInfo* attr, ClassInfo* cls)
-    : KivDialog(nbText(kTextAttributePropertiesTitle), attr->getName(), 15090, IResourceId(15000), owner),
-      attr_(attr),
-      class_(cls),
-      owner_(owner) {
-  setIcon(nbIcon(kIconApplication));
-}
-
-IWindow* AttributeNotebook::createClientControls() {
-  control_ = new AttributeNotebookControl(this, this, attr_, class_);
-  control_->populateView();
-  return control_;
-}
-
-KivButtonBar* AttributeNotebook::createButtonBar() { return new KivPropertyButtons(this, this); }
-
-ObjectViewObserver& ClassNotebook::registry() {
-  static ObjectViewObserver views;
-  return views;
-}
-
-void ClassNotebook::open(IWindow* owner, ClassInfo* cls) {
-  assertObject(cls, "classData", "clsnote", __LINE__);
-  openFrame<ClassNotebook>(cls, [&] { return new ClassNotebook(owner, cls); });
-}
-
-ClassNotebook::ClassNotebook(IWindow* owner, ClassInfo* cls)
-    : KivDialog(nbText(kTextClassPropertiesTitle), cls->getName(), 9690, IResourceId(9500), owner),
-      class_(cls),
-      owner_(owner) {
-  setIcon(nbIcon(kIconApplication));
-  helpHandler_ = std::make_unique<NbHelpHandler>(this);
-}
-
-ClassNotebook::~ClassNotebook() = default;
-
-IWindow* ClassNotebook::createClientControls() {
-  control_ = new ClassNotebookControl(this, this, class_);
-  control_->populateView();
-  return control_;
-}
-
-KivButtonBar* ClassNotebook::createButtonBar() { return new KivPropertyButtons(this, this); }
-
-ObjectViewObserver& ClassAttrViewDialog::registry() {
-  static ObjectViewObserver views;
-  return views;
-}
-
-void ClassAttrViewDialog::open(IWindow* owner, ClassInfo* cls) {
-  assertObject(cls, "classData", "attvdlg", __LINE__);
-  openFrame<ClassAttrViewDialog>(cls, [&] { return new ClassAttrViewDialog(owner, cls); });
-}
-
-ClassAttrViewDialog::ClassAttrViewDialog(IWindow* owner, ClassInfo* cls)
-    : KivDialog(nbText(kTextAttributeMappingTitle), cls->getName(), 16590, IResourceId(16500), owner),
-      owner_(owner),
+template <class Control>
+PropertyFrame<Control>::PropertyFrame(IWindow* owner, Object* object, ClassInfo* cls)
+    : KivDialog(nbText(kind<Control>.title), titleName(object), kind<Control>.helpTable,
+                IResourceId(kind<Control>.frameResource), owner),
+      object_(object),
       class_(cls) {
-  setIcon(nbIcon(kIconApplication));
+  if (kind<Control>.icon)
+    setIcon(nbIcon(kind<Control>.icon));
+  if (kind<Control>.pageHelp)
+    helpHandler_ = std::make_unique<NbHelpHandler>(this);
 }
 
-IWindow* ClassAttrViewDialog::createClientControls() {
-  control_ = new ClassAttrViewDialogControl(this, this, this, class_);
+template <class Control>
+PropertyFrame<Control>::~PropertyFrame() = default;
+
+template <class Control>
+IWindow* PropertyFrame<Control>::createClientControls() {
+  control_ = new Control(this, object_, class_);
   control_->populateView();
   return control_;
 }
 
-KivButtonBar* ClassAttrViewDialog::createButtonBar() { return new KivRoPropertyButtons(this, this); }
+template <class Control>
+KivButtonBar* PropertyFrame<Control>::createButtonBar() {
+  if (kind<Control>.edits)
+    return new KivPropertyButtons(this, this);
+  return new KivRoPropertyButtons(this, this);
+}
+
+template <class Control>
+unsigned long PropertyFrame<Control>::helpId() {
+  return kind<Control>.help;
+}
+
+template <class Control>
+void PropertyFrame<Control>::enableChange(bool enable) {
+  if (kind<Control>.showsChanges)
+    KivDialog::enableChange(enable);
+}
+
+template <class Control>
+void PropertyFrame<Control>::disableChange() {
+  if (kind<Control>.showsChanges)
+    KivDialog::disableChange();
+}
+
+template class PropertyFrame<TableNotebookControl>;
+template class PropertyFrame<ViewNotebookControl>;
+template class PropertyFrame<QueryNotebookControl>;
+template class PropertyFrame<ColumnNotebookControl>;
+template class PropertyFrame<AttributeNotebookControl>;
+template class PropertyFrame<ClassNotebookControl>;
+template class PropertyFrame<ClassAttrViewDialogControl>;

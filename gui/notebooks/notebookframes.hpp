@@ -2,9 +2,11 @@
 // controls.
 //
 // Each frame shows one model object: a table, a view, a query, a column, a
-// class, an attribute, or a class's attribute-to-column mapping. Each frame
-// class keeps one registry of its open windows, so that an object has at
-// most one window of each kind: open() raises the window already there or
+// class, an attribute, or a class's attribute-to-column mapping. The seven
+// are one frame template over their control: what sets them apart (title,
+// help, icon, buttons) is a row of a table in notebookframes.cpp. Each kind
+// keeps one registry of its open windows, so that an object has at most
+// one window of each kind: open() raises the window already there or
 // builds, shows and registers a new one. The registry observes the object
 // and closes its windows, without a question, when the object is deleted.
 // The table, view, query and column windows are read-only (Close, Help);
@@ -16,7 +18,6 @@
 #include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
 #include "framework/viewlist.hpp"
-#include "resources/guiids.hpp"
 
 #include <memory>
 
@@ -43,79 +44,96 @@ class NbHelpHandler;
 class NbPageHandler;
 
 // ----------------------------------------------------------- controls
+//
+// A control is made by its frame as Control(frame, object, cls), cls being
+// the class of an attribute and null otherwise; it makes its pages when
+// the frame populates it. The controls are exported with their frames,
+// whose template arguments they are.
 
-class TableNotebookControl : public KivNotebookControl {
+// The notebook of a property window over an Object.
+template <class Object>
+class PropertyNotebookControl : public KivNotebookControl {
 public:
-  TableNotebookControl(IWindow* parent, KivClient* parentClient, tableInfo* table);
+  PropertyNotebookControl(KivDialog* frame, Object* object) : KivNotebookControl(frame, frame), object_(object) {}
+
+protected:
+  Object* object_;
+};
+
+class KIV_GUI_API TableNotebookControl : public PropertyNotebookControl<tableInfo> {
+public:
+  using Object = tableInfo;
+  TableNotebookControl(KivDialog* frame, tableInfo* table, ClassInfo*) : PropertyNotebookControl(frame, table) {}
   IWindow* createClientControls() override;
   ViewInfoPage* infoPage() const { return info_; }
   ViewColumnPage* columnPage() const { return columns_; }
   TableKeyPage* keyPage() const { return keys_; }
 
 private:
-  tableInfo* table_;
   ViewInfoPage* info_ = nullptr;
   ViewColumnPage* columns_ = nullptr;
   TableKeyPage* keys_ = nullptr;
 };
 
-class ViewNotebookControl : public KivNotebookControl {
+class KIV_GUI_API ViewNotebookControl : public PropertyNotebookControl<viewInfo> {
 public:
-  ViewNotebookControl(IWindow* parent, KivClient* parentClient, viewInfo* view);
+  using Object = viewInfo;
+  ViewNotebookControl(KivDialog* frame, viewInfo* view, ClassInfo*) : PropertyNotebookControl(frame, view) {}
   IWindow* createClientControls() override;
   ViewInfoPage* infoPage() const { return info_; }
   ViewColumnPage* columnPage() const { return columns_; }
 
 private:
-  viewInfo* view_;
   ViewInfoPage* info_ = nullptr;
   ViewColumnPage* columns_ = nullptr;
 };
 
-class QueryNotebookControl : public KivNotebookControl {
+class KIV_GUI_API QueryNotebookControl : public PropertyNotebookControl<ValueObjectInfo> {
 public:
-  QueryNotebookControl(IWindow* parent, KivClient* parentClient, ValueObjectInfo* query);
+  using Object = ValueObjectInfo;
+  QueryNotebookControl(KivDialog* frame, ValueObjectInfo* query, ClassInfo*) : PropertyNotebookControl(frame, query) {}
   IWindow* createClientControls() override;
   VOInfoPage* infoPage() const { return info_; }
   ViewColumnPage* columnPage() const { return columns_; }
   VOParmPage* parmPage() const { return parms_; }
 
 private:
-  ValueObjectInfo* query_;
   VOInfoPage* info_ = nullptr;
   ViewColumnPage* columns_ = nullptr;
   VOParmPage* parms_ = nullptr;
 };
 
-class ColumnNotebookControl : public KivNotebookControl {
+class KIV_GUI_API ColumnNotebookControl : public PropertyNotebookControl<colInfo> {
 public:
-  ColumnNotebookControl(IWindow* parent, KivClient* parentClient, colInfo* column);
+  using Object = colInfo;
+  ColumnNotebookControl(KivDialog* frame, colInfo* column, ClassInfo*) : PropertyNotebookControl(frame, column) {}
   IWindow* createClientControls() override;
   ColumnPage* columnPage() const { return page_; }
 
 private:
-  colInfo* column_;
   ColumnPage* page_ = nullptr;
 };
 
-class AttributeNotebookControl : public KivNotebookControl {
+class KIV_GUI_API AttributeNotebookControl : public PropertyNotebookControl<attrInfo> {
 public:
-  AttributeNotebookControl(KivDialog* frame, KivClient* parentClient, attrInfo* attr, ClassInfo* cls);
+  using Object = attrInfo;
+  AttributeNotebookControl(KivDialog* frame, attrInfo* attr, ClassInfo* cls)
+      : PropertyNotebookControl(frame, attr), frame_(frame), class_(cls) {}
   IWindow* createClientControls() override;
   AttributePage* attributePage() const { return page_; }
   CommentPage* commentPage() const { return comment_; }
 
 private:
   KivDialog* frame_;
-  attrInfo* attr_;
   ClassInfo* class_;
   AttributePage* page_ = nullptr;
   CommentPage* comment_ = nullptr;
 };
 
-class ClassNotebookControl : public KivNotebookControl {
+class KIV_GUI_API ClassNotebookControl : public PropertyNotebookControl<ClassInfo> {
 public:
-  ClassNotebookControl(IWindow* parent, KivClient* parentClient, ClassInfo* cls);
+  using Object = ClassInfo;
+  ClassNotebookControl(KivDialog* frame, ClassInfo* cls, ClassInfo*);
   ~ClassNotebookControl() override;
   IWindow* createClientControls() override;
   ClassSourcePage* sourcePage() const { return source_; }
@@ -125,7 +143,6 @@ public:
   CommentPage* commentPage() const { return comment_; }
 
 private:
-  ClassInfo* class_;
   std::unique_ptr<NbPageHandler> pageHandler_;
   ClassSourcePage* source_ = nullptr;
   ClassSourcePageCpp* sourceCpp_ = nullptr;
@@ -134,15 +151,16 @@ private:
   CommentPage* comment_ = nullptr;
 };
 
-class ClassAttrViewDialogControl : public IMultiCellCanvas, public KivClient {
+// The mapping window's client is a canvas, not a notebook: the attribute
+// container and its buttons.
+class KIV_GUI_API ClassAttrViewDialogControl : public IMultiCellCanvas, public KivClient {
 public:
-  ClassAttrViewDialogControl(IWindow* parent, KivClient* parentClient, KivDialog* frame, ClassInfo* cls);
+  using Object = ClassInfo;
+  ClassAttrViewDialogControl(KivDialog* frame, ClassInfo* cls, ClassInfo*);
   IWindow* createClientControls() override;
   AttributeCnr* attributeCnr() const { return cnr_; }
 
 private:
-  IWindow* parent_;
-  KivClient* parentClient_;
   KivDialog* frame_;
   ClassInfo* class_;
   AttributeCnr* cnr_ = nullptr;
@@ -150,122 +168,49 @@ private:
 
 // ------------------------------------------------------------- frames
 
-class KIV_GUI_API TableNotebook : public KivDialog {
+// A property window over one Control::Object, with a Control as its
+// client. Each kind (instantiation) keeps its own registry; its title,
+// help, icon and buttons are its row of the table in notebookframes.cpp.
+template <class Control>
+class KIV_GUI_API PropertyFrame : public KivDialog {
 public:
-  static void open(IWindow* owner, tableInfo* table);
+  using Object = typename Control::Object;
+
+  // cls: the class of an attribute, for the attribute window; a null
+  // object is the caller's fault (IInvalidParameter).
+  static void open(IWindow* owner, Object* object, ClassInfo* cls = nullptr);
   static ObjectViewObserver& registry();
-  TableNotebook(IWindow* owner, tableInfo* table);
+
+  PropertyFrame(IWindow* owner, Object* object, ClassInfo* cls);
+  ~PropertyFrame() override;
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return kHelpTable; }
-  TableNotebookControl* control() const { return control_; }
+  unsigned long helpId() override;
+  void enableChange(bool enable) override;
+  void disableChange() override;
+  Control* control() const { return control_; }
 
 private:
-  tableInfo* table_;
-  TableNotebookControl* control_ = nullptr;
-  IWindow* owner_;
-};
-
-class KIV_GUI_API ViewNotebook : public KivDialog {
-public:
-  static void open(IWindow* owner, viewInfo* view);
-  static ObjectViewObserver& registry();
-  ViewNotebook(IWindow* owner, viewInfo* view);
-  IWindow* createClientControls() override;
-  KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return kHelpView; }
-  ViewNotebookControl* control() const { return control_; }
-
-private:
-  viewInfo* view_;
-  ViewNotebookControl* control_ = nullptr;
-  IWindow* owner_;
-};
-
-class KIV_GUI_API QueryNotebook : public KivDialog {
-public:
-  static void open(IWindow* owner, ValueObjectInfo* query);
-  static ObjectViewObserver& registry();
-  QueryNotebook(IWindow* owner, ValueObjectInfo* query);
-  IWindow* createClientControls() override;
-  KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return kHelpQuery; }
-  QueryNotebookControl* control() const { return control_; }
-
-private:
-  QueryNotebookControl* control_ = nullptr;
-  ValueObjectInfo* query_;
-  IWindow* owner_;
-};
-
-class KIV_GUI_API ColumnNotebook : public KivDialog {
-public:
-  static void open(IWindow* owner, colInfo* column);
-  static ObjectViewObserver& registry();
-  ColumnNotebook(IWindow* owner, colInfo* column);
-  IWindow* createClientControls() override;
-  KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return kHelpColumn; }
-  ColumnNotebookControl* control() const { return control_; }
-
-private:
-  ColumnNotebookControl* control_ = nullptr;
-  colInfo* column_;
-  IWindow* owner_;
-};
-
-class KIV_GUI_API AttributeNotebook : public KivDialog {
-public:
-  static void open(IWindow* owner, attrInfo* attr, ClassInfo* cls);
-  static ObjectViewObserver& registry();
-  AttributeNotebook(IWindow* owner, attrInfo* attr, ClassInfo* cls);
-  IWindow* createClientControls() override;
-  KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return kHelpAttribute; }
-  AttributeNotebookControl* control() const { return control_; }
-
-private:
-  AttributeNotebookControl* control_ = nullptr;
-  attrInfo* attr_;
+  Object* object_;
   ClassInfo* class_;
-  IWindow* owner_;
-};
-
-class KIV_GUI_API ClassNotebook : public KivDialog {
-public:
-  static void open(IWindow* owner, ClassInfo* cls);
-  static ObjectViewObserver& registry();
-  ClassNotebook(IWindow* owner, ClassInfo* cls);
-  ~ClassNotebook() override;
-  IWindow* createClientControls() override;
-  KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return kHelpClass; }
-  ClassNotebookControl* control() const { return control_; }
-
-private:
-  ClassNotebookControl* control_ = nullptr;
+  Control* control_ = nullptr;
   std::unique_ptr<NbHelpHandler> helpHandler_;
-  ClassInfo* class_;
-  IWindow* owner_;
 };
 
-class KIV_GUI_API ClassAttrViewDialog : public KivDialog {
-public:
-  static void open(IWindow* owner, ClassInfo* cls);
-  static ObjectViewObserver& registry();
-  ClassAttrViewDialog(IWindow* owner, ClassInfo* cls);
-  IWindow* createClientControls() override;
-  KivButtonBar* createButtonBar() override;
-  unsigned long helpId() override { return kHelpAttributeMapping; }
-  // No change of the mapping reaches the frame or its bar.
-  void enableChange(bool) override {}
-  void disableChange() override {}
-  ClassAttrViewDialogControl* control() const { return control_; }
+using TableNotebook = PropertyFrame<TableNotebookControl>;
+using ViewNotebook = PropertyFrame<ViewNotebookControl>;
+using QueryNotebook = PropertyFrame<QueryNotebookControl>;
+using ColumnNotebook = PropertyFrame<ColumnNotebookControl>;
+using AttributeNotebook = PropertyFrame<AttributeNotebookControl>;
+using ClassNotebook = PropertyFrame<ClassNotebookControl>;
+using ClassAttrViewDialog = PropertyFrame<ClassAttrViewDialogControl>;
 
-private:
-  IWindow* owner_;
-  ClassInfo* class_;
-  ClassAttrViewDialogControl* control_ = nullptr;
-};
+extern template class PropertyFrame<TableNotebookControl>;
+extern template class PropertyFrame<ViewNotebookControl>;
+extern template class PropertyFrame<QueryNotebookControl>;
+extern template class PropertyFrame<ColumnNotebookControl>;
+extern template class PropertyFrame<AttributeNotebookControl>;
+extern template class PropertyFrame<ClassNotebookControl>;
+extern template class PropertyFrame<ClassAttrViewDialogControl>;
 
 #endif
