@@ -6,6 +6,7 @@
 #include "core/model/globclass.hpp"
 #include "core/model/methodobject.hpp"
 #include "core/model/predefinedquery.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
@@ -14,6 +15,7 @@
 #include "framework/kivstatictext.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
+#include "methods/statementview.hpp"
 #include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
@@ -102,6 +104,51 @@ void MethodNotebookFrame::registerAddMode() {
 }
 
 KivButtonBar* MethodNotebookFrame::createButtonBar() { return new KivPropertyButtons(this, this); }
+
+// ---------------------------------------------------------- statement page
+
+MethodStatementPage::MethodStatementPage(KivClient* owner, IWindow* parent, MethodNotebookControl* notebook)
+    : IMultiCellCanvas(SchemaRes::fNextResourceId++, parent), KivClient(owner), notebook_(notebook) {}
+
+MethodStatementPage::~MethodStatementPage() {
+  for (SqlParamInfo* param : params_) delete param;
+}
+
+SqlStatementBasedMethodObject* MethodStatementPage::method() const {
+  return static_cast<SqlStatementBasedMethodObject*>(notebook_->heldMethod());
+}
+
+void MethodStatementPage::createNameFields(unsigned long nameTextId) {
+  nameField_ = std::make_unique<ItemNamePV>(this, this, method(), nameTextId, false);
+  nameField_->populateView();
+  displayNameField_ = std::make_unique<DisplayNamePV>(this, this, method(), true);
+  displayNameField_->populateView();
+}
+
+void MethodStatementPage::createStatementView(bool predefinedQuery) {
+  statementView_ =
+      std::make_unique<MethodStatementView>(this, this, notebook_, columns_, params_, method(), predefinedQuery);
+  statementView_->populateView();
+}
+
+bool MethodStatementPage::isSqlValid() const { return statementView_ && statementView_->isSqlValid(); }
+
+bool MethodStatementPage::isMethodNameEmpty() const { return nameField_->entryField()->isEmpty(); }
+
+void StatementNotebookControl::enableChange(bool enable) {
+  if (!enable) {
+    disableChange();
+    return;
+  }
+  if (statementPage_ && statementPage_->isSqlValid() && !statementPage_->isMethodNameEmpty())
+    KivClient::enableChange(true);
+}
+
+MngColInfoSeq& StatementNotebookControl::getMngColInfoSeq() { return statementPage_->getMngColInfoSeq(); }
+
+SqlParamInfoPtrSeq& StatementNotebookControl::getSqlParamInfoPtrSeq() {
+  return statementPage_->getSqlParamInfoPtrSeq();
+}
 
 // ------------------------------------------------------------ comment page
 

@@ -16,10 +16,13 @@
 // the GUI thread; a notification from a worker waits for it.
 //
 // MethodNotebookFrame is the frame of every method notebook; the comment
-// page is the last page of each.
+// page is the last page of each. The predefined-query and user-defined-
+// method notebooks share their statement page and the client that enables
+// Apply from it.
 #ifndef GUI_METHODS_METHODNOTEBOOK_HPP
 #define GUI_METHODS_METHODNOTEBOOK_HPP
 
+#include "core/catalog/rdbmgrdll.hpp"
 #include "framework/kivdialog.hpp"
 #include "framework/propertyfields.hpp"
 #include "framework/windowobserver.hpp"
@@ -30,7 +33,9 @@
 
 class ClassInfo;
 class MethodObject;
+class MethodStatementView;
 class NbHelpHandler;
+class SqlStatementBasedMethodObject;
 
 class MethodNotebookControl : public KivNotebookControl, public KivWindowObserver {
 public:
@@ -98,6 +103,57 @@ protected:
 private:
   std::unique_ptr<NbHelpHandler> helpHandler_;
   bool inViewList_ = false;
+};
+
+// The statement page of a predefined query or user-defined method: the
+// method's name and display name, its statement with the Validate button,
+// and the result columns and SQL parameters of the last validation. The
+// page deletes the parameters that no statement took.
+class MethodStatementPage : public IMultiCellCanvas, public KivClient {
+public:
+  ~MethodStatementPage() override;
+
+  bool isSqlValid() const;
+  // The name entry is empty.
+  virtual bool isMethodNameEmpty() const;
+  MngColInfoSeq& getMngColInfoSeq() { return columns_; }
+  SqlParamInfoPtrSeq& getSqlParamInfoPtrSeq() { return params_; }
+
+  ItemNamePV* nameField() const { return nameField_.get(); }
+  DisplayNamePV* displayNameField() const { return displayNameField_.get(); }
+  MethodStatementView* statementView() const { return statementView_.get(); }
+
+protected:
+  MethodStatementPage(KivClient* owner, IWindow* parent, MethodNotebookControl* notebook);
+  // Make the fields over the notebook's method, in the order of the page:
+  // its name, labelled nameTextId, and display name; its statement (for a
+  // predefined query the where clause after the class's fixed part).
+  void createNameFields(unsigned long nameTextId);
+  void createStatementView(bool predefinedQuery);
+  SqlStatementBasedMethodObject* method() const;
+
+private:
+  MethodNotebookControl* notebook_;
+  std::unique_ptr<MethodStatementView> statementView_;
+  std::unique_ptr<ItemNamePV> nameField_;
+  std::unique_ptr<DisplayNamePV> displayNameField_;
+  MngColInfoSeq columns_{100};
+  SqlParamInfoPtrSeq params_{100};
+};
+
+// The client of a notebook with a statement page: Apply is enabled only
+// while the page holds a validated statement and a name.
+class StatementNotebookControl : public MethodNotebookControl {
+public:
+  using MethodNotebookControl::MethodNotebookControl;
+
+  void enableChange(bool enable) override;
+  MngColInfoSeq& getMngColInfoSeq();
+  SqlParamInfoPtrSeq& getSqlParamInfoPtrSeq();
+
+protected:
+  // Set by the notebook when it adds the page.
+  MethodStatementPage* statementPage_ = nullptr;
 };
 
 // The comment of the notebook's method; immediate.

@@ -50,7 +50,7 @@ IWindow* PdqNotebook::createClientControls() {
 // ------------------------------------------------------ notebook client
 
 PdqNotebookControl::PdqNotebookControl(IWindow* parent, KivClient* owner, ClassInfo* cls, PreDefinedQuery* query)
-    : MethodNotebookControl(parent, owner, cls, query) {
+    : StatementNotebookControl(parent, owner, cls, query) {
   if (query) {
     setMethod(new ModifiedPreDefinedQuery(query));
   } else {
@@ -62,12 +62,8 @@ PdqNotebookControl::PdqNotebookControl(IWindow* parent, KivClient* owner, ClassI
 
 PreDefinedQuery* PdqNotebookControl::getPDQ() const { return static_cast<PreDefinedQuery*>(heldMethod()); }
 
-MngColInfoSeq& PdqNotebookControl::getMngColInfoSeq() { return statementPage_->getMngColInfoSeq(); }
-
-SqlParamInfoPtrSeq& PdqNotebookControl::getSqlParamInfoPtrSeq() { return statementPage_->getSqlParamInfoPtrSeq(); }
-
 IWindow* PdqNotebookControl::createClientControls() {
-  statementPage_ = addPage(new PdqStatementPage(this, this, this, classInfo(), getPDQ()), kTextStatementPage);
+  statementPage_ = addPage(new PdqStatementPage(this, this, this, classInfo()), kTextStatementPage);
   parameterPage_ = addPage(new PdqParameterPage(this, this, this, classInfo()), kTextParametersPage);
   commentPage_ = addPage(new PdqCommentPage(this, this, getPDQ()), kTextCommentPage);
   return this;
@@ -82,15 +78,6 @@ void PdqNotebookControl::performAction() {
   } else {
     query->commitChanges();
   }
-}
-
-void PdqNotebookControl::enableChange(bool enable) {
-  if (!enable) {
-    disableChange();
-    return;
-  }
-  if (statementPage_ && statementPage_->isSqlValid() && !statementPage_->isMethodNameEmpty())
-    KivClient::enableChange(true);
 }
 
 void PdqNotebookControl::refreshAfterValidate() {
@@ -109,39 +96,28 @@ void PdqNotebookControl::refreshAfterValidate() {
 
 // --------------------------------------------------------- statement page
 
-PdqStatementPage::PdqStatementPage(KivClient* owner, IWindow* parent, PdqNotebookControl* notebook, ClassInfo* cls,
-                                   PreDefinedQuery*)
-    : IMultiCellCanvas(SchemaRes::fNextResourceId++, parent), KivClient(owner), notebook_(notebook), class_(cls) {}
-
-PdqStatementPage::~PdqStatementPage() {
-  for (SqlParamInfo* param : params_) delete param;
-}
+PdqStatementPage::PdqStatementPage(KivClient* owner, IWindow* parent, PdqNotebookControl* notebook, ClassInfo* cls)
+    : MethodStatementPage(owner, parent, notebook), class_(cls) {}
 
 IWindow* PdqStatementPage::createClientControls() {
-  IString fixed = class_->getFixedPdqPart();
-  PreDefinedQuery* query = notebook_->getPDQ();
-  nameField_ = std::make_unique<ItemNamePV>(this, this, query, kTextQueryName, false);
-  nameField_->populateView();
-  displayNameField_ = std::make_unique<DisplayNamePV>(this, this, query, true);
-  displayNameField_->populateView();
+  createNameFields(kTextQueryName);
   fixedPart_ = new IMultiLineEdit(0, this);
   fixedPart_->enableWordWrap();
-  fixedPart_->setText(fixed);
+  fixedPart_->setText(class_->getFixedPdqPart());
   fixedPart_->enableDataUpdate(false);
-  statementView_ = std::make_unique<MethodStatementView>(this, this, notebook_, columns_, params_, query, true);
-  statementView_->populateView();
+  createStatementView(true);
   if (class_->getGenDataAPI() == apiESQL) {
-    cursorsField_ = std::make_unique<PdqCursors>(this, this, query);
+    cursorsField_ = std::make_unique<PdqCursors>(this, this, static_cast<PreDefinedQuery*>(method()));
     cursorsField_->populateView();
   }
-  addToCell(nameField_->labelControl(), 2, 2, 10, 1);
-  addToCell(nameField_->entryField(), 13, 2, 28, 1);
-  addToCell(displayNameField_->labelControl(), 2, 4, 10, 1);
-  addToCell(displayNameField_->entryField(), 13, 4, 28, 1);
+  addToCell(nameField()->labelControl(), 2, 2, 10, 1);
+  addToCell(nameField()->entryField(), 13, 2, 28, 1);
+  addToCell(displayNameField()->labelControl(), 2, 4, 10, 1);
+  addToCell(displayNameField()->entryField(), 13, 4, 28, 1);
   addToCell(fixedPart_, 2, 6, 39, 3);
-  addToCell(statementView_->labelControl(), 2, 10, 10, 1);
-  addToCell(statementView_->validateButton(), 30, 10, 10, 1);
-  addToCell(statementView_->editControl(), 2, 12, 39, 5);
+  addToCell(statementView()->labelControl(), 2, 10, 10, 1);
+  addToCell(statementView()->validateButton(), 30, 10, 10, 1);
+  addToCell(statementView()->editControl(), 2, 12, 39, 5);
   if (cursorsField_) {
     addToCell(cursorsField_->labelControl(), 2, 18, 10, 1);
     addToCell(cursorsField_->entryField(), 13, 18, 28, 1);
@@ -153,10 +129,6 @@ IWindow* PdqStatementPage::createClientControls() {
   setColumnWidth(13, 0, true);
   return this;
 }
-
-bool PdqStatementPage::isSqlValid() const { return statementView_ && statementView_->isSqlValid(); }
-
-bool PdqStatementPage::isMethodNameEmpty() const { return nameField_->entryField()->isEmpty(); }
 
 // --------------------------------------------------------- parameter page
 

@@ -53,7 +53,7 @@ IWindow* UdmNotebook::createClientControls() {
 // ------------------------------------------------------ notebook client
 
 UdmNotebookControl::UdmNotebookControl(IWindow* parent, KivClient* owner, ClassInfo* cls, UserDefinedMethod* method)
-    : MethodNotebookControl(parent, owner, cls, method) {
+    : StatementNotebookControl(parent, owner, cls, method) {
   if (method) {
     ITrace::write("modifying an existing method");
     setMethod(new ModifiedUserDefinedMethod(method));
@@ -67,12 +67,8 @@ UdmNotebookControl::UdmNotebookControl(IWindow* parent, KivClient* owner, ClassI
 
 UserDefinedMethod* UdmNotebookControl::getUDM() const { return static_cast<UserDefinedMethod*>(heldMethod()); }
 
-MngColInfoSeq& UdmNotebookControl::getMngColInfoSeq() { return statementPage_->getMngColInfoSeq(); }
-
-SqlParamInfoPtrSeq& UdmNotebookControl::getSqlParamInfoPtrSeq() { return statementPage_->getSqlParamInfoPtrSeq(); }
-
 IWindow* UdmNotebookControl::createClientControls() {
-  statementPage_ = addPage(new UdmStatementPage(this, this, this, classInfo(), getUDM()), kTextStatementPage);
+  statementPage_ = addPage(new UdmStatementPage(this, this, this), kTextStatementPage);
   mappingPage_ = addPage(new UdmMappingPage(this, this, this, classInfo()), kTextSqlParametersPage);
   parameterPage_ = addPage(new UdmParameterPage(this, this, this, classInfo()), kTextParametersPage);
   commentPage_ = addPage(new MethodCommentPage(this, this, getUDM()), kTextCommentPage);
@@ -90,15 +86,6 @@ void UdmNotebookControl::performAction() {
     method->commitChanges();
   }
   disableChange();
-}
-
-void UdmNotebookControl::enableChange(bool enable) {
-  if (!enable) {
-    disableChange();
-    return;
-  }
-  if (statementPage_ && statementPage_->isSqlValid() && !statementPage_->isMethodNameEmpty())
-    KivClient::enableChange(true);
 }
 
 void UdmNotebookControl::refreshAfterValidate() {
@@ -129,32 +116,22 @@ void UdmNotebookControl::refreshAfterValidate() {
 
 // --------------------------------------------------------- statement page
 
-UdmStatementPage::UdmStatementPage(KivClient* owner, IWindow* parent, UdmNotebookControl* notebook, ClassInfo*,
-                                   UserDefinedMethod*)
-    : IMultiCellCanvas(SchemaRes::fNextResourceId++, parent), KivClient(owner), notebook_(notebook) {}
-
-UdmStatementPage::~UdmStatementPage() {
-  for (SqlParamInfo* param : params_) delete param;
-}
+UdmStatementPage::UdmStatementPage(KivClient* owner, IWindow* parent, UdmNotebookControl* notebook)
+    : MethodStatementPage(owner, parent, notebook) {}
 
 IWindow* UdmStatementPage::createClientControls() {
-  UserDefinedMethod* method = notebook_->getUDM();
-  nameField_ = std::make_unique<ItemNamePV>(this, this, method, kTextMethodName, false);
-  nameField_->populateView();
-  displayNameField_ = std::make_unique<DisplayNamePV>(this, this, method, true);
-  displayNameField_->populateView();
-  statementView_ = std::make_unique<MethodStatementView>(this, this, notebook_, columns_, params_, method, false);
-  statementView_->populateView();
+  createNameFields(kTextMethodName);
+  createStatementView(false);
   ITrace::write("populated view");
-  multiRows_ = std::make_unique<UDMMultiRowsPropertyView>(this, this, method);
+  multiRows_ = std::make_unique<UDMMultiRowsPropertyView>(this, this, static_cast<UserDefinedMethod*>(method()));
   multiRows_->populateView();
-  addToCell(nameField_->labelControl(), 2, 2);
-  addToCell(nameField_->entryField(), 4, 2, 36, 1);
-  addToCell(displayNameField_->labelControl(), 2, 4);
-  addToCell(displayNameField_->entryField(), 4, 4, 36, 1);
-  addToCell(statementView_->labelControl(), 2, 6, 10, 1);
-  addToCell(statementView_->validateButton(), 30, 6, 10, 1);
-  addToCell(statementView_->editControl(), 2, 8, 38, 5);
+  addToCell(nameField()->labelControl(), 2, 2);
+  addToCell(nameField()->entryField(), 4, 2, 36, 1);
+  addToCell(displayNameField()->labelControl(), 2, 4);
+  addToCell(displayNameField()->entryField(), 4, 4, 36, 1);
+  addToCell(statementView()->labelControl(), 2, 6, 10, 1);
+  addToCell(statementView()->validateButton(), 30, 6, 10, 1);
+  addToCell(statementView()->editControl(), 2, 8, 38, 5);
   addToCell(multiRows_->checkBox(), 2, 14, 20, 1);
   setRowHeight(8, 0, true);
   setRowHeight(15, 0, false);
@@ -163,11 +140,9 @@ IWindow* UdmStatementPage::createClientControls() {
   return this;
 }
 
-bool UdmStatementPage::isSqlValid() const { return statementView_ && statementView_->isSqlValid(); }
-
 bool UdmStatementPage::isMethodNameEmpty() const {
-  nameField_->trimProperty();
-  return nameField_->entryField()->isEmpty();
+  nameField()->trimProperty();
+  return MethodStatementPage::isMethodNameEmpty();
 }
 
 // ------------------------------------------------- SQL and object pages
