@@ -70,10 +70,7 @@ KivAction& KivAction::toggle() {
 KivActions::KivActions(SessionView* view) : view_(view), menuBar_(new IMenuBar(view)) { actions_.reserve(100); }
 
 // The menu bar is a child window of the session window and goes with it.
-KivActions::~KivActions() {
-  for (KivAction* a : actions_) delete a;
-  actions_.clear();
-}
+KivActions::~KivActions() = default;
 
 KivActions& KivActions::addSubmenu(unsigned long menuId) {
   menuBar_->addSubmenu(menuId, guiText(menuId));
@@ -93,7 +90,7 @@ KivActions& KivActions::addMenuItem(unsigned long menuId, KivAction* action) {
     ITrace::write("State: down");
     menu->checkItem(action->commandId(), true);
   }
-  actions_.push_back(action);
+  actions_.emplace_back(action);
   return *this;
 }
 
@@ -173,13 +170,13 @@ KivActions& KivActions::createActions() {
 }
 
 KivActions& KivActions::enable() {
-  for (KivAction* a : actions_)
+  for (const auto& a : actions_)
     if (!a->isThreadSafe()) menuBar_->enableItem(a->commandId(), true);
   return *this;
 }
 
 KivActions& KivActions::disable() {
-  for (KivAction* a : actions_)
+  for (const auto& a : actions_)
     if (!a->isThreadSafe()) menuBar_->disableItem(a->commandId());
   return *this;
 }
@@ -187,8 +184,8 @@ KivActions& KivActions::disable() {
 bool KivActions::performExitAction() { return exitAction_ ? exitAction_->performAction() : false; }
 
 KivAction* KivActions::findAction(unsigned long commandId) const {
-  for (KivAction* a : actions_)
-    if (a->commandId() == commandId) return a;
+  for (const auto& a : actions_)
+    if (a->commandId() == commandId) return a.get();
   return nullptr;
 }
 

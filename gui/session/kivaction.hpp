@@ -19,6 +19,7 @@
 
 #include <QKeySequence>
 
+#include <memory>
 #include <vector>
 
 // The one style of every error box of the session's actions, and of every
@@ -100,7 +101,7 @@ public:
   bool performExitAction();
 
   // The menu-bar actions in the order they were added.
-  const std::vector<KivAction*>& actions() const { return actions_; }
+  const std::vector<std::unique_ptr<KivAction>>& actions() const { return actions_; }
   KivAction* findAction(unsigned long commandId) const;
   KivAction* exitAction() const { return exitAction_; }
   IMenuBar* menuBar() const { return menuBar_; }
@@ -109,8 +110,8 @@ public:
 private:
   SessionView* view_;
   IMenuBar* menuBar_;  // a child window of the session window
-  std::vector<KivAction*> actions_;
-  KivAction* exitAction_ = nullptr;
+  std::vector<std::unique_ptr<KivAction>> actions_;
+  KivAction* exitAction_ = nullptr;  // one of actions_
 };
 
 // An action that asks for a mapping file to open ("*.kiv") and hands the

@@ -39,7 +39,7 @@ KivNode::~KivNode() = default;
 
 SessionView* KivNode::view() const { return tree_->view(); }
 
-void KivNode::setSelectedMenu(std::vector<KivAction*>&) {}
+void KivNode::setSelectedMenu(std::vector<std::unique_ptr<KivAction>>&) {}
 
 void KivNode::showIcon(unsigned long iconId) {
   iconId_ = iconId;
@@ -89,12 +89,12 @@ void KivFileNode::handleOpen(IContainerControl*) {
   ActGuideClass(view()).performAction();
 }
 
-void KivFileNode::setSelectedMenu(std::vector<KivAction*>& actions) {
+void KivFileNode::setSelectedMenu(std::vector<std::unique_ptr<KivAction>>& actions) {
   trace("KivFileNode::setSelectedMenu", iconText());
-  actions.push_back(new ActGuideClass(view()));
-  actions.push_back(new ActFileSave(view()));
-  actions.push_back(new ActFileSaveAs(view()));
-  if (!codaModel::instance()->isKstModel()) actions.push_back(new ActGenerateAll(view()));
+  actions.push_back(std::make_unique<ActGuideClass>(view()));
+  actions.push_back(std::make_unique<ActFileSave>(view()));
+  actions.push_back(std::make_unique<ActFileSaveAs>(view()));
+  if (!codaModel::instance()->isKstModel()) actions.push_back(std::make_unique<ActGenerateAll>(view()));
 }
 
 IString KivFileNode::getName() const { return front_->getName(); }
@@ -117,9 +117,9 @@ void JavaPackageNode::handleOpen(IContainerControl*) {
   ActGuideClass(view()).performAction();
 }
 
-void JavaPackageNode::setSelectedMenu(std::vector<KivAction*>& actions) {
+void JavaPackageNode::setSelectedMenu(std::vector<std::unique_ptr<KivAction>>& actions) {
   trace("JavaPackageNode::setSelectedMenu", iconText());
-  actions.push_back(new ActGuideClass(view()));
+  actions.push_back(std::make_unique<ActGuideClass>(view()));
 }
 
 const void* JavaPackageNode::getObject() const { return front_; }
@@ -141,21 +141,22 @@ void ColumnSetNode::handleOpen(IContainerControl*) {
   ActColumnSetProperties(columnSet_, view()).performAction();
 }
 
-void ColumnSetNode::setSelectedMenu(std::vector<KivAction*>& actions) {
+void ColumnSetNode::setSelectedMenu(std::vector<std::unique_ptr<KivAction>>& actions) {
   trace("ColumnSetNode::setSelectedMenu", iconText());
   DbInfo* db = columnSet_->getDbInfo();
   bool odbc = db && db->getDbType() == dbODBC;
   if (codaEnv::isJava()) {
-    actions.push_back(new ActCreateClass(columnSet_, kCmdCreateClass, langJava, odbc ? apiODBC : apiJDBCODBC, view()));
+    actions.push_back(
+        std::make_unique<ActCreateClass>(columnSet_, kCmdCreateClass, langJava, odbc ? apiODBC : apiJDBCODBC, view()));
   } else if (odbc) {
-    actions.push_back(new ActCreateClass(columnSet_, kCmdCreateClass, langCpp, apiODBC, view()));
+    actions.push_back(std::make_unique<ActCreateClass>(columnSet_, kCmdCreateClass, langCpp, apiODBC, view()));
   } else {
-    actions.push_back(new ActCreateClass(columnSet_, kCmdCreateClassCli, langCpp, apiCLI, view()));
-    actions.push_back(new ActCreateClass(columnSet_, kCmdCreateClassEsql, langCpp, apiESQL, view()));
+    actions.push_back(std::make_unique<ActCreateClass>(columnSet_, kCmdCreateClassCli, langCpp, apiCLI, view()));
+    actions.push_back(std::make_unique<ActCreateClass>(columnSet_, kCmdCreateClassEsql, langCpp, apiESQL, view()));
   }
-  actions.push_back(new ActSpSummary(db, view()));
-  actions.push_back(new ActDeleteTable(columnSet_, view()));
-  actions.push_back(new ActColumnSetProperties(columnSet_, view()));
+  actions.push_back(std::make_unique<ActSpSummary>(db, view()));
+  actions.push_back(std::make_unique<ActDeleteTable>(columnSet_, view()));
+  actions.push_back(std::make_unique<ActColumnSetProperties>(columnSet_, view()));
 }
 
 IString ColumnSetNode::getName() const { return columnSet_->getQualNameObject().getName(); }
@@ -217,14 +218,14 @@ void ClassNode::handleOpen(IContainerControl*) {
   ActClassProperties(class_, view()).performAction();
 }
 
-void ClassNode::setSelectedMenu(std::vector<KivAction*>& actions) {
+void ClassNode::setSelectedMenu(std::vector<std::unique_ptr<KivAction>>& actions) {
   trace("ClassNode::setSelectedMenu", iconText());
-  if (!codaModel::instance()->isNoxModel()) actions.push_back(new ActGenerate(class_, view()));
-  actions.push_back(new ActIPOMeth(class_, view()));
-  actions.push_back(new ActIPOMgrMeth(class_, view()));
-  actions.push_back(new ActAttributeView(class_, view()));
-  actions.push_back(new ActDeleteClass(class_, view()));
-  actions.push_back(new ActClassProperties(class_, view()));
+  if (!codaModel::instance()->isNoxModel()) actions.push_back(std::make_unique<ActGenerate>(class_, view()));
+  actions.push_back(std::make_unique<ActIPOMeth>(class_, view()));
+  actions.push_back(std::make_unique<ActIPOMgrMeth>(class_, view()));
+  actions.push_back(std::make_unique<ActAttributeView>(class_, view()));
+  actions.push_back(std::make_unique<ActDeleteClass>(class_, view()));
+  actions.push_back(std::make_unique<ActClassProperties>(class_, view()));
 }
 
 IString ClassNode::getName() const { return class_->getName(); }
@@ -252,10 +253,10 @@ void AttributeNode::handleOpen(IContainerControl*) {
   ActAttrProperties(attribute_, class_, view()).performAction();
 }
 
-void AttributeNode::setSelectedMenu(std::vector<KivAction*>& actions) {
+void AttributeNode::setSelectedMenu(std::vector<std::unique_ptr<KivAction>>& actions) {
   trace("AttributeNode::setSelectedMenu", iconText());
-  actions.push_back(new ActAttrDelete(attribute_, class_, view()));
-  actions.push_back(new ActAttrProperties(attribute_, class_, view()));
+  actions.push_back(std::make_unique<ActAttrDelete>(attribute_, class_, view()));
+  actions.push_back(std::make_unique<ActAttrProperties>(attribute_, class_, view()));
 }
 
 IString AttributeNode::getName() const { return attribute_->getName(); }

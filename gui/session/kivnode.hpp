@@ -19,6 +19,7 @@
 #include "trellis-gui/icontainer.hpp"
 #include "trellis/inotifier.hpp"
 
+#include <memory>
 #include <vector>
 
 class ClassInfo;
@@ -37,7 +38,7 @@ public:
   // Runs the node's open action.
   virtual void handleOpen(IContainerControl* container) = 0;
   // Appends the node's pop-up actions to the list, which owns them.
-  virtual void setSelectedMenu(std::vector<KivAction*>& actions);
+  virtual void setSelectedMenu(std::vector<std::unique_ptr<KivAction>>& actions);
   virtual IString getName() const = 0;
   virtual const void* getObject() const = 0;
 
@@ -70,7 +71,7 @@ public:
   explicit KivFileNode(SessionCnr* tree);
   ~KivFileNode() override;
   void handleOpen(IContainerControl* container) override;
-  void setSelectedMenu(std::vector<KivAction*>& actions) override;
+  void setSelectedMenu(std::vector<std::unique_ptr<KivAction>>& actions) override;
   IString getName() const override;
   const void* getObject() const override;
 
@@ -88,7 +89,7 @@ public:
   explicit JavaPackageNode(SessionCnr* tree);
   ~JavaPackageNode() override;
   void handleOpen(IContainerControl* container) override;
-  void setSelectedMenu(std::vector<KivAction*>& actions) override;
+  void setSelectedMenu(std::vector<std::unique_ptr<KivAction>>& actions) override;
   IString getName() const override { return packagePath_; }
   const void* getObject() const override;
 
@@ -102,7 +103,7 @@ public:
   ColumnSetNode(columnSetInfo* columnSet, unsigned long iconId, SessionCnr* tree);
   ~ColumnSetNode() override;
   void handleOpen(IContainerControl* container) override;
-  void setSelectedMenu(std::vector<KivAction*>& actions) override;
+  void setSelectedMenu(std::vector<std::unique_ptr<KivAction>>& actions) override;
   IString getName() const override;
   const void* getObject() const override { return columnSet_; }
   columnSetInfo* columnSet() const { return columnSet_; }
@@ -118,7 +119,7 @@ public:
   // The icon of a class by generated flag, language and validity.
   static unsigned long getIconId(const ClassInfo* cls);
   void handleOpen(IContainerControl* container) override;
-  void setSelectedMenu(std::vector<KivAction*>& actions) override;
+  void setSelectedMenu(std::vector<std::unique_ptr<KivAction>>& actions) override;
   IString getName() const override;
   const void* getObject() const override { return class_; }
   ClassInfo* classInfo() const { return class_; }
@@ -137,7 +138,7 @@ public:
   AttributeNode(attrInfo* attribute, ClassInfo* cls, unsigned long iconId, SessionCnr* tree);
   ~AttributeNode() override;
   void handleOpen(IContainerControl* container) override;
-  void setSelectedMenu(std::vector<KivAction*>& actions) override;
+  void setSelectedMenu(std::vector<std::unique_ptr<KivAction>>& actions) override;
   IString getName() const override;
   const void* getObject() const override { return attribute_; }
   attrInfo* attribute() const { return attribute_; }

@@ -257,7 +257,7 @@ IPopUpMenu* SessionCnr::buildPopUpMenu(KivNode* node) {
   menu->setId(SchemaRes::fNextResourceId++);
   view_->clearNodeActions();
   node->setSelectedMenu(view_->nodeActions());
-  for (KivAction* action : view_->nodeActions()) {
+  for (const auto& action : view_->nodeActions()) {
     if (action->hasSeparator()) {
       ITrace::write("Adding separator");
       menu->addSeparator();

@@ -38,9 +38,9 @@ bool KivInfoArea::menuSelected(IMenuEvent& event) {
   unsigned long id = event.menuItemId();
   KivAction* found = view_->actions() ? view_->actions()->findAction(id) : nullptr;
   if (!found)
-    for (KivAction* a : view_->nodeActions())
+    for (const auto& a : view_->nodeActions())
       if (a->commandId() == id) {
-        found = a;
+        found = a.get();
         break;
       }
   if (!found) return false;
@@ -139,7 +139,6 @@ IWindow& SessionView::disable() {
 }
 
 void SessionView::clearNodeActions() {
-  for (KivAction* a : nodeActions_) delete a;
   nodeActions_.clear();
 }
 
@@ -180,7 +179,7 @@ bool SessionCommandHandler::command(ICommandEvent& event) {
     if (action == actions->exitAction() && !result) view_->close();
     return true;
   }
-  for (KivAction* action : view_->nodeActions()) {
+  for (const auto& action : view_->nodeActions()) {
     if (action->commandId() != id) continue;
     ITrace::write("Action found");
     // A node action changes or opens the model that a background action
@@ -225,7 +224,7 @@ bool SessionMenuHandler::menuShowing(IMenuEvent& event, ISubmenu& submenu) {
   view_->clearNodeActions();
   node->setSelectedMenu(view_->nodeActions());
   bool busy = modelIsBusy();
-  for (KivAction* action : view_->nodeActions()) {
+  for (const auto& action : view_->nodeActions()) {
     if (action->hasSeparator()) {
       ITrace::write("Adding separator");
       submenu.addSeparator();

@@ -80,7 +80,7 @@ public:
   SessionCnr* tree() const { return tree_.get(); }
   KivActions* actions() const { return actions_.get(); }
   KivHelpWindow* helpWindow() const { return help_.get(); }
-  std::vector<KivAction*>& nodeActions() { return nodeActions_; }
+  std::vector<std::unique_ptr<KivAction>>& nodeActions() { return nodeActions_; }
   // Deletes the node actions and empties their list.
   void clearNodeActions();
   // The gate through which the window, its tree and the tree's nodes reach
@@ -102,7 +102,7 @@ private:
   std::unique_ptr<SessionMenuHandler> menuHandler_;
   std::unique_ptr<SessionCommandHandler> commandHandler_;
   std::unique_ptr<KivActions> actions_;
-  std::vector<KivAction*> nodeActions_;
+  std::vector<std::unique_ptr<KivAction>> nodeActions_;
 
   static SessionView* theView_;
 };

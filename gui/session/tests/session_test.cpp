@@ -228,10 +228,10 @@ TEST_F(Session, DisableSparesHelpAndACheckItemTogglesBack) {
   useModel(Host::none);
   SessionView* view = openView();
   ViewList::instance()->enableAllViews(false);
-  for (KivAction* a : view->actions()->actions())
+  for (const auto& a : view->actions()->actions())
     EXPECT_EQ(view->actions()->menuBar()->isItemEnabled(a->commandId()), a->isThreadSafe()) << a->commandId();
   ViewList::instance()->enableAllViews(true);
-  for (KivAction* a : view->actions()->actions())
+  for (const auto& a : view->actions()->actions())
     EXPECT_TRUE(view->actions()->menuBar()->isItemEnabled(a->commandId())) << a->commandId();
 
   KivAction* infoArea = view->actions()->findAction(kCmdInfoArea);
@@ -282,7 +282,7 @@ TEST_F(Session, ABusyExecutorRefusesASecondActionAndNodeActions) {
   useModel(Host::none);
   SessionView* view = openView();
   int runs = 0;
-  view->nodeActions().push_back(new Counted(kCmdDeleteClass, runs));
+  view->nodeActions().push_back(std::make_unique<Counted>(kCmdDeleteClass, runs));
 
   ActKivLoad(view, IString(source_ + "/samples/orders.kiv")).performAction();
   ASSERT_TRUE(modelIsBusy());
@@ -307,7 +307,7 @@ TEST_F(Session, CommandsGoToTheMenuBarFirstAndTheNodeMenuIsRefilled) {
   useModel(Host::none);
   SessionView* view = openView();
   int runs = 0;
-  view->nodeActions().push_back(new Counted(kTextHelpContents, runs));  // also a Help item
+  view->nodeActions().push_back(std::make_unique<Counted>(kTextHelpContents, runs));  // also a Help item
   command(view, kTextHelpContents);
   EXPECT_EQ(runs, 0);
   ASSERT_EQ(boxes.shown().size(), 1u);

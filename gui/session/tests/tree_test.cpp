@@ -19,7 +19,7 @@ namespace {
 std::string menuOf(SessionCnr* tree, KivNode* node) {
   IPopUpMenu* menu = tree->buildPopUpMenu(node);
   std::string text;
-  std::vector<KivAction*>& actions = tree->view()->nodeActions();
+  const auto& actions = tree->view()->nodeActions();
   std::size_t next = 0;
   for (QAction* a : menu->actions()) {
     if (!text.empty()) text += " ";
