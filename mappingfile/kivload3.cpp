@@ -89,6 +89,8 @@ private:
   // The methods of a class follow its attributes; the statements they build
   // share one value tree of the class until another kind of record comes.
   std::optional<PreDefinedUDM::SharedTree> methodsTree_;
+  // Each record in turn, parsed where it lies in the file's text.
+  Streamer record_;
 };
 
 void traceRecord(std::string_view tag, std::size_t length, std::string_view text) {
@@ -134,7 +136,8 @@ void Loader::records(std::string_view text) {
 
     traceRecord(tag, body.size(), body);
     try {
-      dispatch(tag, Streamer(body));
+      record_.borrow(body);
+      dispatch(tag, record_);
     } catch (const IException&) {
       traceRecord(tag, body.size(), body);
       throw;

@@ -41,20 +41,16 @@ void traceMissingColumn(const IString& what, const IString& name) {
 
 }  // namespace
 
-QualName Streamer::getQualName(const IString& field) { return Streamer(field.view()).asQualName(); }
+QualName Streamer::getQualName(std::string_view field) { return borrowing(field).asQualName(); }
 
-columnType Streamer::getColumnType(const IString& field, dbType kind) {
-  return Streamer(field.view()).asColumnType(kind);
-}
+columnType Streamer::getColumnType(std::string_view field, dbType kind) { return borrowing(field).asColumnType(kind); }
 
-SqlParamInfo* Streamer::getSqlParam(const IString& field, dbType kind) {
-  return Streamer(field.view()).asSqlParam(kind);
-}
+SqlParamInfo* Streamer::getSqlParam(std::string_view field, dbType kind) { return borrowing(field).asSqlParam(kind); }
 
 SqlParamInfo* Streamer::asSqlParam(dbType kind) const {
   checkVersion(1);
   std::size_t count = checkFieldCount(8);
-  auto* param = new SqlParamInfo(field(2), getColumnType(field(3), kind), intField(4), intField(5), field(6),
+  auto* param = new SqlParamInfo(field(2), getColumnType(fieldView(3), kind), intField(4), intField(5), field(6),
                                  field(8), static_cast<OODirection>(byteField(7)));
   // Older records leave the flag to what the type says.
   if (count > 8) param->setOriginalTypeUnknown(flagField(9));
@@ -97,19 +93,19 @@ DbInfo* Streamer::asDb() const {
 tableInfo* Streamer::asTable() const {
   checkVersion(1);
   checkFieldCount(4);
-  return new tableInfo(getQualName(field(2)), field(3), flagField(4));
+  return new tableInfo(getQualName(fieldView(2)), field(3), flagField(4));
 }
 
 viewInfo* Streamer::asView() const {
   checkVersion(1);
   checkFieldCount(4);
-  return new viewInfo(getQualName(field(2)), field(3), flagField(4));
+  return new viewInfo(getQualName(fieldView(2)), field(3), flagField(4));
 }
 
 ValueObjectInfo* Streamer::asValueObject() const {
   checkVersion(1);
   checkFieldCount(5);
-  auto* query = new ValueObjectInfo(getQualName(field(2)), field(5));
+  auto* query = new ValueObjectInfo(getQualName(fieldView(2)), field(5));
   query->setComment(field(3));
   query->setReadOnly(flagField(4));
   return query;
@@ -118,7 +114,7 @@ ValueObjectInfo* Streamer::asValueObject() const {
 colInfo* Streamer::asCol(columnSetInfo* columnSet) const {
   checkVersion(1);
   checkFieldCount(7);
-  columnType type = getColumnType(field(4), columnSet->getDbInfo()->getDbType());
+  columnType type = getColumnType(fieldView(4), columnSet->getDbInfo()->getDbType());
   return new colInfo(field(2), type, field(7), intField(5), intField(6), field(3), 0);
 }
 
@@ -153,7 +149,7 @@ ForeignKey Streamer::asForeignKey(tableInfo* table) const {
   std::size_t nTarget = countField(7);
   checkFieldCount(7 + nLocal + nTarget);
   ForeignKey key(field(2));
-  key.setReferencedTable(getQualName(field(3)));
+  key.setReferencedTable(getQualName(fieldView(3)));
   key.setDeleteRule(field(4).isEmpty() ? '\0' : field(4)[1]);
   key.setUpdateRule(field(5).isEmpty() ? '\0' : field(5)[1]);
   std::size_t position = 8;
@@ -175,7 +171,7 @@ ClassInfo* Streamer::asClass(columnSetInfo* columnSet) const {
   // so that the class takes them as a loaded class rather than a new one.
   ClassInfo* cls = GlobClass::instance()->createClass(field(2), columnSet, langNone, apiNone);
   cls->disableNotification();
-  if (d && field(3) != cls->getName()) cls->setDisplayName(field(3));
+  if (d && fieldView(3) != cls->getName().view()) cls->setDisplayName(field(3));
   cls->setDllName(field(3 + d));
   cls->setFilename(field(4 + d));
   cls->setUseDllName(flagField(5 + d));
@@ -186,7 +182,7 @@ ClassInfo* Streamer::asClass(columnSetInfo* columnSet) const {
   cls->setGenCompOpts(field(10 + d));
   cls->setNotificationEnabled(flagField(11 + d));
   cls->setUDatasource(field(12 + d));
-  cls->setUQualName(getQualName(field(13 + d)));
+  cls->setUQualName(getQualName(fieldView(13 + d)));
   cls->setNumberOfCursors(intField(14 + d));
   cls->setGenDataAPI(static_cast<genDataAPI>(byteField(15 + d)));
   cls->setGenLanguage(static_cast<genLanguage>(byteField(16 + d)));
@@ -207,14 +203,13 @@ attrInfo* Streamer::asAttr(ClassInfo* cls, columnSetInfo* columnSet) const {
   const std::size_t d = displayNameShift(version);
   std::size_t count = checkFieldCount(9 + d);
   // A column the column set lacks fails the attribute's own assertion.
-  auto attribute = std::make_unique<attrInfo>(field(3), cls, columnSet->findColumn(field(2)));
-  if (d && field(4) != attribute->getName()) attribute->setDisplayName(field(4));
+  auto attribute = std::make_unique<attrInfo>(field(3), cls, columnSet->findColumn(field(2)), field(count));
+  if (d && fieldView(4) != attribute->getName().view()) attribute->setDisplayName(field(4));
   attribute->setUpdateMethod(static_cast<attrInfo::UpdateMethod>(byteField(4 + d)));
   attribute->setAccessType(field(5 + d));
   attribute->setIsUsedInAsString(flagField(6 + d));
   attribute->setIsDataId(flagField(7 + d));
   attribute->setDatabaseAccessType(static_cast<attrInfo::DbAccessType>(byteField(8 + d)));
-  attribute->setComment(field(count));
   return attribute.release();
 }
 
@@ -224,15 +219,15 @@ StoredProcedureInfo* Streamer::asSP(DbInfo* db) const {
   std::size_t n = countField(3);
   auto procedure = std::make_unique<StoredProcedureInfo>(field(2));
   for (std::size_t i = 4; i <= 3 + n; ++i) {
-    std::unique_ptr<SqlParamInfo> param(getSqlParam(field(i), db->getDbType()));
+    std::unique_ptr<SqlParamInfo> param(getSqlParam(fieldView(i), db->getDbType()));
     procedure->addParameter(param.get());
     param.release();
   }
   return procedure.release();
 }
 
-OOParamInfo* Streamer::getOOParam(MethodObject* method, SqlParamInfo* sql, const IString& field) {
-  return Streamer(field.view()).asOOParam(method, sql);
+OOParamInfo* Streamer::getOOParam(MethodObject* method, SqlParamInfo* sql, std::string_view field) {
+  return borrowing(field).asOOParam(method, sql);
 }
 
 OOParamInfo* Streamer::asOOParam(MethodObject* method, SqlParamInfo* sql) const {
@@ -250,7 +245,7 @@ namespace {
 void readStatementParams(const Streamer& record, std::size_t& position, std::size_t nSql, dbType kind,
                          SqlStatementInfo& statement) {
   for (std::size_t k = 0; k < nSql; ++k) {
-    std::unique_ptr<SqlParamInfo> param(Streamer::getSqlParam(record.field(position++), kind));
+    std::unique_ptr<SqlParamInfo> param(Streamer::getSqlParam(record.fieldView(position++), kind));
     statement.addParameter(param.get());
     param.release();
   }
@@ -260,7 +255,7 @@ void readMethodParams(const Streamer& record, std::size_t& position, std::size_t
                       SqlStatementBasedMethodObject& method) {
   const std::vector<SqlParamInfo*>& sqlParams = method.getSqlStatementInfo()->getParameters();
   for (std::size_t k = 0; k < nOO; ++k) {
-    std::unique_ptr<OOParamInfo> param(Streamer::getOOParam(&method, sqlParams[k], record.field(position++)));
+    std::unique_ptr<OOParamInfo> param(Streamer::getOOParam(&method, sqlParams[k], record.fieldView(position++)));
     method.addParameter(param.get());
     param.release();
   }
@@ -293,7 +288,7 @@ PreDefinedQuery* Streamer::asPDQ(ClassInfo* cls) const {
   readMethodParams(*this, position, nOO, *query);
   cls->addPDQ(query.get());
   PreDefinedQuery* added = query.release();
-  if (d && field(3) != added->getName()) added->setDisplayName(field(3));
+  if (d && fieldView(3) != added->getName().view()) added->setDisplayName(field(3));
   added->setComment(field(8 + d));
   added->setNumberOfCursors(intField(4 + d));
   added->setValid(flagField(5 + d));
@@ -329,7 +324,7 @@ UserDefinedMethod* Streamer::asUDM(ClassInfo* cls) const {
     readMethodParams(*this, position, nOO, *method);
   }
   method->setComment(field(6 + d));
-  if (d && field(3) != method->getName()) method->setDisplayName(field(3));
+  if (d && fieldView(3) != method->getName().view()) method->setDisplayName(field(3));
   method->setValid(flagField(3 + d));
   method->setEnabled(flagField(5 + d));
   cls->addUDM(method.get());
@@ -352,8 +347,8 @@ StoredProcedureCall* Streamer::asSPC(DbInfo* db, ClassInfo* cls, bool persistent
   }
   auto call = std::make_unique<StoredProcedureCall>(field(3), cls, procedure, persistentObject);
   std::vector<std::unique_ptr<OOParamInfo>> read;
-  for (std::size_t k = 0; k < n; ++k) read.emplace_back(getOOParam(call.get(), sqlParams[k], field(10 + d + k)));
-  if (d && field(4) != call->getName()) call->setDisplayName(field(4));
+  for (std::size_t k = 0; k < n; ++k) read.emplace_back(getOOParam(call.get(), sqlParams[k], fieldView(10 + d + k)));
+  if (d && fieldView(4) != call->getName().view()) call->setDisplayName(field(4));
   OOParamInfoPtrSeq params;
   for (auto& param : read) params.addAsLast(param.release());
   call->setParameters(params);

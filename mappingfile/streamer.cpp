@@ -5,6 +5,7 @@
 #include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <istream>
@@ -60,6 +61,21 @@ Streamer::Streamer(std::istream& in) {
 }
 
 Streamer::Streamer(std::string_view recordText) { parse(recordText); }
+
+Streamer Streamer::borrowing(std::string_view recordText) {
+  Streamer record;
+  record.borrow(recordText);
+  return record;
+}
+
+void Streamer::borrow(std::string_view recordText) {
+  parsed_.clear();
+  borrowed_ = recordText;
+  borrows_ = true;
+  spans_.clear();
+  fields_.clear();
+  split();
+}
 
 const IString& Streamer::lineBreak() {
   static const IString lf("\n");
@@ -197,7 +213,14 @@ std::ostream& operator<<(std::ostream& out, const Streamer& record) { return out
 
 void Streamer::parse(std::string_view record) {
   parsed_.assign(record);
-  const std::string_view text = parsed_;
+  borrows_ = false;
+  spans_.clear();
+  fields_.clear();
+  split();
+}
+
+void Streamer::split() {
+  const std::string_view text = this->text();
   spans_.reserve(kParsedFieldHint);
   std::size_t pos = 0;
   const std::size_t n = text.size();
@@ -226,7 +249,6 @@ void Streamer::parse(std::string_view record) {
     }
     skipWhite();
   }
-  fields_.resize(spans_.size());
   if (ITrace::isEnabled()) ITrace::write(" fields read: " + IString(spans_.size()));
 }
 
@@ -234,11 +256,12 @@ std::string_view Streamer::fieldView(std::size_t position) const {
   if (position < 1 || position > spans_.size())
     throwLocated(IPositionInvalidException("The position " + IString(position) + " is not valid."));
   const Span& span = spans_[position - 1];
-  return std::string_view(parsed_).substr(span.start, span.length);
+  return text().substr(span.start, span.length);
 }
 
 const IString& Streamer::field(std::size_t position) const {
   std::string_view text = fieldView(position);
+  if (fields_.empty()) fields_.resize(spans_.size());
   IString& made = fields_[position - 1];
   if (made.isEmpty() && !text.empty()) made = IString(text);
   return made;
@@ -249,8 +272,11 @@ long Streamer::toLong(std::string_view text) {
   while (i < text.size() && isWhite(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  // Saturates rather than overflows: a huge number stays huge.
+  // Eighteen digits cannot overflow; the numbers of a file are short.
   unsigned long magnitude = 0;
+  for (const std::size_t safe = std::min(text.size(), i + 18); i < safe && text[i] >= '0' && text[i] <= '9'; ++i)
+    magnitude = magnitude * 10 + static_cast<unsigned>(text[i] - '0');
+  // Saturates rather than overflows: a huge number stays huge.
   const unsigned long limit = negative ? static_cast<unsigned long>(LONG_MAX) + 1 : LONG_MAX;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     unsigned digit = static_cast<unsigned>(text[i] - '0');

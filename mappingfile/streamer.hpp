@@ -59,6 +59,13 @@ public:
   explicit Streamer(std::istream& in);
   // Parses a record text held in memory.
   explicit Streamer(std::string_view recordText);
+  // Parses a record text that outlives the record, without copying it: the
+  // fields stay where they are. A load parses every record of the file, and
+  // the nested records of each from their field in the outer record.
+  static Streamer borrowing(std::string_view recordText);
+  // Parses another such text into this record, keeping the room made for
+  // the fields of the records before.
+  void borrow(std::string_view recordText);
 
   // --- records of model objects, with their fields in file order
   explicit Streamer(const codaModel& model);
@@ -117,11 +124,11 @@ public:
   StoredProcedureCall* asSPC(DbInfo* db, ClassInfo* cls, bool persistentObject) const;
   OOParamInfo* asOOParam(MethodObject* method, SqlParamInfo* sql) const;
 
-  // Nested records held in one field.
-  static QualName getQualName(const IString& field);
-  static columnType getColumnType(const IString& field, dbType kind);
-  static SqlParamInfo* getSqlParam(const IString& field, dbType kind);
-  static OOParamInfo* getOOParam(MethodObject* method, SqlParamInfo* sql, const IString& field);
+  // Nested records held in one field, read where the field text lies.
+  static QualName getQualName(std::string_view field);
+  static columnType getColumnType(std::string_view field, dbType kind);
+  static SqlParamInfo* getSqlParam(std::string_view field, dbType kind);
+  static OOParamInfo* getOOParam(MethodObject* method, SqlParamInfo* sql, std::string_view field);
 
   // --- writing
   // Appends a field unchanged: a nested record text, or "\n" for a layout
@@ -149,6 +156,8 @@ public:
   std::size_t fieldCount() const { return spans_.size(); }
   // The field at a position from 1; IPositionInvalidException outside.
   const IString& field(std::size_t position) const;
+  // The text of that field, valid as long as the record's text.
+  std::string_view fieldView(std::size_t position) const;
   // The field read as a decimal number: leading white space and a sign are
   // taken, reading stops at the first other character, and a text that
   // does not start with a number is 0.
@@ -203,15 +212,13 @@ private:
     }
   }
   void parse(std::string_view text);
+  void split();
   // The blank that separates the next field from the one before, unless
   // that field is a layout line break.
   void separate(bool nextIsBreak) {
     if (started_ && !nextIsBreak) written_.push_back(' ');
     started_ = true;
   }
-
-  // The text of field position (1-based, checked).
-  std::string_view fieldView(std::size_t position) const;
 
   // A parsed record: its text, where each field lies in it, and the fields
   // made into strings as a reader asks for them. Readers skip many fields
@@ -221,8 +228,13 @@ private:
     std::size_t length;
   };
   std::string parsed_;
+  // The text the spans lie in: parsed_, or a borrowed text.
+  std::string_view borrowed_;
+  bool borrows_ = false;
+  std::string_view text() const { return borrows_ ? borrowed_ : std::string_view(parsed_); }
   std::vector<Span> spans_;
-  mutable std::vector<IString> fields_;  // one per span; empty until asked for
+  // One per span once the first field is asked for; each empty until asked for.
+  mutable std::vector<IString> fields_;
   // A record being written: its fields joined as they come, as a save
   // writes tens of thousands of records and most fields are short.
   std::string written_;

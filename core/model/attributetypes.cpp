@@ -4,15 +4,32 @@
 #include "core/model/codadebug.hpp"
 #include "trellis/iexception.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 // The KIVSqlType entry of a code; the tables below name types by code.
 KIVSQLEnum sqlType(short code) { return KIVSqlType::instance()[code]; }
 
-// Position (1-based) of word in a blank-separated list, 0 when absent.
-std::size_t wordPosition(const IString& list, const IString& word) {
-  for (std::size_t n = 1; n <= list.numWords(); ++n)
-    if (list.word(n) == word) return n;
+// The words of a list separated by single blanks, from 1; a class's
+// attributes look their default types up here, so nothing is allocated.
+std::string_view nthWord(std::string_view list, std::size_t n) {
+  for (std::size_t at = 0, k = 1; at <= list.size(); ++k) {
+    std::size_t end = std::min(list.find(' ', at), list.size());
+    if (k == n) return list.substr(at, end - at);
+    at = end + 1;
+  }
+  return {};
+}
+
+// Position (1-based) of word in the list, 0 when absent.
+std::size_t wordPosition(std::string_view list, std::string_view word) {
+  for (std::size_t at = 0, k = 1; at <= list.size(); ++k) {
+    std::size_t end = std::min(list.find(' ', at), list.size());
+    if (!word.empty() && list.substr(at, end - at) == word) return k;
+    at = end + 1;
+  }
   return 0;
 }
 
@@ -87,7 +104,7 @@ const AttributeMapping* JavaAttributeDescription::getDefaultMapping(bool nullabl
   // A column without nulls gets the primitive twin of a wrapper default.
   std::size_t n = wordPosition(wrapperTypes, first->getType());
   if (n == 0) return first;
-  return find(IString(primitiveTypes).word(n));
+  return find(IString(nthWord(primitiveTypes, n)));
 }
 
 // --------------------------------------------------------------- tables

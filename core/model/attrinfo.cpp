@@ -44,11 +44,15 @@ genLanguage languageOf(const ClassInfo* cls) {
 }  // namespace
 
 attrInfo::attrInfo(const IString& name, ClassInfo* cls, colInfo* column)
-    : InfoCheckNameItem(name, languageOf(cls)), column_(column), class_(cls) {
+    : attrInfo(name, cls, column, IString()) {
+  comment_ = KivMessages::instance()->loadString(801, column_->getName(), "", "", "", "", "", "", "", "");
+}
+
+attrInfo::attrInfo(const IString& name, ClassInfo* cls, colInfo* column, const IString& comment)
+    : InfoCheckNameItem(name, languageOf(cls)), comment_(comment), column_(column), class_(cls) {
   if (column_ == nullptr) codaDebug::assertFailed("pColInfo != 0", __LINE__, __FILE__);
   setAttributesInfo(column_->getColumnType().getSqlEnum(), class_, column_->isNullable());
   setUpdateMethod(updateAsGiven);
-  comment_ = KivMessages::instance()->loadString(801, column_->getName(), "", "", "", "", "", "", "", "");
   column_->addAttribute(this);
 }
 

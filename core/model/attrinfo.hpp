@@ -38,7 +38,11 @@ public:
   static const INotificationId dataIdChangedId;
 
   // Does not add the attribute to the class; ClassInfo::addAttribute does.
+  // The comment names the column.
   attrInfo(const IString& name, ClassInfo* cls, colInfo* column);
+  // With a comment of its own, as a mapping file restores it: the default
+  // comment is not made.
+  attrInfo(const IString& name, ClassInfo* cls, colInfo* column, const IString& comment);
   // Leaves the column.
   ~attrInfo() override;
 

@@ -1,6 +1,8 @@
 // qualname.cpp - building and rendering qualified names.
 #include "core/model/qualname.hpp"
 
+#include <string>
+
 namespace {
 
 // Only blanks count here: names come from catalogs and mapping files, where
@@ -130,7 +132,22 @@ IString QualName::getQualName() const {
 }
 
 IString QualName::getFullyQualifiedName() const {
-  return "[" + catalog_ + "]" + datastore_ + ";" + database_ + ";" + qualifier_ + ";" + name_;
+  // Dictionary keys are made from it for every table and class a load
+  // reads: one allocation rather than one per part.
+  std::string text;
+  text.reserve(catalog_.view().size() + datastore_.view().size() + database_.view().size() +
+               qualifier_.view().size() + name_.view().size() + 5);
+  text += '[';
+  text += catalog_.view();
+  text += ']';
+  text += datastore_.view();
+  text += ';';
+  text += database_.view();
+  text += ';';
+  text += qualifier_.view();
+  text += ';';
+  text += name_.view();
+  return IString(std::move(text));
 }
 
 bool QualName::isTable() const { return !tableType_.isEmpty() && tableType_[1] == 'T'; }

@@ -138,6 +138,19 @@ TEST(StreamerRecord, ParsesFieldsAndNestedRecords) {
       {"2: a\nb c", {"a\n", "b", "c"}},
   };
   for (const Case& c : cases) EXPECT_EQ(fieldsOf(Streamer(std::string_view(c.text))), c.fields) << c.text;
+  // A record parsed where its text lies reads the same, and one record
+  // parsing each text in turn keeps nothing of the one before: longer
+  // records before shorter ones and the other way round.
+  for (const Case& c : cases) EXPECT_EQ(fieldsOf(Streamer::borrowing(c.text)), c.fields) << c.text;
+  Streamer reused;
+  for (const Case& c : cases) {
+    reused.borrow(c.text);
+    EXPECT_EQ(fieldsOf(reused), c.fields) << c.text;
+  }
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) {
+    reused.borrow(c->text);
+    EXPECT_EQ(fieldsOf(reused), c->fields) << c->text;
+  }
 
   std::istringstream in("1 6: 1 4 0: 5");
   EXPECT_EQ(fieldsOf(Streamer(in)), (std::vector<std::string>{"1", "1 4 0:", "5"}));
@@ -152,6 +165,14 @@ TEST(StreamerRecord, ReadsNumbersAndCodes) {
   EXPECT_EQ(record.intField(5), 7);
   EXPECT_EQ(record.intField(6), LONG_MAX);
   EXPECT_EQ(record.intField(7), LONG_MIN);
+  // Around the longest numbers that fit, and past them.
+  const std::pair<const char*, long> limits[] = {
+      {"999999999999999999", 999999999999999999L}, {"9223372036854775806", LONG_MAX - 1},
+      {"9223372036854775807", LONG_MAX},           {"9223372036854775808", LONG_MAX},
+      {"-9223372036854775807", LONG_MIN + 1},      {"-9223372036854775808", LONG_MIN},
+      {"-9223372036854775809", LONG_MIN},          {"0009223372036854775807", LONG_MAX},
+  };
+  for (const auto& [text, value] : limits) EXPECT_EQ(Streamer::toLong(text), value) << text;
   EXPECT_THROW(record.field(0), IPositionInvalidException);
   EXPECT_THROW(record.field(9), IPositionInvalidException);
 
