@@ -224,13 +224,15 @@ void Streamer::split() {
   spans_.reserve(kParsedFieldHint);
   std::size_t pos = 0;
   const std::size_t n = text.size();
+  // One table load a character: a load splits every record of the file.
+  auto white = [&](std::size_t at) { return kWhite.white[static_cast<unsigned char>(text[at])]; };
   auto skipWhite = [&] {
-    while (pos < n && isWhite(text[pos])) ++pos;
+    while (pos < n && white(pos)) ++pos;
   };
   skipWhite();
   while (pos < n) {
     std::size_t start = pos;
-    while (pos < n && !isWhite(text[pos])) ++pos;
+    while (pos < n && !white(pos)) ++pos;
     std::string_view word = text.substr(start, pos - start);
     skipWhite();
     if (word.back() == ':') {
