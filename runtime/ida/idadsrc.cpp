@@ -45,10 +45,7 @@ IDADataSources::IDADataSources() : descriptions_(new DescriptionList(50)) {
   enableNotification();
 }
 
-IDADataSources::~IDADataSources() {
-  emptyDescriptions();
-  delete descriptions_;
-}
+IDADataSources::~IDADataSources() { emptyDescriptions(); }
 
 void IDADataSources::emptyDescriptions() {
   for (IDADataSourceDescription* description : *descriptions_)

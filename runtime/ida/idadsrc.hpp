@@ -13,6 +13,8 @@
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
 
+#include <memory>
+
 class IDASQLEnvironment;
 class IDatastoreBaseCLI;
 
@@ -57,7 +59,7 @@ public:
   IString asString() const override;
 
   // The list, still owned by this object.
-  DescriptionList* descriptions() const { return descriptions_; }
+  DescriptionList* descriptions() const { return descriptions_.get(); }
   void emptyDescriptions();
 
   // Appends the data sources of the environment without emptying the list
@@ -77,5 +79,5 @@ private:
   void getOne(IDABase::EnvironmentType type);
   void notifyRetrieved() const;
 
-  DescriptionList* descriptions_;
+  std::unique_ptr<DescriptionList> descriptions_;
 };

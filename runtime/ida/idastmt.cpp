@@ -58,7 +58,7 @@ void IDAStatement::executeDirect(const char* text) {
   if (text != nullptr)
     setStatement(text);
   allocateStatement();
-  executeFunction(sql_);
+  executeFunction(sql_.get());
   setPrepared(true);
   setExecuted(true);
 }
@@ -81,8 +81,7 @@ void IDAStatement::close() {
     return;
   setExecuted(false);
   setPrepared(false);
-  delete sql_;
-  sql_ = nullptr;
+  sql_.reset();
   closed();
   notifyObservers(closedId);
 }
@@ -97,20 +96,20 @@ IString IDAStatement::cursorName() const {
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number) const {
   requirePrepared();
-  attribute.bindParameter(sql_, number);
+  attribute.bindParameter(sql_.get(), number);
 }
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
   requirePrepared();
-  attribute.bindParameter(sql_, number, parameterType);
+  attribute.bindParameter(sql_.get(), number, parameterType);
 }
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
                                  IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
   requirePrepared();
-  attribute.bindParameter(sql_, number, parameterType, sqlType);
+  attribute.bindParameter(sql_.get(), number, parameterType, sqlType);
 }
 
 IBoolean IDAStatement::isEmbedded() const {
@@ -240,7 +239,7 @@ void IDAStatement::allocateStatement() {
   close();
   if (datastore_ == nullptr)
     raise(IDA_MSG_NO_DATA_SOURCE);
-  sql_ = datastore_->newSQLStatement();
+  sql_.reset(datastore_->newSQLStatement());
 }
 
 void IDAStatement::setPrepared(int prepared) {
@@ -281,7 +280,7 @@ IDASQLStatement* IDAStatement::requireStatement() const {
   // prepare..close gets the same answer as for an unprepared statement.
   if (sql_ == nullptr)
     raise(IDA_MSG_NOT_PREPARED);
-  return sql_;
+  return sql_.get();
 }
 
 void IDAStatement::requirePrepared() const {
@@ -294,9 +293,7 @@ void IDAStatement::requirePrepared() const {
 IDAQueryStatement::IDAQueryStatement(IDatastoreBaseCLI* datastore, const char* text)
     : IDAStatement(datastore, text), descriptions_(new IDAAttributeDescriptions) {}
 
-IDAQueryStatement::~IDAQueryStatement() {
-  delete descriptions_;
-}
+IDAQueryStatement::~IDAQueryStatement() = default;
 
 unsigned int IDAQueryStatement::numberOfColumns() const {
   if (!isPrepared())
@@ -391,7 +388,7 @@ IDAAttributeDescription* IDAQueryStatement::newColumnDescription(unsigned int co
 IDADataObject* IDAQueryStatement::newResultObject() const {
   requirePrepared();
   std::unique_ptr<IDADataObject> row(allocateResultObject());
-  row->addAttributes(descriptions_);
+  row->addAttributes(descriptions_.get());
   return row.release();
 }
 

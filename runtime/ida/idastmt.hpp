@@ -21,6 +21,7 @@
 #include "trellis/istring.hpp"
 
 #include <cstdint>
+#include <memory>
 
 class IDAAttribute;
 class IDADataObject;
@@ -81,7 +82,7 @@ public:
   IString statement() const { return text_; }
   IBoolean isPrepared() const { return prepared_; }
   IBoolean isExecuted() const { return executed_; }
-  IDASQLStatement* sqlStatement() const { return sql_; }
+  IDASQLStatement* sqlStatement() const { return sql_.get(); }
 
   // Each requires the statement executed (1275).
   long rowCount();
@@ -134,7 +135,7 @@ private:
   IBoolean prepared_ = false;
   IBoolean executed_ = false;
   IString text_;
-  IDASQLStatement* sql_ = nullptr;
+  std::unique_ptr<IDASQLStatement> sql_;
   IDatastoreBaseCLI* datastore_;
 };
 
@@ -165,7 +166,7 @@ public:
 
   // One description per result column, renewed whenever the statement
   // becomes prepared.
-  const IDAAttributeDescriptions* descriptions() const { return descriptions_; }
+  const IDAAttributeDescriptions* descriptions() const { return descriptions_.get(); }
   // A new description of the column; the caller owns it.
   IDAAttributeDescription* newColumnDescription(unsigned int column) const;
   // A new row with one NULL attribute per result column; the caller owns
@@ -188,7 +189,7 @@ protected:
   void useDescriptions(const IDAAttributeDescriptions& known);
 
 private:
-  IDAAttributeDescriptions* descriptions_;
+  std::unique_ptr<IDAAttributeDescriptions> descriptions_;
   long minimumTextSize_ = 0;
 };
 

@@ -65,8 +65,6 @@ IDAOnThread::~IDAOnThread() {
   if (worker_ != nullptr)
     worker_->waitForThread();
   action_ = IDAActionReference();
-  delete notifier_;
-  delete worker_;
 }
 
 void IDAOnThread::setBusy(IBoolean busy) {
@@ -129,8 +127,8 @@ void IDAOnThread::handOver() {
   if (worker_ == nullptr) {
     if (!IThread::isCurrentPreparedForWindowing())
       throw IDAException(IDA_MSG_NO_DISPATCHER, IException::unrecoverable, 0, nullptr);
-    notifier_ = new BackgroundNotifier;
-    worker_ = new IThread;
+    notifier_ = std::make_unique<BackgroundNotifier>();
+    worker_ = std::make_unique<IThread>();
     myself = this;
   }
   worker_->start([this] { executeInBackground(); }, startFlag_);

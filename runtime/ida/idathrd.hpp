@@ -19,6 +19,8 @@
 #include "trellis/inotifier.hpp"
 #include "trellis/ireference.hpp"
 
+#include <memory>
+
 class IThread;
 class BackgroundNotifier;
 class IDAOnThread;
@@ -112,9 +114,10 @@ private:
   IBoolean busy_ = false;
   IBoolean startFlag_;
   IDAActionReference action_;
-  BackgroundNotifier* notifier_ = nullptr;
   IStandardNotifier* owner_;
-  IThread* worker_ = nullptr;
+  // Declared in this order so that the notifier goes before the worker.
+  std::unique_ptr<IThread> worker_;
+  std::unique_ptr<BackgroundNotifier> notifier_;
 
   static IDAOnThread* myself;
 };

@@ -133,9 +133,7 @@ IDatastoreBase::IDatastoreBase(const char* name, const char* user, const char* a
   enableNotification();
 }
 
-IDatastoreBase::~IDatastoreBase() {
-  delete executor_;
-}
+IDatastoreBase::~IDatastoreBase() = default;
 
 IString IDatastoreBase::asString() const {
   return name_;
@@ -158,7 +156,7 @@ void IDatastoreBase::runAction(IDAOnThreadAction* action) {
   IDAActionReference reference(action);
   setBusy(true);
   try {
-    reference.executeOn(executor_);
+    reference.executeOn(executor_.get());
   } catch (...) {
     // A synchronous failure has made the datastore idle already; a
     // hand-over that the executor refused (busy, or a start from a thread
@@ -265,12 +263,11 @@ void IDatastoreBase::setAsynchronous(IBoolean asynchronous) {
   if (asynchronous == asynchronous_)
     return;
   if (asynchronous && executor_ == nullptr) {
-    executor_ = new IDAOnThread(this, false);
+    executor_ = std::make_unique<IDAOnThread>(this, false);
   } else if (!asynchronous && executor_ != nullptr && !executor_->isBusy()) {
     // An executor that runs an action stays until the datastore goes:
     // it must not be destroyed under its own worker.
-    delete executor_;
-    executor_ = nullptr;
+    executor_.reset();
   }
   asynchronous_ = asynchronous;
   notifyObservers(threadedId);

@@ -20,6 +20,7 @@
 #include "trellis/istring.hpp"
 
 #include <atomic>
+#include <memory>
 
 class IDAOnThread;
 class IDAOnThreadAction;
@@ -96,7 +97,7 @@ public:
   void setBusy(IBoolean busy);
   IBoolean isAsynchronous() const { return asynchronous_; }
   void setAsynchronous(IBoolean asynchronous);
-  IDAOnThread* onThread() const { return executor_; }
+  IDAOnThread* onThread() const { return executor_.get(); }
 
   ActionOnDestruct actionOnDestruct() const { return actionOnDestruct_; }
   void setActionOnDestruct(ActionOnDestruct action);
@@ -127,7 +128,8 @@ private:
   // Read by cancel from other threads.
   std::atomic<bool> busy_{false};
   IBoolean asynchronous_ = false;
-  IDAOnThread* executor_ = nullptr;
   ActionOnDestruct actionOnDestruct_ = noAction;
   unsigned char dbType_ = 7;
+  // Last, so that it goes (waiting for its worker) before everything else.
+  std::unique_ptr<IDAOnThread> executor_;
 };

@@ -59,8 +59,8 @@ IDatastoreBaseCLI::IDatastoreBaseCLI(IDABase::EnvironmentType type, const char* 
       shapes_(std::make_unique<ResultShapes>()) {
   ITraceScope scope;
   std::unique_ptr<IDASQLEnvironment> environment(new IDASQLEnvironment(type));
-  connection_ = new IDASQLConnection(environment.get());
-  environment_ = environment.release();
+  connection_ = std::make_unique<IDASQLConnection>(environment.get());
+  environment_ = std::move(environment);
 }
 
 const IDAAttributeDescriptions* IDatastoreBaseCLI::knownResultShape(const char* shape) const {
@@ -90,8 +90,6 @@ IDatastoreBaseCLI::~IDatastoreBaseCLI() {
     // Nothing can be reported from a destructor; the handles are freed all
     // the same.
   }
-  delete connection_;
-  delete environment_;
 }
 
 IString IDatastoreBaseCLI::asString() const {
@@ -206,7 +204,7 @@ void IDatastoreBaseCLI::doRollback() {
 
 void IDatastoreBaseCLI::doExecuteSQL(const char* statement) {
   ITraceScope scope;
-  std::unique_ptr<IDASQLStatement> sql(new IDASQLStatement(connection_));
+  std::unique_ptr<IDASQLStatement> sql(new IDASQLStatement(connection_.get()));
   {
     IResourceLock hold(currentStatementLock());
     currentStatement_ = sql.get();
@@ -326,7 +324,7 @@ const char* IDatastoreBaseCLI::environmentTypeAsString() const {
 }
 
 IDASQLStatement* IDatastoreBaseCLI::newSQLStatement() {
-  return new IDASQLStatement(connection_, IDASQLStatement::recycled);
+  return new IDASQLStatement(connection_.get(), IDASQLStatement::recycled);
 }
 
 void IDatastoreBaseCLI::setConnectOption(short option, const char* value) {

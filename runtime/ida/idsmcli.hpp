@@ -91,8 +91,8 @@ public:
   IDABase::IsolationLevel isolationLevel() const { return isolationLevel_; }
   void setIsolationLevel(IDABase::IsolationLevel level);
 
-  IDASQLConnection* sqlConnection() const { return connection_; }
-  IDASQLEnvironment* sqlEnvironment() const { return environment_; }
+  IDASQLConnection* sqlConnection() const { return connection_.get(); }
+  IDASQLEnvironment* sqlEnvironment() const { return environment_.get(); }
   IDAConnectionHandle connectionHandle() const;
   IDAEnvironmentHandle environmentHandle() const;
   IDABase::EnvironmentType environmentType() const { return environmentType_; }
@@ -141,14 +141,16 @@ private:
   IDABase::IsolationLevel isolationLevel_ = IDABase::KIV_TXN_DEFAULT;
   IDABase::DriverPrompt driverPrompt_ = IDABase::KIV_DRIVER_NOPROMPT;
   IWindowHandle ownerWindow_;
-  IDASQLConnection* connection_ = nullptr;
-  IDASQLEnvironment* environment_ = nullptr;
   // The statement of a running executeSQL, for cancel; guarded by a lock
   // that all datastores share.
   IDASQLStatement* currentStatement_ = nullptr;
   char quoteChar_ = 0;
   struct ResultShapes;
   std::unique_ptr<ResultShapes> shapes_;
+  // Last, so that the handles go first, the connection before the
+  // environment it was allocated in.
+  std::unique_ptr<IDASQLEnvironment> environment_;
+  std::unique_ptr<IDASQLConnection> connection_;
 };
 
 class KIV_RUNTIME_API IDatastoreODBC : public IDatastoreBaseCLI {
