@@ -71,9 +71,9 @@ namespace {
 }  // namespace
 
 IDAResultSet::IDAResultSet(IDatastoreBaseCLI* datastore, const char* text)
-    : statement_(new IDAResultSetStatement(datastore, text, this)),
-      emptyElement_(IDAResultSet::newResultObject()),
-      results_(new Results(100)) {
+    : statement_(std::make_unique<IDAResultSetStatement>(datastore, text, this)),
+      results_(std::make_unique<Results>(100)),
+      emptyElement_(IDAResultSet::newResultObject()) {
   results_->enableNotification();
   enableNotification();
 }
@@ -81,10 +81,6 @@ IDAResultSet::IDAResultSet(IDatastoreBaseCLI* datastore, const char* text)
 IDAResultSet::~IDAResultSet() {
   clearResults();
   statement_->close();
-  delete element_;
-  delete emptyElement_;
-  delete results_;
-  delete statement_;
 }
 
 IString IDAResultSet::asString() const {
@@ -123,7 +119,7 @@ const char* IDAResultSet::resultShape() const {
 }
 
 IDAQueryStatement* IDAResultSet::statement() const {
-  return statement_;
+  return statement_.get();
 }
 
 IDatastoreBaseCLI* IDAResultSet::datastore() const {
@@ -146,18 +142,17 @@ IDADataObject& IDAResultSet::element() const {
 }
 
 IDADataObject* IDAResultSet::elementPtr() const {
-  return element_ != nullptr ? element_ : emptyElement_;
+  return element_ != nullptr ? element_.get() : emptyElement_.get();
 }
 
 void IDAResultSet::setElement(IDADataObject* row) {
-  if (row == element_)
+  if (row == element_.get())
     return;
-  IDADataObject* previous = element_;
-  element_ = row;
+  std::unique_ptr<IDADataObject> previous = std::move(element_);
+  element_.reset(row);
   notifyObservers(elementId);
   if (row == nullptr || previous == nullptr)
     notifyObservers(isFetchedId);
-  delete previous;
 }
 
 void IDAResultSet::resetFetched() {

@@ -21,6 +21,7 @@
 #include "trellis/istring.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class IDADataObject;
@@ -73,7 +74,7 @@ public:
   IDatastoreBaseCLI* datastore() const;
   void setDatastore(IDatastoreBaseCLI* datastore);
 
-  const Results* results() const { return results_; }
+  const Results* results() const { return results_.get(); }
   unsigned long numberOfResults() const;
   // The row fetched last, or an empty row while none is.
   IDADataObject& element() const;
@@ -128,8 +129,10 @@ private:
   // Moves the fetched rows into the results and tells the observers.
   unsigned long keep(const std::vector<IDADataObject*>& fetched);
 
-  IDAResultSetStatement* statement_;
-  IDADataObject* element_ = nullptr;
-  IDADataObject* emptyElement_;
-  Results* results_;
+  // Declared in the reverse of the order in which they go: the row, the
+  // empty row, the results, then the statement.
+  std::unique_ptr<IDAResultSetStatement> statement_;
+  std::unique_ptr<Results> results_;
+  std::unique_ptr<IDADataObject> emptyElement_;
+  std::unique_ptr<IDADataObject> element_;
 };
