@@ -134,7 +134,7 @@ SecondaryIndex Streamer::asSecondaryIndex(tableInfo* table) const {
   std::size_t n = countField(3);
   SecondaryIndex index(field(2));
   for (std::size_t i = 4; i <= 3 + n; ++i) {
-    if (colInfo* column = table->findColumn(field(i)))
+    if (colInfo* column = table->findColumn(fieldView(i)))
       index.addColumn(column);
     else
       traceMissingColumn("Index " + index.getName(), field(i));
@@ -154,7 +154,7 @@ ForeignKey Streamer::asForeignKey(tableInfo* table) const {
   key.setUpdateRule(field(5).isEmpty() ? '\0' : field(5)[1]);
   std::size_t position = 8;
   for (std::size_t i = 0; i < nLocal; ++i, ++position) {
-    if (colInfo* column = table->findColumn(field(position)))
+    if (colInfo* column = table->findColumn(fieldView(position)))
       key.addColumn(column);
     else
       traceMissingColumn("Foreign key " + key.getName(), field(position));
@@ -203,7 +203,7 @@ attrInfo* Streamer::asAttr(ClassInfo* cls, columnSetInfo* columnSet) const {
   const std::size_t d = displayNameShift(version);
   std::size_t count = checkFieldCount(9 + d);
   // A column the column set lacks fails the attribute's own assertion.
-  auto attribute = std::make_unique<attrInfo>(field(3), cls, columnSet->findColumn(field(2)), field(count));
+  auto attribute = std::make_unique<attrInfo>(field(3), cls, columnSet->findColumn(fieldView(2)), field(count));
   if (d && fieldView(4) != attribute->getName().view()) attribute->setDisplayName(field(4));
   attribute->setUpdateMethod(static_cast<attrInfo::UpdateMethod>(byteField(4 + d)));
   attribute->setAccessType(field(5 + d));

@@ -68,7 +68,7 @@ long columnSetInfo::delColumn(const IString& name) {
   return 0;
 }
 
-colInfo* columnSetInfo::findColumn(const IString& name) const {
+colInfo* columnSetInfo::findColumn(std::string_view name) const {
   for (colInfo* column : columns_)
     if (column->getName() == name) return column;
   return nullptr;

@@ -17,6 +17,7 @@
 #include "core/model/qualname.hpp"
 #include "trellis/isequence.hpp"
 
+#include <string_view>
 #include <vector>
 
 
@@ -49,7 +50,7 @@ public:
   // Hands the first column of that name back to the caller: 0, or -1 when
   // there is none.
   long delColumn(const IString& name);
-  colInfo* findColumn(const IString& name) const;
+  colInfo* findColumn(std::string_view name) const;
   void getUnmappedColumns(ISequence<colInfo*>& columns) const;
 
   const std::vector<ClassInfo*>& getAllClasses() const { return classes_; }
