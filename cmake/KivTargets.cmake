@@ -53,9 +53,14 @@ endfunction()
 
 # Compiles TARGET (a shared or object library) with hidden visibility,
 # inline functions included: only what its export macro marks is seen
-# from outside the library it ends up in.
+# from outside the library it ends up in. The sanitizer tree keeps every
+# symbol visible: its vptr check makes each caller of a polymorphic class
+# refer to that class's type information, which a hidden class keeps inside
+# its library.
 function(kiv_hide_symbols target)
-  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(NOT KIV_SANITIZE)
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
 endfunction()
 
 function(kiv_add_program name)
