@@ -24,7 +24,10 @@
 #include "trellis/itrace.hpp"
 #include "zoragn/value_sets.hpp"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -301,21 +304,81 @@ void codeGenerator::addArgList(const ClassInfo* cls, MethodObject* method, ListS
   }
 }
 
+namespace {
+
+// The names the generated select of a query declares or reads beside its
+// arguments. Java: the statement, the parameter counter, the manager's
+// datastore field and statement constant (java.sql.Types, which binding a
+// null reads, is no valid name at all). C++: the datastore argument, the bound values and the
+// block local that holds each one.
+constexpr std::string_view kJavaSelectNames[] = {"st", "p", "datastore", "SELECT_SQL"};
+constexpr std::string_view kCppSelectNames[] = {"datastore", "parameters", "value"};
+
+bool isSelectName(const ClassInfo* cls, const IString& name) {
+  auto listed = [&](const auto& names) {
+    return std::find(std::begin(names), std::end(names), name.view()) != std::end(names);
+  };
+  switch (cls->getGenLanguage()) {
+  case langJava:
+    // A stream is bound through a type nested in the class, named by the
+    // class's name, which an argument of that name would obscure.
+    return listed(kJavaSelectNames) || name == cls->getName();
+  case langCpp:
+    return listed(kCppSelectNames);
+  default:
+    return false;
+  }
+}
+
+// The argument names of a query's host variables in generated code. The
+// names are the developer's, edited as SQL names where nothing checks them
+// against the language; one that is no identifier there (a keyword, a
+// blank, nothing at all) becomes param<n>, and one that the select declares
+// beside it gets a number, as the host variables of methods do. Every
+// other name stays as it is, so generated code changes only where it
+// would not compile or would read the wrong variable.
+std::vector<IString> queryArgumentNames(const ClassInfo* cls, const std::vector<SqlParamInfo*>& params) {
+  std::vector<IString> names;
+  names.reserve(params.size());
+  auto taken = [&](const IString& name) {
+    if (isSelectName(cls, name) || std::find(names.begin(), names.end(), name) != names.end()) return true;
+    // A later host variable keeps its own name where it can.
+    for (std::size_t later = names.size() + 1; later < params.size(); ++later)
+      if (params[later]->getName() == name) return true;
+    return false;
+  };
+  for (const SqlParamInfo* param : params) {
+    IString stem = param->getName();
+    IString candidate = stem;
+    if (!cls->isValidName(stem)) {
+      stem = "param";
+      candidate = stem + IString(static_cast<unsigned long>(names.size() + 1));
+    }
+    for (unsigned long n = 1; taken(candidate); ++n) candidate = stem + IString(n);
+    names.push_back(candidate);
+  }
+  return names;
+}
+
+}  // namespace
+
 // The host variables of a query become inputs of the generated manager:
 // each takes the type that a new attribute of its SQL type would get.
 void codeGenerator::addQueryParameterSubs(const ClassInfo* cls, const std::vector<SqlParamInfo*>& params,
                                           ListSet* list) {
+  const std::vector<IString> names = queryArgumentNames(cls, params);
   long m = 0;
   for (const SqlParamInfo* param : params) {
+    const IString& name = names[static_cast<std::size_t>(m)];
     const columnType& type = param->getColumnType();
     const AttributeDescription& description = cls->getAttributeTypes()->description(type.getSqlEnum());
     const AttributeMapping* mapping = description.getDefaultMapping(param->isNullable());
     auto* element = new CompositeSet("mngrAttr");
     list->addSet(element);
     auto add = [&](const char* key, const IString& value) { element->addSingleSet(codeGenerator::literal(key), value); };
-    add("name", param->getName());
+    add("name", name);
     add("displayName", param->getName());
-    add("Name", capitalized(param->getName()));
+    add("Name", capitalized(name));
     add("type", mapping->getType());
     add("size", "0");
     add("length", number(param->getLength()));

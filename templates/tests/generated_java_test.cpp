@@ -69,6 +69,16 @@ TEST_F(JavaTemplatesTest, EveryShapeOfClassGeneratesAndCompiles) {
   attribute(byCountry, column(query, "customer_id", sqlInteger, false), "customerId");
   attribute(byCountry, column(query, "name", sqlVarchar, false, 60), "name");
 
+  // A query whose host variables were renamed to a keyword and to what the
+  // select declares beside its arguments.
+  auto* hostile = new ValueObjectInfo(QualName(dbODBC, "orders", "", "CustomersByName"),
+                                      "SELECT customer_id FROM customers WHERE name = ? AND country = ? AND 1 = ?");
+  for (const char* host : {"st", "SELECT_SQL", "class"})
+    hostile->addSqlParam(new SqlParamInfo(host, columnType(sqlVarchar, dbODBC, false), 60, 0, "N"));
+  ColumnSetDictionary::instance()->createVO(hostile);
+  ClassInfo* byName = javaClass("CustomerByName", hostile, "orders.query");
+  attribute(byName, column(hostile, "customer_id", sqlInteger, false), "customerId");
+
   // Every attribute type of the JDBC table, the first one the key.
   tableInfo* everything = table("every_type");
   ClassInfo* every = javaClass("EveryType", everything, "orders.types");
@@ -88,7 +98,7 @@ TEST_F(JavaTemplatesTest, EveryShapeOfClassGeneratesAndCompiles) {
     attribute(shortNames, column(terse, name, sqlVarchar), name, std::string(name) == "c");
 
   std::vector<std::filesystem::path> expected;
-  for (ClassInfo* cls : {line, customer, total, byCountry, every, shortNames}) {
+  for (ClassInfo* cls : {line, customer, total, byCountry, byName, every, shortNames}) {
     for (const auto& file : outputFiles(cls)) expected.push_back(file);
   }
   CommandResult generated = zoracmd();

@@ -159,6 +159,44 @@ TEST_F(CodegenTest, AQueryClassOffersItsHostVariablesToTheManager) {
   EXPECT_EQ(elementValue(generator, "mngrAttr", 0, "hostBufferType"), mapping->getHostBufferType().str());
 }
 
+// Host variables are named as SQL names, which nothing checks against the
+// language: the generated select takes each under a name that compiles and
+// does not hide what the select reads beside it (SELECT_SQL as an argument
+// would have Java prepare the argument's value), and a name that is fine
+// stays as it is. The label of the manager form keeps the developer's name.
+TEST_F(CodegenTest, QueryHostVariablesGetArgumentNamesTheSelectCanTake) {
+  struct Case {
+    genLanguage language;
+    genDataAPI api;
+    std::vector<std::pair<const char*, const char*>> names;  // host variable, argument
+  };
+  const Case cases[] = {
+      {langJava,
+       apiJDBCSkarn,
+       {{"st", "st2"}, {"st1", "st1"}, {"SELECT_SQL", "SELECT_SQL1"}, {"class", "param4"}, {"", "param5"},
+        {"country", "country"}, {"Types", "param7"}, {"Emp", "Emp1"}, {"datastore", "datastore1"}, {"p", "p1"}}},
+      {langCpp,
+       apiODBC,
+       {{"datastore", "datastore1"}, {"value", "value1"}, {"int", "param3"}, {"EOF", "param4"},
+        {"parameters", "parameters1"}, {"row", "row"}, {"a b", "param7"}}},
+  };
+  for (const Case& c : cases) {
+    auto* query = new ValueObjectInfo(QualName(dbSkarn, "SALES", "ADMIN", c.language == langJava ? "QJ" : "QC"),
+                                      "SELECT A FROM T WHERE D = ?");
+    ColumnSetDictionary::instance()->createVO(query);
+    ClassInfo* cls = GlobClass::instance()->createClass(c.language == langJava ? "Emp" : "EmpC", query, c.language, c.api);
+    attribute(cls, column(query, "A"));
+    for (const auto& [host, argument] : c.names)
+      query->addSqlParam(new SqlParamInfo(host, columnType(tINTEGER, dbSkarn), 0, 0, "Y"));
+    codeGenerator* generator = generatorFor(cls);
+    ASSERT_EQ(listSize(generator, "mngrAttr"), c.names.size());
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(elementValue(generator, "mngrAttr", i, "name"), c.names[i].second) << c.names[i].first;
+      EXPECT_EQ(elementValue(generator, "mngrAttr", i, "displayName"), c.names[i].first);
+    }
+  }
+}
+
 TEST_F(CodegenTest, ATreeThatCannotBeBuiltLeavesTheGeneratorUnresolved) {
   auto* query = new ValueObjectInfo(QualName(dbSkarn, "SALES", "ADMIN", "Q"), "SELECT A FROM T WHERE D = ?");
   ColumnSetDictionary::instance()->createVO(query);
