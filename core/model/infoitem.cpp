@@ -2,6 +2,7 @@
 // generation languages.
 #include "core/model/infoitem.hpp"
 
+#include "core/model/clibraryfunctions.hpp"
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivmessages.hpp"
 #include "trellis/iexception.hpp"
@@ -242,7 +243,7 @@ bool isUsedTypeName(std::string_view name, genLanguage language) {
     if (name.size() > 2 && name.ends_with("_t") &&
         std::all_of(name.begin(), name.end(), [](char c) { return !isCapital(c); }))
       return true;
-    return globalTypes.count(name) != 0;
+    return globalTypes.count(name) != 0 || isCLibraryFunctionName(name);
   }
   if (language != langJava) return false;
   static const KeywordSet types = keywordSet(kJavaTypeNames);

@@ -208,15 +208,16 @@ TEST(GuiNumbers, EveryNamedNumberHasItsEntryAndNoNumberIsNamedTwice) {
     EXPECT_TRUE(seenNames.insert(n.name).second) << n.name << " is defined twice";
     auto [at, fresh] = seenNumbers.emplace(std::make_pair(n.kind, n.number), n.name);
     EXPECT_TRUE(fresh) << n.name << " and " << at->second << " name the same number " << n.number;
-    if (n.kind == "Text")
+    if (n.kind == "Text") {
       EXPECT_TRUE(text.count(n.number)) << n.name << ": no text " << n.number << " in zorar310.res";
-    else if (n.kind == "Msg")
+    } else if (n.kind == "Msg") {
       EXPECT_TRUE(message.count(n.number)) << n.name << ": no message " << n.number << " in zorar110.res";
-    else if (n.kind == "Help")
+    } else if (n.kind == "Help") {
       EXPECT_TRUE(help.count(n.number)) << n.name << ": no panel " << n.number << " in zorahl10.hlp";
-    else if (n.kind == "Icon")
+    } else if (n.kind == "Icon") {
       EXPECT_TRUE(fs::exists(stageLib() / "zorar310" / (std::to_string(n.number) + ".png")))
           << n.name << ": no icon " << n.number;
+    }
   }
 }
 

@@ -207,7 +207,7 @@ const std::vector<Rename> kCppSelfNameRenames = {
 // thread initialisers, system call numbers). A member may hide a type, and
 // a name merely shaped like an error number is left alone.
 const std::vector<Rename> kCppCLibraryRenames = {
-    {"renamed", "", {"FILE", "size_t", "tm", "std", "SkarnAPI", "INT_MAX"}, "size"},
+    {"renamed", "", {"FILE", "size_t", "tm", "std", "SkarnAPI", "INT_MAX", "time", "select"}, "size"},
     {"renamed", "a", {"INT_MAX", "EINVAL", "UINT64_C", "LC_ALL", "PTHREAD_ONCE_INIT", "WEOF", "SYS_read"}, "size_t"},
     {"renamed", "b", {"pthread_cleanup_pop", "PATH_MAX"}, "EMAIL"},
 };

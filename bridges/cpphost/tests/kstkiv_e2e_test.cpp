@@ -95,7 +95,9 @@ protected:
                           "' '{port}' '" + mapping + "' Executable > ide-output 2>&1";
     kiv::testing::CommandResult result = kiv::testing::runCommand(command);
     bool ideDied = std::find(script.begin(), script.end(), "die") != script.end();
-    if (!ideDied) EXPECT_EQ(result.status, 0) << read(scratch / "ide-output");
+    if (!ideDied) {
+      EXPECT_EQ(result.status, 0) << read(scratch / "ide-output");
+    }
     std::vector<Line> lines;
     std::ifstream in(scratch / "record");
     for (std::string line; std::getline(in, line);) lines.push_back(split(line));

@@ -131,6 +131,11 @@ TEST(InfoCheckNameItem, ClassNamesLeaveTheTypesOfGeneratedCodeVisible) {
       {"tm", false, true},
       {"std", false, true},
       {"Size_t", true, true},
+      // Functions of the C library and POSIX, which would hide the class.
+      {"time", false, true},
+      {"select", false, true},
+      {"abort", false, true},
+      {"timer", true, true},
       {"SkarnAPI", false, true},
   };
   for (const NameCase& c : cases) {
