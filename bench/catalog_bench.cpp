@@ -14,6 +14,10 @@
 // --fresh), as a user meets it, and then again in this process after a
 // first pass; the floor runs once before either, so that the server's
 // catalog caches are warm for all of them.
+//
+// For profiling, each side alone in a process of its own, on a schema
+// already made: "--fresh N FILE" maps kiv_bench_N into FILE, "--floor N
+// FILE" makes the floor's calls and writes a file of FILE's size beside it.
 #include "benchclock.hpp"
 
 #include "core/catalog/rdbmodule.hpp"
@@ -215,8 +219,10 @@ bench::Times floorSchema(RawConnection& raw, const std::string& schema, const st
 
 int main(int argc, char** argv) {
   const bool freshRun = argc == 4 && std::string(argv[1]) == "--fresh";
+  const bool floorRun = argc == 4 && std::string(argv[1]) == "--floor";
   std::vector<int> sizes;
-  for (int i = freshRun ? 2 : 1; i < (freshRun ? 3 : argc); ++i) sizes.push_back(std::atoi(argv[i]));
+  for (int i = freshRun || floorRun ? 2 : 1; i < (freshRun || floorRun ? 3 : argc); ++i)
+    sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {100, 1000};
   ::setenv("KIVLANG", "JAVA", 1);
   ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
@@ -234,6 +240,18 @@ int main(int argc, char** argv) {
     bench::Times spent = mapSchema(*module, "kiv_bench_" + std::to_string(sizes.front()), sizes.front(), argv[3]);
     std::printf("%.6f %.6f\n", spent.wall, spent.cpu);
     codaModel::instance()->reset();
+    return 0;
+  }
+  if (floorRun) {
+    // The floor alone in a fresh process, writing a file of the mapping's
+    // size: for profiling beside --fresh.
+    RawConnection raw;
+    std::ifstream in(argv[3], std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bench::Times spent = floorSchema(raw, "kiv_bench_" + std::to_string(sizes.front()), bytes,
+                                     std::string(argv[3]) + ".floor");
+    fs::remove(std::string(argv[3]) + ".floor");
+    std::printf("%.6f %.6f\n", spent.wall, spent.cpu);
     return 0;
   }
   fs::path dir = fs::temp_directory_path() / ("kiv-catalog-bench-" + std::to_string(::getpid()));

@@ -25,6 +25,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ bool isSystemSchema(const IString& schema) {
 // Row n (from 1) of a catalog query, as the query's own row class.
 template <class Row> const Row& rowAt(const IDAResultSet& query, unsigned long position) {
   return static_cast<const Row&>(*query.results()->elementAtPosition(position));
+}
+
+// Runs a table query and hands each row, as the query's own row class, to
+// the visitor as it is fetched: the reads of a table take a few fields of
+// each row once, so no row is kept.
+template <class Row, class Query, class Visit> unsigned long eachRow(Query& query, Visit visit) {
+  return query.readTableInformation([&](const IDADataObject& row) { visit(static_cast<const Row&>(row)); });
 }
 
 // Information type of SQLGetInfo: the escape of search patterns.
@@ -236,36 +244,43 @@ OODirection directionOf(short kind, bool& known) {
 void rdbfwEnvironment::getTableInfo(IDatastoreBaseCLI* datastore, QualName& table) {
   IDATables tables(datastore);
   nameTableLiterally(tables, table, datastore);
-  tables.getTables();
+  // The row of exactly this name where there is one, else the first: a
+  // data source whose escape does not work may list others that the
+  // pattern matched too, and one that compares names without case lists
+  // the name in its own case.
+  struct Listed {
+    IString catalog, schema, name, type, remarks;
+  };
+  std::optional<Listed> found;
+  bool exact = false;
+  const unsigned long rows = eachRow<IDATableDescription>(tables, [&](const IDATableDescription& row) {
+    if (exact) return;
+    IString name = row.tableName();
+    exact = name == table.getName();
+    if (found && !exact) return;
+    found = Listed{row.catalogName(), row.schemaName(), name, row.tableType(), row.remarks()};
+  });
   // A table the data source does not list under its name (dropped since it
   // was listed, or a name too long for the driver's patterns) cannot be
   // read; the error id lets a mapping run go on with its other tables.
-  const unsigned long rows = tables.tables()->numberOfElements();
   if (rows == 0)
     throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_NOT_IN_CATALOG, table.getName()),
                             KIV_MSG_NOT_IN_CATALOG));
-  // The row of exactly this name where there is one: a data source whose
-  // escape does not work may list others that the pattern matched too, and
-  // one that compares names without case lists the name in its own case.
-  const IDATableDescription* found = &rowAt<IDATableDescription>(tables, 1);
-  for (unsigned long i = 2; i <= rows && found->tableName() != table.getName(); ++i)
-    if (rowAt<IDATableDescription>(tables, i).tableName() == table.getName()) found = &rowAt<IDATableDescription>(tables, i);
-  const auto& first = *found;
 
   bool readOnly = true;
   if (datastore->getFunctions(kTablePrivileges)) {
     IDATablePrivileges privileges(datastore, nullptr);
     privileges.setCatalogName(tables.catalogName().c_str());
     nameTableLiterally(privileges, table, datastore);
-    privileges.getPrivileges();
-    for (unsigned long i = 1; i <= privileges.numberOfResults() && readOnly; ++i) {
-      IString privilege = rowAt<IDATablePrivilege>(privileges, i).privilege();
+    eachRow<IDATablePrivilege>(privileges, [&](const IDATablePrivilege& row) {
+      if (!readOnly) return;
+      IString privilege = row.privilege();
       for (const char* writing : {"INSERT", "UPDATE", "DELETE", "ALTER", "INDEX", "CONTROL"})
         if (privilege == writing)
           readOnly = false;
-    }
+    });
   } else {
-    IDAQueryStatement select(datastore, selectAllFrom(datastore, first.schemaName(), first.tableName()).c_str());
+    IDAQueryStatement select(datastore, selectAllFrom(datastore, found->schema, found->name).c_str());
     select.prepare();
     unsigned int count = select.numberOfColumns();
     for (unsigned int i = 1; i <= count && readOnly; ++i)
@@ -273,18 +288,32 @@ void rdbfwEnvironment::getTableInfo(IDatastoreBaseCLI* datastore, QualName& tabl
         readOnly = false;
   }
   table.setReadOnly(readOnly);
-  table.setComments(first.remarks());
-  table.setTableType(first.tableType());
-  table.setCatalog(first.catalogName());
+  table.setComments(found->remarks);
+  table.setTableType(found->type);
+  table.setCatalog(found->catalog);
 }
 
 void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualName& table, colInfoSeq& columns) {
   IDAColumns catalog(datastore, nullptr);
   nameTableLiterally(catalog, table, datastore);
-  catalog.getColumns();
-  auto row = [&](unsigned long r) -> const IDAColumnDescription& { return rowAt<IDAColumnDescription>(catalog, r); };
-  IString target = catalog.numberOfResults() ? selectAllFrom(datastore, row(1).schemaName(), row(1).tableName())
-                                             : selectAllFrom(datastore, table.getQualifier(), table.getName());
+  // What the mapping takes of each catalog row.
+  struct Listed {
+    IString name, typeName, remarks;
+    long precision;
+    short scale;
+    IDABase::Nullable nullable;
+  };
+  std::vector<Listed> listed;
+  IString schema, name;
+  eachRow<IDAColumnDescription>(catalog, [&](const IDAColumnDescription& row) {
+    if (listed.empty()) {
+      schema = row.schemaName();
+      name = row.tableName();
+    }
+    listed.push_back({row.columnName(), row.typeName(), row.remarks(), row.precision(), row.scale(), row.nullable()});
+  });
+  IString target = !listed.empty() ? selectAllFrom(datastore, schema, name)
+                                   : selectAllFrom(datastore, table.getQualifier(), table.getName());
   // A plain statement: a query statement would describe every column once
   // more for row buffers that are never fetched into.
   IDAStatement select(datastore, target.c_str());
@@ -299,11 +328,8 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
     IString columnName = described->describeCol(static_cast<short>(i), type, precision, scale, nullable);
     // The statement gives the order, the catalog the sizes; a column that
     // the catalog lists twice takes its first row.
-    const IDAColumnDescription* match = nullptr;
-    for (unsigned long r = 1; r <= catalog.numberOfResults() && !match; ++r)
-      if (row(r).columnName() == columnName)
-        match = &row(r);
-    if (!match) {
+    auto match = std::find_if(listed.begin(), listed.end(), [&](const Listed& row) { return row.name == columnName; });
+    if (match == listed.end()) {
       // Without the catalog's row there are no sizes to map it with; the
       // column is left out, but never without a word.
       ITrace::write("Column " + columnName + " of " + target + " is not in the catalog's column list; not mapped");
@@ -311,13 +337,13 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
     }
     short column = static_cast<short>(i);
     short code = static_cast<short>(described->colAttributes(column, kColumnType));
-    long size = match->precision();
-    short digits = match->scale();
+    long size = match->precision;
+    short digits = match->scale;
     // A driver that does not know a declared exact numeric type hands it on
     // as text or as a floating type, with sizes that do not fit it; the
     // catalog's type name still holds the declaration, and that is the
     // column's type.
-    if (DeclaredNumeric declared = declaredNumeric(match->typeName()); declared.code && losesExactNumeric(code)) {
+    if (DeclaredNumeric declared = declaredNumeric(match->typeName); declared.code && losesExactNumeric(code)) {
       code = declared.code;
       size = declared.precision;
       digits = declared.scale;
@@ -330,8 +356,8 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
     } catch (...) {
       // Any other failure of the question leaves it empty too.
     }
-    columns.addAsLast(new colInfo(columnName, colType, match->nullable() != IDABase::KIV_NO_NULLS ? "Y" : "N",
-                                  size, digits, match->remarks(), 0));
+    columns.addAsLast(new colInfo(columnName, colType, match->nullable != IDABase::KIV_NO_NULLS ? "Y" : "N", size,
+                                  digits, match->remarks, 0));
   }
 }
 
@@ -341,9 +367,7 @@ void rdbfwEnvironment::getPrimaryKeys(IDatastoreBaseCLI* datastore, const QualNa
     return;
   IDAPrimaryKeys keys(datastore, nullptr);
   nameTable(keys, table);
-  keys.getPrimaryKeys();
-  for (unsigned long i = 1; i <= keys.numberOfResults(); ++i)
-    columns.addAsLast(rowAt<IDAPrimaryKey>(keys, i).columnName());
+  eachRow<IDAPrimaryKey>(keys, [&](const IDAPrimaryKey& row) { columns.addAsLast(row.columnName()); });
 }
 
 int rdbfwEnvironment::getForeignKeys(IDatastoreBaseCLI* datastore, const QualName& table, constraintList& keys) {
@@ -351,32 +375,33 @@ int rdbfwEnvironment::getForeignKeys(IDatastoreBaseCLI* datastore, const QualNam
     return false;
   IDAForeignKeys rows(datastore, nullptr);
   nameTable(rows, table);
+  // The local columns are the loaded table's own: the caller files the
+  // table with its columns before it asks for foreign keys.
+  tableInfo* loaded = ColumnSetDictionary::instance()->findTable(table.getFullyQualifiedName());
+  // Gathered aside, so that a read that fails part way adds none.
+  constraintList read;
   try {
-    rows.getForeignKeys();
+    eachRow<IDAForeignKey>(rows, [&](const IDAForeignKey& row) {
+      if (loaded == nullptr)
+        codaDebug::assertFailed("tInfo != 0", __LINE__, __FILE__);
+      if (read.empty() || row.ordinalPosition() < 2) {
+        ForeignKey key(row.fkName());
+        key.setReferencedTable(QualName(row.pkSchemaName(), row.pkTableName()));
+        key.setDeleteRule(ruleCharacter(row.deleteRule()));
+        key.setUpdateRule(ruleCharacter(row.updateRule()));
+        read.push_back(key);
+      }
+      colInfo* column = loaded->findColumn(row.fkColumnName());
+      if (column == nullptr)
+        codaDebug::assertFailed("cInfo != 0", __LINE__, __FILE__);
+      read.back().addColumn(column);
+      read.back().addReferencedColumn(row.pkColumnName());
+    });
   } catch (const IDAException& e) {
     ITrace::write(IString("foreign keys not readable: ") + e.text());
     return false;
   }
-  // The local columns are the loaded table's own: the caller files the
-  // table with its columns before it asks for foreign keys.
-  tableInfo* loaded = ColumnSetDictionary::instance()->findTable(table.getFullyQualifiedName());
-  if (loaded == nullptr && rows.numberOfResults() > 0)
-    codaDebug::assertFailed("tInfo != 0", __LINE__, __FILE__);
-  for (unsigned long i = 1; i <= rows.numberOfResults(); ++i) {
-    const auto& row = rowAt<IDAForeignKey>(rows, i);
-    if (i == 1 || row.ordinalPosition() < 2) {
-      ForeignKey key(row.fkName());
-      key.setReferencedTable(QualName(row.pkSchemaName(), row.pkTableName()));
-      key.setDeleteRule(ruleCharacter(row.deleteRule()));
-      key.setUpdateRule(ruleCharacter(row.updateRule()));
-      keys.push_back(key);
-    }
-    colInfo* column = loaded->findColumn(row.fkColumnName());
-    if (column == nullptr)
-      codaDebug::assertFailed("cInfo != 0", __LINE__, __FILE__);
-    keys.back().addColumn(column);
-    keys.back().addReferencedColumn(row.pkColumnName());
-  }
+  for (ForeignKey& key : read) keys.push_back(key);
   return true;
 }
 
@@ -386,19 +411,18 @@ void rdbfwEnvironment::getUniqueIndices(IDatastoreBaseCLI* datastore, const Qual
     return;
   IDAUniqueIndices rows(datastore, nullptr);
   nameTable(rows, table);
-  rows.getUniqueIndices();
   // One record per index: a many-column index comes as one row per column,
   // and the table's own statistics row names no index at all.
   unsigned long added = 0;
   IString previous;
-  for (unsigned long i = 1; i <= rows.numberOfResults(); ++i) {
-    IString index = rowAt<IDAUniqueIndex>(rows, i).indexName();
+  eachRow<IDAUniqueIndex>(rows, [&](const IDAUniqueIndex& row) {
+    IString index = row.indexName();
     if (index.isEmpty() || (added && index == previous))
-      continue;
+      return;
     indices.addAsLast(SecondaryIndex(index));
     previous = index;
     ++added;
-  }
+  });
   if (ITrace::isEnabled()) ITrace::write(IString(" There are ") + IString(added) + " elements in the list ");
 }
 

@@ -86,6 +86,15 @@ unsigned long IDATableInfoBase::getTableInformation() {
   return rows;
 }
 
+unsigned long IDATableInfoBase::readTableInformation(const std::function<void(const IDADataObject&)>& visit) {
+  ITraceScope scope;
+  statement()->executeDirect(nullptr);
+  unsigned long rows = fetchEach(visit);
+  statement()->close();
+  if (ITrace::isEnabled()) ITrace::write(IString("number of rows : ") + IString(rows));
+  return rows;
+}
+
 IString IDATableInfoBase::baseAsString(const char* heading) const {
   ITraceScope scope;
   IString out(heading);

@@ -44,6 +44,10 @@ public:
 
   // Runs the catalog function, fetches every row, closes; the row count.
   unsigned long getTableInformation();
+  // As getTableInformation, each row handed to the visitor as it arrives
+  // instead of kept (IDAResultSet::fetchEach); the row is of the query's
+  // row class (newResultObject) and valid only during the call.
+  unsigned long readTableInformation(const std::function<void(const IDADataObject&)>& visit);
 
   // "heading - datastore [catalog]schema.table", the title of every query.
   IString baseAsString(const char* heading) const;

@@ -231,6 +231,25 @@ unsigned long IDAResultSet::fetchAllCopied(int clear) {
   return keep(fetched);
 }
 
+unsigned long IDAResultSet::fetchEach(const std::function<void(const IDADataObject&)>& visit) {
+  ITraceScope scope;
+  startFetchingAll(true);
+  // Texts are left unfilled: a fetch fills each before the visitor reads
+  // it, and a text reads only as many bytes as the fetch delivered.
+  std::unique_ptr<IDADataObject> buffers(statement_->allocateResultObject());
+  buffers->makeRoomFor(statement_->descriptions()->numberOfElements());
+  for (const IDADescriptionPointer& description : *statement_->descriptions())
+    buffers->addFetchBuffer(description).value()->setNull(true);
+  statement_->bindColumnsTo(*buffers);
+  IDASQLStatement* sql = statement_->sqlStatement();
+  unsigned long rows = 0;
+  while (!sql->fetch()) {
+    visit(*buffers);
+    ++rows;
+  }
+  return rows;
+}
+
 void IDAResultSet::fetchRowsInto(std::vector<IDADataObject*>& fetched, unsigned long maximum) {
   try {
     while (maximum == 0 || fetched.size() < maximum) {

@@ -21,6 +21,7 @@
 #include "trellis/istring.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,14 @@ public:
   // Columns of a kind without such a copy (decimal, date and time) take
   // fetchResults's road.
   unsigned long fetchAllCopied(int clear);
+  // Fetches every row that remains into one row of buffers of the result
+  // set's class, bound once as fetchAllCopied binds it, and hands that row
+  // to the visitor after each fetch, before the next one overwrites it: for
+  // a caller that reads each row once and keeps only what it takes out, so
+  // no row is copied. The results are emptied and stay empty, no current
+  // element is set and nothing is told; returns how many rows came. 1275
+  // when the statement has not been executed.
+  unsigned long fetchEach(const std::function<void(const IDADataObject&)>& visit);
   void clearResults();
 
   // Called by the inner statement as its state changes.

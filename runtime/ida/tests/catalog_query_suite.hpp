@@ -171,6 +171,24 @@ TEST_P(CatalogDatabase, ColumnsOfASampleTable) {
   EXPECT_EQ(columns.numberOfResults(), 4u);
 }
 
+// Rows handed over as they are fetched, each into the same buffers, read
+// as the kept rows do (a short name after a longer one included), and the
+// query keeps none of them.
+TEST_P(CatalogDatabase, RowsReadAsFetchedReadAsTheKeptRows) {
+  IDATables tables(store_.get());
+  IDAColumns columns(store_.get(), &table(tables, "customers"));
+  columns.getColumns();
+  std::vector<std::string> kept;
+  for (const auto* column : rows<IDAColumnDescription>(columns))
+    kept.push_back(column->asString().c_str());
+  std::vector<std::string> visited;
+  EXPECT_EQ(columns.readTableInformation([&](const IDADataObject& row) {
+    visited.push_back(static_cast<const IDAColumnDescription&>(row).asString().c_str());
+  }), kept.size());
+  EXPECT_EQ(visited, kept);
+  EXPECT_EQ(columns.numberOfResults(), 0u);
+}
+
 // Every result of one catalog call has the same columns on a connection:
 // the first is described, later ones (of other query objects too) share
 // its descriptions and read their own rows through them; another call has
