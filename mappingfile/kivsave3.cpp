@@ -29,60 +29,73 @@
 
 namespace {
 
+// Records are written straight into one text, which goes to the stream
+// each time it holds a block: the text stays small enough to stay in the
+// cache, and no copy of the whole file is made beside the stream's own.
 class Writer {
 public:
-  explicit Writer(std::ostream& out) : out_(out) {}
+  explicit Writer(std::ostream& out) : out_(out) { text_.reserve(2 * kBlock); }
 
-  void record(const char* tag, const Streamer& fields) {
-    // One line buffer for the whole save: a line is built and written whole.
-    line_.assign(tag);
-    line_ += ' ';
-    fields.appendRecordText(line_);
-    line_ += '\n';
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-    // A stream that failed takes nothing more; the save is lost, and saying
-    // so early spares the rest of the model.
+  template <class T> void record(std::string_view tagAndBlank, const T& object) {
+    text_.append(tagAndBlank);
+    const std::size_t start = text_.openRecord();
+    Streamer::write(text_, object);
+    text_.closeRecord(start);
+    text_.append("\n");
+    if (text_.view().size() >= kBlock) flush();
+  }
+
+  void header() { text_.append("KIV103 GA 1.1\n"); }
+
+  // Hands what is written to the stream. A stream that failed takes
+  // nothing more; the save is lost, and saying so early spares the rest of
+  // the model.
+  void flush() {
+    const std::string_view text = text_.view();
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text_.clear();
     if (!out_) throwKivMessage(313);
   }
 
   void columnSet(columnSetInfo& set) {
     if (set.isTableInfo())
-      record("TBL", Streamer(*set.asTableInfo()));
+      record("TBL ", *set.asTableInfo());
     else if (set.isViewInfo())
-      record("VIEW", Streamer(*set.asViewInfo()));
+      record("VIEW ", *set.asViewInfo());
     else if (set.isValueObjectInfo())
-      record("VO", Streamer(*set.asValueObjectInfo()));
+      record("VO ", *set.asValueObjectInfo());
     else
       codaDebug::assertFailed("false", __LINE__, "kivsave3");
 
-    for (const colInfo* column : set.getColumns()) record("COL", Streamer(*column));
+    for (const colInfo* column : set.getColumns()) record("COL ", *column);
     if (set.isTableInfo()) {
       const tableInfo& table = *set.asTableInfo();
-      record("PKEY", Streamer(table.getPrimaryKey()));
-      for (const SecondaryIndex& index : table.getUniqueIndices()) record("NDX", Streamer(index));
-      for (const ForeignKey& key : table.getForeignKeys()) record("FKEY", Streamer(key));
+      record("PKEY ", table.getPrimaryKey());
+      for (const SecondaryIndex& index : table.getUniqueIndices()) record("NDX ", index);
+      for (const ForeignKey& key : table.getForeignKeys()) record("FKEY ", key);
     } else if (set.isValueObjectInfo()) {
-      for (const SqlParamInfo* param : set.asValueObjectInfo()->getSqlParams()) record("SQL", Streamer(*param));
+      for (const SqlParamInfo* param : set.asValueObjectInfo()->getSqlParams()) record("SQL ", *param);
     }
     for (const ClassInfo* cls : set.getAllClasses()) mappedClass(*cls);
   }
 
   void mappedClass(const ClassInfo& cls) {
-    record("CLS", Streamer(cls));
-    for (const attrInfo* attribute : cls.getAttributes()) record("ATTR", Streamer(*attribute));
-    for (const MethodObject* query : cls.getPDQList()) record("PDQ", Streamer(*static_cast<const PreDefinedQuery*>(query)));
-    for (const MethodObject* call : cls.getSPCPOList()) record("SPCP", Streamer(*static_cast<const StoredProcedureCall*>(call)));
+    record("CLS ", cls);
+    for (const attrInfo* attribute : cls.getAttributes()) record("ATTR ", *attribute);
+    for (const MethodObject* query : cls.getPDQList()) record("PDQ ", *static_cast<const PreDefinedQuery*>(query));
+    for (const MethodObject* call : cls.getSPCPOList()) record("SPCP ", *static_cast<const StoredProcedureCall*>(call));
     for (const MethodObject* call : cls.getSPCManagerList())
-      record("SPCM", Streamer(*static_cast<const StoredProcedureCall*>(call)));
+      record("SPCM ", *static_cast<const StoredProcedureCall*>(call));
     // The default methods first: reading them rebuilds them from the class.
     for (const MethodObject* method : cls.getPredefinedUDMList())
-      record("UDM", Streamer(*static_cast<const UserDefinedMethod*>(method)));
-    for (const MethodObject* method : cls.getUDMList()) record("UDM", Streamer(*static_cast<const UserDefinedMethod*>(method)));
+      record("UDM ", *static_cast<const UserDefinedMethod*>(method));
+    for (const MethodObject* method : cls.getUDMList()) record("UDM ", *static_cast<const UserDefinedMethod*>(method));
   }
 
 private:
+  static constexpr std::size_t kBlock = 64 * 1024;
   std::ostream& out_;
-  std::string line_;
+  FieldWriter text_;
 };
 
 }  // namespace
@@ -90,13 +103,14 @@ private:
 extern "C" void kivSave3(std::ostream& out) {
   ITraceScope scope("kivSave3(std::ostream&)", __LINE__);
   Writer writer(out);
-  out << "KIV103 GA 1.1\n";
-  writer.record("SE", Streamer(*codaModel::instance()));
+  writer.header();
+  writer.record("SE ", *codaModel::instance());
   for (const auto& [name, db] : GlobDb::instance()->getDbDict()) {
-    writer.record("DB", Streamer(*db));
-    for (const StoredProcedureInfo* procedure : db->getSPs()) writer.record("SP", Streamer(*procedure));
+    writer.record("DB ", *db);
+    for (const StoredProcedureInfo* procedure : db->getSPs()) writer.record("SP ", *procedure);
     for (columnSetInfo* set : db->getColumnSets()) writer.columnSet(*set);
   }
+  writer.flush();
   out.flush();
   if (!out) throwKivMessage(313);
   ITrace::write("Version 3 IR written to stream");

@@ -20,167 +20,38 @@
 #include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
 
-Streamer::Streamer(const codaModel& model) {
-  addInt(1);
-  addFlag(model.isGenToCWD());
-  addText(model.getGenDirectory());
-}
-
-Streamer::Streamer(const QualName& name) { put(name); }
-
-void Streamer::put(const QualName& name) {
-  addInt(1);
-  addText(name.getName());
-  addText(name.getQualifier());
-  addText(name.getDatabase());
-  addDbType(name.getDbType());
-  addText(name.getCatalog());
-}
-
-Streamer::Streamer(const columnType& type) { put(type); }
-
-void Streamer::put(const columnType& type) {
-  addInt(1);
-  addInt(type.getCodaEnum());
-  addText(type.getUserDefinedType());
-}
-
-Streamer::Streamer(const DbInfo& db) {
-  addInt(1);
-  addText(db.getName());
-  addDbType(db.getDbType());
-  addText(db.getQuoteChar());
-}
-
-void Streamer::addColumnSet(const columnSetInfo& columnSet) {
-  addInt(1);
-  addNested(columnSet.getQualNameObject());
-  addText(columnSet.getComment());
-  addFlag(columnSet.isReadOnly());
-}
-
-Streamer::Streamer(const tableInfo& table) { addColumnSet(table); }
-
-Streamer::Streamer(const viewInfo& view) { addColumnSet(view); }
-
-Streamer::Streamer(const ValueObjectInfo& query) {
-  addColumnSet(query);
-  addText(query.getStatement());
-}
-
-Streamer::Streamer(const colInfo& column) {
-  addInt(1);
-  addText(column.getName());
-  addText(column.getComment());
-  addNested(column.getColumnType());
-  addInt(column.getLengthOrPrecision());
-  addInt(column.getScale());
-  addText(column.getNulls());
-}
-
-Streamer::Streamer(const SqlParamInfo& param) { put(param); }
-
-void Streamer::put(const SqlParamInfo& param) {
-  addInt(1);
-  addText(param.getName());
-  addNested(param.getColumnType());
-  // One size field, the length or the precision, whichever the type takes;
-  // a type that takes neither keeps the size the catalog reported.
-  addInt(param.getSize());
-  addInt(param.getScale());
-  addText(param.getNullable());
-  addInt(param.getDirection());
-  addText(param.getComment());
-  addFlag(param.isOriginalTypeUnknown());
-}
-
-Streamer::Streamer(const PrimaryKey& key) {
-  addInt(1);
-  addInt(static_cast<long>(key.getColumns().size()));
-  for (const colInfo* column : key.getColumns()) addText(column->getName());
-}
-
-Streamer::Streamer(const SecondaryIndex& index) {
-  addInt(1);
-  addText(index.getName());
-  addInt(static_cast<long>(index.getColumns().size()));
-  for (const colInfo* column : index.getColumns()) addText(column->getName());
-}
-
-Streamer::Streamer(const ForeignKey& key) {
-  addInt(1);
-  addText(key.getName());
-  addNested(key.getReferencedTable());
-  // The character 0 stands for no rule and is written as an empty text.
-  addText(key.getDeleteRule() ? IString(key.getDeleteRule()) : IString());
-  addText(key.getUpdateRule() ? IString(key.getUpdateRule()) : IString());
-  addInt(static_cast<long>(key.getColumns().size()));
-  addInt(static_cast<long>(key.getReferencedColumns().size()));
-  addBreak();
-  for (const colInfo* column : key.getColumns()) addText(column->getName());
-  addBreak();
-  for (const IString& name : key.getReferencedColumns()) addText(name);
-}
-
-Streamer::Streamer(const ClassInfo& cls) {
-  addInt(2);
-  addText(cls.getName());
-  addText(cls.getDisplayName());
-  addText(cls.getDllName());
-  addText(cls.getFilename());
-  addFlag(cls.isUseDllName());
-  addFlag(cls.isReadOnly());
-  addFlag(cls.isGenMakefile());
-  addText(cls.getGenPath());
-  addFlag(cls.isGenDefFile());
-  addText(cls.getGenCompOpts());
-  addFlag(cls.isNotificationEnabled());
-  addText(cls.getUDatasource());
-  addNested(cls.getUQualName());
-  addInt(cls.getNumberOfCursors());
-  addInt(cls.getGenDataAPI());
-  addInt(cls.getGenLanguage());
-  addFlag(cls.isGenerated());
-  addText(cls.getUrl());
-  addText(cls.getDriverName());
-  addFlag(cls.isApplet());
-  addText(cls.getClassComment());
-  addText(cls.getPackageName());
-  addFlag(cls.isGenUpdateDataId());
-}
-
-Streamer::Streamer(const attrInfo& attribute) {
-  addInt(2);
-  addText(attribute.getColumn()->getName());
-  addText(attribute.getName());
-  addText(attribute.getDisplayName());
-  addInt(attribute.getUpdateMethod());
-  addText(attribute.getAccessType());
-  addFlag(attribute.isUsedInAsString());
-  addFlag(attribute.isDataId());
-  addInt(attribute.getDatabaseAccessType());
-  addText(attribute.getComment());
-}
-
-Streamer::Streamer(const StoredProcedureInfo& procedure) {
-  written_.reserve(512);
-  addInt(1);
-  addText(procedure.getName());
-  addInt(static_cast<long>(procedure.getParameterList().size()));
-  addRecords(procedure.getParameterList());
-}
-
-Streamer::Streamer(const OOParamInfo& param) { put(param); }
-
-void Streamer::put(const OOParamInfo& param) {
-  addInt(1);
-  addText(param.getName());
-  addText(param.getType());
-  addInt(param.getDirection());
-  addInt(param.getMappingStyle());
-}
-
 namespace {
+
+// Model texts are strings of the model's own kind; the writer takes a view.
+void putText(FieldWriter& out, const IString& text) { out.addText(text.view()); }
+void putFlag(FieldWriter& out, bool flag) { out.addInt(flag ? 1 : 0); }
+void putDbType(FieldWriter& out, dbType kind) { out.addInt(static_cast<signed char>(kind)); }
+
+// The record of the object as one field, written in place in its parent.
+template <class T> void putNested(FieldWriter& out, const T& object) {
+  const std::size_t start = out.openRecord();
+  Streamer::write(out, object);
+  out.closeNested(start);
+}
+
+// Nested records, a layout line break before the first and between two.
+template <class T> void putRecords(FieldWriter& out, const std::vector<T*>& objects) {
+  for (const T* object : objects) {
+    out.addBreak();
+    putNested(out, *object);
+  }
+}
+
+void putColumnSet(FieldWriter& out, const columnSetInfo& columnSet) {
+  out.addInt(1);
+  putNested(out, columnSet.getQualNameObject());
+  putText(out, columnSet.getComment());
+  putFlag(out, columnSet.isReadOnly());
+}
+
+// A key's rule: the character 0 stands for no rule and is written as an
+// empty text.
+void putRule(FieldWriter& out, char rule) { out.addText(std::string_view(&rule, rule ? 1 : 0)); }
 
 const std::vector<SqlParamInfo*>& statementParams(const SqlStatementBasedMethodObject& method) {
   static const std::vector<SqlParamInfo*> none;
@@ -190,53 +61,193 @@ const std::vector<SqlParamInfo*>& statementParams(const SqlStatementBasedMethodO
 
 }  // namespace
 
-Streamer::Streamer(const PreDefinedQuery& query) {
-  written_.reserve(512);
+void Streamer::write(FieldWriter& out, const codaModel& model) {
+  out.addInt(1);
+  putFlag(out, model.isGenToCWD());
+  putText(out, model.getGenDirectory());
+}
+
+void Streamer::write(FieldWriter& out, const QualName& name) {
+  out.addInt(1);
+  putText(out, name.getName());
+  putText(out, name.getQualifier());
+  putText(out, name.getDatabase());
+  putDbType(out, name.getDbType());
+  putText(out, name.getCatalog());
+}
+
+void Streamer::write(FieldWriter& out, const columnType& type) {
+  out.addInt(1);
+  out.addInt(type.getCodaEnum());
+  putText(out, type.getUserDefinedType());
+}
+
+void Streamer::write(FieldWriter& out, const DbInfo& db) {
+  out.addInt(1);
+  putText(out, db.getName());
+  putDbType(out, db.getDbType());
+  putText(out, db.getQuoteChar());
+}
+
+void Streamer::write(FieldWriter& out, const tableInfo& table) { putColumnSet(out, table); }
+
+void Streamer::write(FieldWriter& out, const viewInfo& view) { putColumnSet(out, view); }
+
+void Streamer::write(FieldWriter& out, const ValueObjectInfo& query) {
+  putColumnSet(out, query);
+  putText(out, query.getStatement());
+}
+
+void Streamer::write(FieldWriter& out, const colInfo& column) {
+  out.addInt(1);
+  putText(out, column.getName());
+  putText(out, column.getComment());
+  putNested(out, column.getColumnType());
+  out.addInt(column.getLengthOrPrecision());
+  out.addInt(column.getScale());
+  putText(out, column.getNulls());
+}
+
+void Streamer::write(FieldWriter& out, const SqlParamInfo& param) {
+  out.addInt(1);
+  putText(out, param.getName());
+  putNested(out, param.getColumnType());
+  // One size field, the length or the precision, whichever the type takes;
+  // a type that takes neither keeps the size the catalog reported.
+  out.addInt(param.getSize());
+  out.addInt(param.getScale());
+  putText(out, param.getNullable());
+  out.addInt(param.getDirection());
+  putText(out, param.getComment());
+  putFlag(out, param.isOriginalTypeUnknown());
+}
+
+void Streamer::write(FieldWriter& out, const PrimaryKey& key) {
+  out.addInt(1);
+  out.addInt(static_cast<long>(key.getColumns().size()));
+  for (const colInfo* column : key.getColumns()) putText(out, column->getName());
+}
+
+void Streamer::write(FieldWriter& out, const SecondaryIndex& index) {
+  out.addInt(1);
+  putText(out, index.getName());
+  out.addInt(static_cast<long>(index.getColumns().size()));
+  for (const colInfo* column : index.getColumns()) putText(out, column->getName());
+}
+
+void Streamer::write(FieldWriter& out, const ForeignKey& key) {
+  out.addInt(1);
+  putText(out, key.getName());
+  putNested(out, key.getReferencedTable());
+  putRule(out, key.getDeleteRule());
+  putRule(out, key.getUpdateRule());
+  out.addInt(static_cast<long>(key.getColumns().size()));
+  out.addInt(static_cast<long>(key.getReferencedColumns().size()));
+  out.addBreak();
+  for (const colInfo* column : key.getColumns()) putText(out, column->getName());
+  out.addBreak();
+  for (const IString& name : key.getReferencedColumns()) putText(out, name);
+}
+
+void Streamer::write(FieldWriter& out, const ClassInfo& cls) {
+  out.addInt(2);
+  putText(out, cls.getName());
+  putText(out, cls.getDisplayName());
+  putText(out, cls.getDllName());
+  putText(out, cls.getFilename());
+  putFlag(out, cls.isUseDllName());
+  putFlag(out, cls.isReadOnly());
+  putFlag(out, cls.isGenMakefile());
+  putText(out, cls.getGenPath());
+  putFlag(out, cls.isGenDefFile());
+  putText(out, cls.getGenCompOpts());
+  putFlag(out, cls.isNotificationEnabled());
+  putText(out, cls.getUDatasource());
+  putNested(out, cls.getUQualName());
+  out.addInt(cls.getNumberOfCursors());
+  out.addInt(cls.getGenDataAPI());
+  out.addInt(cls.getGenLanguage());
+  putFlag(out, cls.isGenerated());
+  putText(out, cls.getUrl());
+  putText(out, cls.getDriverName());
+  putFlag(out, cls.isApplet());
+  putText(out, cls.getClassComment());
+  putText(out, cls.getPackageName());
+  putFlag(out, cls.isGenUpdateDataId());
+}
+
+void Streamer::write(FieldWriter& out, const attrInfo& attribute) {
+  out.addInt(2);
+  putText(out, attribute.getColumn()->getName());
+  putText(out, attribute.getName());
+  putText(out, attribute.getDisplayName());
+  out.addInt(attribute.getUpdateMethod());
+  putText(out, attribute.getAccessType());
+  putFlag(out, attribute.isUsedInAsString());
+  putFlag(out, attribute.isDataId());
+  out.addInt(attribute.getDatabaseAccessType());
+  putText(out, attribute.getComment());
+}
+
+void Streamer::write(FieldWriter& out, const StoredProcedureInfo& procedure) {
+  out.addInt(1);
+  putText(out, procedure.getName());
+  out.addInt(static_cast<long>(procedure.getParameterList().size()));
+  putRecords(out, procedure.getParameterList());
+}
+
+void Streamer::write(FieldWriter& out, const OOParamInfo& param) {
+  out.addInt(1);
+  putText(out, param.getName());
+  putText(out, param.getType());
+  out.addInt(param.getDirection());
+  out.addInt(param.getMappingStyle());
+}
+
+void Streamer::write(FieldWriter& out, const PreDefinedQuery& query) {
   const std::vector<SqlParamInfo*>& sqlParams = statementParams(query);
-  addInt(2);
-  addText(query.getName());
-  addText(query.getDisplayName());
-  addText(query.getWhereClause());
-  addInt(query.getNumberOfCursors());
-  addFlag(query.isValid());
-  addFlag(query.isSpecial());
-  addFlag(query.isEnabled());
-  addText(query.getComment());
-  addInt(static_cast<long>(sqlParams.size()));
-  addInt(static_cast<long>(query.getParameters().size()));
-  addRecords(sqlParams);
-  addRecords(query.getParameters());
+  out.addInt(2);
+  putText(out, query.getName());
+  putText(out, query.getDisplayName());
+  putText(out, query.getWhereClause());
+  out.addInt(query.getNumberOfCursors());
+  putFlag(out, query.isValid());
+  putFlag(out, query.isSpecial());
+  putFlag(out, query.isEnabled());
+  putText(out, query.getComment());
+  out.addInt(static_cast<long>(sqlParams.size()));
+  out.addInt(static_cast<long>(query.getParameters().size()));
+  putRecords(out, sqlParams);
+  putRecords(out, query.getParameters());
 }
 
-Streamer::Streamer(const StoredProcedureCall& call) {
-  written_.reserve(512);
-  addInt(2);
-  addText(call.getSP() ? call.getSP()->getName() : IString());
-  addText(call.getName());
-  addText(call.getDisplayName());
-  addText(call.getComment());
-  addInt(call.getNumberOfCursors());
-  addFlag(call.isValid());
-  addFlag(call.isSpecial());
-  addFlag(call.isEnabled());
-  addInt(static_cast<long>(call.getParameters().size()));
-  addRecords(call.getParameters());
+void Streamer::write(FieldWriter& out, const StoredProcedureCall& call) {
+  out.addInt(2);
+  out.addText(call.getSP() ? call.getSP()->getName().view() : std::string_view());
+  putText(out, call.getName());
+  putText(out, call.getDisplayName());
+  putText(out, call.getComment());
+  out.addInt(call.getNumberOfCursors());
+  putFlag(out, call.isValid());
+  putFlag(out, call.isSpecial());
+  putFlag(out, call.isEnabled());
+  out.addInt(static_cast<long>(call.getParameters().size()));
+  putRecords(out, call.getParameters());
 }
 
-Streamer::Streamer(const UserDefinedMethod& method) {
-  written_.reserve(512);
+void Streamer::write(FieldWriter& out, const UserDefinedMethod& method) {
   const std::vector<SqlParamInfo*>& sqlParams = statementParams(method);
-  addInt(2);
-  addText(method.getName());
-  addText(method.getDisplayName());
-  addFlag(method.isValid());
-  addFlag(method.isSpecial());
-  addFlag(method.isEnabled());
-  addText(method.getComment());
-  addInt(static_cast<long>(sqlParams.size()));
-  addInt(static_cast<long>(method.getParameters().size()));
-  addBreak();
-  addText(method.getStatement());
-  addRecords(sqlParams);
-  addRecords(method.getParameters());
+  out.addInt(2);
+  putText(out, method.getName());
+  putText(out, method.getDisplayName());
+  putFlag(out, method.isValid());
+  putFlag(out, method.isSpecial());
+  putFlag(out, method.isEnabled());
+  putText(out, method.getComment());
+  out.addInt(static_cast<long>(sqlParams.size()));
+  out.addInt(static_cast<long>(method.getParameters().size()));
+  out.addBreak();
+  putText(out, method.getStatement());
+  putRecords(out, sqlParams);
+  putRecords(out, method.getParameters());
 }

@@ -6,50 +6,20 @@
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <istream>
 #include <iterator>
 #include <ostream>
 
+using recordCodec::isWhite;
+using recordCodec::kWhite;
+
 namespace {
-
-// The white space of the C locale: what separates fields.
-constexpr bool isWhite(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// A save looks at every character of every text: one load a character.
-struct WhiteTable {
-  bool white[256] = {};
-  constexpr WhiteTable() {
-    for (int c = 0; c < 256; ++c) white[c] = isWhite(static_cast<char>(c));
-  }
-};
-constexpr WhiteTable kWhite;
-
-bool hasWhite(std::string_view t) {
-  for (char c : t)
-    if (kWhite.white[static_cast<unsigned char>(c)]) return true;
-  return false;
-}
-
-constexpr std::size_t kWrittenHint = 128;
 
 // Most records have a handful of fields; methods and procedures more. The
 // first block stays small enough for the allocator's per-thread cache, as
 // a load parses tens of thousands of records; longer records grow it.
 constexpr std::size_t kParsedFieldHint = 16;
-
-// Appends "<length>: " and then body.
-void appendPrefixed(std::string& out, std::string_view body) {
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits - 2, body.size()).ptr;
-  *end++ = ':';
-  *end++ = ' ';
-  out.append(digits, static_cast<std::size_t>(end - digits));
-  out.append(body.data(), body.size());
-}
 
 }  // namespace
 
@@ -84,46 +54,16 @@ const IString& Streamer::lineBreak() {
 
 // --------------------------------------------------------------- writing
 
-void Streamer::addField(const IString& field) {
-  separate(field.view() == "\n");
-  written_ += field.view();
-}
+void Streamer::addField(const IString& field) { written_.addField(field.view()); }
 
-// An encoded text is never a lone line feed, nor is a number or a record.
-void Streamer::addText(const IString& text) {
-  separate(false);
-  appendEncodedText(written_, text.view());
-}
+void Streamer::addText(const IString& text) { written_.addText(text.view()); }
 
-void Streamer::addInt(long value) {
-  // The separating blank and the digits in one append.
-  char digits[24];
-  char* begin = digits + 1;
-  char* end = std::to_chars(begin, digits + sizeof digits, value).ptr;
-  // Every record starts with its version: room for most records whole is
-  // made then, once, rather than grown field by field.
-  if (started_)
-    *--begin = ' ';
-  else
-    written_.reserve(kWrittenHint);
-  started_ = true;
-  written_.append(begin, static_cast<std::size_t>(end - begin));
-}
+void Streamer::addInt(long value) { written_.addInt(value); }
 
 void Streamer::addRecord(const Streamer& nested) {
-  separate(false);
-  nested.appendRecordText(written_);
-}
-
-void Streamer::closeNested(std::size_t start) {
-  std::size_t end = written_.size();
-  while (end > start && isWhite(written_[end - 1])) --end;
-  written_.resize(end);
-  char digits[24];
-  char* last = std::to_chars(digits, digits + sizeof digits - 2, end - start).ptr;
-  *last++ = ':';
-  *last++ = ' ';
-  written_.insert(start, digits, static_cast<std::size_t>(last - digits));
+  const std::size_t start = written_.openRecord();
+  written_.append(nested.written_.view());
+  written_.closeNested(start);
 }
 
 IString Streamer::encodeText(const IString& text) {
@@ -132,67 +72,12 @@ IString Streamer::encodeText(const IString& text) {
   return IString(std::move(encoded));
 }
 
-void Streamer::appendEncodedText(std::string& out, std::string_view t) {
-  if (t.empty()) {
-    out.append("0:", 2);
-    return;
-  }
-  // Most texts are names: no white space, no colon at the end.
-  const bool white = hasWhite(t);
-  if (!white && t.back() != ':') {
-    out.append(t.data(), t.size());
-    return;
-  }
-
-  // A text that ends in ":" must be length-prefixed, or the reader would
-  // take it for a length. It is kept as it is, except for two things the
-  // reader could not give back: leading white space, which the reader skips
-  // before it counts, and carriage returns before line feeds, which it
-  // drops when it reads a file.
-  bool normalise = white;
-  if (t.back() == ':') {
-    if (!isWhite(t.front())) {
-      std::string kept;
-      kept.reserve(t.size());
-      for (char c : t) {
-        if (c == '\n')
-          while (!kept.empty() && kept.back() == '\r') kept.pop_back();
-        kept += c;
-      }
-      appendPrefixed(out, kept);
-      return;
-    }
-    normalise = true;
-  }
-  if (!normalise) {
-    out += t;
-    return;
-  }
-
-  std::size_t first = 0, last = t.size();
-  while (first < last && isWhite(t[first])) ++first;
-  while (last > first && isWhite(t[last - 1])) --last;
-  std::string r;
-  r.reserve(last - first);
-  // Line by line, each line in one append: a line feed swallows the
-  // carriage returns and blanks before it, as the line ends of the file are
-  // line feeds alone.
-  for (std::size_t at = first; at < last;) {
-    std::size_t feed = t.find('\n', at);
-    if (feed == std::string_view::npos || feed >= last) {
-      r.append(t.data() + at, last - at);
-      break;
-    }
-    r.append(t.data() + at, feed - at);
-    while (!r.empty() && (r.back() == '\r' || r.back() == ' ')) r.pop_back();
-    r += '\n';
-    at = feed + 1;
-  }
-  if (r.empty()) {
-    out += "0: ";
-    return;
-  }
-  appendPrefixed(out, r);
+void Streamer::appendEncodedText(std::string& out, std::string_view text) {
+  FieldWriter field;
+  field.addText(text);
+  // The field without the blank that follows it.
+  std::string_view written = field.view();
+  out.append(written.data(), written.size() - 1);
 }
 
 IString Streamer::recordText() const {
@@ -202,9 +87,11 @@ IString Streamer::recordText() const {
 }
 
 void Streamer::appendRecordText(std::string& out) const {
-  std::string_view joined = written_;
-  while (!joined.empty() && isWhite(joined.back())) joined.remove_suffix(1);
-  appendPrefixed(out, joined);
+  FieldWriter record;
+  const std::size_t start = record.openRecord();
+  record.append(written_.view());
+  record.closeRecord(start);
+  out += record.view();
 }
 
 std::ostream& operator<<(std::ostream& out, const Streamer& record) { return out << record.recordText(); }
@@ -225,7 +112,7 @@ void Streamer::split() {
   std::size_t pos = 0;
   const std::size_t n = text.size();
   // One table load a character: a load splits every record of the file.
-  auto white = [&](std::size_t at) { return kWhite.white[static_cast<unsigned char>(text[at])]; };
+  auto white = [&](std::size_t at) { return kWhite[text[at]]; };
   auto skipWhite = [&] {
     while (pos < n && white(pos)) ++pos;
   };

@@ -3,9 +3,10 @@
 // Every line of a version-3 mapping file after the header holds one record:
 // a tag word, then the record text, which is the decimal length of the
 // fields part, a colon, a blank and the fields separated by white space. A
-// Streamer is that record as a list of fields (positions count from 1). The
-// writer fills an empty Streamer field by field and renders recordText();
-// the reader parses a record text back into fields and checks the record
+// Streamer is that record as a list of fields (positions count from 1). A
+// writer fills an empty Streamer field by field and renders recordText(),
+// or writes the fields straight into a file's text (FieldWriter); the
+// reader parses a record text back into fields and checks the record
 // version and the number of fields before it builds model objects from them.
 //
 // Texts that hold white space, or that end in ":", are written
@@ -14,13 +15,17 @@
 // feed only breaks a long record over several lines of the file; the
 // parser sees it as white space.
 //
-// Each model object that the file stores has a record constructor here
-// that lays out its fields, and a reader that turns the fields back into
-// model objects (recordwriters.cpp and recordreaders.cpp).
+// Each model object that the file stores has a writer here that lays out
+// its fields (and a record constructor that keeps them), and a reader that
+// turns the fields back into model objects (recordwriters.cpp and
+// recordreaders.cpp). A save writes the fields of every record straight
+// into the file's text; a record of its own is for the conversion of older
+// files and for tests.
 #ifndef MAPPINGFILE_STREAMER_HPP
 #define MAPPINGFILE_STREAMER_HPP
 
 #include "core/model/kivtypes.hpp"
+#include "mappingfile/fieldwriter.hpp"
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
 
@@ -67,26 +72,33 @@ public:
   // the fields of the records before.
   void borrow(std::string_view recordText);
 
-  // --- records of model objects, with their fields in file order
-  explicit Streamer(const codaModel& model);
-  explicit Streamer(const QualName& name);
-  explicit Streamer(const columnType& type);
-  explicit Streamer(const DbInfo& db);
-  explicit Streamer(const tableInfo& table);
-  explicit Streamer(const viewInfo& view);
-  explicit Streamer(const ValueObjectInfo& query);
-  explicit Streamer(const colInfo& column);
-  explicit Streamer(const SqlParamInfo& param);
-  explicit Streamer(const PrimaryKey& key);
-  explicit Streamer(const SecondaryIndex& index);
-  explicit Streamer(const ForeignKey& key);
-  explicit Streamer(const ClassInfo& cls);
-  explicit Streamer(const attrInfo& attribute);
-  explicit Streamer(const StoredProcedureInfo& procedure);
-  explicit Streamer(const OOParamInfo& param);
-  explicit Streamer(const PreDefinedQuery& query);
-  explicit Streamer(const StoredProcedureCall& call);
-  explicit Streamer(const UserDefinedMethod& method);
+  // --- records of model objects, with their fields in file order. Each
+  // writer appends the fields of the object's record to out; the record
+  // constructor keeps them as a record of its own.
+  static void write(FieldWriter& out, const codaModel& model);
+  static void write(FieldWriter& out, const QualName& name);
+  static void write(FieldWriter& out, const columnType& type);
+  static void write(FieldWriter& out, const DbInfo& db);
+  static void write(FieldWriter& out, const tableInfo& table);
+  static void write(FieldWriter& out, const viewInfo& view);
+  static void write(FieldWriter& out, const ValueObjectInfo& query);
+  static void write(FieldWriter& out, const colInfo& column);
+  static void write(FieldWriter& out, const SqlParamInfo& param);
+  static void write(FieldWriter& out, const PrimaryKey& key);
+  static void write(FieldWriter& out, const SecondaryIndex& index);
+  static void write(FieldWriter& out, const ForeignKey& key);
+  static void write(FieldWriter& out, const ClassInfo& cls);
+  static void write(FieldWriter& out, const attrInfo& attribute);
+  static void write(FieldWriter& out, const StoredProcedureInfo& procedure);
+  static void write(FieldWriter& out, const OOParamInfo& param);
+  static void write(FieldWriter& out, const PreDefinedQuery& query);
+  static void write(FieldWriter& out, const StoredProcedureCall& call);
+  static void write(FieldWriter& out, const UserDefinedMethod& method);
+  template <class T>
+    requires requires(FieldWriter& out, const T& object) { write(out, object); }
+  explicit Streamer(const T& object) {
+    write(written_, object);
+  }
 
   // --- model objects from records. Each checks the record's version and
   // field count first. What a reader returns is new and the caller's until
@@ -134,7 +146,7 @@ public:
   // Appends a field unchanged: a nested record text, or "\n" for a layout
   // line break.
   void addField(const IString& field);
-  void addBreak() { addField(lineBreak()); }
+  void addBreak() { written_.addBreak(); }
   // Appends a text so that it reads back as one field.
   void addText(const IString& text);
   void addInt(long value);
@@ -183,42 +195,8 @@ public:
   static long toLong(std::string_view text);
 
 private:
-  void addDbType(dbType kind) { addInt(static_cast<signed char>(kind)); }
-  void addFlag(bool flag) { addInt(flag ? 1 : 0); }
-  void addColumnSet(const columnSetInfo& columnSet);
-  // The fields of the records that are also written nested in others; the
-  // record constructors of these kinds are these alone.
-  void put(const QualName& name);
-  void put(const columnType& type);
-  void put(const SqlParamInfo& param);
-  void put(const OOParamInfo& param);
-  // The record of the object as one field, written in place: the same text
-  // that addRecord(Streamer(object)) appends, without a record of its own.
-  template <class T> void addNested(const T& object) {
-    separate(false);
-    const std::size_t start = written_.size();
-    started_ = false;
-    put(object);
-    started_ = true;
-    closeNested(start);
-  }
-  // Trims the nested fields from start on and puts their length before them.
-  void closeNested(std::size_t start);
-  // Nested records, a layout line break before the first and between two.
-  template <class T> void addRecords(const std::vector<T*>& objects) {
-    for (const T* object : objects) {
-      addBreak();
-      addNested(*object);
-    }
-  }
   void parse(std::string_view text);
   void split();
-  // The blank that separates the next field from the one before, unless
-  // that field is a layout line break.
-  void separate(bool nextIsBreak) {
-    if (started_ && !nextIsBreak) written_.push_back(' ');
-    started_ = true;
-  }
 
   // A parsed record: its text, where each field lies in it, and the fields
   // made into strings as a reader asks for them. Readers skip many fields
@@ -235,10 +213,8 @@ private:
   std::vector<Span> spans_;
   // One per span once the first field is asked for; each empty until asked for.
   mutable std::vector<IString> fields_;
-  // A record being written: its fields joined as they come, as a save
-  // writes tens of thousands of records and most fields are short.
-  std::string written_;
-  bool started_ = false;
+  // A record being written: its fields, each followed by its blank.
+  FieldWriter written_;
 };
 
 std::ostream& operator<<(std::ostream& out, const Streamer& record);

@@ -1,6 +1,7 @@
 // Tests of whole mapping files: what kivSave3 writes for a session, what
 // kivLoad3 builds from a file, and how each refuses what it cannot do.
 #include "mappingfile/kiventries.hpp"
+#include "mappingfile/streamer.hpp"
 
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
@@ -484,6 +485,42 @@ TEST_F(KivFileTest, TextsWithLeadingBlanksAndAFinalColonSurviveASave) {
   EXPECT_EQ(cls->getGenPath(), "out:");
   EXPECT_EQ(cls->getPackageName(), "");
   EXPECT_TRUE(cls->isGenUpdateDataId());
+}
+
+// A session whose file spans many of the writer's blocks, with a text far
+// longer than the room the writer makes ahead of a field: every record is
+// the one its object writes alone, and the file reads back to the same
+// bytes.
+TEST_F(KivFileTest, ALargeSessionIsWrittenRecordByRecordAndReadsBackUnchanged) {
+  buildSample();
+  tableInfo* ord = static_cast<tableInfo*>(GlobClass::instance()->findClass("Ord", false)->getColumnSet());
+  for (int c = 0; c < 3000; ++c) column(ord, "COLUMN_WITH_A_LONG_NAME_" + IString(c), c % 2 ? tVARCHAR : tDECIMAL);
+  std::string comment;
+  for (int line = 0; line < 5000; ++line) comment += "  line " + std::to_string(line) + " of the comment \t \r\n";
+  ClassInfo* cls = GlobClass::instance()->findClass("Ord", false);
+  cls->setClassComment(IString(comment));
+
+  const std::string text = save();
+  ASSERT_GT(text.size(), 256u * 1024);
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "KIV103 GA 1.1");
+  std::vector<std::string> expected{"SE " + Streamer(*model()).recordText().str(),
+                                    "DB " + Streamer(*ord->getDbInfo()).recordText().str(),
+                                    "TBL " + Streamer(*ord).recordText().str()};
+  for (const colInfo* column : ord->getColumns()) expected.push_back("COL " + Streamer(*column).recordText().str());
+  expected.push_back("PKEY " + Streamer(ord->getPrimaryKey()).recordText().str());
+  expected.push_back("CLS " + Streamer(*cls).recordText().str());
+  expected.push_back("ATTR " + Streamer(*cls->getAttributes()[0]).recordText().str());
+  std::string expectedText = "KIV103 GA 1.1\n";
+  for (const std::string& record : expected) expectedText += record + "\n";
+  EXPECT_EQ(text, expectedText);
+  EXPECT_NE(text.find(Streamer::encodeText(IString(comment)).str()), std::string::npos);
+
+  clearModel();
+  ASSERT_EQ(load(text), 0);
+  EXPECT_EQ(save(), text);
 }
 
 // A stream that takes only so many characters.
