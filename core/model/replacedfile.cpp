@@ -88,14 +88,18 @@ int createTemporary(const std::string& target, std::string_view mark, std::strin
   return -1;
 }
 
-bool writeAndClose(int fd, std::string_view text, bool sync) {
-  bool written = true;
-  while (written && !text.empty()) {
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
     ssize_t done = ::write(fd, text.data(), text.size());
     if (done < 0 && errno == EINTR) continue;
-    written = done > 0;
-    if (written) text.remove_prefix(static_cast<std::size_t>(done));
+    if (done <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(done));
   }
+  return true;
+}
+
+bool writeAndClose(int fd, std::string_view text, bool sync) {
+  bool written = writeAll(fd, text);
   if (written && sync) written = ::fsync(fd) == 0;
   return ::close(fd) == 0 && written;
 }

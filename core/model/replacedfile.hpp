@@ -45,6 +45,9 @@ std::string temporaryPrefix(const std::string& target, std::string_view mark);
 // file can be made.
 int createTemporary(const std::string& target, std::string_view mark, std::string& temporary);
 
+// Writes all of text to fd; false when that fails.
+bool writeAll(int fd, std::string_view text);
+
 // Writes all of text to fd, flushes it to the disk when sync is set, and
 // closes fd; false when anything of that fails.
 bool writeAndClose(int fd, std::string_view text, bool sync);

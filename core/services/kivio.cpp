@@ -62,6 +62,45 @@ void removeStaleTemporaries(const std::string& target) {
   }
 }
 
+// The stream a save writes through: what the writer makes goes on into the
+// temporary file a block at a time. The text of a large mapping is never
+// held whole: fresh memory for megabytes of text, and copying it as it
+// grows, would cost more than making the text.
+class DescriptorBuffer : public std::streambuf {
+public:
+  explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+
+protected:
+  int overflow(int c) override {
+    if (!drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  // A block larger than what room is left goes to the file as it is.
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    if (size <= epptr() - pptr()) {
+      std::memcpy(pptr(), text, static_cast<std::size_t>(size));
+      pbump(static_cast<int>(size));
+      return size;
+    }
+    if (!drain() || !replacedFile::writeAll(fd_, std::string_view(text, static_cast<std::size_t>(size)))) return 0;
+    return size;
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+private:
+  bool drain() {
+    const std::string_view held(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return replacedFile::writeAll(fd_, held);
+  }
+
+  int fd_;
+  char buffer_[8192];
+};
+
 // Flushes a file's or a folder's content to the disk.
 bool syncPath(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -251,19 +290,6 @@ void FileKivIO::kivSave(const IString& file) {
     throwLocated(failure);
   }
   removeStaleTemporaries(target.path);
-  // The whole text is made before anything is written: a writer that fails
-  // halfway leaves no file to take back.
-  std::ostringstream text;
-  try {
-    kivSaveToStream(text);
-  } catch (const IException& written) {
-    if (isUnnamedFileText(written)) throwLocated(namingFile(written, file));
-    throw;
-  }
-  if (text.fail()) {
-    ITrace::write("Can't write " + file);
-    throwLocated(failure);
-  }
 
   std::string temporary;
   int fd = replacedFile::createTemporary(target.path, temporaryMark, temporary);
@@ -276,7 +302,21 @@ void FileKivIO::kivSave(const IString& file) {
   if (target.exists && S_ISREG(target.status.st_mode)) ::fchmod(fd, target.status.st_mode & 07777);
   std::error_code ignored;
   try {
-    if (!replacedFile::writeAndClose(fd, text.view(), true)) {
+    // The text goes into the temporary file as it is made; a writer that
+    // fails halfway leaves only that file, which goes.
+    bool written = false;
+    try {
+      DescriptorBuffer buffer(fd);
+      std::ostream text(&buffer);
+      kivSaveToStream(text);
+      written = !text.flush().fail();
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    if (!written) ::close(fd);
+    // On the disk before it replaces the target.
+    if (!written || !replacedFile::writeAndClose(fd, {}, true)) {
       ITrace::write("Can't write " + file);
       throwLocated(failure);
     }
@@ -290,6 +330,10 @@ void FileKivIO::kivSave(const IString& file) {
     // synced still holds the new file, so that is only traced.
     const fs::path folder = fs::path(target.path).parent_path();
     if (!syncPath(folder.empty() ? fs::path(".") : folder)) ITrace::write("Can't sync the folder of " + file);
+  } catch (const IException& failed) {
+    fs::remove(temporary, ignored);
+    if (isUnnamedFileText(failed)) throwLocated(namingFile(failed, file));
+    throw;
   } catch (...) {
     fs::remove(temporary, ignored);
     throw;

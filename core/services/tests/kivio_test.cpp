@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +121,36 @@ TEST_F(MappingFileFront, FailedSaveLeavesThePreviousFileIntact) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2)
         << "a temporary file was left behind";
   }
+}
+
+// A file that cannot take the whole text (here the process's file-size
+// limit; a full disk fails the same write) fails the save with 313 while
+// the text is being written, and leaves the previous file as it was with
+// no temporary file beside it.
+TEST_F(MappingFileFront, ASaveTheFileCannotTakeLeavesThePreviousFileIntact) {
+  const std::string previous = "KIV103\nDB KEPT\n";
+  write("s.kiv", previous);
+  for (int i = 0; i < 500; ++i) GlobDb::instance()->createDb(new DbInfo("DATABASE" + IString(i), dbSkarn));
+  model->setDirty(true);
+  rlimit unlimited{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  rlimit limit = unlimited;
+  limit.rlim_cur = 1000;
+  auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  unsigned long errorId = 0;
+  try {
+    model->kivSave(IString(path("s.kiv")), false);
+  } catch (const IException& e) {
+    errorId = e.errorId();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &unlimited);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_EQ(errorId, 313u);
+  EXPECT_EQ(read("s.kiv"), previous);
+  EXPECT_TRUE(model->isDirty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2)
+      << "a temporary file was left behind";
 }
 
 TEST_F(MappingFileFront, ExportKeepsTheSessionsNameAndDirtyState) {
