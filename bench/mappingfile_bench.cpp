@@ -7,7 +7,13 @@
 //   - saving the session to a file beside writing the same bytes to a file
 //     the same way (temporary file flushed to the disk and renamed over the
 //     target, then the folder flushed), and the same without the flushes,
-//     with the time the flushes took;
+//     with the time the flushes took. Saves are timed as a user meets
+//     them: the first save of this process, which has just made the
+//     classes; the first and the second save of a fresh process that has
+//     loaded the file (the program started again with --fresh-save; the
+//     fastest of three processes), where the first also makes the default
+//     methods that the load left to be made when first read; and the
+//     fastest of three more saves in this process;
 //   - loading it in a fresh process, as a user first meets it (the
 //     program started again with --fresh-load), beside reading the same
 //     bytes in that process; the fastest of three processes;
@@ -17,8 +23,9 @@
 //
 // Run by hand: build/bench/mappingfile_bench [classes]   (default 1000;
 // 8000 classes make a file of about 40 MB). For profiling, the program
-// also saves a mapping alone (--save classes file) and loads a file once
-// (--fresh-load file).
+// also saves a mapping alone (--save classes file), loads a file once
+// (--fresh-load file) and loads a file and saves it (--fresh-save file
+// copy).
 #include "benchclock.hpp"
 
 #include "core/model/classinfo.hpp"
@@ -97,10 +104,29 @@ int freshLoad(const char* file) {
   return 0;
 }
 
+// The fresh process's saves: loads the file, untimed, and saves the
+// session twice under the other name; prints the two times and the bytes
+// saved.
+int freshSave(const char* file, const char* copy) {
+  codaModel* model = codaModel::instance();
+  model->kivLoad(file, false);
+  bench::Stopwatch saving;
+  model->kivSave(copy, false);
+  bench::Times first = saving.elapsed();
+  bench::Stopwatch savingAgain;
+  model->kivSave(copy, false);
+  bench::Times second = savingAgain.elapsed();
+  std::printf("%.6f %.6f %.6f %.6f %zu\n", first.wall, first.cpu, second.wall, second.cpu,
+              static_cast<std::size_t>(fs::file_size(copy)));
+  model->reset();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--fresh-load") return freshLoad(argv[2]);
+  if (argc == 4 && std::string(argv[1]) == "--fresh-save") return freshSave(argv[2], argv[3]);
   const bool saveOnly = argc == 4 && std::string(argv[1]) == "--save";
   int classes = argc > 1 ? std::atoi(argv[saveOnly ? 2 : 1]) : 1000;
   if (classes < 2 * kBlock) classes = 2 * kBlock;
@@ -137,7 +163,9 @@ int main(int argc, char** argv) {
     fs::remove_all(dir);
     return 0;
   }
+  bench::Stopwatch firstSaving;
   model->kivSave(saved.c_str(), false);
+  const bench::Times firstSave = firstSaving.elapsed();
   const std::string bytes = readAll(saved);
   const double megabytes = static_cast<double>(bytes.size()) / 1e6;
   std::printf("mapping file: %.2f MB\n", megabytes);
@@ -165,10 +193,33 @@ int main(int argc, char** argv) {
   };
   bench::Times writeFloor = bench::best(3, [&] { writeDurably(true); });
   bench::Times writePlain = bench::best(3, [&] { writeDurably(false); });
-  bench::report("save", save, writeFloor);
+  // The saves of a fresh process, into a file of their own.
+  const fs::path freshCopy = dir / "fresh.kiv";
+  bench::Times freshFirst, freshSecond;
+  bool freshSaved = true;
+  for (int run = 0; run < 3 && freshSaved; ++run) {
+    std::string printed = bench::runFresh({bench::selfPath(), "--fresh-save", saved.string(), freshCopy.string()});
+    bench::Times first, second;
+    std::size_t savedBytes = 0;
+    freshSaved = std::sscanf(printed.c_str(), "%lf %lf %lf %lf %zu", &first.wall, &first.cpu, &second.wall,
+                             &second.cpu, &savedBytes) == 5;
+    if (!freshSaved) std::printf("the fresh process failed\n");
+    if (freshSaved && savedBytes != bytes.size())
+      std::printf("the fresh process saved %zu bytes, not %zu\n", savedBytes, bytes.size());
+    if (run == 0 || first.wall < freshFirst.wall) freshFirst = first;
+    if (run == 0 || second.wall < freshSecond.wall) freshSecond = second;
+  }
+  bench::report("save, first in this process", firstSave, writeFloor);
+  if (freshSaved) {
+    bench::report("save, fresh process after a load, first", freshFirst, writeFloor);
+    bench::report("save, fresh process after a load, second", freshSecond, writeFloor);
+  }
+  bench::report("save again, warm process", save, writeFloor);
   bench::report("save / floor without fsync", save, writePlain);
-  std::printf("  save %.1f MB/s, floor %.1f MB/s (fsync of file and folder %.1f ms a write)\n", megabytes / save.wall,
-              megabytes / writeFloor.wall, syncs.wall * 1e3 / 3);
+  std::printf("  save %.1f MB/s (first in this process %.1f; fresh process %.1f first, %.1f second), floor %.1f MB/s "
+              "(fsync of file and folder %.1f ms a write)\n",
+              megabytes / save.wall, megabytes / firstSave.wall, freshSaved ? megabytes / freshFirst.wall : 0.0,
+              freshSaved ? megabytes / freshSecond.wall : 0.0, megabytes / writeFloor.wall, syncs.wall * 1e3 / 3);
 
   // A load fills an empty session, as opening a file does once the last
   // session is closed; closing the session (reset) is timed on its own.
