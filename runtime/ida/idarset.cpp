@@ -234,12 +234,29 @@ unsigned long IDAResultSet::fetchAllCopied(int clear) {
 unsigned long IDAResultSet::fetchEach(const std::function<void(const IDADataObject&)>& visit) {
   ITraceScope scope;
   startFetchingAll(true);
-  // Texts are left unfilled: a fetch fills each before the visitor reads
-  // it, and a text reads only as many bytes as the fetch delivered.
-  std::unique_ptr<IDADataObject> buffers(statement_->allocateResultObject());
-  buffers->makeRoomFor(statement_->descriptions()->numberOfElements());
-  for (const IDADescriptionPointer& description : *statement_->descriptions())
-    buffers->addFetchBuffer(description).value()->setNull(true);
+  // The row the last result of this shape fetched into serves when it has
+  // exactly these descriptions (they are shared, see getDescriptions).
+  const IDAAttributeDescriptions& descriptions = *statement_->descriptions();
+  IDatastoreBaseCLI* store = datastore();
+  const char* shape = resultShape();
+  std::unique_ptr<IDADataObject> buffers = store != nullptr ? store->takeFetchRow(shape) : nullptr;
+  auto fits = [&descriptions](const IDADataObject& row) {
+    if (row.numberOfAttributes() != descriptions.numberOfElements())
+      return false;
+    unsigned long column = 0;
+    for (const IDADescriptionPointer& description : descriptions)
+      if (!row.attributeAt(++column).description().sharesWith(description))
+        return false;
+    return true;
+  };
+  if (buffers == nullptr || !fits(*buffers)) {
+    // Texts are left unfilled: a fetch fills each before the visitor reads
+    // it, and a text reads only as many bytes as the fetch delivered.
+    buffers.reset(statement_->allocateResultObject());
+    buffers->makeRoomFor(descriptions.numberOfElements());
+    for (const IDADescriptionPointer& description : descriptions)
+      buffers->addFetchBuffer(description).value()->setNull(true);
+  }
   statement_->bindColumnsTo(*buffers);
   IDASQLStatement* sql = statement_->sqlStatement();
   unsigned long rows = 0;
@@ -247,6 +264,8 @@ unsigned long IDAResultSet::fetchEach(const std::function<void(const IDADataObje
     visit(*buffers);
     ++rows;
   }
+  if (store != nullptr)
+    store->keepFetchRow(shape, std::move(buffers));
   return rows;
 }
 

@@ -8,6 +8,7 @@
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -144,7 +145,10 @@ IString readEntry(IBoolean userSources, unsigned short sourceMode, const IString
                   const IString& keyName) {
   const IString path =
       IString(userSources ? "Software\\ODBC\\ODBC.INI\\" : "SOFTWARE\\ODBC\\ODBCINST.INI\\") + keyName;
-  std::vector<char> buffer(4 * valueLimit);
+  // On the stack: a block of this size from the heap is a large one, and
+  // asking for one sorts every small block freed since, once for each of
+  // the several entries a class of a mapping reads.
+  std::array<char, 4 * valueLimit> buffer{};
   int length = -1;
   try {
     std::lock_guard<std::mutex> guard(installerLock);

@@ -4,6 +4,7 @@
 #include "ida/idsmcli.hpp"
 
 #include "ida/idadescr.hpp"
+#include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
@@ -51,6 +52,7 @@ bool given(const char* text) {
 struct IDatastoreBaseCLI::ResultShapes {
   std::mutex lock;
   std::unordered_map<std::string, IDAAttributeDescriptions> known;
+  std::unordered_map<std::string, std::unique_ptr<IDADataObject>> spareRows;
 };
 
 IDatastoreBaseCLI::IDatastoreBaseCLI(IDABase::EnvironmentType type, const char* name,
@@ -78,9 +80,29 @@ void IDatastoreBaseCLI::keepResultShape(const char* shape, const IDAAttributeDes
   shapes_->known.insert_or_assign(shape, descriptions);
 }
 
-void IDatastoreBaseCLI::forgetResultShapes() {
+std::unique_ptr<IDADataObject> IDatastoreBaseCLI::takeFetchRow(const char* shape) {
+  if (shape == nullptr)
+    return nullptr;
   std::lock_guard<std::mutex> hold(shapes_->lock);
-  shapes_->known.clear();
+  auto entry = shapes_->spareRows.find(shape);
+  return entry == shapes_->spareRows.end() ? nullptr : std::move(entry->second);
+}
+
+void IDatastoreBaseCLI::keepFetchRow(const char* shape, std::unique_ptr<IDADataObject> row) {
+  if (shape == nullptr)
+    return;
+  std::lock_guard<std::mutex> hold(shapes_->lock);
+  shapes_->spareRows[shape] = std::move(row);
+}
+
+void IDatastoreBaseCLI::forgetResultShapes() {
+  // The rows go outside the lock: nothing of theirs needs it.
+  std::unordered_map<std::string, std::unique_ptr<IDADataObject>> rows;
+  {
+    std::lock_guard<std::mutex> hold(shapes_->lock);
+    shapes_->known.clear();
+    rows.swap(shapes_->spareRows);
+  }
 }
 
 IDatastoreBaseCLI::~IDatastoreBaseCLI() {

@@ -20,6 +20,7 @@
 #include <memory>
 
 class IDAAttributeDescriptions;
+class IDADataObject;
 class IDASQLConnection;
 class IDASQLEnvironment;
 class IDASQLStatement;
@@ -108,6 +109,14 @@ public:
   // share them.
   const IDAAttributeDescriptions* knownResultShape(const char* shape) const;
   void keepResultShape(const char* shape, const IDAAttributeDescriptions& descriptions);
+  // A row of fetch buffers for results of a shape, handed back by the last
+  // fetch of such results that ended (IDAResultSet::fetchEach), or null:
+  // the buffers of a catalog result take several kilobytes, and a mapping
+  // run fetches thousands of such results. Taking the row leaves none, so
+  // a nested fetch of the same shape makes its own; every connect and
+  // disconnect forgets them with the descriptions.
+  std::unique_ptr<IDADataObject> takeFetchRow(const char* shape);
+  void keepFetchRow(const char* shape, std::unique_ptr<IDADataObject> row);
 
   void setConnectOption(short option, const char* value);
   void setConnectOption(short option, long value);

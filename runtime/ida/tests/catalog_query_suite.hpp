@@ -171,22 +171,25 @@ TEST_P(CatalogDatabase, ColumnsOfASampleTable) {
   EXPECT_EQ(columns.numberOfResults(), 4u);
 }
 
-// Rows handed over as they are fetched, each into the same buffers, read
-// as the kept rows do (a short name after a longer one included), and the
+// Rows handed over as they are fetched, each into the same buffers (those
+// of the connection's last such result, too), read as the kept rows do: a
+// short name after a longer one, a later table after an earlier one. The
 // query keeps none of them.
 TEST_P(CatalogDatabase, RowsReadAsFetchedReadAsTheKeptRows) {
-  IDATables tables(store_.get());
-  IDAColumns columns(store_.get(), &table(tables, "customers"));
-  columns.getColumns();
-  std::vector<std::string> kept;
-  for (const auto* column : rows<IDAColumnDescription>(columns))
-    kept.push_back(column->asString().c_str());
-  std::vector<std::string> visited;
-  EXPECT_EQ(columns.readTableInformation([&](const IDADataObject& row) {
-    visited.push_back(static_cast<const IDAColumnDescription&>(row).asString().c_str());
-  }), kept.size());
-  EXPECT_EQ(visited, kept);
-  EXPECT_EQ(columns.numberOfResults(), 0u);
+  for (const char* name : {"customers", "order_lines", "customers"}) {
+    IDATables tables(store_.get());
+    IDAColumns columns(store_.get(), &table(tables, name));
+    columns.getColumns();
+    std::vector<std::string> kept;
+    for (const auto* column : rows<IDAColumnDescription>(columns))
+      kept.push_back(column->asString().c_str());
+    std::vector<std::string> visited;
+    EXPECT_EQ(columns.readTableInformation([&](const IDADataObject& row) {
+      visited.push_back(static_cast<const IDAColumnDescription&>(row).asString().c_str());
+    }), kept.size());
+    EXPECT_EQ(visited, kept) << name;
+    EXPECT_EQ(columns.numberOfResults(), 0u);
+  }
 }
 
 // Every result of one catalog call has the same columns on a connection:
