@@ -58,9 +58,6 @@ IStandardNotifier& IStandardNotifier::addObserver(IObserver& observer, const IEv
       it->data = observerData;
       return *this;
     }
-    // Most notifiers have a few observers; grow from four at once rather
-    // than one by one.
-    if (observers_.capacity() == 0) observers_.reserve(4);
     observers_.push_back({&observer, observerData});
     observersChanged();
   }
@@ -88,7 +85,8 @@ IStandardNotifier& IStandardNotifier::removeAllObservers() {
   std::vector<Entry> entries;
   {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    entries.swap(observers_);
+    entries.assign(observers_.begin(), observers_.end());
+    observers_.clear();
     observersChanged();
   }
   for (const Entry& e : entries) e.observer->detached(this);
@@ -126,7 +124,7 @@ const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationE
     if (count <= kOnStack) {
       std::copy(observers_.begin(), observers_.end(), onStack);
     } else {
-      onHeap = observers_;
+      onHeap.assign(observers_.begin(), observers_.end());
       entries = onHeap.data();
     }
     if (!alive_) alive_ = std::make_shared<bool>(true);
@@ -167,7 +165,8 @@ IObserver::~IObserver() {
   std::vector<IStandardNotifier*> notifiers;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    notifiers.swap(notifiers_);
+    notifiers.assign(notifiers_.begin(), notifiers_.end());
+    notifiers_.clear();
   }
   for (IStandardNotifier* n : notifiers) n->forget(*this);
 }
@@ -190,7 +189,6 @@ bool IObserver::isHandlingNotificationsFor(const IStandardNotifier& notifier) co
 void IObserver::attached(IStandardNotifier* notifier) {
   std::lock_guard<std::mutex> guard(lock_);
   if (std::find(notifiers_.begin(), notifiers_.end(), notifier) != notifiers_.end()) return;
-  if (notifiers_.capacity() == 0) notifiers_.reserve(4);
   notifiers_.push_back(notifier);
 }
 

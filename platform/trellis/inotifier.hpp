@@ -19,12 +19,65 @@
 
 #include "trellis/ibase.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <mutex>
 #include <vector>
 
 using INotificationId = const char*;
+
+namespace trellis_detail {
+
+// The registration lists of notifiers and observers: most hold one to three
+// entries for their whole life, so the first few live in the object itself
+// and only a longer list takes memory of its own. Entries are plain values.
+template <class T, std::size_t N>
+class InlineList {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+  InlineList() = default;
+  InlineList(const InlineList&) = delete;
+  InlineList& operator=(const InlineList&) = delete;
+  ~InlineList() {
+    if (data_ != inline_) delete[] data_;
+  }
+
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& front() { return data_[0]; }
+
+  void push_back(const T& item) {
+    if (size_ == capacity_) {
+      T* grown = new T[capacity_ * 2];
+      std::copy(begin(), end(), grown);
+      if (data_ != inline_) delete[] data_;
+      data_ = grown;
+      capacity_ *= 2;
+    }
+    data_[size_++] = item;
+  }
+  void erase(T* at) {
+    std::copy(at + 1, end(), at);
+    --size_;
+  }
+  void clear() { size_ = 0; }
+
+private:
+  T inline_[N];
+  T* data_ = inline_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = N;
+};
+
+}  // namespace trellis_detail
 
 class IObserver;
 class INotifier;
@@ -129,7 +182,8 @@ private:
   friend class IObserver;
 
   mutable std::recursive_mutex lock_;
-  std::vector<Entry> observers_;
+  // Most notifiers are watched by one or two observers.
+  trellis_detail::InlineList<Entry, 2> observers_;
   // Most notifications go to notifiers that nobody observes or that are
   // disabled; these two let them return without taking the lock.
   std::atomic<bool> enabled_ = false;
@@ -160,5 +214,6 @@ private:
   void detached(IStandardNotifier* notifier);
 
   mutable std::mutex lock_;
-  std::vector<IStandardNotifier*> notifiers_;
+  // Most observers watch up to three notifiers.
+  trellis_detail::InlineList<IStandardNotifier*, 3> notifiers_;
 };
