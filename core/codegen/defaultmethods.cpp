@@ -37,8 +37,7 @@ public:
   ParameterBuilder(PreDefinedUDM* method, bool classForm) : method_(method), classForm_(classForm) {}
 
   void add(attrInfo* attribute, OODirection direction) {
-    SqlParamInfo* sql = PreDefinedUDM::createSqlParam(PreDefinedUDM::paramStem + IString(++counter_),
-                                                      attribute->getColumn());
+    SqlParamInfo* sql = PreDefinedUDM::createSqlParam(parameterName(++counter_), attribute->getColumn());
     if (direction != dirInput) sql->setDirection(direction);
     method_->getSqlStatementInfo()->addParameter(sql);
     OOParamInfo* param =
@@ -50,9 +49,17 @@ public:
   }
 
 private:
+  // param1, param2 ...: every rebuild names its parameters alike, so each
+  // thread makes each name once and shares its text from then on.
+  static const IString& parameterName(std::size_t number) {
+    thread_local std::vector<IString> names;
+    while (names.size() < number) names.push_back(PreDefinedUDM::paramStem + IString(names.size() + 1));
+    return names[number - 1];
+  }
+
   PreDefinedUDM* method_;
   bool classForm_;
-  long counter_ = 0;
+  std::size_t counter_ = 0;
 };
 
 IString comment(unsigned long number) { return KivMessages::instance()->loadString(number); }
