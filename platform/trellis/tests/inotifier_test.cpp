@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,42 @@ TEST(INotifier, DestroyedObserverLeavesTheNotifier) {
   EXPECT_EQ(thing.numberOfObservers(), 0u);
   thing.notifyObservers(firstId);  // would reach freed memory if still registered
   EXPECT_TRUE(log.empty());
+}
+
+// The first few registrations live in the objects themselves, longer lists
+// elsewhere: order, removal from the middle and clean-up hold across both.
+TEST(INotifier, LongRegistrationListsKeepOrderAndCleanUp) {
+  std::vector<std::string> log;
+  Thing thing;
+  std::vector<std::unique_ptr<Recorder>> recorders;
+  for (int i = 0; i < 9; ++i) {
+    recorders.push_back(std::make_unique<Recorder>(std::to_string(i), log));
+    recorders.back()->handleNotificationsFor(thing);
+  }
+  recorders[0]->stopHandlingNotificationsFor(thing);
+  recorders[4].reset();
+  recorders[8]->handleNotificationsFor(thing, IEventData(7ul));  // registered already: only the data changes
+  thing.notifyObservers(firstId);
+  EXPECT_EQ(log, (std::vector<std::string>{"1:test::firstId", "2:test::firstId", "3:test::firstId",
+                                           "5:test::firstId", "6:test::firstId", "7:test::firstId",
+                                           "8:test::firstId"}));
+  EXPECT_EQ(recorders[8]->lastObserverData.asUnsignedLong(), 7u);
+
+  std::vector<std::unique_ptr<Thing>> things(6);
+  for (auto& watched : things) {
+    watched = std::make_unique<Thing>();
+    recorders[1]->handleNotificationsFor(*watched);
+  }
+  things[2].reset();
+  EXPECT_TRUE(recorders[1]->isHandlingNotificationsFor(*things[1]));
+  EXPECT_TRUE(recorders[1]->isHandlingNotificationsFor(*things[5]));
+  recorders[1].reset();
+  for (auto& watched : things) {
+    if (watched) {
+      EXPECT_EQ(watched->numberOfObservers(), 0u);
+    }
+  }
+  EXPECT_EQ(thing.numberOfObservers(), 6u);
 }
 
 TEST(INotifier, DestroyedNotifierTellsAndReleasesItsObservers) {
