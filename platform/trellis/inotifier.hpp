@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <mutex>
@@ -56,7 +57,7 @@ public:
 
   void push_back(const T& item) {
     if (size_ == capacity_) {
-      T* grown = new T[capacity_ * 2];
+      T* grown = new T[std::size_t{capacity_} * 2];
       std::copy(begin(), end(), grown);
       if (data_ != inline_) delete[] data_;
       data_ = grown;
@@ -71,10 +72,10 @@ public:
   void clear() { size_ = 0; }
 
 private:
-  T inline_[N];
   T* data_ = inline_;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = N;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = N;
+  T inline_[N];
 };
 
 }  // namespace trellis_detail
@@ -182,8 +183,8 @@ private:
   friend class IObserver;
 
   mutable std::recursive_mutex lock_;
-  // Most notifiers are watched by one or two observers.
-  trellis_detail::InlineList<Entry, 2> observers_;
+  // Most notifiers are watched by one observer.
+  trellis_detail::InlineList<Entry, 1> observers_;
   // Most notifications go to notifiers that nobody observes or that are
   // disabled; these two let them return without taking the lock.
   std::atomic<bool> enabled_ = false;
