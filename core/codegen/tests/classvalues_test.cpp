@@ -174,11 +174,12 @@ TEST_F(CodegenTest, QueryHostVariablesGetArgumentNamesTheSelectCanTake) {
       {langJava,
        apiJDBCSkarn,
        {{"st", "st2"}, {"st1", "st1"}, {"SELECT_SQL", "SELECT_SQL1"}, {"class", "param4"}, {"", "param5"},
-        {"country", "country"}, {"Types", "param7"}, {"Emp", "Emp1"}, {"datastore", "datastore1"}, {"p", "p1"}}},
+        {"country", "country"}, {"Types", "param7"}, {"Emp", "Emp1"}, {"datastore", "datastore1"}, {"p", "p1"},
+        {"a\"b", "param11"}, {"x;--\n", "param12"}}},
       {langCpp,
        apiODBC,
        {{"datastore", "datastore1"}, {"value", "value1"}, {"int", "param3"}, {"EOF", "param4"},
-        {"parameters", "parameters1"}, {"row", "row"}, {"a b", "param7"}}},
+        {"parameters", "parameters1"}, {"row", "row"}, {"a b", "param7"}, {"/*x*/", "param8"}, {"caf\xE9", "param9"}}},
   };
   for (const Case& c : cases) {
     auto* query = new ValueObjectInfo(QualName(dbSkarn, "SALES", "ADMIN", c.language == langJava ? "QJ" : "QC"),
