@@ -398,7 +398,7 @@ protected:
     codaModel::instance()->reset();
     ClassInfo::setDefaultMethodBuilder(nullptr);
     ModelSession::install(nullptr);
-    if (!HasFailure() && !std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
+    if (!std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
   }
 
   std::string connection() const { return "DSN=" + dsn_ + ";"; }

@@ -70,7 +70,7 @@ protected:
     clearModel();
     ClassInfo::setDefaultMethodBuilder(nullptr);
     ModelSession::install(nullptr);
-    if (!HasFailure() && !std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
+    if (!std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
   }
   static void clearModel() {
     GlobClass::instance()->reset();

@@ -95,7 +95,7 @@ protected:
   }
   void TearDown() override {
     WizardTest::TearDown();
-    if (!HasFailure() && !std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
+    if (!std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
   }
 
   static inline OdbcWorld* world_ = nullptr;

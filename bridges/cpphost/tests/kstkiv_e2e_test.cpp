@@ -66,7 +66,7 @@ protected:
     fs::copy_file(source + "/samples/orders-cpp.kiv", scratch / "orders.kiv");
   }
   void TearDown() override {
-    if (!HasFailure()) fs::remove_all(scratch);
+    if (!std::getenv("KIV_KEEP")) fs::remove_all(scratch);
   }
 
   // Runs the script against the launcher; returns the record's lines.

@@ -73,7 +73,7 @@ protected:
     codaModel::instance()->reset();
     ClassInfo::setDefaultMethodBuilder(nullptr);
     ModelSession::install(nullptr);
-    if (!HasFailure() && !std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
+    if (!std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
   }
   static std::filesystem::path sample() { return std::filesystem::path(env("KIV_SOURCE_DIR")) / "samples/orders-cpp.kiv"; }
 
