@@ -6,6 +6,8 @@
 #include "transforms.hpp"
 #include "zoragn/generator_error.hpp"
 
+#include <algorithm>
+
 namespace {
 
 IString position(const IString& fileName, std::int32_t line, std::int32_t column) {
@@ -62,10 +64,32 @@ void Scope::resolve(MasterSet* tree) {
   }
 }
 
+void Scope::collectTreeSubs(std::vector<SubEntry*>& into) const {
+  for (const auto& [name, entry] : subs_)
+    if (!entry->link()) into.push_back(entry);
+  for (const auto& [name, entry] : snippets_)
+    if (entry->ownsDefinition()) entry->definition()->scope()->collectTreeSubs(into);
+}
+
+void Scope::indexTreeSubs() {
+  std::vector<SubEntry*> subs;
+  collectTreeSubs(subs);
+  std::stable_sort(subs.begin(), subs.end(),
+                   [](const SubEntry* a, const SubEntry* b) { return a->name() < b->name(); });
+  treeSubs_.clear();
+  for (SubEntry* entry : subs) {
+    if (treeSubs_.empty() || treeSubs_.back().name != entry->name()) treeSubs_.push_back({entry->name(), {}});
+    treeSubs_.back().entries.push_back(entry);
+  }
+}
+
+// As bindSubs over every scope that resolve binds, with the entries that a
+// name binds found once.
 void Scope::rebind(MasterSet* tree) {
-  bindSubs(tree);
-  for (auto& [name, entry] : snippets_)
-    if (entry->ownsDefinition()) entry->definition()->scope()->rebind(tree);
+  for (const TreeSubs& subs : treeSubs_) {
+    ValueSet* set = tree ? tree->elementWithKey(subs.name) : nullptr;
+    for (SubEntry* entry : subs.entries) entry->setValue(set ? set : entry->ownValue());
+  }
 }
 
 void Scope::process(GeneratorOutput& out, const IString& entryName) {
@@ -76,7 +100,7 @@ void Scope::process(GeneratorOutput& out, const IString& entryName) {
 
 // --- values of subs
 
-ValueSet* SubEntry::resolveValue() {
+ValueSet* SubEntry::resolveLinked() {
   if (link_) {
     ValueSet* base = link_->resolveValue();
     value_ = member_ ? base->findChild(name_, memberHint_) : base;
@@ -216,13 +240,16 @@ void ReferenceNode::process(GeneratorOutput& out) {
 void AssignNode::resolve(Scope* scope) {
   value_->resolve(scope);
   target_->resolve(scope);
+  SubEntry* sub = target_->sub();
+  variable_ = target_->hasMember() ? nullptr : dynamic_cast<SingleSet*>(sub->ownValue());
 }
 
 void AssignNode::process(GeneratorOutput&) {
   IString text = value_->value();
   // The parser admits only names of variables, but an inner Sub can hide a
   // variable of an outer scope; such a target is refused, not written.
-  auto* variable = dynamic_cast<SingleSet*>(target_->target());
+  ValueSet* target = target_->target();
+  auto* variable = target == variable_ ? variable_ : dynamic_cast<SingleSet*>(target);
   if (!variable) throw IGeneratorError(target_->name() + " is not a variable");
   if (append_)
     variable->appendValue(text);

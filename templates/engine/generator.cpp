@@ -44,6 +44,7 @@ void Generator::resolve(MasterSet* tree) {
     return;
   }
   templateSet.resolve(tree);
+  templateSet.indexTreeSubs();
   linked_ = true;
 }
 

@@ -42,7 +42,12 @@ public:
 
   // The value set of the entry now. A linked entry follows its link on
   // every use, so it sees the current element of the set it is linked to.
-  ValueSet* resolveValue();
+  // An unlinked entry with a value answers inline: most references are to
+  // parameters and top-level sets.
+  ValueSet* resolveValue() {
+    if (!link_ && value_) return value_;
+    return resolveLinked();
+  }
 
   // Counters and variables get a set of their own, made by the parser.
   void setOwnValue(std::unique_ptr<ValueSet> set);
@@ -59,6 +64,8 @@ public:
   void setValue(ValueSet* set) { value_ = set; }
 
 private:
+  ValueSet* resolveLinked();
+
   IString name_;
   IString fileName_;
   std::int32_t line_;
@@ -140,13 +147,23 @@ public:
   // The part of the binding pass that depends on the tree: only the subs
   // are bound again. Calls and references keep the declarations an earlier
   // complete pass found, which do not change until more templates are
-  // parsed.
+  // parsed. So do the subs themselves: the complete pass lists them by
+  // name (indexTreeSubs), and each name is looked up in a new tree once.
+  void indexTreeSubs();
   void rebind(MasterSet* tree);
   // Runs the snippet of that name from this scope's own table.
   void process(GeneratorOutput& out, const IString& entryName);
 
 private:
+  // The unlinked subs of one name, in this scope and the snippet scopes
+  // below it.
+  struct TreeSubs {
+    IString name;
+    std::vector<SubEntry*> entries;
+  };
+
   void bindSubs(MasterSet* tree);
+  void collectTreeSubs(std::vector<SubEntry*>& into) const;
 
   Scope* parent_;
   std::unique_ptr<IString> fileName_;
@@ -155,6 +172,7 @@ private:
   SubTable variables_;
   std::vector<std::unique_ptr<SubEntry>> ownedSubs_;
   std::vector<std::unique_ptr<SnippetEntry>> ownedSnippets_;
+  std::vector<TreeSubs> treeSubs_;  // made by indexTreeSubs
 };
 
 // --- nodes
@@ -250,6 +268,9 @@ public:
   void setSize() { size_ = true; }
   void append(std::unique_ptr<Transform> transform);
   const IString& name() const { return name_; }
+  // The declaration found by the binding pass; null before it.
+  SubEntry* sub() const { return sub_; }
+  bool hasMember() const { return !member_.isEmpty(); }
   // Writes the set's text as it stands: no reset, increment, size or
   // transform.
   bool isPlain() const { return !reset_ && !increment_ && !size_ && transforms_.empty(); }
@@ -277,6 +298,9 @@ private:
   std::unique_ptr<ReferenceNode> target_;
   std::unique_ptr<StatementList> value_;
   bool append_;
+  // The text set that the parser made for the target variable, found by the
+  // binding pass: an assignment that reaches it needs no type check.
+  SingleSet* variable_ = nullptr;
 };
 
 class ConditionNode;
