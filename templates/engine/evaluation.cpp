@@ -7,6 +7,7 @@
 #include "zoragn/generator_error.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -34,6 +35,27 @@ IString position(const IString& fileName, std::int32_t line, std::int32_t column
   fail(position(entry.fileName(), line, column) + member + " is not a member of " + name);
 }
 
+// Counts binding passes over every template set: a MemberMemo of an
+// earlier pass is stale.
+std::atomic<std::uint64_t> bindingPasses{1};
+
+// set->findChild(name, hint), keeping the answer of a set whose answers
+// are fixed and reading a list's current element inline.
+inline ValueSet* findMember(ValueSet* set, const IString& name, bool element, std::size_t& hint,
+                            MemberMemo& memo) {
+  if (set->lookup() == ValueSet::Lookup::list) {
+    ValueSet* current = static_cast<ListSet*>(set)->currentElement();
+    if (element) return current;
+    set = current;
+  }
+  if (set->lookup() != ValueSet::Lookup::fixed) return set->findChild(name, hint);
+  std::uint64_t pass = bindingPasses.load(std::memory_order_relaxed);
+  if (memo.set == set && memo.pass == pass) return memo.child;
+  ValueSet* child = set->findChild(name, hint);
+  if (child) memo = MemberMemo{set, child, pass};
+  return child;
+}
+
 }  // namespace
 
 // --- the binding pass
@@ -55,6 +77,7 @@ void Scope::bindSubs(MasterSet* tree) {
 // definition that the template set resolves in its own right, so only
 // definitions owned by their entry are visited.
 void Scope::resolve(MasterSet* tree) {
+  bindingPasses.fetch_add(1, std::memory_order_relaxed);
   bindSubs(tree);
   for (auto& [name, entry] : snippets_) {
     if (!entry->ownsDefinition()) continue;
@@ -86,6 +109,7 @@ void Scope::indexTreeSubs() {
 // As bindSubs over every scope that resolve binds, with the entries that a
 // name binds found once.
 void Scope::rebind(MasterSet* tree) {
+  bindingPasses.fetch_add(1, std::memory_order_relaxed);
   for (const TreeSubs& subs : treeSubs_) {
     ValueSet* set = tree ? tree->elementWithKey(subs.name) : nullptr;
     for (SubEntry* entry : subs.entries) entry->setValue(set ? set : entry->ownValue());
@@ -103,7 +127,7 @@ void Scope::process(GeneratorOutput& out, const IString& entryName) {
 ValueSet* SubEntry::resolveLinked() {
   if (link_) {
     ValueSet* base = link_->resolveValue();
-    value_ = member_ ? base->findChild(name_, memberHint_) : base;
+    value_ = member_ ? findMember(base, name_, elementName_, memberHint_, memo_) : base;
   }
   if (!value_) failUnresolvedSubstitution(*this);
   return value_;
@@ -212,8 +236,8 @@ void ReferenceNode::resolve(Scope* scope) {
 ValueSet* ReferenceNode::target() {
   if (!sub_) failUnresolvedReference(name_);
   ValueSet* set = sub_->resolveValue();
-  if (member_.isEmpty()) return set;
-  ValueSet* child = set->findChild(member_, memberHint_);
+  if (!hasMember_) return set;
+  ValueSet* child = findMember(set, member_, elementMember_, memberHint_, memo_);
   if (!child) failNotAMember(*sub_, line_, column_, member_, name_);
   return child;
 }

@@ -10,7 +10,13 @@
 
 SubEntry::SubEntry(const IString& name, const IString& fileName, std::int32_t line, std::int32_t column,
                    SubEntry* link, bool member)
-    : name_(name), fileName_(fileName), line_(line), column_(column), link_(link), member_(member) {}
+    : name_(name),
+      fileName_(fileName),
+      line_(line),
+      column_(column),
+      link_(link),
+      member_(member),
+      elementName_(name.view() == "ELEMENT") {}
 
 SubEntry::~SubEntry() = default;
 
@@ -122,7 +128,12 @@ void CallNode::append(std::unique_ptr<Argument> argument) {
 }
 
 ReferenceNode::ReferenceNode(const IString& name, const IString& member, std::int32_t line, std::int32_t column)
-    : name_(name), member_(member), line_(line), column_(column) {}
+    : name_(name),
+      member_(member),
+      line_(line),
+      column_(column),
+      hasMember_(!member.isEmpty()),
+      elementMember_(member.view() == "ELEMENT") {}
 ReferenceNode::~ReferenceNode() = default;
 void ReferenceNode::append(std::unique_ptr<Transform> transform) { transforms_.push_back(std::move(transform)); }
 

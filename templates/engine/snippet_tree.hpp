@@ -30,6 +30,17 @@ class Transform;
 // Generator hands it on to a file or a text once the snippet is done.
 using GeneratorOutput = std::string;
 
+// What a member lookup found last: the set asked, its answer, and the
+// binding pass in which it was found. A tree's sets live until the tree
+// goes, and a new tree is bound before it is read, so within one pass the
+// same address is the same set. Only sets whose answers are fixed
+// (ValueSet::Lookup) are remembered.
+struct MemberMemo {
+  ValueSet* set = nullptr;
+  ValueSet* child = nullptr;
+  std::uint64_t pass = 0;
+};
+
 // --- entries
 
 // A named slot for a value set: a value parameter, a Sub declaration, a
@@ -73,7 +84,9 @@ private:
   ValueSet* value_ = nullptr;
   SubEntry* link_;
   bool member_;
+  bool elementName_;            // name_ is "ELEMENT"
   std::size_t memberHint_ = 0;  // where name_ was found last (ValueSet::findChild)
+  MemberMemo memo_;
   std::unique_ptr<ValueSet> ownValue_;
 };
 
@@ -270,7 +283,7 @@ public:
   const IString& name() const { return name_; }
   // The declaration found by the binding pass; null before it.
   SubEntry* sub() const { return sub_; }
-  bool hasMember() const { return !member_.isEmpty(); }
+  bool hasMember() const { return hasMember_; }
   // Writes the set's text as it stands: no reset, increment, size or
   // transform.
   bool isPlain() const { return !reset_ && !increment_ && !size_ && transforms_.empty(); }
@@ -285,7 +298,10 @@ private:
   bool size_ = false;
   std::vector<std::unique_ptr<Transform>> transforms_;
   SubEntry* sub_ = nullptr;
+  bool hasMember_;
+  bool elementMember_;          // member_ is "ELEMENT"
   std::size_t memberHint_ = 0;  // where member_ was found last (ValueSet::findChild)
+  MemberMemo memo_;
 };
 
 class AssignNode final : public TemplateNode {

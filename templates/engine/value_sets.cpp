@@ -8,11 +8,6 @@
 
 namespace {
 
-// Out of line, so that the lookups that may raise it stay small.
-[[noreturn, gnu::noinline, gnu::cold]] void failEmptyList(const IString& name) {
-  throw IGeneratorError("ListSet::getChild - " + name + " has no elements");
-}
-
 // Counters step in 32-bit arithmetic; wrap around rather than overflow.
 std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
@@ -71,7 +66,10 @@ const IString& Counter::value() const { return text_; }
 
 // --- ListSet
 
-ListSet::ListSet(const IString& name) : ValueSet(name) {}
+ListSet::ListSet(const IString& name) : ValueSet(name) { setLookup(Lookup::list); }
+
+// Out of line, so that the lookups that may raise it stay small.
+void ListSet::failEmpty() const { throw IGeneratorError("ListSet::getChild - " + name() + " has no elements"); }
 
 ListSet::~ListSet() {
   for (ValueSet* element : elements_) delete element;
@@ -107,9 +105,7 @@ const IString& ListSet::value() const {
 ValueSet* ListSet::getChild(const IString& childName) {
   // An empty list has no current element to answer from; say so rather
   // than read past the end.
-  if (elements_.empty()) failEmptyList(name());
-  if (cursor_ == noElement) cursor_ = 0;
-  ValueSet* current = elements_[cursor_];
+  ValueSet* current = currentElement();
   if (childName.view() == std::string_view("ELEMENT")) return current;
   return current->getChild(childName);
 }
@@ -117,9 +113,7 @@ ValueSet* ListSet::getChild(const IString& childName) {
 std::size_t ListSet::numberOfElements() const { return elements_.size(); }
 
 ValueSet* ListSet::findChild(const IString& childName, std::size_t& hint) {
-  if (elements_.empty()) failEmptyList(name());
-  if (cursor_ == noElement) cursor_ = 0;
-  ValueSet* current = elements_[cursor_];
+  ValueSet* current = currentElement();
   if (childName.view() == std::string_view("ELEMENT")) return current;
   return current->findChild(childName, hint);
 }
@@ -148,7 +142,7 @@ struct CompositeSet::SingleBlock {
   std::unique_ptr<SingleBlock> next;
 };
 
-CompositeSet::CompositeSet(const IString& name) : ValueSet(name) {}
+CompositeSet::CompositeSet(const IString& name) : ValueSet(name) { setLookup(Lookup::fixed); }
 
 CompositeSet::~CompositeSet() {
   for (const Child& child : children_)

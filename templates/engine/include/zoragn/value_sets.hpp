@@ -49,7 +49,17 @@ public:
 
   const IString& name() const { return name_; }
 
+  // What a caller may keep of findChild's answers. each: nothing. fixed:
+  // a name found once is answered by the same child for as long as the set
+  // lives (a CompositeSet; a class deriving from it that answers otherwise
+  // must say each). list: a ListSet, whose findChild is that of its
+  // current element, "ELEMENT" being the element itself.
+  enum class Lookup : unsigned char { each, fixed, list };
+  Lookup lookup() const { return lookup_; }
+
 protected:
+  void setLookup(Lookup lookup) { lookup_ = lookup; }
+
   // Whether two names are the same text. Names are short, so they are
   // compared in a few word loads rather than by a call to memcmp: lookups
   // compare names millions of times per generation.
@@ -76,6 +86,7 @@ private:
   }
 
   IString name_;
+  Lookup lookup_ = Lookup::each;
 };
 
 // One text.
@@ -143,7 +154,17 @@ public:
   // Makes room for that many elements in one step.
   void reserve(std::size_t elements) { elements_.reserve(elements); }
 
+  // The element that getChild answers from: the current one, the first
+  // when the cursor is on none. An empty list throws IGeneratorError.
+  ValueSet* currentElement() {
+    if (elements_.empty()) failEmpty();
+    if (cursor_ == noElement) cursor_ = 0;
+    return elements_[cursor_];
+  }
+
 private:
+  [[noreturn, gnu::noinline, gnu::cold]] void failEmpty() const;
+
   static constexpr std::size_t noElement = static_cast<std::size_t>(-1);
   std::vector<ValueSet*> elements_;
   std::size_t cursor_ = noElement;
