@@ -185,3 +185,18 @@ TEST_F(TemplateTest, RebindingForgetsSetsOfTheEarlierTree) {
   // ...and comes back once the tree no longer has the name.
   EXPECT_EQ(run("count", &second), "123");
 }
+
+// Member lookups remember what a set answered; a new tree, even one whose
+// sets take the places of the old one's, is read afresh once it is bound.
+TEST_F(TemplateTest, MembersAreReadFromTheTreeBoundLast) {
+  ASSERT_TRUE(parse("show(class) { class->name /*:*/ repeat (class->rows | middle {/*,*/}) { rows->NAME } }\n"))
+      << errors();
+  for (const char* name : {"first", "second"}) {
+    MasterSet tree;
+    auto* cls = new CompositeSet("class");
+    cls->addSingleSet("name", name);
+    cls->addSet(rows("rows", {name, "x"}));
+    tree.add(cls);
+    EXPECT_EQ(run("show", &tree), std::string(name) + ":" + name + ",x");
+  }
+}
