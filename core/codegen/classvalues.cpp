@@ -41,9 +41,95 @@ IString baseTypeOfUserType(const columnType& type) {
 
 }  // namespace
 
+namespace {
+
+// What the class's own values are made from.
+struct ClassSource {
+  const ClassInfo* cls;
+};
+
+using C = const ClassSource&;
+
+bool allAttributesAreDataIds(const ClassInfo* cls) {
+  for (const attrInfo* attribute : cls->getAttributes())
+    if (!attribute->isDataId()) return false;
+  return true;
+}
+
+IString literalText(const char* text) { return codeGenerator::literal(text); }
+
+const codegen::RecordValue<ClassSource> classValues[] = {
+    {"NLS_Field", langNone, [](C) { return KivMessages::instance()->loadString(950); }},
+    {"NLS_Null", langNone, [](C) { return KivMessages::instance()->loadString(951); }},
+    {"NLS_Value", langNone, [](C) { return KivMessages::instance()->loadString(952); }},
+    {"isWIN_NT", langNone, [](C) { return literalText("true"); }},
+    {"isCobalt", langNone, [](C) { return literalText("false"); }},
+    {"isQuell", langNone, [](C) { return literalText("false"); }},
+    {"cppVBDLL", langNone, [](C) { return literalText("kesar440"); }},
+    {"name", langNone, [](C c) { return c.cls->getName(); }},
+    {"displayName", langNone, [](C c) { return c.cls->getDisplayName(); }},
+    {"isVO", langNone, [](C c) { return IString(flag(c.cls->isVO())); }},
+    // Generated code runs the statement with "%QUAL%" replaced by the
+    // class's qualifier, the same way validating it against the catalog
+    // does.
+    {"VOStatement", langNone,
+     [](C c) {
+       return c.cls->isVO() ? qualifyStatement(c.cls->getVOStatement(), c.cls->getUQualName().getQualifier())
+                            : IString();
+     }},
+    {"genDataId", langNone, [](C c) { return IString(flag(c.cls->hasDataId())); }},
+    {"genUpdateDataId", langNone, [](C c) { return IString(flag(c.cls->isGenUpdateDataId())); }},
+    {"allDataIds", langNone, [](C c) { return IString(flag(allAttributesAreDataIds(c.cls))); }},
+    {"isESQL", langNone, [](C c) { return IString(flag(c.cls->getGenDataAPI() == apiESQL)); }},
+    {"isCLI", langNone, [](C c) { return IString(flag(c.cls->getGenDataAPI() == apiCLI)); }},
+    {"isODBC", langNone, [](C c) { return IString(flag(c.cls->getGenDataAPI() == apiODBC)); }},
+    {"defaultReadOnly", langNone, [](C c) { return IString(flag(c.cls->isReadOnly())); }},
+    {"database", langNone, [](C c) { return c.cls->getColumnSet()->getDbName(); }},
+    {"tableName", langNone, [](C c) { return c.cls->getUQualName().getName(); }},
+    {"QuoteChar", langNone, [](C c) { return c.cls->getQuoteChar(); }},
+    {"qualifier", langNone, [](C c) { return c.cls->getUQualName().getQualifier(); }},
+    {"comment", langNone, [](C c) { return c.cls->getClassComment(); }},
+    {"genNotifications", langNone, [](C c) { return IString(flag(c.cls->isNotificationEnabled())); }},
+    {"sessionName", langNone, [](C) { return ModelSession::current().getSessionName(); }},
+    {"packageName", langJava, [](C c) { return c.cls->getPackageName(); }},
+    {"fullPackageName", langJava,
+     [](C c) { return ModelSession::current().isNoxModel() ? IString() : c.cls->getFullPackageName(); }},
+    {"URLName", langJava, [](C c) { return c.cls->getUrl(); }},
+    {"DriverName", langJava, [](C c) { return c.cls->getDriverName(); }},
+    {"cppIcon", langCpp, [](C) { return literalText("6002"); }},
+    {"cppIdIcon", langCpp, [](C) { return literalText("6004"); }},
+    {"cppManagerIcon", langCpp, [](C) { return literalText("6003"); }},
+    {"cppDatastoreIcon", langCpp, [](C) { return literalText("6001"); }},
+    {"isCPP", langCpp, [](C) { return literalText("true"); }},
+    {"DLLName", langCpp, [](C c) { return c.cls->getDllName(); }},
+    {"genOpts", langCpp, [](C c) { return c.cls->getGenCompOpts(); }},
+    {"genMakefile", langCpp, [](C c) { return IString(flag(c.cls->isGenMakefile())); }},
+    {"DLLNamePragma", langCpp, [](C c) { return IString(flag(c.cls->isUseDllName())); }},
+    {"isDBCSSystem", langCpp, [](C) { return IString(flag(codaEnv::isDBCS(nullptr))); }},
+    {"isFAT", langCpp, [](C) { return literalText("false"); }},
+    {"kstSessionName", langCpp, [](C) { return ModelSession::current().getKstSessionName(); }},
+    {"cppFileName", langCpp, [](C c) { return c.cls->getFilename(); }},
+};
+
+constexpr std::size_t classValueCount = std::size(classValues);
+using ClassSet = codegen::RecordSet<ClassSource, classValueCount>;
+using ClassFields = codegen::RecordFields<ClassSource, classValueCount>;
+
+const ClassFields& classFields(genLanguage language) {
+  static const ClassFields java(classValues, langJava);
+  static const ClassFields cpp(classValues, langCpp);
+  static const ClassFields other(classValues, langNone);
+  return language == langJava ? java : language == langCpp ? cpp : other;
+}
+
+}  // namespace
+
+// The class's own values are made when a template first reads them, as an
+// attribute's are: a tree made for statements reads five of them. The
+// lists, and the values that only some classes have, are added as before.
 void codeGenerator::addClassSubs(const ClassInfo* cls) {
-  auto* classSet = new CompositeSet(codeGenerator::literal("class"));
-  classSet->reserve(64);
+  auto* classSet = new ClassSet(codeGenerator::literal("class"), classFields(language_), ClassSource{cls});
+  classSet->reserve(24);
   masterSet_->add(classSet);
   addAttributeSubs(cls, classSet);
   addMngrAttributeSubs(cls, classSet);
@@ -51,73 +137,18 @@ void codeGenerator::addClassSubs(const ClassInfo* cls) {
   addMSpcSubs(cls, classSet);
   addUserMethods(cls, classSet);
 
-  const ModelSession& session = ModelSession::current();
-  KivMessages* messages = KivMessages::instance();
+  if (language_ != langCpp) return;
   genDataAPI api = cls->getGenDataAPI();
-  const std::vector<attrInfo*>& attributes = cls->getAttributes();
-  bool allDataIds = true;
-  for (const attrInfo* attribute : attributes) allDataIds = allDataIds && attribute->isDataId();
-  const QualName& qualName = cls->getUQualName();
   auto add = [&](const char* key, const IString& value) { classSet->addSingleSet(codeGenerator::literal(key), value); };
-
-  add("NLS_Field", messages->loadString(950));
-  add("NLS_Null", messages->loadString(951));
-  add("NLS_Value", messages->loadString(952));
-  add("isWIN_NT", "true");
-  add("isCobalt", "false");
-  add("isQuell", "false");
-  add("cppVBDLL", "kesar440");
-  add("name", cls->getName());
-  add("displayName", cls->getDisplayName());
-  add("isVO", flag(cls->isVO()));
-  // Generated code runs the statement with "%QUAL%" replaced by the class's
-  // qualifier, the same way validating it against the catalog does.
-  add("VOStatement",
-      cls->isVO() ? qualifyStatement(cls->getVOStatement(), qualName.getQualifier()) : IString());
-  add("genDataId", flag(cls->hasDataId()));
-  add("genUpdateDataId", flag(cls->isGenUpdateDataId()));
-  add("allDataIds", flag(allDataIds));
-  add("isESQL", flag(api == apiESQL));
-  add("isCLI", flag(api == apiCLI));
-  add("isODBC", flag(api == apiODBC));
-  add("defaultReadOnly", flag(cls->isReadOnly()));
-  add("database", cls->getColumnSet()->getDbName());
-  add("tableName", qualName.getName());
-  add("QuoteChar", cls->getQuoteChar());
-  add("qualifier", qualName.getQualifier());
-  add("comment", cls->getClassComment());
-  add("genNotifications", flag(cls->isNotificationEnabled()));
-  add("sessionName", session.getSessionName());
-
-  if (language_ == langJava) {
-    add("packageName", cls->getPackageName());
-    add("fullPackageName", session.isNoxModel() ? IString() : cls->getFullPackageName());
-    add("URLName", cls->getUrl());
-    add("DriverName", cls->getDriverName());
-  } else if (language_ == langCpp) {
-    const IString& F = cls->getFilename();
-    add("cppIcon", "6002");
-    add("cppIdIcon", "6004");
-    add("cppManagerIcon", "6003");
-    add("cppDatastoreIcon", "6001");
-    add("isCPP", "true");
-    add("DLLName", cls->getDllName());
-    add("genOpts", cls->getGenCompOpts());
-    add("genMakefile", flag(cls->isGenMakefile()));
-    add("DLLNamePragma", flag(cls->isUseDllName()));
-    add("isDBCSSystem", flag(codaEnv::isDBCS(nullptr)));
-    add("isFAT", "false");
-    add("kstSessionName", session.getKstSessionName());
-    add("cppFileName", F);
-    // The names of the companion classes' files, keyed by their suffix.
-    for (int i = 0; i < 9; ++i) classSet->addSingleSet(classExtensionsKST[i], F + classExtensionsKST[i]);
-    if (api == apiESQL) add("numberOfCursors", IString(cls->getNumberOfCursors()));
-    if (api == apiESQL || api == apiCLI) add("datastoreType", "IDatastoreSkarn");
-    if (api == apiODBC) add("datastoreType", "IDatastoreODBC");
-    if (api == apiESQL) add("DSType", "IDS");
-    if (api == apiCLI) add("DSType", "IDSSkarn");
-    if (api == apiODBC) add("DSType", "IDSODBC");
-  }
+  // The names of the companion classes' files, keyed by their suffix.
+  const IString& F = cls->getFilename();
+  for (int i = 0; i < 9; ++i) classSet->addSingleSet(classExtensionsKST[i], F + classExtensionsKST[i]);
+  if (api == apiESQL) add("numberOfCursors", IString(cls->getNumberOfCursors()));
+  if (api == apiESQL || api == apiCLI) add("datastoreType", "IDatastoreSkarn");
+  if (api == apiODBC) add("datastoreType", "IDatastoreODBC");
+  if (api == apiESQL) add("DSType", "IDS");
+  if (api == apiCLI) add("DSType", "IDSSkarn");
+  if (api == apiODBC) add("DSType", "IDSODBC");
 }
 
 namespace {

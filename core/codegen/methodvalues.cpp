@@ -280,6 +280,7 @@ void codeGenerator::addArgList(const ClassInfo* cls, MethodObject* method, ListS
   long k = 0;
   const std::vector<OOParamInfo*>& params = method->getParameterListForCodegen();
   args->reserve(params.size() + 1);  // a query adds its suffix
+  ValueSet* attributes = nullptr;     // the "attr" list, found at the first attribute's argument
   for (OOParamInfo* param : params) {
     auto* element = new ArgumentSet(args->name(), table, param);
     args->addSet(element);
@@ -293,7 +294,7 @@ void codeGenerator::addArgList(const ClassInfo* cls, MethodObject* method, ListS
     // walks the list of attributes and leaves its cursor where it stopped,
     // on the attribute found or else on the last one; templates see the
     // list that way.
-    ValueSet* attributes = classSet->getChild(attrKey);
+    if (attributes == nullptr) attributes = classSet->getChild(attrKey);
     if (attributes == nullptr || !attributes->reset()) continue;
     const std::vector<attrInfo*>& attributeInfos = cls->getAttributes();
     std::size_t at = 0;

@@ -76,7 +76,7 @@ private:
 // values live inside the set, so a record costs one allocation however
 // many of its values are read.
 template <class Source, std::size_t Capacity> class RecordSet final : public CompositeSet {
-  static_assert(Capacity <= 32, "made values are marked in 32 bits");
+  static_assert(Capacity <= 64, "made values are marked in 64 bits");
 
 public:
   using Field = RecordField<Source>;
@@ -92,7 +92,7 @@ public:
   }
 
   ~RecordSet() override {
-    for (std::uint32_t left = made_; left != 0; left &= left - 1)
+    for (std::uint64_t left = made_; left != 0; left &= left - 1)
       slot(static_cast<std::size_t>(std::countr_zero(left)))->~SingleSet();
   }
 
@@ -142,7 +142,7 @@ private:
     return std::launder(reinterpret_cast<SingleSet*>(storage_ + i * sizeof(SingleSet)));
   }
 
-  SingleSet* made(std::size_t i) { return made_ & (std::uint32_t{1} << i) ? slot(i) : make(i); }
+  SingleSet* made(std::size_t i) { return made_ & (std::uint64_t{1} << i) ? slot(i) : make(i); }
 
   [[gnu::noinline]] SingleSet* make(std::size_t i) {
     // Made before the set is placed, so a value that throws leaves no
@@ -150,14 +150,14 @@ private:
     IString text = fields_[i].make(source_);
     auto* set = new (storage_ + i * sizeof(SingleSet)) SingleSet(*fields_[i].key);
     set->setValue(std::move(text));
-    made_ |= std::uint32_t{1} << i;
+    made_ |= std::uint64_t{1} << i;
     return set;
   }
 
   const Field* fields_;
   std::size_t count_;
   Source source_;
-  std::uint32_t made_ = 0;
+  std::uint64_t made_ = 0;
   alignas(SingleSet) unsigned char storage_[Capacity * sizeof(SingleSet)];
 };
 
