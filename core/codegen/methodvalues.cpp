@@ -36,8 +36,14 @@ using valuetexts::flag;
 using valuetexts::number;
 
 // The prefix of the host variables of the method whose arguments are being
-// built; shared by both languages, set before each method's arguments.
-IString hostVariablePrefix;
+// built, set before each method's arguments: its stem and the method's
+// number. The text is made only for an argument that needs a name of its
+// own, which Java never asks for.
+struct HostVariablePrefix {
+  const char* stem = "";
+  long number = 0;
+  IString text() const { return stem + IString(number); }
+} hostVariablePrefix;
 
 bool isGenerated(const MethodObject* method) { return method->isEnabled() && method->isValid(); }
 
@@ -106,7 +112,7 @@ void codeGenerator::addPdqSubs(const ClassInfo* cls, CompositeSet* classSet) {
     add("returnName", query->getReturnName());
     add("comment", query->getComment());
     ListSet* args = addList(element, "arg");
-    hostVariablePrefix = "_HV_PDQ" + IString(++n);
+    hostVariablePrefix = {"_HV_PDQ", ++n};
     addArgList(cls, query, args, classSet);
 
     // Every query takes the suffix of its statement as a last argument.
@@ -145,7 +151,7 @@ void codeGenerator::addMSpcSubs(const ClassInfo* cls, CompositeSet* classSet) {
     add("returnType", call->getReturnType());
     add("isStatic", "false");
     add("comment", call->getComment());
-    hostVariablePrefix = "_HV_SPC" + IString(++n);
+    hostVariablePrefix = {"_HV_SPC", ++n};
     addArgList(cls, call, addList(element, "arg"), classSet);
   }
 }
@@ -199,7 +205,7 @@ void codeGenerator::addUserMethods(const ClassInfo* cls, CompositeSet* classSet)
   auto addMethod = [&](MethodObject* method, bool multipleRows, bool isCall) {
     auto* element = new UserMethodSet(list->name(), fields, UserMethodSource{method, cls, multipleRows, isCall});
     list->addSet(element);
-    hostVariablePrefix = "_HV_UDM" + IString(++n);
+    hostVariablePrefix = {"_HV_UDM", ++n};
     auto* args = new ListSet(argKey);
     element->addSet(args);
     addArgList(cls, method, args, classSet);
@@ -281,12 +287,14 @@ void codeGenerator::addArgList(const ClassInfo* cls, MethodObject* method, ListS
   const std::vector<OOParamInfo*>& params = method->getParameterListForCodegen();
   args->reserve(params.size() + 1);  // a query adds its suffix
   ValueSet* attributes = nullptr;     // the "attr" list, found at the first attribute's argument
+  IString prefix;                     // of the arguments' own host variables
   for (OOParamInfo* param : params) {
     auto* element = new ArgumentSet(args->name(), table, param);
     args->addSet(element);
     if (language_ == langJava) continue;
     if (param->getMappingStyle() != styleAttribute) {
-      element->addSingleSet(hostBufferNameKey, hostVariablePrefix + "_PARM" + IString(++k));
+      if (prefix.isEmpty()) prefix = hostVariablePrefix.text();
+      element->addSingleSet(hostBufferNameKey, prefix + "_PARM" + IString(++k));
       continue;
     }
     // An attribute's argument uses the attribute's own buffer ("attr"

@@ -143,7 +143,13 @@ void StatementList::process(GeneratorOutput& out) {
 }
 
 void StatementList::resolve(Scope* scope) {
-  for (auto& node : nodes_) node->resolve(scope);
+  onlyReads_ = true;
+  for (auto& node : nodes_) {
+    node->resolve(scope);
+    if (dynamic_cast<TextNode*>(node.get())) continue;
+    auto* reference = dynamic_cast<ReferenceNode*>(node.get());
+    onlyReads_ = onlyReads_ && reference && reference->isPlain();
+  }
   shape_ = Shape::general;
   if (nodes_.empty()) {
     shape_ = Shape::empty;
@@ -158,6 +164,10 @@ void StatementList::resolve(Scope* scope) {
 }
 
 void StatementList::evaluate(std::string& result) { process(result); }
+
+void StatementList::check() {
+  for (auto& node : nodes_) node->check();
+}
 
 inline std::string_view StatementList::lentText() {
   switch (shape_) {

@@ -195,6 +195,9 @@ public:
   virtual ~TemplateNode();
   virtual void process(GeneratorOutput& out) = 0;
   virtual void resolve(Scope* scope) = 0;
+  // For a text or a plain reference: fails where process would, writing
+  // nothing (StatementList::check).
+  virtual void check() {}
 };
 
 class TextNode final : public TemplateNode {
@@ -232,12 +235,19 @@ public:
   IString value();
   // The text of a list that lends it (lendsText), borrowed.
   std::string_view lentText();
+  // Whether the list holds only texts and plain references, so that
+  // running it changes nothing (found by the binding pass).
+  bool onlyReads() const { return onlyReads_; }
+  // For a list that only reads: finds the set of every reference, failing
+  // as running the list would, without writing anything.
+  void check();
 
 private:
   enum class Shape : unsigned char { general, empty, text, reference };
 
   std::vector<std::unique_ptr<TemplateNode>> nodes_;
   Shape shape_ = Shape::general;  // general until a binding pass finds out
+  bool onlyReads_ = false;
 };
 
 class Argument;
@@ -275,6 +285,7 @@ public:
 
   // The value set that the reference designates now.
   ValueSet* target();
+  void check() override { target(); }
 
   void setReset() { reset_ = true; }
   void setIncrement() { increment_ = true; }
@@ -485,6 +496,15 @@ public:
   // written into scratch (which must be empty). Nothing that runs later
   // can change a borrowed text.
   virtual std::string_view text(std::string& scratch);
+  // Whether evaluating the argument runs nothing but reads of texts: no
+  // call, assignment, cursor step or transform (found by the binding pass).
+  virtual bool onlyReads() const { return false; }
+  // For an argument that only reads: its text, borrowed also where it is a
+  // set's, valid until something runs that can change a set's text.
+  virtual std::string_view readText(std::string& scratch) { return text(scratch); }
+  // For an argument that only reads: finds what evaluating it would find,
+  // failing where evaluating it would fail, without making its text.
+  virtual void check() {}
 };
 
 class ValueArgument final : public Argument {
@@ -494,6 +514,9 @@ public:
   void bind(SnippetDefinition* definition) override;
   void evaluate(std::string& result) override;
   std::string_view text(std::string& scratch) override;
+  bool onlyReads() const override { return value_->onlyReads(); }
+  std::string_view readText(std::string& scratch) override { return value_->text(scratch); }
+  void check() override { value_->check(); }
 
 private:
   std::unique_ptr<StatementList> value_;

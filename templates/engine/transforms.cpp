@@ -139,11 +139,25 @@ public:
   int maxArguments() const override { return 2; }
 };
 
+// Where the replacement only reads texts (quoting a name with the quote
+// character doubled, most often), it is made only when the text holds what
+// it replaces; otherwise its references are still looked up, so that a
+// missing one fails as before. Reading it changes no set, so the searched
+// text may stay borrowed from its set meanwhile.
 class ChangeTransform final : public Transform {
 public:
   void apply(IString& text) override {
     std::int32_t count = argumentCount() > 2 ? argumentNumber(2) : -1;
     std::string fromScratch, toScratch;
+    if (Argument* replacement = argument(1); replacement->onlyReads()) {
+      std::string_view from = argument(0)->readText(fromScratch);
+      if (from.empty() || text.view().find(from) == std::string_view::npos) {
+        replacement->check();
+        return;
+      }
+      text.change(from, replacement->readText(toScratch), 1, count < 0 ? IString::npos : static_cast<std::size_t>(count));
+      return;
+    }
     std::string_view from = argumentView(0, fromScratch);
     std::string_view to = argumentView(1, toScratch);
     text.change(from, to, 1, count < 0 ? IString::npos : static_cast<std::size_t>(count));

@@ -39,6 +39,7 @@ protected:
   // Argument::text); scratch must be empty.
   std::string_view argumentView(std::size_t index, std::string& scratch) const;
   std::int32_t argumentNumber(std::size_t index) const;
+  Argument* argument(std::size_t index) const { return index < arguments_.size() ? arguments_[index].get() : nullptr; }
 
 private:
   std::vector<std::unique_ptr<Argument>> arguments_;

@@ -78,3 +78,20 @@ TEST_F(TemplateTest, ChangeTokenRefusesInvalidText) {
   ASSERT_TRUE(parse("bad() { Var v v = \"a\xff\" v | changeToken(\"a\", \"b\") }")) << errors();
   EXPECT_EQ(errorOf([&] { run("bad"); }), "Invalid string");
 }
+
+// A replacement that only reads sets is made where something is replaced,
+// and still fails on a missing member where nothing is.
+TEST_F(TemplateTest, ChangeWithAReplacementThatOnlyReads) {
+  auto* cls = new CompositeSet("class");
+  cls->addSingleSet("q", "\"");
+  tree_.add(cls);
+  ASSERT_TRUE(parse(R"(
+    quoted(class, name) { Var v v = name class->q v | change(class->q, class->q + class->q) class->q }
+    names(class) { quoted(&class, "a\"b") /*,*/ quoted(&class, "ab") }
+    whole(class) { Var v v = "ab" v | change(v, class->q + v) }
+    missing(class) { Var v v = "ab" v | change(class->q, class->none + class->q) }
+  )")) << errors();
+  EXPECT_EQ(run("names"), "\"a\"\"b\",\"ab\"");
+  EXPECT_EQ(run("whole"), "\"ab");
+  EXPECT_EQ(errorOf([&] { run("missing"); }), "t.tpl (5,70) none is not a member of class");
+}
