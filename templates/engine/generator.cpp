@@ -62,18 +62,28 @@ void Generator::generate(std::ofstream& out, const IString& entryName) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+// The text is written into a buffer that the thread keeps from one text to
+// the next, so that it does not grow step by step each time, and is copied
+// out at its final length. A buffer grown by a long text is let go.
 void Generator::generate(IString* text, const IString& entryName) {
-  std::string made;
+  constexpr std::size_t keptCapacity = 64 * 1024;
+  thread_local std::string buffer;
+  buffer.clear();
+  struct Trim {
+    ~Trim() {
+      if (buffer.capacity() > keptCapacity) std::string().swap(buffer);
+    }
+  } trim;
   try {
-    generate(made, entryName);
+    generate(buffer, entryName);
   } catch (...) {
-    *text += std::string_view(made);
+    *text += std::string_view(buffer);
     throw;
   }
   if (text->isEmpty())
-    *text = IString(std::move(made));
+    *text = IString(std::string_view(buffer));
   else
-    *text += std::string_view(made);
+    *text += std::string_view(buffer);
 }
 
 void Generator::generate(std::string& text, const IString& entryName) {
