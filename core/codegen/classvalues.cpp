@@ -217,11 +217,12 @@ void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSe
   classSet->addSet(list);
   const AttributeFields& table = attributeFields(language_);
   list->reserve(cls->getAttributes().size());
+  const IString& elementName = codeGenerator::literal("attr");
   long place = 0;
   for (const attrInfo* attribute : cls->getAttributes()) {
     if (ITrace::isEnabled()) ITrace::write("Adding Attribute: " + attribute->getName());
     ++place;
-    list->addSet(new AttributeSet(codeGenerator::literal("attr"), table, AttributeSource{attribute, attribute->getColumn(), place}));
+    list->addSet(new AttributeSet(elementName, table, AttributeSource{attribute, attribute->getColumn(), place}));
   }
 }
 

@@ -39,20 +39,25 @@ IString position(const IString& fileName, std::int32_t line, std::int32_t column
 // earlier pass is stale.
 std::atomic<std::uint64_t> bindingPasses{1};
 
+// The child that memo kept for set, or null.
+inline ValueSet* remembered(ValueSet* set, const MemberMemo& memo) {
+  return memo.set == set && memo.pass == bindingPasses.load(std::memory_order_relaxed) ? memo.child : nullptr;
+}
+
 // set->findChild(name, hint), keeping the answer of a set whose answers
-// are fixed and reading a list's current element inline.
-inline ValueSet* findMember(ValueSet* set, const IString& name, bool element, std::size_t& hint,
-                            MemberMemo& memo) {
+// are fixed and reading a list's current element inline. Out of line: the
+// callers try remembered() first, and stay small without this.
+[[gnu::noinline]] ValueSet* findMember(ValueSet* set, const IString& name, bool element, std::size_t& hint,
+                                       MemberMemo& memo) {
   if (set->lookup() == ValueSet::Lookup::list) {
     ValueSet* current = static_cast<ListSet*>(set)->currentElement();
     if (element) return current;
     set = current;
   }
   if (set->lookup() != ValueSet::Lookup::fixed) return set->findChild(name, hint);
-  std::uint64_t pass = bindingPasses.load(std::memory_order_relaxed);
-  if (memo.set == set && memo.pass == pass) return memo.child;
+  if (ValueSet* child = remembered(set, memo)) return child;
   ValueSet* child = set->findChild(name, hint);
-  if (child) memo = MemberMemo{set, child, pass};
+  if (child) memo = MemberMemo{set, child, bindingPasses.load(std::memory_order_relaxed)};
   return child;
 }
 
@@ -127,7 +132,13 @@ void Scope::process(GeneratorOutput& out, const IString& entryName) {
 ValueSet* SubEntry::resolveLinked() {
   if (link_) {
     ValueSet* base = link_->resolveValue();
-    value_ = member_ ? findMember(base, name_, elementName_, memberHint_, memo_) : base;
+    if (!member_) {
+      value_ = base;
+    } else if (ValueSet* child = remembered(base, memo_)) {
+      value_ = child;
+    } else {
+      value_ = findMember(base, name_, elementName_, memberHint_, memo_);
+    }
   }
   if (!value_) failUnresolvedSubstitution(*this);
   return value_;
@@ -247,6 +258,11 @@ ValueSet* ReferenceNode::target() {
   if (!sub_) failUnresolvedReference(name_);
   ValueSet* set = sub_->resolveValue();
   if (!hasMember_) return set;
+  if (ValueSet* child = remembered(set, memo_)) return child;
+  return findTarget(set);
+}
+
+ValueSet* ReferenceNode::findTarget(ValueSet* set) {
   ValueSet* child = findMember(set, member_, elementMember_, memberHint_, memo_);
   if (!child) failNotAMember(*sub_, line_, column_, member_, name_);
   return child;

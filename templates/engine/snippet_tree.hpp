@@ -300,6 +300,9 @@ public:
   bool isPlain() const { return !reset_ && !increment_ && !size_ && transforms_.empty(); }
 
 private:
+  // target() where the member is not remembered.
+  [[gnu::noinline]] ValueSet* findTarget(ValueSet* set);
+
   IString name_;
   IString member_;
   std::int32_t line_;
