@@ -72,9 +72,46 @@ private:
   std::size_t count_ = 0;
 };
 
+// The memory of records of one size. Records are made a tree at a time, by
+// the thousand, and each is too large for the allocator's fast path, so a
+// thread keeps the blocks of dropped records (up to a bound) for the
+// records of the next tree. A block given back after the thread's shelf
+// went (at the thread's end) goes straight back to the allocator.
+template <std::size_t Size> class RecordMemory {
+public:
+  static void* take() {
+    Shelf& shelf = shelf_;
+    if (shelf.count > 0 && !shelf.closed) return shelf.blocks[--shelf.count];
+    return ::operator new(Size);
+  }
+  static void give(void* block) {
+    Shelf& shelf = shelf_;
+    if (shelf.closed || shelf.count == kept)
+      ::operator delete(block);
+    else
+      shelf.blocks[shelf.count++] = block;
+  }
+
+private:
+  static constexpr std::size_t kept = 256;
+  struct Shelf {
+    ~Shelf() {
+      for (std::size_t i = 0; i < count; ++i) ::operator delete(blocks[i]);
+      count = 0;
+      closed = true;
+    }
+    void* blocks[kept];
+    std::size_t count = 0;
+    bool closed = false;
+  };
+  static thread_local Shelf shelf_;
+};
+
+template <std::size_t Size> thread_local typename RecordMemory<Size>::Shelf RecordMemory<Size>::shelf_;
+
 // Capacity bounds the fields of any table given to the set; the made
-// values live inside the set, so a record costs one allocation however
-// many of its values are read.
+// values live inside the set, so a record costs one block however many of
+// its values are read, and its block comes from RecordMemory.
 template <class Source, std::size_t Capacity> class RecordSet final : public CompositeSet {
   static_assert(Capacity <= 64, "made values are marked in 64 bits");
 
@@ -89,6 +126,17 @@ public:
   RecordSet(const IString& name, const RecordFields<Source, N>& fields, const Source& source)
       : RecordSet(name, fields.data(), fields.size(), source) {
     static_assert(N <= Capacity, "a record holds every value of its table");
+  }
+
+  static void* operator new(std::size_t size) {
+    static_assert(sizeof(RecordSet) > 0);
+    return size == sizeof(RecordSet) ? RecordMemory<sizeof(RecordSet)>::take() : ::operator new(size);
+  }
+  static void operator delete(void* block, std::size_t size) {
+    if (size == sizeof(RecordSet))
+      RecordMemory<sizeof(RecordSet)>::give(block);
+    else
+      ::operator delete(block);
   }
 
   ~RecordSet() override {
