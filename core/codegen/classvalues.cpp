@@ -227,7 +227,7 @@ void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSe
 }
 
 void codeGenerator::addMngrAttributeSubs(const ClassInfo* cls, CompositeSet* classSet) {
-  auto* list = new ListSet("mngrAttr");
+  auto* list = new ListSet(codeGenerator::literal("mngrAttr"));
   classSet->addSet(list);
   if (!cls->isVO()) {
     classSet->addSingleSet("hasMngrAttr", "false");

@@ -54,7 +54,7 @@ IString qualified(const ClassInfo* cls, const IString& statement) {
 }
 
 ListSet* addList(CompositeSet* parent, const char* name) {
-  auto* list = new ListSet(name);
+  auto* list = new ListSet(codeGenerator::literal(name));
   parent->addSet(list);
   return list;
 }
@@ -201,6 +201,8 @@ void codeGenerator::addUserMethods(const ClassInfo* cls, CompositeSet* classSet)
   static const UserMethodFields fields(userMethodValues, langNone);
   static const IString argKey("arg");
   ListSet* list = addList(classSet, "userMethod");
+  list->reserve(cls->getPredefinedUDMList().numberOfElements() + cls->getUDMList().numberOfElements() +
+                cls->getSPCPOList().numberOfElements());
   long n = 0;
   auto addMethod = [&](MethodObject* method, bool multipleRows, bool isCall) {
     auto* element = new UserMethodSet(list->name(), fields, UserMethodSource{method, cls, multipleRows, isCall});
@@ -382,7 +384,7 @@ void codeGenerator::addQueryParameterSubs(const ClassInfo* cls, const std::vecto
     const columnType& type = param->getColumnType();
     const AttributeDescription& description = cls->getAttributeTypes()->description(type.getSqlEnum());
     const AttributeMapping* mapping = description.getDefaultMapping(param->isNullable());
-    auto* element = new CompositeSet("mngrAttr");
+    auto* element = new CompositeSet(codeGenerator::literal("mngrAttr"));
     list->addSet(element);
     auto add = [&](const char* key, const IString& value) { element->addSingleSet(codeGenerator::literal(key), value); };
     add("name", name);
