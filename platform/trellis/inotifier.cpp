@@ -18,7 +18,7 @@ IStandardNotifier& IStandardNotifier::operator=(const IStandardNotifier& other) 
 
 IStandardNotifier::~IStandardNotifier() {
   {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::lock_guard<trellis_detail::ListLock> guard(lock_);
     if (alive_) *alive_ = false;
   }
   // Tell and detach the observers one at a time, taking each off the list
@@ -27,13 +27,13 @@ IStandardNotifier::~IStandardNotifier() {
   for (;;) {
     Entry e;
     {
-      std::lock_guard<std::recursive_mutex> guard(lock_);
+      std::lock_guard<trellis_detail::ListLock> guard(lock_);
       if (observers_.empty()) break;
       e = observers_.front();
       observers_.erase(observers_.begin());
       observersChanged();
+      e.observer->detached(this);
     }
-    e.observer->detached(this);
     e.observer->dispatchNotificationEvent(INotificationEvent(deleteId, *this, IEventData(), e.data));
   }
 }
@@ -50,61 +50,72 @@ bool IStandardNotifier::isEnabledForNotification() const { return enabled_.load(
 void IStandardNotifier::observersChanged() { observed_.store(!observers_.empty(), std::memory_order_release); }
 
 IStandardNotifier& IStandardNotifier::addObserver(IObserver& observer, const IEventData& observerData) {
+  std::lock_guard<trellis_detail::ListLock> guard(lock_);
+  // Both sides record the pair and change it together under this lock, so
+  // the shorter of the two lists tells whether the observer is registered:
+  // one of many observers of a notifier looks through its own few
+  // notifiers, and one notifier of an observer that watches many looks
+  // through its own few observers.
+  Entry* entry = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    auto it = std::find_if(observers_.begin(), observers_.end(),
-                           [&](const Entry& e) { return e.observer == &observer; });
-    if (it != observers_.end()) {
-      it->data = observerData;
+    std::lock_guard<trellis_detail::ListLock> observing(observer.lock_);
+    auto& watched = observer.notifiers_;
+    bool registered;
+    if (watched.size() <= observers_.size())
+      registered = std::find(watched.begin(), watched.end(), this) != watched.end();
+    else
+      registered = (entry = find(observer)) != nullptr;
+    if (!registered) {
+      watched.push_back(this);
+      try {
+        observers_.push_back({&observer, observerData});
+      } catch (...) {
+        watched.erase(watched.end() - 1);
+        throw;
+      }
+      observersChanged();
       return *this;
     }
-    observers_.push_back({&observer, observerData});
-    observersChanged();
   }
-  observer.attached(this);
+  if (entry == nullptr) entry = find(observer);
+  entry->data = observerData;
   return *this;
 }
 
 IStandardNotifier& IStandardNotifier::removeObserver(IObserver& observer) {
-  bool found = false;
-  {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    auto it = std::find_if(observers_.begin(), observers_.end(),
-                           [&](const Entry& e) { return e.observer == &observer; });
-    if (it != observers_.end()) {
-      observers_.erase(it);
-      observersChanged();
-      found = true;
-    }
+  std::lock_guard<trellis_detail::ListLock> guard(lock_);
+  if (Entry* entry = find(observer)) {
+    observers_.erase(entry);
+    observersChanged();
+    observer.detached(this);
   }
-  if (found) observer.detached(this);
   return *this;
 }
 
 IStandardNotifier& IStandardNotifier::removeAllObservers() {
-  std::vector<Entry> entries;
-  {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    entries.assign(observers_.begin(), observers_.end());
-    observers_.clear();
-    observersChanged();
-  }
-  for (const Entry& e : entries) e.observer->detached(this);
+  std::lock_guard<trellis_detail::ListLock> guard(lock_);
+  for (const Entry& e : observers_) e.observer->detached(this);
+  observers_.clear();
+  observersChanged();
   return *this;
 }
 
+IStandardNotifier::Entry* IStandardNotifier::find(const IObserver& observer) {
+  for (Entry& e : observers_)
+    if (e.observer == &observer) return &e;
+  return nullptr;
+}
+
 void IStandardNotifier::forget(IObserver& observer) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  auto it = std::find_if(observers_.begin(), observers_.end(),
-                         [&](const Entry& e) { return e.observer == &observer; });
-  if (it != observers_.end()) {
-    observers_.erase(it);
+  std::lock_guard<trellis_detail::ListLock> guard(lock_);
+  if (Entry* entry = find(observer)) {
+    observers_.erase(entry);
     observersChanged();
   }
 }
 
 bool IStandardNotifier::isRegistered(const IObserver* observer) const {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::lock_guard<trellis_detail::ListLock> guard(lock_);
   return std::any_of(observers_.begin(), observers_.end(), [&](const Entry& e) { return e.observer == observer; });
 }
 
@@ -118,7 +129,7 @@ const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationE
   std::size_t count = 0;
   std::shared_ptr<bool> alive;
   {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::lock_guard<trellis_detail::ListLock> guard(lock_);
     if (!enabled_.load(std::memory_order_acquire) || observers_.empty()) return *this;
     count = observers_.size();
     if (count <= kOnStack) {
@@ -149,7 +160,7 @@ const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationI
 }
 
 unsigned long IStandardNotifier::numberOfObservers() const {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  std::lock_guard<trellis_detail::ListLock> guard(lock_);
   return observers_.size();
 }
 
@@ -164,7 +175,7 @@ IObserver& IObserver::operator=(const IObserver&) { return *this; }
 IObserver::~IObserver() {
   std::vector<IStandardNotifier*> notifiers;
   {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<trellis_detail::ListLock> guard(lock_);
     notifiers.assign(notifiers_.begin(), notifiers_.end());
     notifiers_.clear();
   }
@@ -182,18 +193,12 @@ IObserver& IObserver::stopHandlingNotificationsFor(IStandardNotifier& notifier) 
 }
 
 bool IObserver::isHandlingNotificationsFor(const IStandardNotifier& notifier) const {
-  std::lock_guard<std::mutex> guard(lock_);
+  std::lock_guard<trellis_detail::ListLock> guard(lock_);
   return std::find(notifiers_.begin(), notifiers_.end(), &notifier) != notifiers_.end();
 }
 
-void IObserver::attached(IStandardNotifier* notifier) {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (std::find(notifiers_.begin(), notifiers_.end(), notifier) != notifiers_.end()) return;
-  notifiers_.push_back(notifier);
-}
-
 void IObserver::detached(IStandardNotifier* notifier) {
-  std::lock_guard<std::mutex> guard(lock_);
+  std::lock_guard<trellis_detail::ListLock> guard(lock_);
   auto it = std::find(notifiers_.begin(), notifiers_.end(), notifier);
   if (it != notifiers_.end()) notifiers_.erase(it);
 }

@@ -57,11 +57,15 @@ public:
 
   void push_back(const T& item) {
     if (size_ == capacity_) {
-      T* grown = new T[std::size_t{capacity_} * 2];
+      // A list that outgrows one entry mostly ends with three or four (an
+      // attribute watched by the parameters of each default method), so
+      // the first room of its own is for four.
+      std::uint32_t capacity = std::max<std::uint32_t>(capacity_ * 2, 4);
+      T* grown = new T[capacity];
       std::copy(begin(), end(), grown);
       if (data_ != inline_) delete[] data_;
       data_ = grown;
-      capacity_ *= 2;
+      capacity_ = capacity;
     }
     data_[size_++] = item;
   }
@@ -76,6 +80,30 @@ private:
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = N;
   T inline_[N];
+};
+
+// The lock of a registration list. It is held for a few list operations at
+// a time and is almost never contended, so taking and releasing it are one
+// atomic exchange each; a thread that finds it taken sleeps on it until it
+// is released. Four bytes, where a std::mutex takes forty in every notifier
+// and observer.
+class ListLock {
+public:
+  void lock() {
+    std::uint32_t expected = kFree;
+    if (state_.compare_exchange_strong(expected, kTaken, std::memory_order_acquire)) return;
+    // From here on the lock counts as waited for, so its release wakes a
+    // sleeper.
+    while (state_.exchange(kWaitedFor, std::memory_order_acquire) != kFree)
+      state_.wait(kWaitedFor, std::memory_order_relaxed);
+  }
+  void unlock() {
+    if (state_.exchange(kFree, std::memory_order_release) == kWaitedFor) state_.notify_one();
+  }
+
+private:
+  static constexpr std::uint32_t kFree = 0, kTaken = 1, kWaitedFor = 2;
+  std::atomic<std::uint32_t> state_{kFree};
 };
 
 }  // namespace trellis_detail
@@ -178,11 +206,14 @@ private:
     IEventData data;
   };
   bool isRegistered(const IObserver* observer) const;
-  void forget(IObserver& observer);  // called by a dying observer
+  Entry* find(const IObserver& observer);  // under lock_; null when not registered
+  void forget(IObserver& observer);        // called by a dying observer
   void observersChanged();           // under lock_, after each change of observers_
   friend class IObserver;
 
-  mutable std::recursive_mutex lock_;
+  // Held only for work on the list and for the observers' own locks, never
+  // while an observer is told, so never taken twice by one thread.
+  mutable trellis_detail::ListLock lock_;
   // Most notifiers are watched by one observer.
   trellis_detail::InlineList<Entry, 1> observers_;
   // Most notifications go to notifiers that nobody observes or that are
@@ -211,10 +242,12 @@ public:
 
 private:
   friend class IStandardNotifier;
-  void attached(IStandardNotifier* notifier);
+  // Called by a notifier, under its lock, as it takes the observer off its
+  // list: the two sides of a registration change together.
   void detached(IStandardNotifier* notifier);
 
-  mutable std::mutex lock_;
+  // Taken inside a notifier's lock, never the other way round.
+  mutable trellis_detail::ListLock lock_;
   // Most observers watch up to three notifiers.
   trellis_detail::InlineList<IStandardNotifier*, 3> notifiers_;
 };

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -117,6 +119,12 @@ TEST(INotifier, LongRegistrationListsKeepOrderAndCleanUp) {
     watched = std::make_unique<Thing>();
     recorders[1]->handleNotificationsFor(*watched);
   }
+  // Registered already, seen from an observer that watches many notifiers.
+  log.clear();
+  recorders[1]->handleNotificationsFor(*things[5], IEventData(9ul));
+  things[5]->notifyObservers(firstId);
+  EXPECT_EQ(log, std::vector<std::string>{"1:test::firstId"});
+  EXPECT_EQ(recorders[1]->lastObserverData.asUnsignedLong(), 9u);
   things[2].reset();
   EXPECT_TRUE(recorders[1]->isHandlingNotificationsFor(*things[1]));
   EXPECT_TRUE(recorders[1]->isHandlingNotificationsFor(*things[5]));
@@ -173,6 +181,41 @@ TEST(INotifier, NotifierDestroyedDuringDeliveryStopsIt) {
   thing->notifyObservers(firstId);
   EXPECT_EQ(log, (std::vector<std::string>{"a:test::firstId", "a:IStandardNotifier::deleteId",
                                            "b:IStandardNotifier::deleteId"}));
+}
+
+// Threads that register, notify and leave at once, on a notifier they
+// share and on their own: every list ends as its thread left it.
+TEST(INotifier, ThreadsRegisterAndLeaveAtOnce) {
+  struct Counter : IObserver {
+    IObserver& dispatchNotificationEvent(const INotificationEvent&) override {
+      ++told;
+      return *this;
+    }
+    std::atomic<long> told = 0;
+  };
+  constexpr int kThreads = 4, kRounds = 3000;
+  Thing shared;
+  std::vector<Thing> own(kThreads);
+  std::vector<Counter> counters(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        counters[t].handleNotificationsFor(shared);
+        counters[t].handleNotificationsFor(own[t]);
+        shared.notifyObservers(firstId);
+        counters[t].stopHandlingNotificationsFor(shared);
+        own[t].notifyObservers(firstId);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(shared.numberOfObservers(), 0u);
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(own[t].numberOfObservers(), 1u);
+    EXPECT_TRUE(counters[t].isHandlingNotificationsFor(own[t]));
+    EXPECT_FALSE(counters[t].isHandlingNotificationsFor(shared));
+    EXPECT_GE(counters[t].told.load(), 2 * kRounds);
+  }
 }
 
 TEST(INotifier, CopyStartsWithoutObservers) {
