@@ -31,35 +31,51 @@ bool allDataIds(const ClassInfo* cls) { return cls->hasDataId() && cls->hasAllDa
 
 // The parameters of one rebuild: numbered param1, param2, ... in the order
 // they are made, each an SQL parameter of the statement and an argument of
-// the method that carries one attribute.
+// the method that carries one attribute. The rebuild names the attributes
+// and directions first, so that the method's and the statement's lists take
+// their room once.
 class ParameterBuilder {
 public:
-  ParameterBuilder(PreDefinedUDM* method, bool classForm) : method_(method), classForm_(classForm) {}
+  // A rebuild wants each attribute at most twice.
+  ParameterBuilder(PreDefinedUDM* method, bool classForm) : method_(method), classForm_(classForm) {
+    wanted_.reserve(2 * method->getClass()->getAttributes().size());
+  }
 
-  void add(attrInfo* attribute, OODirection direction) {
-    SqlParamInfo* sql = PreDefinedUDM::createSqlParam(parameterName(++counter_), attribute->getColumn());
-    if (direction != dirInput) sql->setDirection(direction);
-    method_->getSqlStatementInfo()->addParameter(sql);
-    OOParamInfo* param =
-        classForm_ ? new OOParamInfo(attribute->getName(), sql, method_->getClass(), attribute->getType(), direction,
-                                     styleAttribute)
-                   : new OOParamInfo(attribute->getName(), sql, method_, attribute->getType(), direction,
-                                     styleAttribute);
-    method_->addParameter(param);
+  void want(attrInfo* attribute, OODirection direction) { wanted_.push_back({attribute, direction}); }
+
+  void make() {
+    method_->reserveParameters(wanted_.size());
+    method_->getSqlStatementInfo()->reserveParameters(wanted_.size());
+    const std::vector<IString>& names = parameterNames(wanted_.size());
+    for (std::size_t n = 0; n < wanted_.size(); ++n) add(names[n], wanted_[n].attribute, wanted_[n].direction);
   }
 
 private:
+  struct Wanted {
+    attrInfo* attribute;
+    OODirection direction;
+  };
+
+  void add(const IString& name, attrInfo* attribute, OODirection direction) {
+    SqlParamInfo* sql = PreDefinedUDM::createSqlParam(name, attribute->getColumn());
+    if (direction != dirInput) sql->setDirection(direction);
+    method_->getSqlStatementInfo()->addParameter(sql);
+    OOParamInfo* param = classForm_ ? new OOParamInfo(attribute, sql, method_->getClass(), direction)
+                                    : new OOParamInfo(attribute, sql, method_, direction);
+    method_->addParameter(param);
+  }
+
   // param1, param2 ...: every rebuild names its parameters alike, so each
   // thread makes each name once and shares its text from then on.
-  static const IString& parameterName(std::size_t number) {
+  static const std::vector<IString>& parameterNames(std::size_t count) {
     thread_local std::vector<IString> names;
-    while (names.size() < number) names.push_back(PreDefinedUDM::paramStem + IString(names.size() + 1));
-    return names[number - 1];
+    while (names.size() < count) names.push_back(PreDefinedUDM::paramStem + IString(names.size() + 1));
+    return names;
   }
 
   PreDefinedUDM* method_;
   bool classForm_;
-  std::size_t counter_ = 0;
+  std::vector<Wanted> wanted_;
 };
 
 IString comment(unsigned long number) { return KivMessages::instance()->loadString(number); }
@@ -207,8 +223,9 @@ void PreDefinedUDMadd::resync() {
   // object.
   for (attrInfo* attribute : getClass()->getAttributes()) {
     attrInfo::UpdateMethod update = attribute->getUpdateMethod();
-    if (update != attrInfo::currentOnInsert && update != attrInfo::currentOnBoth) params.add(attribute, dirInput);
+    if (update != attrInfo::currentOnInsert && update != attrInfo::currentOnBoth) params.want(attribute, dirInput);
   }
+  params.make();
   setValid(true);
 }
 
@@ -222,7 +239,8 @@ void PreDefinedUDMdel::resync() {
   delAllParameters();
   ParameterBuilder params(this, false);
   for (attrInfo* attribute : getClass()->getAttributes())
-    if (attribute->isDataId()) params.add(attribute, dirInput);
+    if (attribute->isDataId()) params.want(attribute, dirInput);
+  params.make();
   setValid(true);
 }
 
@@ -244,14 +262,15 @@ void PreDefinedUDMret::resync() {
   bool allIds = allDataIds(cls);
   if (esql) {
     for (attrInfo* attribute : attributes)
-      if (!attribute->isDataId() || allIds) params.add(attribute, dirOutput);
+      if (!attribute->isDataId() || allIds) params.want(attribute, dirOutput);
     for (attrInfo* attribute : attributes)
-      if (attribute->isDataId()) params.add(attribute, dirInput);
+      if (attribute->isDataId()) params.want(attribute, dirInput);
   } else {
-    for (attrInfo* attribute : attributes) params.add(attribute, attribute->isDataId() ? dirInput : dirResultColumn);
+    for (attrInfo* attribute : attributes) params.want(attribute, attribute->isDataId() ? dirInput : dirResultColumn);
     if (allIds)
-      for (attrInfo* attribute : attributes) params.add(attribute, dirResultColumn);
+      for (attrInfo* attribute : attributes) params.want(attribute, dirResultColumn);
   }
+  params.make();
   setValid(true);
 }
 
@@ -269,10 +288,11 @@ void PreDefinedUDMupd::resync() {
   for (attrInfo* attribute : getClass()->getAttributes()) {
     attrInfo::UpdateMethod update = attribute->getUpdateMethod();
     if (!attribute->isDataId() && update != attrInfo::currentOnUpdate && update != attrInfo::currentOnBoth)
-      params.add(attribute, dirInput);
+      params.want(attribute, dirInput);
   }
   for (attrInfo* attribute : getClass()->getAttributes())
-    if (attribute->isDataId()) params.add(attribute, dirInput);
+    if (attribute->isDataId()) params.want(attribute, dirInput);
+  params.make();
   setValid(true);
 }
 

@@ -63,6 +63,10 @@ public:
   // every generated class declares of its own (Java's datastore field,
   // C++'s asString).
   static bool isGeneratedMemberName(const IString& name, genLanguage language);
+  // Whether the name passed the identifier check of that language: every
+  // name an attribute is given is checked for its own language, and only a
+  // cleared name is not.
+  bool hasNameValidFor(genLanguage language) const { return language == getGenLanguage() && !getName().isEmpty(); }
   // A new display name makes the attribute's class dirty.
   void setDisplayName(const IString& displayName) override;
   virtual KIVSQLEnum getSqlType() const;

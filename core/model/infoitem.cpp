@@ -287,12 +287,15 @@ void InfoItem::setName(const IString& name) {
 
 InfoCheckNameItem::InfoCheckNameItem(genLanguage language) : language_(language) { clearName(); }
 
+// Nothing can observe an item under construction, so the name and the
+// display name are set without telling anyone.
 InfoCheckNameItem::InfoCheckNameItem(const IString& name, genLanguage language)
-    : language_(language) {
-  if (!isValidName(name))
+    : InfoCheckNameItem(name, language, false) {}
+
+InfoCheckNameItem::InfoCheckNameItem(const IString& name, genLanguage language, bool checked)
+    : InfoItem(name), language_(language), displayName_(name) {
+  if (!checked && !isValidName(name))
     throwInvalidName();
-  InfoItem::setName(name);
-  setDisplayName(name);
 }
 
 InfoCheckNameItem::InfoCheckNameItem(InfoCheckNameItem* source) : language_(source->language_) {

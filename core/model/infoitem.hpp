@@ -73,6 +73,9 @@ public:
   static bool isValidJavaName(const IString& name);
 
 protected:
+  // The same without the check where the caller vouches for the name, as
+  // for the name of another item of the language that checked it already.
+  InfoCheckNameItem(const IString& name, genLanguage language, bool checked);
   // For classes whose language can change after construction.
   void setGenLanguage(genLanguage language) { language_ = language; }
 

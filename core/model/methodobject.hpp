@@ -57,6 +57,8 @@ public:
   // Deletes the first parameter of that object-side name; false when none.
   virtual bool delParameter(const IString& name);
   virtual void delAllParameters();
+  // Room for that many parameters in all, for a caller that knows.
+  void reserveParameters(std::size_t count) { params_.reserve(count); }
   // Replaces the list without deleting the old parameters, as a loader
   // fills a method whose parameters it built itself.
   void setParameters(OOParamInfoPtrSeq& params);

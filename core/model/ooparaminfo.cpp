@@ -47,6 +47,21 @@ OOParamInfo::OOParamInfo(const IString& name, SqlParamInfo* sql, ClassInfo* cls,
   initialise(type, style);
 }
 
+// An attribute's name has passed the check of its language, which is the
+// class's unless the class changed language since.
+OOParamInfo::OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, MethodObject* method, OODirection direction)
+    : InfoCheckNameItem(attribute->getName(), languageOf(method->getClassInfo()),
+                        attribute->hasNameValidFor(languageOf(method->getClassInfo()))),
+      sql_(sql), method_(method), class_(method->getClassInfo()), direction_(direction) {
+  initialise(attribute);
+}
+
+OOParamInfo::OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, ClassInfo* cls, OODirection direction)
+    : InfoCheckNameItem(attribute->getName(), languageOf(cls), attribute->hasNameValidFor(languageOf(cls))),
+      sql_(sql), method_(nullptr), class_(cls), direction_(direction) {
+  initialise(attribute);
+}
+
 OOParamInfo::OOParamInfo(OOParamInfo* source)
     : InfoCheckNameItem(source->getName(),
                         checkLanguage(source->getName(), source->style_, source->getGenLanguage())),
@@ -74,6 +89,39 @@ void OOParamInfo::initialise(const IString& type, MappingStyle style) {
   constructing_ = false;
   checkValidity();
   enableNotification();
+}
+
+void OOParamInfo::initialise(attrInfo* attribute) {
+  // The style links the first attribute of the parameter's name, which is
+  // the one given unless the class holds two of that name; then the
+  // parameter is set up as any other, and takes the given type.
+  if (!isFirstOfItsName(attribute)) {
+    initialise(attribute->getType(), styleAttribute);
+    return;
+  }
+  if (sql_ == nullptr) codaDebug::assertFailed("pSql != 0", __LINE__, __FILE__);
+  // Linked to its attribute, the parameter has the attribute's type already.
+  disableNotification();
+  handleNotificationsFor(*sql_);
+  style_ = styleAttribute;
+  linkAttribute(attribute);
+  constructing_ = false;
+  checkValidity();
+  enableNotification();
+}
+
+bool OOParamInfo::isFirstOfItsName(const attrInfo* attribute) const {
+  if (class_ == nullptr) return false;
+  std::string_view name = attribute->getName().view();
+  for (const attrInfo* candidate : class_->getAttributes()) {
+    if (candidate == attribute) return true;
+    // Names of one length mostly differ in their last character (col1,
+    // col2 ...), which spares comparing them whole.
+    std::string_view other = candidate->getName().view();
+    if (other.size() == name.size() && (name.empty() || other.back() == name.back()) && other == name)
+      return false;
+  }
+  return false;
 }
 
 OOParamInfo::~OOParamInfo() {
@@ -119,7 +167,8 @@ const AttributeDescription& OOParamInfo::describeSqlType() const {
   const AttributeTypes* table = class_ ? class_->getAttributeTypes() : nullptr;
   if (table == nullptr)
     throwLocated(INotContainsKeyException("The class has no attribute types for " + getSqlType().getType()));
-  return table->description(getSqlType().getSqlEnum());
+  if (sql_ == nullptr) return table->description(getSqlType().getSqlEnum());
+  return table->description(sql_->getColumnType().getSqlEnum());
 }
 
 // -------------------------------------------------------------- properties
@@ -209,12 +258,14 @@ void OOParamInfo::checkValidity() {
   default: break;
   }
   if (valid && typeCheckPending_ && style_ != styleNotMapped) {
-    if (getSqlType().getSqlEnum().getCode() == KIVSqlType::None) {
+    if (sql_ == nullptr || sql_->getColumnType().getSqlEnum().getCode() == KIVSqlType::None) {
       valid = false;
     } else {
       try {
         const AttributeDescription& description = describeSqlType();
-        valid = description.find(getType()) != nullptr;
+        // An attribute's type is a row of its own description.
+        bool attributeRow = style_ == styleAttribute && attribute_ && attribute_->getDescription() == &description;
+        valid = attributeRow || description.find(getType()) != nullptr;
       } catch (...) {
         valid = false;
       }

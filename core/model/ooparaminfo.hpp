@@ -54,6 +54,10 @@ public:
               OODirection direction, MappingStyle style);
   OOParamInfo(const IString& name, SqlParamInfo* sql, ClassInfo* cls, const IString& type,
               OODirection direction, MappingStyle style);
+  // In the attribute style, named and typed as the attribute of the class
+  // is: what a default method makes for each attribute it carries.
+  OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, MethodObject* method, OODirection direction);
+  OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, ClassInfo* cls, OODirection direction);
   explicit OOParamInfo(OOParamInfo* source);
   ~OOParamInfo() override;
 
@@ -107,6 +111,11 @@ public:
 protected:
   // The constructors' common part after the name is checked.
   void initialise(const IString& type, MappingStyle style);
+  // The same for a parameter of an attribute's name and type.
+  void initialise(attrInfo* attribute);
+  // Whether the attribute is the class's first of its name, the one that
+  // the attribute style links for that name.
+  bool isFirstOfItsName(const attrInfo* attribute) const;
   void linkAttribute(attrInfo* attribute);
   void unlinkAttribute();
   // The type-table entry of the SQL parameter's type; throws when the

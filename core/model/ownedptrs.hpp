@@ -40,6 +40,7 @@ public:
   T* front() const { return items_.front(); }
 
   void push_back(std::unique_ptr<T> item) { insert(end(), std::move(item)); }
+  void reserve(std::size_t count) { items_.reserve(count); }
   void insert(const_iterator at, std::unique_ptr<T> item) {
     items_.insert(at, item.get());
     item.release();

@@ -12,12 +12,22 @@ const INotificationId SqlParamInfo::ScaleChangedId = "SqlParamInfo::ScaleChanged
 const INotificationId SqlParamInfo::NullChangedId = "SqlParamInfo::NullChangedId";
 const INotificationId SqlParamInfo::DirectionChangedId = "SqlParamInfo::DirectionChangedId";
 
+namespace {
+
+// One shared text for each answer: every column and parameter keeps one.
+const IString& nullableText(const IString& nullable) {
+  static const IString yes("Y"), no("N");
+  return (nullable == "Y" || nullable == "Yes" || nullable == "YES") ? yes : no;
+}
+
+}  // namespace
+
+// Nothing can observe a parameter under construction, so the nullable
+// text is set without telling anyone.
 SqlParamInfo::SqlParamInfo(const IString& name, const columnType& type, long size, long scale,
                            const IString& nullable, const IString& comment, OODirection direction)
-    : InfoItem(name), type_(type), size_(size), scale_(scale), comment_(comment), direction_(direction),
-      originalTypeUnknown_(!type.isSupported()) {
-  setNullable(nullable);
-}
+    : InfoItem(name), type_(type), size_(size), scale_(scale), nullable_(nullableText(nullable)), comment_(comment),
+      direction_(direction), originalTypeUnknown_(!type.isSupported()) {}
 
 SqlParamInfo::SqlParamInfo(const IString& name, const IString& typeName, DbInfo* db, OODirection direction,
                            long size, long scale, const IString& nullable, const IString& comment)
@@ -79,9 +89,7 @@ void SqlParamInfo::setScale(long scale) {
 }
 
 void SqlParamInfo::setNullable(const IString& nullable) {
-  // One shared text for each answer: every column and parameter keeps one.
-  static const IString yes("Y"), no("N");
-  nullable_ = (nullable == "Y" || nullable == "Yes" || nullable == "YES") ? yes : no;
+  nullable_ = nullableText(nullable);
   notifyObservers(NullChangedId);
 }
 

@@ -32,6 +32,8 @@ public:
   const std::vector<SqlParamInfo*>& getParameters() const { return params_; }
   // Takes the parameter.
   void addParameter(SqlParamInfo* param);
+  // Room for that many parameters in all, for a caller that knows.
+  void reserveParameters(std::size_t count) { params_.reserve(count); }
   void delAllParameters();
 
 private:

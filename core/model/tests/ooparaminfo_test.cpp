@@ -97,6 +97,48 @@ TEST_F(OOParamInfoTest, AttributeParameterFollowsItsAttribute) {
   EXPECT_EQ(param.getAttribute(), nullptr);
 }
 
+// A parameter made from an attribute ends as one made by the attribute's
+// name and type: linked to the class's first attribute of that name, with
+// the same observations, and refused where that name is no identifier of
+// the class's language.
+TEST_F(OOParamInfoTest, MadeFromAnAttributeAsByItsName) {
+  auto sameAsByName = [&](attrInfo* attribute) {
+    SqlParamInfo s1("S", columnType(tINTEGER, dbODBC)), s2("S", columnType(tINTEGER, dbODBC));
+    OOParamInfo byName(attribute->getName(), &s1, method, attribute->getType(), dirInput, styleAttribute);
+    unsigned long attributeObservers = byName.getAttribute()->numberOfObservers();
+    unsigned long classObservers = cls->numberOfObservers();
+    OOParamInfo made(attribute, &s2, method, dirInput);
+    EXPECT_EQ(made.getName(), byName.getName());
+    EXPECT_EQ(made.getDisplayName(), byName.getDisplayName());
+    EXPECT_EQ(made.getGenLanguage(), byName.getGenLanguage());
+    EXPECT_EQ(made.getMappingStyle(), styleAttribute);
+    EXPECT_EQ(made.getAttribute(), byName.getAttribute());
+    EXPECT_EQ(made.getType(), byName.getType());
+    EXPECT_EQ(made.isValid(), byName.isValid());
+    EXPECT_EQ(made.getAttribute()->numberOfObservers(), attributeObservers + 1);
+    EXPECT_EQ(cls->numberOfObservers(), classObservers + 1);
+    EXPECT_EQ(s2.numberOfObservers(), 1u);
+  };
+  sameAsByName(cls->findAttribute("ID", true));
+  sameAsByName(cls->findAttribute("NAME", true));
+  // A second attribute of one name: the first is linked.
+  auto* twin = new attrInfo("ID", cls, cls->getColumnSet()->getColumns()[1]);
+  cls->addAttribute(twin);
+  sameAsByName(twin);
+
+  // Names are checked for the class's language, which the attribute's may
+  // no longer be, and a cleared name is no name.
+  attrInfo* native = attribute(cls, column(cls->getColumnSet(), "native", tINTEGER, "N"));
+  SqlParamInfo s("S", columnType(tINTEGER, dbODBC));
+  cls->setGenLanguage(langJava);
+  EXPECT_KIV_MESSAGE(OOParamInfo(native, &s, method, dirInput), 506, "Java");
+  cls->setGenLanguage(langCpp);
+  EXPECT_NO_THROW(OOParamInfo(native, &s, method, dirInput));
+  native->clearName();
+  EXPECT_KIV_MESSAGE(OOParamInfo(native, &s, cls, dirInput), 506, "C++");
+  EXPECT_EQ(s.numberOfObservers(), 0u);
+}
+
 TEST_F(OOParamInfoTest, RenamingByStyle) {
   OOParamInfo* first = arg(method, "first", sqlParam(0), dirInput, styleArgument, "long");
   OOParamInfo* second = arg(method, "second", sqlParam(1), dirInput, styleArgument, "long");
