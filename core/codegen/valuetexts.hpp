@@ -12,8 +12,13 @@
 
 namespace valuetexts {
 
-// "true" or "false".
-inline const IString& flag(bool value) { return codeGenerator::literal(value ? "true" : "false"); }
+// "true" or "false": two texts for the process, since the values of a
+// record make a flag each time one is first read.
+inline const IString& flag(bool value) {
+  static const IString yes("true");
+  static const IString no("false");
+  return value ? yes : no;
+}
 
 // The decimal text of n; shared for the small numbers that sizes, scales
 // and places mostly are.

@@ -45,10 +45,10 @@ inline ValueSet* remembered(ValueSet* set, const MemberMemo& memo) {
 }
 
 // set->findChild(name, hint), keeping the answer of a set whose answers
-// are fixed and reading a list's current element inline. Out of line: the
-// callers try remembered() first, and stay small without this.
-[[gnu::noinline]] ValueSet* findMember(ValueSet* set, const IString& name, bool element, std::size_t& hint,
-                                       MemberMemo& memo) {
+// are fixed and reading a list's current element inline. Its callers try
+// remembered() first and call this out of line.
+inline ValueSet* findMember(ValueSet* set, const IString& name, bool element, std::size_t& hint,
+                            MemberMemo& memo) {
   if (set->lookup() == ValueSet::Lookup::list) {
     ValueSet* current = static_cast<ListSet*>(set)->currentElement();
     if (element) return current;
