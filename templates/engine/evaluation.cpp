@@ -49,10 +49,10 @@ inline ValueSet* remembered(ValueSet* set, const MemberMemo& memo) {
 // remembered() first and call this out of line.
 inline ValueSet* findMember(ValueSet* set, const IString& name, bool element, std::size_t& hint,
                             MemberMemo& memo) {
+  // A list's elements take turns, so what one of them answered is not kept.
   if (set->lookup() == ValueSet::Lookup::list) {
     ValueSet* current = static_cast<ListSet*>(set)->currentElement();
-    if (element) return current;
-    set = current;
+    return element ? current : current->findChild(name, hint);
   }
   if (set->lookup() != ValueSet::Lookup::fixed) return set->findChild(name, hint);
   if (ValueSet* child = remembered(set, memo)) return child;
@@ -249,6 +249,7 @@ void CallNode::bindArguments(SnippetDefinition* definition) {
 }
 
 void ReferenceNode::resolve(Scope* scope) {
+  plain_ = isPlain();
   sub_ = scope->lookup(name_);
   for (auto& transform : transforms_) transform->resolve(scope);
   if (!sub_) throw IGeneratorError("Unresolved subref: " + name_);
@@ -272,6 +273,10 @@ ValueSet* ReferenceNode::findTarget(ValueSet* set) {
 // that order.
 void ReferenceNode::process(GeneratorOutput& out) {
   ValueSet* set = target();
+  if (plain_) {
+    out += set->value().view();
+    return;
+  }
   if (reset_) {
     set->reset();
   } else if (increment_) {

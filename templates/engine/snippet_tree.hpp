@@ -312,6 +312,7 @@ private:
   bool size_ = false;
   std::vector<std::unique_ptr<Transform>> transforms_;
   SubEntry* sub_ = nullptr;
+  bool plain_ = false;          // isPlain(), found by the binding pass
   bool hasMember_;
   bool elementMember_;          // member_ is "ELEMENT"
   std::size_t memberHint_ = 0;  // where member_ was found last (ValueSet::findChild)
