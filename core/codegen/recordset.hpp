@@ -36,6 +36,7 @@ namespace codegen {
 // process) and how it is made from the record's source.
 template <class Source> struct RecordField {
   const IString* key;
+  std::string_view name;  // the text of *key, for lookups
   IString (*make)(const Source& source);
 };
 
@@ -56,7 +57,7 @@ public:
     for (const RecordValue<Source>& value : values) {
       if (value.language != langNone && value.language != language) continue;
       keys_[count_] = IString(value.key);
-      fields_[count_] = RecordField<Source>{&keys_[count_], value.make};
+      fields_[count_] = RecordField<Source>{&keys_[count_], keys_[count_].view(), value.make};
       ++count_;
     }
   }
@@ -154,7 +155,7 @@ public:
   // the table is where a child added beside it was found.
   ValueSet* findChild(const IString& name, std::size_t& hint) override {
     if (hint < count_) {
-      if (sameName(fields_[hint].key->view(), name.view())) return made(hint);
+      if (sameName(fields_[hint].name, name.view())) return made(hint);
     } else if (hint != noHint) {
       std::size_t added = hint - count_;
       if (ValueSet* found = CompositeSet::findChild(name, added)) {
@@ -182,7 +183,7 @@ private:
 
   std::size_t indexOf(std::string_view key) const {
     for (std::size_t i = 0; i < count_; ++i)
-      if (sameName(fields_[i].key->view(), key)) return i;
+      if (sameName(fields_[i].name, key)) return i;
     return count_;
   }
 
