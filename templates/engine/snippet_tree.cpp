@@ -35,11 +35,9 @@ void SnippetEntry::adopt(std::unique_ptr<SnippetDefinition> definition) {
   definition_ = owned_.get();
 }
 
-SnippetDefinition* SnippetEntry::definition() const {
-  if (!definition_)
-    throw IGeneratorError(fileName_ + " (" + IString(line_) + "," + IString(column_) + ") Unresolved Snippet: " +
-                          name_);
-  return definition_;
+void SnippetEntry::failUnbound() const {
+  throw IGeneratorError(fileName_ + " (" + IString(line_) + "," + IString(column_) + ") Unresolved Snippet: " +
+                        name_);
 }
 
 // --- scopes
@@ -96,21 +94,12 @@ SnippetDefinition::SnippetDefinition(std::unique_ptr<Scope> scope)
 
 SnippetDefinition::~SnippetDefinition() = default;
 
-void SnippetDefinition::resetCursors() {
-  valueCursor_ = 0;
-  snippetCursor_ = 0;
+void SnippetDefinition::failNoValueParameter() {
+  throw IGeneratorError("SnippetDefinition - a value argument has no value parameter left");
 }
 
-SubEntry* SnippetDefinition::nextValueParameter() {
-  if (valueCursor_ >= valueParameters_.size())
-    throw IGeneratorError("SnippetDefinition - a value argument has no value parameter left");
-  return valueParameters_[valueCursor_++];
-}
-
-SnippetEntry* SnippetDefinition::nextSnippetParameter() {
-  if (snippetCursor_ >= snippetParameters_.size())
-    throw IGeneratorError("SnippetDefinition - a snippet argument has no snippet parameter left");
-  return snippetParameters_[snippetCursor_++];
+void SnippetDefinition::failNoSnippetParameter() {
+  throw IGeneratorError("SnippetDefinition - a snippet argument has no snippet parameter left");
 }
 
 // --- nodes

@@ -98,7 +98,10 @@ public:
   ~SnippetEntry();
 
   // The definition, or IGeneratorError for a parameter that no call bound.
-  SnippetDefinition* definition() const;
+  SnippetDefinition* definition() const {
+    if (!definition_) failUnbound();
+    return definition_;
+  }
   void bind(SnippetDefinition* definition) { definition_ = definition; }
   // Entries of the template set own their definition.
   void adopt(std::unique_ptr<SnippetDefinition> definition);
@@ -108,6 +111,8 @@ public:
   const IString& name() const { return name_; }
 
 private:
+  [[noreturn, gnu::noinline, gnu::cold]] void failUnbound() const;
+
   IString name_;
   SnippetDefinition* definition_ = nullptr;
   IString fileName_;
@@ -567,11 +572,23 @@ public:
 
   // Argument binding walks both parameter lists with a cursor each. A
   // cursor moved past its list raises IGeneratorError.
-  void resetCursors();
-  SubEntry* nextValueParameter();
-  SnippetEntry* nextSnippetParameter();
+  void resetCursors() {
+    valueCursor_ = 0;
+    snippetCursor_ = 0;
+  }
+  SubEntry* nextValueParameter() {
+    if (valueCursor_ >= valueParameters_.size()) failNoValueParameter();
+    return valueParameters_[valueCursor_++];
+  }
+  SnippetEntry* nextSnippetParameter() {
+    if (snippetCursor_ >= snippetParameters_.size()) failNoSnippetParameter();
+    return snippetParameters_[snippetCursor_++];
+  }
 
 private:
+  [[noreturn, gnu::noinline, gnu::cold]] static void failNoValueParameter();
+  [[noreturn, gnu::noinline, gnu::cold]] static void failNoSnippetParameter();
+
   std::unique_ptr<StatementList> body_;
   std::vector<SubEntry*> valueParameters_;
   std::size_t valueCursor_ = 0;
