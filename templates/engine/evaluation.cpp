@@ -137,12 +137,14 @@ ValueSet* SubEntry::resolveLinked() {
     } else if (ValueSet* child = remembered(base, memo_)) {
       value_ = child;
     } else {
-      value_ = findMember(base, name_, elementName_, memberHint_, memo_);
+      value_ = findLinked(base);
     }
   }
   if (!value_) failUnresolvedSubstitution(*this);
   return value_;
 }
+
+ValueSet* SubEntry::findLinked(ValueSet* base) { return findMember(base, name_, elementName_, memberHint_, memo_); }
 
 // --- statements
 

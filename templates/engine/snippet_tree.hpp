@@ -76,6 +76,8 @@ public:
 
 private:
   ValueSet* resolveLinked();
+  // resolveLinked where the member is not remembered.
+  [[gnu::noinline]] ValueSet* findLinked(ValueSet* base);
 
   IString name_;
   IString fileName_;

@@ -231,7 +231,16 @@ bool MasterSet::containsElementWithKey(const IString& setName) const {
   return sets_.find(setName) != sets_.end();
 }
 
+// A tree has a few top-level sets, and a binding pass asks for every name
+// that the templates declare, most of which it lacks: a walk that compares
+// lengths first settles those at once.
 ValueSet* MasterSet::elementWithKey(const IString& setName) const {
+  std::string_view key = setName.view();
+  if (sets_.size() <= 8) {
+    for (const auto& [name, set] : sets_)
+      if (name.view() == key) return set;
+    return nullptr;
+  }
   auto it = sets_.find(setName);
   return it == sets_.end() ? nullptr : it->second;
 }
