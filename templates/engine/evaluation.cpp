@@ -178,6 +178,19 @@ void StatementList::resolve(Scope* scope) {
 
 void StatementList::evaluate(std::string& result) { process(result); }
 
+const ReferenceNode* StatementList::soleReference() const {
+  return shape_ == Shape::reference ? static_cast<const ReferenceNode*>(nodes_.front().get()) : nullptr;
+}
+
+bool StatementList::readsOnlyAsIn(const ReferenceNode& reference) const {
+  for (const auto& node : nodes_) {
+    if (dynamic_cast<const TextNode*>(node.get())) continue;
+    auto* read = dynamic_cast<const ReferenceNode*>(node.get());
+    if (!read || read->sub() != reference.sub() || read->member() != reference.member()) return false;
+  }
+  return true;
+}
+
 void StatementList::check() {
   for (auto& node : nodes_) node->check();
 }

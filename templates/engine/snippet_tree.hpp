@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class ReferenceNode;
 class Scope;
 class SnippetDefinition;
 class Transform;
@@ -248,6 +249,12 @@ public:
   // For a list that only reads: finds the set of every reference, failing
   // as running the list would, without writing anything.
   void check();
+  // The plain reference that the list is (lendsSetText), else null.
+  const ReferenceNode* soleReference() const;
+  // Whether every reference of the list names the declaration and member
+  // that reference names: reading the list then fails only where reading
+  // reference does.
+  bool readsOnlyAsIn(const ReferenceNode& reference) const;
 
 private:
   enum class Shape : unsigned char { general, empty, text, reference };
@@ -299,6 +306,7 @@ public:
   void setSize() { size_ = true; }
   void append(std::unique_ptr<Transform> transform);
   const IString& name() const { return name_; }
+  const IString& member() const { return member_; }
   // The declaration found by the binding pass; null before it.
   SubEntry* sub() const { return sub_; }
   bool hasMember() const { return hasMember_; }
@@ -526,6 +534,7 @@ public:
   void evaluate(std::string& result) override;
   std::string_view text(std::string& scratch) override;
   bool onlyReads() const override { return value_->onlyReads(); }
+  const StatementList& value() const { return *value_; }
   std::string_view readText(std::string& scratch) override { return value_->text(scratch); }
   void check() override { value_->check(); }
 

@@ -142,17 +142,26 @@ public:
 // Where the replacement only reads texts (quoting a name with the quote
 // character doubled, most often), it is made only when the text holds what
 // it replaces; otherwise its references are still looked up, so that a
-// missing one fails as before. Reading it changes no set, so the searched
-// text may stay borrowed from its set meanwhile.
+// missing one fails as before, unless they all read what the searched text
+// was just read from. Reading the replacement changes no set, so the
+// searched text may stay borrowed from its set meanwhile.
 class ChangeTransform final : public Transform {
 public:
+  void resolve(Scope* scope) override {
+    Transform::resolve(scope);
+    auto* from = dynamic_cast<ValueArgument*>(argument(0));
+    auto* to = dynamic_cast<ValueArgument*>(argument(1));
+    const ReferenceNode* read = from ? from->value().soleReference() : nullptr;
+    checkReplacement_ = !(read && to && to->onlyReads() && to->value().readsOnlyAsIn(*read));
+  }
+
   void apply(IString& text) override {
     std::int32_t count = argumentCount() > 2 ? argumentNumber(2) : -1;
     std::string fromScratch, toScratch;
     if (Argument* replacement = argument(1); replacement->onlyReads()) {
       std::string_view from = argument(0)->readText(fromScratch);
       if (from.empty() || text.view().find(from) == std::string_view::npos) {
-        replacement->check();
+        if (checkReplacement_) replacement->check();
         return;
       }
       text.change(from, replacement->readText(toScratch), 1, count < 0 ? IString::npos : static_cast<std::size_t>(count));
@@ -164,6 +173,9 @@ public:
   }
   int minArguments() const override { return 2; }
   int maxArguments() const override { return 3; }
+
+private:
+  bool checkReplacement_ = true;  // found by the binding pass
 };
 
 // Template texts are UTF-8. The C library's "C" locale refuses every byte

@@ -30,7 +30,7 @@ public:
 
   void append(std::unique_ptr<Argument> argument) { arguments_.push_back(std::move(argument)); }
   std::size_t argumentCount() const { return arguments_.size(); }
-  void resolve(Scope* scope);
+  virtual void resolve(Scope* scope);
 
 protected:
   // The text of argument index (0-based), or its number as strtol reads it.
