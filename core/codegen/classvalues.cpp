@@ -218,9 +218,10 @@ void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSe
   const AttributeFields& table = attributeFields(language_);
   list->reserve(cls->getAttributes().size());
   const IString& elementName = codeGenerator::literal("attr");
+  const bool tracing = ITrace::isEnabled();
   long place = 0;
   for (const attrInfo* attribute : cls->getAttributes()) {
-    if (ITrace::isEnabled()) ITrace::write("Adding Attribute: " + attribute->getName());
+    if (tracing) ITrace::write("Adding Attribute: " + attribute->getName());
     ++place;
     list->addSet(new AttributeSet(elementName, table, AttributeSource{attribute, attribute->getColumn(), place}));
   }

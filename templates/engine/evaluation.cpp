@@ -178,8 +178,8 @@ void StatementList::resolve(Scope* scope) {
 
 void StatementList::evaluate(std::string& result) { process(result); }
 
-const ReferenceNode* StatementList::soleReference() const {
-  return shape_ == Shape::reference ? static_cast<const ReferenceNode*>(nodes_.front().get()) : nullptr;
+ReferenceNode* StatementList::soleReference() const {
+  return shape_ == Shape::reference ? static_cast<ReferenceNode*>(nodes_.front().get()) : nullptr;
 }
 
 bool StatementList::readsOnlyAsIn(const ReferenceNode& reference) const {
@@ -412,9 +412,13 @@ void ComparisonNode::resolve(Scope* scope) {
   left_->resolve(scope);
   right_->resolve(scope);
   lendsBoth_ = left_->lendsText() && right_->lendsText();
+  bool constantRight = right_->lendsText() && !right_->lendsSetText();
+  leftReference_ = constantRight ? left_->soleReference() : nullptr;
+  rightText_ = leftReference_ ? right_->lentText() : std::string_view();
 }
 
 inline std::pair<std::string_view, std::string_view> ComparisonNode::lentTexts() {
+  if (leftReference_) return {leftReference_->target()->value().view(), rightText_};
   std::string_view left = left_->lentText();
   return {left, right_->lentText()};
 }

@@ -250,7 +250,7 @@ public:
   // as running the list would, without writing anything.
   void check();
   // The plain reference that the list is (lendsSetText), else null.
-  const ReferenceNode* soleReference() const;
+  ReferenceNode* soleReference() const;
   // Whether every reference of the list names the declaration and member
   // that reference names: reading the list then fails only where reading
   // reference does.
@@ -476,6 +476,11 @@ private:
   std::unique_ptr<StatementList> left_;
   std::string_view operator_;
   bool lendsBoth_ = false;
+  // Where the left side is a plain reference and the right side the
+  // template's own text (found by the binding pass): the reference and the
+  // text, read by lentTexts without going through the lists.
+  ReferenceNode* leftReference_ = nullptr;
+  std::string_view rightText_;
 };
 
 class EqualsNode final : public ComparisonNode {
