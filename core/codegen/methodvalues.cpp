@@ -213,9 +213,10 @@ void codeGenerator::addUserMethods(const ClassInfo* cls, CompositeSet* classSet)
     addArgList(cls, method, args, classSet);
   };
   // The default methods come first, then the developer's own.
+  const bool tracing = ITrace::isEnabled();
   for (const MethodList* methods : {&cls->getPredefinedUDMList(), &cls->getUDMList()}) {
     for (MethodObject* method : *methods) {
-      if (ITrace::isEnabled()) ITrace::write("UDM: " + method->getName());
+      if (tracing) ITrace::write("UDM: " + method->getName());
       if (!isGenerated(method)) continue;
       addMethod(method, static_cast<UserDefinedMethod*>(method)->isMultipleRowModificationAllowed(), false);
     }

@@ -121,10 +121,21 @@ void Scope::rebind(MasterSet* tree) {
   }
 }
 
+// A caller runs a few entry points in turn, class after class, so the
+// last ones found are tried before the table. Entries are never replaced
+// in the table, so a name found once keeps its entry.
 void Scope::process(GeneratorOutput& out, const IString& entryName) {
-  auto it = snippets_.find(entryName);
-  if (it == snippets_.end()) throw IGeneratorError(entryName + " snippet has not been defined. <Scope::process>");
-  it->second->definition()->body().process(out);
+  std::string_view name = entryName.view();
+  SnippetEntry* entry = nullptr;
+  for (SnippetEntry* recent : recentEntries_)
+    if (recent && recent->name().view() == name) entry = recent;
+  if (!entry) {
+    auto it = snippets_.find(entryName);
+    if (it == snippets_.end()) throw IGeneratorError(entryName + " snippet has not been defined. <Scope::process>");
+    entry = it->second;
+    recentEntries_[nextRecent_++ % recentEntries_.size()] = entry;
+  }
+  entry->definition()->body().process(out);
 }
 
 // --- values of subs
@@ -148,7 +159,7 @@ ValueSet* SubEntry::findLinked(ValueSet* base) { return findMember(base, name_, 
 
 // --- statements
 
-void TextNode::process(GeneratorOutput& out) { out += text_.view(); }
+void TextNode::process(GeneratorOutput& out) { out += view_; }
 void TextNode::resolve(Scope*) {}
 
 void StatementList::process(GeneratorOutput& out) {

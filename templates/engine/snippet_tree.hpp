@@ -12,6 +12,7 @@
 
 #include "zoragn/value_sets.hpp"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -194,6 +195,8 @@ private:
   std::vector<std::unique_ptr<SubEntry>> ownedSubs_;
   std::vector<std::unique_ptr<SnippetEntry>> ownedSnippets_;
   std::vector<TreeSubs> treeSubs_;  // made by indexTreeSubs
+  std::array<SnippetEntry*, 4> recentEntries_{};  // the entry points process found last
+  unsigned nextRecent_ = 0;
 };
 
 // --- nodes
@@ -210,13 +213,14 @@ public:
 
 class TextNode final : public TemplateNode {
 public:
-  explicit TextNode(std::string text) : text_(std::move(text)) {}
+  explicit TextNode(std::string text) : text_(std::move(text)), view_(text_.view()) {}
   void process(GeneratorOutput& out) override;
   void resolve(Scope* scope) override;
   const IString& text() const { return text_; }
 
 private:
   IString text_;
+  std::string_view view_;  // of text_, which never changes
 };
 
 class StatementList final : public TemplateNode {
