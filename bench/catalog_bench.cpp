@@ -25,6 +25,7 @@
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
 #include "trellis/ibase.hpp"
+#include "trellis/iheap.hpp"
 
 #include "kiv/testing/odbc_world.h"
 
@@ -220,6 +221,8 @@ bench::Times floorSchema(RawConnection& raw, const std::string& schema, const st
 int main(int argc, char** argv) {
   const bool freshRun = argc == 4 && std::string(argv[1]) == "--fresh";
   const bool floorRun = argc == 4 && std::string(argv[1]) == "--floor";
+  // The system's heap as in kiv's programs; the floor is a plain program.
+  if (!floorRun) IHeap::useLargePages(argv);
   std::vector<int> sizes;
   for (int i = freshRun || floorRun ? 2 : 1; i < (freshRun || floorRun ? 3 : argc); ++i)
     sizes.push_back(std::atoi(argv[i]));

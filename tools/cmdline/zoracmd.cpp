@@ -8,6 +8,7 @@
 #include "tools/cmdline/commandlineparser.hpp"
 #include "tools/cmdline/kivcommandline.hpp"
 #include "trellis/iexception.hpp"
+#include "trellis/iheap.hpp"
 
 #include <clocale>
 #include <exception>
@@ -25,6 +26,7 @@ int fail(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  IHeap::useLargePages(argv);
   std::setlocale(LC_ALL, "");
   try {
     CommandLineParser parser(argc, argv);

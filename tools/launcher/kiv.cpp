@@ -8,10 +8,12 @@
 #include "session/tablewright.hpp"
 #include "trellis-gui/iapplication.hpp"
 #include "trellis/iexception.hpp"
+#include "trellis/iheap.hpp"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  IHeap::useLargePages(argv);
   if (argc > 2) {
     std::fprintf(stderr, "usage: kiv [mapping-file.kiv]\n");
     return 1;

@@ -19,6 +19,7 @@
 #include "trellis-gui/iapplication.hpp"
 #include "trellis-gui/imsgbox.hpp"
 #include "trellis/iexception.hpp"
+#include "trellis/iheap.hpp"
 #include "trellis/imodule.hpp"
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
@@ -175,6 +176,7 @@ bool allDigitsNotZero(const IString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  IHeap::useLargePages(argv);
   savedArgc = argc;
   savedArgv = argv;
   IApplication::setCommandLine(argc, argv);

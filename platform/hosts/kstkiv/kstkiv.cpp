@@ -9,11 +9,13 @@
 // when the IDE shuts the session down.
 #include "trellis-gui/iapplication.hpp"
 #include "trellis/iexception.hpp"
+#include "trellis/iheap.hpp"
 #include "trellis/imodule.hpp"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  IHeap::useLargePages(argv);
   IApplication application(argc, argv);
   try {
     IDynamicLinkLibrary bridge("kesakb40");
