@@ -31,6 +31,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
+#include "trellis/iheap.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -192,6 +193,8 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as in kiv's programs, which the figures stand for.
+  IHeap::useLargePages(argv);
   int classes = argc > 1 ? std::atoi(argv[1]) : 1000;
   fs::path scratch = argc > 2 ? fs::path(argv[2]) : fs::current_path() / ("kiv-codegen-bench-" + std::to_string(::getpid()));
   scratch = fs::absolute(scratch);

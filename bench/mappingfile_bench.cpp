@@ -34,6 +34,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
+#include "trellis/iheap.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -125,6 +126,8 @@ int freshSave(const char* file, const char* copy) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as in kiv's programs, which the figures stand for.
+  IHeap::useLargePages(argv);
   if (argc == 3 && std::string(argv[1]) == "--fresh-load") return freshLoad(argv[2]);
   if (argc == 4 && std::string(argv[1]) == "--fresh-save") return freshSave(argv[2], argv[3]);
   const bool saveOnly = argc == 4 && std::string(argv[1]) == "--save";

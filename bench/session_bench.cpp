@@ -20,6 +20,7 @@
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
+#include "trellis/iheap.hpp"
 #include "framework/kivsettings.hpp"
 #include "session/sessioncnr.hpp"
 #include "session/sessionview.hpp"
@@ -74,6 +75,8 @@ void waitForEvents() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEv
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as in kiv's programs, which the figures stand for.
+  IHeap::useLargePages(argv);
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {500, 1000, 2500, 5000};
