@@ -288,9 +288,11 @@ void codeGenerator::addArgList(const ClassInfo* cls, MethodObject* method, ListS
   const ArgumentFields& table = argumentFields(language_);
   long k = 0;
   const std::vector<OOParamInfo*>& params = method->getParameterListForCodegen();
-  args->reserve(params.size() + 1);  // a query adds its suffix
-  ValueSet* attributes = nullptr;     // the "attr" list, found at the first attribute's argument
-  IString prefix;                     // of the arguments' own host variables
+  // A query adds its suffix after the parameters; a method without any
+  // asks for no room.
+  if (!params.empty()) args->reserve(params.size() + 1);
+  ValueSet* attributes = nullptr;  // the "attr" list, found at the first attribute's argument
+  IString prefix;                  // of the arguments' own host variables
   for (OOParamInfo* param : params) {
     auto* element = new ArgumentSet(args->name(), table, param);
     args->addSet(element);
