@@ -47,7 +47,10 @@ IStandardNotifier& IStandardNotifier::disableNotification() { return enableNotif
 
 bool IStandardNotifier::isEnabledForNotification() const { return enabled_.load(std::memory_order_acquire); }
 
-void IStandardNotifier::observersChanged() { observed_.store(!observers_.empty(), std::memory_order_release); }
+void IStandardNotifier::observersChanged() {
+  observed_.store(!observers_.empty(), std::memory_order_release);
+  changes_.fetch_add(1, std::memory_order_release);
+}
 
 IStandardNotifier& IStandardNotifier::addObserver(IObserver& observer, const IEventData& observerData) {
   std::lock_guard<trellis_detail::ListLock> guard(lock_);
@@ -127,6 +130,7 @@ const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationE
   std::vector<Entry> onHeap;
   const Entry* entries = onStack;
   std::size_t count = 0;
+  std::uint32_t changes = 0;
   std::shared_ptr<bool> alive;
   {
     std::lock_guard<trellis_detail::ListLock> guard(lock_);
@@ -140,13 +144,16 @@ const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationE
     }
     if (!alive_) alive_ = std::make_shared<bool>(true);
     alive = alive_;
+    changes = changes_.load(std::memory_order_relaxed);
   }
   // Work on a snapshot: observers may change the list while they are told.
   // Skip those removed meanwhile, and stop if this notifier was destroyed.
+  // While the list is as it was, every observer of the snapshot is still
+  // registered and need not be looked for.
   for (std::size_t i = 0; i < count; ++i) {
     const Entry& e = entries[i];
     if (!*alive) break;
-    if (!isRegistered(e.observer)) continue;
+    if (changes_.load(std::memory_order_acquire) != changes && !isRegistered(e.observer)) continue;
     INotificationEvent copy(event);
     copy.setObserverData(e.data);
     e.observer->dispatchNotificationEvent(copy);

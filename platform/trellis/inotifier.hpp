@@ -214,6 +214,10 @@ private:
   // Held only for work on the list and for the observers' own locks, never
   // while an observer is told, so never taken twice by one thread.
   mutable trellis_detail::ListLock lock_;
+  // Counts the changes of the list, so that a delivery sees whether its
+  // snapshot still holds (it could only be fooled by 2^32 changes made while
+  // one observer is told).
+  std::atomic<std::uint32_t> changes_ = 0;
   // Most notifiers are watched by one observer.
   trellis_detail::InlineList<Entry, 1> observers_;
   // Most notifications go to notifiers that nobody observes or that are
