@@ -86,7 +86,9 @@ TEST_P(KivUnderXvfb, ShowsTheSessionWindowAndEndsCleanlyWhenClosed) {
   const char* stage = std::getenv("KIV_STAGE_DIR");
   const char* source = std::getenv("KIV_SOURCE_DIR");
   ASSERT_TRUE(stage && source);
-  fs::path scratch = kiv::testing::makeScratchDir("kiv-e2e-");
+  // Removed also when an assertion ends the test early.
+  kiv::testing::ScopedScratchDir scratchDir("kiv-e2e-");
+  const fs::path& scratch = scratchDir.path();
   fs::path displayFile = scratch / "display";
   std::string argument = GetParam().argument.empty() ? "" : std::string(source) + "/" + GetParam().argument;
   // xvfb-run gives the program a display and an authority file of its own;
@@ -139,7 +141,6 @@ TEST_P(KivUnderXvfb, ShowsTheSessionWindowAndEndsCleanlyWhenClosed) {
   ASSERT_TRUE(ended) << "kiv did not end after the window was closed\n" << log();
   ASSERT_TRUE(WIFEXITED(status)) << log();
   EXPECT_EQ(WEXITSTATUS(status), 0) << log();
-  fs::remove_all(scratch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kiv, KivUnderXvfb,
