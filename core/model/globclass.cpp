@@ -19,6 +19,19 @@ IString upper(const IString& text) {
   return result.upperCase();
 }
 
+// The running variant's generated suffixes, upper-cased once for the
+// process: every clash check and suffix lookup walks all of them.
+const std::array<IString, generatedSuffixes::count>& upperSuffixes() {
+  auto make = [](const std::array<const char*, generatedSuffixes::count>& suffixes) {
+    std::array<IString, generatedSuffixes::count> result;
+    for (std::size_t i = 0; i < suffixes.size(); ++i) result[i] = upper(suffixes[i]);
+    return result;
+  };
+  static const std::array<IString, generatedSuffixes::count> java = make(generatedSuffixes::java);
+  static const std::array<IString, generatedSuffixes::count> cpp = make(generatedSuffixes::cpp);
+  return &generatedSuffixes::forVariant() == &generatedSuffixes::java ? java : cpp;
+}
+
 }  // namespace
 
 GlobClass* GlobClass::instance() {
@@ -98,8 +111,7 @@ ClassInfo* GlobClass::findClass(const IString& name, bool withSuffixes) const {
     // Several classes may generate the name (with different suffixes or
     // differing only in case); the first of them in key order wins.
     const IString* first = nullptr;
-    for (const char* suffix : generatedSuffixes::forVariant()) {
-      IString ending = upper(suffix);
+    for (const IString& ending : upperSuffixes()) {
       if (!text.ends_with(ending.view())) continue;
       auto it = upperKeys_.find(IString(text.substr(0, text.size() - ending.length())));
       if (it != upperKeys_.end() && (first == nullptr || *it->second.begin() < *first)) first = &*it->second.begin();
@@ -118,15 +130,14 @@ bool GlobClass::containsClass(const IString& name, bool clashes, const IString& 
   // The name is a class's name or one of its generated names; the class
   // named exception (ignoring case) does not count.
   if (hasUpperKey(text, exempt.view())) return true;
-  for (const char* suffix : generatedSuffixes::forVariant()) {
-    IString ending = upper(suffix);
+  for (const IString& ending : upperSuffixes()) {
     if (text.ends_with(ending.view()) && hasUpperKey(text.substr(0, text.size() - ending.length()), exempt.view()))
       return true;
   }
   // A generated name of the new name is some class's name. The exception
   // does not apply here: a class cannot become a generated name of itself.
-  for (const char* suffix : generatedSuffixes::forVariant())
-    if (upperKeys_.count(wanted + upper(suffix))) return true;
+  for (const IString& ending : upperSuffixes())
+    if (upperKeys_.count(wanted + ending)) return true;
   return false;
 }
 
