@@ -116,10 +116,8 @@ using ClassSet = codegen::RecordSet<ClassSource, classValueCount>;
 using ClassFields = codegen::RecordFields<ClassSource, classValueCount>;
 
 const ClassFields& classFields(genLanguage language) {
-  static const ClassFields java(classValues, langJava);
-  static const ClassFields cpp(classValues, langCpp);
-  static const ClassFields other(classValues, langNone);
-  return language == langJava ? java : language == langCpp ? cpp : other;
+  static const codegen::LanguageFields<ClassSource, classValueCount> fields(classValues);
+  return fields.of(language);
 }
 
 }  // namespace
@@ -203,10 +201,8 @@ using AttributeSet = codegen::RecordSet<AttributeSource, attributeValueCount>;
 using AttributeFields = codegen::RecordFields<AttributeSource, attributeValueCount>;
 
 const AttributeFields& attributeFields(genLanguage language) {
-  static const AttributeFields java(attributeValues, langJava);
-  static const AttributeFields cpp(attributeValues, langCpp);
-  static const AttributeFields other(attributeValues, langNone);
-  return language == langJava ? java : language == langCpp ? cpp : other;
+  static const codegen::LanguageFields<AttributeSource, attributeValueCount> fields(attributeValues);
+  return fields.of(language);
 }
 
 }  // namespace

@@ -272,10 +272,8 @@ using ArgumentSet = codegen::RecordSet<const OOParamInfo*, argumentValueCount>;
 using ArgumentFields = codegen::RecordFields<const OOParamInfo*, argumentValueCount>;
 
 const ArgumentFields& argumentFields(genLanguage language) {
-  static const ArgumentFields java(argumentValues, langJava);
-  static const ArgumentFields cpp(argumentValues, langCpp);
-  static const ArgumentFields other(argumentValues, langNone);
-  return language == langJava ? java : language == langCpp ? cpp : other;
+  static const codegen::LanguageFields<const OOParamInfo*, argumentValueCount> fields(argumentValues);
+  return fields.of(language);
 }
 
 }  // namespace

@@ -73,6 +73,21 @@ private:
   std::size_t count_ = 0;
 };
 
+// A table's fields for each language, made together once: those Java
+// reads, those C++ reads, and those of a class of neither language.
+template <class Source, std::size_t N> class LanguageFields {
+public:
+  explicit LanguageFields(const RecordValue<Source> (&values)[N])
+      : java_(values, langJava), cpp_(values, langCpp), other_(values, langNone) {}
+
+  const RecordFields<Source, N>& of(genLanguage language) const {
+    return language == langJava ? java_ : language == langCpp ? cpp_ : other_;
+  }
+
+private:
+  RecordFields<Source, N> java_, cpp_, other_;
+};
+
 // The memory of records of one size. Records are made a tree at a time, by
 // the thousand, and each is too large for the allocator's fast path, so a
 // thread keeps the blocks of dropped records (up to a bound) for the
