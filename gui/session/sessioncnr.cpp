@@ -125,8 +125,7 @@ void SessionCnr::createClassNodes(ColumnSetNode* parent, columnSetInfo* columnSe
 ClassNode* SessionCnr::createClassNode(ClassInfo* cls, ColumnSetNode* parent) {
   if (ITrace::isEnabled()) ITrace::write(IString("Class: ") + cls->getName());
   auto* node = new ClassNode(cls, ClassNode::getIconId(cls), this);
-  addNode(node, parent);
-  // The attributes go in as one change of the view.
+  // The class goes in with its attributes as one change of the view.
   std::vector<IContainerObject*> attributes;
   attributes.reserve(cls->getAttributes().size());
   for (attrInfo* attribute : cls->getAttributes()) {
@@ -134,7 +133,8 @@ ClassNode* SessionCnr::createClassNode(ClassInfo* cls, ColumnSetNode* parent) {
     attributes.push_back(added);
     nodes_[added->getObject()] = added;
   }
-  addObjects(attributes, node);
+  addObjectWithChildren(node, parent, attributes);
+  nodes_[node->getObject()] = node;
   return node;
 }
 

@@ -7,16 +7,35 @@
 
 namespace {
 
-// An item that knows its object: a member, where a value of the item's
-// data would be one more change told to the view for every item.
+// An item that knows its object and keeps the text and icon of its first
+// column itself, answering the view's questions for them from members: the
+// item's own store of values would take a list of variants for each item,
+// and every value set in it, one more change told to the view.
 class ObjectItem : public QTreeWidgetItem {
 public:
   static constexpr int itemType = QTreeWidgetItem::UserType + 1;
   explicit ObjectItem(IContainerObject* object) : QTreeWidgetItem(itemType), object_(object) {}
   IContainerObject* object() const { return object_; }
 
+  // Sets the first column; a view that shows the item is told once.
+  void show(QString text, QIcon icon) {
+    text_ = std::move(text);
+    icon_ = std::move(icon);
+    if (treeWidget()) emitDataChanged();
+  }
+
+  QVariant data(int column, int role) const override {
+    if (column == 0) {
+      if (role == Qt::DisplayRole || role == Qt::EditRole) return text_;
+      if (role == Qt::DecorationRole) return icon_;
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+
 private:
   IContainerObject* object_;
+  QString text_;
+  QIcon icon_;
 };
 
 }  // namespace
@@ -85,10 +104,12 @@ unsigned long IContainerControl::addColumn(const IString& heading, long width) {
 }
 
 void IContainerControl::fill(QTreeWidgetItem* item, IContainerObject* object) const {
-  item->setText(0, toQString(object->iconText()));
-  item->setIcon(0, object->icon().icon());
+  // The first column of the details view shows the object's first column
+  // text; the tree view its icon text.
+  static_cast<ObjectItem*>(item)->show(toQString(details_ ? object->textForColumn(1) : object->iconText()),
+                                       object->icon().icon());
   if (details_)
-    for (int c = 0; c < columnCount(); ++c) item->setText(c, toQString(object->textForColumn(c + 1)));
+    for (int c = 1; c < columnCount(); ++c) item->setText(c, toQString(object->textForColumn(c + 1)));
 }
 
 // Items are filled while no view holds them: each change of an item a view
@@ -124,6 +145,25 @@ IContainerControl& IContainerControl::addObjects(const std::vector<IContainerObj
     parentItem->addChildren(added);
   else
     addTopLevelItems(added);
+  return *this;
+}
+
+IContainerControl& IContainerControl::addObjectWithChildren(IContainerObject* object, IContainerObject* parent,
+                                                            const std::vector<IContainerObject*>& children) {
+  for (IContainerObject* child : children)
+    if (!child) throw IInvalidParameter("A container object must not be null");
+  QTreeWidgetItem* parentItem = parent ? itemOf(parent) : nullptr;
+  QTreeWidgetItem* item = newItem(object);
+  // Children given to an item no view holds yet are only listed: the walks
+  // and notices an inserted item costs are paid once, for the whole subtree.
+  QList<QTreeWidgetItem*> added;
+  added.reserve(static_cast<qsizetype>(children.size()));
+  for (IContainerObject* child : children) added.append(newItem(child));
+  item->addChildren(added);
+  if (parentItem)
+    parentItem->addChild(item);
+  else
+    addTopLevelItem(item);
   return *this;
 }
 

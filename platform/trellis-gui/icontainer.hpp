@@ -54,6 +54,11 @@ public:
   // null) as one change of the view, which lays out and tells its model
   // once rather than once for each.
   IContainerControl& addObjects(const std::vector<IContainerObject*>& objects, IContainerObject* parent = nullptr);
+  // Adds object under parent (at the top when null) with children, in
+  // order, under it, as one change of the view: the object's item takes its
+  // children before the view sees it.
+  IContainerControl& addObjectWithChildren(IContainerObject* object, IContainerObject* parent,
+                                           const std::vector<IContainerObject*>& children);
   IContainerControl& addObjectAfter(IContainerObject* object, IContainerObject* after);
   IContainerControl& removeObject(IContainerObject* object);  // with its children
   IContainerControl& removeAllObjects();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -306,6 +307,27 @@ TEST_F(TrellisGui, ContainerObjectsAddedTogetherKeepTheirOrderParentAndText) {
   kivtest::saveShot(frame, "platform.trellis-gui.container-tree");
   cnr->removeObject(&root);
   EXPECT_EQ(cnr->objects(), (std::vector<IContainerObject*>{&d, &e}));
+
+  // An object added with its children, under a shown parent or at the top.
+  EXPECT_THROW(cnr->addObjectWithChildren(&root, nullptr, {&a, nullptr}), IInvalidParameter);
+  EXPECT_EQ(cnr->objectCount(), 2u);
+  cnr->addObjectWithChildren(&c, &d, {&a, &b});
+  cnr->addObjectWithChildren(&root, nullptr, {&f});
+  EXPECT_EQ(cnr->objects(), (std::vector<IContainerObject*>{&d, &c, &a, &b, &e, &root, &f}));
+  EXPECT_EQ(cnr->parentOf(&a), &c);
+  EXPECT_EQ(cnr->parentOf(&c), &d);
+  cnr->expand(&d).expand(&c);
+  EXPECT_TRUE(cnr->itemOf(&c)->isExpanded());
+
+  // A refresh tells the view, which then shows the new text.
+  cnr->setCursoredObject(&b);
+  QPersistentModelIndex shown = cnr->currentIndex();
+  EXPECT_EQ(shown.data().toString(), QString("beta"));
+  QSignalSpy changed(cnr->model(), &QAbstractItemModel::dataChanged);
+  b.setIconText("bravo");
+  cnr->refresh(&b);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(shown.data().toString(), QString("bravo"));
   delete frame;
 }
 
