@@ -123,13 +123,21 @@ QTreeWidgetItem* IContainerControl::newItem(IContainerObject* object) {
   return item;
 }
 
+// Puts a new item, with the items under it, at the end of parent's
+// children (at the top when null). It goes in as a list of one: inserted
+// alone, an item and each one under it would also get a value store for
+// every column, which these items do not use.
+void IContainerControl::attach(QTreeWidgetItem* item, QTreeWidgetItem* parent) {
+  QList<QTreeWidgetItem*> one{item};
+  if (parent)
+    parent->addChildren(one);
+  else
+    addTopLevelItems(one);
+}
+
 IContainerControl& IContainerControl::addObject(IContainerObject* object, IContainerObject* parent) {
   QTreeWidgetItem* parentItem = parent ? itemOf(parent) : nullptr;
-  QTreeWidgetItem* item = newItem(object);
-  if (parentItem)
-    parentItem->addChild(item);
-  else
-    addTopLevelItem(item);
+  attach(newItem(object), parentItem);
   return *this;
 }
 
@@ -160,10 +168,7 @@ IContainerControl& IContainerControl::addObjectWithChildren(IContainerObject* ob
   added.reserve(static_cast<qsizetype>(children.size()));
   for (IContainerObject* child : children) added.append(newItem(child));
   item->addChildren(added);
-  if (parentItem)
-    parentItem->addChild(item);
-  else
-    addTopLevelItem(item);
+  attach(item, parentItem);
   return *this;
 }
 

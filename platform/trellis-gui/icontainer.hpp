@@ -88,6 +88,7 @@ private:
   void fill(QTreeWidgetItem* item, IContainerObject* object) const;
   // A new item for the object, filled before the view sees it.
   QTreeWidgetItem* newItem(IContainerObject* object);
+  void attach(QTreeWidgetItem* item, QTreeWidgetItem* parent);
   void forget(QTreeWidgetItem* item);
   std::unordered_map<const IContainerObject*, QTreeWidgetItem*> items_;
   bool setting_ = false;
