@@ -115,11 +115,7 @@ bool OOParamInfo::isFirstOfItsName(const attrInfo* attribute) const {
   std::string_view name = attribute->getName().view();
   for (const attrInfo* candidate : class_->getAttributes()) {
     if (candidate == attribute) return true;
-    // Names of one length mostly differ in their last character (col1,
-    // col2 ...), which spares comparing them whole.
-    std::string_view other = candidate->getName().view();
-    if (other.size() == name.size() && (name.empty() || other.back() == name.back()) && other == name)
-      return false;
+    if (candidate->getName().view() == name) return false;
   }
   return false;
 }
