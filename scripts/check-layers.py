@@ -12,8 +12,10 @@ Only sources that git tracks are read, so build trees, the installed tree
 and generated sources never count (outside a git checkout every source
 file is read, build*, out and work apart).
 
-Quoted includes are resolved as the compiler does: beside the including
-file first, then under the include paths the compiler is given. Those are
+Includes are resolved as the compiler does: a quoted one beside the
+including file first, then under the include paths the compiler is given;
+one in angle brackets under those paths only, so that a header of the tree
+reached through a private include path counts in either form. Those are
 read from the build's compile_commands.json when a build tree is named, so
 a private include path of one target cannot hide an upward include: a
 source file uses its own paths, a header the paths of the sources of its
@@ -85,7 +87,7 @@ UNCHECKED = ("bench", "samples")
 OUTPUTS = ("out", "work")
 
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".hh")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def layer_of(path):
@@ -261,7 +263,9 @@ def main():
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                target = resolve(root, rel_dir, match.group(1), roots)
+                quoted = match.group(1) is not None
+                name = match.group(1) if quoted else match.group(2)
+                target = resolve(root, rel_dir if quoted else None, name, roots)
                 if target is None:
                     continue
                 target_folder = layer_of(target)
@@ -269,7 +273,7 @@ def main():
                     continue
                 edges.setdefault(folder, set()).add(target_folder)
                 if target_folder not in allowed:
-                    problems.append(f"{rel}:{number}: {folder} includes {match.group(1)} "
+                    problems.append(f"{rel}:{number}: {folder} includes {name} "
                                     f"from {target_folder}, which is not below it")
 
     cycle = find_cycle(edges)
@@ -285,8 +289,10 @@ def main():
 
 
 def resolve(root, rel_dir, name, roots):
-    """The source-root path of a quoted include, or None when it is not ours."""
-    for base in [rel_dir] + list(roots):
+    """The source-root path of an include, or None when it is not ours;
+    rel_dir is the including file's folder for a quoted include, None for
+    one in angle brackets."""
+    for base in ([rel_dir] if rel_dir is not None else []) + list(roots):
         candidate = os.path.normpath(os.path.join(base, name))
         if os.path.isfile(os.path.join(root, candidate)):
             return candidate

@@ -53,7 +53,14 @@ def main():
         if "out/" in output:
             failures.append("an untracked output folder was checked:\n" + output)
 
-        write(root, "gui/session/viewactions.cpp", '#include "framework/wizardgate.hpp"\n')
+        # The same header in angle brackets: the compiler finds it the same way.
+        write(root, "gui/session/viewactions.cpp",
+              '#include "framework/wizardgate.hpp"\n#include <vector>\n#include <wfbuilder.hpp>\n')
+        status, output = check(root, build)
+        if status != 1 or "gui/session/viewactions.cpp:3: gui/session includes wfbuilder.hpp from wizard" not in output:
+            failures.append("an upward include in angle brackets passed:\n" + output)
+
+        write(root, "gui/session/viewactions.cpp", '#include "framework/wizardgate.hpp"\n#include <vector>\n')
         status, output = check(root, build)
         if status != 0:
             failures.append("a clean tree failed:\n" + output)
