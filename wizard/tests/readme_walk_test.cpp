@@ -1,0 +1,200 @@
+// The README's walk from a database of one's own to running classes, with
+// every command taken from README.md itself: its shell block makes the
+// SQLite data source, the guide maps the user's table (the one part that
+// needs a window, driven offscreen), the mapping is saved where the walk
+// saves it, and the README's zoracmd, javac, java and g++ lines run as
+// written in a folder that holds `out` (the staged installation). A README
+// that drifts from what the programs do fails here.
+#include "kiv/testing/command.h"
+#include "wizardfixture.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kiv::testing::CommandResult;
+using kiv::testing::runCommand;
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+const std::string& readme() {
+  static const std::string text = readFile(fs::path(env("KIV_SOURCE_DIR")) / "README.md");
+  return text;
+}
+
+// The first fenced code block after the first occurrence of marker, with
+// the indentation of its opening fence taken off every line (the walk's
+// blocks stand inside a numbered list).
+std::string blockAfter(const std::string& marker) {
+  const std::string& text = readme();
+  size_t at = text.find(marker);
+  if (at == std::string::npos) return "";
+  size_t fence = text.find("```", at);
+  size_t lineStart = text.rfind('\n', fence) + 1;
+  size_t indent = fence - lineStart;
+  size_t bodyStart = text.find('\n', fence) + 1;
+  size_t end = text.find("```", bodyStart);
+  std::istringstream body(text.substr(bodyStart, text.rfind('\n', end) + 1 - bodyStart));
+  std::string block, line;
+  while (std::getline(body, line)) block += (line.size() >= indent ? line.substr(indent) : line) + "\n";
+  return block;
+}
+
+// The inline commands (`...`) that mention zoracmd in the paragraph after
+// marker, with line breaks inside a span read as blanks.
+std::vector<std::string> inlineCommandsAfter(const std::string& marker) {
+  const std::string& text = readme();
+  size_t at = text.find(marker);
+  if (at == std::string::npos) return {};
+  std::string paragraph = text.substr(at, text.find("\n\n", at) - at);
+  std::vector<std::string> commands;
+  std::regex span("`([^`]*zoracmd[^`]*)`");
+  for (std::sregex_iterator it(paragraph.begin(), paragraph.end(), span), end; it != end; ++it)
+    commands.push_back(std::regex_replace((*it)[1].str(), std::regex("\\s+"), " "));
+  return commands;
+}
+
+// The user's own database: one table with a key, a text, a price and a flag.
+const char* const kItems =
+    "CREATE TABLE items (item_id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40) NOT NULL, "
+    "price DECIMAL(9,2) NOT NULL, in_stock BOOLEAN NOT NULL);\n"
+    "INSERT INTO items VALUES (1, 'Fountain pen', 24.90, TRUE);\n";
+
+class ReadmeWalk : public WizardTest {
+protected:
+  // The user's home: the data source made by the README's own block, its
+  // two variables exported into this process before anything reads the
+  // ODBC configuration (the driver manager keeps the first it reads).
+  static void SetUpTestSuite() {
+    home_ = new fs::path(kiv::testing::makeScratchDir("kiv-readme-walk-"));
+    fs::create_directories(*home_ / "data");
+    std::ofstream(*home_ / "items.sql") << kItems;
+    CommandResult made = runCommand("sqlite3 " + quoted(*home_ / "data/mydb.sqlite") + " < " + quoted(*home_ / "items.sql"));
+    std::string block = blockAfter("For a SQLite database:");
+    CommandResult source = runCommand("cd " + quoted(*home_) + " && HOME=" + quoted(*home_) + " bash -e -c '" +
+                                      std::regex_replace(block, std::regex("'"), "'\\''") +
+                                      "printf \"ODBCSYSINI=%s\\nODBCINI=%s\\n\" \"$ODBCSYSINI\" \"$ODBCINI\"' </dev/null");
+    setupLog_ = new std::string(made.output + source.output);
+    setupOk_ = made.status == 0 && source.status == 0 && !block.empty();
+    std::smatch found;
+    for (const char* name : {"ODBCSYSINI", "ODBCINI"})
+      if (std::regex_search(source.output, found, std::regex(std::string("\n?") + name + "=([^\n]*)\n")))
+        ::setenv(name, found[1].str().c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    if (!std::getenv("KIV_KEEP")) fs::remove_all(*home_);
+    delete home_;
+    delete setupLog_;
+  }
+
+  void SetUp() override {
+    WizardTest::SetUp();
+    ASSERT_TRUE(setupOk_) << *setupLog_;
+    work_ = *home_ / ("work-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(work_);
+    fs::create_directory_symlink(env("KIV_STAGE_DIR"), work_ / "out");
+  }
+
+  // Steps 2 to 4 of the walk: the guide maps the table of data source
+  // "mydb", the generation folder is the current directory, and the
+  // mapping is saved as ~/mydb.kiv.
+  void mapAndSave(const char* className) {
+    KivGuideBook* book = openBook();
+    press(book, Wayfarer::nextId);
+    chooseProduct(book, "ODBC");
+    chooseDatabase(book, "mydb");
+    press(book, Wayfarer::nextId);
+    ASSERT_EQ(topId(book), DataBasePage::pageId);
+    click(book->dataBasePage()->connectButton());
+    kivtest::processEvents();
+    selectTables(book, {"items"});
+    press(book, Wayfarer::doneId);
+    ASSERT_NE(GlobClass::instance()->findClass(className, false), nullptr);
+    codaModel* model = codaModel::instance();
+    model->setGenToCWD(true);
+    model->kivSave((*home_ / "mydb.kiv").c_str(), false);
+  }
+
+  // Runs README text as the user's shell does: in the folder that holds
+  // `out`, with the user's home and data source.
+  CommandResult run(const std::string& script) const {
+    return runCommand("cd " + quoted(work_) + " && HOME=" + quoted(*home_) + " bash -e -c '" +
+                      std::regex_replace(script, std::regex("'"), "'\\''") + "' </dev/null");
+  }
+
+  static inline fs::path* home_ = nullptr;
+  static inline std::string* setupLog_ = nullptr;
+  static inline bool setupOk_ = false;
+  fs::path work_;
+};
+
+TEST_F(ReadmeWalk, JavaClassesGenerateCompileAndRunAsTheReadmeSays) {
+  mapAndSave("Items");
+  std::vector<std::string> zoracmd = inlineCommandsAfter("The same mapping generates without a window");
+  ASSERT_FALSE(zoracmd.empty());
+  CommandResult generated = run(zoracmd.front());
+  ASSERT_EQ(generated.status, 0) << zoracmd.front() << "\n" << generated.output;
+
+  // The user's program: the wizard's Java check under the README's name.
+  std::string program = readFile(fs::path(env("KIV_SOURCE_DIR")) / "wizard/tests/java/ShopCheck.java");
+  std::ofstream(work_ / "MyProgram.java") << std::regex_replace(program, std::regex("ShopCheck"), "MyProgram");
+  std::string build = blockAfter("Put your program, `MyProgram.java`");
+  ASSERT_NE(build.find("javac"), std::string::npos) << build;
+  CommandResult ran = run(build);
+  EXPECT_EQ(ran.status, 0) << build << "\n" << ran.output;
+  EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+}
+
+TEST_F(ReadmeWalk, CppClassesGenerateBuildAndRunAsTheReadmeSays) {
+  ::setenv("KIVLANG", "CPP", 1);
+  mapAndSave("Items");
+  std::vector<std::string> zoracmd = inlineCommandsAfter("The same mapping generates without a window");
+  ASSERT_EQ(zoracmd.size(), 2u);
+  ASSERT_EQ(zoracmd[1].rfind("KIVLANG=CPP ", 0), 0u) << zoracmd[1];
+  CommandResult generated = run(zoracmd[1]);
+  ASSERT_EQ(generated.status, 0) << zoracmd[1] << "\n" << generated.output;
+  ASSERT_TRUE(fs::exists(work_ / "Items.cpp")) << generated.output;
+
+  std::ofstream(work_ / "my_program.cpp") << R"(#include "Items.hpp"
+#include "ida/idaexcpt.hpp"
+#include <iostream>
+int main() {
+  try {
+    ItemsDatastore datastore("mydb");
+    datastore.connect("mydb", "", "");
+    Items pen;
+    pen.setItem_id(1);
+    if (!pen.retrieve(datastore)) return 1;
+    std::cout << "item 1: " << pen.name() << "\n";
+    datastore.commit();
+    datastore.disconnect();
+  } catch (const IException& e) {
+    std::cerr << e.text() << "\n";
+    return 1;
+  }
+  return 0;
+}
+)";
+  std::string build = blockAfter("your `my_program.cpp` beside them");
+  ASSERT_NE(build.find("g++"), std::string::npos) << build;
+  CommandResult ran = run(build);
+  EXPECT_EQ(ran.status, 0) << build << "\n" << ran.output;
+  EXPECT_NE(ran.output.find("item 1: Fountain pen"), std::string::npos) << ran.output;
+}
+
+}  // namespace
