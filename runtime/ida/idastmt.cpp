@@ -28,6 +28,18 @@ namespace {
   throw IDAException(message, IException::unrecoverable, 0, nullptr);
 }
 
+// True for the call escape with a return value, "{ ? = call name(...) }".
+bool callsForAValue(const IString& text) {
+  const char* at = text.c_str();
+  for (char wanted : {'{', '?', '='}) {
+    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')
+      ++at;
+    if (*at++ != wanted)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 IDAStatement::IDAStatement(IDatastoreBaseCLI* datastore, const char* text)
@@ -51,6 +63,19 @@ void IDAStatement::prepare(const char* text) {
   allocateStatement();
   sql_->prepare(text_);
   setPrepared(true);
+  // A driver that prepares on the server may type a call's parameters from
+  // their bindings when it runs. psqlODBC then gives the function's first
+  // argument the type of the return value's output binding (void), and the
+  // server finds no such function. Described now, before anything is
+  // bound, the call is typed by the server, which knows the return value
+  // for what it is.
+  if (callsForAValue(text_) && describeParametersSupported()) {
+    IDABase::SQLType type(IDABase::KIV_CHAR);
+    unsigned long precision = 0;
+    short scale = 0;
+    IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
+    describeParam(1, type, precision, scale, nullable);
+  }
 }
 
 void IDAStatement::executeDirect(const char* text) {

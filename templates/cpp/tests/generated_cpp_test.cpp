@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -146,12 +147,13 @@ protected:
     return files;
   }
 
-  // Compiles the generated sources with the check program into "check".
-  CommandResult compile(const std::string& defines = "") {
+  // Compiles the generated sources with a check program of
+  // templates/cpp/tests/cpp into "check".
+  CommandResult compile(const std::string& defines = "", const std::string& program = "orders_check.cpp") {
     const std::string stage = env("KIV_STAGE_DIR");
     return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_CXX") +
                       "' -std=c++20 -Wall -Wextra -Werror " + defines + " -I. -I'" + stage + "/include/kiv' -o check *.cpp '" +
-                      env("KIV_SOURCE_DIR") + "/templates/cpp/tests/cpp/orders_check.cpp' '" + stage +
+                      env("KIV_SOURCE_DIR") + "/templates/cpp/tests/cpp/" + program + "' '" + stage +
                       "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
   }
   CommandResult run(const std::string& args) { return runCommand("cd '" + dir_.string() + "' && ./check " + args); }
@@ -269,6 +271,59 @@ TEST_F(CppTemplatesTest, ProductsAndTheStoredFunctionWorkOnPostgresql) {
   CommandResult ran = run(kiv::testing::OdbcWorld::kPgDsn);
   EXPECT_EQ(ran.status, 0) << ran.output;
   EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+}
+
+// A function that returns a value, "{ ? = call patient_due(?) }" on the
+// manager of a class, run through a data source that OdbcWorld makes the
+// way the README tells a user to. The function lives in a database of its
+// own, so that the sample's catalog keeps its one procedure.
+TEST_F(CppTemplatesTest, AFunctionsReturnValueComesBackOnPostgresql) {
+  KIV_REQUIRE_PG();
+  kiv::testing::OdbcWorld world;
+  const kiv::testing::PgServer pg = *kiv::testing::pgServer();
+  const std::string database = "kiv_due_" + std::to_string(::getpid());
+  auto psql = [&](const std::string& db, const std::string& sql) {
+    return runCommand("PGPASSWORD='" + pg.password + "' psql -X -q -v ON_ERROR_STOP=1 -h " + pg.host + " -p " +
+                      std::to_string(pg.port) + " -U " + pg.user + " -d " + db + " -c \"" + sql + "\"");
+  };
+  CommandResult made = psql(pg.database, "CREATE DATABASE " + database);
+  ASSERT_EQ(made.status, 0) << made.output;
+  struct DropAtEnd {
+    std::function<void()> drop;
+    ~DropAtEnd() { drop(); }
+  } dropAtEnd{[&] { psql(pg.database, "DROP DATABASE " + database + " WITH (FORCE)"); }};
+  made = psql(database,
+              "CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL); "
+              "CREATE FUNCTION patient_due(p_patient_id INTEGER) RETURNS NUMERIC LANGUAGE sql STABLE "
+              "AS 'SELECT 12.25 * p_patient_id';");
+  ASSERT_EQ(made.status, 0) << made.output;
+  world.addPgSource("kiv_clinic", database);
+
+  auto* table = new tableInfo(QualName(dbODBC, "kiv_clinic", "", "patients"), "", false);
+  ColumnSetDictionary::instance()->createTable(table);
+  ClassInfo* patient = GlobClass::instance()->createClass("Patient", table, langCpp, apiODBC);
+  patient->setFilename("patient");
+  attribute(patient, column(table, "patient_id", sqlInteger, false), "patientId", true);
+  attribute(patient, column(table, "name", sqlVarchar, false, 40), "name");
+  // As the call chooser maps a function: its return value first.
+  auto* sp = new StoredProcedureInfo("patient_due");
+  auto* due = new SqlParamInfo("returnValue", columnType(sqlNumeric, dbODBC, false), 12, 2, "Y", "", dirReturnValue);
+  auto* id = new SqlParamInfo("p_patient_id", columnType(sqlInteger, dbODBC, false), 10, 0, "Y", "", dirInput);
+  sp->addParameter(due);
+  sp->addParameter(id);
+  patient->getDbInfo()->addSP(sp);
+  auto* call = new StoredProcedureCall("patientDue", patient, sp, false);
+  call->addParameter(new OOParamInfo("due", due, call, "IBinaryCodedDecimal", dirReturnValue, styleReturnValue));
+  call->addParameter(new OOParamInfo("patientId", id, call, "long", dirInput, styleArgument));
+  patient->addSPCManager(call);
+  generate(patient);
+  EXPECT_NE(readFile(dir_ / "patient.cpp").find("{ ? = call patient_due(?) }"), std::string::npos);
+
+  CommandResult compiled = compile("", "patient_due_check.cpp");
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  CommandResult ran = run("kiv_clinic 3");
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(ran.output, "due: 36.75\n");
 }
 
 #endif
