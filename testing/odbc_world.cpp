@@ -86,8 +86,7 @@ OdbcWorld::OdbcWorld()
     addSqliteSource(kSqliteDsn, "orders.sqlite", samplesDir() / "orders.sqlite.sql");
     if (pgServer()) {
       hasPg_ = true;
-      // bytea is reported as a binary large object, like BLOB elsewhere.
-      addPgSource(kPgDsn, "", {{"ByteaAsLongVarBinary", "1"}});
+      addPgSource(kPgDsn);
     }
   } catch (...) {
     std::error_code ignored;
@@ -118,6 +117,10 @@ void OdbcWorld::addPgSource(const std::string& dsn, const std::string& database,
                             const std::map<std::string, std::string>& extra) {
   auto pg = pgServer();
   if (!pg) return;
+  // The README's data source for PostgreSQL, with the private server's
+  // address and the password it asks for: tests then meet what a user of
+  // that recipe meets. (psqlODBC reports bytea as a binary large object,
+  // like BLOB elsewhere, by default.)
   std::map<std::string, std::string> attributes = {
       {"Servername", pg->host},
       {"Port", std::to_string(pg->port)},

@@ -53,8 +53,8 @@ public:
                                         const std::filesystem::path& script);
 
   // Adds (or replaces) a data source of the PostgreSQL driver on `database`
-  // of the private server (its sample database when empty), with the
-  // driver options every test's PostgreSQL source has and `extra` on top.
+  // of the private server (its sample database when empty), made as the
+  // README makes one, with `extra` on top.
   // Does nothing when the server is missing.
   void addPgSource(const std::string& dsn, const std::string& database = "",
                    const std::map<std::string, std::string>& extra = {});
