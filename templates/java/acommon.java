@@ -90,28 +90,35 @@ jdbcTypeCode(sqlType) {
 
 -- Binds the value of the Java expression expr as parameter idx of "st".
 -- Wrapper types send their null as a typed null; streams go through the
--- class's DAIOStream in the attribute's stream kind.
+-- class's DAIOStream in the attribute's stream kind; dates and times go
+-- through the class's datastore, which knows how the database keeps them.
 bindValue(class, type, access, idx, expr) {
   if (" Boolean Byte Short Integer Long Float Double " contains " " + type + " ") {
     /*if ($expr$ == null) st.setNull($idx$, Types.*/ wrapperNullType(type)
     /*); else st.set*/ jdbcKind(type) /*($idx$, $expr$);*/
   } else { if (type == "DAIOStream") {
     class->name /*.DAIOStream.bind(st, $idx$, $expr$, */ javaString(access) /*);*/
+  } else { if (" java.sql.Date Time Timestamp " contains " " + type + " ") {
+    class->name /*Datastore.bind*/ jdbcKind(type) /*(st, $idx$, $expr$);*/
   } else {
     /*st.set*/ jdbcKind(type) /*($idx$, $expr$);*/
-  } }
+  } } }
 }
 
 -- Reads column or output parameter idx of src into the Java variable target;
--- an SQL null gives null for wrapper types.
+-- an SQL null gives null for wrapper types. Dates and times of a result set
+-- come through the class's datastore; a call's outputs come from the
+-- driver, since the database that keeps them as text (SQLite) has no calls.
 readValue(class, type, access, src, idx, target) {
   if (" Boolean Byte Short Integer Long Float Double " contains " " + type + " ") {
     /*$target$ = $src$.get*/ jdbcKind(type) /*($idx$); if ($src$.wasNull()) $target$ = null;*/
   } else { if (type == "DAIOStream") {
     /*$target$ = */ class->name /*.DAIOStream.read($src$, $idx$, */ javaString(access) /*);*/
+  } else { if (src == "rs" && " java.sql.Date Time Timestamp " contains " " + type + " ") {
+    /*$target$ = */ class->name /*Datastore.read*/ jdbcKind(type) /*($src$, $idx$);*/
   } else {
     /*$target$ = $src$.get*/ jdbcKind(type) /*($idx$);*/
-  } }
+  } } }
 }
 
 -- "true" when the class's default method of that name exists: the object

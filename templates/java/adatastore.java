@@ -1,13 +1,23 @@
 -- adatastore.java: the datastore class of a mapped class: one JDBC
 -- connection made from the class's driver and URL, or from ones the caller
--- gives.
+-- gives, and the way dates and times travel on that connection.
 
 datastore(class) {
   fileHeader(&class, "Datastore")
 /*
 import java.sql.Connection;
 import java.sql.DriverManager;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
 import java.sql.SQLException;
+import java.sql.Statement;
+import java.sql.Time;
+import java.sql.Timestamp;
+import java.time.LocalDate;
+import java.time.LocalDateTime;
+import java.time.LocalTime;
+import java.time.format.DateTimeFormatter;
+import java.time.format.DateTimeParseException;
 
 // The connection that $class->name$ objects and their manager work on.
 public class $class->name$Datastore implements AutoCloseable {
@@ -92,6 +102,101 @@ public class $class->name$Datastore implements AutoCloseable {
       } finally {
         connection = null;
       }
+    }
+  }
+
+  // SQLite keeps a date or a time as ISO text ("2024-02-29", "10:30:15",
+  // "2024-02-29 10:30:15.250"): its date functions, its shell and its ODBC
+  // driver, and so the C++ classes, write and read that form. sqlite-jdbc
+  // would write a number of milliseconds instead, and reads text in one
+  // configured form only, so on SQLite these move the text themselves. On
+  // any other database the JDBC driver does it as it always does.
+  private static final DateTimeFormatter SQLITE_TIMESTAMP =
+      DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss.SSS");
+
+  private static boolean onSqlite(Statement st) throws SQLException {
+    return st != null && st.getConnection().getMetaData().getURL().startsWith("jdbc:sqlite:");
+  }
+
+  static void bindDate(PreparedStatement st, int index, java.sql.Date value) throws SQLException {
+    if (onSqlite(st)) {
+      st.setString(index, value == null ? null : value.toString());
+    } else {
+      st.setDate(index, value);
+    }
+  }
+
+  static void bindTime(PreparedStatement st, int index, Time value) throws SQLException {
+    if (onSqlite(st)) {
+      st.setString(index, value == null ? null : value.toString());
+    } else {
+      st.setTime(index, value);
+    }
+  }
+
+  static void bindTimestamp(PreparedStatement st, int index, Timestamp value) throws SQLException {
+    if (onSqlite(st)) {
+      st.setString(index, value == null ? null : value.toLocalDateTime().format(SQLITE_TIMESTAMP));
+    } else {
+      st.setTimestamp(index, value);
+    }
+  }
+
+  // The text of a date or time column on SQLite, or null where the value is
+  // not text: an SQL null, or a number that sqlite-jdbc wrote and reads
+  // itself.
+  private static String sqliteText(ResultSet rs, int index) throws SQLException {
+    if (!onSqlite(rs.getStatement())) {
+      return null;
+    }
+    Object value = rs.getObject(index);
+    return value instanceof String ? (String) value : null;
+  }
+
+  private static SQLException unreadable(String text, String what, DateTimeParseException e) {
+    return new SQLException("\"" + text + "\" is not " + what, "22007", e);
+  }
+
+  // A date, also from text that goes on with a time of day.
+  static java.sql.Date readDate(ResultSet rs, int index) throws SQLException {
+    String text = sqliteText(rs, index);
+    if (text == null) {
+      return rs.getDate(index);
+    }
+    try {
+      return java.sql.Date.valueOf(LocalDate.parse(text.length() > 10 ? text.substring(0, 10) : text));
+    } catch (DateTimeParseException e) {
+      throw unreadable(text, "a date", e);
+    }
+  }
+
+  // A time of day, also from text that starts with a date.
+  static Time readTime(ResultSet rs, int index) throws SQLException {
+    String text = sqliteText(rs, index);
+    if (text == null) {
+      return rs.getTime(index);
+    }
+    String time = text.length() > 11 && text.charAt(4) == '-' ? text.substring(11) : text;
+    try {
+      return Time.valueOf(LocalTime.parse(time));
+    } catch (DateTimeParseException e) {
+      throw unreadable(text, "a time", e);
+    }
+  }
+
+  // A date with a time of day, midnight for a date alone; the date and the
+  // time may be parted by a blank or by "T".
+  static Timestamp readTimestamp(ResultSet rs, int index) throws SQLException {
+    String text = sqliteText(rs, index);
+    if (text == null) {
+      return rs.getTimestamp(index);
+    }
+    try {
+      return Timestamp.valueOf(text.length() > 10
+          ? LocalDateTime.parse(text.substring(0, 10) + "T" + text.substring(11))
+          : LocalDate.parse(text).atStartOfDay());
+    } catch (DateTimeParseException e) {
+      throw unreadable(text, "a timestamp", e);
     }
   }
 }
