@@ -1,19 +1,21 @@
 // A short demo of the Java classes generated from samples/orders.kiv: it
 // adds a product, reads it back, changes it, lists the products low in
-// stock through the predefined query, lists the open orders through the
-// query class and the lines of an order, and removes the product again. The
-// classes connect with the driver and URL of the mapping (sqlite-jdbc on
-// orders.sqlite in the current folder).
+// stock through the predefined query, lists the orders with their dates,
+// the open orders through the query class and the lines of an order, and
+// removes the product again. The classes connect with the driver and URL of
+// the mapping (sqlite-jdbc on orders.sqlite in the current folder).
 // Exits with status 1 at the first step that does not do what it should.
-//
-// The demo leaves out the date columns: sqlite-jdbc reads a date stored as
-// text only in its one configured format, and the sample's dates are text.
 import java.math.BigDecimal;
+import java.sql.Date;
+import java.sql.Timestamp;
 import java.util.List;
 import orders.Order_lines;
 import orders.Order_linesDatastore;
 import orders.Order_linesManager;
 import orders.Orderbystatus;
+import orders.Orders;
+import orders.OrdersDatastore;
+import orders.OrdersManager;
 import orders.OrderbystatusDatastore;
 import orders.OrderbystatusManager;
 import orders.Products;
@@ -49,6 +51,15 @@ public class OrdersDemo {
       step(low.size() == 3 && low.get(2).getProduct_id() == 20,
            "products with less than 50 in stock: " + low.stream().map(Products::getName).toList());
 
+      try (OrdersDatastore orders = new OrdersDatastore()) {
+        orders.connect();
+        List<Orders> all = new OrdersManager(orders).selectAll();
+        step(all.size() == 3 && all.get(0).getOrder_date().equals(Date.valueOf("2024-04-02"))
+             && all.get(0).getShipped_at().equals(Timestamp.valueOf("2024-04-03 08:15:00")),
+             "orders: " + all.stream().map(o -> o.getOrder_id() + " of " + o.getOrder_date()
+                 + (o.getDelivery_time() == null ? "" : " delivered at " + o.getDelivery_time())
+                 + (o.getShipped_at() == null ? "" : ", shipped " + o.getShipped_at())).toList());
+      }
       try (OrderbystatusDatastore orders = new OrderbystatusDatastore()) {
         orders.connect();
         List<Orderbystatus> open = new OrderbystatusManager(orders).select("N");
