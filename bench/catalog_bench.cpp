@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
   const bool freshRun = argc == 4 && std::string(argv[1]) == "--fresh";
   const bool floorRun = argc == 4 && std::string(argv[1]) == "--floor";
   // The system's heap as in kiv's programs; the floor is a plain program.
-  if (!floorRun) IHeap::useLargePages(argv);
+  if (!floorRun) IHeap::useLargePages();
   std::vector<int> sizes;
   for (int i = freshRun || floorRun ? 2 : 1; i < (freshRun || floorRun ? 3 : argc); ++i)
     sizes.push_back(std::atoi(argv[i]));

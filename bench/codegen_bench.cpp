@@ -194,7 +194,7 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
 
 int main(int argc, char** argv) {
   // The heap as in kiv's programs, which the figures stand for.
-  IHeap::useLargePages(argv);
+  IHeap::useLargePages();
   int classes = argc > 1 ? std::atoi(argv[1]) : 1000;
   fs::path scratch = argc > 2 ? fs::path(argv[2]) : fs::current_path() / ("kiv-codegen-bench-" + std::to_string(::getpid()));
   scratch = fs::absolute(scratch);

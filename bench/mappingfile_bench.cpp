@@ -127,7 +127,7 @@ int freshSave(const char* file, const char* copy) {
 
 int main(int argc, char** argv) {
   // The heap as in kiv's programs, which the figures stand for.
-  IHeap::useLargePages(argv);
+  IHeap::useLargePages();
   if (argc == 3 && std::string(argv[1]) == "--fresh-load") return freshLoad(argv[2]);
   if (argc == 4 && std::string(argv[1]) == "--fresh-save") return freshSave(argv[2], argv[3]);
   const bool saveOnly = argc == 4 && std::string(argv[1]) == "--save";

@@ -76,7 +76,7 @@ void waitForEvents() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEv
 
 int main(int argc, char** argv) {
   // The heap as in kiv's programs, which the figures stand for.
-  IHeap::useLargePages(argv);
+  IHeap::useLargePages();
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {500, 1000, 2500, 5000};

@@ -26,7 +26,7 @@ int fail(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  IHeap::useLargePages(argv);
+  IHeap::useLargePages();
   std::setlocale(LC_ALL, "");
   try {
     CommandLineParser parser(argc, argv);

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  IHeap::useLargePages(argv);
+  IHeap::useLargePages();
   if (argc > 2) {
     std::fprintf(stderr, "usage: kiv [mapping-file.kiv]\n");
     return 1;

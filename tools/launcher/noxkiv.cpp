@@ -176,7 +176,7 @@ bool allDigitsNotZero(const IString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  IHeap::useLargePages(argv);
+  IHeap::useLargePages();
   savedArgc = argc;
   savedArgv = argv;
   IApplication::setCommandLine(argc, argv);

@@ -15,7 +15,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  IHeap::useLargePages(argv);
+  IHeap::useLargePages();
   IApplication application(argc, argv);
   try {
     IDynamicLinkLibrary bridge("kesakb40");

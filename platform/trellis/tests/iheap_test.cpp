@@ -27,7 +27,7 @@ bool largePagesOnRequest() {
 
 TEST(IHeap, LargePagesWithoutChangingTheEnvironment) {
 #if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer's allocator keeps no heap of the C library's.
+  // The sanitizer's allocator replaces the programs' own.
   const bool expectAdvised = false;
 #else
   const bool expectAdvised = largePagesOnRequest();
@@ -41,13 +41,13 @@ TEST(IHeap, LargePagesWithoutChangingTheEnvironment) {
       {"env GLIBC_TUNABLES=glibc.malloc.perturb=0", "glibc.malloc.perturb=0"},
   };
   for (const Case& c : cases) {
-    std::string expected = std::string("tunables ") + c.seen + "\nleft over no\nlarge pages " +
+    std::string expected = std::string("tunables ") + c.seen + "\nheap setting (none)\nlarge pages " +
                            (expectAdvised ? "yes" : "no") + "\n";
     EXPECT_EQ(run(std::string(c.environment) + " " HEAP_PROBE), expected) << c.environment;
   }
   // A setting of the user's own is left as it is.
-  EXPECT_EQ(run("env GLIBC_TUNABLES=glibc.malloc.hugetlb=0 " HEAP_PROBE),
-            "tunables glibc.malloc.hugetlb=0\nleft over no\nlarge pages no\n");
+  EXPECT_EQ(run("env -u GLIBC_TUNABLES MIMALLOC_LARGE_OS_PAGES=0 " HEAP_PROBE),
+            "tunables (none)\nheap setting 0\nlarge pages no\n");
 }
 
 }  // namespace

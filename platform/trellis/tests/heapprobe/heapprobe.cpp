@@ -1,31 +1,40 @@
 // A program for the heap tests: asks for large heap pages as kiv's programs
 // do, grows its heap, and prints what its environment holds and whether
-// its heap is marked for large pages.
+// the memory its heap grew by is marked for large pages.
 #include "trellis/iheap.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-int main(int, char** argv) {
-  IHeap::useLargePages(argv);
+int main() {
+  IHeap::useLargePages();
   std::vector<char*> blocks;
   for (int i = 0; i < 4096; ++i) blocks.push_back(static_cast<char*>(std::malloc(1000)));
-  // The heap's own flags: "hg" marks memory that asked for large pages.
+  // The flags of the mapping that holds the last block: "hg" marks memory
+  // that asked for large pages.
+  const unsigned long last = reinterpret_cast<unsigned long>(blocks.back());
   std::ifstream maps("/proc/self/smaps");
   std::string line;
-  bool inHeap = false, advised = false;
+  bool holdsLast = false, advised = false;
   while (std::getline(maps, line)) {
-    if (line.find('-') < line.find(' ') && line.find(':') > line.find(' '))
-      inHeap = line.find("[heap]") != std::string::npos;
-    else if (inHeap && line.rfind("VmFlags:", 0) == 0 && line.find(" hg") != std::string::npos)
+    if (line.find('-') < line.find(' ') && line.find(':') > line.find(' ')) {
+      unsigned long from = 0, to = 0;
+      char dash = 0;
+      std::istringstream range(line);
+      range >> std::hex >> from >> dash >> to;
+      holdsLast = from <= last && last < to;
+    } else if (holdsLast && line.rfind("VmFlags:", 0) == 0 && line.find(" hg") != std::string::npos) {
       advised = true;
+    }
   }
   const char* tunables = std::getenv("GLIBC_TUNABLES");
-  std::printf("tunables %s\nleft over %s\nlarge pages %s\n", tunables ? tunables : "(none)",
-              std::getenv("KIV_HEAP_CALLERS_TUNABLES") ? "yes" : "no", advised ? "yes" : "no");
+  const char* ownSetting = std::getenv("MIMALLOC_LARGE_OS_PAGES");
+  std::printf("tunables %s\nheap setting %s\nlarge pages %s\n", tunables ? tunables : "(none)",
+              ownSetting ? ownSetting : "(none)", advised ? "yes" : "no");
   for (char* block : blocks) std::free(block);
   return 0;
 }

@@ -1,0 +1,61 @@
+// The heap of kiv's programs: the allocator made for large pages, told at
+// the start to take them where the system gives them on request.
+#include "trellis/iheap.hpp"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#if defined(KIV_PROGRAM_HEAP)
+#include <mimalloc.h>
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Whether the system gives large pages to memory that asks for them and
+// to no other: only then does asking change anything.
+[[maybe_unused]] bool largePagesOnRequest() {
+  std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(in, modes);
+  return modes.find("[madvise]") != std::string::npos;
+}
+
+#if defined(KIV_PROGRAM_HEAP)
+// Asks for large pages for the whole mapping that holds block: the heap
+// took its first stretch of memory as the libraries started, before it
+// could be told, and the program's first tens of megabytes go there.
+void adviseMappingOf(const void* block) {
+  const auto address = reinterpret_cast<std::uintptr_t>(block);
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::uintptr_t from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &from, &to) != 2) continue;
+    if (from <= address && address < to) {
+      ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+      return;
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+void IHeap::useLargePages() {
+#if defined(KIV_PROGRAM_HEAP)
+  // A setting of the user's own for the heap's pages stands.
+  if (std::getenv("MIMALLOC_LARGE_OS_PAGES") != nullptr) return;
+  if (!largePagesOnRequest()) return;
+  // Memory the heap takes from the system from now on asks for large
+  // pages, and so does the stretch it holds already.
+  mi_option_enable(mi_option_large_os_pages);
+  void* block = mi_malloc(1);
+  adviseMappingOf(block);
+  mi_free(block);
+#endif
+}
