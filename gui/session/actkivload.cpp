@@ -127,25 +127,27 @@ void ActKivObserver::observe(SessionView* owner, const IString& fileName) {
   pending_ = true;
 }
 
-ActKivObserver& ActKivObserver::dispatchNotificationEvent(const INotificationEvent& event) {
+bool ActKivObserver::concernsWindows(const INotificationEvent& event) const {
+  // Status texts and batch updates come from the worker thread; only the
+  // completion and the failure, delivered on the GUI thread, concern this.
+  INotificationId id = event.notificationId();
+  return pending_ && (id == completionId_ || id == IDAOnThread::iExceptionOccurredId);
+}
+
+void ActKivObserver::windowNotification(const INotificationEvent& event) {
   if (!fOwner) codaDebug::assertFailed("fOwner", __LINE__, "action");
   INotificationId id = event.notificationId();
   ITrace::write(IString(id));
-  // Status texts and batch updates come from the worker thread; only the
-  // completion and the failure, delivered on the GUI thread, concern this.
+  if (!pending_) return;
+  pending_ = false;
   if (id == completionId_) {
-    if (!pending_) return *this;
-    pending_ = false;
     ViewList::instance()->enableAllViews(true);
     completed(event);
-  } else if (id == IDAOnThread::iExceptionOccurredId) {
-    if (!pending_) return *this;
-    pending_ = false;
+  } else {
     if (auto* failure = event.eventData().asPointer<IDAException>())
       KivMessageBox(fOwner, *failure, IString(), kivErrorStyle, 0);
     ViewList::instance()->enableAllViews(true);
   }
-  return *this;
 }
 
 ActKivLoadObserver::ActKivLoadObserver() : ActKivObserver(codaModel::kivLoadId) {}

@@ -8,8 +8,10 @@
 #pragma once
 
 #include "framework/guiapi.hpp"
-#include "trellis/inotifier.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis/istring.hpp"
+
+#include <atomic>
 
 class SessionView;
 
@@ -73,9 +75,10 @@ private:
 // Shared by the two observers: armed by observe(), disarmed by the first
 // completion or failure of the model, or by disarm() when the operation
 // could not be started. It touches windows only on the completion and the
-// failure, which the executor delivers on the GUI thread; the worker's
-// progress notices pass it by on the worker, which never waits for it.
-class ActKivObserver : public IObserver {
+// failure while armed, which the executor delivers on the GUI thread; the
+// worker's progress notices pass it by on the worker, which never waits
+// for it.
+class ActKivObserver : public KivWindowObserver {
 public:
   ~ActKivObserver() override;
   void observe(SessionView* owner, const IString& fileName);
@@ -83,10 +86,11 @@ public:
   bool isPending() const { return pending_; }
   SessionView* owner() const { return fOwner; }
   const IString& fileName() const { return file_; }
-  ActKivObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 
 protected:
   explicit ActKivObserver(INotificationId completionId);
+  bool concernsWindows(const INotificationEvent& event) const override;
+  void windowNotification(const INotificationEvent& event) override;
   // The completion for an armed observer, after the windows are enabled.
   virtual void completed(const INotificationEvent& event) = 0;
 
@@ -94,7 +98,8 @@ protected:
 
 private:
   INotificationId completionId_;
-  bool pending_ = false;
+  // Read on the worker's thread too, by concernsWindows.
+  std::atomic<bool> pending_{false};
   IString file_;
 };
 

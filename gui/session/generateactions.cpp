@@ -100,6 +100,15 @@ void ActGenerateObserverBase::observe(SessionView* owner) {
   armed_ = true;
 }
 
+bool ActGenerateObserverBase::concernsWindows(const INotificationEvent& event) const {
+  if (!armed_) return false;
+  INotificationId id = event.notificationId();
+  return id == codaModel::codeGeneratedId || id == codaModel::codeGeneratedAllId ||
+         id == IDAOnThread::iExceptionOccurredId;
+}
+
+GuiThreadGate& ActGenerateObserverBase::gate() { return fOwner ? fOwner->gate() : KivWindowObserver::gate(); }
+
 void ActGenerateObserverBase::checkOwner(const INotificationEvent& event) const {
   if (!fOwner) codaDebug::assertFailed("fOwner", __LINE__, "action");
   ITrace::write(IString(event.notificationId()));
@@ -116,11 +125,7 @@ bool ActGenerateObserverBase::handleFailure(const INotificationEvent& event) {
 
 void ActGenerateObserverBase::showGenerated() const {
   IString text = KivMessages::instance()->loadString(kMsgCodeGenerated, codaModel::instance()->getGenToDirectory());
-  SessionView* owner = fOwner;
-  // The per-class notice of a generate-all run comes from the worker.
-  owner->gate().run([owner, text] {
-    if (owner->infoArea()) owner->infoArea()->setText(text);
-  });
+  if (fOwner->infoArea()) fOwner->infoArea()->setText(text);
 }
 
 ActGenerateObserver* ActGenerateObserver::instance() {
@@ -132,17 +137,16 @@ ActGenerateObserver* ActGenerateObserver::instance() {
   return observer;
 }
 
-ActGenerateObserver& ActGenerateObserver::dispatchNotificationEvent(const INotificationEvent& event) {
+void ActGenerateObserver::windowNotification(const INotificationEvent& event) {
   checkOwner(event);
   if (event.notificationId() == codaModel::codeGeneratedId) {
-    if (!armed_) return *this;
+    if (!armed_) return;
     armed_ = false;
     ViewList::instance()->enableAllViews(true);
     showGenerated();
   } else {
     handleFailure(event);
   }
-  return *this;
 }
 
 ActGenerateAllObserver* ActGenerateAllObserver::instance() {
@@ -154,19 +158,18 @@ ActGenerateAllObserver* ActGenerateAllObserver::instance() {
   return observer;
 }
 
-ActGenerateAllObserver& ActGenerateAllObserver::dispatchNotificationEvent(const INotificationEvent& event) {
+void ActGenerateAllObserver::windowNotification(const INotificationEvent& event) {
   checkOwner(event);
   INotificationId id = event.notificationId();
   if (id == codaModel::codeGeneratedId) {
     // One class done; the run goes on with the windows disabled.
     if (armed_) showGenerated();
   } else if (id == codaModel::codeGeneratedAllId) {
-    if (!armed_) return *this;
+    if (!armed_) return;
     armed_ = false;
     ViewList::instance()->enableAllViews(true);
     showGenerated();
   } else {
     handleFailure(event);
   }
-  return *this;
 }

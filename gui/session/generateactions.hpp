@@ -11,8 +11,10 @@
 #pragma once
 
 #include "framework/guiapi.hpp"
+#include "framework/windowobserver.hpp"
 #include "session/kivaction.hpp"
-#include "trellis/inotifier.hpp"
+
+#include <atomic>
 
 class ClassInfo;
 
@@ -37,11 +39,12 @@ protected:
 };
 
 // What the two observers share: the owner, the armed flag and the
-// handling of a failure. Like the load's observer they react on the GUI
-// thread, where the executor delivers completions and failures; the
-// per-class notice of a generate-all run, which comes from the worker,
-// goes through the session window's gate.
-class ActGenerateObserverBase : public IObserver {
+// handling of a failure. They react on the GUI thread through the session
+// window's gate: the executor delivers completions and failures there
+// already; the per-class notice of a generate-all run comes from the
+// worker, which waits for the reaction. The worker's other notices pass
+// them by.
+class ActGenerateObserverBase : public KivWindowObserver {
 public:
   ~ActGenerateObserverBase() override;
   // Sets the owner and arms the observer.
@@ -52,6 +55,12 @@ public:
 
 protected:
   ActGenerateObserverBase() = default;
+  // Generation's completions and failures while armed: the owner is
+  // reached only then.
+  bool concernsWindows(const INotificationEvent& event) const override;
+  // The owner's, so that closing the session window releases a waiting
+  // worker.
+  GuiThreadGate& gate() override;
   // Asserts the owner and traces the event id.
   void checkOwner(const INotificationEvent& event) const;
   // A failure while armed: disarm, show it, enable the windows.
@@ -60,13 +69,16 @@ protected:
   void showGenerated() const;
 
   SessionView* fOwner = nullptr;
-  bool armed_ = false;
+  // Read on the worker's thread too, by concernsWindows.
+  std::atomic<bool> armed_{false};
 };
 
 class KIV_GUI_API ActGenerateObserver : public ActGenerateObserverBase {
 public:
   static ActGenerateObserver* instance();
-  ActGenerateObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+protected:
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   ActGenerateObserver() = default;
@@ -75,7 +87,9 @@ private:
 class KIV_GUI_API ActGenerateAllObserver : public ActGenerateObserverBase {
 public:
   static ActGenerateAllObserver* instance();
-  ActGenerateAllObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+protected:
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   ActGenerateAllObserver() = default;

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "framework/guiapi.hpp"
+#include "framework/windowobserver.hpp"
 #include "session/generateactions.hpp"
-#include "trellis/inotifier.hpp"
 
 #include <atomic>
 
@@ -64,7 +64,7 @@ public:
 // Exit under the Java IDE host. A changed session is saved first (question
 // 401): the action then waits for the save, observing the model, and ends
 // the process when it has completed; a failed save keeps the session.
-class KIV_GUI_API ActNoxExit : public KivAction, public IObserver {
+class KIV_GUI_API ActNoxExit : public KivAction, public KivWindowObserver {
 public:
   explicit ActNoxExit(SessionView* view);
   ~ActNoxExit() override;
@@ -72,9 +72,13 @@ public:
   // Writes the settings, releases the host connection and ends the process
   // with exit code 8, unless the IDE's user exit is ending it already.
   void completeAction();
-  ActNoxExit& dispatchNotificationEvent(const INotificationEvent& event) override;
   // True while a save started by the action runs.
   bool isWaiting() const { return waiting_; }
+
+protected:
+  // The save's end while the action waits for it.
+  bool concernsWindows(const INotificationEvent& event) const override;
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   void stopWaiting();
@@ -95,17 +99,21 @@ bool noxGenerateAll(SessionView* view);
 // Asks about a changed mapping (message 401) and saves it first; then
 // stores the window rectangle and the settings. False: close the session
 // window. A save in the background finishes the exit when it completes.
-class KIV_GUI_API ActKstExit : public KivAction, public IObserver {
+class KIV_GUI_API ActKstExit : public KivAction, public KivWindowObserver {
 public:
   explicit ActKstExit(SessionView* view);
   // No longer attached to the model, even while it waits for its save.
   ~ActKstExit() override;
   bool performAction() override;
   bool completeAction();
-  ActKstExit& dispatchNotificationEvent(const INotificationEvent& event) override;
   // The session is about to end: a save runs in the foreground, so it is
   // whole before the exit goes on.
   void setSaveInForeground(bool foreground) { saveInForeground_ = foreground; }
+
+protected:
+  // The end of the save it started.
+  bool concernsWindows(const INotificationEvent& event) const override;
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   void stopObserving();

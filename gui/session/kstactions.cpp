@@ -96,7 +96,12 @@ bool ActKstExit::completeAction() {
   return false;
 }
 
-ActKstExit& ActKstExit::dispatchNotificationEvent(const INotificationEvent& event) {
+bool ActKstExit::concernsWindows(const INotificationEvent& event) const {
+  INotificationId id = event.notificationId();
+  return id == codaModel::kivSaveId || id == IDAOnThread::iExceptionOccurredId;
+}
+
+void ActKstExit::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   ITrace::write(IString(id));
   if (id == codaModel::kivSaveId) {
@@ -110,5 +115,4 @@ ActKstExit& ActKstExit::dispatchNotificationEvent(const INotificationEvent& even
       KivMessageBox(view_, *failure, IString(), kivErrorStyle, 0);
     ViewList::instance()->enableAllViews(true);
   }
-  return *this;
 }

@@ -131,12 +131,17 @@ void ActNoxExit::completeAction() {
   endProcess(8);
 }
 
-ActNoxExit& ActNoxExit::dispatchNotificationEvent(const INotificationEvent& event) {
-  INotificationId id = event.notificationId();
-  ITrace::write(IString(id));
+bool ActNoxExit::concernsWindows(const INotificationEvent& event) const {
   // Status texts come from the worker; only the save's end, delivered on
   // the GUI thread, concerns the exit.
-  if (!waiting_) return *this;
+  INotificationId id = event.notificationId();
+  return waiting_ && (id == codaModel::kivSaveId || id == IDAOnThread::iExceptionOccurredId);
+}
+
+void ActNoxExit::windowNotification(const INotificationEvent& event) {
+  INotificationId id = event.notificationId();
+  ITrace::write(IString(id));
+  if (!waiting_) return;
   if (id == codaModel::kivSaveId) {
     ViewList::instance()->enableAllViews(true);
     stopWaiting();
@@ -147,5 +152,4 @@ ActNoxExit& ActNoxExit::dispatchNotificationEvent(const INotificationEvent& even
       KivMessageBox(view_, *failure, IString(), kivErrorStyle, 0);
     ViewList::instance()->enableAllViews(true);
   }
-  return *this;
 }

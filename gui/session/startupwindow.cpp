@@ -114,12 +114,11 @@ bool StartupDialogControl::command(ICommandEvent& event) {
   return true;
 }
 
-IObserver& StartupDialogControl::dispatchNotificationEvent(const INotificationEvent& event) {
+void StartupDialogControl::windowNotification(const INotificationEvent& event) {
   if (event.notificationId() == DisplayStartupBox::displayUpdatedId)
     changed_ = changed_ == 1 ? 0 : 1;
   else if (event.notificationId() == DisplayStartupBox::resetId)
     changed_ = 0;
-  return *this;
 }
 
 // ---- StartupWindow

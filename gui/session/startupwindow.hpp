@@ -9,6 +9,7 @@
 #include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
 #include "framework/propertyfields.hpp"
+#include "framework/windowobserver.hpp"
 #include "trellis/inotifier.hpp"
 
 #include <memory>
@@ -32,7 +33,10 @@ private:
   int value_ = 0;
 };
 
-class StartupDialogControl : public IMultiCellCanvas, public KivClient, public IObserver, public ICommandHandler {
+class StartupDialogControl : public IMultiCellCanvas,
+                             public KivClient,
+                             public KivWindowObserver,
+                             public ICommandHandler {
 public:
   enum : unsigned long { windowId = 32776, wizardCommand = 11067, openCommand = 11068 };
 
@@ -44,7 +48,6 @@ public:
   void closeDialog() override {}
   KivButtonBar* createButtonBar() override { return nullptr; }
   void installButtonBar(KivButtonBar*) override {}
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 
   bool isEnabledForChange() const { return changed_ == 1; }
   void getAction(IBoolean& wizard, IBoolean& open);
@@ -53,6 +56,8 @@ public:
 
 protected:
   bool command(ICommandEvent& event) override;
+  // The check box's changes.
+  void windowNotification(const INotificationEvent& event) override;
 
 private:
   KivSettings* settings_;
