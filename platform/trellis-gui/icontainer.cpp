@@ -136,6 +136,7 @@ void IContainerControl::attach(QTreeWidgetItem* item, QTreeWidgetItem* parent) {
 }
 
 IContainerControl& IContainerControl::addObject(IContainerObject* object, IContainerObject* parent) {
+  checkGuiThread("IContainerControl::addObject");
   QTreeWidgetItem* parentItem = parent ? itemOf(parent) : nullptr;
   attach(newItem(object), parentItem);
   return *this;
@@ -143,6 +144,7 @@ IContainerControl& IContainerControl::addObject(IContainerObject* object, IConta
 
 IContainerControl& IContainerControl::addObjects(const std::vector<IContainerObject*>& objects,
                                                  IContainerObject* parent) {
+  checkGuiThread("IContainerControl::addObjects");
   for (IContainerObject* object : objects)
     if (!object) throw IInvalidParameter("A container object must not be null");
   QTreeWidgetItem* parentItem = parent ? itemOf(parent) : nullptr;
@@ -173,6 +175,7 @@ IContainerControl& IContainerControl::addObjectWithChildren(IContainerObject* ob
 }
 
 IContainerControl& IContainerControl::addObjectAfter(IContainerObject* object, IContainerObject* after) {
+  checkGuiThread("IContainerControl::addObjectAfter");
   QTreeWidgetItem* afterItem = itemOf(after);
   if (!afterItem) return addObject(object);
   QTreeWidgetItem* parentItem = afterItem->parent();
@@ -190,6 +193,7 @@ void IContainerControl::forget(QTreeWidgetItem* item) {
 }
 
 IContainerControl& IContainerControl::removeObject(IContainerObject* object) {
+  checkGuiThread("IContainerControl::removeObject");
   QTreeWidgetItem* item = itemOf(object);
   if (!item) return *this;
   setting_ = true;
@@ -200,6 +204,7 @@ IContainerControl& IContainerControl::removeObject(IContainerObject* object) {
 }
 
 IContainerControl& IContainerControl::removeAllObjects() {
+  checkGuiThread("IContainerControl::removeAllObjects");
   setting_ = true;
   clear();
   items_.clear();
@@ -208,6 +213,7 @@ IContainerControl& IContainerControl::removeAllObjects() {
 }
 
 IContainerControl& IContainerControl::deleteAllObjects() {
+  checkGuiThread("IContainerControl::deleteAllObjects");
   std::vector<IContainerObject*> all = objects();
   removeAllObjects();
   for (IContainerObject* o : all) delete o;
@@ -240,6 +246,7 @@ IContainerObject* IContainerControl::parentOf(IContainerObject* object) const {
 }
 
 IContainerControl& IContainerControl::setSelected(IContainerObject* object, bool selected) {
+  checkGuiThread("IContainerControl::setSelected");
   if (QTreeWidgetItem* item = itemOf(object)) {
     setting_ = true;
     if (selected && selectionMode() == QAbstractItemView::SingleSelection) clearSelection();
@@ -251,6 +258,7 @@ IContainerControl& IContainerControl::setSelected(IContainerObject* object, bool
 }
 
 IContainerControl& IContainerControl::deselectAll() {
+  checkGuiThread("IContainerControl::deselectAll");
   setting_ = true;
   clearSelection();
   setting_ = false;
@@ -272,6 +280,7 @@ std::vector<IContainerObject*> IContainerControl::selectedObjects() const {
 IContainerObject* IContainerControl::cursoredObject() const { return objectOf(currentItem()); }
 
 IContainerControl& IContainerControl::setCursoredObject(IContainerObject* object) {
+  checkGuiThread("IContainerControl::setCursoredObject");
   if (QTreeWidgetItem* item = itemOf(object)) {
     setting_ = true;
     setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
@@ -281,11 +290,13 @@ IContainerControl& IContainerControl::setCursoredObject(IContainerObject* object
 }
 
 IContainerControl& IContainerControl::expand(IContainerObject* object, bool expanded) {
+  checkGuiThread("IContainerControl::expand");
   if (QTreeWidgetItem* item = itemOf(object)) item->setExpanded(expanded);
   return *this;
 }
 
 IContainerControl& IContainerControl::refresh(IContainerObject* object) {
+  checkGuiThread("IContainerControl::refresh");
   if (object) {
     if (QTreeWidgetItem* item = itemOf(object)) fill(item, object);
     return *this;

@@ -22,6 +22,7 @@ IStaticText::IStaticText(unsigned long id, IWindow* parent, const IString& text)
 }
 
 IStaticText& IStaticText::setText(const IString& text) {
+  checkGuiThread("IStaticText::setText");
   QLabel::setText(toQString(text));
   return *this;
 }
@@ -41,6 +42,7 @@ IEntryField::IEntryField(unsigned long id, IWindow* parent) : IWindowOn<QLineEdi
 }
 
 IEntryField& IEntryField::setText(const IString& text) {
+  checkGuiThread("IEntryField::setText");
   QLineEdit::setText(toQString(text));
   return *this;
 }
@@ -71,6 +73,7 @@ IMultiLineEdit::IMultiLineEdit(unsigned long id, IWindow* parent) : IWindowOn<QP
 }
 
 IMultiLineEdit& IMultiLineEdit::setText(const IString& text) {
+  checkGuiThread("IMultiLineEdit::setText");
   settingText_ = true;
   setPlainText(toQString(text));
   settingText_ = false;
@@ -100,11 +103,13 @@ IComboBox::IComboBox(unsigned long id, IWindow* parent, Kind kind) : IWindowOn<Q
 }
 
 unsigned long IComboBox::addAsLast(const IString& text) {
+  checkGuiThread("IComboBox::addAsLast");
   addItem(toQString(text));
   return count() - 1;
 }
 
 IComboBox& IComboBox::removeAll() {
+  checkGuiThread("IComboBox::removeAll");
   clear();
   return *this;
 }
@@ -112,6 +117,7 @@ IComboBox& IComboBox::removeAll() {
 IString IComboBox::itemText(unsigned long index) const { return fromQString(QComboBox::itemText(int(index))); }
 
 IComboBox& IComboBox::select(unsigned long index) {
+  checkGuiThread("IComboBox::select");
   setCurrentIndex(index == IIndex::notFound ? -1 : int(index));
   return *this;
 }
@@ -122,6 +128,7 @@ unsigned long IComboBox::selection() const {
 }
 
 IComboBox& IComboBox::setText(const IString& text) {
+  checkGuiThread("IComboBox::setText");
   if (isEditable())
     setEditText(toQString(text));
   else
@@ -146,16 +153,19 @@ IListBox::IListBox(unsigned long id, IWindow* parent, bool multipleSelection) : 
 }
 
 unsigned long IListBox::addAsLast(const IString& text) {
+  checkGuiThread("IListBox::addAsLast");
   addItem(toQString(text));
   return count() - 1;
 }
 
 IListBox& IListBox::insertAt(unsigned long index, const IString& text) {
+  checkGuiThread("IListBox::insertAt");
   insertItem(int(index), toQString(text));
   return *this;
 }
 
 IListBox& IListBox::remove(unsigned long index) {
+  checkGuiThread("IListBox::remove");
   setting_ = true;
   delete takeItem(int(index));
   setting_ = false;
@@ -163,6 +173,7 @@ IListBox& IListBox::remove(unsigned long index) {
 }
 
 IListBox& IListBox::removeAll() {
+  checkGuiThread("IListBox::removeAll");
   setting_ = true;
   clear();
   setting_ = false;
@@ -170,6 +181,7 @@ IListBox& IListBox::removeAll() {
 }
 
 IListBox& IListBox::setItemText(unsigned long index, const IString& text) {
+  checkGuiThread("IListBox::setItemText");
   if (QListWidgetItem* it = item(int(index))) it->setText(toQString(text));
   return *this;
 }
@@ -180,6 +192,7 @@ IString IListBox::itemText(unsigned long index) const {
 }
 
 IListBox& IListBox::select(unsigned long index, bool select) {
+  checkGuiThread("IListBox::select");
   setting_ = true;
   if (QListWidgetItem* it = item(int(index))) {
     if (select && selectionMode() == QAbstractItemView::SingleSelection) clearSelection();
@@ -191,6 +204,7 @@ IListBox& IListBox::select(unsigned long index, bool select) {
 }
 
 IListBox& IListBox::deselectAll() {
+  checkGuiThread("IListBox::deselectAll");
   setting_ = true;
   clearSelection();
   setting_ = false;
@@ -223,11 +237,13 @@ ICheckBox::ICheckBox(unsigned long id, IWindow* parent, const IString& text)
 }
 
 ICheckBox& ICheckBox::setText(const IString& text) {
+  checkGuiThread("ICheckBox::setText");
   QCheckBox::setText(toQString(text));
   return *this;
 }
 
 ICheckBox& ICheckBox::select(bool selected) {
+  checkGuiThread("ICheckBox::select");
   setChecked(selected);
   return *this;
 }
@@ -237,6 +253,7 @@ I3StateCheckBox::I3StateCheckBox(unsigned long id, IWindow* parent, const IStrin
 }
 
 I3StateCheckBox& I3StateCheckBox::setState(State state) {
+  checkGuiThread("I3StateCheckBox::setState");
   setCheckState(state == selected ? Qt::Checked : state == indeterminate ? Qt::PartiallyChecked : Qt::Unchecked);
   return *this;
 }
@@ -256,11 +273,13 @@ IRadioButton::IRadioButton(unsigned long id, IWindow* parent, const IString& tex
 }
 
 IRadioButton& IRadioButton::setText(const IString& text) {
+  checkGuiThread("IRadioButton::setText");
   QRadioButton::setText(toQString(text));
   return *this;
 }
 
 IRadioButton& IRadioButton::select(bool selected) {
+  checkGuiThread("IRadioButton::select");
   if (selected) {
     setChecked(true);
   } else {
@@ -281,6 +300,7 @@ IGroupBox::IGroupBox(unsigned long id, IWindow* parent, const IString& text)
 }
 
 IGroupBox& IGroupBox::setText(const IString& text) {
+  checkGuiThread("IGroupBox::setText");
   setTitle(toQString(text));
   return *this;
 }
@@ -303,6 +323,7 @@ IPushButton::IPushButton(unsigned long id, IWindow* parent, IWindow* owner, cons
 }
 
 IPushButton& IPushButton::setText(const IString& text) {
+  checkGuiThread("IPushButton::setText");
   QPushButton::setText(toQString(text));
   return *this;
 }
@@ -322,6 +343,7 @@ IGraphicPushButton::IGraphicPushButton(unsigned long id, IWindow* parent, IWindo
 }
 
 IGraphicPushButton& IGraphicPushButton::setGraphic(const IIconHandle& icon) {
+  checkGuiThread("IGraphicPushButton::setGraphic");
   setIcon(icon.icon());
   return *this;
 }

@@ -263,11 +263,13 @@ QAction* IMenu::actionOf(unsigned long id) const {
 bool IMenu::containsItem(unsigned long id) const { return actionOf(id) != nullptr; }
 
 IMenu& IMenu::enableItem(unsigned long id, bool enable) {
+  checkGuiThread("IMenu::enableItem");
   if (QAction* a = actionOf(id)) a->setEnabled(enable);
   return *this;
 }
 
 IMenu& IMenu::checkItem(unsigned long id, bool check) {
+  checkGuiThread("IMenu::checkItem");
   if (QAction* a = actionOf(id)) {
     a->setCheckable(true);
     a->setChecked(check);
@@ -288,6 +290,7 @@ static QString remarked(QAction* action, const QString& text, QString& used) {
 }
 
 IMenu& IMenu::setItemText(unsigned long id, const IString& text) {
+  checkGuiThread("IMenu::setItemText");
   auto it = items_.find(id);
   if (it != items_.end())
     it->second->setText(remarked(it->second, qs(text), mnemonics_));
@@ -365,11 +368,13 @@ QAction* IMenuBar::actionOf(unsigned long id) const {
 }
 
 IMenuBar& IMenuBar::enableItem(unsigned long id, bool enable) {
+  checkGuiThread("IMenuBar::enableItem");
   if (QAction* a = actionOf(id)) a->setEnabled(enable);
   return *this;
 }
 
 IMenuBar& IMenuBar::checkItem(unsigned long id, bool check) {
+  checkGuiThread("IMenuBar::checkItem");
   if (QAction* a = actionOf(id)) {
     a->setCheckable(true);
     a->setChecked(check);
@@ -378,6 +383,7 @@ IMenuBar& IMenuBar::checkItem(unsigned long id, bool check) {
 }
 
 IMenuBar& IMenuBar::setItemText(unsigned long id, const IString& text) {
+  checkGuiThread("IMenuBar::setItemText");
   auto it = items_.find(id);
   if (it != items_.end())
     it->second->setText(remarked(it->second, qs(text), mnemonics_));
@@ -409,6 +415,7 @@ IInfoArea::IInfoArea(IFrameWindow* frame) : IWindowOn<QStatusBar>(frame), frame_
 IInfoArea::~IInfoArea() = default;
 
 IInfoArea& IInfoArea::setText(const IString& text) {
+  checkGuiThread("IInfoArea::setText");
   showMessage(qs(text));
   return *this;
 }

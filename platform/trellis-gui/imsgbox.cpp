@@ -31,6 +31,7 @@ IMessageBox& IMessageBox::setMessageSource(unsigned long number, std::vector<ISt
 }
 
 IMessageBox::Response IMessageBox::show(const IString& text, const Style& style, unsigned long helpId) {
+  IWindow::checkGuiThread("IMessageBox::show");
   IBoxRequest request;
   request.kind = IBoxRequest::message;
   request.owner = owner_;

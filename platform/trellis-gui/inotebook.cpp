@@ -23,6 +23,7 @@ INotebook::INotebook(unsigned long id, IWindow* parent) : IWindowOn<QTabWidget>(
 }
 
 unsigned long INotebook::addLastPage(IWindow* page, const IString& tabText, unsigned long userData) {
+  checkGuiThread("INotebook::addLastPage");
   if (!page || !page->widget()) throw IInvalidParameter("A notebook page needs a window");
   turning_ = true;
   int index = addTab(page->widget(), toQString(tabText));
@@ -32,6 +33,7 @@ unsigned long INotebook::addLastPage(IWindow* page, const IString& tabText, unsi
 }
 
 INotebook& INotebook::removePage(unsigned long pageNumber) {
+  checkGuiThread("INotebook::removePage");
   turning_ = true;
   if (pageNumber >= 1 && pageNumber <= pageCount()) removeTab(int(pageNumber - 1));
   turning_ = false;
@@ -44,6 +46,7 @@ unsigned long INotebook::topPage() const {
 }
 
 INotebook& INotebook::turnToPage(unsigned long pageNumber) {
+  checkGuiThread("INotebook::turnToPage");
   if (pageNumber >= 1 && pageNumber <= pageCount()) setCurrentIndex(int(pageNumber - 1));
   return *this;
 }

@@ -118,14 +118,11 @@ bool IWindow::isGuiThread() {
 }
 
 void IWindow::checkGuiThread(const char* operation) {
-#ifndef NDEBUG
   if (!isGuiThread()) qFatal("%s: a window operation off the GUI thread", operation);
-#else
-  (void)operation;
-#endif
 }
 
 IWindow& IWindow::moveSizeTo(const IRectangle& rect) {
+  checkGuiThread("IWindow::moveSizeTo");
   if (QWidget* w = widget()) w->setGeometry(int(rect.minX()), int(rect.minY()), int(rect.width()), int(rect.height()));
   return *this;
 }

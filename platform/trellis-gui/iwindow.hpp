@@ -126,9 +126,10 @@ public:
   // True on the thread that owns the application object (and everywhere
   // before there is one): the only thread that may touch a window.
   static bool isGuiThread();
-  // In a debug build, stops the program at a window operation on any other
-  // thread, where the fault is, instead of at a later crash inside Qt.
-  // Nothing in other builds.
+  // Stops the program at a window operation on any other thread, where the
+  // fault is, instead of at a later crash inside Qt or a window left half
+  // changed. In every build: the test is one comparison, and a release
+  // build is where such a fault would otherwise go unseen.
   static void checkGuiThread(const char* operation);
 
 protected:

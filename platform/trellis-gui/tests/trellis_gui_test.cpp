@@ -7,6 +7,7 @@
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/ihandlers.hpp"
+#include "trellis-gui/imsgbox.hpp"
 #include "trellis-gui/inotebook.hpp"
 
 #include <gtest/gtest.h>
@@ -156,13 +157,25 @@ TEST_F(TrellisGui, OnlyTheApplicationsThreadMayTouchAWindow) {
   bool onWorker = true;
   std::thread([&] { onWorker = IWindow::isGuiThread(); }).join();
   EXPECT_FALSE(onWorker);
-#ifndef NDEBUG
-  // A debug build stops at the frame operation itself.
+  // Every build stops at the window operation itself, the frame's and the
+  // controls' that observers use.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto* frame = new IFrameWindow(220);
   EXPECT_DEATH(std::thread([&] { frame->close(); }).join(), "IFrameWindow::close: a window operation off the GUI thread");
+  auto* text = new IStaticText(221, frame);
+  auto* tree = new IContainerControl(222, frame);
+  struct Offending {
+    const char* operation;
+    std::function<void()> call;
+  } offending[] = {
+      {"IWindow::enable", [&] { frame->enable(false); }},
+      {"IStaticText::setText", [&] { text->setText("late"); }},
+      {"IContainerControl::removeAllObjects", [&] { tree->removeAllObjects(); }},
+      {"IMessageBox::show", [&] { IMessageBox(frame).show("late", IMessageBox::Style()); }},
+  };
+  for (const Offending& o : offending)
+    EXPECT_DEATH(std::thread(o.call).join(), std::string(o.operation) + ": a window operation off the GUI thread");
   delete frame;
-#endif
 }
 
 TEST_F(TrellisGui, AThrowingHandlerReachesTheExceptionFunctionNotTheEventLoop) {
