@@ -362,8 +362,15 @@ inline constexpr unsigned long kHelpTopicTemplates = 12425;
 
 inline constexpr unsigned long kMsgEnterQueryClassName = 328;
 inline constexpr unsigned long kMsgSelectDatabase = 329;
+inline constexpr unsigned long kMsgLongKeyType = 323;
 inline constexpr unsigned long kMsgNoHostConnection = 330;
+inline constexpr unsigned long kMsgHostGone = 331;
+inline constexpr unsigned long kMsgSaveBeforeLeaving = 401;
+inline constexpr unsigned long kMsgReplaceOutputFiles = 403;
+inline constexpr unsigned long kMsgMappingConverted = 404;
 inline constexpr unsigned long kMsgClearLastDataId = 409;
+inline constexpr unsigned long kMsgLanguagesLeftOut = 410;
+inline constexpr unsigned long kMsgImportOverChanges = 411;
 inline constexpr unsigned long kMsgProcedureExists = 500;
 inline constexpr unsigned long kMsgClassExists = 504;
 inline constexpr unsigned long kMsgInvalidName = 506;

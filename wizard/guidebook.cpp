@@ -22,7 +22,7 @@ IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
 const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
 
 // Tab texts of the pages.
-enum : unsigned long { tabOverview = 16059, tabPath = 16059, tabDatabase = 16061, tabQuery = 16062,
+enum : unsigned long { tabOverview = 16059, tabPath = 16059, tabDatabase = 16061,
                        tabComment = 16113, tabAccess = 16279 };
 
 }  // namespace
@@ -151,12 +151,12 @@ KivGuideBook* KivGuideBook::fKivGuideBookExt = nullptr;
 WFModel* KivGuideBook::fKivWfModel = nullptr;
 
 KivGuideBook::KivGuideBook(IWindow* owner, WFModel* model)
-    : XIWFBridgeGuideBook(IResourceId(titleId), titleId, owner), model_(model) {
+    : XIWFBridgeGuideBook(IResourceId(kTextGuideTitle), kTextGuideTitle, owner), model_(model) {
   construct();
 }
 
 KivGuideBook::KivGuideBook(Wayfarer& parent, WFModel* model)
-    : XIWFBridgeGuideBook(IResourceId(titleId), titleId, parent), model_(model) {
+    : XIWFBridgeGuideBook(IResourceId(kTextGuideTitle), kTextGuideTitle, parent), model_(model) {
   construct();
 }
 
@@ -303,7 +303,7 @@ void KivGuideBook::poPath() {
 }
 
 void KivGuideBook::voPath() {
-  if (!query_->isAdded()) addPageAfter(query_.get(), tabQuery, database_.get());
+  if (!query_->isAdded()) addPageAfter(query_.get(), kTextGuideQueryTab, database_.get());
   model_->setPath(WFModel::voPath);
 }
 

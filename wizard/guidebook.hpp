@@ -114,7 +114,7 @@ private:
 
 class KIV_WIZARD_API KivGuideBook : public XIWFBridgeGuideBook {
 public:
-  enum : unsigned long { titleId = 16307, helpTableId = 16257 };
+  enum : unsigned long { helpTableId = 16257 };
 
   KivGuideBook(IWindow* owner, WFModel* model);
   KivGuideBook(Wayfarer& parent, WFModel* model);

@@ -11,6 +11,7 @@
 #include "framework/wizardgate.hpp"
 #include "guidebook.hpp"
 #include "kivwfio.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/imodule.hpp"
 #include "trellis/itrace.hpp"
 
@@ -23,9 +24,6 @@ const IModuleIdentity thisModule = IModuleIdentity::containing(&thisModule);
 
 const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
 
-// A missing library by name: message 605 with the module's name.
-constexpr unsigned long libraryMissing = 605;
-
 // The bridges stay loaded for as long as the process runs: their session
 // root is the process's.
 codaModel* loadBridge(const IString& code, const char* entry, IString* path) {
@@ -35,8 +33,8 @@ codaModel* loadBridge(const IString& code, const char* entry, IString* path) {
     bridge = new IDynamicLinkLibrary(module, thisModule);
   } catch (IException&) {
     // The message names the file that was looked for.
-    throw IException(KivMessages::instance()->loadString(libraryMissing, IDynamicLinkLibrary::fileNameFor(module)),
-                     libraryMissing);
+    throw IException(KivMessages::instance()->loadString(kMsgLibraryNotLoaded, IDynamicLinkLibrary::fileNameFor(module)),
+                     kMsgLibraryNotLoaded);
   }
   codaModel* model;
   if (path)

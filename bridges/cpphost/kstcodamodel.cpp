@@ -292,7 +292,7 @@ KSTcodaModel::KSTcodaModel() {
     messages_ = std::make_unique<IPCMessages>(connection_.get(), client_.get());
   } catch (const IException& e) {
     ITrace::write(IString("No connection to the IDE: ") + e.text());
-    KivMessageBox(IWindow::desktopWindow(), 330UL, IString(), errorStyle, 0);
+    KivMessageBox(IWindow::desktopWindow(), kMsgNoHostConnection, IString(), errorStyle, 0);
     std::fflush(nullptr);
     ::_exit(8);
   }
@@ -408,7 +408,7 @@ void KSTcodaModel::hostGone() {
   // save runs in the foreground, so the files are whole when the process
   // goes. A failed save is shown and the question comes again.
   while (shown && isDirty()) {
-    KivWarningBox question(view, 331UL, IString(),
+    KivWarningBox question(view, kMsgHostGone, IString(),
                            IMessageBox::yesNoButton | IMessageBox::queryIcon | IMessageBox::moveable, 0);
     if (!question.isYes()) break;
     try {

@@ -7,6 +7,7 @@
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
 #include "javahost/noxkivio.hpp"
+#include "resources/guiids.hpp"
 #include "session/guithread.hpp"
 #include "session/hostactions.hpp"
 #include "session/kivaction.hpp"
@@ -64,7 +65,7 @@ NOXcodaModel::NOXcodaModel() {
     // Without the IDE the session cannot report its files: the user is
     // told, and the application ends once its event loop runs.
     GuiThreadGate gate;
-    gate.run([] { KivMessageBox(nullptr, 330UL, IString(), kivErrorStyle, 0); });
+    gate.run([] { KivMessageBox(nullptr, kMsgNoHostConnection, IString(), kivErrorStyle, 0); });
     if (IApplication* application = IApplication::current()) {
       try {
         application->dispatcher().post([] {
@@ -124,7 +125,7 @@ void NOXcodaModel::hostGone() {
   // save runs in the foreground, so the files are whole when the process
   // goes. A failed save is shown and the question comes again.
   while (shown && isDirty()) {
-    KivWarningBox question(view, 331UL, IString(), IMessageBox::yesNoButton | IMessageBox::queryIcon, 0);
+    KivWarningBox question(view, kMsgHostGone, IString(), IMessageBox::yesNoButton | IMessageBox::queryIcon, 0);
     if (!question.isYes()) break;
     try {
       kivSave(getSessionName(), false);

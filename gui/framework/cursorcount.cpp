@@ -2,6 +2,7 @@
 #include "framework/cursorcount.hpp"
 
 #include "core/model/kivfailure.hpp"
+#include "resources/guiids.hpp"
 
 #include <cctype>
 #include <cerrno>
@@ -15,10 +16,10 @@ long cursorCountFromText(const IString& text) {
   // strtoul would take the sign and negate: "-1" would become the largest
   // count there is.
   if (*p == '-' || *p == '+')
-    throwKivMessage(540, IString(LONG_MAX));
+    throwKivMessage(kMsgCursorCountRange, IString(LONG_MAX));
   errno = 0;
   unsigned long value = std::strtoul(p, nullptr, 10);
   if (errno == ERANGE || value > static_cast<unsigned long>(LONG_MAX))
-    throwKivMessage(540, IString(LONG_MAX));
+    throwKivMessage(kMsgCursorCountRange, IString(LONG_MAX));
   return static_cast<long>(value);
 }

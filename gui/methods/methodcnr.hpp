@@ -11,6 +11,7 @@
 
 #include "framework/guiapi.hpp"
 #include "framework/windowobserver.hpp"
+#include "resources/guiids.hpp"
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/ihandlers.hpp"
 #include "trellis/inotifier.hpp"
@@ -24,7 +25,7 @@ class MethodObject;
 class MethodCnrObject : public IContainerObject, public KivWindowObserver {
 public:
   static constexpr unsigned long invalidIcon = 5009;
-  static constexpr unsigned long enabledIcon = 6002;
+  static constexpr unsigned long enabledIcon = kIconMethod;
   static constexpr unsigned long disabledIcon = 5006;
 
   explicit MethodCnrObject(MethodObject* method);

@@ -138,8 +138,6 @@ public:
   std::vector<AttributeCnrObj*> rows() const;
   std::vector<AttributeCnrObj*> selectedRows() const;
   ClassInfo* classInfo() const { return class_; }
-  // The help panel that help on the container shows.
-  static constexpr unsigned long containerHelpPanel = 2019;
 
 protected:
   bool enter(ICnrEvent& event) override;

@@ -42,30 +42,34 @@ struct PropertyFrameKind {
 template <class Control>
 constexpr PropertyFrameKind kind{};
 
-// Each row: title, help table, frame resource, icon, edits, page help,
-// shows changes, help panel, and the names an open() without an object
-// gives.
 template <> constexpr PropertyFrameKind kind<TableNotebookControl>{
-    kTextColumnSetPropertiesTitle, 8952, 8011, kIconApplication, false, false, true, kHelpTable,
-    "tableData", "tblnote"};
+    .title = kTextColumnSetPropertiesTitle, .helpTable = 8952, .frameResource = 8011, .icon = kIconApplication,
+    .edits = false, .pageHelp = false, .showsChanges = true, .help = kHelpTable,
+    .objectName = "tableData", .unit = "tblnote"};
 template <> constexpr PropertyFrameKind kind<ViewNotebookControl>{
-    kTextColumnSetPropertiesTitle, 8952, 8011, 0, false, false, true, kHelpView,
-    "viewData", "viewnote"};
+    .title = kTextColumnSetPropertiesTitle, .helpTable = 8952, .frameResource = 8011, .icon = 0,
+    .edits = false, .pageHelp = false, .showsChanges = true, .help = kHelpView,
+    .objectName = "viewData", .unit = "viewnote"};
 template <> constexpr PropertyFrameKind kind<QueryNotebookControl>{
-    kTextQueryPropertiesTitle, 15150, 15100, 0, false, false, true, kHelpQuery,
-    "queryData", "vonote"};
+    .title = kTextQueryPropertiesTitle, .helpTable = 15150, .frameResource = 15100, .icon = 0,
+    .edits = false, .pageHelp = false, .showsChanges = true, .help = kHelpQuery,
+    .objectName = "queryData", .unit = "vonote"};
 template <> constexpr PropertyFrameKind kind<ColumnNotebookControl>{
-    kTextColumnPropertiesTitle, 15290, 15200, kIconDatabase, false, false, true, kHelpColumn,
-    "colData", "colnote"};
+    .title = kTextColumnPropertiesTitle, .helpTable = 15290, .frameResource = 15200, .icon = kIconDatabase,
+    .edits = false, .pageHelp = false, .showsChanges = true, .help = kHelpColumn,
+    .objectName = "colData", .unit = "colnote"};
 template <> constexpr PropertyFrameKind kind<AttributeNotebookControl>{
-    kTextAttributePropertiesTitle, 15090, 15000, kIconApplication, true, false, true, kHelpAttribute,
-    "attrData", "attrnote"};
+    .title = kTextAttributePropertiesTitle, .helpTable = 15090, .frameResource = 15000, .icon = kIconApplication,
+    .edits = true, .pageHelp = false, .showsChanges = true, .help = kHelpAttribute,
+    .objectName = "attrData", .unit = "attrnote"};
 template <> constexpr PropertyFrameKind kind<ClassNotebookControl>{
-    kTextClassPropertiesTitle, 9690, 9500, kIconApplication, true, true, true, kHelpClass,
-    "classData", "clsnote"};
+    .title = kTextClassPropertiesTitle, .helpTable = 9690, .frameResource = 9500, .icon = kIconApplication,
+    .edits = true, .pageHelp = true, .showsChanges = true, .help = kHelpClass,
+    .objectName = "classData", .unit = "clsnote"};
 template <> constexpr PropertyFrameKind kind<ClassAttrViewDialogControl>{
-    kTextAttributeMappingTitle, 16590, 16500, kIconApplication, false, false, false, kHelpAttributeMapping,
-    "classData", "attvdlg"};
+    .title = kTextAttributeMappingTitle, .helpTable = 16590, .frameResource = 16500, .icon = kIconApplication,
+    .edits = false, .pageHelp = false, .showsChanges = false, .help = kHelpAttributeMapping,
+    .objectName = "classData", .unit = "attvdlg"};
 
 // A table, view or query is named by its qualified name's last part.
 template <class Object>

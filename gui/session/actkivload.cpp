@@ -7,6 +7,7 @@
 #include "framework/kivmsgbox.hpp"
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
+#include "resources/guiids.hpp"
 #include "session/kivaction.hpp"
 #include "session/sessionview.hpp"
 #include "trellis/itrace.hpp"
@@ -51,7 +52,7 @@ void importIntoNewSession(SessionView* view, const IString& fileName) {
     if (!executorIsIdle(view, model->getSessionName())) return;
     if (model->isDirty()) {
       ITrace::write("Model has been changed, overwrite ?");
-      KivWarningBox question(view, 411UL, fileName, IMessageBox::okCancelButton | IMessageBox::queryIcon, 0);
+      KivWarningBox question(view, kMsgImportOverChanges, fileName, IMessageBox::okCancelButton | IMessageBox::queryIcon, 0);
       if (question.isCancel()) {
         ITrace::write("Cancel, do not save, do not create new a class");
         return;
@@ -166,9 +167,9 @@ void ActKivLoadObserver::completed(const INotificationEvent& event) {
   ITrace::write(IString("load result: ") + IString(rc));
   if (rc == 1) codaDebug::assertFailed("rc>KivIO::LoadUnsupportedLanguage", __LINE__, "action");
   if (rc == 2)
-    KivMessageBox(fOwner, 404UL, fileName(), kivInfoStyle, 0);
+    KivMessageBox(fOwner, kMsgMappingConverted, fileName(), kivInfoStyle, 0);
   else if (rc == KivIO::LoadUnsupportedLanguage)
-    KivMessageBox(fOwner, 410UL, fileName(), kivInfoStyle, 0);
+    KivMessageBox(fOwner, kMsgLanguagesLeftOut, fileName(), kivInfoStyle, 0);
 }
 
 ActKivSaveObserver::ActKivSaveObserver() : ActKivObserver(codaModel::kivSaveId) {}

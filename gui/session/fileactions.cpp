@@ -26,7 +26,7 @@ bool stops(Unsaved answer) { return answer == Unsaved::cancelled || answer == Un
 
 Unsaved askToSave(SessionView* view, const IString& title, const char* cancelTrace, const char* yesTrace,
                   const char* cancelledTrace) {
-  KivWarningBox box(view, 401UL, title, kivQuestion3Style, 0);
+  KivWarningBox box(view, kMsgSaveBeforeLeaving, title, kivQuestion3Style, 0);
   if (box.isYes()) {
     ITrace::write(yesTrace);
     ActFileSave save(view);

@@ -30,7 +30,7 @@ bool ActGenerate::performAction() {
   ActGenerateObserver* observer = ActGenerateObserver::instance();
   try {
     if (!class_->checkDataId()) {
-      KivWarningBox box(view_, 323UL, title, kivQuestionStyle, 0);
+      KivWarningBox box(view_, kMsgLongKeyType, title, kivQuestionStyle, 0);
       if (box.isNo()) {
         ITrace::write("No, do not generate code");
         ViewList::instance()->setBusyCursor(false);
@@ -39,7 +39,7 @@ bool ActGenerate::performAction() {
     }
     ISequence<IString> existing(100);
     if (codaModel::instance()->filesExist(existing, class_)) {
-      KivWarningBox box(view_, 403UL, title, kivQuestionStyle, 0);
+      KivWarningBox box(view_, kMsgReplaceOutputFiles, title, kivQuestionStyle, 0);
       if (box.isNo()) {
         ITrace::write("No, do not replace the file, do not generate code");
         ViewList::instance()->setBusyCursor(false);

@@ -238,6 +238,6 @@ ActProdInfo::ActProdInfo(SessionView* view, unsigned long commandId, unsigned lo
 }
 
 bool ActProdInfo::performAction() {
-  IProductInformation::show(view_, text(), guiText(SessionView::titleTextId));
+  IProductInformation::show(view_, text(), guiText(kTextSessionTitle));
   return true;
 }

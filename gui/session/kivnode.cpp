@@ -65,7 +65,7 @@ void KivNode::windowNotification(const INotificationEvent& event) {
 namespace {
 IString fileNodeText(const KivIO* front) {
   IString name = front ? front->getName() : IString();
-  return name.length() != 0 ? name : SchemaRes::instance()->loadString(KivFileNode::unnamedTextId);
+  return name.length() != 0 ? name : SchemaRes::instance()->loadString(kTextUnnamed);
 }
 }  // namespace
 

@@ -66,7 +66,6 @@ private:
 class KivFileNode : public KivNode {
 public:
   static constexpr unsigned long icon = 5034;
-  static constexpr unsigned long unnamedTextId = 11502;
 
   explicit KivFileNode(SessionCnr* tree);
   ~KivFileNode() override;

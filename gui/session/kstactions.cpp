@@ -62,7 +62,7 @@ bool ActKstExit::performAction() {
     codaModel* model = codaModel::instance();
     if (model->isDirty()) {
       ITrace::write("Model needs to be saved");
-      KivWarningBox question(view_, 401UL, title,
+      KivWarningBox question(view_, kMsgSaveBeforeLeaving, title,
                              IMessageBox::yesNoCancelButton | IMessageBox::queryIcon | IMessageBox::moveable, 0);
       if (question.isCancel()) {
         ITrace::write("Cancel, do not save the session, do not exit");

@@ -19,11 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-// The title of the exit action's boxes.
-constexpr unsigned long exitTitleId = 11507;
-}  // namespace
-
 void endProcess(int exitCode) {
   ITrace::write(IString("The session ends with exit code ") + IString(exitCode));
   std::fflush(nullptr);
@@ -90,13 +85,13 @@ void ActNoxExit::stopWaiting() {
 }
 
 bool ActNoxExit::performAction() {
-  IString title = SchemaRes::instance()->loadString(exitTitleId);
+  IString title = SchemaRes::instance()->loadString(kTextExitTitle);
   BusyCursor busy;
   try {
     codaModel* model = codaModel::instance();
     if (model->isDirty()) {
       ITrace::write("Model needs to be saved");
-      KivWarningBox question(view_, 401UL, title, IMessageBox::yesNoCancelButton | IMessageBox::queryIcon, 0);
+      KivWarningBox question(view_, kMsgSaveBeforeLeaving, title, IMessageBox::yesNoCancelButton | IMessageBox::queryIcon, 0);
       if (question.isCancel()) {
         ITrace::write("Cancel, do not save the session, do not exit");
         return true;

@@ -86,7 +86,7 @@ IWindow* OptionsDialogControl::createClientControls() {
   browse_->setEnabled(directory_->entryField()->isEnabled());
   QObject::connect(browse_, &QPushButton::clicked, browse_, [this] { IWindow::guarded([this] { browse(); }); });
 
-  effectiveLabel_ = new IStaticText(nextId(), this, guiText(effectiveTextId));
+  effectiveLabel_ = new IStaticText(nextId(), this, guiText(kTextGeneratedFilesGoTo));
   effective_ = new IEntryField(nextId(), this);
   effective_->enableDataUpdate(false);
   effective_->setLimit(256);

@@ -113,7 +113,7 @@ private:
 class OptionsDialogControl : public IMultiCellCanvas, public KivClient, public KivWindowObserver {
 public:
   static constexpr unsigned long windowId = 32776;
-  static constexpr unsigned long effectiveTextId = 16415, browseTextId = 16416, browseTitleId = 16417;
+  static constexpr unsigned long browseTextId = 16416, browseTitleId = 16417;
 
   OptionsDialogControl(IWindow* parent, KivClient* parentClient, KivSettings* settings);
   ~OptionsDialogControl() override;

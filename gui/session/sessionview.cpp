@@ -8,6 +8,7 @@
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
+#include "resources/guiids.hpp"
 #include "session/actkivload.hpp"
 #include "session/kivaction.hpp"
 #include "session/kivnode.hpp"
@@ -90,9 +91,9 @@ SessionView::SessionView(IFrameWindow* owner) : IFrameWindow(windowId, IWindow::
   std::uint64_t start = readPerformanceCounter();
   setAutoDeleteObject();
   handleNotificationsFor(*codaModel::instance());
-  setTitle(SchemaRes::instance()->loadString(titleTextId));
+  setTitle(SchemaRes::instance()->loadString(kTextSessionTitle));
   moveSizeTo(KivSettings::instance()->schemaCoordinates());
-  setIcon(SchemaRes::instance()->loadIcon(iconId));
+  setIcon(SchemaRes::instance()->loadIcon(kIconApplication));
   if (!KivSettings::instance()->hasInfoArea()) infoArea_->hide();
   actions_ = std::make_unique<KivActions>(this);
   actions_->createActions();

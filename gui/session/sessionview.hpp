@@ -49,8 +49,6 @@ class KIV_GUI_API SessionView : public IFrameWindow, public KivWindowObserver {
 public:
   static constexpr unsigned long windowId = 102;
   static constexpr unsigned long helpTableId = 100;
-  static constexpr unsigned long titleTextId = 16000;
-  static constexpr unsigned long iconId = 5011;
   // The item shown in submenu 11390 when no node is selected.
   static constexpr unsigned long noSelectionId = 11386;
   static constexpr unsigned long noSelectionTextId = 11684;
