@@ -139,13 +139,35 @@ KivWfIO* KivWayfarerBuilder::kivWfModelKst(char* directory, char* fileName) {
   return new KivWfIO(chosen.data());
 }
 
+// ---- what a host does with a builder and a session
+
+// One body each, reached through the C entry points below and through the
+// GUI library's gate, which forwards the GUI library's entry points here.
+namespace {
+
+void* theBuilder() { return KivWayfarerBuilder::instance(); }
+
+void runGuide(void* builder, void* session) {
+  static_cast<KivWayfarerBuilder*>(builder)->openWayfarer(static_cast<KivWfIO*>(session));
+}
+
+void commitSession(void* session) { static_cast<KivWfIO*>(session)->createMapping(); }
+
+const char* sessionSummary(void* session) { return static_cast<KivWfIO*>(session)->summaryText().c_str(); }
+
+const char* sessionName(void* session) { return static_cast<KivWfIO*>(session)->nameText().c_str(); }
+
+void endSession(void* session) { delete static_cast<KivWfIO*>(session); }
+
+}  // namespace
+
 // ---- C entry points
 
 KivWayfarerBuilder* KivWayfarerBuilderInstance() { return KivWayfarerBuilder::instance(); }
 
 void* kivCtor() {
   ITraceScope scope("kivCtor()", __LINE__);
-  return KivWayfarerBuilder::instance();
+  return theBuilder();
 }
 
 void* kivModelCtor(void* builder, char* directory, char* fileName) {
@@ -155,17 +177,17 @@ void* kivModelCtor(void* builder, char* directory, char* fileName) {
 
 void kivUIRun(void* builder, void* session) {
   ITraceScope scope("kivUIRun(void*,void*)", __LINE__);
-  static_cast<KivWayfarerBuilder*>(builder)->openWayfarer(static_cast<KivWfIO*>(session));
+  runGuide(builder, session);
 }
 
 void kivModelCommit(void* session) {
   ITraceScope scope("kivModelCommit(void*)", __LINE__);
-  static_cast<KivWfIO*>(session)->createMapping();
+  commitSession(session);
 }
 
 const char* kivModelSummary(void* session) {
   ITraceScope scope("kivModelSummary(void*)", __LINE__);
-  return static_cast<KivWfIO*>(session)->summaryText().c_str();
+  return sessionSummary(session);
 }
 
 int kivModelUserExit(void* session) {
@@ -175,30 +197,29 @@ int kivModelUserExit(void* session) {
 
 void kivModelDelete(void* session) {
   ITraceScope scope("kivModelDelete(void*)", __LINE__);
-  delete static_cast<KivWfIO*>(session);
+  endSession(session);
 }
 
 const char* kivGetName(void* session) {
   ITraceScope scope("kivGetName(void*)", __LINE__);
-  return static_cast<KivWfIO*>(session)->nameText().c_str();
+  return sessionName(session);
 }
 
 // The table through which the GUI library reaches the wizard (see
-// framework/wizardgate.hpp). Its callers trace their own entry points.
+// framework/wizardgate.hpp). Its callers trace their own entry points. A
+// new session is the Java IDE host's, not the C++ host's of kivModelCtor.
 KIV_WIZARD_API const WizardGate* kivWizardGate() {
   static const WizardGate gate = {
       [](IWindow* owner) { KivWayfarerBuilder::instance()->openWayfarer(owner); },
-      []() -> void* { return KivWayfarerBuilder::instance(); },
+      theBuilder,
       [](void* builder, char* fileName) -> void* {
         return static_cast<KivWayfarerBuilder*>(builder)->kivWfModel(fileName);
       },
-      [](void* builder, void* session) {
-        static_cast<KivWayfarerBuilder*>(builder)->openWayfarer(static_cast<KivWfIO*>(session));
-      },
-      [](void* session) { static_cast<KivWfIO*>(session)->createMapping(); },
-      [](void* session) { return static_cast<KivWfIO*>(session)->summaryText().c_str(); },
-      [](void* session) { return static_cast<KivWfIO*>(session)->nameText().c_str(); },
-      [](void* session) { delete static_cast<KivWfIO*>(session); },
+      runGuide,
+      commitSession,
+      sessionSummary,
+      sessionName,
+      endSession,
   };
   return &gate;
 }

@@ -2,7 +2,7 @@
 // the guide through the C entry points.
 #include "kivwfio.hpp"
 #include "mapping_suite.hpp"
-#include "wfentry.hpp"
+#include "trellis/imodule.hpp"
 
 #include <QTimer>
 
@@ -39,6 +39,15 @@ TEST_F(HostRun, TheHostsBookMapsTheChosenTablesAndTheCommitWritesThem) {
   std::filesystem::path dir = ::mkdtemp(pattern);
   std::filesystem::path file = dir / "orders.kiv";
   codaModel::instance()->setSessionName(file.string());
+
+  // The wizard library's own entry points, looked up in it: the GUI
+  // library exports the same names for the Java IDE host.
+  IDynamicLinkLibrary wizard("zorawf10", IModuleIdentity::platform());
+  auto kivCtor = wizard.procAddressAs<void* (*)()>("kivCtor");
+  auto kivUIRun = wizard.procAddressAs<void (*)(void*, void*)>("kivUIRun");
+  auto kivModelUserExit = wizard.procAddressAs<int (*)(void*)>("kivModelUserExit");
+  auto kivModelCommit = wizard.procAddressAs<void (*)(void*)>("kivModelCommit");
+  auto kivModelDelete = wizard.procAddressAs<void (*)(void*)>("kivModelDelete");
 
   char name[] = "orders.kiv";
   auto* session = new KivWfIO(name);
