@@ -7,10 +7,10 @@
 #include "core/model/restoredirectory.hpp"
 #include "core/model/globclass.hpp"
 #include "cpphost/kstcodamodel.hpp"
+#include "framework/guithread.hpp"
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
 #include "resources/guiids.hpp"
-#include "session/guithread.hpp"
 #include "trellis/itrace.hpp"
 
 #include <sys/stat.h>

@@ -3,12 +3,12 @@
 #include "javahost/noxcodamodel.hpp"
 
 #include "core/model/kivmessages.hpp"
+#include "framework/guithread.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
 #include "javahost/noxkivio.hpp"
 #include "resources/guiids.hpp"
-#include "session/guithread.hpp"
 #include "session/hostactions.hpp"
 #include "session/kivaction.hpp"
 #include "session/sessionview.hpp"

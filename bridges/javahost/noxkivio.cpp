@@ -9,10 +9,10 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
+#include "framework/guithread.hpp"
 #include "framework/viewlist.hpp"
 #include "javahost/noxcodamodel.hpp"
 #include "resources/guiids.hpp"
-#include "session/guithread.hpp"
 #include "trellis/itrace.hpp"
 
 #include <memory>

@@ -4,8 +4,7 @@
 // refill keeps the selected entry when it is still there (else the first
 // entry is selected) and tells the edit bar whether anything is selected;
 // Enter or a double click opens the selected entry.
-#ifndef GUI_FRAMEWORK_COLLECTIONLISTVIEW_HPP
-#define GUI_FRAMEWORK_COLLECTIONLISTVIEW_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
@@ -64,5 +63,3 @@ private:
   KivEditClient& client_;
   IListBox* list_;
 };
-
-#endif

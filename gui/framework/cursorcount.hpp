@@ -6,12 +6,9 @@
 // what a count can hold, is refused with the core's message 540 (an
 // IException), so a typed "-1" is never stored as minus one cursor and a
 // huge number never wraps.
-#ifndef GUI_FRAMEWORK_CURSORCOUNT_HPP
-#define GUI_FRAMEWORK_CURSORCOUNT_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "trellis/istring.hpp"
 
 KIV_GUI_API long cursorCountFromText(const IString& text);
-
-#endif

@@ -7,8 +7,7 @@
 // changed); the edit bars call a KivEditClient's list operations and follow
 // the list's selection. Every button's window id is its command id and its
 // label is the GUI text of the command id minus 1.
-#ifndef GUI_FRAMEWORK_KIVBUTTONBAR_HPP
-#define GUI_FRAMEWORK_KIVBUTTONBAR_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "trellis-gui/icontrols.hpp"
@@ -252,5 +251,3 @@ public:
 private:
   KivPushButton* modify_;
 };
-
-#endif

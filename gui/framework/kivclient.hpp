@@ -6,8 +6,7 @@
 // parents, so that every bar on the way (OK and Apply of the dialog) follows
 // the state of every field below it. Children are not owned: each goes with
 // its window or its owner.
-#ifndef GUI_FRAMEWORK_KIVCLIENT_HPP
-#define GUI_FRAMEWORK_KIVCLIENT_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "trellis/isequence.hpp"
@@ -98,5 +97,3 @@ public:
   // Refills the list from its collection.
   virtual void updateCollection() {}
 };
-
-#endif

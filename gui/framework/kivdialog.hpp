@@ -9,8 +9,7 @@
 //
 // KivNotebookControl is a notebook that is also a client: its pages are its
 // children's controls, and its tabs are wide enough for the widest text.
-#ifndef GUI_FRAMEWORK_KIVDIALOG_HPP
-#define GUI_FRAMEWORK_KIVDIALOG_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
@@ -123,5 +122,3 @@ public:
                 unsigned long command);
   ~KivIconButton() override;
 };
-
-#endif

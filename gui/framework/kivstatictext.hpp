@@ -3,8 +3,7 @@
 // Single-line until setMultiLine gives it an available width; from then on
 // its minimum size is that width by as many lines as the text needs there,
 // so a layout gives a long label the height it wraps to.
-#ifndef GUI_FRAMEWORK_KIVSTATICTEXT_HPP
-#define GUI_FRAMEWORK_KIVSTATICTEXT_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "trellis-gui/icontrols.hpp"
@@ -29,5 +28,3 @@ private:
   unsigned long width_ = 400;
   bool multiLine_ = false;
 };
-
-#endif

@@ -6,8 +6,7 @@
 // objects: an item's name, an item's display name and a query's number of
 // cursors. Owners place the controls: the label is labelControl() and the
 // value control is the client control.
-#ifndef GUI_FRAMEWORK_PROPERTYFIELDS_HPP
-#define GUI_FRAMEWORK_PROPERTYFIELDS_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/propertyview.hpp"
@@ -239,5 +238,3 @@ public:
 private:
   PreDefinedQuery* query_;
 };
-
-#endif

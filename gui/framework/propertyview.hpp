@@ -9,8 +9,7 @@
 // unchanged and disables OK and Apply.
 //
 // The four event handlers connect a control's events to that protocol.
-#ifndef GUI_FRAMEWORK_PROPERTYVIEW_HPP
-#define GUI_FRAMEWORK_PROPERTYVIEW_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
@@ -139,5 +138,3 @@ private:
 // The commit shared by the handlers: when the field holds an uncommitted
 // edit, trim it, clear the mark and hand the change to the view.
 KIV_GUI_API bool commitPropertyChange(PropertyView& view);
-
-#endif

@@ -6,8 +6,7 @@
 // of validity; enabling sends no notification, so the list that toggles a
 // method refreshes the row itself. The handler passes the user's gestures
 // (selection, Enter or double click, help) to the list's edit client.
-#ifndef GUI_METHODS_METHODCNR_HPP
-#define GUI_METHODS_METHODCNR_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/windowobserver.hpp"
@@ -89,5 +88,3 @@ public:
 private:
   std::unique_ptr<MethodCnrHandler> handler_;
 };
-
-#endif

@@ -6,8 +6,7 @@
 // committed comment that differs from what the field last read replaces its
 // text, and the method's deletion disables it for good. What the user typed
 // into the field of one method is never touched by a change to another.
-#ifndef GUI_METHODS_METHODCOMMENTS_HPP
-#define GUI_METHODS_METHODCOMMENTS_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/propertyfields.hpp"
@@ -82,5 +81,3 @@ private:
   IViewPort* viewPort_ = nullptr;
   IMultiCellCanvas* canvas_ = nullptr;
 };
-
-#endif

@@ -19,8 +19,7 @@
 // page is the last page of each. The predefined-query and user-defined-
 // method notebooks share their statement page and the client that enables
 // Apply from it.
-#ifndef GUI_METHODS_METHODNOTEBOOK_HPP
-#define GUI_METHODS_METHODNOTEBOOK_HPP
+#pragma once
 
 #include "core/catalog/rdbmgrdll.hpp"
 #include "framework/kivdialog.hpp"
@@ -208,5 +207,3 @@ class SpCommentPage : public MethodCommentPageBase {
 public:
   SpCommentPage(KivClient* owner, IWindow* parent, StoredProcedureCall* call);
 };
-
-#endif

@@ -13,8 +13,7 @@
 // opens the comments of all methods of the side.
 //
 // One summary per class and side: a second open brings the first forward.
-#ifndef GUI_METHODS_METHODSUMMARY_HPP
-#define GUI_METHODS_METHODSUMMARY_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
@@ -236,5 +235,3 @@ protected:
   void remove(MethodObject* method) override;
   void copy(MethodObject* method) override;
 };
-
-#endif

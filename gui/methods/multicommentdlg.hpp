@@ -5,8 +5,7 @@
 // of a class whose comments are open brings the open frame forward. OK
 // writes the comments that were changed and closes; Cancel drops them. The
 // frame closes when its class is deleted.
-#ifndef GUI_METHODS_MULTICOMMENTDLG_HPP
-#define GUI_METHODS_MULTICOMMENTDLG_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
@@ -56,5 +55,3 @@ private:
   ClassInfo* class_;
   bool manager_;
 };
-
-#endif

@@ -9,8 +9,7 @@
 // whether the method is a call of the manager class. Every view observes
 // the parameter it was given (the editors give their working copies) and
 // writes a committed edit at once.
-#ifndef GUI_METHODS_OOPARMVIEWS_HPP
-#define GUI_METHODS_OOPARMVIEWS_HPP
+#pragma once
 
 #include "core/model/ooparaminfo.hpp"
 #include "framework/propertyfields.hpp"
@@ -124,5 +123,3 @@ private:
   SqlParamInfo* sql_;
   bool managerCall_;
 };
-
-#endif

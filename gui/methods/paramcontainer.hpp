@@ -8,8 +8,7 @@
 // The four containers differ only in their columns; the handler passes the
 // user's selection to the editor. The direction texts and their reverse
 // live with OOParmDirectionPropertyView, the scope the field views share.
-#ifndef GUI_METHODS_PARAMCONTAINER_HPP
-#define GUI_METHODS_PARAMCONTAINER_HPP
+#pragma once
 
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -163,5 +162,3 @@ public:
   using ParamCnrControl::ParamCnrControl;
   void populateView() override;
 };
-
-#endif

@@ -10,8 +10,7 @@
 // the widgets only show them and the rules can be checked on the real
 // model objects without a display. Texts of the GUI resource module are
 // named by number; a caller that shows them passes a lookup.
-#ifndef GUI_METHODS_PARAMRULES_HPP
-#define GUI_METHODS_PARAMRULES_HPP
+#pragma once
 
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -165,5 +164,3 @@ std::vector<OOParamInfo*> rebuildQueryParameters(PreDefinedQuery& query, const S
 std::vector<OOParamInfo*> callParameters(StoredProcedureCall& call, StoredProcedureInfo* procedure);
 
 }  // namespace ParamRules
-
-#endif

@@ -15,8 +15,7 @@
 //
 // KivEditButtonsWatchingField is the Add/Modify bar that enables its
 // buttons only while one entry field holds a non-blank text.
-#ifndef GUI_METHODS_PARMEDITCONTROL_HPP
-#define GUI_METHODS_PARMEDITCONTROL_HPP
+#pragma once
 
 #include "core/catalog/rdbmgrdll.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -103,5 +102,3 @@ private:
   bool fieldIsEmpty();
   PropertyLabeledField* field_;
 };
-
-#endif

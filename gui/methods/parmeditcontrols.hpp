@@ -10,8 +10,7 @@
 // The method's parameters follow its statement or procedure, so these
 // editors do not offer the list operations (Delete, Copy, Move): the list
 // buttons stay hidden, and only Modify is placed.
-#ifndef GUI_METHODS_PARMEDITCONTROLS_HPP
-#define GUI_METHODS_PARMEDITCONTROLS_HPP
+#pragma once
 
 #include "core/model/ooparaminfo.hpp"
 #include "framework/guiapi.hpp"
@@ -173,5 +172,3 @@ public:
   virtual ~AddInSQLChanged() = default;
   virtual void SQLChanged() = 0;
 };
-
-#endif

@@ -1,8 +1,7 @@
 // pdqnotebook.hpp - the notebook of a predefined query: a where clause
 // after the fixed part that the class supplies, its parameters (derived
 // from the validated statement) and its comment.
-#ifndef GUI_METHODS_PDQNOTEBOOK_HPP
-#define GUI_METHODS_PDQNOTEBOOK_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "methods/methodnotebook.hpp"
@@ -70,5 +69,3 @@ private:
   PdqParmEditControl* editor_ = nullptr;
   PdqNotebookControl* notebook_;
 };
-
-#endif

@@ -6,8 +6,7 @@
 // database on OK. Cancel leaves the database as it was in both. An add
 // dialog closes when its database goes, so that OK never reaches a freed
 // database.
-#ifndef GUI_METHODS_SPDIALOGS_HPP
-#define GUI_METHODS_SPDIALOGS_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
@@ -172,5 +171,3 @@ private:
   const StoredProcedureInfo* procedure_;
   const SqlParamInfo* working_;
 };
-
-#endif

@@ -3,8 +3,7 @@
 // call's name and procedure, its parameters (made from the procedure's)
 // and its comment. A new call chooses its procedure from those the
 // database registers; choosing another one replaces every parameter.
-#ifndef GUI_METHODS_SPNOTEBOOK_HPP
-#define GUI_METHODS_SPNOTEBOOK_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "methods/methodnotebook.hpp"
@@ -122,5 +121,3 @@ private:
   SpNbCtrl* notebook_;
   SpcParmEditControl* editor_ = nullptr;
 };
-
-#endif

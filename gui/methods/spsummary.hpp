@@ -10,8 +10,7 @@
 //
 // While a catalog read or add runs every frame is disabled; only the list
 // that started it reacts to the model's answer.
-#ifndef GUI_METHODS_SPSUMMARY_HPP
-#define GUI_METHODS_SPSUMMARY_HPP
+#pragma once
 
 #include "framework/collectionlistview.hpp"
 #include "framework/guiapi.hpp"
@@ -142,5 +141,3 @@ private:
   KivPushButton* read_;
   KivPushButton* register_;
 };
-
-#endif

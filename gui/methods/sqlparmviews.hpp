@@ -6,8 +6,7 @@
 // parameter, whose type the database described, keeps its type and sizes
 // unless its original type was unknown; the type view then offers only the
 // parameter's own type, and the size views stay disabled.
-#ifndef GUI_METHODS_SQLPARMVIEWS_HPP
-#define GUI_METHODS_SQLPARMVIEWS_HPP
+#pragma once
 
 #include "core/model/sqlparaminfo.hpp"
 #include "framework/guiapi.hpp"
@@ -111,5 +110,3 @@ public:
 
 // Sets a control's minimum width to what the sample text needs.
 void setMinimumWidthForText(IWindow* control, const char* sample);
-
-#endif

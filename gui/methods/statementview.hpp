@@ -15,8 +15,7 @@
 //
 // SPNameListPropertyView chooses the registered stored procedure that a new
 // call invokes, with a button to the database's procedure summary.
-#ifndef GUI_METHODS_STATEMENTVIEW_HPP
-#define GUI_METHODS_STATEMENTVIEW_HPP
+#pragma once
 
 #include "core/catalog/rdbmgrdll.hpp"
 #include "framework/propertyfields.hpp"
@@ -120,5 +119,3 @@ private:
   AddInSQLChanged* listener_;
   IPushButton* summaryButton_ = nullptr;
 };
-
-#endif

@@ -2,8 +2,7 @@
 // statement, the statement's SQL parameters, the method's parameters
 // (rebuilt from each validation: the inputs, then the result columns) and
 // its comment.
-#ifndef GUI_METHODS_UDMNOTEBOOK_HPP
-#define GUI_METHODS_UDMNOTEBOOK_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "methods/methodnotebook.hpp"
@@ -88,5 +87,3 @@ private:
   UdmParmEditControl* editor_ = nullptr;
   UdmNotebookControl* notebook_;
 };
-
-#endif

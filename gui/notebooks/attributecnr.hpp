@@ -8,8 +8,7 @@
 // of every selected attribute. The model does the work; each row follows
 // its column and attribute through their notifications, and lets go of
 // them when it is destroyed or they are.
-#ifndef GUI_NOTEBOOKS_ATTRIBUTECNR_HPP
-#define GUI_NOTEBOOKS_ATTRIBUTECNR_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/kivbuttonbar.hpp"
@@ -153,5 +152,3 @@ private:
   std::unique_ptr<DataIdHandler> dataIdHandler_;
   std::unique_ptr<ForDisplayHandler> displayHandler_;
 };
-
-#endif

@@ -6,8 +6,7 @@
 // The type field tells its page whether the chosen type is the stream
 // type, so that the page enables the stream-type field before anything is
 // applied.
-#ifndef GUI_NOTEBOOKS_ATTRIBUTEFIELDS_HPP
-#define GUI_NOTEBOOKS_ATTRIBUTEFIELDS_HPP
+#pragma once
 
 #include "core/model/attrinfo.hpp"
 #include "framework/propertyfields.hpp"
@@ -119,5 +118,3 @@ private:
   ClassInfo* class_;
   attrInfo* attr_;
 };
-
-#endif

@@ -6,8 +6,7 @@
 // model when those flags change elsewhere (the mapping dialog). The page
 // observes the attribute while both exist: a deleted attribute is
 // forgotten at once, and a closed page lets go of it.
-#ifndef GUI_NOTEBOOKS_ATTRIBUTEPAGE_HPP
-#define GUI_NOTEBOOKS_ATTRIBUTEPAGE_HPP
+#pragma once
 
 #include "framework/kivclient.hpp"
 #include "framework/windowobserver.hpp"
@@ -60,5 +59,3 @@ private:
   std::unique_ptr<AttrDisplayBox> display_;
   std::unique_ptr<DisplayNamePV> displayName_;
 };
-
-#endif

@@ -6,8 +6,7 @@
 // focus. What the setter refuses (a taken name, a bad package, a long
 // stem, a negative cursor count) leaves the field showing the model's value
 // and goes on out of Apply to the frame's exception handler.
-#ifndef GUI_NOTEBOOKS_CLASSFIELDS_HPP
-#define GUI_NOTEBOOKS_CLASSFIELDS_HPP
+#pragma once
 
 #include "framework/collectionlistview.hpp"
 #include "framework/guiapi.hpp"
@@ -164,5 +163,3 @@ public:
 private:
   ClassInfo* class_;
 };
-
-#endif

@@ -5,8 +5,7 @@
 // nothing itself. Apply runs down the client tree, page by page and field
 // by field in build order. The access page keeps the URL entry in step
 // with the driver chosen on it, before anything is applied.
-#ifndef GUI_NOTEBOOKS_CLASSPAGES_HPP
-#define GUI_NOTEBOOKS_CLASSPAGES_HPP
+#pragma once
 
 #include "framework/kivclient.hpp"
 #include "framework/windowobserver.hpp"
@@ -135,5 +134,3 @@ private:
   attrInfo* attr_;
   std::unique_ptr<PropertyLabeledMle> comment_;
 };
-
-#endif

@@ -44,28 +44,25 @@ ColumnPage::ColumnPage(KivClient* parent, IWindow* parentWindow, colInfo* column
     : IMultiCellCanvas(nbNextId(), parentWindow), KivClient(parent), parent_(parent), parentWindow_(parentWindow),
       column_(column) {}
 
-ColumnPage::~ColumnPage() {
-  for (PropertyStaticField* field : fields())
-    delete field;
-}
+ColumnPage::~ColumnPage() = default;
 
 std::vector<PropertyStaticField*> ColumnPage::fields() const {
   std::vector<PropertyStaticField*> all;
   for (PropertyStaticField* field : std::initializer_list<PropertyStaticField*>{
-           name_, sqlType_, width_, nulls_, precision_, scale_})
+           name_.get(), sqlType_.get(), width_.get(), nulls_.get(), precision_.get(), scale_.get()})
     if (field)
       all.push_back(field);
   return all;
 }
 
 IWindow* ColumnPage::createClientControls() {
-  (name_ = new ColumnNameField(this, this, column_))->populateView();
-  (sqlType_ = new ColumnSqlTypeField(this, this, column_))->populateView();
-  (width_ = new ColumnWidthField(this, this, column_))->populateView();
-  (nulls_ = new ColumnNullsField(this, this, column_))->populateView();
+  (name_ = std::make_unique<ColumnNameField>(this, this, column_))->populateView();
+  (sqlType_ = std::make_unique<ColumnSqlTypeField>(this, this, column_))->populateView();
+  (width_ = std::make_unique<ColumnWidthField>(this, this, column_))->populateView();
+  (nulls_ = std::make_unique<ColumnNullsField>(this, this, column_))->populateView();
   if (column_->getColumnType().hasPrecisionOrScale()) {
-    (precision_ = new ColumnPrecisionField(this, this, column_))->populateView();
-    (scale_ = new ColumnScaleField(this, this, column_))->populateView();
+    (precision_ = std::make_unique<ColumnPrecisionField>(this, this, column_))->populateView();
+    (scale_ = std::make_unique<ColumnScaleField>(this, this, column_))->populateView();
   }
   unsigned long row = 2;
   for (PropertyStaticField* field : fields()) {

@@ -1,12 +1,14 @@
 // columnpage.hpp - one database column shown read-only: name, SQL type,
 // width, nulls and, for types with precision or scale, both of them.
-#ifndef GUI_NOTEBOOKS_COLUMNPAGE_HPP
-#define GUI_NOTEBOOKS_COLUMNPAGE_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
 #include "framework/propertyfields.hpp"
 #include "trellis-gui/icanvas.hpp"
+
+#include <memory>
+#include <vector>
 
 class colInfo;
 
@@ -72,12 +74,10 @@ private:
   KivClient* parent_;
   IWindow* parentWindow_;
   colInfo* column_;
-  ColumnNameField* name_ = nullptr;
-  ColumnSqlTypeField* sqlType_ = nullptr;
-  ColumnWidthField* width_ = nullptr;
-  ColumnNullsField* nulls_ = nullptr;
-  ColumnPrecisionField* precision_ = nullptr;
-  ColumnScaleField* scale_ = nullptr;
+  std::unique_ptr<ColumnNameField> name_;
+  std::unique_ptr<ColumnSqlTypeField> sqlType_;
+  std::unique_ptr<ColumnWidthField> width_;
+  std::unique_ptr<ColumnNullsField> nulls_;
+  std::unique_ptr<ColumnPrecisionField> precision_;
+  std::unique_ptr<ColumnScaleField> scale_;
 };
-
-#endif

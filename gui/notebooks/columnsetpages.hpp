@@ -5,8 +5,7 @@
 // query, its SQL statement. ViewColumnPage lists every column with its
 // type, size, nulls and comment, with a key icon for a table's columns.
 // All three read the column set once, when the notebook builds them.
-#ifndef GUI_NOTEBOOKS_COLUMNSETPAGES_HPP
-#define GUI_NOTEBOOKS_COLUMNSETPAGES_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
@@ -124,5 +123,3 @@ private:
   IContainerControl* container_ = nullptr;
   std::unique_ptr<ColumnPageCnrHandler> handler_;
 };
-
-#endif

@@ -4,8 +4,7 @@
 // a column's size is shown: a type with precision or scale shows its
 // length-or-precision value as precision and its scale as scale, a type
 // with a length shows that value as length, any other type shows none.
-#ifndef GUI_NOTEBOOKS_NBCOMMON_HPP
-#define GUI_NOTEBOOKS_NBCOMMON_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "trellis-gui/iframe.hpp"
@@ -36,5 +35,3 @@ unsigned long columnKeyIcon(const colInfo& column, class columnSetInfo* columnSe
 // Columns first..last of a canvas get the default cell width (expandable).
 void nbDefaultColumns(IMultiCellCanvas* canvas, unsigned long first, unsigned long last, bool expandable);
 void nbDefaultRows(IMultiCellCanvas* canvas, unsigned long first, unsigned long last, bool expandable);
-
-#endif

@@ -12,8 +12,7 @@
 // The table, view, query and column windows are read-only (Close, Help);
 // the class and attribute windows edit the model objects themselves when
 // Apply or OK runs down the client tree.
-#ifndef GUI_NOTEBOOKS_NOTEBOOKFRAMES_HPP
-#define GUI_NOTEBOOKS_NOTEBOOKFRAMES_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/kivdialog.hpp"
@@ -212,5 +211,3 @@ extern template class PropertyFrame<ColumnNotebookControl>;
 extern template class PropertyFrame<AttributeNotebookControl>;
 extern template class PropertyFrame<ClassNotebookControl>;
 extern template class PropertyFrame<ClassAttrViewDialogControl>;
-
-#endif

@@ -6,8 +6,7 @@
 // found by its position in the list, not by its name: a catalog may report
 // keys without names (SQLite does), and several unnamed keys must each
 // show their own columns.
-#ifndef GUI_NOTEBOOKS_TABLEKEYPAGE_HPP
-#define GUI_NOTEBOOKS_TABLEKEYPAGE_HPP
+#pragma once
 
 #include "framework/guiapi.hpp"
 #include "framework/kivclient.hpp"
@@ -64,5 +63,3 @@ private:
   IStaticText* refTable_ = nullptr;
   IMultiCellCanvas* columns_ = nullptr;
 };
-
-#endif

@@ -5,8 +5,7 @@
 // and a single Modify button that writes them into the query's parameter
 // at once. Its changes never reach the notebook's bar: the notebook stays
 // read-only (Close and Help).
-#ifndef GUI_NOTEBOOKS_VOPARMPAGE_HPP
-#define GUI_NOTEBOOKS_VOPARMPAGE_HPP
+#pragma once
 
 #include "methods/parmeditcontrol.hpp"
 
@@ -35,5 +34,3 @@ private:
   IWindow* parentWindow_;
   ValueObjectInfo* query_;
 };
-
-#endif
