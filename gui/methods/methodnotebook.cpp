@@ -36,20 +36,22 @@ MethodNotebookControl::MethodNotebookControl(IWindow* parent, KivClient* owner, 
 }
 
 MethodNotebookControl::~MethodNotebookControl() {
-  // The pages edit the held object: they go first.
+  // The pages edit the held object: they go first, the object after them,
+  // unobserved, as the member it is.
   std::vector<IWindow*> pages;
   for (unsigned long page = 1; page <= pageCount(); ++page) pages.push_back(pageWindow(page));
   for (IWindow* page : pages) delete page;
-  MethodObject* held = method_;
-  setMethod(nullptr);
-  delete held;
+  if (method_) stopHandlingNotificationsFor(*method_);
 }
 
 IString MethodNotebookControl::guiTextOf(unsigned long id) { return SchemaRes::instance()->loadString(id); }
 
 void MethodNotebookControl::setMethod(MethodObject* method) {
-  if (method_) stopHandlingNotificationsFor(*method_);
-  method_ = method;
+  if (method_) {
+    stopHandlingNotificationsFor(*method_);
+    (void)method_.release();
+  }
+  method_.reset(method);
   if (method_) handleNotificationsFor(*method_);
 }
 
@@ -68,7 +70,7 @@ bool MethodNotebookControl::concernsWindows(const INotificationEvent& event) con
 void MethodNotebookControl::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   if (id == IStandardNotifier::deleteId) {
-    if (method_ && &event.notifier() == static_cast<INotifier*>(method_)) method_ = nullptr;
+    if (method_ && &event.notifier() == static_cast<INotifier*>(method_.get())) (void)method_.release();
     return;
   }
   bool classGoes = id == codaModel::modelResetPendingId ||

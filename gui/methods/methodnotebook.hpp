@@ -47,7 +47,7 @@ public:
   // Holds the given object (null releases the one held without deleting
   // it) and observes it.
   void setMethod(MethodObject* method);
-  MethodObject* heldMethod() const { return method_; }
+  MethodObject* heldMethod() const { return method_.get(); }
   bool isAddMode() const { return addMode_; }
   ClassInfo* classInfo() const { return class_; }
 
@@ -69,7 +69,9 @@ protected:
 
 private:
   ClassInfo* class_;
-  MethodObject* method_ = nullptr;
+  // Deleted with the client unless let go of first: handed over to the
+  // class, or deleted by its owner.
+  std::unique_ptr<MethodObject> method_;
   bool addMode_;
   IFrameWindow* frame_;
 };
