@@ -1,14 +1,18 @@
 // benchclock.hpp - wall and CPU time of a stretch of work, the one line
 // every benchmark prints for a figure: the system's time, the floor's time
 // (a plain program doing the same input and output) and their ratio, and a
-// way to time work in a fresh process, as a user first meets it.
+// way to time programs as a user first meets them: fresh processes timed
+// from their start to their exit, taking turns with their floor's.
 #ifndef BENCH_BENCHCLOCK_HPP
 #define BENCH_BENCHCLOCK_HPP
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -61,7 +65,7 @@ template <class Work> Times best(int runs, Work work) {
 }
 
 inline void report(const char* figure, const Times& system, const Times& floor) {
-  std::printf("%-44s system %9.3f s (cpu %8.3f)  floor %9.3f s (cpu %8.3f)  ratio %6.2f wall %6.2f cpu\n", figure,
+  std::printf("%-60s system %9.3f s (cpu %8.3f)  floor %9.3f s (cpu %8.3f)  ratio %6.2f wall %6.2f cpu\n", figure,
               system.wall, system.cpu, floor.wall, floor.cpu, floor.wall > 0 ? system.wall / floor.wall : 0.0,
               floor.cpu > 0 ? system.cpu / floor.cpu : 0.0);
   std::fflush(stdout);
@@ -94,6 +98,88 @@ inline std::string runFresh(const std::vector<std::string>& arguments) {
   if (failed != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return {};
   return output;
+}
+
+// Runs a program with the arguments (the first is its path) in a fresh
+// process, its output thrown away, and gives its time from the start to
+// the exit: wall by the clock, CPU from the system's accounting of the
+// process (all its threads). False when it could not run or failed.
+inline bool timeProcess(const std::vector<std::string>& arguments, Times& spent) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return false;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child) return false;
+  spent.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  spent.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The medians of a program's and its floor's fresh processes.
+struct Fresh {
+  Times system;
+  Times floor;
+  int runs = 0;
+  bool ran = false;
+};
+
+inline Times median(std::vector<Times> runs) {
+  auto middle = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+  };
+  std::vector<double> walls, cpus;
+  for (const Times& t : runs) {
+    walls.push_back(t.wall);
+    cpus.push_back(t.cpu);
+  }
+  return {middle(walls), middle(cpus)};
+}
+
+// Starts the program and its floor in turn, runs times each, after one
+// start of each that is not counted (it fills the file cache), so that a
+// change in the machine's load falls on both; gives their medians.
+inline Fresh freshProcesses(const std::vector<std::string>& system, const std::vector<std::string>& floor,
+                            int runs = 7) {
+  Fresh fresh;
+  fresh.runs = runs;
+  Times spent;
+  if (!timeProcess(system, spent) || !timeProcess(floor, spent)) return fresh;
+  std::vector<Times> systemRuns, floorRuns;
+  for (int run = 0; run < runs; ++run) {
+    if (!timeProcess(system, spent)) return fresh;
+    systemRuns.push_back(spent);
+    if (!timeProcess(floor, spent)) return fresh;
+    floorRuns.push_back(spent);
+  }
+  fresh.system = median(systemRuns);
+  fresh.floor = median(floorRuns);
+  fresh.ran = true;
+  return fresh;
+}
+
+// The line of a fresh-process figure: labelled with the number of
+// processes whose medians it shows.
+inline void reportFresh(const char* figure, const Fresh& fresh) {
+  if (!fresh.ran) {
+    std::printf("%-60s the fresh process failed\n", figure);
+    return;
+  }
+  char label[96];
+  std::snprintf(label, sizeof label, "%s, fresh, median of %d", figure, fresh.runs);
+  report(label, fresh.system, fresh.floor);
 }
 
 // The path of the running program, to start it again as a fresh process.

@@ -10,10 +10,13 @@
 // Each size has a schema of its own (kiv_bench_<size>), made by
 // bench/bench_schema.sh when the server does not hold it yet. Per-table
 // figures show whether the cost grows with the size of the schema. Each
-// size is mapped first in a fresh process (the program started again with
-// --fresh), as a user meets it, and then again in this process after a
-// first pass; the floor runs once before either, so that the server's
-// catalog caches are warm for all of them.
+// size is mapped first in fresh processes (the program started again with
+// --fresh), as a user meets it, timed from start to exit, the median of
+// seven, taking turns with the floor in fresh processes of its own (the
+// program started again with --floor); and then again in this process
+// after a first pass (warm), paired with the floor in this process. The
+// floor runs once before all of them, so that the server's catalog caches
+// are warm for all.
 //
 // For profiling, each side alone in a process of its own, on a schema
 // already made: "--fresh N FILE" maps kiv_bench_N into FILE, "--floor N
@@ -274,26 +277,21 @@ int main(int argc, char** argv) {
     // The floor warms the server's catalog caches; its own first pass is
     // not counted.
     floorSchema(raw, schema, std::string(1000, ' '), dir / "floor.kiv");
-    bench::Times fresh;
-    std::string printed = bench::runFresh({bench::selfPath(), "--fresh", std::to_string(tables), file.string()});
-    bool freshRan = std::sscanf(printed.c_str(), "%lf %lf", &fresh.wall, &fresh.cpu) == 2;
+    const bench::Fresh fresh =
+        bench::freshProcesses({bench::selfPath(), "--fresh", std::to_string(tables), file.string()},
+                              {bench::selfPath(), "--floor", std::to_string(tables), file.string()});
+    char title[64];
+    std::snprintf(title, sizeof title, "map %d tables + save", tables);
+    bench::reportFresh(title, fresh);
+    if (fresh.ran) perTable(fresh.system, fresh.floor, tables);
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    bench::Times freshFloor = floorSchema(raw, schema, bytes, dir / "floor.kiv");
-    char title[64];
-    if (freshRan) {
-      std::snprintf(title, sizeof title, "map %d tables + save, fresh process", tables);
-      bench::report(title, fresh, freshFloor);
-      perTable(fresh, freshFloor, tables);
-    } else {
-      std::printf("the fresh process failed\n");
-    }
     // In this process: once, then measured, paired.
     mapSchema(*module, schema, tables, file);
     bench::Times system = mapSchema(*module, schema, tables, file);
     bench::Times floor = floorSchema(raw, schema, bytes, dir / "floor.kiv");
-    std::snprintf(title, sizeof title, "map %d tables + save, again", tables);
+    std::snprintf(title, sizeof title, "map %d tables + save, again (warm)", tables);
     bench::report(title, system, floor);
     perTable(system, floor, tables);
   }

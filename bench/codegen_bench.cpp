@@ -16,7 +16,13 @@
 //     replaces every file that way. Overwriting files in place is no floor
 //     here: it is not what a safe regeneration does, and on some file
 //     systems each truncated file is flushed to the disk as it is closed;
-//   - the files and bytes written.
+//   - the files and bytes written;
+//   - the console generator (zoracmd) over the saved mapping as a user
+//     runs it: fresh processes timed from start to exit, the median of
+//     seven, taking turns with a plain program (benchfloor) that writes
+//     the same files the same way.
+// The figures within this process are labelled warm where the templates
+// are parsed already.
 //
 // Run by hand: build/bench/codegen_bench [classes] [folder]
 // (default 1000 classes, in a scratch folder under the current directory:
@@ -178,16 +184,32 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
   std::printf("%s: %d classes, %zu files, %.1f MB\n", title, classes, files.size(), static_cast<double>(bytes) / 1e6);
   bench::report("  first generation, empty folder / atomic", first, firstAtomic);
   bench::report("  first generation, empty folder / plain", first, firstPlain);
-  bench::report("  generate into an empty folder / atomic", fresh, freshAtomic);
-  bench::report("  generate into an empty folder / plain", fresh, freshPlain);
+  bench::report("  generate into an empty folder (warm) / atomic", fresh, freshAtomic);
+  bench::report("  generate into an empty folder (warm) / plain", fresh, freshPlain);
 
   // Over the outputs on disk: generating again after a change elsewhere.
   bench::Times again = bench::best(3, [&] { generateAll(generated); });
   bench::Times againChanged = bench::best(3, [&] { replaceChanged(files, atomic); });
   bench::Times againAtomic = bench::best(3, [&] { writeAll(files, atomic, true); });
-  bench::report("  again over the outputs / replace changed", again, againChanged);
-  bench::report("  again over the outputs / replace all", again, againAtomic);
+  bench::report("  again over the outputs (warm) / replace changed", again, againChanged);
+  bench::report("  again over the outputs (warm) / replace all", again, againAtomic);
   if (filesUnder(generated) != files) std::printf("  the second generation wrote other files\n");
+
+  // As a user runs it: the console generator over the saved mapping, a
+  // fresh process from start to exit, replacing the outputs of the run
+  // before; beside a plain program that reads the first generation's files
+  // and writes each through a temporary file renamed over it.
+  const fs::path mapping = scratch / "mapping.kiv";
+  const fs::path command = scratch / "zoracmd";
+  const fs::path floor = scratch / "floor";
+  codaModel::instance()->kivSave(mapping.c_str(), false);
+  fs::create_directories(command);
+  bench::Times once;
+  bench::timeProcess({KIV_ZORACMD, "/Q", "/F", "/D" + command.string(), mapping.string()}, once);
+  if (filesUnder(command) != files) std::printf("  the console generator wrote other files\n");
+  const bench::Fresh console = bench::freshProcesses({KIV_ZORACMD, "/Q", "/F", "/D" + command.string(), mapping.string()},
+                                                   {KIV_BENCH_FLOOR, "tree", generated.string(), floor.string()});
+  bench::reportFresh("  zoracmd, generate over the outputs", console);
 }
 
 }  // namespace

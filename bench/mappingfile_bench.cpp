@@ -8,18 +8,23 @@
 //     the same way (temporary file flushed to the disk and renamed over the
 //     target, then the folder flushed), and the same without the flushes,
 //     with the time the flushes took. Saves are timed as a user meets
-//     them: the first save of this process, which has just made the
-//     classes; the first and the second save of a fresh process that has
-//     loaded the file (the program started again with --fresh-save; the
-//     fastest of three processes), where the first also makes the default
-//     methods that the load left to be made when first read; and the
-//     fastest of three more saves in this process;
-//   - loading it in a fresh process, as a user first meets it (the
-//     program started again with --fresh-load), beside reading the same
-//     bytes in that process; the fastest of three processes;
+//     them: a fresh process that loads the file and saves it twice (the
+//     program started again with --fresh-save), from its start to its
+//     exit, beside a plain program (benchfloor) that reads the file and
+//     writes it twice the same way; and, warm, the first save of this
+//     process, which has just made the classes, and the fastest of three
+//     more saves in this process;
+//   - loading it as a user first meets it: fresh processes timed from
+//     their start to their exit, the console generator (zoracmd, asked for
+//     a class the file does not hold, so that it loads and ends) and this
+//     program started again with --fresh-load, each beside a plain program
+//     that reads the same bytes;
 //   - loading it again into the emptied session of this process, which has
 //     made and loaded the classes before, beside reading the same bytes,
-//     and closing the loaded session, timed apart.
+//     and closing the loaded session, timed apart (warm).
+//
+// A fresh-process figure is the median of seven processes of each side,
+// started in turn.
 //
 // Run by hand: build/bench/mappingfile_bench [classes]   (default 1000;
 // 8000 classes make a file of about 40 MB). For profiling, the program
@@ -44,6 +49,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -88,37 +94,24 @@ std::string readAll(const fs::path& path) {
   return text;
 }
 
-// The fresh process: reads the file as the floor does, then loads it into
-// the session it has just made, and prints the four times, the classes and
-// the bytes. The floor's copy is gone before the load starts.
+// The fresh process: loads the file into the session it has just made and
+// prints the classes it holds.
 int freshLoad(const char* file) {
-  bench::Stopwatch reading;
-  std::size_t bytes = readAll(file).size();
-  bench::Times read = reading.elapsed();
   codaModel* model = codaModel::instance();
-  bench::Stopwatch loading;
   model->kivLoad(file, false);
-  bench::Times load = loading.elapsed();
-  std::printf("%.6f %.6f %.6f %.6f %zu %zu\n", load.wall, load.cpu, read.wall, read.cpu,
-              GlobClass::instance()->numElements(), bytes);
+  std::printf("%zu\n", GlobClass::instance()->numElements());
   model->reset();
   return 0;
 }
 
-// The fresh process's saves: loads the file, untimed, and saves the
-// session twice under the other name; prints the two times and the bytes
-// saved.
+// The fresh process's saves: loads the file and saves the session twice
+// under the other name; prints the bytes saved.
 int freshSave(const char* file, const char* copy) {
   codaModel* model = codaModel::instance();
   model->kivLoad(file, false);
-  bench::Stopwatch saving;
   model->kivSave(copy, false);
-  bench::Times first = saving.elapsed();
-  bench::Stopwatch savingAgain;
   model->kivSave(copy, false);
-  bench::Times second = savingAgain.elapsed();
-  std::printf("%.6f %.6f %.6f %.6f %zu\n", first.wall, first.cpu, second.wall, second.cpu,
-              static_cast<std::size_t>(fs::file_size(copy)));
+  std::printf("%zu\n", static_cast<std::size_t>(fs::file_size(copy)));
   model->reset();
   return 0;
 }
@@ -196,33 +189,23 @@ int main(int argc, char** argv) {
   };
   bench::Times writeFloor = bench::best(3, [&] { writeDurably(true); });
   bench::Times writePlain = bench::best(3, [&] { writeDurably(false); });
-  // The saves of a fresh process, into a file of their own.
+  // The saves of a fresh process, into a file of their own; the first
+  // also makes the default methods that the load left to be made when
+  // first read.
   const fs::path freshCopy = dir / "fresh.kiv";
-  bench::Times freshFirst, freshSecond;
-  bool freshSaved = true;
-  for (int run = 0; run < 3 && freshSaved; ++run) {
-    std::string printed = bench::runFresh({bench::selfPath(), "--fresh-save", saved.string(), freshCopy.string()});
-    bench::Times first, second;
-    std::size_t savedBytes = 0;
-    freshSaved = std::sscanf(printed.c_str(), "%lf %lf %lf %lf %zu", &first.wall, &first.cpu, &second.wall,
-                             &second.cpu, &savedBytes) == 5;
-    if (!freshSaved) std::printf("the fresh process failed\n");
-    if (freshSaved && savedBytes != bytes.size())
-      std::printf("the fresh process saved %zu bytes, not %zu\n", savedBytes, bytes.size());
-    if (run == 0 || first.wall < freshFirst.wall) freshFirst = first;
-    if (run == 0 || second.wall < freshSecond.wall) freshSecond = second;
-  }
-  bench::report("save, first in this process", firstSave, writeFloor);
-  if (freshSaved) {
-    bench::report("save, fresh process after a load, first", freshFirst, writeFloor);
-    bench::report("save, fresh process after a load, second", freshSecond, writeFloor);
-  }
-  bench::report("save again, warm process", save, writeFloor);
-  bench::report("save / floor without fsync", save, writePlain);
-  std::printf("  save %.1f MB/s (first in this process %.1f; fresh process %.1f first, %.1f second), floor %.1f MB/s "
-              "(fsync of file and folder %.1f ms a write)\n",
-              megabytes / save.wall, megabytes / firstSave.wall, freshSaved ? megabytes / freshFirst.wall : 0.0,
-              freshSaved ? megabytes / freshSecond.wall : 0.0, megabytes / writeFloor.wall, syncs.wall * 1e3 / 3);
+  std::string printed = bench::runFresh({bench::selfPath(), "--fresh-save", saved.string(), freshCopy.string()});
+  if (std::strtoull(printed.c_str(), nullptr, 10) != bytes.size())
+    std::printf("the fresh process saved %s bytes, not %zu\n", printed.c_str(), bytes.size());
+  const bench::Fresh freshSave =
+      bench::freshProcesses({bench::selfPath(), "--fresh-save", saved.string(), freshCopy.string()},
+                            {KIV_BENCH_FLOOR, "save", saved.string(), copy.string(), "2"});
+  bench::reportFresh("load + save twice", freshSave);
+  bench::report("save, first in this process (warm)", firstSave, writeFloor);
+  bench::report("save again (warm)", save, writeFloor);
+  bench::report("save again (warm) / floor without fsync", save, writePlain);
+  std::printf("  save %.1f MB/s (first in this process %.1f), floor %.1f MB/s (fsync of file and folder %.1f ms a "
+              "write)\n",
+              megabytes / save.wall, megabytes / firstSave.wall, megabytes / writeFloor.wall, syncs.wall * 1e3 / 3);
 
   // A load fills an empty session, as opening a file does once the last
   // session is closed; closing the session (reset) is timed on its own.
@@ -245,26 +228,19 @@ int main(int argc, char** argv) {
   });
 
   // The same file in fresh processes: nothing made or parsed before.
-  bench::Times fresh, freshFloor;
-  bool freshRan = true;
-  for (int run = 0; run < 3 && freshRan; ++run) {
-    std::string printed = bench::runFresh({bench::selfPath(), "--fresh-load", saved.string()});
-    bench::Times loaded, read;
-    std::size_t loadedClasses = 0, readBytes = 0;
-    freshRan = std::sscanf(printed.c_str(), "%lf %lf %lf %lf %zu %zu", &loaded.wall, &loaded.cpu, &read.wall,
-                           &read.cpu, &loadedClasses, &readBytes) == 6;
-    if (!freshRan) std::printf("the fresh process failed\n");
-    if (freshRan && (static_cast<int>(loadedClasses) != classes || readBytes != bytes.size()))
-      std::printf("the fresh process loaded %zu classes from %zu bytes\n", loadedClasses, readBytes);
-    if (run == 0 || loaded.wall < fresh.wall) fresh = loaded;
-    if (run == 0 || read.wall < freshFloor.wall) freshFloor = read;
-  }
-  if (freshRan) {
-    bench::report("load, fresh process", fresh, freshFloor);
-    std::printf("  load %.1f MB/s (%.1f MB/s of cpu), floor %.1f MB/s\n", megabytes / fresh.wall,
-                megabytes / fresh.cpu, megabytes / freshFloor.wall);
-  }
-  bench::report("load again, warm process", load, readFloor);
+  printed = bench::runFresh({bench::selfPath(), "--fresh-load", saved.string()});
+  if (std::atoi(printed.c_str()) != classes) std::printf("the fresh process loaded %s classes\n", printed.c_str());
+  const std::vector<std::string> readFresh = {KIV_BENCH_FLOOR, "read", saved.string()};
+  const bench::Fresh freshLoad = bench::freshProcesses({bench::selfPath(), "--fresh-load", saved.string()}, readFresh);
+  const bench::Fresh freshCommand =
+      bench::freshProcesses({KIV_ZORACMD, "/Q", "/MNoSuchClassInThisMapping", saved.string()}, readFresh);
+  bench::reportFresh("load", freshLoad);
+  bench::reportFresh("zoracmd, load", freshCommand);
+  if (freshLoad.ran && freshCommand.ran)
+    std::printf("  load %.1f MB/s, zoracmd %.1f MB/s, floor %.1f MB/s, from start to exit\n",
+                megabytes / freshLoad.system.wall, megabytes / freshCommand.system.wall,
+                megabytes / freshLoad.floor.wall);
+  bench::report("load again (warm)", load, readFloor);
   std::printf("  load %.1f MB/s (%.1f MB/s of cpu), floor %.1f MB/s; closing the loaded session %.3f s (cpu %.3f)\n",
               megabytes / load.wall, megabytes / load.cpu, megabytes / readFloor.wall, close.wall, close.cpu);
 

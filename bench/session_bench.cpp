@@ -7,7 +7,13 @@
 // both allocate on the same thread; and, for reference, the load on the
 // calling thread. Prints, per size, the times, their ratios and the
 // window's cost per class, which stays flat when showing a class does not
-// grow with the classes already shown.
+// grow with the classes already shown. These are warm figures: the
+// process has made and loaded mappings before. As a user first meets it,
+// the same open in fresh processes timed from start to exit (the program
+// started again with --fresh-open FILE, which opens the window and ends
+// once its tree is whole), the median of seven, beside fresh processes of
+// the load alone (--fresh-load FILE) and of a plain program that reads the
+// same bytes (benchfloor), each taking turns with it.
 //
 // Runs on the offscreen platform. Run by hand:
 //     build/bench/session_bench [classes ...]   (default 500 1000 2500 5000)
@@ -72,11 +78,36 @@ void processEvents() { IApplication::processEvents(); }
 // spinning: a spinning loop would take a core from the worker.
 void waitForEvents() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 
+// The GUI application on the offscreen platform, kept to the end of the
+// process, as Qt's own statics outlive it.
+void startApplication() {
+  static int qtArgc = 1;
+  static char name[] = "session_bench";
+  static char* qtArgv[] = {name, nullptr};
+  new IApplication(qtArgc, qtArgv);
+  KivSettings::instance()->setStartup(false);
+}
+
+// A fresh process: the file opened in the session window, or loaded on the
+// model's worker with no window; ends once the load is done.
+int fresh(const char* file, bool window) {
+  startApplication();
+  if (window)
+    SessionView::open(nullptr, IString(file));
+  else
+    codaModel::instance()->kivLoad(file, true);
+  while (modelIsBusy()) waitForEvents();
+  processEvents();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // The heap as in kiv's programs, which the figures stand for.
   IHeap::useLargePages();
+  if (argc == 3 && std::string(argv[1]) == "--fresh-open") return fresh(argv[2], true);
+  if (argc == 3 && std::string(argv[1]) == "--fresh-load") return fresh(argv[2], false);
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {500, 1000, 2500, 5000};
@@ -87,12 +118,7 @@ int main(int argc, char** argv) {
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   ::setenv("KIVLANG", "JAVA", 1);
   ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
-  // Kept to the end of the process, as Qt's own statics outlive it.
-  static int qtArgc = 1;
-  static char name[] = "session_bench";
-  static char* qtArgv[] = {name, nullptr};
-  new IApplication(qtArgc, qtArgv);
-  KivSettings::instance()->setStartup(false);
+  startApplication();
 
   for (int classes : sizes) {
     const fs::path file = dir / ("mapping" + std::to_string(classes) + ".kiv");
@@ -133,9 +159,14 @@ int main(int argc, char** argv) {
       processEvents();
       model->reset();
     }
+    const std::vector<std::string> open = {bench::selfPath(), "--fresh-open", file.string()};
+    const bench::Fresh againstLoad = bench::freshProcesses(open, {bench::selfPath(), "--fresh-load", file.string()});
+    const bench::Fresh againstRead = bench::freshProcesses(open, {KIV_BENCH_FLOOR, "read", file.string()});
     std::printf("%d classes:\n", classes);
-    bench::report("  open in the session window / load alone", shown, load);
-    bench::report("  load alone / load on the calling thread", load, here);
+    bench::reportFresh("  open in the session window / load alone", againstLoad);
+    bench::reportFresh("  open in the session window / plain read", againstRead);
+    bench::report("  open in the session window (warm) / load alone", shown, load);
+    bench::report("  load alone (warm) / load on the calling thread", load, here);
     std::printf("  per class: window %.3f ms (cpu %.3f), load alone %.3f ms (cpu %.3f)\n",
                 shown.wall * 1e3 / classes, shown.cpu * 1e3 / classes, load.wall * 1e3 / classes,
                 load.cpu * 1e3 / classes);
