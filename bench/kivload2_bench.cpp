@@ -1,7 +1,13 @@
 // Loading an old binary mapping file whose mapping text declares 40,000
 // interfaces, each over a table of its own with one attribute and a key.
 // The binary part holds one class, so the time is that of reading the text
-// and linking its interfaces and tables by name.
+// and linking its interfaces and tables by name. First, as a user meets it:
+// fresh processes timed from start to exit (the program started again with
+// --fresh-load FILE), the median of seven, taking turns with a plain
+// program that reads the same bytes (benchfloor); then the load within
+// this process, warm, through Google Benchmark.
+#include "benchclock.hpp"
+
 #include "core/model/classinfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "mappingfile/kiventries.hpp"
@@ -59,6 +65,13 @@ BENCHMARK(BM_LoadManyInterfaces)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   ::setenv("KIVLANG", "CPP", 1);
+  ClassInfo::setDefaultMethodBuilder(nullptr);
+  // A converted file loads with 2; it fails with an exception.
+  if (argc == 3 && std::string(argv[1]) == "--fresh-load") return kivLoad2(IString(argv[2])) == 2 ? 0 : 1;
+  const std::string path = writeFile();
+  bench::reportFresh("load", bench::freshProcesses({bench::selfPath(), "--fresh-load", path},
+                                                   {KIV_BENCH_FLOOR, "read", path}));
+  std::filesystem::remove(path);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
