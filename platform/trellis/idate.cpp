@@ -1,6 +1,7 @@
 // IDate and ITime.
 #include "trellis/idate.hpp"
 
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -69,7 +70,16 @@ int IDate::dayOfMonth() const {
   return d;
 }
 
-IString IDate::asString(DateFormat format) const { return asString(format == iso ? "%Y-%m-%d" : "%x"); }
+IString IDate::asString(DateFormat format) const {
+  if (format != iso) return asString("%x");
+  // strftime's %Y prints the year without leading zeros (year 1 as "1");
+  // the ISO text has four digits whatever the year.
+  int y, m, d;
+  civil(y, m, d);
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+  return IString(text, static_cast<std::size_t>(n));
+}
 
 IString IDate::asString(const char* pattern) const {
   std::tm tm{};

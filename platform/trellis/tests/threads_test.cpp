@@ -148,6 +148,17 @@ TEST(IDate, JulianDaysCalendarAndWeekdays) {
   EXPECT_EQ(IDate(12, 31, 1999) - epoch, -1);
 }
 
+// The ISO text always has a four-digit year, as a database's DATE text has.
+TEST(IDate, IsoTextHasFourDigitYears) {
+  struct Case {
+    IDate date;
+    const char* iso;
+  };
+  for (const Case& c : {Case{IDate(1, 1, 1), "0001-01-01"}, Case{IDate(12, 31, 999), "0999-12-31"},
+                        Case{IDate(7, 4, 76), "0076-07-04"}, Case{IDate(12, 31, 9999), "9999-12-31"}})
+    EXPECT_EQ(c.date.asString(IDate::iso), c.iso);
+}
+
 TEST(ITime, NormalisesSecondsAsDocumented) {
   EXPECT_EQ(ITime(-1).asSeconds(), 86399u);
   EXPECT_EQ(ITime(-86400).asSeconds(), 86400u);
