@@ -174,10 +174,10 @@ IString IDAStringValue::selection() const {
   return text_.text();
 }
 
-IString IDAStringValue::toString() const {
-  IString text = selection();
-  return text.stripTrailing();
-}
+// The text as the database holds it: trailing blanks, tabs and line ends
+// are part of a value (a key 'a ' is not the key 'a', and a text written back
+// unchanged must keep them).
+IString IDAStringValue::toString() const { return selection(); }
 
 IString IDAStringValue::toBinary() const { return selection(); }
 IString IDAStringValue::toDBChar() const { return toString(); }

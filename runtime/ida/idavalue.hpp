@@ -205,7 +205,7 @@ public:
   // read as unsigned, is below the text length; otherwise the whole text.
   IString selection() const;
 
-  IString toString() const override;  // the selection without trailing white space
+  IString toString() const override;  // the selection, trailing white space kept
   IString toBinary() const override;  // the selection, unchanged
   IString toDBChar() const override;
   char toChar() const override;

@@ -92,10 +92,12 @@ TEST(Attribute, SetAsReplacesOnlyWhatChanged) {
   EXPECT_FALSE(empty.isNull());
   EXPECT_FALSE(empty.setAsString(""));
 
-  // The comparison reads the text without its trailing blanks.
+  // Trailing blanks are part of the text compared.
   IDAAttribute blanks = plain();
   blanks.setAsString("x  ");
-  EXPECT_TRUE(blanks.setAsString("x  "));
+  EXPECT_FALSE(blanks.setAsString("x  "));
+  EXPECT_TRUE(blanks.setAsString("x"));
+  EXPECT_EQ(blanks.asString(), "x");
 
   IDAAttribute kinds = plain();
   struct Step {

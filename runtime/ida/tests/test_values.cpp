@@ -62,8 +62,10 @@ TEST(AttributeDescription, TextAndEquality) {
 }
 
 TEST(StringValue, SelectionTrimmingAndNumberReadings) {
+  // Trailing white space is part of the text.
   IDAStringValue padded("abc   ", IDABase::KIV_C_CHAR);
-  EXPECT_EQ(padded.toString(), "abc");
+  EXPECT_EQ(padded.toString(), "abc   ");
+  EXPECT_EQ(IDAStringValue("end\n\t ", IDABase::KIV_C_CHAR).toString(), "end\n\t ");
   EXPECT_EQ(padded.toBinary(), "abc   ");
   EXPECT_EQ(padded.size(), 7);
 
