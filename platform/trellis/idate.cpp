@@ -100,6 +100,10 @@ ITime::ITime(long seconds)
 
 ITime::ITime(long hours, long minutes, long seconds) : ITime(hours * 3600 + minutes * 60 + seconds) {}
 
+ITime::ITime(long hours, long minutes, long seconds, unsigned long nanoseconds) : ITime(hours, minutes, seconds) {
+  nanoseconds_ = nanoseconds % 1000000000ul;
+}
+
 ITime ITime::now() {
   std::tm tm = localNow();
   return ITime(tm.tm_hour, tm.tm_min, tm.tm_sec);

@@ -1,5 +1,6 @@
 // IDate and ITime: a calendar day as a Julian day number and a time of day
-// as seconds after midnight, in local time.
+// as seconds after midnight (with an optional fraction of a second, as a
+// database's TIME may hold), in local time.
 #pragma once
 
 #include "trellis/istring.hpp"
@@ -45,6 +46,8 @@ public:
   // -1 is one second before the end of the day and -86400 gives 86400.
   explicit ITime(long seconds);
   ITime(long hours, long minutes, long seconds);
+  // With a fraction of a second in nanoseconds (taken modulo one second).
+  ITime(long hours, long minutes, long seconds, unsigned long nanoseconds);
 
   static ITime now();
 
@@ -52,6 +55,8 @@ public:
   unsigned long hours() const { return seconds_ / 3600; }
   unsigned long minutes() const { return (seconds_ % 3600) / 60; }
   unsigned long seconds() const { return seconds_ % 60; }
+  // The fraction of the second, 0 to 999,999,999.
+  unsigned long nanoseconds() const { return nanoseconds_; }
 
   // strftime pattern over this time of day; "%X" is the locale's time.
   IString asString(const char* pattern = "%X") const;
@@ -60,4 +65,5 @@ public:
 
 private:
   unsigned long seconds_;
+  unsigned long nanoseconds_ = 0;
 };

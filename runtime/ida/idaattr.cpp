@@ -296,9 +296,13 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
   if (value->sqlcType().asStorage() == IDADataValue::fileCType)
     throw IDAException(IDA_MSG_FILE_NOT_BINDABLE, IException::unrecoverable, 0, nullptr);
 
+  // An output lands in the value's own buffer, where the value reads it.
+  const IDADataValue::ParameterForm form = parameterType == IDABase::KIV_PARAM_INPUT
+                                               ? value->parameterForm()
+                                               : value->IDADataValue::parameterForm();
   // A NULL value has length -1; as a column size that would turn into the
   // largest unsigned size, so it binds with size 0.
-  const long length = this->length() < 0 ? 0 : this->length();
+  const long length = *form.indicator < 0 ? 0 : static_cast<long>(*form.indicator);
   SQLULEN columnSize = static_cast<SQLULEN>(length);
   SQLSMALLINT digits = 0;
   switch (sqlType.asStorage()) {
@@ -321,9 +325,8 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
     default:
       break;
   }
-  return IDAParameterBinding{static_cast<SQLUSMALLINT>(number), parameterType, value->sqlcType(), sqlType,
-                             columnSize, digits, value->buffer(), static_cast<SQLLEN>(value->size()),
-                             value->indicatorAddress()};
+  return IDAParameterBinding{static_cast<SQLUSMALLINT>(number), parameterType, form.cType, sqlType,
+                             columnSize, digits, form.buffer, static_cast<SQLLEN>(form.size), form.indicator};
 }
 
 IDAColumnBinding IDAAttribute::columnBinding(unsigned int number) const {

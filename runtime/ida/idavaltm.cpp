@@ -113,7 +113,8 @@ IBoolean IDADateValue::isLess(const IDADataValue& other) const {
 // ---------------------------------------------------------------------------
 // IDATimeValue
 
-IDATimeValue::IDATimeValue(const ITime& time) : IDADataValue(sizeof(TIME_STRUCT)), time_{} {
+IDATimeValue::IDATimeValue(const ITime& time)
+    : IDADataValue(sizeof(TIME_STRUCT)), time_{}, fraction_(time.nanoseconds()) {
   const unsigned long s = time.asSeconds();
   time_.hour = static_cast<SQLUSMALLINT>(s / 3600);
   time_.minute = static_cast<SQLUSMALLINT>((s % 3600) / 60);
@@ -123,15 +124,38 @@ IDATimeValue::IDATimeValue(const ITime& time) : IDADataValue(sizeof(TIME_STRUCT)
 IDATimeValue::IDATimeValue(const TIME_STRUCT& time) : IDADataValue(sizeof(TIME_STRUCT)), time_(time) {}
 
 IString IDATimeValue::toString() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", time_.hour, time_.minute, time_.second);
-  return IString(text);
+  char text[64];
+  if (fraction_ == 0) {
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", time_.hour, time_.minute, time_.second);
+    return IString(text);
+  }
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u.%09lu", time_.hour, time_.minute, time_.second, fraction_);
+  return IString(text).stripTrailing('0');
+}
+
+IDADataValue::ParameterForm IDATimeValue::parameterForm() {
+  if (isNull() || fraction_ == 0) return IDADataValue::parameterForm();
+  const IString text = toString();
+  std::snprintf(text_, sizeof text_, "%s", text.c_str());
+  textLength_ = static_cast<SQLLEN>(std::strlen(text_));
+  return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
+}
+
+void IDATimeValue::takeFractionFrom(const IString& text) {
+  fraction_ = 0;
+  const char* point = std::strchr(text.c_str(), '.');
+  if (point == nullptr) return;
+  unsigned long scale = 100000000ul;
+  for (const char* digit = point + 1; std::isdigit(static_cast<unsigned char>(*digit)) && scale > 0; ++digit) {
+    fraction_ += static_cast<unsigned long>(*digit - '0') * scale;
+    scale /= 10;
+  }
 }
 
 long IDATimeValue::toLong() const { return static_cast<long>(toTime().asSeconds()); }
 double IDATimeValue::toDouble() const { return static_cast<double>(toLong()); }
 IBinaryCodedDecimal IDATimeValue::toDecimal() const { return IBinaryCodedDecimal(toLong()); }
-ITime IDATimeValue::toTime() const { return ITime(time_.hour, time_.minute, time_.second); }
+ITime IDATimeValue::toTime() const { return ITime(time_.hour, time_.minute, time_.second, fraction_); }
 
 IBoolean IDATimeValue::setFromString(const IString& text) {
   int hour = 0, minute = 0, second = 0;
@@ -141,7 +165,11 @@ IBoolean IDATimeValue::setFromString(const IString& text) {
   parsed.minute = static_cast<SQLUSMALLINT>(minute);
   parsed.second = static_cast<SQLUSMALLINT>(second);
   if (parsed.hour > 23 || parsed.minute > 59 || parsed.second > 59) rejectText(IDA_MSG_TIME_INVALID);
-  if (parsed.hour == time_.hour && parsed.minute == time_.minute && parsed.second == time_.second) return false;
+  const unsigned long fraction = fraction_;
+  takeFractionFrom(text);
+  if (parsed.hour == time_.hour && parsed.minute == time_.minute && parsed.second == time_.second &&
+      fraction_ == fraction)
+    return false;
   time_ = parsed;
   return true;
 }

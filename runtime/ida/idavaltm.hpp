@@ -40,6 +40,10 @@ private:
   DATE_STRUCT date_;
 };
 
+// The interface's time structure has no fraction of a second, which a
+// database's TIME may hold: the value keeps it beside the structure, and a
+// time with a fraction goes to the database as text ("HH:MM:SS.ffffff"),
+// which every driver takes for a TIME.
 class KIV_RUNTIME_API IDATimeValue : public IDADataValue {
 public:
   explicit IDATimeValue(const ITime& time);
@@ -51,14 +55,21 @@ public:
   IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_TIME; }
   const TIME_STRUCT& fields() const { return time_; }
 
-  IString toString() const override;  // HH:MM:SS
+  IString toString() const override;  // HH:MM:SS, then the fraction's digits when there is one
   long toLong() const override;       // seconds after midnight
   double toDouble() const override;
   IBinaryCodedDecimal toDecimal() const override;
-  ITime toTime() const override;
+  ITime toTime() const override;      // with the fraction
+  ParameterForm parameterForm() override;
 
-  // "HH:MM:SS"; hour up to 23, minute and second up to 59.
-  // IDADataObjectAttributeError 1309 otherwise.
+  unsigned long nanoseconds() const { return fraction_; }
+  // Takes the fraction of a second from the database's text of this time
+  // ("HH:MM:SS" and, after a point, up to nine digits); a text without one
+  // leaves none. The structure's fields are left as they are.
+  void takeFractionFrom(const IString& text);
+
+  // "HH:MM:SS", optionally with a point and a fraction; hour up to 23,
+  // minute and second up to 59. IDADataObjectAttributeError 1309 otherwise.
   IBoolean setFromString(const IString& text) override;
   IBoolean isEqual(const IDADataValue& other) const override;
   IBoolean isGreater(const IDADataValue& other) const override;
@@ -67,6 +78,10 @@ public:
 
 private:
   TIME_STRUCT time_;
+  unsigned long fraction_ = 0;  // nanoseconds
+  // The text form handed to the driver for a time with a fraction.
+  char text_[24] = {};
+  SQLLEN textLength_ = 0;
 };
 
 class KIV_RUNTIME_API IDATimeStampValue : public IDADataValue {

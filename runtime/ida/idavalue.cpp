@@ -48,6 +48,10 @@ void IDADataValue::inputHook() {}
 void IDADataValue::connectionHook(IDASQLConnection*) {}
 void IDADataValue::getFromBuffer() {}
 
+IDADataValue::ParameterForm IDADataValue::parameterForm() {
+  return ParameterForm{sqlcType(), buffer(), size(), indicatorAddress()};
+}
+
 IString IDADataValue::toString() const { notConvertible(); }
 IString IDADataValue::toBinary() const { notConvertible(); }
 IString IDADataValue::toDBChar() const { notConvertible(); }

@@ -70,6 +70,18 @@ public:
   virtual void connectionHook(IDASQLConnection* connection);
   virtual void getFromBuffer();
 
+  // What a parameter binding hands the driver: by default the bindable
+  // buffer below with its C type, size and indicator; a kind whose buffer
+  // cannot carry all of its value (a time with a fraction of a second) hands
+  // another form that it keeps itself.
+  struct ParameterForm {
+    IDABase::SQLCType cType;
+    void* buffer;
+    long size;
+    SQLLEN* indicator;
+  };
+  virtual ParameterForm parameterForm();
+
   // The bindable buffer.
   virtual void* buffer() const = 0;
   virtual long size() const = 0;
