@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 class IDynamicLinkLibrary;
 class IDASQLEnvironment;
@@ -157,6 +158,7 @@ public:
   SetColAttributesFn pfnSQLSetColAttributes;
   decltype(&::SQLGetEnvAttr) pfnSQLGetEnvAttr;
   decltype(&::SQLSetEnvAttr) pfnSQLSetEnvAttr;
+  decltype(&::SQLGetData) pfnSQLGetData;
 
 private:
   template <class Fn> void bind(Fn& field, const char* name) {
@@ -354,6 +356,11 @@ public:
   void closeStmt();
   // True when there is no further row.
   IBoolean fetch();
+  // As fetch, but a row with values longer than their buffers (SQLSTATE
+  // 01004) counts as fetched: the values that fit are in their buffers, and
+  // the error the cut would have raised is handed back in `cut`, for a
+  // caller that cannot read the rest whole (IDASQLStatement::getData).
+  IBoolean fetch(std::optional<IDAException>& cut);
 
   void checkRC(long rc, const char* label, const char* detail = nullptr);
   IString errorInfo(long& nativeError, IString& sqlState, const char* label,
@@ -389,6 +396,7 @@ public:
   void execute();
   void executeDirect(const char* sql);
   IBoolean fetch();
+  using IDASQLStatementBase::fetch;
 
   long rowCount();
   short numResultCols();
@@ -412,6 +420,14 @@ public:
 
   IBoolean bindColumn(short column, IDABase::SQLCType cType, void* buffer, long bufferLength,
                       IDABase::Indicator& indicator);
+  // The whole value of a column of the fetched row (SQLGetData), read in
+  // pieces where it does not come at once: text of C type CHAR without its
+  // terminator, or the bytes of C type BINARY. `expected` is the length the
+  // fetch reported, which sizes the first piece; SQL_NO_TOTAL when unknown.
+  // A NULL column gives the empty text.
+  IString getData(short column, IDABase::SQLCType cType, long expected);
+  // Whether the client has SQLGetData (the JDBC bridge has not).
+  IBoolean canGetData() const;
   void bindParameter(short parameter, IDABase::ParameterType parameterType,
                      IDABase::SQLCType cType, IDABase::SQLType sqlType, long precision,
                      short scale, void* buffer, long bufferLength,

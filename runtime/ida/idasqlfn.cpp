@@ -128,6 +128,7 @@ IDSCLIFunctions::IDSCLIFunctions(const char* libraryName) : library_(nullptr) {
   bind(pfnSQLSetColAttributes, "SQLSetColAttributes");
   bind(pfnSQLGetEnvAttr, "SQLGetEnvAttr");
   bind(pfnSQLSetEnvAttr, "SQLSetEnvAttr");
+  bind(pfnSQLGetData, "SQLGetData");
   owner.release();
 }
 

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,6 +46,21 @@ SQLCHAR* sqlText(const char* text) {
 
 const char* stateOrNull(const IString& state) {
   return state.isEmpty() ? nullptr : state.c_str();
+}
+
+IDAException clientError(const IString& text, long native, const IString& state) {
+  return IDAException(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native, stateOrNull(state));
+}
+
+// Whether the warning a call answered with says that data was cut (01004).
+// Reading the diagnostic takes it off the statement, so its error is kept
+// in `error` either way.
+bool isCut(IDASQLStatementBase& statement, const char* label, std::optional<IDAException>& error) {
+  long native = 0;
+  IString state;
+  IString text = statement.errorInfo(native, state, label);
+  error.emplace(clientError(text, native, state));
+  return state == "01004";
 }
 
 } // namespace
@@ -90,6 +107,23 @@ IBoolean IDASQLStatementBase::fetch() {
   return false;
 }
 
+IBoolean IDASQLStatementBase::fetch(std::optional<IDAException>& cut) {
+  cut.reset();
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLFetch, SQLHSTMT(handle_));
+  if (rc == SQL_NO_DATA)
+    return true;
+  if (rc == SQL_SUCCESS_WITH_INFO) {
+    std::optional<IDAException> warning;
+    if (isCut(*this, "[SQLFetch]", warning)) {
+      cut = std::move(warning);
+      return false;
+    }
+    throwLocated(*warning);
+  }
+  checkRC(rc, "[SQLFetch]");
+  return false;
+}
+
 void IDASQLStatementBase::checkRC(long rc, const char* label, const char* detail) {
   switch (rc) {
   case SQL_SUCCESS:
@@ -112,8 +146,7 @@ void IDASQLStatementBase::checkRC(long rc, const char* label, const char* detail
       ITrace::write(IString("Driver substituted an option value: ") + text);
       return;
     }
-    throwLocated(IDAException(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native,
-                              stateOrNull(state)));
+    throwLocated(clientError(text, native, state));
   }
   default:
     throwLocated(ReturnCodeException(rc, label));
@@ -338,6 +371,55 @@ IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void
     checkRC(rc, "[SQLBindCol]", detail);
   }
   return rc == SQL_SUCCESS_WITH_INFO;
+}
+
+IBoolean IDASQLStatement::canGetData() const {
+  return reinterpret_cast<void*>(functions()->pfnSQLGetData) !=
+         reinterpret_cast<void*>(&IDSCLIFunctions::nullSQLFunction);
+}
+
+IString IDASQLStatement::getData(short column, IDABase::SQLCType cType, long expected) {
+  ITraceScope scope;
+  // Text comes with a terminator in every piece; bytes fill a piece whole.
+  const std::size_t terminator = cType.asStorage() == SQL_C_CHAR ? 1 : 0;
+  constexpr std::size_t kPiece = 65536;
+  std::size_t room = (expected >= 0 ? static_cast<std::size_t>(expected) : kPiece) + terminator;
+  std::vector<char> piece;
+  std::string whole;
+  for (;;) {
+    piece.resize(std::max<std::size_t>(room, terminator + 1));
+    SQLLEN indicator = 0;
+    SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLGetData, SQLHSTMT(handle()),
+                                           static_cast<SQLUSMALLINT>(column),
+                                           static_cast<SQLSMALLINT>(cType.asStorage()),
+                                           static_cast<SQLPOINTER>(piece.data()),
+                                           static_cast<SQLLEN>(piece.size()), &indicator);
+    if (rc == SQL_NO_DATA)  // every piece has been read
+      break;
+    if (rc == SQL_SUCCESS) {
+      if (indicator == SQL_NO_TOTAL)
+        whole.append(piece.data(), terminator ? strnlen(piece.data(), piece.size() - 1) : piece.size());
+      else if (indicator > 0)
+        whole.append(piece.data(), std::min(static_cast<std::size_t>(indicator), piece.size() - terminator));
+      break;
+    }
+    std::optional<IDAException> error;
+    if (rc != SQL_SUCCESS_WITH_INFO || !isCut(*this, "[SQLGetData]", error)) {
+      if (error)
+        throwLocated(*error);
+      checkRC(rc, "[SQLGetData]");
+    }
+    // A piece that did not hold the rest is full; a text piece up to its
+    // terminator (a driver may stop short of a character it cannot split).
+    const std::size_t filled = terminator ? strnlen(piece.data(), piece.size() - 1) : piece.size();
+    whole.append(piece.data(), filled);
+    // The indicator counted what was left before this piece, when known.
+    if (indicator != SQL_NO_TOTAL && indicator > static_cast<SQLLEN>(filled))
+      room = static_cast<std::size_t>(indicator) - filled + terminator;
+    else
+      room = kPiece + terminator;
+  }
+  return IString(whole.data(), whole.size());
 }
 
 void IDASQLStatement::bindParameter(short parameter, IDABase::ParameterType parameterType,

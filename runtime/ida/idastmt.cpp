@@ -7,11 +7,15 @@
 #include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
+#include "ida/idavaltm.hpp"
 
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 const INotificationId IDAStatement::statementId = "IDAStatement::statement";
 const INotificationId IDAStatement::datastoreId = "IDAStatement::datastore";
@@ -371,15 +375,138 @@ void IDAQueryStatement::bindColumn(IDAAttribute& attribute, unsigned int column)
   attribute.bindColumn(sqlStatement(), column);
 }
 
+namespace {
+
+// Whether a text or binary value holds all that the fetch delivered: the
+// driver reports the whole length, or SQL_NO_TOTAL, for one it cut.
+bool isCutText(const IDADataValue& value) {
+  const SQLLEN delivered = value.indicator();
+  const long room = value.size() - (value.sqlcType().asStorage() == IDABase::KIV_C_CHAR ? 1 : 0);
+  return delivered == SQL_NO_TOTAL || delivered > room;
+}
+
+// A number the driver wrote with an exponent ("1.5e-05", as SQLite writes
+// small and large doubles) in plain digits ("0.000015"), which a packed
+// decimal reads; any other text as it is.
+IString withoutExponent(const IString& text) {
+  const std::string number = text.c_str();
+  const std::size_t e = number.find_first_of("eE");
+  if (e == std::string::npos) return text;
+  std::string mantissa = number.substr(0, e);
+  std::string sign;
+  if (!mantissa.empty() && (mantissa[0] == '-' || mantissa[0] == '+')) {
+    if (mantissa[0] == '-') sign = "-";
+    mantissa.erase(0, 1);
+  }
+  const std::size_t point = mantissa.find('.');
+  const long whole = static_cast<long>(point == std::string::npos ? mantissa.size() : point);
+  std::string digits = mantissa;
+  if (point != std::string::npos) digits.erase(point, 1);
+  const long at = whole + std::strtol(number.c_str() + e + 1, nullptr, 10);
+  std::string plain;
+  if (at <= 0)
+    plain = "0." + std::string(static_cast<std::size_t>(-at), '0') + digits;
+  else if (at >= static_cast<long>(digits.size()))
+    plain = digits + std::string(static_cast<std::size_t>(at) - digits.size(), '0');
+  else
+    plain = digits.substr(0, static_cast<std::size_t>(at)) + "." + digits.substr(static_cast<std::size_t>(at));
+  return IString((sign + plain).c_str());
+}
+
+bool isTextKind(const IDADataValue& value) {
+  const short cType = value.sqlcType().asStorage();
+  return dynamic_cast<const IDAStringValue*>(&value) != nullptr &&
+         (cType == IDABase::KIV_C_CHAR || cType == IDABase::KIV_C_BINARY);
+}
+
+}  // namespace
+
 IBoolean IDAQueryStatement::fetchInto(IDADataObject* row) {
   IDASQLStatement* sql = requireStatement();
   bindColumnsTo(*row);
+  std::optional<IDAException> cut;
   // The CLI layer answers whether the data has ended.
-  return !sql->fetch();
+  if (sql->fetch(cut))
+    return false;
+  completeFetched(*row, cut);
+  return true;
+}
+
+void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<IDAException>& cut) const {
+  // The buffers are sized from what the driver reports of a column, which
+  // may be less than a value needs (characters counted where a character
+  // takes up to four bytes, or a cap on long columns). A text or binary
+  // value the fetch cut is read again whole and its buffer grows to it, so
+  // the next fetch binds room for it; a cut value of another kind, or a
+  // warning that names no cut column, raises the fetch's error.
+  const unsigned long count = row.numberOfAttributes();
+  bool found = false;
+  for (unsigned long column = 1; cut && column <= count; ++column) {
+    const IDADataValue& value = *row.attributeAt(column).value();
+    if (row.attributeAt(column).sqlType().asStorage() == 0 || value.isNull() || !isCutText(value))
+      continue;
+    if (!isTextKind(value))
+      throwLocated(*cut);
+    found = true;
+  }
+  IDASQLStatement* sql = sqlStatement();
+  if (cut && (!found || !sql->canGetData()))
+    throwLocated(*cut);
+  if (!sql->canGetData())
+    return;
+
+  for (unsigned long column = 1; column <= count; ++column) {
+    IDAAttribute& attribute = row.attributeAt(column);
+    IDADataValue& value = *attribute.value();
+    if (attribute.sqlType().asStorage() == 0 || value.isNull())
+      continue;
+    const short number = static_cast<short>(column);
+    if (cut && isTextKind(value) && isCutText(value))
+      value.setFromString(sql->getData(number, value.sqlcType(), value.indicator()));
+    // The time structure has no fraction of a second; the database's text
+    // of the time has it.
+    else if (auto* time = dynamic_cast<IDATimeValue*>(&value))
+      time->takeFractionFrom(sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL));
+  }
+  for (unsigned int column : decimalTexts_) {
+    if (column > count)
+      continue;
+    IDADataValue& value = *row.attributeAt(column).value();
+    if (!value.isNull() && isTextKind(value)) {
+      const IString text = value.toString();
+      const IString plain = withoutExponent(text);
+      if (plain != text) value.setFromString(plain);
+    }
+  }
+}
+
+void IDAQueryStatement::fetchAsDecimal(unsigned int column) {
+  requirePrepared();
+  if (column == 0 || column > descriptions_->numberOfElements())
+    raise(IDA_MSG_NO_SUCH_ATTRIBUTE);
+  const IDADescriptionPointer described = descriptions_->elementAtPosition(column);
+  switch (described->sqlType().asStorage()) {
+  case IDABase::KIV_FLOAT:
+  case IDABase::KIV_REAL:
+  case IDABase::KIV_DOUBLE:
+    break;
+  default:
+    return;  // a decimal, integer or text column already reads exactly
+  }
+  // Room for the digits, sign, point and exponent of a double's text; a
+  // longer text is read whole after the fetch.
+  const long room = std::max(described->precision() + 2, 32L);
+  descriptions_->replaceAtPosition(
+      column, makeDescriptionPointer(described->name().c_str(), IDABase::KIV_VARCHAR, room, described->scale(),
+                                     described->nullable(), static_cast<unsigned int>(room),
+                                     IDABase::KIV_RESULT_COL));
+  if (std::find(decimalTexts_.begin(), decimalTexts_.end(), column) == decimalTexts_.end())
+    decimalTexts_.push_back(column);
 }
 
 void IDAQueryStatement::getDescriptions() {
   descriptions_->removeAll();
+  decimalTexts_.clear();
   const unsigned int count = numberOfColumns();
   for (unsigned int column = 1; column <= count; ++column)
     descriptions_->add(makeDescriptionPointer(newColumnDescription(column)));
@@ -387,6 +514,7 @@ void IDAQueryStatement::getDescriptions() {
 
 void IDAQueryStatement::useDescriptions(const IDAAttributeDescriptions& known) {
   descriptions_->removeAll();
+  decimalTexts_.clear();
   for (const IDADescriptionPointer& description : known)
     descriptions_->add(description);
 }

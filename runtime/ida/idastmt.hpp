@@ -16,12 +16,15 @@
 #include "decimal/runtimeapi.hpp"
 #include "ida/idabase.hpp"
 #include "ida/idadescr.hpp"
+#include "ida/idaexcpt.hpp"
 
 #include "trellis/inotifier.hpp"
 #include "trellis/istring.hpp"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class IDAAttribute;
 class IDADataObject;
@@ -173,6 +176,12 @@ public:
   // it.
   IDADataObject* newResultObject() const;
   IString descriptionsAsString() const;
+  // The column is read into a packed decimal: one the driver describes as a
+  // binary floating-point number (SQLite describes NUMERIC so) is fetched as
+  // the driver's text of it, which the decimal takes exactly, where the
+  // double would round (99.99 to 99.989999999999995). Call it between
+  // prepare and newResultObject.
+  void fetchAsDecimal(unsigned int column);
   // Character result columns get room for at least this many bytes,
   // whatever size the driver describes them with: a catalog call's name
   // columns may hold names longer than that (SQLite takes any length).
@@ -189,8 +198,14 @@ protected:
   void useDescriptions(const IDAAttributeDescriptions& known);
 
 private:
+  // After a fetch into the row: reads whole the values the fetch cut (the
+  // fetch's error in `cut`, if any) and the fractions of its times.
+  void completeFetched(IDADataObject& row, const std::optional<IDAException>& cut) const;
+
   std::unique_ptr<IDAAttributeDescriptions> descriptions_;
   long minimumTextSize_ = 0;
+  // The columns fetchAsDecimal turned from floating point into text.
+  std::vector<unsigned int> decimalTexts_;
 };
 
 // The base of generated embedded-SQL statements: the statement interface

@@ -43,6 +43,30 @@ readOutputs(m, onObject) {
   /*  (void)position;*/ endl
 }
 
+-- Statements that name to the statement the result columns read into
+-- packed decimals (IDAQueryStatement::fetchAsDecimal): a driver may
+-- describe a NUMERIC column as a double, whose binary value is not the
+-- decimal the database shows, and such a column is fetched as text. First
+-- for the result columns of a method, then for the attribute columns of a
+-- query, each counted from 1.
+fetchResultDecimals(m) {
+  Var column
+  column = "0"
+  repeat (m->arg | condition (arg->isResultCol == "true")) {
+    column = column | add(1)
+    if (storageType(&arg) == "IBinaryCodedDecimal") { /*  statement.fetchAsDecimal($column$);*/ endl }
+  }
+}
+
+fetchColumnDecimals(class, keysOnly) {
+  Var column
+  column = "0"
+  repeat (class->attr | condition (keysOnly != "true" || attr->isDataId == "true")) {
+    column = column | add(1)
+    if (storageType(&attr) == "IBinaryCodedDecimal") { /*  statement.fetchAsDecimal($column$);*/ endl }
+  }
+}
+
 -- The body of a method that runs its statement once.
 methodBody(class, m, onObject) {
   bindArguments(&m, onObject)
@@ -51,6 +75,7 @@ methodBody(class, m, onObject) {
   if (readsRow(&m) == "true") {/*  IDAQueryStatement*/} else {/*  IDAStatement*/}
   /* statement(&datastore, "*/ cppLiteral(m->SQLStatement) /*");*/ endl
   /*  statement.prepare();*/ endl
+  if (readsRow(&m) == "true") { fetchResultDecimals(&m) }
   /*  statement.bindParametersUsing(parameters, 1);*/ endl
   /*  statement.execute();*/ endl
   readOutputs(&m, onObject)
@@ -104,11 +129,16 @@ asStringBody(class, keysOnly) {
   /*  return text;*/ endl
 }
 
--- The loop that fills a manager's items from a query.
-selectBody(itemClass) {
+-- The loop that fills a manager's items from a query: of every attribute,
+-- or of the data identifiers only.
+selectBody(class, keysOnly) {
+  Var itemClass
+  itemClass = class->name
+  if (keysOnly == "true") { itemClass = class->name + "DataId" }
   /*  items_.clear();*/ endl
   /*  IDAQueryStatement statement(&datastore, text);*/ endl
   /*  statement.prepare();*/ endl
+  fetchColumnDecimals(&class, keysOnly)
   /*  statement.bindParametersUsing(parameters, 1);*/ endl
   /*  statement.execute();*/ endl
   /*  std::unique_ptr<IDADataObject> row(statement.newResultObject());*/ endl
@@ -174,7 +204,7 @@ cpprdb(class) {
 
   /*unsigned long $class->name$ManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,*/ endl
   /*                                      const IDADataObject& parameters) {*/ endl
-  selectBody(class->name)
+  selectBody(&class, "false")
   /*}*/ endl endl
   /*unsigned long $class->name$Manager::selectAll(IDatastoreBaseCLI& datastore*/
   repeat (class->mngrAttr) { /*, */ inType(&mngrAttr) /* $mngrAttr->name$*/ }
@@ -210,7 +240,7 @@ cpprdb(class) {
   if (class->genDataId == "true") {
     /*unsigned long $class->name$DataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,*/ endl
     /*                                            const IDADataObject& parameters) {*/ endl
-    selectBody(class->name + "DataId")
+    selectBody(&class, "true")
     /*}*/ endl endl
     /*unsigned long $class->name$DataIdManager::selectAll(IDatastoreBaseCLI& datastore) {*/ endl
     sqlText = selectKeysStatement(&class)
