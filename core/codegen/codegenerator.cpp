@@ -438,7 +438,7 @@ std::size_t codeGenerator::writeFiles(const ClassOutputs& outputs) {
     if (target.refused || (target.exists && S_ISDIR(target.status.st_mode))) return fail(i);
     if (holdsExactly(target, file.text)) continue;
     std::string temporary;
-    int fd = replacedFile::createTemporary(target.path, ".kivtmp", temporary);
+    int fd = replacedFile::createTemporary(target, ".kivtmp", temporary);
     if (fd < 0) return fail(i);
     replacements.push_back({i, std::move(target.path), temporary});
     if (!replacedFile::writeAndClose(fd, file.text, false)) return fail(i);
@@ -449,12 +449,20 @@ std::size_t codeGenerator::writeFiles(const ClassOutputs& outputs) {
       return replacements[i].file;
     }
   }
-  for (const std::string& removal : outputs.removals) ::unlink(removal.c_str());
+  // An earlier output goes only where its folders are reached as the
+  // outputs are.
+  for (const std::string& removal : outputs.removals)
+    if (!replacedFile::follow(removal).foreign) ::unlink(removal.c_str());
   return writtenAll;
 }
 
 void codeGenerator::throwIfFailed(const ClassOutputs& outputs, std::size_t failed) {
-  if (failed != writtenAll) throwMessage(KIV_MSG_FILE_NOT_WRITTEN, IString(outputs.files[failed].fileName));
+  if (failed == writtenAll) return;
+  const std::string& file = outputs.files[failed].fileName;
+  // A link that another user planted is named as such: the user can see
+  // why the file was left as it is.
+  if (replacedFile::follow(file).foreign) throwMessage(KIV_MSG_FOREIGN_LINK, IString(file));
+  throwMessage(KIV_MSG_FILE_NOT_WRITTEN, IString(file));
 }
 
 void codeGenerator::clearOutputFiles() {

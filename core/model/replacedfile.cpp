@@ -2,6 +2,7 @@
 // creating the temporary file that replaces it.
 #include "core/model/replacedfile.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <random>
@@ -27,36 +28,89 @@ std::uint64_t randomBits() {
   return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
+// The kernel's rule for a link in a shared folder: it is followed when this
+// user made it, when the folder is not both sticky and writable by all, or
+// when the folder's owner made it.
+bool mayFollow(const struct stat& link, const struct stat& folder) {
+  if (link.st_uid == ::geteuid()) return true;
+  constexpr mode_t shared = S_ISVTX | S_IWOTH;
+  if ((folder.st_mode & shared) != shared) return true;
+  return folder.st_uid == link.st_uid;
+}
+
+std::string joined(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  return folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
+}
+
 }  // namespace
 
 Target follow(const std::string& path) {
   Target target{path};
-  for (int depth = 0; depth <= kMaxLinks; ++depth) {
-    if (::lstat(target.path.c_str(), &target.status) != 0) {
-      // A missing name is a new file; reached through a link, it is a
-      // link that leads nowhere.
-      target.refused = depth > 0;
+  // The path is walked a name at a time, as the kernel walks it, so that
+  // each link met, in a folder or at the end, is checked before it is
+  // followed. walked holds no link; rest is what is still to walk.
+  std::string walked = path.starts_with('/') ? "/" : "";
+  std::string rest = path;
+  std::size_t pos = 0;
+  int links = 0;
+  bool followed = false;      // some link was followed: the path changes
+  bool lastFollowed = false;  // the last name was a link that was followed
+  for (;;) {
+    while (pos < rest.size() && rest[pos] == '/') ++pos;
+    if (pos == rest.size()) {
+      // The path ends at a folder ("/", or a link to one).
+      if (followed) target.path = walked;
+      target.exists = ::lstat(walked.empty() ? "." : walked.c_str(), &target.status) == 0;
       return target;
     }
-    if (!S_ISLNK(target.status.st_mode)) {
+    const std::size_t end = std::min(rest.find('/', pos), rest.size());
+    const std::string name = joined(walked, std::string_view(rest).substr(pos, end - pos));
+    std::size_t next = end;
+    while (next < rest.size() && rest[next] == '/') ++next;
+    const bool last = next == rest.size();
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) != 0) {
+      // A missing name is a new file, or a folder still to be made; reached
+      // through a link at the end, it is a link that leads nowhere.
+      if (followed) target.path = last ? name : name + "/" + rest.substr(next);
+      target.refused = lastFollowed;
+      return target;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      walked = name;
+      pos = next;
+      if (!last) continue;
+      if (followed) target.path = walked;
       target.exists = true;
+      target.status = status;
       return target;
     }
-    std::string link(static_cast<std::size_t>(target.status.st_size > 0 ? target.status.st_size : 255) + 1, '\0');
-    ssize_t length = ::readlink(target.path.c_str(), link.data(), link.size());
+    struct stat folder {};
+    if (++links > kMaxLinks || ::stat(walked.empty() ? "." : walked.c_str(), &folder) != 0) break;
+    if (!mayFollow(status, folder)) {
+      target.foreign = true;
+      break;
+    }
+    std::string link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+    ssize_t length = ::readlink(name.c_str(), link.data(), link.size());
     if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) break;
     link.resize(static_cast<std::size_t>(length));
-    if (link.front() == '/') {
-      target.path = link;
-    } else {
-      std::size_t slash = target.path.rfind('/');
-      target.path = slash == std::string::npos ? link : target.path.substr(0, slash + 1) + link;
-    }
+    if (link.front() == '/') walked = "/";
+    rest = last ? link : link + "/" + rest.substr(next);
+    pos = 0;
+    followed = true;
+    lastFollowed = lastFollowed || last;
   }
-  // A loop, a chain too long to follow, or a link that cannot be read.
+  // A loop, a chain too long to follow, a link that cannot be read, or one
+  // that another user planted in a shared folder.
   target.refused = true;
   target.exists = false;
   return target;
+}
+
+bool isReadOnly(const Target& target) {
+  return target.exists && S_ISREG(target.status.st_mode) && (target.status.st_mode & 0222) == 0;
 }
 
 std::string temporaryPrefix(const std::string& target, std::string_view mark) {
@@ -71,15 +125,18 @@ std::string temporaryPrefix(const std::string& target, std::string_view mark) {
   return target.substr(0, nameEnd) + std::string(mark);
 }
 
-int createTemporary(const std::string& target, std::string_view mark, std::string& temporary) {
+int createTemporary(const Target& target, std::string_view mark, std::string& temporary) {
   static const char digits[] = "0123456789abcdef";
-  const std::string prefix = temporaryPrefix(target, mark);
+  const std::string prefix = temporaryPrefix(target.path, mark);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::uint64_t bits = randomBits();
     std::string name = prefix;
     for (std::size_t i = 0; i < kRandomDigits; ++i, bits >>= 4) name += digits[bits & 0xF];
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      // The replaced file keeps its permissions: a private file stays
+      // private, a read-only one read-only.
+      if (target.exists && S_ISREG(target.status.st_mode)) ::fchmod(fd, target.status.st_mode & 07777);
       temporary = std::move(name);
       return fd;
     }

@@ -8,6 +8,15 @@
 // write never makes a file at a place nobody named and never replaces a
 // link with a file.
 //
+// A link is followed only where the kernel follows one in a shared folder
+// (its protected_symlinks rule, applied whatever the system's setting): in
+// a folder that is sticky and writable by all, a link that neither this
+// user nor the folder's owner made is left alone, since following it would
+// let another user point a write at any file this user may change. The
+// folders of the path are held to the same rule as its last name.
+//
+// A replaced file keeps its permissions: the temporary file takes them.
+//
 // The temporary file is created exclusively and never through a link
 // (O_CREAT | O_EXCL | O_NOFOLLOW), under a name with 64 random bits: a
 // process of another user can neither foresee the name nor have put a
@@ -27,12 +36,19 @@ struct Target {
   std::string path;      // the file that changes: the path itself or the end of its links
   bool exists = false;   // something is at path; status describes it
   bool refused = false;  // a link that leads nowhere, into a loop, or cannot be read
+  bool foreign = false;  // refused: a link of another user in a shared folder
   struct stat status {};
 };
 
-// Follows the links at path. One lstat per link answers both questions:
-// where the chain ends and what is there.
+// Follows the links at path, those among its folders included. One lstat
+// per name answers both questions: where the chain ends and what is there.
 Target follow(const std::string& path);
+
+// Whether the target is a file that its permissions make read-only: no
+// write permission for anyone (0444). The permission bits decide, not
+// access(): the rename that replaces the file needs only its folder, and a
+// superuser may write anything.
+bool isReadOnly(const Target& target);
 
 // The start of the names of target's temporary files: target itself
 // followed by mark, its file name cut (at a character's start) where the
@@ -40,10 +56,11 @@ Target follow(const std::string& path);
 std::string temporaryPrefix(const std::string& target, std::string_view mark);
 
 // Creates a new empty file, opened for writing and closed on exec, named
-// temporaryPrefix(target, mark) followed by 16 random hexadecimal digits.
-// Returns its descriptor and sets temporary; -1 (errno set) when no such
-// file can be made.
-int createTemporary(const std::string& target, std::string_view mark, std::string& temporary);
+// temporaryPrefix(target.path, mark) followed by 16 random hexadecimal
+// digits, with the permissions of the file it is to replace where there is
+// one. Returns its descriptor and sets temporary; -1 (errno set) when no
+// such file can be made.
+int createTemporary(const Target& target, std::string_view mark, std::string& temporary);
 
 // Writes all of text to fd; false when that fails.
 bool writeAll(int fd, std::string_view text);

@@ -285,21 +285,27 @@ void FileKivIO::kivSave(const IString& file) {
   // A link is written through to the file it names; one that leads nowhere
   // or into a loop is refused rather than replaced by a file.
   const replacedFile::Target target = replacedFile::follow(file.str());
+  if (target.foreign) {
+    ITrace::write("Can't save through " + file + ": a link of another user in a shared folder");
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_FOREIGN_LINK, file), KIV_MSG_FOREIGN_LINK));
+  }
   if (target.refused) {
     ITrace::write("Can't save through " + file + ": a link that leads nowhere or into a loop");
     throwLocated(failure);
   }
+  // A file its owner made read-only is not replaced, though the rename
+  // that would replace it needs only its folder.
+  if (replacedFile::isReadOnly(target))
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_READ_ONLY_FILE, file), KIV_MSG_READ_ONLY_FILE));
   removeStaleTemporaries(target.path);
 
   std::string temporary;
-  int fd = replacedFile::createTemporary(target.path, temporaryMark, temporary);
+  int fd = replacedFile::createTemporary(target, temporaryMark, temporary);
   if (fd < 0) {
     ITrace::write("Can't open " + file);
     throwLocated(failure);
   }
   ITrace::write("Saved file open:" + file);
-  // The replaced file keeps its permissions.
-  if (target.exists && S_ISREG(target.status.st_mode)) ::fchmod(fd, target.status.st_mode & 07777);
   std::error_code ignored;
   try {
     // The text goes into the temporary file as it is made; a writer that

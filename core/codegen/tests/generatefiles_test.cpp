@@ -188,3 +188,52 @@ TEST_F(CodegenTest, LinksThatLeadNowhereOrIntoALoopAreRefused) {
     EXPECT_EQ(outputs(), (Names{"emp.hpp", "emp.sqx"}));  // and no temporary file
   }
 }
+
+// A replaced output keeps its permissions: a private file stays private.
+TEST_F(CodegenTest, AReplacedOutputKeepsItsMode) {
+  namespace fs = std::filesystem;
+  ClassInfo* cls = cppClass("Emp", table("EMP"));
+  cls->setFilename("emp");
+  cls->setNotificationEnabled(false);
+  cls->setClassComment("first");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  fs::permissions("emp.hpp", fs::perms::owner_read | fs::perms::owner_write);
+  cls->setClassComment("second");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_NE(read("emp.hpp").find("// second"), std::string::npos);
+  EXPECT_EQ(fs::status("emp.hpp").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// In a folder that is sticky and writable by all, a link that another user
+// made is not followed, as the kernel would not follow it: the class fails
+// naming the file, and the file the link leads to keeps its text and mode.
+// This user's own link in the same folder is written through.
+TEST_F(CodegenTest, ALinkAnotherUserMadeInASharedFolderIsLeftAndNamed) {
+  namespace fs = std::filesystem;
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user is made by root";
+  ClassInfo* cls = cppClass("Emp", table("EMP"));
+  cls->setFilename("emp");
+  cls->setNotificationEnabled(false);
+  cls->setClassComment("first");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  fs::permissions(out_, fs::perms::all | fs::perms::sticky_bit);
+  fs::create_directory("kept");
+  fs::rename("emp.hpp", "kept/emp.hpp");
+  fs::create_symlink("kept/emp.hpp", "emp.hpp");
+  std::ofstream("theirs.icc") << "their text";
+  fs::permissions("theirs.icc", fs::perms::owner_read | fs::perms::owner_write);
+  fs::remove("emp.icc");
+  fs::create_symlink("theirs.icc", "emp.icc");
+  ASSERT_EQ(::lchown("emp.icc", 4242, static_cast<gid_t>(-1)), 0);
+
+  cls->setClassComment("second");
+  EXPECT_KIV_MESSAGE(generatorFor(cls)->generateFiles(codeGenerator::noPartFiles), 413, "emp.icc");
+  EXPECT_EQ(read("theirs.icc"), "their text");
+  EXPECT_EQ(fs::status("theirs.icc").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(fs::is_symlink("emp.icc"));
+
+  fs::remove("emp.icc");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_TRUE(fs::is_symlink("emp.hpp"));
+  EXPECT_NE(read("kept/emp.hpp").find("// second"), std::string::npos);
+}

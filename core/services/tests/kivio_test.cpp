@@ -260,6 +260,57 @@ TEST_F(MappingFileFront, SaveThroughALinkThatLeadsNowhereOrLoopsRaises313) {
   }
 }
 
+// A mapping file made read-only (0444) is not replaced, though the rename
+// that saves needs only its folder and the tests run as a user who may
+// write anything: the save fails naming the file, which keeps its text and
+// mode, and the session stays dirty. Saving under another name works.
+TEST_F(MappingFileFront, SaveLeavesAReadOnlyFileAndNamesItWhileSaveAsWorks) {
+  namespace fs = std::filesystem;
+  write("s.kiv", "KIV103\nDB OLD\n");
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(path("s.kiv"), readOnly);
+  GlobDb::instance()->createDb(new DbInfo("NEW", dbSkarn));
+  model->setDirty(true);
+  try {
+    model->kivSave(IString(path("s.kiv")), false);
+    FAIL() << "saved over a read-only file";
+  } catch (const IException& e) {
+    EXPECT_EQ(e.errorId(), 412u);
+    EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(412, IString(path("s.kiv"))).str());
+  }
+  EXPECT_EQ(read("s.kiv"), "KIV103\nDB OLD\n");
+  EXPECT_EQ(fs::status(path("s.kiv")).permissions(), readOnly);
+  EXPECT_TRUE(model->isDirty());
+
+  model->kivSave(IString(path("t.kiv")), false);
+  EXPECT_EQ(read("t.kiv"), "KIV103\nDB NEW\n");
+  EXPECT_FALSE(model->isDirty());
+}
+
+// In a folder that is sticky and writable by all, a link that another user
+// made is not saved through, as the kernel would not follow it: the save
+// fails naming the file, and the file the link leads to keeps its text.
+TEST_F(MappingFileFront, SaveDoesNotFollowALinkAnotherUserMadeInASharedFolder) {
+  namespace fs = std::filesystem;
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user is made by root";
+  fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
+  write("theirs.kiv", "their text");
+  fs::create_symlink("theirs.kiv", path("s.kiv"));
+  ASSERT_EQ(::lchown(path("s.kiv").c_str(), 4242, static_cast<gid_t>(-1)), 0);
+  GlobDb::instance()->createDb(new DbInfo("NEW", dbSkarn));
+  model->setDirty(true);
+  try {
+    model->kivSave(IString(path("s.kiv")), false);
+    FAIL() << "saved through the link";
+  } catch (const IException& e) {
+    EXPECT_EQ(e.errorId(), 413u);
+    EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(413, IString(path("s.kiv"))).str());
+  }
+  EXPECT_EQ(read("theirs.kiv"), "their text");
+  EXPECT_TRUE(fs::is_symlink(path("s.kiv")));
+  EXPECT_TRUE(model->isDirty());
+}
+
 // The temporary file of a save is a new file under a name nobody can
 // foresee: a file or a link put at a name a save once used is never
 // written through.

@@ -1,0 +1,94 @@
+// Tests of the file a write through a path changes: a link in a shared
+// folder (sticky and writable by all) is followed only where the kernel's
+// rule for such folders follows it, at the end of the path, as a folder of
+// it, and where another link leads.
+#include "core/model/replacedfile.hpp"
+
+#include "kiv/testing/command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplacedFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user is made by root";
+    dir_ = kiv::testing::makeScratchDir("kiv-replaced-");
+    start_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    if (dir_.empty()) return;
+    fs::current_path(start_);
+    fs::remove_all(dir_);
+  }
+  // A folder of that owner and mode.
+  static void folder(const char* name, uid_t owner, mode_t mode) {
+    fs::create_directory(name);
+    ASSERT_EQ(::chown(name, owner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chmod(name, mode), 0);
+  }
+  // A link of that owner.
+  static void link(const char* to, const char* name, uid_t owner) {
+    fs::create_symlink(to, name);
+    ASSERT_EQ(::lchown(name, owner, static_cast<gid_t>(-1)), 0);
+  }
+
+  fs::path dir_, start_;
+};
+
+constexpr uid_t kOther = 4242;
+constexpr uid_t kThird = 4343;
+
+TEST_F(ReplacedFile, ALinkInASharedFolderIsFollowedOnlyAsTheKernelFollowsIt) {
+  const uid_t self = ::geteuid();
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"this user's link in a shared folder", 01777, kThird, self, true},
+      {"another user's link in a shared folder", 01777, kThird, kOther, false},
+      {"the folder owner's link in a shared folder", 01777, kOther, kOther, true},
+      {"another user's link in a folder that is not sticky", 0777, kThird, kOther, true},
+      {"another user's link in a sticky folder that not all may write", 01775, kThird, kOther, true},
+  };
+  std::ofstream("theirs") << "not to be changed";
+  fs::create_directory("elsewhere");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder("shared", c.folderOwner, c.folderMode);
+    link("../theirs", "shared/Products.java", c.linkOwner);
+    link("../elsewhere", "shared/orders", c.linkOwner);
+    link("shared/Products.java", "mine", self);
+
+    // The link at the end of the path, as a folder of it, and reached
+    // through this user's own link.
+    for (const char* path : {"shared/Products.java", "shared/orders/Products.java", "mine"}) {
+      SCOPED_TRACE(path);
+      const replacedFile::Target target = replacedFile::follow(path);
+      EXPECT_EQ(target.foreign, !c.followed);
+      EXPECT_EQ(target.refused, !c.followed);
+      if (c.followed) {
+        EXPECT_TRUE(fs::equivalent(fs::path(target.path).parent_path(), dir_ / "elsewhere") ||
+                    fs::equivalent(target.path, dir_ / "theirs"))
+            << target.path;
+      }
+    }
+    fs::remove("mine");
+    fs::remove_all("shared");
+  }
+}
+
+}  // namespace
