@@ -16,6 +16,15 @@ oneLine(text) {
   line | change("\r", " ") | change("\n", " ") | change("??/", "?? /") | stripTrailing(" \t\\")
 }
 
+-- A name inside a "//" comment that goes on after it: the same, but the
+-- name keeps its backslashes and blanks at the end, as the text after it
+-- keeps them from ending the line.
+inLine(text) {
+  Var line
+  line = text
+  line | change("\r", " ") | change("\n", " ") | change("??/", "?? /")
+}
+
 -- The text inside a C++ string literal. No two question marks stay side by
 -- side, so no trigraph ("??/", "??=" ...) is left for a compiler that reads
 -- them: the second of each pair is escaped, and a second pass catches the
@@ -30,7 +39,7 @@ cppLiteral(text) {
 -- First lines of a generated file.
 banner(class, file, what) {
   /*// $file$ - $what$ of the class $class->name$.*/ endl
-  /*// Generated from the mapping */ oneLine(class->sessionName) /*; changes are lost when the class is generated again.*/ endl
+  /*// Generated from the mapping */ inLine(class->sessionName) /*; changes are lost when the class is generated again.*/ endl
 }
 
 -- The C++ type that holds the value. Pointer and locator types are kept as

@@ -6,7 +6,7 @@
 
 -- Declarations of one attribute's accessors.
 attributeAccessors(a) {
-  /*  // $a->name$: column */ oneLine(a->column) /* ($a->SQLType$)*/ if (a->isDataId == "true") {/*, data identifier*/} endl
+  /*  // $a->name$: column */ inLine(a->column) /* ($a->SQLType$)*/ if (a->isDataId == "true") {/*, data identifier*/} endl
   if (a->usrcomment != "") { /*  // */ oneLine(a->longFlyText) endl }
   /*  */ storageType(&a) /* $a->name$() const { return $a->name$_; }*/ endl
   /*  void set$a->Name$(*/ inType(&a) /* value) { $a->name$_ = value; $a->name$Null_ = false; }*/ endl
@@ -56,7 +56,7 @@ cpphpp(class) {
   /*#include <vector>*/ endl endl
   if (class->genDataId == "true") { /*class $class->name$DataId;*/ endl endl }
 
-  /*// The database of $class->name$: data source "*/ oneLine(class->database) /*".*/ endl
+  /*// The database of $class->name$: data source "*/ inLine(class->database) /*".*/ endl
   /*class $class->name$Datastore : public $class->datastoreType$ {*/ endl
   /*public:*/ endl
   /*  explicit $class->name$Datastore(const char* name = "*/ cppLiteral(class->database) /*", const char* connectString = "")*/ endl
@@ -64,7 +64,7 @@ cpphpp(class) {
   /*};*/ endl endl
 
   if (class->comment != "") { /*// */ oneLine(class->comment) endl }
-  /*// One row of */ if (class->isVO == "true") {/*the query*/} else { /*the table */ oneLine(tableName(&class)) } /*.*/ endl
+  /*// One row of */ if (class->isVO == "true") {/*the query*/} else { /*the table */ inLine(tableName(&class)) } /*.*/ endl
   /*class $class->name$ {*/ endl
   /*public:*/ endl
   /*  $class->name$() = default;*/ endl

@@ -155,4 +155,23 @@ TEST_F(HostileMapping, CommentsWithLineBreaksStayComments) {
   EXPECT_TRUE(found) << header;
 }
 
+// A column name that ends in a backslash, or in a backslash and a blank,
+// keeps them in the comment that names it: the text after the name keeps
+// the backslash from joining the next line to the comment.
+TEST_F(HostileMapping, ColumnNamesEndingInABackslashKeepItInTheirComment) {
+  for (const char* name : {"v\\", "v\\ "}) {
+    SCOPED_TRACE(name);
+    clear();
+    ClassInfo* cls = classOver("k", name);
+    codeGenerator* generator = codeGenerator::instance(langCpp);
+    generator->resolve(cls);
+    IString header;
+    generator->generateSQL(&header, "cpphpp");
+    const std::string text = header.str();
+    const std::size_t at = text.find("  // value: column ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.substr(at, text.find('\n', at) - at), std::string("  // value: column ") + name + " (VARCHAR)");
+  }
+}
+
 }  // namespace
