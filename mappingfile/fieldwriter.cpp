@@ -46,8 +46,14 @@ void FieldWriter::addField(std::string_view field) {
 }
 
 void FieldWriter::closeRecord(std::size_t start) {
+  // The separators at the end go; white space that ends the last name of
+  // the record is that name's own and stays.
   std::size_t end = used_;
-  while (end > start && isWhite(text_[end - 1])) --end;
+  while (end > std::max(start, keptEnd_) && isWhite(text_[end - 1])) --end;
+  // A carriage return at the end would meet the line end that follows the
+  // record, and the reader takes the two for one line feed: the blank
+  // after it stays in the record.
+  if (end > start && end < used_ && text_[end - 1] == '\r') ++end;
   const std::size_t length = end - start;
   char prefix[kPrefixRoom];
   const std::size_t width = putPrefix(prefix, length);
@@ -57,23 +63,26 @@ void FieldWriter::closeRecord(std::size_t start) {
   std::memmove(fields + width, fields, length);
   std::memcpy(fields, prefix, width);
   used_ = start + width + length;
+  // A closed record is a text of exact length, inside its parent too.
+  keptEnd_ = used_;
   separated_ = false;
 }
 
-void FieldWriter::addPrefixedText(std::string_view t) {
+void FieldWriter::addPrefixedText(std::string_view t, bool whole) {
   if (t.empty()) {
     append("0: ");
     separated_ = true;
     return;
   }
   // A text that ends in ":" must be length-prefixed, or the reader would
-  // take it for a length. It is kept as it is, except for two things the
-  // reader could not give back: leading white space, which the reader skips
-  // before it counts, and carriage returns before line feeds, which it
-  // drops when it reads a file. A text with white space in it loses that
+  // take it for a length. It is kept as it is, except for carriage returns
+  // before line feeds, which the reader drops when it reads a file. A name
+  // is kept whole otherwise: the reader takes the characters after the one
+  // blank that follows the length, and a record keeps the white space that
+  // ends its last name. Any other text with white space in it loses that
   // white space at both ends, and each of its lines its trailing blanks and
   // carriage returns, as the line ends of the file are line feeds alone.
-  const bool keep = t.back() == ':' && !isWhite(t.front());
+  const bool keep = whole || (t.back() == ':' && !isWhite(t.front()));
   std::size_t first = 0, last = t.size();
   if (!keep) {
     while (first < last && isWhite(t[first])) ++first;
@@ -109,5 +118,6 @@ void FieldWriter::addPrefixedText(std::string_view t) {
   std::memmove(base + width, body, length);
   base[width + length] = ' ';
   used_ += width + length + 1;
+  if (whole) keptEnd_ = used_ - 1;
   separated_ = true;
 }

@@ -11,7 +11,7 @@
 // Every field is followed by its separating blank; a layout line break
 // takes the place of the blank before it. A record is opened where its
 // fields start and closed once they are written: trailing white space goes
-// and "<length>: " is put before the fields, which move up to make room
+// (but not what ends a name) and "<length>: " is put before the fields, which move up to make room
 // (a record is short, and its length is known only at its end). A nested
 // record (a qualified name, a column type, a parameter) is closed in the
 // same way inside its parent and followed by the parent's blank.
@@ -47,24 +47,12 @@ class FieldWriter {
 public:
   FieldWriter() = default;
 
-  // A text, so that it reads back as one field.
-  void addText(std::string_view text) {
-    const std::size_t n = text.size();
-    char* at = room(n + 1);
-    // Copied while looked at: most texts are names, which go as they are.
-    bool white = false;
-    for (std::size_t i = 0; i < n; ++i) {
-      at[i] = text[i];
-      white |= recordCodec::kWhite[text[i]];
-    }
-    if (n == 0 || white || text[n - 1] == ':') {
-      addPrefixedText(text);
-      return;
-    }
-    at[n] = ' ';
-    used_ += n + 1;
-    separated_ = true;
-  }
+  // A text, so that it reads back as one field: one with white space in it
+  // loses the white space at its ends.
+  void addText(std::string_view text) { addText(text, false); }
+  // A name of the database (a column's), so that it reads back as one field
+  // with every character: white space at its ends is part of it.
+  void addName(std::string_view name) { addText(name, true); }
 
   void addInt(long value) {
     char* at = room(kNumberRoom);
@@ -84,7 +72,10 @@ public:
   // A layout line break: the next field starts a continuation line.
   void addBreak() {
     char* at = room(2);
-    if (separated_) {
+    // The line feed takes the place of the blank after the last field, but
+    // not after a carriage return that ends a text: the reader would take
+    // the two for one line feed.
+    if (separated_ && !(used_ >= 2 && at[-2] == '\r')) {
       at[-1] = '\n';
       at[0] = ' ';
       used_ += 1;
@@ -117,12 +108,20 @@ public:
     used_ += raw.size();
     separated_ = false;
   }
+  // The fields another writer holds, as if written here: white space that
+  // ends its last name stays the name's own.
+  void appendFields(const FieldWriter& fields) {
+    const std::size_t start = used_;
+    append(fields.view());
+    if (fields.keptEnd_ > 0) keptEnd_ = start + fields.keptEnd_;
+  }
 
   // What has been written so far.
   std::string_view view() const { return {text_.data(), used_}; }
   // Forgets it, keeping the room.
   void clear() {
     used_ = 0;
+    keptEnd_ = 0;
     separated_ = false;
   }
   // Makes room for at least that many bytes in all, so that a long text
@@ -143,15 +142,35 @@ private:
   void grow(std::size_t n);
   // Writes the number and its blank at at; gives the bytes written.
   static std::size_t addDigits(char* at, long value);
+  void addText(std::string_view text, bool whole) {
+    const std::size_t n = text.size();
+    char* at = room(n + 1);
+    // Copied while looked at: most texts are names, which go as they are.
+    bool white = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      at[i] = text[i];
+      white |= recordCodec::kWhite[text[i]];
+    }
+    if (n == 0 || white || text[n - 1] == ':') {
+      addPrefixedText(text, whole);
+      return;
+    }
+    at[n] = ' ';
+    used_ += n + 1;
+    separated_ = true;
+  }
   // A text that is empty, holds white space or ends in ":", written
-  // length-prefixed.
-  void addPrefixedText(std::string_view text);
+  // length-prefixed; whole, or without the white space at its ends.
+  void addPrefixedText(std::string_view text, bool whole);
 
   // The text up to used_; past it, the room made ahead.
   std::string text_;
   std::size_t used_ = 0;
   // Whether the last byte written is the blank after a field.
   bool separated_ = false;
+  // Where the last length-prefixed name or closed record ends: closing a
+  // record removes trailing white space only after it.
+  std::size_t keptEnd_ = 0;
 };
 
 #endif

@@ -24,6 +24,9 @@ namespace {
 
 // Model texts are strings of the model's own kind; the writer takes a view.
 void putText(FieldWriter& out, const IString& text) { out.addText(text.view()); }
+
+// A column's name, kept whole.
+void putName(FieldWriter& out, const IString& name) { out.addName(name.view()); }
 void putFlag(FieldWriter& out, bool flag) { out.addInt(flag ? 1 : 0); }
 void putDbType(FieldWriter& out, dbType kind) { out.addInt(static_cast<signed char>(kind)); }
 
@@ -100,7 +103,7 @@ void Streamer::write(FieldWriter& out, const ValueObjectInfo& query) {
 
 void Streamer::write(FieldWriter& out, const colInfo& column) {
   out.addInt(1);
-  putText(out, column.getName());
+  putName(out, column.getName());
   putText(out, column.getComment());
   putNested(out, column.getColumnType());
   out.addInt(column.getLengthOrPrecision());
@@ -125,14 +128,14 @@ void Streamer::write(FieldWriter& out, const SqlParamInfo& param) {
 void Streamer::write(FieldWriter& out, const PrimaryKey& key) {
   out.addInt(1);
   out.addInt(static_cast<long>(key.getColumns().size()));
-  for (const colInfo* column : key.getColumns()) putText(out, column->getName());
+  for (const colInfo* column : key.getColumns()) putName(out, column->getName());
 }
 
 void Streamer::write(FieldWriter& out, const SecondaryIndex& index) {
   out.addInt(1);
   putText(out, index.getName());
   out.addInt(static_cast<long>(index.getColumns().size()));
-  for (const colInfo* column : index.getColumns()) putText(out, column->getName());
+  for (const colInfo* column : index.getColumns()) putName(out, column->getName());
 }
 
 void Streamer::write(FieldWriter& out, const ForeignKey& key) {
@@ -144,9 +147,9 @@ void Streamer::write(FieldWriter& out, const ForeignKey& key) {
   out.addInt(static_cast<long>(key.getColumns().size()));
   out.addInt(static_cast<long>(key.getReferencedColumns().size()));
   out.addBreak();
-  for (const colInfo* column : key.getColumns()) putText(out, column->getName());
+  for (const colInfo* column : key.getColumns()) putName(out, column->getName());
   out.addBreak();
-  for (const IString& name : key.getReferencedColumns()) putText(out, name);
+  for (const IString& name : key.getReferencedColumns()) putName(out, name);
 }
 
 void Streamer::write(FieldWriter& out, const ClassInfo& cls) {
@@ -178,7 +181,7 @@ void Streamer::write(FieldWriter& out, const ClassInfo& cls) {
 
 void Streamer::write(FieldWriter& out, const attrInfo& attribute) {
   out.addInt(2);
-  putText(out, attribute.getColumn()->getName());
+  putName(out, attribute.getColumn()->getName());
   putText(out, attribute.getName());
   putText(out, attribute.getDisplayName());
   out.addInt(attribute.getUpdateMethod());

@@ -58,11 +58,13 @@ void Streamer::addField(const IString& field) { written_.addField(field.view());
 
 void Streamer::addText(const IString& text) { written_.addText(text.view()); }
 
+void Streamer::addName(const IString& name) { written_.addName(name.view()); }
+
 void Streamer::addInt(long value) { written_.addInt(value); }
 
 void Streamer::addRecord(const Streamer& nested) {
   const std::size_t start = written_.openRecord();
-  written_.append(nested.written_.view());
+  written_.appendFields(nested.written_);
   written_.closeNested(start);
 }
 
@@ -70,6 +72,13 @@ IString Streamer::encodeText(const IString& text) {
   std::string encoded;
   appendEncodedText(encoded, text.view());
   return IString(std::move(encoded));
+}
+
+IString Streamer::encodeName(const IString& name) {
+  FieldWriter field;
+  field.addName(name.view());
+  std::string_view written = field.view();
+  return IString(std::string(written.data(), written.size() - 1));
 }
 
 void Streamer::appendEncodedText(std::string& out, std::string_view text) {
@@ -89,7 +98,7 @@ IString Streamer::recordText() const {
 void Streamer::appendRecordText(std::string& out) const {
   FieldWriter record;
   const std::size_t start = record.openRecord();
-  record.append(written_.view());
+  record.appendFields(written_);
   record.closeRecord(start);
   out += record.view();
 }
@@ -121,16 +130,18 @@ void Streamer::split() {
     std::size_t start = pos;
     while (pos < n && !white(pos)) ++pos;
     std::string_view word = text.substr(start, pos - start);
-    skipWhite();
     if (word.back() == ':') {
-      // A length prefix: the next characters, read raw, are the field. A
-      // length beyond the record takes what is left of it.
+      // A length prefix: the characters after the one blank that follows
+      // it, read raw, are the field, so a text may begin with white space
+      // of its own. A length beyond the record takes what is left of it.
       long length = toLong(word.substr(0, word.size() - 1));
       if (length >= 1) {
+        if (pos < n) ++pos;
         std::size_t take = static_cast<unsigned long>(length) < n - pos ? static_cast<std::size_t>(length) : n - pos;
         spans_.push_back({pos, take});
         pos += take;
       } else {
+        skipWhite();
         spans_.push_back({pos, 0});
       }
     } else {

@@ -11,7 +11,9 @@
 //
 // Texts that hold white space, or that end in ":", are written
 // length-prefixed ("5: a b c"), so a field may hold a whole nested record
-// (the record text of another Streamer). A field that is a single line
+// (the record text of another Streamer). A text loses the white space at
+// its ends; a name (a column's) keeps it, for the reader takes the
+// characters after the one blank that follows the length. A field that is a single line
 // feed only breaks a long record over several lines of the file; the
 // parser sees it as white space.
 //
@@ -147,8 +149,12 @@ public:
   // line break.
   void addField(const IString& field);
   void addBreak() { written_.addBreak(); }
-  // Appends a text so that it reads back as one field.
+  // Appends a text so that it reads back as one field; one with white
+  // space in it loses the white space at its ends.
   void addText(const IString& text);
+  // Appends a name of the database so that it reads back as one field with
+  // every character, white space at its ends included.
+  void addName(const IString& name);
   void addInt(long value);
   // Appends the record text of another record as one field.
   void addRecord(const Streamer& nested);
@@ -160,6 +166,8 @@ public:
 
   // The field that addText writes for a text.
   static IString encodeText(const IString& text);
+  // The field that addName writes for a name.
+  static IString encodeName(const IString& name);
   // Appends that field to out.
   static void appendEncodedText(std::string& out, std::string_view text);
   static const IString& lineBreak();

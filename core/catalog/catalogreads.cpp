@@ -320,6 +320,7 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
   select.prepare();
   IDASQLStatement* described = select.sqlStatement();
   unsigned int count = static_cast<unsigned int>(described->numResultCols());
+  IString leftOut;
   for (unsigned int i = 1; i <= count; ++i) {
     IDABase::SQLType type;
     unsigned long precision = 0;
@@ -331,8 +332,9 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
     auto match = std::find_if(listed.begin(), listed.end(), [&](const Listed& row) { return row.name == columnName; });
     if (match == listed.end()) {
       // Without the catalog's row there are no sizes to map it with; the
-      // column is left out, but never without a word.
+      // column is left out, and named once the others are read.
       ITrace::write("Column " + columnName + " of " + target + " is not in the catalog's column list; not mapped");
+      leftOut += (leftOut.isEmpty() ? "\"" : ", \"") + columnName + "\"";
       continue;
     }
     short column = static_cast<short>(i);
@@ -359,6 +361,9 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
     columns.addAsLast(new colInfo(columnName, colType, match->nullable != IDABase::KIV_NO_NULLS ? "Y" : "N", size,
                                   digits, match->remarks, 0));
   }
+  if (!leftOut.isEmpty())
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_COLUMNS_LEFT_OUT, table.getName(), leftOut),
+                            KIV_MSG_COLUMNS_LEFT_OUT));
 }
 
 void rdbfwEnvironment::getPrimaryKeys(IDatastoreBaseCLI* datastore, const QualName& table,

@@ -77,6 +77,10 @@ public:
 
   // Reads of one table, procedure or statement.
   void getTableInfo(IDatastoreBaseCLI* datastore, QualName& table);
+  // Appends the table's columns in the order a statement over it gives
+  // them. A column the catalog does not list cannot be mapped: it is left
+  // out, and once the others are appended message 545 naming every such
+  // column is thrown, with that message number as its error id.
   void getAllColumns(IDatastoreBaseCLI* datastore, const QualName& table, colInfoSeq& columns);
   void getPrimaryKeys(IDatastoreBaseCLI* datastore, const QualName& table, ISequence<IString>& columns);
   // False when the data source cannot be asked for foreign keys.

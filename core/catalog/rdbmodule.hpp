@@ -130,6 +130,8 @@ public:
   void getTableNames(QualNameSeq& names, const IString& owner, const IString& name,
                      const IString& type) const;
   void getTableInfo(QualName& table) const;
+  // Message 545 (its error id too) names columns left out of the table;
+  // the others are in columns then.
   void getAllColumns(const QualName& table, colInfoSeq& columns) const;
   int getForeignKeys(const QualName& table, constraintList& keys) const;
   void getPrimaryKey(const QualName& table, ISequence<IString>& columns) const;

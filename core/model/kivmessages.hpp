@@ -34,6 +34,7 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_VIEW_MAPPED = 521,
   KIV_MSG_QUERY_EXISTS = 522,
   KIV_MSG_NOT_IN_CATALOG = 544,           // %1 table or view
+  KIV_MSG_COLUMNS_LEFT_OUT = 545,         // %1 table or view, %2 columns
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_TEMPLATE_NOT_FOUND = 900,       // %1 file, %2 search path variable

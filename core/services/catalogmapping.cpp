@@ -15,9 +15,11 @@
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
 #include "trellis/ibase.hpp"
+#include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -43,7 +45,15 @@ columnSetInfo* codaModel::dbLoad(QualName& table, RDBModule& module) {
                   IString(static_cast<unsigned>(table.getDbType())));
   module.getTableInfo(table);
   colInfoSeq columns;
-  module.getAllColumns(table, columns);
+  // The message that names the columns left out goes on once the column
+  // set is made of the others.
+  std::optional<IException> leftOut;
+  try {
+    module.getAllColumns(table, columns);
+  } catch (const IException& failure) {
+    if (failure.errorId() != KIV_MSG_COLUMNS_LEFT_OUT) throw;
+    leftOut = failure;
+  }
   // The columns belong to this function until the column set takes them.
   struct Pending {
     colInfoSeq& columns;
@@ -86,6 +96,7 @@ columnSetInfo* codaModel::dbLoad(QualName& table, RDBModule& module) {
   }
 
   notifyObservers(INotificationEvent(mapCreateTableId, *this, IEventData(columnSet)));
+  if (leftOut) throw *leftOut;
   return columnSet;
 }
 

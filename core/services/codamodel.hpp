@@ -162,7 +162,10 @@ public:
   // the session, with its columns and, for a table, its primary and foreign
   // keys; completes the qualified name from the catalog. A column set of
   // that name in the session already is refused (message 520 or 521).
-  // Announces mapCreateTableId.
+  // Announces mapCreateTableId. Columns the catalog does not describe are
+  // left out: the column set is made and announced without them, and then
+  // message 545 that names them is thrown (its error id too); the column
+  // set is the session's under the completed name.
   columnSetInfo* dbLoad(QualName& table, RDBModule& module);
   // Appends every table of the connected database.
   void dbGetTableOrViewNames(QualNameSeq& names, RDBModule& module) const;

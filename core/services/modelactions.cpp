@@ -6,6 +6,7 @@
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/columnsetdictionary.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
@@ -19,6 +20,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -339,8 +341,10 @@ void MapPOsOnThreadAction::execute() {
   codaModel* m = model();
   m->setBatchUpdate(true);
   // A table the data source no longer lists is left out and the others
-  // are mapped; the run then ends with the message that names them all.
+  // are mapped, as is a table without the columns its catalog does not
+  // describe; the run then ends with the messages that name them all.
   IString unlisted;
+  std::vector<IString> leftOut;
   for (const QualName& table : tables_) {
     m->setStatus(statusMapping, table.getName());
     QualName name = table;
@@ -348,15 +352,22 @@ void MapPOsOnThreadAction::execute() {
     try {
       columnSet = services().dbLoad(name, *module_);
     } catch (const IException& failure) {
-      if (failure.errorId() != KIV_MSG_NOT_IN_CATALOG) throw;
-      unlisted += (unlisted.isEmpty() ? "" : ", ") + table.getName();
-      continue;
+      if (failure.errorId() == KIV_MSG_COLUMNS_LEFT_OUT) {
+        leftOut.push_back(failure.text());
+        columnSet = ColumnSetDictionary::instance()->findTableOrView(name.getFullyQualifiedName());
+      } else if (failure.errorId() == KIV_MSG_NOT_IN_CATALOG) {
+        unlisted += (unlisted.isEmpty() ? "" : ", ") + table.getName();
+        continue;
+      } else {
+        throw;
+      }
     }
     services().mapCreate(columnSet, language_, api_, classComment_);
   }
-  if (!unlisted.isEmpty())
-    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_NOT_IN_CATALOG, unlisted),
-                            KIV_MSG_NOT_IN_CATALOG));
+  if (unlisted.isEmpty() && leftOut.empty()) return;
+  IString text = unlisted.isEmpty() ? IString() : KivMessages::instance()->loadString(KIV_MSG_NOT_IN_CATALOG, unlisted);
+  for (const IString& columns : leftOut) text += (text.isEmpty() ? "" : "\n") + columns;
+  throwLocated(IException(text, unlisted.isEmpty() ? KIV_MSG_COLUMNS_LEFT_OUT : KIV_MSG_NOT_IN_CATALOG));
 }
 
 void MapPOsOnThreadAction::executeComplete() {

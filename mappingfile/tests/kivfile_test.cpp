@@ -487,6 +487,41 @@ TEST_F(KivFileTest, TextsWithLeadingBlanksAndAFinalColonSurviveASave) {
   EXPECT_TRUE(cls->isGenUpdateDataId());
 }
 
+// Column names keep the white space at their ends through a save and a
+// load, in the column, the attribute that maps it and the primary key (last
+// in its record there), also when the file's lines end in "\r\n".
+TEST_F(KivFileTest, NamesWithWhiteSpaceAtTheirEndsSurviveASaveAndALoad) {
+  const std::vector<std::string> names = {"id", "note ", " lead", "vt\v", "ff\f", "bs\\ ", "cr\r"};
+  tableInfo* t3 = table("T3");
+  ClassInfo* cls = cppClass("T3", t3);
+  int n = 0;
+  for (const std::string& name : names) attribute(cls, column(t3, name.c_str()), ("a" + std::to_string(n++)).c_str());
+  ISequence<IString> key;
+  key.addAsLast("id");
+  key.addAsLast("note ");
+  t3->setPrimaryKey(key);
+  const std::string written = save();
+  std::string crlf;
+  for (char c : written) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+
+  for (const std::string& text : {written, crlf}) {
+    clearModel();
+    ASSERT_EQ(load(text), 0);
+    cls = GlobClass::instance()->findClass("T3", false);
+    ASSERT_NE(cls, nullptr);
+    std::vector<std::string> columns, mapped;
+    for (const colInfo* column : cls->getColumnSet()->getColumns()) columns.push_back(column->getName().str());
+    for (const attrInfo* attribute : cls->getAttributes()) mapped.push_back(attribute->getColumn()->getName().str());
+    EXPECT_EQ(columns, names);
+    EXPECT_EQ(mapped, names);
+    std::vector<std::string> keyColumns;
+    for (const colInfo* column : cls->getColumnSet()->asTableInfo()->getPrimaryKey().getColumns())
+      keyColumns.push_back(column->getName().str());
+    EXPECT_EQ(keyColumns, (std::vector<std::string>{"id", "note "}));
+    EXPECT_EQ(save(), written);
+  }
+}
+
 // A session whose file spans many of the writer's blocks, with a text far
 // longer than the room the writer makes ahead of a field: every record is
 // the one its object writes alone, and the file reads back to the same

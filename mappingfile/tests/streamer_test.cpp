@@ -84,6 +84,45 @@ TEST(StreamerText, EveryTextReadsBackAsOneField) {
   }
 }
 
+// A name keeps every character: white space at its ends is part of it.
+// It reads back whole wherever it stands, last in its record and in a
+// record nested in another too; only a carriage return before a line feed
+// goes, as in any text.
+TEST(StreamerText, ANameKeepsTheWhiteSpaceAtItsEnds) {
+  const std::pair<const char*, const char*> fields[] = {
+      {"note", "note"},         {"note ", "5: note "}, {" lead", "5:  lead"}, {"  ", "2:   "},
+      {"bs\\ ", "4: bs\\ "}, {"a\r\nb ", "4: a\nb "}, {"x:", "2: x:"},
+  };
+  for (const auto& [name, field] : fields) EXPECT_EQ(Streamer::encodeName(name).str(), field) << '"' << name << '"';
+
+  const char* names[] = {" lead", "note ", "  both  ", "vt\v", "ff\f", "tab\t", "bs\\ ", "cr\r", "lf\n", " ", "\n"};
+  for (const char* name : names) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(name)));
+    Streamer middle;
+    middle.addInt(1);
+    middle.addName(name);
+    middle.addInt(7);
+    EXPECT_EQ(fieldsOf(Streamer(body(middle.recordText()))), (std::vector<std::string>{"1", name, "7"}));
+
+    Streamer last;
+    last.addInt(1);
+    last.addName(name);
+    EXPECT_EQ(fieldsOf(Streamer(body(last.recordText()))), (std::vector<std::string>{"1", name}));
+
+    Streamer outer;
+    outer.addName(name);
+    outer.addRecord(last);
+    outer.addBreak();
+    outer.addName(name);
+    outer.addBreak();
+    const std::vector<std::string> read = fieldsOf(Streamer(body(outer.recordText())));
+    ASSERT_EQ(read.size(), 3u) << outer.recordText();
+    EXPECT_EQ(read[0], name);
+    EXPECT_EQ(fieldsOf(Streamer(std::string_view(read[1]))), (std::vector<std::string>{"1", name}));
+    EXPECT_EQ(read[2], name);
+  }
+}
+
 TEST(StreamerRecord, FramesFieldsWithTheirLength) {
   Streamer small;
   small.addInt(1);

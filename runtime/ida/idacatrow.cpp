@@ -9,6 +9,13 @@ IString text(const IDADataObject& row, unsigned long column) {
   return row.attributeAt(column).asString();
 }
 
+// A column name as the catalog holds it. The text form of a value drops
+// trailing white space, but a name may end in blanks that are part of it,
+// and the statement describing the table gives it whole.
+IString columnNameAt(const IDADataObject& row, unsigned long column) {
+  return row.attributeAt(column).asBinary();
+}
+
 int number(const IDADataObject& row, unsigned long column) {
   return row.attributeAt(column).asInt();
 }
@@ -75,7 +82,7 @@ IDAColumnDescription::~IDAColumnDescription() = default;
 IString IDAColumnDescription::catalogName() const { return text(*this, 1); }
 IString IDAColumnDescription::schemaName() const { return text(*this, 2); }
 IString IDAColumnDescription::tableName() const { return text(*this, 3); }
-IString IDAColumnDescription::columnName() const { return text(*this, 4); }
+IString IDAColumnDescription::columnName() const { return columnNameAt(*this, 4); }
 IDABase::SQLType IDAColumnDescription::dataType() const { return sqlTypeOf(number(*this, 5)); }
 IString IDAColumnDescription::typeName() const { return text(*this, 6); }
 long IDAColumnDescription::precision() const { return number(*this, 7); }
@@ -131,7 +138,7 @@ IDAPrimaryKey::~IDAPrimaryKey() = default;
 IString IDAPrimaryKey::catalogName() const { return text(*this, 1); }
 IString IDAPrimaryKey::schemaName() const { return text(*this, 2); }
 IString IDAPrimaryKey::tableName() const { return text(*this, 3); }
-IString IDAPrimaryKey::columnName() const { return text(*this, 4); }
+IString IDAPrimaryKey::columnName() const { return columnNameAt(*this, 4); }
 short IDAPrimaryKey::ordinalPosition() const { return static_cast<short>(number(*this, 5)); }
 IString IDAPrimaryKey::pkName() const { return text(*this, 6); }
 
@@ -150,11 +157,11 @@ IDAForeignKey::~IDAForeignKey() = default;
 IString IDAForeignKey::pkCatalogName() const { return text(*this, 1); }
 IString IDAForeignKey::pkSchemaName() const { return text(*this, 2); }
 IString IDAForeignKey::pkTableName() const { return text(*this, 3); }
-IString IDAForeignKey::pkColumnName() const { return text(*this, 4); }
+IString IDAForeignKey::pkColumnName() const { return columnNameAt(*this, 4); }
 IString IDAForeignKey::fkCatalogName() const { return text(*this, 5); }
 IString IDAForeignKey::fkSchemaName() const { return text(*this, 6); }
 IString IDAForeignKey::fkTableName() const { return text(*this, 7); }
-IString IDAForeignKey::fkColumnName() const { return text(*this, 8); }
+IString IDAForeignKey::fkColumnName() const { return columnNameAt(*this, 8); }
 short IDAForeignKey::ordinalPosition() const { return static_cast<short>(number(*this, 9)); }
 IDABase::AccessRule IDAForeignKey::updateRule() const {
   return static_cast<IDABase::AccessRule>(static_cast<unsigned char>(number(*this, 10)));
@@ -191,7 +198,7 @@ IString IDAUniqueIndex::indexQualifier() const { return text(*this, 5); }
 IString IDAUniqueIndex::indexName() const { return text(*this, 6); }
 short IDAUniqueIndex::indexType() const { return static_cast<short>(number(*this, 7)); }
 short IDAUniqueIndex::ordinalPosition() const { return static_cast<short>(number(*this, 8)); }
-IString IDAUniqueIndex::columnName() const { return text(*this, 9); }
+IString IDAUniqueIndex::columnName() const { return columnNameAt(*this, 9); }
 char IDAUniqueIndex::ascendOrDescend() const {
   IString order = text(*this, 10);
   return order.isEmpty() ? ' ' : order.view().front();

@@ -1,6 +1,7 @@
 // Tables and columns whose names a hostile party chose (quote characters,
 // semicolons, comment markers, spaces, non-ASCII letters, 200-character
-// names, carriage returns, trigraphs, keywords and names of types and
+// names, carriage returns, white space and backslashes at the ends of
+// names, trigraphs, keywords and names of types and
 // macros that generated code uses, bytes of a single-byte character set,
 // a 300-character table name, a column named like its table, members
 // named like the locals of toString and equals), mapped through the ODBC
@@ -113,6 +114,13 @@ const std::vector<HostileTable> kCarriageReturnTables = {
     {"c\rr", "id", {"c\rd", "cd"}},
 };
 
+// White space and backslashes at the ends of names, beside a name without
+// them: each survives the saved mapping, and each method reads and writes
+// its own column (SQLite reads a quoted name that no column has as a text).
+const std::vector<HostileTable> kBlankEndTables = {
+    {"t3", "id", {"note ", " lead", "plain", "vt\v", "ff\f", "bs\\ ", "bs\\"}},
+};
+
 // Trigraphs inside the names that C++ string literals hold.
 const std::vector<HostileTable> kTrigraphTables = {
     {"tri?\?/graph", "id", {"a?\?/b", "?\?=x", "x?\?\?=y"}},
@@ -153,7 +161,8 @@ const std::vector<HostileTable> kCLibraryTables = {
 // The sets above share one database; each test works on one of them.
 const std::vector<HostileTable>* const kSharedSets[] = {
     &kTables,        &kTypeNameTables,  &kKeywordTables, &kCarriageReturnTables, &kTrigraphTables,
-    &kRenamedTables, &kSelfNamedTables, &kMethodTables,  &kLocalNameTables,      &kCLibraryTables};
+    &kRenamedTables, &kSelfNamedTables, &kMethodTables,  &kLocalNameTables,      &kCLibraryTables,
+    &kBlankEndTables};
 
 // Renames of a table's class (no column) or of the attribute of one of its
 // columns: each refused name is refused with the message for a name that
@@ -818,6 +827,16 @@ TEST_F(HostileNames, JavaKeepsACarriageReturnInsideAName) {
 
 TEST_F(HostileNames, CppKeepsACarriageReturnInsideAName) {
   use(kCarriageReturnTables);
+  cppRoundTrip();
+}
+
+TEST_F(HostileNames, JavaKeepsWhiteSpaceAtTheEndsOfNames) {
+  use(kBlankEndTables);
+  javaRoundTrip(true);
+}
+
+TEST_F(HostileNames, CppKeepsWhiteSpaceAndBackslashesAtTheEndsOfNames) {
+  use(kBlankEndTables);
   cppRoundTrip();
 }
 
