@@ -16,6 +16,7 @@
 #include "session/sessionview.hpp"
 #include "session/tablewright.hpp"
 #include "trellis-gui/iapplication.hpp"
+#include "trellis/ienvironment.hpp"
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
 
@@ -283,9 +284,7 @@ KSTcodaModel::KSTcodaModel() {
   ITrace::write(IString("Parms : build target: ") + target_);
   // The token proves to the IDE that this is the tool it started; it is
   // taken out of the environment so that no program started later sees it.
-  IString token;
-  if (const char* value = std::getenv(ipcwire::tokenVariable)) token = value;
-  ::unsetenv(ipcwire::tokenVariable);
+  IString token = IEnvironment::takeSecret(ipcwire::tokenVariable);
   try {
     connection_ = std::make_unique<IPCClient>(port_, token);
     client_ = std::make_unique<kstClient>(path_);

@@ -14,6 +14,7 @@
 #include "session/sessionview.hpp"
 #include "session/tablewright.hpp"
 #include "trellis-gui/iapplication.hpp"
+#include "trellis/ienvironment.hpp"
 #include "trellis/itrace.hpp"
 #include "zorucl10/noxwire.hpp"
 
@@ -53,9 +54,7 @@ NOXcodaModel::NOXcodaModel() {
   // The token proves to the IDE that this is the session it started; it
   // is taken out of the environment so that no program started later
   // sees it.
-  IString token;
-  if (const char* value = std::getenv(noxwire::tokenVariable)) token = value;
-  ::unsetenv(noxwire::tokenVariable);
+  IString token = IEnvironment::takeSecret(noxwire::tokenVariable);
   try {
     callbacks_ = std::make_unique<registerNOX>();
     client_ = std::make_unique<noxClient>(callbacks_.get(), port_.c_str(), context_.c_str(), targetDir_.c_str(),

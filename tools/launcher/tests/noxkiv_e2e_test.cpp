@@ -90,6 +90,11 @@ public:
     }
     return false;
   }
+  // The environment of the running program as the system shows it.
+  std::string environment() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/environ", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   std::string trace() const { return readFile(scratch_ / "trace.log"); }
   std::string boxes() const { return readFile(scratch_ / "boxes.log"); }
   std::string report() const { return "trace:\n" + trace() + "\noutput:\n" + readFile(scratch_ / "output.log"); }
@@ -190,6 +195,11 @@ TEST_F(NoxkivTest, OpensTheMappingFileComesToTheFrontAndEndsWith8OnUserExit) {
   ASSERT_TRUE(ide.waitForLine("hello\t" + ide.token() + "\t3\t" + scratch_.string())) << run.report();
   ASSERT_TRUE(run.traceShows("load result: 0")) << run.report();
   EXPECT_NE(run.trace().find("Perf: openSchemaViewNOX="), std::string::npos);
+  // The token is gone from the session's environment, the block it was
+  // started with included.
+  const std::string environment = run.environment();
+  EXPECT_NE(environment.find("KIV_BOX_LOG="), std::string::npos);
+  EXPECT_EQ(environment.find(ide.token()), std::string::npos);
 
   ide.command("refocus");
   EXPECT_TRUE(run.traceShows("registerNOX::refocus")) << run.report();
