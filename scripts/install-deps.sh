@@ -3,10 +3,10 @@
 # compiler and build tools (Python for the layer check), test libraries,
 # the allocator that kiv's programs link for their heap (mimalloc), the ODBC
 # driver manager with the SQLite and PostgreSQL drivers, a
-# PostgreSQL server, Qt 6 Widgets, the JDK with the JDBC jars, Xvfb for real
-# windows and a font package, so that offscreen GUI tests measure text the
-# same way everywhere. Idempotent: when every package is present it returns
-# at once without touching apt.
+# PostgreSQL server, Qt 6 Widgets, the JDK with the JDBC jars, Xvfb (and
+# XTest for pointer clicks) for real windows and a font package, so that
+# offscreen GUI tests measure text the same way everywhere. Idempotent:
+# when every package is present it returns at once without touching apt.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,7 +16,7 @@ PACKAGES=(
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
   sqlite3 libsqlite3-dev
   postgresql postgresql-client
-  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
   openjdk-17-jdk-headless libxerial-sqlite-jdbc-java libpostgresql-jdbc-java
   xvfb xauth
   fonts-dejavu-core

@@ -45,6 +45,12 @@ KivButtonBar::KivButtonBar(IWindow* parent, KivClient* client)
 
 KivButtonBar::~KivButtonBar() = default;
 
+KivPushButton* KivButtonBar::button(unsigned long commandId) const {
+  for (QPushButton* child : findChildren<QPushButton*>())
+    if (auto* button = dynamic_cast<KivPushButton*>(child); button && button->id() == commandId) return button;
+  return nullptr;
+}
+
 void KivButtonBar::apply() { client_->performAction(); }
 
 void KivButtonBar::applyClose() {

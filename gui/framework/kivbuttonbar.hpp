@@ -80,6 +80,8 @@ public:
   virtual void noSelection() {}
 
   KivClient* client() const { return client_; }
+  // The bar's button of that command, or null.
+  KivPushButton* button(unsigned long commandId) const;
 
 private:
   std::unique_ptr<KivButtonBarHandler> handler_;

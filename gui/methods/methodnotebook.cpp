@@ -15,6 +15,7 @@
 #include "framework/kivstatictext.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
+#include "methods/parmeditcontrol.hpp"
 #include "methods/statementview.hpp"
 #include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
@@ -54,6 +55,21 @@ void MethodNotebookControl::setMethod(MethodObject* method) {
   method_.reset(method);
   if (method_) handleNotificationsFor(*method_);
 }
+
+namespace {
+
+void applyEditsUnder(KivClient& client) {
+  for (KivClient* child : client.children()) {
+    if (auto* editor = dynamic_cast<ParmEditControl*>(child))
+      editor->applyPendingEdit();
+    else
+      applyEditsUnder(*child);
+  }
+}
+
+}  // namespace
+
+void MethodNotebookControl::applyParameterEdits() { applyEditsUnder(*this); }
 
 void MethodNotebookControl::handedOver() {
   setMethod(nullptr);

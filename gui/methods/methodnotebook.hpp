@@ -62,6 +62,9 @@ protected:
     addLastPage(page, guiTextOf(tabTextId));
     return page;
   }
+  // Writes back what each parameter page holds for Modify, so that Apply
+  // and OK commit an edit the user did not apply on the page itself.
+  void applyParameterEdits();
   // The end of Apply in add mode once the class took the method: the
   // client lets go of it and the frame closes.
   void handedOver();

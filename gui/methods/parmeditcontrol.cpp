@@ -52,6 +52,13 @@ void ParmEditControl::setModifyEnabled(bool enabled) {
     modifyButton_->noSelection();
 }
 
+void ParmEditControl::applyPendingEdit() {
+  KivPushButton* modify = modifyButton_ ? modifyButton_->button(KivCommand::modify) : nullptr;
+  // Enabled means a field of the selected row holds a change that Modify
+  // accepts (the editors keep it off while the change is not valid).
+  if (modify && selectedRow() && modify->isEnabledTo(this)) modifyAction();
+}
+
 void ParmEditControl::listSelectionChanged(ParamCnrObject* row) {
   if (selectionSuppressed_) return;
   if (row) {

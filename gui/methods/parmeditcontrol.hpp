@@ -49,6 +49,10 @@ public:
   // Called after the method's statement was validated; the editors that
   // derive their rows from the statement rebuild them.
   virtual void refreshAfterValidate(const MngColInfoSeq& columns, const SqlParamInfoPtrSeq& params);
+  // Writes back the edit of the selected row that Modify is enabled for,
+  // if any, so that the notebook's OK and Apply take what the page shows
+  // instead of dropping it.
+  void applyPendingEdit();
 
   KivButtonBar* createButtonBar() override;
   void addAction() override;

@@ -105,12 +105,14 @@ void OOParmEditControl::refill(Fill&& fill) {
 }
 
 void OOParmEditControl::layOutMethodGrid() {
+  // Both boxes lie under every control they surround, the Modify button
+  // too (made before the list): a box above a control takes its clicks.
   auto* group = new IGroupBox(0, this, guiText(ParamText::groupParameters));
   auto* frame = new IGroupBox(0, this);
+  frame->lower();
   group->lower();
   addToCell(group, 1, 1, 18, 15);
   addToCell(frame, 2, 4, 16, 10);
-  frame->stackUnder(container_);
   addToCell(container_, 2, 3, 16, 1);
   setRowHeight(2, 14, false);  // room for the group box's title
   setRowHeight(3, 0, true);
@@ -194,12 +196,13 @@ IWindow* PdqParmEditControl::createClientControls() {
   scaleView_ = makePopulated<SQLParmScalePropertyView>(this, this, working_.get(), true);
   for (PropertyView* view : {lengthView_.get(), precisionView_.get(), scaleView_.get()}) view->setImmediateAction(true);
 
+  // Under every control, as in the method grid.
   auto* group = new IGroupBox(0, this, guiText(ParamText::groupParameters));
   auto* frame = new IGroupBox(0, this);
+  frame->lower();
   group->lower();
   addToCell(group, 1, 1, 37, 11);
   addToCell(frame, 2, 4, 35, 7);
-  frame->stackUnder(container_);
   addToCell(container_, 2, 3, 35, 1);
   setRowHeight(2, 14, false);  // room for the group box's title
   setRowHeight(3, 0, true);

@@ -70,6 +70,7 @@ IWindow* PdqNotebookControl::createClientControls() {
 }
 
 void PdqNotebookControl::performAction() {
+  applyParameterEdits();
   PreDefinedQuery* query = getPDQ();
   if (!query) return;
   if (isAddMode()) {

@@ -100,6 +100,7 @@ void SpNbCtrl::resetParamContent(StoredProcedureInfo* procedure) {
 }
 
 void SpNbCtrl::performAction() {
+  applyParameterEdits();
   StoredProcedureCall* call = getSpc();
   if (!call) return;
   if (isAddMode()) {

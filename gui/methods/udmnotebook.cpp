@@ -76,6 +76,7 @@ IWindow* UdmNotebookControl::createClientControls() {
 }
 
 void UdmNotebookControl::performAction() {
+  applyParameterEdits();
   UserDefinedMethod* method = getUDM();
   if (!method) return;
   ITrace::write("method comment= " + method->getComment());

@@ -37,14 +37,15 @@ IWindow* VOParmPage::createClientControls() {
   for (PropertyView* view : std::initializer_list<PropertyView*>{name, type, length, precision, scale})
     view->populateView();
 
-  // The frame and the group box go first so that they lie under the
-  // controls they surround.
+  // The frame and the group box go to the bottom so that they lie under
+  // every control they surround, the Modify button (made before them)
+  // too: a box above a control takes its clicks.
   auto* group = new IGroupBox(0, this, nbText(kTextParameters));
   auto* outline = new IGroupBox(0, this);
   addToCell(group, 1, 1, 9, modifyButton_ ? 9 : 8);
   addToCell(outline, 2, 3, 7, 6);
+  outline->lower();
   group->lower();
-  outline->stackUnder(container_);
 
   addToCell(container_, 2, 2, 7, 1);
   addToCell(name->labelControl(), 3, 4);

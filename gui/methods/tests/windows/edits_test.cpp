@@ -375,3 +375,61 @@ TEST_F(Edits, ModifiedMethodParametersReachTheMethodOnOk) {
   EXPECT_EQ(method->getPrototypeParamList(true), IString("(BigDecimal amount)"));
   EXPECT_TRUE(codaModel::instance()->isDirty());
 }
+
+// A name typed into the Name field of a parameter and OK pressed at once,
+// with neither Enter nor Modify: OK writes the name to the method, as Modify
+// would, on each notebook with a parameter page.
+TEST_F(Edits, ParameterNameTypedThenOkReachesTheMethod) {
+  struct Case {
+    const char* what;
+    std::function<MethodNotebookFrame*()> open;
+    std::function<OOParmEditControl*(MethodNotebookFrame*)> editor;
+    std::function<MethodObject*()> method;
+  };
+  auto query = [] { return cls("Products")->getPDQ("lowStock"); };
+  auto call = [] { return static_cast<StoredProcedureCall*>(cls("Orders")->getSPCManagerList().methods().front()); };
+  const Case cases[] = {
+      {"user-defined method",
+       [] { return UdmNotebook::open(desktop(), cls("Products"), "Products", "Method", raisePrice(cls("Products"))); },
+       [](MethodNotebookFrame* f) {
+         return static_cast<UdmNotebookControl*>(f->notebook())->parameterPage()->editor();
+       },
+       [] { return static_cast<MethodObject*>(cls("Products")->getUDM("raisePrice")); }},
+      {"predefined query", [&] { return PdqNotebook::open(desktop(), cls("Products"), query()); },
+       [](MethodNotebookFrame* f) {
+         return static_cast<PdqNotebookControl*>(f->notebook())->parameterPage()->editor();
+       },
+       [&] { return static_cast<MethodObject*>(query()); }},
+      {"stored-procedure call", [&] { return SpmNotebook::open(desktop(), cls("Orders"), "Orders", "Call", call()); },
+       [](MethodNotebookFrame* f) { return static_cast<SpNbCtrl*>(f->notebook())->parameterPage()->editor(); },
+       [&] { return static_cast<MethodObject*>(call()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    QPointer<MethodNotebookFrame> frame = c.open();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(c.method(), nullptr);
+    codaModel::instance()->resetDirty();
+    OOParmEditControl* editor = c.editor(frame);
+    std::vector<ParamCnrObject*> rows = editor->paramContainer()->rows();
+    ASSERT_FALSE(rows.empty());
+    clickRow(editor->paramContainer(), rows[0]);
+    IEntryField* name = editor->ooNameView()->entryField();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    QTest::keyClicks(name, "typedName");
+
+    QPushButton* ok = static_cast<KivPropertyButtons*>(frame->buttonBar())->okButton();
+    ASSERT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    kivtest::processEvents();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().text;
+    ASSERT_FALSE(c.method()->getParameters().empty());
+    EXPECT_EQ(c.method()->getParameters()[0]->getName(), IString("typedName"));
+    EXPECT_TRUE(codaModel::instance()->isDirty());
+    nbtest::closeAllFrames();
+  }
+}
