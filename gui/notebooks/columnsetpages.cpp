@@ -32,7 +32,8 @@ IWindow* ViewInfoPage::createClientControls() {
   const QualName& name = columnSet_->getQualNameObject();
 
   // Three label-value pairs in two vertical decks: labels in the first,
-  // values in the second.
+  // values in the second. The set fills its decks in turn, one child each,
+  // so each label is followed by its value.
   auto* group = new IGroupBox(childId, this, nbText(kTextIdentity));
   auto* set = new ISetCanvas(childId, group);
   set->setDeckOrientation(ISetCanvas::verticalDecks);
@@ -40,11 +41,11 @@ IWindow* ViewInfoPage::createClientControls() {
   set->setPad(ISize(0, 0));
   group->setContent(set);
   kind_ = new IStaticText(childId, set, kindId ? nbText(kindId) : IString());
-  new IStaticText(childId, set, nbText(kTextDatabaseLabel));
-  new IStaticText(childId, set, nbText(kTextSchemaLabel));
   name_ = new IStaticText(childId, set, name.getName());
-  database_ = new IStaticText(childId, set, columnSet_->getDbName());
+  new IStaticText(childId, set, nbText(kTextSchemaLabel));
   schema_ = new IStaticText(childId, set, name.getQualifier());
+  new IStaticText(childId, set, nbText(kTextDatabaseLabel));
+  database_ = new IStaticText(childId, set, columnSet_->getDbName());
 
   auto* label = new IStaticText(childId, this, nbText(textLabelId()));
   text_ = new IMultiLineEdit(childId, this);

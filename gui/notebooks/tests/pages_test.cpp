@@ -10,7 +10,10 @@
 #include "notebooks/tablekeypage.hpp"
 #include "resources/guiids.hpp"
 
+#include <QGridLayout>
 #include <QTest>
+
+#include <functional>
 
 using namespace nbtest;
 
@@ -152,6 +155,60 @@ TEST_F(Pages, TheColumnPageShowsPrecisionAndScaleOnlyForTypesThatHaveThem) {
     ASSERT_TRUE(page->cellOf(fields.back()->valueControl(), c, r, cs, rs));
     EXPECT_EQ(c, 15u);
     EXPECT_EQ(r, 2u * fields.size());
+    closeAllFrames();
+  }
+}
+
+// The identity box of a table and of a view, read cell by cell: each label
+// in the first column with its own value beside it, the name, the schema
+// and the database from the top.
+class PgPages : public SampleSession {
+protected:
+  PgPages() : SampleSession("orders-pg.kiv", "JAVA") {}
+};
+
+TEST_F(PgPages, TheIdentityBoxShowsEachLabelBesideItsValue) {
+  struct Case {
+    const char* className;
+    std::function<ViewInfoPage*()> open;
+    unsigned long kindLabel;
+    const char* name;
+  } cases[] = {
+      {"Products",
+       [] {
+         TableNotebook::open(desktop(), cls("Products")->getColumnSet()->asTableInfo());
+         return onlyFrame<TableNotebook>()->control()->infoPage();
+       },
+       kTextTableLabel, "products"},
+      {"Order_totals",
+       [] {
+         ViewNotebook::open(desktop(), cls("Order_totals")->getColumnSet()->asViewInfo());
+         return onlyFrame<ViewNotebook>()->control()->infoPage();
+       },
+       kTextViewLabel, "order_totals"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    columnSetInfo* set = cls(c.className)->getColumnSet();
+    ASSERT_EQ(set->getQualNameObject().getQualifier(), IString("public"));
+    ViewInfoPage* page = c.open();
+    kivtest::saveShot(page->window(), std::string("identity-") + c.name);
+    auto* canvas = dynamic_cast<ISetCanvas*>(page->kindText()->parentWidget());
+    ASSERT_NE(canvas, nullptr);
+    QGridLayout* grid = canvas->grid();
+    const std::string expected[3][2] = {{nbText(c.kindLabel).str(), c.name},
+                                        {nbText(kTextSchemaLabel).str(), "public"},
+                                        {nbText(kTextDatabaseLabel).str(), set->getDbName().str()}};
+    ASSERT_EQ(grid->count(), 6);
+    for (int i = 0; i < grid->count(); ++i) {
+      int row = 0, column = 0, rows = 0, columns = 0;
+      grid->getItemPosition(i, &row, &column, &rows, &columns);
+      auto* text = dynamic_cast<IStaticText*>(grid->itemAt(i)->widget());
+      ASSERT_NE(text, nullptr);
+      ASSERT_LT(row, 3);
+      ASSERT_LT(column, 2);
+      EXPECT_EQ(text->text().str(), expected[row][column]) << "row " << row << ", column " << column;
+    }
     closeAllFrames();
   }
 }
