@@ -208,6 +208,11 @@ inline constexpr unsigned long kTextClassComment = 9548;
 inline constexpr unsigned long kTextSendsNotifications = 9549;
 inline constexpr unsigned long kTextClassCursorCount = 9550;
 inline constexpr unsigned long kTextClassCommentPage = 9551;
+// What a Java class's JDBC driver reaches, in place of 9540's ODBC data
+// source; the last is followed by the driver's class name.
+inline constexpr unsigned long kTextJdbcToPostgresql = 9552;
+inline constexpr unsigned long kTextJdbcToSqlite = 9553;
+inline constexpr unsigned long kTextJdbcThroughDriver = 9554;
 inline constexpr unsigned long kTextAttributePropertiesTitle = 15010;
 inline constexpr unsigned long kTextAttributeName = 15011;
 inline constexpr unsigned long kTextAttributeType = 15012;

@@ -4,6 +4,7 @@
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/jdbcaccess.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/cursorcount.hpp"
 #include "notebooks/nbcommon.hpp"
@@ -170,9 +171,24 @@ ClassDbAccessField::ClassDbAccessField(KivClient* parent, IWindow* parentControl
 
 IString ClassDbAccessField::property() const {
   unsigned api = class_->getGenDataAPI();
+  if (api == apiJDBCODBC) {
+    IString driver = driverShown_ ? driverName_ : class_->getDriverName();
+    if (driver == jdbcaccess::postgresqlDriver)
+      return nbText(kTextJdbcToPostgresql);
+    if (driver == jdbcaccess::sqliteDriver)
+      return nbText(kTextJdbcToSqlite);
+    if (!driver.isEmpty() && driver != ClassInfo::odbcBridgeDriver)
+      return nbText(kTextJdbcThroughDriver) + " " + driver;
+  }
   if (api >= 1 && api <= 5)
     return nbText(kTextDataAccess + api);
   return IString();
+}
+
+void ClassDbAccessField::showDriver(const IString& driverName) {
+  driverName_ = driverName;
+  driverShown_ = true;
+  updateEntryField();
 }
 
 // --------------------------------------------------------------- cursors

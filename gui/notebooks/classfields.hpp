@@ -117,13 +117,22 @@ private:
   ClassInfo* class_;
 };
 
+// How the class reaches its database. A Java class connects through its
+// JDBC driver, so the text names what that driver reaches: PostgreSQL,
+// SQLite, an ODBC data source through the bridge, or another driver by its
+// class name. The page shows the driver chosen in its combo box, applied or
+// not.
 class ClassDbAccessField : public PropertyStaticField {
 public:
   ClassDbAccessField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
   IString property() const override;
+  // The driver the text follows from now on, in place of the class's.
+  void showDriver(const IString& driverName);
 
 private:
   ClassInfo* class_;
+  IString driverName_;
+  bool driverShown_ = false;
 };
 
 // The number of cursors; a sign or a count out of range is refused, and a

@@ -117,6 +117,7 @@ void ClassAccessPage::windowNotification(const INotificationEvent& event) {
   if (event.notificationId() == ClassDriverField::DriverUpdatedId && url_ && driver_) {
     url_->saveDriverName(driver_->controlValue());
     url_->updateEntryField();
+    if (dbAccess_) dbAccess_->showDriver(driver_->controlValue());
   }
 }
 

@@ -104,6 +104,39 @@ TEST_F(Editing, TheDriverChoiceDrivesTheUrlEntryAndApplyWritesBoth) {
   EXPECT_EQ(orders->getUrl(), orders->getUrlFromDriverName(driver));
 }
 
+// The data-access line of the Access page names what the class's JDBC
+// driver reaches, and follows the driver chosen in the box before Apply.
+TEST_F(Editing, TheAccessPageSaysWhatTheDriverConnectsThrough) {
+  ClassInfo* orders = cls("Orders");
+  const struct {
+    const char* driver;
+    std::string shown;
+  } cases[] = {
+      {"org.postgresql.Driver", nbText(kTextJdbcToPostgresql).str()},
+      {"org.sqlite.JDBC", nbText(kTextJdbcToSqlite).str()},
+      {"sun.jdbc.odbc.JdbcOdbcDriver", nbText(kTextDataAccess + apiJDBCODBC).str()},
+      {"com.example.jdbc.Driver", nbText(kTextJdbcThroughDriver).str() + " com.example.jdbc.Driver"},
+  };
+  ASSERT_EQ(orders->getGenDataAPI(), unsigned(apiJDBCODBC));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.driver);
+    orders->setDriverName(c.driver);
+    ClassNotebook::open(desktop(), orders);
+    ClassAccessPage* access = onlyFrame<ClassNotebook>()->control()->accessPage();
+    EXPECT_EQ(access->dbAccessField()->valueControl()->text().str(), c.shown);
+    closeAllFrames();
+  }
+
+  orders->setDriverName("org.postgresql.Driver");
+  ClassNotebook::open(desktop(), orders);
+  ClassAccessPage* access = onlyFrame<ClassNotebook>()->control()->accessPage();
+  kivtest::saveShot(onlyFrame<ClassNotebook>(), "class-access-postgresql");
+  access->driverField()->comboBox()->setText("org.sqlite.JDBC");
+  access->driverField()->setFieldChanged();
+  commitPropertyChange(*access->driverField());
+  EXPECT_EQ(access->dbAccessField()->valueControl()->text(), nbText(kTextJdbcToSqlite));
+}
+
 class CppEditing : public SampleSession {
 protected:
   CppEditing() : SampleSession("orders-cpp.kiv", "CPP") {}
