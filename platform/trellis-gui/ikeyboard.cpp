@@ -34,6 +34,33 @@ QString withoutMnemonic(const QString& text) {
   return plain;
 }
 
+namespace {
+
+// The text with each "&" doubled and a mark before the character at `at`;
+// no mark when at is negative.
+QString markedAt(const QString& text, qsizetype at) {
+  QString marked = text;
+  marked.replace("&", "&&");
+  if (at < 0) return marked;
+  // Each "&" before the chosen letter was doubled.
+  marked.insert(at + text.left(at).count('&'), '&');
+  return marked;
+}
+
+// Where a letter (lower case) stands in the text: at the start of a word
+// where it does, else its first place; -1 when the text has none.
+qsizetype placeOf(const QString& text, QChar letter) {
+  qsizetype anywhere = -1;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].toLower() != letter || !text[i].isLetter()) continue;
+    if (i == 0 || !text[i - 1].isLetterOrNumber()) return i;
+    if (anywhere < 0) anywhere = i;
+  }
+  return anywhere;
+}
+
+}  // namespace
+
 QString withMnemonic(const QString& text, QString& used) {
   if (QChar existing = mnemonicOf(text); !existing.isNull()) {
     if (!used.contains(existing)) used += existing;
@@ -46,14 +73,8 @@ QString withMnemonic(const QString& text, QString& used) {
     if ((i == 0 || !text[i - 1].isLetterOrNumber()) && freeAt(i) && text[i].isLetter()) chosen = i;
   for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
     if (freeAt(i) && text[i].isLetter()) chosen = i;
-  QString marked = text;
-  marked.replace("&", "&&");
-  if (chosen < 0) return marked;
-  used += text[chosen].toLower();
-  // Each "&" before the chosen letter was doubled.
-  qsizetype at = chosen + text.left(chosen).count('&');
-  marked.insert(at, '&');
-  return marked;
+  if (chosen >= 0) used += text[chosen].toLower();
+  return markedAt(text, chosen);
 }
 
 namespace {
@@ -141,6 +162,74 @@ void buttonsOf(QWidget* w, std::vector<QAbstractButton*>& buttons, std::vector<Q
   }
 }
 
+// The letters a text could be marked at, lower case, the first letters of
+// its words first.
+QString candidatesOf(const QString& text) {
+  QString first, other;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!text[i].isLetter()) continue;
+    QChar c = text[i].toLower();
+    if (first.contains(c) || other.contains(c)) continue;
+    if (i == 0 || !text[i - 1].isLetterOrNumber())
+      first += c;
+    else
+      other += c;
+  }
+  return first + other;
+}
+
+// Letters for the unmarked texts, in order, none of them in taken and no
+// two alike. Each text takes its most preferred free letter; a text that
+// finds none moves earlier texts to other letters of theirs, as few as it
+// can (the shortest chain of moves that ends at a free letter), so that two
+// "Add" buttons get "a" and "d" rather than one of them no letter at all.
+// A null QChar: no letter could be found.
+std::vector<QChar> chooseLetters(const std::vector<QString>& texts, const QString& taken) {
+  std::vector<QString> candidates;
+  for (const QString& text : texts) candidates.push_back(candidatesOf(text));
+  std::vector<QChar> chosen(texts.size());
+  auto holderOf = [&](QChar c) {
+    auto at = std::find(chosen.begin(), chosen.end(), c);
+    return at == chosen.end() ? -1 : int(at - chosen.begin());
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (QChar c : candidates[i])
+      if (!taken.contains(c) && holderOf(c) < 0) {
+        chosen[i] = c;
+        break;
+      }
+    if (!chosen[i].isNull()) continue;
+    // Breadth first over letters: each step moves a letter's holder to
+    // another of its letters, back along `previous` to the text that had none.
+    struct Step {
+      QChar letter;
+      int mover;      // the text that takes the letter
+      int previous;   // the step whose letter the mover gives up, or -1
+    };
+    std::vector<Step> steps;
+    QString seen = taken;
+    for (QChar c : candidates[i])
+      if (!seen.contains(c)) {
+        seen += c;
+        steps.push_back({c, int(i), -1});
+      }
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      int holder = holderOf(steps[k].letter);
+      if (holder < 0) {
+        for (int at = int(k); at >= 0; at = steps[std::size_t(at)].previous)
+          chosen[std::size_t(steps[std::size_t(at)].mover)] = steps[std::size_t(at)].letter;
+        break;
+      }
+      for (QChar c : candidates[std::size_t(holder)])
+        if (!seen.contains(c)) {
+          seen += c;
+          steps.push_back({c, holder, int(k)});
+        }
+    }
+  }
+  return chosen;
+}
+
 void giveMnemonics(QWidget* scope, QString used) {
   std::vector<QAbstractButton*> buttons;
   std::vector<QWidget*> pages;
@@ -152,9 +241,18 @@ void giveMnemonics(QWidget* scope, QString used) {
   // Top and left buttons get their first letters.
   std::vector<QWidget*> ordered(buttons.begin(), buttons.end());
   sortByLayout(scope, ordered);
+  std::vector<QAbstractButton*> unmarked;
+  std::vector<QString> texts;
   for (QWidget* w : ordered) {
     auto* button = static_cast<QAbstractButton*>(w);
-    if (!button->text().isEmpty()) button->setText(withMnemonic(button->text(), used));
+    if (button->text().isEmpty() || !mnemonicOf(button->text()).isNull()) continue;
+    unmarked.push_back(button);
+    texts.push_back(button->text());
+  }
+  std::vector<QChar> letters = chooseLetters(texts, used);
+  for (std::size_t i = 0; i < unmarked.size(); ++i) {
+    unmarked[i]->setText(markedAt(texts[i], letters[i].isNull() ? -1 : placeOf(texts[i], letters[i])));
+    if (!letters[i].isNull()) used += letters[i];
   }
   for (QWidget* page : pages) giveMnemonics(page, used);
 }

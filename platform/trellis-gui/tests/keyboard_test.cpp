@@ -122,6 +122,47 @@ TEST_F(Keyboard, TabOrderFollowsTheLayoutAndEveryButtonGetsItsOwnLetter) {
   kivtest::processEvents();
 }
 
+// Two rows of the same list buttons and a bar below them, as a window with
+// two lists has: the greedy choice runs out of letters for the second
+// "Add", so earlier buttons move to other letters of theirs and every
+// button has a letter of its own.
+TEST_F(Keyboard, RepeatedButtonTextsEachGetALetterOfTheirOwn) {
+  auto* frame = new IFrameWindow(320);
+  frame->setAutoDeleteObject();
+  frame->setTitle("Two lists");
+  auto* canvas = new IMultiCellCanvas(321, frame);
+  const char* const row[] = {"Add", "Modify", "Delete", "Copy", "Enable/Disable"};
+  std::vector<IPushButton*> buttons;
+  unsigned long id = 322;
+  for (unsigned long line = 1; line <= 2; ++line)
+    for (unsigned long column = 1; column <= 5; ++column) {
+      buttons.push_back(new IPushButton(id++, canvas, nullptr, row[column - 1]));
+      canvas->addToCell(buttons.back(), column, line);
+    }
+  for (const char* text : {"Close", "Help"}) {
+    buttons.push_back(new IPushButton(id++, canvas, nullptr, text));
+    canvas->addToCell(buttons.back(), buttons.size() - 10, 3);
+  }
+  frame->setClient(canvas);
+  frame->show();
+  kivtest::processEvents();
+
+  QString letters;
+  for (IPushButton* b : buttons) {
+    QChar letter = IKeyboard::mnemonicOf(b->QPushButton::text());
+    ASSERT_FALSE(letter.isNull()) << b->QPushButton::text().toStdString();
+    EXPECT_FALSE(letters.contains(letter)) << b->QPushButton::text().toStdString();
+    letters += letter;
+  }
+  // The first row keeps the first letters where the second could do
+  // without them.
+  EXPECT_EQ(buttons[0]->QPushButton::text(), QString("&Add"));
+  EXPECT_EQ(buttons[1]->QPushButton::text(), QString("&Modify"));
+  kivtest::saveShot(frame, "keyboard-two-lists");
+  frame->close();
+  kivtest::processEvents();
+}
+
 TEST_F(Keyboard, MenusGetLettersPerMenuAndKeepThemWhenTheirTextChanges) {
   auto* frame = new IFrameWindow(400);
   auto* bar = new IMenuBar(frame);

@@ -19,7 +19,9 @@
 #include "methods/udmnotebook.hpp"
 #include "notebook_fixture.hpp"
 #include "resources/guiids.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 
+#include <QAbstractButton>
 #include <QTest>
 
 using nbtest::framesOf;
@@ -119,6 +121,28 @@ TEST_F(MethodSummaries, EachClassHasOneSummaryPerSideAndOneCommentsFrame) {
   EXPECT_TRUE(framesOf<MultiCommentDialog>().empty());
   EXPECT_TRUE(framesOf<IPOMethodSummaryDlg>().empty());
   EXPECT_EQ(framesOf<IPOMgrMethodSummaryDlg>().size(), 1u);
+}
+
+// Each button of a summary has a letter of its own, though both lists
+// have Add, Modify, Delete, Copy and Enable/Disable: the calls' Add can be
+// reached by a letter that is not the queries' Add's.
+TEST_F(MethodSummaries, EveryButtonOfASummaryHasALetterOfItsOwn) {
+  ClassInfo* orders = cls("Orders");
+  IPOMgrMethodSummaryDlg* manager = managerSummary(orders);
+  IPOMethodSummaryDlg* object = objectSummary(orders);
+  for (KivDialog* frame : {static_cast<KivDialog*>(manager), static_cast<KivDialog*>(object)}) {
+    SCOPED_TRACE(frame->title().str());
+    frame->show();
+    kivtest::processEvents();
+    QString letters;
+    for (QAbstractButton* button : frame->findChildren<QAbstractButton*>()) {
+      if (!button->isVisibleTo(frame) || button->text().isEmpty()) continue;
+      QChar letter = IKeyboard::mnemonicOf(button->text());
+      EXPECT_FALSE(letter.isNull()) << button->text().toStdString();
+      EXPECT_FALSE(letters.contains(letter)) << button->text().toStdString();
+      letters += letter;
+    }
+  }
 }
 
 TEST_F(MethodSummaries, RowsShowTheSidesMethodsTheirValidityAndTheEnabledFlag) {
