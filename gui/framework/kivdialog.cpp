@@ -8,12 +8,18 @@
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPushButton>
+
 // ---------------------------------------------------------------- handlers
 
 KivDialogEscHandler::KivDialogEscHandler(KivDialog* dialog) : dialog_(dialog) { handleEventsFor(dialog_); }
 KivDialogEscHandler::~KivDialogEscHandler() = default;
 
 bool KivDialogEscHandler::virtualKeyPress(IKeyboardEvent& event) {
+  if (event.virtualKey() == IKeyboardEvent::enter || event.virtualKey() == IKeyboardEvent::newLine)
+    return dialog_->pressDefaultButton();
   if (event.virtualKey() != IKeyboardEvent::esc)
     return false;
   static_cast<KivClient*>(dialog_)->closeDialog();
@@ -141,6 +147,34 @@ void KivDialog::closeDialog() {
   close();
 }
 
+QPushButton* KivDialog::defaultButton() const {
+  if (!buttonBar())
+    return nullptr;
+  for (QPushButton* button : buttonBar()->findChildren<QPushButton*>())
+    if (button->isDefault())
+      return button;
+  return nullptr;
+}
+
+bool KivDialog::pressDefaultButton() {
+  // Only an Enter that no control took comes here. A focused button takes
+  // it for itself, as Space would; a list's Enter opened its item already.
+  // The keyboard's focus, where the key came from; none while another
+  // window is active.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus->window() != widget())
+    focus = nullptr;
+  if (qobject_cast<QAbstractItemView*>(focus))
+    return false;
+  auto* button = qobject_cast<QPushButton*>(focus);
+  if (!button)
+    button = defaultButton();
+  if (!button || !button->isEnabled() || !button->isVisible())
+    return false;
+  button->click();
+  return true;
+}
+
 IWindow& KivDialog::enable(IBoolean enable) {
   if (!enable)
     return disable();
@@ -176,10 +210,10 @@ KivNotebookKeyHandler::KivNotebookKeyHandler(INotebook* notebook, IWindow* windo
 KivNotebookKeyHandler::~KivNotebookKeyHandler() = default;
 
 bool KivNotebookKeyHandler::key(IKeyboardEvent& event) {
-  // The parent (the dialog) sees the notebook's keys too: Esc closes it.
-  if (window_)
-    window_->dispatchEvent(event);
-  return false;
+  // The parent (the dialog) sees the notebook's keys too: Esc closes it,
+  // Enter presses its default button. A key it took goes no further, so
+  // that the dialog does not see it a second time on its way up.
+  return window_ && window_->dispatchEvent(event);
 }
 
 KivNotebookControl::KivNotebookControl(IWindow* parent, KivClient* owner)

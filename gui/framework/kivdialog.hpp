@@ -4,8 +4,9 @@
 // it installs its bar below the client area, centres itself on its owner's
 // frame and keeps itself on the desktop, asks before closing with unapplied
 // changes (message 524: Yes applies and closes, No discards and closes,
-// Cancel keeps it open), and closes on Esc and on the system Close. It
-// deletes itself when closed.
+// Cancel keeps it open), closes on Esc and on the system Close, and
+// presses its default button on an Enter that no control takes. It deletes
+// itself when closed.
 //
 // KivNotebookControl is a notebook that is also a client: its pages are its
 // children's controls, and its tabs are wide enough for the widest text.
@@ -19,6 +20,8 @@
 #include "trellis-gui/inotebook.hpp"
 
 #include <memory>
+
+class QPushButton;
 
 class IExceptionHandler;
 class KivHelpWindow;
@@ -68,6 +71,12 @@ public:
   IWindow& disable() override;
   bool userClosed() const;
   bool isCloseEnabled() const { return closeEnabled_; }
+  // The bar's default button (OK, or Close of a read-only dialog); null
+  // when the bar has none.
+  QPushButton* defaultButton() const;
+  // Enter that no control took: presses the focused push button, else the
+  // enabled default button; false when it pressed nothing.
+  bool pressDefaultButton();
 
   // Where a frame at rect ends up on desktop: moved right or left, then
   // down or up, by what lies outside.

@@ -211,6 +211,9 @@ GenerateDirectory::~GenerateDirectory() = default;
 IWindow* GenerateDirectory::createClientControls() {
   IWindow* control = PropertyLabeledField::createClientControls();
   editHandler_ = std::make_unique<EditHandler>(*this, entryField());
+  // The newest handler is asked first: before the field's own, which would
+  // keep an Enter that commits.
+  enterHandler_ = std::make_unique<EnterHandler>(*this, entryField());
   return control;
 }
 
@@ -223,6 +226,18 @@ GenerateDirectory::EditHandler::~EditHandler() { stopHandlingEventsFor(entry_); 
 bool GenerateDirectory::EditHandler::edit(IControlEvent&) {
   view_.notifyObservers(UwdUpdateId);
   return false;  // the field's own edit handling goes on
+}
+
+GenerateDirectory::EnterHandler::EnterHandler(GenerateDirectory& view, IWindow* entry) : view_(view), entry_(entry) {
+  handleEventsFor(entry_);
+}
+
+GenerateDirectory::EnterHandler::~EnterHandler() { stopHandlingEventsFor(entry_); }
+
+bool GenerateDirectory::EnterHandler::virtualKeyPress(IKeyboardEvent& event) {
+  if (event.virtualKey() == IKeyboardEvent::enter || event.virtualKey() == IKeyboardEvent::newLine)
+    commitPropertyChange(view_);
+  return false;
 }
 
 // ---- CwdSelectHandler

@@ -107,7 +107,22 @@ private:
     GenerateDirectory& view_;
     IWindow* entry_;
   };
+  // Enter commits the directory and goes on to the dialog, which presses
+  // OK: the field has nothing else for Enter to do.
+  class EnterHandler : public IKeyboardHandler {
+  public:
+    EnterHandler(GenerateDirectory& view, IWindow* entry);
+    ~EnterHandler() override;
+
+  protected:
+    bool virtualKeyPress(IKeyboardEvent& event) override;
+
+  private:
+    GenerateDirectory& view_;
+    IWindow* entry_;
+  };
   std::unique_ptr<EditHandler> editHandler_;
+  std::unique_ptr<EnterHandler> enterHandler_;
 };
 
 class OptionsDialogControl : public IMultiCellCanvas, public KivClient, public KivWindowObserver {

@@ -4,6 +4,7 @@
 #include "trellis-gui/icontrols.hpp"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace {
 
@@ -69,6 +70,21 @@ IContainerControl::IContainerControl(unsigned long id, IWindow* parent) : IWindo
 }
 
 IContainerControl::~IContainerControl() = default;
+
+void IContainerControl::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    // The platform sends no context-menu event for this key: the menu is
+    // asked for here, over the current item (the viewport's position).
+    QRect item = visualItemRect(currentItem());
+    emit customContextMenuRequested(item.isValid() ? item.center() : viewport()->rect().center());
+    event->accept();
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
+  // Enter on an item opens it (containerEnter): it is the container's, and
+  // goes no further up to a dialog that would press its default button.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) event->accept();
+}
 
 IContainerControl& IContainerControl::showTreeView() {
   details_ = false;

@@ -84,6 +84,11 @@ public:
   IContainerObject* objectOf(QTreeWidgetItem* item) const;
   QTreeWidgetItem* itemOf(const IContainerObject* object) const;
 
+protected:
+  // Shift+F10 asks for the pop-up menu of the cursored object, as the Menu
+  // key does; Enter on an item is taken here.
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   void fill(QTreeWidgetItem* item, IContainerObject* object) const;
   // A new item for the object, filled before the view sees it.

@@ -151,8 +151,6 @@ TEST_F(Views, AnImmediateViewWritesOnCommitADeferredOneOnApply) {
         QSignalSpy returned(entry->entryField(), &QLineEdit::returnPressed);
         QTest::keyClick(entry->entryField(), Qt::Key_Return);
         EXPECT_EQ(returned.count(), 0) << "Enter that commits is consumed";
-        QTest::keyClick(entry->entryField(), Qt::Key_Return);
-        EXPECT_EQ(returned.count(), 1) << "Enter with nothing to commit goes on";
       }
     }
     EXPECT_TRUE(dialog->okEnabled());
@@ -161,6 +159,13 @@ TEST_F(Views, AnImmediateViewWritesOnCommitADeferredOneOnApply) {
     dialog->apply();
     EXPECT_EQ(model, expected);
     EXPECT_FALSE(dialog->okEnabled());
+    if (c.trigger == enter) {
+      // Once applied, OK is off: the dialog's default button takes the
+      // Enter that goes on without closing the dialog.
+      QSignalSpy returned(entry->entryField(), &QLineEdit::returnPressed);
+      QTest::keyClick(entry->entryField(), Qt::Key_Return);
+      EXPECT_EQ(returned.count(), 1) << "Enter with nothing to commit goes on";
+    }
     EXPECT_TRUE(boxes.shown().empty());
     dialog->dispose();
   }

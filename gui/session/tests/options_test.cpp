@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class Options : public SessionTest {
@@ -162,6 +164,63 @@ TEST_F(Options, BrowseChoosesTheDirectoryAsTypingWould) {
   ok(dialog);
   EXPECT_EQ(codaModel::instance()->getGenDirectory(), IString("/tmp/chosen"));
   EXPECT_TRUE(codaModel::instance()->isDirty());
+}
+
+// Enter presses OK, the dialog's default button, with the focus in the
+// directory field after typing or on a radio button after choosing it; on
+// a focused Cancel it presses Cancel.
+TEST_F(Options, EnterPressesOkFromTheFieldAndTheRadioButtons) {
+  struct Case {
+    const char* what;
+    bool toCurrentDirectory;
+    std::function<void(OptionsDialogControl*)> edit;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"directory typed", false,
+       [](OptionsDialogControl* control) {
+         IEntryField* entry = control->directoryView()->entryField();
+         entry->setFocus();
+         entry->selectAll();
+         QTest::keyClick(entry, Qt::Key_Delete);
+         QTest::keyClicks(entry, "/srv/typed");
+         QTest::keyClick(entry, Qt::Key_Return);
+       },
+       true},
+      {"radio chosen", true,
+       [](OptionsDialogControl* control) {
+         IRadioButton* button = control->typeView()->userDirectoryButton();
+         clickRadio(button);
+         button->setFocus();
+         QTest::keyClick(button, Qt::Key_Return);
+       },
+       true},
+      {"Cancel focused", true,
+       [](OptionsDialogControl* control) {
+         clickRadio(control->typeView()->userDirectoryButton());
+         auto* bar = static_cast<KivBasicButtons*>(control->parentClient()->buttonBar());
+         // A focused button is one of the active window.
+         control->window()->activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
+         bar->cancelButton()->setFocus();
+         QTest::keyClick(bar->cancelButton(), Qt::Key_Return);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OptionsDialog* dialog = openDialog(c.toCurrentDirectory, "/srv/generated");
+    ASSERT_NE(dialog, nullptr);
+    auto* bar = static_cast<KivBasicButtons*>(static_cast<KivClient*>(dialog)->buttonBar());
+    EXPECT_EQ(dialog->defaultButton(), static_cast<QPushButton*>(bar->okButton()));
+    c.edit(dialog->control());
+    kivtest::processEvents();
+    EXPECT_EQ(OptionsDialog::openDialogOf(KivSettings::instance()), nullptr) << "the dialog closed";
+    EXPECT_EQ(codaModel::instance()->isDirty(), c.applied);
+    if (OptionsDialog* left = OptionsDialog::openDialogOf(KivSettings::instance())) delete left;
+    delete SessionView::getView();
+    kivtest::processEvents();
+  }
 }
 
 TEST_F(Options, CancelKeepsTheModelAndTheChoice) {

@@ -9,7 +9,12 @@
 #include "session/kivnode.hpp"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -245,6 +250,31 @@ TEST_F(Tree, EachNodesPopUpMenuPerHostVariantAndDatabase) {
     ColumnSetDictionary::instance()->reset();
     GlobDb::instance()->reset();
   }
+}
+
+// Shift+F10 opens the pop-up menu of the current node, as the Menu key
+// does: the menu of the class node, with all its items.
+TEST_F(Tree, ShiftF10OpensTheCurrentNodesPopUpMenu) {
+  codaModel* model = useModel(Host::none);
+  openView();
+  ClassInfo* cls = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  ClassNode* node = tree()->findClassNode(cls);
+  ASSERT_NE(node, nullptr);
+  tree()->setCurrentItem(tree()->itemOf(node));
+  tree()->setFocus();
+  const std::string expected = menuOf(tree(), node);
+
+  std::vector<QString> items;
+  // The menu runs its own loop: it is read and closed from inside it.
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* a : menu->actions()) items.push_back(a->isSeparator() ? "|" : a->text());
+      menu->close();
+    }
+  });
+  QTest::keyClick(tree(), Qt::Key_F10, Qt::ShiftModifier);
+  kivtest::processEvents();
+  EXPECT_EQ(items.size(), std::size_t(std::count(expected.begin(), expected.end(), ' ') + 1)) << expected;
 }
 
 }  // namespace
