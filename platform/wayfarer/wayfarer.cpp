@@ -128,8 +128,37 @@ Wayfarer& Wayfarer::turnToPage(WFPage* page) {
   if (changed) page->pageSelected();
   // A page laid out on its first turn brings controls the guide has not
   // arranged for the keyboard yet.
-  if (isVisible()) IKeyboard::arrange(this);
+  if (isVisible()) {
+    IKeyboard::arrange(this);
+    if (changed) focusTopPage();
+  }
   return *this;
+}
+
+void Wayfarer::showEvent(QShowEvent* event) {
+  IFrameWindow::showEvent(event);
+  // The frame was arranged for the keyboard as it was shown.
+  focusTopPage();
+}
+
+void Wayfarer::focusTopPage() {
+  QWidget* page = top_ && top_->client_ ? top_->client_->widget() : nullptr;
+  if (!page) return;
+  auto takesTab = [this](QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled();
+  };
+  // The tab order follows the layout, the page's controls one after the
+  // other: the first of them is the one whose predecessor lies outside.
+  std::vector<QWidget*> stops;
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+    if (takesTab(w)) stops.push_back(w);
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    QWidget* before = stops[(i + stops.size() - 1) % stops.size()];
+    if (page->isAncestorOf(stops[i]) && !page->isAncestorOf(before)) {
+      stops[i]->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
 }
 
 WFPage* Wayfarer::nextPage() const {

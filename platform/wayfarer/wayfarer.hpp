@@ -81,9 +81,16 @@ public:
   IString shownTitle() const;
   IString shownDescription() const;
 
+protected:
+  // The guide opens with the focus on the top page's first control.
+  void showEvent(QShowEvent* event) override;
+
 private:
   friend class WFPage;
   void build();
+  // Puts the focus on the first control of the top page that takes it
+  // from the keyboard; leaves it where it is when the page has none.
+  void focusTopPage();
   void insertAt(std::size_t position, WFPage* page);
   std::size_t indexOf(const WFPage* page) const;
   void showTop();

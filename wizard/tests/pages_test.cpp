@@ -120,6 +120,27 @@ TEST_F(WizardTest, TheOverviewChoiceIsStoredOnlyByDone) {
   EXPECT_FALSE(book->overviewPage()->checkBox()->isSelected());
 }
 
+// The guide opens with the focus on the first control of its first page,
+// not on Help: the overview's check box, or the path page's first control
+// (its product box) when the overview is left out; a turned page takes the
+// focus too.
+TEST_F(WizardTest, TheGuideOpensWithTheFocusOnItsFirstField) {
+  KivSettings::instance()->setOverview(true);
+  KivGuideBook* book = openBook();
+  kivtest::processEvents();
+  EXPECT_EQ(book->focusWidget(), static_cast<QWidget*>(book->overviewPage()->checkBox()));
+  book->turnToPage(book->pathPage());
+  EXPECT_EQ(book->focusWidget(), static_cast<QWidget*>(book->pathPage()->productBox()));
+  press(book, Wayfarer::cancelId);
+
+  KivSettings::instance()->setOverview(false);
+  book = openBook();
+  kivtest::processEvents();
+  ASSERT_EQ(topId(book), path);
+  EXPECT_EQ(book->focusWidget(), static_cast<QWidget*>(book->pathPage()->productBox()));
+  press(book, Wayfarer::cancelId);
+}
+
 TEST_F(WizardTest, ASecondOpenRaisesTheBookAndEscapeClosesIt) {
   KivGuideBook* book = openBook();
   WFModel* model = KivGuideBook::fKivWfModel;
