@@ -18,6 +18,7 @@
 #include "notebooks/notebookframes.hpp"
 #include "resources/guiids.hpp"
 
+#include <QTabWidget>
 #include <QTest>
 
 using namespace nbtest;
@@ -130,6 +131,8 @@ TEST_F(Editing, TheAccessPageSaysWhatTheDriverConnectsThrough) {
   orders->setDriverName("org.postgresql.Driver");
   ClassNotebook::open(desktop(), orders);
   ClassAccessPage* access = onlyFrame<ClassNotebook>()->control()->accessPage();
+  for (QWidget* w = access->parentWidget(); w; w = w->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) tabs->setCurrentWidget(access);
   kivtest::saveShot(onlyFrame<ClassNotebook>(), "class-access-postgresql");
   access->driverField()->comboBox()->setText("org.sqlite.JDBC");
   access->driverField()->setFieldChanged();

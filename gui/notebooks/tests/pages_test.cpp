@@ -11,6 +11,7 @@
 #include "resources/guiids.hpp"
 
 #include <QGridLayout>
+#include <QTabWidget>
 #include <QTest>
 
 #include <functional>
@@ -192,6 +193,8 @@ TEST_F(PgPages, TheIdentityBoxShowsEachLabelBesideItsValue) {
     columnSetInfo* set = cls(c.className)->getColumnSet();
     ASSERT_EQ(set->getQualNameObject().getQualifier(), IString("public"));
     ViewInfoPage* page = c.open();
+    for (QWidget* w = page->parentWidget(); w; w = w->parentWidget())
+      if (auto* tabs = qobject_cast<QTabWidget*>(w)) tabs->setCurrentWidget(page);
     kivtest::saveShot(page->window(), std::string("identity-") + c.name);
     auto* canvas = dynamic_cast<ISetCanvas*>(page->kindText()->parentWidget());
     ASSERT_NE(canvas, nullptr);
