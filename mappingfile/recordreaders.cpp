@@ -214,7 +214,7 @@ attrInfo* Streamer::asAttr(ClassInfo* cls, columnSetInfo* columnSet) const {
 }
 
 StoredProcedureInfo* Streamer::asSP(DbInfo* db) const {
-  checkVersion(1);
+  int version = checkVersion(2);
   checkFieldCount(3);
   std::size_t n = countField(3);
   auto procedure = std::make_unique<StoredProcedureInfo>(field(2));
@@ -222,6 +222,11 @@ StoredProcedureInfo* Streamer::asSP(DbInfo* db) const {
     std::unique_ptr<SqlParamInfo> param(getSqlParam(fieldView(i), db->getDbType()));
     procedure->addParameter(param.get());
     param.release();
+  }
+  // Version 2 adds, after the parameters, whether it is a procedure.
+  if (version >= 2) {
+    checkFieldCount(4 + n);
+    procedure->setProcedure(flagField(4 + n));
   }
   return procedure.release();
 }

@@ -192,11 +192,14 @@ void Streamer::write(FieldWriter& out, const attrInfo& attribute) {
   putText(out, attribute.getComment());
 }
 
+// A function keeps the first version of the record; only a procedure,
+// which is called another way, needs the second, which says so.
 void Streamer::write(FieldWriter& out, const StoredProcedureInfo& procedure) {
-  out.addInt(1);
+  out.addInt(procedure.isProcedure() ? 2 : 1);
   putText(out, procedure.getName());
   out.addInt(static_cast<long>(procedure.getParameterList().size()));
   putRecords(out, procedure.getParameterList());
+  if (procedure.isProcedure()) putFlag(out, true);
 }
 
 void Streamer::write(FieldWriter& out, const OOParamInfo& param) {

@@ -13,7 +13,9 @@
 #include "core/model/keyrecords.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "ida/idaattr.hpp"
 #include "ida/idacatlg.hpp"
+#include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idaproc.hpp"
 #include "ida/idasql.hpp"
@@ -67,8 +69,10 @@ template <class Row, class Query, class Visit> unsigned long eachRow(Query& quer
   return query.readTableInformation([&](const IDADataObject& row) { visit(static_cast<const Row&>(row)); });
 }
 
-// Information type of SQLGetInfo: the escape of search patterns.
+// Information types of SQLGetInfo: the escape of search patterns, the
+// database product's name.
 constexpr short kSearchPatternEscape = 14;
+constexpr short kDbmsName = 17;
 
 // A table query filtered on the table's qualifier (schema) and name.
 template <class Query> void nameTable(Query& query, const QualName& table) {
@@ -499,6 +503,40 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
   for (SqlParamInfo* param : made)
     params.addAsLast(param);
   return known;
+}
+
+bool rdbfwEnvironment::isProcedure(IDatastoreBaseCLI* datastore, const IString& procedure) {
+  try {
+    return readIsProcedure(datastore, procedure);
+  } catch (const IException&) {
+    // A catalog that cannot say leaves the routine a function, as before.
+    ITrace::write("cannot tell whether the routine is a procedure.");
+    return false;
+  }
+}
+
+bool rdbfwEnvironment::readIsProcedure(IDatastoreBaseCLI* datastore, const IString& procedure) {
+  IDAProcedures rows(datastore);
+  rows.setProcedureName(procedure.c_str());
+  rows.getProcedures();
+  for (unsigned long i = 1; i <= rows.numberOfResults(); ++i) {
+    if (rowAt<IDAProcedureDescription>(rows, i).procedureType() == IDABase::KIV_PT_PROCEDURE) return true;
+  }
+  if (datastore->getInfoAsString(kDbmsName) != "PostgreSQL") return false;
+  // A routine that the search path finds under that name and that the
+  // server keeps as a procedure: what an unqualified CALL would run.
+  IDAQueryStatement statement(datastore, "SELECT 1 FROM pg_catalog.pg_proc WHERE proname = ? AND prokind = 'p'"
+                                         " AND pg_catalog.pg_function_is_visible(oid)");
+  statement.prepare();
+  IDADataObject parameters;
+  IDAAttribute name("proname", IDABase::KIV_VARCHAR, static_cast<long>(procedure.length()), 0, IDABase::KIV_NO_NULLS,
+                    0, IDABase::KIV_PARAM_INPUT);
+  name.setAsString(procedure);
+  parameters.addAttribute(name);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  return statement.fetchInto(row.get());
 }
 
 int rdbfwEnvironment::getStatementInfo(IDatastoreBaseCLI* datastore, const IString& text, MngColInfoSeq& columns,

@@ -4,6 +4,7 @@
 
 #include "core/catalog/rdbfwenv.hpp"
 #include "core/catalog/rdbmodule.hpp"
+#include "ida/idsmcli.hpp"
 #include "trellis/ibase.hpp"
 
 RDBModule* CatalogServices::createRDBModule(const IString& datastore) {
@@ -32,6 +33,13 @@ void CatalogServices::getStoreProcs(RDBModule& module, ISequence<IString>& names
 
 bool CatalogServices::getStoreProcParams(RDBModule& module, const IString& procedure, SqlParamInfoPtrSeq& params) {
   return module.getStoreProcParams(procedure, params);
+}
+
+// The plug-ins' connection handle is the datastore they read the catalog
+// through; the question is asked on it directly.
+bool CatalogServices::isProcedure(RDBModule& module, const IString& procedure) {
+  auto* datastore = static_cast<IDatastoreBaseCLI*>(module.connectionHandle());
+  return datastore != nullptr && rdbfwEnvironment::isProcedure(datastore, procedure);
 }
 
 bool CatalogServices::getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,

@@ -20,6 +20,7 @@ public:
                      const IString& type) override;
   void getStoreProcs(RDBModule& module, ISequence<IString>& names, const IString& owner) override;
   bool getStoreProcParams(RDBModule& module, const IString& procedure, SqlParamInfoPtrSeq& params) override;
+  bool isProcedure(RDBModule& module, const IString& procedure) override;
   bool getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,
                         SqlParamInfoPtrSeq& params) override;
   void startInitializeCatalog() override;

@@ -95,6 +95,11 @@ public:
                      const IString& name, ISequence<IString>& names);
   // False when a parameter of unknown kind was met.
   int getStoreProcParams(IDatastoreBaseCLI* datastore, const IString& procedure, SqlParamInfoPtrSeq& params);
+  // True when the catalog calls the routine a procedure rather than a
+  // function: the driver's procedure type, or, where the driver reports
+  // every routine as a function (psqlODBC), PostgreSQL's own catalog.
+  // A failing read counts as a function.
+  static bool isProcedure(IDatastoreBaseCLI* datastore, const IString& procedure);
   // False when the statement has parameters the data source cannot
   // describe.
   int getStatementInfo(IDatastoreBaseCLI* datastore, const IString& statement, MngColInfoSeq& columns,
@@ -108,6 +113,8 @@ public:
   IString catalogTableType(const IString& filter) const;
 
 private:
+  static bool readIsProcedure(IDatastoreBaseCLI* datastore, const IString& procedure);
+
   ISequence<IString> types_;
   std::unique_ptr<IResourceLibrary> resources_;
   IString defaultType_;

@@ -67,15 +67,20 @@ CompositeSet* addElement(ListSet* list) {
   return element;
 }
 
-// The escape text of a call: "{ ? = call P(?,?) }" when the procedure's
-// first parameter is its return value, else "{ call P(?,?) }". Result
-// columns take no marker.
+// The text of a call: "{ ? = call P(?,?) }" when the procedure's first
+// parameter is its return value, else "{ call P(?,?) }". A routine that the
+// catalog calls a procedure runs as "CALL P(?,?)" instead, since a driver
+// may hand the escape over as a function call, which a procedure refuses.
+// Result columns take no marker.
 IString callText(StoredProcedureCall* call) {
   const std::vector<OOParamInfo*>& params = call->getParameterListForCodegen();
   IString name = call->getSP() ? call->getSP()->getName() : IString();
+  const bool procedure = call->getSP() && call->getSP()->isProcedure();
   std::size_t first = 0;
   IString text;
-  if (!params.empty() && params.front()->getDirection() == dirReturnValue) {
+  if (procedure) {
+    text = "CALL " + name + "(";
+  } else if (!params.empty() && params.front()->getDirection() == dirReturnValue) {
     text = "{ ? = call " + name + "(";
     first = 1;
   } else {
@@ -89,7 +94,7 @@ IString callText(StoredProcedureCall* call) {
     text += "?";
     any = true;
   }
-  return text + ") }";
+  return text + (procedure ? ")" : ") }");
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ public:
   // Reads a procedure's parameters; false when the data source could not
   // describe them.
   virtual bool getStoreProcParams(RDBModule& module, const IString& procedure, SqlParamInfoPtrSeq& params);
+  // Whether the catalog calls the routine a procedure rather than a
+  // function; false when it cannot tell.
+  virtual bool isProcedure(RDBModule& module, const IString& procedure);
   // Describes a statement's result columns and parameters; false when the
   // data source could not.
   virtual bool getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,

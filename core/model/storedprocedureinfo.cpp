@@ -39,7 +39,8 @@ StoredProcedureInfo::StoredProcedureInfo(const IString& name, const ISequence<Sq
     params_.push_back(std::make_unique<SqlParamInfo>(*params.elementAtPosition(pos)));
 }
 
-StoredProcedureInfo::StoredProcedureInfo(const StoredProcedureInfo& other) : InfoItem(other.getName()) {
+StoredProcedureInfo::StoredProcedureInfo(const StoredProcedureInfo& other)
+    : InfoItem(other.getName()), procedure_(other.procedure_) {
   for (SqlParamInfo* param : other.params_) params_.push_back(std::make_unique<SqlParamInfo>(*param));
 }
 

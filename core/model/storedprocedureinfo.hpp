@@ -76,6 +76,12 @@ public:
   // Deletes every call, through its class where it is listed.
   void deleteAllSPCs();
 
+  // A procedure in the database's sense runs with the CALL statement; a
+  // function (what a routine is unless the catalog says otherwise) runs
+  // through the call escape. Copies keep it.
+  bool isProcedure() const { return procedure_; }
+  void setProcedure(bool procedure) { procedure_ = procedure; }
+
   DbInfo* getDatabase() const { return database_; }
   // Set by DbInfo::addSP when the database takes the procedure.
   void setDatabase(DbInfo* database) { database_ = database; }
@@ -89,6 +95,7 @@ private:
   OwnedPtrs<SqlParamInfo> params_;
   std::vector<StoredProcedureCall*> calls_;  // not owned
   DbInfo* database_ = nullptr;
+  bool procedure_ = false;
 };
 
 class ModifiedStoredProcedureInfo : public StoredProcedureInfo {

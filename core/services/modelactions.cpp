@@ -246,6 +246,7 @@ void AddSpOnThreadAction::execute() {
   // The procedure is added even when its parameters could not be read.
   auto* procedure = new StoredProcedureInfo(procedure_, params);
   try {
+    procedure->setProcedure(services().isProcedure(*module_, procedure_));
     db_->addSP(procedure);
   } catch (...) {
     delete procedure;

@@ -27,6 +27,8 @@ void ModelServices::getStoreProcs(RDBModule&, ISequence<IString>&, const IString
 bool ModelServices::getStoreProcParams(RDBModule&, const IString&, SqlParamInfoPtrSeq&) {
   missing("read database catalogs");
 }
+// Without a catalog to ask, a routine is taken for a function.
+bool ModelServices::isProcedure(RDBModule&, const IString&) { return false; }
 bool ModelServices::getStatementInfo(RDBModule&, const IString&, MngColInfoSeq&, SqlParamInfoPtrSeq&) {
   missing("describe statements");
 }

@@ -229,6 +229,30 @@ TEST_F(KivFileTest, AProcedureWritesEachParameterOnALineOfItsOwn) {
   EXPECT_NE(text.find("\nSP 46: 1 GETORD 1\n 30: 1 ORDNO 6: 1 2 0: 4 0 Y 1 0: 0\nTBL "), std::string::npos) << text;
 }
 
+// A routine that the catalog calls a procedure says so in a later version
+// of its record; a function's record stays as it was.
+TEST_F(KivFileTest, AProcedureKeepsItsKindAndAFunctionItsRecord) {
+  tableInfo* ord = table("ORD");
+  auto* getord = new StoredProcedureInfo("GETORD");
+  getord->addParameter(new SqlParamInfo("ORDNO", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput));
+  ord->getDbInfo()->addSP(getord);
+  auto* purge = new StoredProcedureInfo("PURGE");
+  purge->addParameter(new SqlParamInfo("ORDNO", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput));
+  purge->setProcedure(true);
+  ord->getDbInfo()->addSP(purge);
+  std::string text = save();
+  EXPECT_NE(text.find("\nSP 46: 1 GETORD 1\n 30: 1 ORDNO 6: 1 2 0: 4 0 Y 1 0: 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nSP 47: 2 PURGE 1\n 30: 1 ORDNO 6: 1 2 0: 4 0 Y 1 0: 0 1\n"), std::string::npos) << text;
+
+  clearModel();
+  ASSERT_EQ(load(text), 0);
+  DbInfo* db = GlobDb::instance()->findDb("STORES");
+  ASSERT_NE(db, nullptr);
+  EXPECT_FALSE(db->getSP("GETORD")->isProcedure());
+  EXPECT_TRUE(db->getSP("PURGE")->isProcedure());
+  EXPECT_EQ(save(), text);
+}
+
 // Default methods are built from the fixture templates of the code
 // generator.
 class DefaultMethodsFileTest : public KivFileTest {
