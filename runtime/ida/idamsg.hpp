@@ -45,7 +45,8 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_DATE_INVALID = 1308,
   IDA_MSG_TIME_INVALID = 1309,
   IDA_MSG_TIMESTAMP_INVALID = 1310,
-  IDA_MSG_FILE_NOT_BINDABLE = 1311        // a file value handed to a statement
+  IDA_MSG_FILE_NOT_BINDABLE = 1311,       // a file value handed to a statement
+  IDA_MSG_OUTPUT_CUT = 1313               // %1 parameter name, %2 bytes the value has
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

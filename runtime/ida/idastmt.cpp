@@ -98,6 +98,7 @@ void IDAStatement::execute() {
   if (!prepared_)
     raise(IDA_MSG_NOT_PREPARED);
   sql_->execute();
+  checkOutputs();
   setExecuted(true);
 }
 
@@ -106,6 +107,7 @@ void IDAStatement::cancel() {
 }
 
 void IDAStatement::close() {
+  outputs_.clear();
   if (sql_ == nullptr)
     return;
   setExecuted(false);
@@ -125,12 +127,14 @@ IString IDAStatement::cursorName() const {
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number) const {
   requirePrepared();
+  prepareOutput(attribute, attribute.parameterType());
   attribute.bindParameter(sql_.get(), number);
 }
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
   requirePrepared();
+  prepareOutput(attribute, parameterType);
   attribute.bindParameter(sql_.get(), number, parameterType);
 }
 
@@ -138,7 +142,46 @@ void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int num
                                  IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
   requirePrepared();
+  prepareOutput(attribute, parameterType);
   attribute.bindParameter(sql_.get(), number, parameterType, sqlType);
+}
+
+void IDAStatement::prepareOutput(const IDAAttribute& attribute, IDABase::ParameterType parameterType) const {
+  switch (parameterType.asStorage()) {
+    case IDABase::KIV_PARAM_OUTPUT:
+    case IDABase::KIV_PARAM_INPUT_OUTPUT:
+    case IDABase::KIV_RETURN_VALUE:
+      // Before binding: the room may move the buffer the driver writes to.
+      attribute.value()->makeRoomForOutput();
+      outputs_.push_back(attribute);
+      break;
+    default:
+      break;
+  }
+}
+
+// A driver that cannot fit an output into its buffer cuts it, says so with
+// a warning (01004) and leaves the whole length in the indicator; the call
+// still succeeds. The indicator is what tells, whatever the warning said.
+void IDAStatement::checkOutputs() const {
+  for (const IDAAttribute& output : outputs_) {
+    const IDADataValue& value = *output.value();
+    const SQLLEN length = value.indicator();
+    if (length == SQL_NULL_DATA) continue;
+    // Text leaves room for its terminator; bytes may fill the whole buffer.
+    long room = 0;
+    switch (value.sqlcType().asStorage()) {
+      case IDABase::KIV_C_CHAR: room = value.size() - 1; break;
+      case IDABase::KIV_C_DBCHAR: room = value.size() - 2; break;
+      case IDABase::KIV_C_BINARY: room = value.size(); break;
+      default: continue;
+    }
+    if (length == SQL_NO_TOTAL || length > room) {
+      const IString bytes = length == SQL_NO_TOTAL ? IString("an unknown number of") : IString(static_cast<long>(length));
+      throw IDAException(IDAMessage(IDA_MSG_OUTPUT_CUT, output.name().c_str(), bytes.c_str()), IDA_MSG_OUTPUT_CUT,
+                         IException::unrecoverable, 0, "01004");
+    }
+  }
 }
 
 IBoolean IDAStatement::isEmbedded() const {

@@ -52,7 +52,8 @@ public:
   virtual void prepare(const char* text = nullptr);
   // Executes at once; the statement then counts as prepared and executed.
   virtual void executeDirect(const char* text = nullptr);
-  // Raises 1274 when not prepared.
+  // Raises 1274 when not prepared. An output parameter whose value came
+  // back longer than its buffer raises 1313 rather than reading cut.
   virtual void execute();
   // Cancels the CLI statement; 1274 when there is none.
   virtual void cancel();
@@ -61,7 +62,9 @@ public:
   // False here: a plain statement has no rows.
   virtual IBoolean fetchInto(IDADataObject* row);
   virtual IString cursorName() const;
-  // Parameter binding; each requires the statement prepared (1274).
+  // Parameter binding; each requires the statement prepared (1274). A
+  // value bound as an output (or input-output, or return value) first gets
+  // room for the largest value of its kind.
   virtual void bindParameter(const IDAAttribute& attribute, unsigned int number) const;
   virtual void bindParameter(const IDAAttribute& attribute, unsigned int number,
                              IDABase::ParameterType parameterType) const;
@@ -135,11 +138,20 @@ protected:
   void requirePrepared() const;
 
 private:
+  // Makes room in an output's value and remembers it for the check after
+  // execution.
+  void prepareOutput(const IDAAttribute& attribute, IDABase::ParameterType parameterType) const;
+  // Raises 1313 for the first output that came back longer than its buffer.
+  void checkOutputs() const;
+
   IBoolean prepared_ = false;
   IBoolean executed_ = false;
   IString text_;
   std::unique_ptr<IDASQLStatement> sql_;
   IDatastoreBaseCLI* datastore_;
+  // The attributes bound as outputs since the statement was prepared;
+  // they share their values with the caller's.
+  mutable std::vector<IDAAttribute> outputs_;
 };
 
 class KIV_RUNTIME_API IDAQueryStatement : public IDAStatement {

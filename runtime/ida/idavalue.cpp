@@ -6,6 +6,7 @@
 #include "ida/idamsg.hpp"
 #include "ida/idavaltm.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -44,6 +45,7 @@ IDADataValue::~IDADataValue() = default;
 
 IString IDADataValue::asString() const { return isNull() ? IString() : toString(); }
 
+void IDADataValue::makeRoomForOutput() {}
 void IDADataValue::inputHook() {}
 void IDADataValue::connectionHook(IDASQLConnection*) {}
 void IDADataValue::getFromBuffer() {}
@@ -226,7 +228,16 @@ IBoolean IDAStringValue::equalsString(const IDAStringValue& other) const {
 
 IDADecimalValue::IDADecimalValue(const IBinaryCodedDecimal& value, long precision)
     : IDADataValue(static_cast<SQLLEN>(precision < 0 ? 0 : precision) + 2), text_(value.asString()) {
+  // A value with more digits than the precision it was described with goes
+  // in whole: the indicator, which tells the driver how much to read, covers
+  // its text.
+  indicator_ = std::max(indicator_, static_cast<SQLLEN>(text_.length()));
   text_.padTo(static_cast<std::size_t>(indicator_), ' ');
+}
+
+void IDADecimalValue::makeRoomForOutput() {
+  constexpr std::size_t longestText = 3 + 31;
+  text_.padTo(longestText, ' ');
 }
 
 IString IDADecimalValue::toString() const { return IBinaryCodedDecimal(text_.cString()).asString(); }

@@ -64,6 +64,11 @@ public:
   // "" when NULL, otherwise toString().
   IString asString() const override;
 
+  // Before the value is bound as an output parameter: a kind whose buffer
+  // may be too small for what comes back makes room for the largest value
+  // it can hold. Nothing for the others.
+  virtual void makeRoomForOutput();
+
   // Hooks for kinds that prepare or read back their buffer; no kind of the
   // runtime uses them.
   virtual void inputHook();
@@ -244,6 +249,10 @@ private:
 class KIV_RUNTIME_API IDADecimalValue : public IDADataValue {
 public:
   IDADecimalValue(const IBinaryCodedDecimal& value, long precision);
+
+  // Room for the longest text of a packed decimal: a sign, "0.", and all
+  // 31 digits, whatever precision the value was described with.
+  void makeRoomForOutput() override;
 
   void* buffer() const override { return text_.data(); }
   long size() const override { return static_cast<long>(text_.length()) + 1; }
