@@ -49,6 +49,11 @@ storageType(v) {
   else { v->type }
 }
 
+-- What an output argument of a call is passed in: any output may come back
+-- NULL, whatever the catalog says of it, so an empty optional tells the
+-- caller so; for an input-output argument an empty one goes in as NULL.
+outType(v) { /*std::optional<*/ storageType(&v) /*>*/ }
+
 -- How a value is passed in: by value for numbers, by const reference else.
 inType(v) {
   if (" IString IBinaryCodedDecimal IDate ITime ITimeStamp " contains " " + storageType(&v) + " ") {

@@ -18,11 +18,12 @@ attributeAccessors(a) {
 attributeMembers(a) { /*  */ storageType(&a) /* $a->name$_{};*/ endl /*  IBoolean $a->name$Null_ = true;*/ endl }
 
 -- The C++ parameters of a method after the datastore: its arguments that
--- are not attributes of the object; outputs by reference.
+-- are not attributes of the object; outputs by reference. Result columns
+-- are read into objects, never passed.
 methodParameters(m, onObject) {
-  repeat (m->arg | condition ((arg->isParameter == "true" || onObject != "true") && arg->name != "sqlSuffix")) {
+  repeat (m->arg | condition ((arg->isParameter == "true" || onObject != "true") && (arg->isResultCol != "true" && arg->name != "sqlSuffix"))) {
     /*, */
-    if (arg->isOutput == "true") { storageType(&arg) /*&*/ } else { inType(&arg) }
+    if (arg->isOutput == "true") { outType(&arg) /*&*/ } else { inType(&arg) }
     /* $arg->name$*/
   }
 }
@@ -53,6 +54,7 @@ cpphpp(class) {
   /*#include "ida/itimestmp.hpp"*/ endl
   /*#include "trellis/idate.hpp"*/ endl
   /*#include "trellis/istring.hpp"*/ endl endl
+  /*#include <optional>*/ endl
   /*#include <vector>*/ endl endl
   if (class->genDataId == "true") { /*class $class->name$DataId;*/ endl endl }
 
@@ -123,6 +125,7 @@ cpphpp(class) {
   }
   repeat (class->mSpcMethod) {
     if (mSpcMethod->comment != "") { /*  // */ oneLine(mSpcMethod->comment) endl }
+    if (readsRow(&mSpcMethod) == "true") { /*  // The rows of the call replace the items; returns their number.*/ endl }
     /*  long $mSpcMethod->name$(IDatastoreBaseCLI& datastore*/ methodParameters(&mSpcMethod, "false") /*);*/ endl
   }
   /*};*/ endl

@@ -16,7 +16,11 @@ bindArguments(m, onObject) {
       /*  {*/ endl
       /*    */ declareAttribute(&arg, "value", parameterTypeOf(&arg)) endl
       if (arg->isOutput == "true") { /*    */ widenAttribute(&arg, "value") endl }
-      if (arg->isInput == "true") { /*    */ setAttribute(&arg, "value", arg->name) endl }
+      if (arg->isInput == "true") {
+        if (arg->isOutput == "true") {
+          /*    if ($arg->name$) */ setAttribute(&arg, "value", "*" + arg->name) /* else value.setNull(true);*/ endl
+        } else { /*    */ setAttribute(&arg, "value", arg->name) endl }
+      }
       /*    parameters.addAttribute(value);*/ endl
       /*  }*/ endl
     }
@@ -35,7 +39,7 @@ readOutputs(m, onObject) {
       if (arg->isAttribute == "true" && onObject == "true") {
         /*    if (value.isNull()) set$arg->Name$Null(); else set$arg->Name$(*/ attributeValue(&arg, "value") /*);*/ endl
       } else {
-        /*    $arg->name$ = value.isNull() ? */ storageType(&arg) /*() : */ attributeValue(&arg, "value") /*;*/ endl
+        /*    if (value.isNull()) $arg->name$.reset(); else $arg->name$ = */ attributeValue(&arg, "value") /*;*/ endl
       }
       /*  }*/ endl
     }
@@ -67,6 +71,23 @@ fetchColumnDecimals(class, keysOnly) {
   }
 }
 
+-- Statements, each line starting with "indent", that copy the result
+-- columns of the fetched "row" into the attributes they map, of the object
+-- named by "target" ("item.", or empty for this object); columns that map
+-- no attribute are passed over.
+readResultColumns(m, target, indent) {
+  indent /*unsigned int column = 0;*/ endl
+  repeat (m->arg | condition (arg->isResultCol == "true")) {
+    if (arg->isAttribute == "true") {
+      indent /*{*/ endl
+      indent /*  const IDAAttribute& value = row->attributeAt(++column);*/ endl
+      indent /*  if (value.isNull()) $target$set$arg->Name$Null(); else $target$set$arg->Name$(*/ attributeValue(&arg, "value") /*);*/ endl
+      indent /*}*/ endl
+    } else { indent /*++column;*/ endl }
+  }
+  indent /*(void)column;*/ endl
+}
+
 -- The body of a method that runs its statement once.
 methodBody(class, m, onObject) {
   bindArguments(&m, onObject)
@@ -81,15 +102,20 @@ methodBody(class, m, onObject) {
   readOutputs(&m, onObject)
   if (readsRow(&m) == "true") {
     /*  std::unique_ptr<IDADataObject> row(statement.newResultObject());*/ endl
-    /*  if (!statement.fetchInto(row.get())) return false;*/ endl
-    /*  unsigned int column = 0;*/ endl
-    repeat (m->arg | condition (arg->isResultCol == "true")) {
-      /*  {*/ endl
-      /*    const IDAAttribute& value = row->attributeAt(++column);*/ endl
-      /*    if (value.isNull()) set$arg->Name$Null(); else set$arg->Name$(*/ attributeValue(&arg, "value") /*);*/ endl
+    if (onObject == "true") {
+      /*  if (!statement.fetchInto(row.get())) return false;*/ endl
+      readResultColumns(&m, "", "  ")
+      /*  return true;*/ endl
+    } else {
+      -- A call on the manager returns rows of the class, as a query does.
+      /*  items_.clear();*/ endl
+      /*  while (statement.fetchInto(row.get())) {*/ endl
+      /*    $class->name$ item;*/ endl
+      readResultColumns(&m, "item.", "    ")
+      /*    items_.push_back(item);*/ endl
       /*  }*/ endl
+      /*  return static_cast<long>(numberOfItems());*/ endl
     }
-    /*  return true;*/ endl
   } else {
     /*  return statement.rowCount();*/ endl
   }

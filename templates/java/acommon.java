@@ -27,6 +27,19 @@ javaType(class, type) {
   else { if (type == "DAIOStream") { class->name /*.DAIOStream*/ } else { type } }
 }
 
+-- The type that holds an output of a call: a primitive type gives its
+-- wrapper, since any output may come back NULL whatever the catalog says.
+wrapperOf(type) {
+  if (type == "int") {/*Integer*/}
+  else { if (type == "boolean") {/*Boolean*/}
+  else { if (type == "byte") {/*Byte*/}
+  else { if (type == "short") {/*Short*/}
+  else { if (type == "long") {/*Long*/}
+  else { if (type == "float") {/*Float*/}
+  else { if (type == "double") {/*Double*/}
+  else { type } } } } } } }
+}
+
 -- A Java string literal holding the text.
 javaString(text) {
   Var literal

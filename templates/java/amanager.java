@@ -18,6 +18,11 @@ import java.util.List;
 */
 }
 
+-- "true" when the call returns rows: it has result columns.
+readsRows(m) {
+  repeat (m->arg | condition (arg->isResultCol == "true") stop (arg->isResultCol == "true")) {/*true*/}
+}
+
 manager(class) {
   fileHeader(&class, "Manager") managerImports()
 /*// Runs the queries and calls of $class->name$ on a datastore.
@@ -99,11 +104,37 @@ public class $class->name$Manager {
         /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "at" + arg->Name, arg->name) endl
       }
     }
-/*      st.execute();
-      $class->name$From$mSpcMethod->name$Map result = new $class->name$From$mSpcMethod->name$Map();
+    if (readsRows(&mSpcMethod) == "true") {/*      boolean hasRows = st.execute();
+*/} else {/*      st.execute();
+*/}
+/*      $class->name$From$mSpcMethod->name$Map result = new $class->name$From$mSpcMethod->name$Map();
 */
+    if (readsRows(&mSpcMethod) == "true") {
+      -- The rows come before the outputs, as JDBC hands them over.
+/*      if (hasRows) {
+        try (ResultSet rs = st.getResultSet()) {
+          while (rs.next()) {
+            $class->name$ row = new $class->name$(datastore);
+            int c = 0;
+*/
+      repeat (mSpcMethod->arg | condition (arg->isResultCol == "true")) {
+        if (arg->isAttribute == "true") {
+/*            {
+              */ javaType(&class, arg->type) /* value;
+              */ readValue(&class, arg->type, arg->JDBCAccessType, "rs", "++c", "value") /*
+              row.set$arg->Name$(value);
+            }
+*/      } else {/*            ++c;
+*/      }
+      }
+/*            result.rows.add(row);
+          }
+        }
+      }
+*/
+    }
     repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
-      /*      */ readValue(&class, arg->type, arg->JDBCAccessType, "st", "at" + arg->Name, "result." + arg->name) endl
+      /*      */ readValue(&class, wrapperOf(arg->type), arg->JDBCAccessType, "st", "at" + arg->Name, "result." + arg->name) endl
     }
 /*      return result;
     }
@@ -112,15 +143,24 @@ public class $class->name$Manager {
   }
   repeat (class->mSpcMethod) {
 /*
-  // The output parameters of the call $mSpcMethod->name$.
+  // The output parameters of the call $mSpcMethod->name$*/
+    if (readsRows(&mSpcMethod) == "true") {/* and the rows it returned*/}
+/*; a NULL output is null.
   public static final class $class->name$From$mSpcMethod->name$Map {
 */
     repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
-      /*    */ javaType(&class, arg->type) /* $arg->name$;
+      /*    */ javaType(&class, wrapperOf(arg->type)) /* $arg->name$;
+*/  }
+    if (readsRows(&mSpcMethod) == "true") {/*    final List<$class->name$> rows = new ArrayList<>();
 */  }
     repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {/*
-    public */ javaType(&class, arg->type) /* get$arg->Name$() {
+    public */ javaType(&class, wrapperOf(arg->type)) /* get$arg->Name$() {
       return $arg->name$;
+    }
+*/  }
+    if (readsRows(&mSpcMethod) == "true") {/*
+    public List<$class->name$> getRows() {
+      return rows;
     }
 */  }
 /*  }

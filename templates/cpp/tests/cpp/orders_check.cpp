@@ -9,6 +9,7 @@
 #include "ida/idaexcpt.hpp"
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -83,11 +84,12 @@ int main(int argc, char** argv) {
 
 #ifdef ORDERS_CHECK_CALL
     {
-      int lineCount = 0;
-      IBinaryCodedDecimal total;
+      std::optional<int> lineCount;
+      std::optional<IBinaryCodedDecimal> total;
       manager.OrderSummary(datastore, 1001, lineCount, total);
-      check(lineCount == 2, "order_summary line count: " + std::to_string(lineCount));
-      check(total.asDouble() > 82.29 && total.asDouble() < 82.31, "order_summary total: " + std::string(total.asString()));
+      check(lineCount == 2, "order_summary line count: " + std::to_string(lineCount.value_or(-1)));
+      check(total && total->asDouble() > 82.29 && total->asDouble() < 82.31,
+            "order_summary total: " + std::string(total ? total->asString() : IString("NULL")));
     }
 #endif
     datastore.commit();
