@@ -6,6 +6,7 @@
 #include "core/model/codaenv.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
+#include "core/model/dataidkey.hpp"
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivdialog.hpp"
@@ -313,12 +314,23 @@ void AttributeCnr::updateButtons() {
 bool AttributeCnr::continueIfAllDataIdsSelected() {
   if (!class_->hasDataId())
     return true;
-  for (AttributeCnrObj* row : rows())
-    if (row->attribute() && row->attribute()->isDataId() && !isSelected(row))
-      return true;
-  KivWarningBox box(parentWindow_, nbText(kTextClearLastDataIdentifier), nbText(kTextMappingDataIdentifier),
-                    IMessageBox::yesNoButton, 0);
-  if (!box.isYes()) {
+  bool someLeft = false;
+  std::vector<const attrInfo*> leaving;
+  for (AttributeCnrObj* row : rows()) {
+    if (!row->attribute() || !row->attribute()->isDataId())
+      continue;
+    if (isSelected(row))
+      leaving.push_back(row->attribute());
+    else
+      someLeft = true;
+  }
+  if (someLeft && !dataIdLosesKey(*class_, leaving))
+    return true;
+  const IString title = nbText(kTextMappingDataIdentifier);
+  const IMessageBox::Style yesNo = IMessageBox::yesNoButton;
+  bool yes = someLeft ? KivWarningBox(parentWindow_, kDataIdShortOfKeyQuestion, title, yesNo, 0).isYes()
+                      : KivWarningBox(parentWindow_, nbText(kTextClearLastDataIdentifier), title, yesNo, 0).isYes();
+  if (!yes) {
     updateButtons();
     return false;
   }

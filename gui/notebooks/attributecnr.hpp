@@ -125,6 +125,9 @@ public:
   void modifyAction() override;
 
   void updateButtons();
+  // Asks before the selected attributes leave the data identifier: when
+  // they are all of it (text 16526), or when the rest no longer holds a
+  // key of the table (message 414). False when the user says No.
   bool continueIfAllDataIdsSelected();
 
   // Writes a flag of every selected attribute with drawing suspended.

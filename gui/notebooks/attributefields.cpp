@@ -3,6 +3,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
+#include "core/model/dataidkey.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "framework/kivmsgbox.hpp"
@@ -153,11 +154,14 @@ IString AttrDataIdBox::property() const { return flagText(attr_->isDataId()); }
 
 void AttrDataIdBox::setProperty(const IString& value) {
   bool dataId = nbDecimalValue(value) != 0;
-  if (attr_->isDataId() && class_->isLastDataId() && !dataId) {
-    KivWarningBox box(owner_, kMsgClearLastDataId, attr_->getName(), IMessageBox::yesNoButton, 0);
-    // Only an explicit Yes gives up the class's last data identifier; No
-    // or a box closed without an answer keeps it.
-    if (!box.isYes()) {
+  if (attr_->isDataId() && !dataId) {
+    // The last data identifier asks 409; one whose rest no longer holds a
+    // key of the table asks 414. Only an explicit Yes clears it; No or a
+    // box closed without an answer keeps it.
+    unsigned long question = class_->isLastDataId()                ? kMsgClearLastDataId
+                             : dataIdLosesKey(*class_, {attr_}) ? kDataIdShortOfKeyQuestion
+                                                                : 0;
+    if (question != 0 && !KivWarningBox(owner_, question, attr_->getName(), IMessageBox::yesNoButton, 0).isYes()) {
       resetControls();
       return;
     }

@@ -84,8 +84,9 @@ private:
   attrInfo* attr_;
 };
 
-// Clearing the class's last data identifier asks message 409 first; only
-// Yes clears it.
+// Clearing the class's last data identifier asks message 409 first, and
+// clearing one without which the rest holds no key of the table asks 414;
+// only Yes clears it.
 class AttrDataIdBox : public PropertyCheckBox {
 public:
   AttrDataIdBox(KivClient* parent, IWindow* parentControl, IWindow* owner, attrInfo* attr, ClassInfo* cls);

@@ -6,6 +6,7 @@
 #include "core/model/codadebug.hpp"
 #include "core/model/columnsetdictionary.hpp"
 #include "core/model/columnsetinfo.hpp"
+#include "core/model/dataidkey.hpp"
 #include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivmsgbox.hpp"
@@ -207,6 +208,10 @@ bool ActAttrDelete::performAction() {
     if (attribute_->isDataId() && class_->isLastDataId()) {
       // Always asked, whatever the delete confirmation says.
       if (!confirmed(view_, kMsgClearLastDataId, attrName, "No, do not delete the attribute, last data id")) return;
+    } else if (attribute_->isDataId() && dataIdLosesKey(*class_, {attribute_})) {
+      // So is a part of the key whose loss lets update and delete reach
+      // every row that shares the rest.
+      if (!confirmed(view_, kDataIdShortOfKeyQuestion, attrName, "No, do not delete the attribute, part of the key")) return;
     } else if (KivSettings::instance()->confirmOnDelete() &&
                !confirmed(view_, kMsgDeleteObject, attrName, "No, do not delete the object")) {
       return;

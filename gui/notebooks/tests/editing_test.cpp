@@ -1,9 +1,10 @@
 // Tests of the editable notebooks and the mapping dialog: apply order and
-// partial apply, the stem, driver and URL, question 409, the attribute
+// partial apply, the stem, driver and URL, questions 409 and 414, the attribute
 // comment, map, unmap and the three-state boxes, and observers let go.
 #include "core/model/attrinfo.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/colinfo.hpp"
+#include "core/model/dataidkey.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/propertyfields.hpp"
@@ -20,6 +21,8 @@
 
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 using namespace nbtest;
 
@@ -306,6 +309,72 @@ TEST_F(Editing, MapUnmapAndTheThreeStateBoxesFollowTheirRows) {
   EXPECT_EQ(rowOf(cnr, "line_no")->cell(7), nbText(kTextNo));
   EXPECT_EQ(cnr->getIsDisplayedCheckBox()->state(), I3StateCheckBox::deselected);
   kivtest::saveShot(onlyFrame<ClassAttrViewDialog>(), "notebooks-mapping-order_lines");
+}
+
+// Order_lines is keyed by (order_id, line_no): each way line_no can leave
+// the data identifier asks 414 first, No keeps it, Yes lets it go. A data
+// identifier beyond the key goes without a question.
+TEST_F(Editing, LeavingTheDataIdShortOfTheKeyAsksAndNoKeepsIt) {
+  struct Path {
+    const char* name;
+    bool unmaps;
+    std::function<void(ClassInfo*)> leave;
+  } paths[] = {
+      {"attribute page", false,
+       [](ClassInfo* lines) {
+         AttributeNotebook::open(desktop(), lines->findAttribute("line_no", true), lines);
+         onlyFrame<AttributeNotebook>()->control()->attributePage()->dataIdBox()->checkBox()->click();
+         onlyFrame<AttributeNotebook>()->buttonBar()->apply();
+       }},
+      {"mapping data-id box", false,
+       [](ClassInfo* lines) {
+         ClassAttrViewDialog::open(desktop(), lines);
+         AttributeCnr* cnr = onlyFrame<ClassAttrViewDialog>()->control()->attributeCnr();
+         selectOnly(cnr, {"line_no"});
+         cnr->getDataIdCheckBox()->click();
+       }},
+      {"mapping unmap", true,
+       [](ClassInfo* lines) {
+         ClassAttrViewDialog::open(desktop(), lines);
+         AttributeCnr* cnr = onlyFrame<ClassAttrViewDialog>()->control()->attributeCnr();
+         selectOnly(cnr, {"line_no"});
+         cnr->deleteAction();
+       }},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    SetUp();
+    ClassInfo* lines = cls("Order_lines");
+    boxes.clear();
+    boxes.answer(IMessageBox::no);
+    path.leave(lines);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().number, kDataIdShortOfKeyQuestion);
+    EXPECT_EQ(boxes.last().text, kivMessageText(kDataIdShortOfKeyQuestion));
+    attrInfo* lineNo = lines->findAttribute("line_no", true);
+    ASSERT_NE(lineNo, nullptr);
+    EXPECT_TRUE(lineNo->isDataId());
+    closeAllFrames();
+
+    boxes.answer(IMessageBox::yes);
+    path.leave(lines);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    lineNo = lines->findAttribute("line_no", true);
+    EXPECT_TRUE(path.unmaps ? lineNo == nullptr : lineNo && !lineNo->isDataId());
+    EXPECT_TRUE(lines->findAttribute("order_id", true)->isDataId());
+    closeAllFrames();
+  }
+
+  // With quantity in the data identifier too, it goes without a word.
+  ClassInfo* lines = cls("Order_lines");
+  attrInfo* quantity = lines->findAttribute("quantity", true);
+  quantity->setIsDataId(true);
+  boxes.clear();
+  AttributeNotebook::open(desktop(), quantity, lines);
+  onlyFrame<AttributeNotebook>()->control()->attributePage()->dataIdBox()->checkBox()->click();
+  onlyFrame<AttributeNotebook>()->buttonBar()->apply();
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_FALSE(quantity->isDataId());
 }
 
 TEST_F(Editing, UnmappingTheLastAttributeIsRefused) {

@@ -4,6 +4,7 @@
 #include "sessionfixture.hpp"
 
 #include "core/model/codaenv.hpp"
+#include "core/model/dataidkey.hpp"
 #include "core/model/kivmessages.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
@@ -439,6 +440,30 @@ TEST_F(Actions, TheLastDataIdentifierIsAlwaysAskedAboutAndTheLastAttributeStays)
   EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(kMsgLastAttribute));
   EXPECT_EQ(boxes.last().title, cls->getName());
   EXPECT_NE(cls->findAttribute("name", true), nullptr);
+}
+
+TEST_F(Actions, DeletingPartOfTheKeyIsAlwaysAskedAbout) {
+  SessionView* view = openSession();
+  KivSettings::instance()->setConfirmOnDelete(false);
+  tableInfo* lines = table("LINES");
+  ISequence<IString> second;
+  second.addAsLast("NAME");
+  lines->setPrimaryKey(second);  // the key is (ID, NAME)
+  ClassInfo* cls = codaModel::instance()->mapCreate(lines, langJava, apiJDBCODBC, "");
+  attrInfo* name = cls->findAttribute("name", true);
+  ASSERT_TRUE(name && name->isDataId() && !cls->isLastDataId());
+
+  boxes.answer(IMessageBox::no);
+  ActAttrDelete(name, cls, view).performAction();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().number, kDataIdShortOfKeyQuestion);
+  EXPECT_EQ(boxes.last().title, IString("name"));
+  EXPECT_EQ(cls->findAttribute("name", true), name);
+
+  boxes.answer(IMessageBox::yes);
+  ActAttrDelete(name, cls, view).performAction();
+  EXPECT_EQ(cls->findAttribute("name", true), nullptr);
+  EXPECT_EQ(boxes.shown().size(), 2u);  // no 515 after the 414
 }
 
 TEST_F(Actions, CreateClassAndMapColumnChangeTheMapping) {
