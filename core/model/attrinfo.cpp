@@ -6,10 +6,12 @@
 #include "core/model/codadebug.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
+#include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -65,12 +67,52 @@ bool attrInfo::operator==(const attrInfo& other) const {
          usedInAsString_ == other.usedInAsString_ && dataId_ == other.dataId_;
 }
 
+namespace {
+
+IString capitalized(const IString& name) { return name.subString(1, 1).upperCase() + name.subString(2); }
+
+// What the C++ object class declares for an attribute: its data members,
+// and its member functions, of which the first three take no arguments.
+struct CppMembers {
+  std::array<IString, 2> data;
+  std::array<IString, 5> functions;
+  std::span<const IString> withoutArguments() const { return std::span(functions).first(3); }
+};
+
+CppMembers cppMembersOf(const IString& name) {
+  IString capital = capitalized(name);
+  return {{name + "_", name + "Null_"},
+          {name, "is" + capital + "Null", "set" + capital + "Null", "set" + capital, "attribute" + capital}};
+}
+
+bool meet(std::span<const IString> a, std::span<const IString> b) {
+  return std::any_of(a.begin(), a.end(), [&](const IString& x) { return std::find(b.begin(), b.end(), x) != b.end(); });
+}
+
+// Whether two attributes of one class, so named, would make its generated
+// members clash: in C++, a data member or an accessor of one named like a
+// member of the other.
+bool clashesWithAttribute(const IString& name, const IString& otherName, genLanguage language) {
+  if (language != langCpp || name.isEmpty() || otherName.isEmpty() || name == otherName) return false;
+  // A data member shares its name with no other member; functions without
+  // arguments cannot be told apart by their parameters (skuNull beside sku
+  // declares skuNull_ twice, isSkuNull declares isSkuNull() twice).
+  CppMembers mine = cppMembersOf(name), theirs = cppMembersOf(otherName);
+  return meet(mine.data, theirs.data) || meet(mine.data, theirs.functions) || meet(theirs.data, mine.functions) ||
+         meet(mine.withoutArguments(), theirs.withoutArguments());
+}
+
+}  // namespace
+
 void attrInfo::setName(const IString& name) {
   if (name == getName()) return;
   // The class counts as changed even when the new name is refused.
   class_->setDirty(true);
-  if (clashesWithClass(name, class_->getName(), getGenLanguage()) || isGeneratedMemberName(name, getGenLanguage()))
-    throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+  const genLanguage language = getGenLanguage();
+  bool clash = clashesWithClass(name, class_->getName(), language) || isGeneratedMemberName(name, language);
+  for (const attrInfo* other : class_->getAttributes())
+    clash = clash || (other != this && clashesWithAttribute(name, other->getName(), language));
+  if (clash) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
   InfoCheckNameItem::setName(name);
 }
 
@@ -79,16 +121,25 @@ bool attrInfo::clashesWithClass(const IString& name, const IString& className, g
   if (name == className) return true;
   if (language != langCpp || name.isEmpty()) return false;
   // The accessors that the C++ class declares for the member.
-  IString capital = name.subString(1, 1).upperCase() + name.subString(2);
-  return className == "set" + capital || className == "is" + capital + "Null" || className == "attribute" + capital;
+  IString capital = capitalized(name);
+  if (className == "set" + capital || className == "is" + capital + "Null" || className == "attribute" + capital)
+    return true;
+  // A member named like a class generated beside it (ProductsDataId)
+  // hides that class inside the object class, which names it.
+  for (std::size_t i = 0; i < generatedSuffixes::cppLong; ++i)
+    if (name == className + generatedSuffixes::cpp[i]) return true;
+  return false;
 }
 
 bool attrInfo::isGeneratedMemberName(const IString& name, genLanguage language) {
   // Java: the object class's fields, and the data identifier's getter that
   // a member called dataId would declare a second time. C++: the member
   // functions that every object class declares.
+  // A name whose accessors would be declared twice counts too: Datastore
+  // (getDatastore()) and Class (getClass(), which no class may override).
   static constexpr std::string_view javaMembers[] = {"datastore", "serialVersionUID", "ADD_SQL", "RETRIEVE_SQL",
-                                                     "UPDATE_SQL", "DELETE_SQL", "dataId", "DataId"};
+                                                     "UPDATE_SQL", "DELETE_SQL", "dataId", "DataId",
+                                                     "Datastore", "Class"};
   static constexpr std::string_view cppMembers[] = {"asString", "readColumns", "dataId"};
   std::span<const std::string_view> members;
   if (language == langJava) members = javaMembers;

@@ -16,6 +16,9 @@ constexpr std::size_t count = 18;
 
 extern const std::array<const char*, count> java;
 extern const std::array<const char*, count> cpp;
+// The C++ list's long suffixes, which also end the names of a class's part
+// files, come first.
+constexpr std::size_t cppLong = 9;
 
 // The list of the running variant (Java or C++).
 const std::array<const char*, count>& forVariant();

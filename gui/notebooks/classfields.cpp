@@ -1,6 +1,7 @@
 // classfields.cpp - the fields that show and edit one mapped class.
 #include "notebooks/classfields.hpp"
 
+#include "core/model/classedits.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/globclass.hpp"
@@ -58,7 +59,7 @@ ClassPackageField::ClassPackageField(KivClient* parent, IWindow* parentControl, 
 
 IString ClassPackageField::property() const { return class_->getPackageName(); }
 
-void ClassPackageField::setProperty(const IString& package) { class_->setPackageName(package); }
+void ClassPackageField::setProperty(const IString& package) { classEdits::setPackageName(class_, package); }
 
 // ------------------------------------------------------------------ stem
 
@@ -69,7 +70,7 @@ ClassStemField::ClassStemField(KivClient* parent, IWindow* parentControl, ClassI
 
 IString ClassStemField::property() const { return class_->getFilename(); }
 
-void ClassStemField::setProperty(const IString& stem) { class_->setFilename(stem); }
+void ClassStemField::setProperty(const IString& stem) { classEdits::setFilename(class_, stem); }
 
 void ClassStemField::trimProperty() {
   std::string text = entryField()->text().str();

@@ -4,11 +4,14 @@
 // class does its work on a database.
 #include "javafixture.hpp"
 
+#include "core/model/classedits.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "kiv/testing/odbc_world.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -106,6 +109,45 @@ TEST_F(JavaTemplatesTest, EveryShapeOfClassGeneratesAndCompiles) {
   for (const auto& file : expected) EXPECT_TRUE(std::filesystem::exists(file)) << file;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "src/orders/query/CustomerByCountryManagerForm.java"));
 
+  CommandResult compiled = javac();
+  EXPECT_EQ(compiled.status, 0) << compiled.output;
+}
+
+// Edits of the class and attribute pages on the sample, made through the
+// setters the pages call: attribute names whose accessors exist already
+// (getDatastore()) or may not be declared (getClass()), and a package named
+// like the class as it is now (whose generated files stay there) are
+// refused; the edits beside them are taken, and the classes compile.
+TEST_F(JavaTemplatesTest, RefusedEditsKeepTheSampleCompiling) {
+  const std::string sample = env("KIV_SOURCE_DIR") + "/samples/orders.kiv";
+  ASSERT_EQ(codaModel::instance()->kivLoad(sample.c_str(), false), 0);
+  GlobClass* classes = GlobClass::instance();
+  ClassInfo* orders = classes->findClass("Orders", false);
+  ASSERT_NE(orders, nullptr);
+  const IString refusal = KivMessages::instance()->loadString(506, "Java");
+  auto expectRefused = [&](const std::function<void()>& edit) {
+    try {
+      edit();
+      ADD_FAILURE() << "accepted";
+    } catch (const IException& e) {
+      EXPECT_EQ(IString(e.text()), refusal);
+    }
+  };
+  // The classes as they were are generated first: a regeneration leaves
+  // their files, which the edited classes must compile beside.
+  ASSERT_EQ(zoracmd().status, 0);
+  for (const char* name : {"Datastore", "Class"}) {
+    SCOPED_TRACE(name);
+    expectRefused([&] { classes->renameAttr("Orders", "remark", name); });
+  }
+  expectRefused([&] { classEdits::setPackageName(orders, "orders.Orders"); });
+  EXPECT_EQ(orders->getPackageName(), "orders");
+
+  classes->renameAttr("Orders", "remark", "Datastores");
+  classes->renameAttr("Orders", "status", "Classes");
+  classEdits::setPackageName(orders, "orders.sales");
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
   CommandResult compiled = javac();
   EXPECT_EQ(compiled.status, 0) << compiled.output;
 }

@@ -142,6 +142,45 @@ TEST_F(GlobClassTest, AttributeOperationsByName) {
   EXPECT_EQ(name->getAttributes().size(), 0u);
 }
 
+// Names whose generated members would be declared twice, or would break
+// a declaration the generated class needs, are refused; names beside them
+// are not.
+TEST_F(GlobClassTest, AttributeNamesThatBreakTheGeneratedClassAreRefused) {
+  GlobClass& classes = *GlobClass::instance();
+  tableInfo* t = table("PRODUCTS");
+  ClassInfo* java = javaClass("Goods", t);
+  attribute(java, column(t, "sku"));
+  attribute(java, column(t, "name"));
+  ClassInfo* cpp = classes.createClass("Products", t, langCpp, apiODBC);
+  attribute(cpp, t->getColumns()[0]);
+  attribute(cpp, t->getColumns()[1]);
+  const struct {
+    ClassInfo* cls;
+    const char* name;
+    bool refused;
+  } cases[] = {
+      {java, "Datastore", true},  {java, "Class", true},      {java, "Datastores", false},
+      {java, "Classes", false},   {cpp, "skuNull", true},     {cpp, "isSkuNull", true},
+      {cpp, "setSkuNull", true},  {cpp, "ProductsDataId", true}, {cpp, "ProductsManager", true},
+      {cpp, "skuName", false},    {cpp, "isSku", false},      {cpp, "ProductsData", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IString before = c.cls->getAttributes()[1]->getName();
+    if (c.refused) {
+      EXPECT_KIV_MESSAGE(classes.renameAttr(c.cls->getName(), before, c.name), 506,
+                         c.cls == java ? "Java" : "C++");
+      EXPECT_EQ(c.cls->getAttributes()[1]->getName(), before);
+    } else {
+      EXPECT_EQ(classes.renameAttr(c.cls->getName(), before, c.name), 0);
+      classes.renameAttr(c.cls->getName(), c.name, before);
+    }
+  }
+  // A class renamed so that an attribute takes a generated class's name.
+  classes.renameAttr("Products", "name", "ItemsDataId");
+  EXPECT_KIV_MESSAGE(classes.rename("Products", "Items"), 506, "C++");
+}
+
 TEST_F(GlobClassTest, OneAttributeIterationAtATime) {
   GlobClass& classes = *GlobClass::instance();
   tableInfo* t = table("T");

@@ -87,7 +87,7 @@ TEST(KivMessages, CoreCatalogHoldsEveryMessageWithItsPlaceholders) {
       {705, 0}, {706, 0}, {707, 0}, {708, 1}, {709, 0}, {710, 0}, {713, 0}, {714, 0},
       {716, 1}, {800, 0}, {801, 1}, {802, 0}, {803, 0}, {804, 0}, {805, 0}, {806, 1},
       {900, 2}, {901, 1}, {950, 0}, {951, 0}, {952, 0},
-      {414, 0},
+      {414, 0}, {510, 1},
   };
   KivMessages* messages = KivMessages::instance();
   for (const Entry& e : entries) {

@@ -8,7 +8,9 @@
 // instead of comparing them.
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/classinfo.hpp"
+#include "core/model/classedits.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -132,6 +135,60 @@ TEST_F(CppSample, SampleGeneratesBuildsAndRunsItsDemo) {
                            "Product 12 is the Desk lamp, 15 in stock", "After adding product 20: 3 products"})
     EXPECT_NE(ran.output.find(line), std::string::npos) << line << "\n" << ran.output;
   EXPECT_NE(ran.output.find("demo done"), std::string::npos) << ran.output;
+}
+
+// Edits of the class and attribute pages, made through the setters the
+// pages call: a file or library name of another class and member names
+// that generated code would declare twice or could not compile are refused;
+// the edits beside them are taken, and every class still builds from its
+// own files into a library of its own.
+TEST_F(CppSample, RefusedEditsKeepEveryClassBuildingFromItsOwnFiles) {
+  ASSERT_EQ(codaModel::instance()->kivLoad(sample().c_str(), false), 0);
+  GlobClass* classes = GlobClass::instance();
+  ClassInfo* products = classes->findClass("Products", false);
+  ASSERT_NE(products, nullptr);
+  auto expectRefused = [](const std::function<void()>& edit, const IString& text) {
+    try {
+      edit();
+      ADD_FAILURE() << "accepted, expected: " << text;
+    } catch (const IException& e) {
+      EXPECT_EQ(IString(e.text()), text);
+    }
+  };
+  KivMessages* messages = KivMessages::instance();
+  expectRefused([&] { classEdits::setFilename(products, "Orders"); }, messages->loadString(510, "Orders"));
+  expectRefused([&] { classEdits::setFilename(products, "OrdersManager"); }, messages->loadString(510, "Orders"));
+  expectRefused([&] { classEdits::setDllName(products, "Orders"); }, messages->loadString(510, "Orders"));
+  for (const char* name : {"skuNull", "isSkuNull", "ProductsDataId"})
+    expectRefused([&] { classes->renameAttr("Products", "name", name); }, messages->loadString(506, "C++"));
+
+  classEdits::setFilename(products, "Goods");
+  classEdits::setDllName(products, "GoodsLib");
+  classes->renameAttr("Products", "name", "skuName");
+  classes->renameAttr("Products", "description", "isSkuNew");
+  codaModel::instance()->setGenToCWD(true);
+  codaModel::instance()->kivSave((dir_ / "edited.kiv").c_str(), false);
+
+  const std::string stage = env("KIV_STAGE_DIR");
+  CommandResult generated = runCommand("cd '" + dir_.string() + "' && '" + stage + "/bin/zoracmd' /F /Q edited.kiv");
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  for (const char* file : {"Orders.hpp", "Orders.cpp", "Orders.icc", "Goods.hpp", "Goods.cpp", "Goods.icc"})
+    EXPECT_TRUE(std::filesystem::exists(dir_ / file)) << file;
+  EXPECT_EQ(readFile(dir_ / "Orders.hpp").find("class Products"), std::string::npos);
+
+  std::ofstream(dir_ / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.25)\n"
+                                            "project(edited_classes CXX)\n"
+                                            "set(CMAKE_CXX_STANDARD 20)\n"
+                                            "file(GLOB fragments \"${CMAKE_CURRENT_SOURCE_DIR}/*.icc\")\n"
+                                            "foreach(fragment IN LISTS fragments)\n"
+                                            "  include(${fragment})\n"
+                                            "endforeach()\n";
+  CommandResult built = runCommand("cd '" + dir_.string() + "' && cmake -S . -B build -DCMAKE_PREFIX_PATH='" + stage +
+                                   "' -DCMAKE_CXX_COMPILER='" + env("KIV_CXX") +
+                                   "' -DCMAKE_CXX_FLAGS='-Wall -Wextra -Werror' && cmake --build build");
+  ASSERT_EQ(built.status, 0) << built.output;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "build/libGoodsLib.so"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "build/libOrders.so"));
 }
 
 // The ".icc" fragment of a class builds it with CMake against the runtime,

@@ -1,0 +1,101 @@
+// classedits.cpp - edits of a class's output names, checked against the
+// other classes of the mapping.
+#include "core/model/classedits.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/generatedsuffixes.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/kivfailure.hpp"
+#include "core/model/kivmessages.hpp"
+
+#include <string_view>
+
+namespace {
+
+IString upper(const IString& text) {
+  IString result = text;
+  return result.upperCase();
+}
+
+// The name a C++ class's library target takes.
+IString libraryOf(const ClassInfo* cls) {
+  return cls->getDllName().isEmpty() ? cls->getFilename() : cls->getDllName();
+}
+
+// Whether the output files of two C++ classes with these (upper-cased)
+// file names share a name: the names are equal, or one is the other
+// followed by the suffix of a part file.
+bool filesMeet(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  std::string_view longer = a.size() > b.size() ? a : b, shorter = a.size() > b.size() ? b : a;
+  if (!longer.starts_with(shorter)) return false;
+  std::string_view rest = longer.substr(shorter.size());
+  for (std::size_t i = 0; i < generatedSuffixes::cppLong; ++i)
+    if (upper(generatedSuffixes::cpp[i]).view() == rest) return true;
+  return false;
+}
+
+// A Java package or a qualified class name, upper-cased.
+IString qualified(const IString& package, const IString& name) {
+  return upper(package.isEmpty() ? name : package + "." + name);
+}
+
+}  // namespace
+
+namespace classEdits {
+
+ClassInfo* fileNameUser(const ClassInfo* cls, const IString& fileName) {
+  if (cls->getGenLanguage() != langCpp) return nullptr;
+  IString wanted = upper(fileName);
+  for (const auto& [name, other] : GlobClass::instance()->getClsDict())
+    if (other != cls && other->getGenLanguage() == langCpp &&
+        filesMeet(wanted.view(), upper(other->getFilename()).view()))
+      return other;
+  return nullptr;
+}
+
+ClassInfo* libraryNameUser(const ClassInfo* cls, const IString& libraryName) {
+  if (cls->getGenLanguage() != langCpp) return nullptr;
+  IString wanted = upper(libraryName);
+  for (const auto& [name, other] : GlobClass::instance()->getClsDict())
+    if (other != cls && other->getGenLanguage() == langCpp && upper(libraryOf(other)) == wanted) return other;
+  return nullptr;
+}
+
+void setFilename(ClassInfo* cls, const IString& fileName) {
+  if (fileName == cls->getFilename()) return;
+  ClassInfo* user = fileNameUser(cls, fileName);
+  // Without a DLL name the file name also names the library.
+  if (user == nullptr && cls->getDllName().isEmpty()) user = libraryNameUser(cls, fileName);
+  if (user != nullptr) throwKivMessage(kOutputNameInUse, user->getName());
+  cls->setFilename(fileName);
+}
+
+void setDllName(ClassInfo* cls, const IString& dllName) {
+  if (dllName == cls->getDllName()) return;
+  if (ClassInfo* user = libraryNameUser(cls, dllName.isEmpty() ? cls->getFilename() : dllName))
+    throwKivMessage(kOutputNameInUse, user->getName());
+  cls->setDllName(dllName);
+}
+
+void setPackageName(ClassInfo* cls, const IString& packageName) {
+  if (packageName == cls->getPackageName()) return;
+  if (cls->getGenLanguage() == langJava) {
+    IString stripped = packageName;
+    stripped.strip(' ');
+    const IString& path = cls->getPackagePath();
+    const IString newPackage = upper(path.isEmpty() || stripped.isEmpty() ? path + stripped : path + "." + stripped);
+    const IString newName = qualified(newPackage, cls->getName());
+    for (const auto& [name, other] : GlobClass::instance()->getClsDict()) {
+      if (other->getGenLanguage() != langJava) continue;
+      IString otherPackage = other->getFullPackageName();
+      otherPackage.strip(' ');
+      const bool clash = newPackage == qualified(otherPackage, other->getName()) ||
+                         (other != cls && !otherPackage.isEmpty() && newName == upper(otherPackage));
+      if (clash) throwKivMessage(KIV_MSG_INVALID_NAME, cls->getGenLanguageAsString());
+    }
+  }
+  cls->setPackageName(packageName);
+}
+
+}  // namespace classEdits

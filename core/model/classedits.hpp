@@ -1,0 +1,46 @@
+// classedits.hpp - edits of a class's output names that the other classes
+// of the mapping must allow.
+//
+// A class's file name, library (DLL) name and Java package decide where
+// its generated files go and what they declare. The windows change them
+// through these entries, which refuse a name that would make the class
+// overwrite another class's files, build a library another class builds
+// too, or clash with a Java package; then the class's own setter checks
+// the name itself. Restoring a mapping sets them on the class directly,
+// unchecked, so that every stored mapping still loads.
+#ifndef CORE_MODEL_CLASSEDITS_HPP
+#define CORE_MODEL_CLASSEDITS_HPP
+
+class ClassInfo;
+class IString;
+
+namespace classEdits {
+
+// The message that refuses a file or library name: "Class %1 of the mapping
+// writes its files or builds its library under this name already."
+inline constexpr unsigned long kOutputNameInUse = 510;
+
+// A C++ class's file name and library name. Refused (message 510, naming
+// the other class) when another C++ class of the mapping uses the name:
+// file names meet, ignoring case, when equal or when one is the other
+// followed by a suffix of a part file; a library is named by the DLL name,
+// or by the file name when the DLL name is empty.
+void setFilename(ClassInfo* cls, const IString& fileName);
+void setDllName(ClassInfo* cls, const IString& dllName);
+
+// A Java class's package. Refused (message 506) when a class would clash
+// with a package of the same name, which javac refuses: when the package is
+// the qualified name of a class of the mapping (the edited class's own too,
+// whose files generated so far stay where its current name put them), or
+// when the class's new qualified name is another class's package. Names
+// compare ignoring case.
+void setPackageName(ClassInfo* cls, const IString& packageName);
+
+// The other C++ class whose files, or whose library, would take that name;
+// null when there is none, and for a class of another language.
+ClassInfo* fileNameUser(const ClassInfo* cls, const IString& fileName);
+ClassInfo* libraryNameUser(const ClassInfo* cls, const IString& libraryName);
+
+}  // namespace classEdits
+
+#endif

@@ -1,0 +1,95 @@
+// Tests of the edits of a class's output names: file and library names of
+// C++ classes and Java packages, refused where they meet another class's.
+#include "modelfixture.hpp"
+
+#include "core/model/classedits.hpp"
+
+namespace {
+
+using ClassEditsTest = ModelTest;
+
+// A C++ class's files and library: another class's file name (or one of
+// its part files' names) and another class's library are refused, naming
+// that class.
+TEST_F(ClassEditsTest, FileAndLibraryNamesOfAnotherCppClassAreRefused) {
+  GlobClass& classes = *GlobClass::instance();
+  tableInfo* t = table("T");
+  ClassInfo* orders = classes.createClass("Orders", t, langCpp, apiODBC);
+  ClassInfo* products = classes.createClass("Products", t, langCpp, apiODBC);
+  classes.createClass("Customers", t, langCpp, apiODBC);
+  ASSERT_EQ(orders->getDllName(), "Orders");
+  const struct {
+    const char* name;
+    const char* user;  // null: accepted
+  } files[] = {{"Orders", "Orders"},           {"orders", "Orders"}, {"OrdersManager", "Orders"},
+               {"Customers", "Customers"},     {"Goods", nullptr},   {"OrdersX", nullptr}},
+    libraries[] = {{"Orders", "Orders"}, {"CUSTOMER", "Customers"}, {"Goods", nullptr}, {"Customers", nullptr}};
+  for (const auto& c : files) {
+    SCOPED_TRACE(c.name);
+    if (c.user) {
+      EXPECT_KIV_MESSAGE(classEdits::setFilename(products, c.name), 510, c.user);
+      EXPECT_EQ(products->getFilename(), "Products");
+    } else {
+      classEdits::setFilename(products, c.name);
+      EXPECT_EQ(products->getFilename(), c.name);
+      classEdits::setFilename(products, "Products");
+    }
+  }
+  for (const auto& c : libraries) {
+    SCOPED_TRACE(c.name);
+    if (c.user) {
+      EXPECT_KIV_MESSAGE(classEdits::setDllName(products, c.name), 510, c.user);
+      EXPECT_EQ(products->getDllName(), "Products");
+    } else {
+      classEdits::setDllName(products, c.name);
+      EXPECT_EQ(products->getDllName(), c.name);
+      classEdits::setDllName(products, "Products");
+    }
+  }
+  // Without a DLL name the file name names the library.
+  classEdits::setDllName(orders, "");
+  classEdits::setFilename(orders, "Sales");
+  EXPECT_KIV_MESSAGE(classEdits::setDllName(products, "Sales"), 510, "Orders");
+}
+
+// A package named like a class of the mapping as it is now, or a class
+// named like another class's package, clashes in javac.
+TEST_F(ClassEditsTest, JavaPackagesThatClashWithAClassAreRefused) {
+  tableInfo* t = table("T");
+  ClassInfo* orders = javaClass("Orders", t);
+  ClassInfo* customers = javaClass("Customers", t);
+  orders->setPackageName("orders");
+  customers->setPackageName("orders");
+  const struct {
+    ClassInfo* cls;
+    const char* package;
+    bool refused;
+  } cases[] = {
+      {orders, "orders.Orders", true},     // its own files stay in orders
+      {orders, "ORDERS.orders", true},     // case is ignored
+      {orders, "orders.Customers", true},  // another class's name
+      {orders, "orders.sales", false},
+      {orders, "Orders", false},
+      {customers, "orders.sales.Orders", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.package);
+    const IString before = c.cls->getPackageName();
+    if (c.refused) {
+      EXPECT_KIV_MESSAGE(classEdits::setPackageName(c.cls, c.package), 506, "Java");
+      EXPECT_EQ(c.cls->getPackageName(), before);
+    } else {
+      classEdits::setPackageName(c.cls, c.package);
+      EXPECT_EQ(c.cls->getPackageName(), c.package);
+      c.cls->setPackageName(before);
+    }
+  }
+  // Orders moved into orders.sales: no class may take that package's name.
+  classEdits::setPackageName(orders, "orders.sales");
+  ClassInfo* sales = javaClass("Sales", t);
+  EXPECT_KIV_MESSAGE(classEdits::setPackageName(sales, "orders"), 506, "Java");
+  classEdits::setPackageName(sales, "orders.reports");
+  EXPECT_EQ(sales->getPackageName(), "orders.reports");
+}
+
+}  // namespace
