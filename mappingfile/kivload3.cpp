@@ -31,10 +31,12 @@
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
+#include "core/services/loadreport.hpp"
 #include "mappingfile/streamer.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
 
+#include <algorithm>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -47,9 +49,14 @@ bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 class Loader {
 public:
-  explicit Loader(bool oldFormat) : oldFormat_(oldFormat), model_(codaModel::instance()) {}
+  explicit Loader(bool oldFormat) : oldFormat_(oldFormat), model_(codaModel::instance()) {
+    loadReport::clear();
+  }
 
   void records(std::string_view text);
+  // Where the record being read, or the last one, begins in the text that
+  // records() was given.
+  std::size_t recordStart() const { return recordStart_; }
   void finish();
   unsigned char result() const { return result_; }
 
@@ -91,6 +98,7 @@ private:
   std::optional<PreDefinedUDM::SharedTree> methodsTree_;
   // Each record in turn, parsed where it lies in the file's text.
   Streamer record_;
+  std::size_t recordStart_ = 0;
 };
 
 void traceRecord(std::string_view tag, std::size_t length, std::string_view text) {
@@ -106,6 +114,7 @@ void Loader::records(std::string_view text) {
     while (pos < n && isWhite(text[pos])) ++pos;
     if (pos == n) break;
     std::size_t start = pos;
+    recordStart_ = start;
     while (pos < n && !isWhite(text[pos])) ++pos;
     std::string_view tag = text.substr(start, pos - start);
     while (pos < n && isWhite(text[pos])) ++pos;
@@ -202,6 +211,7 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
     finishClass();
     ClassInfo* cls = fields.asClass(set);
     if (!codaEnv::isSupportedLanguage(cls->getGenLanguage())) {
+      loadReport::leaveOutClass(cls->getName(), cls->getGenLanguage());
       GlobClass::instance()->deleteClass(cls);
       skipping_ = true;
       result_ = 3;
@@ -311,7 +321,18 @@ extern "C" int kivLoad3(std::istream& in) {
   bool oldFormat = IString(header).word(3) < IString("1.1");
 
   Loader loader(oldFormat);
-  if (lineEnd != std::string::npos) loader.records(std::string_view(text).substr(lineEnd + 1));
+  if (lineEnd != std::string::npos) {
+    const std::string_view records = std::string_view(text).substr(lineEnd + 1);
+    try {
+      loader.records(records);
+    } catch (...) {
+      // The front tells the user where: the line the failing record begins
+      // on, counting the header as 1.
+      const std::string_view before = records.substr(0, loader.recordStart());
+      loadReport::setStoppedAtLine(2 + std::count(before.begin(), before.end(), '\n'));
+      throw;
+    }
+  }
   loader.finish();
   return loader.result();
 }

@@ -7,15 +7,18 @@
 #include "core/model/moduleidentity.hpp"
 #include "core/model/replacedfile.hpp"
 #include "core/services/codamodel.hpp"
+#include "core/services/loadreport.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/imodule.hpp"
 #include "trellis/itrace.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -26,6 +29,21 @@
 IDynamicLinkLibrary* KivIO::kivFileDll = nullptr;
 
 namespace {
+
+// Sentences added to a mapping file's failure: what the file turns out to
+// be (no such file, %1 its full name; a folder, %1; not to be opened, %1
+// the system's reason; empty; of another kind; another format's header, %1
+// its first line), the line where reading stopped (%1), and the file (%1).
+enum : unsigned long {
+  msgNoSuchFile = 317,
+  msgFileIsFolder = 318,
+  msgFileNotOpened = 319,
+  msgFileEmpty = 320,
+  msgOtherKindOfFile = 321,
+  msgUnknownFormat = 322,
+  msgStoppedAtLine = 332,
+  msgInMappingFile = 333
+};
 
 const char version3Magic[] = "KIV103";
 constexpr std::streamsize magicLength = 6;
@@ -120,14 +138,45 @@ bool isUnnamedFileText(const IException& failure) {
   return false;
 }
 
-// The same failure with the file's name in its text.
+// What the file that a reader could not take turns out to be, when the
+// file itself shows it: not there, a folder, not to be opened, empty, or
+// no mapping file by its first bytes. Empty for a file that begins as an
+// old binary mapping file does, which is then damaged inside.
+IString whatTheFileIs(const IString& file) {
+  namespace fs = std::filesystem;
+  KivMessages* messages = KivMessages::instance();
+  const fs::path path(file.str());
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found)
+    return messages->loadString(msgNoSuchFile, fs::absolute(path, error).lexically_normal().c_str());
+  if (fs::is_directory(status)) return messages->loadString(msgFileIsFolder, file);
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  if (!in.is_open()) return messages->loadString(msgFileNotOpened, std::strerror(errno));
+  std::string head(80, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  if (head.empty()) return messages->loadString(msgFileEmpty);
+  // "KIV1" and a version of 1 or 2 in two bytes begin an old binary file.
+  const bool oldBinary = head.size() >= 6 && head.starts_with("KIV1") && head[4] == '\0' && (head[5] == 1 || head[5] == 2);
+  if (oldBinary) return IString();
+  if (!head.starts_with("KIV")) return messages->loadString(msgOtherKindOfFile);
+  const std::string firstLine = head.substr(0, head.find_first_of("\r\n"));
+  return messages->loadString(msgUnknownFormat, IString(firstLine));
+}
+
+// The same failure with the file's name in its text, and what the file
+// turns out to be.
 IException namingFile(const IException& failure, const IString& file) {
   IException named(failure.text(), failure.errorId(), failure.severity());
   const unsigned long message = std::string_view(failure.text()) ==
                                         KivMessages::instance()->loadString(KIV_MSG_MAPPING_FILE_IO).view()
                                     ? KIV_MSG_MAPPING_FILE_IO
                                     : KIV_MSG_NOT_A_MAPPING_FILE;
-  named.setText(KivMessages::instance()->loadString(message, file));
+  IString text = KivMessages::instance()->loadString(message, file);
+  const IString what = whatTheFileIs(file);
+  if (!what.isEmpty()) text += " " + what;
+  named.setText(text);
   return named;
 }
 
@@ -139,21 +188,38 @@ bool isInternal(const IException& failure) {
          std::string_view(failure.text()).starts_with("Assertion failed");
 }
 
+// Where reading of version-3 text stopped, as its reader reported it: a
+// sentence to add to the failure's text, or empty.
+IString whereReadingStopped(bool version3) {
+  const unsigned long line = loadReport::stoppedAtLine();
+  if (!version3 || line == 0) return IString();
+  return " " + KivMessages::instance()->loadString(msgStoppedAtLine, IString(line));
+}
+
 // Runs a reader of file and tells its failures in terms of the file: its
 // texts for an unreadable file or for no mapping file get the file's
-// name, and an internal failure becomes the damaged-file message `damaged`
-// for the file (313 for version-3 text, 315 for an old binary file). The
-// reader's own numbered refusals, which say what is wrong, pass as they
-// are, and so do failures outside the class library.
-template <class Read> unsigned char readNamingFile(const IString& file, unsigned long damaged, Read&& read) {
+// name and what the file is, and an internal failure becomes the
+// damaged-file message `damaged` for the file (313 for version-3 text, 315
+// for an old binary file). The reader's own numbered refusals, which say
+// what is wrong, get the file's name after their text. Both also tell the
+// line where reading of version-3 text stopped; an old file's converted
+// text has lines the user never saw. Failures outside the class library
+// pass as they are.
+template <class Read>
+unsigned char readNamingFile(const IString& file, unsigned long damaged, bool version3, Read&& read) {
+  loadReport::clear();
   try {
     return read();
-  } catch (const IException& failure) {
+  } catch (IException& failure) {
     if (isUnnamedFileText(failure)) throwLocated(namingFile(failure, file));
-    if (!isInternal(failure)) throw;
+    if (!isInternal(failure)) {
+      failure.appendText(whereReadingStopped(version3) + " " +
+                         KivMessages::instance()->loadString(msgInMappingFile, file));
+      throw;
+    }
     ITrace::write("Damaged mapping file " + file + ": " + failure.name() + ": " + failure.text());
   }
-  throwLocated(IException(KivMessages::instance()->loadString(damaged, file), damaged));
+  throwLocated(IException(KivMessages::instance()->loadString(damaged, file) + whereReadingStopped(version3), damaged));
 }
 
 }  // namespace
@@ -260,7 +326,7 @@ unsigned char FileKivIO::kivLoad(const IString& file) {
     in.clear();
     in.seekg(0);
     auto load3 = getKivFileDLL()->procAddressAs<KivLoad3Entry>("kivLoad3");
-    return readNamingFile(file, KIV_MSG_MAPPING_FILE_IO,
+    return readNamingFile(file, KIV_MSG_MAPPING_FILE_IO, true,
                           [&] { return static_cast<unsigned char>(load3(in)); });
   }
   // Anything else is taken for an old binary file; the converter reports
@@ -269,7 +335,7 @@ unsigned char FileKivIO::kivLoad(const IString& file) {
   auto load2 = getKivFileDLL()->procAddressAs<KivLoad2Entry>("kivLoad2");
   codaModel* model = codaModel::instance();
   model->notifyObservers(codaModel::batchUpdateStartId);
-  unsigned char result = readNamingFile(file, KIV_MSG_NOT_A_MAPPING_FILE, [&] { return load2(file); });
+  unsigned char result = readNamingFile(file, KIV_MSG_NOT_A_MAPPING_FILE, false, [&] { return load2(file); });
   // A plain session loaded from an old file must be saved under a new name.
   model->resetSessionName();
   model->notifyObservers(codaModel::batchUpdateStopId);

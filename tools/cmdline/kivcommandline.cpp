@@ -6,6 +6,8 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
+#include "core/services/kivio.hpp"
+#include "core/services/loadreport.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
 
@@ -16,6 +18,8 @@
 namespace {
 
 enum : unsigned long {
+  msgLeftOutClasses = 334,
+  msgUnsupportedLanguage = 410,
   msgGenerating = 513,
   msgReplace = 514,
   msgClassNotFound = 527,
@@ -28,12 +32,32 @@ enum : unsigned long {
 void KIVCommandLine::loadKivFile() {
   ITraceScope scope("KIVCommandLine::loadKivFile()", __LINE__);
   try {
-    codaModel::instance()->kivLoad(parser_.getKivFile(), false);
+    if (codaModel::instance()->kivLoad(parser_.getKivFile(), false) == KivIO::LoadUnsupportedLanguage)
+      sayWhichClassesWereLeftOut();
   } catch (IException& e) {
     // The model's texts do not say which file they mean; the user may have
     // given several names, and only the last one counts.
     e.addText(KivMessages::instance()->loadString(msgInFile, parser_.getKivFile(), e.text()));
     throw;
+  }
+}
+
+void KIVCommandLine::sayWhichClassesWereLeftOut() const {
+  KivMessages* messages = KivMessages::instance();
+  std::cout << messages->loadString(msgUnsupportedLanguage) << std::endl;
+  const IString running = codaEnv::isJava() ? "Java" : "C++";
+  struct Variant {
+    genLanguage language;
+    const char* name;
+    const char* kivlang;
+  };
+  for (const Variant& variant : {Variant{langJava, "Java", "JAVA"}, Variant{langCpp, "C++", "CPP"}}) {
+    IString names;
+    for (const loadReport::LeftOutClass& left : loadReport::leftOutClasses())
+      if (left.language == variant.language) names += (names.isEmpty() ? "" : ", ") + left.name;
+    if (!names.isEmpty())
+      std::cout << messages->loadString(msgLeftOutClasses, variant.name, names, running, variant.kivlang)
+                << std::endl;
   }
 }
 

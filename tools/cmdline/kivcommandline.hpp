@@ -16,7 +16,8 @@ public:
   explicit KIVCommandLine(const CommandLineParser& parser) : parser_(parser) {}
 
   // Reads the mapping file, relative to the directory the program started
-  // in; a failure throws, its text naming the file.
+  // in; a failure throws, its text naming the file. Classes left out for
+  // their language are named, with the KIVLANG that generates them.
   void loadKivFile();
   // Every class of the mapping, in the dictionary's order.
   void generateAll();
@@ -31,6 +32,9 @@ private:
   // Names the folder the files go to when the mapping's stored generation
   // folder decides it rather than the current directory.
   void sayWhereFilesGo() const;
+  // Names the classes the load left out for their language, also when
+  // quiet: otherwise a run that generates nothing would say nothing.
+  void sayWhichClassesWereLeftOut() const;
   // Tells the user which class is generated now, unless quiet.
   void announce(const ClassInfo* cls) const;
 

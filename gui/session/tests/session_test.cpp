@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -276,6 +278,34 @@ TEST_F(Session, AFailedLoadIsShownAndTheWindowsComeBack) {
   EXPECT_TRUE(view->tree()->isEnabled());
   EXPECT_EQ(view->tree()->objects().size(), 1u);
   EXPECT_FALSE(ActKivLoadObserver::instance()->isPending());
+}
+
+TEST_F(Session, ADamagedFileIsNamedInTheBoxWithTheLineWhereReadingStopped) {
+  // The sample cut halfway through its first key record.
+  std::ifstream sample(source_ + "/samples/orders.kiv");
+  std::string cut, line;
+  int lineNo = 0;
+  while (std::getline(sample, line)) {
+    ++lineNo;
+    if (line.starts_with("PKEY ")) {
+      cut += line.substr(0, line.size() / 2);
+      break;
+    }
+    cut += line + "\n";
+  }
+  char pattern[] = "/tmp/kivdamagedXXXXXX";
+  const std::string dir = ::mkdtemp(pattern);
+  const std::string file = dir + "/cut.kiv";
+  std::ofstream(file) << cut;
+
+  useModel(Host::none);
+  openView(IString(file));
+  waitForBackground();
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  KivMessages* messages = KivMessages::instance();
+  EXPECT_EQ(boxes.last().text, messages->loadString(408) + " " + messages->loadString(332, IString(lineNo)) + " " +
+                                   messages->loadString(333, IString(file)));
 }
 
 TEST_F(Session, ABusyExecutorRefusesASecondActionAndNodeActions) {

@@ -390,8 +390,16 @@ TEST_F(ZoracmdTest, FailuresPrintTheirTextAndStopWith255) {
     bool betaBlocked = false;
   };
   const Case cases[] = {
-      {"missing file", {"nothing.kiv"}, msg(542, "nothing.kiv", msg(313, "nothing.kiv").c_str()), {}, {}},
-      {"unknown record", {"broken.kiv"}, msg(542, "broken.kiv", msg(407).c_str()), {}, {}},
+      {"missing file",
+       {"nothing.kiv"},
+       msg(542, "nothing.kiv", (msg(313, "nothing.kiv") + " " + msg(317, (work_ / "nothing.kiv").c_str())).c_str()),
+       {},
+       {}},
+      {"unknown record",
+       {"broken.kiv"},
+       msg(542, "broken.kiv", (msg(407) + " " + msg(332, "3") + " " + msg(333, "broken.kiv")).c_str()),
+       {},
+       {}},
       {"location that is no directory", {"/Dnowhere", "m.kiv"}, msg(606, "nowhere"), {}, {}},
       {"unwritable output folder", {"/D/proc", "m.kiv"}, msg(901, "Alpha.hpp"), {"Alpha"}, {}},
       {"second class fails", {"/F", "m.kiv"}, msg(901, "Beta.hpp"), {"Alpha", "Beta"}, {"Alpha"}, true},
@@ -406,6 +414,71 @@ TEST_F(ZoracmdTest, FailuresPrintTheirTextAndStopWith255) {
     EXPECT_TRUE(r.out.ends_with("\n" + c.text + "\n")) << r.out;
     EXPECT_EQ(progress(r, kABG), c.started);
     EXPECT_EQ(generated(kABG), c.made);
+  }
+}
+
+// A mapping file that cannot be read: the message says which file, what
+// the file turned out to be, and for a damaged one the line where reading
+// stopped.
+TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
+  saveMapping("m.kiv", kABG);
+  // Cut halfway through the fifth record line, which begins a record.
+  std::istringstream whole(readFile(work_ / "m.kiv"));
+  std::string cut;
+  int lineNo = 0, cutLine = 0;
+  for (std::string line; std::getline(whole, line);) {
+    ++lineNo;
+    if (lineNo > 5 && line[0] != ' ') {
+      cut += line.substr(0, line.size() / 2);
+      cutLine = lineNo;
+      break;
+    }
+    cut += line + "\n";
+  }
+  ASSERT_GT(cutLine, 0);
+  writeFile(work_ / "cut.kiv", cut);
+  fs::create_directories(work_ / "folder.kiv");
+  writeFile(work_ / "empty.kiv", "");
+  writeFile(work_ / "notes.kiv", "Shopping list\nmilk\n");
+  writeFile(work_ / "future.kiv", "KIV999 GA 1.1\nSE 5: 1 1 .\n");
+  auto cannotRead = [](const char* file, const std::string& what) {
+    return msg(542, file, (msg(313, file) + " " + what).c_str());
+  };
+  struct Case {
+    const char* file;
+    std::string text;
+  } cases[] = {
+      {"missing.kiv", cannotRead("missing.kiv", msg(317, (work_ / "missing.kiv").c_str()))},
+      {"folder.kiv", cannotRead("folder.kiv", msg(318, "folder.kiv"))},
+      {"empty.kiv", cannotRead("empty.kiv", msg(320))},
+      {"notes.kiv", cannotRead("notes.kiv", msg(321))},
+      {"future.kiv", cannotRead("future.kiv", msg(322, "KIV999 GA 1.1"))},
+      {"cut.kiv",
+       msg(542, "cut.kiv", (msg(408) + " " + msg(332, IString(cutLine)) + " " + msg(333, "cut.kiv")).c_str())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Outcome r = run({"/Q", c.file});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, c.text + "\n");
+    EXPECT_TRUE(generated(kABG).empty());
+  }
+}
+
+// Classes of the other language are left out of the load: the run says
+// which, why, and which KIVLANG generates them, also when quiet, and still
+// ends normally.
+TEST_F(ZoracmdTest, ClassesOfTheOtherLanguageAreNamedWithTheKivlangForThem) {
+  saveMapping("m.kiv", kABG);
+  const std::string leftOut =
+      msg(410) + "\n" +
+      KivMessages::instance()->loadString(334, "C++", "Alpha, Beta, Gamma", "Java", "CPP").str() + "\n";
+  for (const Strings& args : {Strings{"m.kiv"}, Strings{"/Q", "m.kiv"}}) {
+    SCOPED_TRACE(args.front());
+    Outcome r = run(args, "", "", {"KIVLANG=JAVA"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, (args.size() == 1 ? banner("JAVA") + "\n\n" : "") + leftOut);
+    EXPECT_TRUE(generated(kABG).empty());
   }
 }
 

@@ -1,0 +1,33 @@
+// loadreport.hpp - what the last load of a mapping file tells beyond its
+// result code.
+//
+// The mapping-file reader reports here as it goes: the classes it left out
+// because this variant does not generate their language, and the line of
+// the version-3 text at which it stopped when it failed. The front adds the
+// line to the failure's message, and zoracmd names the classes left out.
+// One report for the process; a load clears it first.
+#ifndef CORE_SERVICES_LOADREPORT_HPP
+#define CORE_SERVICES_LOADREPORT_HPP
+
+#include "core/model/kivtypes.hpp"
+#include "trellis/istring.hpp"
+
+#include <vector>
+
+namespace loadReport {
+
+struct LeftOutClass {
+  IString name;
+  genLanguage language;
+};
+
+void clear();
+void leaveOutClass(const IString& name, genLanguage language);
+const std::vector<LeftOutClass>& leftOutClasses();
+// 0 when the reader did not stop on a failure.
+void setStoppedAtLine(unsigned long line);
+unsigned long stoppedAtLine();
+
+}  // namespace loadReport
+
+#endif
