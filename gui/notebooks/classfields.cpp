@@ -6,6 +6,7 @@
 #include "core/model/codaenv.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/jdbcaccess.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/cursorcount.hpp"
 #include "notebooks/nbcommon.hpp"
@@ -33,6 +34,10 @@ long nbDecimalValue(const IString& text) {
 }
 
 namespace {
+// "The data source %1 gives no URL for the driver %2. Enter the URL that
+// the driver connects with."
+constexpr unsigned long kMsgNoUrlForDriver = 335;
+
 PropertyLabeledField::Style fieldStyle(bool emptyValid) {
   return PropertyLabeledField::Style(emptyValid ? PropertyLabeledField::emptyValid : 0);
 }
@@ -145,6 +150,10 @@ ClassDriverField::ClassDriverField(KivClient* parent, IWindow* parentControl, Cl
 IString ClassDriverField::property() const { return class_->getDriverName(); }
 
 void ClassDriverField::setProperty(const IString& driverName) {
+  const bool noUrl = url_ && url_->controlValue().isEmpty() && class_->getUrlFromDriverName(driverName).isEmpty();
+  if (driverName != class_->getDriverName() && noUrl)
+    throwLocated(IException(
+        KivMessages::instance()->loadString(kMsgNoUrlForDriver, class_->getUQualName().getDatabase(), driverName)));
   class_->setDriverName(driverName);
   comboBox()->addAsLast(driverName);
 }

@@ -103,6 +103,10 @@ private:
   bool derived_ = false;
 };
 
+// A new driver is written together with the URL of its page's URL field:
+// when the class's data source gives no URL for the driver and none was
+// entered, the driver is refused (message 335) rather than left with the
+// URL of the driver before it.
 class ClassDriverField : public PropertyLabeledCombo, public IStandardNotifier {
 public:
   static const INotificationId DriverUpdatedId;
@@ -112,9 +116,11 @@ public:
   void setProperty(const IString& driverName) override;
   ISequence<IString>& propertySequence() override;
   void controlChanged() override;
+  void setUrlField(ClassUrlField* url) { url_ = url; }
 
 private:
   ClassInfo* class_;
+  ClassUrlField* url_ = nullptr;
 };
 
 // How the class reaches its database. A Java class connects through its

@@ -103,6 +103,7 @@ IWindow* ClassAccessPage::createClientControls() {
   addToCell(dbAccess_->valueControl(), 20, 9, 5, 1);
   nbDefaultColumns(this, 15, 27, true);
 
+  driver_->setUrlField(url_.get());
   handleNotificationsFor(*url_);
   handleNotificationsFor(*driver_);
   // The entry shows the class's URL (perhaps set by hand); from now on the

@@ -1,6 +1,7 @@
 // commandlineparser.cpp - options, usage text and banner of zoracmd.
 #include "tools/cmdline/commandlineparser.hpp"
 
+#include "core/model/codaenv.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/services/kivio.hpp"
 #include "trellis/iexception.hpp"
@@ -94,14 +95,22 @@ void CommandLineParser::usage() const {
 }
 
 IString CommandLineParser::copyright() const {
-  // Only the program's name tells the two products apart here: the base
-  // name of its file, so that out/bin/zoracmd and ./zoracmd announce the
+  // The banner names the variant that generates: the one KIVLANG chooses.
+  // Without a choice there, the base name of the program's file tells the
+  // two products apart, so that out/bin/zoracmd and ./zoracmd announce the
   // same product.
-  const std::size_t slash = programName_.lastIndexOf('/');
-  const IString baseName = slash ? programName_.subString(slash + 1) : programName_;
-  IString prefix = baseName.subString(1, 3, ' ');
-  prefix.upperCase();
-  IString language = prefix == "ZOR" ? "JAVA" : "C++";
+  IString chosen = codaEnv::getEnv("KIVLANG");
+  chosen.upperCase();
+  IString language;
+  if (chosen == "CPP" || chosen == "JAVA") {
+    language = chosen == "CPP" ? "C++" : "JAVA";
+  } else {
+    const std::size_t slash = programName_.lastIndexOf('/');
+    const IString baseName = slash ? programName_.subString(slash + 1) : programName_;
+    IString prefix = baseName.subString(1, 3, ' ');
+    prefix.upperCase();
+    language = prefix == "ZOR" ? "JAVA" : "C++";
+  }
   KivMessages* messages = KivMessages::instance();
   return messages->loadString(msgProduct, language) + "\n" + messages->loadString(msgVersion) + "\n" +
          messages->loadString(msgCopyright);

@@ -5,6 +5,7 @@
 #include "core/model/codaenv.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/dataidkey.hpp"
+#include "core/model/kivmessages.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/propertyfields.hpp"
@@ -141,6 +142,40 @@ TEST_F(Editing, TheAccessPageSaysWhatTheDriverConnectsThrough) {
   access->driverField()->setFieldChanged();
   commitPropertyChange(*access->driverField());
   EXPECT_EQ(access->dbAccessField()->valueControl()->text(), nbText(kTextJdbcToSqlite));
+}
+
+// The SQLite sample's data source gives no URL for the PostgreSQL driver:
+// the driver is refused until a URL is entered, never written beside the
+// SQLite URL.
+TEST_F(Editing, ADriverWhoseUrlTheDataSourceCannotGiveNeedsAUrlEntered) {
+  ClassInfo* orders = cls("Orders");
+  const IString oldDriver = orders->getDriverName(), oldUrl = orders->getUrl();
+  ASSERT_EQ(oldDriver, "org.sqlite.JDBC");
+  ClassNotebook::open(desktop(), orders);
+  ClassAccessPage* access = onlyFrame<ClassNotebook>()->control()->accessPage();
+  auto choosePostgresql = [&] {
+    access->driverField()->comboBox()->setText("org.postgresql.Driver");
+    access->driverField()->setFieldChanged();
+    commitPropertyChange(*access->driverField());
+  };
+  choosePostgresql();
+  EXPECT_EQ(access->urlField()->entryField()->text(), IString());
+
+  try {
+    onlyFrame<ClassNotebook>()->buttonBar()->apply();
+    ADD_FAILURE() << "the driver was taken without a URL";
+  } catch (const IException& e) {
+    EXPECT_EQ(IString(e.text()), KivMessages::instance()->loadString(335, "orders", "org.postgresql.Driver"));
+  }
+  EXPECT_EQ(orders->getDriverName(), oldDriver);
+  EXPECT_EQ(orders->getUrl(), oldUrl);
+
+  // The refused driver went back to the class's; chosen again, with a URL.
+  choosePostgresql();
+  typeInto(access->urlField(), "jdbc:postgresql://db.example:5432/orders");
+  onlyFrame<ClassNotebook>()->buttonBar()->apply();
+  EXPECT_EQ(orders->getDriverName(), "org.postgresql.Driver");
+  EXPECT_EQ(orders->getUrl(), "jdbc:postgresql://db.example:5432/orders");
 }
 
 class CppEditing : public SampleSession {

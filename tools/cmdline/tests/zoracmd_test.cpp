@@ -200,7 +200,7 @@ TEST_F(ZoracmdTest, UsageIsThrownWithTheBannerUnlessQuietCameFirst) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     Outcome r = run(c.args);
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, (c.banner ? banner("JAVA") + "\n\n" : "") + usage);
+    EXPECT_EQ(r.out, (c.banner ? banner("C++") + "\n\n" : "") + usage);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(generated(kABG).empty());
   }
@@ -208,6 +208,8 @@ TEST_F(ZoracmdTest, UsageIsThrownWithTheBannerUnlessQuietCameFirst) {
 
 TEST_F(ZoracmdTest, BannerNamesTheLanguageByTheProgramFilesBaseName) {
   saveMapping("empty.kiv", {});
+  // Without a variant chosen through KIVLANG.
+  kiv::testing::ScopedEnv unchosen("KIVLANG", std::nullopt);
   struct Case {
     const char* argv0;
     const char* language;
@@ -223,6 +225,21 @@ TEST_F(ZoracmdTest, BannerNamesTheLanguageByTheProgramFilesBaseName) {
   }
 }
 
+TEST_F(ZoracmdTest, BannerNamesTheVariantThatKivlangChooses) {
+  saveMapping("empty.kiv", {});
+  struct Case {
+    const char* kivlang;
+    const char* argv0;
+    const char* language;
+  } cases[] = {{"CPP", "zoracmd", "C++"}, {"cpp", "", "C++"}, {"JAVA", "kivcmd", "JAVA"}, {"other", "kivcmd", "C++"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kivlang) + " " + c.argv0);
+    Outcome r = run({"empty.kiv"}, "", c.argv0, {std::string("KIVLANG=") + c.kivlang});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner(c.language) + "\n\n");
+  }
+}
+
 TEST_F(ZoracmdTest, GeneratesEveryClassInNameOrder) {
   saveMapping("m.kiv", {"Gamma", "Alpha", "Beta"});
   Outcome r = run({"m.kiv"});
@@ -231,7 +248,7 @@ TEST_F(ZoracmdTest, GeneratesEveryClassInNameOrder) {
   EXPECT_EQ(progress(r, kABG), kABG);
   EXPECT_EQ(generated(kABG), kABG);
   for (const char* suffix : {".icc", ".sqx"}) EXPECT_TRUE(fs::exists(work_ / ("Beta" + std::string(suffix))));
-  EXPECT_EQ(r.out, banner("JAVA") + "\n\n  " + msg(513, "Alpha") + "\n  " + msg(513, "Beta") + "\n  " +
+  EXPECT_EQ(r.out, banner("C++") + "\n\n  " + msg(513, "Alpha") + "\n  " + msg(513, "Beta") + "\n  " +
                        msg(513, "Gamma") + "\n");
 }
 
