@@ -135,10 +135,14 @@ IDADataPointer columnBuffer(const IDAAttributeDescription& description, bool fil
     case IDABase::KIV_SMALLINT:
       value = makeDataPointer(static_cast<short>(0));
       break;
-    case IDABase::KIV_FLOAT:
     case IDABase::KIV_REAL:
       value = makeDataPointer(0.0f);
       break;
+    // FLOAT is a double unless it was declared with 24 bits or fewer, and
+    // drivers report its size in digits or in bits (psqlODBC: DOUBLE
+    // PRECISION as FLOAT of 17 digits), so it is fetched as a double, which
+    // holds a narrower one exactly too.
+    case IDABase::KIV_FLOAT:
     case IDABase::KIV_DOUBLE:
       value = makeDataPointer(0.0);
       break;

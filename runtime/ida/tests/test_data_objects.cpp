@@ -175,7 +175,7 @@ TEST(DataObject, ColumnBuffersForAResultRow) {
   for (const Case& c : {Case{IDABase::KIV_CHAR, 1, 11}, Case{IDABase::KIV_VARBINARY, -2, 11},
                         Case{IDABase::KIV_LONGVARGRAPHIC, -350, 11}, Case{IDABase::KIV_BIGINT, 1, 13},
                         Case{IDABase::KIV_SMALLINT, 5, 2}, Case{IDABase::KIV_REAL, 7, 4},
-                        Case{IDABase::KIV_DOUBLE, 8, 8}, Case{IDABase::KIV_DATE, 9, 6},
+                        Case{IDABase::KIV_FLOAT, 8, 8}, Case{IDABase::KIV_DOUBLE, 8, 8}, Case{IDABase::KIV_DATE, 9, 6},
                         Case{IDABase::KIV_TIME, 10, 6}, Case{IDABase::KIV_TIMESTAMP, 11, 16},
                         Case{IDABase::KIV_BIT, -7, 1}, Case{IDABase::KIV_TINYINT, -6, 1}}) {
     IDAAttribute& a = row.addColumnBuffer(column("X", c.type));
