@@ -119,6 +119,30 @@ const char* IDecimalDataError::name() const { return "IDecimalDataError"; }
 // ---------------------------------------------------------------------------
 // Text readers
 
+IBoolean IDecimalUtil::holdsExactly(const char* text) {
+  const char* p = text ? text : "";
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  if (*p == '-' || *p == '+') ++p;
+  int integerDigits = 0;   // from the first non-zero one to the point
+  int fractionDigits = 0;  // from the point to the last non-zero one
+  int read = 0;
+  const char* point = nullptr;
+  for (; std::isdigit(static_cast<unsigned char>(*p)) || (*p == '.' && !point); ++p) {
+    if (*p == '.') {
+      point = p;
+      continue;
+    }
+    ++read;
+    if (point) {
+      if (*p != '0') fractionDigits = static_cast<int>(p - point);
+    } else if (integerDigits > 0 || *p != '0') {
+      ++integerDigits;
+    }
+  }
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  return read > 0 && *p == '\0' && integerDigits + fractionDigits <= 31;
+}
+
 void IDecimalUtil::cptrToDec(const char* text, int& precision, int& scale, char* digitsOut, IBoolean check) {
   if (check && (precision < 1 || precision > 31 || scale < 0 || scale > 31 || scale > precision))
     throwDecimalError();

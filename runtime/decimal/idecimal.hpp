@@ -127,6 +127,13 @@ public:
   IBoolean isPositive() const { return positive_; }
   const unsigned char* digits() const { return digits_; }
 
+  // Whether text is a plain decimal number (optional sign, digits, at most
+  // one point, blanks around it) that a packed decimal holds without losing
+  // a digit: at most 31 digits from the first non-zero integer digit to the
+  // last non-zero fraction digit. Reading any other text would change the
+  // value, so callers that must not change it ask first.
+  static IBoolean holdsExactly(const char* text);
+
   // --- building blocks, used by the members above and open to callers.
 
   // Reads text (optional sign, digits, at most one point) into a zeroed

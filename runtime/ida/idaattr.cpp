@@ -8,7 +8,12 @@
 #include "ida/idasql.hpp"
 #include "ida/idavaltm.hpp"
 
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 static_assert(std::is_same_v<IDABase::Indicator, SQLLEN>,
@@ -77,23 +82,131 @@ IString IDAAttribute::sqlcTypeAsString() const { return IDABase::sqlcTypeAsStrin
 // ---------------------------------------------------------------------------
 // Getters
 
+namespace {
+
+// A value that cannot be read as the type asked for: the error names the
+// column and the type, so the caller learns which value it was.
+[[noreturn]] void notReadable(const IDAAttribute& attribute, const char* type) {
+  throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), type), IDA_MSG_NOT_READABLE,
+                            IException::unrecoverable, 0, nullptr));
+}
+
+// Runs the conversion `read`; a value that does not convert (a decimal
+// wider than the packed decimal, a date of no date) fails naming the column.
+template <class Read>
+auto converted(const IDAAttribute& attribute, const char* type, Read read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const IException&) {
+    notReadable(attribute, type);
+  }
+}
+
+// The part of a character column's text that must be a number for the text
+// to read as one: all of it but the blanks around it, a CHAR column's
+// padding. The C library reads "PEN-0001" as 0, which would change the
+// value when it is written back, so a text that is not wholly a number of
+// the type asked for fails to read.
+std::string_view numberText(std::string_view text) {
+  const char* blanks = " \t\r\n\f\v";
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+template <class Int>
+Int integerFromText(const IDAAttribute& attribute, const IString& text, const char* type) {
+  std::string_view digits = numberText(text.view());
+  if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.remove_prefix(1);
+  Int number{};
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) notReadable(attribute, type);
+  return number;
+}
+
+double doubleFromText(const IDAAttribute& attribute, const IString& text, const char* type) {
+  const std::string number(numberText(text.view()));
+  char* end = nullptr;
+  const double value = std::strtod(number.c_str(), &end);
+  if (number.empty() || end != number.c_str() + number.size()) notReadable(attribute, type);
+  return value;
+}
+
+}  // namespace
+
+// Values of a character column are read as numbers only where their whole
+// text is one; every other value converts as its kind does.
+const IDAStringValue* IDAAttribute::textValue() const {
+  return isNull() ? nullptr : dynamic_cast<const IDAStringValue*>(value_.get());
+}
+
 IString IDAAttribute::asString() const { return isNull() ? IString() : value_->asString(); }
 IString IDAAttribute::asBinary() const { return isNull() ? IString() : value_->toBinary(); }
 IString IDAAttribute::asDBChar() const { return isNull() ? IString() : value_->toDBChar(); }
-char IDAAttribute::asChar() const { return isNull() ? 0 : value_->toChar(); }
-unsigned char IDAAttribute::asUChar() const { return isNull() ? 0 : value_->toUChar(); }
-short IDAAttribute::asShort() const { return isNull() ? 0 : value_->toShort(); }
-unsigned short IDAAttribute::asUShort() const { return isNull() ? 0 : value_->toUShort(); }
-int IDAAttribute::asInt() const { return isNull() ? 0 : static_cast<int>(value_->toLong()); }
-long IDAAttribute::asLong() const { return isNull() ? 0 : value_->toLong(); }
-unsigned int IDAAttribute::asUInt() const { return isNull() ? 0 : static_cast<unsigned int>(value_->toULong()); }
-unsigned long IDAAttribute::asULong() const { return isNull() ? 0 : value_->toULong(); }
-float IDAAttribute::asFloat() const { return isNull() ? 0.0f : static_cast<float>(value_->toDouble()); }
-double IDAAttribute::asDouble() const { return isNull() ? 0.0 : value_->toDouble(); }
-IBinaryCodedDecimal IDAAttribute::asDecimal() const { return isNull() ? IBinaryCodedDecimal() : value_->toDecimal(); }
-IDate IDAAttribute::asDate() const { return isNull() ? IDate::today() : value_->toDate(); }
-ITime IDAAttribute::asTime() const { return isNull() ? ITime::now() : value_->toTime(); }
-ITimeStamp IDAAttribute::asTimeStamp() const { return isNull() ? ITimeStamp(0.0) : value_->toTimeStamp(); }
+
+char IDAAttribute::asChar() const {
+  if (const IDAStringValue* text = textValue()) return integerFromText<signed char>(*this, text->selection(), "char");
+  return isNull() ? 0 : converted(*this, "char", [&] { return value_->toChar(); });
+}
+unsigned char IDAAttribute::asUChar() const {
+  if (const IDAStringValue* text = textValue())
+    return integerFromText<unsigned char>(*this, text->selection(), "unsigned char");
+  return isNull() ? 0 : converted(*this, "unsigned char", [&] { return value_->toUChar(); });
+}
+short IDAAttribute::asShort() const {
+  if (const IDAStringValue* text = textValue()) return integerFromText<short>(*this, text->selection(), "short");
+  return isNull() ? 0 : converted(*this, "short", [&] { return value_->toShort(); });
+}
+unsigned short IDAAttribute::asUShort() const {
+  if (const IDAStringValue* text = textValue())
+    return integerFromText<unsigned short>(*this, text->selection(), "unsigned short");
+  return isNull() ? 0 : converted(*this, "unsigned short", [&] { return value_->toUShort(); });
+}
+// The interface's LONG and ULONG are 32 bits wide, as toLong reads them.
+int IDAAttribute::asInt() const {
+  if (const IDAStringValue* text = textValue()) return integerFromText<std::int32_t>(*this, text->selection(), "int");
+  return isNull() ? 0 : converted(*this, "int", [&] { return static_cast<int>(value_->toLong()); });
+}
+long IDAAttribute::asLong() const {
+  if (const IDAStringValue* text = textValue()) return integerFromText<std::int32_t>(*this, text->selection(), "long");
+  return isNull() ? 0 : converted(*this, "long", [&] { return value_->toLong(); });
+}
+unsigned int IDAAttribute::asUInt() const {
+  if (const IDAStringValue* text = textValue())
+    return integerFromText<std::uint32_t>(*this, text->selection(), "unsigned int");
+  return isNull() ? 0 : converted(*this, "unsigned int", [&] { return static_cast<unsigned int>(value_->toULong()); });
+}
+unsigned long IDAAttribute::asULong() const {
+  if (const IDAStringValue* text = textValue())
+    return integerFromText<std::uint32_t>(*this, text->selection(), "unsigned long");
+  return isNull() ? 0 : converted(*this, "unsigned long", [&] { return value_->toULong(); });
+}
+float IDAAttribute::asFloat() const {
+  if (const IDAStringValue* text = textValue())
+    return static_cast<float>(doubleFromText(*this, text->selection(), "float"));
+  return isNull() ? 0.0f : converted(*this, "float", [&] { return static_cast<float>(value_->toDouble()); });
+}
+double IDAAttribute::asDouble() const {
+  if (const IDAStringValue* text = textValue()) return doubleFromText(*this, text->selection(), "double");
+  return isNull() ? 0.0 : converted(*this, "double", [&] { return value_->toDouble(); });
+}
+IBinaryCodedDecimal IDAAttribute::asDecimal() const {
+  if (const IDAStringValue* text = textValue()) {
+    const std::string number(numberText(text->selection().view()));
+    if (!IDecimalUtil::holdsExactly(number.c_str())) notReadable(*this, "IBinaryCodedDecimal");
+    return IBinaryCodedDecimal(number.c_str());
+  }
+  return isNull() ? IBinaryCodedDecimal() : converted(*this, "IBinaryCodedDecimal", [&] { return value_->toDecimal(); });
+}
+IDate IDAAttribute::asDate() const {
+  return isNull() ? IDate::today() : converted(*this, "IDate", [&] { return value_->toDate(); });
+}
+ITime IDAAttribute::asTime() const {
+  return isNull() ? ITime::now() : converted(*this, "ITime", [&] { return value_->toTime(); });
+}
+ITimeStamp IDAAttribute::asTimeStamp() const {
+  return isNull() ? ITimeStamp(0.0) : converted(*this, "ITimeStamp", [&] { return value_->toTimeStamp(); });
+}
 IString IDAAttribute::asFile() const { return isNull() ? IString() : value_->toFile(); }
 
 // ---------------------------------------------------------------------------

@@ -94,7 +94,9 @@ public:
   IString descriptionAsString() const { return description_->asString(); }
 
   // --- the value; a NULL value reads as the empty text, zero, today, now,
-  // the time stamp 0 or the default decimal.
+  // the time stamp 0 or the default decimal. A value that cannot be read as
+  // the type asked for (a text that is not a number of it, a decimal wider
+  // than the packed decimal) raises an IDAException naming the column.
   IString asString() const override;
   IString asBinary() const;
   IString asDBChar() const;
@@ -202,4 +204,6 @@ private:
   template <class Unchanged, class Make>
   IBoolean replaceValue(short cType, Unchanged unchanged, Make make);
   IBoolean installParsed(const IDADataPointer& fresh, const char* text);
+  // The value when it is the text of a character or binary column, else null.
+  const IDAStringValue* textValue() const;
 };

@@ -23,6 +23,21 @@ namespace {
   throw IDAException(IDA_MSG_NOT_CONVERTIBLE, IException::unrecoverable, 0, nullptr);
 }
 
+// Whether text is a decimal number as a driver writes one: blanks, an
+// optional sign, digits with at most one point, blanks.
+bool isPlainNumber(const char* text) {
+  const char* p = text;
+  while (*p == ' ') ++p;
+  if (*p == '-' || *p == '+') ++p;
+  bool digits = false, point = false;
+  for (; std::isdigit(static_cast<unsigned char>(*p)) || (*p == '.' && !point); ++p) {
+    if (*p == '.') point = true;
+    else digits = true;
+  }
+  while (*p == ' ') ++p;
+  return digits && *p == '\0';
+}
+
 // Truncation toward zero that saturates instead of overflowing: a double
 // beyond the target's range reads as its nearest end.
 template <class Int>
@@ -240,7 +255,14 @@ void IDADecimalValue::makeRoomForOutput() {
   text_.padTo(longestText, ' ');
 }
 
-IString IDADecimalValue::toString() const { return IBinaryCodedDecimal(text_.cString()).asString(); }
+// A value wider than the packed decimal (a NUMERIC(38) column) is held here
+// as the text the driver delivered; its text form is that text, so it is
+// read and written back unchanged.
+IString IDADecimalValue::toString() const {
+  if (!IDecimalUtil::holdsExactly(text_.cString()) && isPlainNumber(text_.cString()))
+    return IString(text_.cString()).strip();
+  return IBinaryCodedDecimal(text_.cString()).asString();
+}
 IString IDADecimalValue::toBinary() const { return text_.text(); }
 IString IDADecimalValue::toDBChar() const { return toString(); }
 char IDADecimalValue::toChar() const { return static_cast<char>(std::strtol(text_.cString(), nullptr, 10)); }
@@ -258,7 +280,14 @@ unsigned long IDADecimalValue::toULong() const {
   return static_cast<std::uint32_t>(std::strtoul(text_.cString(), nullptr, 10));
 }
 double IDADecimalValue::toDouble() const { return std::strtod(text_.cString(), nullptr); }
-IBinaryCodedDecimal IDADecimalValue::toDecimal() const { return IBinaryCodedDecimal(text_.cString()); }
+// A packed decimal of a value it cannot hold would drop digits, and one of
+// a text that is no plain number (an exponent) would read a part of it:
+// both are errors, never a silently different number.
+IBinaryCodedDecimal IDADecimalValue::toDecimal() const {
+  if (!IDecimalUtil::holdsExactly(text_.cString()))
+    throw IDecimalDataError(IDAMessage(IDA_MSG_DECIMAL_INVALID).c_str(), IDA_MSG_DECIMAL_INVALID);
+  return IBinaryCodedDecimal(text_.cString());
+}
 
 IBoolean IDADecimalValue::setFromString(const IString& text) {
   // The buffer keeps at least the length bound so far, so a value read

@@ -3,12 +3,14 @@
 // the text setters of the temporal kinds and the binding arguments.
 #include "ida/idaattrt.hpp"
 #include "ida/idaexcpt.hpp"
+#include "ida/idamsg.hpp"
 #include "ida/idavaltm.hpp"
 #include "kiv/testing/notification_recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -35,6 +37,52 @@ TEST(Attribute, NewAttributeIsNullTextWhateverItsType) {
   EXPECT_EQ(a.nullAsString(), "Yes");
   EXPECT_TRUE(a.isName("N"));
   EXPECT_FALSE(a.isName("n"));
+}
+
+// A read must not change the value: a text is read as a number only when
+// it is one, whole (blanks around it are a CHAR column's padding), and a
+// decimal wider than the packed decimal is no IBinaryCodedDecimal, though
+// its text reads whole. Each failure names the column and the type.
+TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
+  auto fails = [](const std::function<void()>& read, const char* type) {
+    try {
+      read();
+      ADD_FAILURE() << "read as " << type;
+    } catch (const IDAException& e) {
+      EXPECT_EQ(e.errorId(), IDA_MSG_NOT_READABLE);
+      EXPECT_STREQ(e.text(), IDAMessage(IDA_MSG_NOT_READABLE, "SKU", type).c_str());
+    }
+  };
+  IDAAttribute sku = plain("SKU", IDABase::KIV_CHAR);
+  sku.setAsString(" 42  ");
+  EXPECT_EQ(sku.asLong(), 42);
+  EXPECT_EQ(sku.asShort(), 42);
+  EXPECT_DOUBLE_EQ(sku.asDouble(), 42.0);
+  EXPECT_EQ(sku.asDecimal().asString(), "42");
+  for (const char* text : {"PEN-0001", "", "12abc", "4.5", "99999999999"}) {
+    SCOPED_TRACE(text);
+    sku.setAsString(text);
+    fails([&] { sku.asLong(); }, "long");
+    fails([&] { sku.asInt(); }, "int");
+  }
+  sku.setAsString("70000");
+  fails([&] { sku.asShort(); }, "short");
+  sku.setAsString("-1");
+  fails([&] { sku.asULong(); }, "unsigned long");
+  sku.setAsString("2.5x");
+  fails([&] { sku.asDouble(); }, "double");
+  fails([&] { sku.asDecimal(); }, "IBinaryCodedDecimal");
+  fails([&] { sku.asDate(); }, "IDate");
+
+  const char* wide = "1234567890123456789012345678.0123456789";
+  const IDAAttribute amount(makeDescriptionPointer("SKU", IDABase::KIV_NUMERIC, 38, 10, IDABase::KIV_NULLABLE, 40,
+                                                   IDABase::KIV_RESULT_COL),
+                            makeDataPointer(IBinaryCodedDecimal(), 38));
+  amount.value()->setFromString(wide);
+  EXPECT_EQ(amount.asString(), wide);
+  fails([&] { amount.asDecimal(); }, "IBinaryCodedDecimal");
+  amount.value()->setFromString("12345.5000000000");
+  EXPECT_EQ(amount.asDecimal().asString(), "12345.5");
 }
 
 TEST(Attribute, CopiesShareTheValueUntilOneIsSet) {
