@@ -27,9 +27,12 @@ namespace {
 
 // SQL type codes of the KIVSqlType table that decide an attribute's choices.
 enum : short {
-  CHAR = 15, VARCHAR = 16, LONGVARCHAR = 17, DATE = 18, TIME = 19, TIMESTAMP = 20, BINARY = 21,
+  DECIMAL = 13, NUMERIC = 14, CHAR = 15, VARCHAR = 16, LONGVARCHAR = 17, DATE = 18, TIME = 19, TIMESTAMP = 20, BINARY = 21,
   VARBINARY = 22, LONGVARBINARY = 23, DBCLOB = 27, BLOB = 31, CLOB = 32
 };
+
+// The digits an IBinaryCodedDecimal holds.
+constexpr long maxPackedDigits = 31;
 
 bool isOneOf(short code, std::initializer_list<short> codes) {
   for (short c : codes)
@@ -316,5 +319,10 @@ void attrInfo::setAttributesInfo(const KIVSQLEnum& sqlType, ClassInfo* cls, bool
   description_ = &table->description(sqlType);
   mapping_ = description_->getDefaultMapping(nullable);
   if (mapping_ == nullptr) codaDebug::assertFailed("pAttributeMapping != 0", __LINE__, __FILE__);
+  // The packed decimal holds 31 digits; a wider DECIMAL or NUMERIC column is
+  // held as its text in C++, as BIGINT is, so no value of it is cut.
+  if (cls->getGenLanguage() == langCpp && isOneOf(sqlType.getCode(), {DECIMAL, NUMERIC}) &&
+      column_->getLengthOrPrecision() > maxPackedDigits)
+    if (const AttributeMapping* text = description_->find("IString")) mapping_ = text;
   setDatabaseAccessType(getDefaultDatabaseAccessType());
 }

@@ -73,6 +73,29 @@ TEST_F(AttrInfoTest, NewAttributeStartsFromItsColumn) {
   EXPECT_MODEL_ASSERT(attrInfo("X", bare, id), "pAttributeTypes != 0");
 }
 
+// The packed decimal holds 31 digits: a C++ attribute of a wider DECIMAL
+// column starts as its text; Java's BigDecimal holds any width.
+TEST_F(AttrInfoTest, WideDecimalStartsAsTextInCpp) {
+  struct Case {
+    genLanguage language;
+    genDataAPI api;
+    long precision;
+    const char* type;
+  };
+  const Case cases[] = {
+      {langCpp, apiCLI, 31, "IBinaryCodedDecimal"}, {langCpp, apiCLI, 32, "IString"},
+      {langCpp, apiESQL, 38, "IString"},            {langJava, apiJDBCSkarn, 38, "BigDecimal"},
+  };
+  tableInfo* t = table("T");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.precision << " digits, " << c.type);
+    ClassInfo* cls = GlobClass::instance()->createClass("C" + IString(++n), t, c.language, c.api);
+    colInfo* amount = column(t, "AMOUNT" + IString(n), tDECIMAL, "Y", c.precision);
+    EXPECT_EQ(attribute(cls, amount)->getType(), c.type);
+  }
+}
+
 TEST_F(AttrInfoTest, SettingTypesNotifiesAndDirtiesTheClass) {
   tableInfo* t = table("T");
   ClassInfo* cls = GlobClass::instance()->createClass("T", t, langCpp, apiESQL);
