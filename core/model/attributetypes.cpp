@@ -239,7 +239,10 @@ JDBCAttributeTypesJava::JDBCAttributeTypesJava() {
     JAVA(code, "Long", "Byte", "Short", "Integer", "Float", "Double", "Boolean", "BigDecimal", JDBC_TAIL);
   for (short code : {10, 11})
     JAVA(code, "Double", "Byte", "Short", "Integer", "Long", "Float", "Boolean", "BigDecimal", JDBC_TAIL);
-  for (short code : {12, 13, 14})
+  // REAL is a floating-point number, NaN and the infinities included, which
+  // BigDecimal cannot hold; Float holds every REAL exactly.
+  JAVA(12, "Float", "Byte", "Short", "Integer", "Long", "Double", "Boolean", "BigDecimal", JDBC_TAIL);
+  for (short code : {13, 14})
     JAVA(code, "BigDecimal", "Byte", "Short", "Integer", "Long", "Double", "Float", "Boolean", JDBC_TAIL);
   for (short code : {15, 16, 17})
     JAVA(code, "String", "Byte", "Short", "Integer", "Long", "Float", "Double", "Boolean", "BigDecimal",

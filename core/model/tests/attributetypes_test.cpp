@@ -47,8 +47,8 @@ TEST(AttributeTypes, DefaultRowFollowsTypeAndNullability) {
       {jdbc, INTEGER, true, "Integer", ""},
       {jdbc, INTEGER, false, "int", ""},
       {jdbc, BIT, false, "boolean", ""},
-      {jdbc, REAL, true, "BigDecimal", ""},  // no wrapper, so no primitive twin
-      {jdbc, REAL, false, "BigDecimal", ""},
+      {jdbc, REAL, true, "Float", ""},  // BigDecimal holds no NaN nor infinity
+      {jdbc, REAL, false, "float", ""},
       {jdbc, CHAR, false, "String", ""},
   };
   for (const DefaultCase& c : cases) {

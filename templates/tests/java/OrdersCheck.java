@@ -31,7 +31,7 @@ public class OrdersCheck {
       product.setSku("TST-0090");
       product.setName("Test item");
       product.setUnitPrice(new BigDecimal("2.50"));
-      product.setWeightKg(new BigDecimal("0.5"));
+      product.setWeightKg(0.5f);
       product.setRating(null);
       product.setStock((short) 7);
       product.setPicture(new byte[] {1, 2, 3});
