@@ -134,6 +134,30 @@ readValue(class, type, access, src, idx, target) {
   } } }
 }
 
+-- Reads the column of attribute attr, idx of src, into target. A number
+-- read from a character column must be one, whole (blanks around it are a
+-- CHAR column's padding): a driver's own reading may turn "PEN-0001" into
+-- 0, which updateAll would then write back. Other values read as readValue
+-- reads them.
+readColumn(class, attr, src, idx, target) {
+  Var wrapper
+  wrapper = ""
+  if (attr->type == "Byte" || attr->type == "byte") { wrapper = "Byte" }
+  if (attr->type == "Short" || attr->type == "short") { wrapper = "Short" }
+  if (attr->type == "Integer" || attr->type == "int") { wrapper = "Integer" }
+  if (attr->type == "Long" || attr->type == "long") { wrapper = "Long" }
+  if (attr->type == "Float" || attr->type == "float") { wrapper = "Float" }
+  if (attr->type == "Double" || attr->type == "double") { wrapper = "Double" }
+  if (wrapper != "" && " CHAR VARCHAR LONGVARCHAR GRAPHIC VARGRAPHIC LONGVARGRAPHIC " contains " " + attr->SQLType + " ") {
+    /*{ String columnText = $src$.getString($idx$); try { $target$ = columnText == null ? */
+    if (wrapper == attr->type) {/*null*/} else {/*($attr->type$) 0*/}
+    /* : $wrapper$.valueOf(columnText.strip()); } catch (NumberFormatException e) { throw new SQLException("The value of column " + */
+    javaString(attr->column) /* + " cannot be read as $attr->type$.", e); } }*/
+  } else {
+    readValue(&class, attr->type, attr->JDBCAccessType, src, idx, target)
+  }
+}
+
 -- "true" when the class's default method of that name exists: the object
 -- class writes those itself, so the list of user methods leaves them out.
 isDefaultMethod(class, name) {

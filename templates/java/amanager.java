@@ -245,7 +245,7 @@ final class $class->name$DataIdMap {
 */
   repeat (class->attr | condition (attr->isDataId == "true")) {
     /*    */ javaType(&class, attr->type) /* id$attr->Name$;
-    */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", "id" + attr->Name) endl
+    */ readColumn(&class, &attr, "rs", "++c", "id" + attr->Name) endl
   }
 /*    return new $class->name$DataId(*/
   repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) {/*id$attr->Name$*/}

@@ -81,7 +81,7 @@ import java.sql.Types;
   void readRow(ResultSet rs) throws SQLException {
     int c = 0;
 */
-  repeat (class->attr) { /*    */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", "this." + attr->name) endl }
+  repeat (class->attr) { /*    */ readColumn(&class, &attr, "rs", "++c", "this." + attr->name) endl }
 /*  }
 */
   if (class->isVO == "false") { defaultMethods(&class) }
@@ -145,7 +145,7 @@ defaultMethods(class) {
         int c = 0;
 */
     repeat (class->attr | condition (attr->isDataId != "true" || class->allDataIds == "true")) {
-      /*        */ readValue(&class, attr->type, attr->JDBCAccessType, "rs", "++c", "this." + attr->name) endl
+      /*        */ readColumn(&class, &attr, "rs", "++c", "this." + attr->name) endl
     }
 /*        return true;
       }
