@@ -1,0 +1,389 @@
+// Numbers at the edges of their column types, and text columns read as
+// numbers, through classes that the ODBC plug-in maps, zoracmd generates
+// and g++ or javac builds: what a program reads is what the database
+// shell shows, an updateAll of another column leaves the numbers as they
+// were, and a value that cannot be read as its attribute's type fails
+// naming the column instead of reading as something else. The same body
+// runs on SQLite and on PostgreSQL; which one is chosen when this file is
+// compiled, so that each program carries its database's label.
+#include "core/codegen/defaultmethods.hpp"
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/modelsession.hpp"
+#include "core/services/codamodel.hpp"
+#include "core/services/kivcreateclass.hpp"
+#include "kiv/testing/command.h"
+#include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_server.h"
+#include "kiv/testing/scoped_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using kiv::testing::CommandResult;
+using kiv::testing::OdbcWorld;
+using kiv::testing::runCommand;
+using kiv::testing::SampleDatabase;
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string capitalised(std::string name) {
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+// The lines of a text, without the empty last one.
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    result.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return result;
+}
+
+// The lines of a text that start with prefix, without it.
+std::vector<std::string> linesAfter(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> result;
+  for (const std::string& line : lines(text))
+    if (line.rfind(prefix, 0) == 0) result.push_back(line.substr(prefix.size()));
+  return result;
+}
+
+// A mapped class, with the names the check programs need.
+struct Mapped {
+  std::string className, fileName;
+  std::vector<const attrInfo*> attributes;  // in column order
+};
+
+class NumberValues : public ::testing::Test {
+protected:
+  static constexpr const char* kDsn = "kiv_numbers";
+
+  // One world and one database for the program: the ODBC installer
+  // library keeps the first configuration it reads. On PostgreSQL the
+  // tables live in a database of their own.
+  static void SetUpTestSuite() {
+    world_ = new OdbcWorld;
+    if (database() == SampleDatabase::Pg) {
+      if (!kiv::testing::pgServer()) return;
+      pgDatabase_ = "kiv_numbers_" + std::to_string(::getpid());
+      adminShell("CREATE DATABASE " + pgDatabase_);
+      world_->addPgSource(kDsn, pgDatabase_);
+    } else {
+      world_->addDataSource(kDsn, OdbcWorld::kSqliteDriver, {{"Database", sqliteFile().string()}});
+    }
+  }
+  static void TearDownTestSuite() {
+    if (!pgDatabase_.empty()) adminShell("DROP DATABASE " + pgDatabase_ + " WITH (FORCE)");
+    delete world_;
+    world_ = nullptr;
+  }
+  static SampleDatabase database() { return SampleDatabase::KIV_NUMBERS_DATABASE; }
+  static std::filesystem::path sqliteFile() { return world_->dir() / "numbers.sqlite"; }
+
+  // The database's own shell (sqlite3 or psql) run on the SQL: one line
+  // a row, values separated by "|", as a user of the shell sees them.
+  static CommandResult shell(const std::string& sql, const std::string& pgDatabase) {
+    if (database() == SampleDatabase::Sqlite)
+      return runCommand("sqlite3 -batch '" + sqliteFile().string() + "' \"" + sql + "\"");
+    auto server = *kiv::testing::pgServer();
+    return runCommand("PGPASSWORD='" + server.password + "' psql -X -q -A -t -v ON_ERROR_STOP=1 -h '" + server.host +
+                      "' -p " + std::to_string(server.port) + " -U '" + server.user + "' -d '" + pgDatabase + "' -c \"" +
+                      sql + "\"");
+  }
+  static void adminShell(const std::string& sql) {
+    CommandResult done = shell(sql, kiv::testing::pgServer()->database);
+    EXPECT_EQ(done.status, 0) << sql << "\n" << done.output;
+  }
+  static std::string query(const std::string& sql) {
+    CommandResult done = shell(sql, pgDatabase_);
+    EXPECT_EQ(done.status, 0) << sql << "\n" << done.output;
+    return done.output;
+  }
+
+  void SetUp() override {
+    if (database() == SampleDatabase::Pg) KIV_REQUIRE_PG();
+    dir_ = kiv::testing::makeScratchDir("kiv-numbers-");
+    std::filesystem::create_directories(dir_ / "src");
+  }
+  void TearDown() override {
+    codaModel::instance()->reset();
+    ClassInfo::setDefaultMethodBuilder(nullptr);
+    ModelSession::install(nullptr);
+    if (!std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
+  }
+
+  // Makes the table afresh: its definition, then its rows, in the database.
+  void makeTable(const std::string& name, const std::string& columns, const std::vector<std::string>& rows) {
+    query("DROP TABLE IF EXISTS " + name);
+    query("CREATE TABLE " + name + " (" + columns + ")");
+    for (const std::string& row : rows) query("INSERT INTO " + name + " VALUES (" + row + ")");
+  }
+
+  // Maps the database's one table for the language KIVLANG names.
+  Mapped mapTable() {
+    codaModel::instance()->reset();
+    ModelSession::install(codaModel::instance());
+    installDefaultMethods();
+    KivCreateClass creator;
+    creator.setDbType("ODBC");
+    creator.connectDb(kDsn);
+    creator.queryTableNames(kDsn, "*", "%", "TABLE");
+    QualNameSeq tables;
+    creator.getAllTableNames(tables);
+    EXPECT_EQ(tables.numberOfElements(), 1u);
+    creator.createPO(tables);
+    Mapped mapped;
+    for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
+      mapped.className = name.str();
+      mapped.fileName = cls->getFilename().str();
+      for (const attrInfo* attribute : cls->getAttributes()) mapped.attributes.push_back(attribute);
+    }
+    return mapped;
+  }
+  static attrInfo* attributeOf(const Mapped& mapped, const std::string& column) {
+    for (const attrInfo* attribute : mapped.attributes)
+      if (attribute->getColumn()->getName().str() == column) return const_cast<attrInfo*>(attribute);
+    return nullptr;
+  }
+
+  // Saves the session and runs the staged zoracmd on it in src/.
+  void generate() {
+    codaModel* model = codaModel::instance();
+    model->setGenToCWD(true);
+    model->setGenDirectory(".");
+    model->kivSave((dir_ / "numbers.kiv").c_str(), false);
+    CommandResult generated = runCommand("cd '" + (dir_ / "src").string() + "' && '" + env("KIV_STAGE_DIR") +
+                                         "/bin/zoracmd' /F /Q ../numbers.kiv");
+    ASSERT_EQ(generated.status, 0) << generated.output;
+  }
+
+  // Generates and builds the C++ classes with the program `main`, which
+  // sees the class as "Item", its manager as "Items", the datastore as
+  // "Store", and row(o): the attributes but the note, as "|"-separated text.
+  void buildCpp(const Mapped& mapped, const std::string& main) {
+    std::string row;
+    for (const attrInfo* a : mapped.attributes) {
+      const std::string name = a->getName().str();
+      if (name != "note")
+        row += "  line += (line.empty() ? \"\" : \"|\") + (o.is" + capitalised(name) + "Null() ? std::string() : text(o." +
+               name + "()));\n";
+    }
+    std::ofstream(dir_ / "src/check.cpp")
+        << "#include \"" << mapped.fileName << ".hpp\"\n"
+        << "#include \"ida/idaexcpt.hpp\"\n#include <iostream>\n#include <string>\n"
+        << "using Item = " << mapped.className << ";\nusing Items = " << mapped.className << "Manager;\n"
+        << "using Store = " << mapped.className << "Datastore;\n"
+        << "[[maybe_unused]] static std::string text(double v) { return IString(v).str(); }\n"
+        << "[[maybe_unused]] static std::string text(long v) { return std::to_string(v); }\n"
+        << "[[maybe_unused]] static std::string text(const IString& v) { return v.str(); }\n"
+        << "[[maybe_unused]] static std::string row(const Item& o) {\n  std::string line;\n" << row
+        << "  return line;\n}\n"
+        << "int main(int, char** argv) {\n  const std::string step = argv[1];\n  const char* dsn = argv[2];\n"
+        << "  try {\n    Store ds(dsn);\n    ds.connect(dsn, \"\", \"\");\n" << main
+        << "    ds.commit();\n    ds.disconnect();\n"
+        << "  } catch (const IException& e) {\n    std::cout << \"error: \" << e.text() << \"\\n\";\n    return 1;\n  }\n"
+        << "  return 0;\n}\n";
+    generate();
+    const std::string stage = env("KIV_STAGE_DIR");
+    CommandResult compiled = runCommand("cd '" + (dir_ / "src").string() + "' && '" + env("KIV_CXX") +
+                                        "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage + "/include/kiv' -o check *.cpp '" +
+                                        stage + "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+    ASSERT_EQ(compiled.status, 0) << compiled.output;
+  }
+  // Generates the Java classes in the package "numbers" for the database's
+  // JDBC driver and builds them with NumbersCheck.java, which sees the
+  // class as X; returns how to run it with its arguments.
+  std::string buildJava(const Mapped& mapped, const std::string& main) {
+    std::string url = "jdbc:sqlite:" + sqliteFile().string(), jar = env("KIV_SQLITE_JDBC_JAR"), credentials;
+    if (database() == SampleDatabase::Pg) {
+      auto server = *kiv::testing::pgServer();
+      url = "jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" + pgDatabase_;
+      jar = env("KIV_PG_JDBC_JAR");
+      credentials = " '" + server.user + "' '" + server.password + "'";
+    }
+    for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
+      cls->setPackageName("numbers");
+      cls->setDriverName(database() == SampleDatabase::Pg ? "org.postgresql.Driver" : "org.sqlite.JDBC");
+      cls->setUrl(url.c_str());
+    }
+    std::string program = "import numbers.*;\npublic class NumbersCheck {\n  public static void main(String[] args) throws Exception {\n"
+                          "    try (XDatastore ds = new XDatastore()) {\n"
+                          "      ds.connect(args.length > 0 ? args[0] : null, args.length > 1 ? args[1] : null);\n" +
+                          main + "    }\n  }\n}\n";
+    for (std::size_t at = program.find('X'); at != std::string::npos; at = program.find('X', at + 1))
+      program.replace(at, 1, mapped.className);
+    std::ofstream(dir_ / "NumbersCheck.java") << program;
+    generate();
+    CommandResult compiled =
+        runCommand("cd '" + dir_.string() + "' && find src -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
+                   "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt NumbersCheck.java");
+    EXPECT_EQ(compiled.status, 0) << compiled.output;
+    return "cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -cp 'classes:" + jar + "' NumbersCheck" + credentials;
+  }
+
+  CommandResult runCpp(const std::string& step) {
+    return runCommand("cd '" + (dir_ / "src").string() + "' && ./check " + step + " " + kDsn);
+  }
+
+  static inline OdbcWorld* world_ = nullptr;
+  static inline std::string pgDatabase_;
+  std::filesystem::path dir_;
+};
+
+// DOUBLE PRECISION at its ends and at full precision (psqlODBC reports it
+// as FLOAT of 17 digits), and NUMERIC(38) values wider than the packed
+// decimal: every row is read, and updateAll of the note column writes the
+// numbers back as they were. SQLite keeps a NUMERIC(38) value as a double,
+// and its driver hands doubles over with 15 digits, so there the shell's
+// view (which shows 15 digits too) is the measure.
+TEST_F(NumberValues, CppReadsAndWritesBackWideNumbersUnchanged) {
+  kiv::testing::ScopedEnv language("KIVLANG", "CPP");
+  kiv::testing::ScopedEnv templates("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
+  makeTable("edge_numbers", "id INTEGER PRIMARY KEY, note VARCHAR(10), d DOUBLE PRECISION, n38 NUMERIC(38,10), n0 NUMERIC(38,0)",
+            {"1, 'a', 1e308, 1234567890123456789012345678.0123456789, 12345678901234567890123456789012345678",
+             "2, 'b', 5e-324, -0.0000000001, 12345678901234567890123456789012345",
+             "3, 'c', 3.141592653589793, 9999999999999999999999999999.9999999999, -99999999999999999999999999999999999999",
+             "4, 'd', -2.2250738585072014e-308, 0.1234567891, NULL"});
+  const std::string select = "SELECT id, d, n38, n0 FROM edge_numbers ORDER BY id";
+  const std::string before = query(select);
+
+  const Mapped mapped = mapTable();
+  // The packed decimal holds 31 digits: the wider columns are held as text.
+  for (const char* column : {"n38", "n0"}) {
+    ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+    EXPECT_EQ(attributeOf(mapped, column)->getType(), "IString") << column;
+  }
+  buildCpp(mapped, "    Items items;\n    items.selectAll(ds);\n"
+                   "    for (unsigned long i = 1; i <= items.numberOfItems(); ++i) {\n"
+                   "      Item o = items.item(i);\n      std::cout << \"read: \" << row(o) << \"\\n\";\n"
+                   "      o.setNote(\"x\");\n      if (o.updateAll(ds) != 1) std::cout << \"not updated\\n\";\n    }\n");
+  ASSERT_FALSE(HasFailure());
+
+  CommandResult ran = runCpp("update");
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(query(select), before) << "updateAll of the note changed a number";
+  EXPECT_EQ(query("SELECT note FROM edge_numbers ORDER BY id"), "x\nx\nx\nx\n");
+  if (database() == SampleDatabase::Pg) {
+    // psql shows each value in full: the read ones must be those.
+    EXPECT_EQ(linesAfter(ran.output, "read: "), lines(before)) << ran.output;
+  }
+}
+
+// A CHAR(8) column given the attribute type long: a value that is a number
+// (blanks around it allowed) reads as that number; "PEN-0001" fails naming
+// the column, and nothing is written back.
+TEST_F(NumberValues, CppTextThatIsNoNumberFailsNamingTheColumn) {
+  kiv::testing::ScopedEnv language("KIVLANG", "CPP");
+  kiv::testing::ScopedEnv templates("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
+  makeTable("skus", "id INTEGER PRIMARY KEY, sku CHAR(8)", {"1, 'PEN-0001'", "2, '42'", "3, ''", "4, '4.5'"});
+  const std::string before = query("SELECT id, sku FROM skus ORDER BY id");
+
+  const Mapped mapped = mapTable();
+  attrInfo* sku = attributeOf(mapped, "sku");
+  ASSERT_NE(sku, nullptr);
+  ASSERT_TRUE(sku->setType("long"));
+  buildCpp(mapped, "    Item o;\n    o.setId(std::stol(step));\n    if (!o.retrieve(ds)) std::cout << \"no row\\n\";\n"
+                   "    std::cout << \"read: \" << o.sku() << \"\\n\";\n    o.updateAll(ds);\n");
+  ASSERT_FALSE(HasFailure());
+
+  CommandResult number = runCpp("2");
+  EXPECT_EQ(number.status, 0) << number.output;
+  EXPECT_EQ(linesAfter(number.output, "read: "), std::vector<std::string>{"42"}) << number.output;
+  for (const char* row : {"1", "3", "4"}) {
+    CommandResult failed = runCpp(row);
+    EXPECT_EQ(failed.status, 1) << row << "\n" << failed.output;
+    EXPECT_EQ(failed.output, "error: The value of column sku cannot be read as long.\n") << row;
+  }
+  EXPECT_EQ(query("SELECT id, sku FROM skus ORDER BY id"), before);
+}
+
+// The same in Java, with the attribute type Integer: the JDBC drivers read
+// such a text as 0 (SQLite) or fail without naming the column (PostgreSQL).
+TEST_F(NumberValues, JavaTextThatIsNoNumberFailsNamingTheColumn) {
+  kiv::testing::ScopedEnv language("KIVLANG", "JAVA");
+  kiv::testing::ScopedEnv templates("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
+  makeTable("skus", "id INTEGER PRIMARY KEY, sku CHAR(8)", {"1, 'PEN-0001'", "2, '42'", "3, ''", "4, '4.5'"});
+  const std::string before = query("SELECT id, sku FROM skus ORDER BY id");
+
+  const Mapped mapped = mapTable();
+  attrInfo* sku = attributeOf(mapped, "sku");
+  ASSERT_NE(sku, nullptr);
+  ASSERT_TRUE(sku->setType("Integer"));
+  const std::string run =
+      buildJava(mapped, "      X o = new X(ds);\n      o.setId(Integer.parseInt(System.getProperty(\"row\")));\n"
+                        "      if (!o.retrieve()) System.out.println(\"no row\");\n"
+                        "      System.out.println(\"read: \" + o.getSku());\n      o.updateAll();\n");
+  ASSERT_FALSE(HasFailure());
+  auto runRow = [&](const char* row) {
+    std::string command = run;
+    command.insert(command.find(" -cp "), std::string(" -Drow=") + row);
+    return runCommand(command);
+  };
+
+  CommandResult number = runRow("2");
+  EXPECT_EQ(number.status, 0) << number.output;
+  EXPECT_EQ(linesAfter(number.output, "read: "), std::vector<std::string>{"42"}) << number.output;
+  for (const char* row : {"1", "3", "4"}) {
+    CommandResult failed = runRow(row);
+    EXPECT_NE(failed.status, 0) << row << "\n" << failed.output;
+    EXPECT_NE(failed.output.find("SQLException: The value of column sku cannot be read as Integer."), std::string::npos)
+        << row << "\n" << failed.output;
+    EXPECT_EQ(linesAfter(failed.output, "read: "), std::vector<std::string>{}) << row;
+  }
+  EXPECT_EQ(query("SELECT id, sku FROM skus ORDER BY id"), before);
+}
+
+#ifdef KIV_NUMBERS_PG
+// psqlODBC reports REAL as REAL and DOUBLE PRECISION as FLOAT: both map to
+// Java's floating-point types, which hold NaN and the infinities, and an
+// updateAll of another column writes them back as they were.
+TEST_F(NumberValues, JavaReadsRealAndDoubleAsFloatingPoint) {
+  kiv::testing::ScopedEnv language("KIVLANG", "JAVA");
+  kiv::testing::ScopedEnv templates("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
+  makeTable("reals", "id INTEGER PRIMARY KEY, note VARCHAR(10), r REAL, d DOUBLE PRECISION",
+            {"1, 'a', 'NaN', 'NaN'", "2, 'b', 'Infinity', '-Infinity'", "3, 'c', 3.4028235e38, 1e308",
+             "4, 'd', 1.17549435e-38, 5e-324", "5, 'e', NULL, 3.141592653589793"});
+  const std::string select = "SELECT id, r, d FROM reals ORDER BY id";
+  const std::string before = query(select);
+
+  const Mapped mapped = mapTable();
+  ASSERT_NE(attributeOf(mapped, "r"), nullptr);
+  EXPECT_EQ(attributeOf(mapped, "r")->getType(), "Float");
+  EXPECT_EQ(attributeOf(mapped, "d")->getType(), "Double");
+  const std::string run = buildJava(mapped, "      for (X o : new XManager(ds).selectAll()) {\n"
+                                            "        System.out.println(\"read: \" + o.getR() + \"|\" + o.getD());\n"
+                                            "        o.setNote(\"x\");\n"
+                                            "        if (o.updateAll() != 1) System.out.println(\"not updated\");\n      }\n");
+  ASSERT_FALSE(HasFailure());
+
+  CommandResult ran = runCommand(run);
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(linesAfter(ran.output, "read: "),
+            (std::vector<std::string>{"NaN|NaN", "Infinity|-Infinity", "3.4028235E38|1.0E308", "1.17549435E-38|4.9E-324",
+                                      "null|3.141592653589793"}))
+      << ran.output;
+  EXPECT_EQ(query(select), before) << "updateAll of the note changed a number";
+  EXPECT_EQ(query("SELECT note FROM reals ORDER BY id"), "x\nx\nx\nx\nx\n");
+}
+#endif
+
+}  // namespace
