@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -16,9 +17,9 @@ int main(int argc, char** argv) {
     PatientDatastore datastore(argv[1]);
     datastore.connect(argv[1], "", "");
     PatientManager manager;
-    IBinaryCodedDecimal due;
+    std::optional<IBinaryCodedDecimal> due;
     manager.PatientDue(datastore, due, std::atol(argv[2]));
-    std::cout << "due: " << due.asString().strip() << "\n";
+    std::cout << "due: " << (due ? due->asString().strip() : IString("NULL")) << "\n";
     datastore.disconnect();
   } catch (const IException& e) {
     std::cout << "FAILED with an exception: " << e.text() << "\n";
