@@ -15,6 +15,7 @@
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "framework/guiapi.hpp"
+#include "resources/guiids.hpp"
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
 
@@ -29,13 +30,14 @@ class PreDefinedQuery;
 class StoredProcedureCall;
 class StoredProcedureInfo;
 
-// GUI text and icon numbers of the parameter editors.
+// GUI text and icon numbers of the parameter editors; those the catalog
+// names stand for its names.
 namespace ParamText {
 enum : unsigned long {
-  groupParameters = 7837,
-  sqlNameLabel = 7910,
+  groupParameters = kTextParameters,
+  sqlNameLabel = kTextSqlName,
   sqlTypeLabel = 7911,
-  directionLabel = 7912,
+  directionLabel = kTextDirection,
   ooNameLabel = 7913,
   ooTypeLabel = 7914,
   styleGroup = 7915,
