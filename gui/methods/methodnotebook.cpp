@@ -20,6 +20,7 @@
 #include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
+#include <algorithm>
 #include <vector>
 
 // --------------------------------------------------- MethodNotebookControl
@@ -37,11 +38,8 @@ MethodNotebookControl::MethodNotebookControl(IWindow* parent, KivClient* owner, 
 }
 
 MethodNotebookControl::~MethodNotebookControl() {
-  // The pages edit the held object: they go first, the object after them,
-  // unobserved, as the member it is.
-  std::vector<IWindow*> pages;
-  for (unsigned long page = 1; page <= pageCount(); ++page) pages.push_back(pageWindow(page));
-  for (IWindow* page : pages) delete page;
+  // The pages go first, the held object after them, unobserved, as the
+  // members they are.
   if (method_) stopHandlingNotificationsFor(*method_);
 }
 
@@ -123,14 +121,18 @@ void MethodNotebookFrame::registerAddMode() {
 
 KivButtonBar* MethodNotebookFrame::createButtonBar() { return new KivPropertyButtons(this, this); }
 
+// ------------------------------------------------------ validated params
+
+void ValidatedParams::releaseTaken(const std::vector<SqlParamInfo*>& taken) {
+  for (SqlParamInfo* param : params_)
+    if (std::find(taken.begin(), taken.end(), param) == taken.end()) delete param;
+  params_.removeAll();
+}
+
 // ---------------------------------------------------------- statement page
 
 MethodStatementPage::MethodStatementPage(KivClient* owner, IWindow* parent, MethodNotebookControl* notebook)
     : IMultiCellCanvas(SchemaRes::fNextResourceId++, parent), KivClient(owner), notebook_(notebook) {}
-
-MethodStatementPage::~MethodStatementPage() {
-  for (SqlParamInfo* param : params_) delete param;
-}
 
 SqlStatementBasedMethodObject* MethodStatementPage::method() const {
   return static_cast<SqlStatementBasedMethodObject*>(notebook_->heldMethod());
@@ -167,6 +169,8 @@ MngColInfoSeq& StatementNotebookControl::getMngColInfoSeq() { return statementPa
 SqlParamInfoPtrSeq& StatementNotebookControl::getSqlParamInfoPtrSeq() {
   return statementPage_->getSqlParamInfoPtrSeq();
 }
+
+ValidatedParams& StatementNotebookControl::validatedParams() { return statementPage_->validatedParams(); }
 
 // ------------------------------------------------------------ comment page
 

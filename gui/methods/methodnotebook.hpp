@@ -29,6 +29,7 @@
 #include "trellis/inotifier.hpp"
 
 #include <memory>
+#include <vector>
 
 class ClassInfo;
 class MethodObject;
@@ -56,8 +57,10 @@ protected:
   // The method's end, the class's coming deletion and the session's reset.
   bool concernsWindows(const INotificationEvent& event) const override;
   // Makes a page's controls, adds it behind the others with its tab text.
+  // The notebook owns the page from here on.
   template <class Page>
   Page* addPage(Page* page, unsigned long tabTextId) {
+    pages_.emplace_back(page);
     page->populateView();
     addLastPage(page, guiTextOf(tabTextId));
     return page;
@@ -77,6 +80,8 @@ private:
   std::unique_ptr<MethodObject> method_;
   bool addMode_;
   IFrameWindow* frame_;
+  // The pages edit the held method: declared after it, they go first.
+  std::vector<std::unique_ptr<IWindow>> pages_;
 };
 
 // The frame of a method notebook: property buttons (OK, Cancel, Apply,
@@ -109,19 +114,40 @@ private:
   bool inViewList_ = false;
 };
 
+// The SQL parameters the last validation reported, in the sequence the
+// model's validation fills. They are held here until a statement takes
+// them; what is still held when the list is discarded or the holder goes is
+// deleted.
+class ValidatedParams {
+public:
+  ValidatedParams() = default;
+  ValidatedParams(const ValidatedParams&) = delete;
+  ValidatedParams& operator=(const ValidatedParams&) = delete;
+  ~ValidatedParams() { discard(); }
+
+  SqlParamInfoPtrSeq& sequence() { return params_; }
+  // Deletes every parameter held.
+  void discard() { releaseTaken({}); }
+  // A statement took them all: lets go of them.
+  void release() { params_.removeAll(); }
+  // Lets go of the parameters a statement took and deletes the rest.
+  void releaseTaken(const std::vector<SqlParamInfo*>& taken);
+
+private:
+  SqlParamInfoPtrSeq params_{100};
+};
+
 // The statement page of a predefined query or user-defined method: the
 // method's name and display name, its statement with the Validate button,
-// and the result columns and SQL parameters of the last validation. The
-// page deletes the parameters that no statement took.
+// and the result columns and SQL parameters of the last validation.
 class MethodStatementPage : public IMultiCellCanvas, public KivClient {
 public:
-  ~MethodStatementPage() override;
-
   bool isSqlValid() const;
   // The name entry is empty.
   virtual bool isMethodNameEmpty() const;
   MngColInfoSeq& getMngColInfoSeq() { return columns_; }
-  SqlParamInfoPtrSeq& getSqlParamInfoPtrSeq() { return params_; }
+  SqlParamInfoPtrSeq& getSqlParamInfoPtrSeq() { return params_.sequence(); }
+  ValidatedParams& validatedParams() { return params_; }
 
   ItemNamePV* nameField() const { return nameField_.get(); }
   DisplayNamePV* displayNameField() const { return displayNameField_.get(); }
@@ -142,7 +168,7 @@ private:
   std::unique_ptr<ItemNamePV> nameField_;
   std::unique_ptr<DisplayNamePV> displayNameField_;
   MngColInfoSeq columns_{100};
-  SqlParamInfoPtrSeq params_{100};
+  ValidatedParams params_;
 };
 
 // The client of a notebook with a statement page: Apply is enabled only
@@ -154,6 +180,7 @@ public:
   void enableChange(bool enable) override;
   MngColInfoSeq& getMngColInfoSeq();
   SqlParamInfoPtrSeq& getSqlParamInfoPtrSeq();
+  ValidatedParams& validatedParams();
 
 protected:
   // Set by the notebook when it adds the page.

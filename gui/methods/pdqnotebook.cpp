@@ -14,8 +14,6 @@
 #include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
-#include <algorithm>
-
 namespace {
 
 ObjectViewObserver& openFrames() {
@@ -86,13 +84,7 @@ void PdqNotebookControl::refreshAfterValidate() {
   // Parameters of a value object's own statement were left out; no
   // statement took them.
   SqlStatementInfo* statement = getPDQ() ? getPDQ()->getSqlStatementInfo() : nullptr;
-  SqlParamInfoPtrSeq& params = getSqlParamInfoPtrSeq();
-  for (SqlParamInfo* param : params) {
-    bool taken = statement && std::find(statement->getParameters().begin(), statement->getParameters().end(),
-                                        param) != statement->getParameters().end();
-    if (!taken) delete param;
-  }
-  params.removeAll();
+  validatedParams().releaseTaken(statement ? statement->getParameters() : std::vector<SqlParamInfo*>{});
 }
 
 // --------------------------------------------------------- statement page

@@ -83,7 +83,7 @@ IString asStored(const IString& typed) {
 // ----------------------------------------------------- MethodStatementView
 
 MethodStatementView::MethodStatementView(KivClient* owner, IWindow* parentControl, MethodNotebookControl* notebook,
-                                         MngColInfoSeq& columns, SqlParamInfoPtrSeq& params,
+                                         MngColInfoSeq& columns, ValidatedParams& params,
                                          SqlStatementBasedMethodObject* method, bool predefinedQuery)
     : PropertyLabeledMle(owner, parentControl, guiText(predefinedQuery ? kTextSqlStatement : kTextMethodStatement),
                          defaultStyle()),
@@ -153,9 +153,8 @@ void MethodStatementView::performAction() {
     columns_.removeAll();
     // What is left here came from a validation that failed on the way;
     // no statement took it.
-    for (SqlParamInfo* param : params_) delete param;
-    params_.removeAll();
-    codaModel::instance()->validatePO(class_, sql, columns_, params_);
+    params_.discard();
+    codaModel::instance()->validatePO(class_, sql, columns_, params_.sequence());
   } catch (const IException& failure) {
     validating_ = false;
     ViewList::instance()->enableAllViews(true);
@@ -200,7 +199,7 @@ void MethodStatementView::validated(bool accepted) {
   method_->setSqlStatementInfo(statement);
   notebook_->refreshAfterValidate();
   // The notebook's statement owns the parameters now.
-  params_.removeAll();
+  params_.release();
 
   validateButton_->disable();
   KivClient::enableChange(true);

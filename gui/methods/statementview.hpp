@@ -31,13 +31,14 @@ class MethodNotebookControl;
 class SqlStatementBasedMethodObject;
 class StoredProcedureCall;
 class UserDefinedMethod;
+class ValidatedParams;
 
 class MethodStatementView : public PropertyLabeledMle, public ICommandHandler, public KivWindowObserver {
 public:
   static constexpr unsigned long validateCommand = 11049;
 
   MethodStatementView(KivClient* owner, IWindow* parentControl, MethodNotebookControl* notebook,
-                      MngColInfoSeq& columns, SqlParamInfoPtrSeq& params, SqlStatementBasedMethodObject* method,
+                      MngColInfoSeq& columns, ValidatedParams& params, SqlStatementBasedMethodObject* method,
                       bool predefinedQuery);
   ~MethodStatementView() override;
 
@@ -75,7 +76,7 @@ private:
   SqlStatementBasedMethodObject* method_;
   bool predefinedQuery_;
   MngColInfoSeq& columns_;
-  SqlParamInfoPtrSeq& params_;
+  ValidatedParams& params_;
   MethodNotebookControl* notebook_;
 };
 
