@@ -12,10 +12,17 @@
 //                                   it under TO, as a generator writes its
 //                                   outputs: a temporary file renamed over
 //                                   each
+//   benchfloor write FILE BYTES INPUT ...
+//                                   reads each input whole and writes BYTES
+//                                   bytes to FILE, as a generator writes the
+//                                   text it made from its inputs
+//   benchfloor numbers FILE         reads one decimal number a line and
+//                                   prints it again, by the C library
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +90,44 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: benchfloor read FILE... | save FILE COPY [N] | tree FROM TO\n");
+  if (mode == "write" && argc > 4) {
+    for (int i = 4; i < argc; ++i)
+      if (!readAll(argv[i], text)) return 1;
+    // Written a block at a time, as text made piece by piece is.
+    const std::string block(65536, 'x');
+    std::FILE* out = std::fopen(argv[2], "w");
+    if (!out) return 1;
+    for (long long left = std::atoll(argv[3]); left > 0; left -= static_cast<long long>(block.size())) {
+      const std::size_t size = static_cast<std::size_t>(std::min<long long>(left, static_cast<long long>(block.size())));
+      if (std::fwrite(block.data(), 1, size, out) != size) return 1;
+    }
+    return std::fclose(out) == 0 ? 0 : 1;
+  }
+  if (mode == "numbers" && argc == 3) {
+    std::FILE* in = std::fopen(argv[2], "r");
+    if (!in) return 1;
+    char line[128];
+    while (std::fgets(line, sizeof line, in)) {
+      // The sign, the whole part and the fraction's digits, each part read
+      // and printed as an integer: exact for parts of up to 19 digits.
+      const char* at = line;
+      const bool negative = *at == '-';
+      if (negative) ++at;
+      char* end = nullptr;
+      const unsigned long long whole = std::strtoull(at, &end, 10);
+      if (*end != '.') {
+        std::printf("%s%llu\n", negative ? "-" : "", whole);
+        continue;
+      }
+      const char* digits = end + 1;
+      const unsigned long long fraction = std::strtoull(digits, &end, 10);
+      std::printf("%s%llu.%0*llu\n", negative ? "-" : "", whole, static_cast<int>(end - digits), fraction);
+    }
+    std::fclose(in);
+    return 0;
+  }
+  std::fprintf(stderr,
+               "usage: benchfloor read FILE... | save FILE COPY [N] | tree FROM TO | write FILE BYTES INPUT... | "
+               "numbers FILE\n");
   return 2;
 }

@@ -1,10 +1,24 @@
 // Packed decimal speed: reading text into the storage form, converting to
 // the working form, the four operators and printing. Run by hand; the
 // figures say whether decimal columns can be converted per row without
-// dominating a fetch.
+// dominating a fetch. First, as a user meets it: fresh processes timed from
+// start to exit (the program started again with --fresh-print FILE, which
+// reads 200,000 numbers of a column each into the storage form and prints
+// it), the median of seven, taking turns with a plain program that parses
+// and prints the same numbers with the C library (benchfloor). Then each
+// operation within this process, warm, through Google Benchmark.
+#include "benchclock.hpp"
+
 #include "decimal/idecimal.hpp"
+#include "trellis/iheap.hpp"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +77,56 @@ void BM_SumColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_SumColumn);
 
+constexpr int kFreshNumbers = 200000;
+
+// Short amounts and long values of a DECIMAL(31,16) column, some negative,
+// one a line.
+std::string numbersFile() {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("decimal_bench." + std::to_string(::getpid()))).string();
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) return {};
+  for (int i = 0; i < kFreshNumbers; ++i) {
+    const char* sign = i % 7 == 0 ? "-" : "";
+    if (i % 2)
+      std::fprintf(out, "%s%d.%02d\n", sign, (i * 7919) % 1000000, i % 100);
+    else
+      std::fprintf(out, "%s%015lld.%016lld\n", sign, 123456789012345LL - i, 6789012345678901LL + i);
+  }
+  return std::fclose(out) == 0 ? path : std::string();
+}
+
+// The fresh process's whole job: each number read into the storage form
+// and printed from it.
+int printFresh(const char* path) {
+  std::FILE* in = std::fopen(path, "r");
+  if (!in) return 1;
+  char line[128];
+  while (std::fgets(line, sizeof line, in)) {
+    line[std::strcspn(line, "\n")] = 0;
+    const IString text = IBinaryCodedDecimal(line).asString();
+    std::fwrite(text.c_str(), 1, text.length(), stdout);
+    std::fputc('\n', stdout);
+  }
+  std::fclose(in);
+  return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  IHeap::useLargePages();
+  if (argc == 3 && std::string(argv[1]) == "--fresh-print") return printFresh(argv[2]);
+  const std::string path = numbersFile();
+  std::printf("%d numbers, a line each\n", kFreshNumbers);
+  bench::reportFresh("read + print", bench::freshProcesses({bench::selfPath(), "--fresh-print", path},
+                                                           {KIV_BENCH_FLOOR, "numbers", path}));
+  std::filesystem::remove(path);
+  std::printf("warm, within this process:\n");
+  std::fflush(stdout);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,15 +1,24 @@
 // Template engine throughput: parsing a template set of realistic size, and
-// generating data-access classes from it, reported as bytes of output per
-// second.
+// generating data-access classes from it. First, as a user meets it: fresh
+// processes timed from start to exit (the program started again with
+// --fresh-generate, which parses the template file, generates 1,000 classes
+// and writes their text to a file), the median of seven, taking turns with a
+// plain program that reads the template file and writes as many bytes
+// (benchfloor). Then the engine within this process, warm, through Google
+// Benchmark, as bytes of output per second.
 //
 // The template set reads like the Java one: a class with fields, getters and
 // setters, a constructor, SQL texts built over the columns, and helpers
 // passed as snippet arguments. Each generated class has 24 attributes.
+#include "benchclock.hpp"
+
+#include "trellis/iheap.hpp"
 #include "zoragn/generator.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -193,9 +202,52 @@ void BM_GenerateClasses(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateClasses)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
+constexpr int kFreshClasses = 1000;
+
+// The fresh process's whole job: parse the template file, generate the
+// classes and write their text to the output file.
+int generateFresh(const char* templatePath, const char* outputPath, int classes) {
+  std::vector<std::unique_ptr<MasterSet>> trees;
+  Generator generator;
+  if (!generator.parse(templatePath, "")) return 1;
+  std::FILE* out = std::fopen(outputPath, "w");
+  if (!out) return 1;
+  for (int i = 0; i < classes; ++i) {
+    trees.push_back(classTree(i));
+    generator.resolve(trees.back().get());
+    IString text;
+    generator.generate(&text, "main");
+    std::fwrite(text.c_str(), 1, text.length(), out);
+  }
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
+void reportFresh() {
+  const std::string path = templateFile();
+  const std::string output = path + ".java", floorOutput = path + ".floor";
+  const std::vector<std::string> system = {bench::selfPath(), "--fresh-generate", path, output,
+                                           std::to_string(kFreshClasses)};
+  bench::Times once;
+  if (bench::timeProcess(system, once)) {
+    const auto bytes = std::filesystem::file_size(output);
+    std::printf("%d classes from one template, %.1f MB of output\n", kFreshClasses, static_cast<double>(bytes) / 1e6);
+    bench::reportFresh("parse + generate + write", bench::freshProcesses(system, {KIV_BENCH_FLOOR, "write", floorOutput,
+                                                                                 std::to_string(bytes), path}));
+  } else {
+    bench::reportFresh("parse + generate + write", bench::Fresh{});
+  }
+  std::remove(output.c_str());
+  std::remove(floorOutput.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  IHeap::useLargePages();
+  if (argc == 5 && std::string(argv[1]) == "--fresh-generate") return generateFresh(argv[2], argv[3], std::atoi(argv[4]));
+  reportFresh();
+  std::printf("warm, within this process:\n");
+  std::fflush(stdout);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
