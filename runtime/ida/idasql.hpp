@@ -394,6 +394,10 @@ public:
 
   void prepare(const char* sql);
   void execute();
+  // As execute, but a warning that values were cut (SQLSTATE 01004: an
+  // output parameter longer than its buffer) is handed back in `cut`
+  // instead of raised, for a caller that reads those values whole.
+  void execute(std::optional<IDAException>& cut);
   void executeDirect(const char* sql);
   IBoolean fetch();
   using IDASQLStatementBase::fetch;

@@ -180,6 +180,29 @@ void IDASQLStatement::execute() {
           "[SQLExecute]");
 }
 
+void IDASQLStatement::execute(std::optional<IDAException>& cut) {
+  ITraceScope scope;
+  cut.reset();
+  SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle()));
+  if (rc == SQL_SUCCESS_WITH_INFO) {
+    // Read here, the diagnostic is gone for checkRC: a substituted option
+    // value is let through as checkRC lets it, any other warning raised.
+    long native = 0;
+    IString state;
+    IString text = errorInfo(native, state, "[SQLExecute]");
+    if (state == "01004") {
+      cut.emplace(clientError(text, native, state));
+      return;
+    }
+    if (state == "01S02") {
+      ITrace::write(IString("Driver substituted an option value: ") + text);
+      return;
+    }
+    throwLocated(clientError(text, native, state));
+  }
+  checkRC(rc, "[SQLExecute]");
+}
+
 void IDASQLStatement::executeDirect(const char* sql) {
   ITraceScope scope;
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), sqlText(sql),

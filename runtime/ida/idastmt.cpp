@@ -46,6 +46,13 @@ bool callsForAValue(const IString& text) {
 
 }  // namespace
 
+struct IDAStatement::Output {
+  IDAAttribute attribute;
+  unsigned int number;
+  IDABase::ParameterType parameterType;
+  std::optional<IDABase::SQLType> sqlType;
+};
+
 IDAStatement::IDAStatement(IDatastoreBaseCLI* datastore, const char* text)
     : text_(text), datastore_(datastore) {
   enableNotification();
@@ -97,8 +104,18 @@ void IDAStatement::execute() {
   setExecuted(false);
   if (!prepared_)
     raise(IDA_MSG_NOT_PREPARED);
-  sql_->execute();
-  checkOutputs();
+  if (outputs_.empty()) {
+    sql_->execute();
+  } else {
+    // The driver may hand the outputs of the last run over as a row of its
+    // cursor (read or not); the statement runs again only once it is closed.
+    if (outputsRan_)
+      sql_->closeStmt();
+    std::optional<IDAException> cut;
+    sql_->execute(cut);
+    outputsRan_ = true;
+    completeOutputs(cut);
+  }
   setExecuted(true);
 }
 
@@ -108,6 +125,7 @@ void IDAStatement::cancel() {
 
 void IDAStatement::close() {
   outputs_.clear();
+  outputsRan_ = false;
   if (sql_ == nullptr)
     return;
   setExecuted(false);
@@ -127,14 +145,14 @@ IString IDAStatement::cursorName() const {
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number) const {
   requirePrepared();
-  prepareOutput(attribute, attribute.parameterType());
+  prepareOutput(attribute, number, attribute.parameterType(), std::nullopt);
   attribute.bindParameter(sql_.get(), number);
 }
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
   requirePrepared();
-  prepareOutput(attribute, parameterType);
+  prepareOutput(attribute, number, parameterType, std::nullopt);
   attribute.bindParameter(sql_.get(), number, parameterType);
 }
 
@@ -142,45 +160,25 @@ void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int num
                                  IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
   requirePrepared();
-  prepareOutput(attribute, parameterType);
+  prepareOutput(attribute, number, parameterType, sqlType);
   attribute.bindParameter(sql_.get(), number, parameterType, sqlType);
 }
 
-void IDAStatement::prepareOutput(const IDAAttribute& attribute, IDABase::ParameterType parameterType) const {
+void IDAStatement::prepareOutput(const IDAAttribute& attribute, unsigned int number,
+                                 IDABase::ParameterType parameterType,
+                                 std::optional<IDABase::SQLType> sqlType) const {
+  // A parameter bound again is whatever it was bound as last.
+  std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
   switch (parameterType.asStorage()) {
     case IDABase::KIV_PARAM_OUTPUT:
     case IDABase::KIV_PARAM_INPUT_OUTPUT:
     case IDABase::KIV_RETURN_VALUE:
       // Before binding: the room may move the buffer the driver writes to.
       attribute.value()->makeRoomForOutput();
-      outputs_.push_back(attribute);
+      outputs_.push_back(Output{attribute, number, parameterType, sqlType});
       break;
     default:
       break;
-  }
-}
-
-// A driver that cannot fit an output into its buffer cuts it, says so with
-// a warning (01004) and leaves the whole length in the indicator; the call
-// still succeeds. The indicator is what tells, whatever the warning said.
-void IDAStatement::checkOutputs() const {
-  for (const IDAAttribute& output : outputs_) {
-    const IDADataValue& value = *output.value();
-    const SQLLEN length = value.indicator();
-    if (length == SQL_NULL_DATA) continue;
-    // Text leaves room for its terminator; bytes may fill the whole buffer.
-    long room = 0;
-    switch (value.sqlcType().asStorage()) {
-      case IDABase::KIV_C_CHAR: room = value.size() - 1; break;
-      case IDABase::KIV_C_DBCHAR: room = value.size() - 2; break;
-      case IDABase::KIV_C_BINARY: room = value.size(); break;
-      default: continue;
-    }
-    if (length == SQL_NO_TOTAL || length > room) {
-      const IString bytes = length == SQL_NO_TOTAL ? IString("an unknown number of") : IString(static_cast<long>(length));
-      throw IDAException(IDAMessage(IDA_MSG_OUTPUT_CUT, output.name().c_str(), bytes.c_str()), IDA_MSG_OUTPUT_CUT,
-                         IException::unrecoverable, 0, "01004");
-    }
   }
 }
 
@@ -463,6 +461,86 @@ bool isTextKind(const IDADataValue& value) {
 }
 
 }  // namespace
+
+// A driver that cannot fit an output into its buffer cuts it, says so with
+// a warning (01004) and leaves the whole length in the indicator; the call
+// still succeeds. The indicator is what tells, whatever the warning said.
+// Output parameters cannot be read in pieces (the driver manager takes no
+// streamed outputs from psqlODBC), but psqlODBC hands the outputs over as
+// the one row of the call's result as well, one column per output in the
+// order of their parameters, where SQLGetData reads each whole. A cut text
+// or binary output is read from there, and its grown buffer bound in place
+// of the old one; the call is not run again, as it may change data.
+void IDAStatement::completeOutputs(const std::optional<IDAException>& cut) {
+  std::sort(outputs_.begin(), outputs_.end(),
+            [](const Output& a, const Output& b) { return a.number < b.number; });
+  std::vector<std::size_t> cutOnes;
+  for (std::size_t at = 0; at < outputs_.size(); ++at) {
+    const IDADataValue& value = *outputs_[at].attribute.value();
+    const SQLLEN length = value.indicator();
+    if (length == SQL_NULL_DATA) continue;
+    // Text leaves room for its terminator; bytes may fill the whole buffer.
+    long room = 0;
+    switch (value.sqlcType().asStorage()) {
+      case IDABase::KIV_C_CHAR: room = value.size() - 1; break;
+      case IDABase::KIV_C_DBCHAR: room = value.size() - 2; break;
+      case IDABase::KIV_C_BINARY: room = value.size(); break;
+      default: continue;
+    }
+    if (length == SQL_NO_TOTAL || length > room) {
+      if (!isTextKind(value)) raiseCut(outputs_[at]);
+      cutOnes.push_back(at);
+    }
+  }
+  if (cutOnes.empty()) {
+    // A warning of cut data that no output shows is raised as it came.
+    if (cut) throwLocated(*cut);
+    return;
+  }
+  // The outputs' row, when the statement has one: as many columns as
+  // outputs, and no rows of its own.
+  IDASQLStatement* sql = sql_.get();
+  const Output& first = outputs_[cutOnes.front()];
+  if (rowsAreResults() || !sql->canGetData()) raiseCut(first);
+  bool rowThere = false;
+  try {
+    rowThere = static_cast<std::size_t>(sql->numResultCols()) == outputs_.size() && !sql->fetch();
+  } catch (const IException&) {
+    // A driver that has no such row says so with an error (24000).
+  }
+  if (!rowThere) raiseCut(first);
+  for (std::size_t at : cutOnes) {
+    const Output& output = outputs_[at];
+    IDADataValue& value = *output.attribute.value();
+    IString whole;
+    try {
+      whole = sql->getData(static_cast<short>(at + 1), value.sqlcType(), value.indicator());
+    } catch (const IException&) {
+      raiseCut(output);
+    }
+    value.setFromString(whole);
+    if (output.sqlType)
+      output.attribute.bindParameter(sql, output.number, output.parameterType, *output.sqlType);
+    else
+      output.attribute.bindParameter(sql, output.number, output.parameterType);
+  }
+}
+
+void IDAStatement::raiseCut(const Output& output) {
+  const SQLLEN length = output.attribute.value()->indicator();
+  const IString bytes =
+      length == SQL_NO_TOTAL ? IString("an unknown number of") : IString(static_cast<long>(length));
+  throw IDAException(IDAMessage(IDA_MSG_OUTPUT_CUT, output.attribute.name().c_str(), bytes.c_str()),
+                     IDA_MSG_OUTPUT_CUT, IException::unrecoverable, 0, "01004");
+}
+
+IBoolean IDAStatement::rowsAreResults() const {
+  return false;
+}
+
+IBoolean IDAQueryStatement::rowsAreResults() const {
+  return true;
+}
 
 IBoolean IDAQueryStatement::fetchInto(IDADataObject* row) {
   IDASQLStatement* sql = requireStatement();

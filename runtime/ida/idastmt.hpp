@@ -52,8 +52,11 @@ public:
   virtual void prepare(const char* text = nullptr);
   // Executes at once; the statement then counts as prepared and executed.
   virtual void executeDirect(const char* text = nullptr);
-  // Raises 1274 when not prepared. An output parameter whose value came
-  // back longer than its buffer raises 1313 rather than reading cut.
+  // Raises 1274 when not prepared. A text or binary output parameter whose
+  // value came back longer than its buffer is read again whole from the
+  // row in which the driver hands the outputs over (the call is never run
+  // twice); where that row cannot be read, or a value of another kind came
+  // back cut, 1313 is raised rather than a cut value returned.
   virtual void execute();
   // Cancels the CLI statement; 1274 when there is none.
   virtual void cancel();
@@ -136,13 +139,25 @@ protected:
   // The CLI statement, or 1274 when there is none.
   IDASQLStatement* requireStatement() const;
   void requirePrepared() const;
+  // Whether the rows of the statement are its results: outputs that came
+  // back cut are then never read from them. False here; true for query
+  // statements.
+  virtual IBoolean rowsAreResults() const;
 
 private:
+  // An attribute bound as an output, with how it was bound.
+  struct Output;
+
   // Makes room in an output's value and remembers it for the check after
   // execution.
-  void prepareOutput(const IDAAttribute& attribute, IDABase::ParameterType parameterType) const;
-  // Raises 1313 for the first output that came back longer than its buffer.
-  void checkOutputs() const;
+  void prepareOutput(const IDAAttribute& attribute, unsigned int number, IDABase::ParameterType parameterType,
+                     std::optional<IDABase::SQLType> sqlType) const;
+  // After execution (the driver's warning that values were cut in `cut`):
+  // reads whole the text and binary outputs that came back longer than
+  // their buffers; raises 1313 for one it cannot read so.
+  void completeOutputs(const std::optional<IDAException>& cut);
+  // 1313 for the output.
+  [[noreturn]] static void raiseCut(const Output& output);
 
   IBoolean prepared_ = false;
   IBoolean executed_ = false;
@@ -151,7 +166,9 @@ private:
   IDatastoreBaseCLI* datastore_;
   // The attributes bound as outputs since the statement was prepared;
   // they share their values with the caller's.
-  mutable std::vector<IDAAttribute> outputs_;
+  mutable std::vector<Output> outputs_;
+  // Whether the statement ran with outputs since it was prepared.
+  IBoolean outputsRan_ = false;
 };
 
 class KIV_RUNTIME_API IDAQueryStatement : public IDAStatement {
@@ -205,6 +222,7 @@ public:
 
 protected:
   void getDescriptions() override;
+  IBoolean rowsAreResults() const override;
   // Takes these descriptions (shared, not copied) in place of describing
   // the columns again.
   void useDescriptions(const IDAAttributeDescriptions& known);
