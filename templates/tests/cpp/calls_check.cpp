@@ -1,12 +1,15 @@
 // Runs the manager calls generated for the class Item against the routines
 // that the test made: NULL outputs, a decimal of 31 digits, the rows of two
-// set-returning functions, and a procedure's input-output argument.
+// set-returning functions, a procedure's input-output argument, and text
+// outputs long and short, each written to a file of its own in the current
+// folder for the test to compare with the database's shell.
 // Argument: the data source. Prints "all checks passed" when every check
 // holds; exit status 1 otherwise.
 #include "item.hpp"
 
 #include "ida/idaexcpt.hpp"
 
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -22,6 +25,13 @@ void check(bool condition, const std::string& what) {
     std::cout << "FAILED: " << what << "\n";
     ++failures;
   }
+}
+
+// Writes a text output's bytes to the file; NULL fails the check.
+void writeOutput(const std::optional<IString>& value, const std::string& file) {
+  check(value.has_value(), file + " is not NULL");
+  std::ofstream out(file, std::ios::binary);
+  if (value) out.write(value->c_str(), static_cast<std::streamsize>(value->length()));
 }
 
 }  // namespace
@@ -65,6 +75,18 @@ int main(int argc, char** argv) {
     std::optional<int> x = 5;
     manager.InOut(datastore, x, "abc");
     check(x.has_value() && *x == 8, "p_inout(5, abc) gives 8, not " + std::to_string(x.value_or(-1)));
+
+    std::optional<IString> b;
+    manager.Io(datastore, "hin", b);
+    writeOutput(b, "io-b.txt");
+    std::optional<IString> t1;
+    std::optional<IString> t2;
+    manager.Edge(datastore, 25600, t1, t2);
+    writeOutput(t1, "edge-t1.txt");
+    writeOutput(t2, "edge-t2.txt");
+    std::optional<IString> t = IString("ab€");
+    manager.Grow(datastore, t, 40000);
+    writeOutput(t, "grow-t.txt");
 
     datastore.commit();
     datastore.disconnect();

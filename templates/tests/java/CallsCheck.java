@@ -1,9 +1,14 @@
 // Runs the manager calls generated for the class Item against the routines
 // that the test made: NULL outputs, a decimal of 31 digits, the rows of two
-// set-returning functions, and a procedure's input-output argument.
+// set-returning functions, a procedure's input-output argument, and text
+// outputs long and short, each written to a file of its own (UTF-8) in the
+// current folder for the test to compare with the database's shell.
 // Arguments: user password. Prints "all checks passed" when every check
 // holds; exit status 1 otherwise.
 import java.math.BigDecimal;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Paths;
 import java.util.List;
 import items.Item;
 import items.ItemDatastore;
@@ -17,6 +22,12 @@ public class CallsCheck {
       System.out.println("FAILED: " + what);
       ++failures;
     }
+  }
+
+  // Writes a text output to the file; null fails the check.
+  private static void writeOutput(String value, String file) throws Exception {
+    check(value != null, file + " is not null");
+    Files.write(Paths.get(file), value == null ? new byte[0] : value.getBytes(StandardCharsets.UTF_8));
   }
 
   public static void main(String[] args) throws Exception {
@@ -48,6 +59,12 @@ public class CallsCheck {
 
       Integer x = manager.inOut(5, "abc").getX();
       check(x != null && x == 8, "p_inout(5, abc) gives 8, not " + x);
+
+      writeOutput(manager.io("hin").getB(), "io-b.txt");
+      ItemManager.ItemFromEdgeMap edge = manager.edge(25600);
+      writeOutput(edge.getT1(), "edge-t1.txt");
+      writeOutput(edge.getT2(), "edge-t2.txt");
+      writeOutput(manager.grow("ab€", 40000).getT(), "grow-t.txt");
     }
     if (failures == 0) {
       System.out.println("all checks passed");
