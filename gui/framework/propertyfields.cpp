@@ -148,7 +148,7 @@ IWindow* PropertyLabeledCombo::createClientControls() {
   combo_->enableGroup();
   combo_->enableTabStop();
   combo_->setLimit(entryLimit);
-  setMinimumWidthFor(combo_, "0123456789");
+  // No fixed minimum: the box asks for the width of its longest choice.
   fill();
   // Before the handlers: showing the model's value is not a user's choice.
   showProperty();

@@ -10,6 +10,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -26,7 +27,10 @@ void showChoice(IComboBox* combo, const IString& text) {
 
 void setMinimumWidthForText(IWindow* control, const char* sample) {
   QWidget* widget = widgetOf(control);
-  widget->setMinimumWidth(QFontMetrics(widget->font()).horizontalAdvance(QString::fromUtf8(sample)));
+  // Never below what the control's own text needs (a combo box's longest
+  // choice): a fixed minimum takes the place of the control's own.
+  int sampleWidth = QFontMetrics(widget->font()).horizontalAdvance(QString::fromUtf8(sample));
+  widget->setMinimumWidth(std::max(sampleWidth, widget->minimumSizeHint().width()));
 }
 
 // ---------------------------------------------------------------- name

@@ -108,5 +108,6 @@ public:
   SQLParmScalePropertyView(ParmEditControl* editor, IWindow* parent, SqlParamInfo* param, bool restricted);
 };
 
-// Sets a control's minimum width to what the sample text needs.
+// Sets a control's minimum width to what the sample text needs, or to what
+// its own text needs when that is more.
 void setMinimumWidthForText(IWindow* control, const char* sample);

@@ -96,6 +96,9 @@ IComboBox::IComboBox(unsigned long id, IWindow* parent, Kind kind) : IWindowOn<Q
   setId(id);
   setEditable(kind == dropDown);
   setInsertPolicy(QComboBox::NoInsert);
+  // As wide as the longest choice, however often the choices change: a
+  // window laid out around the box never cuts the chosen text.
+  setSizeAdjustPolicy(QComboBox::AdjustToContents);
   // activated fires for the user's choice only.
   QObject::connect(this, &QComboBox::activated, this, [this](int) { sendControlEvent(this, IEventIds::select); });
   if (QLineEdit* line = lineEdit())
