@@ -11,6 +11,7 @@
 #include "trellis/itrace.hpp"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 
 namespace {
 
@@ -124,6 +125,10 @@ MethodCnrControl::MethodCnrControl(IWindow* parent, KivEditClient* client)
   addColumn(guiText(kTextMethod));
   addColumn(guiText(kTextReturns));
   addColumn(guiText(kTextParameters));
+  // Each column as wide as its heading and its longest text, the last one
+  // too: the list scrolls sideways to a long one rather than cut it.
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header()->setStretchLastSection(false);
   QFontMetrics metrics(font());
   setMinimumHeight(7 * metrics.height());
 }

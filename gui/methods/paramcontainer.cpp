@@ -9,6 +9,7 @@
 #include "trellis/itrace.hpp"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 
 namespace {
 
@@ -210,6 +211,11 @@ ParamCnrControl::ParamCnrControl(IWindow* parent, ParmEditControl* editor)
   handler_->handleEventsFor(this);
   showDetailsView();
   setSingleSelection();
+  // Each column as wide as its heading and its longest text, after every
+  // change of the rows, the last one too: the list scrolls sideways to a
+  // long one rather than cut it.
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header()->setStretchLastSection(false);
   QFontMetrics metrics(font());
   setMinimumHeight(7 * metrics.height());
 }

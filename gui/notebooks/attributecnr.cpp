@@ -17,6 +17,8 @@
 #include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
+#include <QHeaderView>
+
 namespace {
 IString yesNo(bool flag) { return nbText(flag ? kTextYes : kTextNo); }
 }  // namespace
@@ -211,6 +213,10 @@ AttributeCnr::AttributeCnr(KivClient* parentClient, IWindow* parentWindow, KivDi
     addColumn(nbText(heading));
   if (codaEnv::isJava())
     addColumn(nbText(kTextMappingStreamType));
+  // Each column as wide as its heading and its longest text, the last one
+  // too: the list scrolls sideways to a long one rather than cut it.
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header()->setStretchLastSection(false);
 }
 
 AttributeCnr::~AttributeCnr() {
