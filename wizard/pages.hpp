@@ -152,6 +152,7 @@ public:
   IComboBox* tableBox() const { return tableBox_; }
   IListBox* columnList() const { return columns_; }
   IMultiLineEdit* statusBox() const { return status_; }
+  IGroupBox* tableGroup() const { return tableGroup_; }
   const IString& validatedClause() const { return validated_; }
 
 protected:

@@ -27,6 +27,16 @@ IString oneLine(IString clause) {
   for (std::size_t at; (at = value.find('\n')) != std::string::npos;) value.replace(at, 1, " ");
   return IString(value.c_str());
 }
+// Wraps a hint to that width and fixes its height to the lines it takes
+// there, so the page keeps a plain grid rather than one laid out height
+// for width, which would hand the hint's spare lines to other rows.
+void wrapTo(IStaticText* hint, long width) {
+  hint->setWrapWidth(width);
+  QSizePolicy policy = hint->sizePolicy();
+  policy.setHeightForWidth(false);
+  hint->setSizePolicy(policy);
+  hint->setFixedHeight(hint->heightForWidth(int(width)));
+}
 }  // namespace
 
 QueryClausePage::QueryClausePage(KivGuideBook* book, WFModel& model) : GuidePage(pageId, book, model) {
@@ -71,17 +81,22 @@ void QueryClausePage::doLayout() {
   dbLine_->setText(text(kTextGuideDatabasePrefix));
   place(dbLine_, 1, 1, 42, 1);
   nameLabel_->setText(text(kTextGuideClassNameLabel));
-  place(nameLabel_, 1, 3, 20, 1);
+  place(nameLabel_, 1, 3, 15, 1);
   remembered_ = model_.getVoName();
   name_->setText(remembered_);
   name_->IWindow::setMinimumSize(ISize(8 * font.avgCharWidth(), font.maxCharHeight() + 6));
   place(name_, 1, 4, 15, 1);
   IFocusHandler::handleEventsFor(name_);
+  // The two hints sit over the clause, left of the tables frame, wrapped
+  // to the clause's width rather than running under the frame.
+  const long clauseWidth = font.textWidth("1234567890123456789012345");
   line1_->setText(text(kTextGuideTypeStatement));
-  place(line1_, 1, 6, 33, 1);
+  place(line1_, 1, 6, 15, 1);
+  wrapTo(line1_, clauseWidth);
   line2_->setText(text(kTextGuideValidateChecks));
-  place(line2_, 1, 7, 33, 1);
-  clause_->IWindow::setMinimumSize(ISize(font.textWidth("1234567890123456789012345"), 4 * font.maxCharHeight()));
+  place(line2_, 1, 7, 15, 1);
+  wrapTo(line2_, clauseWidth);
+  clause_->IWindow::setMinimumSize(ISize(clauseWidth, 4 * font.maxCharHeight()));
   place(clause_, 1, 8, 15, 6);
   validate_->setText(text(kTextGuideValidate));
   validate_->IWindow::setMinimumSize(ISize(30, 36));
@@ -102,6 +117,9 @@ void QueryClausePage::doLayout() {
   canvas_->grid()->setAlignment(tableBox_, Qt::AlignTop);
   columnLabel_->setText(text(kTextGuideColumnsLabel));
   place(columnLabel_, 19, 7, 15, 1);
+  // Row 7 is as tall as the wrapped hint beside it: the label sits at its
+  // foot, over the list it names.
+  canvas_->grid()->setAlignment(columnLabel_, Qt::AlignBottom | Qt::AlignLeft);
   place(columns_, 19, 8, 17, 8);
   for (unsigned long row = 7; row <= 12; ++row) canvas_->setRowHeight(row, canvas_->defaultCell().height(), true);
   for (unsigned long column = 1; column <= 15; ++column)

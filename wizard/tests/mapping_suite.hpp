@@ -11,6 +11,8 @@
 #include "resources/guiids.hpp"
 #include "wizardfixture.hpp"
 
+#include <QLabel>
+
 namespace mappingsuite {
 
 using kiv::testing::OdbcWorld;
@@ -150,6 +152,15 @@ TEST_P(GuideMapping, AValidatedQueryBecomesOneQueryClassHoweverOftenItsPageIsLef
   EXPECT_EQ(page->validatedClause(), "select order_id,\norder_date from orders");
   EXPECT_EQ(book->model()->getVo().getClause(), "select order_id, order_date from orders") << "sent as one line";
   kivtest::saveShot(book, shot("query"));
+  // Each control of the page lies inside the tables frame or clear of it.
+  QRect frame = page->tableGroup()->geometry();
+  for (QWidget* control : page->tableGroup()->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control == page->tableGroup() || !control->isVisible()) continue;
+    QRect area = control->geometry();
+    auto* label = qobject_cast<QLabel*>(control);
+    SCOPED_TRACE(label ? label->text().toStdString() : control->metaObject()->className());
+    EXPECT_TRUE(frame.contains(area) || !frame.intersects(area));
+  }
 
   IString name = page->nameField()->text();
   page->nameField()->setText(IString());
