@@ -125,8 +125,6 @@ IWindow* ViewColumnPage::createClientControls() {
     container_->addColumn(nbText(kTextKey));
   for (unsigned long heading : {8120ul, 8124ul, 8125ul, 8122ul, 8123ul, 8121ul, 8117ul})
     container_->addColumn(nbText(heading));
-  // The split bar of the details view sits after the name column.
-  container_->setColumnWidth(isTable ? 1 : 0, 150);
   container_->showDetailsView();
 
   for (colInfo* column : columnSet_->getColumns()) {
@@ -140,6 +138,9 @@ IWindow* ViewColumnPage::createClientControls() {
     container_->addObject(row);
   }
   container_->refresh();
+  // Every column shows at the window's default size, none wider than its
+  // heading or its widest text needs.
+  container_->sizeColumnsToContents();
 
   addToCell(label, 2, 2, 25, 1);
   addToCell(container_, 2, 3, 25, 22);

@@ -64,6 +64,10 @@ IWindow* TableKeyPage::createClientControls() {
   auto* viewPort = new IViewPort(childId, this);
   static_cast<IWindow*>(viewPort)->setMinimumSize(ISize(100, 25));
   columns_ = new IMultiCellCanvas(childId, viewPort);
+  // The pairs read as a list from the box's top left corner, each column
+  // name a little apart from the name it references.
+  columns_->grid()->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  columns_->setColumnWidth(3, 2 * columns_->defaultCell().width());
   viewPort->setViewWindow(columns_);
 
   const constraintList& keys = table_->getForeignKeys();

@@ -321,6 +321,18 @@ IContainerControl& IContainerControl::refresh(IContainerObject* object) {
   return *this;
 }
 
+IContainerControl& IContainerControl::sizeColumnsToContents() {
+  checkGuiThread("IContainerControl::sizeColumnsToContents");
+  // Two average characters more than the widest text keep neighbouring
+  // columns from running together.
+  const int gap = 2 * fontMetrics().averageCharWidth();
+  for (int c = 0; c < columnCount(); ++c) {
+    resizeColumnToContents(c);
+    setColumnWidth(c, columnWidth(c) + gap);
+  }
+  return *this;
+}
+
 IContainerObject* IContainerControl::objectOf(QTreeWidgetItem* item) const {
   if (!item || item->type() != ObjectItem::itemType) return nullptr;
   return static_cast<ObjectItem*>(item)->object();

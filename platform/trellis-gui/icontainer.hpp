@@ -80,6 +80,9 @@ public:
 
   // Re-reads the texts and icons of one object, or of all.
   IContainerControl& refresh(IContainerObject* object = nullptr);
+  // Each details column as wide as its heading and the texts it holds,
+  // with a small gap to the next.
+  IContainerControl& sizeColumnsToContents();
 
   IContainerObject* objectOf(QTreeWidgetItem* item) const;
   QTreeWidgetItem* itemOf(const IContainerObject* object) const;

@@ -11,6 +11,7 @@
 #include "kiv/testing/scoped_env.h"
 #include "testing/gui_support.hpp"
 
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,6 +34,13 @@ template <class Frame>
 Frame* onlyFrame() {
   std::vector<Frame*> frames = framesOf<Frame>();
   return frames.size() == 1 ? frames.front() : nullptr;
+}
+
+// Brings the tab holding the page to the front, as a click on its tab does.
+inline void showPage(QWidget* page) {
+  for (QWidget* w = page->parentWidget(); w; w = w->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) tabs->setCurrentWidget(page);
+  kivtest::processEvents();
 }
 
 inline void closeAllFrames() {

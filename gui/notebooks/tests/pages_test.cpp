@@ -11,6 +11,8 @@
 #include "resources/guiids.hpp"
 
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -92,7 +94,13 @@ TEST_F(Pages, EachUnnamedForeignKeyShowsItsOwnColumnsAndRule) {
     seen.push_back(shownPairs(page).front());
   }
   EXPECT_NE(seen[0], seen[1]);
+  showPage(page);
   kivtest::saveShot(onlyFrame<TableNotebook>(), "notebooks-table-order_lines-keys");
+  // The pairs read as a list from the top of their box, not centred in it:
+  // the first pair's label ends within the box's first two lines.
+  QWidget* box = page->columnCanvas()->parentWidget();
+  QWidget* first = page->rows().front().foreignKeyColumn;
+  EXPECT_LT(first->mapTo(box, QPoint(0, first->height())).y(), 2 * first->fontMetrics().height());
 }
 
 TEST_F(Pages, AKeyOfTwentyColumnsShowsEveryPairAndAShorterKeyAfterItOnlyItsOwn) {
@@ -135,6 +143,41 @@ TEST_F(Pages, ATableWithoutKeysShowsADisabledEmptyList) {
   EXPECT_TRUE(page->restrictButton()->isSelected());
   EXPECT_FALSE(page->restrictButton()->isEnabledWindow());
   EXPECT_TRUE(page->rows().empty());
+}
+
+// At the window's default size the Columns page shows each of its columns
+// whole, with no scrolling sideways.
+TEST_F(Pages, TheColumnsPageShowsEveryColumnAtTheDefaultSize) {
+  const struct {
+    const char* className;
+    std::function<ViewColumnPage*()> open;
+  } cases[] = {
+      {"Orders",
+       [] {
+         TableNotebook::open(desktop(), cls("Orders")->getColumnSet()->asTableInfo());
+         return onlyFrame<TableNotebook>()->control()->columnPage();
+       }},
+      {"Order_totals",
+       [] {
+         ViewNotebook::open(desktop(), cls("Order_totals")->getColumnSet()->asViewInfo());
+         return onlyFrame<ViewNotebook>()->control()->columnPage();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.className);
+    ViewColumnPage* page = c.open();
+    page->window()->show();
+    showPage(page);
+    IContainerControl* list = page->container();
+    QHeaderView* header = list->header();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    for (int column = 0; column < header->count(); ++column) {
+      SCOPED_TRACE(list->headerItem()->text(column).toStdString());
+      EXPECT_GE(header->sectionViewportPosition(column), 0);
+      EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), list->viewport()->width());
+    }
+    closeAllFrames();
+  }
 }
 
 TEST_F(Pages, TheColumnPageShowsPrecisionAndScaleOnlyForTypesThatHaveThem) {
