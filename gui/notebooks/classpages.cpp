@@ -14,9 +14,15 @@ NotebookPage::NotebookPage(KivClient* parent, IWindow* parentWindow, ClassInfo* 
     : IMultiCellCanvas(nbNextId(), parentWindow), KivClient(parent), parent_(parent), parentWindow_(parentWindow),
       class_(cls) {}
 
-void NotebookPage::placeLabelled(IWindow* label, IWindow* control, unsigned long row) {
+void NotebookPage::placeLabelled(IWindow* label, IWindow* control, unsigned long row, unsigned long columns) {
   addToCell(label, 2, row, 12, 1);
-  addToCell(control, 15, row, 12, 1);
+  addToCell(control, 15, row, columns, 1);
+}
+
+void NotebookPage::keepRowsAtTop(unsigned long lastRow) {
+  // The rows keep their natural height; the space left over gathers
+  // below the last one, so the fields read as a form from the top.
+  setRowHeight(lastRow + 1, 0, true);
 }
 
 // ----------------------------------------------------------- Java source
@@ -42,6 +48,7 @@ IWindow* ClassSourcePage::createClientControls() {
   displayName_ = makePopulated<DisplayNamePV>(this, this, cls, false);
   placeLabelled(displayName_->labelControl(), displayName_->entryField(), 8);
   nbDefaultColumns(this, 15, 27, true);
+  keepRowsAtTop(10);
   return this;
 }
 
@@ -64,15 +71,15 @@ IWindow* ClassSourcePageCpp::createClientControls() {
   addToCell(readOnly_->checkBox(), 2, 8, 26, 1);
   thread_ = makePopulated<ClassThreadBox>(this, this, cls);
   addToCell(thread_->checkBox(), 2, 10, 26, 1);
+  // The data access and the cursor count line up with the fields above.
   dbAccess_ = makePopulated<ClassDbAccessField>(this, this, cls);
-  addToCell(dbAccess_->labelControl(), 2, 12, 17, 1);
-  addToCell(dbAccess_->valueControl(), 20, 12, 5, 1);
+  placeLabelled(dbAccess_->labelControl(), dbAccess_->valueControl(), 12);
   if (cls->getGenDataAPI() == apiESQL) {
     cursor_ = makePopulated<ClassCursorField>(this, this, cls);
-    addToCell(cursor_->labelControl(), 2, 14, 17, 1);
-    addToCell(cursor_->entryField(), 20, 14, 3, 1);
+    placeLabelled(cursor_->labelControl(), cursor_->entryField(), 14, 3);
   }
   nbDefaultColumns(this, 15, 27, true);
+  keepRowsAtTop(14);
   return this;
 }
 
@@ -89,19 +96,28 @@ ClassAccessPage::~ClassAccessPage() {
 
 IWindow* ClassAccessPage::createClientControls() {
   ClassInfo* cls = classInfo();
+  // The frame's title takes row 2; the driver, the URL and the data access
+  // follow in rows 3 to 5, labels in one column and values in the next,
+  // and row 6 closes the frame.
   auto* group = new IGroupBox(0, this, nbText(kTextDatabaseConnection));
-  addToCell(group, 2, 2, 25, 9);
+  addToCell(group, 2, 2, 25, 5);
   group->lower();
   driver_ = makePopulated<ClassDriverField>(this, this, cls);
-  addToCell(driver_->labelControl(), 3, 5, 4, 1);
-  addToCell(driver_->comboBox(), 8, 5, 18, 1);
+  addToCell(driver_->labelControl(), 3, 3, 4, 1);
+  addToCell(driver_->comboBox(), 8, 3, 18, 1);
   url_ = makePopulated<ClassUrlField>(this, this, cls);
-  addToCell(url_->labelControl(), 3, 7, 4, 1);
-  addToCell(url_->entryField(), 8, 7, 18, 1);
+  addToCell(url_->labelControl(), 3, 4, 4, 1);
+  addToCell(url_->entryField(), 8, 4, 18, 1);
   dbAccess_ = makePopulated<ClassDbAccessField>(this, this, cls);
-  addToCell(dbAccess_->labelControl(), 3, 9, 16, 1);
-  addToCell(dbAccess_->valueControl(), 20, 9, 5, 1);
+  addToCell(dbAccess_->labelControl(), 3, 5, 4, 1);
+  addToCell(dbAccess_->valueControl(), 8, 5, 18, 1);
+  // Room for a URL of a server, its port and database without scrolling.
+  static_cast<IWindow*>(url_->entryField())
+      ->setMinimumSize(ISize(40 * defaultCell().width(), url_->entryField()->minimumSizeOf().height()));
+  setRowHeight(2, defaultCell().height());
+  setRowHeight(6, defaultCell().height() / 2);
   nbDefaultColumns(this, 15, 27, true);
+  keepRowsAtTop(6);
 
   driver_->setUrlField(url_.get());
   handleNotificationsFor(*url_);

@@ -36,8 +36,11 @@ public:
   NotebookPage(KivClient* parent, IWindow* parentWindow, ClassInfo* cls);
 
 protected:
-  // Label at column 2 and control at column 15, 12 columns each.
-  void placeLabelled(IWindow* label, IWindow* control, unsigned long row);
+  // Label at column 2, 12 columns wide, and control at column 15, 12
+  // columns wide unless told.
+  void placeLabelled(IWindow* label, IWindow* control, unsigned long row, unsigned long columns = 12);
+  // Gives the space the fields do not need to the row under the last one.
+  void keepRowsAtTop(unsigned long lastRow);
   KivClient* parentClient() const { return parent_; }
   IWindow* parentWindowOf() const { return parentWindow_; }
   ClassInfo* classInfo() const { return class_; }

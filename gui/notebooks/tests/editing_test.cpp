@@ -138,6 +138,8 @@ TEST_F(Editing, TheAccessPageSaysWhatTheDriverConnectsThrough) {
   for (QWidget* w = access->parentWidget(); w; w = w->parentWidget())
     if (auto* tabs = qobject_cast<QTabWidget*>(w)) tabs->setCurrentWidget(access);
   kivtest::saveShot(onlyFrame<ClassNotebook>(), "class-access-postgresql");
+  expectFormFromTop(access);
+  EXPECT_EQ(access->dbAccessField()->valueControl()->x(), access->driverField()->comboBox()->x());
   access->driverField()->comboBox()->setText("org.sqlite.JDBC");
   access->driverField()->setFieldChanged();
   commitPropertyChange(*access->driverField());

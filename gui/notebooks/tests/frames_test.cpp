@@ -5,6 +5,8 @@
 #include "core/model/columnsetdictionary.hpp"
 #include "notebook_fixture.hpp"
 #include "notebooks/attributecnr.hpp"
+#include "notebooks/classfields.hpp"
+#include "notebooks/classpages.hpp"
 #include "notebooks/nbcommon.hpp"
 #include "notebooks/notebookframes.hpp"
 #include "resources/guiids.hpp"
@@ -107,6 +109,7 @@ TEST_F(Frames, EachKindHasItsTabsTitleAndPicture) {
   EXPECT_EQ(tabsOf(onlyFrame<ClassNotebook>()->control()),
             texts({kTextSourcePage, kTextAccessPage, kTextFilesPage, kTextClassCommentPage}));
   kivtest::saveShot(onlyFrame<ClassNotebook>(), "notebooks-class-orders");
+  expectFormFromTop(onlyFrame<ClassNotebook>()->control()->sourcePage());
 
   AttributeNotebook::open(desktop(), orders->getAttributes().front(), orders);
   EXPECT_EQ(tabsOf(onlyFrame<AttributeNotebook>()->control()), texts({kTextAttributePage, kTextAttributeCommentPage}));
@@ -137,6 +140,10 @@ TEST_F(CppFrames, ACppClassHasNoAccessPage) {
   EXPECT_EQ(tabsOf(onlyFrame<ClassNotebook>()->control()),
             texts({kTextSourcePage, kTextFilesPage, kTextClassCommentPage}));
   kivtest::saveShot(onlyFrame<ClassNotebook>(), "notebooks-class-orders-cpp");
+  ClassSourcePageCpp* source = onlyFrame<ClassNotebook>()->control()->sourcePageCpp();
+  expectFormFromTop(source);
+  // The data access value lines up with the entry fields above it.
+  EXPECT_EQ(source->dbAccessField()->valueControl()->x(), source->nameField()->entryField()->x());
 }
 
 }  // namespace

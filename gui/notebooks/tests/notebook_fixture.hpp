@@ -11,9 +11,11 @@
 #include "kiv/testing/scoped_env.h"
 #include "testing/gui_support.hpp"
 
+#include <QGroupBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,35 @@ inline void showPage(QWidget* page) {
   for (QWidget* w = page->parentWidget(); w; w = w->parentWidget())
     if (auto* tabs = qobject_cast<QTabWidget*>(w)) tabs->setCurrentWidget(page);
   kivtest::processEvents();
+}
+
+// The empty bands of a page from its top down: the space above its first
+// row of controls, then the space between each row and the next. Frames
+// are not rows; controls side by side make one row.
+inline std::vector<int> emptyBands(QWidget* page) {
+  std::vector<std::pair<int, int>> rows;
+  for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (control->isVisible() && !qobject_cast<QGroupBox*>(control))
+      rows.push_back({control->geometry().top(), control->geometry().bottom()});
+  std::sort(rows.begin(), rows.end());
+  std::vector<int> bands;
+  int bottom = -1;
+  for (const auto& [top, lowest] : rows) {
+    if (top > bottom) bands.push_back(top - bottom - 1);
+    bottom = std::max(bottom, lowest);
+  }
+  return bands;
+}
+
+// A page reads as a form: its rows start within two lines of text of the
+// top and follow one another with less than a line between them.
+inline void expectFormFromTop(QWidget* page) {
+  showPage(page);
+  const int line = page->fontMetrics().height();
+  std::vector<int> bands = emptyBands(page);
+  ASSERT_FALSE(bands.empty());
+  EXPECT_LE(bands.front(), 2 * line) << "space above the first row";
+  for (std::size_t i = 1; i < bands.size(); ++i) EXPECT_LT(bands[i], line) << "space above row " << i + 1;
 }
 
 inline void closeAllFrames() {
