@@ -48,12 +48,14 @@ public:
       _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    ssize_t got = pid_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+    // The server writes the number and its newline in two writes and dies
+    // if the pipe is closed between them, so read up to the newline.
+    std::string number;
+    char c = 0;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (got > 0) {
-      display_ = ":" + std::string(number, std::size_t(got));
-      while (!display_.empty() && (display_.back() == '\n')) display_.pop_back();
+    if (c == '\n' && !number.empty()) {
+      display_ = ":" + number;
       setenv("DISPLAY", display_.c_str(), 1);
       // The application made after this shows its windows on this server.
       setenv("QT_QPA_PLATFORM", "xcb", 1);
