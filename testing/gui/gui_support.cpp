@@ -36,6 +36,10 @@ std::string saveShot(QWidget* window, const std::string& name) {
   processEvents();
   QPixmap picture = window->grab();
   EXPECT_TRUE(picture.save(QString::fromStdString(path), "PNG")) << "could not save " << path;
+  for (const std::string& problem : textFitProblems(window))
+    ADD_FAILURE() << "window " << name << " (" << window->metaObject()->className() << " \""
+                  << window->windowTitle().toStdString() << "\", " << window->width() << "x" << window->height()
+                  << "): " << problem;
   return path;
 }
 

@@ -210,6 +210,11 @@ TEST(Notebooks, MajorTabsAreAtLeast86WideAndFitTheWidestText) {
   broad->populateView();
   EXPECT_EQ(broad->calcMajorTabSize().width(), font.textWidth(wide) + 6);
   frame.setClient(broad);
+  // The picture shows the broad notebook alone, wide enough for its tabs.
+  static_cast<QWidget*>(narrow)->hide();
+  frame.show();  // the tabs take their smallest width when shown
+  kivtest::processEvents();
+  frame.sizeClientTo(ISize(broad->tabBar()->sizeHint().width(), 100));
   kivtest::saveShot(&frame, "kivnotebook-tabs");
 }
 

@@ -22,6 +22,7 @@
 #include "testing/gui_support.hpp"
 
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <QThread>
 
@@ -299,6 +300,16 @@ TEST_F(MethodWindows, EachNotebookCommitsThroughItsObjectAndCancelLeavesTheClass
     QPointer<MethodNotebookFrame> modifier = kind.open(cls, existing);
     EXPECT_EQ(kind.open(cls, existing), nullptr);
     kivtest::saveShot(modifier, std::string("notebook-modify-") + kind.name);
+    // Each further page, in the notebook's own size.
+    QTabWidget* pages = modifier->notebook();
+    for (int page = 1; page < pages->count(); ++page) {
+      pages->setCurrentIndex(page);
+      kivtest::processEvents();
+      std::string tab = pages->tabText(page).toLower().replace(' ', '-').toStdString();
+      kivtest::saveShot(modifier, std::string("notebook-modify-") + kind.name + "-" + tab);
+    }
+    pages->setCurrentIndex(0);
+    kivtest::processEvents();
     typeAndCommit(kind.nameField(modifier->notebook())->entryField(), (std::string(kind.name) + "Renamed").c_str());
     EXPECT_EQ(existing->getName(), IString(kind.name) + "Old");
     bar(modifier)->apply();

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QImage>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QTest>
 
 namespace {
@@ -76,6 +77,9 @@ TEST_F(Keyboard, TabOrderFollowsTheLayoutAndEveryButtonGetsItsOwnLetter) {
   auto* second = new IWindowOn<QWidget>(pages);
   auto* onFirst = new IPushButton(309, first, nullptr, "Copy");
   auto* onSecond = new IPushButton(310, second, nullptr, "Copy");
+  // Laid out on their pages, which take their height from them.
+  (new QVBoxLayout(first))->addWidget(onFirst);
+  (new QVBoxLayout(second))->addWidget(onSecond);
   pages->addWidget(first);
   pages->addWidget(second);
   canvas->grid()->addWidget(pages, 4, 0, 1, 2);

@@ -25,7 +25,22 @@ void processEvents();
 
 // Saves a picture of the window under gui-shots/<name>.png; returns the
 // file's path. The window is shown (offscreen) first when it is hidden.
+// The test fails, naming the picture, for each problem textFitProblems
+// finds in the window.
 std::string saveShot(QWidget* window, const std::string& name);
+
+// What keeps the window from showing its texts whole, one line a widget:
+// a visible label, push button, check or radio box, combo box, line edit
+// holding text, tab, column heading or cell of a list in sight narrower than
+// its text needs with the style's margins (a wrapped label: lower than its
+// lines need; a line edit: than a field of the usual width, beyond which it
+// scrolls its text), such a
+// widget cut off by a window or widget around it (but not by a scroll
+// area's viewport, which scrolls to it) or lying partly inside a group box
+// drawn around its neighbours, or two such widgets of one parent that
+// overlap. Hidden widgets and other windows are left out. Empty when
+// the window is sound.
+std::vector<std::string> textFitProblems(const QWidget* window);
 
 // Installed for its lifetime in place of the real box service.
 class ScriptedBoxService : public IBoxService {
