@@ -27,7 +27,9 @@ TableKeyPage::~TableKeyPage() {
 IWindow* TableKeyPage::createClientControls() {
   auto* group = new IGroupBox(childId, this, nbText(kTextForeignKeys));
 
+  // The key's list right beside its label, not spread over the row.
   auto* keySet = new ISetCanvas(childId, this);
+  keySet->grid()->setAlignment(Qt::AlignLeft);
   new IStaticText(childId, keySet, nbText(kTextKeyLabel));
   keyList_ = new IComboBox(keyListId, keySet, IComboBox::dropDownList);
   static_cast<IWindow*>(keyList_)->setMinimumSize(ISize(200, keyList_->minimumSizeOf().height()));
@@ -48,16 +50,19 @@ IWindow* TableKeyPage::createClientControls() {
     button->disable();
 
   // The schema and table name of the referenced table, each beside its
-  // label: two horizontal decks, labels in the first.
+  // label: two vertical decks, labels in the first, values in the second.
+  // The set fills its decks in turn, one child each, so each label is
+  // followed by its value.
   auto* refGroup = new IGroupBox(childId, this, nbText(kTextReferencedTable));
   auto* refSet = new ISetCanvas(childId, refGroup);
   refSet->setDeckOrientation(ISetCanvas::verticalDecks);
   refSet->setDeckCount(2);
   refSet->setMargin(ISize(3, 3));
+  refSet->grid()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   refGroup->setContent(refSet);
   new IStaticText(childId, refSet, nbText(kTextReferencedSchemaLabel));
-  new IStaticText(childId, refSet, nbText(kTextTableLabel));
   refSchema_ = new IStaticText(childId, refSet);
+  new IStaticText(childId, refSet, nbText(kTextTableLabel));
   refTable_ = new IStaticText(childId, refSet);
 
   auto* columnsLabel = new IStaticText(childId, this, nbText(kTextForeignKeyColumns));

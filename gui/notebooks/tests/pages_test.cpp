@@ -101,6 +101,31 @@ TEST_F(Pages, EachUnnamedForeignKeyShowsItsOwnColumnsAndRule) {
   QWidget* box = page->columnCanvas()->parentWidget();
   QWidget* first = page->rows().front().foreignKeyColumn;
   EXPECT_LT(first->mapTo(box, QPoint(0, first->height())).y(), 2 * first->fontMetrics().height());
+
+  // The referenced table's box, read cell by cell: each label with its own
+  // value beside it.
+  auto* refSet = dynamic_cast<ISetCanvas*>(page->referencedTable()->parentWidget());
+  ASSERT_NE(refSet, nullptr);
+  QGridLayout* grid = refSet->grid();
+  const std::string expected[2][2] = {{nbText(kTextReferencedSchemaLabel).str(), page->referencedSchema()->text().str()},
+                                      {nbText(kTextTableLabel).str(), "orders"}};
+  ASSERT_EQ(grid->count(), 4);
+  for (int i = 0; i < grid->count(); ++i) {
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(i, &row, &column, &rows, &columns);
+    auto* text = dynamic_cast<IStaticText*>(grid->itemAt(i)->widget());
+    ASSERT_NE(text, nullptr);
+    ASSERT_LT(row, 2);
+    ASSERT_LT(column, 2);
+    EXPECT_EQ(text->text().str(), expected[row][column]) << "row " << row << ", column " << column;
+  }
+  // The key's list lies right beside its label, not across the page.
+  QWidget* keyList = page->keyList();
+  QWidget* keyLabel = nullptr;
+  for (QWidget* w : keyList->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (auto* text = dynamic_cast<IStaticText*>(w)) keyLabel = text;
+  ASSERT_NE(keyLabel, nullptr);
+  EXPECT_LT(keyList->x() - (keyLabel->x() + keyLabel->width()), 2 * keyLabel->fontMetrics().height());
 }
 
 TEST_F(Pages, AKeyOfTwentyColumnsShowsEveryPairAndAShorterKeyAfterItOnlyItsOwn) {
