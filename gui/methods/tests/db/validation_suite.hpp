@@ -38,6 +38,7 @@
 
 #include <QFontMetrics>
 #include <QPointer>
+#include <QTabWidget>
 #include <algorithm>
 #include <strings.h>
 #include <chrono>
@@ -51,6 +52,20 @@ using kiv::testing::OdbcWorld;
 using kiv::testing::SampleDatabase;
 
 inline IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+
+// Pictures of the notebook's page in sight, then of each later one, at the
+// frame's own size: <name>.png, <name>-<tab>.png.
+inline void shotPages(QWidget* frame, QTabWidget* pages, const std::string& name) {
+  kivtest::saveShot(frame, name);
+  int shown = pages->currentIndex();
+  for (int page = shown + 1; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
+    kivtest::processEvents();
+    kivtest::saveShot(frame, name + "-" + pages->tabText(page).toLower().replace(' ', '-').toStdString());
+  }
+  pages->setCurrentIndex(shown);
+  kivtest::processEvents();
+}
 
 class MethodEditorsOnDatabase : public ::testing::TestWithParam<SampleDatabase> {
 public:
@@ -203,7 +218,7 @@ TEST_P(MethodEditorsOnDatabase, UserDefinedMethodTakesTheInputsThenTheResultColu
   EXPECT_EQ(method->getSqlStatementInfo()->getStatementClause(),
             IString("select order_id, status from orders where customer_id = ? and order_id > ?"));
   EXPECT_EQ(method->getSqlStatementInfo()->getWhereClause(), IString());
-  kivtest::saveShot(frame, isPg() ? "udm-validated-pg" : "udm-validated-sqlite");
+  shotPages(frame, notebook, isPg() ? "udm-validated-pg" : "udm-validated-sqlite");
 
   // Both drivers refuse to describe a statement they cannot prepare: the
   // failure is shown (7947 and the driver's text) and the method keeps its
@@ -272,7 +287,7 @@ TEST_P(MethodEditorsOnDatabase, PredefinedQueryKeepsItsWhereClauseAndTakesItsInp
   EXPECT_EQ(got[0].second, dirInput);
   EXPECT_EQ(got[1].second, dirInput);
   EXPECT_EQ(notebook->parameterPage()->editor()->paramContainer()->rows().size(), 2u);
-  kivtest::saveShot(frame, isPg() ? "pdq-validated-pg" : "pdq-validated-sqlite");
+  shotPages(frame, notebook, isPg() ? "pdq-validated-pg" : "pdq-validated-sqlite");
 
   // Named and applied, the class holds the query with its parameters.
   notebook->statementPage()->nameField()->setProperty("byStatus");
