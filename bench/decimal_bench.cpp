@@ -8,6 +8,7 @@
 // and prints the same numbers with the C library (benchfloor). Then each
 // operation within this process, warm, through Google Benchmark.
 #include "benchclock.hpp"
+#include "benchwarm.hpp"
 
 #include "decimal/idecimal.hpp"
 #include "trellis/iheap.hpp"
@@ -122,11 +123,5 @@ int main(int argc, char** argv) {
   bench::reportFresh("read + print", bench::freshProcesses({bench::selfPath(), "--fresh-print", path},
                                                            {KIV_BENCH_FLOOR, "numbers", path}));
   std::filesystem::remove(path);
-  std::printf("warm, within this process:\n");
-  std::fflush(stdout);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runWarm(argc, argv);
 }

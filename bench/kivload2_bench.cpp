@@ -7,6 +7,7 @@
 // program that reads the same bytes (benchfloor); then the load within
 // this process, warm, through Google Benchmark.
 #include "benchclock.hpp"
+#include "benchwarm.hpp"
 
 #include "core/model/classinfo.hpp"
 #include "core/services/codamodel.hpp"
@@ -72,8 +73,5 @@ int main(int argc, char** argv) {
   bench::reportFresh("load", bench::freshProcesses({bench::selfPath(), "--fresh-load", path},
                                                    {KIV_BENCH_FLOOR, "read", path}));
   std::filesystem::remove(path);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runWarm(argc, argv);
 }

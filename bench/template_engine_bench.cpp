@@ -11,6 +11,7 @@
 // setters, a constructor, SQL texts built over the columns, and helpers
 // passed as snippet arguments. Each generated class has 24 attributes.
 #include "benchclock.hpp"
+#include "benchwarm.hpp"
 
 #include "trellis/iheap.hpp"
 #include "zoragn/generator.hpp"
@@ -246,12 +247,7 @@ int main(int argc, char** argv) {
   IHeap::useLargePages();
   if (argc == 5 && std::string(argv[1]) == "--fresh-generate") return generateFresh(argv[2], argv[3], std::atoi(argv[4]));
   reportFresh();
-  std::printf("warm, within this process:\n");
-  std::fflush(stdout);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = bench::runWarm(argc, argv);
   std::remove(templateFile().c_str());
-  return 0;
+  return status;
 }

@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace nbtest;
 
@@ -71,6 +73,20 @@ std::vector<std::string> shownPairs(TableKeyPage* page) {
   return pairs;
 }
 
+// The texts of a grid of static texts, row by row: a box of labels and
+// their values read as the user sees it.
+std::vector<std::vector<std::string>> cellTexts(QGridLayout* grid) {
+  std::vector<std::vector<std::string>> cells(std::size_t(grid->rowCount()),
+                                              std::vector<std::string>(std::size_t(grid->columnCount())));
+  for (int i = 0; i < grid->count(); ++i) {
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(i, &row, &column, &rows, &columns);
+    auto* text = dynamic_cast<IStaticText*>(grid->itemAt(i)->widget());
+    cells[std::size_t(row)][std::size_t(column)] = text ? text->text().str() : "(not a text)";
+  }
+  return cells;
+}
+
 TEST_F(Pages, EachUnnamedForeignKeyShowsItsOwnColumnsAndRule) {
   tableInfo* lines = cls("Order_lines")->getColumnSet()->asTableInfo();
   ASSERT_EQ(lines->getForeignKeys().size(), 2u);
@@ -106,19 +122,10 @@ TEST_F(Pages, EachUnnamedForeignKeyShowsItsOwnColumnsAndRule) {
   // value beside it.
   auto* refSet = dynamic_cast<ISetCanvas*>(page->referencedTable()->parentWidget());
   ASSERT_NE(refSet, nullptr);
-  QGridLayout* grid = refSet->grid();
-  const std::string expected[2][2] = {{nbText(kTextReferencedSchemaLabel).str(), page->referencedSchema()->text().str()},
-                                      {nbText(kTextTableLabel).str(), "orders"}};
-  ASSERT_EQ(grid->count(), 4);
-  for (int i = 0; i < grid->count(); ++i) {
-    int row = 0, column = 0, rows = 0, columns = 0;
-    grid->getItemPosition(i, &row, &column, &rows, &columns);
-    auto* text = dynamic_cast<IStaticText*>(grid->itemAt(i)->widget());
-    ASSERT_NE(text, nullptr);
-    ASSERT_LT(row, 2);
-    ASSERT_LT(column, 2);
-    EXPECT_EQ(text->text().str(), expected[row][column]) << "row " << row << ", column " << column;
-  }
+  const std::vector<std::vector<std::string>> expected = {
+      {nbText(kTextReferencedSchemaLabel).str(), page->referencedSchema()->text().str()},
+      {nbText(kTextTableLabel).str(), "orders"}};
+  EXPECT_EQ(cellTexts(refSet->grid()), expected);
   // The key's list lies right beside its label, not across the page.
   QWidget* keyList = page->keyList();
   QWidget* keyLabel = nullptr;
@@ -266,20 +273,11 @@ TEST_F(PgPages, TheIdentityBoxShowsEachLabelBesideItsValue) {
     kivtest::saveShot(page->window(), std::string("identity-") + c.name);
     auto* canvas = dynamic_cast<ISetCanvas*>(page->kindText()->parentWidget());
     ASSERT_NE(canvas, nullptr);
-    QGridLayout* grid = canvas->grid();
-    const std::string expected[3][2] = {{nbText(c.kindLabel).str(), c.name},
-                                        {nbText(kTextSchemaLabel).str(), "public"},
-                                        {nbText(kTextDatabaseLabel).str(), set->getDbName().str()}};
-    ASSERT_EQ(grid->count(), 6);
-    for (int i = 0; i < grid->count(); ++i) {
-      int row = 0, column = 0, rows = 0, columns = 0;
-      grid->getItemPosition(i, &row, &column, &rows, &columns);
-      auto* text = dynamic_cast<IStaticText*>(grid->itemAt(i)->widget());
-      ASSERT_NE(text, nullptr);
-      ASSERT_LT(row, 3);
-      ASSERT_LT(column, 2);
-      EXPECT_EQ(text->text().str(), expected[row][column]) << "row " << row << ", column " << column;
-    }
+    const std::vector<std::vector<std::string>> expected = {
+        {nbText(c.kindLabel).str(), c.name},
+        {nbText(kTextSchemaLabel).str(), "public"},
+        {nbText(kTextDatabaseLabel).str(), set->getDbName().str()}};
+    EXPECT_EQ(cellTexts(canvas->grid()), expected);
     closeAllFrames();
   }
 }
