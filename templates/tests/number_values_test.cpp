@@ -17,6 +17,7 @@
 #include "core/services/kivcreateclass.hpp"
 #include "kiv/testing/command.h"
 #include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_database.h"
 #include "kiv/testing/pg_server.h"
 #include "kiv/testing/scoped_env.h"
 
@@ -25,14 +26,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using kiv::testing::CommandResult;
 using kiv::testing::OdbcWorld;
+using kiv::testing::PgDatabase;
 using kiv::testing::runCommand;
 using kiv::testing::SampleDatabase;
 
@@ -84,15 +86,14 @@ protected:
     world_ = new OdbcWorld;
     if (database() == SampleDatabase::Pg) {
       if (!kiv::testing::pgServer()) return;
-      pgDatabase_ = "kiv_numbers_" + std::to_string(::getpid());
-      adminShell("CREATE DATABASE " + pgDatabase_);
-      world_->addPgSource(kDsn, pgDatabase_);
+      pgDatabase_ = std::make_unique<PgDatabase>("kiv_numbers");
+      pgDatabase_->addSource(*world_, kDsn);
     } else {
       world_->addDataSource(kDsn, OdbcWorld::kSqliteDriver, {{"Database", sqliteFile().string()}});
     }
   }
   static void TearDownTestSuite() {
-    if (!pgDatabase_.empty()) adminShell("DROP DATABASE " + pgDatabase_ + " WITH (FORCE)");
+    pgDatabase_.reset();
     delete world_;
     world_ = nullptr;
   }
@@ -101,20 +102,10 @@ protected:
 
   // The database's own shell (sqlite3 or psql) run on the SQL: one line
   // a row, values separated by "|", as a user of the shell sees them.
-  static CommandResult shell(const std::string& sql, const std::string& pgDatabase) {
-    if (database() == SampleDatabase::Sqlite)
-      return runCommand("sqlite3 -batch '" + sqliteFile().string() + "' \"" + sql + "\"");
-    auto server = *kiv::testing::pgServer();
-    return runCommand("PGPASSWORD='" + server.password + "' psql -X -q -A -t -v ON_ERROR_STOP=1 -h '" + server.host +
-                      "' -p " + std::to_string(server.port) + " -U '" + server.user + "' -d '" + pgDatabase + "' -c \"" +
-                      sql + "\"");
-  }
-  static void adminShell(const std::string& sql) {
-    CommandResult done = shell(sql, kiv::testing::pgServer()->database);
-    EXPECT_EQ(done.status, 0) << sql << "\n" << done.output;
-  }
   static std::string query(const std::string& sql) {
-    CommandResult done = shell(sql, pgDatabase_);
+    CommandResult done = database() == SampleDatabase::Sqlite
+                             ? runCommand("sqlite3 -batch '" + sqliteFile().string() + "' \"" + sql + "\"")
+                             : pgDatabase_->psql(sql);
     EXPECT_EQ(done.status, 0) << sql << "\n" << done.output;
     return done.output;
   }
@@ -216,7 +207,7 @@ protected:
     std::string url = "jdbc:sqlite:" + sqliteFile().string(), jar = env("KIV_SQLITE_JDBC_JAR"), credentials;
     if (database() == SampleDatabase::Pg) {
       auto server = *kiv::testing::pgServer();
-      url = "jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" + pgDatabase_;
+      url = "jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" + pgDatabase_->name();
       jar = env("KIV_PG_JDBC_JAR");
       credentials = " '" + server.user + "' '" + server.password + "'";
     }
@@ -245,7 +236,7 @@ protected:
   }
 
   static inline OdbcWorld* world_ = nullptr;
-  static inline std::string pgDatabase_;
+  static inline std::unique_ptr<PgDatabase> pgDatabase_;
   std::filesystem::path dir_;
 };
 

@@ -22,26 +22,27 @@
 
 #include "kiv/testing/command.h"
 #include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_database.h"
 #include "kiv/testing/pg_server.h"
 #include "kiv/testing/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <sql.h>
-#include <sqlext.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using kiv::testing::CommandResult;
 using kiv::testing::OdbcWorld;
+using kiv::testing::PgDatabase;
 using kiv::testing::runCommand;
 
 std::string env(const char* name) {
@@ -79,30 +80,6 @@ const std::pair<const char*, const char*> kTextOutputs[] = {
     {"grow-t.txt", "CALL p_grow('ab€', 40000)"},
 };
 
-// Runs statements on the private server through plain ODBC.
-void execute(const std::string& connection, const std::vector<std::string>& statements) {
-  SQLHENV henv = SQL_NULL_HENV;
-  SQLHDBC hdbc = SQL_NULL_HDBC;
-  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv);
-  SQLSetEnvAttr(henv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, henv, &hdbc);
-  SQLRETURN rc = SQLDriverConnect(hdbc, nullptr, (SQLCHAR*)connection.c_str(), SQL_NTS, nullptr, 0, nullptr,
-                                  SQL_DRIVER_NOPROMPT);
-  EXPECT_TRUE(SQL_SUCCEEDED(rc)) << connection;
-  if (SQL_SUCCEEDED(rc)) {
-    for (const std::string& sql : statements) {
-      SQLHSTMT stmt = SQL_NULL_HSTMT;
-      SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &stmt);
-      rc = SQLExecDirect(stmt, (SQLCHAR*)sql.c_str(), SQL_NTS);
-      EXPECT_TRUE(SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) << sql;
-      SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    }
-    SQLDisconnect(hdbc);
-  }
-  SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
-  SQLFreeHandle(SQL_HANDLE_ENV, henv);
-}
-
 class StoredCalls : public ::testing::Test {
 protected:
   static constexpr const char* kDsn = "kiv_calls";
@@ -112,18 +89,16 @@ protected:
   // own, which other tests listing the sample's procedures never see.
   static void SetUpTestSuite() {
     world_ = new OdbcWorld;
-    auto server = kiv::testing::pgServer();
-    if (!server) return;
-    database_ = "kiv_calls_" + std::to_string(::getpid());
-    execute(OdbcWorld::connection(kiv::testing::SampleDatabase::Pg), {"CREATE DATABASE " + database_});
-    world_->addPgSource(kDsn, database_);
-    std::string connection = "DSN=" + std::string(kDsn) + ";UID=" + server->user + ";PWD=" + server->password;
-    execute(connection, std::vector<std::string>(std::begin(kSchema), std::end(kSchema)));
+    if (!kiv::testing::pgServer()) return;
+    database_ = std::make_unique<PgDatabase>("kiv_calls");
+    database_->addSource(*world_, kDsn);
+    std::string schema;
+    for (const char* statement : kSchema) schema += std::string(statement) + ";\n";
+    CommandResult made = database_->psql(schema);
+    EXPECT_EQ(made.status, 0) << made.output;
   }
   static void TearDownTestSuite() {
-    if (!database_.empty())
-      execute(OdbcWorld::connection(kiv::testing::SampleDatabase::Pg),
-              {"DROP DATABASE " + database_ + " WITH (FORCE)"});
+    database_.reset();
     delete world_;
     world_ = nullptr;
   }
@@ -219,7 +194,7 @@ protected:
   std::string url() const {
     auto server = kiv::testing::pgServer();
     if (!server) return "";
-    return "jdbc:postgresql://" + server->host + ":" + std::to_string(server->port) + "/" + database_;
+    return "jdbc:postgresql://" + server->host + ":" + std::to_string(server->port) + "/" + database_->name();
   }
   static std::string checkProgram(const std::string& file) {
     return "'" + env("KIV_SOURCE_DIR") + "/templates/tests/" + file + "'";
@@ -228,11 +203,8 @@ protected:
   // Each text output the check program wrote is, byte for byte, the value
   // psql shows for it.
   void expectTextOutputsAsTheShellShows() const {
-    auto server = *kiv::testing::pgServer();
     for (const auto& [file, sql] : kTextOutputs) {
-      CommandResult shown = runCommand("PGCLIENTENCODING=UTF8 PGPASSWORD='" + server.password + "' psql -X -q -A -t -v ON_ERROR_STOP=1 -h '" +
-                                       server.host + "' -p " + std::to_string(server.port) + " -U '" + server.user +
-                                       "' -d '" + database_ + "' -c \"" + sql + "\"");
+      CommandResult shown = database_->psql(sql);
       ASSERT_EQ(shown.status, 0) << sql << "\n" << shown.output;
       std::string expected = shown.output;
       if (!expected.empty() && expected.back() == '\n') expected.pop_back();
@@ -245,12 +217,12 @@ protected:
   }
 
   static OdbcWorld* world_;
-  static std::string database_;
+  static std::unique_ptr<PgDatabase> database_;
   std::filesystem::path dir_;
 };
 
 OdbcWorld* StoredCalls::world_ = nullptr;
-std::string StoredCalls::database_;
+std::unique_ptr<PgDatabase> StoredCalls::database_;
 
 TEST_F(StoredCalls, CppManagerCallsReturnWhatTheRoutinesGive) {
   kiv::testing::ScopedEnv language("KIVLANG", "CPP");

@@ -7,50 +7,26 @@
 #include "core/model/classinfo.hpp"
 #include "kiv/testing/command.h"
 #include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_database.h"
 #include "kiv/testing/pg_server.h"
 #include "wizardfixture.hpp"
-
-#include <sql.h>
-#include <sqlext.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 namespace {
 
 using kiv::testing::CommandResult;
 using kiv::testing::OdbcWorld;
+using kiv::testing::PgDatabase;
 using kiv::testing::SampleDatabase;
 using kiv::testing::runCommand;
 
 std::string env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-// Runs SQL statements on a data source through the driver manager.
-void execute(const std::string& dsn, const std::vector<std::string>& statements) {
-  SQLHENV environment = SQL_NULL_HENV;
-  SQLHDBC connection = SQL_NULL_HDBC;
-  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
-  SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
-  std::string text = "DSN=" + dsn + ";";
-  SQLRETURN rc = SQLDriverConnect(connection, nullptr, (SQLCHAR*)text.c_str(), SQL_NTS, nullptr, 0, nullptr,
-                                  SQL_DRIVER_NOPROMPT);
-  EXPECT_TRUE(SQL_SUCCEEDED(rc)) << "cannot connect to " << dsn;
-  if (SQL_SUCCEEDED(rc)) {
-    for (const std::string& sql : statements) {
-      SQLHSTMT statement = SQL_NULL_HSTMT;
-      SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
-      EXPECT_TRUE(SQL_SUCCEEDED(SQLExecDirect(statement, (SQLCHAR*)sql.c_str(), SQL_NTS))) << sql;
-      SQLFreeHandle(SQL_HANDLE_STMT, statement);
-    }
-    SQLDisconnect(connection);
-  }
-  SQLFreeHandle(SQL_HANDLE_DBC, connection);
-  SQLFreeHandle(SQL_HANDLE_ENV, environment);
 }
 
 // The user's table: a key, a text, a price and a flag.
@@ -71,17 +47,17 @@ protected:
     world_ = new OdbcWorld;
     if (database() == SampleDatabase::Pg) {
       if (!kiv::testing::pgServer()) return;
-      pgDatabase_ = "kiv_shop_" + std::to_string(::getpid());
-      execute(OdbcWorld::kPgDsn, {"CREATE DATABASE " + pgDatabase_});
-      world_->addPgSource(kDsn, pgDatabase_);
-      execute(kDsn, kShop);
+      pgDatabase_ = std::make_unique<PgDatabase>("kiv_shop");
+      pgDatabase_->addSource(*world_, kDsn);
+      CommandResult made = pgDatabase_->psql(kShop[0] + ";\n" + kShop[1] + ";\n");
+      EXPECT_EQ(made.status, 0) << made.output;
     } else {
       std::ofstream(world_->dir() / "shop.sql") << kShop[0] << ";\n" << kShop[1] << ";\n";
       world_->addSqliteSource(kDsn, "shop.sqlite", world_->dir() / "shop.sql");
     }
   }
   static void TearDownTestSuite() {
-    if (!pgDatabase_.empty()) execute(OdbcWorld::kPgDsn, {"DROP DATABASE " + pgDatabase_ + " WITH (FORCE)"});
+    pgDatabase_.reset();
     delete world_;
     world_ = nullptr;
   }
@@ -99,7 +75,7 @@ protected:
   }
 
   static inline OdbcWorld* world_ = nullptr;
-  static inline std::string pgDatabase_;
+  static inline std::unique_ptr<PgDatabase> pgDatabase_;
   std::filesystem::path dir_;
 };
 
@@ -126,7 +102,7 @@ TEST_F(JavaRoad, TheWizardsClassesConnectAndWorkThroughTheDistributionsJdbcDrive
   if (database() == SampleDatabase::Pg) {
     kiv::testing::PgServer pg = *kiv::testing::pgServer();
     driver = "org.postgresql.Driver";
-    url = "jdbc:postgresql://" + pg.host + ":" + std::to_string(pg.port) + "/" + pgDatabase_;
+    url = "jdbc:postgresql://" + pg.host + ":" + std::to_string(pg.port) + "/" + pgDatabase_->name();
     jar = env("KIV_PG_JDBC_JAR");
     credentials = " '" + pg.user + "' '" + pg.password + "'";
   } else {

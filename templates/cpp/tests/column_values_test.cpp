@@ -16,6 +16,7 @@
 #include "core/services/kivcreateclass.hpp"
 #include "kiv/testing/command.h"
 #include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_database.h"
 #include "kiv/testing/pg_server.h"
 #include "kiv/testing/scoped_env.h"
 
@@ -25,15 +26,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using kiv::testing::CommandResult;
 using kiv::testing::OdbcWorld;
+using kiv::testing::PgDatabase;
 using kiv::testing::runCommand;
 using kiv::testing::SampleDatabase;
 
@@ -81,28 +83,19 @@ protected:
     world_ = new OdbcWorld;
     if (database() == SampleDatabase::Pg) {
       if (!kiv::testing::pgServer()) return;
-      pgDatabase_ = "kiv_values_" + std::to_string(::getpid());
-      CommandResult made = psql(kiv::testing::pgServer()->database, "CREATE DATABASE " + pgDatabase_);
-      EXPECT_EQ(made.status, 0) << made.output;
-      world_->addPgSource(kDsn, pgDatabase_, {{"ByteaAsLongVarBinary", "1"}});
+      pgDatabase_ = std::make_unique<PgDatabase>("kiv_values");
+      pgDatabase_->addSource(*world_, kDsn, {{"ByteaAsLongVarBinary", "1"}});
     } else {
       world_->addDataSource(kDsn, OdbcWorld::kSqliteDriver, {{"Database", sqliteFile().string()}});
     }
   }
   static void TearDownTestSuite() {
-    if (!pgDatabase_.empty()) psql(kiv::testing::pgServer()->database, "DROP DATABASE " + pgDatabase_ + " WITH (FORCE)");
+    pgDatabase_.reset();
     delete world_;
     world_ = nullptr;
   }
   static SampleDatabase database() { return SampleDatabase::KIV_VALUES_DATABASE; }
   static std::filesystem::path sqliteFile() { return world_->dir() / "values.sqlite"; }
-
-  static CommandResult psql(const std::string& db, const std::string& sql) {
-    const kiv::testing::PgServer server = *kiv::testing::pgServer();
-    return runCommand("PGPASSWORD='" + server.password + "' psql -X -q -At -F '|' -v ON_ERROR_STOP=1 -h '" +
-                      server.host + "' -p " + std::to_string(server.port) + " -U '" + server.user + "' -d '" + db +
-                      "' -c \"" + sql + "\"");
-  }
 
   void SetUp() override {
     if (database() == SampleDatabase::Pg) KIV_REQUIRE_PG();
@@ -119,14 +112,11 @@ protected:
   // quoting gets in the way) and gives its output: one line a row, the
   // columns separated by "|".
   std::string shell(const std::string& sql) {
-    std::ofstream(dir_ / "shell.sql") << sql << "\n";
     CommandResult ran;
     if (database() == SampleDatabase::Pg) {
-      const kiv::testing::PgServer server = *kiv::testing::pgServer();
-      ran = runCommand("PGPASSWORD='" + server.password + "' psql -X -q -At -F '|' -v ON_ERROR_STOP=1 -h '" +
-                       server.host + "' -p " + std::to_string(server.port) + " -U '" + server.user + "' -d '" +
-                       pgDatabase_ + "' -f '" + (dir_ / "shell.sql").string() + "' 2>&1");
+      ran = pgDatabase_->psql(sql + "\n");
     } else {
+      std::ofstream(dir_ / "shell.sql") << sql << "\n";
       ran = runCommand("sqlite3 -batch -bail '" + sqliteFile().string() + "' < '" + (dir_ / "shell.sql").string() +
                        "' 2>&1");
     }
@@ -215,7 +205,7 @@ protected:
   }
 
   static inline OdbcWorld* world_ = nullptr;
-  static inline std::string pgDatabase_;
+  static inline std::unique_ptr<PgDatabase> pgDatabase_;
   std::filesystem::path dir_;
   // The settings are put back as the test ends.
   kiv::testing::ScopedEnv language_{"KIVLANG", "CPP"};

@@ -21,6 +21,7 @@
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_database.h"
 #include "kiv/testing/pg_server.h"
 #include "kiv/testing/scoped_env.h"
 
@@ -33,10 +34,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -280,24 +279,13 @@ TEST_F(CppTemplatesTest, ProductsAndTheStoredFunctionWorkOnPostgresql) {
 TEST_F(CppTemplatesTest, AFunctionsReturnValueComesBackOnPostgresql) {
   KIV_REQUIRE_PG();
   kiv::testing::OdbcWorld world;
-  const kiv::testing::PgServer pg = *kiv::testing::pgServer();
-  const std::string database = "kiv_due_" + std::to_string(::getpid());
-  auto psql = [&](const std::string& db, const std::string& sql) {
-    return runCommand("PGPASSWORD='" + pg.password + "' psql -X -q -v ON_ERROR_STOP=1 -h " + pg.host + " -p " +
-                      std::to_string(pg.port) + " -U " + pg.user + " -d " + db + " -c \"" + sql + "\"");
-  };
-  CommandResult made = psql(pg.database, "CREATE DATABASE " + database);
+  kiv::testing::PgDatabase database("kiv_due");
+  CommandResult made = database.psql(
+      "CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL); "
+      "CREATE FUNCTION patient_due(p_patient_id INTEGER) RETURNS NUMERIC LANGUAGE sql STABLE "
+      "AS 'SELECT 12.25 * p_patient_id';");
   ASSERT_EQ(made.status, 0) << made.output;
-  struct DropAtEnd {
-    std::function<void()> drop;
-    ~DropAtEnd() { drop(); }
-  } dropAtEnd{[&] { psql(pg.database, "DROP DATABASE " + database + " WITH (FORCE)"); }};
-  made = psql(database,
-              "CREATE TABLE patients (patient_id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL); "
-              "CREATE FUNCTION patient_due(p_patient_id INTEGER) RETURNS NUMERIC LANGUAGE sql STABLE "
-              "AS 'SELECT 12.25 * p_patient_id';");
-  ASSERT_EQ(made.status, 0) << made.output;
-  world.addPgSource("kiv_clinic", database);
+  database.addSource(world, "kiv_clinic");
 
   auto* table = new tableInfo(QualName(dbODBC, "kiv_clinic", "", "patients"), "", false);
   ColumnSetDictionary::instance()->createTable(table);
