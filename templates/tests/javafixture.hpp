@@ -6,8 +6,9 @@
 #ifndef TEMPLATES_TESTS_JAVAFIXTURE_HPP
 #define TEMPLATES_TESTS_JAVAFIXTURE_HPP
 
+#include "templatetest.hpp"
+
 #include "core/codegen/codegenerator.hpp"
-#include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
@@ -45,37 +46,15 @@ enum : short {
 using kiv::testing::CommandResult;
 using kiv::testing::runCommand;
 
-inline std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-class JavaTemplatesTest : public ::testing::Test {
+class JavaTemplatesTest : public ModelSessionTest {
 protected:
+  JavaTemplatesTest() : ModelSessionTest("kiv-java-") {}
+  // The session's classes get their default methods from these templates.
   void SetUp() override {
     language_.emplace("KIVLANG", "JAVA");
     templates_.emplace("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
-    // The session root, whose classes get their default methods from these
-    // templates.
-    ModelSession::install(codaModel::instance());
-    installDefaultMethods();
-    clearModel();
-    // A fresh folder of its own: a name built from the process id and the
-    // test's name may be met again, and a parameterised test's name holds a
-    // "/" that left the parent folder behind.
-    dir_ = kiv::testing::makeScratchDir("kiv-java-");
+    ModelSessionTest::SetUp();
     std::filesystem::create_directories(dir_ / "src");
-  }
-  void TearDown() override {
-    clearModel();
-    ClassInfo::setDefaultMethodBuilder(nullptr);
-    ModelSession::install(nullptr);
-    if (!std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
-  }
-  static void clearModel() {
-    GlobClass::instance()->reset();
-    ColumnSetDictionary::instance()->reset();
-    GlobDb::instance()->reset();
   }
 
   static tableInfo* table(const IString& name, dbType kind = dbODBC, const IString& db = "orders") {
@@ -190,8 +169,6 @@ protected:
   static std::string checkProgram(const std::string& name = "OrdersCheck") {
     return "'" + env("KIV_SOURCE_DIR") + "/templates/tests/java/" + name + ".java'";
   }
-
-  std::filesystem::path dir_;
 
 private:
   // The settings are put back as the test ends.

@@ -5,7 +5,8 @@
 // procedure (not a function) with an input-output argument, and text
 // outputs of any length (100 KB of four-byte characters among them), which
 // must be byte for byte what the database's shell shows.
-#include "core/codegen/defaultmethods.hpp"
+#include "templatetest.hpp"
+
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
@@ -45,11 +46,6 @@ using kiv::testing::OdbcWorld;
 using kiv::testing::PgDatabase;
 using kiv::testing::runCommand;
 
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 // The routines the calls run, and the table whose rows two of them return.
 const char* const kSchema[] = {
     "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)",
@@ -80,8 +76,9 @@ const std::pair<const char*, const char*> kTextOutputs[] = {
     {"grow-t.txt", "CALL p_grow('ab€', 40000)"},
 };
 
-class StoredCalls : public ::testing::Test {
+class StoredCalls : public ModelSessionTest {
 protected:
+  StoredCalls() : ModelSessionTest("kiv-calls-") {}
   static constexpr const char* kDsn = "kiv_calls";
 
   // One world for the program, as the ODBC installer library keeps the
@@ -105,21 +102,7 @@ protected:
 
   void SetUp() override {
     KIV_REQUIRE_PG();
-    ModelSession::install(codaModel::instance());
-    installDefaultMethods();
-    clearModel();
-    dir_ = kiv::testing::makeScratchDir("kiv-calls-");
-  }
-  void TearDown() override {
-    clearModel();
-    ClassInfo::setDefaultMethodBuilder(nullptr);
-    ModelSession::install(nullptr);
-    if (!std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
-  }
-  static void clearModel() {
-    GlobClass::instance()->reset();
-    ColumnSetDictionary::instance()->reset();
-    GlobDb::instance()->reset();
+    ModelSessionTest::SetUp();
   }
 
   // The class Item over the table items, with one manager call per
@@ -218,7 +201,6 @@ protected:
 
   static OdbcWorld* world_;
   static std::unique_ptr<PgDatabase> database_;
-  std::filesystem::path dir_;
 };
 
 OdbcWorld* StoredCalls::world_ = nullptr;

@@ -3,8 +3,9 @@
 // sample through ODBC and through the Skarn stand-in client, and against the
 // PostgreSQL sample with its stored function; the embedded-SQL variant is
 // checked as text against the mapping.
+#include "templatetest.hpp"
+
 #include "core/codegen/codegenerator.hpp"
-#include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
@@ -53,34 +54,15 @@ using kiv::testing::runCommand;
   return text.str();
 }
 
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-
-class CppTemplatesTest : public ::testing::Test {
+class CppTemplatesTest : public ModelSessionTest {
 protected:
+  CppTemplatesTest() : ModelSessionTest("kiv-cpp-") {}
+  // The session's classes get their default methods from these templates,
+  // and the session saves the mapping that zoracmd reads.
   void SetUp() override {
     language_.emplace("KIVLANG", "CPP");
     templates_.emplace("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
-    // The session root, whose classes get their default methods from these
-    // templates and which saves the mapping that zoracmd reads.
-    ModelSession::install(codaModel::instance());
-    installDefaultMethods();
-    clearModel();
-    dir_ = kiv::testing::makeScratchDir("kiv-cpp-");
-  }
-  void TearDown() override {
-    clearModel();
-    ClassInfo::setDefaultMethodBuilder(nullptr);
-    ModelSession::install(nullptr);
-    if (!std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
-  }
-  static void clearModel() {
-    GlobClass::instance()->reset();
-    ColumnSetDictionary::instance()->reset();
-    GlobDb::instance()->reset();
+    ModelSessionTest::SetUp();
   }
 
   static colInfo* column(columnSetInfo* set, const IString& name, short odbcType, bool nullable = true,
@@ -156,8 +138,6 @@ protected:
                       "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
   }
   CommandResult run(const std::string& args) { return runCommand("cd '" + dir_.string() + "' && ./check " + args); }
-
-  std::filesystem::path dir_;
 
 private:
   // The settings are put back as the test ends.

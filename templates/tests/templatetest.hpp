@@ -1,0 +1,68 @@
+// templatetest.hpp - scaffolding that the template tests of both languages
+// share: the model session a test maps and generates in (the session root
+// with its default methods, an empty model and a scratch folder of the
+// test's own), and the test settings read from the environment.
+#ifndef TEMPLATES_TESTS_TEMPLATETEST_HPP
+#define TEMPLATES_TESTS_TEMPLATETEST_HPP
+
+#include "core/codegen/defaultmethods.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/modelsession.hpp"
+#include "core/services/codamodel.hpp"
+
+#include "kiv/testing/command.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+// A setting of the test run (a tool's path, the stage folder), empty when
+// it is not set.
+inline std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// A test in the session root, whose classes get their default methods from
+// the templates that the environment names; it starts from an empty model
+// and works in the folder dir_, which goes when the test ends unless
+// KIV_KEEP is set. A fixture that sets the environment first does so in its
+// own SetUp before calling this one.
+class ModelSessionTest : public ::testing::Test {
+protected:
+  explicit ModelSessionTest(std::string scratchPrefix) : scratchPrefix_(std::move(scratchPrefix)) {}
+
+  void SetUp() override {
+    ModelSession::install(codaModel::instance());
+    installDefaultMethods();
+    clearModel();
+    // A fresh folder of its own: a name built from the process id and the
+    // test's name may be met again, and a parameterised test's name holds a
+    // "/" that left the parent folder behind.
+    dir_ = kiv::testing::makeScratchDir(scratchPrefix_);
+  }
+  void TearDown() override {
+    clearModel();
+    ClassInfo::setDefaultMethodBuilder(nullptr);
+    ModelSession::install(nullptr);
+    if (!std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
+  }
+  static void clearModel() {
+    GlobClass::instance()->reset();
+    ColumnSetDictionary::instance()->reset();
+    GlobDb::instance()->reset();
+  }
+
+  std::filesystem::path dir_;
+
+private:
+  std::string scratchPrefix_;
+};
+
+#endif
