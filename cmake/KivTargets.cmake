@@ -123,6 +123,32 @@ function(kiv_add_gtest name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# One gtest program per sample database from the same sources, for tests
+# written once against both: <name>_sqlite_test (labels e2e odbc) and
+# <name>_pg_test (labels e2e pg), their tests named <PREFIX>.sqlite. and
+# <PREFIX>.pg., compiled with <DATABASE_DEFINE>=Sqlite or Pg, and built
+# after the targets DEPENDS names. The other arguments go to kiv_add_gtest.
+function(kiv_add_database_gtests name)
+  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT;DATABASE_DEFINE" "SOURCES;LINKS;ENV;DEPENDS" ${ARGN})
+  foreach(database IN ITEMS Sqlite Pg)
+    string(TOLOWER ${database} suffix)
+    if(database STREQUAL "Pg")
+      set(labels e2e pg)
+    else()
+      set(labels e2e odbc)
+    endif()
+    kiv_add_gtest(${name}_${suffix}_test
+      PREFIX "${ARG_PREFIX}.${suffix}."
+      LABELS ${labels}
+      TIMEOUT ${ARG_TIMEOUT}
+      SOURCES ${ARG_SOURCES}
+      LINKS ${ARG_LINKS}
+      ENV ${ARG_ENV})
+    target_compile_definitions(${name}_${suffix}_test PRIVATE ${ARG_DATABASE_DEFINE}=${database})
+    add_dependencies(${name}_${suffix}_test ${ARG_DEPENDS})
+  endforeach()
+endfunction()
+
 # A library whose headers are included by their path from the source root
 # ("core/model/classinfo.hpp") compiles against the source root itself, but
 # its users see only the headers listed here: each is linked into an include
