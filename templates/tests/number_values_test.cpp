@@ -6,6 +6,8 @@
 // naming the column instead of reading as something else. The same body
 // runs on SQLite and on PostgreSQL; which one is chosen when this file is
 // compiled, so that each program carries its database's label.
+#include "templatetest.hpp"
+
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
@@ -33,15 +35,8 @@
 namespace {
 
 using kiv::testing::CommandResult;
-using kiv::testing::OdbcWorld;
-using kiv::testing::PgDatabase;
 using kiv::testing::runCommand;
 using kiv::testing::SampleDatabase;
-
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 std::string capitalised(std::string name) {
   if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
@@ -79,33 +74,18 @@ class NumberValues : public ::testing::Test {
 protected:
   static constexpr const char* kDsn = "kiv_numbers";
 
-  // One world and one database for the program: the ODBC installer
-  // library keeps the first configuration it reads. On PostgreSQL the
-  // tables live in a database of their own.
-  static void SetUpTestSuite() {
-    world_ = new OdbcWorld;
-    if (database() == SampleDatabase::Pg) {
-      if (!kiv::testing::pgServer()) return;
-      pgDatabase_ = std::make_unique<PgDatabase>("kiv_numbers");
-      pgDatabase_->addSource(*world_, kDsn);
-    } else {
-      world_->addDataSource(kDsn, OdbcWorld::kSqliteDriver, {{"Database", sqliteFile().string()}});
-    }
-  }
-  static void TearDownTestSuite() {
-    pgDatabase_.reset();
-    delete world_;
-    world_ = nullptr;
-  }
+  // On PostgreSQL the tables live in a database of their own.
+  static void SetUpTestSuite() { source_ = std::make_unique<OwnDataSource>(database(), kDsn); }
+  static void TearDownTestSuite() { source_.reset(); }
   static SampleDatabase database() { return SampleDatabase::KIV_NUMBERS_DATABASE; }
-  static std::filesystem::path sqliteFile() { return world_->dir() / "numbers.sqlite"; }
+  static std::filesystem::path sqliteFile() { return source_->sqliteFile(); }
 
   // The database's own shell (sqlite3 or psql) run on the SQL: one line
   // a row, values separated by "|", as a user of the shell sees them.
   static std::string query(const std::string& sql) {
     CommandResult done = database() == SampleDatabase::Sqlite
                              ? runCommand("sqlite3 -batch '" + sqliteFile().string() + "' \"" + sql + "\"")
-                             : pgDatabase_->psql(sql);
+                             : source_->pg().psql(sql);
     EXPECT_EQ(done.status, 0) << sql << "\n" << done.output;
     return done.output;
   }
@@ -207,7 +187,7 @@ protected:
     std::string url = "jdbc:sqlite:" + sqliteFile().string(), jar = env("KIV_SQLITE_JDBC_JAR"), credentials;
     if (database() == SampleDatabase::Pg) {
       auto server = *kiv::testing::pgServer();
-      url = "jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" + pgDatabase_->name();
+      url = "jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" + source_->pg().name();
       jar = env("KIV_PG_JDBC_JAR");
       credentials = " '" + server.user + "' '" + server.password + "'";
     }
@@ -235,8 +215,7 @@ protected:
     return runCommand("cd '" + (dir_ / "src").string() + "' && ./check " + step + " " + kDsn);
   }
 
-  static inline OdbcWorld* world_ = nullptr;
-  static inline std::unique_ptr<PgDatabase> pgDatabase_;
+  static inline std::unique_ptr<OwnDataSource> source_;
   std::filesystem::path dir_;
 };
 

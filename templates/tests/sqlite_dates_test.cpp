@@ -4,6 +4,8 @@
 // URL that the mapping took from the data source). Each writes one row of a
 // table with DATE, TIME and TIMESTAMP columns, and each reads back every
 // row with the same values, to the millisecond that SQLite keeps.
+#include "templatetest.hpp"
+
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
@@ -27,11 +29,6 @@ namespace {
 using kiv::testing::CommandResult;
 using kiv::testing::OdbcWorld;
 using kiv::testing::runCommand;
-
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 constexpr const char* kDsn = "kiv_clinic";
 

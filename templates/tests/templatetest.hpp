@@ -1,7 +1,8 @@
 // templatetest.hpp - scaffolding that the template tests of both languages
 // share: the model session a test maps and generates in (the session root
 // with its default methods, an empty model and a scratch folder of the
-// test's own), and the test settings read from the environment.
+// test's own), a data source over a database of a test program's own, and
+// the test settings read from the environment.
 #ifndef TEMPLATES_TESTS_TEMPLATETEST_HPP
 #define TEMPLATES_TESTS_TEMPLATETEST_HPP
 
@@ -14,11 +15,16 @@
 #include "core/services/codamodel.hpp"
 
 #include "kiv/testing/command.h"
+#include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_database.h"
+#include "kiv/testing/pg_server.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -63,6 +69,35 @@ protected:
 
 private:
   std::string scratchPrefix_;
+};
+
+// The data source `name` over an empty database of the test program's own,
+// in an ODBC world of its own: the SQLite file name.sqlite in the world's
+// folder, or the database `name` on the private PostgreSQL server, its
+// source made with pgAttributes on top (none when the server is missing,
+// and the program's tests then skip). Made once for the program: the ODBC
+// installer library keeps the first configuration it reads.
+class OwnDataSource {
+public:
+  OwnDataSource(kiv::testing::SampleDatabase database, const std::string& name,
+                const std::map<std::string, std::string>& pgAttributes = {})
+      : sqliteFile_(world_.dir() / (name + ".sqlite")) {
+    if (database == kiv::testing::SampleDatabase::Pg) {
+      if (!kiv::testing::pgServer()) return;
+      pg_ = std::make_unique<kiv::testing::PgDatabase>(name);
+      pg_->addSource(world_, name, pgAttributes);
+    } else {
+      world_.addDataSource(name, kiv::testing::OdbcWorld::kSqliteDriver, {{"Database", sqliteFile_.string()}});
+    }
+  }
+
+  const std::filesystem::path& sqliteFile() const { return sqliteFile_; }
+  kiv::testing::PgDatabase& pg() const { return *pg_; }
+
+private:
+  kiv::testing::OdbcWorld world_;
+  std::filesystem::path sqliteFile_;
+  std::unique_ptr<kiv::testing::PgDatabase> pg_;
 };
 
 #endif

@@ -5,6 +5,8 @@
 // database's own shell (sqlite3, psql) shows. The same body runs on SQLite
 // and on PostgreSQL; which one is chosen when this file is compiled, so
 // that each program carries its database's label.
+#include "templatetest.hpp"
+
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
@@ -34,15 +36,8 @@
 namespace {
 
 using kiv::testing::CommandResult;
-using kiv::testing::OdbcWorld;
-using kiv::testing::PgDatabase;
 using kiv::testing::runCommand;
 using kiv::testing::SampleDatabase;
-
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 std::string hex(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";
@@ -75,27 +70,15 @@ class ColumnValues : public ::testing::Test {
 protected:
   static constexpr const char* kDsn = "kiv_values";
 
-  // One world for the program: the ODBC installer library keeps the first
-  // configuration it reads. On PostgreSQL the tables live in a database of
-  // their own, so that other tests listing the sample's tables never see
-  // them.
+  // On PostgreSQL the tables live in a database of their own, so that other
+  // tests listing the sample's tables never see them.
   static void SetUpTestSuite() {
-    world_ = new OdbcWorld;
-    if (database() == SampleDatabase::Pg) {
-      if (!kiv::testing::pgServer()) return;
-      pgDatabase_ = std::make_unique<PgDatabase>("kiv_values");
-      pgDatabase_->addSource(*world_, kDsn, {{"ByteaAsLongVarBinary", "1"}});
-    } else {
-      world_->addDataSource(kDsn, OdbcWorld::kSqliteDriver, {{"Database", sqliteFile().string()}});
-    }
+    source_ = std::make_unique<OwnDataSource>(database(), kDsn,
+                                              std::map<std::string, std::string>{{"ByteaAsLongVarBinary", "1"}});
   }
-  static void TearDownTestSuite() {
-    pgDatabase_.reset();
-    delete world_;
-    world_ = nullptr;
-  }
+  static void TearDownTestSuite() { source_.reset(); }
   static SampleDatabase database() { return SampleDatabase::KIV_VALUES_DATABASE; }
-  static std::filesystem::path sqliteFile() { return world_->dir() / "values.sqlite"; }
+  static std::filesystem::path sqliteFile() { return source_->sqliteFile(); }
 
   void SetUp() override {
     if (database() == SampleDatabase::Pg) KIV_REQUIRE_PG();
@@ -114,7 +97,7 @@ protected:
   std::string shell(const std::string& sql) {
     CommandResult ran;
     if (database() == SampleDatabase::Pg) {
-      ran = pgDatabase_->psql(sql + "\n");
+      ran = source_->pg().psql(sql + "\n");
     } else {
       std::ofstream(dir_ / "shell.sql") << sql << "\n";
       ran = runCommand("sqlite3 -batch -bail '" + sqliteFile().string() + "' < '" + (dir_ / "shell.sql").string() +
@@ -204,8 +187,7 @@ protected:
     return runCommand("cd '" + dir_.string() + "' && ./check " + kDsn + " " + step);
   }
 
-  static inline OdbcWorld* world_ = nullptr;
-  static inline std::unique_ptr<PgDatabase> pgDatabase_;
+  static inline std::unique_ptr<OwnDataSource> source_;
   std::filesystem::path dir_;
   // The settings are put back as the test ends.
   kiv::testing::ScopedEnv language_{"KIVLANG", "CPP"};
