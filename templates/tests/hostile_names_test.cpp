@@ -14,6 +14,8 @@
 // in the database, and so do the query and the user method. The same body
 // runs on SQLite and on PostgreSQL; which one is chosen when this file is
 // compiled, so that each program carries its database's label.
+#include "templatetest.hpp"
+
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
@@ -55,11 +57,6 @@ using kiv::testing::CommandResult;
 using kiv::testing::OdbcWorld;
 using kiv::testing::runCommand;
 using kiv::testing::SampleDatabase;
-
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 std::string repeat(const std::string& text, int times) {
   std::string result;
@@ -467,11 +464,7 @@ protected:
   std::vector<Mapped> mapTables() {
     codaModel::instance()->reset();
     KivCreateClass creator;
-    creator.setDbType("ODBC");
-    creator.connectDb(dsn_.c_str());
-    creator.queryTableNames(dsn_.c_str(), "*", "%", "TABLE");
-    QualNameSeq tables;
-    creator.getAllTableNames(tables);
+    QualNameSeq tables = odbcTables(creator, dsn_.c_str());
     EXPECT_EQ(tables.numberOfElements(), tables_->size());
     creator.createPO(tables);
     for (const Rename& r : *renames_) applyRename(r);
@@ -785,10 +778,7 @@ void HostileNames::cppRoundTrip() {
   generate();
   ASSERT_FALSE(HasFailure());
   std::ofstream(dir_ / "src/hostile_check.cpp") << cppCheck(mapped);
-  const std::string stage = env("KIV_STAGE_DIR");
-  CommandResult compiled = runCommand("cd '" + (dir_ / "src").string() + "' && '" + env("KIV_CXX") +
-                                      "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage + "/include/kiv' -o check *.cpp '" +
-                                      stage + "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+  CommandResult compiled = compileCpp(dir_ / "src", "*.cpp");
   ASSERT_EQ(compiled.status, 0) << compiled.output;
 
   runSteps(mapped, [&](std::size_t table, const std::string& step) {

@@ -115,11 +115,7 @@ protected:
     ModelSession::install(codaModel::instance());
     installDefaultMethods();
     KivCreateClass creator;
-    creator.setDbType("ODBC");
-    creator.connectDb(kDsn);
-    creator.queryTableNames(kDsn, "*", "%", "TABLE");
-    QualNameSeq tables;
-    creator.getAllTableNames(tables);
+    QualNameSeq tables = odbcTables(creator, kDsn);
     EXPECT_EQ(tables.numberOfElements(), 1u);
     creator.createPO(tables);
     Mapped mapped;
@@ -174,10 +170,7 @@ protected:
         << "  } catch (const IException& e) {\n    std::cout << \"error: \" << e.text() << \"\\n\";\n    return 1;\n  }\n"
         << "  return 0;\n}\n";
     generate();
-    const std::string stage = env("KIV_STAGE_DIR");
-    CommandResult compiled = runCommand("cd '" + (dir_ / "src").string() + "' && '" + env("KIV_CXX") +
-                                        "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage + "/include/kiv' -o check *.cpp '" +
-                                        stage + "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+    CommandResult compiled = compileCpp(dir_ / "src", "*.cpp");
     ASSERT_EQ(compiled.status, 0) << compiled.output;
   }
   // Generates the Java classes in the package "numbers" for the database's

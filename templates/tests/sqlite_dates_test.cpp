@@ -55,11 +55,7 @@ protected:
     codaModel* model = codaModel::instance();
     model->reset();
     KivCreateClass creator;
-    creator.setDbType("ODBC");
-    creator.connectDb(kDsn);
-    creator.queryTableNames(kDsn, "*", "%", "TABLE");
-    QualNameSeq tables;
-    creator.getAllTableNames(tables);
+    QualNameSeq tables = odbcTables(creator, kDsn);
     creator.createPO(tables);
     ClassInfo* visits = GlobClass::instance()->findClass("Visits", false);
     if (visits == nullptr) return nullptr;
@@ -100,11 +96,7 @@ TEST_F(SqliteDates, TheShellCppAndJavaReadEachOthersDatesAndTimes) {
     kiv::testing::ScopedEnv language("KIVLANG", "CPP");
     kiv::testing::ScopedEnv templates("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
     ASSERT_NE(mapAndGenerate(dir_ / "cpp"), nullptr);
-    const std::string stage = env("KIV_STAGE_DIR");
-    CommandResult compiled = runCommand(
-        "cd '" + dir_.string() + "/cpp' && '" + env("KIV_CXX") + "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage +
-        "/include/kiv' -o check *.cpp '" + env("KIV_SOURCE_DIR") + "/templates/tests/cpp/visits_check.cpp' '" + stage +
-        "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+    CommandResult compiled = compileCpp(dir_ / "cpp", "*.cpp " + sourceFile("templates/tests/cpp/visits_check.cpp"));
     ASSERT_EQ(compiled.status, 0) << compiled.output;
   }
 

@@ -179,9 +179,7 @@ protected:
     if (!server) return "";
     return "jdbc:postgresql://" + server->host + ":" + std::to_string(server->port) + "/" + database_->name();
   }
-  static std::string checkProgram(const std::string& file) {
-    return "'" + env("KIV_SOURCE_DIR") + "/templates/tests/" + file + "'";
-  }
+  static std::string checkProgram(const std::string& file) { return sourceFile("templates/tests/" + file); }
 
   // Each text output the check program wrote is, byte for byte, the value
   // psql shows for it.
@@ -215,11 +213,7 @@ TEST_F(StoredCalls, CppManagerCallsReturnWhatTheRoutinesGive) {
   CommandResult generated = zoracmd();
   ASSERT_EQ(generated.status, 0) << generated.output;
 
-  const std::string stage = env("KIV_STAGE_DIR");
-  CommandResult compiled = runCommand(
-      "cd '" + dir_.string() + "' && '" + env("KIV_CXX") + "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage +
-      "/include/kiv' -o check item.cpp " + checkProgram("cpp/calls_check.cpp") + " '" + stage + "/lib/zoracl10.so' '" +
-      stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+  CommandResult compiled = compileCpp(dir_, "item.cpp " + checkProgram("cpp/calls_check.cpp"));
   ASSERT_EQ(compiled.status, 0) << compiled.output;
   CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./check " + kDsn);
   EXPECT_EQ(ran.status, 0) << ran.output;

@@ -1,8 +1,9 @@
 // templatetest.hpp - scaffolding that the template tests of both languages
 // share: the model session a test maps and generates in (the session root
 // with its default methods, an empty model and a scratch folder of the
-// test's own), a data source over a database of a test program's own, and
-// the test settings read from the environment.
+// test's own), a data source over a database of a test program's own, the
+// tables of a data source listed for mapping, generated C++ built against
+// the staged runtime, and the test settings read from the environment.
 #ifndef TEMPLATES_TESTS_TEMPLATETEST_HPP
 #define TEMPLATES_TESTS_TEMPLATETEST_HPP
 
@@ -13,6 +14,7 @@
 #include "core/model/globclass.hpp"
 #include "core/model/modelsession.hpp"
 #include "core/services/codamodel.hpp"
+#include "core/services/kivcreateclass.hpp"
 
 #include "kiv/testing/command.h"
 #include "kiv/testing/odbc_world.h"
@@ -33,6 +35,36 @@
 inline std::string env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+// A file of the source tree, quoted for a shell command line.
+inline std::string sourceFile(const std::string& relative) {
+  return "'" + env("KIV_SOURCE_DIR") + "/" + relative + "'";
+}
+
+// Compiles sources (shell words, "*.cpp" among them) in folder into the
+// program `output` against the staged runtime headers and libraries, with
+// every warning as an error so that generated code stays warning-free, and
+// with flags (defines) on top.
+inline kiv::testing::CommandResult compileCpp(const std::filesystem::path& folder, const std::string& sources,
+                                              const std::string& output = "check", const std::string& flags = "") {
+  const std::string stage = env("KIV_STAGE_DIR");
+  return kiv::testing::runCommand("cd '" + folder.string() + "' && '" + env("KIV_CXX") +
+                                  "' -std=c++20 -Wall -Wextra -Werror " + flags + " -I. -I'" + stage +
+                                  "/include/kiv' -o " + output + " " + sources + " '" + stage + "/lib/zoracl10.so' '" +
+                                  stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+}
+
+// The tables of the data source dsn, listed through the ODBC plug-in by
+// creator as the class-creation interface lists them for a user, for
+// creator to map.
+inline QualNameSeq odbcTables(KivCreateClass& creator, const IString& dsn) {
+  creator.setDbType("ODBC");
+  creator.connectDb(dsn);
+  creator.queryTableNames(dsn, "*", "%", "TABLE");
+  QualNameSeq tables;
+  creator.getAllTableNames(tables);
+  return tables;
 }
 
 // A test in the session root, whose classes get their default methods from

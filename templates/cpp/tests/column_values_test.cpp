@@ -153,11 +153,7 @@ protected:
     installDefaultMethods();
     codaModel::instance()->reset();
     KivCreateClass creator;
-    creator.setDbType("ODBC");
-    creator.connectDb(kDsn);
-    creator.queryTableNames(kDsn, "*", "%", "TABLE");
-    QualNameSeq tables;
-    creator.getAllTableNames(tables);
+    QualNameSeq tables = odbcTables(creator, kDsn);
     creator.createPO(tables);
     for (const auto& [table, name] : {std::pair{"pairs", "Pair"}, std::pair{"sample", "Sample"}}) {
       ClassInfo* cls = nullptr;
@@ -174,12 +170,7 @@ protected:
     CommandResult generated =
         runCommand("cd '" + dir_.string() + "' && '" + env("KIV_STAGE_DIR") + "/bin/zoracmd' /F /Q values.kiv");
     ASSERT_EQ(generated.status, 0) << generated.output;
-    const std::string stage = env("KIV_STAGE_DIR");
-    CommandResult compiled =
-        runCommand("cd '" + dir_.string() + "' && '" + env("KIV_CXX") + "' -std=c++20 -Wall -Wextra -Werror -I. -I'" +
-                   stage + "/include/kiv' -o check *.cpp '" + env("KIV_SOURCE_DIR") +
-                   "/templates/cpp/tests/cpp/values_check.cpp' '" + stage + "/lib/zoracl10.so' '" + stage +
-                   "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+    CommandResult compiled = compileCpp(dir_, "*.cpp " + sourceFile("templates/cpp/tests/cpp/values_check.cpp"));
     ASSERT_EQ(compiled.status, 0) << compiled.output;
   }
 

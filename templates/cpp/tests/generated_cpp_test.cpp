@@ -131,11 +131,7 @@ protected:
   // Compiles the generated sources with a check program of
   // templates/cpp/tests/cpp into "check".
   CommandResult compile(const std::string& defines = "", const std::string& program = "orders_check.cpp") {
-    const std::string stage = env("KIV_STAGE_DIR");
-    return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_CXX") +
-                      "' -std=c++20 -Wall -Wextra -Werror " + defines + " -I. -I'" + stage + "/include/kiv' -o check *.cpp '" +
-                      env("KIV_SOURCE_DIR") + "/templates/cpp/tests/cpp/" + program + "' '" + stage +
-                      "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+    return compileCpp(dir_, "*.cpp " + sourceFile("templates/cpp/tests/cpp/" + program), "check", defines);
   }
   CommandResult run(const std::string& args) { return runCommand("cd '" + dir_.string() + "' && ./check " + args); }
 

@@ -6,6 +6,8 @@
 //
 // KIV_UPDATE_SAMPLES=1 writes the freshly made mapping over the sample
 // instead of comparing them.
+#include "templatetest.hpp"
+
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/classedits.hpp"
@@ -37,11 +39,6 @@
 namespace {
 
 using kiv::testing::OdbcWorld;
-
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -87,11 +84,7 @@ protected:
 TEST_F(CppSample, SampleMappingIsWhatTheClassCreationInterfaceMakes) {
   {
     KivCreateClass creator;
-    creator.setDbType("ODBC");
-    creator.connectDb(OdbcWorld::kSqliteDsn);
-    creator.queryTableNames(OdbcWorld::kSqliteDsn, "*", "%", "TABLE");
-    QualNameSeq tables;
-    creator.getAllTableNames(tables);
+    QualNameSeq tables = odbcTables(creator, OdbcWorld::kSqliteDsn);
     ASSERT_EQ(tables.numberOfElements(), 4u);
     creator.setClassComment("A table of the orders sample");
     creator.createPO(tables);
@@ -124,10 +117,7 @@ TEST_F(CppSample, SampleGeneratesBuildsAndRunsItsDemo) {
   CommandResult generated = runCommand("cd '" + dir_.string() + "' && '" + stage + "/bin/zoracmd' /F /Q orders-cpp.kiv");
   ASSERT_EQ(generated.status, 0) << generated.output;
 
-  CommandResult compiled = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_CXX") +
-                                      "' -std=c++20 -Wall -Wextra -Werror -I. -I'" + stage + "/include/kiv' -o demo *.cpp '" +
-                                      env("KIV_SOURCE_DIR") + "/samples/orders-cpp-demo.cpp' '" + stage +
-                                      "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+  CommandResult compiled = compileCpp(dir_, "*.cpp " + sourceFile("samples/orders-cpp-demo.cpp"), "demo");
   ASSERT_EQ(compiled.status, 0) << compiled.output;
   CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./demo");
   EXPECT_EQ(ran.status, 0) << ran.output;
