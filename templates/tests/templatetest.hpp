@@ -45,14 +45,15 @@ inline std::string sourceFile(const std::string& relative) {
 // Compiles sources (shell words, "*.cpp" among them) in folder into the
 // program `output` against the staged runtime headers and libraries, with
 // every warning as an error so that generated code stays warning-free, and
-// with flags (defines) on top.
+// with flags (defines) on top. Check programs find check_program.hpp.
 inline kiv::testing::CommandResult compileCpp(const std::filesystem::path& folder, const std::string& sources,
                                               const std::string& output = "check", const std::string& flags = "") {
   const std::string stage = env("KIV_STAGE_DIR");
   return kiv::testing::runCommand("cd '" + folder.string() + "' && '" + env("KIV_CXX") +
                                   "' -std=c++20 -Wall -Wextra -Werror " + flags + " -I. -I'" + stage +
-                                  "/include/kiv' -o " + output + " " + sources + " '" + stage + "/lib/zoracl10.so' '" +
-                                  stage + "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+                                  "/include/kiv' -I" + sourceFile("templates/tests/cpp") + " -o " + output + " " +
+                                  sources + " '" + stage + "/lib/zoracl10.so' '" + stage +
+                                  "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
 }
 
 // The tables of the data source dsn, listed through the ODBC plug-in by

@@ -7,6 +7,8 @@
 // holds; exit status 1 otherwise.
 #include "item.hpp"
 
+#include "check_program.hpp"
+
 #include "ida/idaexcpt.hpp"
 
 #include <fstream>
@@ -15,17 +17,6 @@
 #include <string>
 
 namespace {
-
-int failures = 0;
-std::string step = "connect";
-
-void check(bool condition, const std::string& what) {
-  step = "after: " + what;
-  if (!condition) {
-    std::cout << "FAILED: " << what << "\n";
-    ++failures;
-  }
-}
 
 // Writes a text output's bytes to the file; NULL fails the check.
 void writeOutput(const std::optional<IString>& value, const std::string& file) {
@@ -94,6 +85,5 @@ int main(int argc, char** argv) {
     std::cout << "FAILED with an exception (" << step << "): " << e.text() << "\n";
     return 1;
   }
-  if (failures == 0) std::cout << "all checks passed\n";
-  return failures == 0 ? 0 : 1;
+  return checksResult();
 }

@@ -6,27 +6,13 @@
 // holds; exit status 1 otherwise.
 #include "product.hpp"
 
+#include "check_program.hpp"
+
 #include "ida/idaexcpt.hpp"
 
 #include <iostream>
 #include <optional>
 #include <string>
-
-namespace {
-
-int failures = 0;
-// The check under way, named in the report of an exception.
-std::string step = "connect";
-
-void check(bool condition, const std::string& what) {
-  step = "after: " + what;
-  if (!condition) {
-    std::cout << "FAILED: " << what << "\n";
-    ++failures;
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -98,6 +84,5 @@ int main(int argc, char** argv) {
     std::cout << "FAILED with an exception (" << step << "): " << e.text() << "\n";
     return 1;
   }
-  if (failures == 0) std::cout << "all checks passed\n";
-  return failures == 0 ? 0 : 1;
+  return checksResult();
 }
