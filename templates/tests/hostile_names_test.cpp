@@ -725,8 +725,7 @@ std::string cppCheck(const std::vector<Mapped>& mapped) {
 // with every lint as an error, and, when run is set, runs each default
 // method through them.
 void HostileNames::javaRoundTrip(bool run) {
-  kiv::testing::ScopedEnv language("KIVLANG", "JAVA");
-  kiv::testing::ScopedEnv templates("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
+  const StagedTemplates templates(StagedTemplates::Java);
   ModelSession::install(codaModel::instance());
   installDefaultMethods();
   resetTables();
@@ -768,8 +767,7 @@ void HostileNames::javaRoundTrip(bool run) {
 
 // The same in C++, compiled with every warning as an error, and run.
 void HostileNames::cppRoundTrip() {
-  kiv::testing::ScopedEnv language("KIVLANG", "CPP");
-  kiv::testing::ScopedEnv templates("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
+  const StagedTemplates templates(StagedTemplates::Cpp);
   ModelSession::install(codaModel::instance());
   installDefaultMethods();
   resetTables();

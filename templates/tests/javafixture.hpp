@@ -51,8 +51,7 @@ protected:
   JavaTemplatesTest() : ModelSessionTest("kiv-java-") {}
   // The session's classes get their default methods from these templates.
   void SetUp() override {
-    language_.emplace("KIVLANG", "JAVA");
-    templates_.emplace("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
+    templates_.emplace(StagedTemplates::Java);
     ModelSessionTest::SetUp();
     std::filesystem::create_directories(dir_ / "src");
   }
@@ -172,8 +171,7 @@ protected:
 
 private:
   // The settings are put back as the test ends.
-  std::optional<kiv::testing::ScopedEnv> language_;
-  std::optional<kiv::testing::ScopedEnv> templates_;
+  std::optional<StagedTemplates> templates_;
 };
 
 #endif

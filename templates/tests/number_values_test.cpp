@@ -219,8 +219,7 @@ protected:
 // and its driver hands doubles over with 15 digits, so there the shell's
 // view (which shows 15 digits too) is the measure.
 TEST_F(NumberValues, CppReadsAndWritesBackWideNumbersUnchanged) {
-  kiv::testing::ScopedEnv language("KIVLANG", "CPP");
-  kiv::testing::ScopedEnv templates("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
+  const StagedTemplates templates(StagedTemplates::Cpp);
   makeTable("edge_numbers", "id INTEGER PRIMARY KEY, note VARCHAR(10), d DOUBLE PRECISION, n38 NUMERIC(38,10), n0 NUMERIC(38,0)",
             {"1, 'a', 1e308, 1234567890123456789012345678.0123456789, 12345678901234567890123456789012345678",
              "2, 'b', 5e-324, -0.0000000001, 12345678901234567890123456789012345",
@@ -255,8 +254,7 @@ TEST_F(NumberValues, CppReadsAndWritesBackWideNumbersUnchanged) {
 // (blanks around it allowed) reads as that number; "PEN-0001" fails naming
 // the column, and nothing is written back.
 TEST_F(NumberValues, CppTextThatIsNoNumberFailsNamingTheColumn) {
-  kiv::testing::ScopedEnv language("KIVLANG", "CPP");
-  kiv::testing::ScopedEnv templates("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
+  const StagedTemplates templates(StagedTemplates::Cpp);
   makeTable("skus", "id INTEGER PRIMARY KEY, sku CHAR(8)", {"1, 'PEN-0001'", "2, '42'", "3, ''", "4, '4.5'"});
   const std::string before = query("SELECT id, sku FROM skus ORDER BY id");
 
@@ -282,8 +280,7 @@ TEST_F(NumberValues, CppTextThatIsNoNumberFailsNamingTheColumn) {
 // The same in Java, with the attribute type Integer: the JDBC drivers read
 // such a text as 0 (SQLite) or fail without naming the column (PostgreSQL).
 TEST_F(NumberValues, JavaTextThatIsNoNumberFailsNamingTheColumn) {
-  kiv::testing::ScopedEnv language("KIVLANG", "JAVA");
-  kiv::testing::ScopedEnv templates("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
+  const StagedTemplates templates(StagedTemplates::Java);
   makeTable("skus", "id INTEGER PRIMARY KEY, sku CHAR(8)", {"1, 'PEN-0001'", "2, '42'", "3, ''", "4, '4.5'"});
   const std::string before = query("SELECT id, sku FROM skus ORDER BY id");
 
@@ -320,8 +317,7 @@ TEST_F(NumberValues, JavaTextThatIsNoNumberFailsNamingTheColumn) {
 // Java's floating-point types, which hold NaN and the infinities, and an
 // updateAll of another column writes them back as they were.
 TEST_F(NumberValues, JavaReadsRealAndDoubleAsFloatingPoint) {
-  kiv::testing::ScopedEnv language("KIVLANG", "JAVA");
-  kiv::testing::ScopedEnv templates("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
+  const StagedTemplates templates(StagedTemplates::Java);
   makeTable("reals", "id INTEGER PRIMARY KEY, note VARCHAR(10), r REAL, d DOUBLE PRECISION",
             {"1, 'a', 'NaN', 'NaN'", "2, 'b', 'Infinity', '-Infinity'", "3, 'c', 3.4028235e38, 1e308",
              "4, 'd', 1.17549435e-38, 5e-324", "5, 'e', NULL, 3.141592653589793"});

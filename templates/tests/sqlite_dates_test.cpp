@@ -80,8 +80,7 @@ TEST_F(SqliteDates, TheShellCppAndJavaReadEachOthersDatesAndTimes) {
   // The Java classes, which connect as their data source says.
   std::string javaClasses;
   {
-    kiv::testing::ScopedEnv language("KIVLANG", "JAVA");
-    kiv::testing::ScopedEnv templates("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
+    const StagedTemplates templates(StagedTemplates::Java);
     ClassInfo* visits = mapAndGenerate(dir_ / "java");
     ASSERT_NE(visits, nullptr);
     EXPECT_EQ(visits->getDriverName().str(), "org.sqlite.JDBC");
@@ -93,8 +92,7 @@ TEST_F(SqliteDates, TheShellCppAndJavaReadEachOthersDatesAndTimes) {
   }
   // The C++ classes, on the same data source through ODBC.
   {
-    kiv::testing::ScopedEnv language("KIVLANG", "CPP");
-    kiv::testing::ScopedEnv templates("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
+    const StagedTemplates templates(StagedTemplates::Cpp);
     ASSERT_NE(mapAndGenerate(dir_ / "cpp"), nullptr);
     CommandResult compiled = compileCpp(dir_ / "cpp", "*.cpp " + sourceFile("templates/tests/cpp/visits_check.cpp"));
     ASSERT_EQ(compiled.status, 0) << compiled.output;

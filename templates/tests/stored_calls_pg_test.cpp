@@ -205,8 +205,7 @@ OdbcWorld* StoredCalls::world_ = nullptr;
 std::unique_ptr<PgDatabase> StoredCalls::database_;
 
 TEST_F(StoredCalls, CppManagerCallsReturnWhatTheRoutinesGive) {
-  kiv::testing::ScopedEnv language("KIVLANG", "CPP");
-  kiv::testing::ScopedEnv templates("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
+  const StagedTemplates templates(StagedTemplates::Cpp);
   itemClass(langCpp, {{"f_nulout.a", "int"}, {"f_nulout.i", "int"}, {"f_nulout.n", "IBinaryCodedDecimal"},
                       {"f_num.n", "IBinaryCodedDecimal"}, {"f_num.n2", "IBinaryCodedDecimal"}, {"f_set.p", "int"},
                       {"f_table.p", "int"}, {"p_inout.x", "int"}});
@@ -222,8 +221,7 @@ TEST_F(StoredCalls, CppManagerCallsReturnWhatTheRoutinesGive) {
 }
 
 TEST_F(StoredCalls, JavaManagerCallsReturnWhatTheRoutinesGive) {
-  kiv::testing::ScopedEnv language("KIVLANG", "JAVA");
-  kiv::testing::ScopedEnv templates("ZORASNIP", env("KIV_STAGE_DIR") + "/share/kiv/java");
+  const StagedTemplates templates(StagedTemplates::Java);
   itemClass(langJava, {{"f_nulout.a", "int"}, {"f_nulout.i", "int"}, {"f_nulout.n", "BigDecimal"},
                        {"f_num.n", "BigDecimal"}, {"f_num.n2", "BigDecimal"}, {"f_set.p", "int"},
                        {"f_table.p", "int"}, {"p_inout.x", "int"}, {"p_inout.y", "String"}});

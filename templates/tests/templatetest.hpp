@@ -2,8 +2,9 @@
 // share: the model session a test maps and generates in (the session root
 // with its default methods, an empty model and a scratch folder of the
 // test's own), a data source over a database of a test program's own, the
-// tables of a data source listed for mapping, generated C++ built against
-// the staged runtime, and the test settings read from the environment.
+// tables of a data source listed for mapping, the language and template set
+// to generate with, generated C++ built against the staged runtime, and the
+// test settings read from the environment.
 #ifndef TEMPLATES_TESTS_TEMPLATETEST_HPP
 #define TEMPLATES_TESTS_TEMPLATETEST_HPP
 
@@ -20,6 +21,7 @@
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_database.h"
 #include "kiv/testing/pg_server.h"
+#include "kiv/testing/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,22 @@ inline std::string env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
+
+// Generation in one language from its template set staged in the build
+// tree, while the object lives: KIVLANG names the language, KIVSNIP (C++)
+// or ZORASNIP (Java) the folder of the set.
+class StagedTemplates {
+public:
+  enum Language { Cpp, Java };
+  explicit StagedTemplates(Language language)
+      : language_("KIVLANG", language == Cpp ? "CPP" : "JAVA"),
+        templates_(language == Cpp ? "KIVSNIP" : "ZORASNIP",
+                   env("KIV_STAGE_DIR") + (language == Cpp ? "/share/kiv/cpp" : "/share/kiv/java")) {}
+
+private:
+  kiv::testing::ScopedEnv language_;
+  kiv::testing::ScopedEnv templates_;
+};
 
 // A file of the source tree, quoted for a shell command line.
 inline std::string sourceFile(const std::string& relative) {

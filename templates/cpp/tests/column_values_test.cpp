@@ -181,8 +181,7 @@ protected:
   static inline std::unique_ptr<OwnDataSource> source_;
   std::filesystem::path dir_;
   // The settings are put back as the test ends.
-  kiv::testing::ScopedEnv language_{"KIVLANG", "CPP"};
-  kiv::testing::ScopedEnv templates_{"KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp"};
+  const StagedTemplates templates_{StagedTemplates::Cpp};
 };
 
 // Keys (1, 'a') and (1, 'a '): the object read from the second row changes

@@ -60,8 +60,7 @@ protected:
   // The session's classes get their default methods from these templates,
   // and the session saves the mapping that zoracmd reads.
   void SetUp() override {
-    language_.emplace("KIVLANG", "CPP");
-    templates_.emplace("KIVSNIP", env("KIV_STAGE_DIR") + "/share/kiv/cpp");
+    templates_.emplace(StagedTemplates::Cpp);
     ModelSessionTest::SetUp();
   }
 
@@ -137,8 +136,7 @@ protected:
 
 private:
   // The settings are put back as the test ends.
-  std::optional<kiv::testing::ScopedEnv> language_;
-  std::optional<kiv::testing::ScopedEnv> templates_;
+  std::optional<StagedTemplates> templates_;
 };
 
 // order_summary(IN p_order_id BIGINT, OUT line_count INTEGER, OUT total
