@@ -575,12 +575,7 @@ protected:
   // Saves the session and runs the staged zoracmd on it in src/.
   void generate() {
     std::filesystem::create_directories(dir_ / "src");
-    codaModel* model = codaModel::instance();
-    model->setGenToCWD(true);
-    model->setGenDirectory(".");
-    model->kivSave((dir_ / "hostile.kiv").c_str(), false);
-    CommandResult generated =
-        runCommand("cd '" + (dir_ / "src").string() + "' && '" + env("KIV_STAGE_DIR") + "/bin/zoracmd' /F /Q ../hostile.kiv");
+    CommandResult generated = saveAndGenerate(dir_ / "hostile.kiv", dir_ / "src");
     ASSERT_EQ(generated.status, 0) << generated.output;
   }
 

@@ -141,17 +141,9 @@ protected:
     return files;
   }
 
-  // Saves the session as the mapping file orders.kiv, through the model
-  // root and the mapping-file library, and runs the staged zoracmd on it in
-  // src/, the way a user generates.
-  CommandResult zoracmd() {
-    codaModel* model = codaModel::instance();
-    model->setGenToCWD(true);
-    model->setGenDirectory(".");
-    model->kivSave((dir_ / "orders.kiv").c_str(), false);
-    return runCommand("cd '" + (dir_ / "src").string() + "' && '" + env("KIV_STAGE_DIR") +
-                      "/bin/zoracmd' /F /Q ../orders.kiv");
-  }
+  // Saves the session as the mapping file orders.kiv and runs the staged
+  // zoracmd on it in src/.
+  CommandResult zoracmd() { return saveAndGenerate(dir_ / "orders.kiv", dir_ / "src"); }
 
   // Compiles every generated file, and the given extra sources, into
   // classes/; any javac warning fails, so generated code stays lint-clean.

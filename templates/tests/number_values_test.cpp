@@ -134,12 +134,7 @@ protected:
 
   // Saves the session and runs the staged zoracmd on it in src/.
   void generate() {
-    codaModel* model = codaModel::instance();
-    model->setGenToCWD(true);
-    model->setGenDirectory(".");
-    model->kivSave((dir_ / "numbers.kiv").c_str(), false);
-    CommandResult generated = runCommand("cd '" + (dir_ / "src").string() + "' && '" + env("KIV_STAGE_DIR") +
-                                         "/bin/zoracmd' /F /Q ../numbers.kiv");
+    CommandResult generated = saveAndGenerate(dir_ / "numbers.kiv", dir_ / "src");
     ASSERT_EQ(generated.status, 0) << generated.output;
   }
 

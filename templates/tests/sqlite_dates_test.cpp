@@ -62,11 +62,7 @@ protected:
     visits->setPackageName("clinic");
     visits->setFilename("visits");
     std::filesystem::create_directories(folder);
-    model->setGenToCWD(true);
-    model->setGenDirectory(".");
-    model->kivSave((folder / "clinic.kiv").c_str(), false);
-    CommandResult generated =
-        runCommand("cd '" + folder.string() + "' && '" + env("KIV_STAGE_DIR") + "/bin/zoracmd' /F /Q clinic.kiv");
+    CommandResult generated = saveAndGenerate(folder / "clinic.kiv", folder);
     EXPECT_EQ(generated.status, 0) << generated.output;
     return visits;
   }

@@ -166,13 +166,7 @@ protected:
 
   // Saves the session and runs the staged zoracmd on it in the test's
   // folder, the way a user generates.
-  CommandResult zoracmd() {
-    codaModel* model = codaModel::instance();
-    model->setGenToCWD(true);
-    model->setGenDirectory(".");
-    model->kivSave((dir_ / "calls.kiv").c_str(), false);
-    return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_STAGE_DIR") + "/bin/zoracmd' /F /Q calls.kiv");
-  }
+  CommandResult zoracmd() { return saveAndGenerate(dir_ / "calls.kiv", dir_); }
 
   std::string url() const {
     auto server = kiv::testing::pgServer();

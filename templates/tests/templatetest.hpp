@@ -3,8 +3,9 @@
 // with its default methods, an empty model and a scratch folder of the
 // test's own), a data source over a database of a test program's own, the
 // tables of a data source listed for mapping, the language and template set
-// to generate with, generated C++ built against the staged runtime, and the
-// test settings read from the environment.
+// to generate with, generation by the staged zoracmd from a saved mapping,
+// generated C++ built against the staged runtime, and the test settings read
+// from the environment.
 #ifndef TEMPLATES_TESTS_TEMPLATETEST_HPP
 #define TEMPLATES_TESTS_TEMPLATETEST_HPP
 
@@ -54,6 +55,19 @@ private:
   kiv::testing::ScopedEnv language_;
   kiv::testing::ScopedEnv templates_;
 };
+
+// Saves the session as the mapping file `mapping`, through the model root
+// and the mapping-file library, and runs the staged zoracmd on it in
+// folder, which the classes are generated into: the way a user generates.
+inline kiv::testing::CommandResult saveAndGenerate(const std::filesystem::path& mapping,
+                                                   const std::filesystem::path& folder) {
+  codaModel* model = codaModel::instance();
+  model->setGenToCWD(true);
+  model->setGenDirectory(".");
+  model->kivSave(mapping.c_str(), false);
+  return kiv::testing::runCommand("cd '" + folder.string() + "' && '" + env("KIV_STAGE_DIR") + "/bin/zoracmd' /F /Q " +
+                                  std::filesystem::relative(mapping, folder).string());
+}
 
 // A file of the source tree, quoted for a shell command line.
 inline std::string sourceFile(const std::string& relative) {

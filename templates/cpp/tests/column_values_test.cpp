@@ -163,12 +163,7 @@ protected:
       GlobClass::instance()->rename(cls->getName(), name);
       cls->setFilename(IString(name).lowerCase());
     }
-    codaModel* model = codaModel::instance();
-    model->setGenToCWD(true);
-    model->setGenDirectory(".");
-    model->kivSave((dir_ / "values.kiv").c_str(), false);
-    CommandResult generated =
-        runCommand("cd '" + dir_.string() + "' && '" + env("KIV_STAGE_DIR") + "/bin/zoracmd' /F /Q values.kiv");
+    CommandResult generated = saveAndGenerate(dir_ / "values.kiv", dir_);
     ASSERT_EQ(generated.status, 0) << generated.output;
     CommandResult compiled = compileCpp(dir_, "*.cpp " + sourceFile("templates/cpp/tests/cpp/values_check.cpp"));
     ASSERT_EQ(compiled.status, 0) << compiled.output;

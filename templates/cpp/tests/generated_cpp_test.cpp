@@ -113,12 +113,7 @@ protected:
   // staged zoracmd on it in the test's folder, the way a user generates;
   // returns the names of the class's output files.
   std::vector<std::string> generate(ClassInfo* cls) {
-    codaModel* model = codaModel::instance();
-    model->setGenToCWD(true);
-    model->setGenDirectory(".");
-    model->kivSave((dir_ / "orders-cpp.kiv").c_str(), false);
-    CommandResult generated = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_STAGE_DIR") +
-                                         "/bin/zoracmd' /F /Q orders-cpp.kiv");
+    CommandResult generated = saveAndGenerate(dir_ / "orders-cpp.kiv", dir_);
     EXPECT_EQ(generated.status, 0) << generated.output;
     codeGenerator* generator = codeGenerator::instance(langCpp);
     generator->resolve(cls);
