@@ -58,17 +58,29 @@ PgServer requireServer() {
 
 }  // namespace
 
-PgDatabase::PgDatabase(const std::string& prefix) : server_(requireServer()) {
+PgDatabase::PgDatabase(const std::string& prefix, const std::string& options) : server_(requireServer()) {
   static std::atomic<int> made{0};
   name_ = prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
-  CommandResult created = runPsql(server_, server_.database, "CREATE DATABASE " + sqlName(name_));
+  std::string create = "CREATE DATABASE " + sqlName(name_);
+  if (!options.empty()) create += " " + options;
+  CommandResult created = runPsql(server_, server_.database, create);
   if (created.status != 0) {
     throw std::runtime_error("cannot make the database " + name_ + ": " + created.output);
   }
 }
 
 PgDatabase::~PgDatabase() {
-  CommandResult dropped = runPsql(server_, server_.database, "DROP DATABASE " + sqlName(name_) + " WITH (FORCE)");
+  // FORCE ends the test's own connections, but a user who is not a
+  // superuser may not end an autovacuum worker's, which the server may
+  // have started in the database after the test's writes: the drop then
+  // fails with 42501 until the worker is done, so it is tried again for a
+  // while.
+  const std::string drop = "DROP DATABASE " + sqlName(name_) + " WITH (FORCE)";
+  CommandResult dropped = runPsql(server_, server_.database, drop);
+  for (int tries = 0; dropped.status != 0 && tries < 50; ++tries) {
+    ::usleep(200 * 1000);
+    dropped = runPsql(server_, server_.database, drop);
+  }
   if (dropped.status != 0) ADD_FAILURE() << "the database " << name_ << " is left: " << dropped.output;
 }
 

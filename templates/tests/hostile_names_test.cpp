@@ -47,6 +47,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +56,7 @@ namespace {
 
 using kiv::testing::CommandResult;
 using kiv::testing::OdbcWorld;
+using kiv::testing::PgDatabase;
 using kiv::testing::runCommand;
 using kiv::testing::SampleDatabase;
 
@@ -363,18 +365,15 @@ protected:
     if (database() == SampleDatabase::Pg) {
       auto server = kiv::testing::pgServer();
       if (!server) return;
-      pgDatabase_ = "kiv_hostile_" + std::to_string(::getpid());
-      pgLatin1Database_ = "kiv_hostile_latin1_" + std::to_string(::getpid());
-      Odbc admin(OdbcWorld::connection(SampleDatabase::Pg));
-      admin.exec("CREATE DATABASE " + sqlName(pgDatabase_));
-      admin.exec("CREATE DATABASE " + sqlName(pgLatin1Database_) +
-                 " ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
-      world_->addPgSource(kDsn, pgDatabase_);
+      pgDatabase_ = std::make_unique<PgDatabase>("kiv_hostile");
+      pgLatin1Database_ = std::make_unique<PgDatabase>(
+          "kiv_hostile_latin1", "ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+      pgDatabase_->addSource(*world_, kDsn);
       // The ANSI driver hands the catalog's Latin-1 bytes over unchanged.
       world_->addDataSource(kLatin1Dsn, OdbcWorld::kPgAnsiDriver,
                             {{"Servername", server->host},
                              {"Port", std::to_string(server->port)},
-                             {"Database", pgLatin1Database_},
+                             {"Database", pgLatin1Database_->name()},
                              {"Username", server->user},
                              {"Password", server->password},
                              {"BoolsAsChar", "0"},
@@ -386,11 +385,8 @@ protected:
     }
   }
   static void TearDownTestSuite() {
-    if (!pgDatabase_.empty()) {
-      Odbc admin(OdbcWorld::connection(SampleDatabase::Pg));
-      admin.exec("DROP DATABASE " + sqlName(pgDatabase_) + " WITH (FORCE)");
-      admin.exec("DROP DATABASE " + sqlName(pgLatin1Database_) + " WITH (FORCE)");
-    }
+    pgDatabase_.reset();
+    pgLatin1Database_.reset();
     delete world_;
     world_ = nullptr;
   }
@@ -629,8 +625,8 @@ protected:
   void cppRoundTrip();
 
   static inline OdbcWorld* world_ = nullptr;
-  static inline std::string pgDatabase_;
-  static inline std::string pgLatin1Database_;
+  static inline std::unique_ptr<PgDatabase> pgDatabase_;
+  static inline std::unique_ptr<PgDatabase> pgLatin1Database_;
   bool latin1_ = false;
   const std::vector<HostileTable>* tables_ = &kTables;
   const std::vector<Rename>* renames_ = &kNoRenames;
@@ -731,7 +727,7 @@ void HostileNames::javaRoundTrip(bool run) {
   if (database() == SampleDatabase::Pg) {
     auto server = *kiv::testing::pgServer();
     url = "jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" +
-          (latin1_ ? pgLatin1Database_ : pgDatabase_);
+          (latin1_ ? pgLatin1Database_ : pgDatabase_)->name();
     jar = env("KIV_PG_JDBC_JAR");
     credentials = " '" + server.user + "' '" + server.password + "'";
   } else {

@@ -18,9 +18,10 @@ class OdbcWorld;
 
 class PgDatabase {
 public:
-  // Makes a database named prefix_<process id>_<count>. Throws when the
-  // private server is missing or will not make it.
-  explicit PgDatabase(const std::string& prefix);
+  // Makes a database named prefix_<process id>_<count>, with options
+  // (what CREATE DATABASE takes after the name, e.g. an encoding) when
+  // given. Throws when the private server is missing or will not make it.
+  explicit PgDatabase(const std::string& prefix, const std::string& options = "");
   // Drops the database, closing any connection still open to it; a drop
   // that fails fails the current test.
   ~PgDatabase();
