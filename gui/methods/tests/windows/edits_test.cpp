@@ -27,6 +27,7 @@
 #include "methods/spnotebook.hpp"
 #include "methods/udmnotebook.hpp"
 #include "notebook_fixture.hpp"
+#include "../raiseprice.hpp"
 #include "notebooks/attributefields.hpp"
 #include "notebooks/attributepage.hpp"
 #include "notebooks/classfields.hpp"
@@ -312,22 +313,6 @@ TEST_F(Edits, EveryComboBoxShowsTheStoredValueAndOkKeepsIt) {
 
 namespace {
 
-// raisePrice(BigDecimal param1, String param2) of Products, as validating
-// its statement makes it.
-UserDefinedMethod* raisePrice(ClassInfo* products) {
-  auto* statement =
-      new SqlStatementInfo("raisePrice", "UPDATE products SET price = price + ? WHERE name = ?", IString());
-  auto* amount = new SqlParamInfo("param1", columnType(short(3), dbODBC), 10, 2, "N", "", dirInput);
-  auto* name = new SqlParamInfo("param2", columnType(short(12), dbODBC), 60, 0, "N", "", dirInput);
-  statement->addParameter(amount);
-  statement->addParameter(name);
-  auto* method = new UserDefinedMethod("raisePrice", statement, products);
-  method->addParameter(new OOParamInfo("param1", amount, method, "", dirInput, styleArgument));
-  method->addParameter(new OOParamInfo("param2", name, method, "", dirInput, styleArgument));
-  products->addUDM(method);
-  return method;
-}
-
 // Selects the row as a user's click does.
 void clickRow(ParamCnrControl* container, ParamCnrObject* row) {
   container->setCurrentItem(container->itemOf(row));
@@ -338,7 +323,7 @@ void clickRow(ParamCnrControl* container, ParamCnrObject* row) {
 
 TEST_F(Edits, ModifiedMethodParametersReachTheMethodOnOk) {
   ClassInfo* products = cls("Products");
-  UserDefinedMethod* method = raisePrice(products);
+  UserDefinedMethod* method = methodtest::raisePrice(products);
   codaModel::instance()->resetDirty();
   ASSERT_EQ(method->getPrototypeParamList(true), IString("(BigDecimal param1, String param2)"));
 
@@ -390,7 +375,7 @@ TEST_F(Edits, ParameterNameTypedThenOkReachesTheMethod) {
   auto call = [] { return static_cast<StoredProcedureCall*>(cls("Orders")->getSPCManagerList().methods().front()); };
   const Case cases[] = {
       {"user-defined method",
-       [] { return UdmNotebook::open(desktop(), cls("Products"), "Products", "Method", raisePrice(cls("Products"))); },
+       [] { return UdmNotebook::open(desktop(), cls("Products"), "Products", "Method", methodtest::raisePrice(cls("Products"))); },
        [](MethodNotebookFrame* f) {
          return static_cast<UdmNotebookControl*>(f->notebook())->parameterPage()->editor();
        },

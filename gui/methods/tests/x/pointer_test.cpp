@@ -14,6 +14,7 @@
 #include "methods/parmeditcontrols.hpp"
 #include "methods/udmnotebook.hpp"
 #include "notebook_fixture.hpp"
+#include "../raiseprice.hpp"
 
 #include <QPointer>
 #include <QPushButton>
@@ -90,20 +91,6 @@ void pointerClick(Display* display, QWidget* w) {
   XFlush(display);
 }
 
-// raisePrice(BigDecimal param1, String param2) of Products.
-UserDefinedMethod* raisePrice(ClassInfo* products) {
-  auto* statement =
-      new SqlStatementInfo("raisePrice", "UPDATE products SET price = price + ? WHERE name = ?", IString());
-  auto* amount = new SqlParamInfo("param1", columnType(short(3), dbODBC), 10, 2, "N", "", dirInput);
-  auto* name = new SqlParamInfo("param2", columnType(short(12), dbODBC), 60, 0, "N", "", dirInput);
-  statement->addParameter(amount);
-  statement->addParameter(name);
-  auto* method = new UserDefinedMethod("raisePrice", statement, products);
-  method->addParameter(new OOParamInfo("param1", amount, method, "", dirInput, styleArgument));
-  method->addParameter(new OOParamInfo("param2", name, method, "", dirInput, styleArgument));
-  products->addUDM(method);
-  return method;
-}
 
 }  // namespace
 
@@ -128,7 +115,7 @@ protected:
 TEST_F(PointerOnX, ClickOnModifyAppliesTheTypedName) {
   ClassInfo* products = cls("Products");
   QPointer<UdmNotebook> frame =
-      UdmNotebook::open(desktop(), products, "Products", "Method", raisePrice(products));
+      UdmNotebook::open(desktop(), products, "Products", "Method", methodtest::raisePrice(products));
   ASSERT_FALSE(frame.isNull());
   auto* notebook = static_cast<UdmNotebookControl*>(frame->notebook());
   notebook->setCurrentIndex(notebook->indexOf(notebook->parameterPage()));
