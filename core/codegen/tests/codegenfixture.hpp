@@ -72,6 +72,18 @@ protected:
     return cls;
   }
 
+  // The C++ class Emp over table EMP, its files named emp and its comment
+  // "first", generated once into the output folder: what the tests of
+  // replacing outputs start from.
+  ClassInfo* generatedEmp() {
+    ClassInfo* cls = cppClass("Emp", table("EMP"));
+    cls->setFilename("emp");
+    cls->setNotificationEnabled(false);
+    cls->setClassComment("first");
+    generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+    return cls;
+  }
+
   static codeGenerator* generatorFor(const ClassInfo* cls) {
     codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
     generator->resolve(cls);

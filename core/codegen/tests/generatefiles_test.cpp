@@ -81,11 +81,7 @@ TEST_F(CodegenTest, OutputsOfAnEarlierRunThatAreNoLongerWantedGo) {
 }
 
 TEST_F(CodegenTest, AFailureLeavesTheEarlierOutputsWhole) {
-  ClassInfo* cls = cppClass("Emp", table("EMP"));
-  cls->setFilename("emp");
-  cls->setNotificationEnabled(false);
-  cls->setClassComment("first");
-  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  ClassInfo* cls = generatedEmp();
   std::string before = read("emp.hpp");
   ASSERT_NE(before.find("// first"), std::string::npos);
 
@@ -122,11 +118,7 @@ TEST_F(CodegenTest, OutputPathsStayUnderTheGenerationDirectory) {
 // file it leads to gets the text.
 TEST_F(CodegenTest, UnchangedOutputsStayAndLinksAreWrittenThrough) {
   namespace fs = std::filesystem;
-  ClassInfo* cls = cppClass("Emp", table("EMP"));
-  cls->setFilename("emp");
-  cls->setNotificationEnabled(false);
-  cls->setClassComment("first");
-  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  ClassInfo* cls = generatedEmp();
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
   for (const char* file : {"emp.hpp", "emp.icc", "emp.sqx"}) fs::last_write_time(file, old);
 
@@ -160,11 +152,7 @@ TEST_F(CodegenTest, UnchangedOutputsStayAndLinksAreWrittenThrough) {
 // no output changes.
 TEST_F(CodegenTest, LinksThatLeadNowhereOrIntoALoopAreRefused) {
   namespace fs = std::filesystem;
-  ClassInfo* cls = cppClass("Emp", table("EMP"));
-  cls->setFilename("emp");
-  cls->setNotificationEnabled(false);
-  cls->setClassComment("first");
-  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  ClassInfo* cls = generatedEmp();
   const std::string before = read("emp.hpp");
   fs::remove("emp.icc");
 
@@ -192,11 +180,7 @@ TEST_F(CodegenTest, LinksThatLeadNowhereOrIntoALoopAreRefused) {
 // A replaced output keeps its permissions: a private file stays private.
 TEST_F(CodegenTest, AReplacedOutputKeepsItsMode) {
   namespace fs = std::filesystem;
-  ClassInfo* cls = cppClass("Emp", table("EMP"));
-  cls->setFilename("emp");
-  cls->setNotificationEnabled(false);
-  cls->setClassComment("first");
-  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  ClassInfo* cls = generatedEmp();
   fs::permissions("emp.hpp", fs::perms::owner_read | fs::perms::owner_write);
   cls->setClassComment("second");
   generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
@@ -211,11 +195,7 @@ TEST_F(CodegenTest, AReplacedOutputKeepsItsMode) {
 TEST_F(CodegenTest, ALinkAnotherUserMadeInASharedFolderIsLeftAndNamed) {
   namespace fs = std::filesystem;
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another user is made by root";
-  ClassInfo* cls = cppClass("Emp", table("EMP"));
-  cls->setFilename("emp");
-  cls->setNotificationEnabled(false);
-  cls->setClassComment("first");
-  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  ClassInfo* cls = generatedEmp();
   fs::permissions(out_, fs::perms::all | fs::perms::sticky_bit);
   fs::create_directory("kept");
   fs::rename("emp.hpp", "kept/emp.hpp");
