@@ -47,7 +47,8 @@ ITimeStamp::ITimeStamp(long long wholeSeconds, long nanoseconds)
       nanos_(static_cast<long>(nanoseconds - floorDiv(nanoseconds, nanosecondsInSecond) * nanosecondsInSecond)) {}
 
 ITimeStamp::ITimeStamp(const IDate& date, const ITime& time)
-    : whole_(daySeconds(date) + static_cast<long long>(time.asSeconds())), nanos_(0) {}
+    : whole_(daySeconds(date) + static_cast<long long>(time.asSeconds())),
+      nanos_(static_cast<long>(time.nanoseconds())) {}
 
 ITimeStamp::ITimeStamp(const IDate& date) : whole_(daySeconds(date)), nanos_(0) {}
 

@@ -29,6 +29,7 @@ public:
   // Whole seconds and nanoseconds, exactly; nanoseconds outside 0 to
   // 999999999 carry into the seconds.
   ITimeStamp(long long wholeSeconds, long nanoseconds);
+  // The day at the time of day, with the time's fraction of a second.
   ITimeStamp(const IDate& date, const ITime& time);
   explicit ITimeStamp(const IDate& date);  // midnight of that day
 

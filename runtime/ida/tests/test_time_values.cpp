@@ -39,6 +39,24 @@ TEST(TimeStamp, SecondsFromTheEpochAndBack) {
   }
 }
 
+// A time stamp built from a day and a time of day keeps the time's fraction
+// of a second, also before the epoch, where the whole seconds are negative.
+TEST(TimeStamp, DayAndTimeOfDayKeepTheFraction) {
+  struct Case {
+    IDate date;
+    ITime time;
+    long long wholeSeconds;
+    long nanoseconds;
+  };
+  for (const Case& c : {Case{IDate(1, 2, 2000), ITime(12, 0, 0, 123456000), 129600, 123456000},
+                        Case{IDate(12, 31, 1999), ITime(23, 59, 59, 999999999), -1, 999999999},
+                        Case{IDate(1, 1, 2000), ITime(0, 0, 0, 1), 0, 1}}) {
+    const ITimeStamp stamp(c.date, c.time);
+    EXPECT_EQ(stamp.wholeSeconds(), c.wholeSeconds) << c.wholeSeconds;
+    EXPECT_EQ(stamp.nanoseconds(), c.nanoseconds) << c.wholeSeconds;
+  }
+}
+
 // A value fetched into the structure, handed out as an ITimeStamp and bound
 // again must be the same structure: the fraction is kept to the nanosecond,
 // also far from the epoch where a double has fewer digits to spare.

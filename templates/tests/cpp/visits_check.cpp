@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
       std::sscanf(argv[5], "%d:%d:%d", &hours, &minutes, &seconds);
       visit.setVisit_time(ITime(hours, minutes, seconds));
       std::sscanf(argv[6], "%d-%d-%d %d:%d:%d.%d", &year, &month, &day, &hours, &minutes, &seconds, &millis);
-      ITimeStamp at(IDate(month, day, year), ITime(hours, minutes, seconds));
-      visit.setSeen_at(ITimeStamp(at.wholeSeconds(), millis * 1000000L));
+      visit.setSeen_at(ITimeStamp(IDate(month, day, year),
+                                  ITime(hours, minutes, seconds, static_cast<unsigned long>(millis) * 1000000UL)));
       if (visit.add(datastore) != 1) {
         std::cout << "add inserted no row\n";
         return 1;
