@@ -453,22 +453,46 @@ IDAColumnBinding IDAAttribute::columnBinding(unsigned int number) const {
                           static_cast<SQLLEN>(value->size()), value->indicatorAddress()};
 }
 
+namespace {
+
+// An input time stamp goes to a database that keeps time stamps as text as
+// that text in the database's own form: its driver would write the
+// structure with exactly three digits of fraction, so a key stored without
+// one ("2024-02-29 12:00:00", as the database's own functions write it)
+// would not be met, and a value written back untouched would change its
+// text (".000" added, microseconds cut).
+IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* value, IDASQLStatement* statement) {
+  auto* stamp = dynamic_cast<IDATimeStampValue*>(value);
+  if (stamp == nullptr || stamp->isNull() || !(binding.parameterType == IDABase::KIV_PARAM_INPUT) ||
+      statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText())
+    return binding;
+  const IDADataValue::ParameterForm form = stamp->storedTextForm();
+  binding.cType = form.cType;
+  binding.buffer = form.buffer;
+  binding.bufferLength = static_cast<SQLLEN>(form.size);
+  binding.indicator = form.indicator;
+  return binding;
+}
+
+}  // namespace
+
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number) const {
-  const IDAParameterBinding b = parameterBinding(number);
+  const IDAParameterBinding b = asStoredText(parameterBinding(number), value_.get(), statement);
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
-  const IDAParameterBinding b = parameterBinding(number, parameterType);
+  const IDAParameterBinding b = asStoredText(parameterBinding(number, parameterType), value_.get(), statement);
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number, IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
-  const IDAParameterBinding b = parameterBinding(number, parameterType, sqlType);
+  const IDAParameterBinding b =
+      asStoredText(parameterBinding(number, parameterType, sqlType), value_.get(), statement);
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }

@@ -308,6 +308,12 @@ public:
   int32_t getInfo(unsigned short infoType);
   IString getInfoAsString(unsigned short infoType);
   IBoolean getFunctions(unsigned short function);
+  // Whether the database keeps dates, times and time stamps as text of its
+  // own (SQLite): its driver reads a text that is no date as NULL, and
+  // writes a time-stamp structure with exactly three digits of fraction.
+  // Asked of the driver once a connection; a driver that cannot say keeps
+  // them as values.
+  IBoolean keepsDateTimeAsText();
 
   // A new statement handle, or the connection's spare one.
   IDAStatementHandle allocStmt();
@@ -341,6 +347,8 @@ private:
   // Taken and given back by exchange: statements of one connection may be
   // made and dropped on different threads.
   std::atomic<SQLHSTMT> spare_{SQL_NULL_HSTMT};
+  // keepsDateTimeAsText: -1 until asked, then 0 or 1.
+  std::atomic<int> dateTimeAsText_{-1};
 };
 
 class KIV_RUNTIME_API IDASQLStatementBase : public IVBase {
@@ -430,6 +438,8 @@ public:
   // fetch reported, which sizes the first piece; SQL_NO_TOTAL when unknown.
   // A NULL column gives the empty text.
   IString getData(short column, IDABase::SQLCType cType, long expected);
+  // The same, and whether the column is NULL.
+  IString getData(short column, IDABase::SQLCType cType, long expected, IBoolean& null);
   // Whether the client has SQLGetData (the JDBC bridge has not).
   IBoolean canGetData() const;
   void bindParameter(short parameter, IDABase::ParameterType parameterType,

@@ -402,6 +402,7 @@ void IDASQLConnection::connect(const char* dataSource, const char* user, const c
                                          sqlText(user), textLength(user), sqlText(password),
                                          textLength(password));
   checkConnectRC(rc, "[SQLConnect]");
+  dateTimeAsText_ = -1;
 }
 
 IString IDASQLConnection::driverConnect(const char* dataSource, const char* furtherText,
@@ -437,6 +438,7 @@ IString IDASQLConnection::driverConnectWith(const char* connectionString, IWindo
       textLength(connectionString), completed, static_cast<SQLSMALLINT>(sizeof completed),
       &completedLength, static_cast<SQLUSMALLINT>(static_cast<unsigned char>(prompt)));
   checkConnectRC(rc, "[SQLDriverConnect]");
+  dateTimeAsText_ = -1;
   return IString(reinterpret_cast<char*>(completed));
 }
 
@@ -562,6 +564,19 @@ IString IDASQLConnection::getInfoAsString(unsigned short infoType) {
           "[SQLGetInfo]");
   buffer[sizeof buffer - 1] = 0;
   return IString(buffer);
+}
+
+IBoolean IDASQLConnection::keepsDateTimeAsText() {
+  int known = dateTimeAsText_;
+  if (known < 0) {
+    try {
+      known = getInfoAsString(SQL_DBMS_NAME) == "SQLite" ? 1 : 0;
+    } catch (const IException&) {
+      known = 0;
+    }
+    dateTimeAsText_ = known;
+  }
+  return known == 1;
 }
 
 IBoolean IDASQLConnection::getFunctions(unsigned short function) {

@@ -402,7 +402,13 @@ IBoolean IDASQLStatement::canGetData() const {
 }
 
 IString IDASQLStatement::getData(short column, IDABase::SQLCType cType, long expected) {
+  IBoolean null = false;
+  return getData(column, cType, expected, null);
+}
+
+IString IDASQLStatement::getData(short column, IDABase::SQLCType cType, long expected, IBoolean& null) {
   ITraceScope scope;
+  null = false;
   // Text comes with a terminator in every piece; bytes fill a piece whole.
   const std::size_t terminator = cType.asStorage() == SQL_C_CHAR ? 1 : 0;
   constexpr std::size_t kPiece = 65536;
@@ -420,7 +426,9 @@ IString IDASQLStatement::getData(short column, IDABase::SQLCType cType, long exp
     if (rc == SQL_NO_DATA)  // every piece has been read
       break;
     if (rc == SQL_SUCCESS) {
-      if (indicator == SQL_NO_TOTAL)
+      if (indicator == SQL_NULL_DATA)
+        null = true;
+      else if (indicator == SQL_NO_TOTAL)
         whole.append(piece.data(), terminator ? strnlen(piece.data(), piece.size() - 1) : piece.size());
       else if (indicator > 0)
         whole.append(piece.data(), std::min(static_cast<std::size_t>(indicator), piece.size() - terminator));

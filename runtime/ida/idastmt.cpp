@@ -553,6 +553,29 @@ IBoolean IDAQueryStatement::fetchInto(IDADataObject* row) {
   return true;
 }
 
+namespace {
+
+// The type a date, time or time-stamp value is read as, or null for the
+// other kinds.
+const char* dateTimeType(const IDADataValue& value) {
+  if (dynamic_cast<const IDATimeStampValue*>(&value)) return "ITimeStamp";
+  if (dynamic_cast<const IDADateValue*>(&value)) return "IDate";
+  if (dynamic_cast<const IDATimeValue*>(&value)) return "ITime";
+  return nullptr;
+}
+
+}  // namespace
+
+void IDAQueryStatement::requireNoDateTimeText(IDASQLStatement& sql, const IDAAttribute& attribute, short number) {
+  const char* type = dateTimeType(*attribute.value());
+  if (type == nullptr) return;
+  IBoolean null = false;
+  (void)sql.getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
+  if (!null)
+    throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), type), IDA_MSG_NOT_READABLE,
+                              IException::unrecoverable, 0, nullptr));
+}
+
 void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<IDAException>& cut) const {
   // The buffers are sized from what the driver reports of a column, which
   // may be less than a value needs (characters counted where a character
@@ -576,12 +599,18 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
   if (!sql->canGetData())
     return;
 
+  const bool dateTimeAsText = sql->connection() != nullptr && sql->connection()->keepsDateTimeAsText();
   for (unsigned long column = 1; column <= count; ++column) {
     IDAAttribute& attribute = row.attributeAt(column);
     IDADataValue& value = *attribute.value();
-    if (attribute.sqlType().asStorage() == 0 || value.isNull())
+    if (attribute.sqlType().asStorage() == 0)
       continue;
     const short number = static_cast<short>(column);
+    if (value.isNull()) {
+      if (dateTimeAsText)
+        requireNoDateTimeText(*sql, attribute, number);
+      continue;
+    }
     if (cut && isTextKind(value) && isCutText(value))
       value.setFromString(sql->getData(number, value.sqlcType(), value.indicator()));
     // The time structure has no fraction of a second; the database's text

@@ -229,8 +229,14 @@ protected:
 
 private:
   // After a fetch into the row: reads whole the values the fetch cut (the
-  // fetch's error in `cut`, if any) and the fractions of its times.
+  // fetch's error in `cut`, if any) and the fractions of its times, and
+  // checks the dates and times it read as NULL.
   void completeFetched(IDADataObject& row, const std::optional<IDAException>& cut) const;
+  // A date, time or time stamp that a driver keeping them as text fetched
+  // as NULL must be NULL: a text that is no such value (a date of
+  // "0000-00-00") fails naming the column (1312) instead of reading as
+  // NULL, which a write of the row would then store over it.
+  static void requireNoDateTimeText(IDASQLStatement& sql, const IDAAttribute& attribute, short number);
 
   std::unique_ptr<IDAAttributeDescriptions> descriptions_;
   long minimumTextSize_ = 0;

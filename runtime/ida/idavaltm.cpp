@@ -221,6 +221,29 @@ IString IDATimeStampValue::toString() const {
   return result.stripTrailing('0');
 }
 
+IString IDATimeStampValue::storedText() const {
+  char text[64];
+  const int length = std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", stamp_.year, stamp_.month,
+                                   stamp_.day, stamp_.hour, stamp_.minute, stamp_.second);
+  unsigned long fraction = stamp_.fraction % 1000000000u;
+  if (fraction != 0) {
+    int digits = 9;
+    while (digits > 3 && fraction % 1000 == 0) {
+      fraction /= 1000;
+      digits -= 3;
+    }
+    std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ".%0*lu", digits, fraction);
+  }
+  return IString(text);
+}
+
+IDADataValue::ParameterForm IDATimeStampValue::storedTextForm() {
+  const IString text = storedText();
+  std::snprintf(text_, sizeof text_, "%s", text.c_str());
+  textLength_ = static_cast<SQLLEN>(std::strlen(text_));
+  return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
+}
+
 long IDATimeStampValue::toLong() const { return static_cast<long>(toDouble()); }
 double IDATimeStampValue::toDouble() const { return toTimeStamp().asSeconds(); }
 IBinaryCodedDecimal IDATimeStampValue::toDecimal() const { return IBinaryCodedDecimal(toDouble()); }

@@ -105,6 +105,15 @@ public:
   ITime toTime() const override;
   ITimeStamp toTimeStamp() const override;
 
+  // The text of the value for a database that keeps time stamps as text
+  // (SQLite): "YYYY-MM-DD HH:MM:SS", the form its own date functions write,
+  // then the fraction in as many groups of three digits as it needs
+  // (".250", ".123456", ".000000001"), so a value read from such a text and
+  // written back keeps it.
+  IString storedText() const;
+  // The value bound as that text.
+  ParameterForm storedTextForm();
+
   // "YYYY-MM-DD HH:MM:SS" optionally followed by a word that begins with a
   // point: the fraction, rounded up to whole nanoseconds. The word must fit
   // eleven characters and stay below one second.
@@ -117,4 +126,7 @@ public:
 
 private:
   TIMESTAMP_STRUCT stamp_;
+  // The text form handed to the driver (storedTextForm).
+  char text_[48] = {};
+  SQLLEN textLength_ = 0;
 };
