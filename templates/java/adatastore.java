@@ -105,14 +105,14 @@ public class $class->name$Datastore implements AutoCloseable {
     }
   }
 
-  // SQLite keeps a date or a time as ISO text ("2024-02-29", "10:30:15",
-  // "2024-02-29 10:30:15.250"): its date functions, its shell and its ODBC
+  // SQLite keeps a date or a time as ISO text ("2024-02-29", "10:30:15.5",
+  // "2024-02-29 10:30:15"): its date functions, its shell and its ODBC
   // driver, and so the C++ classes, write and read that form. sqlite-jdbc
   // would write a number of milliseconds instead, and reads text in one
   // configured form only, so on SQLite these move the text themselves. On
   // any other database the JDBC driver does it as it always does.
   private static final DateTimeFormatter SQLITE_TIMESTAMP =
-      DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss.SSS");
+      DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss");
 
   private static boolean onSqlite(Statement st) throws SQLException {
     return st != null && st.getConnection().getMetaData().getURL().startsWith("jdbc:sqlite:");
@@ -126,20 +126,53 @@ public class $class->name$Datastore implements AutoCloseable {
     }
   }
 
+  // A time as "HH:mm:ss" and, when it has one, the fraction of a second
+  // that java.sql.Time carries, its milliseconds, without trailing zeros.
   static void bindTime(PreparedStatement st, int index, Time value) throws SQLException {
     if (onSqlite(st)) {
-      st.setString(index, value == null ? null : value.toString());
+      if (value == null) {
+        st.setString(index, null);
+        return;
+      }
+      String text = value.toString();
+      long millis = Math.floorMod(value.getTime(), 1000L);
+      if (millis != 0) {
+        String fraction = String.format("%03d", millis);
+        while (fraction.endsWith("0")) {
+          fraction = fraction.substring(0, fraction.length() - 1);
+        }
+        text += "." + fraction;
+      }
+      st.setString(index, text);
     } else {
       st.setTime(index, value);
     }
   }
 
+  // A time stamp without a fraction of a second as SQLite's own date
+  // functions write it, "yyyy-MM-dd HH:mm:ss", so that a key stored so is
+  // met; with one, the fraction in as many groups of three digits as it
+  // needs (".250", ".123456"), so that a value read and written back keeps
+  // its text.
   static void bindTimestamp(PreparedStatement st, int index, Timestamp value) throws SQLException {
     if (onSqlite(st)) {
-      st.setString(index, value == null ? null : value.toLocalDateTime().format(SQLITE_TIMESTAMP));
+      st.setString(index, value == null ? null : sqliteText(value));
     } else {
       st.setTimestamp(index, value);
     }
+  }
+
+  private static String sqliteText(Timestamp value) {
+    String text = value.toLocalDateTime().format(SQLITE_TIMESTAMP);
+    int nanos = value.getNanos();
+    if (nanos == 0) {
+      return text;
+    }
+    String fraction = String.format("%09d", nanos);
+    while (fraction.endsWith("000")) {
+      fraction = fraction.substring(0, fraction.length() - 3);
+    }
+    return text + "." + fraction;
   }
 
   // The text of a date or time column on SQLite, or null where the value is
@@ -153,8 +186,12 @@ public class $class->name$Datastore implements AutoCloseable {
     return value instanceof String ? (String) value : null;
   }
 
-  private static SQLException unreadable(String text, String what, DateTimeParseException e) {
-    return new SQLException("\"" + text + "\" is not " + what, "22007", e);
+  // A text that is no value of the type: the error names the column, as
+  // the classes do for a text that is no number.
+  private static SQLException unreadable(ResultSet rs, int index, String type, DateTimeParseException e)
+      throws SQLException {
+    return new SQLException("The value of column " + rs.getMetaData().getColumnName(index)
+        + " cannot be read as " + type + ".", "22007", e);
   }
 
   // A date, also from text that goes on with a time of day.
@@ -166,11 +203,12 @@ public class $class->name$Datastore implements AutoCloseable {
     try {
       return java.sql.Date.valueOf(LocalDate.parse(text.length() > 10 ? text.substring(0, 10) : text));
     } catch (DateTimeParseException e) {
-      throw unreadable(text, "a date", e);
+      throw unreadable(rs, index, "java.sql.Date", e);
     }
   }
 
-  // A time of day, also from text that starts with a date.
+  // A time of day, also from text that starts with a date, with the
+  // milliseconds of its fraction of a second.
   static Time readTime(ResultSet rs, int index) throws SQLException {
     String text = sqliteText(rs, index);
     if (text == null) {
@@ -178,9 +216,12 @@ public class $class->name$Datastore implements AutoCloseable {
     }
     String time = text.length() > 11 && text.charAt(4) == '-' ? text.substring(11) : text;
     try {
-      return Time.valueOf(LocalTime.parse(time));
+      LocalTime read = LocalTime.parse(time);
+      Time value = Time.valueOf(read);
+      value.setTime(value.getTime() + read.getNano() / 1000000);
+      return value;
     } catch (DateTimeParseException e) {
-      throw unreadable(text, "a time", e);
+      throw unreadable(rs, index, "Time", e);
     }
   }
 
@@ -196,7 +237,7 @@ public class $class->name$Datastore implements AutoCloseable {
           ? LocalDateTime.parse(text.substring(0, 10) + "T" + text.substring(11))
           : LocalDate.parse(text).atStartOfDay());
     } catch (DateTimeParseException e) {
-      throw unreadable(text, "a timestamp", e);
+      throw unreadable(rs, index, "Timestamp", e);
     }
   }
 }
