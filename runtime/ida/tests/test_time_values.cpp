@@ -13,6 +13,7 @@
 #include <ctime>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -133,6 +134,27 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{"2000-01-01 12:00:00.5e-3", 500000, "2000-01-01 12:00:00.0005"},
                       StampCase{"2000-01-0112:00:00", 0, "2000-01-01 12:00:00"},
                       StampCase{"2000-01-01 12:00:00.", 0, "2000-01-01 12:00:00"}));
+
+// The text a database that keeps time stamps as text is given: no fraction
+// when there is none, else the fraction in as many groups of three digits
+// as it needs, the forms that SQLite's own functions and most programs
+// write.
+TEST(TimeStampValue, StoredTextWritesTheFractionInGroupsOfThree) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2024-02-29 12:00:00", "2024-02-29 12:00:00"},         {"2024-02-29 12:00:00.25", "2024-02-29 12:00:00.250"},
+      {"2024-02-29 12:00:00.123456", "2024-02-29 12:00:00.123456"},
+      {"2024-02-29 12:00:00.1234", "2024-02-29 12:00:00.123400"},
+      {"0001-01-01 00:00:00.000000001", "0001-01-01 00:00:00.000000001"}};
+  for (const auto& [text, stored] : cases) {
+    IDATimeStampValue value{ITimeStamp(0.0)};
+    value.setFromString(text);
+    EXPECT_EQ(value.storedText(), stored) << text;
+    const IDADataValue::ParameterForm form = value.storedTextForm();
+    EXPECT_EQ(form.cType, IDABase::KIV_C_CHAR) << text;
+    EXPECT_EQ(std::string(static_cast<const char*>(form.buffer), static_cast<std::size_t>(*form.indicator)), stored)
+        << text;
+  }
+}
 
 TEST(TimeStampValue, RejectedTextRaises1310AndKeepsTheValue) {
   const std::string base = "2000-01-01 12:00:00";
