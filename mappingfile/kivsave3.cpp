@@ -16,6 +16,7 @@
 #include "core/model/dbinfo.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/predefinedquery.hpp"
+#include "core/model/predefinedudm.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
@@ -87,8 +88,13 @@ public:
     for (const MethodObject* call : cls.getSPCManagerList())
       record("SPCM ", *static_cast<const StoredProcedureCall*>(call));
     // The default methods first: reading them rebuilds them from the class.
-    for (const MethodObject* method : cls.getPredefinedUDMList())
-      record("UDM ", *static_cast<const UserDefinedMethod*>(method));
+    // Those a load left unmade are made for their records alone, so that a
+    // save keeps no more of the session than the load did.
+    {
+      PreDefinedUDM::MadeForNow made(&cls);
+      for (const MethodObject* method : cls.getPredefinedUDMList())
+        record("UDM ", *static_cast<const UserDefinedMethod*>(method));
+    }
     for (const MethodObject* method : cls.getUDMList()) record("UDM ", *static_cast<const UserDefinedMethod*>(method));
   }
 

@@ -16,6 +16,7 @@
 #define CORE_CODEGEN_CODEGENERATOR_HPP
 
 #include "core/model/kivtypes.hpp"
+#include "core/model/predefinedudm.hpp"
 #include "trellis/ikeysortedset.hpp"
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
@@ -180,6 +181,24 @@ private:
   genLanguage language_;
   std::vector<OutputFile> outputFiles_;
   std::vector<IString> generatedClassNames_;
+};
+
+// One class's turn in a run that makes the files of class after class: the
+// default methods of the class that a load left unmade are made for the
+// turn alone, and when it ends the generator's tree of the class is
+// dropped and those methods are deferred again, so that a run over a
+// loaded mapping keeps no more of it than the load did. Resolve and make
+// the files within the turn.
+class GenerationTurn {
+public:
+  GenerationTurn(codeGenerator* generator, const ClassInfo* cls) : made_(cls), generator_(generator) {}
+  ~GenerationTurn() { generator_->releaseTree(generator_->resolutions()); }
+  GenerationTurn(const GenerationTurn&) = delete;
+  GenerationTurn& operator=(const GenerationTurn&) = delete;
+
+private:
+  PreDefinedUDM::MadeForNow made_;  // goes after the tree, which reads it
+  codeGenerator* generator_;
 };
 
 // The path of a template file to parse. With a path variable, the file is

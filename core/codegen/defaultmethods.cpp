@@ -174,6 +174,38 @@ void PreDefinedUDM::rebuildAsRead() {
   setBuildingDeferred(false);
 }
 
+void PreDefinedUDM::deferAgain() {
+  const bool valid = isValid();
+  setBuildingDeferred(true);
+  try {
+    // The parameters first: they watch the statement's parameters.
+    delAllParameters();
+    setSqlStatementInfo(nullptr);
+    setValid(valid);
+  } catch (...) {
+    setBuildingDeferred(false);
+    throw;
+  }
+  setBuildingDeferred(false);
+  deferBuild();
+}
+
+PreDefinedUDM::MadeForNow::MadeForNow(const ClassInfo* cls) {
+  for (MethodObject* method : cls->getPredefinedUDMList())
+    if (method->isBuildDeferred()) made_.push_back(static_cast<PreDefinedUDM*>(method));
+  // The first one makes the rest, from one value tree.
+  if (!made_.empty()) made_.front()->buildIfDeferred();
+}
+
+PreDefinedUDM::MadeForNow::~MadeForNow() {
+  // A method that cannot be deferred again stays made, as a first reader
+  // would have left it.
+  for (PreDefinedUDM* method : made_) try {
+      method->deferAgain();
+    } catch (...) {
+    }
+}
+
 void PreDefinedUDM::buildDeferred(const ClassInfo* cls) {
   for (MethodObject* method : cls->getPredefinedUDMList())
     if (method->isBuildDeferred()) {

@@ -75,6 +75,7 @@ void GenerationPipeline::generate(ClassInfo* cls, codeGenerator::fileTypes kind)
 
   Slot& slot = slots_[queued_ % depth];
   try {
+    GenerationTurn turn(generator, cls);
     generator->resolve(cls);
     generator->makeFiles(kind, slot.outputs);
   } catch (...) {

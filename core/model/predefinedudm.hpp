@@ -12,6 +12,8 @@
 
 #include "core/model/userdefinedmethod.hpp"
 
+#include <vector>
+
 class SqlParamInfo;
 class colInfo;
 class codeGenerator;
@@ -45,6 +47,23 @@ public:
   // from one value tree; the code generator does so before it reads the
   // class, so that no method is made while its tree is in use.
   static void buildDeferred(const ClassInfo* cls);
+  // While one lives, the class's default methods whose making was deferred
+  // are made, as their first reader would make them; when it goes, those
+  // it made are deferred again, their statements and parameters dropped.
+  // For work that reads each class once and moves on, as saving a mapping
+  // or generating every class does, so that what it makes for one class is
+  // not kept for the rest of the session. Nothing read from those methods
+  // may be kept beyond the scope, and nothing may change them within it.
+  class MadeForNow {
+  public:
+    explicit MadeForNow(const ClassInfo* cls);
+    ~MadeForNow();
+    MadeForNow(const MadeForNow&) = delete;
+    MadeForNow& operator=(const MadeForNow&) = delete;
+
+  private:
+    std::vector<PreDefinedUDM*> made_;
+  };
   // A new input parameter taking the column's type, size and nulls.
   static SqlParamInfo* createSqlParam(const IString& name, colInfo* column);
 
@@ -90,6 +109,9 @@ private:
   // A rebuild that keeps the valid flag the method was read with and
   // leaves the class clean.
   void rebuildAsRead();
+  // Drops the statement and parameters and defers the making again; the
+  // valid flag and the class stay as they are.
+  void deferAgain();
 
   ClassInfo* class_;
 };

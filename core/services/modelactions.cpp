@@ -31,6 +31,7 @@ ModelServices& services() { return ModelServices::current(); }
 void generateClass(ClassInfo* cls) {
   codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
   if (generator == nullptr) codaDebug::assertFailed("pGen != 0", __LINE__, __FILE__);
+  GenerationTurn turn(generator, cls);
   generator->resolve(cls);
   generator->generateFiles(codeGenerator::noPartFiles);
 }

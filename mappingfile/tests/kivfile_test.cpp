@@ -5,6 +5,7 @@
 
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
+#include "core/codegen/generationpipeline.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -16,6 +17,7 @@
 #include "kiv/testing/scoped_env.h"
 #include "mappingfixture.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <streambuf>
@@ -363,6 +365,63 @@ TEST_F(DefaultMethodsFileTest, ALoadedDefaultMethodIsMadeFromItsClassWhenFirstRe
     EXPECT_TRUE(method->isValid());
     EXPECT_TRUE(cls->isGenerated());
     EXPECT_FALSE(cls->isDirty());
+    EXPECT_FALSE(model()->isDirty());
+    EXPECT_TRUE(save() == text);
+  }
+}
+
+// Saving a loaded session, or generating its classes, makes the default
+// methods that the load left unmade only while it reads them: afterwards
+// they are unmade again, as after the load, so that neither keeps them for
+// the rest of the session. A method that a reader made before stays made,
+// with the parameters that reader holds.
+TEST_F(DefaultMethodsFileTest, SavingOrGeneratingKeepsTheMethodsTheLoadLeftUnmade) {
+  buildEveryKind();
+  ClassInfo* built = GlobClass::instance()->findClass("Ord", false);
+  built->findAttribute("ordno", true)->setIsDataId(true);
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) cls->regenerateDefaults(true);
+  model()->resetDirty();
+  const std::string text = save();
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("kiv-kivfile-generate-" + std::to_string(::getpid()));
+
+  const std::pair<const char*, std::function<void()>> works[] = {
+      {"a save", [] { save(); }},
+      {"generating every class",
+       [&] {
+         std::filesystem::create_directories(scratch);
+         const std::filesystem::path saved = std::filesystem::current_path();
+         std::filesystem::current_path(scratch);
+         {
+           GenerationPipeline pipeline([](ClassInfo*) {}, [](ClassInfo*) {});
+           for (const auto& [name, cls] : GlobClass::instance()->getClsDict())
+             pipeline.generate(cls, codeGenerator::noPartFiles);
+           pipeline.finish();
+         }
+         std::filesystem::current_path(saved);
+         EXPECT_FALSE(std::filesystem::is_empty(scratch));
+         std::filesystem::remove_all(scratch);
+       }},
+  };
+  for (const auto& [what, work] : works) {
+    SCOPED_TRACE(what);
+    clearModel();
+    ASSERT_EQ(load(text), 0);
+    // A reader makes the view class's default methods before the work.
+    ClassInfo* shown = GlobClass::instance()->findClass("OrdView", false);
+    ASSERT_FALSE(shown->getPredefinedUDMList().isEmpty());
+    MethodObject* read = shown->getPredefinedUDMList().methods().front();
+    const std::vector<OOParamInfo*> params = read->getParameters();
+    ASSERT_FALSE(params.empty());
+    work();
+    for (const char* name : {"Ord", "OrdView"}) {
+      ClassInfo* cls = GlobClass::instance()->findClass(name, false);
+      ASSERT_FALSE(cls->getPredefinedUDMList().isEmpty()) << name;
+      for (const MethodObject* method : cls->getPredefinedUDMList())
+        EXPECT_EQ(method->isBuildDeferred(), cls != shown) << name << " " << method->getName();
+      EXPECT_FALSE(cls->isDirty()) << name;
+    }
+    EXPECT_EQ(read->getParameters(), params);
     EXPECT_FALSE(model()->isDirty());
     EXPECT_TRUE(save() == text);
   }
