@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -150,18 +152,24 @@ inline Times median(std::vector<Times> runs) {
 
 // Starts the program and its floor in turn, runs times each, after one
 // start of each that is not counted (it fills the file cache), so that a
-// change in the machine's load falls on both; gives their medians.
+// change in the machine's load falls on both; gives their medians. When
+// given, prepare runs before every start, untimed: it sets up what each
+// run must find (an empty output folder, say).
 inline Fresh freshProcesses(const std::vector<std::string>& system, const std::vector<std::string>& floor,
-                            int runs = 7) {
+                            int runs = 7, const std::function<void()>& prepare = {}) {
   Fresh fresh;
   fresh.runs = runs;
   Times spent;
-  if (!timeProcess(system, spent) || !timeProcess(floor, spent)) return fresh;
+  auto timed = [&](const std::vector<std::string>& arguments) {
+    if (prepare) prepare();
+    return timeProcess(arguments, spent);
+  };
+  if (!timed(system) || !timed(floor)) return fresh;
   std::vector<Times> systemRuns, floorRuns;
   for (int run = 0; run < runs; ++run) {
-    if (!timeProcess(system, spent)) return fresh;
+    if (!timed(system)) return fresh;
     systemRuns.push_back(spent);
-    if (!timeProcess(floor, spent)) return fresh;
+    if (!timed(floor)) return fresh;
     floorRuns.push_back(spent);
   }
   fresh.system = median(systemRuns);
@@ -180,6 +188,37 @@ inline void reportFresh(const char* figure, const Fresh& fresh) {
   char label[96];
   std::snprintf(label, sizeof label, "%s, fresh, median of %d", figure, fresh.runs);
   report(label, fresh.system, fresh.floor);
+}
+
+// The peak resident memory of a program run once (the first argument is
+// its path), in MB; 0 when it failed. A small program (benchfloor, whose
+// path is floorProgram) starts it: a process started straight from a
+// large one, as a bench is, counts the large one's memory as its own peak.
+inline double peakOf(const std::vector<std::string>& arguments, const std::string& floorProgram) {
+  std::vector<std::string> run = {floorProgram, "peak"};
+  run.insert(run.end(), arguments.begin(), arguments.end());
+  const std::string printed = runFresh(run);
+  return printed.empty() ? 0.0 : std::strtod(printed.c_str(), nullptr) / 1024.0;
+}
+
+// The line of two programs' peak memory: the medians of runs fresh
+// processes of each, started in turn, and their ratio.
+inline void reportPeak(const char* figure, const std::vector<std::string>& system,
+                       const std::vector<std::string>& beside, const std::string& floorProgram, int runs = 3) {
+  std::vector<double> systemPeaks, besidePeaks;
+  for (int run = 0; run < runs; ++run) {
+    systemPeaks.push_back(peakOf(system, floorProgram));
+    besidePeaks.push_back(peakOf(beside, floorProgram));
+  }
+  std::sort(systemPeaks.begin(), systemPeaks.end());
+  std::sort(besidePeaks.begin(), besidePeaks.end());
+  const double peak = systemPeaks[systemPeaks.size() / 2], other = besidePeaks[besidePeaks.size() / 2];
+  if (peak == 0 || other == 0) {
+    std::printf("%-60s the fresh process failed\n", figure);
+    return;
+  }
+  std::printf("%-60s peak %8.1f MB  beside %8.1f MB  ratio %6.2f\n", figure, peak, other, peak / other);
+  std::fflush(stdout);
 }
 
 // The path of the running program, to start it again as a fresh process.

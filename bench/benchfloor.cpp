@@ -1,25 +1,43 @@
 // benchfloor - the plain program of the benchmarks' fresh-process floors:
-// the same input and output as the system's program, with the C++ library
-// alone, so that its time from start to exit is what those bytes cost a
-// fresh process.
+// the least a program must do for the same input and output as the
+// system's program, with the C++ library alone, so that its time from
+// start to exit is what those bytes cost a fresh process.
 //
-//   benchfloor read FILE ...        reads each file whole
+//   benchfloor read FILE ...        reads each file through, a block at a
+//                                   time, as a streaming reader does
 //   benchfloor save FILE COPY [N]   reads FILE and writes it to COPY N times
 //                                   (default 1) as a save does: a temporary
 //                                   file flushed to the disk and renamed
 //                                   over COPY, then the folder flushed
-//   benchfloor tree FROM TO         reads every file under FROM and writes
-//                                   it under TO, as a generator writes its
+//   benchfloor tree FROM TO [INPUT ...]
+//                                   reads each input through, then reads
+//                                   every file under FROM and writes it
+//                                   under TO, as a generator writes its
 //                                   outputs: a temporary file renamed over
 //                                   each
+//   benchfloor same FROM TO [INPUT ...]
+//                                   reads each input through, then compares
+//                                   every file under FROM with its namesake
+//                                   under TO and replaces, as tree does,
+//                                   only those that differ: a generator
+//                                   regenerating over its outputs
 //   benchfloor write FILE BYTES INPUT ...
-//                                   reads each input whole and writes BYTES
+//                                   reads each input through and writes BYTES
 //                                   bytes to FILE, as a generator writes the
 //                                   text it made from its inputs
 //   benchfloor numbers FILE         reads one decimal number a line and
 //                                   prints it again, by the C library
+//   benchfloor peak COMMAND ARG ... runs the command, its output thrown
+//                                   away, and prints its peak resident
+//                                   memory in kilobytes: a process started
+//                                   straight from a large one counts that
+//                                   one's memory as its own, so a bench
+//                                   asks this small one to start it
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +47,8 @@
 #include <string>
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace {
 
@@ -42,6 +62,19 @@ bool readAll(const fs::path& path, std::string& text) {
     done += static_cast<std::size_t>(got);
   ::close(fd);
   return done == text.size();
+}
+
+// Reads the file from start to end through one block: the bytes pass by
+// and none are kept.
+bool readThrough(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  static char block[65536];
+  ssize_t got;
+  while ((got = ::read(fd, block, sizeof block)) > 0) {
+  }
+  ::close(fd);
+  return got == 0;
 }
 
 bool writeReplacing(const fs::path& target, const std::string& text, bool durable) {
@@ -69,7 +102,7 @@ int main(int argc, char** argv) {
   std::string text;
   if (mode == "read" && argc > 2) {
     for (int i = 2; i < argc; ++i)
-      if (!readAll(argv[i], text)) return 1;
+      if (!readThrough(argv[i])) return 1;
     return 0;
   }
   if (mode == "save" && (argc == 4 || argc == 5)) {
@@ -78,21 +111,32 @@ int main(int argc, char** argv) {
       if (!writeReplacing(fs::absolute(argv[3]), text, true)) return 1;
     return 0;
   }
-  if (mode == "tree" && argc == 4) {
+  if ((mode == "tree" || mode == "same") && argc >= 4) {
+    for (int i = 4; i < argc; ++i)
+      if (!readThrough(argv[i])) return 1;
     const fs::path from = argv[2], to = argv[3];
+    // The target folder as a generator makes it, whether the outputs lie
+    // in subfolders or all in the one folder.
+    fs::create_directories(to);
+    std::string old;
     for (const auto& entry : fs::recursive_directory_iterator(from)) {
-      const fs::path target = to / fs::relative(entry.path(), from);
+      const fs::path target = to / entry.path().lexically_relative(from);
       if (entry.is_directory()) {
         fs::create_directories(target);
-      } else if (!readAll(entry.path(), text) || !writeReplacing(target, text, false)) {
-        return 1;
+        continue;
       }
+      if (!readAll(entry.path(), text)) return 1;
+      // A file of another size differs without being read.
+      std::error_code missing;
+      if (mode == "same" && fs::file_size(target, missing) == text.size() && readAll(target, old) && old == text)
+        continue;
+      if (!writeReplacing(target, text, false)) return 1;
     }
     return 0;
   }
   if (mode == "write" && argc > 4) {
     for (int i = 4; i < argc; ++i)
-      if (!readAll(argv[i], text)) return 1;
+      if (!readThrough(argv[i])) return 1;
     // Written a block at a time, as text made piece by piece is.
     const std::string block(65536, 'x');
     std::FILE* out = std::fopen(argv[2], "w");
@@ -126,8 +170,23 @@ int main(int argc, char** argv) {
     std::fclose(in);
     return 0;
   }
+  if (mode == "peak" && argc > 2) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, argv[2], &actions, nullptr, argv + 2, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (failed != 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return 1;
+    std::printf("%ld\n", usage.ru_maxrss);
+    return 0;
+  }
   std::fprintf(stderr,
-               "usage: benchfloor read FILE... | save FILE COPY [N] | tree FROM TO | write FILE BYTES INPUT... | "
-               "numbers FILE\n");
+               "usage: benchfloor read FILE... | save FILE COPY [N] | tree FROM TO [INPUT...] | "
+               "same FROM TO [INPUT...] | write FILE BYTES INPUT... | numbers FILE | peak COMMAND ARG...\n");
   return 2;
 }

@@ -12,15 +12,16 @@
 //   - generating again over the outputs (nothing changed), beside a floor
 //     that regenerates safely without the generator: it compares each
 //     output with the file on disk and replaces, through a temporary file
-//     renamed over it, only those that differ; and beside one that
-//     replaces every file that way. Overwriting files in place is no floor
-//     here: it is not what a safe regeneration does, and on some file
-//     systems each truncated file is flushed to the disk as it is closed;
+//     renamed over it, only those that differ (none);
 //   - the files and bytes written;
 //   - the console generator (zoracmd) over the saved mapping as a user
 //     runs it: fresh processes timed from start to exit, the median of
-//     seven, taking turns with a plain program (benchfloor) that writes
-//     the same files the same way.
+//     seven, taking turns with a plain program (benchfloor) that reads the
+//     mapping and does the same work: into empty folders, it writes the
+//     files zoracmd writes, each through a temporary file renamed over it;
+//     over unchanged outputs, it compares each file and replaces none;
+//   - the peak memory of zoracmd generating beside zoracmd only loading
+//     the mapping.
 // The figures within this process are labelled warm where the templates
 // are parsed already.
 //
@@ -43,6 +44,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +105,8 @@ Files filesUnder(const fs::path& dir) {
     text << in.rdbuf();
     files.emplace_back(entry.path().lexically_relative(dir), text.str());
   }
+  // In name order: two folders list the same files in orders of their own.
+  std::sort(files.begin(), files.end());
   return files;
 }
 
@@ -187,29 +191,58 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
   bench::report("  generate into an empty folder (warm) / atomic", fresh, freshAtomic);
   bench::report("  generate into an empty folder (warm) / plain", fresh, freshPlain);
 
-  // Over the outputs on disk: generating again after a change elsewhere.
+  // Over the outputs on disk: generating again after a change elsewhere,
+  // which finds every output as it would write it.
   bench::Times again = bench::best(3, [&] { generateAll(generated); });
   bench::Times againChanged = bench::best(3, [&] { replaceChanged(files, atomic); });
-  bench::Times againAtomic = bench::best(3, [&] { writeAll(files, atomic, true); });
   bench::report("  again over the outputs (warm) / replace changed", again, againChanged);
-  bench::report("  again over the outputs (warm) / replace all", again, againAtomic);
   if (filesUnder(generated) != files) std::printf("  the second generation wrote other files\n");
 
-  // As a user runs it: the console generator over the saved mapping, a
-  // fresh process from start to exit, replacing the outputs of the run
-  // before; beside a plain program that reads the first generation's files
-  // and writes each through a temporary file renamed over it.
+  // As a user runs it: the console generator over the saved mapping, fresh
+  // processes from start to exit, beside a plain program (benchfloor) that
+  // reads the mapping through and writes the same files the same way. The
+  // outputs name the mapping they come from, so the console generator's
+  // own first run gives the files the floor writes.
   const fs::path mapping = scratch / "mapping.kiv";
+  const fs::path reference = scratch / "reference";
   const fs::path command = scratch / "zoracmd";
   const fs::path floor = scratch / "floor";
   codaModel::instance()->kivSave(mapping.c_str(), false);
-  fs::create_directories(command);
+  const std::vector<std::string> zoracmd = {KIV_ZORACMD, "/Q", "/F", "/D" + command.string(), mapping.string()};
+  auto emptyFolders = [&] {
+    for (const fs::path& dir : {command, floor}) {
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+    }
+  };
+  emptyFolders();
   bench::Times once;
-  bench::timeProcess({KIV_ZORACMD, "/Q", "/F", "/D" + command.string(), mapping.string()}, once);
-  if (filesUnder(command) != files) std::printf("  the console generator wrote other files\n");
-  const bench::Fresh console = bench::freshProcesses({KIV_ZORACMD, "/Q", "/F", "/D" + command.string(), mapping.string()},
-                                                   {KIV_BENCH_FLOOR, "tree", generated.string(), floor.string()});
-  bench::reportFresh("  zoracmd, generate over the outputs", console);
+  if (!bench::timeProcess(zoracmd, once)) std::printf("  the console generator failed\n");
+  fs::rename(command, reference);
+  const Files made = filesUnder(reference);
+  std::size_t madeBytes = 0;
+  for (const auto& file : made) madeBytes += file.second.size();
+  std::printf("  zoracmd: %zu files, %.1f MB\n", made.size(), static_cast<double>(madeBytes) / 1e6);
+
+  // Into empty folders: each run of either side starts from one.
+  const bench::Fresh intoEmpty =
+      bench::freshProcesses(zoracmd, {KIV_BENCH_FLOOR, "tree", reference.string(), floor.string(), mapping.string()},
+                            7, emptyFolders);
+  bench::reportFresh("  zoracmd, into an empty folder / write the files", intoEmpty);
+  // Each start empties both folders: the floor's run was the last.
+  if (filesUnder(floor) != made) std::printf("  the floor wrote other files\n");
+
+  // Over the outputs of the runs before, which hold what each would write
+  // (the first, uncounted run of each fills its folder): the floor compares
+  // each file and replaces only those that differ.
+  const bench::Fresh overSame =
+      bench::freshProcesses(zoracmd, {KIV_BENCH_FLOOR, "same", reference.string(), floor.string(), mapping.string()});
+  bench::reportFresh("  zoracmd, over unchanged outputs / compare the files", overSame);
+  if (filesUnder(command) != made) std::printf("  the run over the outputs wrote other files\n");
+
+  // What generating costs in memory beyond loading the mapping.
+  bench::reportPeak("  zoracmd, generate / load alone", zoracmd,
+                    {KIV_ZORACMD, "/Q", "/MNoSuchClassInThisMapping", mapping.string()}, KIV_BENCH_FLOOR);
 }
 
 }  // namespace
