@@ -11,17 +11,22 @@
 //     them: a fresh process that loads the file and saves it twice (the
 //     program started again with --fresh-save), from its start to its
 //     exit, beside a plain program (benchfloor) that reads the file and
-//     writes it twice the same way; and, warm, the first save of this
-//     process, which has just made the classes, and the fastest of three
-//     more saves in this process;
+//     writes it twice the same way; the first save after Open, as a user
+//     meets it: fresh processes that load the file, time their first save
+//     and the fastest of three more (the program started again with
+//     --open-saves), the medians of seven, the first beside the repeated;
+//     the peak memory of a fresh process that loads the file and saves it
+//     once (--open-save) beside one that only loads it; and, warm, the
+//     first save of this process, which has just made the classes, and the
+//     fastest of three more saves in this process;
 //   - loading it as a user first meets it: fresh processes timed from
 //     their start to their exit, the console generator (zoracmd, asked for
 //     a class the file does not hold, so that it loads and ends) and this
 //     program started again with --fresh-load, each beside a plain program
-//     that reads the same bytes;
+//     that reads the same bytes through, a block at a time;
 //   - loading it again into the emptied session of this process, which has
-//     made and loaded the classes before, beside reading the same bytes,
-//     and closing the loaded session, timed apart (warm).
+//     made and loaded the classes before, beside reading the same bytes
+//     through, and closing the loaded session, timed apart (warm).
 //
 // A fresh-process figure is the median of seven processes of each side,
 // started in turn.
@@ -29,8 +34,8 @@
 // Run by hand: build/bench/mappingfile_bench [classes]   (default 1000;
 // 8000 classes make a file of about 40 MB). For profiling, the program
 // also saves a mapping alone (--save classes file), loads a file once
-// (--fresh-load file) and loads a file and saves it (--fresh-save file
-// copy).
+// (--fresh-load file), loads a file and saves it twice (--fresh-save file
+// copy) or once (--open-save file copy).
 #include "benchclock.hpp"
 
 #include "core/model/classinfo.hpp"
@@ -79,7 +84,19 @@ tableInfo* makeTable(int t) {
   return table;
 }
 
-// The read floor: the file's bytes in one read into room made for them.
+// The read floor: the file's bytes passed through one block, as a
+// streaming reader takes them; gives how many there were.
+std::size_t readThrough(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  static char block[65536];
+  std::size_t total = 0;
+  for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) total += static_cast<std::size_t>(got);
+  ::close(fd);
+  return total;
+}
+
+// The file's bytes, to write them again.
 std::string readAll(const fs::path& path) {
   std::string text;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -116,6 +133,42 @@ int freshSave(const char* file, const char* copy) {
   return 0;
 }
 
+// The saves of a user who opens the file and saves it: the first save
+// after the load, then, unless once, the fastest of three more in the same
+// process; prints the wall and CPU seconds of each.
+int openSaves(const char* file, const char* copy, bool once) {
+  codaModel* model = codaModel::instance();
+  model->kivLoad(file, false);
+  bench::Stopwatch watch;
+  model->kivSave(copy, false);
+  const bench::Times first = watch.elapsed();
+  if (!once) {
+    const bench::Times again = bench::best(3, [&] { model->kivSave(copy, false); });
+    std::printf("%.6f %.6f %.6f %.6f\n", first.wall, first.cpu, again.wall, again.cpu);
+  }
+  model->reset();
+  return 0;
+}
+
+// The saves after Open in fresh processes: the medians of the first save
+// and of the repeated saves that each process timed itself.
+void reportOpenSaves(const fs::path& file, const fs::path& copy, int runs = 7) {
+  std::vector<bench::Times> firsts, agains;
+  for (int run = 0; run < runs; ++run) {
+    const std::string printed = bench::runFresh({bench::selfPath(), "--open-saves", file.string(), copy.string()});
+    bench::Times first, again;
+    if (std::sscanf(printed.c_str(), "%lf %lf %lf %lf", &first.wall, &first.cpu, &again.wall, &again.cpu) != 4) {
+      std::printf("the fresh process failed to save\n");
+      return;
+    }
+    firsts.push_back(first);
+    agains.push_back(again);
+  }
+  char label[96];
+  std::snprintf(label, sizeof label, "first save after Open / save again, fresh, median of %d", runs);
+  bench::report(label, bench::median(firsts), bench::median(agains));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +176,8 @@ int main(int argc, char** argv) {
   IHeap::useLargePages();
   if (argc == 3 && std::string(argv[1]) == "--fresh-load") return freshLoad(argv[2]);
   if (argc == 4 && std::string(argv[1]) == "--fresh-save") return freshSave(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--open-saves") return openSaves(argv[2], argv[3], false);
+  if (argc == 4 && std::string(argv[1]) == "--open-save") return openSaves(argv[2], argv[3], true);
   const bool saveOnly = argc == 4 && std::string(argv[1]) == "--save";
   int classes = argc > 1 ? std::atoi(argv[saveOnly ? 2 : 1]) : 1000;
   if (classes < 2 * kBlock) classes = 2 * kBlock;
@@ -200,6 +255,12 @@ int main(int argc, char** argv) {
       bench::freshProcesses({bench::selfPath(), "--fresh-save", saved.string(), freshCopy.string()},
                             {KIV_BENCH_FLOOR, "save", saved.string(), copy.string(), "2"});
   bench::reportFresh("load + save twice", freshSave);
+  // What a user meets most: Open, then Save. The first save is timed beside
+  // the repeated ones of the same process, and its peak memory beside that
+  // of the load alone.
+  reportOpenSaves(saved, freshCopy);
+  bench::reportPeak("load + save / load alone", {bench::selfPath(), "--open-save", saved.string(), freshCopy.string()},
+                    {bench::selfPath(), "--fresh-load", saved.string()}, KIV_BENCH_FLOOR);
   bench::report("save, first in this process (warm)", firstSave, writeFloor);
   bench::report("save again (warm)", save, writeFloor);
   bench::report("save again (warm) / floor without fsync", save, writePlain);
@@ -223,8 +284,7 @@ int main(int argc, char** argv) {
   if (static_cast<int>(GlobClass::instance()->numElements()) != classes)
     std::printf("load gave %zu classes, not %d\n", GlobClass::instance()->numElements(), classes);
   bench::Times readFloor = bench::best(3, [&] {
-    std::string text = readAll(copy);
-    if (text.size() != bytes.size()) std::printf("short read\n");
+    if (readThrough(copy) != bytes.size()) std::printf("short read\n");
   });
 
   // The same file in fresh processes: nothing made or parsed before.
