@@ -92,10 +92,9 @@ bool meet(std::span<const IString> a, std::span<const IString> b) {
   return std::any_of(a.begin(), a.end(), [&](const IString& x) { return std::find(b.begin(), b.end(), x) != b.end(); });
 }
 
-// Whether two attributes of one class, so named, would make its generated
-// members clash: in C++, a data member or an accessor of one named like a
-// member of the other.
-bool clashesWithAttribute(const IString& name, const IString& otherName, genLanguage language) {
+}  // namespace
+
+bool attrInfo::clashesWithAttribute(const IString& name, const IString& otherName, genLanguage language) {
   if (language != langCpp || name.isEmpty() || otherName.isEmpty() || name == otherName) return false;
   // A data member shares its name with no other member; functions without
   // arguments cannot be told apart by their parameters (skuNull beside sku
@@ -104,8 +103,6 @@ bool clashesWithAttribute(const IString& name, const IString& otherName, genLang
   return meet(mine.data, theirs.data) || meet(mine.data, theirs.functions) || meet(theirs.data, mine.functions) ||
          meet(mine.withoutArguments(), theirs.withoutArguments());
 }
-
-}  // namespace
 
 void attrInfo::setName(const IString& name) {
   if (name == getName()) return;

@@ -63,6 +63,10 @@ public:
   // every generated class declares of its own (Java's datastore field,
   // C++'s asString).
   static bool isGeneratedMemberName(const IString& name, genLanguage language);
+  // Whether two attributes of one class, so named, would make its generated
+  // members clash: in C++, a data member or an accessor of one named like a
+  // member of the other (id_ beside id, whose value member is id_).
+  static bool clashesWithAttribute(const IString& name, const IString& otherName, genLanguage language);
   // Whether the name passed the identifier check of that language: every
   // name an attribute is given is checked for its own language, and only a
   // cleared name is not.

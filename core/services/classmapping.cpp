@@ -11,7 +11,9 @@
 // java.lang.String from the generated code of the whole package. A column
 // named like its table gives a member named like its class, which is
 // replaced the same way, and so is one named like a member that generated
-// classes declare of their own (a column DATASTORE in Java).
+// classes declare of their own (a column DATASTORE in Java). A column whose
+// attribute's generated members would clash with another attribute's gets
+// a counter, as a name that another attribute has does.
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
@@ -151,7 +153,16 @@ void codaModel::mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo
     candidate = KivMessages::instance()->loadString(baseAttributeName) + "1";
     baseLength = candidate.length() - 1;
   }
-  while (cls->findAttribute(candidate, true) != nullptr) {
+  // A name is taken when an attribute has it, or when the members that
+  // generated code declares for it would clash with another attribute's
+  // (in C++ a column id_ beside id, whose value member is id_).
+  auto taken = [&](const IString& name) {
+    if (cls->findAttribute(name, true) != nullptr) return true;
+    for (const attrInfo* other : cls->getAttributes())
+      if (attrInfo::clashesWithAttribute(name, other->getName(), language)) return true;
+    return false;
+  };
+  while (taken(candidate)) {
     ++counter;
     candidate = withCounter(candidate, baseLength, counter);
   }

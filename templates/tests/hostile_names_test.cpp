@@ -4,7 +4,8 @@
 // names, trigraphs, keywords and names of types and
 // macros that generated code uses, bytes of a single-byte character set,
 // a 300-character table name, a column named like its table, members
-// named like the locals of toString and equals), mapped through the ODBC
+// named like the locals of toString and equals, columns whose C++ members
+// would take each other's names), mapped through the ODBC
 // plug-in and the class-creation interface, and classes and attributes
 // renamed as the session window renames them, to names of the types and
 // macros that generated code sees and to each other's names; a query and a
@@ -157,11 +158,20 @@ const std::vector<HostileTable> kCLibraryTables = {
     {"renamed", "id", {"a", "b"}},
 };
 
+// Columns whose attributes' C++ members would take each other's names: the
+// value member of id is id_, the accessor of a column id_ too; the NULL
+// flag of k is kNull_, and the attributes of kNull_ and kNull declare
+// knull_ both.
+const std::vector<HostileTable> kMemberClashTables = {
+    {"twins", "id", {"id_", "note"}},
+    {"nulls", "k", {"kNull_", "kNull"}},
+};
+
 // The sets above share one database; each test works on one of them.
 const std::vector<HostileTable>* const kSharedSets[] = {
     &kTables,        &kTypeNameTables,  &kKeywordTables, &kCarriageReturnTables, &kTrigraphTables,
     &kRenamedTables, &kSelfNamedTables, &kMethodTables,  &kLocalNameTables,      &kCLibraryTables,
-    &kBlankEndTables};
+    &kBlankEndTables, &kMemberClashTables};
 
 // Renames of a table's class (no column) or of the attribute of one of its
 // columns: each refused name is refused with the message for a name that
@@ -816,6 +826,11 @@ TEST_F(HostileNames, JavaKeepsWhiteSpaceAtTheEndsOfNames) {
 
 TEST_F(HostileNames, CppKeepsWhiteSpaceAndBackslashesAtTheEndsOfNames) {
   use(kBlankEndTables);
+  cppRoundTrip();
+}
+
+TEST_F(HostileNames, CppMembersOfColumnsNamedLikeAnothersMembers) {
+  use(kMemberClashTables);
   cppRoundTrip();
 }
 

@@ -224,6 +224,31 @@ TEST_F(ClassMapping, AttributesAreLowerCaseUniqueAndKeyColumnsOfTablesAreDataIds
   EXPECT_FALSE(extra->isDataId());
 }
 
+// C++ declares a value member name_ and a NULL flag nameNull_ beside the
+// accessors of each attribute: a column whose attribute would declare a
+// member of the same name as another attribute's gets a counter. Java's
+// members keep apart whatever the names.
+TEST_F(ClassMapping, ColumnsWhoseCppMembersWouldClashGetACounter) {
+  struct Case {
+    genLanguage language;
+    genDataAPI api;
+    std::vector<std::string> attributes;
+  };
+  const Case cases[] = {
+      {langCpp, apiODBC, {"id", "id_2", "k", "knull_", "knull2", "kid_"}},
+      {langJava, apiJDBCODBC, {"id", "id_", "k", "knull_", "knull", "kid_"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language == langCpp ? "C++" : "Java");
+    const char* database = c.language == langCpp ? "STAFF" : "SALES";
+    ClassInfo* cls = map(table(database, "TWINS",
+                               {column("ID"), column("ID_"), column("K"), column("KNULL_"), column("KNULL"), column("KID_")},
+                               {"ID"}),
+                         c.language, c.api);
+    EXPECT_EQ(attributeNames(cls), c.attributes);
+  }
+}
+
 TEST_F(ClassMapping, ReadOnlyTableGivesAWritableClassOnlyForTheCallLevelInterfaces) {
   struct Case {
     genDataAPI api;
