@@ -356,6 +356,48 @@ void makeValidUtf8(std::string& text) {
   text = std::move(result);
 }
 
+// Whether text holds a bidirectional control (the Arabic letter mark, the
+// left-to-right and right-to-left marks, the embeddings and overrides with
+// their pop, the isolates with theirs) at i, in UTF-8; its code point then.
+char32_t bidiControlAt(std::string_view text, std::size_t i) {
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  if (at(i) == 0xD8 && i + 1 < text.size() && at(i + 1) == 0x9C) return 0x061C;
+  if (at(i) != 0xE2 || i + 2 >= text.size()) return 0;
+  const char32_t point = 0x2000 | ((at(i + 1) & 0x3Fu) << 6) | (at(i + 2) & 0x3Fu);
+  if ((at(i + 1) & 0xC0) != 0x80 || (at(i + 2) & 0xC0) != 0x80) return 0;
+  const bool control = point == 0x200E || point == 0x200F || (point >= 0x202A && point <= 0x202E) ||
+                       (point >= 0x2066 && point <= 0x2069);
+  return control ? point : 0;
+}
+
+// Names from the catalog may hold bidirectional controls, which make an
+// editor show the text around them in another order than a compiler reads
+// it (and g++ warns of them). Every one is written as a Unicode escape (a
+// backslash, "u" and four hexadecimal digits), which C++ and Java read as
+// the same character inside a string literal, and which is plain text in a
+// comment, in a part file and in a CMake fragment. The templates double
+// the backslashes of names in literals, so an escape written there always
+// starts one.
+void escapeBidiControls(std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && bidiControlAt(text, i) == 0) ++i;
+  if (i == text.size()) return;
+  std::string result(text, 0, i);
+  result.reserve(text.size() + 16);
+  static const char hex[] = "0123456789ABCDEF";
+  while (i < text.size()) {
+    const char32_t point = bidiControlAt(text, i);
+    if (point == 0) {
+      result += text[i++];
+      continue;
+    }
+    result += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) result += hex[(point >> shift) & 0xF];
+    i += point == 0x061C ? 2 : 3;
+  }
+  text = std::move(result);
+}
+
 }  // namespace
 
 void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
@@ -392,6 +434,7 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
     made.text.clear();
     generator_->generate(made.text, file->entryName);
     if (language_ == langJava) makeValidUtf8(made.text);
+    escapeBidiControls(made.text);
     ++outputs.used;
   }
 

@@ -5,7 +5,7 @@
 // macros that generated code uses, bytes of a single-byte character set,
 // a 300-character table name, a column named like its table, members
 // named like the locals of toString and equals, columns whose C++ members
-// would take each other's names), mapped through the ODBC
+// would take each other's names, bidirectional controls), mapped through the ODBC
 // plug-in and the class-creation interface, and classes and attributes
 // renamed as the session window renames them, to names of the types and
 // macros that generated code sees and to each other's names; a query and a
@@ -47,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -167,11 +168,19 @@ const std::vector<HostileTable> kMemberClashTables = {
     {"nulls", "k", {"kNull_", "kNull"}},
 };
 
+// Bidirectional controls (an override, an isolate pair, a mark) in the
+// names of a table and its columns: each reaches generated code as an
+// escape, never as the character, which compilers warn about and editors
+// show with the text around it reordered.
+const std::vector<HostileTable> kBidiTables = {
+    {"bidi\u202Etxt.exe", "id", {"na\u202Eme", "\u2067isolated\u2069", "mark\u200F", "note"}},
+};
+
 // The sets above share one database; each test works on one of them.
 const std::vector<HostileTable>* const kSharedSets[] = {
     &kTables,        &kTypeNameTables,  &kKeywordTables, &kCarriageReturnTables, &kTrigraphTables,
     &kRenamedTables, &kSelfNamedTables, &kMethodTables,  &kLocalNameTables,      &kCLibraryTables,
-    &kBlankEndTables, &kMemberClashTables};
+    &kBlankEndTables, &kMemberClashTables, &kBidiTables};
 
 // Renames of a table's class (no column) or of the attribute of one of its
 // columns: each refused name is refused with the message for a name that
@@ -248,6 +257,12 @@ const ArgumentRenames kCppArgumentRenames = {
 const std::vector<HostileTable> kLatin1Tables = {
     {"caf\xE9", "cl\xE9", {"na\xEFve", "\xFC" "ber", "plain"}},
 };
+
+// The bidirectional controls in UTF-8: the Arabic letter mark, the
+// left-to-right and right-to-left marks, the embeddings, overrides and
+// their pop, and the isolates and their pop.
+const char* const kBidiControls[] = {"\u061C", "\u200E", "\u200F", "\u202A", "\u202B", "\u202C",
+                                     "\u202D", "\u202E", "\u2066", "\u2067", "\u2068", "\u2069"};
 
 // Three rows in every table, keys 1 to 3.
 constexpr int kRows = 3;
@@ -578,11 +593,19 @@ protected:
     EXPECT_EQ(item->getName().str(), r.accepted);
   }
 
-  // Saves the session and runs the staged zoracmd on it in src/.
+  // Saves the session and runs the staged zoracmd on it in src/. No
+  // generated file holds a bidirectional control as the character itself.
   void generate() {
     std::filesystem::create_directories(dir_ / "src");
     CommandResult generated = saveAndGenerate(dir_ / "hostile.kiv", dir_ / "src");
     ASSERT_EQ(generated.status, 0) << generated.output;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "src")) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (const char* control : kBidiControls)
+        EXPECT_EQ(text.find(control), std::string::npos) << entry.path() << " holds a raw bidirectional control";
+    }
   }
 
   // Runs each default method once on each table through the program
@@ -831,6 +854,16 @@ TEST_F(HostileNames, CppKeepsWhiteSpaceAndBackslashesAtTheEndsOfNames) {
 
 TEST_F(HostileNames, CppMembersOfColumnsNamedLikeAnothersMembers) {
   use(kMemberClashTables);
+  cppRoundTrip();
+}
+
+TEST_F(HostileNames, JavaWritesBidirectionalControlsAsEscapes) {
+  use(kBidiTables);
+  javaRoundTrip(true);
+}
+
+TEST_F(HostileNames, CppWritesBidirectionalControlsAsEscapes) {
+  use(kBidiTables);
   cppRoundTrip();
 }
 

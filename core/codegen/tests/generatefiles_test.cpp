@@ -28,6 +28,29 @@ TEST_F(CodegenTest, EachFileIsWrittenByItsSnippet) {
   EXPECT_TRUE(std::filesystem::exists(out_ / "Emp.java"));
 }
 
+// Bidirectional controls in a text that reaches a generated file are
+// written as Unicode escapes in either language; other characters outside
+// ASCII stay as they are.
+TEST_F(CodegenTest, BidirectionalControlsAreWrittenAsEscapes) {
+  struct Case {
+    genLanguage language;
+    const char* file;
+  };
+  const Case cases[] = {{langJava, "com/acme/Emp.java"}, {langCpp, "emp.hpp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    clearOutputs();
+    GlobClass::instance()->reset();
+    ClassInfo* cls = c.language == langJava ? classABC(langJava, "Emp", apiJDBCSkarn) : cppClass("Emp", table("EMP"));
+    cls->setFilename("emp");
+    cls->setPackageName("com.acme");
+    cls->setClassComment("a\u202Eb \u2066\u061C\u200E\u200F\u2069 \u00e9\u2013 end");
+    generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+    const std::string text = read(c.file);
+    EXPECT_NE(text.find("// a\\u202Eb \\u2066\\u061C\\u200E\\u200F\\u2069 \u00e9\u2013 end\n"), std::string::npos) << text;
+  }
+}
+
 TEST_F(CodegenTest, PartFilesFollowTheNotificationFlagAndTheHost) {
   struct Case {
     bool notifications;
