@@ -60,8 +60,10 @@ SqlParamInfo* Streamer::asSqlParam(dbType kind) const {
 QualName Streamer::asQualName() const {
   checkVersion(1);
   checkFieldCount(6);
-  return QualName(field(2), field(3), field(4), static_cast<dbType>(byteField(5)), field(6), IString(), IString(),
-                  false);
+  QualName name(IString(), field(3), field(4), static_cast<dbType>(byteField(5)), field(6), IString(), IString(), false);
+  // Blanks at the ends of a table's name are its own.
+  name.setWholeName(field(2));
+  return name;
 }
 
 columnType Streamer::asColumnType(dbType kind) const {

@@ -25,7 +25,7 @@ namespace {
 // Model texts are strings of the model's own kind; the writer takes a view.
 void putText(FieldWriter& out, const IString& text) { out.addText(text.view()); }
 
-// A column's name, kept whole.
+// A name of the database (a column's, a table's), kept whole.
 void putName(FieldWriter& out, const IString& name) { out.addName(name.view()); }
 void putFlag(FieldWriter& out, bool flag) { out.addInt(flag ? 1 : 0); }
 void putDbType(FieldWriter& out, dbType kind) { out.addInt(static_cast<signed char>(kind)); }
@@ -72,7 +72,7 @@ void Streamer::write(FieldWriter& out, const codaModel& model) {
 
 void Streamer::write(FieldWriter& out, const QualName& name) {
   out.addInt(1);
-  putText(out, name.getName());
+  putName(out, name.getName());
   putText(out, name.getQualifier());
   putText(out, name.getDatabase());
   putDbType(out, name.getDbType());

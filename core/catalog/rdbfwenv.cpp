@@ -140,7 +140,10 @@ void rdbfwEnvironment::getTables(IDatastoreBaseCLI* datastore, QualNameSeq& name
       ITrace::write("Oracle, synonym, schema=public, so its reset to ''");
       rowSchema = IString();
     }
-    names.addAsLast(QualName(getDbType(), datastore->datastoreName(), rowSchema, row.tableName()));
+    // A table name may begin or end with blanks of its own.
+    QualName listed(getDbType(), datastore->datastoreName(), rowSchema, IString());
+    listed.setWholeName(row.tableName());
+    names.addAsLast(listed);
   }
 }
 

@@ -50,6 +50,9 @@ public:
 
   // Strips the name of blanks, unless that would leave nothing of it.
   void stripName();
+  // The name as a catalog gives it, blanks at its ends included: they are
+  // part of a name that SQL quotes.
+  void setWholeName(const IString& name) { name_ = name; }
 
   const IString& getName() const { return name_; }
   const IString& getQualifier() const { return qualifier_; }

@@ -605,6 +605,30 @@ TEST_F(KivFileTest, NamesWithWhiteSpaceAtTheirEndsSurviveASaveAndALoad) {
   }
 }
 
+// Table names keep the blanks at their ends through a save and a load, in
+// the table's record and in its class's.
+TEST_F(KivFileTest, TableNamesWithBlanksAtTheirEndsSurviveASaveAndALoad) {
+  const std::vector<std::string> names = {" lead", "trail ", " both ", "plain"};
+  int n = 0;
+  for (const std::string& name : names) {
+    QualName qualName(IString(), "OWNER", "STORES", dbSkarn, "", "", "", false);
+    qualName.setWholeName(name.c_str());
+    auto* t = new tableInfo(qualName, "", false);
+    ColumnSetDictionary::instance()->createTable(t);
+    attribute(cppClass(("T" + std::to_string(++n)).c_str(), t), column(t, "ID"), "id");
+  }
+  const std::string written = save();
+  clearModel();
+  ASSERT_EQ(load(written), 0);
+  for (n = 1; n <= static_cast<int>(names.size()); ++n) {
+    ClassInfo* cls = GlobClass::instance()->findClass(("T" + std::to_string(n)).c_str(), false);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->getColumnSet()->getQualNameObject().getName().str(), names[n - 1]);
+    EXPECT_EQ(cls->getUQualName().getName().str(), names[n - 1]);
+  }
+  EXPECT_EQ(save(), written);
+}
+
 // A session whose file spans many of the writer's blocks, with a text far
 // longer than the room the writer makes ahead of a field: every record is
 // the one its object writes alone, and the file reads back to the same

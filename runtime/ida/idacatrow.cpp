@@ -9,9 +9,9 @@ IString text(const IDADataObject& row, unsigned long column) {
   return row.attributeAt(column).asString();
 }
 
-// A column name as the catalog holds it. The text form of a value drops
-// trailing white space, but a name may end in blanks that are part of it,
-// and the statement describing the table gives it whole.
+// A column or table name as the catalog holds it. The text form of a value
+// drops trailing white space, but a name may end in blanks that are part
+// of it, and the statement describing the table gives it whole.
 IString columnNameAt(const IDADataObject& row, unsigned long column) {
   return row.attributeAt(column).asBinary();
 }
@@ -51,7 +51,7 @@ IDATableDescription::~IDATableDescription() = default;
 
 IString IDATableDescription::catalogName() const { return text(*this, 1); }
 IString IDATableDescription::schemaName() const { return text(*this, 2); }
-IString IDATableDescription::tableName() const { return text(*this, 3); }
+IString IDATableDescription::tableName() const { return columnNameAt(*this, 3); }
 IString IDATableDescription::tableType() const { return text(*this, 4); }
 IString IDATableDescription::remarks() const { return text(*this, 5); }
 

@@ -4,8 +4,9 @@
 // column layout. A catalog query fetches every row into a data object of
 // one of these classes; the object holds one attribute per result column,
 // in column order, and the accessors read column n as attributeAt(n): text
-// columns through asString (column names through asBinary, whole, as a
-// name may end in blanks), numeric ones through asInt narrowed to their
+// columns through asString (column names, and the names of the tables that
+// SQLTables lists, through asBinary, whole, as a name may end in blanks),
+// numeric ones through asInt narrowed to their
 // result type. A NULL column reads as the empty text or 0.
 #pragma once
 

@@ -5,7 +5,8 @@
 // macros that generated code uses, bytes of a single-byte character set,
 // a 300-character table name, a column named like its table, members
 // named like the locals of toString and equals, columns whose C++ members
-// would take each other's names, bidirectional controls), mapped through the ODBC
+// would take each other's names, bidirectional controls, tables whose names
+// begin or end with a blank), mapped through the ODBC
 // plug-in and the class-creation interface, and classes and attributes
 // renamed as the session window renames them, to names of the types and
 // macros that generated code sees and to each other's names; a query and a
@@ -122,6 +123,16 @@ const std::vector<HostileTable> kBlankEndTables = {
     {"t3", "id", {"note ", " lead", "plain", "vt\v", "ff\f", "bs\\ ", "bs\\"}},
 };
 
+// Tables whose names begin or end with a blank, beside one named without
+// them: each is listed, mapped, saved and read back under its own name, and
+// its class reaches its own rows.
+const std::vector<HostileTable> kBlankEdgedTables = {
+    {" edged", "id", {"note"}},
+    {"edged ", "id", {"note"}},
+    {" edged ", "id", {"note"}},
+    {"edged", "id", {"note"}},
+};
+
 // Trigraphs inside the names that C++ string literals hold.
 const std::vector<HostileTable> kTrigraphTables = {
     {"tri?\?/graph", "id", {"a?\?/b", "?\?=x", "x?\?\?=y"}},
@@ -180,7 +191,7 @@ const std::vector<HostileTable> kBidiTables = {
 const std::vector<HostileTable>* const kSharedSets[] = {
     &kTables,        &kTypeNameTables,  &kKeywordTables, &kCarriageReturnTables, &kTrigraphTables,
     &kRenamedTables, &kSelfNamedTables, &kMethodTables,  &kLocalNameTables,      &kCLibraryTables,
-    &kBlankEndTables, &kMemberClashTables, &kBidiTables};
+    &kBlankEndTables, &kMemberClashTables, &kBidiTables, &kBlankEdgedTables};
 
 // Renames of a table's class (no column) or of the attribute of one of its
 // columns: each refused name is refused with the message for a name that
@@ -864,6 +875,16 @@ TEST_F(HostileNames, JavaWritesBidirectionalControlsAsEscapes) {
 
 TEST_F(HostileNames, CppWritesBidirectionalControlsAsEscapes) {
   use(kBidiTables);
+  cppRoundTrip();
+}
+
+TEST_F(HostileNames, JavaMapsTablesWithBlanksAtTheEndsOfTheirNames) {
+  use(kBlankEdgedTables);
+  javaRoundTrip(true);
+}
+
+TEST_F(HostileNames, CppMapsTablesWithBlanksAtTheEndsOfTheirNames) {
+  use(kBlankEdgedTables);
   cppRoundTrip();
 }
 
