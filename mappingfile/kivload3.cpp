@@ -4,10 +4,11 @@
 // to the last object of the kind it belongs to: columns and keys to the
 // current column set, attributes and methods to the current class, stored
 // procedures to the current database. A record whose owner is missing is
-// refused (message 406), as is a tag the format does not have (407) and a
-// record cut short or framed wrongly (408). A class of a language that this
-// variant does not generate is dropped together with its attributes and
-// methods, and the result says so.
+// refused (message 406), as is a tag the format does not have (407), a
+// record cut short or framed wrongly (408) and an attribute whose name its
+// class holds already (420). A class of a language that this variant does
+// not generate is dropped together with its attributes and methods, and
+// the result says so.
 //
 // While a class is being filled its notifications are off; once it is
 // complete it is announced through the model root, as is each column set.
@@ -24,6 +25,7 @@
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivfailure.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/predefinedudm.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -224,7 +226,14 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
     if (skipping_) return;
     ClassInfo* cls = need(class_);
     columnSetInfo* set = need(columnSet_);
-    cls->addAttribute(fields.asAttr(cls, set));
+    // Two attributes of one name would declare one member twice in the
+    // generated code; a file holding them is damaged.
+    std::unique_ptr<attrInfo> attribute(fields.asAttr(cls, set));
+    if (cls->findAttribute(attribute->getName(), true) != nullptr)
+      throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_ATTRIBUTE_TWICE, attribute->getName(),
+                                                                  cls->getName()),
+                              KIV_MSG_ATTRIBUTE_TWICE));
+    cls->addAttribute(attribute.release());
     // Adding marks the class dirty, which clears its generated flag.
     cls->setGenerated(generated_);
   } else if (tag == "PDQ") {

@@ -18,6 +18,7 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_NOT_A_MAPPING_FILE = 315,
   KIV_MSG_READ_ONLY_FILE = 412,           // %1 mapping file
   KIV_MSG_FOREIGN_LINK = 413,             // %1 file
+  KIV_MSG_ATTRIBUTE_TWICE = 420,          // %1 attribute, %2 class
   KIV_MSG_PROCEDURE_EXISTS = 500,
   KIV_MSG_METHOD_EXISTS = 501,
   KIV_MSG_USER_METHOD_EXISTS = 502,

@@ -454,6 +454,27 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
   }
   ASSERT_GT(cutLine, 0);
   writeFile(work_ / "cut.kiv", cut);
+  // The first attribute's line twice: the class would declare its members
+  // twice.
+  std::istringstream records(readFile(work_ / "m.kiv"));
+  std::string doubled, className, attribute;
+  int doubledLine = 0;
+  lineNo = 0;
+  for (std::string line; std::getline(records, line);) {
+    ++lineNo;
+    doubled += line + "\n";
+    std::istringstream words(line.substr(line.find(": ") + 2));
+    std::string version, first, second;
+    words >> version >> first >> second;
+    if (line.starts_with("CLS ") && doubledLine == 0) className = first;
+    if (line.starts_with("ATTR ") && doubledLine == 0) {
+      doubled += line + "\n";
+      attribute = second;
+      doubledLine = lineNo + 1;
+    }
+  }
+  ASSERT_GT(doubledLine, 0);
+  writeFile(work_ / "doubled.kiv", doubled);
   fs::create_directories(work_ / "folder.kiv");
   writeFile(work_ / "empty.kiv", "");
   writeFile(work_ / "notes.kiv", "Shopping list\nmilk\n");
@@ -472,6 +493,11 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
       {"future.kiv", cannotRead("future.kiv", msg(322, "KIV999 GA 1.1"))},
       {"cut.kiv",
        msg(542, "cut.kiv", (msg(408) + " " + msg(332, IString(cutLine)) + " " + msg(333, "cut.kiv")).c_str())},
+      {"doubled.kiv",
+       msg(542, "doubled.kiv",
+           (msg(420, attribute.c_str(), className.c_str()) + " " + msg(332, IString(doubledLine)) + " " +
+            msg(333, "doubled.kiv"))
+               .c_str())},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
