@@ -7,7 +7,7 @@
 // follow as further tags up to an end tag (0x0201 to 0x02FF). Tags of type 0
 // are filler and skipped wherever they are. One tag holds the
 // schema-mapping text, which says which table each class maps and which
-// column each attribute maps.
+// column each attribute maps; a file without it is refused.
 //
 // The writer of these files kept every text in a 256-byte buffer, so no
 // text of a sound file is longer than 255 bytes and no database block,
@@ -244,6 +244,10 @@ void Kiv2Reader::readFile() {
     map_.reset();
     throwMessageWithId(313, outcome == badTemporaryFile ? 316 : 315);
   }
+  // The old releases wrote the schema-mapping text after the tables, views
+  // and classes it maps: a file whose tags end without it was cut short at
+  // the end of a tag, and taking it would lose what followed.
+  if (!map_) throwMalformedKiv2();
 }
 
 Kiv2Reader::Outcome Kiv2Reader::readSchemaText(unsigned long length) {

@@ -90,7 +90,7 @@ const codegen::RecordValue<ClassSource> classValues[] = {
     {"qualifier", langNone, [](C c) { return c.cls->getUQualName().getQualifier(); }},
     {"comment", langNone, [](C c) { return c.cls->getClassComment(); }},
     {"genNotifications", langNone, [](C c) { return IString(flag(c.cls->isNotificationEnabled())); }},
-    {"sessionName", langNone, [](C) { return ModelSession::current().getSessionName(); }},
+    {"sessionName", langNone, [](C) { return ModelSession::current().getSourceName(); }},
     {"packageName", langJava, [](C c) { return c.cls->getPackageName(); }},
     {"fullPackageName", langJava,
      [](C c) { return ModelSession::current().isNoxModel() ? IString() : c.cls->getFullPackageName(); }},

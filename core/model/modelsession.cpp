@@ -13,6 +13,7 @@ bool ModelSession::isNoxModel() const { return false; }
 bool ModelSession::isKstModel() const { return false; }
 IString ModelSession::getSessionName() const { return IString(); }
 IString ModelSession::getKstSessionName() const { return IString(); }
+IString ModelSession::getSourceName() const { return getSessionName(); }
 
 const ModelSession& ModelSession::current() { return installed ? *installed : plainSession; }
 

@@ -24,6 +24,9 @@ public:
   virtual bool isKstModel() const;
   // The name of the open mapping, and the C++ IDE host's own session name.
   virtual IString getSessionName() const;
+  // The mapping that generated code names as its source: the open one, or
+  // the older file that a session without a name was converted from.
+  virtual IString getSourceName() const;
   virtual IString getKstSessionName() const;
 
   // The installed session, or the plain one.

@@ -126,6 +126,7 @@ void codaModel::reset() {
   ColumnSetDictionary::instance()->reset();
   GlobDb::instance()->reset();
   resetSessionName();
+  convertedFrom_ = IString();
   batchUpdate_ = false;
   dirty_ = false;
 }
@@ -143,6 +144,11 @@ void codaModel::resetDirty() {
 }
 
 IString codaModel::getSessionName() const { return front_ ? front_->getName() : IString(); }
+
+IString codaModel::getSourceName() const {
+  IString name = getSessionName();
+  return name.isEmpty() ? convertedFrom_ : name;
+}
 
 bool codaModel::sessionNameExists(const IString& name) const { return front_ && front_->doesNameExist(name); }
 

@@ -105,6 +105,10 @@ public:
   virtual void setSessionName(const IString& name);
   // A plain session forgets its name; host models keep theirs.
   virtual void resetSessionName();
+  // The older file that the session was converted from, which generated
+  // code names as its source while the session has no name of its own.
+  void setConvertedFrom(const IString& file) { convertedFrom_ = file; }
+  IString getSourceName() const override;
 
   // --- status text: a message of the core's catalog
   const IString& getStatus() const { return status_; }
@@ -214,6 +218,7 @@ private:
   std::unique_ptr<KivIO> front_;
   std::unique_ptr<ExecutorWatch> watch_;
   bool dirty_ = false;
+  IString convertedFrom_;
   bool batchUpdate_ = false;
   IString status_;
   bool exitRequested_ = false;

@@ -336,8 +336,10 @@ unsigned char FileKivIO::kivLoad(const IString& file) {
   codaModel* model = codaModel::instance();
   model->notifyObservers(codaModel::batchUpdateStartId);
   unsigned char result = readNamingFile(file, KIV_MSG_NOT_A_MAPPING_FILE, false, [&] { return load2(file); });
-  // A plain session loaded from an old file must be saved under a new name.
+  // A plain session loaded from an old file must be saved under a new name;
+  // the code generated from it still names the file.
   model->resetSessionName();
+  model->setConvertedFrom(file);
   model->notifyObservers(codaModel::batchUpdateStopId);
   return result;
 }

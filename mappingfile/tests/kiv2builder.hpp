@@ -104,6 +104,9 @@ inline std::string oneClassText(const std::string& cls = "Order", const std::str
   return t + "KEY " + key + "\nKEY_TYPE integer\nEND_INTERFACE\nEND_SCHEMA_MAPPING\n";
 }
 
+// The schema-mapping text of a file that maps no class.
+inline const std::string kNoClassesText = "SCHEMA_MAPPING S\nEND_SCHEMA_MAPPING\n";
+
 // The file of the acceptance case: one table OWNER.ORD with the column
 // ORDNO as its key, and the class Order with the attribute ordno.
 inline Kiv2Builder orderFile(int version) {

@@ -97,9 +97,12 @@ TEST_F(Kiv2Test, Version1FileTakesKeysAndDataIdentifiersFromColumnsAndText) {
   EXPECT_NE(text.find(line("ATTR", "1 ITEM item 1 short 1 0 0 17: Maps column ITEM.")), std::string::npos) << text;
 }
 
-TEST_F(Kiv2Test, FileOfOnlyMagicAndVersionIsAnEmptySession) {
-  EXPECT_EQ(convert(Kiv2Builder(2)), header);
-  EXPECT_EQ(convert(Kiv2Builder(1)), header);
+TEST_F(Kiv2Test, FileOfAnEmptySchemaMappingTextIsAnEmptySession) {
+  for (int version : {1, 2}) {
+    Kiv2Builder b(version);
+    b.schemaText(kNoClassesText);
+    EXPECT_EQ(convert(b), header) << version;
+  }
 }
 
 TEST_F(Kiv2Test, RecordsFollowTheirDatabaseTableAndClass) {
@@ -140,7 +143,7 @@ TEST_F(Kiv2Test, ConstraintsOfATableBecomeForeignKeys) {
   b.tableHead("A.T").column("C", 2).keyList({"C"});
   b.tag(0x010C, "EMPTY").tag(0x020C);
   b.tag(0x010C, "FK").tag(0x000A, "B.U").tag(0x000C, "CR");
-  b.keyList({"C"}).keyList({"D"}).tag(0x020C).endTable();
+  b.keyList({"C"}).keyList({"D"}).tag(0x020C).endTable().schemaText(kNoClassesText);
   std::string text = convert(b);
   EXPECT_NE(text.find(line("FKEY", "1 FK 14: 1 U B 0: -1 0: C R 1 1\n C\n D")), std::string::npos) << text;
   EXPECT_EQ(text.find("EMPTY"), std::string::npos);
@@ -318,19 +321,23 @@ TEST_F(Kiv2Test, RefusedTags) {
 TEST_F(Kiv2Test, LongFormTopLevelTagIsReadLikeTheShortForm) {
   Kiv2Builder b(2);
   b.longTag(0x0101, "A.T").tag(0x0006, Kiv2Builder::database("S", "D", 1)).tag(0x000A, "");
-  b.column("C", 2).keyList({"C"}).endTable();
+  b.column("C", 2).keyList({"C"}).endTable().schemaText(kNoClassesText);
   EXPECT_NE(convert(b).find(line("TBL", "1 12: 1 T A D 1 0: 0: 0")), std::string::npos);
 }
 
-TEST_F(Kiv2Test, FileCutInsideATagIsNeverReadAsComplete) {
+// Inside a tag or between two: the schema-mapping text comes last, so a
+// file cut after its header, its table or its class lacks it.
+TEST_F(Kiv2Test, FileCutShortIsNeverReadAsComplete) {
   Kiv2Builder b = orderFile(2);
-  const auto& whole = b.boundaries();
+  // The header, the table, the class and the text end at the boundaries.
+  const std::vector<std::size_t> whole = b.boundaries();
+  ASSERT_EQ(whole.size(), 4u);
   for (std::size_t size = 6; size < b.bytes().size(); ++size) {
     auto [text, id] = failure(b, size);
-    bool between = std::find(whole.begin(), whole.end(), size) != whole.end();
-    if (between) continue;  // a shorter file of whole tags
     EXPECT_TRUE(id == 313 || id == 315) << "cut at " << size << " gives " << id;
   }
+  for (std::size_t size : {whole[0], whole[1], whole[2]})
+    EXPECT_EQ(failure(b, size), std::make_pair(message(315), 315ul)) << "cut at " << size;
   EXPECT_TRUE(tempDirEmpty());
 }
 

@@ -62,8 +62,10 @@ TEST_F(KivLoad2Test, OldFilesLoadAsDirtySessions) {
   }
 }
 
-TEST_F(KivLoad2Test, FileWithoutTagsIsAnEmptyDirtySession) {
-  EXPECT_EQ(load(Kiv2Builder(2)), 2);
+TEST_F(KivLoad2Test, FileWithoutClassesIsAnEmptyDirtySession) {
+  Kiv2Builder b(2);
+  b.schemaText(kNoClassesText);
+  EXPECT_EQ(load(b), 2);
   EXPECT_TRUE(GlobClass::instance()->getClsDict().empty());
   EXPECT_TRUE(codaModel::instance()->isDirty());
 }

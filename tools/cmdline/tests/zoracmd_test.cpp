@@ -475,6 +475,11 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
   }
   ASSERT_GT(doubledLine, 0);
   writeFile(work_ / "doubled.kiv", doubled);
+  // The version-2 mapping file cut after its header and after its table:
+  // its schema-mapping text, which maps the class, comes last.
+  const std::string old = readFile(fs::path(std::getenv("KIV_SOURCE_DIR")) / "mappingfile/fuzz/corpus2/order2.kiv");
+  writeFile(work_ / "header2.kiv", old.substr(0, 6));
+  writeFile(work_ / "table2.kiv", old.substr(0, 105));
   fs::create_directories(work_ / "folder.kiv");
   writeFile(work_ / "empty.kiv", "");
   writeFile(work_ / "notes.kiv", "Shopping list\nmilk\n");
@@ -498,6 +503,8 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
            (msg(420, attribute.c_str(), className.c_str()) + " " + msg(332, IString(doubledLine)) + " " +
             msg(333, "doubled.kiv"))
                .c_str())},
+      {"header2.kiv", msg(542, "header2.kiv", msg(315, "header2.kiv").c_str())},
+      {"table2.kiv", msg(542, "table2.kiv", msg(315, "table2.kiv").c_str())},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -506,6 +513,25 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
     EXPECT_EQ(r.out, c.text + "\n");
     EXPECT_TRUE(generated(kABG).empty());
   }
+}
+
+// A session converted from a version-2 mapping file has no name of its
+// own, so that saving asks for one; the files generated from it name the
+// file in their banners all the same.
+TEST_F(ZoracmdTest, FilesGeneratedFromAnOlderMappingFileNameIt) {
+  fs::copy_file(fs::path(std::getenv("KIV_SOURCE_DIR")) / "mappingfile/fuzz/corpus2/order2.kiv", work_ / "order2.kiv");
+  Outcome r = run({"/Q", "order2.kiv"}, "", "",
+                  {"KIVSNIP=" + std::string(std::getenv("KIV_STAGE_DIR")) + "/share/kiv/cpp"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::size_t banners = 0;
+  for (const auto& entry : fs::directory_iterator(work_)) {
+    if (entry.path().extension() == ".kiv") continue;
+    const std::string text = readFile(entry.path());
+    const std::size_t named = occurrences(text, "Generated from the mapping order2.kiv");
+    EXPECT_EQ(occurrences(text, "Generated from the mapping"), named) << entry.path();
+    banners += named;
+  }
+  EXPECT_GT(banners, 0u);
 }
 
 // Classes of the other language are left out of the load: the run says
