@@ -1,11 +1,16 @@
 // storedprocedurecall.cpp - stored-procedure calls and their working copies.
 #include "core/model/storedprocedurecall.hpp"
 
+#include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedureinfo.hpp"
+
+#include <algorithm>
+#include <cctype>
 
 StoredProcedureCall::StoredProcedureCall(const IString& name, ClassInfo* cls, StoredProcedureInfo* sp,
                                          bool persistentObject)
@@ -46,6 +51,52 @@ void StoredProcedureCall::setSP(StoredProcedureInfo* sp) {
 }
 
 void StoredProcedureCall::setNumberOfCursors(long cursors) { cursors_ = cursors; }
+
+namespace {
+
+// The attribute a result column of that name fills: the one over the
+// column of that name, else the one of that name, case aside in both.
+attrInfo* attributeForColumn(const ClassInfo* cls, const IString& column) {
+  if (cls == nullptr || column.isEmpty()) return nullptr;
+  const std::string wanted = column.str();
+  auto same = [&](const IString& name) {
+    const std::string text = name.str();
+    return text.size() == wanted.size() &&
+           std::equal(text.begin(), text.end(), wanted.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  for (attrInfo* attribute : cls->getAttributes())
+    if (attribute->getColumn() && attribute->getColumn()->getName() == column) return attribute;
+  for (attrInfo* attribute : cls->getAttributes())
+    if (attribute->getColumn() && same(attribute->getColumn()->getName())) return attribute;
+  for (attrInfo* attribute : cls->getAttributes())
+    if (same(attribute->getName())) return attribute;
+  return nullptr;
+}
+
+}  // namespace
+
+void StoredProcedureCall::addDefaultParameters(const StoredProcedureInfo* procedure) {
+  if (procedure == nullptr) procedure = sp_;
+  if (procedure == nullptr || !getParameters().empty()) return;
+  for (SqlParamInfo* sql : procedure->getParameterList()) {
+    const OODirection direction = sql->getDirection();
+    attrInfo* attribute = direction == dirResultColumn ? attributeForColumn(getClassInfo(), sql->getName()) : nullptr;
+    // Two result columns of one name fill the attribute once.
+    for (OOParamInfo* taken : getParameters())
+      if (attribute && taken->getMappingStyle() == styleAttribute && taken->getAttribute() == attribute)
+        attribute = nullptr;
+    if (attribute) {
+      addParameter(new OOParamInfo(attribute, sql, this, direction));
+      continue;
+    }
+    MappingStyle style = direction == dirReturnValue    ? styleReturnValue
+                         : direction == dirResultColumn ? styleNotMapped
+                                                        : styleArgument;
+    addParameter(new OOParamInfo(uniqueOOName(IString()), sql, this, IString(), direction, style));
+  }
+}
 void StoredProcedureCall::commitChanges() {}
 bool StoredProcedureCall::verifyValidity() { return MethodObject::verifyValidity(); }
 

@@ -30,6 +30,13 @@ public:
   // the parameters are left alone.
   virtual void setSP(StoredProcedureInfo* sp);
   virtual void setNumberOfCursors(long cursors);
+  // Gives a call without parameters one for each of its procedure's, as a
+  // new call maps them: the return value as the method's, a result column
+  // as the attribute of the class over the column of its name (else the
+  // attribute of its name), unmapped when the class has none, and every
+  // other parameter as an argument. The procedure is the call's own
+  // unless another is given.
+  void addDefaultParameters(const StoredProcedureInfo* procedure = nullptr);
   // Nothing to write back: the call is the real thing.
   virtual void commitChanges();
   bool verifyValidity() override;

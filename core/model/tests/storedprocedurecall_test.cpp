@@ -75,6 +75,32 @@ TEST_F(StoredProcedureCallTest, CallsFollowTheProcedureParameters) {
   EXPECT_EQ(call->getParameters().size(), 1u);
 }
 
+// A new call maps the return value as the method's, result columns to the
+// class's attributes of their columns' (or their own) names, case aside,
+// and the rest as arguments.
+TEST_F(StoredProcedureCallTest, NewCallsMapResultColumnsToTheAttributesOfTheirNames) {
+  auto* rows = new StoredProcedureInfo("ROWS");
+  cls->getDbInfo()->addSP(rows);
+  rows->addParameter(sql("R", tINTEGER, dirReturnValue));
+  rows->addParameter(sql("P"));
+  rows->addParameter(sql("id", tINTEGER, dirResultColumn));
+  rows->addParameter(sql("NAME", tCHAR, dirResultColumn));
+  rows->addParameter(sql("OTHER", tCHAR, dirResultColumn));
+  StoredProcedureCall fresh("rows", cls, rows, false);
+  fresh.addDefaultParameters();
+  const std::vector<OOParamInfo*>& params = fresh.getParameters();
+  ASSERT_EQ(params.size(), 5u);
+  const MappingStyle styles[] = {styleReturnValue, styleArgument, styleAttribute, styleAttribute, styleNotMapped};
+  for (std::size_t i = 0; i < params.size(); ++i) EXPECT_EQ(params[i]->getMappingStyle(), styles[i]) << i;
+  EXPECT_EQ(params[2]->getAttribute(), cls->getAttributes()[0]);
+  EXPECT_EQ(params[3]->getAttribute(), cls->getAttributes()[1]);
+  EXPECT_TRUE(fresh.isValid());
+
+  // A call that has parameters keeps them.
+  fresh.addDefaultParameters();
+  EXPECT_EQ(fresh.getParameters().size(), 5u);
+}
+
 TEST_F(StoredProcedureCallTest, CopyTakesTheNextFreeNameInTheSameList) {
   cls->addUDM(udm(cls, "getStock1"));
   call->setComment("stock on hand");
