@@ -104,10 +104,50 @@ private:
   FieldWriter text_;
 };
 
+[[noreturn]] void refuseSave(unsigned long message, const IString& arg1, const IString& arg2 = IString(),
+                             const IString& arg3 = IString(), const IString& arg4 = IString()) {
+  throwLocated(IException(KivMessages::instance()->loadString(message, arg1, arg2, arg3, arg4), message));
+}
+
+// The procedures and calls of the session as the reader takes them back:
+// procedure names once per database, parameter names once per procedure,
+// and each call over a procedure of its class's database with one
+// parameter for each of the procedure's. A session that breaks one of
+// these is refused before anything is written, so a save never leaves a
+// file that cannot be opened again in place of one that can.
+void checkReadableBack() {
+  for (const auto& [name, db] : GlobDb::instance()->getDbDict()) {
+    const std::vector<StoredProcedureInfo*>& procedures = db->getSPs();
+    for (std::size_t i = 0; i < procedures.size(); ++i) {
+      const StoredProcedureInfo* procedure = procedures[i];
+      for (std::size_t k = 0; k < i; ++k)
+        if (procedures[k]->getName() == procedure->getName())
+          refuseSave(KIV_MSG_PROCEDURE_TWICE, db->getName(), procedure->getName());
+      const std::vector<SqlParamInfo*>& params = procedure->getParameterList();
+      for (std::size_t p = 0; p < params.size(); ++p)
+        for (std::size_t q = 0; q < p; ++q)
+          if (params[q]->getName() == params[p]->getName())
+            refuseSave(KIV_MSG_PARAMETER_TWICE, procedure->getName(), params[p]->getName());
+    }
+    for (columnSetInfo* set : db->getColumnSets())
+      for (const ClassInfo* cls : set->getAllClasses())
+        for (const auto* list : {&cls->getSPCPOList(), &cls->getSPCManagerList()})
+          for (const MethodObject* method : *list) {
+            auto* call = static_cast<const StoredProcedureCall*>(method);
+            const StoredProcedureInfo* procedure = call->getSP();
+            if (procedure == nullptr || db->getSP(procedure->getName()) != procedure ||
+                call->getParameters().size() != procedure->getParameterList().size())
+              refuseSave(KIV_MSG_CALL_UNREADABLE, call->getName(), cls->getName(),
+                         procedure ? procedure->getName() : IString("-"));
+          }
+  }
+}
+
 }  // namespace
 
 extern "C" void kivSave3(std::ostream& out) {
   ITraceScope scope("kivSave3(std::ostream&)", __LINE__);
+  checkReadableBack();
   Writer writer(out);
   writer.header();
   writer.record("SE ", *codaModel::instance());

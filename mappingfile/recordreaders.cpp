@@ -216,7 +216,7 @@ attrInfo* Streamer::asAttr(ClassInfo* cls, columnSetInfo* columnSet) const {
 }
 
 StoredProcedureInfo* Streamer::asSP(DbInfo* db) const {
-  int version = checkVersion(2);
+  int version = checkVersion(3);
   checkFieldCount(3);
   std::size_t n = countField(3);
   auto procedure = std::make_unique<StoredProcedureInfo>(field(2));
@@ -229,6 +229,14 @@ StoredProcedureInfo* Streamer::asSP(DbInfo* db) const {
   if (version >= 2) {
     checkFieldCount(4 + n);
     procedure->setProcedure(flagField(4 + n));
+  }
+  // Version 3 adds the schema, which the name begins with.
+  if (version >= 3) {
+    checkFieldCount(5 + n);
+    if (!procedure->setSchema(field(5 + n))) {
+      fieldDump();
+      contentError();
+    }
   }
   return procedure.release();
 }

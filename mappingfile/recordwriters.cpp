@@ -193,13 +193,16 @@ void Streamer::write(FieldWriter& out, const attrInfo& attribute) {
 }
 
 // A function keeps the first version of the record; only a procedure,
-// which is called another way, needs the second, which says so.
+// which is called another way, needs the second, which says so, and only a
+// routine named with its schema the third, which adds the schema.
 void Streamer::write(FieldWriter& out, const StoredProcedureInfo& procedure) {
-  out.addInt(procedure.isProcedure() ? 2 : 1);
+  const bool schema = !procedure.getSchema().isEmpty();
+  out.addInt(schema ? 3 : procedure.isProcedure() ? 2 : 1);
   putText(out, procedure.getName());
   out.addInt(static_cast<long>(procedure.getParameterList().size()));
   putRecords(out, procedure.getParameterList());
-  if (procedure.isProcedure()) putFlag(out, true);
+  if (schema || procedure.isProcedure()) putFlag(out, procedure.isProcedure());
+  if (schema) putText(out, procedure.getSchema());
 }
 
 void Streamer::write(FieldWriter& out, const OOParamInfo& param) {

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +74,46 @@ template <class Row, class Query, class Visit> unsigned long eachRow(Query& quer
 // database product's name.
 constexpr short kSearchPatternEscape = 14;
 constexpr short kDbmsName = 17;
+
+bool isPostgres(IDatastoreBaseCLI* datastore) {
+  try {
+    return datastore->getInfoAsString(kDbmsName) == "PostgreSQL";
+  } catch (const IException&) {
+    return false;
+  }
+}
+
+// The rows of a query over the catalog, each column as text, with the
+// given texts bound to its markers in order.
+std::vector<std::vector<IString>> textRows(IDatastoreBaseCLI* datastore, const char* sql, unsigned long columns,
+                                           const std::vector<IString>& arguments = {}) {
+  IDAQueryStatement statement(datastore, sql);
+  statement.prepare();
+  IDADataObject parameters;
+  for (const IString& argument : arguments) {
+    IDAAttribute value("p", IDABase::KIV_VARCHAR, static_cast<long>(argument.length()), 0, IDABase::KIV_NO_NULLS, 0,
+                       IDABase::KIV_PARAM_INPUT);
+    value.setAsString(argument);
+    parameters.addAttribute(value);
+  }
+  if (!arguments.empty()) statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::vector<std::vector<IString>> rows;
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    std::vector<IString>& read = rows.emplace_back();
+    for (unsigned long i = 1; i <= columns; ++i) read.push_back(row->attributeAt(i).asString());
+  }
+  return rows;
+}
+
+// The schemas of the connection's search path that exist, on PostgreSQL.
+std::vector<IString> searchPath(IDatastoreBaseCLI* datastore) {
+  std::vector<IString> schemas;
+  for (auto& row : textRows(datastore, "SELECT pg_catalog.unnest(pg_catalog.current_schemas(false))", 1))
+    schemas.push_back(row[0]);
+  return schemas;
+}
 
 // A table query filtered on the table's qualifier (schema) and name.
 template <class Query> void nameTable(Query& query, const QualName& table) {
@@ -447,10 +488,24 @@ void rdbfwEnvironment::getStoreProcs(IDatastoreBaseCLI* datastore, const IString
     rows.setProcedureSchema(everySchema ? "" : schema.c_str());
     rows.setProcedureName(name.c_str());
     rows.getProcedures();
+    // On PostgreSQL a routine of a schema off the search path is listed,
+    // and called, by its schema and name.
+    std::optional<std::vector<IString>> path;
+    if (isPostgres(datastore)) {
+      try {
+        path = searchPath(datastore);
+      } catch (const IException&) {
+        ITrace::write("cannot read the search path.");
+      }
+    }
     for (unsigned long i = 1; i <= rows.numberOfResults(); ++i) {
       const IDAProcedureDescription& row = rowAt<IDAProcedureDescription>(rows, i);
       if (everySchema && isSystemSchema(row.procedureSchema())) continue;
-      found.push_back(row.procedureName().str());
+      const IString schema = row.procedureSchema();
+      if (path && !schema.isEmpty() && std::find(path->begin(), path->end(), schema) == path->end())
+        found.push_back((schema + "." + row.procedureName()).str());
+      else
+        found.push_back(row.procedureName().str());
     }
   } catch (...) {
     ITrace::write("cannot retrieve any procedures.");
@@ -465,12 +520,73 @@ void rdbfwEnvironment::getStoreProcs(IDatastoreBaseCLI* datastore, const IString
   for (const std::string& procedure : found) names.addAsLast(IString(procedure.c_str()));
 }
 
+rdbfwEnvironment::RoutineLocation rdbfwEnvironment::locateRoutine(IDatastoreBaseCLI* datastore,
+                                                                  const IString& procedure) {
+  RoutineLocation where;
+  if (!isPostgres(datastore)) return where;
+  // Every routine the text could name: by its own name, or by schema, dot
+  // and name; with its place on the search path (0: off it).
+  const auto rows = textRows(datastore,
+                             "SELECT n.nspname, p.proname, p.oid::pg_catalog.regprocedure::text,"
+                             " COALESCE(pg_catalog.array_position(pg_catalog.current_schemas(false), n.nspname), 0)"
+                             " FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
+                             " WHERE (p.proname = ? OR n.nspname || '.' || p.proname = ?)"
+                             " AND n.nspname NOT IN ('pg_catalog', 'information_schema')"
+                             " ORDER BY 4, 1, 3",
+                             4, {procedure, procedure});
+  auto pathPlace = [](const std::vector<IString>& row) { return std::atol(row[3].c_str()); };
+  // The first schema of the search path that has it, by its name alone.
+  for (const auto& row : rows)
+    if (pathPlace(row) > 0 && row[1] == procedure) {
+      where = {true, row[0], row[1], true, {}};
+      break;
+    }
+  if (!where.found)
+    for (const auto& row : rows)
+      if (row[0] + "." + row[1] == procedure) {
+        where = {true, row[0], row[1], false, {}};
+        break;
+      }
+  if (!where.found) {
+    // A name off the search path, without its schema: found when one
+    // schema alone holds routines of that name.
+    for (const auto& row : rows) {
+      if (row[1] != procedure) continue;
+      if (where.found && where.schema != row[0]) return {};
+      where = {true, row[0], row[1], false, {}};
+    }
+  }
+  for (const auto& row : rows)
+    if (where.found && row[0] == where.schema && row[1] == where.name) where.routines.push_back(row[2]);
+  return where;
+}
+
 int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const IString& procedure,
                                          SqlParamInfoPtrSeq& params) {
   if (!params.isEmpty())
     refuseNonEmpty("mngooParamInfoSeq");
+  const RoutineLocation where = locateRoutine(datastore, procedure);
+  // Overloads share one name, which a call cannot tell apart; their
+  // parameters would come as one list with every name twice.
+  if (where.routines.size() > 1) {
+    IString all;
+    for (const IString& routine : where.routines) all += (all.isEmpty() ? "" : ", ") + routine;
+    throwLocated(
+        IException(KivMessages::instance()->loadString(KIV_MSG_OVERLOADED_ROUTINE, procedure, all), KIV_MSG_OVERLOADED_ROUTINE));
+  }
   IDAProcedureColumns rows(datastore, nullptr);
-  rows.setProcedureName(procedure.c_str());
+  if (where.found) {
+    IString escape;
+    try {
+      escape = datastore->getInfoAsString(kSearchPatternEscape);
+    } catch (const IException&) {
+      // A data source that cannot tell has no escape to offer.
+    }
+    rows.setProcedureSchema(literalPattern(where.schema, escape).c_str());
+    rows.setProcedureName(literalPattern(where.name, escape).c_str());
+  } else {
+    rows.setProcedureName(procedure.c_str());
+  }
   rows.getProcedureColumns();
   auto row = [&](unsigned long i) -> const IDAProcedureColumnDescription& {
     return rowAt<IDAProcedureColumnDescription>(rows, i);
@@ -523,6 +639,14 @@ bool rdbfwEnvironment::readIsProcedure(IDatastoreBaseCLI* datastore, const IStri
     if (rowAt<IDAProcedureDescription>(rows, i).procedureType() == IDABase::KIV_PT_PROCEDURE) return true;
   }
   if (datastore->getInfoAsString(kDbmsName) != "PostgreSQL") return false;
+  // The routine of that schema and name, where the catalog finds one.
+  const RoutineLocation where = locateRoutine(datastore, procedure);
+  if (where.found)
+    return !textRows(datastore,
+                     "SELECT 1 FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
+                     " WHERE n.nspname = ? AND p.proname = ? AND p.prokind = 'p'",
+                     1, {where.schema, where.name})
+                .empty();
   // A routine that the search path finds under that name and that the
   // server keeps as a procedure: what an unqualified CALL would run.
   IDAQueryStatement statement(datastore, "SELECT 1 FROM pg_catalog.pg_proc WHERE proname = ? AND prokind = 'p'"

@@ -42,6 +42,16 @@ bool CatalogServices::isProcedure(RDBModule& module, const IString& procedure) {
   return datastore != nullptr && rdbfwEnvironment::isProcedure(datastore, procedure);
 }
 
+void CatalogServices::locateRoutine(RDBModule& module, const IString& procedure, IString& schema, IString& routine) {
+  ModelServices::locateRoutine(module, procedure, schema, routine);
+  auto* datastore = static_cast<IDatastoreBaseCLI*>(module.connectionHandle());
+  if (datastore == nullptr) return;
+  const rdbfwEnvironment::RoutineLocation where = rdbfwEnvironment::locateRoutine(datastore, procedure);
+  if (!where.found) return;
+  routine = where.name;
+  if (!where.onSearchPath) schema = where.schema;
+}
+
 bool CatalogServices::getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,
                                        SqlParamInfoPtrSeq& params) {
   return module.getStatementInfo(statement, columns, params);

@@ -21,6 +21,7 @@ public:
   void getStoreProcs(RDBModule& module, ISequence<IString>& names, const IString& owner) override;
   bool getStoreProcParams(RDBModule& module, const IString& procedure, SqlParamInfoPtrSeq& params) override;
   bool isProcedure(RDBModule& module, const IString& procedure) override;
+  void locateRoutine(RDBModule& module, const IString& procedure, IString& schema, IString& routine) override;
   bool getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,
                         SqlParamInfoPtrSeq& params) override;
   void startInitializeCatalog() override;

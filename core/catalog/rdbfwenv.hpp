@@ -15,6 +15,7 @@
 #include "trellis/iresourcelibrary.hpp"
 
 #include <memory>
+#include <vector>
 
 class IDADataSources;
 class IDatastoreBaseCLI;
@@ -93,8 +94,25 @@ public:
   // database's own procedures.
   void getStoreProcs(IDatastoreBaseCLI* datastore, const IString& catalog, const IString& schema,
                      const IString& name, ISequence<IString>& names);
-  // False when a parameter of unknown kind was met.
+  // False when a parameter of unknown kind was met. The parameters are
+  // those of the routine locateRoutine finds; a name that stands for more
+  // than one routine there is refused with message 549, which names them.
   int getStoreProcParams(IDatastoreBaseCLI* datastore, const IString& procedure, SqlParamInfoPtrSeq& params);
+
+  // Where the catalog finds a routine named as getStoreProcs lists it: by
+  // its own name when the connection's search path holds its schema, else
+  // by its schema, a dot and its name. On PostgreSQL a name that matches
+  // neither way but names routines of one schema only finds those.
+  struct RoutineLocation {
+    bool found = false;
+    IString schema;                  // the routine's schema
+    IString name;                    // its own name
+    bool onSearchPath = false;       // found by its name alone
+    std::vector<IString> routines;   // every routine of that schema and name, with its argument types
+  };
+  // Data sources other than PostgreSQL find nothing here: their routines
+  // are read by name as the data source finds them.
+  static RoutineLocation locateRoutine(IDatastoreBaseCLI* datastore, const IString& procedure);
   // True when the catalog calls the routine a procedure rather than a
   // function: the driver's procedure type, or, where the driver reports
   // every routine as a function (psqlODBC), PostgreSQL's own catalog.

@@ -71,10 +71,13 @@ CompositeSet* addElement(ListSet* list) {
 // parameter is its return value, else "{ call P(?,?) }". A routine that the
 // catalog calls a procedure runs as "CALL P(?,?)" instead, since a driver
 // may hand the escape over as a function call, which a procedure refuses.
-// Result columns take no marker.
+// Result columns take no marker. The routine's name is quoted, and
+// qualified by its schema, as tables are: unquoted, a database folds a
+// mixed-case name, stops at a blank and reads a comment as one.
 IString callText(StoredProcedureCall* call) {
   const std::vector<OOParamInfo*>& params = call->getParameterListForCodegen();
-  IString name = call->getSP() ? call->getSP()->getName() : IString();
+  const ClassInfo* cls = call->getClassInfo();
+  IString name = call->getSP() ? call->getSP()->getCallName(cls ? cls->getQuoteChar() : IString()) : IString();
   const bool procedure = call->getSP() && call->getSP()->isProcedure();
   std::size_t first = 0;
   IString text;

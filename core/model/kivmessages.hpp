@@ -36,6 +36,10 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_QUERY_EXISTS = 522,
   KIV_MSG_NOT_IN_CATALOG = 544,           // %1 table or view
   KIV_MSG_COLUMNS_LEFT_OUT = 545,         // %1 table or view, %2 columns
+  KIV_MSG_PROCEDURE_TWICE = 546,          // %1 database, %2 procedure
+  KIV_MSG_PARAMETER_TWICE = 547,          // %1 procedure, %2 parameter
+  KIV_MSG_CALL_UNREADABLE = 548,          // %1 call, %2 class, %3 procedure
+  KIV_MSG_OVERLOADED_ROUTINE = 549,       // %1 name, %2 the routines it names
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_TEMPLATE_NOT_FOUND = 900,       // %1 file, %2 search path variable

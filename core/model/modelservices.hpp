@@ -61,6 +61,10 @@ public:
   // Whether the catalog calls the routine a procedure rather than a
   // function; false when it cannot tell.
   virtual bool isProcedure(RDBModule& module, const IString& procedure);
+  // The schema of the routine a listed name stands for, when calls must
+  // name it (the routine lies off the connection's search path), and the
+  // routine's own name; an empty schema and the name as given otherwise.
+  virtual void locateRoutine(RDBModule& module, const IString& procedure, IString& schema, IString& routine);
   // Describes a statement's result columns and parameters; false when the
   // data source could not.
   virtual bool getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,

@@ -20,8 +20,9 @@ const INotificationId StoredProcedureInfo::spParameterListOrderChangedId =
 
 namespace {
 
-// Procedure names end up unquoted in generated CALL statements, where a
-// blank or a parameter marker would break the statement.
+// A name typed for a procedure names a routine of the database: a blank or
+// a parameter marker in it is taken for a slip. Names read from the catalog
+// are taken as they are; calls quote them.
 bool isAcceptableName(const IString& name) {
   if (name.length() > StoredProcedureInfo::maxNameLength) return false;
   for (char c : name.view())
@@ -40,14 +41,15 @@ StoredProcedureInfo::StoredProcedureInfo(const IString& name, const ISequence<Sq
 }
 
 StoredProcedureInfo::StoredProcedureInfo(const StoredProcedureInfo& other)
-    : InfoItem(other.getName()), procedure_(other.procedure_) {
+    : InfoItem(other.getName()), procedure_(other.procedure_), schema_(other.schema_) {
   for (SqlParamInfo* param : other.params_) params_.push_back(std::make_unique<SqlParamInfo>(*param));
 }
 
 StoredProcedureInfo::~StoredProcedureInfo() { deleteAllSPCs(); }
 
 bool StoredProcedureInfo::operator==(const StoredProcedureInfo& other) const {
-  if (getName() != other.getName() || params_.size() != other.params_.size()) return false;
+  if (getName() != other.getName() || schema_ != other.schema_ || params_.size() != other.params_.size())
+    return false;
   for (std::size_t i = 0; i < params_.size(); ++i)
     if (!(*params_[i] == *other.params_[i])) return false;
   return true;
@@ -61,7 +63,41 @@ void StoredProcedureInfo::setName(const IString& name) {
   if (!isAcceptableName(name))
     throwKivMessage(KIV_MSG_INVALID_NAME, KivMessages::instance()->loadString(KIV_MSG_STORED_PROCEDURE_WORDS));
   InfoItem::setName(name);
+  if (!schema_.isEmpty() && !setSchema(schema_)) schema_ = IString();
   markDatabaseDirty();
+}
+
+bool StoredProcedureInfo::setSchema(const IString& schema) {
+  const std::string_view name = getName().view();
+  const std::string prefix = schema.str() + ".";
+  if (!schema.isEmpty() && (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix)) return false;
+  schema_ = schema;
+  return true;
+}
+
+IString StoredProcedureInfo::getRoutineName() const {
+  if (schema_.isEmpty()) return getName();
+  return IString(getName().view().substr(schema_.length() + 1));
+}
+
+IString StoredProcedureInfo::getCallName(const IString& quote) const {
+  auto quoted = [&](const IString& part) {
+    if (quote.isEmpty()) return part.str();
+    const std::string q = quote.str();
+    std::string out = q;
+    const std::string text = part.str();
+    for (std::size_t at = 0; at < text.size();) {
+      if (text.compare(at, q.size(), q) == 0) {
+        out += q + q;
+        at += q.size();
+      } else {
+        out += text[at++];
+      }
+    }
+    return out + q;
+  };
+  if (schema_.isEmpty()) return IString(quoted(getName()));
+  return IString(quoted(schema_) + "." + quoted(getRoutineName()));
 }
 
 void StoredProcedureInfo::addParameter(SqlParamInfo* param) {
@@ -159,6 +195,7 @@ void StoredProcedureInfo::commitChanges() {}
 
 ModifiedStoredProcedureInfo::ModifiedStoredProcedureInfo(StoredProcedureInfo* edited)
     : StoredProcedureInfo(edited->getName()), edited_(edited) {
+  setSchema(edited->getSchema());
   copyOriginalParameters();
   // Taken over last, so that building the copy marks nothing dirty.
   setDatabase(edited->getDatabase());

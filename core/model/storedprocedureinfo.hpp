@@ -50,7 +50,8 @@ public:
   bool operator==(const StoredProcedureInfo& other) const;
 
   // Refuses (message 506) a name longer than maxNameLength or holding white
-  // space or "?"; the empty name passes.
+  // space or "?"; the empty name passes. A name that no longer begins with
+  // the schema and a dot names a routine without one.
   void setName(const IString& name) override;
   // Takes the parameter; a name in use is refused with message 509 and the
   // parameter stays the caller's.
@@ -82,6 +83,23 @@ public:
   bool isProcedure() const { return procedure_; }
   void setProcedure(bool procedure) { procedure_ = procedure; }
 
+  // The schema the routine lives in, when the mapping names it: then the
+  // procedure's name is the schema, a dot and the routine's own name, as
+  // the catalog lists it, and calls reach the routine through its schema.
+  // Empty for a routine that the connection's search path finds by its
+  // name alone, and for every procedure defined by hand.
+  const IString& getSchema() const { return schema_; }
+  // Takes the schema only when the name begins with it and a dot; returns
+  // whether it did.
+  bool setSchema(const IString& schema);
+  // The routine's name in its schema: the name without "schema.".
+  IString getRoutineName() const;
+  // How SQL text names the routine: each part between the quote
+  // characters, a quote character inside doubled, the schema first when
+  // there is one; the name as it stands when the database has no quote
+  // character.
+  IString getCallName(const IString& quote) const;
+
   DbInfo* getDatabase() const { return database_; }
   // Set by DbInfo::addSP when the database takes the procedure.
   void setDatabase(DbInfo* database) { database_ = database; }
@@ -96,6 +114,7 @@ private:
   std::vector<StoredProcedureCall*> calls_;  // not owned
   DbInfo* database_ = nullptr;
   bool procedure_ = false;
+  IString schema_;
 };
 
 class ModifiedStoredProcedureInfo : public StoredProcedureInfo {

@@ -243,9 +243,14 @@ void AddSpOnThreadAction::execute() {
       for (SqlParamInfo* param : *this) delete param;
     }
   } params;
+  // A routine off the search path is registered under its schema and
+  // name, which its calls name it by.
+  IString schema, routine;
+  services().locateRoutine(*module_, procedure_, schema, routine);
   result_ = services().getStoreProcParams(*module_, procedure_, params);
   // The procedure is added even when its parameters could not be read.
-  auto* procedure = new StoredProcedureInfo(procedure_, params);
+  auto* procedure = new StoredProcedureInfo(schema.isEmpty() ? procedure_ : schema + "." + routine, params);
+  procedure->setSchema(schema);
   try {
     procedure->setProcedure(services().isProcedure(*module_, procedure_));
     db_->addSP(procedure);

@@ -29,6 +29,10 @@ bool ModelServices::getStoreProcParams(RDBModule&, const IString&, SqlParamInfoP
 }
 // Without a catalog to ask, a routine is taken for a function.
 bool ModelServices::isProcedure(RDBModule&, const IString&) { return false; }
+void ModelServices::locateRoutine(RDBModule&, const IString& procedure, IString& schema, IString& routine) {
+  schema = IString();
+  routine = procedure;
+}
 bool ModelServices::getStatementInfo(RDBModule&, const IString&, MngColInfoSeq&, SqlParamInfoPtrSeq&) {
   missing("describe statements");
 }

@@ -255,6 +255,93 @@ TEST_F(KivFileTest, AProcedureKeepsItsKindAndAFunctionItsRecord) {
   EXPECT_EQ(save(), text);
 }
 
+// A routine named with its schema keeps the schema in a third version of
+// its record, and a call of it names it as before.
+TEST_F(KivFileTest, ARoutineOfASchemaKeepsItsSchema) {
+  tableInfo* ord = table("ORD");
+  ClassInfo* cls = cppClass("Ord", ord);
+  auto* other = new StoredProcedureInfo("other.f_other");
+  other->addParameter(new SqlParamInfo("A", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput));
+  ASSERT_TRUE(other->setSchema("other"));
+  ord->getDbInfo()->addSP(other);
+  auto* call = new StoredProcedureCall("other", cls, other, false);
+  call->addDefaultParameters();
+  cls->addSPCManager(call);
+  std::string text = save();
+  EXPECT_NE(text.find(": 3 other.f_other 1\n 26: 1 A 6: 1 2 0: 4 0 Y 1 0: 0 0 other\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nSPCM "), std::string::npos) << text;
+
+  clearModel();
+  ASSERT_EQ(load(text), 0);
+  StoredProcedureInfo* loaded = GlobDb::instance()->findDb("STORES")->getSP("other.f_other");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->getSchema(), "other");
+  EXPECT_EQ(loaded->getRoutineName(), "f_other");
+  EXPECT_EQ(save(), text);
+
+  // A schema the name does not begin with is refused as it is read.
+  clearModel();
+  std::string wrong = text;
+  wrong.replace(wrong.find("0 0 other\n"), 10, "0 0 elsew\n");
+  expectKivMessage([&] { load(wrong); }, 408);
+}
+
+// What the reader would refuse is refused before anything is written: the
+// text the stream gets is none, and the message names what to put right.
+TEST_F(KivFileTest, ASessionItsReaderWouldRefuseIsNotWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(DbInfo*, ClassInfo*)> spoil;
+    unsigned long message;
+  } cases[] = {
+      {"two parameters of one name",
+       [](DbInfo* db, ClassInfo*) {
+         SqlParamInfo* a = new SqlParamInfo("A", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput);
+         SqlParamInfoPtrSeq twice;
+         twice.addAsLast(a);
+         twice.addAsLast(a);
+         db->addSP(new StoredProcedureInfo("F_OVER", twice));
+         delete a;
+       },
+       547},
+      {"a call over parameters its procedure does not have",
+       [](DbInfo* db, ClassInfo* cls) {
+         auto* one = new StoredProcedureInfo("ONE");
+         one->addParameter(new SqlParamInfo("A", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput));
+         auto* two = new StoredProcedureInfo("TWO");
+         db->addSP(one);
+         db->addSP(two);
+         auto* call = new StoredProcedureCall("callTwo", cls, one, false);
+         call->addDefaultParameters();
+         call->setSP(two);
+         cls->addSPCManager(call);
+       },
+       548},
+      {"two procedures of one name",
+       [](DbInfo* db, ClassInfo*) {
+         db->addSP(new StoredProcedureInfo("P"));
+         auto* renamed = new StoredProcedureInfo("Q");
+         db->addSP(renamed);
+         renamed->setName("P");
+       },
+       546},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearModel();
+    tableInfo* ord = table("ORD");
+    c.spoil(ord->getDbInfo(), cppClass("Ord", ord));
+    std::ostringstream out;
+    try {
+      kivSave3(out);
+      ADD_FAILURE() << "saved";
+    } catch (const IException& refused) {
+      EXPECT_EQ(refused.errorId(), c.message) << refused.text();
+    }
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
 // Default methods are built from the fixture templates of the code
 // generator.
 class DefaultMethodsFileTest : public KivFileTest {

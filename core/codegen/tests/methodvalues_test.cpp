@@ -81,6 +81,23 @@ TEST_F(CodegenTest, CallTextsMarkTheParametersThatTakeAValue) {
   EXPECT_EQ(valuesOf(element(calls, 2)->getChild("arg"), "isMapped"), (Names{"true", "true", "false"}));
 }
 
+// The routine's name is quoted as tables are, and qualified by its schema;
+// procedures and calls on the object alike.
+TEST_F(CodegenTest, CallTextsQuoteTheRoutineAndNameItsSchema) {
+  ClassInfo* cls = classABC(langCpp, "Emp", apiODBC);
+  cls->getDbInfo()->setQuoteChar('"');
+  call(cls, "spaced", "F Mixed", {dirReturnValue, dirInput});
+  StoredProcedureCall* other = call(cls, "other", "other.f_other", {dirInput, dirOutput});
+  ASSERT_TRUE(other->getSP()->setSchema("other"));
+  StoredProcedureCall* purge = call(cls, "purge", "say\"when", {dirInput});
+  purge->getSP()->setProcedure(true);
+  call(cls, "audit", "audit/*x*/", {dirInput}, true);
+  codeGenerator* generator = generatorFor(cls);
+  EXPECT_EQ(valuesOf(list(generator, "mSpcMethod"), "SQLStatement"),
+            (Names{"{ ? = call \"F Mixed\"(?) }", "{ call \"other\".\"f_other\"(?,?) }", "CALL \"say\"\"when\"(?)"}));
+  EXPECT_EQ(valuesOf(list(generator, "userMethod"), "SQLStatement").back(), "{ call \"audit/*x*/\"(?) }");
+}
+
 TEST_F(CodegenTest, UserMethodsListDefaultsFirstThenTheDevelopersThenObjectCalls) {
   installDefaultMethods();
   ClassInfo* cls = classABC(langCpp, "Emp", apiESQL);

@@ -41,6 +41,62 @@ TEST_F(StoredProcedureTest, NamesUpTo254CharactersWithoutBlanksOrMarkers) {
   }
 }
 
+// A call names the routine as one identifier between quote characters,
+// and through its schema when the procedure has one.
+TEST_F(StoredProcedureTest, CallsNameTheRoutineQuotedAndThroughItsSchema) {
+  struct Case {
+    const char* name;
+    const char* schema;
+    const char* quote;
+    const char* called;
+  } cases[] = {
+      {"F Mixed", "", "\"", "\"F Mixed\""},
+      {"MixedCase", "", "\"", "\"MixedCase\""},
+      {"audit/*x*/", "", "\"", "\"audit/*x*/\""},
+      {"say\"hi\"", "", "\"", "\"say\"\"hi\"\"\""},
+      {"other.f_other", "other", "\"", "\"other\".\"f_other\""},
+      {"a.b.c", "a.b", "\"", "\"a.b\".\"c\""},
+      // Without a schema a dot is part of the routine's name.
+      {"other.f_other", "", "\"", "\"other.f_other\""},
+      // A database without a quote character gets the name as it stands.
+      {"MixedCase", "", "", "MixedCase"},
+      {"other.f_other", "other", "", "other.f_other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoredProcedureInfo sp(c.name);
+    ASSERT_TRUE(sp.setSchema(c.schema));
+    EXPECT_EQ(sp.getCallName(c.quote), IString(c.called));
+  }
+}
+
+TEST_F(StoredProcedureTest, TheSchemaIsWhereTheNameBeginsAndGoesWithARenameThatDropsIt) {
+  DbInfo db("INV", dbODBC);
+  auto* sp = new StoredProcedureInfo("other.f_other");
+  db.addSP(sp);
+  for (const char* refused : {"oth", "other.f_other", "f_other"}) EXPECT_FALSE(sp->setSchema(refused)) << refused;
+  EXPECT_EQ(sp->getSchema(), "");
+  ASSERT_TRUE(sp->setSchema("other"));
+  EXPECT_EQ(sp->getRoutineName(), "f_other");
+
+  StoredProcedureInfo copy(*sp);
+  EXPECT_EQ(copy.getSchema(), "other");
+  EXPECT_TRUE(copy == *sp);
+
+  // An edit that keeps the schema in the name keeps it.
+  {
+    ModifiedStoredProcedureInfo edit(sp);
+    EXPECT_EQ(edit.getSchema(), "other");
+    edit.setName("other.f_renamed");
+    edit.commitChanges();
+  }
+  EXPECT_EQ(sp->getSchema(), "other");
+  EXPECT_EQ(sp->getRoutineName(), "f_renamed");
+  sp->setName("f_plain");
+  EXPECT_EQ(sp->getSchema(), "");
+  EXPECT_EQ(sp->getRoutineName(), "f_plain");
+}
+
 TEST_F(StoredProcedureTest, ParametersAreUniqueAndAnnounced) {
   DbInfo db("INV", dbODBC);
   auto* sp = new StoredProcedureInfo("P");
