@@ -253,12 +253,7 @@ std::vector<OOParamInfo*> callParameters(StoredProcedureCall& call, StoredProced
     return call.getParameters();
   }
   ITrace::write("0 elements in the parm list");
-  for (SqlParamInfo* sql : procedure->getParameterList()) {
-    MappingStyle style = sql->getDirection() == dirReturnValue  ? styleReturnValue
-                         : sql->getDirection() == dirResultColumn ? styleNotMapped
-                                                                  : styleArgument;
-    call.addParameter(new OOParamInfo(call.uniqueOOName(IString()), sql, &call, IString(), sql->getDirection(), style));
-  }
+  call.addDefaultParameters(procedure);
   return call.getParameters();
 }
 

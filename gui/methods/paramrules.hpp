@@ -161,8 +161,9 @@ void ooTypeChoices(const OOParamInfo& param, const ClassInfo& cls, const SqlPara
 std::vector<OOParamInfo*> rebuildQueryParameters(PreDefinedQuery& query, const SqlParamInfoPtrSeq& validated);
 // The parameters a stored-procedure call shows: its own when it has any,
 // else new ones made from the procedure's parameters ("parm", "parm1", ...;
-// the return value as return value, result columns unmapped, the others as
-// arguments) and added to the call. None without a procedure.
+// the return value as return value, result columns as the class's
+// attributes of their names or unmapped, the others as arguments) and added
+// to the call. None without a procedure.
 std::vector<OOParamInfo*> callParameters(StoredProcedureCall& call, StoredProcedureInfo* procedure);
 
 }  // namespace ParamRules

@@ -261,6 +261,12 @@ void SPNameListPropertyView::setProperty(const IString& name) {
   if (listener_) listener_->SQLChanged();
 }
 
+void SPNameListPropertyView::fieldEdited() {
+  resetFieldChanged();
+  performAction();
+  enableChange(true);
+}
+
 IWindow* SPNameListPropertyView::createClientControls() {
   PropertyLabeledCombo::createClientControls();
   setMinimumWidthForText(comboBox(), "012345678901234567");

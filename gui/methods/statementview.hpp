@@ -105,6 +105,9 @@ public:
   // Sets the procedure of that name on the call and tells the listener;
   // the procedure the call has already changes nothing.
   void setProperty(const IString& name) override;
+  // A procedure chosen in the list is the call's at once: the listener
+  // rebuilds the parameters, and OK needs no other page opened first.
+  void fieldEdited() override;
   void windowNotification(const INotificationEvent& event) override;
 
   IPushButton* summaryButton() const { return summaryButton_; }

@@ -11,7 +11,9 @@
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "methodfixture.hpp"
+#include "methods/ooparmviews.hpp"
 #include "methods/paramcontainer.hpp"
+#include "methods/parmeditcontrols.hpp"
 #include "methods/pdqnotebook.hpp"
 #include "methods/spdialogs.hpp"
 #include "methods/spnotebook.hpp"
@@ -22,6 +24,7 @@
 #include "testing/gui_support.hpp"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -354,6 +357,79 @@ TEST_F(MethodWindows, NotebooksGoOnTheGuiThreadWhenAWorkerAnnouncesTheReset) {
   worker.join();
   for (const auto& frame : open) EXPECT_TRUE(frame.isNull());
   EXPECT_EQ(deletedOn, std::vector<QThread*>(open.size(), QThread::currentThread()));
+}
+
+// A user's choice in the list of procedures is the call's at once: its
+// parameters are there and OK is offered without the Parameters page ever
+// opened, and a second choice builds them again, so OK adds the call of the
+// procedure last chosen with that procedure's parameters.
+TEST_F(MethodWindows, AProcedureChosenInTheListIsTheCallsAtOnce) {
+  procedure(db, "LOANS_OF",
+            {sql("MEMBER"), sql("LOAN_ID", tINTEGER, dirResultColumn), sql("DUE", tCHAR, dirResultColumn)});
+  procedure(db, "RETURN_COPY", {sql("COPY_ID")});
+  QPointer<MethodNotebookFrame> frame = SpmNotebook::open(IWindow::desktopWindow(), cls, "Stock", "Call", nullptr);
+  auto* notebook = static_cast<SpNbCtrl*>(frame->notebook());
+  QPushButton* ok = static_cast<KivPropertyButtons*>(bar(frame))->okButton();
+  typeAndCommit(notebook->namePage()->nameField()->entryField(), "returnCopy");
+  IComboBox* list = notebook->namePage()->prProcName()->comboBox();
+  auto choose = [&](const char* name) {
+    const unsigned long index = list->locateText(name);
+    ASSERT_NE(index, IIndex::notFound) << name;
+    list->select(index);
+    emit list->activated(int(index));
+  };
+
+  choose("LOANS_OF");
+  EXPECT_EQ(notebook->getSpc()->getParameters().size(), 3u);
+  EXPECT_EQ(notebook->parameterPage()->editor()->paramContainer()->rows().size(), 3u);
+  EXPECT_TRUE(ok->isEnabled());
+  choose("RETURN_COPY");
+  ok->click();
+  kivtest::processEvents();
+
+  StoredProcedureCall* added = cls->getMgrSP("returnCopy");
+  ASSERT_NE(added, nullptr);
+  StoredProcedureInfo* returnCopy = db->getSP("RETURN_COPY");
+  EXPECT_EQ(added->getSP(), returnCopy);
+  ASSERT_EQ(added->getParameters().size(), 1u);
+  EXPECT_EQ(added->getParameters()[0]->getSqlParam(), returnCopy->getParameterList()[0]);
+}
+
+// An output of a call on the object mapped as the method's return value in
+// the Parameters page: the call returns it, with the type the page shows.
+TEST_F(MethodWindows, AnOutputBecomesTheCallsReturnValueOnTheParametersPage) {
+  procedure(db, "MEMBER_FINES", {sql("MEMBER"), sql("TOTAL_FINE", tDECIMAL, dirOutput)});
+  QPointer<MethodNotebookFrame> frame = SpcNotebook::open(IWindow::desktopWindow(), cls, "Stock", "Call", nullptr);
+  auto* notebook = static_cast<SpNbCtrl*>(frame->notebook());
+  typeAndCommit(notebook->namePage()->nameField()->entryField(), "memberFines");
+  IComboBox* list = notebook->namePage()->prProcName()->comboBox();
+  list->select(list->locateText("MEMBER_FINES"));
+  emit list->activated(int(list->locateText("MEMBER_FINES")));
+
+  SpcParmEditControl* editor = notebook->parameterPage()->editor();
+  std::vector<ParamCnrObject*> rows = editor->paramContainer()->rows();
+  ASSERT_EQ(rows.size(), 2u);
+  editor->paramContainer()->setSelected(rows[1]);
+  editor->listSelectionChanged(rows[1]);
+  ASSERT_TRUE(editor->styleView()->button(styleReturnValue)->isEnabled());
+  editor->styleView()->button(styleReturnValue)->click();
+  IComboBox* types = editor->returnTypeView()->comboBox();
+  ASSERT_GT(types->count(), 0u);
+  const IString chosen = types->itemText(0);
+  types->select(0);
+  emit types->activated(0);
+  editor->modifyButton()->findChild<QPushButton*>()->click();
+  static_cast<KivPropertyButtons*>(bar(frame))->okButton()->click();
+  kivtest::processEvents();
+
+  StoredProcedureCall* added = cls->getSP("memberFines");
+  ASSERT_NE(added, nullptr);
+  ASSERT_EQ(added->getParameters().size(), 2u);
+  OOParamInfo* total = added->getParameters()[1];
+  EXPECT_EQ(total->getMappingStyle(), styleReturnValue);
+  EXPECT_EQ(total->getType(), chosen);
+  EXPECT_EQ(added->getReturnType(), chosen);
+  EXPECT_TRUE(added->isValid());
 }
 
 TEST_F(MethodWindows, ChoosingAnotherProcedureRebuildsTheCallsParameters) {

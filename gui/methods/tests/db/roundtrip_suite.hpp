@@ -218,4 +218,39 @@ TEST_P(SessionMatchesReload, MethodsGenerateTheSameRightAfterAddingAndModifying)
   expectSameFiles(modified, generate("modified-reload"));
 }
 
+// A call whose procedure the user chose twice in its notebook and closed
+// with OK at once is the call of the procedure last chosen, with that
+// procedure's parameters: the session saves a file that loads again.
+TEST_P(SessionMatchesReload, ACallOfAProcedureChosenTwiceSavesAFileThatLoadsAgain) {
+  ClassInfo* cls = orders();
+  auto* loans = new StoredProcedureInfo("loans_of");
+  loans->addParameter(new SqlParamInfo("p_member", columnType(short(4), dbODBC), 10, 0, "N", "", dirInput));
+  loans->addParameter(new SqlParamInfo("loan_id", columnType(short(4), dbODBC), 10, 0, "N", "", dirResultColumn));
+  cls->getDbInfo()->addSP(loans);
+  auto* returnCopy = new StoredProcedureInfo("return_copy");
+  returnCopy->addParameter(new SqlParamInfo("p_copy", columnType(short(4), dbODBC), 10, 0, "N", "", dirInput));
+  cls->getDbInfo()->addSP(returnCopy);
+
+  QPointer<SpmNotebook> call = SpmNotebook::open(IWindow::desktopWindow(), cls, "Orders", "Call", nullptr);
+  auto* spc = static_cast<SpNbCtrl*>(call->notebook());
+  typeAndCommit(spc->namePage()->nameField()->entryField(), "returnCopy");
+  IComboBox* list = spc->namePage()->prProcName()->comboBox();
+  for (const char* chosen : {"loans_of", "return_copy"}) {
+    list->select(list->locateText(chosen));
+    emit list->activated(int(list->locateText(chosen)));
+  }
+  static_cast<KivPropertyButtons*>(call->buttonBar())->okButton()->click();
+  kivtest::processEvents();
+  ASSERT_TRUE(boxes_.shown().empty()) << boxes_.last().text;
+
+  save();
+  reload();
+  StoredProcedureCall* loaded = orders()->getMgrSP("returnCopy");
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded->getSP(), nullptr);
+  EXPECT_EQ(loaded->getSP()->getName(), IString("return_copy"));
+  ASSERT_EQ(loaded->getParameters().size(), 1u);
+  EXPECT_EQ(loaded->getParameters()[0]->getSqlParam()->getName(), IString("p_copy"));
+}
+
 }  // namespace validationsuite
