@@ -107,10 +107,11 @@ std::vector<std::vector<IString>> textRows(IDatastoreBaseCLI* datastore, const c
   return rows;
 }
 
-// The schemas of the connection's search path that exist, on PostgreSQL.
+// The schemas the connection's search path finds a name in, on
+// PostgreSQL: its own that exist and the system catalog.
 std::vector<IString> searchPath(IDatastoreBaseCLI* datastore) {
   std::vector<IString> schemas;
-  for (auto& row : textRows(datastore, "SELECT pg_catalog.unnest(pg_catalog.current_schemas(false))", 1))
+  for (auto& row : textRows(datastore, "SELECT pg_catalog.unnest(pg_catalog.current_schemas(true))", 1))
     schemas.push_back(row[0]);
   return schemas;
 }
@@ -528,7 +529,7 @@ rdbfwEnvironment::RoutineLocation rdbfwEnvironment::locateRoutine(IDatastoreBase
   // and name; with its place on the search path (0: off it).
   const auto rows = textRows(datastore,
                              "SELECT n.nspname, p.proname, p.oid::pg_catalog.regprocedure::text,"
-                             " COALESCE(pg_catalog.array_position(pg_catalog.current_schemas(false), n.nspname), 0)"
+                             " COALESCE(pg_catalog.array_position(pg_catalog.current_schemas(true), n.nspname), 0)"
                              " FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
                              " WHERE (p.proname = ? OR n.nspname || '.' || p.proname = ?)"
                              " AND n.nspname NOT IN ('pg_catalog', 'information_schema')"
