@@ -54,6 +54,24 @@ storageType(v) {
 -- caller so; for an input-output argument an empty one goes in as NULL.
 outType(v) { /*std::optional<*/ storageType(&v) /*>*/ }
 
+-- A call's output that its method on the object returns, rather than the
+-- row count: the first one mapped as the method's return value, kept in the
+-- local kivReturned until then (a return value needs no name of its own).
+-- returnsOutput gives "true" when there is one, returnedOutputType its
+-- type: an optional, as any output may come back NULL.
+returnsOutput(m) {
+  repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {/*true*/}
+}
+returnedOutputType(m) {
+  repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) { outType(&arg) }
+}
+
+-- The variable an output that maps no attribute is copied into: the C++
+-- parameter of its name, or kivReturned for the method's return value.
+outputVariable(v, onObject) {
+  if (v->isReturnVal == "true" && onObject == "true") {/*kivReturned*/} else { v->name }
+}
+
 -- How a value is passed in: by value for numbers, by const reference else.
 inType(v) {
   if (" IString IBinaryCodedDecimal IDate ITime ITimeStamp " contains " " + storageType(&v) + " ") {

@@ -39,7 +39,8 @@ readsRow(m) {
 -- Declaration of one method of the persistent object.
 objectMethod(m) {
   if (m->comment != "") { /*  // */ oneLine(m->comment) endl }
-  if (readsRow(&m) == "true") {/*  IBoolean */} else {/*  long */}
+  if (returnsOutput(&m) == "true") { /*  */ returnedOutputType(&m) /* */ }
+  else { if (readsRow(&m) == "true") {/*  IBoolean */} else {/*  long */} }
   /*$m->name$(IDatastoreBaseCLI& datastore*/ methodParameters(&m, "true") /*);*/ endl
 }
 

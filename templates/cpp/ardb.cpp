@@ -39,7 +39,8 @@ readOutputs(m, onObject) {
       if (arg->isAttribute == "true" && onObject == "true") {
         /*    if (value.isNull()) set$arg->Name$Null(); else set$arg->Name$(*/ attributeValue(&arg, "value") /*);*/ endl
       } else {
-        /*    if (value.isNull()) $arg->name$.reset(); else $arg->name$ = */ attributeValue(&arg, "value") /*;*/ endl
+        /*    if (value.isNull()) */ outputVariable(&arg, onObject) /*.reset(); else */ outputVariable(&arg, onObject)
+        /* = */ attributeValue(&arg, "value") /*;*/ endl
       }
       /*  }*/ endl
     }
@@ -88,8 +89,14 @@ readResultColumns(m, target, indent) {
   indent /*(void)column;*/ endl
 }
 
--- The body of a method that runs its statement once.
+-- The body of a method that runs its statement once. A method on the
+-- object that returns an output of its call keeps it in a local, which
+-- readOutputs fills.
 methodBody(class, m, onObject) {
+  Var returned
+  returned = "false"
+  if (onObject == "true") { returned = returnsOutput(&m) }
+  if (returned == "true") { /*  */ returnedOutputType(&m) /* kivReturned;*/ endl }
   bindArguments(&m, onObject)
   -- Only a statement that reads rows is described when prepared: a driver
   -- may describe a call before it knows which parameters are outputs.
@@ -103,9 +110,15 @@ methodBody(class, m, onObject) {
   if (readsRow(&m) == "true") {
     /*  std::unique_ptr<IDADataObject> row(statement.newResultObject());*/ endl
     if (onObject == "true") {
-      /*  if (!statement.fetchInto(row.get())) return false;*/ endl
-      readResultColumns(&m, "", "  ")
-      /*  return true;*/ endl
+      if (returned == "true") {
+        /*  if (!statement.fetchInto(row.get())) return kivReturned;*/ endl
+        readResultColumns(&m, "", "  ")
+        /*  return kivReturned;*/ endl
+      } else {
+        /*  if (!statement.fetchInto(row.get())) return false;*/ endl
+        readResultColumns(&m, "", "  ")
+        /*  return true;*/ endl
+      }
     } else {
       -- A call on the manager returns rows of the class, as a query does.
       /*  items_.clear();*/ endl
@@ -116,9 +129,11 @@ methodBody(class, m, onObject) {
       /*  }*/ endl
       /*  return static_cast<long>(numberOfItems());*/ endl
     }
+  } else { if (returned == "true") {
+    /*  return kivReturned;*/ endl
   } else {
     /*  return statement.rowCount();*/ endl
-  }
+  } }
 }
 
 -- Definition of one attribute's runtime attribute.
@@ -222,7 +237,8 @@ cpprdb(class) {
 
   plainDefinitions(&class)
   repeat (class->userMethod) {
-    if (readsRow(&userMethod) == "true") {/*IBoolean */} else {/*long */}
+    if (returnsOutput(&userMethod) == "true") { returnedOutputType(&userMethod) /* */ }
+    else { if (readsRow(&userMethod) == "true") {/*IBoolean */} else {/*long */} }
     /*$class->name$::$userMethod->name$(IDatastoreBaseCLI& datastore*/ methodParameters(&userMethod, "true") /*) {*/ endl
     methodBody(&class, &userMethod, "true")
     /*}*/ endl endl

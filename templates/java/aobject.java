@@ -194,16 +194,27 @@ defaultMethods(class) {
   }
 }
 
+-- The output of a call that the call's method returns: the first one
+-- mapped as the method's return value ("true" from returnsOutput).
+returnsOutput(m) {
+  repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {/*true*/}
+}
+
 -- One user-defined method or stored-procedure call of the object. Its
 -- arguments that map attributes are read from and written to this object;
 -- the other inputs are parameters of the Java method. A query fills the
 -- attributes of its result columns from the first row and tells whether
--- there was one; an update returns its row count; a call returns what
--- execute returns, after copying output parameters into attributes.
+-- there was one; an update returns its row count; a call copies output
+-- parameters into attributes and returns the output mapped as its return
+-- value (null for an SQL NULL), or else true: a call that fails throws.
 userMethodCode(class, m) {
 /*
 */ commentLine("  ", m->comment) /*  public */
-  if (m->isSPC == "true" || m->isQuery == "true") {/*boolean*/} else {/*int*/}
+  if (m->isSPC == "true" && returnsOutput(&m) == "true") {
+    repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {
+      javaType(&class, wrapperOf(arg->type))
+    }
+  } else { if (m->isSPC == "true" || m->isQuery == "true") {/*boolean*/} else {/*int*/} }
   /* $m->name$(*/
   repeat (m->arg | middle {/*, */} condition (arg->isAttribute != "true" && arg->isInput == "true")) {
     javaType(&class, arg->type) /* $arg->name$*/
@@ -224,13 +235,20 @@ userMethodCode(class, m) {
         /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "at" + arg->Name, argValue(&arg)) endl
       }
     }
-/*      boolean result = st.execute();
+/*      st.execute();
 */
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
       /*      */ readValue(&class, arg->type, arg->JDBCAccessType, "st", "at" + arg->Name, "this." + arg->name) endl
     }
-/*      return result;
-    }
+    if (returnsOutput(&m) == "true") {
+      repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {
+        /*      */ javaType(&class, wrapperOf(arg->type)) /* returned;
+      */ readValue(&class, wrapperOf(arg->type), arg->JDBCAccessType, "st", "at" + arg->Name, "returned") /*
+      return returned;
+*/    }
+    } else {/*      return true;
+*/  }
+/*    }
   }
 */
   } else {
