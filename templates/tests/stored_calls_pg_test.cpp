@@ -4,7 +4,11 @@
 // digits, set-returning functions whose rows come back as objects, a
 // procedure (not a function) with an input-output argument, and text
 // outputs of any length (100 KB of four-byte characters among them), which
-// must be byte for byte what the database's shell shows.
+// must be byte for byte what the database's shell shows. And calls made as
+// the editors make them, whose routines the catalog names: names that need
+// quotes beside the routines they would reach unquoted, a routine off the
+// search path, overloads (refused), result columns mapped by default, an
+// output that the object's method returns, and a procedure call's success.
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
@@ -30,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <sql.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +43,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +71,23 @@ const char* const kSchema[] = {
     " AS $$ SELECT chr(128512) || 'ok', (SELECT string_agg(chr(128512 + i % 80), '' ORDER BY i)"
     " FROM generate_series(1, n) i) $$",
     "CREATE PROCEDURE p_grow(INOUT t TEXT, IN k INTEGER) LANGUAGE plpgsql AS $$ BEGIN t := repeat(t, k); END $$",
+    // Names a call must quote, each beside the routine that the name
+    // unquoted would reach.
+    "CREATE FUNCTION \"F Mixed\"(IN a INTEGER, OUT b TEXT) LANGUAGE sql AS $$ SELECT 'spaced ' || a $$",
+    "CREATE FUNCTION \"MixedCase\"(IN a INTEGER, OUT b TEXT) LANGUAGE sql AS $$ SELECT 'mixed ' || a $$",
+    "CREATE FUNCTION mixedcase(IN a INTEGER, OUT b TEXT) LANGUAGE sql AS $$ SELECT 'folded ' || a $$",
+    "CREATE FUNCTION \"audit/*x*/\"(IN a INTEGER, OUT b TEXT) LANGUAGE sql AS $$ SELECT 'commented ' || a $$",
+    "CREATE FUNCTION audit(IN a INTEGER, OUT b TEXT) LANGUAGE sql AS $$ SELECT 'plain ' || a $$",
+    // A routine off the search path, and one of the same name on it.
+    "CREATE SCHEMA other",
+    "CREATE FUNCTION other.f_other(IN a INTEGER, OUT b TEXT) LANGUAGE sql AS $$ SELECT 'other ' || a $$",
+    // Overloads: one name, two routines.
+    "CREATE FUNCTION f_over(IN a INTEGER) RETURNS INTEGER LANGUAGE sql AS $$ SELECT a $$",
+    "CREATE FUNCTION f_over(IN a TEXT) RETURNS TEXT LANGUAGE sql AS $$ SELECT a $$",
+    // An output the object's method returns, and a procedure without any.
+    "CREATE FUNCTION f_fine(IN pid INTEGER, OUT total NUMERIC) LANGUAGE sql AS $$ SELECT pid * 1.25 $$",
+    "CREATE TABLE call_log (who TEXT, pid INTEGER)",
+    "CREATE PROCEDURE p_log(IN who TEXT, IN id INTEGER) LANGUAGE sql AS $$ INSERT INTO call_log VALUES (who, id) $$",
 };
 
 // The text outputs the check programs write to files of these names, and
@@ -74,6 +97,18 @@ const std::pair<const char*, const char*> kTextOutputs[] = {
     {"edge-t1.txt", "SELECT t1 FROM f_edge(25600)"},
     {"edge-t2.txt", "SELECT t2 FROM f_edge(25600)"},
     {"grow-t.txt", "CALL p_grow('ab€', 40000)"},
+};
+
+// The values the routines check programs write, and what the database's
+// shell gives for each.
+const std::pair<const char*, const char*> kRoutineOutputs[] = {
+    {"spaced.txt", "SELECT b FROM \"F Mixed\"(3)"},
+    {"mixed.txt", "SELECT b FROM \"MixedCase\"(3)"},
+    {"commented.txt", "SELECT b FROM \"audit/*x*/\"(3)"},
+    {"other.txt", "SELECT b FROM other.f_other(3)"},
+    {"set.txt", "SELECT string_agg(id || ':' || coalesce(name, 'NULL'), ' ' ORDER BY id) FROM f_set(2)"},
+    // A decimal's value, its trailing zeros aside.
+    {"fine.txt", "SELECT trim_scale(total) FROM f_fine(2)"},
 };
 
 class StoredCalls : public ModelSessionTest {
@@ -109,22 +144,7 @@ protected:
   // routine, each read from the catalog. Argument types are given where the
   // language has a choice: "int" for f_nulout's i is a primitive in Java.
   ClassInfo* itemClass(genLanguage language, const std::map<std::string, IString>& types) {
-    auto* table = new tableInfo(QualName(dbODBC, kDsn, "", "items"), "", false);
-    ColumnSetDictionary::instance()->createTable(table);
-    ClassInfo* cls = GlobClass::instance()->createClass("Item", table, language, language == langJava ? apiJDBCODBC : apiODBC);
-    cls->setPackageName("items");
-    cls->setFilename("item");
-    cls->setDriverName("org.postgresql.Driver");
-    cls->setUrl(url().c_str());
-    auto* id = new colInfo("id", columnType(SQL_INTEGER, dbODBC, false), "N", 10, 0, "", 0);
-    auto* name = new colInfo("name", columnType(SQL_VARCHAR, dbODBC, false), "Y", 40, 0, "", 0);
-    table->addColumn(id);
-    table->addColumn(name);
-    auto* idAttribute = new attrInfo("id", cls, id);
-    cls->addAttribute(idAttribute);
-    idAttribute->setIsDataId(true);
-    cls->addAttribute(new attrInfo("name", cls, name));
-
+    ClassInfo* cls = itemsClass(language);
     DbInfo* db = cls->getDbInfo();
     // Each routine's parameters, in catalog order, map to (name, style) here.
     const std::map<std::string, std::vector<std::pair<std::string, MappingStyle>>> calls = {
@@ -164,6 +184,100 @@ protected:
     return cls;
   }
 
+  // The class Item over the table items, its columns id (the key) and
+  // name, as mapping the table from the catalog makes it, quote character
+  // and all.
+  ClassInfo* itemsClass(genLanguage language) {
+    auto* table = new tableInfo(QualName(dbODBC, kDsn, "", "items"), "", false);
+    ColumnSetDictionary::instance()->createTable(table);
+    ClassInfo* cls = GlobClass::instance()->createClass("Item", table, language, language == langJava ? apiJDBCODBC : apiODBC);
+    cls->setPackageName("items");
+    cls->setFilename("item");
+    cls->setDriverName("org.postgresql.Driver");
+    cls->setUrl(url().c_str());
+    auto* id = new colInfo("id", columnType(SQL_INTEGER, dbODBC, false), "N", 10, 0, "", 0);
+    auto* name = new colInfo("name", columnType(SQL_VARCHAR, dbODBC, false), "Y", 40, 0, "", 0);
+    table->addColumn(id);
+    table->addColumn(name);
+    auto* idAttribute = new attrInfo("id", cls, id);
+    cls->addAttribute(idAttribute);
+    idAttribute->setIsDataId(true);
+    cls->addAttribute(new attrInfo("name", cls, name));
+    cls->getDbInfo()->setQuoteChar('"');
+    return cls;
+  }
+
+  // Registers the routine from the catalog as the procedures window does,
+  // and adds a call of it to the class as the call notebook makes one: its
+  // parameters mapped by default.
+  StoredProcedureCall* registeredCall(ClassInfo* cls, const char* routine, const char* method, bool onObject) {
+    DbInfo* db = cls->getDbInfo();
+    codaModel::instance()->addSpFromDb(routine, db);
+    StoredProcedureInfo* sp = db->getSP(routine);
+    EXPECT_NE(sp, nullptr) << routine;
+    if (sp == nullptr) return nullptr;
+    auto* call = new StoredProcedureCall(method, cls, sp, onObject);
+    call->addDefaultParameters();
+    EXPECT_TRUE(call->isValid()) << routine;
+    if (onObject)
+      cls->addSPCPO(call);
+    else
+      cls->addSPCManager(call);
+    return call;
+  }
+
+  // The class Item with the calls whose names, schemas and mappings the
+  // catalog decides: routines named with blanks, mixed case and comment
+  // marks, one off the search path (listed by its schema), a set-returning
+  // function whose columns map attributes by default, and on the object a
+  // function whose output the method returns and a procedure without
+  // outputs. The overloaded f_over is refused, naming both routines.
+  ClassInfo* routinesClass(genLanguage language, const char* decimalType) {
+    ClassInfo* cls = itemsClass(language);
+    DbInfo* db = cls->getDbInfo();
+    ISequence<IString> listed;
+    codaModel::instance()->dbGetStoredProcNames(listed, db);
+    std::vector<std::string> names;
+    for (IPosition i = 1; i <= listed.numberOfElements(); ++i) names.push_back(listed.elementAtPosition(i).str());
+    EXPECT_NE(std::find(names.begin(), names.end(), "other.f_other"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "f_other"), names.end());
+
+    try {
+      codaModel::instance()->addSpFromDb("f_over", db);
+      ADD_FAILURE() << "the overloaded f_over was registered";
+    } catch (const IException& refused) {
+      EXPECT_EQ(refused.errorId(), 549u);
+      EXPECT_NE(std::string(refused.text()).find("f_over(integer), f_over(text)"), std::string::npos)
+          << refused.text();
+    }
+    EXPECT_EQ(db->getSP("f_over"), nullptr);
+
+    for (const auto& [routine, method] : std::vector<std::pair<const char*, const char*>>{
+             {"F Mixed", "spaced"}, {"MixedCase", "mixed"}, {"audit/*x*/", "commented"}, {"other.f_other", "other"}})
+      registeredCall(cls, routine, method, false);
+    if (StoredProcedureInfo* other = db->getSP("other.f_other")) {
+      EXPECT_EQ(other->getSchema(), IString("other"));
+      EXPECT_EQ(other->getParameterList().size(), 2u);
+    }
+    registeredCall(cls, "f_set", "setFrom", false);
+
+    // The user maps fine's output as the method's return value.
+    if (StoredProcedureCall* fine = registeredCall(cls, "f_fine", "fine", true)) {
+      OOParamInfo* total = fine->getParameters().back();
+      total->setMappingStyle(styleReturnValue);
+      total->setType(decimalType);
+      EXPECT_TRUE(fine->isValid());
+    }
+    // The user maps p_log's id to the attribute id.
+    if (StoredProcedureCall* log = registeredCall(cls, "p_log", "log", true)) {
+      OOParamInfo* id = log->getParameters().back();
+      id->setName("id");
+      id->setMappingStyle(styleAttribute);
+      EXPECT_EQ(id->getAttribute(), cls->findAttribute("id", true));
+    }
+    return cls;
+  }
+
   // Saves the session and runs the staged zoracmd on it in the test's
   // folder, the way a user generates.
   CommandResult zoracmd() { return saveAndGenerate(dir_ / "calls.kiv", dir_); }
@@ -177,8 +291,8 @@ protected:
 
   // Each text output the check program wrote is, byte for byte, the value
   // psql shows for it.
-  void expectTextOutputsAsTheShellShows() const {
-    for (const auto& [file, sql] : kTextOutputs) {
+  template <class Outputs> void expectTextOutputsAsTheShellShows(const Outputs& outputs) const {
+    for (const auto& [file, sql] : outputs) {
       CommandResult shown = database_->psql(sql);
       ASSERT_EQ(shown.status, 0) << sql << "\n" << shown.output;
       std::string expected = shown.output;
@@ -211,7 +325,7 @@ TEST_F(StoredCalls, CppManagerCallsReturnWhatTheRoutinesGive) {
   CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./check " + kDsn);
   EXPECT_EQ(ran.status, 0) << ran.output;
   EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
-  expectTextOutputsAsTheShellShows();
+  expectTextOutputsAsTheShellShows(kTextOutputs);
 }
 
 TEST_F(StoredCalls, JavaManagerCallsReturnWhatTheRoutinesGive) {
@@ -232,7 +346,45 @@ TEST_F(StoredCalls, JavaManagerCallsReturnWhatTheRoutinesGive) {
                                  env("KIV_PG_JDBC_JAR") + "' CallsCheck '" + server->user + "' '" + server->password + "'");
   EXPECT_EQ(ran.status, 0) << ran.output;
   EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
-  expectTextOutputsAsTheShellShows();
+  expectTextOutputsAsTheShellShows(kTextOutputs);
+}
+
+// The routine each call reaches is the one the catalog named, each value
+// as psql shows it; the row p_log wrote is in the table.
+TEST_F(StoredCalls, CppCallsReachTheRoutinesTheCatalogNames) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  routinesClass(langCpp, "IBinaryCodedDecimal");
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+
+  CommandResult compiled = compileCpp(dir_, "item.cpp " + checkProgram("cpp/routines_check.cpp"));
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./check " + kDsn);
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+  expectTextOutputsAsTheShellShows(kRoutineOutputs);
+  EXPECT_EQ(database_->psql("SELECT who || ':' || pid FROM call_log WHERE who = 'cpp'").output, "cpp:5\n");
+}
+
+TEST_F(StoredCalls, JavaCallsReachTheRoutinesTheCatalogNames) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  routinesClass(langJava, "BigDecimal");
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+
+  auto server = kiv::testing::pgServer();
+  ASSERT_TRUE(server.has_value());
+  CommandResult compiled = runCommand("cd '" + dir_.string() + "' && find . -name '*.java' > sources.txt && '" +
+                                      env("KIV_JAVAC") + "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt " +
+                                      checkProgram("java/RoutinesCheck.java"));
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  CommandResult ran = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -cp 'classes:" +
+                                 env("KIV_PG_JDBC_JAR") + "' RoutinesCheck '" + server->user + "' '" +
+                                 server->password + "'");
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+  expectTextOutputsAsTheShellShows(kRoutineOutputs);
+  EXPECT_EQ(database_->psql("SELECT who || ':' || pid FROM call_log WHERE who = 'java'").output, "java:5\n");
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+// Runs the calls generated for the class Item whose routines the catalog
+// names: routines whose names need quotes, one reached through its schema,
+// a set-returning function whose columns fill attributes by default, and
+// on the object a function whose output the method returns and a
+// procedure that writes a row. Each value is written to a file of its own
+// in the current folder for the test to compare with the database's shell.
+// Argument: the data source. Prints "all checks passed" when every check
+// holds; exit status 1 otherwise.
+#include "item.hpp"
+
+#include "check_program.hpp"
+
+#include "ida/idaexcpt.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+void writeText(const std::string& text, const std::string& file) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+// Writes a text output's bytes to the file; NULL fails the check.
+void writeOutput(const std::optional<IString>& value, const std::string& file) {
+  check(value.has_value(), file + " is not NULL");
+  writeText(value ? std::string(value->c_str(), value->length()) : std::string(), file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: routines_check DATASOURCE\n";
+    return 2;
+  }
+  try {
+    ItemDatastore datastore(argv[1]);
+    datastore.connect(argv[1], "", "");
+    ItemManager manager;
+
+    std::optional<IString> b;
+    manager.Spaced(datastore, 3, b);
+    writeOutput(b, "spaced.txt");
+    b.reset();
+    manager.Mixed(datastore, 3, b);
+    writeOutput(b, "mixed.txt");
+    b.reset();
+    manager.Commented(datastore, 3, b);
+    writeOutput(b, "commented.txt");
+    b.reset();
+    manager.Other(datastore, 3, b);
+    writeOutput(b, "other.txt");
+
+    manager.SetFrom(datastore, 2);
+    std::string rows;
+    for (unsigned long i = 1; i <= manager.numberOfItems(); ++i) {
+      const Item& row = manager.item(i);
+      rows += (i > 1 ? " " : "") + std::to_string(row.id()) + ":" +
+              (row.isNameNull() ? std::string("NULL") : std::string(row.name()));
+    }
+    writeText(rows, "set.txt");
+
+    Item item;
+    std::optional<IBinaryCodedDecimal> fine = item.fine(datastore, 2);
+    check(fine.has_value(), "fine returns f_fine's total");
+    // Its value, trailing zeros aside.
+    std::string total = fine ? std::string(fine->asString()) : std::string("NULL");
+    if (total.find('.') != std::string::npos) {
+      total.erase(total.find_last_not_of('0') + 1);
+      if (total.back() == '.') total.pop_back();
+    }
+    writeText(total, "fine.txt");
+
+    item.setId(5);
+    item.log(datastore, "cpp");
+
+    datastore.commit();
+    datastore.disconnect();
+  } catch (const IException& e) {
+    std::cout << "FAILED with an exception (" << step << "): " << e.text() << "\n";
+    return 1;
+  }
+  return checksResult();
+}

@@ -1,0 +1,72 @@
+// Runs the calls generated for the class Item whose routines the catalog
+// names: routines whose names need quotes, one reached through its schema,
+// a set-returning function whose columns fill attributes by default, and
+// on the object a function whose output the method returns and a
+// procedure that writes a row, whose success the method reports. Each
+// value is written to a file of its own (UTF-8) in the current folder for
+// the test to compare with the database's shell.
+// Arguments: user password. Prints "all checks passed" when every check
+// holds; exit status 1 otherwise.
+import java.math.BigDecimal;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Paths;
+import java.util.List;
+import items.Item;
+import items.ItemDatastore;
+import items.ItemManager;
+
+public class RoutinesCheck {
+  private static int failures = 0;
+
+  private static void check(boolean condition, String what) {
+    if (!condition) {
+      System.out.println("FAILED: " + what);
+      ++failures;
+    }
+  }
+
+  private static void writeText(String text, String file) throws Exception {
+    Files.write(Paths.get(file), text.getBytes(StandardCharsets.UTF_8));
+  }
+
+  // Writes a text output to the file; null fails the check.
+  private static void writeOutput(String value, String file) throws Exception {
+    check(value != null, file + " is not null");
+    writeText(value == null ? "" : value, file);
+  }
+
+  public static void main(String[] args) throws Exception {
+    try (ItemDatastore datastore = new ItemDatastore()) {
+      datastore.connect(args[0], args[1]);
+      ItemManager manager = new ItemManager(datastore);
+
+      writeOutput(manager.spaced(3).getParm1(), "spaced.txt");
+      writeOutput(manager.mixed(3).getParm1(), "mixed.txt");
+      writeOutput(manager.commented(3).getParm1(), "commented.txt");
+      writeOutput(manager.other(3).getParm1(), "other.txt");
+
+      List<Item> rows = manager.setFrom(2).getRows();
+      StringBuilder text = new StringBuilder();
+      for (Item row : rows) {
+        if (text.length() > 0) {
+          text.append(' ');
+        }
+        text.append(row.getId()).append(':').append(row.getName() == null ? "NULL" : row.getName());
+      }
+      writeText(text.toString(), "set.txt");
+
+      Item item = new Item(datastore);
+      BigDecimal fine = item.fine(2);
+      check(fine != null, "fine returns f_fine's total");
+      writeText(fine == null ? "NULL" : fine.stripTrailingZeros().toPlainString(), "fine.txt");
+
+      item.setId(5);
+      check(item.log("java"), "log reports that p_log ran");
+    }
+    if (failures == 0) {
+      System.out.println("all checks passed");
+    }
+    System.exit(failures == 0 ? 0 : 1);
+  }
+}
