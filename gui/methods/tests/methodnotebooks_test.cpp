@@ -365,7 +365,7 @@ TEST_F(MethodWindows, NotebooksGoOnTheGuiThreadWhenAWorkerAnnouncesTheReset) {
 // procedure last chosen with that procedure's parameters.
 TEST_F(MethodWindows, AProcedureChosenInTheListIsTheCallsAtOnce) {
   procedure(db, "LOANS_OF",
-            {sql("MEMBER"), sql("LOAN_ID", tINTEGER, dirResultColumn), sql("DUE", tCHAR, dirResultColumn)});
+            {sql("MEMBER"), sql("LOAN_ID", tINTEGER, dirResultColumn), sql("NAME", tCHAR, dirResultColumn)});
   procedure(db, "RETURN_COPY", {sql("COPY_ID")});
   QPointer<MethodNotebookFrame> frame = SpmNotebook::open(IWindow::desktopWindow(), cls, "Stock", "Call", nullptr);
   auto* notebook = static_cast<SpNbCtrl*>(frame->notebook());
@@ -380,7 +380,10 @@ TEST_F(MethodWindows, AProcedureChosenInTheListIsTheCallsAtOnce) {
   };
 
   choose("LOANS_OF");
-  EXPECT_EQ(notebook->getSpc()->getParameters().size(), 3u);
+  ASSERT_EQ(notebook->getSpc()->getParameters().size(), 3u);
+  // A result column of an attribute's name maps it; another maps nothing.
+  EXPECT_EQ(notebook->getSpc()->getParameters()[1]->getMappingStyle(), styleNotMapped);
+  EXPECT_EQ(notebook->getSpc()->getParameters()[2]->getAttribute(), cls->findAttribute("NAME", true));
   EXPECT_EQ(notebook->parameterPage()->editor()->paramContainer()->rows().size(), 3u);
   EXPECT_TRUE(ok->isEnabled());
   choose("RETURN_COPY");
