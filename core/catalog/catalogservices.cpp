@@ -49,7 +49,8 @@ void CatalogServices::locateRoutine(RDBModule& module, const IString& procedure,
   const rdbfwEnvironment::RoutineLocation where = rdbfwEnvironment::locateRoutine(datastore, procedure);
   if (!where.found) return;
   routine = where.name;
-  if (!where.onSearchPath) schema = where.schema;
+  // A name alone with a dot in it would be read as schema and routine.
+  if (!where.onSearchPath || where.name.view().find('.') != std::string_view::npos) schema = where.schema;
 }
 
 bool CatalogServices::getStatementInfo(RDBModule& module, const IString& statement, MngColInfoSeq& columns,

@@ -96,7 +96,15 @@ IString StoredProcedureInfo::getCallName(const IString& quote) const {
     }
     return out + q;
   };
-  if (schema_.isEmpty()) return IString(quoted(getName()));
+  if (schema_.isEmpty()) {
+    // A name without a schema of its own that holds a dot was typed as
+    // schema and routine, as calls have always taken it; the catalog
+    // registers a routine whose own name holds a dot with its schema.
+    const std::string name = getName().str();
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return IString(quoted(getName()));
+    return IString(quoted(IString(name.substr(0, dot))) + "." + quoted(IString(name.substr(dot + 1))));
+  }
   return IString(quoted(schema_) + "." + quoted(getRoutineName()));
 }
 

@@ -87,7 +87,8 @@ public:
   // procedure's name is the schema, a dot and the routine's own name, as
   // the catalog lists it, and calls reach the routine through its schema.
   // Empty for a routine that the connection's search path finds by its
-  // name alone, and for every procedure defined by hand.
+  // name alone (unless that name holds a dot), and for every procedure
+  // defined by hand.
   const IString& getSchema() const { return schema_; }
   // Takes the schema only when the name begins with it and a dot; returns
   // whether it did.
@@ -96,7 +97,8 @@ public:
   IString getRoutineName() const;
   // How SQL text names the routine: each part between the quote
   // characters, a quote character inside doubled, the schema first when
-  // there is one; the name as it stands when the database has no quote
+  // there is one (without one, what comes before the first dot of the
+  // name); the name as it stands when the database has no quote
   // character.
   IString getCallName(const IString& quote) const;
 

@@ -56,8 +56,10 @@ TEST_F(StoredProcedureTest, CallsNameTheRoutineQuotedAndThroughItsSchema) {
       {"say\"hi\"", "", "\"", "\"say\"\"hi\"\"\""},
       {"other.f_other", "other", "\"", "\"other\".\"f_other\""},
       {"a.b.c", "a.b", "\"", "\"a.b\".\"c\""},
-      // Without a schema a dot is part of the routine's name.
-      {"other.f_other", "", "\"", "\"other.f_other\""},
+      // Without a schema, a name typed with a dot names schema and routine.
+      {"other.f_other", "", "\"", "\"other\".\"f_other\""},
+      {"a.b.c", "", "\"", "\"a\".\"b.c\""},
+      {".hidden", "", "\"", "\".hidden\""},
       // A database without a quote character gets the name as it stands.
       {"MixedCase", "", "", "MixedCase"},
       {"other.f_other", "other", "", "other.f_other"},
