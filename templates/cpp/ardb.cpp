@@ -5,13 +5,14 @@
 
 -- Statements that collect the bound values of a method into "parameters".
 -- Attributes of the object come from their accessors; arguments from the
--- C++ parameters of the same name.
+-- C++ parameters of the same name. An attribute that is only an output goes
+-- in as NULL; an input-output one sends its value.
 bindArguments(m, onObject) {
   /*  IDADataObject parameters;*/ endl
   repeat (m->arg | condition (arg->isResultCol != "true" && arg->name != "sqlSuffix")) {
     if (arg->isAttribute == "true" && onObject == "true") {
       /*  parameters.addAttribute(attribute$arg->Name$(*/ parameterTypeOf(&arg) /*))*/
-      if (arg->isOutput == "true") {/*.setNull(true)*/} /*;*/ endl
+      if (arg->isOutput == "true" && arg->isInput != "true") {/*.setNull(true)*/} /*;*/ endl
     } else {
       /*  {*/ endl
       /*    */ declareAttribute(&arg, "value", parameterTypeOf(&arg)) endl
