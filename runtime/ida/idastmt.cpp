@@ -12,6 +12,7 @@
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -454,6 +455,20 @@ IString withoutExponent(const IString& text) {
   return IString((sign + plain).c_str());
 }
 
+// Whether the statement is a call escape whose first marker takes the
+// routine's return value: "{ ? = call ... }", blanks anywhere between.
+bool callsForReturnValue(const char* text) {
+  auto skipBlanks = [&text] {
+    while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) ++text;
+  };
+  for (char expected : {'{', '?', '='}) {
+    skipBlanks();
+    if (*text != expected) return false;
+    ++text;
+  }
+  return true;
+}
+
 bool isTextKind(const IDADataValue& value) {
   const short cType = value.sqlcType().asStorage();
   return dynamic_cast<const IDAStringValue*>(&value) != nullptr &&
@@ -498,13 +513,18 @@ void IDAStatement::completeOutputs(const std::optional<IDAException>& cut) {
     return;
   }
   // The outputs' row, when the statement has one: as many columns as
-  // outputs, and no rows of its own.
+  // outputs, and no rows of its own. Of a call for a return value psqlODBC
+  // counts one column fewer, leaving the return value out, though the row
+  // holds it first.
   IDASQLStatement* sql = sql_.get();
   const Output& first = outputs_[cutOnes.front()];
   if (rowsAreResults() || !sql->canGetData()) raiseCut(first);
   bool rowThere = false;
   try {
-    rowThere = static_cast<std::size_t>(sql->numResultCols()) == outputs_.size() && !sql->fetch();
+    const auto columns = static_cast<std::size_t>(sql->numResultCols());
+    const bool returnValueUncounted =
+        columns + 1 == outputs_.size() && outputs_.front().number == 1 && callsForReturnValue(text_.c_str());
+    rowThere = (columns == outputs_.size() || returnValueUncounted) && !sql->fetch();
   } catch (const IException&) {
     // A driver that has no such row says so with an error (24000).
   }

@@ -1,0 +1,111 @@
+// Runs the calls and the user method generated for the class Obj against
+// the routines that call_values_pg_test.cpp made, one step a run, and
+// prints what came back for the test to compare with the database's shell:
+//
+//   call_values_check DSN returns   "text K|HEX" and "bytes K|HEX" for
+//                                   f_text(K) and f_bytes(K), K = 1 to 5:
+//                                   the return value's bytes in hexadecimal,
+//                                   or "NULL"
+//   call_values_check DSN inout     each object of objs runs its call
+//                                   f_objio and is written back by updateAll
+//   call_values_check DSN stamps S...  "stamp S|B|SEEN" for f_stamp(S, S):
+//                                   the input-output time stamp and the text
+//                                   of the input as the routine saw it; the
+//                                   user method Restamp then stores the N-th
+//                                   S into the row N of objs
+//
+// Prints "all checks passed" when every check holds; exit status 1
+// otherwise.
+#include "obj.hpp"
+
+#include "check_program.hpp"
+
+#include "ida/idaattr.hpp"
+#include "ida/idaexcpt.hpp"
+
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+std::string hex(const std::optional<IString>& value) {
+  if (!value) return "NULL";
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char c : std::string(value->c_str(), value->length())) {
+    text += digits[c >> 4];
+    text += digits[c & 15];
+  }
+  return text;
+}
+
+// A time stamp as the database writes one, through a runtime attribute.
+std::string shown(const std::optional<ITimeStamp>& stamp) {
+  if (!stamp) return "NULL";
+  IDAAttribute value("ts", IDABase::KIV_TIMESTAMP, 26, 6, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  value.setAsTimeStamp(*stamp);
+  return value.asString().str();
+}
+
+ITimeStamp parsed(const char* text) {
+  IDAAttribute value("ts", IDABase::KIV_TIMESTAMP, 26, 6, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  value.setAsTimeStamp(text);
+  return value.asTimeStamp();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: call_values_check DATASOURCE returns|inout|stamps [STAMP...]\n";
+    return 2;
+  }
+  const std::string run = argv[2];
+  try {
+    ObjDatastore datastore(argv[1]);
+    datastore.connect(argv[1], "", "");
+    ObjManager manager;
+
+    if (run == "returns") {
+      for (int k = 1; k <= 5; ++k) {
+        step = "f_text(" + std::to_string(k) + ")";
+        std::optional<IString> text;
+        manager.Text(datastore, text, k);
+        std::cout << "text " << k << "|" << hex(text) << "\n";
+        step = "f_bytes(" + std::to_string(k) + ")";
+        std::optional<IString> bytes;
+        manager.Bytes(datastore, bytes, k);
+        std::cout << "bytes " << k << "|" << hex(bytes) << "\n";
+      }
+    } else if (run == "inout") {
+      ObjManager objects;
+      objects.selectAll(datastore);
+      for (const Obj& item : objects.items()) {
+        Obj object = item;
+        step = "f_objio of obj " + std::to_string(object.id());
+        object.ObjIo(datastore);
+        check(object.updateAll(datastore) == 1, "updateAll of obj " + std::to_string(object.id()));
+      }
+    } else if (run == "stamps") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("f_stamp(") + argv[at] + ")";
+        const ITimeStamp stamp = parsed(argv[at]);
+        std::optional<ITimeStamp> b = stamp;
+        std::optional<IString> seen;
+        manager.Stamp(datastore, stamp, b, seen);
+        std::cout << "stamp " << argv[at] << "|" << shown(b) << "|" << (seen ? seen->str() : "NULL") << "\n";
+        step = std::string("Restamp(") + argv[at] + ")";
+        check(Obj().Restamp(datastore, stamp, at - 2) == 1, step);
+      }
+    } else {
+      check(false, "a known step, not " + run);
+    }
+    datastore.commit();
+    datastore.disconnect();
+  } catch (const IException& e) {
+    std::cout << "FAILED: " << step << ": " << e.text() << "\n";
+    return 1;
+  }
+  return checksResult();
+}
