@@ -156,9 +156,9 @@ public:
   using IDACountedHandle<IDADataValue>::IDACountedHandle;
 };
 
-// A text buffer that the interface may write into: size() + 1 bytes, so a
-// fetch of a character column has room for its terminator and a binary
-// fetch may fill every byte without running past the end.
+// A text buffer that the interface may write into: length() + 1 bytes, so
+// a fetch of a character column has room for its terminator after
+// length() characters.
 //
 // A short text (most names and codes a catalog returns) lives inside the
 // buffer itself, so a value holding it takes no allocation of its own; a
@@ -214,7 +214,12 @@ public:
   IDAStringValue(const char* data, std::size_t length, short cType);
 
   void* buffer() const override { return text_.data(); }
-  long size() const override { return static_cast<long>(text_.length()) + 1; }
+  // Text is bound with room for its terminator; bytes with exactly the
+  // buffer's length, so that a value longer than the text the value reads
+  // is reported cut and read whole, never kept one byte short.
+  long size() const override {
+    return static_cast<long>(text_.length()) + (cType_ == IDABase::KIV_C_BINARY ? 0 : 1);
+  }
   long dataLength() const override { return static_cast<long>(text_.length()); }
   IDABase::SQLCType sqlcType() const override;
 

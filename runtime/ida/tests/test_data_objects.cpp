@@ -172,7 +172,7 @@ TEST(DataObject, ColumnBuffersForAResultRow) {
     short cType;
     long size;
   };
-  for (const Case& c : {Case{IDABase::KIV_CHAR, 1, 11}, Case{IDABase::KIV_VARBINARY, -2, 11},
+  for (const Case& c : {Case{IDABase::KIV_CHAR, 1, 11}, Case{IDABase::KIV_VARBINARY, -2, 10},
                         Case{IDABase::KIV_LONGVARGRAPHIC, -350, 11}, Case{IDABase::KIV_BIGINT, 1, 13},
                         Case{IDABase::KIV_SMALLINT, 5, 2}, Case{IDABase::KIV_REAL, 7, 4},
                         Case{IDABase::KIV_FLOAT, 8, 8}, Case{IDABase::KIV_DOUBLE, 8, 8}, Case{IDABase::KIV_DATE, 9, 6},
@@ -187,11 +187,12 @@ TEST(DataObject, ColumnBuffersForAResultRow) {
 TEST(DataObject, LongColumnBuffersAreBounded) {
   IDADataObject row;
   // Drivers report 2 GB, or -1, for long columns; both get the largest
-  // buffer, so a fetch of a short value is not truncated to nothing.
+  // buffer, so a fetch of a short value is not truncated to nothing. Text
+  // is bound with room for its terminator on top, bytes without.
   EXPECT_EQ(row.addColumnBuffer(column("L", IDABase::KIV_LONGVARCHAR, 2147483647)).size(),
             IDADataObject::maxColumnBufferSize + 1);
   EXPECT_EQ(row.addColumnBuffer(column("L", IDABase::KIV_LONGVARBINARY, -1)).size(),
-            IDADataObject::maxColumnBufferSize + 1);
+            IDADataObject::maxColumnBufferSize);
 }
 
 TEST(DataObject, ColumnWithoutValueKindRaises1288) {

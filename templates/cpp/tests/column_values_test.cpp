@@ -24,9 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -65,6 +67,9 @@ std::string difference(const std::string& a, const std::string& b) {
   return std::to_string(a.size()) + " and " + std::to_string(b.size()) + " characters, apart from " +
          std::to_string(at) + ": " + a.substr(at, 40) + " / " + b.substr(at, 40);
 }
+
+// The lengths of the binary values in the table blobs.
+constexpr int kBlobLengths[] = {1, 255, 256, 257, 65535, 65536, 65537, 65538};
 
 class ColumnValues : public ::testing::Test {
 protected:
@@ -116,7 +121,16 @@ protected:
     const std::string body = pg() ? "repeat('ab😀', 174763)" : "replace(printf('%.*c', 174763, 'x'), 'x', 'ab😀')";
     const std::string pic = pg() ? "decode(repeat('00017f80fffe0a0d', 131072), 'hex')" : "randomblob(1048576)";
     const std::string tail = pg() ? "E'end\\n\\t '" : "'end' || char(10) || char(9) || ' '";
-    shell("DROP TABLE IF EXISTS pairs; DROP TABLE IF EXISTS sample;\n"
+    // Binary values, keyed by their lengths, at the edges of the room a
+    // driver reports for such a column and of the pieces a read takes.
+    std::string blobs = "CREATE TABLE blobs (id INTEGER PRIMARY KEY, note VARCHAR(10), pic " +
+                        std::string(pg() ? "BYTEA" : "BLOB") + ");\n";
+    for (int length : kBlobLengths) {
+      const std::string n = std::to_string(length);
+      blobs += "INSERT INTO blobs VALUES (" + n + ", 'a', " +
+               (pg() ? "decode(repeat('a5', " + n + " - 1) || '01', 'hex')" : "randomblob(" + n + ")") + ");\n";
+    }
+    shell("DROP TABLE IF EXISTS pairs; DROP TABLE IF EXISTS sample; DROP TABLE IF EXISTS blobs;\n" + blobs +
           "CREATE TABLE pairs (k1 INTEGER NOT NULL, k2 VARCHAR(10) NOT NULL, note VARCHAR(20), PRIMARY KEY (k1, k2));\n"
           "INSERT INTO pairs VALUES (1, 'a', 'plain');\n"
           "INSERT INTO pairs VALUES (1, 'a ', 'spaced');\n"
@@ -125,6 +139,13 @@ protected:
           std::string(pg() ? "BYTEA" : "BLOB") + ");\n" +
           "INSERT INTO sample VALUES (1, 1, '😀😀😀😀😀😀😀😀😀😀', 'ab   ', " + tail + ", " + body +
           ", '23:59:59.999999', 99.99, " + pic + ");");
+  }
+
+  // The shell's view of the binary values: a line of the id and the bytes
+  // in hexadecimal for each, in the order of the ids.
+  std::string blobRows() {
+    return shell(std::string("SELECT id, ") + (pg() ? "upper(encode(pic, 'hex'))" : "hex(pic)") +
+                 " FROM blobs ORDER BY id;");
   }
 
   // The shell's view of the sample row, a text per column: texts and bytes
@@ -155,7 +176,8 @@ protected:
     KivCreateClass creator;
     QualNameSeq tables = odbcTables(creator, kDsn);
     creator.createPO(tables);
-    for (const auto& [table, name] : {std::pair{"pairs", "Pair"}, std::pair{"sample", "Sample"}}) {
+    for (const auto& [table, name] :
+         {std::pair{"pairs", "Pair"}, std::pair{"sample", "Sample"}, std::pair{"blobs", "Blob"}}) {
       ClassInfo* cls = nullptr;
       for (const auto& [existing, c] : GlobClass::instance()->getClsDict())
         if (c->getColumnSet()->getQualNameObject().getName().str() == table) cls = c;
@@ -219,6 +241,31 @@ TEST_F(ColumnValues, ValuesReadWholeAndSurviveAnUpdateOfAnotherColumn) {
     if (column == "flag") continue;
     EXPECT_TRUE(after[column] == value) << column << ": " << difference(after[column], value);
   }
+}
+
+// Binary values one byte either side of the room the driver reports for
+// the column and of the pieces a read takes read whole, and an updateAll of
+// another column writes each back byte for byte.
+TEST_F(ColumnValues, BinaryValuesAtTheEdgesReadAndWriteBackWhole) {
+  makeTables();
+  generateAndCompile();
+  ASSERT_FALSE(HasFailure());
+  const std::string before = blobRows();
+  ASSERT_EQ(std::count(before.begin(), before.end(), '\n'), static_cast<long>(std::size(kBlobLengths)));
+
+  CommandResult ran = check("blobs");
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  std::stringstream rows(before);
+  std::string line;
+  while (std::getline(rows, line)) {
+    const std::string id = line.substr(0, line.find('|'));
+    const std::string shown = line.substr(id.size() + 1);
+    const std::string got = hex(readFile(dir_ / ("blob-" + id)));
+    EXPECT_TRUE(got == shown) << "blob " << id << ": " << difference(got, shown);
+  }
+  const std::string after = blobRows();
+  EXPECT_TRUE(after == before) << "updateAll of the note: " << difference(after, before);
+  EXPECT_EQ(shell("SELECT DISTINCT note FROM blobs;"), "x\n");
 }
 
 }  // namespace

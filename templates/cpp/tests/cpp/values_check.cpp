@@ -1,14 +1,18 @@
 // values_check.cpp - a small program over the generated classes Pair (table
 // pairs, keyed by k1 and k2) and Sample (table sample, keyed by id), run by
-// column_values_test.cpp on the data source named on the command line.
+// column_values_test.cpp on the data source named on the command line, and
+// Blob (table blobs, keyed by id).
 //
 //   values_check DSN pairs   reads every pair, changes the note of the one
 //                            whose note is "spaced" and deletes it
 //   values_check DSN read    reads every sample and writes each value of
 //                            row 1 into a file of its attribute's name
 //   values_check DSN update  reads sample 1 and writes it back with flag 2
+//   values_check DSN blobs   reads every blob, writes its bytes into the
+//                            file blob-ID and writes it back with note "x"
 //
 // Prints "done" when every step succeeded; exit status 1 otherwise.
+#include "blob.hpp"
 #include "pair.hpp"
 #include "sample.hpp"
 
@@ -80,6 +84,15 @@ int main(int argc, char** argv) {
       if (!row.retrieve(datastore)) return failed("retrieve sample 1");
       row.setFlag(2);
       if (row.updateAll(datastore) != 1) return failed("updateAll of sample 1");
+    } else if (step == "blobs") {
+      BlobManager blobs;
+      blobs.selectAll(datastore);
+      for (const Blob& item : blobs.items()) {
+        save(("blob-" + std::to_string(item.id())).c_str(), item.pic());
+        Blob written = item;
+        written.setNote("x");
+        if (written.updateAll(datastore) != 1) return failed("updateAll of blob " + std::to_string(item.id()));
+      }
     } else {
       return failed("unknown step " + step);
     }
