@@ -126,9 +126,14 @@ IDADataPointer columnBuffer(const IDAAttributeDescription& description, bool fil
       break;
     case IDABase::KIV_NUMERIC:
     case IDABase::KIV_DECIMAL:
-    case IDABase::KIV_BIGINT:
-      value = makeDataPointer(IBinaryCodedDecimal(), precision);
+    case IDABase::KIV_BIGINT: {
+      // A decimal's text takes a sign and a point beside its digits; the
+      // driver writes one whose digits all follow the point (NUMERIC(p,p))
+      // with a zero before the point as well ("-0.5").
+      const bool onlyFraction = precision > 0 && description.scale() >= precision;
+      value = makeDataPointer(IBinaryCodedDecimal(), onlyFraction ? precision + 1 : precision);
       break;
+    }
     case IDABase::KIV_INTEGER:
       value = makeDataPointer(0L);
       break;

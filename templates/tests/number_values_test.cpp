@@ -157,6 +157,7 @@ protected:
         << "[[maybe_unused]] static std::string text(double v) { return IString(v).str(); }\n"
         << "[[maybe_unused]] static std::string text(long v) { return std::to_string(v); }\n"
         << "[[maybe_unused]] static std::string text(const IString& v) { return v.str(); }\n"
+        << "[[maybe_unused]] static std::string text(const IBinaryCodedDecimal& v) { return v.asString().str(); }\n"
         << "[[maybe_unused]] static std::string row(const Item& o) {\n  std::string line;\n" << row
         << "  return line;\n}\n"
         << "int main(int, char** argv) {\n  const std::string step = argv[1];\n  const char* dsn = argv[2];\n"
@@ -243,6 +244,37 @@ TEST_F(NumberValues, CppReadsAndWritesBackWideNumbersUnchanged) {
     // psql shows each value in full: the read ones must be those.
     EXPECT_EQ(linesAfter(ran.output, "read: "), lines(before)) << ran.output;
   }
+}
+
+// NUMERIC(p,p) holds fractions only; a negative one is the longest text of
+// its column ("-0." and p digits), one character longer than any value of a
+// NUMERIC(p,s) with s < p. Each is read as the database holds it and an
+// updateAll of the note writes it back unchanged.
+TEST_F(NumberValues, CppReadsAndWritesBackNegativeFractions) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  makeTable("fractions", "id INTEGER PRIMARY KEY, note VARCHAR(10), n1 NUMERIC(1,1), n5 NUMERIC(5,5), n15 NUMERIC(15,15)",
+            {"1, 'a', -0.1, -0.12345, -0.555555555555555", "2, 'b', -0.5, -0.00001, -0.000000000000001",
+             "3, 'c', -0.9, -0.99999, -0.999999999999999", "4, 'd', 0.9, 0.99999, 0.999999999999999",
+             "5, 'e', NULL, NULL, -0.123456789012345"});
+  const std::string select = "SELECT id, n1, n5, n15 FROM fractions ORDER BY id";
+  const std::string before = query(select);
+
+  const Mapped mapped = mapTable();
+  for (const char* column : {"n1", "n5", "n15"}) {
+    ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+    EXPECT_EQ(attributeOf(mapped, column)->getType(), "IBinaryCodedDecimal") << column;
+  }
+  buildCpp(mapped, "    Items items;\n    items.selectAll(ds);\n"
+                   "    for (unsigned long i = 1; i <= items.numberOfItems(); ++i) {\n"
+                   "      Item o = items.item(i);\n      std::cout << \"read: \" << row(o) << \"\\n\";\n"
+                   "      o.setNote(\"x\");\n      if (o.updateAll(ds) != 1) std::cout << \"not updated\\n\";\n    }\n");
+  ASSERT_FALSE(HasFailure());
+
+  CommandResult ran = runCpp("update");
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(query(select), before) << "updateAll of the note changed a fraction";
+  EXPECT_EQ(query("SELECT note FROM fractions ORDER BY id"), "x\nx\nx\nx\nx\n");
+  if (database() == SampleDatabase::Pg) EXPECT_EQ(linesAfter(ran.output, "read: "), lines(before)) << ran.output;
 }
 
 // A CHAR(8) column given the attribute type long: a value that is a number
