@@ -153,13 +153,31 @@ IString attrInfo::getType() const { return mapping_->getType(); }
 IString attrInfo::getAccessType() const { return mapping_->getAccessType(); }
 IString attrInfo::getHostBufferType() const { return mapping_->getHostBufferType(); }
 
-void attrInfo::typeList(ISequence<IString>& list, bool nullable) const { description_->getTypeList(list, nullable); }
+namespace {
+
+// A type that holds only a part of what every value of the column holds, so
+// that a value read and written back loses the rest: a time of day alone
+// (C++ ITime, Java Time) for a TIMESTAMP column drops the date.
+bool dropsPartOfEveryValue(short sqlCode, const IString& type) {
+  return sqlCode == TIMESTAMP && (type == "ITime" || type == "Time");
+}
+
+}  // namespace
+
+void attrInfo::typeList(ISequence<IString>& list, bool nullable) const {
+  ISequence<IString> all;
+  description_->getTypeList(all, nullable);
+  const short code = getSqlType().getCode();
+  for (const IString& type : all.asVector())
+    if (!dropsPartOfEveryValue(code, type)) list.addAsLast(type);
+}
 
 bool attrInfo::setType(const IString& type) {
   if (type == getType()) return false;
   IString oldHostBuffer = getHostBufferType();
   bool found = false;
-  if (const AttributeMapping* row = description_->find(type)) {
+  const bool offered = !dropsPartOfEveryValue(getSqlType().getCode(), type);
+  if (const AttributeMapping* row = offered ? description_->find(type) : nullptr) {
     mapping_ = row;
     found = true;
     notifyObservers(TypeChangedId);

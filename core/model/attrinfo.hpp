@@ -78,8 +78,13 @@ public:
   IString getType() const;
   IString getAccessType() const;
   IString getHostBufferType() const;
+  // The types offered for the attribute's column: those of its SQL type,
+  // but for one that would drop a part of every value (a time of day
+  // alone for a TIMESTAMP column loses the date).
   void typeList(ISequence<IString>& list, bool nullable) const;
-  // Choose the row of that type (access type); false when none has it.
+  // Choose the row of that type (access type); false when none has it, or
+  // when the column is not offered the type, and the attribute keeps its
+  // type. A stored mapping with such a type still loads.
   bool setType(const IString& type);
   bool setAccessType(const IString& accessType);
 

@@ -96,6 +96,39 @@ TEST_F(AttrInfoTest, WideDecimalStartsAsTextInCpp) {
   }
 }
 
+// A time of day alone would drop the date of every TIMESTAMP value: neither
+// language offers it there, and choosing it keeps the attribute's type. The
+// other types of the column stay, and a stored mapping that has such a type
+// (set by its access type, as the mapping file does) still loads.
+TEST_F(AttrInfoTest, TimestampColumnIsNotOfferedATimeOfDayAlone) {
+  struct Case {
+    genLanguage language;
+    genDataAPI api;
+    const char* timeOfDay;
+    std::vector<IString> offered;
+  };
+  const Case cases[] = {
+      {langCpp, apiCLI, "ITime", {"ITimeStamp", "IDate", "IString", "char*"}},
+      {langCpp, apiESQL, "ITime", {"ITimeStamp", "IDate", "char*", "IString"}},
+      {langJava, apiJDBCSkarn, "Time", {"Timestamp", "java.sql.Date", "String"}},
+  };
+  tableInfo* t = table("T");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timeOfDay);
+    ClassInfo* cls = GlobClass::instance()->createClass("C" + IString(++n), t, c.language, c.api);
+    attrInfo* seen = attribute(cls, column(t, "SEEN" + IString(n), tTIMESTAMP));
+    ISequence<IString> types;
+    seen->typeList(types, true);
+    EXPECT_EQ(types.asVector(), c.offered);
+    EXPECT_FALSE(seen->setType(c.timeOfDay));
+    EXPECT_EQ(seen->getType(), c.offered.front());
+    EXPECT_TRUE(seen->setType(c.offered[1]));
+    EXPECT_TRUE(seen->setAccessType(c.timeOfDay));
+    EXPECT_EQ(seen->getType(), c.timeOfDay);
+  }
+}
+
 TEST_F(AttrInfoTest, SettingTypesNotifiesAndDirtiesTheClass) {
   tableInfo* t = table("T");
   ClassInfo* cls = GlobClass::instance()->createClass("T", t, langCpp, apiESQL);
