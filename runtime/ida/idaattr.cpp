@@ -9,9 +9,11 @@
 #include "ida/idavaltm.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -124,6 +126,41 @@ Int integerFromText(const IDAAttribute& attribute, const IString& text, const ch
   return number;
 }
 
+// A value of a column that holds fractions (a decimal, a floating-point
+// number) read as a whole number: 1200.50 read as 1200, or a number beyond
+// the type wrapped, would be written back changed, so such a value fails
+// to read. Answers false for values of other kinds, which convert as
+// their kind does.
+template <class Int>
+bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Int& number) {
+  if (dynamic_cast<const IDADecimalValue*>(&value)) {
+    const IString text = value.toString();
+    std::string_view digits = numberText(text.view());
+    const std::size_t point = digits.find('.');
+    if (point != std::string_view::npos) {
+      if (digits.find_first_not_of('0', point + 1) != std::string_view::npos) notReadable(attribute, type);
+      digits = digits.substr(0, point);
+    }
+    // Zero, with whatever sign, is zero for the unsigned types too.
+    if (digits.find_first_not_of("+-0") == std::string_view::npos) {
+      number = 0;
+      return true;
+    }
+    number = integerFromText<Int>(attribute, IString(std::string(digits)), type);
+    return true;
+  }
+  if (dynamic_cast<const IDAFloatValue*>(&value) || dynamic_cast<const IDADoubleValue*>(&value)) {
+    const double x = value.toDouble();
+    // The bounds as doubles are exact: every type here is at most 32 bits.
+    if (!(x == std::trunc(x)) || x < static_cast<double>(std::numeric_limits<Int>::min()) ||
+        x > static_cast<double>(std::numeric_limits<Int>::max()))
+      notReadable(attribute, type);
+    number = static_cast<Int>(x);
+    return true;
+  }
+  return false;
+}
+
 double doubleFromText(const IDAAttribute& attribute, const IString& text, const char* type) {
   const std::string number(numberText(text.view()));
   char* end = nullptr;
@@ -146,39 +183,47 @@ IString IDAAttribute::asDBChar() const { return isNull() ? IString() : value_->t
 
 char IDAAttribute::asChar() const {
   if (const IDAStringValue* text = textValue()) return integerFromText<signed char>(*this, text->selection(), "char");
+  if (signed char number{}; !isNull() && wholeNumber(*this, *value_, "char", number)) return number;
   return isNull() ? 0 : converted(*this, "char", [&] { return value_->toChar(); });
 }
 unsigned char IDAAttribute::asUChar() const {
   if (const IDAStringValue* text = textValue())
     return integerFromText<unsigned char>(*this, text->selection(), "unsigned char");
+  if (unsigned char number{}; !isNull() && wholeNumber(*this, *value_, "unsigned char", number)) return number;
   return isNull() ? 0 : converted(*this, "unsigned char", [&] { return value_->toUChar(); });
 }
 short IDAAttribute::asShort() const {
   if (const IDAStringValue* text = textValue()) return integerFromText<short>(*this, text->selection(), "short");
+  if (short number{}; !isNull() && wholeNumber(*this, *value_, "short", number)) return number;
   return isNull() ? 0 : converted(*this, "short", [&] { return value_->toShort(); });
 }
 unsigned short IDAAttribute::asUShort() const {
   if (const IDAStringValue* text = textValue())
     return integerFromText<unsigned short>(*this, text->selection(), "unsigned short");
+  if (unsigned short number{}; !isNull() && wholeNumber(*this, *value_, "unsigned short", number)) return number;
   return isNull() ? 0 : converted(*this, "unsigned short", [&] { return value_->toUShort(); });
 }
 // The interface's LONG and ULONG are 32 bits wide, as toLong reads them.
 int IDAAttribute::asInt() const {
   if (const IDAStringValue* text = textValue()) return integerFromText<std::int32_t>(*this, text->selection(), "int");
+  if (std::int32_t number{}; !isNull() && wholeNumber(*this, *value_, "int", number)) return number;
   return isNull() ? 0 : converted(*this, "int", [&] { return static_cast<int>(value_->toLong()); });
 }
 long IDAAttribute::asLong() const {
   if (const IDAStringValue* text = textValue()) return integerFromText<std::int32_t>(*this, text->selection(), "long");
+  if (std::int32_t number{}; !isNull() && wholeNumber(*this, *value_, "long", number)) return number;
   return isNull() ? 0 : converted(*this, "long", [&] { return value_->toLong(); });
 }
 unsigned int IDAAttribute::asUInt() const {
   if (const IDAStringValue* text = textValue())
     return integerFromText<std::uint32_t>(*this, text->selection(), "unsigned int");
+  if (std::uint32_t number{}; !isNull() && wholeNumber(*this, *value_, "unsigned int", number)) return number;
   return isNull() ? 0 : converted(*this, "unsigned int", [&] { return static_cast<unsigned int>(value_->toULong()); });
 }
 unsigned long IDAAttribute::asULong() const {
   if (const IDAStringValue* text = textValue())
     return integerFromText<std::uint32_t>(*this, text->selection(), "unsigned long");
+  if (std::uint32_t number{}; !isNull() && wholeNumber(*this, *value_, "unsigned long", number)) return number;
   return isNull() ? 0 : converted(*this, "unsigned long", [&] { return value_->toULong(); });
 }
 float IDAAttribute::asFloat() const {
@@ -198,7 +243,14 @@ IBinaryCodedDecimal IDAAttribute::asDecimal() const {
   }
   return isNull() ? IBinaryCodedDecimal() : converted(*this, "IBinaryCodedDecimal", [&] { return value_->toDecimal(); });
 }
+// A time stamp reads as a date only where it has no time of day: the time
+// would be lost, and written back as midnight.
 IDate IDAAttribute::asDate() const {
+  if (const auto* stamp = isNull() ? nullptr : dynamic_cast<const IDATimeStampValue*>(value_.get())) {
+    const TIMESTAMP_STRUCT& fields = stamp->fields();
+    if (fields.hour != 0 || fields.minute != 0 || fields.second != 0 || fields.fraction != 0)
+      notReadable(*this, "IDate");
+  }
   return isNull() ? IDate::today() : converted(*this, "IDate", [&] { return value_->toDate(); });
 }
 ITime IDAAttribute::asTime() const {

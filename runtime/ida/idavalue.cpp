@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -464,6 +465,18 @@ template class IDAFloatingKind<double, IDADoubleValue>;
 IDAFloatValue::IDAFloatValue(float value) : IDAFloatingKind(value) {}
 IBoolean IDAFloatValue::isEqual(const IDADataValue& other) const { return other.equalsFloat(*this); }
 IBoolean IDAFloatValue::equalsFloat(const IDAFloatValue& other) const { return sameAs(other); }
+
+IDADataValue::ParameterForm IDAFloatValue::parameterForm() {
+  if (isNull()) return IDADataValue::parameterForm();
+  // The shortest text that reads back as this float, read as a double;
+  // both conversions keep to the "C" number form whatever the locale.
+  decimalDouble_ = static_cast<double>(value_);
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value_);
+  if (std::isfinite(value_) && written.ec == std::errc()) std::from_chars(text, written.ptr, decimalDouble_);
+  decimalLength_ = sizeof(double);
+  return ParameterForm{IDABase::KIV_C_DOUBLE, &decimalDouble_, sizeof(double), &decimalLength_};
+}
 
 IDADoubleValue::IDADoubleValue(double value) : IDAFloatingKind(value) {}
 IBoolean IDADoubleValue::isEqual(const IDADataValue& other) const { return other.equalsDouble(*this); }

@@ -419,12 +419,20 @@ protected:
   Field value_;
 };
 
+// A float goes to the database as the double of its shortest decimal text,
+// the digits it holds (24.9f as 24.9): a driver that widens the float
+// itself (SQLite's) would store 24.8999996185303 instead.
 class KIV_RUNTIME_API IDAFloatValue : public IDAFloatingKind<float, IDAFloatValue> {
 public:
   explicit IDAFloatValue(float value);
   IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_FLOAT; }
   IBoolean isEqual(const IDADataValue& other) const override;
   IBoolean equalsFloat(const IDAFloatValue& other) const override;
+  ParameterForm parameterForm() override;
+
+private:
+  double decimalDouble_ = 0.0;
+  SQLLEN decimalLength_ = sizeof(double);
 };
 
 class KIV_RUNTIME_API IDADoubleValue : public IDAFloatingKind<double, IDADoubleValue> {
