@@ -118,6 +118,30 @@ bindValue(class, type, access, idx, expr) {
   } } }
 }
 
+-- Binds value set v, an attribute or an argument, as parameter idx of "st",
+-- as bindValue does; text goes untyped where the database has to give it
+-- the type of its place: at every marker of a default method, each of which
+-- stands for a column (of any type: json, inet, numeric ...), and at a
+-- marker of the user's own SQL whose SQL type is known and no character
+-- type. A text marker of the user's SQL keeps its type, so that text
+-- operators and functions around it still resolve. A float for a DECIMAL
+-- or NUMERIC place goes as the digits it holds.
+bindParameter(class, v, idx, expr, columnPlace) {
+  Var untyped
+  untyped = "false"
+  if (v->type == "String") {
+    if (columnPlace == "true") { untyped = "true" }
+    if (!(" CHAR VARCHAR LONGVARCHAR GRAPHIC VARGRAPHIC LONGVARGRAPHIC CLOB DBCLOB NONE UNKNOWN  " contains " " + v->SQLType + " ")) { untyped = "true" }
+  }
+  if (untyped == "true") {
+    class->name /*Datastore.bindUntypedText(st, $idx$, $expr$);*/
+  } else { if ((v->type == "Float" || v->type == "float") && (v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC")) {
+    class->name /*Datastore.bindFloatAsDecimal(st, $idx$, $expr$);*/
+  } else {
+    bindValue(&class, v->type, v->JDBCAccessType, idx, expr)
+  } }
+}
+
 -- Reads column or output parameter idx of src into the Java variable target;
 -- an SQL null gives null for wrapper types. Dates and times of a result set
 -- come through the class's datastore; a call's outputs come from the
@@ -137,25 +161,43 @@ readValue(class, type, access, src, idx, target) {
 -- Reads the column of attribute attr, idx of src, into target. A number
 -- read from a character column must be one, whole (blanks around it are a
 -- CHAR column's padding): a driver's own reading may turn "PEN-0001" into
--- 0, which updateAll would then write back. Other values read as readValue
--- reads them.
+-- 0, which updateAll would then write back. For the same reason a whole
+-- number read from a column that holds fractions (DECIMAL, NUMERIC, the
+-- floating-point types) must have none and fit its type, where the drivers
+-- would cut 1200.50 to 1200; and a date read from a TIMESTAMP column must
+-- carry no time of day, which the drivers would drop. Such values fail
+-- naming the column. Other values read as readValue reads them.
 readColumn(class, attr, src, idx, target) {
   Var wrapper
+  Var exact
   wrapper = ""
+  exact = ""
   if (attr->type == "Byte" || attr->type == "byte") { wrapper = "Byte" }
   if (attr->type == "Short" || attr->type == "short") { wrapper = "Short" }
   if (attr->type == "Integer" || attr->type == "int") { wrapper = "Integer" }
   if (attr->type == "Long" || attr->type == "long") { wrapper = "Long" }
   if (attr->type == "Float" || attr->type == "float") { wrapper = "Float" }
   if (attr->type == "Double" || attr->type == "double") { wrapper = "Double" }
+  if (wrapper == "Byte") { exact = "byteValueExact" }
+  if (wrapper == "Short") { exact = "shortValueExact" }
+  if (wrapper == "Integer") { exact = "intValueExact" }
+  if (wrapper == "Long") { exact = "longValueExact" }
   if (wrapper != "" && " CHAR VARCHAR LONGVARCHAR GRAPHIC VARGRAPHIC LONGVARGRAPHIC " contains " " + attr->SQLType + " ") {
     /*{ String columnText = $src$.getString($idx$); try { $target$ = columnText == null ? */
     if (wrapper == attr->type) {/*null*/} else {/*($attr->type$) 0*/}
     /* : $wrapper$.valueOf(columnText.strip()); } catch (NumberFormatException e) { throw new SQLException("The value of column " + */
     javaString(attr->column) /* + " cannot be read as $attr->type$.", e); } }*/
+  } else { if (exact != "" && " DECIMAL NUMERIC REAL FLOAT DOUBLE " contains " " + attr->SQLType + " ") {
+    /*{ java.math.BigDecimal columnNumber = $src$.getBigDecimal($idx$); try { $target$ = columnNumber == null ? */
+    if (wrapper == attr->type) {/*null*/} else {/*0*/}
+    /* : columnNumber.$exact$(); } catch (ArithmeticException e) { throw new SQLException("The value of column " + */
+    javaString(attr->column) /* + " cannot be read as $attr->type$.", e); } }*/
+  } else { if (attr->type == "java.sql.Date" && attr->SQLType == "TIMESTAMP") {
+    /*{ Timestamp columnStamp = */ class->name /*Datastore.readTimestamp($src$, $idx$); if (columnStamp != null && !columnStamp.toLocalDateTime().toLocalTime().equals(java.time.LocalTime.MIDNIGHT)) { throw new SQLException("The value of column " + */
+    javaString(attr->column) /* + " cannot be read as java.sql.Date."); } $target$ = columnStamp == null ? null : java.sql.Date.valueOf(columnStamp.toLocalDateTime().toLocalDate()); }*/
   } else {
     readValue(&class, attr->type, attr->JDBCAccessType, src, idx, target)
-  }
+  } } }
 }
 
 -- "true" when the class's default method of that name exists: the object

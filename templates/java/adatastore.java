@@ -13,6 +13,7 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.sql.Time;
 import java.sql.Timestamp;
+import java.sql.Types;
 import java.time.LocalDate;
 import java.time.LocalDateTime;
 import java.time.LocalTime;
@@ -82,8 +83,15 @@ public class $class->name$Datastore implements AutoCloseable {
     return connection;
   }
 
+  // Makes the work done on the connection since the last commit permanent.
+  // A connection in auto-commit mode, as every JDBC connection starts, has
+  // made each statement permanent as it ran, so there is nothing left to
+  // commit; a rollback there fails, as nothing can be undone.
   public void commit() throws SQLException {
-    getConnection().commit();
+    Connection open = getConnection();
+    if (!open.getAutoCommit()) {
+      open.commit();
+    }
   }
 
   public void rollback() throws SQLException {
@@ -92,6 +100,37 @@ public class $class->name$Datastore implements AutoCloseable {
 
   public void setAutoCommit(boolean autoCommit) throws SQLException {
     getConnection().setAutoCommit(autoCommit);
+  }
+
+  private static boolean onPostgresql(Statement st) throws SQLException {
+    return st.getConnection().getMetaData().getURL().startsWith("jdbc:postgresql:");
+  }
+
+  // Text sent to PostgreSQL as VARCHAR can be neither stored in nor compared
+  // with a column of another type (json, inet, numeric, date, integer ...),
+  // which converts no VARCHAR by itself. Sent untyped, the text takes the
+  // type of the place it stands in, as a literal in the statement would.
+  // Other databases take text for any column.
+  static void bindUntypedText(PreparedStatement st, int index, String value) throws SQLException {
+    if (onPostgresql(st)) {
+      st.setObject(index, value, Types.OTHER);
+    } else {
+      st.setString(index, value);
+    }
+  }
+
+  // A float for a DECIMAL or NUMERIC column goes as the decimal number of
+  // its shortest text, the digits it holds (24.9f as 24.9): widened to a
+  // double (sqlite-jdbc) or sent as a REAL, it would be stored as another
+  // number (24.8999996185303).
+  static void bindFloatAsDecimal(PreparedStatement st, int index, Float value) throws SQLException {
+    if (value == null) {
+      st.setNull(index, Types.DECIMAL);
+    } else if (value.isNaN() || value.isInfinite()) {
+      st.setFloat(index, value);
+    } else {
+      st.setBigDecimal(index, new java.math.BigDecimal(value.toString()));
+    }
   }
 
   @Override

@@ -76,7 +76,7 @@ public class $class->name$Manager {
       int p = 0;
 */
     repeat (pdqMethod->arg | condition (arg->name != "sqlSuffix")) {
-      /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "++p", arg->name) endl
+      /*      */ bindParameter(&class, &arg, "++p", arg->name, "false") endl
     }
 /*      return rows(st);
     }
@@ -101,7 +101,7 @@ public class $class->name$Manager {
         /*      st.registerOutParameter(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*);
 */    }
       if (arg->isInput == "true") {
-        /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "at" + arg->Name, arg->name) endl
+        /*      */ bindParameter(&class, &arg, "at" + arg->Name, arg->name, "false") endl
       }
     }
     if (readsRows(&mSpcMethod) == "true") {/*      boolean hasRows = st.execute();

@@ -119,7 +119,7 @@ defaultMethods(class) {
       int p = 0;
 */
     repeat (class->attr | condition (attr->currentInsert != "true")) {
-      /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", "this." + attr->name) endl
+      /*      */ bindParameter(&class, &attr, "++p", "this." + attr->name, "true") endl
     }
 /*      return st.executeUpdate();
     }
@@ -136,7 +136,7 @@ defaultMethods(class) {
       int p = 0;
 */
     repeat (class->attr | condition (attr->isDataId == "true")) {
-      /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", "this." + attr->name) endl
+      /*      */ bindParameter(&class, &attr, "++p", "this." + attr->name, "true") endl
     }
 /*      try (ResultSet rs = st.executeQuery()) {
         if (!rs.next()) {
@@ -164,10 +164,10 @@ defaultMethods(class) {
       int p = 0;
 */
         repeat (class->attr | condition (attr->isDataId != "true" && attr->currentUpdate != "true")) {
-          /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", "this." + attr->name) endl
+          /*      */ bindParameter(&class, &attr, "++p", "this." + attr->name, "true") endl
         }
         repeat (class->attr | condition (attr->isDataId == "true")) {
-          /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", "this." + attr->name) endl
+          /*      */ bindParameter(&class, &attr, "++p", "this." + attr->name, "true") endl
         }
 /*      return st.executeUpdate();
     }
@@ -184,7 +184,7 @@ defaultMethods(class) {
       int p = 0;
 */
       repeat (class->attr | condition (attr->isDataId == "true")) {
-        /*      */ bindValue(&class, attr->type, attr->JDBCAccessType, "++p", "this." + attr->name) endl
+        /*      */ bindParameter(&class, &attr, "++p", "this." + attr->name, "true") endl
       }
 /*      return st.executeUpdate();
     }
@@ -232,7 +232,7 @@ userMethodCode(class, m) {
         /*      st.registerOutParameter(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*);
 */    }
       if (arg->isInput == "true") {
-        /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "at" + arg->Name, argValue(&arg)) endl
+        /*      */ bindParameter(&class, &arg, "at" + arg->Name, argValue(&arg), "false") endl
       }
     }
 /*      st.execute();
@@ -256,7 +256,7 @@ userMethodCode(class, m) {
       int p = 0;
 */
     repeat (m->arg | condition (arg->isInput == "true")) {
-      /*      */ bindValue(&class, arg->type, arg->JDBCAccessType, "++p", argValue(&arg)) endl
+      /*      */ bindParameter(&class, &arg, "++p", argValue(&arg), "false") endl
     }
     if (m->isQuery == "true") {
 /*      try (ResultSet rs = st.executeQuery()) {

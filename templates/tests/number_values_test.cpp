@@ -3,9 +3,13 @@
 // and g++ or javac builds: what a program reads is what the database
 // shell shows, an updateAll of another column leaves the numbers as they
 // were, and a value that cannot be read as its attribute's type fails
-// naming the column instead of reading as something else. The same body
-// runs on SQLite and on PostgreSQL; which one is chosen when this file is
-// compiled, so that each program carries its database's label.
+// naming the column instead of reading as something else; so does a value
+// that a narrower attribute type would change (a fraction or a time of day
+// dropped), while a float is written with the digits it holds. On
+// PostgreSQL, text reaches columns of other types (json, inet ...) from
+// Java too; and the Java datastore commits in auto-commit mode. The same
+// body runs on SQLite and on PostgreSQL; which one is chosen when this file
+// is compiled, so that each program carries its database's label.
 #include "templatetest.hpp"
 
 #include "core/codegen/defaultmethods.hpp"
@@ -28,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +159,8 @@ protected:
         << "#include \"ida/idaexcpt.hpp\"\n#include <iostream>\n#include <string>\n"
         << "using Item = " << mapped.className << ";\nusing Items = " << mapped.className << "Manager;\n"
         << "using Store = " << mapped.className << "Datastore;\n"
+        << "[[maybe_unused]] static std::string text(int v) { return std::to_string(v); }\n"
+        << "[[maybe_unused]] static std::string text(const IDate& v) { return std::to_string(v.julianDate()); }\n"
         << "[[maybe_unused]] static std::string text(double v) { return IString(v).str(); }\n"
         << "[[maybe_unused]] static std::string text(long v) { return std::to_string(v); }\n"
         << "[[maybe_unused]] static std::string text(const IString& v) { return v.str(); }\n"
@@ -202,6 +209,12 @@ protected:
 
   CommandResult runCpp(const std::string& step) {
     return runCommand("cd '" + (dir_ / "src").string() + "' && ./check " + step + " " + kDsn);
+  }
+  // Runs the Java program that buildJava gave, with the system property
+  // "row" set to row.
+  static CommandResult runJavaRow(std::string run, const std::string& row) {
+    run.insert(run.find(" -cp "), " -Drow=" + row);
+    return runCommand(run);
   }
 
   static inline std::unique_ptr<OwnDataSource> source_;
@@ -339,6 +352,150 @@ TEST_F(NumberValues, JavaTextThatIsNoNumberFailsNamingTheColumn) {
   EXPECT_EQ(query("SELECT id, sku FROM skus ORDER BY id"), before);
 }
 
+// Attribute types narrower than their column: whole numbers for columns
+// that hold fractions, a date for a TIMESTAMP column. Row 1 holds values
+// each type holds: it reads and an updateAll of the note leaves them as
+// they were. Each further row holds one value that the type would change
+// (a fraction, a time of day dropped): reading it fails naming the column
+// in both languages, and nothing is written back.
+TEST_F(NumberValues, NarrowerTypesReadOnlyValuesTheyHold) {
+  struct Column {
+    const char* name;
+    const char* definition;
+    const char* cppType;
+    const char* javaType;
+    std::string held, changed;
+  };
+  const bool pg = database() == SampleDatabase::Pg;
+  // SQLite keeps a timestamp as text, and both languages write a date as
+  // its date alone: a midnight written so keeps its text.
+  const std::vector<Column> columns = {
+      {"i", "NUMERIC(10,2)", "int", "Integer", "1200.00", "1200.50"},
+      {"l", "NUMERIC(10,2)", "long", "Long", "-7.00", "-0.01"},
+      {"s", "NUMERIC(5,2)", "short", "Short", "12", "24.90"},
+      {"p", "NUMERIC(9,2) NOT NULL", "long", "int", "24.00", "24.90"},
+      {"w", "DOUBLE PRECISION", "long", "Long", "3.0", "2.5"},
+      {"d", "TIMESTAMP", "IDate", "java.sql.Date", pg ? "'2024-01-05 00:00:00'" : "'2024-01-05'",
+       "'2024-01-05 09:30:00'"},
+  };
+  std::string definition = "id INTEGER PRIMARY KEY, note VARCHAR(10)", select = "SELECT id, note";
+  for (const Column& c : columns) {
+    definition += std::string(", ") + c.name + " " + c.definition;
+    select += std::string(", ") + c.name;
+  }
+  select += " FROM narrow ORDER BY id";
+  std::vector<std::string> rows;
+  for (std::size_t changed = 0; changed <= columns.size(); ++changed) {
+    std::string row = std::to_string(changed + 1) + ", 'n'";
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      row += ", " + (k + 1 == changed ? columns[k].changed : columns[k].held);
+    rows.push_back(row);
+  }
+
+  for (const auto language : {StagedTemplates::Cpp, StagedTemplates::Java}) {
+    const bool cpp = language == StagedTemplates::Cpp;
+    SCOPED_TRACE(cpp ? "C++" : "Java");
+    const StagedTemplates templates(language);
+    makeTable("narrow", definition, rows);
+    const std::string before = query(select);
+    const Mapped mapped = mapTable();
+    for (const Column& c : columns) {
+      ASSERT_NE(attributeOf(mapped, c.name), nullptr) << c.name;
+      ASSERT_TRUE(attributeOf(mapped, c.name)->setType(cpp ? c.cppType : c.javaType)) << c.name;
+    }
+    std::function<CommandResult(const std::string&)> run;
+    std::string javaRun;
+    if (cpp) {
+      buildCpp(mapped, "    Item o;\n    o.setId(std::stol(step));\n    if (!o.retrieve(ds)) std::cout << \"no row\\n\";\n"
+                       "    o.setNote(\"x\");\n    std::cout << \"updated: \" << o.updateAll(ds) << \"\\n\";\n");
+      run = [this](const std::string& row) { return runCpp(row); };
+    } else {
+      javaRun = buildJava(mapped, "      X o = new X(ds);\n      o.setId(Integer.parseInt(System.getProperty(\"row\")));\n"
+                                  "      if (!o.retrieve()) System.out.println(\"no row\");\n"
+                                  "      o.setNote(\"x\");\n      System.out.println(\"updated: \" + o.updateAll());\n");
+      run = [&javaRun](const std::string& row) { return runJavaRow(javaRun, row); };
+    }
+    ASSERT_FALSE(HasFailure());
+
+    CommandResult held = run("1");
+    EXPECT_EQ(held.status, 0) << held.output;
+    EXPECT_EQ(linesAfter(held.output, "updated: "), std::vector<std::string>{"1"}) << held.output;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const Column& c = columns[k];
+      CommandResult failed = run(std::to_string(k + 2));
+      const std::string message = std::string("The value of column ") + c.name + " cannot be read as " +
+                                  (cpp ? c.cppType : c.javaType) + ".";
+      EXPECT_NE(failed.status, 0) << c.name << "\n" << failed.output;
+      EXPECT_NE(failed.output.find(cpp ? "error: " + message : "SQLException: " + message), std::string::npos)
+          << c.name << "\n" << failed.output;
+    }
+    // Row 1 changed its note only; every other row is as it was.
+    std::string expected = before;
+    expected.replace(expected.find("|n|"), 3, "|x|");
+    EXPECT_EQ(query(select), expected);
+  }
+}
+
+// A float read from a NUMERIC(9,2) column and written back by an updateAll
+// of the note keeps the digits it holds: 24.90 stays 24.90, where SQLite's
+// drivers would widen the float to 24.8999996185303.
+TEST_F(NumberValues, FloatsAreWrittenWithTheDigitsTheyHold) {
+  for (const auto language : {StagedTemplates::Cpp, StagedTemplates::Java}) {
+    const bool cpp = language == StagedTemplates::Cpp;
+    SCOPED_TRACE(cpp ? "C++" : "Java");
+    const StagedTemplates templates(language);
+    makeTable("prices", "id INTEGER PRIMARY KEY, note VARCHAR(10), price NUMERIC(9,2)",
+              {"1, 'a', 24.90", "2, 'b', 0.10", "3, 'c', -3.30", "4, 'd', 1234567.50", "5, 'e', NULL"});
+    const std::string select = "SELECT id, price FROM prices ORDER BY id";
+    const std::string before = query(select);
+    const Mapped mapped = mapTable();
+    ASSERT_NE(attributeOf(mapped, "price"), nullptr);
+    ASSERT_TRUE(attributeOf(mapped, "price")->setType(cpp ? "float" : "Float"));
+    CommandResult ran;
+    if (cpp) {
+      buildCpp(mapped, "    Items items;\n    items.selectAll(ds);\n"
+                       "    for (unsigned long i = 1; i <= items.numberOfItems(); ++i) {\n"
+                       "      Item o = items.item(i);\n      o.setNote(\"x\");\n"
+                       "      if (o.updateAll(ds) != 1) std::cout << \"not updated\\n\";\n    }\n");
+      ASSERT_FALSE(HasFailure());
+      ran = runCpp("update");
+    } else {
+      const std::string run = buildJava(mapped, "      for (X o : new XManager(ds).selectAll()) {\n"
+                                                "        o.setNote(\"x\");\n"
+                                                "        if (o.updateAll() != 1) System.out.println(\"not updated\");\n      }\n");
+      ASSERT_FALSE(HasFailure());
+      ran = runCommand(run);
+    }
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    EXPECT_EQ(ran.output, "");
+    EXPECT_EQ(query(select), before) << "updateAll of the note changed a price";
+    EXPECT_EQ(query("SELECT note FROM prices ORDER BY id"), "x\nx\nx\nx\nx\n");
+  }
+}
+
+// The Java datastore connects in auto-commit mode, as JDBC does: a commit
+// there has nothing left to do and succeeds, a rollback has nothing it
+// could undo and fails. Out of auto-commit mode both do what they say.
+TEST_F(NumberValues, JavaCommitSucceedsInAutoCommitMode) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  makeTable("notes", "id INTEGER PRIMARY KEY, note VARCHAR(10)", {"1, 'a'"});
+  const Mapped mapped = mapTable();
+  const std::string run = buildJava(
+      mapped,
+      "      ds.commit();\n      System.out.println(\"committed\");\n"
+      "      X o = new X(ds);\n      o.setId(2);\n      o.setNote(\"auto\");\n      o.add();\n"
+      "      try {\n        ds.rollback();\n        System.out.println(\"rolled back\");\n"
+      "      } catch (java.sql.SQLException e) {\n        System.out.println(\"nothing to roll back\");\n      }\n"
+      "      ds.setAutoCommit(false);\n      o.setId(3);\n      o.setNote(\"undone\");\n      o.add();\n      ds.rollback();\n"
+      "      o.setId(4);\n      o.setNote(\"kept\");\n      o.add();\n      ds.commit();\n      ds.commit();\n"
+      "      System.out.println(\"done\");\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran = runCommand(run);
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(ran.output, "committed\nnothing to roll back\ndone\n");
+  EXPECT_EQ(query("SELECT id, note FROM notes ORDER BY id"), "1|a\n2|auto\n4|kept\n");
+}
+
 #ifdef KIV_NUMBERS_PG
 // psqlODBC reports REAL as REAL and DOUBLE PRECISION as FLOAT: both map to
 // Java's floating-point types, which hold NaN and the infinities, and an
@@ -369,6 +526,46 @@ TEST_F(NumberValues, JavaReadsRealAndDoubleAsFloatingPoint) {
       << ran.output;
   EXPECT_EQ(query(select), before) << "updateAll of the note changed a number";
   EXPECT_EQ(query("SELECT note FROM reals ORDER BY id"), "x\nx\nx\nx\nx\n");
+}
+
+// String attributes on columns that are not text: json and inet (which
+// the mapping takes for text), numeric, date, timestamp, and an integer
+// key. The Java classes add, retrieve, update and delete such rows, and
+// psql shows the values as written.
+TEST_F(NumberValues, JavaTextReachesColumnsOfOtherTypes) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  makeTable("hosts",
+            "ip INET, code INTEGER, note VARCHAR(10), doc JSON, amount NUMERIC(9,2), day DATE, seen TIMESTAMP, "
+            "PRIMARY KEY (ip, code)",
+            {"'10.0.0.1', 1, 'a', '{\"k\": [1, 2]}', 1200.50, '2024-02-29', '2024-01-05 09:30:00'",
+             "'::1', 2, 'b', 'null', NULL, NULL, NULL"});
+  const Mapped mapped = mapTable();
+  for (const char* column : {"ip", "code", "doc", "amount", "day", "seen"}) {
+    attrInfo* attribute = attributeOf(mapped, column);
+    ASSERT_NE(attribute, nullptr) << column;
+    if (attribute->getType() != "String") {
+      ASSERT_TRUE(attribute->setType("String")) << column;
+    }
+  }
+  const std::string run = buildJava(
+      mapped,
+      "      X o = new X(ds);\n      o.setIp(\"10.0.0.1\");\n      o.setCode(\"1\");\n"
+      "      if (!o.retrieve()) System.out.println(\"no row\");\n"
+      "      System.out.println(\"read: \" + o.getDoc() + \"|\" + o.getAmount() + \"|\" + o.getDay() + \"|\" + o.getSeen());\n"
+      "      o.setNote(\"x\");\n      System.out.println(\"updated: \" + o.updateAll());\n"
+      "      X gone = new X(ds);\n      gone.setIp(\"::1\");\n      gone.setCode(\"2\");\n"
+      "      System.out.println(\"deleted: \" + gone.delete());\n"
+      "      X added = new X(ds);\n      added.setIp(\"192.168.0.0/24\");\n      added.setCode(\"3\");\n"
+      "      added.setNote(\"new\");\n      added.setDoc(\"{\\\"a\\\": 1}\");\n      added.setAmount(\"-0.5\");\n"
+      "      added.setDay(\"2000-01-01\");\n      System.out.println(\"added: \" + added.add());\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran = runCommand(run);
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(ran.output,
+            "read: {\"k\": [1, 2]}|1200.50|2024-02-29|2024-01-05 09:30:00\nupdated: 1\ndeleted: 1\nadded: 1\n");
+  EXPECT_EQ(query("SELECT ip, code, note, doc, amount, day, seen FROM hosts ORDER BY code"),
+            "10.0.0.1|1|x|{\"k\": [1, 2]}|1200.50|2024-02-29|2024-01-05 09:30:00\n"
+            "192.168.0.0/24|3|new|{\"a\": 1}|-0.50|2000-01-01|\n");
 }
 #endif
 
