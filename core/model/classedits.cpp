@@ -90,9 +90,16 @@ void setPackageName(ClassInfo* cls, const IString& packageName) {
       if (other->getGenLanguage() != langJava) continue;
       IString otherPackage = other->getFullPackageName();
       otherPackage.strip(' ');
-      const bool clash = newPackage == qualified(otherPackage, other->getName()) ||
-                         (other != cls && !otherPackage.isEmpty() && newName == upper(otherPackage));
-      if (clash) throwKivMessage(KIV_MSG_INVALID_NAME, cls->getGenLanguageAsString());
+      // Each refusal names the package and the class met, as the user
+      // wrote and sees them.
+      const IString shown = path.isEmpty() || stripped.isEmpty() ? path + stripped : path + "." + stripped;
+      if (newPackage == qualified(otherPackage, other->getName()))
+        throwLocated(IException(KivMessages::instance()->loadString(kPackageIsClass, shown, other->getName()), 0));
+      if (other != cls && !otherPackage.isEmpty() && newName == upper(otherPackage)) {
+        const IString newClassName = (shown.isEmpty() ? shown : shown + ".") + cls->getName();
+        throwLocated(
+            IException(KivMessages::instance()->loadString(kClassIsPackage, newClassName, other->getName()), 0));
+      }
     }
   }
   cls->setPackageName(packageName);

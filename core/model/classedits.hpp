@@ -19,6 +19,11 @@ namespace classEdits {
 // The message that refuses a file or library name: "Class %1 of the mapping
 // writes its files or builds its library under this name already."
 inline constexpr unsigned long kOutputNameInUse = 510;
+// The messages that refuse a Java package: "The package %1 is the full name
+// of the class %2 of the mapping, ..." and "The class would then be named
+// %1, which is the package of the class %2 of the mapping, ..."
+inline constexpr unsigned long kPackageIsClass = 558;
+inline constexpr unsigned long kClassIsPackage = 559;
 
 // A C++ class's file name and library name. Refused (message 510, naming
 // the other class) when another C++ class of the mapping uses the name:
@@ -28,12 +33,13 @@ inline constexpr unsigned long kOutputNameInUse = 510;
 void setFilename(ClassInfo* cls, const IString& fileName);
 void setDllName(ClassInfo* cls, const IString& dllName);
 
-// A Java class's package. Refused (message 506) when a class would clash
-// with a package of the same name, which javac refuses: when the package is
-// the qualified name of a class of the mapping (the edited class's own too,
+// A Java class's package. Refused when a class would clash with a package
+// of the same name, which javac refuses: when the package is the qualified
+// name of a class of the mapping (message 558; the edited class's own too,
 // whose files generated so far stay where its current name put them), or
-// when the class's new qualified name is another class's package. Names
-// compare ignoring case.
+// when the class's new qualified name is another class's package (559).
+// Each names the package and the class it meets. Names compare ignoring
+// case.
 void setPackageName(ClassInfo* cls, const IString& packageName);
 
 // The other C++ class whose files, or whose library, would take that name;

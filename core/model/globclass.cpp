@@ -6,6 +6,7 @@
 #include "core/model/codadebug.hpp"
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivfailure.hpp"
+#include "core/model/nameclash.hpp"
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
@@ -149,6 +150,13 @@ bool GlobClass::renameValid(const IString& oldName, const IString& newName) cons
 long GlobClass::rename(const IString& oldName, const IString& newName) {
   if (!renameValid(oldName, newName)) {
     ITrace::write("throwing codaClassNameAlreadyExists");
+    // The refusal names the class met, so the user sees which one to change.
+    ClassNameClash clash = classNameClash(newName, oldName);
+    if (clash.kind == ClassNameClash::generatedByOther)
+      throwLocated(IException(
+          KivMessages::instance()->loadString(kNameGeneratedByClass, clash.other->getName(), clash.clashingName), 0));
+    if (clash.kind == ClassNameClash::generatesOther)
+      throwKivMessage(kNameGeneratesClass, clash.clashingName);
     throwKivMessage(KIV_MSG_CLASS_EXISTS);
   }
   ClassInfo* cls = classNamed(oldName, "cinfo!=0");

@@ -60,23 +60,24 @@ TEST_F(ClassEditsTest, JavaPackagesThatClashWithAClassAreRefused) {
   ClassInfo* customers = javaClass("Customers", t);
   orders->setPackageName("orders");
   customers->setPackageName("orders");
+  // Each refusal names the package and the class it meets.
   const struct {
     ClassInfo* cls;
     const char* package;
-    bool refused;
+    const char* clashesWith;  // null when the package is taken
   } cases[] = {
-      {orders, "orders.Orders", true},     // its own files stay in orders
-      {orders, "ORDERS.orders", true},     // case is ignored
-      {orders, "orders.Customers", true},  // another class's name
-      {orders, "orders.sales", false},
-      {orders, "Orders", false},
-      {customers, "orders.sales.Orders", false},
+      {orders, "orders.Orders", "Orders"},        // its own files stay in orders
+      {orders, "ORDERS.orders", "Orders"},        // case is ignored
+      {orders, "orders.Customers", "Customers"},  // another class's name
+      {orders, "orders.sales", nullptr},
+      {orders, "Orders", nullptr},
+      {customers, "orders.sales.Orders", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.package);
     const IString before = c.cls->getPackageName();
-    if (c.refused) {
-      EXPECT_KIV_MESSAGE(classEdits::setPackageName(c.cls, c.package), 506, "Java");
+    if (c.clashesWith) {
+      EXPECT_KIV_MESSAGE(classEdits::setPackageName(c.cls, c.package), 558, c.package, c.clashesWith);
       EXPECT_EQ(c.cls->getPackageName(), before);
     } else {
       classEdits::setPackageName(c.cls, c.package);
@@ -87,7 +88,7 @@ TEST_F(ClassEditsTest, JavaPackagesThatClashWithAClassAreRefused) {
   // Orders moved into orders.sales: no class may take that package's name.
   classEdits::setPackageName(orders, "orders.sales");
   ClassInfo* sales = javaClass("Sales", t);
-  EXPECT_KIV_MESSAGE(classEdits::setPackageName(sales, "orders"), 506, "Java");
+  EXPECT_KIV_MESSAGE(classEdits::setPackageName(sales, "orders"), 559, "orders.Sales", "Orders");
   classEdits::setPackageName(sales, "orders.reports");
   EXPECT_EQ(sales->getPackageName(), "orders.reports");
 }

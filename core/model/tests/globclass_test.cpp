@@ -32,7 +32,12 @@ TEST_F(GlobClassTest, JavaNamesClashWithGeneratedNames) {
   EXPECT_TRUE(classes.containsClass("Cust", true, ""));
 
   EXPECT_TRUE(classes.renameValid("Customer", "CUSTOMER"));
-  EXPECT_KIV_MESSAGE(classes.rename("Order", "CustomerForm"), 504);
+  // Each refusal names the class met: one of the name, one that generates
+  // the name, or one that the name would generate.
+  EXPECT_KIV_MESSAGE(classes.rename("Order", "customer"), 504);
+  EXPECT_KIV_MESSAGE(classes.rename("Order", "CustomerForm"), 556, "Customer", "CustomerForm");
+  EXPECT_KIV_MESSAGE(classes.rename("Order", "customerdataidmanager"), 556, "Customer", "CustomerDataIdManager");
+  EXPECT_KIV_MESSAGE(classes.rename("Order", "Cust"), 557, "CustForm");
   EXPECT_NE(classes.findClass("Order", false), nullptr);
 
   classes.rename("Customer", "Client");
