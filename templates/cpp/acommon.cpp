@@ -49,6 +49,15 @@ storageType(v) {
   else { v->type }
 }
 
+-- Expression: the empty value of the storage type, what a NULL value holds.
+-- A type of two words ("unsigned short") cannot be written as "T()", so the
+-- unsigned types are a zero cast to them.
+emptyValue(v) {
+  Var kind
+  kind = storageType(&v)
+  if (kind contains " ") {/*static_cast<*/ kind /*>(0)*/} else { kind /*()*/ }
+}
+
 -- What an output argument of a call is passed in: any output may come back
 -- NULL, whatever the catalog says of it, so an empty optional tells the
 -- caller so; for an input-output argument an empty one goes in as NULL.
@@ -148,7 +157,7 @@ widenAttribute(v, target) {
     /*(IString(std::string($v->length$ + 1, ' ')));*/
   }
   if (kind == "IBinaryCodedDecimal") { target /*.setAsDecimal(IBinaryCodedDecimal(31, $v->scale$));*/ }
-  if (kind != "IString" && kind != "IBinaryCodedDecimal") { setAttribute(&v, target, kind + "()") }
+  if (kind != "IString" && kind != "IBinaryCodedDecimal") { setAttribute(&v, target, emptyValue(&v)) }
 }
 
 -- Expression: the value of the runtime attribute "source" as the storage type.

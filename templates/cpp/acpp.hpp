@@ -11,7 +11,7 @@ attributeAccessors(a) {
   /*  */ storageType(&a) /* $a->name$() const { return $a->name$_; }*/ endl
   /*  void set$a->Name$(*/ inType(&a) /* value) { $a->name$_ = value; $a->name$Null_ = false; }*/ endl
   /*  IBoolean is$a->Name$Null() const { return $a->name$Null_; }*/ endl
-  /*  void set$a->Name$Null() { $a->name$_ = */ storageType(&a) /*(); $a->name$Null_ = true; }*/ endl
+  /*  void set$a->Name$Null() { $a->name$_ = */ emptyValue(&a) /*; $a->name$Null_ = true; }*/ endl
 }
 
 -- Data members of one attribute.

@@ -153,7 +153,7 @@ readColumnsBody(class, keysOnly) {
     /*  {*/ endl
     /*    const IDAAttribute& value = row.attributeAt(column++);*/ endl
     /*    $attr->name$Null_ = value.isNull();*/ endl
-    /*    $attr->name$_ = $attr->name$Null_ ? */ storageType(&attr) /*() : */ attributeValue(&attr, "value") /*;*/ endl
+    /*    $attr->name$_ = $attr->name$Null_ ? */ emptyValue(&attr) /* : */ attributeValue(&attr, "value") /*;*/ endl
     /*  }*/ endl
   }
 }

@@ -180,6 +180,29 @@ TEST_F(CppTemplatesTest, ProductsWorkThroughTheSkarnClientStandIn) {
   EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
 }
 
+// The unsigned types that the attribute page offers for numeric columns,
+// chosen through the attribute's type setter as the page writes it: each
+// generated class compiles and works as the signed one does.
+TEST_F(CppTemplatesTest, UnsignedAttributeTypesCompileAndWork) {
+  kiv::testing::OdbcWorld world;
+  // The key as unsigned long, the stock as each of the narrower two.
+  for (const char* type : {"unsigned short", "unsigned char"}) {
+    SCOPED_TRACE(type);
+    ClassInfo* product = productClass(apiODBC);
+    product->findAttribute("productId", true)->setType("unsigned long");
+    product->findAttribute("stock", true)->setType(type);
+    ASSERT_EQ(product->findAttribute("stock", true)->getType(), type);
+    generate(product);
+
+    CommandResult compiled = compile();
+    ASSERT_EQ(compiled.status, 0) << compiled.output;
+    CommandResult ran = run(kiv::testing::OdbcWorld::kSqliteDsn);
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+    clearModel();
+  }
+}
+
 // The embedded-SQL variant: a ".sqx" whose host variables and statements
 // follow the class's attributes and the predefined query's argument.
 TEST_F(CppTemplatesTest, EmbeddedSqlSourceMatchesTheMapping) {
