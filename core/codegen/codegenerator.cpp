@@ -291,7 +291,9 @@ bool codeGenerator::isPartFile(const IString& fileName) {
 // file's save refuses it.
 // Outside the C++ IDE host the class's other output files, which this run
 // does not produce, are then removed, so the directory holds exactly what
-// the class generates now.
+// the class generates now: the part files when they are left out, and the
+// files that the class generated under earlier settings only (its
+// data-identifier classes once it has no data identifier, say).
 void codeGenerator::generateFiles(fileTypes kind) {
   ITraceScope scope("codeGenerator::generateFiles(codeGenerator::fileTypes)", __LINE__);
   ClassOutputs outputs;
@@ -445,6 +447,9 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
     for (const OutputFile* done : selected) produced = produced || done == &file;
     if (!produced) outputs.removals.emplace_back(file.fileName.view());
   }
+  // Outputs of an earlier generation that the class no longer makes would
+  // still be compiled with the rest, against classes that are gone.
+  for (const IString& retired : retiredFiles_) outputs.removals.emplace_back(retired.view());
 }
 
 // Uses no lock, message or trace: a generation pipeline calls it on a
@@ -510,5 +515,6 @@ void codeGenerator::throwIfFailed(const ClassOutputs& outputs, std::size_t faile
 
 void codeGenerator::clearOutputFiles() {
   outputFiles_.clear();
+  retiredFiles_.clear();
   generatedClassNames_.clear();
 }

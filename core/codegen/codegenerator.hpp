@@ -180,6 +180,11 @@ private:
   unsigned long resolutions_ = 0;
   genLanguage language_;
   std::vector<OutputFile> outputFiles_;
+  // Files the class generates under other settings but not under its
+  // present ones (data-identifier classes, a manager form, a part class),
+  // under names that no other class of the mapping generates: what an
+  // earlier generation of the class may have left.
+  std::vector<IString> retiredFiles_;
   std::vector<IString> generatedClassNames_;
 };
 

@@ -125,12 +125,12 @@ TEST_F(JavaTemplatesTest, RefusedEditsKeepTheSampleCompiling) {
   ClassInfo* orders = classes->findClass("Orders", false);
   ASSERT_NE(orders, nullptr);
   const IString refusal = KivMessages::instance()->loadString(506, "Java");
-  auto expectRefused = [&](const std::function<void()>& edit) {
+  auto expectRefused = [&](const std::function<void()>& edit, const IString& expected) {
     try {
       edit();
       ADD_FAILURE() << "accepted";
     } catch (const IException& e) {
-      EXPECT_EQ(IString(e.text()), refusal);
+      EXPECT_EQ(IString(e.text()), expected);
     }
   };
   // The classes as they were are generated first: a regeneration leaves
@@ -138,9 +138,10 @@ TEST_F(JavaTemplatesTest, RefusedEditsKeepTheSampleCompiling) {
   ASSERT_EQ(zoracmd().status, 0);
   for (const char* name : {"Datastore", "Class"}) {
     SCOPED_TRACE(name);
-    expectRefused([&] { classes->renameAttr("Orders", "remark", name); });
+    expectRefused([&] { classes->renameAttr("Orders", "remark", name); }, refusal);
   }
-  expectRefused([&] { classEdits::setPackageName(orders, "orders.Orders"); });
+  expectRefused([&] { classEdits::setPackageName(orders, "orders.Orders"); },
+                KivMessages::instance()->loadString(558, "orders.Orders", "Orders"));
   EXPECT_EQ(orders->getPackageName(), "orders");
 
   classes->renameAttr("Orders", "remark", "Datastores");
@@ -150,6 +151,43 @@ TEST_F(JavaTemplatesTest, RefusedEditsKeepTheSampleCompiling) {
   ASSERT_EQ(generated.status, 0) << generated.output;
   CommandResult compiled = javac();
   EXPECT_EQ(compiled.status, 0) << compiled.output;
+}
+
+// The sample generated, then the last data identifier of Customers cleared
+// through the setter the attribute page calls, or the attribute deleted as
+// the window deletes it, and the class generated again: its data-identifier
+// files of the first generation go, those of the other classes stay, and
+// everything compiles.
+TEST_F(JavaTemplatesTest, FilesAClassNoLongerGeneratesGoWhenItIsGeneratedAgain) {
+  const std::string sample = env("KIV_SOURCE_DIR") + "/samples/orders.kiv";
+  const std::vector<std::string> dataIdFiles = {"DataId", "DataIdBeanInfo", "DataIdManager", "DataIdManagerBeanInfo",
+                                                "DataIdForm", "DataIdResultForm"};
+  const std::filesystem::path folder = dir_ / "src/orders";
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted" : "cleared");
+    clearModel();
+    ASSERT_EQ(codaModel::instance()->kivLoad(sample.c_str(), false), 0);
+    ASSERT_EQ(zoracmd().status, 0);
+    ASSERT_TRUE(std::filesystem::exists(folder / "CustomersDataIdManager.java"));
+
+    if (deleted)
+      GlobClass::instance()->deleteAttr("Customers", "customer_id");
+    else
+      GlobClass::instance()->findAttr("Customers", "customer_id")->setIsDataId(false);
+    ASSERT_FALSE(GlobClass::instance()->findClass("Customers", false)->hasDataId());
+    CommandResult generated = zoracmd();
+    ASSERT_EQ(generated.status, 0) << generated.output;
+    for (const std::string& suffix : dataIdFiles) {
+      EXPECT_FALSE(std::filesystem::exists(folder / ("Customers" + suffix + ".java"))) << suffix;
+      EXPECT_TRUE(std::filesystem::exists(folder / ("Orders" + suffix + ".java"))) << suffix;
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "CustomersManager.java"));
+    CommandResult compiled = javac();
+    EXPECT_EQ(compiled.status, 0) << compiled.output;
+    std::filesystem::remove_all(dir_ / "src");
+    std::filesystem::remove_all(dir_ / "classes");
+    std::filesystem::create_directories(dir_ / "src");
+  }
 }
 
 TEST_F(JavaTemplatesTest, ProductsWorkOnTheSqliteSample) {
