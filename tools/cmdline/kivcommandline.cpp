@@ -1,10 +1,12 @@
 // kivcommandline.cpp - loading and generating for zoracmd.
 #include "tools/cmdline/kivcommandline.hpp"
 
+#include "core/model/attributemethods.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/methodobject.hpp"
 #include "core/services/codamodel.hpp"
 #include "core/services/kivio.hpp"
 #include "core/services/loadreport.hpp"
@@ -89,6 +91,11 @@ void KIVCommandLine::generateAll() {
 void KIVCommandLine::announce(const ClassInfo* cls) const {
   if (!parser_.isQuiet())
     std::cout << "  " << KivMessages::instance()->loadString(msgGenerating, cls->getName()) << std::endl;
+  // Said also when quiet: code that calls a method left out stops
+  // compiling, and this says why.
+  for (const MethodObject* method : methodsLeftOut(*cls))
+    std::cout << "  " << KivMessages::instance()->loadString(kMethodLeftOutNotice, method->getName(), cls->getName())
+              << std::endl;
 }
 
 void KIVCommandLine::generate(const ISequence<IString>& classNames) {

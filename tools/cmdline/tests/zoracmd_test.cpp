@@ -10,6 +10,10 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
 #include "kiv/testing/scoped_env.h"
 
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <sstream>
 #include <string>
@@ -78,9 +83,10 @@ protected:
 
   // Writes a mapping of C++ classes, each over a table of its own with a
   // data identifier ID and a column NAME, through the model root, as a
-  // session would save it. The model is empty again afterwards.
+  // session would save it; edit changes each class once it is made. The
+  // model is empty again afterwards.
   void saveMapping(const std::string& file, const Strings& classes, bool genToCWD = true,
-                   const std::string& genDirectory = ".") {
+                   const std::string& genDirectory = ".", const std::function<void(ClassInfo*)>& edit = {}) {
     codaModel* model = codaModel::instance();
     model->reset();
     for (const std::string& name : classes) {
@@ -97,6 +103,7 @@ protected:
       cls->addAttribute(key);
       key->setIsDataId(true);
       cls->addAttribute(new attrInfo("name", cls, text));
+      if (edit) edit(cls);
     }
     model->setGenToCWD(genToCWD);
     model->setGenDirectory(genDirectory.c_str());
@@ -351,6 +358,31 @@ TEST_F(ZoracmdTest, NamedClassesAreGeneratedInTheOrderGiven) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, msg(527, "Zed", "model.kiv") + "\n" + msg(527, "alpha", "model.kiv") + "\n");
   EXPECT_EQ(generated(kABG), Strings{"Gamma"});
+}
+
+// A user-defined method over an attribute that was deleted afterwards is
+// left out of the generated code; the run names it, also when quiet, and
+// generates the rest.
+TEST_F(ZoracmdTest, AMethodLeftOutOfTheGeneratedCodeIsNamed) {
+  saveMapping("m.kiv", {"Alpha", "Beta"}, true, ".", [](ClassInfo* cls) {
+    if (cls->getName() != "Alpha") return;
+    auto* statement = new SqlStatementInfo("markName", "UPDATE ALPHA SET NAME = ?", "WHERE ID = 1");
+    auto* marker = new SqlParamInfo("NAME", columnType(10, dbSkarn), 20, 0, "Y");
+    statement->addParameter(marker);
+    auto* markName = new UserDefinedMethod("markName", statement, cls);
+    markName->addParameter(new OOParamInfo(cls->findAttribute("name", true), marker, markName, dirInput));
+    cls->addUDM(markName);
+    GlobClass::instance()->deleteAttr("Alpha", "name");
+  });
+  const std::string notice = "  " + msg(416, "markName", "Alpha") + "\n";
+  for (const Strings& args : {Strings{"m.kiv"}, Strings{"/Q", "/F", "m.kiv"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    Outcome r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(occurrences(r.out, notice), 1u) << r.out;
+    EXPECT_EQ(generated({"Alpha", "Beta"}), (Strings{"Alpha", "Beta"}));
+    EXPECT_EQ(readFile(work_ / "Alpha.hpp").find("markName"), std::string::npos);
+  }
 }
 
 TEST_F(ZoracmdTest, ExistingOutputsAreReplacedOnlyAfterAYes) {
