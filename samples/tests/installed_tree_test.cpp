@@ -117,9 +117,10 @@ TEST_F(InstalledTree, GeneratedClassesBuildAgainstTheInstalledRuntime) {
   CommandResult needed = runCommand("ldd " + shellWord(work_ / "build/libProduct1.so"));
   EXPECT_NE(needed.output.find((prefix() / "lib/zoracl10.so").string()), std::string::npos) << needed.output;
 
-  // The demo program, through the pkg-config file.
+  // The demo program, through the pkg-config file alone: it gives the
+  // language standard too, which the compiler's default may be older than.
   CommandResult demo = runCommand("cd " + shellWord(work_) + " && " + kClean + shellWord(env("KIV_CXX")) +
-                                  " -std=c++20 -Wall -Wextra -Werror -I. -o demo *.cpp " +
+                                  " -Wall -Wextra -Werror -I. -o demo *.cpp " +
                                   shellWord(samples() / "orders-cpp-demo.cpp") + " $(pkg-config --cflags --libs " +
                                   shellWord(prefix() / "lib/pkgconfig/kiv.pc") + ")");
   EXPECT_EQ(demo.status, 0) << demo.output;
