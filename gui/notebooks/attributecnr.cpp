@@ -1,6 +1,7 @@
 // attributecnr.cpp - the attribute-to-column mapping of one class.
 #include "notebooks/attributecnr.hpp"
 
+#include "core/model/attributemethods.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
@@ -8,6 +9,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dataidkey.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivdialog.hpp"
 #include "framework/kivmsgbox.hpp"
@@ -317,6 +319,21 @@ void AttributeCnr::updateButtons() {
   buttonBar()->itemSelected();
 }
 
+bool confirmDeletingMappedAttributes(IWindow* owner, const ClassInfo& cls, const std::vector<const attrInfo*>& attributes,
+                                     const IString& title, const IMessageBox::Style& style) {
+  const IString methods = methodNames(methodsMapping(cls, attributes));
+  if (methods.isEmpty())
+    return true;
+  IMessageBox box(owner);
+  box.setMessageSource(kAttributeMappedByMethodsQuestion, {methods});
+  box.setTitle(title);
+  const IString text = KivMessages::instance()->loadString(kAttributeMappedByMethodsQuestion, methods);
+  if (box.show(text, style | KivWarningBox::fixedStyle, 0) == IMessageBox::yes)
+    return true;
+  ITrace::write("No, do not delete the attributes, methods map them");
+  return false;
+}
+
 bool AttributeCnr::continueIfAllDataIdsSelected() {
   if (!class_->hasDataId())
     return true;
@@ -373,6 +390,14 @@ void AttributeCnr::addAction() {
 
 void AttributeCnr::deleteAction() {
   if (!continueIfAllDataIdsSelected())
+    return;
+  // Methods that map a selected attribute would drop out of the generated
+  // code: asked first, naming them.
+  std::vector<const attrInfo*> leaving;
+  for (AttributeCnrObj* row : selectedRows())
+    if (row->attribute())
+      leaving.push_back(row->attribute());
+  if (!confirmDeletingMappedAttributes(parentWindow_, *class_, leaving, class_->getName(), IMessageBox::yesNoButton))
     return;
   for (AttributeCnrObj* row : selectedRows())
     if (attrInfo* attr = row->attribute())

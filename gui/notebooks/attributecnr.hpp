@@ -17,10 +17,12 @@
 #include "trellis-gui/icontainer.hpp"
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/ihandlers.hpp"
+#include "trellis-gui/imsgbox.hpp"
 #include "trellis/inotifier.hpp"
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class KivDialog;
 class ClassInfo;
@@ -106,6 +108,13 @@ private:
   AttributeCnr* container_;
   I3StateCheckBox* box_;
 };
+
+// Asks before the attributes are deleted when methods of the class map them
+// (message 415, naming the methods), in a warning box with the title and
+// the style's buttons. True when no method maps them or the user says Yes.
+KIV_GUI_API bool confirmDeletingMappedAttributes(IWindow* owner, const ClassInfo& cls,
+                                                 const std::vector<const attrInfo*>& attributes, const IString& title,
+                                                 const IMessageBox::Style& style);
 
 class KIV_GUI_API AttributeCnr : public KivEditClient, public IContainerControl, public ICnrHandler {
 public:

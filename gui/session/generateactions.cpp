@@ -1,9 +1,11 @@
 // The generate actions and their observers.
 #include "session/generateactions.hpp"
 
+#include "core/model/attributemethods.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/methodobject.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/schemares.hpp"
@@ -46,6 +48,10 @@ bool ActGenerate::performAction() {
         return true;
       }
     }
+    // Code that calls a method left out stops compiling: each is named.
+    for (const MethodObject* method : methodsLeftOut(*class_))
+      KivMessageBox(view_, KivMessages::instance()->loadString(kMethodLeftOutNotice, method->getName(), class_->getName()),
+                    title, kivInfoStyle, 0);
     ITrace::write("Invoke codegenerator::generate(ClassInfo)");
     ViewList::instance()->enableAllViews(false);
     observer->observe(view_);

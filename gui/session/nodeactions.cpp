@@ -1,6 +1,7 @@
 // The node actions: their ids, texts and objects.
 #include "session/nodeactions.hpp"
 
+#include "core/model/attributemethods.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
@@ -14,6 +15,7 @@
 #include "framework/viewlist.hpp"
 #include "methods/methodsummary.hpp"
 #include "methods/spsummary.hpp"
+#include "notebooks/attributecnr.hpp"
 #include "notebooks/notebookframes.hpp"
 #include "resources/guiids.hpp"
 #include "session/actiontexts.hpp"
@@ -205,6 +207,7 @@ bool ActAttrDelete::performAction() {
   IString className = class_->getName();
   IString attrName = attribute_->getName();
   changeModel(view_, className, [&] {
+    const bool methodsMapIt = !methodsMapping(*class_, {attribute_}).empty();
     if (attribute_->isDataId() && class_->isLastDataId()) {
       // Always asked, whatever the delete confirmation says.
       if (!confirmed(view_, kMsgClearLastDataId, attrName, "No, do not delete the attribute, last data id")) return;
@@ -212,10 +215,13 @@ bool ActAttrDelete::performAction() {
       // So is a part of the key whose loss lets update and delete reach
       // every row that shares the rest.
       if (!confirmed(view_, kDataIdShortOfKeyQuestion, attrName, "No, do not delete the attribute, part of the key")) return;
-    } else if (KivSettings::instance()->confirmOnDelete() &&
+    } else if (!methodsMapIt && KivSettings::instance()->confirmOnDelete() &&
                !confirmed(view_, kMsgDeleteObject, attrName, "No, do not delete the object")) {
       return;
     }
+    // So is an attribute that methods map: they would drop out of the
+    // generated code.
+    if (!confirmDeletingMappedAttributes(view_, *class_, {attribute_}, attrName, kivQuestionStyle)) return;
     ITrace::write("Yes, delete the object");
     GlobClass::instance()->deleteAttr(className, attrName);
   });

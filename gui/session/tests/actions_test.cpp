@@ -3,9 +3,14 @@
 // actions that create, map and delete.
 #include "sessionfixture.hpp"
 
+#include "core/model/attributemethods.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/dataidkey.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "methods/methodsummary.hpp"
@@ -464,6 +469,52 @@ TEST_F(Actions, DeletingPartOfTheKeyIsAlwaysAskedAbout) {
   ActAttrDelete(name, cls, view).performAction();
   EXPECT_EQ(cls->findAttribute("name", true), nullptr);
   EXPECT_EQ(boxes.shown().size(), 2u);  // no 515 after the 414
+}
+
+// An attribute that a user-defined method maps: deleting it is asked about,
+// whatever the delete confirmation says, naming the method, which no
+// longer generates once the attribute is gone; No keeps both. Generating
+// the class then names the method it leaves out.
+TEST_F(Actions, DeletingAnAttributeThatAMethodMapsNamesTheMethod) {
+  SessionView* view = openSession();
+  for (const bool confirmOnDelete : {true, false}) {
+    SCOPED_TRACE(confirmOnDelete ? "confirm on delete" : "no confirmation");
+    KivSettings::instance()->setConfirmOnDelete(confirmOnDelete);
+    ClassInfo* cls = codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+    attrInfo* name = cls->findAttribute("name", true);
+    auto* statement = new SqlStatementInfo("markName", "UPDATE ORDERS SET NAME = ?", "");
+    auto* marker = new SqlParamInfo("NAME", columnType(short(12), dbODBC, false), 30, 0, "Y");
+    statement->addParameter(marker);
+    auto* markName = new UserDefinedMethod("markName", statement, cls);
+    markName->addParameter(new OOParamInfo(name, marker, markName, dirInput));
+    cls->addUDM(markName);
+    ASSERT_TRUE(markName->isValid());
+
+    boxes.answer(IMessageBox::no);
+    ActAttrDelete(name, cls, view).performAction();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().number, kAttributeMappedByMethodsQuestion);
+    EXPECT_EQ(boxes.last().arguments, std::vector<IString>{"markName"});
+    EXPECT_EQ(boxes.last().title, IString("name"));
+    EXPECT_EQ(cls->findAttribute("name", true), name);
+    EXPECT_TRUE(markName->isValid());
+
+    boxes.answer(IMessageBox::yes);
+    ActAttrDelete(name, cls, view).performAction();
+    EXPECT_EQ(boxes.shown().size(), 2u);  // no 515 beside it
+    EXPECT_EQ(cls->findAttribute("name", true), nullptr);
+    EXPECT_FALSE(markName->isValid());
+
+    // Generating the class names the method it leaves out.
+    ActGenerate(cls, view).performAction();
+    waitForBackground();
+    ASSERT_EQ(boxes.shown().size(), 3u);
+    EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(kMethodLeftOutNotice, "markName", cls->getName()));
+    boxes.clear();
+    TearDown();
+    SetUp();
+    view = openSession();
+  }
 }
 
 TEST_F(Actions, CreateClassAndMapColumnChangeTheMapping) {
