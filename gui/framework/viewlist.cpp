@@ -1,6 +1,8 @@
 // ViewList, BusyCursor, ObjectViewObserver and the timing helpers.
 #include "framework/viewlist.hpp"
 
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
 #include "ida/idathrd.hpp"
 #include "trellis/itrace.hpp"
 
@@ -200,6 +202,18 @@ void ObjectViewObserver::windowNotification(const INotificationEvent& event) {
     for (IFrameWindow* frame : frames) {
       ITrace::write("Deleting a view associated with the Object");
       frame->close();
+    }
+  } else if (event.notificationId() == InfoItem::nameChangedId) {
+    // The windows of a renamed class or attribute show its new name before
+    // their own text. The old name, an identifier, holds no " - ".
+    auto* object = static_cast<IStandardNotifier*>(&event.notifier());
+    const InfoItem* item = dynamic_cast<ClassInfo*>(object);
+    if (item == nullptr) item = dynamic_cast<attrInfo*>(object);
+    if (item == nullptr) return;
+    for (IFrameWindow* frame : map_.getAllViews(object)) {
+      const std::string title = frame->title().str();
+      const std::size_t end = title.find(" - ");
+      if (end != std::string::npos) frame->setTitle(item->getName(), IString(title.substr(end + 3)));
     }
   }
 }

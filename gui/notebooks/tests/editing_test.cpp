@@ -63,6 +63,7 @@ TEST_F(Editing, ApplyWritesFieldByFieldAndStopsAtARefusedValue) {
   EXPECT_THROW(bar->applyClose(), IException);
   kivtest::processEvents();
   EXPECT_EQ(orders->getName(), "Purchases");
+  EXPECT_EQ(frame->title(), "Purchases - " + nbText(kTextClassPropertiesTitle));
   EXPECT_EQ(source->packageField()->entryField()->text(), orders->getPackageName());
   EXPECT_NE(orders->getUQualName().getQualifier(), "sales");
   ASSERT_EQ(onlyFrame<ClassNotebook>(), frame);
@@ -77,6 +78,17 @@ TEST_F(Editing, ApplyWritesFieldByFieldAndStopsAtARefusedValue) {
   }
   EXPECT_EQ(source->nameField()->entryField()->text(), "Purchases");
   EXPECT_EQ(orders->getName(), "Purchases");
+
+  // A name that Customers generates: 556 names the class and the name.
+  typeInto(source->nameField(), "CustomersDataId");
+  try {
+    bar->apply();
+    ADD_FAILURE() << "a generated name was accepted";
+  } catch (const IException& e) {
+    const IString expected = KivMessages::instance()->loadString(556, "Customers", "CustomersDataId");
+    EXPECT_NE(std::string(e.text()).find(expected.str()), std::string::npos) << e.text();
+  }
+  EXPECT_EQ(frame->title(), "Purchases - " + nbText(kTextClassPropertiesTitle));
 }
 
 TEST_F(Editing, TheDriverChoiceDrivesTheUrlEntryAndApplyWritesBoth) {
