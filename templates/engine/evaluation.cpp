@@ -249,6 +249,9 @@ void CallNode::fail(std::string_view what) const {
 // that a snippet parameter hides a top-level snippet of the same name.
 void CallNode::resolve(Scope* scope) {
   for (auto& argument : arguments_) argument->resolve(scope);
+  Scope* top = scope;
+  while (top->parent()) top = top->parent();
+  depth_ = &top->callDepth();
   entry_ = scope->findSnippet(name_);
   if (!entry_) fail("Unresolved snippet reference: ");
 }
@@ -258,8 +261,21 @@ SnippetEntry* CallNode::resolvedEntry() const {
   return entry_;
 }
 
+void CallNode::failTooDeep() const {
+  throw IGeneratorError(position(fileName_, line_, column_) + "Snippet calls nest more than " +
+                        IString(maxCallDepth) + " deep (does a snippet call itself without end?): " + name_);
+}
+
+// The depth counts the calls under way, so that a call that fails, or
+// whose snippet fails, gives its level back as the failure passes.
 void CallNode::process(GeneratorOutput& out) {
   SnippetDefinition* definition = resolvedEntry()->definition();
+  if (*depth_ >= maxCallDepth) failTooDeep();
+  struct Level {
+    std::uint32_t& depth;
+    explicit Level(std::uint32_t& d) : depth(++d) {}
+    ~Level() { --depth; }
+  } level(*depth_);
   bindArguments(definition);
   definition->body().process(out);
 }

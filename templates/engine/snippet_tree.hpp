@@ -176,6 +176,10 @@ public:
   // Runs the snippet of that name from this scope's own table.
   void process(GeneratorOutput& out, const IString& entryName);
 
+  // How many snippet calls of this template set are under way, one inside
+  // the other; kept by the top-level scope (CallNode::process).
+  std::uint32_t& callDepth() { return callDepth_; }
+
 private:
   // The unlinked subs of one name, in this scope and the snippet scopes
   // below it.
@@ -197,6 +201,7 @@ private:
   std::vector<TreeSubs> treeSubs_;  // made by indexTreeSubs
   std::array<SnippetEntry*, 4> recentEntries_{};  // the entry points process found last
   unsigned nextRecent_ = 0;
+  std::uint32_t callDepth_ = 0;
 };
 
 // --- nodes
@@ -281,12 +286,19 @@ public:
   // The snippet found by the binding pass.
   SnippetEntry* resolvedEntry() const;
 
+  // The most snippet calls that may be under way one inside the other. A
+  // snippet that calls itself without end would otherwise use up the
+  // thread's stack; real templates nest a few dozen calls at most.
+  static constexpr std::uint32_t maxCallDepth = 1000;
+
 private:
   void bindArguments(SnippetDefinition* definition);
   [[noreturn]] void fail(std::string_view what) const;
+  [[noreturn, gnu::noinline, gnu::cold]] void failTooDeep() const;
 
   IString name_;
   SnippetEntry* entry_ = nullptr;
+  std::uint32_t* depth_ = nullptr;  // the template set's callDepth, found by the binding pass
   IString fileName_;
   std::int32_t line_;
   std::int32_t column_;

@@ -278,7 +278,7 @@ void TemplateLexer::readText(Token& token) {
     }
     token.text.push_back(static_cast<char>(getChar()));
   }
-  error("Unexpected end of file occured in code segment");
+  error("Unexpected end of file in code segment");
 }
 
 // "set" KIND "LITERAL": changes one delimiter from the next character on.

@@ -11,14 +11,17 @@
 
 namespace {
 
-// A template file is read whole; "\r\n" and "\n" both end a line.
+// A template file is read whole; "\r\n" and "\n" both end a line. A UTF-8
+// byte-order mark at its start, which some editors write, is no text of
+// the template and is skipped.
 bool readTemplateFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   text.clear();
   text.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) {
+  const std::size_t start = std::string_view(raw).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  for (std::size_t i = start; i < raw.size(); ++i) {
     if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
     text.push_back(raw[i]);
   }

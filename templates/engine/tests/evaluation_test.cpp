@@ -1,5 +1,6 @@
 // Evaluation: substitutions, repeats, calls, conditions, variables and
 // counters, and the run-time errors, through Generator.
+#include "snippet_tree.hpp"
 #include "template_fixture.hpp"
 
 TEST_F(TemplateTest, ClassHeaderWithRowList) {
@@ -157,6 +158,26 @@ TEST_F(TemplateTest, SubstitutionErrors) {
   EXPECT_EQ(errorOf([&] { run("field"); }), "t.tpl(3,27) Unresolved Substitution: AGE");
   // A Sub that hides a variable is no assignment target.
   EXPECT_EQ(errorOf([&] { run("hidden"); }), "rows is not a variable");
+}
+
+// A snippet that calls itself without end stops at the depth limit, at the
+// call that went too deep, instead of running out of stack. The levels are
+// given back as the failure passes: recursion just as deep as the limit
+// runs before and after it.
+TEST_F(TemplateTest, SnippetCallsNestOnlyAsDeepAsTheLimit) {
+  const std::string limit = std::to_string(CallNode::maxCallDepth);
+  const std::string beyond = std::to_string(CallNode::maxCallDepth + 1);
+  ASSERT_TRUE(parse("loopy(x) { loopy(&x) }\n"
+                    "start() { loopy(\"a\") }\n"
+                    "down(c, x) { if (c != x) { c | increment() down(&c, x) } }\n"
+                    "limit() { Counter c(1, 1) c | reset() down(&c, \"" + limit + "\") c }\n"
+                    "beyond() { Counter c(1, 1) c | reset() down(&c, \"" + beyond + "\") }\n"))
+      << errors();
+  const std::string tooDeep = "Snippet calls nest more than " + limit + " deep (does a snippet call itself without end?): ";
+  EXPECT_EQ(run("limit"), limit);
+  EXPECT_EQ(errorOf([&] { run("start"); }), "t.tpl (1,17) " + tooDeep + "loopy");
+  EXPECT_EQ(errorOf([&] { run("beyond"); }), "t.tpl (3,48) " + tooDeep + "down");
+  EXPECT_EQ(run("limit"), limit);
 }
 
 TEST_F(TemplateTest, ResolveRequiresEveryCalledSnippet) {

@@ -71,7 +71,7 @@ TEST(TemplateLexer, TokensTable) {
       {"empty embedded expression", "/*a$$b*/", "2:a 2:b " + eof, ""},
       {"nothing is code inside text", "/*if -- \"x*/", "2:if -- \"x " + eof, ""},
       {"segment left open", "/*abc", "2:abc " + eof,
-       "t.tpl(1,5) : Unexpected end of file occured in code segment\n"},
+       "t.tpl(1,5) : Unexpected end of file in code segment\n"},
       {"embedded expression ends only at the embedded delimiter", "/*$n*/", "2: 0:n 25: 25: " + eof,
        "t.tpl(1,5) : Syntax Error - unknown token: *\nt.tpl(1,6) : Syntax Error - unknown token: /\n"},
       {"escape delimiter", "set escape \"\\\\\" /*cost \\$5*/", "2:cost $5 " + eof, ""},
