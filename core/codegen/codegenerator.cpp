@@ -4,6 +4,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
 #include "core/model/predefinedudm.hpp"
@@ -36,6 +37,13 @@ IPrivateResource parseResource;
 [[noreturn]] void throwMessage(unsigned long number, const IString& arg1 = IString(), const IString& arg2 = IString()) {
   IString text = KivMessages::instance()->loadString(number, arg1, arg2);
   throwLocated(IException(text, 0));
+}
+
+// A failure of the templates rather than of the mapping or the disk.
+[[noreturn]] void throwTemplateFailure(unsigned long number, const IString& arg1, const IString& arg2 = IString(),
+                                       const IString& arg3 = IString(), const IString& arg4 = IString()) {
+  IString text = KivMessages::instance()->loadString(number, arg1, arg2, arg3, arg4);
+  throwLocated(KivTemplateFailure(text, 0));
 }
 
 const char* const javaTemplates[] = {"aobject.java",    "adataid.java",    "acommon.java",
@@ -135,7 +143,7 @@ IString getFullPathName(const IString& fileName, const IString& pathVariable) {
     IString found = searchTemplate(fileName, pathVariable);
     // Name the variable here; the parser could only say that an empty
     // name does not open.
-    if (found.isEmpty()) throwMessage(KIV_MSG_TEMPLATE_NOT_FOUND, fileName, pathVariable);
+    if (found.isEmpty()) throwTemplateFailure(KIV_MSG_TEMPLATE_NOT_FOUND, fileName, pathVariable);
     return found;
   }
   IString variable = codaEnv::isJava() ? "ZORASNIP" : "KIVSNIP";
@@ -148,10 +156,10 @@ IString getFullPathName(const IString& fileName, const IString& pathVariable) {
   if (directory.isEmpty()) directory = installedSetFor(variable);
   // Without a folder there is nothing to look in: "/" + the file name
   // would look at the root.
-  if (directory.isEmpty()) throwMessage(KIV_MSG_TEMPLATE_NOT_FOUND, fileName, variable);
+  if (directory.isEmpty()) throwTemplateFailure(KIV_MSG_TEMPLATE_NOT_FOUND, fileName, variable);
   IString path = directory + "/" + fileName;
   struct stat status;
-  if (::stat(path.c_str(), &status) != 0) throwMessage(KIV_MSG_TEMPLATE_NOT_FOUND, fileName, variable);
+  if (::stat(path.c_str(), &status) != 0) throwTemplateFailure(KIV_MSG_TEMPLATE_NOT_FOUND, fileName, variable);
   return path;
 }
 
@@ -193,12 +201,13 @@ codeGenerator::codeGenerator(genLanguage language) : generator_(std::make_unique
   }
   paths.push_back(getFullPathName("acommon.sql", pathVariable));
 
+  std::vector<std::string> folders;
   for (const IString& path : paths) {
-    if (!generator_->parse(path.c_str(), "")) {
-      IString text = "Error occured parsing the template <" + path + ">:\n" + generator_->getErrors();
-      throwLocated(IException(text, 0));
-    }
+    if (!generator_->parse(path.c_str(), "")) throwTemplateFailure(KIV_MSG_TEMPLATE_NOT_PARSED, path, generator_->getErrors());
+    std::string folder = std::filesystem::path(path.str()).parent_path().string();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
   }
+  for (const std::string& folder : folders) templateFolders_ += (templateFolders_.isEmpty() ? "" : ", ") + IString(folder);
 }
 
 codeGenerator::~codeGenerator() = default;
@@ -225,6 +234,7 @@ void codeGenerator::resolveForStatements(const ClassInfo* cls) {
 void codeGenerator::buildTree(const ClassInfo* cls) {
   masterSet_ = std::make_unique<MasterSet>();
   ++resolutions_;
+  className_ = cls->getName();
   try {
     addClassSubs(cls);
   } catch (...) {
@@ -233,7 +243,25 @@ void codeGenerator::buildTree(const ClassInfo* cls) {
     masterSet_.reset();
     throw;
   }
-  generator_->resolve(masterSet_.get());
+  // Binding ties every call of the templates to its snippet: a call of a
+  // snippet that no template defines fails here.
+  try {
+    generator_->resolve(masterSet_.get());
+  } catch (const IGeneratorError& failure) {
+    throwTemplateFailure(KIV_MSG_TEMPLATE_FAILED, className_, failure.text());
+  }
+}
+
+template <class Text> void codeGenerator::runEntry(Text& text, const IString& entry, std::string_view what) {
+  // An entry that no template defines is named with what it writes and
+  // where the templates are: the engine knows neither.
+  if (!generator_->containsEntryPoint(entry))
+    throwTemplateFailure(KIV_MSG_TEMPLATE_NO_SNIPPET, entry, IString(what), className_, templateFolders_);
+  try {
+    generator_->generate(text, entry);
+  } catch (const IGeneratorError& failure) {
+    throwTemplateFailure(KIV_MSG_TEMPLATE_FAILED, className_, failure.text());
+  }
 }
 
 void codeGenerator::releaseTree(unsigned long resolution) {
@@ -255,7 +283,7 @@ void codeGenerator::requireResolved(const char* what) const {
 
 void codeGenerator::generateSQL(IString* text, const IString& entryName) {
   requireResolved("generate");
-  generator_->generate(text, entryName);
+  runEntry(text, entryName, entryName.view());
 }
 
 void codeGenerator::fileNames(ISequence<IString>& names, bool withPartFiles) const {
@@ -434,7 +462,7 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
     ClassOutputs::File& made = outputs.files[outputs.used];
     made.fileName.assign(file->fileName.view());
     made.text.clear();
-    generator_->generate(made.text, file->entryName);
+    runEntry(made.text, file->entryName, made.fileName);
     if (language_ == langJava) makeValidUtf8(made.text);
     escapeBidiControls(made.text);
     ++outputs.used;

@@ -174,8 +174,14 @@ private:
   void buildTree(const ClassInfo* cls);
   void requireResolved(const char* what) const;
   void clearOutputFiles();
+  // Runs the snippet entry, which writes what (a file or a statement),
+  // appending to text; the engine's failures become the template failures
+  // of kivfailure.hpp, naming the class.
+  template <class Text> void runEntry(Text& text, const IString& entry, std::string_view what);
 
   std::unique_ptr<Generator> generator_;
+  IString templateFolders_;  // where the parsed templates are, for messages
+  IString className_;        // of the tree resolved last
   std::unique_ptr<MasterSet> masterSet_;
   unsigned long resolutions_ = 0;
   genLanguage language_;

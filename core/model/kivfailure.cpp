@@ -7,3 +7,5 @@ void throwKivMessage(unsigned long messageNumber, const IString& arg1, const std
   IString text = KivMessages::instance()->loadString(messageNumber, arg1, "", "", "", "", "", "", "", "");
   throwLocated(IException(text, 0), where);
 }
+
+KivTemplateFailure::~KivTemplateFailure() = default;

@@ -13,6 +13,18 @@
 
 #include <source_location>
 
+// A failure of the template set, not of the mapping: a template that is
+// missing, does not parse, or fails while it writes. Its text names the
+// template and, where the engine knows them, the line and what is wrong.
+// Loading a mapping makes default methods from the templates; a reader of
+// a mapping file passes this failure on as it is, since the file is not
+// at fault.
+class KivTemplateFailure : public IException {
+public:
+  using IException::IException;
+  ~KivTemplateFailure() override;  // out of line: one type identity for every module that catches it
+};
+
 [[noreturn]] void throwKivMessage(unsigned long messageNumber, const IString& arg1 = IString(),
                                   const std::source_location& where = std::source_location::current());
 

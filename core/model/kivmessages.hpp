@@ -43,7 +43,10 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_TEMPLATE_NOT_FOUND = 900,       // %1 file, %2 search path variable
-  KIV_MSG_FILE_NOT_WRITTEN = 901          // %1 file
+  KIV_MSG_FILE_NOT_WRITTEN = 901,         // %1 file
+  KIV_MSG_TEMPLATE_NOT_PARSED = 902,      // %1 template file, %2 the engine's errors
+  KIV_MSG_TEMPLATE_FAILED = 903,          // %1 class, %2 the engine's error
+  KIV_MSG_TEMPLATE_NO_SNIPPET = 904       // %1 snippet, %2 what it writes, %3 class, %4 template folder
 };
 
 class KivMessages : public IResourceLibrary {

@@ -204,12 +204,16 @@ IString whereReadingStopped(bool version3) {
 // what is wrong, get the file's name after their text. Both also tell the
 // line where reading of version-3 text stopped; an old file's converted
 // text has lines the user never saw. Failures outside the class library
-// pass as they are.
+// pass as they are, and so do failures of the templates.
 template <class Read>
 unsigned char readNamingFile(const IString& file, unsigned long damaged, bool version3, Read&& read) {
   loadReport::clear();
   try {
     return read();
+  } catch (const KivTemplateFailure&) {
+    // Reading makes default methods from the templates; a template that
+    // fails says so itself, and the file is not at fault.
+    throw;
   } catch (IException& failure) {
     if (isUnnamedFileText(failure)) throwLocated(namingFile(failure, file));
     if (!isInternal(failure)) {

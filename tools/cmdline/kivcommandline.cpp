@@ -5,6 +5,7 @@
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/methodobject.hpp"
 #include "core/services/codamodel.hpp"
@@ -36,6 +37,9 @@ void KIVCommandLine::loadKivFile() {
   try {
     if (codaModel::instance()->kivLoad(parser_.getKivFile(), false) == KivIO::LoadUnsupportedLanguage)
       sayWhichClassesWereLeftOut();
+  } catch (const KivTemplateFailure&) {
+    // The templates' own failure names the template, not the mapping file.
+    throw;
   } catch (IException& e) {
     // The model's texts do not say which file they mean; the user may have
     // given several names, and only the last one counts.

@@ -1,6 +1,8 @@
 // Finding and parsing the template files of a language.
 #include "codegenfixture.hpp"
 
+#include "core/model/kivfailure.hpp"
+
 namespace {
 
 struct SearchCase {
@@ -126,9 +128,10 @@ TEST_F(CodegenTest, AParseErrorNamesTheTemplateAndTheEngineErrors) {
   try {
     codeGenerator generator(langCpp);
     ADD_FAILURE() << "parsed a broken template";
-  } catch (const IException& e) {
+  } catch (const KivTemplateFailure& e) {
     std::string text = e.text();
-    std::string header = "Error occured parsing the template <" + (out_ / "tpl" / "acpp.hpp").string() + ">:\n";
+    std::string header = KivMessages::instance()->loadString(902, (out_ / "tpl" / "acpp.hpp").c_str(), "%").str();
+    header.erase(header.find('%'));
     EXPECT_TRUE(text.starts_with(header)) << text;
     EXPECT_NE(text.find("acpp.hpp("), std::string::npos) << text;  // the engine's line and column
     EXPECT_EQ(e.errorId(), 0u);

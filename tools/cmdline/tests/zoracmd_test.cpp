@@ -29,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,8 +47,8 @@ struct Outcome {
 };
 
 std::string msg(unsigned long id, const IString& a1 = IString(), const IString& a2 = IString(),
-                const IString& a3 = IString()) {
-  return KivMessages::instance()->loadString(id, a1, a2, a3).str();
+                const IString& a3 = IString(), const IString& a4 = IString()) {
+  return KivMessages::instance()->loadString(id, a1, a2, a3, a4).str();
 }
 
 std::string readFile(const fs::path& path) {
@@ -581,6 +582,69 @@ TEST_F(ZoracmdTest, ClassesOfTheOtherLanguageAreNamedWithTheKivlangForThem) {
     EXPECT_EQ(r.out, (args.size() == 1 ? banner("JAVA") + "\n\n" : "") + leftOut);
     EXPECT_TRUE(generated(kABG).empty());
   }
+}
+
+// A broken template set fails the run with a message that names the
+// template, its line and what is wrong, whether loading the mapping (which
+// makes default methods from the templates) or generating meets it; the
+// intact mapping file is never called damaged. A snippet that calls itself
+// without end is stopped, not left to overflow the stack.
+TEST_F(ZoracmdTest, ABrokenTemplateIsNamedAndTheMappingFileIsNotBlamed) {
+  saveMapping("m.kiv", {"Alpha"});
+  const fs::path fixture = std::getenv("KIV_TEMPLATES");
+  const std::string hpp = readFile(fixture / "acpp.hpp");
+  const std::string hppEntry = "cpphpp(class) {";
+  ASSERT_NE(hpp.find(hppEntry), std::string::npos);
+  auto withCall = [&](const std::string& call) {
+    std::string text = hpp;
+    return text.replace(text.find(hppEntry), hppEntry.size(), hppEntry + " " + call);
+  };
+  const std::string tooDeep = " Snippet calls nest more than 1000 deep (does a snippet call itself without end?): loopy";
+  struct Case {
+    const char* what;
+    const char* file;
+    std::optional<std::string> text;  // none: the file is left out
+    std::function<std::string(const fs::path& set)> message;
+  };
+  const Case cases[] = {
+      {"missing template", "acpp.vbe", std::nullopt, [](const fs::path&) { return msg(900, "acpp.vbe", "KIVSNIP"); }},
+      {"unbalanced definition", "acpp.hpp", "cpphpp(class) { class->name\n",
+       [](const fs::path& set) {
+         return msg(902, (set / "acpp.hpp").c_str(),
+                    ((set / "acpp.hpp").string() + "(2,1) : Unexpected token: End-Of-File\n").c_str());
+       }},
+      {"call of a helper that is nowhere", "ardb.cpp", "cpprdb(class) { noSuchHelper(&class) }\n",
+       [](const fs::path& set) {
+         return msg(903, "Alpha", ((set / "ardb.cpp").string() + " (1,29) Unresolved snippet reference: noSuchHelper").c_str());
+       }},
+      {"renamed entry", "acpp.hpp", "renamed" + hpp,
+       [](const fs::path& set) { return msg(904, "cpphpp", "Alpha.hpp", "Alpha", set.c_str()); }},
+      {"helper calling itself", "acpp.hpp", "loopy(x) { loopy(&x) }\n" + withCall("loopy(&class)"),
+       [&](const fs::path& set) { return msg(903, "Alpha", ((set / "acpp.hpp").string() + " (1,17)" + tooDeep).c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path set = work_ / ("templates-" + std::to_string(&c - cases));
+    fs::copy(fixture, set);
+    if (c.text)
+      writeFile(set / c.file, *c.text);
+    else
+      fs::remove(set / c.file);
+    Outcome r = run({"/Q", "m.kiv"}, "", "", {"KIVSNIP=" + set.string()});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, c.message(set) + "\n");
+    EXPECT_EQ(r.out.find("m.kiv"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+  }
+
+  // A byte-order mark, which some editors write at a file's start, is no
+  // part of the template.
+  const fs::path marked = work_ / "templates-marked";
+  fs::copy(fixture, marked);
+  writeFile(marked / "acpp.hpp", "\xEF\xBB\xBF" + hpp);
+  Outcome r = run({"/Q", "m.kiv"}, "", "", {"KIVSNIP=" + marked.string()});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(generated({"Alpha"}), Strings{"Alpha"});
 }
 
 TEST_F(ZoracmdTest, FailuresOutsideTheClassLibraryAlsoEndWith255) {
