@@ -23,6 +23,33 @@ CommandResult runCommand(const std::string& command) {
   return result;
 }
 
+namespace {
+
+// text as one word of the shell.
+std::string quoted(const std::string& text) {
+  std::string result = "'";
+  for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return result + "'";
+}
+
+}  // namespace
+
+bool canMountPrivately() {
+  return runCommand("unshare -rm /bin/sh -c 'mount -t tmpfs -o size=64k tmpfs /tmp' >/dev/null 2>&1").status == 0;
+}
+
+CommandResult runOnFullFileSystem(const std::filesystem::path& folder, const std::string& setup,
+                                  const std::string& command) {
+  // A few hundred kilobytes hold any setup a test makes; the filler then
+  // takes every block that is left.
+  const std::string script = "mount -t tmpfs -o size=512k tmpfs \"$KIV_FULL\" || exit 125\n"
+                             "{ " + (setup.empty() ? std::string(":") : setup) + "\n} || exit 124\n"
+                             "dd if=/dev/zero of=\"$KIV_FULL/.filler\" bs=4096 >/dev/null 2>&1\n" +
+                             command + "\n";
+  if (!canMountPrivately()) return {125, "no mount namespace of a user's own can be made here\n"};
+  return runCommand("KIV_FULL=" + quoted(folder.string()) + " unshare -rm /bin/sh -c " + quoted(script));
+}
+
 std::filesystem::path makeScratchDir(const std::string& prefix) {
   std::filesystem::path base = envValue("TMPDIR").value_or("/tmp");
   std::string name = (base / (prefix + "XXXXXX")).string();

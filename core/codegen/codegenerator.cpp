@@ -21,9 +21,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <atomic>
+#include <cstring>
+#include <mutex>
 #include <filesystem>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -45,6 +48,10 @@ IPrivateResource parseResource;
   IString text = KivMessages::instance()->loadString(number, arg1, arg2, arg3, arg4);
   throwLocated(KivTemplateFailure(text, 0));
 }
+
+// A generated file is written as "<file>.kivtmp<16 random hexadecimal
+// digits>" first and renamed over the file.
+constexpr std::string_view temporaryMark = ".kivtmp";
 
 const char* const javaTemplates[] = {"aobject.java",    "adataid.java",    "acommon.java",
                                      "amanager.java",   "adatastore.java", "abeaninfo.java"};
@@ -480,10 +487,38 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
   for (const IString& retired : retiredFiles_) outputs.removals.emplace_back(retired.view());
 }
 
-// Uses no lock, message or trace: a generation pipeline calls it on a
-// thread of its own.
-std::size_t codeGenerator::writeFiles(const ClassOutputs& outputs) {
+namespace {
+
+// Removes the temporary files that runs which have ended left in folder
+// (a run killed while it wrote), once per folder and process: the names
+// that writeFiles makes, which no living run holds locked.
+void removeLeftovers(const std::string& folder) {
+  static std::mutex lock;
+  static std::unordered_set<std::string> swept;
+  // Known by its full path: a session makes other folders current between
+  // generations.
+  std::error_code error;
+  const std::filesystem::path where = std::filesystem::absolute(folder.empty() ? "." : folder, error).lexically_normal();
+  if (error) return;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!swept.insert(where.string()).second) return;
+  }
+  for (std::filesystem::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (replacedFile::isTemporaryName(name, temporaryMark)) replacedFile::removeIfAbandoned(it->path().string());
+  }
+}
+
+}  // namespace
+
+// Uses no lock of the model, message or trace: a generation pipeline calls
+// it on a thread of its own. Each temporary file stays open, and so locked,
+// until it has been renamed or removed: a run killed meanwhile leaves files
+// that the next run can tell from those of a run still writing.
+std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
   const std::size_t count = outputs.used;
+  outputs.writeError = 0;
   if (outputs.makeFolders) {
     // A class's files share one folder or a few: each folder is made once.
     std::string_view made;
@@ -499,10 +534,18 @@ std::size_t codeGenerator::writeFiles(const ClassOutputs& outputs) {
     std::size_t file;
     std::string target;     // the file that changes, through any link
     std::string temporary;  // beside target
+    int fd;                 // of temporary, holding its lock
   };
   std::vector<Replacement> replacements;  // only the outputs that changed
-  auto fail = [&](std::size_t file) {
-    for (const Replacement& done : replacements) ::unlink(done.temporary.c_str());
+  auto closeAll = [&](std::size_t from, bool remove) {
+    for (std::size_t j = from; j < replacements.size(); ++j) {
+      if (remove) ::unlink(replacements[j].temporary.c_str());
+      ::close(replacements[j].fd);
+    }
+  };
+  auto fail = [&](std::size_t file, int error) {
+    outputs.writeError = error;
+    closeAll(0, true);
     return file;
   };
   for (std::size_t i = 0; i < count; ++i) {
@@ -511,20 +554,26 @@ std::size_t codeGenerator::writeFiles(const ClassOutputs& outputs) {
     // A link that leads nowhere or into a loop is refused, and a directory
     // in a target's place would refuse the rename halfway through; both
     // are found before any target changes.
-    if (target.refused || (target.exists && S_ISDIR(target.status.st_mode))) return fail(i);
+    if (target.refused || (target.exists && S_ISDIR(target.status.st_mode))) return fail(i, 0);
     if (holdsExactly(target, file.text)) continue;
+    removeLeftovers(target.path.substr(0, target.path.rfind('/') + 1));
     std::string temporary;
-    int fd = replacedFile::createTemporary(target, ".kivtmp", temporary);
-    if (fd < 0) return fail(i);
-    replacements.push_back({i, std::move(target.path), temporary});
-    if (!replacedFile::writeAndClose(fd, file.text, false)) return fail(i);
+    int fd = replacedFile::createTemporary(target, temporaryMark, temporary);
+    // A folder that is missing or closed to the user is what message 901
+    // means already; the system's reason is kept for the rest.
+    if (fd < 0) return fail(i, errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EPERM ? 0 : errno);
+    replacements.push_back({i, std::move(target.path), temporary, fd});
+    if (!replacedFile::writeAndSync(fd, file.text, false)) return fail(i, errno);
   }
   for (std::size_t i = 0; i < replacements.size(); ++i) {
     if (::rename(replacements[i].temporary.c_str(), replacements[i].target.c_str()) != 0) {
+      outputs.writeError = errno;
+      closeAll(0, false);
       for (std::size_t j = i; j < replacements.size(); ++j) ::unlink(replacements[j].temporary.c_str());
       return replacements[i].file;
     }
   }
+  closeAll(0, false);
   // An earlier output goes only where its folders are reached as the
   // outputs are.
   for (const std::string& removal : outputs.removals)
@@ -538,6 +587,10 @@ void codeGenerator::throwIfFailed(const ClassOutputs& outputs, std::size_t faile
   // A link that another user planted is named as such: the user can see
   // why the file was left as it is.
   if (replacedFile::follow(file).foreign) throwMessage(KIV_MSG_FOREIGN_LINK, IString(file));
+  // The system's reason, where it gave one, tells a full disk from a
+  // folder that may not be written.
+  if (outputs.writeError != 0)
+    throwMessage(KIV_MSG_FILE_NOT_WRITTEN_BECAUSE, IString(file), IString(std::strerror(outputs.writeError)));
   throwMessage(KIV_MSG_FILE_NOT_WRITTEN, IString(file));
 }
 

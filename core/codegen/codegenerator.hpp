@@ -60,6 +60,7 @@ struct ClassOutputs {
   std::size_t used = 0;
   std::vector<std::string> removals;  // earlier outputs the class no longer produces
   bool makeFolders = false;           // make each file's folder first (Java packages)
+  int writeError = 0;                 // why writing failed, as the system said (errno); 0 when it did not say
 };
 
 class codeGenerator {
@@ -127,7 +128,7 @@ public:
   // throwIfFailed turns its answer into message 901 naming the file.
   void makeFiles(fileTypes kind, ClassOutputs& outputs);
   static constexpr std::size_t writtenAll = static_cast<std::size_t>(-1);
-  static std::size_t writeFiles(const ClassOutputs& outputs);
+  static std::size_t writeFiles(ClassOutputs& outputs);
   static void throwIfFailed(const ClassOutputs& outputs, std::size_t failed);
   // Appends the output of a snippet for the resolved class.
   void generateSQL(IString* text, const IString& entryName);

@@ -16,6 +16,8 @@
 enum KivMessageNumber : unsigned long {
   KIV_MSG_MAPPING_FILE_IO = 313,
   KIV_MSG_NOT_A_MAPPING_FILE = 315,
+  KIV_MSG_MAPPING_NOT_WRITTEN = 340,      // %1 mapping file, %2 the system's reason
+  KIV_MSG_FILE_NOT_WRITTEN_BECAUSE = 341, // %1 file, %2 the system's reason
   KIV_MSG_READ_ONLY_FILE = 412,           // %1 mapping file
   KIV_MSG_FOREIGN_LINK = 413,             // %1 file
   KIV_MSG_ATTRIBUTE_TWICE = 420,          // %1 attribute, %2 class

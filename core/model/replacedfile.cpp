@@ -8,6 +8,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -134,6 +135,16 @@ int createTemporary(const Target& target, std::string_view mark, std::string& te
     for (std::size_t i = 0; i < kRandomDigits; ++i, bits >>= 4) name += digits[bits & 0xF];
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      // Between the open and the lock another run may take the file for
+      // abandoned and remove it: waiting for the lock lets that removal
+      // finish, and a file with no name left is given up for a new one.
+      struct stat status {};
+      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      if (::fstat(fd, &status) == 0 && status.st_nlink == 0) {
+        ::close(fd);
+        continue;
+      }
       // The replaced file keeps its permissions: a private file stays
       // private, a read-only one read-only.
       if (target.exists && S_ISREG(target.status.st_mode)) ::fchmod(fd, target.status.st_mode & 07777);
@@ -143,6 +154,26 @@ int createTemporary(const Target& target, std::string_view mark, std::string& te
     if (errno != EEXIST) return -1;
   }
   return -1;
+}
+
+bool isTemporaryName(std::string_view name, std::string_view mark) {
+  if (name.size() < mark.size() + kRandomDigits) return false;
+  const std::string_view digits = name.substr(name.size() - kRandomDigits);
+  return name.substr(name.size() - kRandomDigits - mark.size(), mark.size()) == mark &&
+         digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+bool removeIfAbandoned(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  bool removed = false;
+  // The lock is held while the name goes, so the run that writes the file
+  // can tell that it lost it (createTemporary).
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    removed = ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 bool writeAll(int fd, std::string_view text) {
@@ -155,10 +186,22 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
+bool writeAndSync(int fd, std::string_view text, bool sync) {
+  errno = 0;
+  if (!writeAll(fd, text)) {
+    // A write that took nothing and gave no reason is a device that is full.
+    if (errno == 0) errno = ENOSPC;
+    return false;
+  }
+  return !sync || ::fsync(fd) == 0;
+}
+
 bool writeAndClose(int fd, std::string_view text, bool sync) {
-  bool written = writeAll(fd, text);
-  if (written && sync) written = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && written;
+  bool written = writeAndSync(fd, text, sync);
+  const int error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written) errno = error;
+  return closed && written;
 }
 
 }  // namespace replacedFile

@@ -21,6 +21,12 @@
 // (O_CREAT | O_EXCL | O_NOFOLLOW), under a name with 64 random bits: a
 // process of another user can neither foresee the name nor have put a
 // file or a link there first.
+//
+// The process that writes a temporary file holds a lock on it (flock) from
+// its creation until it has been renamed over its target or removed. A
+// process that is killed loses its locks, so a temporary file that nobody
+// holds locked is one that a run which has ended left behind; later runs
+// remove those (removeIfAbandoned).
 #ifndef CORE_MODEL_REPLACEDFILE_HPP
 #define CORE_MODEL_REPLACEDFILE_HPP
 
@@ -55,18 +61,31 @@ bool isReadOnly(const Target& target);
 // whole temporary name would pass the 255 bytes a name may have.
 std::string temporaryPrefix(const std::string& target, std::string_view mark);
 
-// Creates a new empty file, opened for writing and closed on exec, named
-// temporaryPrefix(target.path, mark) followed by 16 random hexadecimal
-// digits, with the permissions of the file it is to replace where there is
-// one. Returns its descriptor and sets temporary; -1 (errno set) when no
-// such file can be made.
+// Creates a new empty file, opened for writing, locked and closed on exec,
+// named temporaryPrefix(target.path, mark) followed by 16 random
+// hexadecimal digits, with the permissions of the file it is to replace
+// where there is one. Returns its descriptor and sets temporary; -1 (errno
+// set) when no such file can be made. The lock lasts until the descriptor
+// is closed: close it only after the rename or the removal.
 int createTemporary(const Target& target, std::string_view mark, std::string& temporary);
 
-// Writes all of text to fd; false when that fails.
+// Whether name, a file name without folder, is one that createTemporary
+// makes with mark: anything, the mark and 16 hexadecimal digits.
+bool isTemporaryName(std::string_view name, std::string_view mark);
+
+// Removes the file at path when it is a regular file (not a link) that no
+// process holds locked: the temporary file of a run that has ended. True
+// when it was removed.
+bool removeIfAbandoned(const std::string& path);
+
+// Writes all of text to fd; false when that fails, with errno set.
 bool writeAll(int fd, std::string_view text);
 
-// Writes all of text to fd, flushes it to the disk when sync is set, and
-// closes fd; false when anything of that fails.
+// Writes all of text to fd and flushes it to the disk when sync is set,
+// leaving fd open; false when anything of that fails, with errno set.
+bool writeAndSync(int fd, std::string_view text, bool sync);
+
+// writeAndSync, then closes fd; false when anything of that fails.
 bool writeAndClose(int fd, std::string_view text, bool sync);
 
 }  // namespace replacedFile

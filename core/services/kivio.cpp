@@ -52,14 +52,15 @@ constexpr std::streamsize magicLength = 6;
 // it over the file.
 const char temporaryMark[] = ".~";
 
-// When this library was loaded: a temporary file last written before then
-// belongs to a save that no longer runs.
+// When this library was loaded: a temporary file of an earlier release
+// last written before then belongs to a save that no longer runs.
 const std::filesystem::file_time_type loadTime = std::filesystem::file_time_type::clock::now();
 
 // Removes what killed saves of this same file left: names made by
-// temporaryMark and 16 hexadecimal digits (or the decimal process id that
-// earlier releases wrote there), regular files, older than this process. A
-// save still running elsewhere keeps writing its file, so it is newer.
+// temporaryMark and 16 hexadecimal digits that no process holds locked (a
+// save holds its file locked until it is renamed), and regular files
+// named by the mark and the decimal process id that earlier releases
+// wrote there, older than this process, since those were never locked.
 void removeStaleTemporaries(const std::string& target) {
   namespace fs = std::filesystem;
   const fs::path prefixPath(replacedFile::temporaryPrefix(target, temporaryMark));
@@ -71,7 +72,12 @@ void removeStaleTemporaries(const std::string& target) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string_view mark = std::string_view(name).substr(prefix.size());
     const bool random = mark.size() == 16 && mark.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-    if (!random && mark.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    if (random) {
+      if (replacedFile::removeIfAbandoned(it->path().string()))
+        ITrace::write("Removed the temporary file of an ended save " + IString(it->path().string()));
+      continue;
+    }
+    if (mark.find_first_not_of("0123456789") != std::string_view::npos) continue;
     std::error_code ignored;
     if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
     auto written = it->last_write_time(ignored);
@@ -103,19 +109,31 @@ protected:
       pbump(static_cast<int>(size));
       return size;
     }
-    if (!drain() || !replacedFile::writeAll(fd_, std::string_view(text, static_cast<std::size_t>(size)))) return 0;
+    if (!drain() || !written(std::string_view(text, static_cast<std::size_t>(size)))) return 0;
     return size;
   }
   int sync() override { return drain() ? 0 : -1; }
+
+public:
+  // Why the first failed write failed (errno), or 0.
+  int error() const { return error_; }
 
 private:
   bool drain() {
     const std::string_view held(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(buffer_, buffer_ + sizeof buffer_);
-    return replacedFile::writeAll(fd_, held);
+    return written(held);
+  }
+  bool written(std::string_view text) {
+    errno = 0;
+    if (replacedFile::writeAll(fd_, text)) return true;
+    // A write that took nothing and gave no reason is a device that is full.
+    if (error_ == 0) error_ = errno != 0 ? errno : ENOSPC;
+    return false;
   }
 
   int fd_;
+  int error_ = 0;
   char buffer_[8192];
 };
 
@@ -323,6 +341,11 @@ FileKivIO::~FileKivIO() = default;
 unsigned char FileKivIO::kivLoad(const IString& file) {
   ITraceScope scope("FileKivIO::kivLoad(const IString&)", __LINE__);
   setName(file);
+  // A save of this mapping that was killed left its temporary file beside
+  // the file the save writes; the next run that opens the mapping clears
+  // it away, as the next save would.
+  const replacedFile::Target target = replacedFile::follow(file.str());
+  if (target.exists && !target.refused && !target.foreign) removeStaleTemporaries(target.path);
   std::ifstream in(file.c_str(), std::ios::in | std::ios::binary);
   char head[magicLength] = {};
   if (in.is_open()) in.read(head, magicLength);
@@ -371,38 +394,60 @@ void FileKivIO::kivSave(const IString& file) {
     throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_READ_ONLY_FILE, file), KIV_MSG_READ_ONLY_FILE));
   removeStaleTemporaries(target.path);
 
+  // Where the system gave a reason (a full disk, a quota), the user is
+  // told it; the previous file, or none, stays on the disk as it was.
+  int writeError = 0;
+  auto notWritten = [&]() {
+    ITrace::write("Can't write " + file + (writeError ? ": " + IString(std::strerror(writeError)) : IString()));
+    if (writeError == 0) return failure;
+    return IException(KivMessages::instance()->loadString(KIV_MSG_MAPPING_NOT_WRITTEN, file, std::strerror(writeError)),
+                      KIV_MSG_MAPPING_FILE_IO);
+  };
+
   std::string temporary;
   int fd = replacedFile::createTemporary(target, temporaryMark, temporary);
   if (fd < 0) {
-    ITrace::write("Can't open " + file);
-    throwLocated(failure);
+    // A missing or closed folder is what message 313 tells the user to
+    // check; anything else is named.
+    if (errno != ENOENT && errno != ENOTDIR && errno != EACCES && errno != EPERM) writeError = errno;
+    throwLocated(notWritten());
   }
   ITrace::write("Saved file open:" + file);
   std::error_code ignored;
+  // The temporary file stays open, and so locked, until it is renamed or
+  // removed: a later save tells a killed save's file by its lock.
+  struct Closing {
+    int fd;
+    ~Closing() { ::close(fd); }
+  } closing{fd};
   try {
     // The text goes into the temporary file as it is made; a writer that
     // fails halfway leaves only that file, which goes.
     bool written = false;
-    try {
+    {
       DescriptorBuffer buffer(fd);
       std::ostream text(&buffer);
-      kivSaveToStream(text);
-      written = !text.flush().fail();
-    } catch (...) {
-      ::close(fd);
-      throw;
+      try {
+        kivSaveToStream(text);
+        written = !text.flush().fail();
+      } catch (...) {
+        writeError = buffer.error();
+        throw;
+      }
+      writeError = buffer.error();
     }
-    if (!written) ::close(fd);
     // On the disk before it replaces the target.
-    if (!written || !replacedFile::writeAndClose(fd, {}, true)) {
-      ITrace::write("Can't write " + file);
-      throwLocated(failure);
+    if (written && !replacedFile::writeAndSync(fd, {}, true)) {
+      writeError = errno;
+      written = false;
     }
+    if (!written) throwLocated(notWritten());
     std::error_code renamed;
     fs::rename(temporary, target.path, renamed);
     if (renamed) {
       ITrace::write("Can't replace " + file + ": " + IString(renamed.message()));
-      throwLocated(failure);
+      writeError = renamed.value();
+      throwLocated(notWritten());
     }
     // The rename itself lives in the folder; a folder that cannot be
     // synced still holds the new file, so that is only traced.
@@ -410,7 +455,10 @@ void FileKivIO::kivSave(const IString& file) {
     if (!syncPath(folder.empty() ? fs::path(".") : folder)) ITrace::write("Can't sync the folder of " + file);
   } catch (const IException& failed) {
     fs::remove(temporary, ignored);
-    if (isUnnamedFileText(failed)) throwLocated(namingFile(failed, file));
+    // The library's own text for a stream that failed says nothing of the
+    // file or of why; what the file holds is of no matter here, since it
+    // was not touched.
+    if (isUnnamedFileText(failed)) throwLocated(notWritten());
     throw;
   } catch (...) {
     fs::remove(temporary, ignored);

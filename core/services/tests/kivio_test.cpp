@@ -4,9 +4,13 @@
 // which can fail where a test needs it to; one test binds the real library.
 #include "servicesfixture.hpp"
 
+#include "core/model/replacedfile.hpp"
 #include "core/services/kivio.hpp"
+#include "kiv/testing/command.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
@@ -139,14 +143,18 @@ TEST_F(MappingFileFront, ASaveTheFileCannotTakeLeavesThePreviousFileIntact) {
   auto* handler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   unsigned long errorId = 0;
+  std::string text;
   try {
     model->kivSave(IString(path("s.kiv")), false);
   } catch (const IException& e) {
     errorId = e.errorId();
+    text = e.text();
   }
   ::setrlimit(RLIMIT_FSIZE, &unlimited);
   std::signal(SIGXFSZ, handler);
   EXPECT_EQ(errorId, 313u);
+  // The system's reason, not what the untouched file holds.
+  EXPECT_EQ(text, KivMessages::instance()->loadString(340, IString(path("s.kiv")), std::strerror(EFBIG)).str());
   EXPECT_EQ(read("s.kiv"), previous);
   EXPECT_TRUE(model->isDirty());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2)
@@ -354,6 +362,82 @@ TEST_F(MappingFileFront, SaveRemovesOnlyStaleTemporaryFilesOfTheSameMapping) {
   model->setDirty(true);
   model->kivSave(IString(path("s.kiv")), false);
   for (const Case& c : cases) EXPECT_EQ(fs::exists(path(c.name)), !c.removed) << c.name;
+}
+
+// A disk that fills up during a save: the message names the file and the
+// system's reason, and what the disk held under that name, a previous file
+// or none, stays as it was, with no temporary file beside it.
+TEST_F(MappingFileFront, ASaveOntoAFullDiskSaysSoAndChangesNothing) {
+  if (!kiv::testing::canMountPrivately()) GTEST_SKIP() << "no file system of the test's own can be mounted here";
+  ::unsetenv("KIV_LIB_ZORAKV10");
+  for (int i = 0; i < 20; ++i) makeClass("C" + IString(i));
+  model->kivSave(IString(path("source.kiv")), false);
+  write("previous.kiv", "KIV103\nDB KEPT\n");
+  std::filesystem::create_directory(path("full"));
+  for (const char* name : {"s.kiv", "new.kiv"}) {
+    SCOPED_TRACE(name);
+    kiv::testing::CommandResult r = kiv::testing::runOnFullFileSystem(
+        path("full"), "cp '" + path("previous.kiv") + "' \"$KIV_FULL/s.kiv\"",
+        std::string(SAVECHILD_PATH) + " '" + path("source.kiv") + "' \"$KIV_FULL/" + name + "\"; echo \"status $?\"; " +
+            "cmp -s '" + path("previous.kiv") + "' \"$KIV_FULL/s.kiv\" && echo kept; ls -A \"$KIV_FULL\"");
+    EXPECT_EQ(r.output, KivMessages::instance()->loadString(340, IString(path("full/") + name),
+                                                             std::strerror(ENOSPC)).str() +
+                            "\nstatus 1\nkept\n.filler\ns.kiv\n");
+  }
+}
+
+// A save killed while it writes leaves its temporary file beside the
+// mapping. The next run that opens or saves the mapping removes it, and
+// only such files: not the temporary file of a save still running, which
+// holds it locked, nor another file of a similar name.
+TEST_F(MappingFileFront, ARunAfterAKilledSaveRemovesWhatItLeft) {
+  namespace fs = std::filesystem;
+  ::unsetenv("KIV_LIB_ZORAKV10");
+  makeClass("Alpha");
+  model->kivSave(IString(path("s.kiv")), false);
+  const replacedFile::Target target = replacedFile::follow(path("s.kiv"));
+  // A save that dies with its temporary file half written.
+  auto killedSave = [&] {
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+      std::string temporary;
+      int fd = replacedFile::createTemporary(target, ".~", temporary);
+      if (fd >= 0) replacedFile::writeAll(fd, "KIV103\nDB HALF");
+      ::write(pipe[1], temporary.data(), temporary.size());
+      ::close(pipe[1]);
+      ::raise(SIGKILL);
+    }
+    ::close(pipe[1]);
+    char name[4096];
+    ssize_t length = ::read(pipe[0], name, sizeof name);
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    return std::string(name, length > 0 ? static_cast<std::size_t>(length) : 0);
+  };
+  std::string running;
+  int runningFd = replacedFile::createTemporary(target, ".~", running);
+  ASSERT_GE(runningFd, 0);
+  write("s.kiv.~notes", "a user's own file");
+
+  for (const bool byLoad : {true, false}) {
+    SCOPED_TRACE(byLoad ? "a run that opens the mapping" : "a run that saves it");
+    const std::string left = killedSave();
+    ASSERT_TRUE(fs::exists(left)) << left;
+    model->reset();
+    if (byLoad) {
+      model->kivLoad(IString(path("s.kiv")), false);
+    } else {
+      model->setDirty(true);
+      model->kivSave(IString(path("s.kiv")), false);
+    }
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(path("s.kiv.~notes")));
+  }
+  ::unlink(running.c_str());
+  ::close(runningFd);
 }
 
 // Saves of a model of many classes, each in a process of its own, killed

@@ -14,17 +14,22 @@
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
+#include "core/model/replacedfile.hpp"
 #include "core/services/codamodel.hpp"
+#include "kiv/testing/command.h"
 #include "kiv/testing/scoped_env.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -582,6 +587,60 @@ TEST_F(ZoracmdTest, ClassesOfTheOtherLanguageAreNamedWithTheKivlangForThem) {
     EXPECT_EQ(r.out, (args.size() == 1 ? banner("JAVA") + "\n\n" : "") + leftOut);
     EXPECT_TRUE(generated(kABG).empty());
   }
+}
+
+// A run killed while it writes leaves temporary files beside the outputs.
+// The next run removes them, and only them: not the temporary file of a run
+// still writing, which holds it locked, nor other files of similar names.
+TEST_F(ZoracmdTest, ARunAfterAKilledOneRemovesTheTemporaryFilesItLeft) {
+  saveMapping("m.kiv", kABG);
+  // A run that dies while it writes the temporary file of output.
+  auto killedRun = [&](const std::string& output) {
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+      std::string temporary;
+      int fd = replacedFile::createTemporary(replacedFile::follow((work_ / output).string()), ".kivtmp", temporary);
+      if (fd >= 0) replacedFile::writeAll(fd, "// half a class");
+      ::write(pipe[1], temporary.data(), temporary.size());
+      ::raise(SIGKILL);
+    }
+    ::close(pipe[1]);
+    char name[4096];
+    ssize_t length = ::read(pipe[0], name, sizeof name);
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    return fs::path(std::string(name, length > 0 ? static_cast<std::size_t>(length) : 0));
+  };
+  const std::vector<fs::path> left = {killedRun("Alpha.hpp"), killedRun("Gamma.sqx")};
+  std::string running;
+  int runningFd = replacedFile::createTemporary(replacedFile::follow((work_ / "Beta.hpp").string()), ".kivtmp", running);
+  ASSERT_GE(runningFd, 0);
+  const Strings others = {"Alpha.hpp.kivtmp", "notes.kivtmp0123456789abcdeg", "Alpha.hpp.kivtmp0123456789abcdef.txt"};
+  for (const std::string& name : others) writeFile(work_ / name, "a user's own file");
+
+  Outcome r = run({"/Q", "/F", "m.kiv"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(generated(kABG), kABG);
+  for (const fs::path& file : left) EXPECT_FALSE(fs::exists(file)) << file;
+  EXPECT_TRUE(fs::exists(running));
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(work_ / name)) << name;
+  ::unlink(running.c_str());
+  ::close(runningFd);
+}
+
+// A disk that fills up while the outputs are written: the run names the
+// file and the system's reason, and leaves neither a half-written output
+// nor a temporary file.
+TEST_F(ZoracmdTest, AFullDiskIsNamedAsSuchAndLeavesNothingHalfWritten) {
+  if (!kiv::testing::canMountPrivately()) GTEST_SKIP() << "no file system of the test's own can be mounted here";
+  saveMapping("m.kiv", {"Alpha"});
+  fs::create_directories(work_ / "full");
+  kiv::testing::CommandResult r = kiv::testing::runOnFullFileSystem(
+      work_ / "full", "",
+      "cd \"$KIV_FULL\" && '" + program_ + "' /Q /F '" + (work_ / "m.kiv").string() + "'; echo \"status $?\"; ls -A");
+  EXPECT_EQ(r.output, msg(341, "Alpha.hpp", std::strerror(ENOSPC)) + "\nstatus 255\n.filler\n");
 }
 
 // A broken template set fails the run with a message that names the

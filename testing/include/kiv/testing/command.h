@@ -17,6 +17,20 @@ struct CommandResult {
 // Runs command through /bin/sh.
 CommandResult runCommand(const std::string& command);
 
+// Whether a command may mount a file system of its own: this system lets a
+// user namespace with a mount namespace be made (unshare -rm), as a user
+// who is no superuser too.
+bool canMountPrivately();
+
+// Runs command through /bin/sh in a mount namespace of its own, with a
+// small file system mounted over folder and filled up after setup has run
+// in it, so that command meets a full disk there; both see the folder as
+// $KIV_FULL. The mount goes when command ends: what a test needs to know
+// of the folder's content, command must print. Status 125 when no such
+// namespace could be made.
+CommandResult runOnFullFileSystem(const std::filesystem::path& folder, const std::string& setup,
+                                  const std::string& command);
+
 // Makes a new, empty folder under $TMPDIR (or /tmp) named prefix plus a
 // unique suffix; throws when it cannot.
 std::filesystem::path makeScratchDir(const std::string& prefix);
