@@ -216,6 +216,39 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
   }
 }
 
+// A template helper that calls itself without end, a slip made while
+// editing the templates, fails Generate all with a box that names the
+// template, the line and the call; the window and its unsaved mapping stay.
+TEST_F(Actions, GenerateAllWithAHelperCallingItselfShowsTheTemplateAndKeepsTheWindow) {
+  const fs::path set = dir_ / "templates";
+  fs::copy(std::getenv("ZORASNIP"), set);
+  std::string object = readFile(set / "aobject.java");
+  const std::string entry = "object(class) {";
+  ASSERT_NE(object.find(entry), std::string::npos);
+  object.replace(object.find(entry), entry.size(), entry + " loopy(&class)");
+  std::ofstream(set / "aobject.java", std::ios::binary) << "loopy(x) { loopy(&x) }\n" << object;
+  ::setenv("ZORASNIP", set.c_str(), 1);
+
+  SessionView* view = openSession();
+  codaModel* model = codaModel::instance();
+  ClassInfo* cls = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  ASSERT_TRUE(model->isDirty());
+  command(view, kCmdGenerateAll);
+  waitForBackground();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+  EXPECT_EQ(boxes.last().text,
+            KivMessages::instance()->loadString(
+                903, cls->getName(),
+                IString((set / "aobject.java").string()) +
+                    " (1,17) Snippet calls nest more than 1000 deep (does a snippet call itself without end?): loopy"));
+  EXPECT_EQ(SessionView::getView(), view);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_TRUE(allEnabled(view));
+  EXPECT_TRUE(model->isDirty());
+  EXPECT_FALSE(cls->isGenerated());
+}
+
 // ---- File menu
 
 // What a run of New, Open or Exit on a dirty session did.
