@@ -370,6 +370,8 @@ inline constexpr unsigned long kMsgSelectDatabase = 329;
 inline constexpr unsigned long kMsgLongKeyType = 323;
 inline constexpr unsigned long kMsgNoHostConnection = 330;
 inline constexpr unsigned long kMsgHostGone = 331;
+// %1: the seconds the session waited for the IDE's first answer
+inline constexpr unsigned long kMsgHostSilent = 342;
 inline constexpr unsigned long kMsgSaveBeforeLeaving = 401;
 inline constexpr unsigned long kMsgReplaceOutputFiles = 403;
 inline constexpr unsigned long kMsgMappingConverted = 404;

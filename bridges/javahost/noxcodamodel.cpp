@@ -29,6 +29,21 @@ codaModel* NOXcodaModel::instance() {
   return codaModel::pCodaModel;
 }
 
+namespace {
+
+// How long a session waits for the IDE to take its connection and answer
+// its hello: KIV_IDE_WAIT seconds (1 to 3600) where it is set, for a slow
+// machine, else the client's own limit.
+std::chrono::seconds firstAnswerWait() {
+  const char* text = std::getenv("KIV_IDE_WAIT");
+  char* end = nullptr;
+  const long seconds = text && *text ? std::strtol(text, &end, 10) : 0;
+  if (end && *end == '\0' && seconds >= 1 && seconds <= 3600) return std::chrono::seconds(seconds);
+  return std::chrono::duration_cast<std::chrono::seconds>(noxClient::defaultFirstAnswer);
+}
+
+}  // namespace
+
 NOXcodaModel::NOXcodaModel() {
   ITraceScope scope("NOXcodaModel::NOXcodaModel()", __LINE__);
   unsigned long count = IApplication::argumentCount();
@@ -55,16 +70,26 @@ NOXcodaModel::NOXcodaModel() {
   // is taken out of the environment so that no program started later
   // sees it.
   IString token = IEnvironment::takeSecret(noxwire::tokenVariable);
+  const std::chrono::seconds wait = firstAnswerWait();
   try {
     callbacks_ = std::make_unique<registerNOX>();
     client_ = std::make_unique<noxClient>(callbacks_.get(), port_.c_str(), context_.c_str(), targetDir_.c_str(),
-                                          token.c_str());
+                                          token.c_str(), wait);
   } catch (const IException& e) {
     ITrace::write(IString("construction of noxClient class failed: ") + e.text());
     // Without the IDE the session cannot report its files: the user is
-    // told, and the application ends once its event loop runs.
+    // told, and the application ends once its event loop runs. An IDE that
+    // never answered is named as such, with how long the session waited.
+    const bool silent = e.errorId() == noxClient::noAnswer;
     GuiThreadGate gate;
-    gate.run([] { KivMessageBox(nullptr, kMsgNoHostConnection, IString(), kivErrorStyle, 0); });
+    gate.run([&] {
+      if (silent)
+        KivMessageBox(nullptr, IException(KivMessages::instance()->loadString(kMsgHostSilent, IString(wait.count())),
+                                          kMsgHostSilent),
+                      IString(), kivErrorStyle, 0);
+      else
+        KivMessageBox(nullptr, kMsgNoHostConnection, IString(), kivErrorStyle, 0);
+    });
     if (IApplication* application = IApplication::current()) {
       try {
         application->dispatcher().post([] {

@@ -13,6 +13,8 @@
 //   fail                    answer the next queryFiles with "failed"
 //   refuse                  refuse the next hello (one without the token is
 //                           always refused)
+//   silent                  leave the next hello unanswered, as a hung IDE
+//                           would; said back as "silent" once taken
 //   refocus | userExit      sent to the connected session
 //   close                   drop the session's connection
 //   quit                    end (also at the end of standard input)
@@ -85,6 +87,7 @@ int main() {
 
   std::vector<std::string> files;
   bool refuse = false;
+  bool silent = false;
   bool fail = false;
   int session = -1;
   noxwire::LineReader fromSession;
@@ -123,7 +126,10 @@ int main() {
         while (!drop && fromSession.next(line)) {
           say(line);
           std::vector<std::string> fields = noxwire::decode(line);
-          if (!greeted) {
+          if (!greeted && silent) {
+            silent = false;
+            greeted = true;
+          } else if (!greeted) {
             // Nothing but a hello with the token opens a session.
             bool known = !refuse && fields.front() == "hello" && fields.size() > 1 && fields[1] == token;
             refuse = false;
@@ -163,6 +169,9 @@ int main() {
           fail = true;
         } else if (what == "refuse") {
           refuse = true;
+        } else if (what == "silent") {
+          silent = true;
+          say("silent");
         } else if (what == "refocus" || what == "userExit") {
           sendLine(session, {what});
         } else if (what == "close") {

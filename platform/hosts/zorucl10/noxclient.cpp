@@ -22,6 +22,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 noxClient::registeredMethods::~registeredMethods() = default;
@@ -64,9 +65,10 @@ struct noxClient::Connection {
     }
   }
 
-  // Sends a request and waits for its answer. The caller holds
-  // `requesting`.
-  std::vector<std::string> ask(const std::string& awaiting, const std::vector<std::string>& request) {
+  // Sends a request and waits for its answer, as long as wait. The caller
+  // holds `requesting`.
+  std::vector<std::string> ask(const std::string& awaiting, const std::vector<std::string>& request,
+                               std::chrono::milliseconds wait) {
     {
       std::lock_guard<std::mutex> hold(lock);
       awaited = awaiting;
@@ -80,14 +82,14 @@ struct noxClient::Connection {
       throw;
     }
     std::unique_lock<std::mutex> hold(lock);
-    bool came = answered.wait_for(hold, timeout, [&] { return answer.has_value() || closed; });
+    bool came = answered.wait_for(hold, wait, [&] { return answer.has_value() || closed; });
     awaited.clear();
     if (answer) {
       std::vector<std::string> taken = std::move(*answer);
       answer.reset();
       return taken;
     }
-    if (!came) throw IAccessError("The Java IDE did not answer");
+    if (!came) throw IAccessError("The Java IDE did not answer", noAnswer);
     throw IAccessError("The Java IDE closed the connection");
   }
 
@@ -161,7 +163,7 @@ struct noxClient::Connection {
 };
 
 noxClient::noxClient(registeredMethods* callbacks, const char* port, const char* context, const char* directory,
-                     const char* token)
+                     const char* token, std::chrono::milliseconds firstAnswer)
     : connection_(std::make_shared<Connection>()) {
   if (!callbacks) throw IInvalidParameter("noxClient needs its callbacks object");
   char* end = nullptr;
@@ -178,9 +180,17 @@ noxClient::noxClient(registeredMethods* callbacks, const char* port, const char*
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(number));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // A listener that takes no more connections leaves connect waiting for
+  // minutes; the send time-out bounds it (and later sends, which a live
+  // IDE takes at once).
+  const auto seconds = std::chrono::duration_cast<std::chrono::microseconds>(firstAnswer);
+  timeval limit{static_cast<time_t>(seconds.count() / 1000000), static_cast<suseconds_t>(seconds.count() % 1000000)};
+  ::setsockopt(c.fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   int rc;
   do rc = ::connect(c.fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
   while (rc < 0 && errno == EINTR);
+  if (rc < 0 && (errno == EINPROGRESS || errno == EAGAIN))
+    throw IAccessError(IString("The Java IDE at 127.0.0.1:") + IString(number) + " took no connection", noAnswer);
   if (rc < 0)
     throw IAccessError(IString("Cannot connect to the Java IDE at 127.0.0.1:") + IString(number) + ": " +
                        std::strerror(errno));
@@ -191,7 +201,7 @@ noxClient::noxClient(registeredMethods* callbacks, const char* port, const char*
   try {
     std::lock_guard<std::mutex> one(c.requesting);
     std::vector<std::string> answer =
-        c.ask("hello", {"hello", token ? token : "", context ? context : "", directory ? directory : ""});
+        c.ask("hello", {"hello", token ? token : "", context ? context : "", directory ? directory : ""}, firstAnswer);
     if (answer.front() != "welcome") throw IAccessError("The Java IDE refused the session");
   } catch (...) {
     c.shutDown();
@@ -221,7 +231,7 @@ ISequence<IString>* noxClient::queryFiles() {
   Connection& c = *connection_;
   std::lock_guard<std::mutex> one(c.requesting);
   std::string number = std::to_string(++c.lastNumber);
-  std::vector<std::string> answer = c.ask(number, {"queryFiles", number});
+  std::vector<std::string> answer = c.ask(number, {"queryFiles", number}, c.timeout);
   if (answer.front() != "files") throw IAccessError(IString("The Java IDE could not list the files: ") + answer.front());
   auto* names = new ISequence<IString>(answer.size());
   for (std::size_t i = 2; i < answer.size(); ++i) names->addAsLast(IString(answer[i]));

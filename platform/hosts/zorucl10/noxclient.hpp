@@ -10,7 +10,9 @@
 // The destructor says goodbye and closes the connection.
 //
 // Failures are IAccessError (connection refused or broken, no answer) and
-// IInvalidParameter (a port that is no port number).
+// IInvalidParameter (a port that is no port number). An IDE that does not
+// take the connection or answer the hello within the first answer's time
+// fails the constructor with an IAccessError whose error id is noAnswer.
 #pragma once
 
 #include "trellis/isequence.hpp"
@@ -34,10 +36,16 @@ public:
     virtual void connectionEnded();
   };
 
+  // The error id of the failure of an IDE that never answered the hello.
+  static constexpr unsigned long noAnswer = 1;
+  // How long the connection and the hello wait for the IDE unless told.
+  static constexpr std::chrono::milliseconds defaultFirstAnswer{std::chrono::seconds(10)};
+
   // The callbacks object must outlive the client. The token is the one the
-  // IDE handed to the session (noxwire.hpp).
+  // IDE handed to the session (noxwire.hpp). firstAnswer bounds the wait
+  // for the connection and for the IDE's answer to the hello.
   noxClient(registeredMethods* callbacks, const char* port, const char* context, const char* directory,
-            const char* token);
+            const char* token, std::chrono::milliseconds firstAnswer = defaultFirstAnswer);
   virtual ~noxClient();
   noxClient(const noxClient&) = delete;
   noxClient& operator=(const noxClient&) = delete;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +37,7 @@ class ProgramRun {
 public:
   // The token is the one the IDE hands to the session, if any.
   ProgramRun(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& scratch,
-             const std::string& token = "")
+             const std::string& token = "", const std::vector<std::string>& environment = {})
       : scratch_(scratch) {
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -57,6 +58,7 @@ public:
         ::unsetenv("KIV_IDE_TOKEN");
       else
         ::setenv("KIV_IDE_TOKEN", token.c_str(), 1);
+      for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
       std::FILE* out = std::freopen((scratch / "output.log").c_str(), "w", stdout);
       if (out) ::dup2(::fileno(out), STDERR_FILENO);
       std::vector<char*> args;
@@ -216,6 +218,24 @@ TEST_F(NoxkivTest, AnIdeRefusesASessionWithoutItsTokenWhichThenShows330AndEnds) 
   EXPECT_EQ(run.wait(), 0) << run.report();
   EXPECT_TRUE(ide.waitForLine("closed"));  // the IDE dropped it
   EXPECT_EQ(run.boxes().substr(0, 4), "330\t") << run.boxes();
+}
+
+// An IDE that takes the connection but never answers the hello: the
+// session gives up after the time it was told to wait, says so and ends.
+TEST_F(NoxkivTest, GivesUpOnAnIdeThatNeverAnswersWith342AndEnds) {
+  fakeide::FakeIde ide;
+  ide.command("silent");
+  ASSERT_TRUE(ide.waitForLine("silent"));
+  ProgramRun run(noxkiv(), {ide.port(), "3", scratch_.string(), "orders.kiv"}, scratch_, ide.token(),
+                 {"KIV_IDE_WAIT=1"});
+  EXPECT_TRUE(ide.waitForLine("hello\t" + ide.token() + "\t3\t" + scratch_.string())) << run.report();
+  EXPECT_EQ(run.wait(), 0) << run.report();
+  // One box, 342, naming the second waited.
+  const std::string boxes = run.boxes();
+  EXPECT_EQ(boxes.substr(0, 5), "342\t\t") << boxes;
+  EXPECT_NE(boxes.find(" 1 second"), std::string::npos) << boxes;
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
+  EXPECT_NE(run.trace().find("main terminated normally"), std::string::npos) << run.report();
 }
 
 TEST_F(NoxkivTest, EndsWith8WhenTheIdeDiesUnderAnUnchangedSession) {

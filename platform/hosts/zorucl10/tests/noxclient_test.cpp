@@ -142,6 +142,44 @@ TEST(NoxClient, MatchesEachAnswerToItsRequestAndDropsLateOrUnaskedOnes) {
   EXPECT_EQ(callbacks.ended, 0);  // the client's own closing is no news
 }
 
+// An IDE that takes the connection and never answers the hello, or whose
+// listener takes no more connections, fails the client once the first
+// answer's time is over, with the error id that tells it from a refusal.
+TEST(NoxClient, GivesUpOnAnIdeThatNeverAnswersTheHello) {
+  using namespace std::chrono_literals;
+  Ide ide;
+  Callbacks callbacks;
+  auto connect = [&] {
+    return std::async(std::launch::async, [&] {
+      try {
+        noxClient client(&callbacks, ide.port(), "7", "/dir", "tok", 300ms);
+      } catch (const IAccessError& e) {
+        return e.errorId();
+      }
+      return 0ul;
+    });
+  };
+  auto silent = connect();
+  ide.accept();
+  EXPECT_EQ(ide.read(), (std::vector<std::string>{"hello", "tok", "7", "/dir"}));
+  EXPECT_EQ(silent.get(), noxClient::noAnswer);
+
+  // The listener's queue filled by connections nobody takes.
+  std::vector<int> waiting;
+  for (int i = 0; i < 8; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(std::stoi(ide.port())));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    waiting.push_back(fd);
+  }
+  EXPECT_EQ(connect().get(), noxClient::noAnswer);
+  for (int fd : waiting) ::close(fd);
+  EXPECT_EQ(callbacks.ended, 0);
+}
+
 TEST(NoxClient, AnOverlongLineOrTheIdesGoingEndsTheConnectionAndIsReported) {
   for (bool overlong : {true, false}) {
     SCOPED_TRACE(overlong ? "overlong line" : "closed");
