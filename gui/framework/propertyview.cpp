@@ -10,15 +10,12 @@ PropertyView::PropertyView(KivClient* parent) : KivClient(parent) {}
 
 PropertyView::~PropertyView() = default;
 
+// A refused value stays in its field, so that the user can correct what
+// was typed instead of typing it again; the change stays pending.
 void PropertyView::performAction() {
   if (controlValue() == property())
     return;
-  try {
-    setProperty(controlValue());
-  } catch (const IException&) {
-    resetControls();
-    throw;
-  }
+  setProperty(controlValue());
 }
 
 void PropertyView::controlChanged() {

@@ -58,17 +58,25 @@ TEST_F(Editing, ApplyWritesFieldByFieldAndStopsAtARefusedValue) {
   typeInto(source->qualifierField(), "sales");
   EXPECT_TRUE(bar->applyButton()->isEnabled());
 
-  // OK applies: the name is written, the package refused and shown as the
-  // model has it, the qualifier after it not written, and the frame stays.
+  // OK applies: the name is written, the package refused but kept as typed
+  // so it can be corrected, the qualifier after it not written, the frame
+  // stays, and Apply stays open for the corrected value.
+  const IString package = orders->getPackageName();
   EXPECT_THROW(bar->applyClose(), IException);
   kivtest::processEvents();
   EXPECT_EQ(orders->getName(), "Purchases");
   EXPECT_EQ(frame->title(), "Purchases - " + nbText(kTextClassPropertiesTitle));
-  EXPECT_EQ(source->packageField()->entryField()->text(), orders->getPackageName());
+  EXPECT_EQ(source->packageField()->entryField()->text(), "com.1bad");
+  EXPECT_EQ(orders->getPackageName(), package);
   EXPECT_NE(orders->getUQualName().getQualifier(), "sales");
   ASSERT_EQ(onlyFrame<ClassNotebook>(), frame);
+  EXPECT_TRUE(bar->applyButton()->isEnabled());
+  typeInto(source->packageField(), "com.good");
+  bar->apply();
+  EXPECT_EQ(orders->getPackageName(), "com.good");
+  EXPECT_EQ(orders->getUQualName().getQualifier(), "sales");
 
-  // A name another class has: 504, and the entry shows the old name.
+  // A name another class has: 504, and the entry keeps the typed name.
   typeInto(source->nameField(), "Customers");
   try {
     bar->apply();
@@ -76,7 +84,7 @@ TEST_F(Editing, ApplyWritesFieldByFieldAndStopsAtARefusedValue) {
   } catch (const IException& e) {
     EXPECT_NE(std::string(e.text()).find(kivMessageText(kMsgClassExists).str()), std::string::npos) << e.text();
   }
-  EXPECT_EQ(source->nameField()->entryField()->text(), "Purchases");
+  EXPECT_EQ(source->nameField()->entryField()->text(), "Customers");
   EXPECT_EQ(orders->getName(), "Purchases");
 
   // A name that Customers generates: 556 names the class and the name.
@@ -212,7 +220,8 @@ TEST_F(CppEditing, TheStemLosesItsBlanksAndANegativeCursorCountIsRefused) {
   typeInto(source->cursorField(), "-3");
   EXPECT_THROW(onlyFrame<ClassNotebook>()->buttonBar()->apply(), IException);
   EXPECT_EQ(orders->getNumberOfCursors(), cursors);
-  EXPECT_EQ(source->cursorField()->entryField()->text(), IString(cursors));
+  // The refused count stays in its field to be corrected.
+  EXPECT_EQ(source->cursorField()->entryField()->text(), "-3");
 }
 
 TEST_F(CppEditing, ACursorCountReadFromOtherTextShowsAsItIsStored) {
