@@ -166,7 +166,8 @@ IWindow* SpcNamePage::createClientControls() {
   addToCell(displayNameField_->labelControl(), 2, 6);
   addToCell(displayNameField_->entryField(), 4, 6, 9, 1);
   setColumnWidth(13, 0, false);
-  setRowHeight(7, 0, false);
+  // The fields stay together from the top; the spare space goes below them.
+  setRowHeight(7, 0, true);
   setColumnWidth(4, 0, true);
   setColumnWidth(8, 0, true);
   return this;

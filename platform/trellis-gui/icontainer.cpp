@@ -69,6 +69,21 @@ IContainerControl::IContainerControl(unsigned long id, IWindow* parent) : IWindo
   });
 }
 
+void IContainerControl::updateGeometries() {
+  // Changing the margin resizes the viewport, which lays the view out again
+  // from within this call.
+  if (fittingRows_) return;
+  QTreeWidget::updateGeometries();
+  QModelIndex first = model()->index(0, 0);
+  int row = first.isValid() ? rowHeight(first) : 0;
+  QMargins margins = viewportMargins();
+  int spare = row > 0 ? (viewport()->height() + margins.bottom()) % row : 0;
+  if (spare == margins.bottom()) return;
+  fittingRows_ = true;
+  setViewportMargins(margins.left(), margins.top(), margins.right(), spare);
+  fittingRows_ = false;
+}
+
 IContainerControl::~IContainerControl() = default;
 
 void IContainerControl::keyPressEvent(QKeyEvent* event) {

@@ -91,6 +91,10 @@ protected:
   // Shift+F10 asks for the pop-up menu of the cursored object, as the Menu
   // key does; Enter on an item is taken here.
   void keyPressEvent(QKeyEvent* event) override;
+  // The list shows whole rows: its viewport ends at the last row that fits
+  // and the few pixels below stay blank, so no row is cut by the bottom
+  // edge at whatever height the window gives the list.
+  void updateGeometries() override;
 
 private:
   void fill(QTreeWidgetItem* item, IContainerObject* object) const;
@@ -100,6 +104,7 @@ private:
   void forget(QTreeWidgetItem* item);
   std::unordered_map<const IContainerObject*, QTreeWidgetItem*> items_;
   bool setting_ = false;
+  bool fittingRows_ = false;
   bool details_ = false;
   int columns_ = 0;
 };

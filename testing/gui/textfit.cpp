@@ -1,7 +1,8 @@
 // Checks that a window shows its texts whole: every visible label, button,
-// check or radio box, combo box, line edit holding text, tab and column
-// heading is as wide as its text needs under the window's style, and lies
-// inside its window without covering a sibling of the same kinds.
+// check or radio box, combo box (with each of its choices), line edit holding
+// text, tab and column heading is as wide as its text needs under the
+// window's style, and lies inside its window without covering a sibling of
+// the same kinds; a list shows no row cut by its bottom edge.
 #include "testing/gui_support.hpp"
 
 #include <QAbstractButton>
@@ -69,9 +70,9 @@ int pushButtonNeed(const QPushButton* button) {
   return button->style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, button).width();
 }
 
-// What a box of the same kind, style and font holding the shown text alone
+// What a box of the same kind, style and font holding one choice alone
 // asks for: the width Qt itself gives that text.
-int comboBoxNeed(const QComboBox* combo) {
+int comboBoxNeed(const QComboBox* combo, const QIcon& icon, const QString& text) {
   QComboBox sample;
   sample.setStyle(combo->style());
   sample.setFont(combo->font());
@@ -79,8 +80,24 @@ int comboBoxNeed(const QComboBox* combo) {
   sample.setFrame(combo->hasFrame());
   sample.setIconSize(combo->iconSize());
   sample.setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  sample.addItem(combo->itemIcon(combo->currentIndex()), combo->currentText());
+  sample.addItem(icon, text);
   return sample.sizeHint().width();
+}
+
+// A box shows whichever choice the user picks: the shown text and every
+// choice of an enabled box must fit, and the widest is reported.
+int comboBoxNeed(const QComboBox* combo, QString& text) {
+  text = combo->currentText();
+  int need = comboBoxNeed(combo, combo->itemIcon(combo->currentIndex()), text);
+  if (!combo->isEnabled() || combo->isEditable()) return need;
+  for (int index = 0; index < combo->count(); ++index) {
+    int choice = comboBoxNeed(combo, combo->itemIcon(index), combo->itemText(index));
+    if (choice > need) {
+      need = choice;
+      text = combo->itemText(index);
+    }
+  }
+  return need;
 }
 
 // A field scrolls its text as the cursor moves, so a value longer than a
@@ -121,10 +138,9 @@ bool textNeed(const QWidget* widget, int& need, QString& text) {
     return true;
   }
   if (auto* combo = qobject_cast<const QComboBox*>(widget)) {
-    if (combo->currentText().isEmpty()) return false;
-    text = combo->currentText();
-    need = comboBoxNeed(combo);
-    return true;
+    if (combo->currentText().isEmpty() && (combo->isEditable() || combo->count() == 0)) return false;
+    need = comboBoxNeed(combo, text);
+    return !text.isEmpty();
   }
   if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
     if (edit->displayText().isEmpty() || partOfAnotherControl(edit)) return false;
@@ -220,7 +236,10 @@ private:
       if (cutByAncestors(widget, window_)) report(widget, text, "runs outside its window");
     }
     if (auto* header = qobject_cast<const QHeaderView*>(widget)) checkHeader(header);
-    if (auto* view = qobject_cast<const QTreeView*>(widget)) checkCells(view);
+    if (auto* view = qobject_cast<const QTreeView*>(widget)) {
+      checkCells(view);
+      checkBottomRow(view);
+    }
     if (auto* tabs = qobject_cast<const QTabBar*>(widget)) checkTabs(tabs);
   }
 
@@ -251,6 +270,23 @@ private:
         QString heading = view->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         report(view, heading, QString("column %1 pixels wide, its cells need %2").arg(size).arg(need));
       }
+    }
+  }
+
+  // A list sized to no whole number of rows shows its last row in sight
+  // in part, cut by its bottom edge, before anything is scrolled.
+  void checkBottomRow(const QTreeView* view) {
+    if (!view->model()) return;
+    const QWidget* viewport = view->viewport();
+    QModelIndex bottom = view->indexAt(QPoint(viewport->width() / 2, viewport->height() - 1));
+    if (!bottom.isValid()) return;
+    QRect row = view->visualRect(bottom);
+    if (row.bottom() > viewport->height() - 1 && row.top() > 0) {
+      QString heading = view->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+      report(view, heading,
+             QString("shows %1 of the %2 pixels of the row at its bottom edge")
+                 .arg(viewport->height() - row.top())
+                 .arg(row.height()));
     }
   }
 

@@ -49,6 +49,10 @@ struct Window {
     kivtest::processEvents();
     for (int column = 0; column < list->columnCount(); ++column) list->resizeColumnToContents(column);
   }
+  // The height of the list that shows exactly rows rows under its heading.
+  int wholeRows(int rows) const {
+    return list->height() - list->viewport()->height() + rows * list->visualItemRect(list->topLevelItem(0)).height();
+  }
 };
 
 TEST(TextFit, ASoundWindowPassesAndEachCutTextIsNamedWithTheWidthItNeeds) {
@@ -66,7 +70,10 @@ TEST(TextFit, ASoundWindowPassesAndEachCutTextIsNamedWithTheWidthItNeeds) {
       {"narrow label", [](Window& w) { w.label->resize(30, w.label->height()); },
        "QLabel 'Method name': 30 pixels wide, its text needs"},
       {"narrow combo box", [](Window& w) { w.combo->resize(50, w.combo->height()); },
-       "QComboBox 'BigDecimal': 50 pixels wide, its text needs"},
+       "QComboBox 'NUMERIC(10,2)': 50 pixels wide, its text needs"},
+      // The user may pick any choice, and the box then shows it.
+      {"a choice wider than its box", [](Window& w) { w.combo->addItem("LONGVARCHAR FOR BIT DATA"); },
+       "QComboBox 'LONGVARCHAR FOR BIT DATA': "},
       {"narrow button", [](Window& w) { w.button->resize(20, w.button->height()); },
        "QPushButton '&Modify': 20 pixels wide"},
       {"narrow check box", [](Window& w) { w.check->resize(60, w.check->height()); },
@@ -89,6 +96,12 @@ TEST(TextFit, ASoundWindowPassesAndEachCutTextIsNamedWithTheWidthItNeeds) {
          frame->show();
        },
        "QLineEdit 'amount': runs across the border of QGroupBox 'Parameters'"},
+      {"a row cut by a list's bottom edge",
+       [](Window& w) {
+         for (int row = 0; row < 40; ++row) new QTreeWidgetItem(w.list, QStringList{"p", "input"});
+         w.list->resize(w.list->width(), w.wholeRows(4) + w.list->visualItemRect(w.list->topLevelItem(0)).height() / 2);
+       },
+       "QTreeWidget 'Name': shows "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,6 +136,9 @@ TEST(TextFit, HiddenWidgetsAndRowsOutOfSightAreLeftOut) {
   new QTreeWidgetItem(window.list, QStringList{"a name far longer than any column of the list is", "input"});
   kivtest::processEvents();
   window.list->resizeColumnToContents(0);
+  kivtest::processEvents();
+  window.list->resize(window.list->width(), window.wholeRows(5));
+  kivtest::processEvents();
   EXPECT_EQ(kivtest::textFitProblems(window.window.get()), std::vector<std::string>());
 }
 

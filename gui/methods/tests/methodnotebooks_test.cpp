@@ -435,6 +435,24 @@ TEST_F(MethodWindows, AnOutputBecomesTheCallsReturnValueOnTheParametersPage) {
   EXPECT_TRUE(added->isValid());
 }
 
+// The call page keeps its three fields together from the top, one under
+// the other, with the spare space below them.
+TEST_F(MethodWindows, TheCallPageKeepsItsFieldsTogetherFromTheTop) {
+  procedure(db, "ONE", {sql("A")});
+  QPointer<MethodNotebookFrame> frame = SpcNotebook::open(IWindow::desktopWindow(), cls, "Stock", "Call", nullptr);
+  auto* page = static_cast<SpNbCtrl*>(frame->notebook())->namePage();
+  kivtest::processEvents();
+  QWidget* fields[] = {page->nameField()->entryField(), page->prProcName()->comboBox(),
+                       page->displayNameField()->entryField()};
+  const int line = fields[0]->height();
+  for (int i = 1; i < 3; ++i) {
+    int gap = fields[i]->mapTo(page, QPoint(0, 0)).y() - fields[i - 1]->mapTo(page, QPoint(0, fields[i - 1]->height())).y();
+    EXPECT_LE(gap, 2 * line) << "field " << i;
+  }
+  int below = page->height() - fields[2]->mapTo(page, QPoint(0, fields[2]->height())).y();
+  EXPECT_GT(below, 2 * line) << "the spare space lies below the fields";
+}
+
 TEST_F(MethodWindows, ChoosingAnotherProcedureRebuildsTheCallsParameters) {
   procedure(db, "ONE", {sql("A")});
   procedure(db, "TWO", {sql("B"), sql("C", tCHAR, dirOutput), sql("R", tINTEGER, dirReturnValue)});

@@ -197,6 +197,14 @@ TEST_F(ParmEditorTest, SqlOnlyRowsShowTheSqlNameAndSupport) {
   EXPECT_EQ(rows[1]->textForColumn(3), text(ParamText::dirInput + 1));
   EXPECT_EQ(rows[0]->iconId(), 5005u);
   EXPECT_EQ(rows[2]->iconId(), 5009u);
+
+  // Each row's type shows whole in the SQL type box when the row is chosen,
+  // the longest of the database's type names among them.
+  rows[1]->sqlParam()->setColumnType(columnType(IString("LONGVARCHAR"), dbODBC, false));
+  for (ParamCnrObject* row : rows) {
+    select(editor, row);
+    shot((std::string("methods-udm-sql-parameters-") + row->sqlNameText().c_str()).c_str());
+  }
 }
 
 // ----------------------------------------------------- selection and buttons
