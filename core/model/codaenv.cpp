@@ -99,8 +99,27 @@ void codaEnv::setCWD(const IString& dir) {
     return;
   // A refused chdir leaves the previous directory current, so there is
   // nothing to restore before reporting.
-  if (::chdir(dir.c_str()) != 0)
-    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_NO_CURRENT_DIRECTORY, dir)));
+  if (::chdir(dir.c_str()) != 0) {
+    const int reason = errno;
+    IString text = KivMessages::instance()->loadString(KIV_MSG_NO_CURRENT_DIRECTORY, dir);
+    IString problem = folderProblem(dir);
+    if (problem.isEmpty())
+      problem = KivMessages::instance()->loadString(KIV_MSG_FOLDER_REFUSED, dir, std::strerror(reason));
+    throwLocated(IException(text + " " + problem));
+  }
+}
+
+IString codaEnv::folderProblem(const IString& dir) {
+  KivMessages* messages = KivMessages::instance();
+  struct stat status {};
+  if (::stat(dir.c_str(), &status) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return messages->loadString(KIV_MSG_NO_SUCH_FOLDER, dir);
+    return messages->loadString(KIV_MSG_FOLDER_REFUSED, dir, std::strerror(errno));
+  }
+  if (!S_ISDIR(status.st_mode)) return messages->loadString(KIV_MSG_NOT_A_FOLDER, dir);
+  // Generation enters the folder and makes files in it.
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return messages->loadString(KIV_MSG_FOLDER_REFUSED, dir, std::strerror(errno));
+  return IString();
 }
 
 IString codaEnv::getIniFile() {

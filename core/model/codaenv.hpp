@@ -29,8 +29,13 @@ public:
   // The current directory, or the empty text when it cannot be read.
   static IString getCWD();
   // Makes dir current. When the system refuses, the previous directory is
-  // made current again and message 606 is thrown.
+  // made current again and message 606 is thrown, with what is wrong with
+  // the folder.
   static void setCWD(const IString& dir);
+  // What keeps dir from taking generated files: no such folder, not a
+  // folder, or the system refusing to enter or write it (with its reason).
+  // Empty when files can be written there.
+  static IString folderProblem(const IString& dir);
 
   // The product key under which the per-user settings are kept.
   static IString getIniFile();

@@ -42,8 +42,13 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_PARAMETER_TWICE = 547,          // %1 procedure, %2 parameter
   KIV_MSG_CALL_UNREADABLE = 548,          // %1 call, %2 class, %3 procedure
   KIV_MSG_OVERLOADED_ROUTINE = 549,       // %1 name, %2 the routines it names
+  KIV_MSG_NO_SUCH_FOLDER = 560,           // %1 folder
+  KIV_MSG_NOT_A_FOLDER = 561,             // %1 path
+  KIV_MSG_FOLDER_REFUSED = 562,           // %1 folder, %2 the system's reason
+  KIV_MSG_CHANGED_SINCE_SAVE = 563,
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
+  KIV_MSG_MAPPING_SAVED = 710,
   KIV_MSG_TEMPLATE_NOT_FOUND = 900,       // %1 file, %2 search path variable
   KIV_MSG_FILE_NOT_WRITTEN = 901,         // %1 file
   KIV_MSG_TEMPLATE_NOT_PARSED = 902,      // %1 template file, %2 the engine's errors

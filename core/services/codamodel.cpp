@@ -162,12 +162,18 @@ void codaModel::resetSessionName() { setSessionName(IString()); }
 
 void codaModel::setStatus(unsigned long messageId) {
   status_ = KivMessages::instance()->loadString(messageId);
+  statusMessage_ = messageId;
   notifyObservers(statusId);
 }
 
 void codaModel::setStatus(unsigned long messageId, const IString& arg1) {
   status_ = KivMessages::instance()->loadString(messageId, arg1);
+  statusMessage_ = messageId;
   notifyObservers(statusId);
+}
+
+void codaModel::noteChangesSinceSave() {
+  if (statusMessage_ == KIV_MSG_MAPPING_SAVED && isDirty()) setStatus(KIV_MSG_CHANGED_SINCE_SAVE);
 }
 
 // --- generation settings

@@ -114,6 +114,9 @@ public:
   const IString& getStatus() const { return status_; }
   void setStatus(unsigned long messageId);
   void setStatus(unsigned long messageId, const IString& arg1);
+  // Replaces a status that says the mapping was saved once it has changed
+  // again; windows call it when they fall idle.
+  void noteChangesSinceSave();
 
   // --- generation settings, kept by the front
   IString getGenDirectory() const;
@@ -221,6 +224,7 @@ private:
   IString convertedFrom_;
   bool batchUpdate_ = false;
   IString status_;
+  unsigned long statusMessage_ = 0;
   bool exitRequested_ = false;
   IString kstDirName_;
   IString kstSessionName_;

@@ -137,6 +137,20 @@ void OptionsDialogControl::windowNotification(const INotificationEvent& event) {
   }
 }
 
+void OptionsDialogControl::performAction() {
+  // Checked when it is given, not first at Generate, which would only say
+  // that the folder cannot be made current.
+  bool changed = type_->controlValue() != type_->property() || directory_->controlValue() != directory_->property();
+  if (changed && type_->controlValue().asInt() == 0) {
+    IString folder = directory_->controlValue();
+    if (!folder.isEmpty()) {
+      IString problem = codaEnv::folderProblem(folder);
+      if (!problem.isEmpty()) throw IException(problem);
+    }
+  }
+  KivClient::performAction();
+}
+
 // ---- GenerateDirectoryType
 
 GenerateDirectoryType::GenerateDirectoryType(KivClient* parentClient, IWindow* parentControl)

@@ -135,6 +135,9 @@ public:
 
   IWindow* createClientControls() override;
   void windowNotification(const INotificationEvent& event) override;
+  // Applies the choice; a folder that generation could not use is refused
+  // with what is wrong with it, and the dialog keeps the typed name.
+  void performAction() override;
 
   GenerateDirectoryType* typeView() const { return type_.get(); }
   GenerateDirectory* directoryView() const { return directory_.get(); }

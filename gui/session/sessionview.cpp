@@ -17,6 +17,8 @@
 #include "trellis-gui/iapplication.hpp"
 #include "trellis/itrace.hpp"
 
+#include <QAbstractEventDispatcher>
+
 SessionView* SessionView::theView_ = nullptr;
 
 bool modelIsBusy() {
@@ -99,6 +101,12 @@ SessionView::SessionView(IFrameWindow* owner) : IFrameWindow(windowId, IWindow::
   actions_->createActions();
   tree_ = std::make_unique<SessionCnr>(this);
   setClient(tree_.get());
+  // Edits reach the model from many windows and actions, none of which
+  // tells the session; when the program falls idle, a status that still
+  // says the mapping was saved is withdrawn once it has changed.
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [] {
+    if (codaModel::pCodaModel) codaModel::pCodaModel->noteChangesSinceSave();
+  });
   if (owner && owner != IWindow::desktopWindow() && owner->isValid()) owner->close();
   bringToFront();
   ITrace::write(IString("Perf: ") + "Time inside constructor" + "=" +

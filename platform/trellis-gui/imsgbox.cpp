@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 IQtBoxService qtService;
@@ -90,12 +91,21 @@ IString IQtBoxService::fileDialog(const IBoxRequest& request) {
   if (request.kind == IBoxRequest::folder)
     return fromQString(
         QFileDialog::getExistingDirectory(ownerWidget(request.owner), toQString(request.title), toQString(request.text)));
-  QString chosen = request.kind == IBoxRequest::saveFile
-                       ? QFileDialog::getSaveFileName(ownerWidget(request.owner), toQString(request.title),
-                                                      toQString(request.text), toQString(request.filter))
-                       : QFileDialog::getOpenFileName(ownerWidget(request.owner), toQString(request.title),
-                                                      toQString(request.text), toQString(request.filter));
-  return fromQString(chosen);
+  if (request.kind == IBoxRequest::openFile)
+    return fromQString(QFileDialog::getOpenFileName(ownerWidget(request.owner), toQString(request.title),
+                                                    toQString(request.text), toQString(request.filter)));
+  // A name typed without an extension gets the one of the filter, as the
+  // dialog's own filter would otherwise hide the saved file from Open; the
+  // question about replacing a file then asks about the name with it.
+  QFileDialog dialog(ownerWidget(request.owner), toQString(request.title), toQString(request.text),
+                     toQString(request.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  static const QRegularExpression single(QStringLiteral("\\(\\*\\.([^ ()*]+)\\)"));
+  QRegularExpressionMatch found = single.match(toQString(request.filter));
+  if (found.hasMatch()) dialog.setDefaultSuffix(found.captured(1));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IString();
+  return fromQString(dialog.selectedFiles().first());
 }
 
 void IQtBoxService::showWindow(const IBoxRequest& request) {

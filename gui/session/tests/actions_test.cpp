@@ -23,6 +23,13 @@
 #include "session/nodeactions.hpp"
 #include "trellis/iprofile.hpp"
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -609,6 +616,73 @@ TEST_F(Actions, TheStoredProcedureSummaryOpensOncePerDatabase) {
   EXPECT_EQ(ViewList::instance()->numberOfViews(), 2u);
   delete frame;
   kivtest::processEvents();
+}
+
+// Save As through the real file dialog, as a user types a name: a name
+// without an extension gets the filter's ".kiv", so Open's filter shows
+// the file; a name with one keeps it.
+TEST_F(Actions, SaveAsAddsTheExtensionToANameTypedWithoutOne) {
+  struct Case {
+    const char* typed;
+    const char* saved;
+  } const cases[] = {{"library", "library.kiv"}, {"shop.kiv", "shop.kiv"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SessionView* view = openSession();
+    codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+    // The user's answer, typed into the dialog once it is up.
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      typist.stop();
+      dialog->setDirectory(QString::fromStdString(dir_.string()));
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      QTest::keyClicks(name, c.typed);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    typist.start(20);
+    IBoxService* scripted = IBoxService::install(nullptr);
+    view->actions()->findAction(kCmdSaveAs)->performAction();
+    IBoxService::install(scripted);
+    waitForBackground();
+
+    EXPECT_TRUE(fs::exists(dir_ / c.saved));
+    EXPECT_EQ(fs::path(codaModel::instance()->getSessionName().str()).filename(), c.saved);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    fs::remove(dir_ / c.saved);
+    delete SessionView::getView();
+    kivtest::processEvents();
+    GlobClass::instance()->reset();
+    ColumnSetDictionary::instance()->reset();
+  }
+}
+
+// After a save the status says so until the mapping changes again, however
+// the change is made.
+TEST_F(Actions, TheSavedStatusGoesOnceTheMappingChangesAgain) {
+  SessionView* view = openSession();
+  codaModel* model = codaModel::instance();
+  ClassInfo* cls = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  model->kivSave(IString((dir_ / "status.kiv").string()), true);
+  waitForBackground();
+  EXPECT_EQ(view->infoArea()->text(), KivMessages::instance()->loadString(KIV_MSG_MAPPING_SAVED));
+  // The program falls idle as a user's session does between edits: its
+  // event loop waits for the next event.
+  auto idle = [] {
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    kivtest::processEvents();
+  };
+  idle();
+  EXPECT_EQ(view->infoArea()->text(), KivMessages::instance()->loadString(KIV_MSG_MAPPING_SAVED))
+      << "nothing changed yet";
+
+  cls->setPackageName("shop");
+  idle();
+  EXPECT_EQ(view->infoArea()->text(), KivMessages::instance()->loadString(KIV_MSG_CHANGED_SINCE_SAVE));
 }
 
 }  // namespace

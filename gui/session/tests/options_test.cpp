@@ -3,6 +3,7 @@
 #include "sessionfixture.hpp"
 
 #include "core/model/codaenv.hpp"
+#include "core/model/kivmessages.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
@@ -12,7 +13,10 @@
 
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -46,11 +50,24 @@ protected:
     kivtest::processEvents();
   }
 
+  // A folder of that name in the test's scratch folder, made on first use:
+  // the dialog refuses folders that do not exist.
+  const char* at(const std::string& name) {
+    std::string& path = folders_[name];
+    if (path.empty()) {
+      path = (scratch_.path() / name).string();
+      std::filesystem::create_directories(path);
+    }
+    return path.c_str();
+  }
+
   SessionView* view_ = nullptr;
+  kiv::testing::ScopedScratchDir scratch_{"kiv-options-"};
+  std::map<std::string, std::string> folders_;
 };
 
 TEST_F(Options, ThePreviewFollowsTheChoiceAndTheModelChangesOnlyOnOK) {
-  OptionsDialog* dialog = openDialog(true, "/srv/generated");
+  OptionsDialog* dialog = openDialog(true, at("generated"));
   ASSERT_NE(dialog, nullptr);
   OptionsDialogControl* control = dialog->control();
   GenerateDirectoryType* type = control->typeView();
@@ -58,7 +75,7 @@ TEST_F(Options, ThePreviewFollowsTheChoiceAndTheModelChangesOnlyOnOK) {
   IEntryField* preview = control->effectiveDirectory();
   EXPECT_TRUE(type->currentDirectoryButton()->isSelected());
   EXPECT_FALSE(entry->isEnabled());
-  EXPECT_EQ(entry->text(), IString("/srv/generated"));
+  EXPECT_EQ(entry->text(), IString(at("generated")));
   EXPECT_EQ(preview->text(), codaEnv::getCWD());
   kivtest::saveShot(dialog, "options-dialog");
 
@@ -86,22 +103,22 @@ TEST_F(Options, ThePreviewFollowsTheChoiceAndTheModelChangesOnlyOnOK) {
   // The user's directory: the field opens and the preview shows its text.
   clickRadio(type->userDirectoryButton());
   EXPECT_TRUE(entry->isEnabled());
-  EXPECT_EQ(preview->text(), IString("/srv/generated"));
+  EXPECT_EQ(preview->text(), IString(at("generated")));
   entry->setFocus();
   entry->selectAll();
-  QTest::keyClicks(entry, "/tmp/out");
-  EXPECT_EQ(preview->text(), IString("/tmp/out"));
+  QTest::keyClicks(entry, at("out"));
+  EXPECT_EQ(preview->text(), IString(at("out")));
   kivtest::saveShot(dialog, "options-dialog-user-directory");
   // Back to the current directory and again to the user's.
   clickRadio(type->currentDirectoryButton());
   EXPECT_EQ(preview->text(), codaEnv::getCWD());
   EXPECT_FALSE(entry->isEnabled());
   clickRadio(type->userDirectoryButton());
-  EXPECT_EQ(preview->text(), IString("/tmp/out"));
+  EXPECT_EQ(preview->text(), IString(at("out")));
 
   codaModel* model = codaModel::instance();
   EXPECT_TRUE(model->isGenToCWD());
-  EXPECT_EQ(model->getGenDirectory(), IString("/srv/generated"));
+  EXPECT_EQ(model->getGenDirectory(), IString(at("generated")));
   EXPECT_FALSE(model->isDirty());
 
   // A second open raises this dialog.
@@ -111,20 +128,20 @@ TEST_F(Options, ThePreviewFollowsTheChoiceAndTheModelChangesOnlyOnOK) {
 
   ok(dialog);
   EXPECT_FALSE(model->isGenToCWD());
-  EXPECT_EQ(model->getGenDirectory(), IString("/tmp/out"));
-  EXPECT_EQ(model->getGenToDirectory(), IString("/tmp/out"));
+  EXPECT_EQ(model->getGenDirectory(), IString(at("out")));
+  EXPECT_EQ(model->getGenToDirectory(), IString(at("out")));
   EXPECT_TRUE(model->isDirty());
   EXPECT_EQ(OptionsDialog::openDialogOf(KivSettings::instance()), nullptr);
 }
 
 TEST_F(Options, OKSetsOnlyWhatChanged) {
   // Nothing changed: neither setter runs and the model stays clean.
-  OptionsDialog* dialog = openDialog(false, "/srv/generated");
+  OptionsDialog* dialog = openDialog(false, at("generated"));
   ASSERT_NE(dialog, nullptr);
   GenerateDirectoryType* type = dialog->control()->typeView();
   EXPECT_TRUE(type->userDirectoryButton()->isSelected());
   EXPECT_TRUE(dialog->control()->directoryView()->entryField()->isEnabled());
-  EXPECT_EQ(dialog->control()->effectiveDirectory()->text(), IString("/srv/generated"));
+  EXPECT_EQ(dialog->control()->effectiveDirectory()->text(), IString(at("generated")));
   static_cast<KivClient*>(dialog)->performAction();
   EXPECT_FALSE(codaModel::instance()->isDirty());
   delete dialog;
@@ -133,18 +150,18 @@ TEST_F(Options, OKSetsOnlyWhatChanged) {
   kivtest::processEvents();
 
   // Only the choice changed: the flag is set, the directory stays.
-  dialog = openDialog(true, "/srv/generated");
+  dialog = openDialog(true, at("generated"));
   type = dialog->control()->typeView();
   clickRadio(type->userDirectoryButton());
   ok(dialog);
   codaModel* model = codaModel::instance();
   EXPECT_FALSE(model->isGenToCWD());
-  EXPECT_EQ(model->getGenDirectory(), IString("/srv/generated"));
+  EXPECT_EQ(model->getGenDirectory(), IString(at("generated")));
   EXPECT_TRUE(model->isDirty());
 }
 
 TEST_F(Options, BrowseChoosesTheDirectoryAsTypingWould) {
-  OptionsDialog* dialog = openDialog(false, "/srv/generated");
+  OptionsDialog* dialog = openDialog(false, at("generated"));
   ASSERT_NE(dialog, nullptr);
   OptionsDialogControl* control = dialog->control();
   ASSERT_TRUE(control->browseButton()->isEnabled());
@@ -154,15 +171,15 @@ TEST_F(Options, BrowseChoosesTheDirectoryAsTypingWould) {
   QTest::mouseClick(control->browseButton(), Qt::LeftButton);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.last().kind, IBoxRequest::folder);
-  EXPECT_EQ(boxes.last().text, IString("/srv/generated"));  // starts at the typed directory
-  EXPECT_EQ(control->directoryView()->entryField()->text(), IString("/srv/generated"));
+  EXPECT_EQ(boxes.last().text, IString(at("generated")));  // starts at the typed directory
+  EXPECT_EQ(control->directoryView()->entryField()->text(), IString(at("generated")));
 
-  boxes.answerFile("/tmp/chosen");
+  boxes.answerFile(at("chosen"));
   QTest::mouseClick(control->browseButton(), Qt::LeftButton);
-  EXPECT_EQ(control->directoryView()->entryField()->text(), IString("/tmp/chosen"));
-  EXPECT_EQ(control->effectiveDirectory()->text(), IString("/tmp/chosen"));
+  EXPECT_EQ(control->directoryView()->entryField()->text(), IString(at("chosen")));
+  EXPECT_EQ(control->effectiveDirectory()->text(), IString(at("chosen")));
   ok(dialog);
-  EXPECT_EQ(codaModel::instance()->getGenDirectory(), IString("/tmp/chosen"));
+  EXPECT_EQ(codaModel::instance()->getGenDirectory(), IString(at("chosen")));
   EXPECT_TRUE(codaModel::instance()->isDirty());
 }
 
@@ -178,12 +195,12 @@ TEST_F(Options, EnterPressesOkFromTheFieldAndTheRadioButtons) {
   };
   const Case cases[] = {
       {"directory typed", false,
-       [](OptionsDialogControl* control) {
+       [this](OptionsDialogControl* control) {
          IEntryField* entry = control->directoryView()->entryField();
          entry->setFocus();
          entry->selectAll();
          QTest::keyClick(entry, Qt::Key_Delete);
-         QTest::keyClicks(entry, "/srv/typed");
+         QTest::keyClicks(entry, at("typed"));
          QTest::keyClick(entry, Qt::Key_Return);
        },
        true},
@@ -209,7 +226,7 @@ TEST_F(Options, EnterPressesOkFromTheFieldAndTheRadioButtons) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OptionsDialog* dialog = openDialog(c.toCurrentDirectory, "/srv/generated");
+    OptionsDialog* dialog = openDialog(c.toCurrentDirectory, at("generated"));
     ASSERT_NE(dialog, nullptr);
     auto* bar = static_cast<KivBasicButtons*>(static_cast<KivClient*>(dialog)->buttonBar());
     EXPECT_EQ(dialog->defaultButton(), static_cast<QPushButton*>(bar->okButton()));
@@ -223,8 +240,56 @@ TEST_F(Options, EnterPressesOkFromTheFieldAndTheRadioButtons) {
   }
 }
 
+// A folder that generation could not use is refused on OK, saying what is
+// wrong with it; the dialog stays open with the typed name, the model as it
+// was. Generation into such a folder says the same.
+TEST_F(Options, AFolderThatCannotTakeTheFilesIsRefusedWithTheReason) {
+  std::ofstream(std::string(at("plain")) + "/file") << "not a folder";
+  const std::string missing = std::string(at("plain")) + "/missing", file = std::string(at("plain")) + "/file";
+  struct Case {
+    std::string folder;
+    unsigned long message;
+  } const cases[] = {{missing, KIV_MSG_NO_SUCH_FOLDER}, {file, KIV_MSG_NOT_A_FOLDER}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    OptionsDialog* dialog = openDialog(true, at("generated"));
+    OptionsDialogControl* control = dialog->control();
+    clickRadio(control->typeView()->userDirectoryButton());
+    IEntryField* entry = control->directoryView()->entryField();
+    entry->setFocus();
+    entry->selectAll();
+    QTest::keyClick(entry, Qt::Key_Delete);
+    QTest::keyClicks(entry, c.folder.c_str());
+    boxes.clear();
+    ok(dialog);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(c.message, c.folder.c_str()));
+    EXPECT_EQ(OptionsDialog::openDialogOf(KivSettings::instance()), dialog) << "the dialog stays open";
+    EXPECT_EQ(entry->text(), IString(c.folder.c_str()));
+    EXPECT_TRUE(codaModel::instance()->isGenToCWD());
+    EXPECT_EQ(codaModel::instance()->getGenDirectory(), IString(at("generated")));
+    EXPECT_FALSE(codaModel::instance()->isDirty());
+    delete dialog;
+    kivtest::processEvents();
+    delete SessionView::getView();
+    kivtest::processEvents();
+
+    // A mapping that names such a folder already: generation says why it
+    // cannot go there.
+    try {
+      codaEnv::setCWD(c.folder.c_str());
+      ADD_FAILURE() << "the folder was made current";
+    } catch (const IException& e) {
+      EXPECT_EQ(std::string(e.text()),
+                (KivMessages::instance()->loadString(KIV_MSG_NO_CURRENT_DIRECTORY, c.folder.c_str()) + " " +
+                 KivMessages::instance()->loadString(c.message, c.folder.c_str()))
+                    .str());
+    }
+  }
+}
+
 TEST_F(Options, CancelKeepsTheModelAndTheChoice) {
-  OptionsDialog* dialog = openDialog(true, "/srv/generated");
+  OptionsDialog* dialog = openDialog(true, at("generated"));
   GenerateDirectoryType* type = dialog->control()->typeView();
   clickRadio(type->userDirectoryButton());
   auto* bar = static_cast<KivBasicButtons*>(static_cast<KivClient*>(dialog)->buttonBar());
