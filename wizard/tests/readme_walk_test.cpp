@@ -111,9 +111,10 @@ protected:
   }
 
   // Steps 2 to 4 of the walk: the guide maps the table of data source
-  // "mydb", the generation folder is the current directory, and the
-  // mapping is saved as ~/mydb.kiv.
-  void mapAndSave(const char* className) {
+  // "mydb" with the classes' comment typed on its last page, the
+  // generation folder is the current directory, and the mapping is saved
+  // as ~/mydb.kiv.
+  void mapAndSave(const char* className, const char* comment = "") {
     KivGuideBook* book = openBook();
     press(book, Wayfarer::nextId);
     chooseProduct(book, "ODBC");
@@ -123,6 +124,8 @@ protected:
     click(book->dataBasePage()->connectButton());
     kivtest::processEvents();
     selectTables(book, {"items"});
+    book->turnToPage(book->commentPage());
+    typeInto(book->commentPage()->commentBox(), comment);
     press(book, Wayfarer::doneId);
     ASSERT_NE(GlobClass::instance()->findClass(className, false), nullptr);
     codaModel* model = codaModel::instance();
@@ -143,8 +146,10 @@ protected:
   fs::path work_;
 };
 
+// The generated sources are UTF-8: a class comment beyond ASCII must still
+// compile with the README's javac line in a shell whose locale is plain C.
 TEST_F(ReadmeWalk, JavaClassesGenerateCompileAndRunAsTheReadmeSays) {
-  mapAndSave("Items");
+  mapAndSave("Items", "Füllhalter, Größen und Preise (€)");
   std::vector<std::string> zoracmd = inlineCommandsAfter("The same mapping generates without a window");
   ASSERT_FALSE(zoracmd.empty());
   CommandResult generated = run(zoracmd.front());
@@ -155,7 +160,8 @@ TEST_F(ReadmeWalk, JavaClassesGenerateCompileAndRunAsTheReadmeSays) {
   std::ofstream(work_ / "MyProgram.java") << std::regex_replace(program, std::regex("ShopCheck"), "MyProgram");
   std::string build = blockAfter("Put your program, `MyProgram.java`");
   ASSERT_NE(build.find("javac"), std::string::npos) << build;
-  CommandResult ran = run(build);
+  ASSERT_NE(readFile(work_ / "Items/Items.java").find("Füllhalter"), std::string::npos);
+  CommandResult ran = run("export LANG=C LC_ALL=C\n" + build);
   EXPECT_EQ(ran.status, 0) << build << "\n" << ran.output;
   EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
 }
@@ -170,26 +176,11 @@ TEST_F(ReadmeWalk, CppClassesGenerateBuildAndRunAsTheReadmeSays) {
   ASSERT_EQ(generated.status, 0) << zoracmd[1] << "\n" << generated.output;
   ASSERT_TRUE(fs::exists(work_ / "Items.cpp")) << generated.output;
 
-  std::ofstream(work_ / "my_program.cpp") << R"(#include "Items.hpp"
-#include "ida/idaexcpt.hpp"
-#include <iostream>
-int main() {
-  try {
-    ItemsDatastore datastore("mydb");
-    datastore.connect("mydb", "", "");
-    Items pen;
-    pen.setItem_id(1);
-    if (!pen.retrieve(datastore)) return 1;
-    std::cout << "item 1: " << pen.name() << "\n";
-    datastore.commit();
-    datastore.disconnect();
-  } catch (const IException& e) {
-    std::cerr << e.text() << "\n";
-    return 1;
-  }
-  return 0;
-}
-)";
+  // The README's own program, which only reads and ends its transaction
+  // before it disconnects.
+  std::string program = blockAfter("A `my_program.cpp` that");
+  ASSERT_NE(program.find("disconnect"), std::string::npos) << program;
+  std::ofstream(work_ / "my_program.cpp") << program;
   std::string build = blockAfter("your `my_program.cpp` beside them");
   ASSERT_NE(build.find("g++"), std::string::npos) << build;
   CommandResult ran = run(build);
