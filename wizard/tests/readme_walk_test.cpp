@@ -125,7 +125,9 @@ protected:
     kivtest::processEvents();
     selectTables(book, {"items"});
     book->turnToPage(book->commentPage());
-    typeInto(book->commentPage()->commentBox(), comment);
+    // Pasted, as text beyond ASCII is: key clicks carry ASCII only.
+    book->commentPage()->commentBox()->setFocus();
+    book->commentPage()->commentBox()->insertPlainText(QString::fromUtf8(comment));
     press(book, Wayfarer::doneId);
     ASSERT_NE(GlobClass::instance()->findClass(className, false), nullptr);
     codaModel* model = codaModel::instance();
