@@ -88,7 +88,7 @@ TEST_F(ModelFields, EachFieldAcceptsWhatItsModelTakesAndShowsTheOldValueForARefu
     Field field;
     const char* typed;
     const char* stored;  // the model's value afterwards, as text
-    const char* shown;   // the field's text afterwards
+    const char* shown;   // the field's text afterwards: a refused name stays to be corrected
     unsigned long refusal;  // message number; 0: none
   };
   const char* L = "9223372036854775807";
@@ -96,9 +96,9 @@ TEST_F(ModelFields, EachFieldAcceptsWhatItsModelTakesAndShowsTheOldValueForARefu
            Case{name, "Beta", "Beta", "Beta", 0},
            Case{name, "  Gamma ", "Gamma", "Gamma", 0},
            Case{name, "$x_1", "$x_1", "$x_1", 0},
-           Case{name, "1abc", "Alpha", "Alpha", 506},
-           Case{name, "class", "Alpha", "Alpha", 506},
-           Case{name, "a b", "Alpha", "Alpha", 506},
+           Case{name, "1abc", "Alpha", "1abc", 506},
+           Case{name, "class", "Alpha", "class", 506},
+           Case{name, "a b", "Alpha", "a b", 506},
            Case{name, "", "Alpha", "", 0},  // erased: no change at all
            Case{display, "Any text, 1 with spaces", "Any text, 1 with spaces", "Any text, 1 with spaces", 0},
            Case{display, "  padded  ", "padded", "padded", 0},
