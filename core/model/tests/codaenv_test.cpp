@@ -97,7 +97,9 @@ TEST_F(codaEnvInScratchDir, FailedChangeOfDirectoryRaises606AndStaysPut) {
     codaEnv::setCWD(missing);
     FAIL() << "setCWD accepted a missing directory";
   } catch (const IException& e) {
-    EXPECT_EQ(IString(e.text()), KivMessages::instance()->loadString(606, missing));
+    // The text says why: here, that there is no such folder.
+    EXPECT_EQ(IString(e.text()), KivMessages::instance()->loadString(606, missing) + " " +
+                                     KivMessages::instance()->loadString(KIV_MSG_NO_SUCH_FOLDER, missing));
   }
   EXPECT_EQ(codaEnv::getCWD(), before);
 

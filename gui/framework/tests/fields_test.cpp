@@ -82,13 +82,13 @@ protected:
   kivtest::ScriptedBoxService boxes;
 };
 
-TEST_F(ModelFields, EachFieldAcceptsWhatItsModelTakesAndShowsTheOldValueForARefusal) {
+TEST_F(ModelFields, EachFieldAcceptsWhatItsModelTakesAndKeepsARefusedValueToCorrect) {
   enum Field { name, display, cursors };
   struct Case {
     Field field;
     const char* typed;
     const char* stored;  // the model's value afterwards, as text
-    const char* shown;   // the field's text afterwards: a refused name stays to be corrected
+    const char* shown;   // the field's text afterwards: a refused value stays to be corrected
     unsigned long refusal;  // message number; 0: none
   };
   const char* L = "9223372036854775807";
@@ -108,10 +108,10 @@ TEST_F(ModelFields, EachFieldAcceptsWhatItsModelTakesAndShowsTheOldValueForARefu
            Case{cursors, "0", "0", "0", 0},
            Case{cursors, "abc", "0", "0", 0},
            Case{cursors, "5 x", "5", "5", 0},
-           Case{cursors, "-1", "2", "2", 540},
-           Case{cursors, "+3", "2", "2", 540},
+           Case{cursors, "-1", "2", "-1", 540},
+           Case{cursors, "+3", "2", "+3", 540},
            Case{cursors, L, L, L, 0},
-           Case{cursors, "9223372036854775808", "2", "2", 540},
+           Case{cursors, "9223372036854775808", "2", "9223372036854775808", 540},
        }) {
     SCOPED_TRACE(c.typed);
     InfoCheckNameItem item("Alpha", langJava);

@@ -455,7 +455,7 @@ TEST_F(ZoracmdTest, FailuresPrintTheirTextAndStopWith255) {
        msg(542, "broken.kiv", (msg(407) + " " + msg(332, "3") + " " + msg(333, "broken.kiv")).c_str()),
        {},
        {}},
-      {"location that is no directory", {"/Dnowhere", "m.kiv"}, msg(606, "nowhere"), {}, {}},
+      {"location that is no directory", {"/Dnowhere", "m.kiv"}, msg(606, "nowhere") + " " + msg(560, "nowhere"), {}, {}},
       {"unwritable output folder", {"/D/proc", "m.kiv"}, msg(901, "Alpha.hpp"), {"Alpha"}, {}},
       {"second class fails", {"/F", "m.kiv"}, msg(901, "Beta.hpp"), {"Alpha", "Beta"}, {"Alpha"}, true},
   };
