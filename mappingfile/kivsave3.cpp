@@ -37,10 +37,10 @@ class Writer {
 public:
   explicit Writer(std::ostream& out) : out_(out) { text_.reserve(2 * kBlock); }
 
-  template <class T> void record(std::string_view tagAndBlank, const T& object) {
+  template <class... T> void record(std::string_view tagAndBlank, const T&... object) {
     text_.append(tagAndBlank);
     const std::size_t start = text_.openRecord();
-    Streamer::write(text_, object);
+    Streamer::write(text_, object...);
     text_.closeRecord(start);
     text_.append("\n");
     if (text_.view().size() >= kBlock) flush();
@@ -88,12 +88,16 @@ public:
     for (const MethodObject* call : cls.getSPCManagerList())
       record("SPCM ", *static_cast<const StoredProcedureCall*>(call));
     // The default methods first: reading them rebuilds them from the class.
-    // Those a load left unmade are made for their records alone, so that a
-    // save keeps no more of the session than the load did.
-    {
-      PreDefinedUDM::MadeForNow made(&cls);
-      for (const MethodObject* method : cls.getPredefinedUDMList())
-        record("UDM ", *static_cast<const UserDefinedMethod*>(method));
+    // Those not made yet are written from their outlines, which leave them
+    // unmade: a save keeps no more of the session than it found.
+    const auto outlines = PreDefinedUDM::outlineDeferred(&cls);
+    auto outline = outlines.begin();
+    for (const MethodObject* method : cls.getPredefinedUDMList()) {
+      const auto& udm = *static_cast<const UserDefinedMethod*>(method);
+      if (outline != outlines.end() && outline->first == method)
+        record("UDM ", udm, (outline++)->second);
+      else
+        record("UDM ", udm);
     }
     for (const MethodObject* method : cls.getUDMList()) record("UDM ", *static_cast<const UserDefinedMethod*>(method));
   }

@@ -13,6 +13,7 @@
 #include "core/model/dbinfo.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
+#include "core/model/predefinedudm.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
@@ -259,4 +260,34 @@ void Streamer::write(FieldWriter& out, const UserDefinedMethod& method) {
   putText(out, method.getStatement());
   putRecords(out, sqlParams);
   putRecords(out, method.getParameters());
+}
+
+// The same fields as the made method's record: the arguments of default
+// methods carry attributes, each under its attribute's name.
+void Streamer::write(FieldWriter& out, const UserDefinedMethod& method, const DefaultMethodOutline& outline) {
+  out.addInt(2);
+  putText(out, method.getName());
+  putText(out, method.getDisplayName());
+  putFlag(out, method.isValid());
+  putFlag(out, method.isSpecial());
+  putFlag(out, method.isEnabled());
+  putText(out, method.getComment());
+  out.addInt(static_cast<long>(outline.sqlParams.size()));
+  out.addInt(static_cast<long>(outline.arguments.size()));
+  out.addBreak();
+  putText(out, outline.statement);
+  for (const auto& param : outline.sqlParams) {
+    out.addBreak();
+    putNested(out, *param);
+  }
+  for (const DefaultMethodOutline::Argument& argument : outline.arguments) {
+    out.addBreak();
+    const std::size_t start = out.openRecord();
+    out.addInt(1);
+    putText(out, argument.attribute->getName());
+    putText(out, argument.type);
+    out.addInt(argument.direction);
+    out.addInt(styleAttribute);
+    out.closeNested(start);
+  }
 }

@@ -38,6 +38,7 @@
 
 class ClassInfo;
 class DbInfo;
+struct DefaultMethodOutline;
 class ForeignKey;
 class MethodObject;
 class OOParamInfo;
@@ -96,6 +97,9 @@ public:
   static void write(FieldWriter& out, const PreDefinedQuery& query);
   static void write(FieldWriter& out, const StoredProcedureCall& call);
   static void write(FieldWriter& out, const UserDefinedMethod& method);
+  // A default method whose making is deferred, by its outline: the
+  // record the made method would write.
+  static void write(FieldWriter& out, const UserDefinedMethod& method, const DefaultMethodOutline& outline);
   template <class T>
     requires requires(FieldWriter& out, const T& object) { write(out, object); }
   explicit Streamer(const T& object) {

@@ -29,54 +29,20 @@ const char* deleteNameFor(const ClassInfo* cls) {
 
 bool allDataIds(const ClassInfo* cls) { return cls->hasDataId() && cls->hasAllDataIds(); }
 
-// The parameters of one rebuild: numbered param1, param2, ... in the order
-// they are made, each an SQL parameter of the statement and an argument of
-// the method that carries one attribute. The rebuild names the attributes
-// and directions first, so that the method's and the statement's lists take
-// their room once.
-class ParameterBuilder {
-public:
-  // A rebuild wants each attribute at most twice.
-  ParameterBuilder(PreDefinedUDM* method, bool classForm) : method_(method), classForm_(classForm) {
-    wanted_.reserve(2 * method->getClass()->getAttributes().size());
-  }
+// param1, param2 ...: every rebuild names its parameters alike, so each
+// thread makes each name once and shares its text from then on.
+const std::vector<IString>& parameterNames(std::size_t count) {
+  thread_local std::vector<IString> names;
+  while (names.size() < count) names.push_back(PreDefinedUDM::paramStem + IString(names.size() + 1));
+  return names;
+}
 
-  void want(attrInfo* attribute, OODirection direction) { wanted_.push_back({attribute, direction}); }
-
-  void make() {
-    method_->reserveParameters(wanted_.size());
-    method_->getSqlStatementInfo()->reserveParameters(wanted_.size());
-    const std::vector<IString>& names = parameterNames(wanted_.size());
-    for (std::size_t n = 0; n < wanted_.size(); ++n) add(names[n], wanted_[n].attribute, wanted_[n].direction);
-  }
-
-private:
-  struct Wanted {
-    attrInfo* attribute;
-    OODirection direction;
-  };
-
-  void add(const IString& name, attrInfo* attribute, OODirection direction) {
-    SqlParamInfo* sql = PreDefinedUDM::createSqlParam(name, attribute->getColumn());
-    if (direction != dirInput) sql->setDirection(direction);
-    method_->getSqlStatementInfo()->addParameter(sql);
-    OOParamInfo* param = classForm_ ? new OOParamInfo(attribute, sql, method_->getClass(), direction)
-                                    : new OOParamInfo(attribute, sql, method_, direction);
-    method_->addParameter(param);
-  }
-
-  // param1, param2 ...: every rebuild names its parameters alike, so each
-  // thread makes each name once and shares its text from then on.
-  static const std::vector<IString>& parameterNames(std::size_t count) {
-    thread_local std::vector<IString> names;
-    while (names.size() < count) names.push_back(PreDefinedUDM::paramStem + IString(names.size() + 1));
-    return names;
-  }
-
-  PreDefinedUDM* method_;
-  bool classForm_;
-  std::vector<Wanted> wanted_;
-};
+// The argument a rebuild makes for an attribute gives the attribute's
+// type, unless an earlier attribute of the class holds its name: then it
+// is linked to none and gives no type.
+IString argumentType(const ClassInfo* cls, const attrInfo* attribute) {
+  return OOParamInfo::isFirstOfItsName(cls, attribute) ? attribute->getType() : IString();
+}
 
 IString comment(unsigned long number) { return KivMessages::instance()->loadString(number); }
 
@@ -147,6 +113,68 @@ void PreDefinedUDM::buildOrDefer(bool deferred) {
     deferBuild();
   else
     resync();
+}
+
+void PreDefinedUDM::resync() {
+  const Plan made = plan();
+  createSqlStatement(made.snippet);
+  delAllParameters();
+  // The method's and the statement's lists take their room once.
+  const std::size_t count = made.parameters.size();
+  reserveParameters(count);
+  getSqlStatementInfo()->reserveParameters(count);
+  const std::vector<IString>& names = parameterNames(count);
+  for (std::size_t n = 0; n < count; ++n) {
+    const auto& [attribute, direction] = made.parameters[n];
+    SqlParamInfo* sql = createSqlParam(names[n], attribute->getColumn());
+    if (direction != dirInput) sql->setDirection(direction);
+    getSqlStatementInfo()->addParameter(sql);
+    addParameter(made.classForm ? new OOParamInfo(attribute, sql, class_, direction)
+                                : new OOParamInfo(attribute, sql, this, direction));
+  }
+  setValid(true);
+}
+
+std::vector<std::pair<const PreDefinedUDM*, DefaultMethodOutline>> PreDefinedUDM::outlineDeferred(
+    const ClassInfo* cls) {
+  std::vector<PreDefinedUDM*> pending;
+  for (MethodObject* method : cls->getPredefinedUDMList())
+    if (method->isBuildDeferred()) pending.push_back(static_cast<PreDefinedUDM*>(method));
+  std::vector<std::pair<const PreDefinedUDM*, DefaultMethodOutline>> outlines;
+  if (pending.empty()) return outlines;
+  // As in a making, the deferrals end while the value tree is built, so
+  // that the tree finds these methods empty and reading them makes none;
+  // they are deferred again however the outlining ends.
+  struct Deferral {
+    std::vector<PreDefinedUDM*>& methods;
+    ~Deferral() {
+      for (PreDefinedUDM* method : methods) method->deferBuild();
+    }
+  } deferral{pending};
+  for (PreDefinedUDM* method : pending) method->cancelDeferredBuild();
+  SharedTree tree(cls);
+  outlines.reserve(pending.size());
+  for (PreDefinedUDM* method : pending) {
+    const Plan made = method->plan();
+    codeGenerator* generator = resolvedGenerator(cls);
+    if (generator == nullptr)
+      throwLocated(IException("No code generator for the language of " + method->getName(), 0));
+    DefaultMethodOutline outline;
+    generator->generateSQL(&outline.statement, made.snippet);
+    // getStatement joins the statement clause and an empty where clause.
+    outline.statement += " ";
+    const std::vector<IString>& names = parameterNames(made.parameters.size());
+    outline.sqlParams.reserve(made.parameters.size());
+    outline.arguments.reserve(made.parameters.size());
+    for (std::size_t n = 0; n < made.parameters.size(); ++n) {
+      const auto& [attribute, direction] = made.parameters[n];
+      outline.sqlParams.emplace_back(createSqlParam(names[n], attribute->getColumn()));
+      if (direction != dirInput) outline.sqlParams.back()->setDirection(direction);
+      outline.arguments.push_back({attribute, direction, argumentType(cls, attribute)});
+    }
+    outlines.emplace_back(method, std::move(outline));
+  }
+  return outlines;
 }
 
 void PreDefinedUDM::buildDeferred() {
@@ -231,7 +259,9 @@ void PreDefinedUDM::resyncPredefs(ClassInfo* cls) {
   for (const auto& step : steps) {
     UserDefinedMethod* method = cls->getUDM(step.name);
     if (step.wanted && method == nullptr) {
-      cls->addUDM(createUDM(step.name, cls));
+      // Made by its first reader, as a loaded class's are: a class mapped
+      // and saved keeps none of them made beyond the save.
+      cls->addUDM(createUDM(step.name, cls, true));
     } else if (step.wanted && !method->isValid()) {
       method->resync();
     } else if (!step.wanted && method != nullptr) {
@@ -247,18 +277,16 @@ PreDefinedUDMadd::PreDefinedUDMadd(ClassInfo* cls, bool deferred) : PreDefinedUD
   buildOrDefer(deferred);
 }
 
-void PreDefinedUDMadd::resync() {
-  createSqlStatement("addStatement");
-  delAllParameters();
-  ParameterBuilder params(this, false);
+PreDefinedUDM::Plan PreDefinedUDMadd::plan() const {
+  Plan plan{"addStatement", false, {}};
   // Columns that take the current time on insert get no value from the
   // object.
   for (attrInfo* attribute : getClass()->getAttributes()) {
     attrInfo::UpdateMethod update = attribute->getUpdateMethod();
-    if (update != attrInfo::currentOnInsert && update != attrInfo::currentOnBoth) params.want(attribute, dirInput);
+    if (update != attrInfo::currentOnInsert && update != attrInfo::currentOnBoth)
+      plan.parameters.emplace_back(attribute, dirInput);
   }
-  params.make();
-  setValid(true);
+  return plan;
 }
 
 PreDefinedUDMdel::PreDefinedUDMdel(ClassInfo* cls, bool deferred) : PreDefinedUDM(deleteNameFor(cls), cls) {
@@ -266,14 +294,11 @@ PreDefinedUDMdel::PreDefinedUDMdel(ClassInfo* cls, bool deferred) : PreDefinedUD
   buildOrDefer(deferred);
 }
 
-void PreDefinedUDMdel::resync() {
-  createSqlStatement("deleteStatement");
-  delAllParameters();
-  ParameterBuilder params(this, false);
+PreDefinedUDM::Plan PreDefinedUDMdel::plan() const {
+  Plan plan{"deleteStatement", false, {}};
   for (attrInfo* attribute : getClass()->getAttributes())
-    if (attribute->isDataId()) params.want(attribute, dirInput);
-  params.make();
-  setValid(true);
+    if (attribute->isDataId()) plan.parameters.emplace_back(attribute, dirInput);
+  return plan;
 }
 
 PreDefinedUDMret::PreDefinedUDMret(ClassInfo* cls, bool deferred) : PreDefinedUDM(retrieveName, cls) {
@@ -284,26 +309,24 @@ PreDefinedUDMret::PreDefinedUDMret(ClassInfo* cls, bool deferred) : PreDefinedUD
 // Embedded SQL reads into host variables, so the read columns are outputs
 // followed by the key as inputs; the other interfaces bind the key as inputs
 // and read every column back as a result column.
-void PreDefinedUDMret::resync() {
+PreDefinedUDM::Plan PreDefinedUDMret::plan() const {
   ClassInfo* cls = getClass();
   bool esql = cls->getGenDataAPI() == apiESQL;
-  createSqlStatement(esql ? "esqlRetrieveStatement" : "retrieveStatement");
-  delAllParameters();
-  ParameterBuilder params(this, false);
+  Plan plan{esql ? "esqlRetrieveStatement" : "retrieveStatement", false, {}};
+  auto want = [&](attrInfo* attribute, OODirection direction) { plan.parameters.emplace_back(attribute, direction); };
   const std::vector<attrInfo*>& attributes = cls->getAttributes();
   bool allIds = allDataIds(cls);
   if (esql) {
     for (attrInfo* attribute : attributes)
-      if (!attribute->isDataId() || allIds) params.want(attribute, dirOutput);
+      if (!attribute->isDataId() || allIds) want(attribute, dirOutput);
     for (attrInfo* attribute : attributes)
-      if (attribute->isDataId()) params.want(attribute, dirInput);
+      if (attribute->isDataId()) want(attribute, dirInput);
   } else {
-    for (attrInfo* attribute : attributes) params.want(attribute, attribute->isDataId() ? dirInput : dirResultColumn);
+    for (attrInfo* attribute : attributes) want(attribute, attribute->isDataId() ? dirInput : dirResultColumn);
     if (allIds)
-      for (attrInfo* attribute : attributes) params.want(attribute, dirResultColumn);
+      for (attrInfo* attribute : attributes) want(attribute, dirResultColumn);
   }
-  params.make();
-  setValid(true);
+  return plan;
 }
 
 PreDefinedUDMupd::PreDefinedUDMupd(ClassInfo* cls, bool deferred) : PreDefinedUDM(updateName, cls) {
@@ -311,21 +334,18 @@ PreDefinedUDMupd::PreDefinedUDMupd(ClassInfo* cls, bool deferred) : PreDefinedUD
   buildOrDefer(deferred);
 }
 
-void PreDefinedUDMupd::resync() {
-  createSqlStatement("updateStatement");
-  delAllParameters();
-  ParameterBuilder params(this, true);
+PreDefinedUDM::Plan PreDefinedUDMupd::plan() const {
+  Plan plan{"updateStatement", true, {}};
   // The changed columns first, then the key that finds the row; columns
   // that take the current time on update get no value from the object.
   for (attrInfo* attribute : getClass()->getAttributes()) {
     attrInfo::UpdateMethod update = attribute->getUpdateMethod();
     if (!attribute->isDataId() && update != attrInfo::currentOnUpdate && update != attrInfo::currentOnBoth)
-      params.want(attribute, dirInput);
+      plan.parameters.emplace_back(attribute, dirInput);
   }
   for (attrInfo* attribute : getClass()->getAttributes())
-    if (attribute->isDataId()) params.want(attribute, dirInput);
-  params.make();
-  setValid(true);
+    if (attribute->isDataId()) plan.parameters.emplace_back(attribute, dirInput);
+  return plan;
 }
 
 // ------------------------------------------------------------ the hook

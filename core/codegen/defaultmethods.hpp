@@ -15,25 +15,29 @@
 class PreDefinedUDMadd : public PreDefinedUDM {
 public:
   explicit PreDefinedUDMadd(ClassInfo* cls, bool deferred = false);
-  void resync() override;
+protected:
+  Plan plan() const override;
 };
 
 class PreDefinedUDMdel : public PreDefinedUDM {
 public:
   explicit PreDefinedUDMdel(ClassInfo* cls, bool deferred = false);
-  void resync() override;
+protected:
+  Plan plan() const override;
 };
 
 class PreDefinedUDMret : public PreDefinedUDM {
 public:
   explicit PreDefinedUDMret(ClassInfo* cls, bool deferred = false);
-  void resync() override;
+protected:
+  Plan plan() const override;
 };
 
 class PreDefinedUDMupd : public PreDefinedUDM {
 public:
   explicit PreDefinedUDMupd(ClassInfo* cls, bool deferred = false);
-  void resync() override;
+protected:
+  Plan plan() const override;
 };
 
 // Makes the classes of the session build their default methods, and their

@@ -95,7 +95,7 @@ void OOParamInfo::initialise(attrInfo* attribute) {
   // The style links the first attribute of the parameter's name, which is
   // the one given unless the class holds two of that name; then the
   // parameter is set up as any other, and takes the given type.
-  if (!isFirstOfItsName(attribute)) {
+  if (!isFirstOfItsName(class_, attribute)) {
     initialise(attribute->getType(), styleAttribute);
     return;
   }
@@ -110,10 +110,10 @@ void OOParamInfo::initialise(attrInfo* attribute) {
   enableNotification();
 }
 
-bool OOParamInfo::isFirstOfItsName(const attrInfo* attribute) const {
-  if (class_ == nullptr) return false;
+bool OOParamInfo::isFirstOfItsName(const ClassInfo* cls, const attrInfo* attribute) {
+  if (cls == nullptr) return false;
   std::string_view name = attribute->getName().view();
-  for (const attrInfo* candidate : class_->getAttributes()) {
+  for (const attrInfo* candidate : cls->getAttributes()) {
     if (candidate == attribute) return true;
     if (candidate->getName().view() == name) return false;
   }

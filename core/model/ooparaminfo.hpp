@@ -105,6 +105,9 @@ public:
   IString getDatabaseAccessTypeAsString() const;
   IString getAttrName() const;
   IString getAttrType() const;
+  // Whether the attribute is the class's first of its name, the one that
+  // the attribute style links for that name; false without a class.
+  static bool isFirstOfItsName(const ClassInfo* cls, const attrInfo* attribute);
 
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 
@@ -113,9 +116,6 @@ protected:
   void initialise(const IString& type, MappingStyle style);
   // The same for a parameter of an attribute's name and type.
   void initialise(attrInfo* attribute);
-  // Whether the attribute is the class's first of its name, the one that
-  // the attribute style links for that name.
-  bool isFirstOfItsName(const attrInfo* attribute) const;
   void linkAttribute(attrInfo* attribute);
   void unlinkAttribute();
   // The type-table entry of the SQL parameter's type; throws when the

@@ -10,13 +10,33 @@
 #ifndef CORE_MODEL_PREDEFINEDUDM_HPP
 #define CORE_MODEL_PREDEFINEDUDM_HPP
 
+#include "core/model/sqlparaminfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
-class SqlParamInfo;
+class attrInfo;
 class colInfo;
 class codeGenerator;
+
+// A default method whose making is deferred, as making it would leave it,
+// without making it: its statement as getStatement gives it, its SQL
+// parameters, and for each of them the argument of the method that carries
+// an attribute, in order. For a save, which reads each class's default
+// methods once: an outline costs a fraction of a making and leaves nothing
+// behind.
+struct DefaultMethodOutline {
+  struct Argument {
+    const attrInfo* attribute;
+    OODirection direction;
+    IString type;  // the type the made argument gives
+  };
+  IString statement;
+  std::vector<std::unique_ptr<SqlParamInfo>> sqlParams;
+  std::vector<Argument> arguments;
+};
 
 class PreDefinedUDM : public UserDefinedMethod {
 public:
@@ -64,6 +84,10 @@ public:
   private:
     std::vector<PreDefinedUDM*> made_;
   };
+  // The outlines of the class's default methods whose making is deferred,
+  // each with its method, in the order of the class's list; the methods
+  // stay deferred. Those made already are left out.
+  static std::vector<std::pair<const PreDefinedUDM*, DefaultMethodOutline>> outlineDeferred(const ClassInfo* cls);
   // A new input parameter taking the column's type, size and nulls.
   static SqlParamInfo* createSqlParam(const IString& name, colInfo* column);
 
@@ -95,7 +119,20 @@ public:
   // language has no generator.
   static codeGenerator* resolvedGenerator(const ClassInfo* cls);
 
+  // Rebuilds the statement and parameters from the class, as the kind's
+  // plan says.
+  void resync() override;
+
 protected:
+  // What a kind makes of its class: the template snippet of its statement
+  // and, in order, the attribute and direction of each parameter. A plan
+  // reads the class and changes nothing.
+  struct Plan {
+    const char* snippet;
+    bool classForm;  // the arguments belong to the class, not the method
+    std::vector<std::pair<attrInfo*, OODirection>> parameters;
+  };
+  virtual Plan plan() const = 0;
   // Replaces the statement by the text of a template snippet for the class.
   void createSqlStatement(const IString& snippet);
   // The kinds' constructors: a rebuild now, or one deferred to the first

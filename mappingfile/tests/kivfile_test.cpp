@@ -514,6 +514,92 @@ TEST_F(DefaultMethodsFileTest, SavingOrGeneratingKeepsTheMethodsTheLoadLeftUnmad
   }
 }
 
+// A save writes a default method that is not made yet from its outline,
+// without making it; the record must be the one the made method writes,
+// for every kind of method and class: each language, the embedded-SQL
+// read, a key of every column, columns that take the current time, a
+// read-only class and one without a key.
+TEST_F(DefaultMethodsFileTest, AnUnmadeDefaultMethodIsSavedAsItsMadeSelf) {
+  struct Variant {
+    const char* name;
+    genDataAPI api;
+    std::vector<const char*> keys;
+    bool readOnly;
+  };
+  const std::vector<const char*> everyColumn{"ORDNO", "CUSTNO", "NOTE", "PRICE", "MADE", "CHANGED"};
+  // A session holds classes of one language. No updateAll where every
+  // attribute is a key; a read-only class reads only, and one without a
+  // key only adds.
+  const struct {
+    const char* kivlang;
+    genLanguage language;
+    std::vector<Variant> variants;
+    std::size_t methods;
+  } sessions[] = {
+      {"CPP",
+       langCpp,
+       {{"OdbcOrd", apiODBC, {"ORDNO", "CUSTNO"}, false},
+        {"EsqlOrd", apiESQL, {"ORDNO"}, false},
+        {"AllKeys", apiODBC, everyColumn, false},
+        {"EsqlAllKeys", apiESQL, everyColumn, false},
+        {"NoKey", apiODBC, {}, false}},
+       4 + 4 + 3 + 3 + 1},
+      {"JAVA",
+       langJava,
+       {{"JavaOrd", apiJDBCODBC, {"ORDNO"}, false},
+        {"JavaAllKeys", apiJDBCODBC, everyColumn, false},
+        {"ReadOnly", apiJDBCODBC, {"ORDNO"}, true}},
+       4 + 3 + 1},
+  };
+  for (const auto& session : sessions) {
+    SCOPED_TRACE(session.kivlang);
+    kiv::testing::ScopedEnv kivlang("KIVLANG", session.kivlang);
+    clearModel();
+    tableInfo* ord = table("ORD");
+    for (const char* name : {"ORDNO", "CUSTNO"}) column(ord, name);
+    column(ord, "NOTE", tVARCHAR, "Y", 40);
+    column(ord, "PRICE", tDECIMAL, "Y", 9, 2);
+    column(ord, "MADE", tTIMESTAMP, "Y", 26, 6);
+    column(ord, "CHANGED", tTIMESTAMP, "Y", 26, 6);
+    for (const Variant& variant : session.variants) {
+      ClassInfo* cls = GlobClass::instance()->createClass(variant.name, ord, session.language, variant.api);
+      for (colInfo* column : ord->getColumns()) {
+        attrInfo* attribute = MappingTest::attribute(cls, column, IString(column->getName()).lowerCase());
+        for (const char* key : variant.keys)
+          if (column->getName() == key) attribute->setIsDataId(true);
+      }
+      cls->findAttribute("made", true)->setUpdateMethod(attrInfo::currentOnInsert);
+      cls->findAttribute("changed", true)->setUpdateMethod(attrInfo::currentOnBoth);
+      cls->setReadOnly(variant.readOnly);
+      cls->regenerateDefaults(true);
+    }
+    // The edits made the methods; a load leaves them unmade.
+    const std::string made = save();
+    clearModel();
+    ASSERT_EQ(load(made), 0);
+    auto unmade = [] {
+      std::size_t count = 0;
+      for (const auto& [name, cls] : GlobClass::instance()->getClsDict())
+        for (const MethodObject* method : cls->getPredefinedUDMList()) {
+          EXPECT_TRUE(method->isBuildDeferred()) << name << " " << method->getName();
+          ++count;
+        }
+      return count;
+    };
+    ASSERT_EQ(unmade(), session.methods);
+
+    const std::string outlined = save();
+    EXPECT_EQ(outlined, made);
+    EXPECT_EQ(unmade(), session.methods);
+    EXPECT_FALSE(model()->isDirty());
+
+    // Made by their first readers, the same methods save the same bytes.
+    for (const auto& [name, cls] : GlobClass::instance()->getClsDict())
+      for (MethodObject* method : cls->getPredefinedUDMList()) method->getParameters();
+    EXPECT_EQ(save(), outlined);
+  }
+}
+
 TEST_F(KivFileTest, CarriageReturnsBeforeLineFeedsReadAsLineFeeds) {
   tableInfo* ord = table("ORD");
   ord->setComment("two\nlines");

@@ -22,7 +22,7 @@
 #include <optional>
 
 // Persistent column-type codes used by the tests.
-enum : short { tSMALLINT = 1, tINTEGER = 2, tDECIMAL = 3, tCHAR = 9, tVARCHAR = 10, tLONGVARCHAR = 11 };
+enum : short { tSMALLINT = 1, tINTEGER = 2, tDECIMAL = 3, tTIMESTAMP = 8, tCHAR = 9, tVARCHAR = 10, tLONGVARCHAR = 11 };
 
 inline ISequence<IString> seqOf(std::initializer_list<const char*> names) {
   ISequence<IString> sequence;
