@@ -61,8 +61,9 @@ void waitFor(pid_t pid) {
   }
 }
 
-long pathLimit(int which, long fallback) {
-  IString cwd = codaEnv::getCWD();
+// The limit of the file system that holds the directory (the current one
+// when the name is empty).
+long pathLimit(const IString& cwd, int which, long fallback) {
   errno = 0;
   long limit = ::pathconf(cwd.isEmpty() ? "." : cwd.c_str(), which);
   return limit > 0 ? limit : fallback;  // -1 with errno 0 means "no limit"
@@ -132,12 +133,16 @@ IString codaEnv::getFormerIniFile() {
                   : "HKEY_CURRENT_USER\\Software\\Norvex\\Lumafold for C++ for Windows\\4.0";
 }
 
-bool codaEnv::isBrisk() { return pathLimit(_PC_NAME_MAX, NAME_MAX) > 8; }
+bool codaEnv::isBrisk() { return pathLimit(getCWD(), _PC_NAME_MAX, NAME_MAX) > 8; }
 
-unsigned codaEnv::getMaxPathLen() { return static_cast<unsigned>(pathLimit(_PC_PATH_MAX, PATH_MAX)); }
+unsigned codaEnv::getMaxPathLen() { return static_cast<unsigned>(pathLimit(getCWD(), _PC_PATH_MAX, PATH_MAX)); }
 
 unsigned codaEnv::getMaxFilenameLen() {
-  if (!isBrisk())
+  // One look at the current directory for all three: a class mapped asks
+  // once for each.
+  const IString cwd = getCWD();
+  const long nameLimit = pathLimit(cwd, _PC_NAME_MAX, NAME_MAX);
+  if (nameLimit <= 8)
     return 8;
   // Room for the longest ending a generated file gets: the suffix of a
   // generated class ("DataIdManagerBeanInfo", "DataIdManagerTemplate")
@@ -150,9 +155,9 @@ unsigned codaEnv::getMaxFilenameLen() {
       for (const char* suffix : *list) longest = std::max(longest, std::strlen(suffix));
     return static_cast<long>(longest + std::strlen(".class"));
   }();
-  long perName = pathLimit(_PC_NAME_MAX, NAME_MAX) - kEnding;
+  long perName = nameLimit - kEnding;
   // The whole path must fit too: directory, separator, stem and ending.
-  long perPath = static_cast<long>(getMaxPathLen()) - static_cast<long>(getCWD().length()) - 1 - kEnding;
+  long perPath = pathLimit(cwd, _PC_PATH_MAX, PATH_MAX) - static_cast<long>(cwd.length()) - 1 - kEnding;
   long limit = std::min(perName, perPath);
   return limit > 0 ? static_cast<unsigned>(limit) : 0;
 }
