@@ -1,7 +1,8 @@
 // Mapping a PostgreSQL schema through the ODBC plug-in, the whole road per
 // table as the mapping action takes it (table information, columns and
 // their order, primary key, foreign keys, unique indices, then the class
-// with its attributes and default methods), and saving the mapping; beside
+// with its attributes and default methods, whose statements the save
+// writes from the templates), and saving the mapping; beside
 // a floor that makes exactly the same ODBC calls from a plain program,
 // reads every row they return, and writes a file of the same size.
 //

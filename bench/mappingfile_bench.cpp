@@ -1,7 +1,7 @@
 // Mapping-file speed on a real mapping: classes made through the model's
 // class creation (mapCreate) from tables of 12 columns with a two-column
 // primary key and a unique index, so each class has its attributes and its
-// default methods built from the shipped Java templates. Prints, in one run:
+// default methods from the shipped Java templates. Prints, in one run:
 //   - the cost of naming and creating each class, for the first and the
 //     last 500 classes (flat when creation does not grow with the session);
 //   - saving the session to a file beside writing the same bytes to a file
@@ -244,9 +244,9 @@ int main(int argc, char** argv) {
   };
   bench::Times writeFloor = bench::best(3, [&] { writeDurably(true); });
   bench::Times writePlain = bench::best(3, [&] { writeDurably(false); });
-  // The saves of a fresh process, into a file of their own; the first
-  // also makes the default methods that the load left to be made when
-  // first read.
+  // The saves of a fresh process, into a file of their own; each writes
+  // the default methods, which the load left to be made when first read,
+  // from their classes' outlines.
   const fs::path freshCopy = dir / "fresh.kiv";
   std::string printed = bench::runFresh({bench::selfPath(), "--fresh-save", saved.string(), freshCopy.string()});
   if (std::strtoull(printed.c_str(), nullptr, 10) != bytes.size())

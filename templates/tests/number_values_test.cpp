@@ -287,7 +287,9 @@ TEST_F(NumberValues, CppReadsAndWritesBackNegativeFractions) {
   ASSERT_EQ(ran.status, 0) << ran.output;
   EXPECT_EQ(query(select), before) << "updateAll of the note changed a fraction";
   EXPECT_EQ(query("SELECT note FROM fractions ORDER BY id"), "x\nx\nx\nx\nx\n");
-  if (database() == SampleDatabase::Pg) EXPECT_EQ(linesAfter(ran.output, "read: "), lines(before)) << ran.output;
+  if (database() == SampleDatabase::Pg) {
+    EXPECT_EQ(linesAfter(ran.output, "read: "), lines(before)) << ran.output;
+  }
 }
 
 // A CHAR(8) column given the attribute type long: a value that is a number
