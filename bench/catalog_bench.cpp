@@ -15,9 +15,9 @@
 // --fresh), as a user meets it, timed from start to exit, the median of
 // seven, taking turns with the floor in fresh processes of its own (the
 // program started again with --floor); and then again in this process
-// after a first pass (warm), paired with the floor in this process. The
-// floor runs once before all of them, so that the server's catalog caches
-// are warm for all.
+// after a first pass (warm), three times in turn with the floor in this
+// process. The floor runs once before all of them, so that the server's
+// catalog caches are warm for all.
 //
 // For profiling, each side alone in a process of its own, on a schema
 // already made: "--fresh N FILE" maps kiv_bench_N into FILE, "--floor N
@@ -288,11 +288,16 @@ int main(int argc, char** argv) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    // In this process: once, then measured, paired.
+    // In this process: once, then measured in turn with the floor, the
+    // medians of three of each, as one pass varies by a third.
     mapSchema(*module, schema, tables, file);
-    bench::Times system = mapSchema(*module, schema, tables, file);
-    bench::Times floor = floorSchema(raw, schema, bytes, dir / "floor.kiv");
-    std::snprintf(title, sizeof title, "map %d tables + save, again (warm)", tables);
+    std::vector<bench::Times> systems, floors;
+    for (int run = 0; run < 3; ++run) {
+      systems.push_back(mapSchema(*module, schema, tables, file));
+      floors.push_back(floorSchema(raw, schema, bytes, dir / "floor.kiv"));
+    }
+    const bench::Times system = bench::median(systems), floor = bench::median(floors);
+    std::snprintf(title, sizeof title, "map %d tables + save, again (warm), median of 3", tables);
     bench::report(title, system, floor);
     perTable(system, floor, tables);
   }
