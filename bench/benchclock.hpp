@@ -185,9 +185,8 @@ inline void reportFresh(const char* figure, const Fresh& fresh) {
     std::printf("%-60s the fresh process failed\n", figure);
     return;
   }
-  char label[96];
-  std::snprintf(label, sizeof label, "%s, fresh, median of %d", figure, fresh.runs);
-  report(label, fresh.system, fresh.floor);
+  const std::string label = std::string(figure) + ", fresh, median of " + std::to_string(fresh.runs);
+  report(label.c_str(), fresh.system, fresh.floor);
 }
 
 // The peak resident memory of a program run once (the first argument is

@@ -1,10 +1,10 @@
-// Mapping a PostgreSQL schema through the ODBC plug-in, the whole road per
-// table as the mapping action takes it (table information, columns and
-// their order, primary key, foreign keys, unique indices, then the class
-// with its attributes and default methods, whose statements the save
-// writes from the templates), and saving the mapping; beside
-// a floor that makes exactly the same ODBC calls from a plain program,
-// reads every row they return, and writes a file of the same size.
+// Mapping a PostgreSQL schema through the ODBC plug-in, in each language:
+// the whole road per table as the mapping action takes it (table
+// information, columns and their order, primary key, foreign keys, unique
+// indices, then the class with its attributes and default methods, whose
+// statements the save writes from the templates), and saving the mapping;
+// beside a floor that makes exactly the same ODBC calls from a plain
+// program, reads every row they return, and writes a file of the same size.
 //
 // Run by hand under the private server:
 //     testing/pg-server.sh run build/bench/catalog_bench 100 1000 10000
@@ -20,9 +20,11 @@
 // catalog caches are warm for all.
 //
 // For profiling, each side alone in a process of its own, on a schema
-// already made: "--fresh N FILE" maps kiv_bench_N into FILE, "--floor N
-// FILE" makes the floor's calls and writes a file of FILE's size beside it.
+// already made: "--fresh N FILE" maps kiv_bench_N into FILE in the
+// language KIVLANG names (Java unless it names CPP), "--floor N FILE" makes
+// the floor's calls and writes a file of FILE's size beside it.
 #include "benchclock.hpp"
+#include "benchlanguage.hpp"
 
 #include "core/catalog/rdbmodule.hpp"
 #include "core/model/columnsetinfo.hpp"
@@ -149,7 +151,7 @@ bench::Times mapSchema(RDBModule& module, const std::string& schema, int tables,
   for (const QualName& table : names) {
     QualName name = table;
     columnSetInfo* columnSet = model->dbLoad(name, module);
-    model->mapCreate(columnSet, langJava, apiJDBCODBC, IString());
+    model->mapCreate(columnSet, bench::spokenLanguage().language, bench::spokenLanguage().api, IString());
   }
   model->setBatchUpdate(false);
   model->kivSave(file.c_str(), false);
@@ -231,8 +233,7 @@ int main(int argc, char** argv) {
   for (int i = freshRun || floorRun ? 2 : 1; i < (freshRun || floorRun ? 3 : argc); ++i)
     sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {100, 1000};
-  ::setenv("KIVLANG", "JAVA", 1);
-  ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
+  bench::useShippedTemplates();
   OdbcWorld world;
   if (!world.hasPg()) {
     std::fprintf(stderr, "no PostgreSQL server: run under testing/pg-server.sh run\n");
@@ -278,28 +279,33 @@ int main(int argc, char** argv) {
     // The floor warms the server's catalog caches; its own first pass is
     // not counted.
     floorSchema(raw, schema, std::string(1000, ' '), dir / "floor.kiv");
-    const bench::Fresh fresh =
-        bench::freshProcesses({bench::selfPath(), "--fresh", std::to_string(tables), file.string()},
-                              {bench::selfPath(), "--floor", std::to_string(tables), file.string()});
-    char title[64];
-    std::snprintf(title, sizeof title, "map %d tables + save", tables);
-    bench::reportFresh(title, fresh);
-    if (fresh.ran) perTable(fresh.system, fresh.floor, tables);
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    // In this process: once, then measured in turn with the floor, the
-    // medians of three of each, as one pass varies by a third.
-    mapSchema(*module, schema, tables, file);
-    std::vector<bench::Times> systems, floors;
-    for (int run = 0; run < 3; ++run) {
-      systems.push_back(mapSchema(*module, schema, tables, file));
-      floors.push_back(floorSchema(raw, schema, bytes, dir / "floor.kiv"));
+    for (const bench::Language& language : bench::kLanguages) {
+      // The fresh processes inherit the language.
+      bench::speak(language);
+      const bench::Fresh fresh =
+          bench::freshProcesses({bench::selfPath(), "--fresh", std::to_string(tables), file.string()},
+                                {bench::selfPath(), "--floor", std::to_string(tables), file.string()});
+      char title[96];
+      std::snprintf(title, sizeof title, "%s: map %d tables + save", language.title, tables);
+      bench::reportFresh(title, fresh);
+      if (fresh.ran) perTable(fresh.system, fresh.floor, tables);
+      std::ifstream in(file, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      in.close();
+      // In this process: once, then measured in turn with the floor, the
+      // medians of three of each, as one pass varies by a third.
+      mapSchema(*module, schema, tables, file);
+      std::vector<bench::Times> systems, floors;
+      for (int run = 0; run < 3; ++run) {
+        systems.push_back(mapSchema(*module, schema, tables, file));
+        floors.push_back(floorSchema(raw, schema, bytes, dir / "floor.kiv"));
+      }
+      const bench::Times system = bench::median(systems), floor = bench::median(floors);
+      std::snprintf(title, sizeof title, "%s: map %d tables + save, again (warm), median of 3", language.title,
+                    tables);
+      bench::report(title, system, floor);
+      perTable(system, floor, tables);
     }
-    const bench::Times system = bench::median(systems), floor = bench::median(floors);
-    std::snprintf(title, sizeof title, "map %d tables + save, again (warm), median of 3", tables);
-    bench::report(title, system, floor);
-    perTable(system, floor, tables);
   }
   codaModel::instance()->reset();
   fs::remove_all(dir);

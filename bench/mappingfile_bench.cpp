@@ -1,7 +1,8 @@
 // Mapping-file speed on a real mapping: classes made through the model's
 // class creation (mapCreate) from tables of 12 columns with a two-column
 // primary key and a unique index, so each class has its attributes and its
-// default methods from the shipped Java templates. Prints, in one run:
+// default methods from the shipped templates. Prints, in one run, first
+// for Java classes and then for C++ ones:
 //   - the cost of naming and creating each class, for the first and the
 //     last 500 classes (flat when creation does not grow with the session);
 //   - saving the session to a file beside writing the same bytes to a file
@@ -35,8 +36,10 @@
 // 8000 classes make a file of about 40 MB). For profiling, the program
 // also saves a mapping alone (--save classes file), loads a file once
 // (--fresh-load file), loads a file and saves it twice (--fresh-save file
-// copy) or once (--open-save file copy).
+// copy) or once (--open-save file copy), in the language KIVLANG names
+// (Java unless it names CPP).
 #include "benchclock.hpp"
+#include "benchlanguage.hpp"
 
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
@@ -169,20 +172,11 @@ void reportOpenSaves(const fs::path& file, const fs::path& copy, int runs = 7) {
   bench::report(label, bench::median(firsts), bench::median(agains));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // The heap as in kiv's programs, which the figures stand for.
-  IHeap::useLargePages();
-  if (argc == 3 && std::string(argv[1]) == "--fresh-load") return freshLoad(argv[2]);
-  if (argc == 4 && std::string(argv[1]) == "--fresh-save") return freshSave(argv[2], argv[3]);
-  if (argc == 4 && std::string(argv[1]) == "--open-saves") return openSaves(argv[2], argv[3], false);
-  if (argc == 4 && std::string(argv[1]) == "--open-save") return openSaves(argv[2], argv[3], true);
-  const bool saveOnly = argc == 4 && std::string(argv[1]) == "--save";
-  int classes = argc > 1 ? std::atoi(argv[saveOnly ? 2 : 1]) : 1000;
-  if (classes < 2 * kBlock) classes = 2 * kBlock;
-  ::setenv("KIVLANG", "JAVA", 1);
-  ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
+// Every figure for the classes of the language the session speaks, in a
+// folder of its own; with saveTo, only makes the classes and saves them
+// there.
+void run(int classes, const char* saveTo) {
+  const bench::Language& language = bench::spokenLanguage();
   fs::path dir = fs::temp_directory_path() / ("kiv-mappingfile-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path saved = dir / "session.kiv";
@@ -196,23 +190,24 @@ int main(int argc, char** argv) {
   for (int t = 0; t < classes; ++t) {
     tableInfo* table = makeTable(t);
     bench::Stopwatch watch;
-    model->mapCreate(table, langJava, apiJDBCODBC, "Class of table " + IString(t));
+    model->mapCreate(table, language.language, language.api, "Class of table " + IString(t));
     bench::Times spent = watch.elapsed();
     // The first class also parses the templates; it is left out.
     if (t > 0 && t <= kBlock) first += spent;
     if (t >= classes - kBlock) last += spent;
   }
   model->setBatchUpdate(false);
-  std::printf("%d classes, %d columns each, default methods from the shipped Java templates\n", classes, kColumns);
+  std::printf("%s: %d classes, %d columns each, default methods from the shipped templates\n", language.title,
+              classes, kColumns);
   std::printf("mapCreate per class: first %d %.3f ms (cpu %.3f), last %d %.3f ms (cpu %.3f), growth %.2f\n", kBlock,
               first.wall * 1e3 / kBlock, first.cpu * 1e3 / kBlock, kBlock, last.wall * 1e3 / kBlock,
               last.cpu * 1e3 / kBlock, last.cpu / first.cpu);
 
-  if (saveOnly) {
-    model->kivSave(argv[3], false);
+  if (saveTo != nullptr) {
+    model->kivSave(saveTo, false);
     model->reset();
     fs::remove_all(dir);
-    return 0;
+    return;
   }
   bench::Stopwatch firstSaving;
   model->kivSave(saved.c_str(), false);
@@ -306,5 +301,29 @@ int main(int argc, char** argv) {
 
   model->reset();
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The heap as in kiv's programs, which the figures stand for.
+  IHeap::useLargePages();
+  bench::useShippedTemplates();
+  // The fresh processes speak the language they inherit.
+  if (argc == 3 && std::string(argv[1]) == "--fresh-load") return freshLoad(argv[2]);
+  if (argc == 4 && std::string(argv[1]) == "--fresh-save") return freshSave(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--open-saves") return openSaves(argv[2], argv[3], false);
+  if (argc == 4 && std::string(argv[1]) == "--open-save") return openSaves(argv[2], argv[3], true);
+  const bool saveOnly = argc == 4 && std::string(argv[1]) == "--save";
+  int classes = argc > 1 ? std::atoi(argv[saveOnly ? 2 : 1]) : 1000;
+  if (classes < 2 * kBlock) classes = 2 * kBlock;
+  if (saveOnly) {
+    run(classes, argv[3]);
+    return 0;
+  }
+  for (const bench::Language& language : bench::kLanguages) {
+    bench::speak(language);
+    run(classes, nullptr);
+  }
   return 0;
 }
