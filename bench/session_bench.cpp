@@ -1,6 +1,7 @@
-// Session window speed on real mappings: for each size, a mapping of that
-// many classes (made through the model's class creation from tables of 12
-// columns, default methods included, and saved) is opened in the session
+// Session window speed on real mappings, of Java classes and then of C++
+// ones: for each size, a mapping of that many classes (made through the
+// model's class creation from tables of 12 columns, default methods
+// included, and saved) is opened in the session
 // window as the user's Open does: loaded on the model's worker while the
 // window's tree takes each table and class as it is read. Beside it, the
 // floor: the same load on the model's worker with no window open, so that
@@ -18,6 +19,7 @@
 // Runs on the offscreen platform. Run by hand:
 //     build/bench/session_bench [classes ...]   (default 500 1000 2500 5000)
 #include "benchclock.hpp"
+#include "benchlanguage.hpp"
 
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
@@ -67,7 +69,8 @@ void makeMapping(int classes) {
       if (c < 2) key.addAsLast(column);
     }
     table->setPrimaryKey(key);
-    model->mapCreate(table, langJava, apiJDBCODBC, "Class of table " + IString(t));
+    model->mapCreate(table, bench::spokenLanguage().language, bench::spokenLanguage().api,
+                     "Class of table " + IString(t));
   }
   model->setBatchUpdate(false);
 }
@@ -116,60 +119,64 @@ int main(int argc, char** argv) {
   fs::create_directories(dir / "config");
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  ::setenv("KIVLANG", "JAVA", 1);
-  ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
+  bench::useShippedTemplates();
   startApplication();
 
-  for (int classes : sizes) {
-    const fs::path file = dir / ("mapping" + std::to_string(classes) + ".kiv");
-    makeMapping(classes);
-    codaModel* model = codaModel::instance();
-    model->kivSave(file.c_str(), false);
-    model->reset();
-
-    bench::Times here = bench::best(2, [&] {
-      model->reset();
-      model->kivLoad(file.c_str(), false);
-    });
-    model->reset();
-
-    // Runs and floors take turns, so that a change in the machine's load
-    // falls on both.
-    bench::Times shown, load;
-    for (int run = 0; run < 3; ++run) {
-      bench::Stopwatch alone;
-      model->kivLoad(file.c_str(), true);
-      while (modelIsBusy()) waitForEvents();
-      bench::Times t = alone.elapsed();
-      if (run == 0 || t.wall < load.wall) load = t;
+  // Java classes first, then C++ ones; the fresh processes inherit the
+  // language.
+  for (const bench::Language& language : bench::kLanguages) {
+    for (int classes : sizes) {
+      bench::speak(language);
+      const fs::path file = dir / ("mapping" + std::to_string(classes) + ".kiv");
+      makeMapping(classes);
+      codaModel* model = codaModel::instance();
+      model->kivSave(file.c_str(), false);
       model->reset();
 
-      // The window open while the file loads, until its tree holds every class.
-      bench::Stopwatch watch;
-      SessionView::open(nullptr, IString(file.c_str()));
-      while (modelIsBusy()) waitForEvents();
-      processEvents();
-      t = watch.elapsed();
-      if (run == 0 || t.wall < shown.wall) shown = t;
-      SessionView* view = SessionView::getView();
-      std::size_t nodes = view ? view->tree()->objectCount() : 0;
-      std::size_t wanted = 1 + static_cast<std::size_t>(classes) * (2 + kColumns);
-      if (nodes != wanted) std::printf("the tree holds %zu nodes, not %zu\n", nodes, wanted);
-      delete view;
-      processEvents();
+      bench::Times here = bench::best(2, [&] {
+        model->reset();
+        model->kivLoad(file.c_str(), false);
+      });
       model->reset();
+
+      // Runs and floors take turns, so that a change in the machine's load
+      // falls on both.
+      bench::Times shown, load;
+      for (int run = 0; run < 3; ++run) {
+        bench::Stopwatch alone;
+        model->kivLoad(file.c_str(), true);
+        while (modelIsBusy()) waitForEvents();
+        bench::Times t = alone.elapsed();
+        if (run == 0 || t.wall < load.wall) load = t;
+        model->reset();
+
+        // The window open while the file loads, until its tree holds every class.
+        bench::Stopwatch watch;
+        SessionView::open(nullptr, IString(file.c_str()));
+        while (modelIsBusy()) waitForEvents();
+        processEvents();
+        t = watch.elapsed();
+        if (run == 0 || t.wall < shown.wall) shown = t;
+        SessionView* view = SessionView::getView();
+        std::size_t nodes = view ? view->tree()->objectCount() : 0;
+        std::size_t wanted = 1 + static_cast<std::size_t>(classes) * (2 + kColumns);
+        if (nodes != wanted) std::printf("the tree holds %zu nodes, not %zu\n", nodes, wanted);
+        delete view;
+        processEvents();
+        model->reset();
+      }
+      const std::vector<std::string> open = {bench::selfPath(), "--fresh-open", file.string()};
+      const bench::Fresh againstLoad = bench::freshProcesses(open, {bench::selfPath(), "--fresh-load", file.string()});
+      const bench::Fresh againstRead = bench::freshProcesses(open, {KIV_BENCH_FLOOR, "read", file.string()});
+      std::printf("%s, %d classes:\n", language.title, classes);
+      bench::reportFresh("  open in the session window / load alone", againstLoad);
+      bench::reportFresh("  open in the session window / plain read", againstRead);
+      bench::report("  open in the session window (warm) / load alone", shown, load);
+      bench::report("  load alone (warm) / load on the calling thread", load, here);
+      std::printf("  per class: window %.3f ms (cpu %.3f), load alone %.3f ms (cpu %.3f)\n",
+                  shown.wall * 1e3 / classes, shown.cpu * 1e3 / classes, load.wall * 1e3 / classes,
+                  load.cpu * 1e3 / classes);
     }
-    const std::vector<std::string> open = {bench::selfPath(), "--fresh-open", file.string()};
-    const bench::Fresh againstLoad = bench::freshProcesses(open, {bench::selfPath(), "--fresh-load", file.string()});
-    const bench::Fresh againstRead = bench::freshProcesses(open, {KIV_BENCH_FLOOR, "read", file.string()});
-    std::printf("%d classes:\n", classes);
-    bench::reportFresh("  open in the session window / load alone", againstLoad);
-    bench::reportFresh("  open in the session window / plain read", againstRead);
-    bench::report("  open in the session window (warm) / load alone", shown, load);
-    bench::report("  load alone (warm) / load on the calling thread", load, here);
-    std::printf("  per class: window %.3f ms (cpu %.3f), load alone %.3f ms (cpu %.3f)\n",
-                shown.wall * 1e3 / classes, shown.cpu * 1e3 / classes, load.wall * 1e3 / classes,
-                load.cpu * 1e3 / classes);
   }
 
   codaModel::instance()->reset();
