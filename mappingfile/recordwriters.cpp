@@ -57,6 +57,33 @@ void putColumnSet(FieldWriter& out, const columnSetInfo& columnSet) {
 // empty text.
 void putRule(FieldWriter& out, char rule) { out.addText(std::string_view(&rule, rule ? 1 : 0)); }
 
+// The fields of a method's argument.
+void putArgument(FieldWriter& out, const IString& name, const IString& type, OODirection direction,
+                 MappingStyle style) {
+  out.addInt(1);
+  putText(out, name);
+  putText(out, type);
+  out.addInt(direction);
+  out.addInt(style);
+}
+
+// A method's fields up to its statement; its SQL parameters' and its
+// arguments' records follow.
+void putMethodHead(FieldWriter& out, const UserDefinedMethod& method, std::size_t sqlParams, std::size_t arguments,
+                   const IString& statement) {
+  out.addInt(2);
+  putText(out, method.getName());
+  putText(out, method.getDisplayName());
+  putFlag(out, method.isValid());
+  putFlag(out, method.isSpecial());
+  putFlag(out, method.isEnabled());
+  putText(out, method.getComment());
+  out.addInt(static_cast<long>(sqlParams));
+  out.addInt(static_cast<long>(arguments));
+  out.addBreak();
+  putText(out, statement);
+}
+
 const std::vector<SqlParamInfo*>& statementParams(const SqlStatementBasedMethodObject& method) {
   static const std::vector<SqlParamInfo*> none;
   SqlStatementInfo* statement = method.getSqlStatementInfo();
@@ -207,11 +234,7 @@ void Streamer::write(FieldWriter& out, const StoredProcedureInfo& procedure) {
 }
 
 void Streamer::write(FieldWriter& out, const OOParamInfo& param) {
-  out.addInt(1);
-  putText(out, param.getName());
-  putText(out, param.getType());
-  out.addInt(param.getDirection());
-  out.addInt(param.getMappingStyle());
+  putArgument(out, param.getName(), param.getType(), param.getDirection(), param.getMappingStyle());
 }
 
 void Streamer::write(FieldWriter& out, const PreDefinedQuery& query) {
@@ -247,17 +270,7 @@ void Streamer::write(FieldWriter& out, const StoredProcedureCall& call) {
 
 void Streamer::write(FieldWriter& out, const UserDefinedMethod& method) {
   const std::vector<SqlParamInfo*>& sqlParams = statementParams(method);
-  out.addInt(2);
-  putText(out, method.getName());
-  putText(out, method.getDisplayName());
-  putFlag(out, method.isValid());
-  putFlag(out, method.isSpecial());
-  putFlag(out, method.isEnabled());
-  putText(out, method.getComment());
-  out.addInt(static_cast<long>(sqlParams.size()));
-  out.addInt(static_cast<long>(method.getParameters().size()));
-  out.addBreak();
-  putText(out, method.getStatement());
+  putMethodHead(out, method, sqlParams.size(), method.getParameters().size(), method.getStatement());
   putRecords(out, sqlParams);
   putRecords(out, method.getParameters());
 }
@@ -265,17 +278,7 @@ void Streamer::write(FieldWriter& out, const UserDefinedMethod& method) {
 // The same fields as the made method's record: the arguments of default
 // methods carry attributes, each under its attribute's name.
 void Streamer::write(FieldWriter& out, const UserDefinedMethod& method, const DefaultMethodOutline& outline) {
-  out.addInt(2);
-  putText(out, method.getName());
-  putText(out, method.getDisplayName());
-  putFlag(out, method.isValid());
-  putFlag(out, method.isSpecial());
-  putFlag(out, method.isEnabled());
-  putText(out, method.getComment());
-  out.addInt(static_cast<long>(outline.sqlParams.size()));
-  out.addInt(static_cast<long>(outline.arguments.size()));
-  out.addBreak();
-  putText(out, outline.statement);
+  putMethodHead(out, method, outline.sqlParams.size(), outline.arguments.size(), outline.statement);
   for (const auto& param : outline.sqlParams) {
     out.addBreak();
     putNested(out, *param);
@@ -283,11 +286,7 @@ void Streamer::write(FieldWriter& out, const UserDefinedMethod& method, const De
   for (const DefaultMethodOutline::Argument& argument : outline.arguments) {
     out.addBreak();
     const std::size_t start = out.openRecord();
-    out.addInt(1);
-    putText(out, argument.attribute->getName());
-    putText(out, argument.type);
-    out.addInt(argument.direction);
-    out.addInt(styleAttribute);
+    putArgument(out, argument.attribute->getName(), argument.type, argument.direction, styleAttribute);
     out.closeNested(start);
   }
 }
