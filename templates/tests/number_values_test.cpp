@@ -217,6 +217,31 @@ protected:
     return runCommand(run);
   }
 
+  // Builds and runs a C++ program that reads every row of the table,
+  // prints it after "read: ", and writes it back with only its note
+  // changed to "x"; every other column must then read as before, and on
+  // PostgreSQL each printed row as psql shows it.
+  void expectNoteUpdatesKeepTheNumbers(const Mapped& mapped, const std::string& table, const std::string& select,
+                                       std::size_t rows) {
+    const std::string before = query(select);
+    buildCpp(mapped, "    Items items;\n    items.selectAll(ds);\n"
+                     "    for (unsigned long i = 1; i <= items.numberOfItems(); ++i) {\n"
+                     "      Item o = items.item(i);\n      std::cout << \"read: \" << row(o) << \"\\n\";\n"
+                     "      o.setNote(\"x\");\n      if (o.updateAll(ds) != 1) std::cout << \"not updated\\n\";\n    }\n");
+    ASSERT_FALSE(HasFailure());
+
+    CommandResult ran = runCpp("update");
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    EXPECT_EQ(query(select), before) << "updateAll of the note changed a value of " << table;
+    std::string notes;
+    for (std::size_t row = 0; row < rows; ++row) notes += "x\n";
+    EXPECT_EQ(query("SELECT note FROM " + table + " ORDER BY id"), notes);
+    if (database() == SampleDatabase::Pg) {
+      // psql shows each value in full: the read ones must be those.
+      EXPECT_EQ(linesAfter(ran.output, "read: "), lines(before)) << ran.output;
+    }
+  }
+
   static inline std::unique_ptr<OwnDataSource> source_;
   std::filesystem::path dir_;
 };
@@ -234,29 +259,13 @@ TEST_F(NumberValues, CppReadsAndWritesBackWideNumbersUnchanged) {
              "2, 'b', 5e-324, -0.0000000001, 12345678901234567890123456789012345",
              "3, 'c', 3.141592653589793, 9999999999999999999999999999.9999999999, -99999999999999999999999999999999999999",
              "4, 'd', -2.2250738585072014e-308, 0.1234567891, NULL"});
-  const std::string select = "SELECT id, d, n38, n0 FROM edge_numbers ORDER BY id";
-  const std::string before = query(select);
-
   const Mapped mapped = mapTable();
   // The packed decimal holds 31 digits: the wider columns are held as text.
   for (const char* column : {"n38", "n0"}) {
     ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
     EXPECT_EQ(attributeOf(mapped, column)->getType(), "IString") << column;
   }
-  buildCpp(mapped, "    Items items;\n    items.selectAll(ds);\n"
-                   "    for (unsigned long i = 1; i <= items.numberOfItems(); ++i) {\n"
-                   "      Item o = items.item(i);\n      std::cout << \"read: \" << row(o) << \"\\n\";\n"
-                   "      o.setNote(\"x\");\n      if (o.updateAll(ds) != 1) std::cout << \"not updated\\n\";\n    }\n");
-  ASSERT_FALSE(HasFailure());
-
-  CommandResult ran = runCpp("update");
-  ASSERT_EQ(ran.status, 0) << ran.output;
-  EXPECT_EQ(query(select), before) << "updateAll of the note changed a number";
-  EXPECT_EQ(query("SELECT note FROM edge_numbers ORDER BY id"), "x\nx\nx\nx\n");
-  if (database() == SampleDatabase::Pg) {
-    // psql shows each value in full: the read ones must be those.
-    EXPECT_EQ(linesAfter(ran.output, "read: "), lines(before)) << ran.output;
-  }
+  expectNoteUpdatesKeepTheNumbers(mapped, "edge_numbers", "SELECT id, d, n38, n0 FROM edge_numbers ORDER BY id", 4);
 }
 
 // NUMERIC(p,p) holds fractions only; a negative one is the longest text of
@@ -269,27 +278,12 @@ TEST_F(NumberValues, CppReadsAndWritesBackNegativeFractions) {
             {"1, 'a', -0.1, -0.12345, -0.555555555555555", "2, 'b', -0.5, -0.00001, -0.000000000000001",
              "3, 'c', -0.9, -0.99999, -0.999999999999999", "4, 'd', 0.9, 0.99999, 0.999999999999999",
              "5, 'e', NULL, NULL, -0.123456789012345"});
-  const std::string select = "SELECT id, n1, n5, n15 FROM fractions ORDER BY id";
-  const std::string before = query(select);
-
   const Mapped mapped = mapTable();
   for (const char* column : {"n1", "n5", "n15"}) {
     ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
     EXPECT_EQ(attributeOf(mapped, column)->getType(), "IBinaryCodedDecimal") << column;
   }
-  buildCpp(mapped, "    Items items;\n    items.selectAll(ds);\n"
-                   "    for (unsigned long i = 1; i <= items.numberOfItems(); ++i) {\n"
-                   "      Item o = items.item(i);\n      std::cout << \"read: \" << row(o) << \"\\n\";\n"
-                   "      o.setNote(\"x\");\n      if (o.updateAll(ds) != 1) std::cout << \"not updated\\n\";\n    }\n");
-  ASSERT_FALSE(HasFailure());
-
-  CommandResult ran = runCpp("update");
-  ASSERT_EQ(ran.status, 0) << ran.output;
-  EXPECT_EQ(query(select), before) << "updateAll of the note changed a fraction";
-  EXPECT_EQ(query("SELECT note FROM fractions ORDER BY id"), "x\nx\nx\nx\nx\n");
-  if (database() == SampleDatabase::Pg) {
-    EXPECT_EQ(linesAfter(ran.output, "read: "), lines(before)) << ran.output;
-  }
+  expectNoteUpdatesKeepTheNumbers(mapped, "fractions", "SELECT id, n1, n5, n15 FROM fractions ORDER BY id", 5);
 }
 
 // A CHAR(8) column given the attribute type long: a value that is a number
