@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
 
 namespace kiv::testing {
 
@@ -62,6 +64,25 @@ std::filesystem::path makeScratchDir(const std::string& prefix) {
 ScopedScratchDir::~ScopedScratchDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::string runKilledAfter(const std::function<std::string()>& write) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) throw std::runtime_error("no pipe for a child to pass its result back");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    const std::string text = write();
+    (void)!::write(pipe[1], text.data(), text.size());
+    ::raise(SIGKILL);
+  }
+  ::close(pipe[1]);
+  std::string text;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(pipe[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
+  ::close(pipe[0]);
+  ::waitpid(child, nullptr, 0);
+  return text;
 }
 
 }  // namespace kiv::testing

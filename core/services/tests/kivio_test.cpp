@@ -398,23 +398,12 @@ TEST_F(MappingFileFront, ARunAfterAKilledSaveRemovesWhatItLeft) {
   const replacedFile::Target target = replacedFile::follow(path("s.kiv"));
   // A save that dies with its temporary file half written.
   auto killedSave = [&] {
-    int pipe[2];
-    EXPECT_EQ(::pipe(pipe), 0);
-    pid_t child = ::fork();
-    if (child == 0) {
+    return kiv::testing::runKilledAfter([&] {
       std::string temporary;
       int fd = replacedFile::createTemporary(target, ".~", temporary);
       if (fd >= 0) replacedFile::writeAll(fd, "KIV103\nDB HALF");
-      ::write(pipe[1], temporary.data(), temporary.size());
-      ::close(pipe[1]);
-      ::raise(SIGKILL);
-    }
-    ::close(pipe[1]);
-    char name[4096];
-    ssize_t length = ::read(pipe[0], name, sizeof name);
-    ::close(pipe[0]);
-    ::waitpid(child, nullptr, 0);
-    return std::string(name, length > 0 ? static_cast<std::size_t>(length) : 0);
+      return temporary;
+    });
   };
   std::string running;
   int runningFd = replacedFile::createTemporary(target, ".~", running);

@@ -596,22 +596,12 @@ TEST_F(ZoracmdTest, ARunAfterAKilledOneRemovesTheTemporaryFilesItLeft) {
   saveMapping("m.kiv", kABG);
   // A run that dies while it writes the temporary file of output.
   auto killedRun = [&](const std::string& output) {
-    int pipe[2];
-    EXPECT_EQ(::pipe(pipe), 0);
-    pid_t child = ::fork();
-    if (child == 0) {
+    return fs::path(kiv::testing::runKilledAfter([&] {
       std::string temporary;
       int fd = replacedFile::createTemporary(replacedFile::follow((work_ / output).string()), ".kivtmp", temporary);
       if (fd >= 0) replacedFile::writeAll(fd, "// half a class");
-      ::write(pipe[1], temporary.data(), temporary.size());
-      ::raise(SIGKILL);
-    }
-    ::close(pipe[1]);
-    char name[4096];
-    ssize_t length = ::read(pipe[0], name, sizeof name);
-    ::close(pipe[0]);
-    ::waitpid(child, nullptr, 0);
-    return fs::path(std::string(name, length > 0 ? static_cast<std::size_t>(length) : 0));
+      return temporary;
+    }));
   };
   const std::vector<fs::path> left = {killedRun("Alpha.hpp"), killedRun("Gamma.sqx")};
   std::string running;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace kiv::testing {
@@ -30,6 +31,11 @@ bool canMountPrivately();
 // namespace could be made.
 CommandResult runOnFullFileSystem(const std::filesystem::path& folder, const std::string& setup,
                                   const std::string& command);
+
+// Runs write in a child process that is killed the moment write returns,
+// as a writer killed halfway leaves its work; gives the text write
+// returned (the name of what it left), which the child passes back.
+std::string runKilledAfter(const std::function<std::string()>& write);
 
 // Makes a new, empty folder under $TMPDIR (or /tmp) named prefix plus a
 // unique suffix; throws when it cannot.
