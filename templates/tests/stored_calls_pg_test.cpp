@@ -289,6 +289,31 @@ protected:
   }
   static std::string checkProgram(const std::string& file) { return sourceFile("templates/tests/" + file); }
 
+  // Compiles the generated C++ classes with the check program and runs it
+  // on the sample database: it must end saying that all checks passed.
+  void expectCppCheckPasses(const std::string& program) {
+    CommandResult compiled = compileCpp(dir_, "item.cpp " + checkProgram("cpp/" + program));
+    ASSERT_EQ(compiled.status, 0) << compiled.output;
+    CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./check " + kDsn);
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+  }
+  // The same for the generated Java classes and a check class, which
+  // reaches the database through JDBC with the server's user.
+  void expectJavaCheckPasses(const std::string& checkClass) {
+    auto server = kiv::testing::pgServer();
+    ASSERT_TRUE(server.has_value());
+    CommandResult compiled = runCommand("cd '" + dir_.string() + "' && find . -name '*.java' > sources.txt && '" +
+                                        env("KIV_JAVAC") + "' -Xlint:all -Werror -encoding UTF-8 -d classes " +
+                                        "@sources.txt " + checkProgram("java/" + checkClass + ".java"));
+    ASSERT_EQ(compiled.status, 0) << compiled.output;
+    CommandResult ran = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -cp 'classes:" +
+                                   env("KIV_PG_JDBC_JAR") + "' " + checkClass + " '" + server->user + "' '" +
+                                   server->password + "'");
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+  }
+
   // Each text output the check program wrote is, byte for byte, the value
   // psql shows for it.
   template <class Outputs> void expectTextOutputsAsTheShellShows(const Outputs& outputs) const {
@@ -320,11 +345,7 @@ TEST_F(StoredCalls, CppManagerCallsReturnWhatTheRoutinesGive) {
   CommandResult generated = zoracmd();
   ASSERT_EQ(generated.status, 0) << generated.output;
 
-  CommandResult compiled = compileCpp(dir_, "item.cpp " + checkProgram("cpp/calls_check.cpp"));
-  ASSERT_EQ(compiled.status, 0) << compiled.output;
-  CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./check " + kDsn);
-  EXPECT_EQ(ran.status, 0) << ran.output;
-  EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+  expectCppCheckPasses("calls_check.cpp");
   expectTextOutputsAsTheShellShows(kTextOutputs);
 }
 
@@ -336,16 +357,7 @@ TEST_F(StoredCalls, JavaManagerCallsReturnWhatTheRoutinesGive) {
   CommandResult generated = zoracmd();
   ASSERT_EQ(generated.status, 0) << generated.output;
 
-  auto server = kiv::testing::pgServer();
-  ASSERT_TRUE(server.has_value());
-  CommandResult compiled =
-      runCommand("cd '" + dir_.string() + "' && find . -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
-                 "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt " + checkProgram("java/CallsCheck.java"));
-  ASSERT_EQ(compiled.status, 0) << compiled.output;
-  CommandResult ran = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -cp 'classes:" +
-                                 env("KIV_PG_JDBC_JAR") + "' CallsCheck '" + server->user + "' '" + server->password + "'");
-  EXPECT_EQ(ran.status, 0) << ran.output;
-  EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+  expectJavaCheckPasses("CallsCheck");
   expectTextOutputsAsTheShellShows(kTextOutputs);
 }
 
@@ -357,11 +369,7 @@ TEST_F(StoredCalls, CppCallsReachTheRoutinesTheCatalogNames) {
   CommandResult generated = zoracmd();
   ASSERT_EQ(generated.status, 0) << generated.output;
 
-  CommandResult compiled = compileCpp(dir_, "item.cpp " + checkProgram("cpp/routines_check.cpp"));
-  ASSERT_EQ(compiled.status, 0) << compiled.output;
-  CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./check " + kDsn);
-  EXPECT_EQ(ran.status, 0) << ran.output;
-  EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+  expectCppCheckPasses("routines_check.cpp");
   expectTextOutputsAsTheShellShows(kRoutineOutputs);
   EXPECT_EQ(database_->psql("SELECT who || ':' || pid FROM call_log WHERE who = 'cpp'").output, "cpp:5\n");
 }
@@ -372,17 +380,7 @@ TEST_F(StoredCalls, JavaCallsReachTheRoutinesTheCatalogNames) {
   CommandResult generated = zoracmd();
   ASSERT_EQ(generated.status, 0) << generated.output;
 
-  auto server = kiv::testing::pgServer();
-  ASSERT_TRUE(server.has_value());
-  CommandResult compiled = runCommand("cd '" + dir_.string() + "' && find . -name '*.java' > sources.txt && '" +
-                                      env("KIV_JAVAC") + "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt " +
-                                      checkProgram("java/RoutinesCheck.java"));
-  ASSERT_EQ(compiled.status, 0) << compiled.output;
-  CommandResult ran = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -cp 'classes:" +
-                                 env("KIV_PG_JDBC_JAR") + "' RoutinesCheck '" + server->user + "' '" +
-                                 server->password + "'");
-  EXPECT_EQ(ran.status, 0) << ran.output;
-  EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+  expectJavaCheckPasses("RoutinesCheck");
   expectTextOutputsAsTheShellShows(kRoutineOutputs);
   EXPECT_EQ(database_->psql("SELECT who || ':' || pid FROM call_log WHERE who = 'java'").output, "java:5\n");
 }
