@@ -11,21 +11,9 @@
 
 #include "ida/idaexcpt.hpp"
 
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
-
-namespace {
-
-// Writes a text output's bytes to the file; NULL fails the check.
-void writeOutput(const std::optional<IString>& value, const std::string& file) {
-  check(value.has_value(), file + " is not NULL");
-  std::ofstream out(file, std::ios::binary);
-  if (value) out.write(value->c_str(), static_cast<std::streamsize>(value->length()));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {

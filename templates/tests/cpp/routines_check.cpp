@@ -12,25 +12,9 @@
 
 #include "ida/idaexcpt.hpp"
 
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
-
-namespace {
-
-void writeText(const std::string& text, const std::string& file) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
-
-// Writes a text output's bytes to the file; NULL fails the check.
-void writeOutput(const std::optional<IString>& value, const std::string& file) {
-  check(value.has_value(), file + " is not NULL");
-  writeText(value ? std::string(value->c_str(), value->length()) : std::string(), file);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
