@@ -101,21 +101,63 @@ jdbcTypeCode(sqlType) {
   else {/*OTHER*/} } } } } } } } } } } } } } } } } } } } }
 }
 
+-- Sets of types, each named here once. Each answers "true" or nothing.
+
+-- The wrapper classes of the primitive types: read through a primitive
+-- getter, and sent as a typed null.
+isWrapperType(type) {
+  if (" Boolean Byte Short Integer Long Float Double " contains " " + type + " ") {/*true*/}
+}
+
+-- The date and time types, which move through the class's datastore.
+isDateTimeType(type) {
+  if (" java.sql.Date Time Timestamp " contains " " + type + " ") {/*true*/}
+}
+
+-- The SQL types of columns that hold text.
+isTextSqlType(sqlType) {
+  if (" CHAR VARCHAR LONGVARCHAR GRAPHIC VARGRAPHIC LONGVARGRAPHIC CLOB DBCLOB " contains " " + sqlType + " ") {/*true*/}
+}
+
+-- The SQL type of a marker whose type is not known.
+isUnknownSqlType(sqlType) {
+  if (sqlType == "" || sqlType == "NONE" || sqlType == "UNKNOWN") {/*true*/}
+}
+
 -- Binds the value of the Java expression expr as parameter idx of "st".
 -- Wrapper types send their null as a typed null; streams go through the
 -- class's DAIOStream in the attribute's stream kind; dates and times go
 -- through the class's datastore, which knows how the database keeps them.
 bindValue(class, type, access, idx, expr) {
-  if (" Boolean Byte Short Integer Long Float Double " contains " " + type + " ") {
+  if (isWrapperType(type) == "true") {
     /*if ($expr$ == null) st.setNull($idx$, Types.*/ wrapperNullType(type)
     /*); else st.set*/ jdbcKind(type) /*($idx$, $expr$);*/
-  } else { if (type == "DAIOStream") {
+  }
+  if (type == "DAIOStream") {
     class->name /*.DAIOStream.bind(st, $idx$, $expr$, */ javaString(access) /*);*/
-  } else { if (" java.sql.Date Time Timestamp " contains " " + type + " ") {
+  }
+  if (isDateTimeType(type) == "true") {
     class->name /*Datastore.bind*/ jdbcKind(type) /*(st, $idx$, $expr$);*/
-  } else {
+  }
+  if (isWrapperType(type) != "true" && type != "DAIOStream" && isDateTimeType(type) != "true") {
     /*st.set*/ jdbcKind(type) /*($idx$, $expr$);*/
-  } } }
+  }
+}
+
+-- The datastore's binder of a value set v for a column's place, where
+-- bindValue's would not write back what was read: a float as the digits
+-- it holds, a double so that any numeric column (money too) takes it, a
+-- truth value for a column other than BIT as the number it was read from,
+-- and a date or time stamp in the form of the other one's column. Nothing
+-- for the other values.
+columnBinder(v) {
+  Var type
+  type = wrapperOf(v->type)
+  if (type == "Float") {/*bindFloatAsDecimal*/}
+  if (type == "Double") {/*bindDouble*/}
+  if (type == "Boolean" && v->SQLType != "BIT") {/*bindBooleanAsNumber*/}
+  if (type == "Timestamp" && v->SQLType == "DATE") {/*bindTimestampOfDate*/}
+  if (type == "java.sql.Date" && v->SQLType == "TIMESTAMP") {/*bindDateOfTimestamp*/}
 }
 
 -- Binds value set v, an attribute or an argument, as parameter idx of "st",
@@ -124,22 +166,24 @@ bindValue(class, type, access, idx, expr) {
 -- stands for a column (of any type: json, inet, numeric ...), and at a
 -- marker of the user's own SQL whose SQL type is known and no character
 -- type. A text marker of the user's SQL keeps its type, so that text
--- operators and functions around it still resolve. A float for a DECIMAL
--- or NUMERIC place goes as the digits it holds.
+-- operators and functions around it still resolve. A marker of a default
+-- method goes through the column binder where there is one, and a float
+-- for a DECIMAL or NUMERIC place goes as the digits it holds anywhere.
 bindParameter(class, v, idx, expr, columnPlace) {
-  Var untyped
-  untyped = "false"
-  if (v->type == "String") {
-    if (columnPlace == "true") { untyped = "true" }
-    if (!(" CHAR VARCHAR LONGVARCHAR GRAPHIC VARGRAPHIC LONGVARGRAPHIC CLOB DBCLOB NONE UNKNOWN  " contains " " + v->SQLType + " ")) { untyped = "true" }
+  Var binder
+  binder = ""
+  if (v->type == "String" && (columnPlace == "true" || (isTextSqlType(v->SQLType) != "true" && isUnknownSqlType(v->SQLType) != "true"))) {
+    binder = "bindUntypedText"
   }
-  if (untyped == "true") {
-    class->name /*Datastore.bindUntypedText(st, $idx$, $expr$);*/
-  } else { if ((v->type == "Float" || v->type == "float") && (v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC")) {
-    class->name /*Datastore.bindFloatAsDecimal(st, $idx$, $expr$);*/
+  if (columnPlace == "true" && v->type != "String") { binder = columnBinder(&v) }
+  if (binder == "" && (v->type == "Float" || v->type == "float") && (v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC")) {
+    binder = "bindFloatAsDecimal"
+  }
+  if (binder != "") {
+    class->name /*Datastore.$binder$(st, $idx$, $expr$);*/
   } else {
     bindValue(&class, v->type, v->JDBCAccessType, idx, expr)
-  } }
+  }
 }
 
 -- Reads column or output parameter idx of src into the Java variable target;
@@ -147,57 +191,45 @@ bindParameter(class, v, idx, expr, columnPlace) {
 -- come through the class's datastore; a call's outputs come from the
 -- driver, since the database that keeps them as text (SQLite) has no calls.
 readValue(class, type, access, src, idx, target) {
-  if (" Boolean Byte Short Integer Long Float Double " contains " " + type + " ") {
+  if (isWrapperType(type) == "true") {
     /*$target$ = $src$.get*/ jdbcKind(type) /*($idx$); if ($src$.wasNull()) $target$ = null;*/
-  } else { if (type == "DAIOStream") {
+  }
+  if (type == "DAIOStream") {
     /*$target$ = */ class->name /*.DAIOStream.read($src$, $idx$, */ javaString(access) /*);*/
-  } else { if (src == "rs" && " java.sql.Date Time Timestamp " contains " " + type + " ") {
+  }
+  if (src == "rs" && isDateTimeType(type) == "true") {
     /*$target$ = */ class->name /*Datastore.read*/ jdbcKind(type) /*($src$, $idx$);*/
-  } else {
+  }
+  if (isWrapperType(type) != "true" && type != "DAIOStream" && (src != "rs" || isDateTimeType(type) != "true")) {
     /*$target$ = $src$.get*/ jdbcKind(type) /*($idx$);*/
-  } } }
+  }
 }
 
--- Reads the column of attribute attr, idx of src, into target. A number
--- read from a character column must be one, whole (blanks around it are a
--- CHAR column's padding): a driver's own reading may turn "PEN-0001" into
--- 0, which updateAll would then write back. For the same reason a whole
--- number read from a column that holds fractions (DECIMAL, NUMERIC, the
--- floating-point types) must have none and fit its type, where the drivers
--- would cut 1200.50 to 1200; and a date read from a TIMESTAMP column must
--- carry no time of day, which the drivers would drop. Such values fail
--- naming the column. Other values read as readValue reads them.
+-- Reads the column of attribute attr, idx of src, into target through the
+-- class's datastore, which reads the value whole or fails naming the
+-- column (see its readers): the drivers would otherwise wrap, cut or
+-- round a number, read text as 0, or drop a time of day, and updateAll
+-- would write that back. An SQL null gives null, or 0 (false) for a
+-- primitive type. Bytes, streams and values of no known type read as
+-- readValue reads them.
 readColumn(class, attr, src, idx, target) {
+  Var kind
   Var wrapper
-  Var exact
-  wrapper = ""
-  exact = ""
-  if (attr->type == "Byte" || attr->type == "byte") { wrapper = "Byte" }
-  if (attr->type == "Short" || attr->type == "short") { wrapper = "Short" }
-  if (attr->type == "Integer" || attr->type == "int") { wrapper = "Integer" }
-  if (attr->type == "Long" || attr->type == "long") { wrapper = "Long" }
-  if (attr->type == "Float" || attr->type == "float") { wrapper = "Float" }
-  if (attr->type == "Double" || attr->type == "double") { wrapper = "Double" }
-  if (wrapper == "Byte") { exact = "byteValueExact" }
-  if (wrapper == "Short") { exact = "shortValueExact" }
-  if (wrapper == "Integer") { exact = "intValueExact" }
-  if (wrapper == "Long") { exact = "longValueExact" }
-  if (wrapper != "" && " CHAR VARCHAR LONGVARCHAR GRAPHIC VARGRAPHIC LONGVARGRAPHIC " contains " " + attr->SQLType + " ") {
-    /*{ String columnText = $src$.getString($idx$); try { $target$ = columnText == null ? */
-    if (wrapper == attr->type) {/*null*/} else {/*($attr->type$) 0*/}
-    /* : $wrapper$.valueOf(columnText.strip()); } catch (NumberFormatException e) { throw new SQLException("The value of column " + */
-    javaString(attr->column) /* + " cannot be read as $attr->type$.", e); } }*/
-  } else { if (exact != "" && " DECIMAL NUMERIC REAL FLOAT DOUBLE " contains " " + attr->SQLType + " ") {
-    /*{ java.math.BigDecimal columnNumber = $src$.getBigDecimal($idx$); try { $target$ = columnNumber == null ? */
-    if (wrapper == attr->type) {/*null*/} else {/*0*/}
-    /* : columnNumber.$exact$(); } catch (ArithmeticException e) { throw new SQLException("The value of column " + */
-    javaString(attr->column) /* + " cannot be read as $attr->type$.", e); } }*/
-  } else { if (attr->type == "java.sql.Date" && attr->SQLType == "TIMESTAMP") {
-    /*{ Timestamp columnStamp = */ class->name /*Datastore.readTimestamp($src$, $idx$); if (columnStamp != null && !columnStamp.toLocalDateTime().toLocalTime().equals(java.time.LocalTime.MIDNIGHT)) { throw new SQLException("The value of column " + */
-    javaString(attr->column) /* + " cannot be read as java.sql.Date."); } $target$ = columnStamp == null ? null : java.sql.Date.valueOf(columnStamp.toLocalDateTime().toLocalDate()); }*/
-  } else {
+  kind = jdbcKind(attr->type)
+  wrapper = wrapperOf(attr->type)
+  if (attr->type == "java.sql.Date" && attr->SQLType == "TIMESTAMP") { kind = "DateOfTimestamp" }
+  Var arguments
+  arguments = src + ", " + idx
+  if (isWrapperType(wrapper) == "true") { arguments = arguments + ", \"" + attr->type + "\"" }
+  if (kind == "Bytes" || kind == "Object") {
     readValue(&class, attr->type, attr->JDBCAccessType, src, idx, target)
-  } } }
+  } else { if (wrapper == attr->type) {
+    /*$target$ = */ class->name /*Datastore.read$kind$($arguments$);*/
+  } else {
+    /*{ $wrapper$ columnValue = */ class->name /*Datastore.read$kind$($arguments$); $target$ = columnValue == null ? */
+    if (wrapper == "Boolean") {/*false*/} else {/*0*/}
+    /* : columnValue; }*/
+  } }
 }
 
 -- "true" when the class's default method of that name exists: the object

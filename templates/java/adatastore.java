@@ -119,10 +119,12 @@ public class $class->name$Datastore implements AutoCloseable {
     }
   }
 
-  // A float for a DECIMAL or NUMERIC column goes as the decimal number of
-  // its shortest text, the digits it holds (24.9f as 24.9): widened to a
-  // double (sqlite-jdbc) or sent as a REAL, it would be stored as another
-  // number (24.8999996185303).
+  // A float for a column goes as the decimal number of its shortest text,
+  // the digits it holds (24.9f as 24.9), which is the value it was read
+  // from (readFloat) and which a column of any numeric or text type takes:
+  // widened to a double (sqlite-jdbc) or sent as a REAL, it would be stored
+  // as another number (24.8999996185303). NaN and the infinities have no
+  // digits and go as they are.
   static void bindFloatAsDecimal(PreparedStatement st, int index, Float value) throws SQLException {
     if (value == null) {
       st.setNull(index, Types.DECIMAL);
@@ -130,6 +132,42 @@ public class $class->name$Datastore implements AutoCloseable {
       st.setFloat(index, value);
     } else {
       st.setBigDecimal(index, new java.math.BigDecimal(value.toString()));
+    }
+  }
+
+  // A double for a column: PostgreSQL stores a double precision value in a
+  // numeric column with 15 digits, and takes none for a money column, so
+  // there it goes as the digits it holds, which every numeric column type
+  // takes, a null as a numeric one. SQLite keeps the double itself.
+  static void bindDouble(PreparedStatement st, int index, Double value) throws SQLException {
+    if (onSqlite(st)) {
+      if (value == null) {
+        st.setNull(index, Types.DOUBLE);
+      } else {
+        st.setDouble(index, value);
+      }
+    } else if (value == null) {
+      st.setNull(index, Types.NUMERIC);
+    } else if (value.isNaN() || value.isInfinite()) {
+      st.setDouble(index, value);
+    } else {
+      st.setBigDecimal(index, new java.math.BigDecimal(value.toString()));
+    }
+  }
+
+  // A truth value for a column that is no BIT column, as the number 1 or 0,
+  // the values readBoolean reads: SQLite stores a number; PostgreSQL gets
+  // the number as untyped text, which a boolean column takes as well as a
+  // numeric or a text one, where a typed boolean or integer would fail.
+  static void bindBooleanAsNumber(PreparedStatement st, int index, Boolean value) throws SQLException {
+    if (onSqlite(st)) {
+      if (value == null) {
+        st.setNull(index, Types.INTEGER);
+      } else {
+        st.setInt(index, value ? 1 : 0);
+      }
+    } else {
+      bindUntypedText(st, index, value == null ? null : value ? "1" : "0");
     }
   }
 
@@ -226,18 +264,23 @@ public class $class->name$Datastore implements AutoCloseable {
   }
 
   // A text that is no value of the type: the error names the column, as
-  // the classes do for a text that is no number.
+  // every value does that its attribute's type cannot hold.
   private static SQLException unreadable(ResultSet rs, int index, String type, DateTimeParseException e)
       throws SQLException {
+    return unreadable(rs, index, type, "22007", e);
+  }
+
+  private static SQLException unreadable(ResultSet rs, int index, String type, String state, Throwable cause)
+      throws SQLException {
     return new SQLException("The value of column " + rs.getMetaData().getColumnName(index)
-        + " cannot be read as " + type + ".", "22007", e);
+        + " cannot be read as " + type + ".", state, cause);
   }
 
   // A date, also from text that goes on with a time of day.
   static java.sql.Date readDate(ResultSet rs, int index) throws SQLException {
     String text = sqliteText(rs, index);
     if (text == null) {
-      return rs.getDate(index);
+      return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
     }
     try {
       return java.sql.Date.valueOf(LocalDate.parse(text.length() > 10 ? text.substring(0, 10) : text));
@@ -248,20 +291,39 @@ public class $class->name$Datastore implements AutoCloseable {
 
   // A time of day, also from text that starts with a date, with the
   // milliseconds of its fraction of a second.
+  // A Time holds milliseconds: a time with a finer fraction, or 24:00:00
+  // (which PostgreSQL keeps, and its driver's Time reads as midnight),
+  // fails naming the column rather than reading as another time. A
+  // PostgreSQL time column is read as a LocalTime, which holds every digit;
+  // the driver gives 24:00:00 as the last nanosecond of the day, or fails.
   static Time readTime(ResultSet rs, int index) throws SQLException {
     String text = sqliteText(rs, index);
-    if (text == null) {
-      return rs.getTime(index);
+    LocalTime clock;
+    if (text != null) {
+      String time = text.length() > 11 && text.charAt(4) == '-' ? text.substring(11) : text;
+      try {
+        clock = LocalTime.parse(time);
+      } catch (DateTimeParseException e) {
+        throw unreadable(rs, index, "Time", e);
+      }
+    } else if ("time".equals(rs.getMetaData().getColumnTypeName(index))) {
+      try {
+        clock = read(rs, index, "Time", () -> rs.getObject(index, LocalTime.class));
+      } catch (java.time.DateTimeException e) {
+        throw unreadable(rs, index, "Time", "22008", e);
+      }
+      if (clock == null) {
+        return null;
+      }
+    } else {
+      return read(rs, index, "Time", () -> rs.getTime(index));
     }
-    String time = text.length() > 11 && text.charAt(4) == '-' ? text.substring(11) : text;
-    try {
-      LocalTime read = LocalTime.parse(time);
-      Time value = Time.valueOf(read);
-      value.setTime(value.getTime() + read.getNano() / 1000000);
-      return value;
-    } catch (DateTimeParseException e) {
-      throw unreadable(rs, index, "Time", e);
+    if (clock.getNano() % 1000000 != 0) {
+      throw unreadable(rs, index, "Time", "22008", null);
     }
+    Time value = Time.valueOf(clock);
+    value.setTime(value.getTime() + clock.getNano() / 1000000);
+    return value;
   }
 
   // A date with a time of day, midnight for a date alone; the date and the
@@ -269,7 +331,7 @@ public class $class->name$Datastore implements AutoCloseable {
   static Timestamp readTimestamp(ResultSet rs, int index) throws SQLException {
     String text = sqliteText(rs, index);
     if (text == null) {
-      return rs.getTimestamp(index);
+      return read(rs, index, "Timestamp", () -> rs.getTimestamp(index));
     }
     try {
       return Timestamp.valueOf(text.length() > 10
@@ -278,6 +340,263 @@ public class $class->name$Datastore implements AutoCloseable {
     } catch (DateTimeParseException e) {
       throw unreadable(rs, index, "Timestamp", e);
     }
+  }
+
+  // The date of a time stamp that carries no time of day: a date read from
+  // a TIMESTAMP column would drop it, and write the row back without it.
+  static java.sql.Date readDateOfTimestamp(ResultSet rs, int index) throws SQLException {
+    Timestamp stamp = readTimestamp(rs, index);
+    if (stamp == null) {
+      return null;
+    }
+    if (!stamp.toLocalDateTime().toLocalTime().equals(LocalTime.MIDNIGHT)) {
+      throw unreadable(rs, index, "java.sql.Date", "22008", null);
+    }
+    return java.sql.Date.valueOf(stamp.toLocalDateTime().toLocalDate());
+  }
+
+  // A time stamp for a DATE column on SQLite in the column's own form,
+  // "yyyy-MM-dd", when it is a date alone, as one read from such a column
+  // is; one with a time of day keeps it.
+  static void bindTimestampOfDate(PreparedStatement st, int index, Timestamp value) throws SQLException {
+    if (onSqlite(st) && value != null && value.toLocalDateTime().toLocalTime().equals(LocalTime.MIDNIGHT)) {
+      st.setString(index, value.toLocalDateTime().toLocalDate().toString());
+    } else {
+      bindTimestamp(st, index, value);
+    }
+  }
+
+  // A date for a TIMESTAMP column on SQLite in the column's own form,
+  // "yyyy-MM-dd 00:00:00".
+  static void bindDateOfTimestamp(PreparedStatement st, int index, java.sql.Date value) throws SQLException {
+    if (onSqlite(st) && value != null) {
+      st.setString(index, value.toString() + " 00:00:00");
+    } else {
+      bindDate(st, index, value);
+    }
+  }
+
+  // Columns read whole. Each reader below takes the value as the database
+  // holds it and gives it to its Java type only when the type holds it
+  // whole and an updateAll writes it back unchanged; any other value fails
+  // naming the column (and the attribute's type, where a reader serves a
+  // primitive type too), where the drivers would cut a fraction, wrap a
+  // number around (2147483648 to -2147483648 through a 32-bit getter), read
+  // text as 0 or false, or answer with a message that names no column.
+
+  private interface ColumnRead<T> {
+    T get() throws SQLException;
+  }
+
+  // The driver's reading of a column, its refusal named by the column.
+  private static <T> T read(ResultSet rs, int index, String type, ColumnRead<T> reading) throws SQLException {
+    try {
+      return reading.get();
+    } catch (SQLException e) {
+      throw unreadable(rs, index, type, "22018", e);
+    }
+  }
+
+  // The value as the database holds it: on SQLite by the kind of value the
+  // row holds (whole number, double, text or bytes), on PostgreSQL by the
+  // column's type; a money value as the decimal number it is.
+  private static Object columnValue(ResultSet rs, int index, String type) throws SQLException {
+    if (!"money".equals(rs.getMetaData().getColumnTypeName(index))) {
+      return read(rs, index, type, () -> rs.getObject(index));
+    }
+    String text = rs.getString(index);
+    return text == null ? null : moneyNumber(rs, index, type, text);
+  }
+
+  // The number of PostgreSQL's text of a money value: digits grouped by
+  // commas after a currency sign, a minus sign first for a negative one.
+  // The driver's own reading fails once the value has a group separator.
+  private static java.math.BigDecimal moneyNumber(ResultSet rs, int index, String type, String text)
+      throws SQLException {
+    boolean negative = text.startsWith("-") || text.startsWith("(");
+    String digits = text.replaceAll("[^0-9.]", "");
+    try {
+      java.math.BigDecimal number = new java.math.BigDecimal(digits);
+      return negative ? number.negate() : number;
+    } catch (NumberFormatException e) {
+      throw unreadable(rs, index, type, "22018", e);
+    }
+  }
+
+  // The exact number of a value: a double as the shortest decimal that is
+  // that double, text as the number it spells, blanks around it allowed (a
+  // CHAR column's padding). Anything else (NaN, bytes, a truth value)
+  // is no number: NumberFormatException.
+  private static java.math.BigDecimal exactNumber(Object value) {
+    if (value instanceof java.math.BigDecimal) {
+      return (java.math.BigDecimal) value;
+    }
+    if (value instanceof Long || value instanceof Integer || value instanceof Short || value instanceof Byte) {
+      return java.math.BigDecimal.valueOf(((Number) value).longValue());
+    }
+    if (value instanceof java.math.BigInteger) {
+      return new java.math.BigDecimal((java.math.BigInteger) value);
+    }
+    if (value instanceof Double || value instanceof Float) {
+      return new java.math.BigDecimal(value.toString());
+    }
+    if (value instanceof String) {
+      return new java.math.BigDecimal(((String) value).strip());
+    }
+    throw new NumberFormatException("not a number");
+  }
+
+  // A whole number within [min, max]. Text must be a whole number as Java
+  // writes one, so that the value goes back as the same text.
+  private static Long readWhole(ResultSet rs, int index, long min, long max, String type) throws SQLException {
+    Object value = columnValue(rs, index, type);
+    if (value == null) {
+      return null;
+    }
+    long whole;
+    try {
+      whole = value instanceof String ? Long.parseLong(((String) value).strip()) : exactNumber(value).longValueExact();
+    } catch (NumberFormatException | ArithmeticException e) {
+      throw unreadable(rs, index, type, "22003", e);
+    }
+    if (whole < min || whole > max) {
+      throw unreadable(rs, index, type, "22003", null);
+    }
+    return whole;
+  }
+
+  static Byte readByte(ResultSet rs, int index, String type) throws SQLException {
+    Long whole = readWhole(rs, index, Byte.MIN_VALUE, Byte.MAX_VALUE, type);
+    return whole == null ? null : whole.byteValue();
+  }
+
+  static Short readShort(ResultSet rs, int index, String type) throws SQLException {
+    Long whole = readWhole(rs, index, Short.MIN_VALUE, Short.MAX_VALUE, type);
+    return whole == null ? null : whole.shortValue();
+  }
+
+  static Integer readInt(ResultSet rs, int index, String type) throws SQLException {
+    Long whole = readWhole(rs, index, Integer.MIN_VALUE, Integer.MAX_VALUE, type);
+    return whole == null ? null : whole.intValue();
+  }
+
+  static Long readLong(ResultSet rs, int index, String type) throws SQLException {
+    return readWhole(rs, index, Long.MIN_VALUE, Long.MAX_VALUE, type);
+  }
+
+  // A truth value: a BIT or boolean column's own, or the number 1 or 0 (as
+  // a number or as text), which bindBooleanAsNumber writes back; any other
+  // number or text (12.345, 'Ann') is no truth value.
+  static Boolean readBoolean(ResultSet rs, int index, String type) throws SQLException {
+    Object value = columnValue(rs, index, type);
+    if (value == null || value instanceof Boolean) {
+      return (Boolean) value;
+    }
+    if (value instanceof String) {
+      String text = ((String) value).strip();
+      if (text.equals("1") || text.equals("0")) {
+        return text.equals("1");
+      }
+    } else {
+      try {
+        java.math.BigDecimal number = exactNumber(value);
+        if (number.compareTo(java.math.BigDecimal.ONE) == 0 || number.signum() == 0) {
+          return number.signum() != 0;
+        }
+      } catch (NumberFormatException e) {
+        throw unreadable(rs, index, type, "22018", e);
+      }
+    }
+    throw unreadable(rs, index, type, "22018", null);
+  }
+
+  // A float or double holds a number when its shortest text is that
+  // number: 24.90 as 24.9f, but not 12345678.91 (1.2345679E7) or
+  // 9007199254740993 (9.007199254740992E15). A double column's NaN and
+  // infinities read as themselves.
+  static Float readFloat(ResultSet rs, int index, String type) throws SQLException {
+    Object value = columnValue(rs, index, type);
+    if (value == null || value instanceof Float) {
+      return (Float) value;
+    }
+    try {
+      if (value instanceof Double && (((Double) value).isNaN() || ((Double) value).isInfinite())) {
+        return ((Double) value).floatValue();
+      }
+      java.math.BigDecimal number = exactNumber(value);
+      float single = number.floatValue();
+      if (new java.math.BigDecimal(Float.toString(single)).compareTo(number) == 0) {
+        return single;
+      }
+    } catch (NumberFormatException e) {
+      throw unreadable(rs, index, type, "22003", e);
+    }
+    throw unreadable(rs, index, type, "22003", null);
+  }
+
+  static Double readDouble(ResultSet rs, int index, String type) throws SQLException {
+    Object value = columnValue(rs, index, type);
+    if (value == null || value instanceof Double) {
+      return (Double) value;
+    }
+    if (value instanceof Float) {
+      return ((Float) value).doubleValue();
+    }
+    try {
+      java.math.BigDecimal number = exactNumber(value);
+      double full = number.doubleValue();
+      if (new java.math.BigDecimal(Double.toString(full)).compareTo(number) == 0) {
+        return full;
+      }
+    } catch (NumberFormatException e) {
+      throw unreadable(rs, index, type, "22003", e);
+    }
+    throw unreadable(rs, index, type, "22003", null);
+  }
+
+  // A decimal number; a double (SQLite keeps DECIMAL values as doubles)
+  // as its shortest decimal, which is that double again when written back.
+  static java.math.BigDecimal readBigDecimal(ResultSet rs, int index) throws SQLException {
+    Object value = columnValue(rs, index, "BigDecimal");
+    try {
+      return value == null ? null : exactNumber(value);
+    } catch (NumberFormatException e) {
+      throw unreadable(rs, index, "BigDecimal", "22018", e);
+    }
+  }
+
+  // Text. Bytes are no text: decoded they would change, and written back
+  // they would be stored as text. A double that SQLite keeps reads as the
+  // shortest text that is that double, where SQLite's own text of it, of
+  // 15 digits, may be another number (12345678901234.6).
+  static String readString(ResultSet rs, int index) throws SQLException {
+    if (!onSqlite(rs.getStatement())) {
+      int columnType = rs.getMetaData().getColumnType(index);
+      if (columnType == Types.BINARY || columnType == Types.VARBINARY || columnType == Types.LONGVARBINARY
+          || columnType == Types.BLOB) {
+        if (rs.getBytes(index) != null) {
+          throw unreadable(rs, index, "String", "22018", null);
+        }
+        return null;
+      }
+      return read(rs, index, "String", () -> rs.getString(index));
+    }
+    Object value = rs.getObject(index);
+    if (value instanceof byte[]) {
+      throw unreadable(rs, index, "String", "22018", null);
+    }
+    String text = rs.getString(index);
+    if (value instanceof Double) {
+      double number = (Double) value;
+      try {
+        if (Double.parseDouble(text) != number) {
+          return new java.math.BigDecimal(Double.toString(number)).toPlainString();
+        }
+      } catch (NumberFormatException e) {
+        return Double.toString(number);
+      }
+    }
+    return text;
   }
 }
 */

@@ -322,25 +322,33 @@ daioStream() {
     }
 
     // Sends the value, or an SQL null, as parameter index of the statement.
+    // A text stream (ASCII or Unicode) goes as the text its UTF-8 bytes
+    // spell: sent as an ASCII stream, every other character would turn
+    // into a replacement character.
     static void bind(PreparedStatement st, int index, DAIOStream value, String kind) throws SQLException {
       if (value == null) {
         st.setNull(index, Types.OTHER);
       } else if (kind.equals("BinaryStream")) {
         st.setBinaryStream(index, value.asInputStream(), value.length());
-      } else if (kind.equals("AsciiStream")) {
-        st.setAsciiStream(index, value.asInputStream(), value.length());
       } else {
-        st.setCharacterStream(index, new java.io.StringReader(value.toString()));
+        st.setString(index, value.toString());
       }
     }
 
-    // Reads column or output parameter index of a result set or call.
+    // Reads column or output parameter index of a result set or call. A
+    // text stream of a column is its text in UTF-8, as bind writes it: read
+    // as an ASCII stream, every other character would read as "?".
     static DAIOStream read(Object source, int index, String kind) throws SQLException {
       try {
         java.io.InputStream in;
         if (source instanceof ResultSet) {
           ResultSet rs = (ResultSet) source;
-          in = kind.equals("AsciiStream") ? rs.getAsciiStream(index) : rs.getBinaryStream(index);
+          if (kind.equals("BinaryStream")) {
+            in = rs.getBinaryStream(index);
+          } else {
+            String text = rs.getString(index);
+            return text == null ? null : of(text);
+          }
         } else {
           byte[] bytes = ((CallableStatement) source).getBytes(index);
           in = bytes == null ? null : new java.io.ByteArrayInputStream(bytes);

@@ -363,9 +363,10 @@ TEST_F(NumberValues, NarrowerTypesReadOnlyValuesTheyHold) {
     std::string held, changed;
   };
   const bool pg = database() == SampleDatabase::Pg;
-  // SQLite keeps a timestamp as text, and both languages write a date as
-  // its date alone: a midnight written so keeps its text.
-  const std::vector<Column> columns = {
+  // SQLite keeps a timestamp as text: the C++ classes write a date as its
+  // date alone, the Java classes in the column's own form, with the time of
+  // day; a midnight written so keeps its text.
+  std::vector<Column> columns = {
       {"i", "NUMERIC(10,2)", "int", "Integer", "1200.00", "1200.50"},
       {"l", "NUMERIC(10,2)", "long", "Long", "-7.00", "-0.01"},
       {"s", "NUMERIC(5,2)", "short", "Short", "12", "24.90"},
@@ -380,17 +381,18 @@ TEST_F(NumberValues, NarrowerTypesReadOnlyValuesTheyHold) {
     select += std::string(", ") + c.name;
   }
   select += " FROM narrow ORDER BY id";
-  std::vector<std::string> rows;
-  for (std::size_t changed = 0; changed <= columns.size(); ++changed) {
-    std::string row = std::to_string(changed + 1) + ", 'n'";
-    for (std::size_t k = 0; k < columns.size(); ++k)
-      row += ", " + (k + 1 == changed ? columns[k].changed : columns[k].held);
-    rows.push_back(row);
-  }
 
   for (const auto language : {StagedTemplates::Cpp, StagedTemplates::Java}) {
     const bool cpp = language == StagedTemplates::Cpp;
     SCOPED_TRACE(cpp ? "C++" : "Java");
+    if (!cpp && !pg) columns.back().held = "'2024-01-05 00:00:00'";
+    std::vector<std::string> rows;
+    for (std::size_t changed = 0; changed <= columns.size(); ++changed) {
+      std::string row = std::to_string(changed + 1) + ", 'n'";
+      for (std::size_t k = 0; k < columns.size(); ++k)
+        row += ", " + (k + 1 == changed ? columns[k].changed : columns[k].held);
+      rows.push_back(row);
+    }
     const StagedTemplates templates(language);
     makeTable("narrow", definition, rows);
     const std::string before = query(select);
@@ -430,6 +432,201 @@ TEST_F(NumberValues, NarrowerTypesReadOnlyValuesTheyHold) {
     expected.replace(expected.find("|n|"), 3, "|x|");
     EXPECT_EQ(query(select), expected);
   }
+}
+
+// Pairs of a column type and a Java type the mapping offers for it, each
+// with a value at an edge of one of them (the ends of the whole-number
+// ranges, fractions, digits beyond a float's, non-ASCII text, bytes, times
+// finer than milliseconds or at 24:00). Each value stands in a row of its
+// own, every other column null; the Java classes retrieve each row and
+// write it back by an updateAll of its note. A value its Java type holds is
+// written back as it was; any other fails naming its column, and its row
+// stays as it was. The shell (quote() on SQLite, which shows every digit
+// and the kind of value) is the measure.
+TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
+  struct Case {
+    std::string definition;  // of the column on this database; empty: no such column here
+    const char* javaType;
+    std::string value;  // an SQL literal
+    bool held;
+  };
+  const bool pg = database() == SampleDatabase::Pg;
+  const std::string wide = pg ? "BIGINT" : "INTEGER";  // SQLite's INTEGER holds 64 bits
+  const std::string bytes = pg ? "'\\x00ff10807f'" : "X'00ff10807f'";
+  const std::vector<Case> cases = {
+      {wide, "Integer", "2147483647", true},
+      {wide, "Integer", "-2147483648", true},
+      {wide, "Integer", "2147483648", false},
+      {wide, "Integer", "9223372036854775807", false},
+      {"SMALLINT", "Byte", "-128", true},
+      {"SMALLINT", "Byte", "300", false},
+      {"SMALLINT", "Byte", "-32768", false},
+      {pg ? "" : "TINYINT", "Byte", "255", false},
+      {pg ? "INTEGER" : "SMALLINT", "Short", "40000", false},
+      {"BIGINT", "Long", "-9223372036854775808", true},
+      {"BIGINT", "Byte", "9007199254740993", false},
+      {"BIGINT", "Boolean", "1", true},
+      {"BIGINT", "Boolean", "9007199254740993", false},
+      {"SMALLINT", "Boolean", "0", true},
+      {"SMALLINT", "Boolean", "2", false},
+      {"VARCHAR(10)", "Boolean", "'1'", true},
+      {"VARCHAR(10)", "Boolean", "'Ann'", false},
+      {"DOUBLE PRECISION", "Boolean", "1.5", false},
+      {"NUMERIC(5,3)", "Boolean", "12.345", false},
+      {"BIGINT", "Double", "9007199254740992", true},
+      {"BIGINT", "Double", "9007199254740993", false},
+      {"NUMERIC(10,2)", "Float", "12345678.91", false},
+      {"DOUBLE PRECISION", "Float", "0.1", true},
+      {"DOUBLE PRECISION", "Float", "16777217", false},
+      {"NUMERIC(20,2)", "Double", "123456789012345.67", true},
+      {"DOUBLE PRECISION", "Double", "-1.7976931348623157e308", true},
+      {"NUMERIC(12,4)", "BigDecimal", "-12345678.9876", true},
+      {"DECIMAL(20,6)", "String", "12345678901234.568359", true},
+      {"VARCHAR(10)", "String", "'éü✓'", true},
+      {pg ? "BYTEA" : "BLOB", "String", bytes, false},
+      {pg ? "BYTEA" : "BLOB", "byte[]", bytes, true},
+      {"CHAR(5)", "DAIOStream", "'éü'", true},
+      {"TIME", "Time", "'23:59:59.999'", true},
+      {"TIME", "Time", "'12:00:00.000001'", false},
+      {"TIME", "Time", "'24:00:00'", false},
+      {"DATE", "Timestamp", "'2024-02-29'", true},
+      {"TIMESTAMP", "java.sql.Date", "'2001-01-01 00:00:00'", true},
+      {pg ? "MONEY" : "", "Double", "12.34", true},
+      {pg ? "MONEY" : "", "Double", "-92233720368547758.08", false},
+  };
+  std::string definition = "id INTEGER PRIMARY KEY, note VARCHAR(10)", select = "SELECT id, note";
+  std::vector<std::size_t> used;  // the cases of this database, by column
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    if (cases[k].definition.empty()) continue;
+    const std::string column = "c" + std::to_string(used.size() + 1);
+    definition += ", " + column + " " + cases[k].definition;
+    select += pg ? ", " + column : ", quote(" + column + ")";
+    used.push_back(k);
+  }
+  select += " FROM edges ORDER BY id";
+  std::vector<std::string> rows;
+  for (std::size_t row = 0; row <= used.size(); ++row) {
+    rows.push_back(std::to_string(row + 1) + ", 'n'");
+    for (std::size_t k = 0; k < used.size(); ++k) rows.back() += ", " + (k + 1 == row ? cases[used[k]].value : "NULL");
+  }
+  const StagedTemplates templates(StagedTemplates::Java);
+  makeTable("edges", definition, rows);
+  const std::string before = query(select);
+
+  const Mapped mapped = mapTable();
+  for (std::size_t k = 0; k < used.size(); ++k) {
+    attrInfo* attribute = attributeOf(mapped, "c" + std::to_string(k + 1));
+    ASSERT_NE(attribute, nullptr) << cases[used[k]].definition;
+    if (attribute->getType() != cases[used[k]].javaType)
+      ASSERT_TRUE(attribute->setType(cases[used[k]].javaType))
+          << cases[used[k]].definition << " as " << cases[used[k]].javaType << " is not offered";
+  }
+  const std::string run = buildJava(
+      mapped, "      for (int id = 1; id <= " + std::to_string(rows.size()) + "; ++id) {\n"
+              "        X o = new X(ds);\n        o.setId(id);\n        try {\n"
+              "          if (!o.retrieve()) System.out.println(id + \": no row\");\n"
+              "          o.setNote(\"x\");\n          System.out.println(id + \": \" + o.updateAll());\n"
+              "        } catch (java.sql.SQLException e) {\n          System.out.println(id + \": \" + e.getMessage());\n"
+              "        }\n      }\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran = runCommand(run);
+  ASSERT_EQ(ran.status, 0) << ran.output;
+
+  std::vector<std::string> expectedOutput = {"1: 1"}, expectedRows = lines(before);
+  expectedRows[0].replace(expectedRows[0].find("|n|"), 3, "|x|");
+  for (std::size_t k = 0; k < used.size(); ++k) {
+    const Case& c = cases[used[k]];
+    const std::string id = std::to_string(k + 2);
+    expectedOutput.push_back(id + ": " + (c.held ? std::string("1")
+                                                 : "The value of column c" + std::to_string(k + 1) +
+                                                       " cannot be read as " + c.javaType + "."));
+    if (c.held) expectedRows[k + 1].replace(expectedRows[k + 1].find("|n|"), 3, "|x|");
+  }
+  const std::vector<std::string> output = lines(ran.output), after = lines(query(select));
+  ASSERT_EQ(output.size(), expectedOutput.size()) << ran.output;
+  ASSERT_EQ(after.size(), expectedRows.size());
+  for (std::size_t k = 0; k < used.size(); ++k) {
+    const Case& c = cases[used[k]];
+    SCOPED_TRACE(c.definition + " as " + c.javaType + ": " + c.value);
+    EXPECT_EQ(output[k + 1], expectedOutput[k + 1]);
+    EXPECT_EQ(after[k + 1], expectedRows[k + 1]);
+  }
+  EXPECT_EQ(output[0], expectedOutput[0]);
+  EXPECT_EQ(after[0], expectedRows[0]);
+}
+
+// A key read as a type that cannot hold every key (a Boolean or an Integer
+// on a 64-bit column, a Time on a column of microseconds) would make the
+// object of one row another row's: its updateAll would overwrite that row.
+// selectAll fails naming the key column instead, and no row changes.
+TEST_F(NumberValues, JavaKeysNeverReachAnotherRow) {
+  struct Case {
+    std::string key;  // the key column's definition
+    const char* javaType;
+    std::vector<std::string> keys;
+  };
+  const bool pg = database() == SampleDatabase::Pg;
+  const std::vector<Case> cases = {
+      {pg ? "k BIGINT PRIMARY KEY" : "k INTEGER PRIMARY KEY", "Integer", {"1", "4294967297"}},
+      {pg ? "k BIGINT PRIMARY KEY" : "k INTEGER PRIMARY KEY", "Boolean", {"1", "3"}},
+      {"k TIME PRIMARY KEY", "Time", {"'12:00:00'", "'12:00:00.000001'"}},
+  };
+  const StagedTemplates templates(StagedTemplates::Java);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + " as " + c.javaType);
+    std::vector<std::string> rows;
+    for (std::size_t k = 0; k < c.keys.size(); ++k) rows.push_back(c.keys[k] + ", 'n" + std::to_string(k + 1) + "'");
+    makeTable("keyed", c.key + ", note VARCHAR(10)", rows);
+    const std::string select = "SELECT k, note FROM keyed ORDER BY note";
+    const std::string before = query(select);
+    const Mapped mapped = mapTable();
+    ASSERT_NE(attributeOf(mapped, "k"), nullptr);
+    if (attributeOf(mapped, "k")->getType() != c.javaType) ASSERT_TRUE(attributeOf(mapped, "k")->setType(c.javaType));
+    const std::string run = buildJava(mapped, "      for (X o : new XManager(ds).selectAll()) {\n"
+                                              "        o.setNote(\"x\");\n"
+                                              "        System.out.println(\"updated: \" + o.updateAll());\n      }\n");
+    ASSERT_FALSE(HasFailure());
+    CommandResult ran = runCommand(run);
+    EXPECT_NE(ran.status, 0) << ran.output;
+    EXPECT_NE(ran.output.find(std::string("SQLException: The value of column k cannot be read as ") + c.javaType + "."),
+              std::string::npos)
+        << ran.output;
+    EXPECT_EQ(linesAfter(ran.output, "updated: "), std::vector<std::string>{}) << ran.output;
+    EXPECT_EQ(query(select), before);
+  }
+}
+
+// Attributes of primitive types on NOT NULL columns: the generated classes
+// compile without a warning, read the values each type holds and write them
+// back unchanged, and fail naming the column on a value it cannot hold.
+TEST_F(NumberValues, JavaPrimitiveAttributesReadWholeOrFail) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  makeTable("prims",
+            "id INTEGER PRIMARY KEY, note VARCHAR(10), v VARCHAR(10) NOT NULL, b SMALLINT NOT NULL, "
+            "f NUMERIC(10,2) NOT NULL, t INTEGER NOT NULL",
+            {"1, 'n', '42', -128, 24.90, 1", "2, 'n', 'x1', 0, 0, 0", "3, 'n', '0', 128, 0, 0",
+             "4, 'n', '0', 0, 12345678.91, 0", "5, 'n', '0', 0, 0, 7"});
+  const std::string select = "SELECT id, note, v, b, f, t FROM prims ORDER BY id";
+  const std::string before = query(select);
+  const Mapped mapped = mapTable();
+  const std::vector<std::pair<const char*, const char*>> types = {{"v", "int"}, {"b", "byte"}, {"f", "float"}, {"t", "boolean"}};
+  for (const auto& [column, type] : types) {
+    ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+    ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column << " as " << type;
+  }
+  const std::string run = buildJava(
+      mapped, "      for (int id = 1; id <= 5; ++id) {\n        X o = new X(ds);\n        o.setId(id);\n        try {\n"
+              "          o.retrieve();\n          o.setNote(\"x\");\n          System.out.println(id + \": \" + o.updateAll());\n"
+              "        } catch (java.sql.SQLException e) {\n          System.out.println(id + \": \" + e.getMessage());\n"
+              "        }\n      }\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran = runCommand(run);
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(ran.output, "1: 1\n2: The value of column v cannot be read as int.\n3: The value of column b cannot be read as byte.\n"
+                        "4: The value of column f cannot be read as float.\n5: The value of column t cannot be read as boolean.\n");
+  std::string expected = before;
+  expected.replace(expected.find("|n|"), 3, "|x|");
+  EXPECT_EQ(query(select), expected);
 }
 
 // A float read from a NUMERIC(9,2) column and written back by an updateAll
