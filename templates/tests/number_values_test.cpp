@@ -582,10 +582,11 @@ TEST_F(NumberValues, JavaKeysNeverReachAnotherRow) {
     const Mapped mapped = mapTable();
     ASSERT_NE(attributeOf(mapped, "k"), nullptr);
     if (attributeOf(mapped, "k")->getType() != c.javaType) ASSERT_TRUE(attributeOf(mapped, "k")->setType(c.javaType));
+    const bool failedBefore = HasFailure();  // in an earlier case
     const std::string run = buildJava(mapped, "      for (X o : new XManager(ds).selectAll()) {\n"
                                               "        o.setNote(\"x\");\n"
                                               "        System.out.println(\"updated: \" + o.updateAll());\n      }\n");
-    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(HasFailure(), failedBefore);
     CommandResult ran = runCommand(run);
     EXPECT_NE(ran.status, 0) << ran.output;
     EXPECT_NE(ran.output.find(std::string("SQLException: The value of column k cannot be read as ") + c.javaType + "."),
