@@ -165,6 +165,8 @@ protected:
         << "[[maybe_unused]] static std::string text(double v) { return IString(v).str(); }\n"
         << "[[maybe_unused]] static std::string text(long v) { return std::to_string(v); }\n"
         << "[[maybe_unused]] static std::string text(unsigned long v) { return std::to_string(v); }\n"
+        << "[[maybe_unused]] static std::string text(const ITime& v) { return std::to_string(v.asSeconds()); }\n"
+        << "[[maybe_unused]] static std::string text(const ITimeStamp& v) { return std::to_string(v.wholeSeconds()); }\n"
         << "[[maybe_unused]] static std::string text(const IString& v) { return v.str(); }\n"
         << "[[maybe_unused]] static std::string text(const IBinaryCodedDecimal& v) { return v.asString().str(); }\n"
         << "[[maybe_unused]] static std::string row(const Item& o) {\n  std::string line;\n" << row
