@@ -591,10 +591,6 @@ const char* dateTimeType(const IDADataValue& value) {
   return nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether a fetched date, time or time stamp is a value of its type, and
 // not one the driver wrote in its place: a time of 24:00:00 (PostgreSQL's
 // end of the day) comes with hour 24, which the time would read as

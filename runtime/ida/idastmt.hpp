@@ -245,9 +245,11 @@ protected:
   void useDescriptions(const IDAAttributeDescriptions& known);
 
 private:
-  // After a fetch into the row: reads whole the values the fetch cut (the
-  // fetch's error in `cut`, if any) and the fractions of its times, and
-  // checks the dates and times it read as NULL.
+  // After a fetch into the row: reads whole the texts and decimals the
+  // fetch cut (the fetch's error in `cut`, if any) and the fractions of its
+  // times, checks the dates and times it read as NULL, and refuses naming
+  // the column a time or time stamp the driver wrote in place of one its
+  // type cannot hold (hour 24, infinity).
   void completeFetched(IDADataObject& row, const std::optional<IDAException>& cut) const;
   // A date, time or time stamp that a driver keeping them as text fetched
   // as NULL must be NULL: a text that is no such value (a date of
