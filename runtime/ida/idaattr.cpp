@@ -134,7 +134,10 @@ Int integerFromText(const IDAAttribute& attribute, const IString& text, const ch
 template <class Int>
 bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Int& number) {
   if (dynamic_cast<const IDADecimalValue*>(&value)) {
-    const IString text = value.toString();
+    // The text as fetched, up to its end: a text that is no number (SQLite
+    // keeps any value in any column) must not read as the packed decimal
+    // made of it.
+    const IString text(static_cast<const char*>(value.buffer()));
     std::string_view digits = numberText(text.view());
     const std::size_t point = digits.find('.');
     if (point != std::string_view::npos) {
@@ -326,7 +329,27 @@ IBoolean IDAAttribute::setAsDBChar(const IString& text) {
       [&] { return makeDataPointer(text, IDABase::KIV_C_DBCHAR); });
 }
 
+namespace {
+
+// A number beyond the 32 bits of the interface's LONG and ULONG would be
+// written with its high bits cut (4294967297 as 1, and as a key reach row
+// 1): it fails naming the attribute instead, and the value stays.
+template <class Int>
+void requireFits32(const IDAAttribute& attribute, Int value, const char* type) {
+  bool fits = true;
+  if constexpr (std::is_signed_v<Int>)
+    fits = value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+  else
+    fits = value <= std::numeric_limits<std::uint32_t>::max();
+  if (!fits)
+    throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_WRITABLE, attribute.name(), IString(value), type),
+                              IDA_MSG_NOT_WRITABLE, IException::unrecoverable, 0, nullptr));
+}
+
+}  // namespace
+
 IBoolean IDAAttribute::setAsLong(const long value) {
+  requireFits32(*this, value, "long");
   return replaceValue(
       IDABase::KIV_C_LONG, [&] { return asInt() == value; }, [&] { return makeDataPointer(value); });
 }
@@ -334,6 +357,7 @@ IBoolean IDAAttribute::setAsLong(const long value) {
 IBoolean IDAAttribute::setAsInt(const int value) { return setAsLong(value); }
 
 IBoolean IDAAttribute::setAsULong(const unsigned long value) {
+  requireFits32(*this, value, "unsigned long");
   return replaceValue(
       IDABase::KIV_C_ULONG, [&] { return asUInt() == value; }, [&] { return makeDataPointer(value); });
 }

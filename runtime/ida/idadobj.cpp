@@ -128,10 +128,12 @@ IDADataPointer columnBuffer(const IDAAttributeDescription& description, bool fil
     case IDABase::KIV_DECIMAL:
     case IDABase::KIV_BIGINT: {
       // A decimal's text takes a sign and a point beside its digits; the
-      // driver writes one whose digits all follow the point (NUMERIC(p,p))
-      // with a zero before the point as well ("-0.5").
-      const bool onlyFraction = precision > 0 && description.scale() >= precision;
-      value = makeDataPointer(IBinaryCodedDecimal(), onlyFraction ? precision + 1 : precision);
+      // driver writes one whose digits all follow the point (NUMERIC(p,p),
+      // or a scale above the precision, as NUMERIC(3,5)) with a zero before
+      // the point as well ("-0.00123"), the scale's digits after it.
+      const long scale = description.scale();
+      const bool onlyFraction = precision > 0 && scale >= precision;
+      value = makeDataPointer(IBinaryCodedDecimal(), onlyFraction ? scale + 1 : precision);
       break;
     }
     case IDABase::KIV_INTEGER:

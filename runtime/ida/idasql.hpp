@@ -314,6 +314,10 @@ public:
   // Asked of the driver once a connection; a driver that cannot say keeps
   // them as values.
   IBoolean keepsDateTimeAsText();
+  // Whether the database is PostgreSQL, whose driver hands some values
+  // over as stand-ins (infinity as 9999-12-31 23:59:59). Asked of the
+  // driver once a connection, as keepsDateTimeAsText.
+  IBoolean isPostgreSQL();
 
   // A new statement handle, or the connection's spare one.
   IDAStatementHandle allocStmt();
@@ -349,6 +353,8 @@ private:
   std::atomic<SQLHSTMT> spare_{SQL_NULL_HSTMT};
   // keepsDateTimeAsText: -1 until asked, then 0 or 1.
   std::atomic<int> dateTimeAsText_{-1};
+  // isPostgreSQL: -1 until asked, then 0 or 1.
+  std::atomic<int> postgreSQL_{-1};
 };
 
 class KIV_RUNTIME_API IDASQLStatementBase : public IVBase {

@@ -403,6 +403,7 @@ void IDASQLConnection::connect(const char* dataSource, const char* user, const c
                                          textLength(password));
   checkConnectRC(rc, "[SQLConnect]");
   dateTimeAsText_ = -1;
+  postgreSQL_ = -1;
 }
 
 IString IDASQLConnection::driverConnect(const char* dataSource, const char* furtherText,
@@ -439,6 +440,7 @@ IString IDASQLConnection::driverConnectWith(const char* connectionString, IWindo
       &completedLength, static_cast<SQLUSMALLINT>(static_cast<unsigned char>(prompt)));
   checkConnectRC(rc, "[SQLDriverConnect]");
   dateTimeAsText_ = -1;
+  postgreSQL_ = -1;
   return IString(reinterpret_cast<char*>(completed));
 }
 
@@ -575,6 +577,19 @@ IBoolean IDASQLConnection::keepsDateTimeAsText() {
       known = 0;
     }
     dateTimeAsText_ = known;
+  }
+  return known == 1;
+}
+
+IBoolean IDASQLConnection::isPostgreSQL() {
+  int known = postgreSQL_;
+  if (known < 0) {
+    try {
+      known = getInfoAsString(SQL_DBMS_NAME) == "PostgreSQL" ? 1 : 0;
+    } catch (const IException&) {
+      known = 0;
+    }
+    postgreSQL_ = known;
   }
   return known == 1;
 }

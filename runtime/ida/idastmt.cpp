@@ -475,6 +475,13 @@ bool isTextKind(const IDADataValue& value) {
          (cType == IDABase::KIV_C_CHAR || cType == IDABase::KIV_C_BINARY);
 }
 
+// Whether a fetched value the driver cut can be read again whole: a text,
+// bytes, or the text of a decimal (a NUMERIC without a scale holds more
+// digits than psqlODBC describes).
+bool isReadAgainWhenCut(const IDADataValue& value) {
+  return isTextKind(value) || dynamic_cast<const IDADecimalValue*>(&value) != nullptr;
+}
+
 }  // namespace
 
 // A driver that cannot fit an output into its buffer cuts it, says so with
@@ -584,6 +591,23 @@ const char* dateTimeType(const IDADataValue& value) {
   return nullptr;
 }
 
+// Whether a fetched date, time or time stamp is a value of its type, and
+// not one the driver wrote in its place: a time of 24:00:00 (PostgreSQL's
+// end of the day) comes with hour 24, which the time would read as
+// midnight; psqlODBC writes a time stamp of -infinity with a year below 1
+// and one of infinity as 9999-12-31 23:59:59.
+bool isHeldDateTime(const IDADataValue& value, IDASQLConnection* connection) {
+  if (const auto* time = dynamic_cast<const IDATimeValue*>(&value)) return time->fields().hour < 24;
+  if (const auto* stamp = dynamic_cast<const IDATimeStampValue*>(&value)) {
+    const TIMESTAMP_STRUCT& f = stamp->fields();
+    if (f.year < 1 || f.hour > 23) return false;
+    const bool infinity = f.year == 9999 && f.month == 12 && f.day == 31 && f.hour == 23 && f.minute == 59 &&
+                          f.second == 59 && f.fraction == 0;
+    return !(infinity && connection != nullptr && connection->isPostgreSQL());
+  }
+  return true;
+}
+
 }  // namespace
 
 void IDAQueryStatement::requireNoDateTimeText(IDASQLStatement& sql, const IDAAttribute& attribute, short number) {
@@ -609,7 +633,7 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     const IDADataValue& value = *row.attributeAt(column).value();
     if (row.attributeAt(column).sqlType().asStorage() == 0 || value.isNull() || !isCutText(value))
       continue;
-    if (!isTextKind(value))
+    if (!isReadAgainWhenCut(value))
       throwLocated(*cut);
     found = true;
   }
@@ -631,7 +655,10 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
         requireNoDateTimeText(*sql, attribute, number);
       continue;
     }
-    if (cut && isTextKind(value) && isCutText(value))
+    if (!isHeldDateTime(value, sql->connection()))
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(value)),
+                                IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    if (cut && isReadAgainWhenCut(value) && isCutText(value))
       value.setFromString(sql->getData(number, value.sqlcType(), value.indicator()));
     // The time structure has no fraction of a second; the database's text
     // of the time has it.
@@ -650,28 +677,68 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
   }
 }
 
-void IDAQueryStatement::fetchAsDecimal(unsigned int column) {
+IDADescriptionPointer IDAQueryStatement::describedColumn(unsigned int column) const {
   requirePrepared();
   if (column == 0 || column > descriptions_->numberOfElements())
     raise(IDA_MSG_NO_SUCH_ATTRIBUTE);
-  const IDADescriptionPointer described = descriptions_->elementAtPosition(column);
+  return descriptions_->elementAtPosition(column);
+}
+
+bool IDAQueryStatement::describeAsText(unsigned int column, long room) {
+  const IDADescriptionPointer described = describedColumn(column);
   switch (described->sqlType().asStorage()) {
+  case IDABase::KIV_TINYINT:
+  case IDABase::KIV_SMALLINT:
+  case IDABase::KIV_INTEGER:
+  case IDABase::KIV_BIGINT:
+  case IDABase::KIV_DECIMAL:
+  case IDABase::KIV_NUMERIC:
   case IDABase::KIV_FLOAT:
   case IDABase::KIV_REAL:
   case IDABase::KIV_DOUBLE:
     break;
   default:
-    return;  // a decimal, integer or text column already reads exactly
+    return false;
   }
-  // Room for the digits, sign, point and exponent of a double's text; a
+  // A sign, a point and a zero before it beside the digits (a scale above
+  // the precision, as NUMERIC(3,5), writes them all after the point); a
   // longer text is read whole after the fetch.
-  const long room = std::max(described->precision() + 2, 32L);
+  room = std::max({room, described->precision() + 3, static_cast<long>(described->scale()) + 3});
   descriptions_->replaceAtPosition(
       column, makeDescriptionPointer(described->name().c_str(), IDABase::KIV_VARCHAR, room, described->scale(),
                                      described->nullable(), static_cast<unsigned int>(room),
                                      IDABase::KIV_RESULT_COL));
-  if (std::find(decimalTexts_.begin(), decimalTexts_.end(), column) == decimalTexts_.end())
+  return true;
+}
+
+void IDAQueryStatement::fetchAsDecimal(unsigned int column) {
+  // Room for the digits, sign, point and exponent of a double's text.
+  if (describeAsText(column, 32) &&
+      std::find(decimalTexts_.begin(), decimalTexts_.end(), column) == decimalTexts_.end())
     decimalTexts_.push_back(column);
+}
+
+void IDAQueryStatement::fetchAsText(unsigned int column) {
+  // Room for any 64-bit integer with its sign.
+  describeAsText(column, 21);
+}
+
+void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
+  const IDADescriptionPointer described = describedColumn(column);
+  switch (described->sqlType().asStorage()) {
+  case IDABase::KIV_TINYINT:
+  case IDABase::KIV_SMALLINT:
+  case IDABase::KIV_INTEGER:
+    break;
+  default:
+    return;  // a decimal is fetched as its text already, a double is checked when read
+  }
+  // A decimal of 19 digits holds any 64-bit integer; its buffer has room
+  // for the sign, and a longer text (SQLite keeps any value in any column)
+  // is read whole after the fetch.
+  descriptions_->replaceAtPosition(
+      column, makeDescriptionPointer(described->name().c_str(), IDABase::KIV_DECIMAL, 19, 0, described->nullable(),
+                                     21, IDABase::KIV_RESULT_COL));
 }
 
 void IDAQueryStatement::getDescriptions() {

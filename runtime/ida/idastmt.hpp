@@ -208,9 +208,26 @@ public:
   // The column is read into a packed decimal: one the driver describes as a
   // binary floating-point number (SQLite describes NUMERIC so) is fetched as
   // the driver's text of it, which the decimal takes exactly, where the
-  // double would round (99.99 to 99.989999999999995). Call it between
-  // prepare and newResultObject.
+  // double would round (99.99 to 99.989999999999995); an exponent in that
+  // text is written out in plain digits. Any other number column is
+  // fetched as its text as fetchAsText does. Call it between prepare and
+  // newResultObject.
   void fetchAsDecimal(unsigned int column);
+  // The number column is read by a text attribute: it is fetched as the
+  // driver's text of its value, read whole however long, where a binary
+  // buffer of the described type could change it (SQLite's driver hands a
+  // NUMERIC value over through a double, 1234567890123456789 as
+  // 1234567890123456768). Columns of other types are fetched as before.
+  // Call it between prepare and newResultObject.
+  void fetchAsText(unsigned int column);
+  // The integer column is read by a whole-number attribute: it is fetched
+  // as the decimal text of its value, whatever its width, and the getters
+  // then read it exactly or fail naming the column. A buffer of the
+  // described type would cut a wider value without a word (SQLite keeps
+  // 64-bit integers in any integer column, which its driver describes as
+  // INTEGER and cuts to 32 bits: 2147483648 reads as -2147483648).
+  // Decimal, floating-point and other columns are fetched as before.
+  void fetchAsWholeNumber(unsigned int column);
   // Character result columns get room for at least this many bytes,
   // whatever size the driver describes them with: a catalog call's name
   // columns may hold names longer than that (SQLite takes any length).
@@ -228,9 +245,11 @@ protected:
   void useDescriptions(const IDAAttributeDescriptions& known);
 
 private:
-  // After a fetch into the row: reads whole the values the fetch cut (the
-  // fetch's error in `cut`, if any) and the fractions of its times, and
-  // checks the dates and times it read as NULL.
+  // After a fetch into the row: reads whole the texts and decimals the
+  // fetch cut (the fetch's error in `cut`, if any) and the fractions of its
+  // times, checks the dates and times it read as NULL, and refuses naming
+  // the column a time or time stamp the driver wrote in place of one its
+  // type cannot hold (hour 24, infinity).
   void completeFetched(IDADataObject& row, const std::optional<IDAException>& cut) const;
   // A date, time or time stamp that a driver keeping them as text fetched
   // as NULL must be NULL: a text that is no such value (a date of
@@ -242,6 +261,11 @@ private:
   long minimumTextSize_ = 0;
   // The columns fetchAsDecimal turned from floating point into text.
   std::vector<unsigned int> decimalTexts_;
+  // Describes the number column `column` as text of at least room
+  // characters; false for a column of another type.
+  bool describeAsText(unsigned int column, long room);
+  // The description of a result column, counted from 1.
+  IDADescriptionPointer describedColumn(unsigned int column) const;
 };
 
 // The base of generated embedded-SQL statements: the statement interface

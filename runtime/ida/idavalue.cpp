@@ -361,6 +361,13 @@ IBinaryCodedDecimal IDATinyIntValue::toDecimal() const { return IBinaryCodedDeci
 IBoolean IDATinyIntValue::isEqual(const IDADataValue& other) const { return other.equalsTinyInt(*this); }
 IBoolean IDATinyIntValue::equalsTinyInt(const IDATinyIntValue& other) const { return sameAs(other); }
 
+IDADataValue::ParameterForm IDATinyIntValue::parameterForm() {
+  if (isNull() || cType_ != IDABase::KIV_C_TINYINT) return IDADataValue::parameterForm();
+  signedNumber_ = static_cast<signed char>(value_);
+  signedLength_ = sizeof(short);
+  return ParameterForm{IDABase::KIV_C_SSHORT, &signedNumber_, sizeof(short), &signedLength_};
+}
+
 IDAUTinyIntValue::IDAUTinyIntValue(unsigned char value, short cType) : IDAIntegerKind(value), cType_(cType) {}
 IDABase::SQLCType IDAUTinyIntValue::sqlcType() const { return static_cast<IDABase::SQLCTypeValues>(cType_); }
 IBinaryCodedDecimal IDAUTinyIntValue::toDecimal() const { return IBinaryCodedDecimal(static_cast<int>(value_)); }

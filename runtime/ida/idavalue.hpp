@@ -318,6 +318,9 @@ protected:
   Field value_;
 };
 
+// A char of C type TINYINT goes to the database as the signed number it
+// holds, in a short: the drivers take a TINYINT buffer as unsigned, and
+// would write -1 as 255.
 class KIV_RUNTIME_API IDATinyIntValue : public IDAIntegerKind<unsigned char, IDATinyIntValue> {
 public:
   explicit IDATinyIntValue(char value, short cType = IDABase::KIV_C_TINYINT);
@@ -325,9 +328,12 @@ public:
   IBinaryCodedDecimal toDecimal() const override;
   IBoolean isEqual(const IDADataValue& other) const override;
   IBoolean equalsTinyInt(const IDATinyIntValue& other) const override;
+  ParameterForm parameterForm() override;
 
 private:
   short cType_;
+  short signedNumber_ = 0;
+  SQLLEN signedLength_ = sizeof(short);
 };
 
 class KIV_RUNTIME_API IDAUTinyIntValue : public IDAIntegerKind<unsigned char, IDAUTinyIntValue> {

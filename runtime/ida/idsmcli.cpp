@@ -13,9 +13,17 @@
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <unordered_map>
 
 const INotificationId IDatastoreBaseCLI::saveConnectionStringId =
@@ -32,6 +40,67 @@ IDatastoreODBC* IDatastoreODBC::iDefault = nullptr;
 IDatastoreJDBC* IDatastoreJDBC::iDefault = nullptr;
 
 namespace {
+
+// The name of the program's time zone as the C library finds it: TZ (a
+// leading ':' dropped; set but empty is UTC), else the zone file that
+// /etc/localtime links to, else the name in /etc/timezone; empty when none
+// says. A file path in TZ names the zone after its "zoneinfo/".
+std::string programZoneName() {
+  auto afterZoneInfo = [](std::string path) {
+    const std::size_t at = path.rfind("zoneinfo/");
+    return at == std::string::npos ? path : path.substr(at + 9);
+  };
+  if (const char* tz = std::getenv("TZ")) {
+    std::string zone = tz;
+    if (!zone.empty() && zone[0] == ':') zone.erase(0, 1);
+    if (zone.empty()) return "UTC";
+    return zone[0] == '/' ? afterZoneInfo(zone) : zone;
+  }
+  std::error_code error;
+  const std::filesystem::path link = std::filesystem::read_symlink("/etc/localtime", error);
+  if (!error) return afterZoneInfo(link.string());
+  std::ifstream named("/etc/timezone");
+  std::string zone;
+  if (named >> zone) return zone;
+  return std::string();
+}
+
+// A zone name that goes into the statement between quotes: letters,
+// digits and the marks of zone names and POSIX rules only, so it can
+// neither end the quoted text nor hold another statement.
+bool isPlainZoneName(const std::string& zone) {
+  if (zone.empty() || zone.size() > 100) return false;
+  for (char c : zone)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("/_+-:,.<>").find(c) == std::string_view::npos)
+      return false;
+  return true;
+}
+
+// PostgreSQL turns a time stamp with time zone into wall-clock time of
+// the session's zone, both ways, and the session starts in the server's
+// zone: the program's own zone is set, so a generated class reads and
+// writes local time as the program's other clients (and psql in the same
+// zone) see it. A zone the server does not know is set as the program's
+// present offset from UTC instead.
+void setSessionZone(IDASQLConnection& connection) {
+  const std::string zone = programZoneName();
+  if (isPlainZoneName(zone)) {
+    try {
+      IDASQLStatement(&connection).executeDirect(("SET TIME ZONE '" + zone + "'").c_str());
+      return;
+    } catch (const IException&) {
+      // Not a name the server knows: the offset below.
+    }
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const long minutes = local.tm_gmtoff / 60;
+  char offset[64];
+  std::snprintf(offset, sizeof offset, "SET TIME ZONE INTERVAL '%c%02ld:%02ld' HOUR TO MINUTE", minutes < 0 ? '-' : '+',
+                std::labs(minutes) / 60, std::labs(minutes) % 60);
+  IDASQLStatement(&connection).executeDirect(offset);
+}
 
 // Guards the hand-over of a running statement to cancel, for every
 // datastore of the process.
@@ -208,6 +277,12 @@ void IDatastoreBaseCLI::completeConnect(const IString& completed) {
   } catch (...) {
     // A driver that cannot say has no quote character; the connect stands.
     ITrace::write("Error getting SQL_IDENTIFIER_QUOTE_CHAR");
+  }
+  // Committed at once, so that a rollback of the first transaction (out
+  // of auto-commit mode) does not undo it.
+  if (connection_->isPostgreSQL()) {
+    setSessionZone(*connection_);
+    connection_->commit();
   }
 }
 

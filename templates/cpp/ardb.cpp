@@ -49,18 +49,33 @@ readOutputs(m, onObject) {
   /*  (void)position;*/ endl
 }
 
--- Statements that name to the statement the result columns read into
--- packed decimals (IDAQueryStatement::fetchAsDecimal): a driver may
--- describe a NUMERIC column as a double, whose binary value is not the
--- decimal the database shows, and such a column is fetched as text. First
--- for the result columns of a method, then for the attribute columns of a
--- query, each counted from 1.
+-- Statement, when the value needs one: how its result column "column" is
+-- fetched, so that its value is read whole and then held exactly or
+-- refused naming the column. A packed decimal is fetched as the digits of
+-- its column (IDAQueryStatement::fetchAsDecimal) and a text as the text of
+-- a number column (fetchAsText): a driver may describe a NUMERIC column as
+-- a double, whose binary value is not the decimal the database shows. A
+-- whole number is fetched as the decimal text of an integer column
+-- (fetchAsWholeNumber): SQLite keeps 64-bit integers in any integer column
+-- and its driver cuts them to the 32 bits of the INTEGER it describes.
+fetchExactly(v, column) {
+  Var kind
+  kind = storageType(&v)
+  if (kind == "IBinaryCodedDecimal") { /*  statement.fetchAsDecimal($column$);*/ endl }
+  if (" char unsigned char short unsigned short int long unsigned long " contains " " + kind + " ") {
+    /*  statement.fetchAsWholeNumber($column$);*/ endl
+  }
+  if (kind == "IString" && isBinary(&v) != "true") { /*  statement.fetchAsText($column$);*/ endl }
+}
+
+-- The fetch statements of the result columns of a method, then those of
+-- the attribute columns of a query, each counted from 1.
 fetchResultDecimals(m) {
   Var column
   column = "0"
   repeat (m->arg | condition (arg->isResultCol == "true")) {
     column = column | add(1)
-    if (storageType(&arg) == "IBinaryCodedDecimal") { /*  statement.fetchAsDecimal($column$);*/ endl }
+    fetchExactly(&arg, column)
   }
 }
 
@@ -69,7 +84,7 @@ fetchColumnDecimals(class, keysOnly) {
   column = "0"
   repeat (class->attr | condition (keysOnly != "true" || attr->isDataId == "true")) {
     column = column | add(1)
-    if (storageType(&attr) == "IBinaryCodedDecimal") { /*  statement.fetchAsDecimal($column$);*/ endl }
+    fetchExactly(&attr, column)
   }
 }
 

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -163,6 +164,9 @@ protected:
         << "[[maybe_unused]] static std::string text(const IDate& v) { return std::to_string(v.julianDate()); }\n"
         << "[[maybe_unused]] static std::string text(double v) { return IString(v).str(); }\n"
         << "[[maybe_unused]] static std::string text(long v) { return std::to_string(v); }\n"
+        << "[[maybe_unused]] static std::string text(unsigned long v) { return std::to_string(v); }\n"
+        << "[[maybe_unused]] static std::string text(const ITime& v) { return std::to_string(v.asSeconds()); }\n"
+        << "[[maybe_unused]] static std::string text(const ITimeStamp& v) { return std::to_string(v.wholeSeconds()); }\n"
         << "[[maybe_unused]] static std::string text(const IString& v) { return v.str(); }\n"
         << "[[maybe_unused]] static std::string text(const IBinaryCodedDecimal& v) { return v.asString().str(); }\n"
         << "[[maybe_unused]] static std::string row(const Item& o) {\n  std::string line;\n" << row
@@ -240,6 +244,85 @@ protected:
       // psql shows each value in full: the read ones must be those.
       EXPECT_EQ(linesAfter(ran.output, "read: "), lines(before)) << ran.output;
     }
+  }
+
+  // A column and the C++ type its attribute is given: each value of `held`
+  // (the ends of what both hold) is read whole and written back unchanged,
+  // each of `refused` fails to read, naming the column.
+  struct TypedColumn {
+    std::string name, definition, cppType;
+    std::vector<std::string> held, refused;
+  };
+
+  // Makes the table of the columns: row k holds the k-th held value of
+  // every column (or its last), and each refused value has a row of its
+  // own, the other columns at their first held value. A C++ program run
+  // with TZ set to zone retrieves a row by its key and writes it back by an
+  // updateAll of its note: the held rows change their note only, each
+  // refused one fails naming its column, and nothing else changes.
+  void expectHeldOrRefused(const std::string& table, const std::vector<TypedColumn>& columns,
+                           const std::string& zone = "UTC") {
+    std::string definition = "id INTEGER PRIMARY KEY, note VARCHAR(10)", select = "SELECT id, note";
+    std::size_t heldRows = 0;
+    for (const TypedColumn& c : columns) {
+      definition += ", " + c.name + " " + c.definition;
+      select += ", " + c.name;
+      heldRows = std::max(heldRows, c.held.size());
+    }
+    select += " FROM " + table + " ORDER BY id";
+    std::vector<std::string> rows;
+    auto row = [&](std::size_t held, const TypedColumn* refusing, const std::string& refused) {
+      std::string values = std::to_string(rows.size() + 1) + ", 'n'";
+      for (const TypedColumn& c : columns)
+        values += ", " + (&c == refusing ? refused : c.held[std::min(held, c.held.size() - 1)]);
+      rows.push_back(values);
+    };
+    for (std::size_t k = 0; k < heldRows; ++k) row(k, nullptr, "");
+    struct Refusal {
+      std::size_t row;
+      std::string message;
+    };
+    std::vector<Refusal> refusals;
+    for (const TypedColumn& c : columns)
+      for (const std::string& value : c.refused) {
+        refusals.push_back({rows.size() + 1, "error: The value of column " + c.name + " cannot be read as " + c.cppType + ".\n"});
+        row(0, &c, value);
+      }
+    makeTable(table, definition, rows);
+    const std::string before = query(select);
+
+    const Mapped mapped = mapTable();
+    for (const TypedColumn& c : columns) {
+      ASSERT_NE(attributeOf(mapped, c.name), nullptr) << c.name;
+      attrInfo* attribute = attributeOf(mapped, c.name);
+      if (attribute->getType() != c.cppType.c_str()) {
+        ASSERT_TRUE(attribute->setType(c.cppType.c_str())) << c.name << " " << c.cppType;
+      }
+    }
+    buildCpp(mapped, "    Item o;\n    o.setId(std::stol(step));\n    if (!o.retrieve(ds)) std::cout << \"no row\\n\";\n"
+                     "    o.setNote(\"x\");\n    std::cout << \"updated: \" << o.updateAll(ds) << \"\\n\";\n");
+    ASSERT_FALSE(HasFailure());
+    auto run = [&](std::size_t k) {
+      return runCommand("cd '" + (dir_ / "src").string() + "' && TZ=" + zone + " ./check " + std::to_string(k) + " " + kDsn);
+    };
+    for (std::size_t k = 1; k <= heldRows; ++k) {
+      CommandResult held = run(k);
+      EXPECT_EQ(held.status, 0) << "row " << k << "\n" << held.output;
+      EXPECT_EQ(held.output, "updated: 1\n") << "row " << k;
+    }
+    for (const Refusal& refusal : refusals) {
+      CommandResult refused = run(refusal.row);
+      EXPECT_EQ(refused.status, 1) << "row " << refusal.row << "\n" << refused.output;
+      EXPECT_EQ(refused.output, refusal.message) << "row " << refusal.row;
+    }
+    // The held rows changed their note only; every other row is as it was.
+    std::vector<std::string> expected = lines(before);
+    for (std::size_t k = 0; k < heldRows && k < expected.size(); ++k) {
+      const std::size_t note = expected[k].find("|n");
+      ASSERT_NE(note, std::string::npos) << expected[k];
+      expected[k][note + 1] = 'x';
+    }
+    EXPECT_EQ(lines(query(select)), expected);
   }
 
   static inline std::unique_ptr<OwnDataSource> source_;
@@ -690,7 +773,126 @@ TEST_F(NumberValues, JavaCommitSucceedsInAutoCommitMode) {
   EXPECT_EQ(query("SELECT id, note FROM notes ORDER BY id"), "1|a\n2|auto\n4|kept\n");
 }
 
+// Whole-number columns read into each C++ type offered for them: a value
+// within the type is read and an updateAll writes it back as it was (a
+// negative char among them, which the drivers would take as unsigned); a
+// value beyond it (SQLite keeps 64-bit integers in any integer column)
+// fails naming the column instead of wrapping. A NUMERIC(38,10) column
+// read as text keeps all its digits, where a double would round them.
+TEST_F(NumberValues, CppWholeNumbersAreReadWholeOrRefused) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  const bool pg = database() == SampleDatabase::Pg;
+  using List = std::vector<std::string>;
+  expectHeldOrRefused(
+      "whole",
+      {{"c", pg ? "SMALLINT" : "TINYINT", "char", {"-128", "127", "-1"}, pg ? List{"128", "-129"} : List{"128", "300"}},
+       {"uc", "SMALLINT", "unsigned char", {"0", "255"}, {"-128", "256"}},
+       {"s", "SMALLINT", "short", {"-32768", "32767"}, pg ? List{} : List{"40000"}},
+       {"us", "SMALLINT", "unsigned short", {"0", "32767"}, pg ? List{"-32768"} : List{"-32768", "65536"}},
+       {"l", "INTEGER", "long", {"-2147483648", "2147483647"},
+        pg ? List{} : List{"2147483648", "9223372036854775807", "-9223372036854775808"}},
+       {"i", "INTEGER", "int", {"-2147483648", "2147483647"}, pg ? List{} : List{"-2147483649"}},
+       {"ul", "INTEGER", "unsigned long", {"0", "2147483647"}, {"-1"}},
+       {"ush", "INTEGER", "unsigned short", {"0", "65535"}, {"-2147483648", "2147483647"}},
+       {"t", "NUMERIC(38,10)", "IString", {"1234567890123456789", "-9223372036854775807"}, {}}});
+}
+
+#ifndef KIV_NUMBERS_PG
+// SQLite's INTEGER PRIMARY KEY is the 64-bit row id, while a long
+// attribute holds 32 bits: a key beyond them reaches no row, neither when
+// it is read (selectAll fails naming the column, before anything is
+// written) nor when it is set (the key fails to go out, where cut to its
+// low bits it would update or delete row 1).
+TEST_F(NumberValues, CppKeysBeyondTheirTypeReachNoOtherRow) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  makeTable("keys", "id INTEGER PRIMARY KEY, note VARCHAR(10)", {"1, 'a'", "4294967297, 'b'", "2147483648, 'c'"});
+  const std::string select = "SELECT id, note FROM keys ORDER BY id";
+  const std::string before = query(select);
+  const Mapped mapped = mapTable();
+  ASSERT_NE(attributeOf(mapped, "id"), nullptr);
+  EXPECT_EQ(attributeOf(mapped, "id")->getType(), "long");
+  buildCpp(mapped,
+           "    if (step == \"all\") {\n      Items items;\n      items.selectAll(ds);\n"
+           "      for (unsigned long i = 1; i <= items.numberOfItems(); ++i) {\n"
+           "        Item o = items.item(i);\n        o.setNote(\"x\");\n        o.updateAll(ds);\n      }\n"
+           "    } else {\n      Item o;\n      o.setId(std::stol(argv[3]));\n      o.setNote(\"x\");\n"
+           "      const long n = step == \"update\" ? o.updateAll(ds) : o.del(ds);\n"
+           "      std::cout << step << \": \" << n << \"\\n\";\n    }\n");
+  ASSERT_FALSE(HasFailure());
+
+  CommandResult all = runCpp("all");
+  EXPECT_EQ(all.status, 1) << all.output;
+  EXPECT_EQ(all.output, "error: The value of column id cannot be read as long.\n");
+  for (const char* step : {"update", "delete"})
+    for (const char* key : {"4294967297", "2147483648", "-4294967295"}) {
+      CommandResult refused = runCommand("cd '" + (dir_ / "src").string() + "' && ./check " + step + " " + kDsn + " " + key);
+      EXPECT_EQ(refused.status, 1) << step << " " << key << "\n" << refused.output;
+      EXPECT_EQ(refused.output, std::string("error: The value ") + key +
+                                    " of id cannot be written as long: the runtime holds it in 32 bits.\n")
+          << step << " " << key;
+    }
+  EXPECT_EQ(query(select), before);
+}
+#endif
+
 #ifdef KIV_NUMBERS_PG
+// NUMERIC without a scale holds more digits than psqlODBC describes (28),
+// and NUMERIC(3,5) (a scale above the precision) holds texts longer than
+// its precision: each value is read whole and written back as it was, as
+// text and as a packed decimal; one beyond the packed decimal's 31 digits
+// fails naming the column.
+TEST_F(NumberValues, CppDecimalsLongerThanDescribedAreReadWhole) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  expectHeldOrRefused(
+      "long_decimals",
+      {{"n", "NUMERIC", "IString",
+        {"123456789012345678901234567890123456789", "-0.000000000000000000000000000000000000001"}, {}},
+       {"b", "NUMERIC", "IBinaryCodedDecimal", {"1234567890123456789012345", "-0.5"},
+        {"123456789012345678901234567890123456789"}},
+       {"f", "NUMERIC(3,5)", "IBinaryCodedDecimal", {"0.00123", "-0.00999"}, {}},
+       {"g", "NUMERIC(3,5)", "IString", {"-0.00123", "0.00999"}, {}}});
+}
+
+// Values that PostgreSQL keeps and that the C++ types cannot hold: the
+// time 24:00:00 (the end of a day) and the time stamps infinity and
+// -infinity, which psqlODBC hands over as stand-ins (hour 24,
+// 9999-12-31 23:59:59, year -9999). Each fails naming the column instead
+// of reading as another value that an updateAll would write back.
+TEST_F(NumberValues, CppDateTimeStandInsAreRefused) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  expectHeldOrRefused("stand_ins", {{"tm", "TIME", "ITime", {"'00:00:00'", "'23:59:59'"}, {"'24:00:00'"}},
+                                    {"ts", "TIMESTAMP", "ITimeStamp", {"'1900-01-01 00:00:00'", "'9999-12-30 23:59:59'"},
+                                     {"'infinity'", "'-infinity'"}}});
+}
+
+// A time stamp with time zone is read and written as the program's local
+// wall-clock time, as the Java classes and psql in the program's zone
+// show it: under New York time, 18:45:30 UTC reads as 13:45:30 and a
+// 13:45:30 written goes in as 18:45:30 UTC; an updateAll of the note
+// keeps the instant.
+TEST_F(NumberValues, CppTimeStampsWithTimeZoneAreLocalTime) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  makeTable("zoned", "id INTEGER PRIMARY KEY, note VARCHAR(10), at TIMESTAMPTZ",
+            {"1, 'a', '2024-01-05 18:45:30+00'", "2, 'b', '2024-07-01 12:00:00+00'"});
+  const Mapped mapped = mapTable();
+  ASSERT_NE(attributeOf(mapped, "at"), nullptr);
+  ASSERT_EQ(attributeOf(mapped, "at")->getType(), "ITimeStamp");
+  buildCpp(mapped,
+           "    for (long id : {1L, 2L}) {\n      Item o;\n      o.setId(id);\n      o.retrieve(ds);\n"
+           "      const ITime t = o.at();\n"
+           "      std::cout << \"read: \" << t.hours() << \":\" << t.minutes() << \":\" << t.asSeconds() % 60 << \"\\n\";\n"
+           "      o.setNote(\"x\");\n      o.updateAll(ds);\n    }\n"
+           "    Item added;\n    added.setId(3);\n    added.setNote(\"c\");\n"
+           "    added.setAt(ITimeStamp(IDate(1, 5, 2024), ITime(13, 45, 30)));\n    added.add(ds);\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran =
+      runCommand("cd '" + (dir_ / "src").string() + "' && TZ=America/New_York ./check zoned " + kDsn);
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(ran.output, "read: 13:45:30\nread: 8:0:0\n");
+  EXPECT_EQ(query("SELECT id, note, at AT TIME ZONE 'UTC' FROM zoned ORDER BY id"),
+            "1|x|2024-01-05 18:45:30\n2|x|2024-07-01 12:00:00\n3|c|2024-01-05 18:45:30\n");
+}
+
 // psqlODBC reports REAL as REAL and DOUBLE PRECISION as FLOAT: both map to
 // Java's floating-point types, which hold NaN and the infinities, and an
 // updateAll of another column writes them back as they were.

@@ -385,3 +385,47 @@ TEST(TypedAttributes, DecimalClassesPadTheirText) {
 }
 
 }  // namespace
+
+// The runtime holds a long in 32 bits: a value beyond them fails naming
+// the attribute and leaves it as it was, where cut to its low bits it
+// would be another number (4294967297 as 1). A char goes out as the signed
+// number it holds, in a short, as drivers take a TINYINT buffer as unsigned.
+TEST(AttributeBinding, WholeNumbersGoOutAsTheNumbersTheyAre) {
+  IDAAttribute key = plain("ID", IDABase::KIV_INTEGER);
+  key.setAsLong(7);
+  struct Case {
+    std::function<void()> set;
+    const char* value;
+    const char* type;
+  };
+  const Case cases[] = {
+      {[&] { key.setAsLong(4294967297L); }, "4294967297", "long"},
+      {[&] { key.setAsLong(-2147483649L); }, "-2147483649", "long"},
+      {[&] { key.setAsULong(4294967296UL); }, "4294967296", "unsigned long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    try {
+      c.set();
+      ADD_FAILURE();
+    } catch (const IDAException& e) {
+      EXPECT_EQ(e.errorId(), IDA_MSG_NOT_WRITABLE);
+      EXPECT_STREQ(e.text(), IDAMessage(IDA_MSG_NOT_WRITABLE, "ID", c.value, c.type).c_str());
+    }
+    EXPECT_EQ(key.asLong(), 7);
+  }
+  key.setAsLong(-2147483648L);
+  EXPECT_EQ(key.asLong(), -2147483648L);
+  key.setAsULong(4294967295UL);
+  EXPECT_EQ(key.asULong(), 4294967295UL);
+
+  for (const char value : {static_cast<char>(-128), static_cast<char>(-1), static_cast<char>(127)}) {
+    IDAAttribute tiny = plain("T", IDABase::KIV_TINYINT);
+    tiny.setAsChar(value);
+    const IDAParameterBinding p = tiny.parameterBinding(1);
+    EXPECT_EQ(p.cType, IDABase::KIV_C_SSHORT);
+    EXPECT_EQ(*static_cast<const short*>(p.buffer), static_cast<signed char>(value));
+    EXPECT_EQ(*p.indicator, static_cast<SQLLEN>(sizeof(short)));
+    EXPECT_EQ(tiny.asChar(), value);
+  }
+}

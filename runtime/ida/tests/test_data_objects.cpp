@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
 namespace {
@@ -181,6 +183,24 @@ TEST(DataObject, ColumnBuffersForAResultRow) {
     IDAAttribute& a = row.addColumnBuffer(column("X", c.type));
     EXPECT_EQ(a.sqlcType().asStorage(), c.cType) << IDABase::sqlTypeAsString(c.type);
     EXPECT_EQ(a.size(), c.size) << IDABase::sqlTypeAsString(c.type);
+  }
+}
+
+// A decimal's buffer holds its longest text: a sign, a point, the digits,
+// and a zero before the point when the scale reaches the precision (and
+// all the scale's digits when it passes it, as NUMERIC(3,5) does).
+TEST(DataObject, DecimalBuffersHoldTheLongestText) {
+  struct Case {
+    long precision;
+    short scale;
+    const char* longest;
+  };
+  for (const Case& c : {Case{9, 2, "-1234567.89"}, Case{5, 5, "-0.12345"}, Case{3, 5, "-0.00123"}, Case{1, 3, "-0.001"}}) {
+    IDADataObject row;
+    IDAAttribute& a = row.addColumnBuffer(
+        makeDescriptionPointer("N", IDABase::KIV_NUMERIC, c.precision, c.scale, IDABase::KIV_NULLABLE, 10,
+                               IDABase::KIV_RESULT_COL));
+    EXPECT_EQ(a.size(), static_cast<long>(std::strlen(c.longest)) + 1) << c.longest;
   }
 }
 

@@ -182,23 +182,32 @@ TEST_F(CppTemplatesTest, ProductsWorkThroughTheSkarnClientStandIn) {
 
 // The unsigned types that the attribute page offers for numeric columns,
 // chosen through the attribute's type setter as the page writes it: each
-// generated class compiles and works as the signed one does.
+// generated class compiles and works as the signed one does, as far as
+// the type holds the sample's values. A stock of 300 is beyond an
+// unsigned char: reading every product fails there, naming the column,
+// where the stock would have read as 44.
 TEST_F(CppTemplatesTest, UnsignedAttributeTypesCompileAndWork) {
   kiv::testing::OdbcWorld world;
+  struct Case {
+    const char* type;
+    const char* outcome;
+  };
   // The key as unsigned long, the stock as each of the narrower two.
-  for (const char* type : {"unsigned short", "unsigned char"}) {
-    SCOPED_TRACE(type);
+  for (const Case& c : {Case{"unsigned short", "all checks passed"},
+                        Case{"unsigned char", "FAILED with an exception (after: rows of the predefined query in "
+                                              "order): The value of column stock cannot be read as unsigned char."}}) {
+    SCOPED_TRACE(c.type);
     ClassInfo* product = productClass(apiODBC);
     product->findAttribute("productId", true)->setType("unsigned long");
-    product->findAttribute("stock", true)->setType(type);
-    ASSERT_EQ(product->findAttribute("stock", true)->getType(), type);
+    product->findAttribute("stock", true)->setType(c.type);
+    ASSERT_EQ(product->findAttribute("stock", true)->getType(), c.type);
     generate(product);
 
     CommandResult compiled = compile();
     ASSERT_EQ(compiled.status, 0) << compiled.output;
     CommandResult ran = run(kiv::testing::OdbcWorld::kSqliteDsn);
-    EXPECT_EQ(ran.status, 0) << ran.output;
-    EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+    EXPECT_EQ(ran.status, std::string(c.outcome) == "all checks passed" ? 0 : 1) << ran.output;
+    EXPECT_NE(ran.output.find(c.outcome), std::string::npos) << ran.output;
     clearModel();
   }
 }
