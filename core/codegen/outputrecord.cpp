@@ -1,11 +1,13 @@
 // outputrecord.cpp - the record of the files that generation wrote.
 //
-// A record is a text file: its header (a first line naming the format, the
-// mapping, the language and the table), then one line per file written:
-// the class, the size, the hash of the bytes (FNV-1a, 64 bits, in
-// hexadecimal) and the path, separated by tabs. Names holding a tab or a
-// line end are not recorded, so such a file is never removed. A line that
-// does not parse is dropped. Writers hold a lock on the record while they
+// A record is a text file in ASCII: its header (a first line naming the
+// format, the mapping, the language and the table), then one line per file
+// written: the class, the size, the hash of the bytes (FNV-1a, 64 bits, in
+// hexadecimal) and the path, separated by tabs. Names are written with
+// every byte outside the printable ASCII characters, the blank and "%" as
+// "%" and two hexadecimal digits, so that no name can break a line or
+// bring a control character into the file. A line that does not parse is
+// dropped. Writers hold a lock on the record while they
 // read and rewrite it, so that generations running at once into one
 // folder keep each other's lines.
 #include "core/codegen/outputrecord.hpp"
@@ -50,13 +52,46 @@ std::string hashOf(std::string_view bytes) {
 }
 
 struct Entry {
-  std::string_view className;
+  std::string className;
   std::string_view size;
   std::string_view hash;
   std::string path;
 };
 
-bool plain(std::string_view text) { return !text.empty() && text.find_first_of("\t\n") == std::string_view::npos; }
+std::string encoded(std::string_view text) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > ' ' && byte < 0x7F && byte != '%') {
+      result += c;
+    } else {
+      result += '%';
+      result += hex[byte >> 4];
+      result += hex[byte & 0xF];
+    }
+  }
+  return result;
+}
+
+// The name that encoded wrote; false for a text it cannot have written.
+bool decoded(std::string_view text, std::string& name) {
+  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+  name.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      name += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return false;
+    const int high = digit(text[i + 1]), low = digit(text[i + 2]);
+    if (high < 0 || low < 0) return false;
+    name += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return !name.empty();
+}
 
 // The entries of a record's text after its header.
 std::vector<Entry> entriesOf(std::string_view text) {
@@ -75,9 +110,11 @@ std::vector<Entry> entriesOf(std::string_view text) {
       line.remove_prefix(tab + 1);
     }
     field[3] = line;
-    if (count < 3 || !plain(field[0]) || !plain(field[3]) || field[2].size() != 16) continue;
+    if (count < 3 || field[2].size() != 16) continue;
     if (field[1].empty() || field[1].find_first_not_of("0123456789") != std::string_view::npos) continue;
-    entries.push_back({field[0], field[1], field[2], std::string(field[3])});
+    Entry entry{{}, field[1], field[2], {}};
+    if (!decoded(field[0], entry.className) || !decoded(field[3], entry.path)) continue;
+    entries.push_back(std::move(entry));
   }
   return entries;
 }
@@ -116,12 +153,8 @@ namespace outputRecord {
 
 void name(const IString& mapping, genLanguage language, const IString& columnSet, std::string& file,
           std::string& header) {
-  file.clear();
-  header.clear();
-  if (mapping.view().find('\n') != std::string_view::npos || columnSet.view().find('\n') != std::string_view::npos)
-    return;
-  header = std::string(firstLine) + "mapping " + mapping.str() + "\nsource " +
-           (language == langJava ? "Java " : "C++ ") + columnSet.str() + "\n";
+  header = std::string(firstLine) + "mapping " + encoded(mapping.view()) + "\nsource " +
+           (language == langJava ? "Java " : "C++ ") + encoded(columnSet.view()) + "\n";
   file = std::string(folder) + "/" + hashOf(header);
 }
 
@@ -140,7 +173,7 @@ std::vector<std::string> recordedClasses(const std::string& file, const std::str
 
 void update(const ClassOutputs& outputs) {
   const ClassOutputs::Record& record = outputs.record;
-  if (record.file.empty() || !plain(record.className)) return;
+  if (record.file.empty() || record.className.empty()) return;
   ::mkdir(folder, 0777);
   // The record is kept only where writing it follows no link: one that
   // another user planted could point it anywhere.
@@ -164,8 +197,9 @@ void update(const ClassOutputs& outputs) {
   };
   std::string result = record.header;
   auto add = [&](std::string_view className, std::string_view size, std::string_view hash, std::string_view path) {
-    for (std::string_view field : {className, size, hash}) result.append(field).append(1, '\t');
-    result.append(path).append(1, '\n');
+    const std::string name = encoded(className);
+    for (std::string_view field : {std::string_view(name), size, hash}) result.append(field).append(1, '\t');
+    result.append(encoded(path)).append(1, '\n');
   };
   for (const Entry& entry : entriesOf(std::string_view(text).substr(text.empty() ? 0 : record.header.size()))) {
     if (written.count(entry.path) != 0) continue;  // recorded again below
@@ -178,7 +212,7 @@ void update(const ClassOutputs& outputs) {
   }
   for (std::size_t i = 0; i < outputs.used; ++i) {
     const ClassOutputs::File& file = outputs.files[i];
-    if (plain(file.fileName)) add(record.className, std::to_string(file.text.size()), hashOf(file.text), file.fileName);
+    add(record.className, std::to_string(file.text.size()), hashOf(file.text), file.fileName);
   }
 
   if (result != text && ::ftruncate(fd, 0) == 0) {

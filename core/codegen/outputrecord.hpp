@@ -27,8 +27,7 @@ inline constexpr const char* folder = ".kivgen";
 
 // The record of the classes of the mapping (as getMappingPath names it)
 // over the column set named columnSet, in the language: its path under the
-// current directory and the lines it begins with. No record (empty path)
-// where a name holds a line end.
+// current directory and the lines it begins with.
 void name(const IString& mapping, genLanguage language, const IString& columnSet, std::string& file,
           std::string& header);
 
