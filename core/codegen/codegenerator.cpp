@@ -2,8 +2,10 @@
 // templates, and writing the output files of a resolved class.
 #include "core/codegen/codegenerator.hpp"
 
+#include "core/codegen/outputrecord.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/globclass.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
@@ -324,11 +326,15 @@ bool codeGenerator::isPartFile(const IString& fileName) {
 // for it). An output that is a symbolic link is written through the link;
 // one that leads nowhere or into a loop fails the class, as the mapping
 // file's save refuses it.
-// Outside the C++ IDE host the class's other output files, which this run
-// does not produce, are then removed, so the directory holds exactly what
-// the class generates now: the part files when they are left out, and the
-// files that the class generated under earlier settings only (its
-// data-identifier classes once it has no data identifier, say).
+// Outside the C++ IDE host the files that an earlier generation of the
+// class wrote and this one does not are then removed, so the directory
+// holds what the class generates now: the part files when they are left
+// out, the files that the class generated under earlier settings only (its
+// data-identifier classes once it has no data identifier, say) and those
+// under its earlier name, package or file name. Only files that the record
+// of the generation folder shows as written by the class, still holding
+// those bytes, are removed (outputrecord.hpp); no file that generation did
+// not write, whatever its name.
 void codeGenerator::generateFiles(fileTypes kind) {
   ITraceScope scope("codeGenerator::generateFiles(codeGenerator::fileTypes)", __LINE__);
   ClassOutputs outputs;
@@ -440,7 +446,9 @@ void escapeBidiControls(std::string& text) {
 void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
   requireResolved("generate");
   outputs.used = 0;
-  outputs.removals.clear();
+  outputs.record.file.clear();
+  outputs.record.earlierNames.clear();
+  outputs.record.removeEarlier = false;
   outputs.makeFolders = false;
   const ModelSession& session = ModelSession::current();
   ValueSet* classSet = masterSet_->elementWithKey("class");
@@ -475,16 +483,21 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
     ++outputs.used;
   }
 
+  if (recordFile_.empty()) return;
+  ClassOutputs::Record& record = outputs.record;
+  record.file = recordFile_;
+  record.header = recordHeader_;
+  record.className.assign(className_.view());
   // Writing the part files alone leaves the other outputs as they are.
-  if (session.isKstModel() || kind == partFilesOnly) return;
-  for (const OutputFile& file : outputFiles_) {
-    bool produced = false;
-    for (const OutputFile* done : selected) produced = produced || done == &file;
-    if (!produced) outputs.removals.emplace_back(file.fileName.view());
-  }
-  // Outputs of an earlier generation that the class no longer makes would
-  // still be compiled with the rest, against classes that are gone.
-  for (const IString& retired : retiredFiles_) outputs.removals.emplace_back(retired.view());
+  // Otherwise the outputs of an earlier generation that the class no
+  // longer makes (part files left out, data-identifier classes once it has
+  // none, files under its earlier name, package or file name) go: they
+  // would still be compiled with the rest, against classes that are gone.
+  record.removeEarlier = kind != partFilesOnly;
+  if (!record.removeEarlier) return;
+  for (std::string& name : outputRecord::recordedClasses(record.file, record.header))
+    if (name != record.className && !GlobClass::instance()->containsClass(IString(name), false, IString()))
+      record.earlierNames.push_back(std::move(name));
 }
 
 namespace {
@@ -574,10 +587,7 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
     }
   }
   closeAll(0, false);
-  // An earlier output goes only where its folders are reached as the
-  // outputs are.
-  for (const std::string& removal : outputs.removals)
-    if (!replacedFile::follow(removal).foreign) ::unlink(removal.c_str());
+  outputRecord::update(outputs);
   return writtenAll;
 }
 
@@ -596,6 +606,7 @@ void codeGenerator::throwIfFailed(const ClassOutputs& outputs, std::size_t faile
 
 void codeGenerator::clearOutputFiles() {
   outputFiles_.clear();
-  retiredFiles_.clear();
+  recordFile_.clear();
+  recordHeader_.clear();
   generatedClassNames_.clear();
 }

@@ -58,7 +58,20 @@ struct ClassOutputs {
   // class made into this object.
   std::vector<File> files;
   std::size_t used = 0;
-  std::vector<std::string> removals;  // earlier outputs the class no longer produces
+  // The class's record of written files in the generation folder
+  // (outputrecord.hpp): which earlier outputs writing may remove, and where
+  // it notes what it wrote. No record is kept when file is empty.
+  struct Record {
+    std::string file;
+    std::string header;
+    std::string className;
+    // Classes of the record that the mapping no longer holds: the class
+    // under its earlier names.
+    std::vector<std::string> earlierNames;
+    // Remove the recorded files of the class (and its earlier names) that
+    // were not written now; off when only the part files were written.
+    bool removeEarlier = false;
+  } record;
   bool makeFolders = false;           // make each file's folder first (Java packages)
   int writeError = 0;                 // why writing failed, as the system said (errno); 0 when it did not say
 };
@@ -187,11 +200,10 @@ private:
   unsigned long resolutions_ = 0;
   genLanguage language_;
   std::vector<OutputFile> outputFiles_;
-  // Files the class generates under other settings but not under its
-  // present ones (data-identifier classes, a manager form, a part class),
-  // under names that no other class of the mapping generates: what an
-  // earlier generation of the class may have left.
-  std::vector<IString> retiredFiles_;
+  // The record of written files that the resolved class's generation
+  // keeps (outputrecord.hpp); empty for no record.
+  std::string recordFile_;
+  std::string recordHeader_;
   std::vector<IString> generatedClassNames_;
 };
 

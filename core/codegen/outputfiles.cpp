@@ -2,12 +2,11 @@
 // which snippet writes each; and the names of the classes they define.
 #include "core/codegen/codegenerator.hpp"
 
-#include "core/model/classedits.hpp"
+#include "core/codegen/outputrecord.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/generatedsuffixes.hpp"
-#include "core/model/globclass.hpp"
 #include "core/model/modelsession.hpp"
 #include "trellis/itrace.hpp"
 #include "zoragn/generator.hpp"
@@ -96,17 +95,6 @@ void codeGenerator::resolveFiles(const ClassInfo* cls) {
       java(X[14], "dataIdResultForm");
     }
     if (part) java(X[15], "part");
-    // The optional files not made now, unless another class makes a class
-    // of that name.
-    auto retired = [&](int suffix) {
-      IString name = N + X[suffix];
-      if (!GlobClass::instance()->containsClass(name, true, N))
-        retiredFiles_.push_back(D + "/" + name + ".java");
-    };
-    if (!managerForm) retired(8);
-    if (!dataId)
-      for (int i = 9; i <= 14; ++i) retired(i);
-    if (!part) retired(15);
 
     std::vector<IString> calls = managerCallNames(cls);
     className(N);
@@ -138,9 +126,6 @@ void codeGenerator::resolveFiles(const ClassInfo* cls) {
       file(F + X[6] + ".vbf", "dataIdMgrBaseVBE");
       file(F + X[7] + ".vbf", "dataIdMgrTmpltVBE");
     }
-    if (!dataId)
-      for (int i = 4; i <= 7; ++i)
-        if (classEdits::fileNameUser(cls, F + X[i]) == nullptr) retiredFiles_.push_back(F + X[i] + ".vbf");
     file(F + ".hpp", "cpphpp");
     if (!session.isKstModel() && cls->isGenMakefile()) file(F + ".icc", "cppicc");
     genDataAPI api = cls->getGenDataAPI();
@@ -152,4 +137,9 @@ void codeGenerator::resolveFiles(const ClassInfo* cls) {
     if (dataId)
       for (int i = 4; i <= 7; ++i) className(N + X[i]);
   }
+
+  // The hosts keep generated files their own way: no record there.
+  if (!session.isKstModel() && (language_ == langJava || language_ == langCpp))
+    outputRecord::name(session.getMappingPath(), language_,
+                       cls->getColumnSet()->getQualNameObject().getFullyQualifiedName(), recordFile_, recordHeader_);
 }

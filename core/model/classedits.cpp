@@ -7,7 +7,9 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/nameclash.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -64,6 +66,12 @@ ClassInfo* libraryNameUser(const ClassInfo* cls, const IString& libraryName) {
 
 void setFilename(ClassInfo* cls, const IString& fileName) {
   if (fileName == cls->getFilename()) return;
+  const std::string_view text = fileName.view();
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte == 0x7F;
+  });
+  if (text.empty() || !plain) throwKivMessage(kFileNameNotPlain);
   ClassInfo* user = fileNameUser(cls, fileName);
   // Without a DLL name the file name also names the library.
   if (user == nullptr && cls->getDllName().isEmpty()) user = libraryNameUser(cls, fileName);
@@ -80,27 +88,37 @@ void setDllName(ClassInfo* cls, const IString& dllName) {
 
 void setPackageName(ClassInfo* cls, const IString& packageName) {
   if (packageName == cls->getPackageName()) return;
+  IString stripped = packageName;
+  stripped.strip(' ');
+  // Every part between the dots is a name: "a..b", ".a" or "a. b" would
+  // make a folder path that generation refuses.
+  if (!stripped.isEmpty()) {
+    const std::string_view text = stripped.view();
+    for (std::size_t start = 0;;) {
+      const std::size_t end = std::min(text.find('.', start), text.size());
+      const std::string_view part = text.substr(start, end - start);
+      if (part.empty() || part.find_first_of(" \t") != std::string_view::npos)
+        throwKivMessage(KIV_MSG_INVALID_NAME, cls->getGenLanguageAsString());
+      if (end == text.size()) break;
+      start = end + 1;
+    }
+  }
   if (cls->getGenLanguage() == langJava) {
-    IString stripped = packageName;
-    stripped.strip(' ');
     const IString& path = cls->getPackagePath();
-    const IString newPackage = upper(path.isEmpty() || stripped.isEmpty() ? path + stripped : path + "." + stripped);
-    const IString newName = qualified(newPackage, cls->getName());
+    // Each refusal names the package and the class met, as the user wrote
+    // and sees them.
+    const IString shown = path.isEmpty() || stripped.isEmpty() ? path + stripped : path + "." + stripped;
+    const IString newPackage = upper(shown);
     for (const auto& [name, other] : GlobClass::instance()->getClsDict()) {
       if (other->getGenLanguage() != langJava) continue;
       IString otherPackage = other->getFullPackageName();
       otherPackage.strip(' ');
-      // Each refusal names the package and the class met, as the user
-      // wrote and sees them.
-      const IString shown = path.isEmpty() || stripped.isEmpty() ? path + stripped : path + "." + stripped;
       if (newPackage == qualified(otherPackage, other->getName()))
         throwLocated(IException(KivMessages::instance()->loadString(kPackageIsClass, shown, other->getName()), 0));
-      if (other != cls && !otherPackage.isEmpty() && newName == upper(otherPackage)) {
-        const IString newClassName = (shown.isEmpty() ? shown : shown + ".") + cls->getName();
-        throwLocated(
-            IException(KivMessages::instance()->loadString(kClassIsPackage, newClassName, other->getName()), 0));
-      }
     }
+    const IString newClassName = (shown.isEmpty() ? shown : shown + ".") + cls->getName();
+    if (const ClassInfo* other = classWithPackage(newClassName, cls))
+      throwLocated(IException(KivMessages::instance()->loadString(kClassIsPackage, newClassName, other->getName()), 0));
   }
   cls->setPackageName(packageName);
 }

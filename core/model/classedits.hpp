@@ -19,27 +19,33 @@ namespace classEdits {
 // The message that refuses a file or library name: "Class %1 of the mapping
 // writes its files or builds its library under this name already."
 inline constexpr unsigned long kOutputNameInUse = 510;
+// The message that refuses a file name with no character, or with a blank
+// or a control character: "A file name must not be empty or hold blanks or
+// control characters."
+inline constexpr unsigned long kFileNameNotPlain = 564;
 // The messages that refuse a Java package: "The package %1 is the full name
 // of the class %2 of the mapping, ..." and "The class would then be named
 // %1, which is the package of the class %2 of the mapping, ..."
 inline constexpr unsigned long kPackageIsClass = 558;
 inline constexpr unsigned long kClassIsPackage = 559;
 
-// A C++ class's file name and library name. Refused (message 510, naming
-// the other class) when another C++ class of the mapping uses the name:
-// file names meet, ignoring case, when equal or when one is the other
-// followed by a suffix of a part file; a library is named by the DLL name,
-// or by the file name when the DLL name is empty.
+// A C++ class's file name and library name. A file name that is empty or
+// holds a blank or a control character is refused (message 564): it names
+// every output file and goes into the header's include guard. Refused
+// (message 510, naming the other class) when another C++ class of the
+// mapping uses the name: file names meet, ignoring case, when equal or
+// when one is the other followed by a suffix of a part file; a library is
+// named by the DLL name, or by the file name when the DLL name is empty.
 void setFilename(ClassInfo* cls, const IString& fileName);
 void setDllName(ClassInfo* cls, const IString& dllName);
 
-// A Java class's package. Refused when a class would clash with a package
-// of the same name, which javac refuses: when the package is the qualified
-// name of a class of the mapping (message 558; the edited class's own too,
-// whose files generated so far stay where its current name put them), or
-// when the class's new qualified name is another class's package (559).
-// Each names the package and the class it meets. Names compare ignoring
-// case.
+// A class's package. Refused (message 506) when a part between its dots is
+// empty or holds a blank. A Java class's package is refused, too, when a
+// class would clash with a package of the same name, which javac refuses:
+// when the package is the qualified name of a class of the mapping
+// (message 558; the edited class's own too), or when the class's new
+// qualified name is another class's package (559). Each names the package
+// and the class it meets. Names compare ignoring case.
 void setPackageName(ClassInfo* cls, const IString& packageName);
 
 // The other C++ class whose files, or whose library, would take that name;

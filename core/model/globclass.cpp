@@ -2,6 +2,7 @@
 #include "core/model/globclass.hpp"
 
 #include "core/model/attrinfo.hpp"
+#include "core/model/classedits.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/generatedsuffixes.hpp"
@@ -160,6 +161,15 @@ long GlobClass::rename(const IString& oldName, const IString& newName) {
     throwKivMessage(KIV_MSG_CLASS_EXISTS);
   }
   ClassInfo* cls = classNamed(oldName, "cinfo!=0");
+  // A Java class whose new full name is another class's package would
+  // clash with that package in javac.
+  if (cls->getGenLanguage() == langJava) {
+    IString package = cls->getFullPackageName();
+    package.strip(' ');
+    const IString newFullName = package.isEmpty() ? newName : package + "." + newName;
+    if (const ClassInfo* other = classWithPackage(newFullName, cls))
+      throwLocated(IException(KivMessages::instance()->loadString(classEdits::kClassIsPackage, newFullName, other->getName()), 0));
+  }
   // A copy: the caller may pass the class's own name, which setName changes.
   IString oldKey = oldName;
   cls->setName(newName);

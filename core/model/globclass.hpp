@@ -48,7 +48,9 @@ public:
   // equals a class name, all ignoring case. Otherwise: whether name is a key.
   bool containsClass(const IString& name, bool clashes, const IString& exception) const;
   bool renameValid(const IString& oldName, const IString& newName) const;
-  // Refused with message 504 when the new name clashes.
+  // Refused with message 504 when the new name clashes (556 and 557 name
+  // the class met), and with 559 when a Java class's new full name is
+  // another class's package.
   long rename(const IString& oldName, const IString& newName);
 
   attrInfo* findAttr(const IString& className, const IString& attrName) const;

@@ -14,6 +14,7 @@ bool ModelSession::isKstModel() const { return false; }
 IString ModelSession::getSessionName() const { return IString(); }
 IString ModelSession::getKstSessionName() const { return IString(); }
 IString ModelSession::getSourceName() const { return getSessionName(); }
+IString ModelSession::getMappingPath() const { return getSourceName(); }
 
 const ModelSession& ModelSession::current() { return installed ? *installed : plainSession; }
 

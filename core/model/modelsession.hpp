@@ -27,6 +27,10 @@ public:
   // The mapping that generated code names as its source: the open one, or
   // the older file that a session without a name was converted from.
   virtual IString getSourceName() const;
+  // The mapping as generation records it (outputrecord.hpp): the source
+  // name, as the absolute path it had when the mapping file was read or
+  // written under that name, so that runs from other folders agree.
+  virtual IString getMappingPath() const;
   virtual IString getKstSessionName() const;
 
   // The installed session, or the plain one.

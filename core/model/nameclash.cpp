@@ -33,3 +33,14 @@ ClassNameClash classNameClash(const IString& name, const IString& exception) {
   }
   return generated.other != nullptr ? generated : generating;
 }
+
+const ClassInfo* classWithPackage(const IString& qualifiedName, const ClassInfo* exception) {
+  const IString wanted = upper(qualifiedName);
+  for (const auto& [key, other] : GlobClass::instance()->getClsDict()) {
+    if (other == exception || other->getGenLanguage() != langJava) continue;
+    IString package = other->getFullPackageName();
+    package.strip(' ');
+    if (!package.isEmpty() && upper(package) == wanted) return other;
+  }
+  return nullptr;
+}

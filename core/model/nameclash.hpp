@@ -33,4 +33,10 @@ struct ClassNameClash {
 // or its generator. The first class in name order counts where several do.
 ClassNameClash classNameClash(const IString& name, const IString& exception);
 
+// The Java class of the mapping, other than exception, whose full package
+// is qualifiedName (ignoring case, blanks around the package ignored): a
+// class of that full name would clash with the package in javac. Null when
+// there is none.
+const ClassInfo* classWithPackage(const IString& qualifiedName, const ClassInfo* exception);
+
 #endif

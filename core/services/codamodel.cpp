@@ -17,6 +17,8 @@
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
 
+#include <filesystem>
+
 const INotificationId codaModel::batchUpdateStartId = "codaModel::batchUpdateStartId";
 const INotificationId codaModel::batchUpdateStopId = "codaModel::batchUpdateStopId";
 const INotificationId codaModel::mapCreateClassId = "codaModel::mapCreateClassId";
@@ -150,6 +152,19 @@ IString codaModel::getSourceName() const {
   return name.isEmpty() ? convertedFrom_ : name;
 }
 
+IString codaModel::getMappingPath() const {
+  IString source = getSourceName();
+  return !source.isEmpty() && source == mappingFile_ ? mappingPath_ : source;
+}
+
+// Taken as the file is named: generation makes another folder current.
+void codaModel::rememberMappingFile(const IString& file) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(file.str(), error);
+  mappingFile_ = file;
+  mappingPath_ = error ? file : IString(path.lexically_normal().string());
+}
+
 bool codaModel::sessionNameExists(const IString& name) const { return front_ && front_->doesNameExist(name); }
 
 void codaModel::setSessionName(const IString& name) {
@@ -242,6 +257,7 @@ void codaModel::generateAll(const IString& directory, const std::function<void(C
 }
 
 void codaModel::kivSave(const IString& file, bool background) {
+  rememberMappingFile(file);
   ModelOnThreadAction::run(new KivSaveOnThreadAction(this, file, false), background);
 }
 
@@ -250,6 +266,7 @@ void codaModel::kivExport(const IString& file, bool background) {
 }
 
 unsigned char codaModel::kivLoad(const IString& file, bool background) {
+  rememberMappingFile(file);
   IDAActionReference action = ModelOnThreadAction::run(new KivLoadOnThreadAction(this, file, false), background);
   return background ? 1 : static_cast<KivLoadOnThreadAction*>(action.get())->result();
 }

@@ -108,6 +108,7 @@ public:
   // The older file that the session was converted from, which generated
   // code names as its source while the session has no name of its own.
   void setConvertedFrom(const IString& file) { convertedFrom_ = file; }
+  IString getMappingPath() const override;
   IString getSourceName() const override;
 
   // --- status text: a message of the core's catalog
@@ -215,6 +216,7 @@ private:
   // Whether a catalog operation through module may leave the calling thread.
   static bool mayRunInBackground(RDBModule* module);
   static RDBModule* moduleOf(DbInfo* db);
+  void rememberMappingFile(const IString& file);
 
   // Deletes itself; the watch forgets it then.
   IDAOnThread* worker_ = nullptr;
@@ -222,6 +224,9 @@ private:
   std::unique_ptr<ExecutorWatch> watch_;
   bool dirty_ = false;
   IString convertedFrom_;
+  // The last mapping file read or written, as named and as an absolute path.
+  IString mappingFile_;
+  IString mappingPath_;
   bool batchUpdate_ = false;
   IString status_;
   unsigned long statusMessage_ = 0;

@@ -6,6 +6,7 @@
 
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
+#include "core/codegen/outputrecord.hpp"
 #include "core/model/attributetypes.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/ooparaminfo.hpp"
@@ -28,9 +29,10 @@
 class HostSession : public BatchSession {
 public:
   bool isKstModel() const override { return kst; }
-  IString getSessionName() const override { return "orders.kiv"; }
+  IString getSessionName() const override { return sessionName; }
   IString getKstSessionName() const override { return "orders"; }
   bool kst = false;
+  IString sessionName = "orders.kiv";
 };
 
 class CodegenTest : public ModelTest {
@@ -170,11 +172,14 @@ protected:
   void clearOutputs() const {
     for (const auto& entry : std::filesystem::directory_iterator(out_)) std::filesystem::remove_all(entry.path());
   }
-  // Every file under the output directory, relative, sorted.
+  // Every file under the output directory but generation's record of what
+  // it wrote, relative, sorted.
   std::vector<std::string> outputs() const {
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(out_))
-      if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(out_).string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out_)) {
+      const std::string file = entry.path().lexically_relative(out_).string();
+      if (entry.is_regular_file() && !file.starts_with(std::string(outputRecord::folder) + "/")) files.push_back(file);
+    }
     std::sort(files.begin(), files.end());
     return files;
   }

@@ -103,6 +103,70 @@ TEST_F(CodegenTest, OutputsOfAnEarlierRunThatAreNoLongerWantedGo) {
   EXPECT_EQ(outputs().size(), 9u);  // nothing is removed under the host
 }
 
+// A class generated again under another package, name or file name, or
+// without outputs it made before, takes the files of its earlier
+// generation away; a file that was changed since it was written stays, and
+// so do the files that a class of another mapping wrote.
+TEST_F(CodegenTest, EarlierOutputsGoUnderWhateverNameTheClassHadThen) {
+  auto inFolder = [](const std::string& folder, const std::string& stem, std::initializer_list<const char*> endings) {
+    Names files;
+    for (const char* ending : endings) files.push_back(folder + stem + ending);
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto javaEndings = {".java", "BeanInfo.java", "Manager.java", "ManagerBeanInfo.java", "Datastore.java",
+                            "DatastoreBeanInfo.java", "Form.java", "AccessApp.java", "ResultForm.java",
+                            "DataId.java", "DataIdBeanInfo.java", "DataIdManager.java",
+                            "DataIdManagerBeanInfo.java", "DataIdForm.java", "DataIdResultForm.java"};
+  ClassInfo* emp = classABC(langJava, "Emp", apiJDBCSkarn);
+  emp->setPackageName("com.acme");
+  generatorFor(emp)->generateFiles(codeGenerator::noPartFiles);
+  ASSERT_EQ(outputs(), inFolder("com/acme/", "Emp", javaEndings));
+
+  emp->setPackageName("com.beta");
+  generatorFor(emp)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_EQ(outputs(), inFolder("com/beta/", "Emp", javaEndings));
+  GlobClass::instance()->rename("Emp", "Staff");
+  generatorFor(emp)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_EQ(outputs(), inFolder("com/beta/", "Staff", javaEndings));
+
+  // Once the class has no data identifier its data-identifier classes go,
+  // but for the one that someone changed.
+  std::ofstream("com/beta/StaffDataIdForm.java", std::ios::app) << "// changed\n";
+  emp->findAttribute("A", true)->setIsDataId(false);
+  generatorFor(emp)->generateFiles(codeGenerator::noPartFiles);
+  Names kept = inFolder("com/beta/", "Staff", {".java", "BeanInfo.java", "Manager.java", "ManagerBeanInfo.java",
+                                               "Datastore.java", "DatastoreBeanInfo.java", "Form.java",
+                                               "AccessApp.java", "ResultForm.java", "DataIdForm.java"});
+  EXPECT_EQ(outputs(), kept);
+
+  // A class of that name and package in another mapping, without a data
+  // identifier, leaves those of this one.
+  emp->findAttribute("A", true)->setIsDataId(true);
+  generatorFor(emp)->generateFiles(codeGenerator::noPartFiles);
+  ASSERT_EQ(outputs(), inFolder("com/beta/", "Staff", javaEndings));
+  host.sessionName = "other.kiv";
+  GlobClass::instance()->reset();
+  ClassInfo* other = classABC(langJava, "Staff", apiJDBCSkarn, "T2");
+  other->setPackageName("com.beta");
+  other->findAttribute("A", true)->setIsDataId(false);
+  generatorFor(other)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_EQ(outputs(), inFolder("com/beta/", "Staff", javaEndings));
+
+  // A C++ class under another file name.
+  clearOutputs();
+  ClassInfo* cpp = cppClass("Dept", table("DEPT"));
+  cpp->setFilename("dept");
+  cpp->setNotificationEnabled(true);
+  generatorFor(cpp)->generateFiles(codeGenerator::noPartFiles);
+  const auto cppEndings = {".vbf", "Datastore.vbf", "Manager.vbf", "ManagerBase.vbf", "ManagerTemplate.vbf",
+                           "Form.vbf", ".hpp", ".icc", ".sqx"};
+  ASSERT_EQ(outputs(), inFolder("", "dept", cppEndings));
+  cpp->setFilename("depts");
+  generatorFor(cpp)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_EQ(outputs(), inFolder("", "depts", cppEndings));
+}
+
 TEST_F(CodegenTest, AFailureLeavesTheEarlierOutputsWhole) {
   ClassInfo* cls = generatedEmp();
   std::string before = read("emp.hpp");

@@ -85,12 +85,56 @@ TEST_F(ClassEditsTest, JavaPackagesThatClashWithAClassAreRefused) {
       c.cls->setPackageName(before);
     }
   }
-  // Orders moved into orders.sales: no class may take that package's name.
+  // Orders moved into orders.sales: no class may take that package's name,
+  // by a package or by a rename.
   classEdits::setPackageName(orders, "orders.sales");
+  EXPECT_KIV_MESSAGE(GlobClass::instance()->rename("Customers", "Sales"), 559, "orders.Sales", "Orders");
+  EXPECT_EQ(GlobClass::instance()->findClass("Customers", false), customers);
   ClassInfo* sales = javaClass("Sales", t);
   EXPECT_KIV_MESSAGE(classEdits::setPackageName(sales, "orders"), 559, "orders.Sales", "Orders");
   classEdits::setPackageName(sales, "orders.reports");
   EXPECT_EQ(sales->getPackageName(), "orders.reports");
+}
+
+// A package is names between dots, and a file name is what the C++ header
+// and every output file are named after: an empty part, a blank or a
+// control character is refused, which generation or the compiler would
+// refuse later.
+TEST_F(ClassEditsTest, PackagesAndFileNamesThatNoFileCanTakeAreRefused) {
+  tableInfo* t = table("T");
+  ClassInfo* orders = javaClass("Orders", t);
+  ClassInfo* ints = GlobClass::instance()->createClass("Ints", t, langCpp, apiODBC);
+  const struct {
+    const char* package;
+    bool taken;
+  } packages[] = {{"a..b", false}, {".a", false}, {"a.", false}, {"a. b", false}, {".", false},
+                  {"a.b", true},   {" a.b ", true}, {"", true}};
+  for (const auto& c : packages) {
+    SCOPED_TRACE(c.package);
+    const IString before = orders->getPackageName();
+    if (c.taken) {
+      classEdits::setPackageName(orders, c.package);
+      EXPECT_EQ(orders->getPackageName(), c.package);
+      orders->setPackageName(before);
+    } else {
+      EXPECT_KIV_MESSAGE(classEdits::setPackageName(orders, c.package), 506, "Java");
+      EXPECT_EQ(orders->getPackageName(), before);
+    }
+  }
+  const struct {
+    const char* name;
+    bool taken;
+  } files[] = {{"my ints", false}, {"my\tints", false}, {"ints\n", false}, {"", false}, {"my_ints", true}};
+  for (const auto& c : files) {
+    SCOPED_TRACE(c.name);
+    if (c.taken) {
+      classEdits::setFilename(ints, c.name);
+      EXPECT_EQ(ints->getFilename(), c.name);
+    } else {
+      EXPECT_KIV_MESSAGE(classEdits::setFilename(ints, c.name), 564);
+      EXPECT_EQ(ints->getFilename(), "Ints");
+    }
+  }
 }
 
 }  // namespace

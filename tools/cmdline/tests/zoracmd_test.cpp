@@ -87,12 +87,13 @@ protected:
   }
   void TearDown() override { fs::remove_all(work_); }
 
-  // Writes a mapping of C++ classes, each over a table of its own with a
-  // data identifier ID and a column NAME, through the model root, as a
-  // session would save it; edit changes each class once it is made. The
-  // model is empty again afterwards.
+  // Writes a mapping of classes of the language (C++ unless told), each
+  // over a table of its own with a data identifier ID and a column NAME,
+  // through the model root, as a session would save it; edit changes each
+  // class once it is made. The model is empty again afterwards.
   void saveMapping(const std::string& file, const Strings& classes, bool genToCWD = true,
-                   const std::string& genDirectory = ".", const std::function<void(ClassInfo*)>& edit = {}) {
+                   const std::string& genDirectory = ".", const std::function<void(ClassInfo*)>& edit = {},
+                   genLanguage language = langCpp) {
     codaModel* model = codaModel::instance();
     model->reset();
     for (const std::string& name : classes) {
@@ -103,7 +104,8 @@ protected:
       auto* text = new colInfo("NAME", columnType(10, dbSkarn), "Y", 20, 0, "", 0);
       table->addColumn(id);
       table->addColumn(text);
-      ClassInfo* cls = GlobClass::instance()->createClass(name.c_str(), table, langCpp, apiESQL);
+      ClassInfo* cls = GlobClass::instance()->createClass(name.c_str(), table, language,
+                                                          language == langJava ? apiJDBCSkarn : apiESQL);
       cls->setNotificationEnabled(false);
       auto* key = new attrInfo("id", cls, id);
       cls->addAttribute(key);
@@ -429,6 +431,71 @@ TEST_F(ZoracmdTest, ExistingOutputsAreReplacedOnlyAfterAYes) {
     EXPECT_EQ(generated(kABG), regenerated);
     if (c.args == Strings{"/Q"}) {
       EXPECT_TRUE(progress(r, kABG).empty());
+    }
+  }
+}
+
+// Files written by hand under the names of outputs that a class does not
+// make now (a part class, a manager form, data-identifier classes, part
+// files) are not generation's to remove: they stay, with or without /F and
+// after the class is renamed, while the files that the class generated
+// under its earlier name go.
+TEST_F(ZoracmdTest, FilesThatGenerationDidNotWriteAreNeverRemoved) {
+  struct Variant {
+    genLanguage language;
+    Strings env;
+    std::string folder;  // of the outputs: a Java class starts in a package of its own name
+    std::string mainOutput;
+    Strings optional;    // endings of the outputs that a class without a data identifier does not make
+  };
+  const std::string javaTemplates = std::string("ZORASNIP=") + std::getenv("KIV_TEMPLATES");
+  const Variant variants[] = {
+      {langJava, {"KIVLANG=JAVA", javaTemplates}, "Customers/", ".java",
+       {"Part.java", "ManagerForm.java", "DataId.java", "DataIdBeanInfo.java", "DataIdManager.java",
+        "DataIdManagerBeanInfo.java", "DataIdForm.java", "DataIdResultForm.java"}},
+      {langCpp, {}, "", ".hpp",
+       {".vbf", "Datastore.vbf", "Manager.vbf", "ManagerBase.vbf", "ManagerTemplate.vbf", "Form.vbf", "DataId.vbf",
+        "DataIdManager.vbf", "DataIdManagerBase.vbf", "DataIdManagerTemplate.vbf"}},
+  };
+  auto noDataId = [](ClassInfo* cls) { cls->findAttribute("id", true)->setIsDataId(false); };
+  for (const Variant& v : variants) {
+    for (const bool force : {false, true}) {
+      SCOPED_TRACE(std::string(v.language == langJava ? "Java" : "C++") + (force ? " /F" : ""));
+      for (const auto& entry : fs::directory_iterator(work_)) fs::remove_all(entry.path());
+      fs::create_directories(work_ / v.folder);
+      Strings byHand;
+      auto writeByHand = [&](const std::string& name) {
+        for (const std::string& ending : v.optional) {
+          byHand.push_back(v.folder + name + ending);
+          writeFile(work_ / byHand.back(), "written by hand\n");
+        }
+      };
+      const Strings args = force ? Strings{"/F", "/Q", "/MCustomers", "m.kiv"} : Strings{"/Q", "/MCustomers", "m.kiv"};
+      saveMapping("m.kiv", {"Customers"}, true, ".", noDataId, v.language);
+      writeByHand("Customers");
+      Outcome first = run(args, "", "", v.env);
+      ASSERT_EQ(first.status, 0) << first.out;
+      ASSERT_TRUE(fs::exists(work_ / (v.folder + "Customers" + v.mainOutput))) << first.out;
+
+      // The class renamed, over the same table; a C++ class's files follow
+      // its file name.
+      saveMapping("m.kiv", {"Customers"}, true, ".", [&](ClassInfo* cls) {
+        noDataId(cls);
+        GlobClass::instance()->rename("Customers", "Clients");
+        if (v.language == langCpp) cls->setFilename("Clients");
+      }, v.language);
+      writeByHand("Clients");
+      Outcome renamed = run({"/Q", "/MClients", "m.kiv"}, "", "", v.env);
+      ASSERT_EQ(renamed.status, 0) << renamed.out;
+      EXPECT_TRUE(fs::exists(work_ / (v.folder + "Clients" + v.mainOutput)));
+      // Of the earlier name only the files written by hand are left.
+      for (const auto& entry : fs::directory_iterator(work_ / v.folder)) {
+        const std::string file = v.folder + entry.path().filename().string();
+        if (entry.path().filename().string().starts_with("Customers")) {
+          EXPECT_NE(std::find(byHand.begin(), byHand.end(), file), byHand.end()) << file;
+        }
+      }
+      for (const std::string& file : byHand) EXPECT_EQ(readFile(work_ / file), "written by hand\n") << file;
     }
   }
 }

@@ -1,0 +1,230 @@
+// outputrecord.cpp - the record of the files that generation wrote.
+//
+// A record is a text file in ASCII: its header (a first line naming the
+// format, the mapping, the language and the table), then one line per file
+// written: the class, the size, the hash of the bytes (FNV-1a, 64 bits, in
+// hexadecimal) and the path, separated by tabs. Names are written with
+// every byte outside the printable ASCII characters, the blank and "%" as
+// "%" and two hexadecimal digits, so that no name can break a line or
+// bring a control character into the file. A line that does not parse is
+// dropped. Writers hold a lock on the record while they
+// read and rewrite it, so that generations running at once into one
+// folder keep each other's lines.
+#include "core/codegen/outputrecord.hpp"
+
+#include "core/model/replacedfile.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::string_view firstLine = "kiv generated files 1\n";
+
+class Fnv {
+public:
+  void add(std::string_view bytes) {
+    for (char c : bytes) value_ = (value_ ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  }
+  std::string hex() const {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value_));
+    return text;
+  }
+
+private:
+  std::uint64_t value_ = 0xcbf29ce484222325ull;
+};
+
+std::string hashOf(std::string_view bytes) {
+  Fnv hash;
+  hash.add(bytes);
+  return hash.hex();
+}
+
+struct Entry {
+  std::string className;
+  std::string_view size;
+  std::string_view hash;
+  std::string path;
+};
+
+std::string encoded(std::string_view text) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > ' ' && byte < 0x7F && byte != '%') {
+      result += c;
+    } else {
+      result += '%';
+      result += hex[byte >> 4];
+      result += hex[byte & 0xF];
+    }
+  }
+  return result;
+}
+
+// The name that encoded wrote; false for a text it cannot have written.
+bool decoded(std::string_view text, std::string& name) {
+  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+  name.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      name += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return false;
+    const int high = digit(text[i + 1]), low = digit(text[i + 2]);
+    if (high < 0 || low < 0) return false;
+    name += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return !name.empty();
+}
+
+// The entries of a record's text after its header.
+std::vector<Entry> entriesOf(std::string_view text) {
+  std::vector<Entry> entries;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) break;  // a cut last line
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    std::string_view field[4];
+    std::size_t count = 0;
+    for (; count < 3; ++count) {
+      const std::size_t tab = line.find('\t');
+      if (tab == std::string_view::npos) break;
+      field[count] = line.substr(0, tab);
+      line.remove_prefix(tab + 1);
+    }
+    field[3] = line;
+    if (count < 3 || field[2].size() != 16) continue;
+    if (field[1].empty() || field[1].find_first_not_of("0123456789") != std::string_view::npos) continue;
+    Entry entry{{}, field[1], field[2], {}};
+    if (!decoded(field[0], entry.className) || !decoded(field[3], entry.path)) continue;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// Reads all of fd from its start.
+bool readAll(int fd, std::string& text) {
+  text.clear();
+  char buffer[16384];
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    text.append(buffer, static_cast<std::size_t>(got));
+    offset += got;
+  }
+}
+
+// Whether the file at the entry's path is a plain file (not a link) that
+// holds exactly the bytes recorded: their size and hash.
+bool holdsRecorded(const Entry& entry) {
+  struct stat status;
+  if (::lstat(entry.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (std::to_string(status.st_size) != entry.size) return false;
+  const int fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  std::string text;
+  const bool read = readAll(fd, text);
+  ::close(fd);
+  return read && hashOf(text) == entry.hash;
+}
+
+}  // namespace
+
+namespace outputRecord {
+
+void name(const IString& mapping, genLanguage language, const IString& columnSet, std::string& file,
+          std::string& header) {
+  header = std::string(firstLine) + "mapping " + encoded(mapping.view()) + "\nsource " +
+           (language == langJava ? "Java " : "C++ ") + encoded(columnSet.view()) + "\n";
+  file = std::string(folder) + "/" + hashOf(header);
+}
+
+std::vector<std::string> recordedClasses(const std::string& file, const std::string& header) {
+  std::vector<std::string> names;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return names;
+  std::string text;
+  const bool read = readAll(fd, text);
+  ::close(fd);
+  if (!read || !std::string_view(text).starts_with(header)) return names;
+  for (const Entry& entry : entriesOf(std::string_view(text).substr(header.size())))
+    if (std::find(names.begin(), names.end(), entry.className) == names.end()) names.emplace_back(entry.className);
+  return names;
+}
+
+void update(const ClassOutputs& outputs) {
+  const ClassOutputs::Record& record = outputs.record;
+  if (record.file.empty() || record.className.empty()) return;
+  ::mkdir(folder, 0777);
+  // The record is kept only where writing it follows no link: one that
+  // another user planted could point it anywhere.
+  const replacedFile::Target target = replacedFile::follow(record.file);
+  if (target.refused || target.path != record.file) return;
+  const int fd = ::open(record.file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return;
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  std::string text;
+  if (!readAll(fd, text) || (!text.empty() && !std::string_view(text).starts_with(record.header))) {
+    ::close(fd);
+    return;
+  }
+
+  std::unordered_set<std::string_view> written;
+  for (std::size_t i = 0; i < outputs.used; ++i) written.insert(outputs.files[i].fileName);
+  auto isTheClass = [&](std::string_view name) {
+    return name == record.className ||
+           std::find(record.earlierNames.begin(), record.earlierNames.end(), name) != record.earlierNames.end();
+  };
+  std::string result = record.header;
+  auto add = [&](std::string_view className, std::string_view size, std::string_view hash, std::string_view path) {
+    const std::string name = encoded(className);
+    for (std::string_view field : {std::string_view(name), size, hash}) result.append(field).append(1, '\t');
+    result.append(encoded(path)).append(1, '\n');
+  };
+  for (const Entry& entry : entriesOf(std::string_view(text).substr(text.empty() ? 0 : record.header.size()))) {
+    if (written.count(entry.path) != 0) continue;  // recorded again below
+    if (record.removeEarlier && isTheClass(entry.className)) {
+      // A file that is gone or was changed since is no longer generation's.
+      if (!holdsRecorded(entry)) continue;
+      if (!replacedFile::follow(entry.path).foreign && ::unlink(entry.path.c_str()) == 0) continue;
+    }
+    add(entry.className, entry.size, entry.hash, entry.path);
+  }
+  for (std::size_t i = 0; i < outputs.used; ++i) {
+    const ClassOutputs::File& file = outputs.files[i];
+    add(record.className, std::to_string(file.text.size()), hashOf(file.text), file.fileName);
+  }
+
+  if (result != text && ::ftruncate(fd, 0) == 0) {
+    std::size_t done = 0;
+    while (done < result.size()) {
+      const ssize_t put = ::pwrite(fd, result.data() + done, result.size() - done, static_cast<off_t>(done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+      done += static_cast<std::size_t>(put);
+    }
+  }
+  ::close(fd);
+}
+
+}  // namespace outputRecord

@@ -1,0 +1,46 @@
+// outputrecord.hpp - the record of the files that generation wrote, kept in
+// the generation folder, by which a later generation knows which files of
+// an earlier one it may remove.
+//
+// A generation removes a file only when the record says that an earlier
+// generation of the class wrote it and the file still holds exactly the
+// bytes written then; a file that someone else wrote or changed since is
+// never removed, whatever its name. The folder ".kivgen" under the
+// generation folder holds one record per mapping, language and table (or
+// query): the classes of one mapping over one table, each with the files
+// it wrote (path, size and a hash of the bytes). Keyed so, a record still
+// finds a class's files once the class is renamed, moved into another
+// package or given another file name: its files under an earlier name
+// are those of a class name that the mapping no longer holds.
+#ifndef CORE_CODEGEN_OUTPUTRECORD_HPP
+#define CORE_CODEGEN_OUTPUTRECORD_HPP
+
+#include "core/codegen/codegenerator.hpp"
+
+#include <string>
+#include <vector>
+
+namespace outputRecord {
+
+// The folder of the records, under the generation folder.
+inline constexpr const char* folder = ".kivgen";
+
+// The record of the classes of the mapping (as getMappingPath names it)
+// over the column set named columnSet, in the language: its path under the
+// current directory and the lines it begins with.
+void name(const IString& mapping, genLanguage language, const IString& columnSet, std::string& file,
+          std::string& header);
+
+// The names of the classes that the record at file holds; none when it is
+// missing or begins otherwise than header.
+std::vector<std::string> recordedClasses(const std::string& file, const std::string& header);
+
+// After the outputs were written: removes the files of outputs.record's
+// class, and of its earlier names, that the record holds and that it did
+// not write now, where each still holds what was written, and records the
+// files written now. Touches only the disk, as writeFiles does.
+void update(const ClassOutputs& outputs);
+
+}  // namespace outputRecord
+
+#endif
