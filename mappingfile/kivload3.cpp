@@ -1,12 +1,14 @@
 // kivload3.cpp - kivLoad3, the reader of version-3 mapping files.
 //
-// The reader goes through the records in file order and attaches each one
-// to the last object of the kind it belongs to: columns and keys to the
-// current column set, attributes and methods to the current class, stored
-// procedures to the current database. A record whose owner is missing is
-// refused (message 406), as is a tag the format does not have (407), a
-// record cut short or framed wrongly (408) and an attribute whose name its
-// class holds already (420). A class of a language that this variant does
+// The first line must be a header the reader knows, whole; any other is
+// refused before a record is read. The reader then goes through the
+// records in file order and attaches each one to the last object of the
+// kind it belongs to: columns and keys to the current column set,
+// attributes and methods to the current class, stored procedures to the
+// current database. A record whose owner is missing is refused (message
+// 406), as is a tag the format does not have (407), a record cut short or
+// framed wrongly (408) and an attribute whose name its class holds already
+// (420). A class of a language that this variant does
 // not generate is dropped together with its attributes and methods, and
 // the result says so.
 //
@@ -46,6 +48,36 @@
 #include <string>
 
 namespace {
+
+// The reader's refusals of a first line: one that is no header it knows
+// (%1 the line), and one that holds carriage returns, which a file whose
+// lines end in them alone is read as.
+enum : unsigned long { msgUnknownHeader = 567, msgLoneCarriageReturns = 568 };
+
+// The header this release writes, and the older ones it still reads: the
+// converter's of version 1 and 2 files, and that of the first version-3
+// files, which had no format word.
+constexpr std::string_view currentHeader = "KIV103 GA 1.1";
+constexpr std::string_view olderHeaders[] = {"KIV103 GA 1.0", "KIV103 GA"};
+
+// Refuses a first line that is no header this reader knows: one with
+// anything after a known header would have its records read by rules that
+// may not be the ones it was written by. A carriage return left in the
+// line is a file whose lines end in that alone, so that the whole file is
+// one line; it is named as such. Either failure stops at line 1.
+void checkHeader(std::string_view header) {
+  if (header == currentHeader ||
+      std::find(std::begin(olderHeaders), std::end(olderHeaders), header) != std::end(olderHeaders))
+    return;
+  loadReport::setStoppedAtLine(1);
+  if (header.find("BETA") != std::string_view::npos) throwKivMessage(405);
+  if (header.find('\r') != std::string_view::npos) throwKivMessage(msgLoneCarriageReturns);
+  // A line that long is no header; it is cut for the message.
+  constexpr std::size_t shown = 60;
+  IString line(header.substr(0, shown));
+  if (header.size() > shown) line += "...";
+  throwKivMessage(msgUnknownHeader, line);
+}
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -324,10 +356,10 @@ extern "C" int kivLoad3(std::istream& in) {
   std::size_t lineEnd = text.find('\n');
   std::string_view header = std::string_view(text).substr(0, lineEnd);
   ITrace::write(header);
-  if (header.find("BETA") != std::string_view::npos) throwKivMessage(405);
+  checkHeader(header);
   // The converter of older files writes format 1.0; classes read from it
   // need their defaults and their generated files made anew.
-  bool oldFormat = IString(header).word(3) < IString("1.1");
+  bool oldFormat = header != currentHeader;
 
   Loader loader(oldFormat);
   if (lineEnd != std::string::npos) {

@@ -188,6 +188,12 @@ void codaModel::setStatus(unsigned long messageId, const IString& arg1) {
 }
 
 void codaModel::noteChangesSinceSave() {
+  // Work under way in the background (an import, a generation) changes
+  // the maps that isDirty walks and the status, on its own thread; nothing
+  // is read until its end has been delivered here, after which the program
+  // falls idle again. The executor is busy until then, and only this
+  // thread sets and clears that.
+  if (worker_ != nullptr && worker_->isBusy()) return;
   if (statusMessage_ == KIV_MSG_MAPPING_SAVED && isDirty()) setStatus(KIV_MSG_CHANGED_SINCE_SAVE);
 }
 

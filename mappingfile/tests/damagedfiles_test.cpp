@@ -9,6 +9,7 @@
 #include "core/services/kivio.hpp"
 #include "kiv/testing/command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -132,6 +133,52 @@ TEST_F(DamagedFiles, OldBinaryFilesAreLoadedOrRefusedWithAMessage) {
   const fs::path corpus = ::corpus();
   for (const auto& entry : fs::directory_iterator(corpus / "corpus2"))
     loadAll(binaryVariants(readFile(entry.path())), entry.path().filename().string());
+}
+
+// The mapping files kept with the sources, of every version, load as they
+// are; the text ones also with their lines ended in "\r\n", to the same
+// mapping. Ended in "\r" alone they are refused at line 1, naming the file.
+TEST_F(DamagedFiles, StoredFilesLoadWithEitherLineEndAndNotWithCarriageReturnsAlone) {
+  const fs::path source = std::getenv("KIV_SOURCE_DIR");
+  std::vector<fs::path> files;
+  for (const fs::path folder : {source / "samples", corpus() / "corpus", corpus() / "corpus2"})
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().extension() == ".kiv") files.push_back(entry.path());
+  ASSERT_GE(files.size(), 8u);
+  codaModel* model = codaModel::instance();
+  // The classes that loading text from a file gives, or the failure's text.
+  auto load = [&](const std::string& text) {
+    const std::string file = (dir_ / "stored.kiv").string();
+    std::ofstream(file, std::ios::binary) << text;
+    std::string outcome;
+    model->setBatchUpdate(true);
+    try {
+      FileKivIO(IString(file)).kivLoad(IString(file));
+      for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) outcome += name.str() + " ";
+    } catch (const IException& e) {
+      outcome = std::string("failed: ") + e.text();
+    }
+    model->setBatchUpdate(false);
+    model->reset();
+    fs::remove(file);
+    return outcome;
+  };
+  KivMessages* messages = KivMessages::instance();
+  const std::string crOnlyRefused = "failed: " + (messages->loadString(568) + " " + messages->loadString(332, "1") +
+                                                  " " + messages->loadString(333, (dir_ / "stored.kiv").c_str()))
+                                                     .str();
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.string());
+    const std::string text = readFile(path);
+    const std::string loaded = load(text);
+    EXPECT_FALSE(loaded.starts_with("failed")) << loaded;
+    if (!text.starts_with("KIV103")) continue;
+    std::string crlf, crOnly = text;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    EXPECT_EQ(load(crlf), loaded);
+    EXPECT_EQ(load(crOnly), crOnlyRefused);
+  }
 }
 
 }  // namespace

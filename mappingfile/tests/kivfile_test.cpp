@@ -14,9 +14,11 @@
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
+#include "core/services/loadreport.hpp"
 #include "kiv/testing/scoped_env.h"
 #include "mappingfixture.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -687,6 +689,42 @@ TEST_F(KivFileTest, RefusesBrokenFiles) {
     SCOPED_TRACE(c.text);
     clearModel();
     expectKivMessage([&] { load(c.text); }, c.message);
+  }
+}
+
+// The first line must be a header this reader knows, whole; the reader
+// stops at line 1 otherwise, before any record, and says why.
+TEST_F(KivFileTest, AFirstLineThatIsNoKnownHeaderIsRefusedAtLine1) {
+  KivMessages* messages = KivMessages::instance();
+  const std::string records = "SE 5: 1 1 .\nDB 13: 1 STORES 1 0:\n";
+  std::string crOnly = "KIV103 GA 1.1\n" + records;
+  std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+  const std::string longLine = "KIV103 GA 1.1 " + std::string(100, 'x');
+  struct Case {
+    std::string text;
+    IString message;
+  } cases[] = {
+      {"KIV103 GA 1.1xyz\n" + records, messages->loadString(567, "KIV103 GA 1.1xyz")},
+      {"KIV103 GA 1.1 \n" + records, messages->loadString(567, "KIV103 GA 1.1 ")},
+      {"KIV103 GA 1.2\n" + records, messages->loadString(567, "KIV103 GA 1.2")},
+      {"KIV103\n" + records, messages->loadString(567, "KIV103")},
+      {longLine + "\n" + records, messages->loadString(567, IString(longLine.substr(0, 60)) + "...")},
+      {crOnly, messages->loadString(568)},
+      {"KIV103 GA 1.1\r\r\n" + records, messages->loadString(568)},
+      {"KIV103 BETA 1.1\n" + records, messages->loadString(405)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    clearModel();
+    loadReport::clear();
+    try {
+      load(c.text);
+      ADD_FAILURE() << "loaded";
+    } catch (const IException& e) {
+      EXPECT_EQ(IString(e.text()), c.message);
+    }
+    EXPECT_EQ(loadReport::stoppedAtLine(), 1u);
+    EXPECT_TRUE(GlobDb::instance()->getDbDict().empty());
   }
 }
 

@@ -6,6 +6,8 @@
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
 
+#include <atomic>
+
 const INotificationId IDAOnThread::busyId = "IDAOnThread::busy";
 const INotificationId IDAOnThread::iExceptionOccurredId = "IDAOnThread::iExceptionOccurred";
 
@@ -15,6 +17,9 @@ namespace {
 
 // The executor whose worker body runs on this thread, if any.
 thread_local const IDAOnThread* runningExecutor = nullptr;
+
+// How many executors are busy.
+std::atomic<unsigned> busyExecutors{0};
 
 }  // namespace
 
@@ -65,13 +70,22 @@ IDAOnThread::~IDAOnThread() {
   if (worker_ != nullptr)
     worker_->waitForThread();
   action_ = IDAActionReference();
+  // Its end will never be delivered now.
+  if (busy_)
+    --busyExecutors;
 }
+
+IBoolean IDAOnThread::isAnyBusy() { return busyExecutors.load() != 0; }
 
 void IDAOnThread::setBusy(IBoolean busy) {
   ITrace::write(busy ? "Setting IDAThread to be busy" : "Setting IDAThread to be NOT busy");
   if (busy == busy_)
     return;
   busy_ = busy;
+  if (busy)
+    ++busyExecutors;
+  else
+    --busyExecutors;
   notifyObservers(busyId);
   if (owner_ != nullptr)
     notifyObserversOf(owner_, busyId);

@@ -108,6 +108,12 @@ public:
   // returns true.
   static IBoolean selfDestruct();
 
+  // True while any executor of the process is busy: its action runs, or
+  // its end has not been delivered yet. An executor's worker thread has
+  // been joined by the time it is idle again, so a program that ends once
+  // none is busy leaves no worker still running or ending.
+  static IBoolean isAnyBusy();
+
 private:
   void handOver();
 

@@ -252,6 +252,7 @@ void CallNode::resolve(Scope* scope) {
   Scope* top = scope;
   while (top->parent()) top = top->parent();
   depth_ = &top->callDepth();
+  nesting_ = &top->nestingUnderway();
   entry_ = scope->findSnippet(name_);
   if (!entry_) fail("Unresolved snippet reference: ");
 }
@@ -266,17 +267,34 @@ void CallNode::failTooDeep() const {
                         IString(maxCallDepth) + " deep (does a snippet call itself without end?): " + name_);
 }
 
-// The depth counts the calls under way, so that a call that fails, or
-// whose snippet fails, gives its level back as the failure passes.
+void CallNode::failNestedTooDeep() const {
+  throw IGeneratorError(position(fileName_, line_, column_) + "Blocks, conditions and expressions nest more than " +
+                        IString(maxNestingUnderway) + " deep over the snippet calls under way: " + name_);
+}
+
+// The depth counts the calls under way, and the nesting the levels below
+// the body of the innermost, so that a call that fails, or whose snippet
+// fails, gives its share back as the failure passes. A call is refused
+// before it runs when its snippet could nest beyond the limit from where
+// it stands. Its arguments run where the call stands, in the caller's
+// snippet; only the body runs below it.
 void CallNode::process(GeneratorOutput& out) {
   SnippetDefinition* definition = resolvedEntry()->definition();
   if (*depth_ >= maxCallDepth) failTooDeep();
+  const std::uint32_t below = *nesting_ + level_;
+  if (below + definition->nesting() > maxNestingUnderway) failNestedTooDeep();
   struct Level {
     std::uint32_t& depth;
     explicit Level(std::uint32_t& d) : depth(++d) {}
     ~Level() { --depth; }
   } level(*depth_);
   bindArguments(definition);
+  struct Nesting {
+    std::uint32_t& nesting;
+    std::uint32_t outer;
+    Nesting(std::uint32_t& n, std::uint32_t below) : nesting(n), outer(n) { n = below; }
+    ~Nesting() { nesting = outer; }
+  } nesting(*nesting_, below);
   definition->body().process(out);
 }
 

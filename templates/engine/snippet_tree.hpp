@@ -177,8 +177,10 @@ public:
   void process(GeneratorOutput& out, const IString& entryName);
 
   // How many snippet calls of this template set are under way, one inside
-  // the other; kept by the top-level scope (CallNode::process).
+  // the other, and the levels of nesting that stand below the body of the
+  // innermost; kept by the top-level scope (CallNode::process).
   std::uint32_t& callDepth() { return callDepth_; }
+  std::uint32_t& nestingUnderway() { return nestingUnderway_; }
 
 private:
   // The unlinked subs of one name, in this scope and the snippet scopes
@@ -202,6 +204,7 @@ private:
   std::array<SnippetEntry*, 4> recentEntries_{};  // the entry points process found last
   unsigned nextRecent_ = 0;
   std::uint32_t callDepth_ = 0;
+  std::uint32_t nestingUnderway_ = 0;
 };
 
 // --- nodes
@@ -290,15 +293,27 @@ public:
   // snippet that calls itself without end would otherwise use up the
   // thread's stack; real templates nest a few dozen calls at most.
   static constexpr std::uint32_t maxCallDepth = 1000;
+  // The most levels of blocks, conditions and expressions that may stand
+  // under way over all calls: the levels at which each call under way
+  // stands in its snippet, and the most that the called snippet nests.
+  // Each snippet nests at most TemplateParser::maxNesting deep, but calls
+  // stack their levels on one another.
+  static constexpr std::uint32_t maxNestingUnderway = 5000;
+
+  // The levels of nesting at which the call stands in its snippet.
+  void setLevel(std::uint32_t level) { level_ = level; }
 
 private:
   void bindArguments(SnippetDefinition* definition);
   [[noreturn]] void fail(std::string_view what) const;
   [[noreturn, gnu::noinline, gnu::cold]] void failTooDeep() const;
+  [[noreturn, gnu::noinline, gnu::cold]] void failNestedTooDeep() const;
 
   IString name_;
   SnippetEntry* entry_ = nullptr;
   std::uint32_t* depth_ = nullptr;  // the template set's callDepth, found by the binding pass
+  std::uint32_t* nesting_ = nullptr;  // and its nestingUnderway
+  std::uint32_t level_ = 0;
   IString fileName_;
   std::int32_t line_;
   std::int32_t column_;
@@ -595,6 +610,10 @@ public:
 
   StatementList& body() { return *body_; }
   void setBody(std::unique_ptr<StatementList> body) { body_ = std::move(body); }
+  // The most levels of blocks, conditions and expressions that the body
+  // nests (found by the parser).
+  std::uint32_t nesting() const { return nesting_; }
+  void setNesting(std::uint32_t nesting) { nesting_ = nesting; }
   Scope* scope() const { return scope_.get(); }
 
   void addValueParameter(SubEntry* entry) { valueParameters_.push_back(entry); }
@@ -626,5 +645,6 @@ private:
   std::size_t valueCursor_ = 0;
   std::vector<SnippetEntry*> snippetParameters_;
   std::size_t snippetCursor_ = 0;
+  std::uint32_t nesting_ = 0;
   std::unique_ptr<Scope> scope_;
 };

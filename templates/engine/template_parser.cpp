@@ -53,6 +53,29 @@ bool isBlockClause(TokenCode code) { return code == TokBefore || code == TokMidd
 
 }  // namespace
 
+// Every rule that can hold itself again, directly or through others, goes
+// through a block, a condition or a value expression; each of those counts
+// a level. A level beyond the limit is logged where it begins and ends the
+// file's parse: the rules under way are left, not finished, so that no
+// error follows from the text left unread.
+class TemplateParser::Level {
+public:
+  explicit Level(TemplateParser& parser) : parser_(parser) {
+    if (parser.nesting_ >= maxNesting) {
+      parser.lexer_.error("Blocks, conditions and expressions nest more than " + std::to_string(maxNesting) +
+                          " deep");
+      throw TooDeep();
+    }
+    if (++parser.nesting_ > parser.deepest_) parser.deepest_ = parser.nesting_;
+  }
+  ~Level() { --parser_.nesting_; }
+  Level(const Level&) = delete;
+  Level& operator=(const Level&) = delete;
+
+private:
+  TemplateParser& parser_;
+};
+
 bool TemplateParser::parseFile(const char* fileName, const char* envVarName, Scope* templateSet) {
   std::string path = envVarName && *envVarName ? searchFile(fileName, envVarName) : std::string(fileName);
   std::string text;
@@ -66,7 +89,11 @@ bool TemplateParser::parseFile(const char* fileName, const char* envVarName, Sco
 bool TemplateParser::parseText(std::string_view text, std::string_view fileName, Scope* templateSet) {
   lexer_.attach(text, fileName);
   lexer_.advance();
-  while (current() != TokEndOfFile) parseSnippetDefinition(templateSet);
+  try {
+    while (current() != TokEndOfFile) parseSnippetDefinition(templateSet);
+  } catch (const TooDeep&) {
+    nesting_ = 0;  // logged where it was found
+  }
   lexer_.attach(std::string_view(), fileName);  // the text goes away with the caller
   return lexer_.errorLog().empty();
 }
@@ -117,11 +144,14 @@ void TemplateParser::parseSnippetDefinition(Scope* templateSet) {
   }
   lexer_.match(TokRightParen);
   if (current() != TokLeftBrace) lexer_.error("Expected {");
+  deepest_ = 0;
   definition->setBody(parseBlock(scope));
+  definition->setNesting(deepest_);
   if (added) entry->adopt(std::move(definition));
 }
 
 std::unique_ptr<StatementList> TemplateParser::parseBlock(Scope* scope) {
+  Level level(*this);
   auto block = std::make_unique<StatementList>();
   if (current() == TokLeftBrace) {
     lexer_.advance();
@@ -135,6 +165,20 @@ std::unique_ptr<StatementList> TemplateParser::parseBlock(Scope* scope) {
 }
 
 std::unique_ptr<TemplateNode> TemplateParser::parseStatement(Scope* scope) {
+  // A declaration is never a statement of its own: it declares, and the
+  // statement that follows it is the one handed back.
+  for (;;) {
+    if (current() == TokSub) {
+      lexer_.advance();
+      parseSubDeclarations(scope);
+    } else if (current() == TokCounter) {
+      parseCounters(scope);
+    } else if (current() == TokVar) {
+      parseVariables(scope);
+    } else {
+      break;
+    }
+  }
   switch (current()) {
     case TokText:
       lexer_.advance();
@@ -161,18 +205,6 @@ std::unique_ptr<TemplateNode> TemplateParser::parseStatement(Scope* scope) {
       return parseIf(scope);
     case TokRepeat:
       return parseRepeat(scope);
-    // A declaration is never a statement of its own: it declares and then
-    // hands back the statement that follows it.
-    case TokSub:
-      lexer_.advance();
-      parseSubDeclarations(scope);
-      return parseStatement(scope);
-    case TokCounter:
-      parseCounters(scope);
-      return parseStatement(scope);
-    case TokVar:
-      parseVariables(scope);
-      return parseStatement(scope);
     default:
       lexer_.error("Expected a statement, found: " + lexer_.currentToken().text);
       lexer_.advance();
@@ -321,6 +353,7 @@ std::unique_ptr<TemplateNode> TemplateParser::parseRepeat(Scope* scope) {
 
 // "||" and "&&" share one precedence and group to the right.
 std::unique_ptr<ConditionNode> TemplateParser::parseCondition(Scope* scope) {
+  Level level(*this);
   auto left = parseRelation(scope);
   if (current() == TokOr) {
     lexer_.advance();
@@ -364,6 +397,7 @@ std::unique_ptr<ConditionNode> TemplateParser::parseRelation(Scope* scope) {
 // --- expressions
 
 std::unique_ptr<StatementList> TemplateParser::parseValueExpression(Scope* scope) {
+  Level level(*this);
   auto expression = std::make_unique<StatementList>();
   if (auto term = parseTerm(scope)) expression->append(std::move(term));
   while (current() == TokPlus) {
@@ -449,6 +483,7 @@ void TemplateParser::parseTransformArguments(Transform& transform, const std::st
 
 std::unique_ptr<CallNode> TemplateParser::parseCall(Scope* scope) {
   auto call = std::make_unique<CallNode>(lastText(), scope->fileName(), lexer_.line(), lexer_.column());
+  call->setLevel(nesting_);
   lexer_.match(TokLeftParen);
   while (current() != TokRightParen && current() != TokEndOfFile) {
     if (current() == TokAmpersand) {

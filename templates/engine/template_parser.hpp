@@ -9,6 +9,7 @@
 #include "snippet_tree.hpp"
 #include "template_lexer.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,18 @@ public:
   TemplateLexer& lexer() { return lexer_; }
   const TemplateLexer& lexer() const { return lexer_; }
 
+  // How deep blocks, conditions and expressions may nest in a snippet. The
+  // parser, and later the binding and output passes and the tree's
+  // destruction, go one level deeper into the stack for each; a file that
+  // nests deeper is refused at the place where it does, instead of running
+  // out of stack. Real templates nest a few dozen levels at most.
+  static constexpr std::uint32_t maxNesting = 1000;
+
 private:
+  // One level of nesting, for as long as a rule that can hold itself runs.
+  class Level;
+  struct TooDeep {};
+
   void parseSnippetDefinition(Scope* templateSet);
   std::unique_ptr<StatementList> parseBlock(Scope* scope);
   std::unique_ptr<TemplateNode> parseStatement(Scope* scope);
@@ -52,4 +64,6 @@ private:
   IString lastText() const { return IString(lexer_.lastToken().text); }
 
   TemplateLexer lexer_;
+  std::uint32_t nesting_ = 0;  // the levels under way
+  std::uint32_t deepest_ = 0;  // the most of them in the snippet being read
 };

@@ -15,6 +15,7 @@
 // exit code 8 (the File menu's Exit, the IDE's user exit).
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
+#include "ida/idathrd.hpp"
 #include "session/tablewright.hpp"
 #include "trellis-gui/iapplication.hpp"
 #include "trellis-gui/imsgbox.hpp"
@@ -143,6 +144,16 @@ bool runGUI() {
 
   application.run();
   ITrace::write("GUI event loop ended");
+  // Background work that still runs (the mapping file's load that the
+  // window began, the templates' parse, the catalog's start) ends before
+  // anything goes, its ends delivered here as the loop would have: its
+  // threads are joined by then, so that none is still ending, in the code
+  // of a library or of the heap, when the process does.
+  while (IDAOnThread::isAnyBusy()) {
+    IApplication::processEvents();
+    IThread::sleep(10);
+  }
+  ITrace::write("Background work ended");
   // The windows and the host connection go while their code is loaded.
   delete builder;
   if (codaModel::pCodaModel) codaModel::pCodaModel->cleanForExit();

@@ -12,6 +12,7 @@
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "framework/kivsettings.hpp"
+#include "ida/idathrd.hpp"
 #include "framework/schemares.hpp"
 #include "methods/methodsummary.hpp"
 #include "methods/spsummary.hpp"
@@ -30,9 +31,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -681,6 +685,47 @@ TEST_F(Actions, TheSavedStatusGoesOnceTheMappingChangesAgain) {
       << "nothing changed yet";
 
   cls->setPackageName("shop");
+  idle();
+  EXPECT_EQ(view->infoArea()->text(), KivMessages::instance()->loadString(KIV_MSG_CHANGED_SINCE_SAVE));
+}
+
+// Work under way in the background (an import, a generation) changes the
+// mapping on the executor's thread: falling idle meanwhile reads nothing of
+// the mapping, whose maps the work may be changing, until the work's end
+// has been delivered; then the change is found.
+TEST_F(Actions, FallingIdleReadsNothingOfTheMappingWhileWorkIsUnderWay) {
+  SessionView* view = openSession();
+  codaModel* model = codaModel::instance();
+  ClassInfo* cls = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  model->kivSave(IString((dir_ / "status.kiv").string()), true);
+  waitForBackground();
+  auto idle = [] {
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    kivtest::processEvents();
+  };
+  // Changes the class on the worker, then holds the worker until let go.
+  struct Changing : IDAOnThreadAction {
+    Changing(codaModel* model, ClassInfo* cls, std::atomic<bool>& changed, std::atomic<bool>& go)
+        : IDAOnThreadAction(model), cls_(cls), changed_(changed), go_(go) {}
+    void execute() override {
+      cls_->setPackageName("shop");
+      changed_ = true;
+      while (!go_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ClassInfo* cls_;
+    std::atomic<bool>& changed_;
+    std::atomic<bool>& go_;
+  };
+  std::atomic<bool> changed{false}, go{false};
+  IDAActionReference(new Changing(model, cls, changed, go)).executeOn(model->getExecutor());
+  while (!changed) kivtest::processEvents();
+  idle();
+  idle();
+  EXPECT_EQ(view->infoArea()->text(), KivMessages::instance()->loadString(KIV_MSG_MAPPING_SAVED));
+  go = true;
+  waitForBackground();
   idle();
   EXPECT_EQ(view->infoArea()->text(), KivMessages::instance()->loadString(KIV_MSG_CHANGED_SINCE_SAVE));
 }

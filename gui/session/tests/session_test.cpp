@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -280,32 +281,67 @@ TEST_F(Session, AFailedLoadIsShownAndTheWindowsComeBack) {
   EXPECT_FALSE(ActKivLoadObserver::instance()->isPending());
 }
 
+// A file the reader refuses is named in the box with the line where reading
+// stopped, and the tree stays empty: the sample cut halfway through its first
+// key record, with its lines ended in carriage returns alone, and under a
+// header with more after it. Lines ended in "\r\n" load as the sample does.
 TEST_F(Session, ADamagedFileIsNamedInTheBoxWithTheLineWhereReadingStopped) {
-  // The sample cut halfway through its first key record.
-  std::ifstream sample(source_ + "/samples/orders.kiv");
-  std::string cut, line;
-  int lineNo = 0;
-  while (std::getline(sample, line)) {
-    ++lineNo;
+  std::ifstream sample(source_ + "/samples/orders.kiv", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+  std::string cut, crOnly = text, crlf;
+  int cutLine = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    ++cutLine;
     if (line.starts_with("PKEY ")) {
       cut += line.substr(0, line.size() / 2);
       break;
     }
     cut += line + "\n";
+    at = end + 1;
   }
-  char pattern[] = "/tmp/kivdamagedXXXXXX";
-  const std::string dir = ::mkdtemp(pattern);
-  const std::string file = dir + "/cut.kiv";
-  std::ofstream(file) << cut;
+  std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::string header = "KIV103 GA 1.1xyz" + text.substr(text.find('\n'));
 
-  useModel(Host::none);
-  openView(IString(file));
-  waitForBackground();
-  std::filesystem::remove_all(dir);
-  ASSERT_EQ(boxes.shown().size(), 1u);
+  kiv::testing::ScopedScratchDir dir("kivdamaged");
   KivMessages* messages = KivMessages::instance();
-  EXPECT_EQ(boxes.last().text, messages->loadString(408) + " " + messages->loadString(332, IString(lineNo)) + " " +
-                                   messages->loadString(333, IString(file)));
+  struct Case {
+    const char* file;
+    const std::string& content;
+    IString refusal;
+    int line;
+  } cases[] = {
+      {"cut.kiv", cut, messages->loadString(408), cutLine},
+      {"cr.kiv", crOnly, messages->loadString(568), 1},
+      {"header.kiv", header, messages->loadString(567, "KIV103 GA 1.1xyz"), 1},
+  };
+  useModel(Host::none);
+  SessionView* view = openView();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = (dir.path() / c.file).string();
+    std::ofstream(file, std::ios::binary) << c.content;
+    const std::size_t shown = boxes.shown().size();
+    ActKivLoad(view, IString(file)).performAction();
+    waitForBackground();
+    ASSERT_EQ(boxes.shown().size(), shown + 1);
+    EXPECT_EQ(boxes.last().text, c.refusal + " " + messages->loadString(332, IString(c.line)) + " " +
+                                     messages->loadString(333, IString(file)));
+    EXPECT_EQ(view->tree()->objects().size(), 1u);
+    EXPECT_NE(view->infoArea()->text(), messages->loadString(kMsgMappingLoaded));
+  }
+
+  const std::string file = (dir.path() / "crlf.kiv").string();
+  std::ofstream(file, std::ios::binary) << crlf;
+  const std::size_t shown = boxes.shown().size();
+  ActKivLoad(view, IString(file)).performAction();
+  waitForBackground();
+  EXPECT_EQ(boxes.shown().size(), shown);
+  EXPECT_EQ(view->infoArea()->text(), messages->loadString(kMsgMappingLoaded));
+  EXPECT_GT(view->tree()->objects().size(), 1u);
+  EXPECT_FALSE(GlobClass::instance()->getClsDict().empty());
 }
 
 TEST_F(Session, ABusyExecutorRefusesASecondActionAndNodeActions) {

@@ -1,6 +1,7 @@
 // Evaluation: substitutions, repeats, calls, conditions, variables and
 // counters, and the run-time errors, through Generator.
 #include "snippet_tree.hpp"
+#include "template_parser.hpp"
 #include "template_fixture.hpp"
 
 TEST_F(TemplateTest, ClassHeaderWithRowList) {
@@ -178,6 +179,27 @@ TEST_F(TemplateTest, SnippetCallsNestOnlyAsDeepAsTheLimit) {
   EXPECT_EQ(errorOf([&] { run("start"); }), "t.tpl (1,17) " + tooDeep + "loopy");
   EXPECT_EQ(errorOf([&] { run("beyond"); }), "t.tpl (3,48) " + tooDeep + "down");
   EXPECT_EQ(run("limit"), limit);
+}
+
+// Calls stack the nesting of their snippets on one another. A snippet that
+// nests deep and calls itself without end stops at the limit of the levels
+// under way, at the call that could go beyond it, long before the call
+// limit; the levels are given back as the failure passes.
+TEST_F(TemplateTest, NestingOverTheCallsUnderWayStopsAtItsLimit) {
+  tree_.add(single("a", "true"));
+  const std::uint32_t levels = TemplateParser::maxNesting - 10;
+  std::string deep = "deep(a) {\n";
+  for (std::uint32_t i = 0; i < levels; ++i) deep += "if (a) {\n";
+  deep += "deep(a)";
+  for (std::uint32_t i = 0; i < levels; ++i) deep += "}";
+  ASSERT_TRUE(parse(deep + " }\nstart(a) { deep(a) }\n")) << errors().substr(0, 200);
+  const std::string call = "t.tpl (" + std::to_string(levels + 2) + ",5) ";
+  EXPECT_EQ(errorOf([&] { run("start"); }), call + "Blocks, conditions and expressions nest more than " +
+                                                std::to_string(CallNode::maxNestingUnderway) +
+                                                " deep over the snippet calls under way: deep");
+  // Given back, the levels let the next run fail where this one did, not
+  // at its first call.
+  EXPECT_EQ(errorOf([&] { run("start"); }).substr(0, call.size()), call);
 }
 
 TEST_F(TemplateTest, ResolveRequiresEveryCalledSnippet) {

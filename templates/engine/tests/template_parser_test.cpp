@@ -1,6 +1,7 @@
 // Parse errors: each case in a Generator of its own, since the log of one
 // Generator only grows.
 #include "template_fixture.hpp"
+#include "template_parser.hpp"
 
 #include <unistd.h>
 
@@ -76,4 +77,68 @@ TEST_F(TemplateTest, CountersDefaultTheirStepAndLimit) {
   EXPECT_EQ(run("from5"), "567.0");
   EXPECT_EQ(run("sized"), "0,2,4,6,8,10,12");
   EXPECT_EQ(run("last"), "10006");  // the default limit is start + 10000
+}
+
+// Blocks, conditions and expressions of every kind nest at most
+// TemplateParser::maxNesting deep in a snippet. Deeper nesting is one error
+// where it goes too deep, the rest of the file left unread, instead of a
+// parse, binding pass or destruction that runs out of stack; nesting within
+// the limit parses and runs.
+TEST(TemplateParser, NestingBeyondTheLimitIsOneErrorWhereItGoesTooDeep) {
+  struct Case {
+    const char* what;
+    const char* open;   // one level, on a line of its own
+    const char* inner;
+    const char* close;  // one level's end
+    const char* before = "";
+    const char* after = "";
+  };
+  const Case cases[] = {
+      {"if-blocks", "if (a) {\n", "a", "}"},
+      {"repeats", "repeat (r) {\n", "a", "}"},
+      {"parentheses", "(\n", "a", ")", "if (", ") a"},
+      {"negations", "!\n", "a", "", "if (", ") a"},
+      {"alternatives", "a ||\n", "a", "", "if (", ") a"},
+      {"transform arguments", "a | change(\"x\",\n", "a", ")"},
+  };
+  const std::string tooDeep =
+      " : Blocks, conditions and expressions nest more than " + std::to_string(TemplateParser::maxNesting) + " deep\n";
+  auto text = [](const Case& c, std::uint32_t levels) {
+    std::string text = "main(a, r) {\n" + std::string(c.before);
+    for (std::uint32_t i = 0; i < levels; ++i) text += c.open;
+    text += c.inner;
+    for (std::uint32_t i = 0; i < levels; ++i) text += c.close;
+    return text + c.after + " }\nlater() { }\n";
+  };
+  struct One : TemplateTest {
+    using TemplateTest::errors;
+    using TemplateTest::parse;
+    using TemplateTest::run;
+    using TemplateTest::generator_;
+    using TemplateTest::single;
+    using TemplateTest::tree_;
+    void TestBody() override {}
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      One one;
+      EXPECT_FALSE(one.parse(text(c, 200000)));
+      // One line, naming the line where the limit is passed.
+      const std::string log = one.errors();
+      ASSERT_TRUE(log.starts_with("t.tpl(") && log.ends_with(tooDeep)) << log.substr(0, 200);
+      EXPECT_EQ(log.find('\n'), log.size() - 1) << log.substr(0, 200);
+      const long line = std::stol(log.substr(6));
+      EXPECT_GE(line, static_cast<long>(TemplateParser::maxNesting) - 5);
+      EXPECT_LE(line, static_cast<long>(TemplateParser::maxNesting) + 5);
+      EXPECT_FALSE(one.generator_.containsEntryPoint("later"));
+    }
+    One one;
+    one.tree_.add(One::single("a", "true"));
+    auto* r = new ListSet("r");
+    r->addValue("x");
+    one.tree_.add(r);
+    ASSERT_TRUE(one.parse(text(c, TemplateParser::maxNesting - 10))) << one.errors().substr(0, 200);
+    EXPECT_EQ(one.run("main"), "true");
+  }
 }

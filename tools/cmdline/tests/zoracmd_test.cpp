@@ -589,6 +589,16 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
   writeFile(work_ / "empty.kiv", "");
   writeFile(work_ / "notes.kiv", "Shopping list\nmilk\n");
   writeFile(work_ / "future.kiv", "KIV999 GA 1.1\nSE 5: 1 1 .\n");
+  // The mapping with its lines ended in carriage returns alone, and under
+  // a header with more after it.
+  const std::string mapping = readFile(work_ / "m.kiv");
+  std::string crOnly = mapping;
+  std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+  writeFile(work_ / "cr.kiv", crOnly);
+  writeFile(work_ / "header.kiv", "KIV103 GA 1.1xyz" + mapping.substr(mapping.find('\n')));
+  auto atLine1 = [](const char* file, const std::string& what) {
+    return msg(542, file, (what + " " + msg(332, "1") + " " + msg(333, file)).c_str());
+  };
   auto cannotRead = [](const char* file, const std::string& what) {
     return msg(542, file, (msg(313, file) + " " + what).c_str());
   };
@@ -609,6 +619,8 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
             msg(333, "doubled.kiv"))
                .c_str())},
       {"header2.kiv", msg(542, "header2.kiv", msg(315, "header2.kiv").c_str())},
+      {"cr.kiv", atLine1("cr.kiv", msg(568))},
+      {"header.kiv", atLine1("header.kiv", msg(567, "KIV103 GA 1.1xyz"))},
       {"table2.kiv", msg(542, "table2.kiv", msg(315, "table2.kiv").c_str())},
   };
   for (const Case& c : cases) {
@@ -618,6 +630,18 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
     EXPECT_EQ(r.out, c.text + "\n");
     EXPECT_TRUE(generated(kABG).empty());
   }
+}
+
+// Lines that end in "\r\n", as an editor elsewhere may write them, read as
+// lines that end in "\n".
+TEST_F(ZoracmdTest, AMappingFileWithCrLfLineEndsGeneratesItsClasses) {
+  saveMapping("m.kiv", kABG);
+  std::string crlf;
+  for (char c : readFile(work_ / "m.kiv")) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  writeFile(work_ / "crlf.kiv", crlf);
+  Outcome r = run({"/Q", "crlf.kiv"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(generated(kABG), kABG);
 }
 
 // A session converted from a version-2 mapping file has no name of its
@@ -704,7 +728,8 @@ TEST_F(ZoracmdTest, AFullDiskIsNamedAsSuchAndLeavesNothingHalfWritten) {
 // template, its line and what is wrong, whether loading the mapping (which
 // makes default methods from the templates) or generating meets it; the
 // intact mapping file is never called damaged. A snippet that calls itself
-// without end is stopped, not left to overflow the stack.
+// without end is stopped, and blocks nested far deeper than any template
+// needs are refused, not left to overflow the stack.
 TEST_F(ZoracmdTest, ABrokenTemplateIsNamedAndTheMappingFileIsNotBlamed) {
   saveMapping("m.kiv", {"Alpha"});
   const fs::path fixture = std::getenv("KIV_TEMPLATES");
@@ -716,6 +741,10 @@ TEST_F(ZoracmdTest, ABrokenTemplateIsNamedAndTheMappingFileIsNotBlamed) {
     return text.replace(text.find(hppEntry), hppEntry.size(), hppEntry + " " + call);
   };
   const std::string tooDeep = " Snippet calls nest more than 1000 deep (does a snippet call itself without end?): loopy";
+  // Blocks nested far deeper than any template does, one a line.
+  std::string nested = "deep(class) {\n";
+  for (int i = 0; i < 50000; ++i) nested += "if (class->name) {\n";
+  nested += std::string(50000, '}') + " }\n";
   struct Case {
     const char* what;
     const char* file;
@@ -737,6 +766,13 @@ TEST_F(ZoracmdTest, ABrokenTemplateIsNamedAndTheMappingFileIsNotBlamed) {
        [](const fs::path& set) { return msg(904, "cpphpp", "Alpha.hpp", "Alpha", set.c_str()); }},
       {"helper calling itself", "acpp.hpp", "loopy(x) { loopy(&x) }\n" + withCall("loopy(&class)"),
        [&](const fs::path& set) { return msg(903, "Alpha", ((set / "acpp.hpp").string() + " (1,17)" + tooDeep).c_str()); }},
+      {"blocks nested too deep", "acpp.hpp", nested + hpp,
+       [](const fs::path& set) {
+         return msg(902, (set / "acpp.hpp").c_str(),
+                    ((set / "acpp.hpp").string() +
+                     "(1000,9) : Blocks, conditions and expressions nest more than 1000 deep\n")
+                        .c_str());
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

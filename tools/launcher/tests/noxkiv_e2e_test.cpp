@@ -14,11 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -236,6 +240,42 @@ TEST_F(NoxkivTest, GivesUpOnAnIdeThatNeverAnswersWith342AndEnds) {
   EXPECT_NE(boxes.find(" 1 second"), std::string::npos) << boxes;
   EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
   EXPECT_NE(run.trace().find("main terminated normally"), std::string::npos) << run.report();
+}
+
+// Sessions that give up on a silent IDE end by themselves, with no signal,
+// however the end of the process falls against the work its threads still
+// do: the mapping file's load, which the window started, among them. The
+// IDE here is a listener that never takes its connections: the system
+// takes them, and nothing ever answers. Thirty sessions, six at a time.
+TEST_F(NoxkivTest, SessionsThatGiveUpOnASilentIdeEndWithoutASignal) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 64), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const std::string port = std::to_string(ntohs(address.sin_port));
+  for (int round = 0; round < 5; ++round) {
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    std::vector<fs::path> folders;
+    for (int i = 0; i < 6; ++i) {
+      folders.push_back(scratch_ / ("run" + std::to_string(round * 6 + i)));
+      fs::create_directories(folders.back());
+      fs::copy_file(scratch_ / "orders.kiv", folders.back() / "orders.kiv");
+      const std::vector<std::string> arguments{port, "3", folders.back().string(), "orders.kiv"};
+      runs.push_back(std::make_unique<ProgramRun>(noxkiv(), arguments, folders.back(), "token",
+                                                  std::vector<std::string>{"KIV_IDE_WAIT=1"}));
+    }
+    for (auto& run : runs) {
+      SCOPED_TRACE("run " + std::to_string(round * 6 + (&run - runs.data())));
+      EXPECT_EQ(run->wait(), 0) << run->report();
+      EXPECT_EQ(run->boxes().substr(0, 4), "342\t") << run->boxes();
+    }
+  }
+  ::close(listener);
 }
 
 TEST_F(NoxkivTest, EndsWith8WhenTheIdeDiesUnderAnUnchangedSession) {
