@@ -349,6 +349,7 @@ inline constexpr unsigned long kHelpAttributeMapping = 2019;
 inline constexpr unsigned long kHelpColumn = 2022;
 inline constexpr unsigned long kHelpView = 2023;
 inline constexpr unsigned long kHelpMethodNotebook = 2024;
+inline constexpr unsigned long kHelpStartup = 17134;
 
 // The topics of the Help menu: each one's number is also the GUI text
 // that names it.
@@ -391,6 +392,12 @@ inline constexpr unsigned long kMsgTableMapped = 520;
 inline constexpr unsigned long kMsgQueryExists = 522;
 inline constexpr unsigned long kMsgApplyChanges = 524;
 inline constexpr unsigned long kMsgCursorCountRange = 540;
+// %1 the field's label, %2 the value, %3 the model's reason
+inline constexpr unsigned long kMsgFieldRefused = 580;
+// %1 the mapping file whose classes of another language were left out
+inline constexpr unsigned long kMsgUnnamedToKeepLeftOut = 581;
+// %1 how many classes were left out
+inline constexpr unsigned long kMsgLoadedWithLeftOut = 582;
 inline constexpr unsigned long kMsgLibraryNotLoaded = 605;
 inline constexpr unsigned long kMsgNamesChanged = 653;
 inline constexpr unsigned long kMsgReady = 706;

@@ -31,6 +31,21 @@ bool equalsIgnoringCase(const IString& a, const char* b) {
          });
 }
 
+// SQLite keeps tables of its own (sqlite_sequence, sqlite_stat1 ...) under
+// names that begin with "sqlite_", which no table of the user may take.
+// They belong to the database, as PostgreSQL's catalog does, and are not
+// offered for mapping.
+bool isSqliteInternal(IDatastoreBaseCLI* datastore, const IString& table) {
+  constexpr short kDbmsName = 17;
+  const std::string name = table.str();
+  if (name.size() < 7 || !equalsIgnoringCase(IString(name.substr(0, 7).c_str()), "sqlite_")) return false;
+  try {
+    return datastore->getInfoAsString(kDbmsName) == "SQLite";
+  } catch (const IException&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 IString rdbfwEnvironment::catalogPattern(const IString& filter) {
@@ -140,6 +155,7 @@ void rdbfwEnvironment::getTables(IDatastoreBaseCLI* datastore, QualNameSeq& name
       ITrace::write("Oracle, synonym, schema=public, so its reset to ''");
       rowSchema = IString();
     }
+    if (isSqliteInternal(datastore, row.tableName())) continue;
     // A table name may begin or end with blanks of its own.
     QualName listed(getDbType(), datastore->datastoreName(), rowSchema, IString());
     listed.setWholeName(row.tableName());

@@ -2,6 +2,9 @@
 // result code.
 #include "core/services/loadreport.hpp"
 
+#include "core/model/codaenv.hpp"
+#include "core/model/kivmessages.hpp"
+
 namespace {
 
 struct Report {
@@ -22,6 +25,26 @@ namespace loadReport {
 void clear() { report() = Report(); }
 void leaveOutClass(const IString& name, genLanguage language) { report().leftOut.push_back({name, language}); }
 const std::vector<LeftOutClass>& leftOutClasses() { return report().leftOut; }
+
+std::vector<IString> leftOutLines() {
+  constexpr unsigned long msgLeftOutClasses = 334;
+  const IString running = codaEnv::isJava() ? "Java" : "C++";
+  struct Variant {
+    genLanguage language;
+    const char* name;
+    const char* kivlang;
+  };
+  std::vector<IString> lines;
+  for (const Variant& variant : {Variant{langJava, "Java", "JAVA"}, Variant{langCpp, "C++", "CPP"}}) {
+    IString names;
+    for (const LeftOutClass& left : leftOutClasses())
+      if (left.language == variant.language) names += (names.isEmpty() ? "" : ", ") + left.name;
+    if (!names.isEmpty())
+      lines.push_back(
+          KivMessages::instance()->loadString(msgLeftOutClasses, variant.name, names, running, variant.kivlang));
+  }
+  return lines;
+}
 void setStoppedAtLine(unsigned long line) { report().stoppedAt = line; }
 unsigned long stoppedAtLine() { return report().stoppedAt; }
 

@@ -24,6 +24,10 @@ struct LeftOutClass {
 void clear();
 void leaveOutClass(const IString& name, genLanguage language);
 const std::vector<LeftOutClass>& leftOutClasses();
+// What a front says of the classes left out: one line a language (message
+// 334) that names them, the language this variant generates and the
+// KIVLANG value that generates them.
+std::vector<IString> leftOutLines();
 // 0 when the reader did not stop on a failure.
 void setStoppedAtLine(unsigned long line);
 unsigned long stoppedAtLine();

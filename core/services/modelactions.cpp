@@ -15,6 +15,7 @@
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "core/services/kivio.hpp"
+#include "ida/idaexcpt.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
 
@@ -349,7 +350,9 @@ void MapPOsOnThreadAction::execute() {
   m->setBatchUpdate(true);
   // A table the data source no longer lists is left out and the others
   // are mapped, as is a table without the columns its catalog does not
-  // describe; the run then ends with the messages that name them all.
+  // describe, and a table or view the driver fails to describe at all (a
+  // SQLite view that calls a function only its application defines); the
+  // run then ends with the messages that name them all.
   IString unlisted;
   std::vector<IString> leftOut;
   for (const QualName& table : tables_) {
@@ -364,6 +367,12 @@ void MapPOsOnThreadAction::execute() {
         columnSet = ColumnSetDictionary::instance()->findTableOrView(name.getFullyQualifiedName());
       } else if (failure.errorId() == KIV_MSG_NOT_IN_CATALOG) {
         unlisted += (unlisted.isEmpty() ? "" : ", ") + table.getName();
+        continue;
+      } else if (dynamic_cast<const IDAException*>(&failure) &&
+                 !ColumnSetDictionary::instance()->containsTableOrView(name.getFullyQualifiedName())) {
+        // The driver refused before anything of it was made; a failure
+        // after its column set was made still ends the run.
+        leftOut.push_back(KivMessages::instance()->loadString(KIV_MSG_NOT_DESCRIBED, table.getName(), failure.text()));
         continue;
       } else {
         throw;

@@ -8,7 +8,6 @@
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QPushButton>
 
@@ -157,15 +156,13 @@ QPushButton* KivDialog::defaultButton() const {
 }
 
 bool KivDialog::pressDefaultButton() {
-  // Only an Enter that no control took comes here. A focused button takes
-  // it for itself, as Space would; a list's Enter opened its item already.
-  // The keyboard's focus, where the key came from; none while another
-  // window is active.
+  // Only an Enter that no control took comes here: a list that opened its
+  // item with it kept it. A focused button takes it for itself, as Space
+  // would. The keyboard's focus, where the key came from; none while
+  // another window is active.
   QWidget* focus = QApplication::focusWidget();
   if (focus && focus->window() != widget())
     focus = nullptr;
-  if (qobject_cast<QAbstractItemView*>(focus))
-    return false;
   auto* button = qobject_cast<QPushButton*>(focus);
   if (!button)
     button = defaultButton();

@@ -65,6 +65,8 @@ void PropertyLabeledField::trimProperty() { entry_->setText(entry_->text().strip
 
 IString PropertyLabeledField::controlValue() { return entry_->text(); }
 
+IWindow* PropertyLabeledField::valueControl() const { return entry_; }
+
 void PropertyLabeledField::updateEntryField() { entry_->setText(property()); }
 
 bool PropertyLabeledField::isEmptyValid() const {
@@ -125,6 +127,8 @@ void PropertyLabeledMle::disableControls() {
 void PropertyLabeledMle::trimProperty() { mle_->setText(mle_->text().strip()); }
 
 IString PropertyLabeledMle::controlValue() { return mle_->text(); }
+
+IWindow* PropertyLabeledMle::valueControl() const { return mle_; }
 
 void PropertyLabeledMle::updateEntryField() { mle_->setText(property()); }
 
@@ -196,6 +200,8 @@ void PropertyLabeledCombo::trimProperty() {
 }
 
 IString PropertyLabeledCombo::controlValue() { return combo_->text(); }
+
+IWindow* PropertyLabeledCombo::valueControl() const { return combo_; }
 
 void PropertyLabeledCombo::updateEntryField() {
   if (!isReadOnlyList()) {

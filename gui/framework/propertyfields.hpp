@@ -39,6 +39,8 @@ public:
   IString controlValue() override;
   // Shows property() again; owners call it when the model changed.
   virtual void updateEntryField();
+  IString fieldLabel() const override { return labelText_; }
+  IWindow* valueControl() const override;
 
   bool isEmptyValid() const;
   IStaticText* labelControl() const { return label_; }
@@ -94,6 +96,8 @@ public:
   void disableControls() override;
   void trimProperty() override;
   IString controlValue() override;
+  IString fieldLabel() const override { return labelText_; }
+  IWindow* valueControl() const override;
   virtual void updateEntryField();
 
   bool isEmptyValid() const;
@@ -123,6 +127,8 @@ public:
   void disableControls() override;
   void trimProperty() override;
   IString controlValue() override;
+  IString fieldLabel() const override { return labelText_; }
+  IWindow* valueControl() const override;
   // Read-only list: selects the item equal to property(), added to the
   // list when it is not there, a change by itself; an empty value that is
   // not there changes nothing. Editable: shows the text.

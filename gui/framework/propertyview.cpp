@@ -1,8 +1,13 @@
 // propertyview.cpp - the property view protocol.
 #include "framework/propertyview.hpp"
 
+#include "core/model/kivmessages.hpp"
+#include "resources/guiids.hpp"
+#include "trellis-gui/iwindow.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
+
+#include <QWidget>
 
 #include <cctype>
 
@@ -11,11 +16,24 @@ PropertyView::PropertyView(KivClient* parent) : KivClient(parent) {}
 PropertyView::~PropertyView() = default;
 
 // A refused value stays in its field, so that the user can correct what
-// was typed instead of typing it again; the change stays pending.
+// was typed instead of typing it again; the change stays pending. The
+// model's reason names neither the field nor the value, and the keyboard's
+// focus may have moved on (to OK, or to the next field): the text says
+// both, and the field takes the focus back.
 void PropertyView::performAction() {
-  if (controlValue() == property())
+  const IString value = controlValue();
+  if (value == property())
     return;
-  setProperty(controlValue());
+  try {
+    setProperty(value);
+  } catch (IException& refused) {
+    if (IWindow* control = valueControl(); control && control->widget() && control->widget()->isEnabled())
+      control->widget()->setFocus();
+    const IString label = fieldLabel();
+    if (!label.isEmpty())
+      refused.addText(KivMessages::instance()->loadString(kMsgFieldRefused, label, value, refused.text()));
+    throw;
+  }
 }
 
 void PropertyView::controlChanged() {
@@ -86,7 +104,8 @@ bool PropertyKeyboardHandler::virtualKeyPress(IKeyboardEvent& event) {
   if (event.virtualKey() != IKeyboardEvent::enter && event.virtualKey() != IKeyboardEvent::newLine)
     return false;
   ITrace::write("Enter key pressed");
-  return commitPropertyChange(view_);
+  commitPropertyChange(view_);
+  return false;
 }
 
 PropertyEditHandler::PropertyEditHandler(PropertyView& view, IWindow* control, bool emptyValid)

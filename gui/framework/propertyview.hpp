@@ -39,7 +39,9 @@ public:
   ~PropertyView() override;
 
   // Writes controlValue() when it differs from property(). A value the
-  // model refuses shows the model's value again and goes on to the caller.
+  // model refuses stays in the field, which takes the keyboard's focus, and
+  // the refusal goes on to the caller with a first line (message 580) that
+  // names the field and the value.
   void performAction() override;
   void resetControls() override {}
   void closeDialog() override {}
@@ -56,6 +58,10 @@ public:
   virtual ISequence<IString>& propertySequence() { return choices_; }
   virtual IString controlValue() = 0;
   virtual void setProperty(const IString&) {}
+  // The field's label as the page shows it, and the control that holds the
+  // value; empty and null for a view without them.
+  virtual IString fieldLabel() const { return IString(); }
+  virtual IWindow* valueControl() const { return nullptr; }
   // ORs bits into the style word; it never clears one.
   virtual void setStyle(unsigned long bits) { style_ |= static_cast<std::uint32_t>(bits); }
   virtual unsigned long style() const { return style_; }
@@ -84,7 +90,8 @@ private:
   IWindow* control_;
 };
 
-// Commits a change on Enter; with digits-only set, swallows every typed
+// Commits a change on Enter and lets the key go on, so that the same Enter
+// presses the dialog's default button; with digits-only set, swallows every typed
 // character that is not a decimal digit (editing keys still work).
 class PropertyKeyboardHandler : public IKeyboardHandler {
 public:

@@ -12,6 +12,9 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,7 +59,10 @@ void MethodCnrObject::refreshFromObject() {
   parameters_ = method_->getPrototypeParamList(true);
   iconId_ = iconIdFor(*method_);
   setIcon(SchemaRes::instance()->loadIcon(iconId_));
-  if (container_ && container_->containsObject(this)) container_->refresh(this);
+  if (container_ && container_->containsObject(this)) {
+    container_->refresh(this);
+    container_->updateGeometry();
+  }
 }
 
 IString MethodCnrObject::textForColumn(unsigned long column) const {
@@ -98,8 +104,9 @@ bool MethodCnrHandler::help(IHelpEvent&) {
 }
 
 bool MethodCnrHandler::enter(ICnrEvent& event) {
-  if (event.object()) client_->openAction();
-  return false;
+  if (!event.object()) return false;
+  client_->openAction();
+  return true;
 }
 
 bool MethodCnrHandler::selectedChanged(ICnrEvent& event) {
@@ -126,7 +133,7 @@ MethodCnrControl::MethodCnrControl(IWindow* parent, KivEditClient* client)
   addColumn(guiText(kTextReturns));
   addColumn(guiText(kTextParameters));
   // Each column as wide as its heading and its longest text, the last one
-  // too: the list scrolls sideways to a long one rather than cut it.
+  // too, and the list as wide as its columns (minimumSizeHint).
   header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   header()->setStretchLastSection(false);
   QFontMetrics metrics(font());
@@ -142,6 +149,16 @@ MethodCnrControl::~MethodCnrControl() {
 void MethodCnrControl::addRow(MethodCnrObject* row) {
   addObject(row);
   row->setContainer(this);
+  updateGeometry();
+}
+
+QSize MethodCnrControl::minimumSizeHint() const {
+  QSize size = IContainerControl::minimumSizeHint();
+  int columns = 0;
+  for (int column = 0; column < header()->count(); ++column)
+    columns += std::max(header()->sectionSizeHint(column), sizeHintForColumn(column));
+  const int width = columns + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  return QSize(std::max(size.width(), width), size.height());
 }
 
 std::vector<MethodCnrObject*> MethodCnrControl::rows() const {

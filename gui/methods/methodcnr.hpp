@@ -84,6 +84,9 @@ public:
   // The cursored row when it is selected, else null.
   MethodCnrObject* selectedRow() const;
   MethodCnrHandler* handler() const { return handler_.get(); }
+  // As wide as its columns together, each as wide as its heading and its
+  // widest text: the window shows every parameter list whole.
+  QSize minimumSizeHint() const override;
 
 private:
   std::unique_ptr<MethodCnrHandler> handler_;

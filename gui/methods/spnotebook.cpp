@@ -156,7 +156,16 @@ IWindow* SpcNamePage::createClientControls() {
     procedureList_ =
         std::make_unique<SPNameListPropertyView>(this, this, class_->getDbInfo(), call, changedHandler_.get());
     procedureList_->populateView();
-    procedureList_->comboBox()->setCurrentIndex(-1);
+    // A new call starts with the database's first procedure, as one begun
+    // before the database had any takes the first procedure registered;
+    // the box and the call agree from the start.
+    IComboBox* procedures = procedureList_->comboBox();
+    if (procedures->count() > 0) {
+      procedures->select(0);
+      procedureList_->performAction();
+    } else {
+      procedures->setCurrentIndex(-1);
+    }
     addToCell(procedureList_->labelControl(), 2, 4);
     addToCell(procedureList_->comboBox(), 4, 4, 5, 1);
     addToCell(procedureList_->summaryButton(), 10, 4, 3, 1);

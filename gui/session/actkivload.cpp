@@ -4,6 +4,8 @@
 #include "core/model/codadebug.hpp"
 #include "core/services/codamodel.hpp"
 #include "core/services/kivio.hpp"
+#include "core/services/loadreport.hpp"
+#include "core/model/kivmessages.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/viewlist.hpp"
 #include "ida/idathrd.hpp"
@@ -169,7 +171,24 @@ void ActKivLoadObserver::completed(const INotificationEvent& event) {
   if (rc == 2)
     KivMessageBox(fOwner, kMsgMappingConverted, fileName(), kivInfoStyle, 0);
   else if (rc == KivIO::LoadUnsupportedLanguage)
-    KivMessageBox(fOwner, kMsgLanguagesLeftOut, fileName(), kivInfoStyle, 0);
+    sayWhichClassesWereLeftOut();
+}
+
+// The box names the classes left out and the KIVLANG that generates them,
+// as zoracmd does, and why the session has no name: a save under the
+// file's name would drop them from it. The status line says the load left
+// classes out.
+void ActKivLoadObserver::sayWhichClassesWereLeftOut() {
+  KivMessages* messages = KivMessages::instance();
+  IString text = kivMessageText(kMsgLanguagesLeftOut);
+  for (const IString& line : loadReport::leftOutLines()) text += "\n" + line;
+  text += "\n" + messages->loadString(kMsgUnnamedToKeepLeftOut, fileName());
+  codaModel::instance()->setStatus(kMsgLoadedWithLeftOut,
+                                   IString(static_cast<unsigned long>(loadReport::leftOutClasses().size())));
+  IMessageBox box(fOwner);
+  box.setMessageSource(kMsgLanguagesLeftOut);
+  box.setTitle(fileName());
+  box.show(text, kivInfoStyle | KivMessageBox::fixedStyle, 0);
 }
 
 ActKivSaveObserver::ActKivSaveObserver() : ActKivObserver(codaModel::kivSaveId) {}

@@ -112,6 +112,7 @@ protected:
 
 private:
   ActKivLoadObserver();
+  void sayWhichClassesWereLeftOut();
 };
 
 class KIV_GUI_API ActKivSaveObserver : public ActKivObserver {

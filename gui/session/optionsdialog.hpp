@@ -41,6 +41,8 @@ public:
   OptionsDialog(IWindow* owner, KivSettings* settings);
   IWindow* createClientControls() override;
   KivButtonBar* createButtonBar() override;
+  // Help shows the dialog's own page.
+  unsigned long helpId() override { return helpTableId; }
   OptionsDialogControl* control() const { return control_; }
 
 private:

@@ -113,7 +113,19 @@ ColumnSetNode* SessionCnr::createTableNode(columnSetInfo* columnSet) {
     icon = queryIcon;
   auto* node = new ColumnSetNode(columnSet, icon, this);
   ITrace::write("node created - adding now");
-  addNode(node, root_.get());
+  // The tree lists the column sets in the mapping's own order, the one a
+  // load shows them in: a set made later takes its place among them, so
+  // that a save and a load leave the tree as it was.
+  ColumnSetNode* next = nullptr;
+  const ColumnSetDictionary::Dictionary& sets = ColumnSetDictionary::instance()->getRdbDict();
+  for (auto entry = sets.upper_bound(columnSet->getName()); entry != sets.end() && !next; ++entry)
+    next = findColumnSetNode(entry->second);
+  if (next) {
+    addObjectBefore(node, next);
+    nodes_[node->getObject()] = node;
+  } else {
+    addNode(node, root_.get());
+  }
   expand(root_.get());
   return node;
 }

@@ -138,7 +138,8 @@ void StartupWindow::open(SessionView* view, KivSettings* settings) {
 StartupWindow* StartupWindow::current() { return openWindow; }
 
 StartupWindow::StartupWindow(SessionView* view, KivSettings* settings)
-    : KivDialog(text(kTextStartupTitle), IString(), 17134, IResourceId(17133), view), view_(view), settings_(settings) {
+    : KivDialog(text(kTextStartupTitle), IString(), kHelpStartup, IResourceId(17133), view), view_(view),
+      settings_(settings) {
   setIcon(SchemaRes::instance()->loadIcon(kIconApplication));
   openWindow = this;
 }
@@ -155,6 +156,8 @@ IWindow* StartupWindow::createClientControls() {
 }
 
 KivButtonBar* StartupWindow::createButtonBar() { return new KivBasicButtons(this, this); }
+
+unsigned long StartupWindow::helpId() { return kHelpStartup; }
 
 void StartupWindow::performAction() {
   control_->performAction();

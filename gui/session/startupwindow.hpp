@@ -82,6 +82,8 @@ public:
   void performAction() override;
   void closeDialog() override;
   KivButtonBar* createButtonBar() override;
+  // Help shows the window's own page.
+  unsigned long helpId() override;
 
   StartupDialogControl* control() const { return control_; }
 

@@ -60,7 +60,7 @@ IContainerControl::IContainerControl(unsigned long id, IWindow* parent) : IWindo
   });
   QObject::connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
     ICnrEvent event(IEventIds::containerEnter, this, this, objectOf(item));
-    dispatchEvent(event, true);
+    enterTaken_ = dispatchEvent(event, true);
   });
   QObject::connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     // The position is the viewport's, as the menu is shown over it.
@@ -95,10 +95,12 @@ void IContainerControl::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  enterTaken_ = false;
   QTreeWidget::keyPressEvent(event);
-  // Enter on an item opens it (containerEnter): it is the container's, and
-  // goes no further up to a dialog that would press its default button.
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) event->accept();
+  // Enter on an item that a handler opened (containerEnter) is the
+  // container's, and goes no further up to a dialog that would press its
+  // default button; one that nothing took goes on to press it.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && enterTaken_) event->accept();
 }
 
 IContainerControl& IContainerControl::showTreeView() {
@@ -215,6 +217,19 @@ IContainerControl& IContainerControl::addObjectAfter(IContainerObject* object, I
     parentItem->insertChild(parentItem->indexOfChild(afterItem) + 1, item);
   else
     insertTopLevelItem(indexOfTopLevelItem(afterItem) + 1, item);
+  return *this;
+}
+
+IContainerControl& IContainerControl::addObjectBefore(IContainerObject* object, IContainerObject* before) {
+  checkGuiThread("IContainerControl::addObjectBefore");
+  QTreeWidgetItem* beforeItem = itemOf(before);
+  if (!beforeItem) return addObject(object);
+  QTreeWidgetItem* parentItem = beforeItem->parent();
+  QTreeWidgetItem* item = newItem(object);
+  if (parentItem)
+    parentItem->insertChild(parentItem->indexOfChild(beforeItem), item);
+  else
+    insertTopLevelItem(indexOfTopLevelItem(beforeItem), item);
   return *this;
 }
 

@@ -60,6 +60,9 @@ public:
   IContainerControl& addObjectWithChildren(IContainerObject* object, IContainerObject* parent,
                                            const std::vector<IContainerObject*>& children);
   IContainerControl& addObjectAfter(IContainerObject* object, IContainerObject* after);
+  // Adds object as the sibling just before `before`; at the end of the top
+  // when before is not in the container.
+  IContainerControl& addObjectBefore(IContainerObject* object, IContainerObject* before);
   IContainerControl& removeObject(IContainerObject* object);  // with its children
   IContainerControl& removeAllObjects();
   IContainerControl& deleteAllObjects();  // removes and deletes every object
@@ -104,6 +107,8 @@ private:
   void forget(QTreeWidgetItem* item);
   std::unordered_map<const IContainerObject*, QTreeWidgetItem*> items_;
   bool setting_ = false;
+  // Whether a handler took the last containerEnter.
+  bool enterTaken_ = false;
   bool fittingRows_ = false;
   bool details_ = false;
   int columns_ = 0;

@@ -3,6 +3,7 @@
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/ikeyboard.hpp"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 QString toQString(const IString& text) { return QString::fromUtf8(text.c_str()); }
@@ -10,9 +11,9 @@ IString fromQString(const QString& text) { return IString(text.toUtf8().constDat
 QWidget* widgetOf(IWindow* window) { return window ? window->widget() : nullptr; }
 
 namespace {
-void sendControlEvent(IWindow* control, unsigned long eventId) {
+bool sendControlEvent(IWindow* control, unsigned long eventId) {
   IControlEvent event(eventId, control);
-  control->dispatchEvent(event, true);
+  return control->dispatchEvent(event, true);
 }
 }  // namespace
 
@@ -152,7 +153,24 @@ IListBox::IListBox(unsigned long id, IWindow* parent, bool multipleSelection) : 
   QObject::connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     if (!setting_) sendControlEvent(this, IEventIds::select);
   });
-  QObject::connect(this, &QListWidget::itemActivated, this, [this] { sendControlEvent(this, IEventIds::enter); });
+  QObject::connect(this, &QListWidget::itemActivated, this,
+                   [this] { enterTaken_ = sendControlEvent(this, IEventIds::enter); });
+}
+
+void IListBox::keyPressEvent(QKeyEvent* event) {
+  // The focus marks the first item as the list takes it, without choosing
+  // it: the first Down would otherwise choose the second.
+  const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+  if (arrow && event->modifiers() == Qt::NoModifier && selectedItems().isEmpty() && QListWidget::count() > 0) {
+    setCurrentItem(currentItem() ? currentItem() : item(0), QItemSelectionModel::ClearAndSelect);
+    event->accept();
+    return;
+  }
+  enterTaken_ = false;
+  QListWidget::keyPressEvent(event);
+  // Enter on an item that a handler took is the list's; one that nothing
+  // took goes on to the window, which presses its default button.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && enterTaken_) event->accept();
 }
 
 unsigned long IListBox::addAsLast(const IString& text) {

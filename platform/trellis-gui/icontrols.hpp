@@ -92,8 +92,16 @@ public:
   unsigned long selection() const;  // first selected, IIndex::notFound when none
   std::vector<unsigned long> selections() const;
 
+protected:
+  // Up or Down in a list with nothing selected selects the item the focus
+  // marks (the first when none), rather than moving past it. Enter on an
+  // item goes no further when a handler took it (enter).
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   bool setting_ = false;
+  // Whether a handler took the last Enter on an item.
+  bool enterTaken_ = false;
 };
 
 // A check box; the 3-state kind has a third, "indeterminate" state.

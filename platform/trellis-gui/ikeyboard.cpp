@@ -2,6 +2,7 @@
 #include "trellis-gui/ikeyboard.hpp"
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -97,18 +98,17 @@ void collect(QWidget* w, std::vector<QWidget*>& stops) {
   }
 }
 
+struct Place {
+  QWidget* widget;
+  QRect rect;
+};
+
 // Rows by vertical middles, each row left to right; creation order where
-// places are equal (controls never laid out).
-void sortByLayout(QWidget* root, std::vector<QWidget*>& stops) {
-  struct Place {
-    QWidget* widget;
-    QRect rect;
-  };
-  std::vector<Place> places;
-  for (QWidget* w : stops) places.push_back({w, QRect(w->mapTo(root, QPoint(0, 0)), w->size())});
+// places are equal (controls never laid out). Anything with a rect.
+template <class Placed> void orderByRows(std::vector<Placed>& places) {
   std::stable_sort(places.begin(), places.end(),
-                   [](const Place& a, const Place& b) { return a.rect.top() < b.rect.top(); });
-  std::vector<Place> ordered;
+                   [](const Placed& a, const Placed& b) { return a.rect.top() < b.rect.top(); });
+  std::vector<Placed> ordered;
   for (std::size_t first = 0; first < places.size();) {
     const QRect anchor = places[first].rect;
     std::size_t end = first + 1;
@@ -120,11 +120,62 @@ void sortByLayout(QWidget* root, std::vector<QWidget*>& stops) {
       ++end;
     }
     std::stable_sort(places.begin() + first, places.begin() + end,
-                     [](const Place& a, const Place& b) { return a.rect.left() < b.rect.left(); });
+                     [](const Placed& a, const Placed& b) { return a.rect.left() < b.rect.left(); });
     ordered.insert(ordered.end(), places.begin() + first, places.begin() + end);
     first = end;
   }
-  for (std::size_t i = 0; i < ordered.size(); ++i) stops[i] = ordered[i].widget;
+  places = std::move(ordered);
+}
+
+// The outermost group box of the scope drawn around the place (as its
+// parent or as a sibling laid beneath it); null when none.
+const QGroupBox* frameOf(QWidget* root, const std::vector<std::pair<const QGroupBox*, QRect>>& boxes,
+                         const Place& place) {
+  const QGroupBox* outer = nullptr;
+  int area = 0;
+  for (const auto& [box, rect] : boxes) {
+    if (box == place.widget || !rect.contains(place.rect)) continue;
+    if (!outer || rect.width() * rect.height() > area) {
+      outer = box;
+      area = rect.width() * rect.height();
+    }
+  }
+  return outer;
+}
+
+// Layout order: the controls a group box frames go together, in their own
+// layout order, where the box itself stands among the controls around it,
+// so that Tab does not leave a column beside the box for a row inside it.
+void sortByLayout(QWidget* root, std::vector<QWidget*>& stops) {
+  std::vector<std::pair<const QGroupBox*, QRect>> boxes;
+  for (const QGroupBox* box : root->findChildren<QGroupBox*>())
+    if (!box->isWindow() && box->isVisibleTo(root)) boxes.emplace_back(box, QRect(box->mapTo(root, QPoint(0, 0)), box->size()));
+  struct Unit {
+    const QGroupBox* box;
+    QRect rect;
+    std::vector<Place> members;
+  };
+  std::vector<Unit> units;
+  for (QWidget* w : stops) {
+    Place place{w, QRect(w->mapTo(root, QPoint(0, 0)), w->size())};
+    const QGroupBox* box = frameOf(root, boxes, place);
+    auto unit = std::find_if(units.begin(), units.end(), [&](const Unit& u) { return box && u.box == box; });
+    if (unit != units.end()) {
+      unit->members.push_back(place);
+      continue;
+    }
+    QRect rect = place.rect;
+    if (box)
+      for (const auto& framed : boxes)
+        if (framed.first == box) rect = framed.second;
+    units.push_back({box, rect, {place}});
+  }
+  orderByRows(units);
+  std::size_t at = 0;
+  for (Unit& unit : units) {
+    orderByRows(unit.members);
+    for (const Place& member : unit.members) stops[at++] = member.widget;
+  }
 }
 
 // The tab stops of a scope in layout order, with the pages of each stacked

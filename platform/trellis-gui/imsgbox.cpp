@@ -4,6 +4,10 @@
 #include "trellis-gui/icontrols.hpp"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -87,25 +91,47 @@ IMessageBox::Response IQtBoxService::messageBox(const IBoxRequest& request) {
   }
 }
 
+std::unique_ptr<QFileDialog> IQtBoxService::makeFileDialog(const IBoxRequest& request) {
+  auto dialog = std::make_unique<QFileDialog>(ownerWidget(request.owner), toQString(request.title),
+                                              toQString(request.text), toQString(request.filter));
+  if (request.kind == IBoxRequest::folder) {
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+  } else if (request.kind == IBoxRequest::openFile) {
+    dialog->setFileMode(QFileDialog::ExistingFile);
+  } else {
+    // A name typed without an extension gets the one of the filter, as the
+    // dialog's own filter would otherwise hide the saved file from Open; the
+    // question about replacing a file then asks about the name with it.
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    static const QRegularExpression single(QStringLiteral("\\(\\*\\.([^ ()*]+)\\)"));
+    QRegularExpressionMatch found = single.match(toQString(request.filter));
+    if (found.hasMatch()) dialog->setDefaultSuffix(found.captured(1));
+  }
+  dialog->setViewMode(QFileDialog::Detail);
+  // Sizes, types and dates are shown whole: each column takes the width of
+  // its widest text, and the dialog grows to hold the columns without
+  // scrolling sideways whenever the folder shown has been read.
+  auto* files = dialog->findChild<QTreeView*>();
+  auto* model = dialog->findChild<QFileSystemModel*>();
+  if (files && model) {
+    files->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    files->header()->setStretchLastSection(false);
+    QFileDialog* shown = dialog.get();
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, shown, [shown, files] {
+      files->doItemsLayout();
+      int need = files->header()->length() + 2 * files->frameWidth() + files->verticalScrollBar()->sizeHint().width();
+      if (files->width() < need) shown->resize(shown->width() + need - files->width(), shown->height());
+    });
+  }
+  return dialog;
+}
+
 IString IQtBoxService::fileDialog(const IBoxRequest& request) {
-  if (request.kind == IBoxRequest::folder)
-    return fromQString(
-        QFileDialog::getExistingDirectory(ownerWidget(request.owner), toQString(request.title), toQString(request.text)));
-  if (request.kind == IBoxRequest::openFile)
-    return fromQString(QFileDialog::getOpenFileName(ownerWidget(request.owner), toQString(request.title),
-                                                    toQString(request.text), toQString(request.filter)));
-  // A name typed without an extension gets the one of the filter, as the
-  // dialog's own filter would otherwise hide the saved file from Open; the
-  // question about replacing a file then asks about the name with it.
-  QFileDialog dialog(ownerWidget(request.owner), toQString(request.title), toQString(request.text),
-                     toQString(request.filter));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  static const QRegularExpression single(QStringLiteral("\\(\\*\\.([^ ()*]+)\\)"));
-  QRegularExpressionMatch found = single.match(toQString(request.filter));
-  if (found.hasMatch()) dialog.setDefaultSuffix(found.captured(1));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IString();
-  return fromQString(dialog.selectedFiles().first());
+  std::unique_ptr<QFileDialog> dialog = makeFileDialog(request);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return IString();
+  return fromQString(dialog->selectedFiles().first());
 }
 
 void IQtBoxService::showWindow(const IBoxRequest& request) {

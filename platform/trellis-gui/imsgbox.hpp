@@ -7,6 +7,8 @@
 // returns scripted answers, so no box ever waits for a person in a test.
 #pragma once
 
+#include <memory>
+
 #include "trellis-gui/iwindow.hpp"
 
 #include <functional>
@@ -100,11 +102,18 @@ public:
   static IBoxService* install(IBoxService* service);
 };
 
+class QFileDialog;
+
 class IQtBoxService : public IBoxService {
 public:
   IMessageBox::Response messageBox(const IBoxRequest& request) override;
   IString fileDialog(const IBoxRequest& request) override;
   void showWindow(const IBoxRequest& request) override;
+
+  // The dialog a file request shows, made but not run: Open and Save As
+  // list the folder in detail, each column as wide as its widest text,
+  // and the dialog grows to show the columns whole once the folder is read.
+  static std::unique_ptr<QFileDialog> makeFileDialog(const IBoxRequest& request);
 };
 
 // File dialog through the box service.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
@@ -41,6 +42,11 @@ std::string saveShot(QWidget* window, const std::string& name) {
                   << window->windowTitle().toStdString() << "\", " << window->width() << "x" << window->height()
                   << "): " << problem;
   return path;
+}
+
+void leaveField(QWidget* field) {
+  QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(field, &left);
 }
 
 ScriptedBoxService::ScriptedBoxService() : previous_(IBoxService::install(this)) {}

@@ -21,22 +21,22 @@
 namespace {
 
 enum : unsigned long {
-  msgLeftOutClasses = 334,
   msgUnsupportedLanguage = 410,
   msgGenerating = 513,
   msgReplace = 514,
   msgClassNotFound = 527,
   msgInFile = 542,
-  msgWritingTo = 543
+  msgWritingTo = 543,
+  msgNothingOfThisLanguage = 583
 };
 
 }  // namespace
 
 void KIVCommandLine::loadKivFile() {
   ITraceScope scope("KIVCommandLine::loadKivFile()", __LINE__);
+  bool leftOut = false;
   try {
-    if (codaModel::instance()->kivLoad(parser_.getKivFile(), false) == KivIO::LoadUnsupportedLanguage)
-      sayWhichClassesWereLeftOut();
+    leftOut = codaModel::instance()->kivLoad(parser_.getKivFile(), false) == KivIO::LoadUnsupportedLanguage;
   } catch (const KivTemplateFailure&) {
     // The templates' own failure names the template, not the mapping file.
     throw;
@@ -46,25 +46,17 @@ void KIVCommandLine::loadKivFile() {
     e.addText(KivMessages::instance()->loadString(msgInFile, parser_.getKivFile(), e.text()));
     throw;
   }
+  if (leftOut) sayWhichClassesWereLeftOut();
 }
 
 void KIVCommandLine::sayWhichClassesWereLeftOut() const {
-  KivMessages* messages = KivMessages::instance();
-  std::cout << messages->loadString(msgUnsupportedLanguage) << std::endl;
-  const IString running = codaEnv::isJava() ? "Java" : "C++";
-  struct Variant {
-    genLanguage language;
-    const char* name;
-    const char* kivlang;
-  };
-  for (const Variant& variant : {Variant{langJava, "Java", "JAVA"}, Variant{langCpp, "C++", "CPP"}}) {
-    IString names;
-    for (const loadReport::LeftOutClass& left : loadReport::leftOutClasses())
-      if (left.language == variant.language) names += (names.isEmpty() ? "" : ", ") + left.name;
-    if (!names.isEmpty())
-      std::cout << messages->loadString(msgLeftOutClasses, variant.name, names, running, variant.kivlang)
-                << std::endl;
-  }
+  std::cout << KivMessages::instance()->loadString(msgUnsupportedLanguage) << std::endl;
+  for (const IString& line : loadReport::leftOutLines()) std::cout << line << std::endl;
+  // A run that finds nothing of its own language to generate has failed,
+  // though it read the file: a script must not go on as if it generated.
+  if (GlobClass::instance()->getClsDict().empty())
+    throw IException(KivMessages::instance()->loadString(msgNothingOfThisLanguage, parser_.getKivFile()),
+                     msgNothingOfThisLanguage);
 }
 
 void KIVCommandLine::sayWhereFilesGo() const {

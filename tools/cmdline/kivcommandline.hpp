@@ -33,7 +33,8 @@ private:
   // folder decides it rather than the current directory.
   void sayWhereFilesGo() const;
   // Names the classes the load left out for their language, also when
-  // quiet: otherwise a run that generates nothing would say nothing.
+  // quiet: otherwise a run that generates nothing would say nothing. When
+  // every class was left out, the run fails (message 583).
   void sayWhichClassesWereLeftOut() const;
   // Tells the user which class is generated now, unless quiet.
   void announce(const ClassInfo* cls) const;

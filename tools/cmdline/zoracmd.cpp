@@ -2,8 +2,10 @@
 //
 // Everything the program says goes to standard output, error texts
 // included, so one redirection captures a whole run. The exit status is 0
-// after a normal run (also when named classes were missing or skipped) and
-// -1, that is 255, after any failure, usage errors included.
+// after a normal run (also when named classes were missing or skipped, or
+// some classes were left out for their language) and -1, that is 255,
+// after any failure, usage errors included, and after a run whose mapping
+// holds classes of the other language only.
 #include "core/model/kivmessages.hpp"
 #include "tools/cmdline/commandlineparser.hpp"
 #include "tools/cmdline/kivcommandline.hpp"

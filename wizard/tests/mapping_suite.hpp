@@ -11,6 +11,7 @@
 #include "resources/guiids.hpp"
 #include "wizardfixture.hpp"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace mappingsuite {
@@ -190,6 +191,41 @@ TEST_P(GuideMapping, AStatementWithoutResultColumnsIsNotEnough) {
   press(book, Wayfarer::nextId);
   EXPECT_EQ(topId(book), QueryClausePage::pageId);
   EXPECT_EQ(boxes.last().text, message(kMsgValidateClause));
+}
+
+// The keyboard on the guide: the first Down on the database list chooses
+// its first entry, and Tab leads from the query's class name to its
+// statement, not into the tables frame beside them.
+TEST_P(GuideMapping, TheFirstDownChoosesTheFirstDatabaseAndTabLeadsFromTheNameToTheStatement) {
+  // A second data source, so that the list has an entry after the first.
+  world().addDataSource("kiv_second_source", OdbcWorld::kSqliteDriver,
+                        {{"Database", (world().dir() / "second.sqlite").string()}});
+  KivGuideBook* book = openBook();
+  press(book, Wayfarer::nextId);
+  chooseProduct(book, "ODBC");
+  book->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(book));
+  IListBox* list = book->pathPage()->databaseList();
+  ASSERT_GE(list->count(), 2u);
+  ASSERT_EQ(list->selection(), IIndex::notFound);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->selection(), 0u);
+  EXPECT_EQ(book->model()->dbName(), list->itemText(0));
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->selection(), 1u);
+  press(book, Wayfarer::cancelId);
+
+  book = connected("order%", true);
+  selectTables(book, {"orders"});
+  press(book, Wayfarer::nextId);
+  ASSERT_EQ(topId(book), QueryClausePage::pageId);
+  book->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(book));
+  QueryClausePage* page = book->queryClausePage();
+  page->nameField()->setFocus();
+  QTest::keyClick(page->nameField(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(page->clauseBox()));
 }
 
 }  // namespace mappingsuite

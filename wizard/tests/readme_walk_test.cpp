@@ -69,11 +69,13 @@ std::vector<std::string> inlineCommandsAfter(const std::string& marker) {
   return commands;
 }
 
-// The user's own database: one table with a key, a text, a price and a flag.
+// The user's own database: a table with a key, a text, a price and a flag,
+// and one whose class name is longer than a library's short name.
 const char* const kItems =
     "CREATE TABLE items (item_id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40) NOT NULL, "
     "price DECIMAL(9,2) NOT NULL, in_stock BOOLEAN NOT NULL);\n"
-    "INSERT INTO items VALUES (1, 'Fountain pen', 24.90, TRUE);\n";
+    "INSERT INTO items VALUES (1, 'Fountain pen', 24.90, TRUE);\n"
+    "CREATE TABLE vaccinations (vaccination_id INTEGER NOT NULL PRIMARY KEY, vaccine VARCHAR(40) NOT NULL);\n";
 
 class ReadmeWalk : public WizardTest {
 protected:
@@ -114,7 +116,7 @@ protected:
   // "mydb" with the classes' comment typed on its last page, the
   // generation folder is the current directory, and the mapping is saved
   // as ~/mydb.kiv.
-  void mapAndSave(const char* className, const char* comment = "") {
+  void mapAndSave(const char* className, const char* comment = "", std::vector<IString> tables = {"items"}) {
     KivGuideBook* book = openBook();
     press(book, Wayfarer::nextId);
     chooseProduct(book, "ODBC");
@@ -123,7 +125,7 @@ protected:
     ASSERT_EQ(topId(book), DataBasePage::pageId);
     click(book->dataBasePage()->connectButton());
     kivtest::processEvents();
-    selectTables(book, {"items"});
+    selectTables(book, tables);
     book->turnToPage(book->commentPage());
     // Pasted, as text beyond ASCII is: key clicks carry ASCII only.
     book->commentPage()->commentBox()->setFocus();
@@ -170,7 +172,7 @@ TEST_F(ReadmeWalk, JavaClassesGenerateCompileAndRunAsTheReadmeSays) {
 
 TEST_F(ReadmeWalk, CppClassesGenerateBuildAndRunAsTheReadmeSays) {
   ::setenv("KIVLANG", "CPP", 1);
-  mapAndSave("Items");
+  mapAndSave("Items", "", {"items", "vaccinations"});
   std::vector<std::string> zoracmd = inlineCommandsAfter("The same mapping generates without a window");
   ASSERT_EQ(zoracmd.size(), 2u);
   ASSERT_EQ(zoracmd[1].rfind("KIVLANG=CPP ", 0), 0u) << zoracmd[1];
@@ -188,6 +190,17 @@ TEST_F(ReadmeWalk, CppClassesGenerateBuildAndRunAsTheReadmeSays) {
   CommandResult ran = run(build);
   EXPECT_EQ(ran.status, 0) << build << "\n" << ran.output;
   EXPECT_NE(ran.output.find("item 1: Fountain pen"), std::string::npos) << ran.output;
+
+  // The same with CMake: the README's CMakeLists.txt includes the classes'
+  // fragments and links their libraries by the names they build.
+  std::string project = blockAfter("A `CMakeLists.txt` beside");
+  ASSERT_NE(project.find("include(Vaccinations.icc)"), std::string::npos) << project;
+  std::ofstream(work_ / "CMakeLists.txt") << project;
+  std::string cmake = blockAfter("built and run with");
+  ASSERT_NE(cmake.find("cmake"), std::string::npos) << cmake;
+  CommandResult made = run(cmake);
+  EXPECT_EQ(made.status, 0) << cmake << "\n" << made.output;
+  EXPECT_NE(made.output.find("item 1: Fountain pen"), std::string::npos) << made.output;
 }
 
 }  // namespace

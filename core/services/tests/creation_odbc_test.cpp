@@ -88,4 +88,52 @@ TEST_P(LongTableNames, ATableTheDataSourceDoesNotListIsLeftOutAndTheOthersMap) {
 INSTANTIATE_TEST_SUITE_P(Sqlite, LongTableNames, ::testing::Values(SampleDatabase::Sqlite),
                          [](const auto&) { return std::string("OdbcSqlite"); });
 
+// Mapping a real SQLite schema: a view that calls a function only its
+// application defines cannot be described by the driver. Mapped with other
+// views and a table, it is left out, named with the driver's reason, and
+// the others map. SQLite's own tables (sqlite_sequence, made for an
+// AUTOINCREMENT key) are not listed for mapping.
+using SqliteSchema = ClassCreation;
+
+TEST_P(SqliteSchema, AViewTheDriverCannotDescribeIsLeftOutAndSqlitesOwnTablesAreNotListed) {
+  const std::filesystem::path script = world().dir() / "app-schema.sql";
+  auto run = [&](const std::string& sql) {
+    std::ofstream(script) << sql;
+    world().addSqliteSource(OdbcWorld::kSqliteDsn, "orders.sqlite", script);
+    std::filesystem::remove(script);
+  };
+  run("CREATE TABLE counters (id INTEGER PRIMARY KEY AUTOINCREMENT, n INTEGER NOT NULL);\n"
+      "INSERT INTO counters (n) VALUES (1);\n"
+      "CREATE VIEW plain_counts AS SELECT id, n FROM counters;\n"
+      "CREATE VIEW scored_counts AS SELECT id, app_score(n) AS score FROM counters;\n"
+      "CREATE VIEW doubled_counts AS SELECT id, n * 2 AS twice FROM counters;\n");
+  creator_->queryTableNames(dsn(), "*", "%", "TABLE,VIEW");
+  QualNameSeq listed;
+  creator_->getAllTableNames(listed);
+  std::vector<std::string> names;
+  for (const QualName& table : listed) names.push_back(table.getName().str());
+  EXPECT_NE(std::find(names.begin(), names.end(), "counters"), names.end());
+  for (const std::string& name : names) EXPECT_NE(name.rfind("sqlite_", 0), 0u) << name;
+
+  try {
+    creator_->createPO(pick({"plain_counts", "scored_counts", "counters", "doubled_counts"}));
+    ADD_FAILURE() << "no word of the view left out";
+  } catch (const IException& failure) {
+    // Message 584 names the view and gives the driver's reason.
+    const std::string said = failure.text();
+    EXPECT_EQ(said.rfind("scored_counts", 0), 0u) << said;
+    EXPECT_NE(said.find("app_score"), std::string::npos) << said;
+  }
+  std::vector<std::string> mapped;
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict())
+    mapped.push_back(cls->getColumnSet()->getQualNameObject().getName().str());
+  std::sort(mapped.begin(), mapped.end());
+  EXPECT_EQ(mapped, (std::vector<std::string>{"counters", "doubled_counts", "plain_counts"}));
+  EXPECT_FALSE(model_->isBatchUpdate());
+  run("DROP VIEW scored_counts;\nDROP VIEW plain_counts;\nDROP VIEW doubled_counts;\nDROP TABLE counters;\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, SqliteSchema, ::testing::Values(SampleDatabase::Sqlite),
+                         [](const auto&) { return std::string("OdbcSqlite"); });
+
 }  // namespace creationsuite

@@ -130,7 +130,7 @@ TEST_F(ModelFields, EachFieldAcceptsWhatItsModelTakesAndKeepsARefusedValueToCorr
     QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(entry, Qt::Key_Delete);
     QTest::keyClicks(entry, c.typed);
-    QTest::keyClick(entry, Qt::Key_Return);
+    kivtest::leaveField(entry);
 
     IString stored = c.field == name      ? item.getName()
                      : c.field == display ? item.getDisplayName()
@@ -140,9 +140,11 @@ TEST_F(ModelFields, EachFieldAcceptsWhatItsModelTakesAndKeepsARefusedValueToCorr
     EXPECT_EQ(dialog->bar->okButton()->isEnabled(), *c.typed != '\0') << "an erased field disables OK";
     if (c.refusal) {
       ASSERT_EQ(boxes.shown().size(), 1u);
-      IString expected = c.refusal == 506 ? KivMessages::instance()->loadString(kMsgInvalidName, "Java")
-                                          : KivMessages::instance()->loadString(kMsgCursorCountRange, L);
-      EXPECT_EQ(boxes.last().text, expected);
+      IString reason = c.refusal == 506 ? KivMessages::instance()->loadString(kMsgInvalidName, "Java")
+                                        : KivMessages::instance()->loadString(kMsgCursorCountRange, L);
+      // The refusal names the field and the value refused.
+      EXPECT_EQ(boxes.last().text,
+                KivMessages::instance()->loadString(kMsgFieldRefused, field->fieldLabel(), c.typed, reason));
       EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
     } else {
       EXPECT_TRUE(boxes.shown().empty());

@@ -148,9 +148,15 @@ TEST_F(Views, AnImmediateViewWritesOnCommitADeferredOneOnApply) {
       if (c.trigger == focusLoss) {
         loseFocus(entry->entryField());
       } else {
+        // Enter commits and goes on to OK, which applies and closes.
         QSignalSpy returned(entry->entryField(), &QLineEdit::returnPressed);
         QTest::keyClick(entry->entryField(), Qt::Key_Return);
-        EXPECT_EQ(returned.count(), 0) << "Enter that commits is consumed";
+        EXPECT_EQ(returned.count(), 1) << "Enter that commits goes on to the dialog";
+        EXPECT_EQ(model, expected);
+        EXPECT_FALSE(dialog->isVisible()) << "OK closes the dialog";
+        kivtest::processEvents();
+        EXPECT_TRUE(boxes.shown().empty());
+        continue;
       }
     }
     EXPECT_TRUE(dialog->okEnabled());
@@ -159,13 +165,6 @@ TEST_F(Views, AnImmediateViewWritesOnCommitADeferredOneOnApply) {
     dialog->apply();
     EXPECT_EQ(model, expected);
     EXPECT_FALSE(dialog->okEnabled());
-    if (c.trigger == enter) {
-      // Once applied, OK is off: the dialog's default button takes the
-      // Enter that goes on without closing the dialog.
-      QSignalSpy returned(entry->entryField(), &QLineEdit::returnPressed);
-      QTest::keyClick(entry->entryField(), Qt::Key_Return);
-      EXPECT_EQ(returned.count(), 1) << "Enter with nothing to commit goes on";
-    }
     EXPECT_TRUE(boxes.shown().empty());
     dialog->dispose();
   }

@@ -23,8 +23,10 @@
 #include "resources/guiids.hpp"
 #include "testing/gui_support.hpp"
 
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -43,7 +45,7 @@ void typeAndCommit(IEntryField* field, const char* typed) {
   field->selectAll();
   QTest::keyClick(field, Qt::Key_Backspace);
   if (*typed) QTest::keyClicks(field, typed);
-  QTest::keyClick(field, Qt::Key_Return);
+  kivtest::leaveField(field);
 }
 
 StoredProcedureInfo* procedure(DbInfo* db, const IString& name, std::initializer_list<SqlParamInfo*> params) {
@@ -461,7 +463,8 @@ TEST_F(MethodWindows, ChoosingAnotherProcedureRebuildsTheCallsParameters) {
   SPNameListPropertyView* chooser = notebook->namePage()->prProcName();
   ASSERT_NE(chooser, nullptr);
   EXPECT_EQ(chooser->comboBox()->count(), 2u);
-  EXPECT_TRUE(notebook->namePage()->isPrProcNameEmpty());
+  // A new call starts with the first procedure.
+  EXPECT_EQ(chooser->property(), "ONE");
 
   chooser->setProperty("ONE");
   StoredProcedureCall* call = notebook->getSpc();
@@ -483,4 +486,36 @@ TEST_F(MethodWindows, ChoosingAnotherProcedureRebuildsTheCallsParameters) {
   EXPECT_FALSE(static_cast<KivPropertyButtons*>(bar(frame))->okButton()->isEnabled());
   typeAndCommit(notebook->namePage()->nameField()->entryField(), "callTwo");
   EXPECT_TRUE(static_cast<KivPropertyButtons*>(bar(frame))->okButton()->isEnabled());
+}
+
+// Every new call starts with the database's first procedure, the first
+// call of the class as well as a later one, and Enter on its Parameters
+// page, after a click on the page's tab, presses OK.
+TEST_F(MethodWindows, EveryNewCallStartsWithAProcedureAndEnterOnItsParametersPageAddsIt) {
+  procedure(db, "MEMBER_FINES", {sql("MEMBER"), sql("TOTAL_FINE", tDECIMAL, dirOutput)});
+  procedure(db, "PART_COUNT", {sql("PART")});
+  for (const char* name : {"firstCall", "secondCall"}) {
+    SCOPED_TRACE(name);
+    QPointer<MethodNotebookFrame> frame = SpcNotebook::open(IWindow::desktopWindow(), cls, "Stock", "Call", nullptr);
+    auto* notebook = static_cast<SpNbCtrl*>(frame->notebook());
+    EXPECT_EQ(notebook->namePage()->prProcName()->comboBox()->text(), "MEMBER_FINES");
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    IEntryField* field = notebook->namePage()->nameField()->entryField();
+    field->setFocus();
+    QTest::keyClicks(field, name);
+    auto* tabs = frame->findChild<QTabWidget*>();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    kivtest::processEvents();
+    ASSERT_EQ(tabs->currentWidget(), static_cast<QWidget*>(notebook->parameterPage()));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == frame ? focus : frame.data(), Qt::Key_Return);
+    kivtest::processEvents();
+    EXPECT_TRUE(frame.isNull()) << "Enter on the Parameters page closes the window with OK";
+    StoredProcedureCall* added = cls->getSP(name);
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(added->getSP(), nullptr);
+    EXPECT_EQ(added->getSP()->getName(), "MEMBER_FINES");
+    EXPECT_EQ(added->getParameters().size(), 2u);
+  }
 }

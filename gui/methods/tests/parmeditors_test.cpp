@@ -33,12 +33,12 @@ public:
   std::vector<bool> reported;
 };
 
-// Types into an entry field and presses Enter, as a user commits a field.
+// Types into an entry field and leaves it, as a user commits a field.
 void typeAndCommit(IEntryField* field, const char* typed) {
   field->selectAll();
   QTest::keyClick(field, Qt::Key_Backspace);
   if (*typed) QTest::keyClicks(field, typed);
-  QTest::keyClick(field, Qt::Key_Return);
+  kivtest::leaveField(field);
 }
 
 }  // namespace

@@ -20,6 +20,9 @@
 #include "notebooks/notebookframes.hpp"
 #include "resources/guiids.hpp"
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -29,12 +32,12 @@ using namespace nbtest;
 
 namespace {
 
-// Types into an entry as a user does, then commits with Enter.
+// Types into an entry as a user does, then commits it by leaving it.
 void typeInto(PropertyLabeledField* field, const char* text) {
   field->entryField()->selectAll();
   QTest::keyClick(field->entryField(), Qt::Key_Delete);
   QTest::keyClicks(field->entryField(), text);
-  QTest::keyClick(field->entryField(), Qt::Key_Return);
+  kivtest::leaveField(field->entryField());
 }
 
 bool messageShown(const kivtest::ScriptedBoxService& boxes, unsigned long number) {
@@ -187,7 +190,12 @@ TEST_F(Editing, ADriverWhoseUrlTheDataSourceCannotGiveNeedsAUrlEntered) {
     onlyFrame<ClassNotebook>()->buttonBar()->apply();
     ADD_FAILURE() << "the driver was taken without a URL";
   } catch (const IException& e) {
-    EXPECT_EQ(IString(e.text()), KivMessages::instance()->loadString(335, "orders", "org.postgresql.Driver"));
+    // The refusal names the field and the value refused.
+    EXPECT_EQ(IString(e.text()),
+              KivMessages::instance()->loadString(kMsgFieldRefused, access->driverField()->fieldLabel(),
+                                                  "org.postgresql.Driver",
+                                                  KivMessages::instance()->loadString(335, "orders",
+                                                                                      "org.postgresql.Driver")));
   }
   EXPECT_EQ(orders->getDriverName(), oldDriver);
   EXPECT_EQ(orders->getUrl(), oldUrl);
@@ -465,6 +473,92 @@ TEST(GeneratedFiles, AListedFileIsOpenedInTheGenerationDirectory) {
   EXPECT_EQ(ClassGeneratedFiles::pathInGenerationDirectory("/abs/Orders.java"), "/abs/Orders.java");
   model->setGenToCWD(true);
   EXPECT_EQ(ClassGeneratedFiles::pathInGenerationDirectory("Orders.java"), codaEnv::getCWD() + "/Orders.java");
+}
+
+
+// The user's Enter: typed into the field that has the keyboard's focus in
+// the active window, as a key press reaches it.
+void pressEnter(QWidget* window) {
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus && focus->window() == window ? focus : window, Qt::Key_Return);
+  kivtest::processEvents();
+}
+
+void activate(QWidget* window) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Enter presses OK on each page, after a click on the page's tab too, and
+// the first Enter after an edit already does: it commits the edit and
+// applies it with OK in one.
+TEST_F(Editing, EnterPressesOkOnEveryPageAndTheFirstEnterAfterAnEditApplies) {
+  ClassInfo* orders = cls("Orders");
+  ClassNotebook::open(desktop(), orders);
+  ClassNotebook* frame = onlyFrame<ClassNotebook>();
+  activate(frame);
+  IEntryField* name = frame->control()->sourcePage()->nameField()->entryField();
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, "Purchases");
+  pressEnter(frame);
+  EXPECT_EQ(orders->getName(), "Purchases");
+  EXPECT_EQ(onlyFrame<ClassNotebook>(), nullptr) << "OK closes the window";
+
+  const int pages = [&] {
+    ClassNotebook::open(desktop(), orders);
+    int count = onlyFrame<ClassNotebook>()->findChild<QTabWidget*>()->count();
+    closeAllFrames();
+    return count;
+  }();
+  ASSERT_GE(pages, 3);
+  for (int page = 0; page < pages; ++page) {
+    SCOPED_TRACE(page);
+    ClassNotebook::open(desktop(), orders);
+    frame = onlyFrame<ClassNotebook>();
+    activate(frame);
+    // A pending change, as the user left it on the first page.
+    IEntryField* qualifier = frame->control()->sourcePage()->qualifierField()->entryField();
+    qualifier->setFocus();
+    qualifier->selectAll();
+    QTest::keyClicks(qualifier, IString("Q" + IString(page)).c_str());
+    auto* tabs = frame->findChild<QTabWidget*>();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+    kivtest::processEvents();
+    ASSERT_EQ(tabs->currentIndex(), page);
+    // A comment takes Enter as the start of a new line; Tab leaves it.
+    if (qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())) QTest::keyClick(frame, Qt::Key_Tab);
+    pressEnter(frame);
+    EXPECT_EQ(onlyFrame<ClassNotebook>(), nullptr) << "Enter on page " << tabs->tabText(page).toStdString();
+    EXPECT_EQ(orders->getUQualName().getQualifier(), "Q" + IString(page));
+    closeAllFrames();
+  }
+}
+
+// A refused name says which field refused which value, and the field takes
+// the keyboard's focus back from where OK was pressed.
+TEST_F(CppEditing, ARefusedNameNamesItsFieldAndValueAndGetsTheFocusBack) {
+  ClassInfo* orders = cls("Orders");
+  ClassNotebook::open(desktop(), orders);
+  ClassNotebook* frame = onlyFrame<ClassNotebook>();
+  activate(frame);
+  ClassSourcePageCpp* source = frame->control()->sourcePageCpp();
+  IEntryField* name = source->nameField()->entryField();
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, "9 Orders");
+  source->stemField()->entryField()->setFocus();
+  kivtest::processEvents();
+  pressEnter(frame);
+
+  ASSERT_EQ(onlyFrame<ClassNotebook>(), frame) << "the window stays";
+  ASSERT_FALSE(boxes.shown().empty());
+  const IString reason = KivMessages::instance()->loadString(kMsgInvalidName, orders->getGenLanguageAsString());
+  EXPECT_EQ(boxes.last().text,
+            KivMessages::instance()->loadString(kMsgFieldRefused, nbText(kTextClassName), "9 Orders", reason));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(name));
+  EXPECT_EQ(name->text(), "9 Orders");
+  EXPECT_EQ(orders->getName(), "Orders");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "sessionfixture.hpp"
 
 #include "core/model/kivmessages.hpp"
+#include "core/services/loadreport.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
@@ -428,6 +429,29 @@ TEST_F(Session, TheCppHostsRefreshFillsTheTreeAndEnablesTheWindows) {
   EXPECT_TRUE(view->tree()->isSelected(view->tree()->findClassNode(cls)));
   // The host's exit at tear-down would offer to save the mapped class.
   model->resetDirty();
+}
+
+// A mapping of the other language: the box names its classes and the
+// KIVLANG that generates them, and says why the session has no name; the
+// status line says the load left them out.
+TEST_F(Session, AMappingOfTheOtherLanguageSaysWhichKivlangGeneratesItsClasses) {
+  variant(false);
+  useModel(Host::none);
+  const IString file(source_ + "/samples/orders.kiv");
+  SessionView* view = openView(file);
+  waitForBackground();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  std::vector<IString> left;
+  for (const loadReport::LeftOutClass& cls : loadReport::leftOutClasses()) left.push_back(cls.name);
+  ASSERT_FALSE(left.empty());
+  IString names;
+  for (const IString& name : left) names += (names.isEmpty() ? "" : ", ") + name;
+  KivMessages* messages = KivMessages::instance();
+  EXPECT_EQ(boxes.last().text, messages->loadString(kMsgLanguagesLeftOut) + "\n" +
+                                   messages->loadString(334, "Java", names, "C++", "JAVA") + "\n" +
+                                   messages->loadString(kMsgUnnamedToKeepLeftOut, file));
+  EXPECT_EQ(view->infoArea()->text(),
+            messages->loadString(kMsgLoadedWithLeftOut, IString(static_cast<unsigned long>(left.size()))));
 }
 
 }  // namespace

@@ -3,13 +3,19 @@
 #include "sessionfixture.hpp"
 
 #include "core/model/kivmessages.hpp"
+#include "framework/kivbuttonbar.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "resources/guiids.hpp"
+#include "help/ihelpwindow.hpp"
 #include "session/kivaction.hpp"
+#include "session/optionsdialog.hpp"
 #include "session/startupwindow.hpp"
 
 #include <QTest>
+
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -188,6 +194,43 @@ TEST_F(Startup, GuideClassRaisesTheOpenGuide) {
   unsigned long books = 0;
   for (IFrameWindow* frame : ViewList::fOpenedViews) books += frame == book;
   EXPECT_EQ(books, 1u);
+}
+
+
+// Help in the start-up window and in the options dialog shows each one's
+// own page of the help library.
+TEST_F(Startup, HelpShowsTheWindowsOwnPage) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  struct Case {
+    const char* window;
+    unsigned long command;
+    std::function<KivDialog*()> opened;
+  };
+  const Case cases[] = {
+      {"start-up window", kCmdStartupWindow, [] { return static_cast<KivDialog*>(StartupWindow::current()); }},
+      {"options dialog", kCmdGenerateOptions,
+       [] { return static_cast<KivDialog*>(OptionsDialog::openDialogOf(KivSettings::instance())); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    command(view, c.command);
+    KivDialog* dialog = c.opened();
+    ASSERT_NE(dialog, nullptr);
+    auto* bar = static_cast<KivBasicButtons*>(static_cast<KivClient*>(dialog)->buttonBar());
+    boxes.clear();
+    QTest::mouseClick(bar->helpButton(), Qt::LeftButton);
+    kivtest::processEvents();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().kind, IBoxRequest::help);
+    IHelpWindow* help = IHelpWindow::helpWindow(dialog);
+    ASSERT_NE(help, nullptr);
+    const IString page = help->panelFile(boxes.last().number);
+    EXPECT_FALSE(page.isEmpty()) << "panel " << boxes.last().number;
+    EXPECT_TRUE(std::filesystem::exists(page.str())) << page;
+    dialog->close();
+    kivtest::processEvents();
+  }
 }
 
 }  // namespace

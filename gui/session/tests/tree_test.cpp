@@ -5,6 +5,7 @@
 
 #include "framework/schemares.hpp"
 #include "resources/guiids.hpp"
+#include "session/actkivload.hpp"
 #include "session/kivaction.hpp"
 #include "session/kivnode.hpp"
 
@@ -175,6 +176,39 @@ TEST_F(Tree, AMappingLoadedInTheBackgroundShowsEveryNodeInFileOrder) {
     EXPECT_EQ(tree()->childrenOf(classNode), attributes);
   }
   EXPECT_EQ(nodeCount(), 1u + tables * 4u);
+}
+
+// The tree shows the mapping's tables and queries in one order, whatever
+// order they were made in, so that a save and a load leave it as it was.
+TEST_F(Tree, TablesAndQueriesKeepOneOrderThroughASaveAndALoad) {
+  codaModel* model = useModel(Host::none);
+  kiv::testing::ScopedScratchDir scratch("kivtreeorder");
+  const IString file((scratch.path() / "order.kiv").string().c_str());
+  SessionView* view = openView();
+  tableInfo* orders = table("ORDERS");
+  QualNameSeq from;
+  from.addAsLast(orders->getQualNameObject());
+  colInfoSeq columns;
+  columns.addAsLast(new colInfo("ID", columnType(short(4), dbODBC, false), "N", 10, 0, "", 0));
+  SqlParamInfoPtrSeq params;
+  model->mapCreate(model->createVO("Byid", "SELECT ID FROM APP.ORDERS", from, columns, params), langJava,
+                   apiJDBCODBC, "");
+  model->mapCreate(orders, langJava, apiJDBCODBC, "");
+  model->mapCreate(table("ITEMS"), langJava, apiJDBCODBC, "");
+  auto shown = [&] {
+    std::vector<IString> names;
+    for (IContainerObject* node : tree()->childrenOf(tree()->root()))
+      names.push_back(static_cast<KivNode*>(node)->iconText());
+    return names;
+  };
+  const std::vector<IString> made = shown();
+  ASSERT_EQ(made.size(), 3u);
+
+  model->kivSave(file, false);
+  model->reset();
+  ActKivLoad(view, file).performAction();
+  waitForBackground();
+  EXPECT_EQ(shown(), made);
 }
 
 TEST_F(Tree, ClassAndAttributeIconsFollowStateAndLanguage) {

@@ -12,12 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -376,4 +382,42 @@ TEST_F(TrellisGui, ASubmenuIsRefilledWhenShownAndTheSystemCloseCanBeSwitchedOff)
   static_cast<QWidget*>(frame.data())->close();
   kivtest::processEvents();
   EXPECT_FALSE(frame);
+}
+
+// The file dialogs show a folder's files in detail with names, sizes,
+// types and dates whole: their pictures pass the text-fit check once the
+// folder has been read.
+TEST_F(TrellisGui, TheFileDialogsShowTheirColumnsWhole) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const char* name : {"orders.kiv", "orders-with-a-rather-long-name-for-its-mapping.kiv", "notes.txt"}) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(12 * 1024 + 345, 'x'));
+  }
+  QDir(folder.path()).mkdir("generated");
+  struct Case {
+    IBoxRequest::Kind kind;
+    const char* shot;
+    QString text;
+  };
+  const Case cases[] = {{IBoxRequest::saveFile, "file-dialog-save", folder.filePath("new.kiv")},
+                        {IBoxRequest::openFile, "file-dialog-open", folder.filePath("orders.kiv")},
+                        {IBoxRequest::folder, "file-dialog-folder", folder.path()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    IBoxRequest request;
+    request.kind = c.kind;
+    request.title = "Save mapping as";
+    request.text = fromQString(c.text);
+    if (c.kind != IBoxRequest::folder) request.filter = "Mapping files (*.kiv)";
+    std::unique_ptr<QFileDialog> dialog = IQtBoxService::makeFileDialog(request);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog->show();
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait());
+    kivtest::processEvents();
+    kivtest::saveShot(dialog.get(), c.shot);
+  }
 }

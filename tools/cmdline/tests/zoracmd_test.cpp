@@ -664,20 +664,35 @@ TEST_F(ZoracmdTest, FilesGeneratedFromAnOlderMappingFileNameIt) {
 }
 
 // Classes of the other language are left out of the load: the run says
-// which, why, and which KIVLANG generates them, also when quiet, and still
-// ends normally.
+// which, why, and which KIVLANG generates them, also when quiet. A run left
+// with nothing to generate has failed, and says so; one that still has
+// classes of its own language generates them and ends normally.
 TEST_F(ZoracmdTest, ClassesOfTheOtherLanguageAreNamedWithTheKivlangForThem) {
   saveMapping("m.kiv", kABG);
   const std::string leftOut =
       msg(410) + "\n" +
-      KivMessages::instance()->loadString(334, "C++", "Alpha, Beta, Gamma", "Java", "CPP").str() + "\n";
+      KivMessages::instance()->loadString(334, "C++", "Alpha, Beta, Gamma", "Java", "CPP").str() + "\n" +
+      msg(583, "m.kiv") + "\n";
   for (const Strings& args : {Strings{"m.kiv"}, Strings{"/Q", "m.kiv"}}) {
     SCOPED_TRACE(args.front());
     Outcome r = run(args, "", "", {"KIVLANG=JAVA"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, (args.size() == 1 ? banner("JAVA") + "\n\n" : "") + leftOut);
     EXPECT_TRUE(generated(kABG).empty());
   }
+
+  saveMapping("mixed.kiv", kABG, true, ".", [](ClassInfo* cls) {
+    if (cls->getName() != "Beta") return;
+    cls->setGenDataAPI(apiODBC);  // an access both languages have
+    cls->setGenLanguage(langJava);
+  });
+  Outcome r = run({"/Q", "/F", "mixed.kiv"}, "", "",
+                  {"KIVLANG=CPP", "KIVSNIP=" + std::string(std::getenv("KIV_STAGE_DIR")) + "/share/kiv/cpp"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(KivMessages::instance()->loadString(334, "Java", "Beta", "C++", "JAVA").str()),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(generated(kABG), (Strings{"Alpha", "Gamma"}));
 }
 
 // A run killed while it writes leaves temporary files beside the outputs.

@@ -81,7 +81,7 @@ protected:
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, typed);
-    QTest::keyClick(field, Qt::Key_Return);
+    kivtest::leaveField(field);
   }
   static void ok(KivDialog* frame) {
     frame->buttonBar()->applyClose();

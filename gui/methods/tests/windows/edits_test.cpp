@@ -48,7 +48,7 @@ void retype(IEntryField* entry, const char* text) {
   entry->selectAll();
   QTest::keyClick(entry, Qt::Key_Delete);
   QTest::keyClicks(entry, text);
-  QTest::keyClick(entry, Qt::Key_Return);
+  kivtest::leaveField(entry);
 }
 
 void retype(PropertyLabeledField* field, const char* text) { retype(field->entryField(), text); }

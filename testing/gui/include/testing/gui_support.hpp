@@ -23,6 +23,11 @@ IApplication& guiApplication();
 // Handles waiting events, deferred deletions included.
 void processEvents();
 
+// The keyboard leaves the field, as Tab takes it to the next one: the field
+// is told it lost the focus, also in a window that is not active. Enter
+// would commit the field too, but also press the window's default button.
+void leaveField(QWidget* field);
+
 // Saves a picture of the window under gui-shots/<name>.png; returns the
 // file's path. The window is shown (offscreen) first when it is hidden.
 // The test fails, naming the picture, for each problem textFitProblems
