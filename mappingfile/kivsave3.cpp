@@ -15,6 +15,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/kivfailure.hpp"
+#include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/predefinedudm.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -115,10 +116,12 @@ private:
 
 // The procedures and calls of the session as the reader takes them back:
 // procedure names once per database, parameter names once per procedure,
-// and each call over a procedure of its class's database with one
-// parameter for each of the procedure's. A session that breaks one of
-// these is refused before anything is written, so a save never leaves a
-// file that cannot be opened again in place of one that can.
+// each call over a procedure of its class's database with one parameter
+// for each of the procedure's, and every name of a call one that the
+// reader's constructors take for its class's language. A session that
+// breaks one of these is refused before anything is written, so a save
+// never leaves a file that cannot be opened again in place of one that
+// can. A parameter's name is shown in quotes, as it may be empty.
 void checkReadableBack() {
   for (const auto& [name, db] : GlobDb::instance()->getDbDict()) {
     const std::vector<StoredProcedureInfo*>& procedures = db->getSPs();
@@ -131,7 +134,7 @@ void checkReadableBack() {
       for (std::size_t p = 0; p < params.size(); ++p)
         for (std::size_t q = 0; q < p; ++q)
           if (params[q]->getName() == params[p]->getName())
-            refuseSave(KIV_MSG_PARAMETER_TWICE, procedure->getName(), params[p]->getName());
+            refuseSave(KIV_MSG_PARAMETER_TWICE, procedure->getName(), "\"" + params[p]->getName() + "\"");
     }
     for (columnSetInfo* set : db->getColumnSets())
       for (const ClassInfo* cls : set->getAllClasses())
@@ -143,6 +146,15 @@ void checkReadableBack() {
                 call->getParameters().size() != procedure->getParameterList().size())
               refuseSave(KIV_MSG_CALL_UNREADABLE, call->getName(), cls->getName(),
                          procedure ? procedure->getName() : IString("-"));
+            const genLanguage language = cls->getGenLanguage();
+            auto refuseName = [&](const IString& name) {
+              refuseSave(KIV_MSG_CALL_NAME_UNREADABLE, call->getName(), cls->getName(), "\"" + name + "\"",
+                         cls->getGenLanguageAsString());
+            };
+            if (!InfoCheckNameItem::isValidName(call->getName(), language)) refuseName(call->getName());
+            for (const OOParamInfo* param : call->getParameters())
+              if (!OOParamInfo::isAcceptableName(param->getName(), param->getMappingStyle(), language))
+                refuseName(param->getName());
           }
   }
 }

@@ -216,7 +216,7 @@ attrInfo* Streamer::asAttr(ClassInfo* cls, columnSetInfo* columnSet) const {
 }
 
 StoredProcedureInfo* Streamer::asSP(DbInfo* db) const {
-  int version = checkVersion(3);
+  int version = checkVersion(4);
   checkFieldCount(3);
   std::size_t n = countField(3);
   auto procedure = std::make_unique<StoredProcedureInfo>(field(2));
@@ -230,13 +230,21 @@ StoredProcedureInfo* Streamer::asSP(DbInfo* db) const {
     checkFieldCount(4 + n);
     procedure->setProcedure(flagField(4 + n));
   }
-  // Version 3 adds the schema, which the name begins with.
+  // Version 3 adds the schema, which the name begins with; only routines
+  // registered from the catalog had one, so their names are the catalog's.
+  // Version 4 says after it whether the name is the catalog's. Older
+  // records hold names that calls send as typed.
   if (version >= 3) {
     checkFieldCount(5 + n);
     if (!procedure->setSchema(field(5 + n))) {
       fieldDump();
       contentError();
     }
+    procedure->setCatalogName(version == 3);
+  }
+  if (version >= 4) {
+    checkFieldCount(6 + n);
+    procedure->setCatalogName(flagField(6 + n));
   }
   return procedure.release();
 }

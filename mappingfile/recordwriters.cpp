@@ -220,17 +220,21 @@ void Streamer::write(FieldWriter& out, const attrInfo& attribute) {
   putText(out, attribute.getComment());
 }
 
-// A function keeps the first version of the record; only a procedure,
-// which is called another way, needs the second, which says so, and only a
-// routine named with its schema the third, which adds the schema.
+// Each routine keeps the lowest version of the record that holds what it
+// needs: a function typed by hand the first; a procedure, which is called
+// another way, the second, which says so; a routine of the catalog named
+// with its schema the third, which adds the schema (and means the name is
+// the catalog's); any other the fourth, which says whether it is.
 void Streamer::write(FieldWriter& out, const StoredProcedureInfo& procedure) {
   const bool schema = !procedure.getSchema().isEmpty();
-  out.addInt(schema ? 3 : procedure.isProcedure() ? 2 : 1);
+  const int version = schema == procedure.isCatalogName() ? (schema ? 3 : procedure.isProcedure() ? 2 : 1) : 4;
+  out.addInt(version);
   putText(out, procedure.getName());
   out.addInt(static_cast<long>(procedure.getParameterList().size()));
   putRecords(out, procedure.getParameterList());
-  if (schema || procedure.isProcedure()) putFlag(out, procedure.isProcedure());
-  if (schema) putText(out, procedure.getSchema());
+  if (version >= 2) putFlag(out, procedure.isProcedure());
+  if (version >= 3) putText(out, procedure.getSchema());
+  if (version >= 4) putFlag(out, procedure.isCatalogName());
 }
 
 void Streamer::write(FieldWriter& out, const OOParamInfo& param) {

@@ -490,7 +490,8 @@ void rdbfwEnvironment::getStoreProcs(IDatastoreBaseCLI* datastore, const IString
     rows.setProcedureName(name.c_str());
     rows.getProcedures();
     // On PostgreSQL a routine of a schema off the search path is listed,
-    // and called, by its schema and name.
+    // and called, by its schema and name; so is one whose own name holds a
+    // dot, which would else read as the name of another schema's routine.
     std::optional<std::vector<IString>> path;
     if (isPostgres(datastore)) {
       try {
@@ -503,7 +504,9 @@ void rdbfwEnvironment::getStoreProcs(IDatastoreBaseCLI* datastore, const IString
       const IDAProcedureDescription& row = rowAt<IDAProcedureDescription>(rows, i);
       if (everySchema && isSystemSchema(row.procedureSchema())) continue;
       const IString schema = row.procedureSchema();
-      if (path && !schema.isEmpty() && std::find(path->begin(), path->end(), schema) == path->end())
+      if (path && !schema.isEmpty() &&
+          (std::find(path->begin(), path->end(), schema) == path->end() ||
+           row.procedureName().view().find('.') != std::string_view::npos))
         found.push_back((schema + "." + row.procedureName()).str());
       else
         found.push_back(row.procedureName().str());
@@ -536,16 +539,19 @@ rdbfwEnvironment::RoutineLocation rdbfwEnvironment::locateRoutine(IDatastoreBase
                              " ORDER BY 4, 1, 3",
                              4, {procedure, procedure});
   auto pathPlace = [](const std::vector<IString>& row) { return std::atol(row[3].c_str()); };
-  // The first schema of the search path that has it, by its name alone.
+  // A schema and the routine's name first: the list gives a routine whose
+  // own name holds a dot with its schema, so a name of schema, dot and
+  // routine stands for that schema's routine.
   for (const auto& row : rows)
-    if (pathPlace(row) > 0 && row[1] == procedure) {
-      where = {true, row[0], row[1], true, {}};
+    if (row[0] + "." + row[1] == procedure) {
+      where = {true, row[0], row[1], false, {}};
       break;
     }
+  // Else the first schema of the search path that has it, by its name alone.
   if (!where.found)
     for (const auto& row : rows)
-      if (row[0] + "." + row[1] == procedure) {
-        where = {true, row[0], row[1], false, {}};
+      if (pathPlace(row) > 0 && row[1] == procedure) {
+        where = {true, row[0], row[1], true, {}};
         break;
       }
   if (!where.found) {
@@ -616,6 +622,18 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
                                    columnType(column.dataType().asStorage(), getDbType(), false), column.columnSize(),
                                    column.decimalDigits(), column.nullableAsString(), column.remarks(), direction);
     made[byPosition ? column.ordinalPosition() - 1 : i - 1] = param;
+  }
+  // A parameter the routine leaves unnamed (PostgreSQL's "twice(bigint)",
+  // and a function's return value) is named as a statement's parameters
+  // are, param and its place, or the next number free among the others.
+  for (std::size_t at = 0; at < made.size(); ++at) {
+    if (made[at] == nullptr || !made[at]->getName().isEmpty()) continue;
+    auto taken = [&](const IString& name) {
+      return std::any_of(made.begin(), made.end(), [&](const SqlParamInfo* p) { return p && p->getName() == name; });
+    };
+    IString name;
+    for (unsigned long n = at + 1; name.isEmpty() || taken(name); ++n) name = IString("param") + IString(n);
+    made[at]->setName(name);
   }
   for (SqlParamInfo* param : made)
     params.addAsLast(param);

@@ -71,13 +71,19 @@ CompositeSet* addElement(ListSet* list) {
 // parameter is its return value, else "{ call P(?,?) }". A routine that the
 // catalog calls a procedure runs as "CALL P(?,?)" instead, since a driver
 // may hand the escape over as a function call, which a procedure refuses.
-// Result columns take no marker. The routine's name is quoted, and
-// qualified by its schema, as tables are: unquoted, a database folds a
-// mixed-case name, stops at a blank and reads a comment as one.
+// Result columns take no marker. A routine's name from the catalog is
+// quoted, and qualified by its schema, as tables are: unquoted, a database
+// folds a mixed-case name, stops at a blank and reads a comment as one. A
+// name typed by hand goes out as typed. JDBC drivers parse the escape
+// themselves, and one reads an apostrophe or a brace inside a quoted name
+// as a literal's quote or the escape's end: for Java such a name is
+// written without them (StoredProcedureInfo::getCallName).
 IString callText(StoredProcedureCall* call) {
   const std::vector<OOParamInfo*>& params = call->getParameterListForCodegen();
   const ClassInfo* cls = call->getClassInfo();
-  IString name = call->getSP() ? call->getSP()->getCallName(cls ? cls->getQuoteChar() : IString()) : IString();
+  IString name = call->getSP() ? call->getSP()->getCallName(cls ? cls->getQuoteChar() : IString(),
+                                                            cls && cls->getGenLanguage() == langJava)
+                               : IString();
   const bool procedure = call->getSP() && call->getSP()->isProcedure();
   std::size_t first = 0;
   IString text;

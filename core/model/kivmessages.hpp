@@ -47,6 +47,8 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_NOT_A_FOLDER = 561,             // %1 path
   KIV_MSG_FOLDER_REFUSED = 562,           // %1 folder, %2 the system's reason
   KIV_MSG_CHANGED_SINCE_SAVE = 563,
+  KIV_MSG_CALL_NAME_UNREADABLE = 575,     // %1 call, %2 class, %3 name, %4 language
+  KIV_MSG_SECOND_RETURN_VALUE = 576,
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_MAPPING_SAVED = 710,

@@ -3,6 +3,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
+#include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -41,6 +42,9 @@ void MethodObject::buildIfDeferred() const {
 
 void MethodObject::addParameter(OOParamInfo* param) {
   buildIfDeferred();
+  // A method returns one value; refused, the parameter stays the caller's.
+  if (param->getMappingStyle() == styleReturnValue && hasReturnValueParameter())
+    throwKivMessage(KIV_MSG_SECOND_RETURN_VALUE);
   param->setMethodObject(this);
   params_.push_back(std::unique_ptr<OOParamInfo>(param));
   handleNotificationsFor(*param);

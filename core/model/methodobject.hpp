@@ -53,6 +53,7 @@ public:
   bool operator==(const MethodObject& other) const;
 
   // --- parameters; the method owns them and watches their validity
+  // A second return value is refused (message 576) and stays the caller's.
   virtual void addParameter(OOParamInfo* param);
   // Deletes the first parameter of that object-side name; false when none.
   virtual bool delParameter(const IString& name);

@@ -201,7 +201,17 @@ void OOParamInfo::setName(const IString& name) {
   }
 }
 
+bool OOParamInfo::isAcceptableName(const IString& name, MappingStyle style, genLanguage language) {
+  return InfoCheckNameItem::isValidName(name, checkLanguage(name, style, language));
+}
+
 void OOParamInfo::setMappingStyle(MappingStyle style, const IString&, const IString&) {
+  // A parameter being made is not the method's yet: the method refuses it
+  // when it is added, and the reader takes a file's calls as they are.
+  if (style == styleReturnValue && style_ != styleReturnValue && method_ && !constructing_)
+    for (const OOParamInfo* other : method_->getParameters())
+      if (other->getMappingStyle() == styleReturnValue && !standsFor(other))
+        throwKivMessage(KIV_MSG_SECOND_RETURN_VALUE);
   if (style != style_) {
     if (style_ == styleAttribute) unlinkAttribute();
     style_ = style;

@@ -75,7 +75,9 @@ public:
   // attribute parameter relinks to the attribute of the new name; a return
   // value or an unmapped parameter has no name.
   void setName(const IString& name) override;
-  // The two texts are not used.
+  // The two texts are not used. A method returns one value: the return
+  // value style is refused (message 576) while another parameter of the
+  // method has it.
   virtual void setMappingStyle(MappingStyle style, const IString& = IString(), const IString& = IString());
   // Sets the type of the style; in the attribute style, the attribute's.
   virtual bool setType(const IString& type);
@@ -108,6 +110,13 @@ public:
   // Whether the attribute is the class's first of its name, the one that
   // the attribute style links for that name; false without a class.
   static bool isFirstOfItsName(const ClassInfo* cls, const attrInfo* attribute);
+  // Whether a parameter of that name and style can be made in a class of
+  // that language, as the constructors check it: a name of the language,
+  // or none for a return value or an unmapped parameter.
+  static bool isAcceptableName(const IString& name, MappingStyle style, genLanguage language);
+  // Whether the other parameter is this one, or one it is a working copy
+  // of, at any remove.
+  virtual bool standsFor(const OOParamInfo* other) const { return other == this; }
 
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 
@@ -156,6 +165,9 @@ public:
   virtual void setObjectToModify(OOParamInfo* target);
 
   OOParamInfo* getObjectToModify() const { return target_; }
+  bool standsFor(const OOParamInfo* other) const override {
+    return other == this || (target_ && target_->standsFor(other));
+  }
 
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 

@@ -41,14 +41,16 @@ StoredProcedureInfo::StoredProcedureInfo(const IString& name, const ISequence<Sq
 }
 
 StoredProcedureInfo::StoredProcedureInfo(const StoredProcedureInfo& other)
-    : InfoItem(other.getName()), procedure_(other.procedure_), schema_(other.schema_) {
+    : InfoItem(other.getName()), procedure_(other.procedure_), catalogName_(other.catalogName_),
+      schema_(other.schema_) {
   for (SqlParamInfo* param : other.params_) params_.push_back(std::make_unique<SqlParamInfo>(*param));
 }
 
 StoredProcedureInfo::~StoredProcedureInfo() { deleteAllSPCs(); }
 
 bool StoredProcedureInfo::operator==(const StoredProcedureInfo& other) const {
-  if (getName() != other.getName() || schema_ != other.schema_ || params_.size() != other.params_.size())
+  if (getName() != other.getName() || schema_ != other.schema_ || catalogName_ != other.catalogName_ ||
+      params_.size() != other.params_.size())
     return false;
   for (std::size_t i = 0; i < params_.size(); ++i)
     if (!(*params_[i] == *other.params_[i])) return false;
@@ -62,6 +64,7 @@ void StoredProcedureInfo::markDatabaseDirty() {
 void StoredProcedureInfo::setName(const IString& name) {
   if (!isAcceptableName(name))
     throwKivMessage(KIV_MSG_INVALID_NAME, KivMessages::instance()->loadString(KIV_MSG_STORED_PROCEDURE_WORDS));
+  if (name != getName()) catalogName_ = false;
   InfoItem::setName(name);
   if (!schema_.isEmpty() && !setSchema(schema_)) schema_ = IString();
   markDatabaseDirty();
@@ -80,32 +83,38 @@ IString StoredProcedureInfo::getRoutineName() const {
   return IString(getName().view().substr(schema_.length() + 1));
 }
 
-IString StoredProcedureInfo::getCallName(const IString& quote) const {
-  auto quoted = [&](const IString& part) {
-    if (quote.isEmpty()) return part.str();
-    const std::string q = quote.str();
-    std::string out = q;
-    const std::string text = part.str();
+IString StoredProcedureInfo::getCallName(const IString& quote, bool escapeParsing) const {
+  if (!catalogName_ || quote.isEmpty()) return getName();
+  const std::string q = quote.str();
+  auto quoted = [&](const std::string& text) {
+    const bool unicode = escapeParsing && text.find_first_of("'{}") != std::string::npos;
+    std::string out = unicode ? "U&" + q : q;
     for (std::size_t at = 0; at < text.size();) {
       if (text.compare(at, q.size(), q) == 0) {
         out += q + q;
         at += q.size();
-      } else {
-        out += text[at++];
+        continue;
       }
+      const char c = text[at++];
+      if (!unicode) out += c;
+      else if (c == '\\') out += "\\\\";
+      else if (c == '\'') out += "\\0027";
+      else if (c == '{') out += "\\007B";
+      else if (c == '}') out += "\\007D";
+      else out += c;
     }
     return out + q;
   };
+  const std::string name = getName().str();
   if (schema_.isEmpty()) {
-    // A name without a schema of its own that holds a dot was typed as
-    // schema and routine, as calls have always taken it; the catalog
-    // registers a routine whose own name holds a dot with its schema.
-    const std::string name = getName().str();
+    // A name without a schema of its own that holds a dot is schema and
+    // routine, as calls have always taken it; the catalog registers a
+    // routine whose own name holds a dot with its schema.
     const std::size_t dot = name.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return IString(quoted(getName()));
-    return IString(quoted(IString(name.substr(0, dot))) + "." + quoted(IString(name.substr(dot + 1))));
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return IString(quoted(name));
+    return IString(quoted(name.substr(0, dot)) + "." + quoted(name.substr(dot + 1)));
   }
-  return IString(quoted(schema_) + "." + quoted(getRoutineName()));
+  return IString(quoted(schema_.str()) + "." + quoted(getRoutineName().str()));
 }
 
 void StoredProcedureInfo::addParameter(SqlParamInfo* param) {
@@ -204,6 +213,7 @@ void StoredProcedureInfo::commitChanges() {}
 ModifiedStoredProcedureInfo::ModifiedStoredProcedureInfo(StoredProcedureInfo* edited)
     : StoredProcedureInfo(edited->getName()), edited_(edited) {
   setSchema(edited->getSchema());
+  setCatalogName(edited->isCatalogName());
   copyOriginalParameters();
   // Taken over last, so that building the copy marks nothing dirty.
   setDatabase(edited->getDatabase());

@@ -51,7 +51,8 @@ public:
 
   // Refuses (message 506) a name longer than maxNameLength or holding white
   // space or "?"; the empty name passes. A name that no longer begins with
-  // the schema and a dot names a routine without one.
+  // the schema and a dot names a routine without one, and a changed name is
+  // one typed by hand.
   void setName(const IString& name) override;
   // Takes the parameter; a name in use is refused with message 509 and the
   // parameter stays the caller's.
@@ -95,12 +96,22 @@ public:
   bool setSchema(const IString& schema);
   // The routine's name in its schema: the name without "schema.".
   IString getRoutineName() const;
-  // How SQL text names the routine: each part between the quote
-  // characters, a quote character inside doubled, the schema first when
-  // there is one (without one, what comes before the first dot of the
-  // name); the name as it stands when the database has no quote
-  // character.
-  IString getCallName(const IString& quote) const;
+  // Whether the name is the routine's own as the catalog listed it, rather
+  // than one typed by hand. Copies keep it.
+  bool isCatalogName() const { return catalogName_; }
+  void setCatalogName(bool catalogName) { catalogName_ = catalogName; }
+
+  // How SQL text names the routine. A name typed by hand goes out as it
+  // was typed: the database folds it, and reads quotes or a schema in it,
+  // as it would in any statement. A catalog's name is quoted: each part
+  // between the quote characters, a quote character inside doubled, the
+  // schema first when there is one (without one, what comes before the
+  // first dot of the name); it stands as it is when the database has no
+  // quote character. With escapeParsing, a part that holds an apostrophe
+  // or a brace, which a driver's escape parser would read as a literal's
+  // quote or the escape's end, is written as a Unicode identifier
+  // (U&"..."), those characters as escapes.
+  IString getCallName(const IString& quote, bool escapeParsing = false) const;
 
   DbInfo* getDatabase() const { return database_; }
   // Set by DbInfo::addSP when the database takes the procedure.
@@ -116,6 +127,7 @@ private:
   std::vector<StoredProcedureCall*> calls_;  // not owned
   DbInfo* database_ = nullptr;
   bool procedure_ = false;
+  bool catalogName_ = false;
   IString schema_;
 };
 

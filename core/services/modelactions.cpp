@@ -252,6 +252,8 @@ void AddSpOnThreadAction::execute() {
   // The procedure is added even when its parameters could not be read.
   auto* procedure = new StoredProcedureInfo(schema.isEmpty() ? procedure_ : schema + "." + routine, params);
   procedure->setSchema(schema);
+  // Calls quote the name, which is the routine's own.
+  procedure->setCatalogName(true);
   try {
     procedure->setProcedure(services().isProcedure(*module_, procedure_));
     db_->addSP(procedure);

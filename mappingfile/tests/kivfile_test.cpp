@@ -265,6 +265,7 @@ TEST_F(KivFileTest, ARoutineOfASchemaKeepsItsSchema) {
   auto* other = new StoredProcedureInfo("other.f_other");
   other->addParameter(new SqlParamInfo("A", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput));
   ASSERT_TRUE(other->setSchema("other"));
+  other->setCatalogName(true);
   ord->getDbInfo()->addSP(other);
   auto* call = new StoredProcedureCall("other", cls, other, false);
   call->addDefaultParameters();
@@ -279,6 +280,7 @@ TEST_F(KivFileTest, ARoutineOfASchemaKeepsItsSchema) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->getSchema(), "other");
   EXPECT_EQ(loaded->getRoutineName(), "f_other");
+  EXPECT_TRUE(loaded->isCatalogName());
   EXPECT_EQ(save(), text);
 
   // A schema the name does not begin with is refused as it is read.
@@ -288,6 +290,60 @@ TEST_F(KivFileTest, ARoutineOfASchemaKeepsItsSchema) {
   expectKivMessage([&] { load(wrong); }, 408);
 }
 
+// Whether a routine's name is the catalog's, which calls quote, or one
+// typed by hand, which calls send as typed, survives a save and a load. A
+// record keeps the version it had: a name typed by hand the first (or the
+// second, for a procedure), a catalog's name with its schema the third;
+// only a catalog's name without a schema, or a typed one with a schema,
+// needs the fourth. Records written before the fourth hold typed names,
+// or with the third the catalog's.
+TEST_F(KivFileTest, RoutineNamesKeepWhetherTheCatalogGaveThem) {
+  struct Case {
+    const char* name;
+    const char* schema;
+    bool catalog;
+    const char* record;  // how the record begins
+  } cases[] = {
+      {"ORDER_SUMMARY", "", false, ": 1 ORDER_SUMMARY 0\n"},
+      {"MixedCase", "", true, ": 4 MixedCase 0 0 0: 1\n"},
+      {"other.f_other", "other", true, ": 3 other.f_other 0 0 other\n"},
+      {"other.f_typed", "other", false, ": 4 other.f_typed 0 0 other 0\n"},
+  };
+  tableInfo* ord = table("ORD");
+  for (const Case& c : cases) {
+    auto* procedure = new StoredProcedureInfo(c.name);
+    ASSERT_TRUE(procedure->setSchema(c.schema));
+    procedure->setCatalogName(c.catalog);
+    ord->getDbInfo()->addSP(procedure);
+  }
+  const std::string text = save();
+  for (const Case& c : cases) EXPECT_NE(text.find(c.record), std::string::npos) << c.record << "\n" << text;
+
+  clearModel();
+  ASSERT_EQ(load(text), 0);
+  DbInfo* db = GlobDb::instance()->findDb("STORES");
+  for (const Case& c : cases) {
+    StoredProcedureInfo* loaded = db->getSP(c.name);
+    ASSERT_NE(loaded, nullptr) << c.name;
+    EXPECT_EQ(loaded->isCatalogName(), c.catalog) << c.name;
+    EXPECT_EQ(loaded->getSchema(), c.schema) << c.name;
+  }
+  EXPECT_EQ(save(), text);
+
+  // Older records keep their meaning: the first version names a routine
+  // typed by hand, the third one of the catalog.
+  clearModel();
+  std::string typedBefore = text;
+  for (const auto& [now, before] :
+       {std::pair<std::string, std::string>{"SP 20: 4 MixedCase 0 0 0: 1\n", "SP 13: 1 MixedCase 0\n"},
+        {"SP 27: 4 other.f_typed 0 0 other 0\n", "SP 17: 1 other.f_typed 0\n"}})
+    typedBefore.replace(typedBefore.find(now), now.size(), before);
+  ASSERT_EQ(load(typedBefore), 0);
+  for (const char* name : {"MixedCase", "other.f_typed", "ORDER_SUMMARY"})
+    EXPECT_FALSE(GlobDb::instance()->findDb("STORES")->getSP(name)->isCatalogName()) << name;
+  EXPECT_TRUE(GlobDb::instance()->findDb("STORES")->getSP("other.f_other")->isCatalogName());
+}
+
 // What the reader would refuse is refused before anything is written: the
 // text the stream gets is none, and the message names what to put right.
 TEST_F(KivFileTest, ASessionItsReaderWouldRefuseIsNotWritten) {
@@ -295,6 +351,7 @@ TEST_F(KivFileTest, ASessionItsReaderWouldRefuseIsNotWritten) {
     const char* what;
     std::function<void(DbInfo*, ClassInfo*)> spoil;
     unsigned long message;
+    const char* shows = "";  // a part of the message's text
   } cases[] = {
       {"two parameters of one name",
        [](DbInfo* db, ClassInfo*) {
@@ -327,6 +384,35 @@ TEST_F(KivFileTest, ASessionItsReaderWouldRefuseIsNotWritten) {
          renamed->setName("P");
        },
        546},
+      // Unnamed parameters, as a hand-made procedure may hold: the message
+      // shows the name, empty, in its place.
+      {"two parameters without a name",
+       [](DbInfo* db, ClassInfo*) {
+         SqlParamInfo* unnamed = new SqlParamInfo("", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirInput);
+         SqlParamInfoPtrSeq twice;
+         twice.addAsLast(unnamed);
+         twice.addAsLast(unnamed);
+         db->addSP(new StoredProcedureInfo("TWICE", twice));
+         delete unnamed;
+       },
+       547, "TWICE has two parameters named \"\"."},
+      // A result column mapped to an attribute of a name that its class
+      // has no attribute of, which a C++ class takes and Java refuses: the
+      // call is invalid, and the reader would refuse the name once the
+      // class is Java.
+      {"a call's name that the class's language does not take",
+       [](DbInfo* db, ClassInfo* cls) {
+         auto* rows = new StoredProcedureInfo("ROWS");
+         rows->addParameter(new SqlParamInfo("C", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirResultColumn));
+         db->addSP(rows);
+         auto* call = new StoredProcedureCall("rows", cls, rows, true);
+         call->addParameter(new OOParamInfo("native", rows->getParameterList()[0], call, IString(), dirResultColumn,
+                                            styleAttribute));
+         cls->addSPCPO(call);
+         EXPECT_FALSE(call->isValid());
+         cls->setGenLanguage(langJava);
+       },
+       575, "the call rows of class Ord holds the name \"native\", which is not a valid Java name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -339,6 +425,7 @@ TEST_F(KivFileTest, ASessionItsReaderWouldRefuseIsNotWritten) {
       ADD_FAILURE() << "saved";
     } catch (const IException& refused) {
       EXPECT_EQ(refused.errorId(), c.message) << refused.text();
+      EXPECT_NE(std::string(refused.text()).find(c.shows), std::string::npos) << refused.text();
     }
     EXPECT_EQ(out.str(), "");
   }

@@ -5,14 +5,27 @@
 
 -- Statements that collect the bound values of a method into "parameters".
 -- Attributes of the object come from their accessors; arguments from the
--- C++ parameters of the same name. An attribute that is only an output goes
--- in as NULL; an input-output one sends its value.
+-- C++ parameters of the same name. An output, of an attribute as of an
+-- argument, is bound as the value's own C type in a buffer wide enough
+-- for it, so the driver hands it over as that type (bytes as bytes, a time
+-- stamp as a time stamp) whatever the attribute held before; an
+-- input-output attribute then sends its value, or NULL.
 bindArguments(m, onObject) {
   /*  IDADataObject parameters;*/ endl
   repeat (m->arg | condition (arg->isResultCol != "true" && arg->name != "sqlSuffix")) {
     if (arg->isAttribute == "true" && onObject == "true") {
-      /*  parameters.addAttribute(attribute$arg->Name$(*/ parameterTypeOf(&arg) /*))*/
-      if (arg->isOutput == "true" && arg->isInput != "true") {/*.setNull(true)*/} /*;*/ endl
+      if (arg->isOutput == "true") {
+        /*  {*/ endl
+        /*    */ declareAttribute(&arg, "value", parameterTypeOf(&arg)) endl
+        /*    */ widenAttribute(&arg, "value") endl
+        if (arg->isInput == "true") {
+          /*    if (!$arg->name$Null_) */ setAttribute(&arg, "value", arg->name + "_") /* else value.setNull(true);*/ endl
+        }
+        /*    parameters.addAttribute(value);*/ endl
+        /*  }*/ endl
+      } else {
+        /*  parameters.addAttribute(attribute$arg->Name$(*/ parameterTypeOf(&arg) /*));*/ endl
+      }
     } else {
       /*  {*/ endl
       /*    */ declareAttribute(&arg, "value", parameterTypeOf(&arg)) endl

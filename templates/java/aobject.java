@@ -207,6 +207,9 @@ returnsOutput(m) {
 -- there was one; an update returns its row count; a call copies output
 -- parameters into attributes and returns the output mapped as its return
 -- value (null for an SQL NULL), or else true: a call that fails throws.
+-- An output of a call mapped as an argument comes back in the first
+-- element of an array of its wrapper type that the caller passes (null for
+-- an SQL NULL); an input-output one sends that element first.
 userMethodCode(class, m) {
 /*
 */ commentLine("  ", m->comment) /*  public */
@@ -216,8 +219,15 @@ userMethodCode(class, m) {
     }
   } else { if (m->isSPC == "true" || m->isQuery == "true") {/*boolean*/} else {/*int*/} }
   /* $m->name$(*/
-  repeat (m->arg | middle {/*, */} condition (arg->isAttribute != "true" && arg->isInput == "true")) {
-    javaType(&class, arg->type) /* $arg->name$*/
+  if (m->isSPC == "true") {
+    repeat (m->arg | middle {/*, */} condition (arg->isParameter == "true" && (arg->isInput == "true" || arg->isOutput == "true"))) {
+      if (arg->isOutput == "true") { javaType(&class, wrapperOf(arg->type)) /*[] $arg->name$*/ }
+      else { javaType(&class, arg->type) /* $arg->name$*/ }
+    }
+  } else {
+    repeat (m->arg | middle {/*, */} condition (arg->isAttribute != "true" && arg->isInput == "true")) {
+      javaType(&class, arg->type) /* $arg->name$*/
+    }
   }
 /*) throws SQLException {
 */
@@ -232,13 +242,21 @@ userMethodCode(class, m) {
         /*      st.registerOutParameter(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*);
 */    }
       if (arg->isInput == "true") {
-        /*      */ bindParameter(&class, &arg, "at" + arg->Name, argValue(&arg), "false") endl
+        if (arg->isParameter == "true" && arg->isOutput == "true") {
+          /*      if ($arg->name$[0] == null) st.setNull(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*); else */
+          bindParameter(&class, &arg, "at" + arg->Name, arg->name + "[0]", "false") endl
+        } else {
+          /*      */ bindParameter(&class, &arg, "at" + arg->Name, argValue(&arg), "false") endl
+        }
       }
     }
 /*      st.execute();
 */
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
       /*      */ readValue(&class, arg->type, arg->JDBCAccessType, "st", "at" + arg->Name, "this." + arg->name) endl
+    }
+    repeat (m->arg | condition (arg->isOutput == "true" && arg->isParameter == "true")) {
+      /*      */ readValue(&class, wrapperOf(arg->type), arg->JDBCAccessType, "st", "at" + arg->Name, arg->name + "[0]") endl
     }
     if (returnsOutput(&m) == "true") {
       repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {

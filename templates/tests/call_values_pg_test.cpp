@@ -6,7 +6,9 @@
 // (cpp/call_values_check.cpp); every result is compared with what psql
 // gives for the same call. Return values of text and bytea of every
 // length, input-output attributes of a call on the object written back by
-// updateAll, and time stamps with a fraction of a second going in.
+// updateAll, outputs of a call on the object into attributes of bytea,
+// time stamp, date and time, and time stamps with a fraction of a second
+// going in.
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
@@ -43,7 +45,7 @@ using kiv::testing::runCommand;
 
 // The table the object calls work on, and the routines.
 constexpr const char* kSchema = R"(
-CREATE TABLE objs (id INTEGER PRIMARY KEY, n INTEGER, d DATE, t TEXT, ts TIMESTAMP);
+CREATE TABLE objs (id INTEGER PRIMARY KEY, n INTEGER, d DATE, t TEXT, ts TIMESTAMP, b BYTEA, tm TIME);
 INSERT INTO objs VALUES (1, 21, '2024-02-29', 'ab', NULL), (2, NULL, NULL, NULL, '2020-01-01 00:00:00'),
   (3, -7, '1999-12-31', '€😀', NULL), (4, 0, '2000-02-28', '', NULL), (5, 1, '2024-12-31', 'x', NULL);
 CREATE FUNCTION f_objio(pid INTEGER, INOUT pn INTEGER, INOUT pd DATE, INOUT pt TEXT) LANGUAGE sql
@@ -54,6 +56,15 @@ CREATE FUNCTION f_bytes(k INTEGER) RETURNS BYTEA LANGUAGE sql
   AS $$ SELECT (ARRAY[''::bytea, '\x00'::bytea, '\x00ff0a0d20'::bytea, decode(repeat('a5', 65537), 'hex'), NULL])[k] $$;
 CREATE FUNCTION f_stamp(a TIMESTAMP, INOUT b TIMESTAMP, OUT seen TEXT) LANGUAGE sql
   AS $$ SELECT b + interval '1 day', a::text $$;
+CREATE FUNCTION f_outs(pid INTEGER, OUT b BYTEA, OUT ts TIMESTAMP, OUT d DATE, OUT tm TIME) LANGUAGE sql AS $$ SELECT
+  CASE pid WHEN 1 THEN decode(repeat('00ff', 20000), 'hex') WHEN 2 THEN '\x00'::bytea WHEN 4 THEN ''::bytea
+    WHEN 5 THEN '\x0d0a20'::bytea END,
+  CASE pid WHEN 1 THEN TIMESTAMP '2024-02-29 23:59:58.123456' WHEN 2 THEN TIMESTAMP '1999-12-31 23:59:59'
+    WHEN 4 THEN TIMESTAMP '2000-01-01 00:00:00.000001' WHEN 5 THEN TIMESTAMP '2024-12-31 12:00:00.5' END,
+  CASE pid WHEN 1 THEN DATE '2024-02-29' WHEN 2 THEN DATE '2000-01-01' WHEN 4 THEN DATE '1970-01-01'
+    WHEN 5 THEN DATE '2099-12-31' END,
+  CASE pid WHEN 1 THEN TIME '13:14:15' WHEN 2 THEN TIME '00:00:00' WHEN 4 THEN TIME '23:59:59'
+    WHEN 5 THEN TIME '12:00:01' END $$;
 )";
 
 // The time stamps that go in, the N-th stored into the row N by the user
@@ -75,7 +86,7 @@ protected:
     KIV_REQUIRE_PG();
     ModelSessionTest::SetUp();
     CommandResult made = psql("DROP TABLE IF EXISTS objs CASCADE;\n"
-                              "DROP FUNCTION IF EXISTS f_objio, f_text, f_bytes, f_stamp;\n" +
+                              "DROP FUNCTION IF EXISTS f_objio, f_text, f_bytes, f_stamp, f_outs;\n" +
                               std::string(kSchema));
     ASSERT_EQ(made.status, 0) << made.output;
   }
@@ -146,6 +157,9 @@ protected:
     addCall(cls, "f_text", "Text", false, {{"result", styleArgument}, {"k", styleArgument}});
     addCall(cls, "f_bytes", "Bytes", false, {{"result", styleArgument}, {"k", styleArgument}});
     addCall(cls, "f_stamp", "Stamp", false, {{"a", styleArgument}, {"b", styleArgument}, {"seen", styleArgument}});
+    addCall(cls, "f_outs", "Outs", true,
+            {{"id", styleAttribute}, {"b", styleAttribute}, {"ts", styleAttribute}, {"d", styleAttribute},
+             {"tm", styleAttribute}});
     addRestamp(cls);
     ASSERT_FALSE(HasFailure());
     CommandResult generated = saveAndGenerate(dir_ / "objs.kiv", dir_);
@@ -207,6 +221,23 @@ TEST_F(CallValues, CppObjectCallSendsItsInputOutputAttributes) {
   ASSERT_FALSE(HasFailure());
   runCheck("inout");
   EXPECT_EQ(shell("SELECT id, n, d, t FROM objs ORDER BY id"), afterCalls);
+}
+
+// A call on the object whose outputs are attributes of bytea, time stamp,
+// date and time: each attribute, NULL or set before the call, holds what
+// the routine gave, as psql shows it (40,000 bytes among the bytes, NULL
+// among them all).
+TEST_F(CallValues, CppObjectCallReadsItsOutputAttributesAsTheirTypes) {
+  const std::string expected = shell(
+      "SELECT 'outs ' || o.id, coalesce(upper(encode(r.b, 'hex')), 'NULL'), coalesce(r.ts::text, 'NULL'),"
+      " coalesce(r.d::text, 'NULL'), coalesce(r.tm::text, 'NULL')"
+      " FROM objs o CROSS JOIN LATERAL f_outs(o.id) r ORDER BY o.id");
+  buildCheck();
+  ASSERT_FALSE(HasFailure());
+  const std::string printed = runCheck("outs", {"outs "});
+  EXPECT_TRUE(printed == expected) << "the program printed\n"
+                                   << printed.substr(0, 2000) << "\npsql gives\n"
+                                   << expected.substr(0, 2000);
 }
 
 // Time stamps with fractions of a second of every length, and none, as a

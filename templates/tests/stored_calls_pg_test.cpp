@@ -88,6 +88,19 @@ const char* const kSchema[] = {
     "CREATE FUNCTION f_fine(IN pid INTEGER, OUT total NUMERIC) LANGUAGE sql AS $$ SELECT pid * 1.25 $$",
     "CREATE TABLE call_log (who TEXT, pid INTEGER)",
     "CREATE PROCEDURE p_log(IN who TEXT, IN id INTEGER) LANGUAGE sql AS $$ INSERT INTO call_log VALUES (who, id) $$",
+    // A name with an apostrophe; beside other.f_other a routine of the
+    // search path whose own name is other.f_other.
+    "CREATE FUNCTION \"it's\"(IN a INTEGER, OUT b TEXT) LANGUAGE sql AS $$ SELECT 'apostrophe ' || a $$",
+    "CREATE FUNCTION public.\"other.f_other\"(IN a INTEGER, OUT b TEXT) LANGUAGE sql AS $$ SELECT 'dotted ' || a $$",
+    // Outputs of a call on the object handed back through its arguments.
+    "CREATE FUNCTION f_pair(IN pid INTEGER, OUT x TEXT, INOUT y INTEGER) LANGUAGE sql"
+    " AS $$ SELECT 'pair ' || pid, y * 2 $$",
+    // The routines that names typed by hand reach: one folded to lower
+    // case, one typed in quotes.
+    "CREATE FUNCTION typed_total(IN a INTEGER, OUT b TEXT) LANGUAGE sql AS $$ SELECT 'typed ' || a $$",
+    "CREATE FUNCTION \"TypedMixed\"(IN a INTEGER, OUT b TEXT) LANGUAGE sql AS $$ SELECT 'typed mixed ' || a $$",
+    // Arguments and a return value without names, as the catalog lists them.
+    "CREATE FUNCTION twice(BIGINT) RETURNS BIGINT LANGUAGE sql AS $$ SELECT $1 * 2 $$",
 };
 
 // The text outputs the check programs write to files of these names, and
@@ -109,6 +122,17 @@ const std::pair<const char*, const char*> kRoutineOutputs[] = {
     {"set.txt", "SELECT string_agg(id || ':' || coalesce(name, 'NULL'), ' ' ORDER BY id) FROM f_set(2)"},
     // A decimal's value, its trailing zeros aside.
     {"fine.txt", "SELECT trim_scale(total) FROM f_fine(2)"},
+    {"apostrophe.txt", "SELECT b FROM \"it's\"(3)"},
+    {"dotted.txt", "SELECT b FROM public.\"other.f_other\"(3)"},
+    {"pair.txt", "SELECT x || ' ' || y FROM f_pair(5, 20)"},
+    {"twice.txt", "SELECT twice(21)"},
+};
+
+// What the calls of the older mapping with typed names give, and what the
+// database's shell gives for each.
+const std::pair<const char*, const char*> kTypedOutputs[] = {
+    {"typed.txt", "SELECT b FROM typed_total(3)"},
+    {"typedmixed.txt", "SELECT b FROM \"TypedMixed\"(3)"},
 };
 
 class StoredCalls : public ModelSessionTest {
@@ -227,11 +251,15 @@ protected:
   }
 
   // The class Item with the calls whose names, schemas and mappings the
-  // catalog decides: routines named with blanks, mixed case and comment
-  // marks, one off the search path (listed by its schema), a set-returning
-  // function whose columns map attributes by default, and on the object a
-  // function whose output the method returns and a procedure without
-  // outputs. The overloaded f_over is refused, naming both routines.
+  // catalog decides: routines named with blanks, mixed case, comment marks
+  // and an apostrophe, one off the search path (listed by its schema) and
+  // one on it whose own name is that one's schema and name (listed by its
+  // own schema), a set-returning function whose columns map attributes by
+  // default, a function whose argument and return value have no names, and
+  // on the object a function whose output the method returns, one whose
+  // output and input-output arguments come back through the method's
+  // arguments, and a procedure without outputs. The overloaded f_over is
+  // refused, naming both routines.
   ClassInfo* routinesClass(genLanguage language, const char* decimalType) {
     ClassInfo* cls = itemsClass(language);
     DbInfo* db = cls->getDbInfo();
@@ -239,7 +267,8 @@ protected:
     codaModel::instance()->dbGetStoredProcNames(listed, db);
     std::vector<std::string> names;
     for (IPosition i = 1; i <= listed.numberOfElements(); ++i) names.push_back(listed.elementAtPosition(i).str());
-    EXPECT_NE(std::find(names.begin(), names.end(), "other.f_other"), names.end());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "other.f_other"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "public.other.f_other"), 1);
     EXPECT_EQ(std::find(names.begin(), names.end(), "f_other"), names.end());
 
     try {
@@ -253,13 +282,30 @@ protected:
     EXPECT_EQ(db->getSP("f_over"), nullptr);
 
     for (const auto& [routine, method] : std::vector<std::pair<const char*, const char*>>{
-             {"F Mixed", "spaced"}, {"MixedCase", "mixed"}, {"audit/*x*/", "commented"}, {"other.f_other", "other"}})
+             {"F Mixed", "spaced"},
+             {"MixedCase", "mixed"},
+             {"audit/*x*/", "commented"},
+             {"other.f_other", "other"},
+             {"it's", "apostrophe"},
+             {"public.other.f_other", "dotted"}})
       registeredCall(cls, routine, method, false);
-    if (StoredProcedureInfo* other = db->getSP("other.f_other")) {
-      EXPECT_EQ(other->getSchema(), IString("other"));
-      EXPECT_EQ(other->getParameterList().size(), 2u);
-    }
+    for (const auto& [name, schema] : {std::pair{"other.f_other", "other"}, std::pair{"public.other.f_other", "public"}})
+      if (StoredProcedureInfo* routine = db->getSP(name)) {
+        EXPECT_EQ(routine->getSchema(), IString(schema)) << name;
+        EXPECT_EQ(routine->getParameterList().size(), 2u) << name;
+      }
     registeredCall(cls, "f_set", "setFrom", false);
+    // The return value comes back through an argument of the manager's
+    // method; the unnamed routine's parameters are named by their places.
+    if (StoredProcedureCall* twice = registeredCall(cls, "twice", "twice", false)) {
+      std::vector<IString> named;
+      for (const SqlParamInfo* param : twice->getSP()->getParameterList()) named.push_back(param->getName());
+      EXPECT_EQ(named, (std::vector<IString>{"param1", "param2"}));
+      OOParamInfo* result = twice->getParameters().front();
+      result->setMappingStyle(styleArgument);
+      result->setName("doubled");
+      EXPECT_TRUE(twice->isValid());
+    }
 
     // The user maps fine's output as the method's return value.
     if (StoredProcedureCall* fine = registeredCall(cls, "f_fine", "fine", true)) {
@@ -267,6 +313,12 @@ protected:
       total->setMappingStyle(styleReturnValue);
       total->setType(decimalType);
       EXPECT_TRUE(fine->isValid());
+    }
+    // The outputs of pair stay its method's arguments; y, of the type the
+    // developer chose, goes in and comes back.
+    if (StoredProcedureCall* pair = registeredCall(cls, "f_pair", "pair", true)) {
+      pair->getParameters().back()->setType("int");
+      EXPECT_TRUE(pair->isValid());
     }
     // The user maps p_log's id to the attribute id.
     if (StoredProcedureCall* log = registeredCall(cls, "p_log", "log", true)) {
@@ -383,6 +435,35 @@ TEST_F(StoredCalls, JavaCallsReachTheRoutinesTheCatalogNames) {
   expectJavaCheckPasses("RoutinesCheck");
   expectTextOutputsAsTheShellShows(kRoutineOutputs);
   EXPECT_EQ(database_->psql("SELECT who || ':' || pid FROM call_log WHERE who = 'java'").output, "java:5\n");
+}
+
+// A mapping saved before calls told typed routine names from the
+// catalog's (fixtures/typed-routines.kiv, which the release before this
+// one writes and reads alike): TYPED_TOTAL, typed by hand for the routine
+// typed_total, and "TypedMixed", typed with its quotes. It loads and saves
+// unchanged, and each call reaches the routine its name reaches as typed.
+TEST_F(StoredCalls, CppCallsOfAnOlderMappingSendTypedNamesAsTyped) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  const std::filesystem::path fixture = env("KIV_SOURCE_DIR") + "/templates/tests/fixtures/typed-routines.kiv";
+  const std::filesystem::path mapping = dir_ / "typed.kiv";
+  std::filesystem::copy_file(fixture, mapping);
+  ASSERT_EQ(codaModel::instance()->kivLoad(mapping.c_str(), false), 0);
+  DbInfo* db = GlobDb::instance()->findDb(kDsn);
+  ASSERT_NE(db, nullptr);
+  for (const char* typed : {"TYPED_TOTAL", "\"TypedMixed\""}) {
+    ASSERT_NE(db->getSP(typed), nullptr) << typed;
+    EXPECT_FALSE(db->getSP(typed)->isCatalogName()) << typed;
+  }
+  CommandResult generated = saveAndGenerate(mapping, dir_);
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  auto text = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  EXPECT_EQ(text(mapping), text(fixture));
+
+  expectCppCheckPasses("typed_check.cpp");
+  expectTextOutputsAsTheShellShows(kTypedOutputs);
 }
 
 }  // namespace

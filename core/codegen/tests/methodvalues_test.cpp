@@ -81,21 +81,49 @@ TEST_F(CodegenTest, CallTextsMarkTheParametersThatTakeAValue) {
   EXPECT_EQ(valuesOf(element(calls, 2)->getChild("arg"), "isMapped"), (Names{"true", "true", "false"}));
 }
 
-// The routine's name is quoted as tables are, and qualified by its schema;
-// procedures and calls on the object alike.
-TEST_F(CodegenTest, CallTextsQuoteTheRoutineAndNameItsSchema) {
-  ClassInfo* cls = classABC(langCpp, "Emp", apiODBC);
-  cls->getDbInfo()->setQuoteChar('"');
-  call(cls, "spaced", "F Mixed", {dirReturnValue, dirInput});
-  StoredProcedureCall* other = call(cls, "other", "other.f_other", {dirInput, dirOutput});
-  ASSERT_TRUE(other->getSP()->setSchema("other"));
-  StoredProcedureCall* purge = call(cls, "purge", "say\"when", {dirInput});
-  purge->getSP()->setProcedure(true);
-  call(cls, "audit", "audit/*x*/", {dirInput}, true);
-  codeGenerator* generator = generatorFor(cls);
-  EXPECT_EQ(valuesOf(list(generator, "mSpcMethod"), "SQLStatement"),
-            (Names{"{ ? = call \"F Mixed\"(?) }", "{ call \"other\".\"f_other\"(?,?) }", "CALL \"say\"\"when\"(?)"}));
-  EXPECT_EQ(valuesOf(list(generator, "userMethod"), "SQLStatement").back(), "{ call \"audit/*x*/\"(?) }");
+// A routine's name from the catalog is quoted as tables are, and qualified
+// by its schema; procedures and calls on the object alike. A name typed by
+// hand goes out as it was typed. Java writes a catalog's name that holds
+// an apostrophe or a brace as a Unicode identifier, which its driver's
+// escape parser passes on.
+TEST_F(CodegenTest, CallTextsQuoteTheCatalogsRoutineNamesAndSendTypedOnesAsTyped) {
+  struct Language {
+    genLanguage language;
+    genDataAPI api;
+    const char* table;
+    std::vector<std::string> managerCalls;
+    std::string objectCall;
+  } languages[] = {
+      {langCpp, apiODBC, "T",
+       {"{ ? = call \"F Mixed\"(?) }", "{ call \"other\".\"f_other\"(?,?) }", "CALL \"say\"\"when\"(?)",
+        "{ ? = call \"it's\"(?) }", "{ call ORDER_SUMMARY(?) }", "{ call \"Typed\"(?) }"},
+       "{ call \"audit/*x*/\"(?) }"},
+      {langJava, apiJDBCODBC, "U",
+       {"{ ? = call \"F Mixed\"(?) }", "{ call \"other\".\"f_other\"(?,?) }", "CALL \"say\"\"when\"(?)",
+        "{ ? = call U&\"it\\0027s\"(?) }", "{ call ORDER_SUMMARY(?) }", "{ call \"Typed\"(?) }"},
+       "{ call \"audit/*x*/\"(?) }"},
+  };
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.table);
+    clearModel();
+    ClassInfo* cls = classABC(l.language, "Emp", l.api, l.table);
+    cls->getDbInfo()->setQuoteChar('"');
+    auto fromCatalog = [](StoredProcedureCall* made) {
+      made->getSP()->setCatalogName(true);
+      return made;
+    };
+    fromCatalog(call(cls, "spaced", "F Mixed", {dirReturnValue, dirInput}));
+    StoredProcedureCall* other = fromCatalog(call(cls, "other", "other.f_other", {dirInput, dirOutput}));
+    ASSERT_TRUE(other->getSP()->setSchema("other"));
+    fromCatalog(call(cls, "purge", "say\"when", {dirInput}))->getSP()->setProcedure(true);
+    fromCatalog(call(cls, "its", "it's", {dirReturnValue, dirInput}));
+    call(cls, "summary", "ORDER_SUMMARY", {dirInput});
+    call(cls, "typed", "\"Typed\"", {dirInput});
+    fromCatalog(call(cls, "audit", "audit/*x*/", {dirInput}, true));
+    codeGenerator* generator = generatorFor(cls);
+    EXPECT_EQ(valuesOf(list(generator, "mSpcMethod"), "SQLStatement"), l.managerCalls);
+    EXPECT_EQ(valuesOf(list(generator, "userMethod"), "SQLStatement").back(), l.objectCall);
+  }
 }
 
 TEST_F(CodegenTest, UserMethodsListDefaultsFirstThenTheDevelopersThenObjectCalls) {

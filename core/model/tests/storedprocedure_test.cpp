@@ -41,35 +41,76 @@ TEST_F(StoredProcedureTest, NamesUpTo254CharactersWithoutBlanksOrMarkers) {
   }
 }
 
-// A call names the routine as one identifier between quote characters,
-// and through its schema when the procedure has one.
-TEST_F(StoredProcedureTest, CallsNameTheRoutineQuotedAndThroughItsSchema) {
+// A call names a routine the catalog listed as one identifier between
+// quote characters, and through its schema when the procedure has one; a
+// name typed by hand goes out as it was typed.
+TEST_F(StoredProcedureTest, CallsQuoteTheCatalogsNamesAndSendTypedNamesAsTyped) {
   struct Case {
     const char* name;
     const char* schema;
+    bool catalog;
     const char* quote;
     const char* called;
+    const char* escapeParsed;  // for a driver that parses the call escape
   } cases[] = {
-      {"F Mixed", "", "\"", "\"F Mixed\""},
-      {"MixedCase", "", "\"", "\"MixedCase\""},
-      {"audit/*x*/", "", "\"", "\"audit/*x*/\""},
-      {"say\"hi\"", "", "\"", "\"say\"\"hi\"\"\""},
-      {"other.f_other", "other", "\"", "\"other\".\"f_other\""},
-      {"a.b.c", "a.b", "\"", "\"a.b\".\"c\""},
-      // Without a schema, a name typed with a dot names schema and routine.
-      {"other.f_other", "", "\"", "\"other\".\"f_other\""},
-      {"a.b.c", "", "\"", "\"a\".\"b.c\""},
-      {".hidden", "", "\"", "\".hidden\""},
+      {"F Mixed", "", true, "\"", "\"F Mixed\"", "\"F Mixed\""},
+      {"MixedCase", "", true, "\"", "\"MixedCase\"", "\"MixedCase\""},
+      {"audit/*x*/", "", true, "\"", "\"audit/*x*/\"", "\"audit/*x*/\""},
+      {"say\"hi\"", "", true, "\"", "\"say\"\"hi\"\"\"", "\"say\"\"hi\"\"\""},
+      {"other.f_other", "other", true, "\"", "\"other\".\"f_other\"", "\"other\".\"f_other\""},
+      {"a.b.c", "a.b", true, "\"", "\"a.b\".\"c\"", "\"a.b\".\"c\""},
+      // Without a schema, a name with a dot names schema and routine.
+      {"other.f_other", "", true, "\"", "\"other\".\"f_other\"", "\"other\".\"f_other\""},
+      {"a.b.c", "", true, "\"", "\"a\".\"b.c\"", "\"a\".\"b.c\""},
+      {".hidden", "", true, "\"", "\".hidden\"", "\".hidden\""},
+      // An apostrophe or a brace is an escape of a Unicode identifier for
+      // an escape parser, a backslash doubled there.
+      {"it's", "", true, "\"", "\"it's\"", "U&\"it\\0027s\""},
+      {"we'{x}\\\"", "", false, "\"", "we'{x}\\\"", "we'{x}\\\""},
+      {"o's.{x}\\\"", "o's", true, "\"", "\"o's\".\"{x}\\\"\"\"",
+       "U&\"o\\0027s\".U&\"\\007Bx\\007D\\\\\"\"\""},
       // A database without a quote character gets the name as it stands.
-      {"MixedCase", "", "", "MixedCase"},
-      {"other.f_other", "other", "", "other.f_other"},
+      {"MixedCase", "", true, "", "MixedCase", "MixedCase"},
+      {"other.f_other", "other", true, "", "other.f_other", "other.f_other"},
+      // Typed by hand: folded, quoted or qualified by the database as typed.
+      {"ORDER_SUMMARY", "", false, "\"", "ORDER_SUMMARY", "ORDER_SUMMARY"},
+      {"\"MixedCase\"", "", false, "\"", "\"MixedCase\"", "\"MixedCase\""},
+      {"other.f_other", "", false, "\"", "other.f_other", "other.f_other"},
+      {"it's", "", false, "\"", "it's", "it's"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StoredProcedureInfo sp(c.name);
     ASSERT_TRUE(sp.setSchema(c.schema));
+    sp.setCatalogName(c.catalog);
     EXPECT_EQ(sp.getCallName(c.quote), IString(c.called));
+    EXPECT_EQ(sp.getCallName(c.quote, true), IString(c.escapeParsed));
   }
+}
+
+// A name changed by hand is no longer the catalog's; copies and working
+// copies keep what the name is.
+TEST_F(StoredProcedureTest, ARenameMakesTheNameTypedByHand) {
+  DbInfo db("INV", dbODBC);
+  auto* sp = new StoredProcedureInfo("MixedCase");
+  sp->setCatalogName(true);
+  db.addSP(sp);
+  EXPECT_TRUE(StoredProcedureInfo(*sp).isCatalogName());
+  {
+    ModifiedStoredProcedureInfo edit(sp);
+    EXPECT_TRUE(edit.isCatalogName());
+    // The editor sets the name it shows: unchanged, it stays the catalog's.
+    edit.setName("MixedCase");
+    edit.commitChanges();
+  }
+  EXPECT_TRUE(sp->isCatalogName());
+  {
+    ModifiedStoredProcedureInfo edit(sp);
+    edit.setName("MIXEDCASE");
+    edit.commitChanges();
+  }
+  EXPECT_FALSE(sp->isCatalogName());
+  EXPECT_EQ(sp->getCallName("\""), "MIXEDCASE");
 }
 
 TEST_F(StoredProcedureTest, TheSchemaIsWhereTheNameBeginsAndGoesWithARenameThatDropsIt) {

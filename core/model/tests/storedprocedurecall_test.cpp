@@ -164,4 +164,39 @@ TEST_F(StoredProcedureCallTest, WorkingCopyCommits) {
   EXPECT_EQ(call->getParameters()[0]->getName(), "b");
 }
 
+// A call returns one value: a second output mapped as its return value is
+// refused, whether a parameter changes its style or comes in with it. An
+// editor's working copy moves the return value from one output to another.
+TEST_F(StoredProcedureCallTest, ASecondReturnValueIsRefused) {
+  auto* two = new StoredProcedureInfo("TWO_OUT");
+  cls->getDbInfo()->addSP(two);
+  two->addParameter(sql("P", tINTEGER, dirOutput));
+  two->addParameter(sql("Q", tINTEGER, dirOutput));
+  auto* fine = new StoredProcedureCall("twoOut", cls, two, true);
+  cls->addSPCPO(fine);
+  OOParamInfo* p = arg(fine, "", two->getParameterList()[0], dirOutput, styleReturnValue, "long");
+  OOParamInfo* q = arg(fine, "q", two->getParameterList()[1], dirOutput, styleArgument, "long");
+
+  EXPECT_KIV_MESSAGE(q->setMappingStyle(styleReturnValue), 576);
+  EXPECT_EQ(q->getMappingStyle(), styleArgument);
+  auto second = std::make_unique<OOParamInfo>("", two->getParameterList()[1], fine, "long", dirOutput, styleReturnValue);
+  EXPECT_KIV_MESSAGE(fine->addParameter(second.get()), 576);
+  EXPECT_EQ(fine->getParameters().size(), 2u);
+
+  // Through the working copy: the first output stops being the return
+  // value, and the second may then become it; the first itself may again.
+  ModifiedStoredProcedureCall copy(fine);
+  OOParamInfo* copyP = copy.getParameters()[0];
+  OOParamInfo* copyQ = copy.getParameters()[1];
+  EXPECT_KIV_MESSAGE(copyQ->setMappingStyle(styleReturnValue), 576);
+  ModifiedOOParamInfo editedP(copyP);
+  editedP.setMappingStyle(styleNotMapped);
+  editedP.setMappingStyle(styleReturnValue);
+  copyP->setMappingStyle(styleNotMapped);
+  copyQ->setMappingStyle(styleReturnValue);
+  copy.commitChanges();
+  EXPECT_EQ(p->getMappingStyle(), styleNotMapped);
+  EXPECT_EQ(q->getMappingStyle(), styleReturnValue);
+}
+
 }  // namespace

@@ -8,6 +8,11 @@
 //                                   or "NULL"
 //   call_values_check DSN inout     each object of objs runs its call
 //                                   f_objio and is written back by updateAll
+//   call_values_check DSN outs      "outs ID|HEX|TS|D|TM" for each object of
+//                                   objs after its call f_outs, whose
+//                                   outputs are the attributes b, ts, d and
+//                                   tm; the objects of even ids have b and
+//                                   tm set before the call
 //   call_values_check DSN stamps S...  "stamp S|B|SEEN" for f_stamp(S, S):
 //                                   the input-output time stamp and the text
 //                                   of the input as the routine saw it; the
@@ -48,6 +53,25 @@ std::string shown(const std::optional<ITimeStamp>& stamp) {
   return value.asString().str();
 }
 
+// A date or a time as the database writes one, through a runtime
+// attribute.
+std::string shown(const std::optional<IDate>& date) {
+  if (!date) return "NULL";
+  IDAAttribute value("d", IDABase::KIV_DATE, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  value.setAsDate(*date);
+  return value.asString().str();
+}
+std::string shown(const std::optional<ITime>& time) {
+  if (!time) return "NULL";
+  IDAAttribute value("tm", IDABase::KIV_TIME, 8, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  value.setAsTime(*time);
+  return value.asString().str();
+}
+
+template <class Value> std::optional<Value> unlessNull(bool isNull, const Value& value) {
+  return isNull ? std::nullopt : std::optional<Value>(value);
+}
+
 ITimeStamp parsed(const char* text) {
   IDAAttribute value("ts", IDABase::KIV_TIMESTAMP, 26, 6, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
   value.setAsTimeStamp(text);
@@ -58,7 +82,7 @@ ITimeStamp parsed(const char* text) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: call_values_check DATASOURCE returns|inout|stamps [STAMP...]\n";
+    std::cerr << "usage: call_values_check DATASOURCE returns|inout|outs|stamps [STAMP...]\n";
     return 2;
   }
   const std::string run = argv[2];
@@ -86,6 +110,22 @@ int main(int argc, char** argv) {
         step = "f_objio of obj " + std::to_string(object.id());
         object.ObjIo(datastore);
         check(object.updateAll(datastore) == 1, "updateAll of obj " + std::to_string(object.id()));
+      }
+    } else if (run == "outs") {
+      ObjManager objects;
+      objects.selectAll(datastore);
+      for (const Obj& item : objects.items()) {
+        Obj object = item;
+        if (object.id() % 2 == 0) {
+          object.setB(IString("\x01\x02"));
+          object.setTm(ITime(1, 2, 3));
+        }
+        step = "f_outs of obj " + std::to_string(object.id());
+        object.Outs(datastore);
+        std::cout << "outs " << object.id() << "|" << hex(unlessNull(object.isBNull(), object.b())) << "|"
+                  << shown(unlessNull(object.isTsNull(), object.ts())) << "|"
+                  << shown(unlessNull(object.isDNull(), object.d())) << "|"
+                  << shown(unlessNull(object.isTmNull(), object.tm())) << "\n";
       }
     } else if (run == "stamps") {
       for (int at = 3; at < argc; ++at) {

@@ -1,9 +1,11 @@
 // Runs the calls generated for the class Item whose routines the catalog
-// names: routines whose names need quotes, one reached through its schema,
-// a set-returning function whose columns fill attributes by default, and
-// on the object a function whose output the method returns and a
-// procedure that writes a row. Each value is written to a file of its own
-// in the current folder for the test to compare with the database's shell.
+// names: routines whose names need quotes, two reached through their
+// schemas, a set-returning function whose columns fill attributes by
+// default, a function of unnamed parameters, and on the object a function
+// whose output the method returns, one whose outputs come back through the
+// method's arguments and a procedure that writes a row. Each value is
+// written to a file of its own in the current folder for the test to
+// compare with the database's shell.
 // Argument: the data source. Prints "all checks passed" when every check
 // holds; exit status 1 otherwise.
 #include "item.hpp"
@@ -15,6 +17,20 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <type_traits>
+
+namespace {
+
+// The types of a generated method's parameters after the datastore, as it
+// declares them from the catalog.
+template <class C, class R, class D, class... A>
+std::tuple<std::remove_cvref_t<A>...> parametersOf(R (C::*)(D&, A...));
+
+std::string shown(const IString& text) { return text.str(); }
+template <class Number> std::string shown(Number number) { return std::to_string(number); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -38,6 +54,18 @@ int main(int argc, char** argv) {
     b.reset();
     manager.Other(datastore, 3, b);
     writeOutput(b, "other.txt");
+    b.reset();
+    manager.Apostrophe(datastore, 3, b);
+    writeOutput(b, "apostrophe.txt");
+    b.reset();
+    manager.Dotted(datastore, 3, b);
+    writeOutput(b, "dotted.txt");
+
+    using Twice = decltype(parametersOf(&ItemManager::Twice));
+    std::tuple_element_t<0, Twice> twice;
+    manager.Twice(datastore, twice, std::tuple_element_t<1, Twice>(21));
+    check(twice.has_value(), "twice returns a value");
+    writeText(twice ? shown(*twice) : "NULL", "twice.txt");
 
     manager.SetFrom(datastore, 2);
     std::string rows;
@@ -58,6 +86,12 @@ int main(int argc, char** argv) {
       if (total.back() == '.') total.pop_back();
     }
     writeText(total, "fine.txt");
+
+    std::optional<IString> x;
+    std::optional<int> y = 20;
+    item.pair(datastore, 5, x, y);
+    check(x.has_value() && y.has_value(), "pair hands back both outputs");
+    writeText((x ? x->str() : "NULL") + " " + (y ? std::to_string(*y) : "NULL"), "pair.txt");
 
     item.setId(5);
     item.log(datastore, "cpp");

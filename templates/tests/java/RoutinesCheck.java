@@ -1,8 +1,10 @@
 // Runs the calls generated for the class Item whose routines the catalog
-// names: routines whose names need quotes, one reached through its schema,
-// a set-returning function whose columns fill attributes by default, and
-// on the object a function whose output the method returns and a
-// procedure that writes a row, whose success the method reports. Each
+// names: routines whose names need quotes, two reached through their
+// schemas, a set-returning function whose columns fill attributes by
+// default, a function of unnamed parameters, and on the object a function
+// whose output the method returns, one whose outputs come back through
+// the method's arguments and a procedure that writes a row, whose success
+// the method reports. Each
 // value is written to a file of its own (UTF-8) in the current folder for
 // the test to compare with the database's shell.
 // Arguments: user password. Prints "all checks passed" when every check
@@ -45,6 +47,11 @@ public class RoutinesCheck {
       writeOutput(manager.mixed(3).getParm1(), "mixed.txt");
       writeOutput(manager.commented(3).getParm1(), "commented.txt");
       writeOutput(manager.other(3).getParm1(), "other.txt");
+      writeOutput(manager.apostrophe(3).getParm1(), "apostrophe.txt");
+      writeOutput(manager.dotted(3).getParm1(), "dotted.txt");
+      Object twice = manager.twice(21).getDoubled();
+      check(twice != null, "twice returns a value");
+      writeText(String.valueOf(twice), "twice.txt");
 
       List<Item> rows = manager.setFrom(2).getRows();
       StringBuilder text = new StringBuilder();
@@ -60,6 +67,12 @@ public class RoutinesCheck {
       BigDecimal fine = item.fine(2);
       check(fine != null, "fine returns f_fine's total");
       writeText(fine == null ? "NULL" : fine.stripTrailingZeros().toPlainString(), "fine.txt");
+
+      String[] x = new String[1];
+      Integer[] y = {20};
+      item.pair(5, x, y);
+      check(x[0] != null && y[0] != null, "pair hands back both outputs");
+      writeText(x[0] + " " + y[0], "pair.txt");
 
       item.setId(5);
       check(item.log("java"), "log reports that p_log ran");
