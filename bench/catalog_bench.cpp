@@ -11,13 +11,14 @@
 // Each size has a schema of its own (kiv_bench_<size>), made by
 // bench/bench_schema.sh when the server does not hold it yet. Per-table
 // figures show whether the cost grows with the size of the schema. Each
-// size is mapped first in fresh processes (the program started again with
+// size is mapped in fresh processes (the program started again with
 // --fresh), as a user meets it, timed from start to exit, the median of
 // seven, taking turns with the floor in fresh processes of its own (the
-// program started again with --floor); and then again in this process
-// after a first pass (warm), three times in turn with the floor in this
-// process. The floor runs once before all of them, so that the server's
-// catalog caches are warm for all.
+// program started again with --floor). The floor runs once before all of
+// them, so that the server's catalog caches are warm for all. There is no
+// second pass within a process: the system's second pass makes fewer
+// round trips than its first, so the floor would no longer do the same
+// work.
 //
 // For profiling, each side alone in a process of its own, on a schema
 // already made: "--fresh N FILE" maps kiv_bench_N into FILE in the
@@ -265,9 +266,6 @@ int main(int argc, char** argv) {
   fs::path dir = fs::temp_directory_path() / ("kiv-catalog-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   RawConnection raw;
-  RDBModule* module = RDBManager::createRDBModule("ODBC");
-  IWindowHandle noOwner;
-  module->connect(&noOwner, OdbcWorld::kPgDsn, nullptr);
   auto perTable = [](const bench::Times& system, const bench::Times& floor, int tables) {
     std::printf("  per table: system %.2f ms (cpu %.3f), floor %.2f ms (cpu %.3f)\n", system.wall * 1e3 / tables,
                 system.cpu * 1e3 / tables, floor.wall * 1e3 / tables, floor.cpu * 1e3 / tables);
@@ -289,22 +287,6 @@ int main(int argc, char** argv) {
       std::snprintf(title, sizeof title, "%s: map %d tables + save", language.title, tables);
       bench::reportFresh(title, fresh);
       if (fresh.ran) perTable(fresh.system, fresh.floor, tables);
-      std::ifstream in(file, std::ios::binary);
-      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      in.close();
-      // In this process: once, then measured in turn with the floor, the
-      // medians of three of each, as one pass varies by a third.
-      mapSchema(*module, schema, tables, file);
-      std::vector<bench::Times> systems, floors;
-      for (int run = 0; run < 3; ++run) {
-        systems.push_back(mapSchema(*module, schema, tables, file));
-        floors.push_back(floorSchema(raw, schema, bytes, dir / "floor.kiv"));
-      }
-      const bench::Times system = bench::median(systems), floor = bench::median(floors);
-      std::snprintf(title, sizeof title, "%s: map %d tables + save, again (warm), median of 3", language.title,
-                    tables);
-      bench::report(title, system, floor);
-      perTable(system, floor, tables);
     }
   }
   codaModel::instance()->reset();

@@ -14,7 +14,7 @@
 //     exit, beside a plain program (benchfloor) that reads the file and
 //     writes it twice the same way; the first save after Open, as a user
 //     meets it: fresh processes that load the file, time their first save
-//     and the fastest of three more (the program started again with
+//     and the median of three more (the program started again with
 //     --open-saves), the medians of seven, the first beside the repeated;
 //     the peak memory of a fresh process that loads the file and saves it
 //     once (--open-save) beside one that only loads it; and, warm, the
@@ -137,7 +137,7 @@ int freshSave(const char* file, const char* copy) {
 }
 
 // The saves of a user who opens the file and saves it: the first save
-// after the load, then, unless once, the fastest of three more in the same
+// after the load, then, unless once, the median of three more in the same
 // process; prints the wall and CPU seconds of each.
 int openSaves(const char* file, const char* copy, bool once) {
   codaModel* model = codaModel::instance();
@@ -146,7 +146,13 @@ int openSaves(const char* file, const char* copy, bool once) {
   model->kivSave(copy, false);
   const bench::Times first = watch.elapsed();
   if (!once) {
-    const bench::Times again = bench::best(3, [&] { model->kivSave(copy, false); });
+    std::vector<bench::Times> agains;
+    for (int run = 0; run < 3; ++run) {
+      bench::Stopwatch saving;
+      model->kivSave(copy, false);
+      agains.push_back(saving.elapsed());
+    }
+    const bench::Times again = bench::median(agains);
     std::printf("%.6f %.6f %.6f %.6f\n", first.wall, first.cpu, again.wall, again.cpu);
   }
   model->reset();

@@ -133,20 +133,21 @@ int main(int argc, char** argv) {
       model->kivSave(file.c_str(), false);
       model->reset();
 
-      bench::Times here = bench::best(2, [&] {
-        model->reset();
-        model->kivLoad(file.c_str(), false);
-      });
-      model->reset();
-
       // Runs and floors take turns, so that a change in the machine's load
-      // falls on both.
-      bench::Times shown, load;
+      // falls on both; each starts from an empty session, and emptying it
+      // is not timed.
+      bench::Times shown, load, here;
       for (int run = 0; run < 3; ++run) {
+        bench::Stopwatch onCaller;
+        model->kivLoad(file.c_str(), false);
+        bench::Times t = onCaller.elapsed();
+        if (run == 0 || t.wall < here.wall) here = t;
+        model->reset();
+
         bench::Stopwatch alone;
         model->kivLoad(file.c_str(), true);
         while (modelIsBusy()) waitForEvents();
-        bench::Times t = alone.elapsed();
+        t = alone.elapsed();
         if (run == 0 || t.wall < load.wall) load = t;
         model->reset();
 

@@ -1,253 +1,192 @@
-// Template engine throughput: parsing a template set of realistic size, and
-// generating data-access classes from it. First, as a user meets it: fresh
-// processes timed from start to exit (the program started again with
-// --fresh-generate, which parses the template file, generates 1,000 classes
-// and writes their text to a file), the median of seven, taking turns with a
-// plain program that reads the template file and writes as many bytes
-// (benchfloor). Then the engine within this process, warm, through Google
-// Benchmark, as bytes of output per second.
+// Template engine speed on the shipped Java and C++ template sets, which
+// are what generation runs: parsing each set, and making the files of
+// classes from it in memory (the value tree built from the model, every
+// output file's snippet run, the text escaped), with nothing written to a
+// disk. The classes come from a saved mapping of tables of 12 columns
+// with a two-column primary key (made through the model's class creation,
+// default methods included), loaded as the console generator loads it.
 //
-// The template set reads like the Java one: a class with fields, getters and
-// setters, a constructor, SQL texts built over the columns, and helpers
-// passed as snippet arguments. Each generated class has 24 attributes.
+// First, per language, as a user meets it: fresh processes timed from
+// start to exit (the program started again with --fresh-generate MAPPING
+// OUTPUT, which loads the mapping, parses the language's set, makes every
+// class's files and writes all their text to one file), the median of
+// seven, taking turns with a plain program that reads the mapping and the
+// template files and writes as many bytes (benchfloor). Then the engine
+// within this process, warm, through Google Benchmark: parsing a set, and
+// making one class's files, as bytes per second.
+//
+// Run by hand: build/bench/template_engine_bench [Google Benchmark options]
 #include "benchclock.hpp"
+#include "benchlanguage.hpp"
 #include "benchwarm.hpp"
 
+#include "core/codegen/codegenerator.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetdictionary.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/services/codamodel.hpp"
 #include "trellis/iheap.hpp"
-#include "zoragn/generator.hpp"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-const char* const classTemplate = R"TPL(
--- A data-access class over one table. A backslash makes the next
--- character literal, so that comment ends can appear in the output.
-set escape "\\"
-javaType(attrs) { attrs->TYPE | strip() }
-fieldName(attrs) { attrs->NAME | lowerCase(1, 1) }
-propertyName(attrs) { attrs->NAME | upperCase(1, 1) }
-columnList(attrs, sep) { repeat (attrs | middle { sep }) { attrs->COLUMN } }
-keyColumns(attrs) {
-  repeat (attrs | middle {/* AND */} condition (attrs->KEY == "true")) { attrs->COLUMN /* = ?*/ }
-}
-banner(text) { /*// ----- $text$ -----*/ endl }
+constexpr int kColumns = 12;
+constexpr int kClasses = 1000;
 
-header(package, className) {
-  /*package $package$;*/ endl endl
-  /*import java.sql.*;*/ endl
-  /*import java.util.*;*/ endl endl
-  /*/***/ endl
-  /* * Data-access class for $className$, generated.*/ endl
-  /* *\/*/ endl
+// The folder of the bench's files, made once.
+const fs::path& scratch() {
+  static const fs::path dir = [] {
+    fs::path made = fs::temp_directory_path() / ("kiv-template-bench-" + std::to_string(::getpid()));
+    fs::create_directories(made);
+    return made;
+  }();
+  return dir;
 }
 
-fields(attrs) {
-  banner("fields")
-  repeat (attrs) {
-    /*  private $javaType(&attrs)$ $fieldName(&attrs)$;*/
-    if (attrs->KEY == "true") /*  // key column*/
-    endl
+// The mapping file of the language's classes, made and saved once.
+fs::path mappingOf(const bench::Language& language) {
+  const fs::path file = scratch() / (std::string(language.kivlang) + ".kiv");
+  if (fs::exists(file)) return file;
+  bench::speak(language);
+  codaModel* model = codaModel::instance();
+  model->reset();
+  model->setBatchUpdate(true);
+  const short types[] = {4, 12, 3, 93, 12, 91};  // INTEGER VARCHAR DECIMAL TIMESTAMP VARCHAR DATE
+  for (int t = 0; t < kClasses; ++t) {
+    IString name = "ORDER_LINE" + IString(t);
+    auto* table = new tableInfo(QualName(name, "SALES", "STORES", dbODBC, "", "", "", false),
+                                "Lines of order book " + IString(t), false);
+    ColumnSetDictionary::instance()->createTable(table);
+    ISequence<IString> key;
+    for (int c = 0; c < kColumns; ++c) {
+      IString column = "COLUMN" + IString(c);
+      table->addColumn(new colInfo(column, columnType(types[c % 6], dbODBC), c < 2 ? "N" : "Y", 20, 2,
+                                   "Column " + IString(c) + " of " + name, 0));
+      if (c < 2) key.addAsLast(column);
+    }
+    table->setPrimaryKey(key);
+    model->mapCreate(table, language.language, language.api, "Order line " + IString(t));
   }
+  model->setBatchUpdate(false);
+  model->kivSave(file.c_str(), false);
+  model->reset();
+  return file;
 }
 
-accessors(attrs) {
-  banner("accessors")
-  repeat (attrs) {
-    /*  public $javaType(&attrs)$ get$propertyName(&attrs)$() {*/ endl
-    /*    return $fieldName(&attrs)$;*/ endl
-    /*  }*/ endl endl
-    if (!attrs->READONLY == "true") {
-      /*  public void set$propertyName(&attrs)$($javaType(&attrs)$ value) {*/ endl
-      /*    this.$fieldName(&attrs)$ = value;*/ endl
-      /*    modified.set($attrs->POSITION | subtract(1)$);*/ endl
-      /*  }*/ endl endl
+// The language's template files, as the generator finds them.
+std::vector<std::string> templateFiles(const bench::Language& language) {
+  std::vector<std::string> files;
+  const fs::path folder = std::getenv(language.language == langJava ? "ZORASNIP" : "KIVSNIP");
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file() && entry.path().filename().string().starts_with("a"))
+      files.push_back(entry.path().string());
+  return files;
+}
+
+// Makes the files of every class of the loaded session in memory, class by
+// class, as generating all classes does; gives the bytes made.
+std::size_t makeAll(codeGenerator* generator, std::FILE* out) {
+  ClassOutputs outputs;
+  std::size_t bytes = 0;
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) {
+    GenerationTurn turn(generator, cls);
+    generator->resolve(cls);
+    generator->makeFiles(codeGenerator::noPartFiles, outputs);
+    for (std::size_t i = 0; i < outputs.used; ++i) {
+      bytes += outputs.files[i].text.size();
+      if (out != nullptr) std::fwrite(outputs.files[i].text.data(), 1, outputs.files[i].text.size(), out);
     }
   }
+  return bytes;
 }
 
-statements(table, attrs) {
-  banner("SQL")
-  /*  static final String SELECT = "SELECT $columnList(&attrs, ", ")$ FROM $table$ WHERE $keyColumns(&attrs)$";*/ endl
-  /*  static final String INSERT = "INSERT INTO $table$ ($columnList(&attrs, ",")$) VALUES (*/
-  repeat (attrs | middle {/*, */}) {/*?*/} /*)";*/ endl
-  /*  static final String UPDATE = "UPDATE $table$ SET */
-  repeat (attrs | middle {/*, */} condition (attrs->KEY != "true")) { attrs->COLUMN /* = ?*/ }
-  /* WHERE $keyColumns(&attrs)$";*/ endl
-  /*  static final String DELETE = "DELETE FROM $table$ WHERE $keyColumns(&attrs)$";*/ endl endl
-}
-
-binder(attrs) {
-  /*  void bind(PreparedStatement stmt) throws SQLException {*/ endl
-  Counter n(1)
-  repeat (attrs, n) {
-    /*    stmt.set*/ attrs->TYPE | changeToken("String", "String") | changeToken("int", "Int") | changeToken("long", "Long")
-      | changeToken("double", "Double") | changeToken("Timestamp", "Timestamp") | changeToken("BigDecimal", "BigDecimal")
-    /*($n$, $fieldName(&attrs)$);*/ endl
-  }
-  /*  }*/ endl endl
-}
-
-constructor(className, attrs) {
-  /*  public $className$() {*/ endl
-  /*    modified = new BitSet($attrs | size()$);*/ endl
-  /*  }*/ endl endl
-  /*  public $className$(*/
-  repeat (attrs | middle {/*, */} condition (attrs->KEY == "true")) {/*$javaType(&attrs)$ $fieldName(&attrs)$*/}
-  /*) {*/ endl
-  /*    this();*/ endl
-  repeat (attrs | condition (attrs->KEY == "true")) {/*    this.$fieldName(&attrs)$ = $fieldName(&attrs)$;*/ endl}
-  /*  }*/ endl endl
-}
-
-toStringMethod(className, attrs) {
-  /*  public String toString() {*/ endl
-  /*    return "$className$[" + */
-  repeat (attrs | middle {/* + ", " + */}) {/*"$attrs->NAME$=" + $fieldName(&attrs)$*/}
-  /* + "]";*/ endl
-  /*  }*/ endl
-}
-
-main(package, className, table, attrs) {
-  header(package, className)
-  /*public class $className$ implements java.io.Serializable {*/ endl
-  /*  private BitSet modified;*/ endl
-  fields(&attrs) endl
-  statements(table, &attrs)
-  constructor(className, &attrs)
-  accessors(&attrs)
-  binder(&attrs)
-  toStringMethod(className, &attrs)
-  /*}*/ endl
-}
-)TPL";
-
-const char* const types[] = {"String", "int", "long", "double", "Timestamp", "BigDecimal"};
-
-// The value tree of one class: what the code generator builds per class.
-std::unique_ptr<MasterSet> classTree(int index) {
-  auto tree = std::make_unique<MasterSet>();
-  auto single = [&](const char* name, const std::string& text) {
-    auto* set = new SingleSet(name);
-    set->setValue(IString(text));
-    tree->add(set);
-  };
-  single("package", "com.example.orders");
-  single("className", "OrderLine" + std::to_string(index));
-  single("table", "ORDER_LINE_" + std::to_string(index));
-  auto* attrs = new ListSet("attrs");
-  for (int a = 1; a <= 24; ++a) {
-    auto* attr = new CompositeSet("attr");
-    attr->addSingleSet("NAME", IString("Attribute" + std::to_string(a)));
-    attr->addSingleSet("COLUMN", IString("COLUMN_" + std::to_string(a)));
-    attr->addSingleSet("TYPE", IString(types[(a + index) % 6]));
-    attr->addSingleSet("KEY", a <= 2 ? "true" : "false");
-    attr->addSingleSet("READONLY", a % 5 == 0 ? "true" : "false");
-    attr->addSingleSet("POSITION", IString(a));
-    attrs->addSet(attr);
-  }
-  tree->add(attrs);
-  return tree;
-}
-
-std::string templateFile() {
-  static const std::string path = [] {
-    std::string p = (std::filesystem::temp_directory_path() / ("zoragn-bench-" + std::to_string(::getpid()) + ".tpl")).string();
-    std::ofstream(p) << classTemplate;
-    return p;
-  }();
-  return path;
-}
-
-void BM_ParseTemplateSet(benchmark::State& state) {
-  std::string path = templateFile();
-  for (auto _ : state) {
-    Generator generator;
-    if (!generator.parse(path.c_str(), "")) state.SkipWithError(generator.getErrors().c_str());
-    benchmark::DoNotOptimize(generator);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::string(classTemplate).size()));
-}
-BENCHMARK(BM_ParseTemplateSet)->Unit(benchmark::kMicrosecond);
-
-// One iteration is one class: bind its tree, write its text. The trees are
-// built beforehand, as the code generator builds them outside the engine.
-void BM_GenerateClasses(benchmark::State& state) {
-  Generator generator;
-  if (!generator.parse(templateFile().c_str(), "")) {
-    state.SkipWithError(generator.getErrors().c_str());
-    return;
-  }
-  std::vector<std::unique_ptr<MasterSet>> trees;
-  for (int i = 0; i < 64; ++i) trees.push_back(classTree(i));
-  std::int64_t bytes = 0;
-  std::size_t next = 0;
-  for (auto _ : state) {
-    generator.resolve(trees[next++ % trees.size()].get());
-    IString text;
-    generator.generate(&text, "main");
-    bytes += static_cast<std::int64_t>(text.length());
-    benchmark::DoNotOptimize(text);
-  }
-  state.SetBytesProcessed(bytes);
-  state.counters["classes"] = benchmark::Counter(static_cast<double>(state.iterations()));
-}
-BENCHMARK(BM_GenerateClasses)->Unit(benchmark::kMicrosecond)->Iterations(5000);
-
-constexpr int kFreshClasses = 1000;
-
-// The fresh process's whole job: parse the template file, generate the
-// classes and write their text to the output file.
-int generateFresh(const char* templatePath, const char* outputPath, int classes) {
-  std::vector<std::unique_ptr<MasterSet>> trees;
-  Generator generator;
-  if (!generator.parse(templatePath, "")) return 1;
-  std::FILE* out = std::fopen(outputPath, "w");
-  if (!out) return 1;
-  for (int i = 0; i < classes; ++i) {
-    trees.push_back(classTree(i));
-    generator.resolve(trees.back().get());
-    IString text;
-    generator.generate(&text, "main");
-    std::fwrite(text.c_str(), 1, text.length(), out);
-  }
+// The fresh process's whole job, in the language KIVLANG names.
+int generateFresh(const char* mapping, const char* output) {
+  codaModel* model = codaModel::instance();
+  model->kivLoad(mapping, false);
+  codeGenerator* generator = codeGenerator::instance(bench::spokenLanguage().language);
+  std::FILE* out = std::fopen(output, "w");
+  if (out == nullptr) return 1;
+  makeAll(generator, out);
+  model->reset();
   return std::fclose(out) == 0 ? 0 : 1;
 }
 
-void reportFresh() {
-  const std::string path = templateFile();
-  const std::string output = path + ".java", floorOutput = path + ".floor";
-  const std::vector<std::string> system = {bench::selfPath(), "--fresh-generate", path, output,
-                                           std::to_string(kFreshClasses)};
+void reportFresh(const bench::Language& language) {
+  bench::speak(language);
+  const fs::path mapping = mappingOf(language);
+  const fs::path output = scratch() / "made.txt", floorOutput = scratch() / "floor.txt";
+  const std::vector<std::string> system = {bench::selfPath(), "--fresh-generate", mapping.string(), output.string()};
   bench::Times once;
-  if (bench::timeProcess(system, once)) {
-    const auto bytes = std::filesystem::file_size(output);
-    std::printf("%d classes from one template, %.1f MB of output\n", kFreshClasses, static_cast<double>(bytes) / 1e6);
-    bench::reportFresh("parse + generate + write", bench::freshProcesses(system, {KIV_BENCH_FLOOR, "write", floorOutput,
-                                                                                 std::to_string(bytes), path}));
-  } else {
-    bench::reportFresh("parse + generate + write", bench::Fresh{});
+  const std::string title = std::string(language.title) + ": load + parse + make " + std::to_string(kClasses) +
+                            " classes' files + write";
+  if (!bench::timeProcess(system, once)) {
+    bench::reportFresh(title.c_str(), bench::Fresh{});
+    return;
   }
-  std::remove(output.c_str());
-  std::remove(floorOutput.c_str());
+  const auto bytes = fs::file_size(output);
+  std::printf("%s: %d classes, %.1f MB of output\n", language.title, kClasses, static_cast<double>(bytes) / 1e6);
+  std::vector<std::string> floor = {KIV_BENCH_FLOOR, "write", floorOutput.string(), std::to_string(bytes),
+                                    mapping.string()};
+  for (const std::string& file : templateFiles(language)) floor.push_back(file);
+  bench::reportFresh(title.c_str(), bench::freshProcesses(system, floor));
 }
+
+// Parsing the language's whole set, as the generator does on first use.
+void BM_ParseShippedSet(benchmark::State& state, const bench::Language& language) {
+  bench::speak(language);
+  std::int64_t bytes = 0;
+  for (const std::string& file : templateFiles(language)) bytes += static_cast<std::int64_t>(fs::file_size(file));
+  for (auto _ : state) {
+    codeGenerator generator(language.language);
+    benchmark::DoNotOptimize(generator);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK_CAPTURE(BM_ParseShippedSet, Java, bench::kLanguages[0])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParseShippedSet, Cpp, bench::kLanguages[1])->Unit(benchmark::kMillisecond);
+
+// One iteration makes the files of every class of the loaded mapping.
+void BM_MakeClassFiles(benchmark::State& state, const bench::Language& language) {
+  const fs::path mapping = mappingOf(language);
+  bench::speak(language);
+  codaModel* model = codaModel::instance();
+  model->reset();
+  model->kivLoad(mapping.c_str(), false);
+  codeGenerator* generator = codeGenerator::instance(language.language);
+  std::int64_t bytes = 0;
+  for (auto _ : state) bytes += static_cast<std::int64_t>(makeAll(generator, nullptr));
+  state.SetBytesProcessed(bytes);
+  state.counters["classes"] = benchmark::Counter(static_cast<double>(state.iterations()) * kClasses,
+                                                 benchmark::Counter::kIsRate);
+  model->reset();
+}
+BENCHMARK_CAPTURE(BM_MakeClassFiles, Java, bench::kLanguages[0])->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_MakeClassFiles, Cpp, bench::kLanguages[1])->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as in kiv's programs, which the figures stand for.
   IHeap::useLargePages();
-  if (argc == 5 && std::string(argv[1]) == "--fresh-generate") return generateFresh(argv[2], argv[3], std::atoi(argv[4]));
-  reportFresh();
+  bench::useShippedTemplates();
+  if (argc == 4 && std::string(argv[1]) == "--fresh-generate") return generateFresh(argv[2], argv[3]);
+  for (const bench::Language& language : bench::kLanguages) reportFresh(language);
   const int status = bench::runWarm(argc, argv);
-  std::remove(templateFile().c_str());
+  codaModel::instance()->reset();
+  fs::remove_all(scratch());
   return status;
 }

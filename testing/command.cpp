@@ -52,6 +52,12 @@ CommandResult runOnFullFileSystem(const std::filesystem::path& folder, const std
   return runCommand("KIV_FULL=" + quoted(folder.string()) + " unshare -rm /bin/sh -c " + quoted(script));
 }
 
+std::string keepingToPermissions(const std::string& command) {
+  if (::geteuid() != 0) return command;
+  // Without these the superuser reads, writes and searches anything.
+  return "setpriv --bounding-set -dac_override,-dac_read_search,-fowner -- /bin/sh -c " + quoted(command);
+}
+
 std::filesystem::path makeScratchDir(const std::string& prefix) {
   std::filesystem::path base = envValue("TMPDIR").value_or("/tmp");
   std::string name = (base / (prefix + "XXXXXX")).string();

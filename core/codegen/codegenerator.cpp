@@ -2,7 +2,9 @@
 // templates, and writing the output files of a resolved class.
 #include "core/codegen/codegenerator.hpp"
 
+#include "core/codegen/outputescapes.hpp"
 #include "core/codegen/outputrecord.hpp"
+
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/globclass.hpp"
@@ -24,11 +26,10 @@
 #include <cerrno>
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -51,8 +52,8 @@ IPrivateResource parseResource;
   throwLocated(KivTemplateFailure(text, 0));
 }
 
-// A generated file is written as "<file>.kivtmp<16 random hexadecimal
-// digits>" first and renamed over the file.
+// A generated file is written as "<file>.kivtmp" and random digits
+// (replacedFile::createTemporary) first and renamed over the file.
 constexpr std::string_view temporaryMark = ".kivtmp";
 
 const char* const javaTemplates[] = {"aobject.java",    "adataid.java",    "acommon.java",
@@ -342,107 +343,6 @@ void codeGenerator::generateFiles(fileTypes kind) {
   throwIfFailed(outputs, writeFiles(outputs));
 }
 
-namespace {
-
-// The length of the UTF-8 sequence that starts text[i], or 0 when the bytes
-// there are no well-formed sequence (a stray continuation byte, an overlong
-// form, a surrogate, a cut sequence).
-std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char c = at(i);
-  if (c < 0x80) return 1;
-  std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k)
-    if ((at(i + k) & 0xC0) != 0x80) return 0;
-  unsigned char second = at(i + 1);
-  if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
-      (c == 0xF4 && second > 0x8F))
-    return 0;
-  return length;
-}
-
-// Names from a catalog in a single-byte character set (Latin-1) reach the
-// templates as bytes that are no UTF-8, and javac refuses a source file
-// holding them. Each such byte is taken as the Latin-1 character it stands
-// for and written as a Unicode escape, which javac reads the same in a
-// string literal and in a comment, whatever the source encoding; JDBC then
-// sends that character, which the database converts back to its byte.
-// Where the escape's backslash would follow an odd run of backslashes (and
-// so not start an escape), the character is written in UTF-8 instead.
-void makeValidUtf8(std::string& text) {
-  std::size_t i = 0;
-  for (std::size_t length; i < text.size() && (length = utf8SequenceLength(text, i)) != 0;) i += length;
-  if (i == text.size()) return;
-  std::string result(text, 0, i);
-  result.reserve(text.size() + 16);
-  static const char hex[] = "0123456789abcdef";
-  while (i < text.size()) {
-    std::size_t length = utf8SequenceLength(text, i);
-    if (length != 0) {
-      result.append(text, i, length);
-      i += length;
-      continue;
-    }
-    auto byte = static_cast<unsigned char>(text[i++]);
-    std::size_t backslashes = 0;
-    while (backslashes < result.size() && result[result.size() - 1 - backslashes] == '\\') ++backslashes;
-    if (backslashes % 2 == 0) {
-      result += "\\u00";
-      result += hex[byte >> 4];
-      result += hex[byte & 0xF];
-    } else {
-      result += static_cast<char>(0xC0 | (byte >> 6));
-      result += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  text = std::move(result);
-}
-
-// Whether text holds a bidirectional control (the Arabic letter mark, the
-// left-to-right and right-to-left marks, the embeddings and overrides with
-// their pop, the isolates with theirs) at i, in UTF-8; its code point then.
-char32_t bidiControlAt(std::string_view text, std::size_t i) {
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  if (at(i) == 0xD8 && i + 1 < text.size() && at(i + 1) == 0x9C) return 0x061C;
-  if (at(i) != 0xE2 || i + 2 >= text.size()) return 0;
-  const char32_t point = 0x2000 | ((at(i + 1) & 0x3Fu) << 6) | (at(i + 2) & 0x3Fu);
-  if ((at(i + 1) & 0xC0) != 0x80 || (at(i + 2) & 0xC0) != 0x80) return 0;
-  const bool control = point == 0x200E || point == 0x200F || (point >= 0x202A && point <= 0x202E) ||
-                       (point >= 0x2066 && point <= 0x2069);
-  return control ? point : 0;
-}
-
-// Names from the catalog may hold bidirectional controls, which make an
-// editor show the text around them in another order than a compiler reads
-// it (and g++ warns of them). Every one is written as a Unicode escape (a
-// backslash, "u" and four hexadecimal digits), which C++ and Java read as
-// the same character inside a string literal, and which is plain text in a
-// comment, in a part file and in a CMake fragment. The templates double
-// the backslashes of names in literals, so an escape written there always
-// starts one.
-void escapeBidiControls(std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && bidiControlAt(text, i) == 0) ++i;
-  if (i == text.size()) return;
-  std::string result(text, 0, i);
-  result.reserve(text.size() + 16);
-  static const char hex[] = "0123456789ABCDEF";
-  while (i < text.size()) {
-    const char32_t point = bidiControlAt(text, i);
-    if (point == 0) {
-      result += text[i++];
-      continue;
-    }
-    result += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) result += hex[(point >> shift) & 0xF];
-    i += point == 0x061C ? 2 : 3;
-  }
-  text = std::move(result);
-}
-
-}  // namespace
-
 void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
   requireResolved("generate");
   outputs.used = 0;
@@ -478,8 +378,7 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
     made.fileName.assign(file->fileName.view());
     made.text.clear();
     runEntry(made.text, file->entryName, made.fileName);
-    if (language_ == langJava) makeValidUtf8(made.text);
-    escapeBidiControls(made.text);
+    outputEscapes::escape(made.text, language_ == langJava);
     ++outputs.used;
   }
 
@@ -499,31 +398,6 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
     if (name != record.className && !GlobClass::instance()->containsClass(IString(name), false, IString()))
       record.earlierNames.push_back(std::move(name));
 }
-
-namespace {
-
-// Removes the temporary files that runs which have ended left in folder
-// (a run killed while it wrote), once per folder and process: the names
-// that writeFiles makes, which no living run holds locked.
-void removeLeftovers(const std::string& folder) {
-  static std::mutex lock;
-  static std::unordered_set<std::string> swept;
-  // Known by its full path: a session makes other folders current between
-  // generations.
-  std::error_code error;
-  const std::filesystem::path where = std::filesystem::absolute(folder.empty() ? "." : folder, error).lexically_normal();
-  if (error) return;
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    if (!swept.insert(where.string()).second) return;
-  }
-  for (std::filesystem::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (replacedFile::isTemporaryName(name, temporaryMark)) replacedFile::removeIfAbandoned(it->path().string());
-  }
-}
-
-}  // namespace
 
 // Uses no lock of the model, message or trace: a generation pipeline calls
 // it on a thread of its own. Each temporary file stays open, and so locked,
@@ -561,20 +435,38 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
     closeAll(0, true);
     return file;
   };
+  // The files of a class share a folder or a few: each folder's links are
+  // followed once, and the temporary files that killed runs left in it are
+  // looked for once.
+  std::optional<std::string> folderKey;  // the folder part of the names looked up last
+  std::string folderText;                // what follow was given for it
+  replacedFile::Target folder;
+  std::optional<std::string> swept;
   for (std::size_t i = 0; i < count; ++i) {
     const ClassOutputs::File& file = outputs.files[i];
-    replacedFile::Target target = replacedFile::follow(file.fileName);
+    const std::size_t nameStart = file.fileName.rfind('/') + 1;
+    const std::string_view key = std::string_view(file.fileName).substr(0, nameStart);
+    if (!folderKey || *folderKey != key) {
+      folderKey.emplace(key);
+      folderText = key.empty() ? std::string(".") : std::string(key);
+      folder = replacedFile::follow(folderText);
+    }
+    replacedFile::Target target = replacedFile::followInFolder(file.fileName, nameStart, folderText, folder);
     // A link that leads nowhere or into a loop is refused, and a directory
     // in a target's place would refuse the rename halfway through; both
     // are found before any target changes.
     if (target.refused || (target.exists && S_ISDIR(target.status.st_mode))) return fail(i, 0);
     if (holdsExactly(target, file.text)) continue;
-    removeLeftovers(target.path.substr(0, target.path.rfind('/') + 1));
+    const std::string_view targetFolder = std::string_view(target.path).substr(0, target.path.rfind('/') + 1);
+    if (!swept || *swept != targetFolder) {
+      swept.emplace(targetFolder);
+      replacedFile::removeAbandonedOnce(*swept, temporaryMark);
+    }
     std::string temporary;
     int fd = replacedFile::createTemporary(target, temporaryMark, temporary);
-    // A folder that is missing or closed to the user is what message 901
-    // means already; the system's reason is kept for the rest.
-    if (fd < 0) return fail(i, errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EPERM ? 0 : errno);
+    // The system's reason tells a missing folder from one that may not be
+    // written, or a read-only file system.
+    if (fd < 0) return fail(i, errno);
     replacements.push_back({i, std::move(target.path), temporary, fd});
     if (!replacedFile::writeAndSync(fd, file.text, false)) return fail(i, errno);
   }

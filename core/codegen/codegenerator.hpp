@@ -129,8 +129,9 @@ public:
   // Writes the resolved class's output files under the current directory.
   // Each file is written to a temporary file first and the previous outputs
   // are replaced only once every file has been written, so a failure
-  // (message 901 naming the file, or a template error) leaves the class's
-  // earlier outputs as they were.
+  // (message 341 naming the file and the system's reason, 901 naming the
+  // file where the system gave none, or a template error) leaves the
+  // class's earlier outputs as they were.
   void generateFiles(fileTypes kind);
   // generateFiles in its two steps. makeFiles runs the templates of the
   // resolved class's selected files into outputs (a template error throws
@@ -138,7 +139,7 @@ public:
   // generateFiles does and answers writtenAll or the index of the file that
   // could not be written; it touches no generator, model, message or trace,
   // so it may run on any thread while the generator goes on.
-  // throwIfFailed turns its answer into message 901 naming the file.
+  // throwIfFailed turns its answer into message 341 or 901 naming the file.
   void makeFiles(fileTypes kind, ClassOutputs& outputs);
   static constexpr std::size_t writtenAll = static_cast<std::size_t>(-1);
   static std::size_t writeFiles(ClassOutputs& outputs);

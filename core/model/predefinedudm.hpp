@@ -70,10 +70,11 @@ public:
   // While one lives, the class's default methods whose making was deferred
   // are made, as their first reader would make them; when it goes, those
   // it made are deferred again, their statements and parameters dropped.
-  // For work that reads each class once and moves on, as saving a mapping
-  // or generating every class does, so that what it makes for one class is
-  // not kept for the rest of the session. Nothing read from those methods
-  // may be kept beyond the scope, and nothing may change them within it.
+  // For work that reads each class once and moves on, as generating every
+  // class does (GenerationTurn), so that what it makes for one class is
+  // not kept for the rest of the session; a save writes outlines instead
+  // (outlineDeferred). Nothing read from those methods may be kept beyond
+  // the scope, and nothing may change them within it.
   class MadeForNow {
   public:
     explicit MadeForNow(const ClassInfo* cls);

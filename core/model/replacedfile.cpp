@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,11 +26,20 @@ constexpr int kMaxLinks = 40;
 constexpr std::size_t kMaxName = 255;
 constexpr std::size_t kRandomDigits = 16;
 
+// Random bits from the system, taken a few dozen names' worth at a time: a
+// generation writes thousands of files, and a system call for each name
+// would be a fifth of the calls it makes.
 std::uint64_t randomBits() {
-  std::uint64_t bits = 0;
-  if (::getrandom(&bits, sizeof bits, 0) == static_cast<ssize_t>(sizeof bits)) return bits;
-  std::random_device device;
-  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+  thread_local std::uint64_t pool[64];
+  thread_local std::size_t left = 0;
+  if (left == 0) {
+    if (::getrandom(pool, sizeof pool, 0) != static_cast<ssize_t>(sizeof pool)) {
+      std::random_device device;
+      for (std::uint64_t& bits : pool) bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    }
+    left = std::size(pool);
+  }
+  return pool[--left];
 }
 
 // The kernel's rule for a link in a shared folder: it is followed when this
@@ -110,6 +123,20 @@ Target follow(const std::string& path) {
   return target;
 }
 
+Target followInFolder(const std::string& path, std::size_t nameStart, const std::string& folderText,
+                      const Target& folder) {
+  if (folder.refused || !folder.exists || !S_ISDIR(folder.status.st_mode)) return follow(path);
+  // Where no link led elsewhere, the path is named as it was given.
+  std::string name = folder.path == folderText ? path : joined(folder.path, std::string_view(path).substr(nameStart));
+  struct stat status {};
+  if (::lstat(name.c_str(), &status) != 0) return Target{std::move(name)};
+  if (S_ISLNK(status.st_mode)) return follow(path);
+  Target target{std::move(name)};
+  target.exists = true;
+  target.status = status;
+  return target;
+}
+
 bool isReadOnly(const Target& target) {
   return target.exists && S_ISREG(target.status.st_mode) && (target.status.st_mode & 0222) == 0;
 }
@@ -163,6 +190,11 @@ bool isTemporaryName(std::string_view name, std::string_view mark) {
          digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
+bool isTemporaryOf(std::string_view name, std::string_view prefixName) {
+  return name.size() == prefixName.size() + kRandomDigits && name.starts_with(prefixName) &&
+         name.substr(prefixName.size()).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 bool removeIfAbandoned(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -174,6 +206,22 @@ bool removeIfAbandoned(const std::string& path) {
     removed = ::unlink(path.c_str()) == 0;
   ::close(fd);
   return removed;
+}
+
+void removeAbandonedOnce(const std::string& folder, std::string_view mark) {
+  static std::mutex lock;
+  static std::set<std::tuple<dev_t, ino_t, std::string>> swept;
+  const std::string where = folder.empty() ? "." : folder;
+  struct stat status {};
+  if (::stat(where.c_str(), &status) != 0) return;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!swept.emplace(status.st_dev, status.st_ino, std::string(mark)).second) return;
+  }
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
+    if (isTemporaryName(it->path().filename().string(), mark)) removeIfAbandoned(it->path().string());
+  }
 }
 
 bool writeAll(int fd, std::string_view text) {

@@ -26,7 +26,9 @@
 // its creation until it has been renamed over its target or removed. A
 // process that is killed loses its locks, so a temporary file that nobody
 // holds locked is one that a run which has ended left behind; later runs
-// remove those (removeIfAbandoned).
+// remove those (removeIfAbandoned, removeAbandonedOnce). Saving a mapping
+// and generating a class both name, make and sweep their temporary files
+// here, each with a mark of its own.
 #ifndef CORE_MODEL_REPLACEDFILE_HPP
 #define CORE_MODEL_REPLACEDFILE_HPP
 
@@ -50,6 +52,13 @@ struct Target {
 // per name answers both questions: where the chain ends and what is there.
 Target follow(const std::string& path);
 
+// follow(path) for a path whose folder, path's first nameStart bytes ("" for
+// the current folder), was followed already: folder is what follow gave for
+// that folder, so that the files of one folder look it up once. Costs one
+// lstat where the name is no link; anything else follows the whole path.
+Target followInFolder(const std::string& path, std::size_t nameStart, const std::string& folderText,
+                      const Target& folder);
+
 // Whether the target is a file that its permissions make read-only: no
 // write permission for anyone (0444). The permission bits decide, not
 // access(): the rename that replaces the file needs only its folder, and a
@@ -70,13 +79,25 @@ std::string temporaryPrefix(const std::string& target, std::string_view mark);
 int createTemporary(const Target& target, std::string_view mark, std::string& temporary);
 
 // Whether name, a file name without folder, is one that createTemporary
-// makes with mark: anything, the mark and 16 hexadecimal digits.
+// makes with mark: anything, the mark and the random digits.
 bool isTemporaryName(std::string_view name, std::string_view mark);
+
+// Whether name, a file name without folder, is one that createTemporary
+// makes for a target whose temporaryPrefix has the file name prefixName:
+// prefixName and the random digits.
+bool isTemporaryOf(std::string_view name, std::string_view prefixName);
 
 // Removes the file at path when it is a regular file (not a link) that no
 // process holds locked: the temporary file of a run that has ended. True
 // when it was removed.
 bool removeIfAbandoned(const std::string& path);
+
+// Removes the temporary files made with mark in folder ("" for the current
+// one) that no process holds locked (removeIfAbandoned): what runs that
+// were killed while they wrote left there. Each folder is swept once per
+// process and mark, known by its identity on the disk rather than by its
+// name, which another current folder changes.
+void removeAbandonedOnce(const std::string& folder, std::string_view mark);
 
 // Writes all of text to fd; false when that fails, with errno set.
 bool writeAll(int fd, std::string_view text);

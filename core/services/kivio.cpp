@@ -48,16 +48,16 @@ enum : unsigned long {
 const char version3Magic[] = "KIV103";
 constexpr std::streamsize magicLength = 6;
 
-// A save writes "<file>.~<16 random hexadecimal digits>" first and renames
-// it over the file.
+// A save writes "<file>.~" and random digits (replacedFile::createTemporary)
+// first and renames it over the file.
 const char temporaryMark[] = ".~";
 
 // When this library was loaded: a temporary file of an earlier release
 // last written before then belongs to a save that no longer runs.
 const std::filesystem::file_time_type loadTime = std::filesystem::file_time_type::clock::now();
 
-// Removes what killed saves of this same file left: names made by
-// temporaryMark and 16 hexadecimal digits that no process holds locked (a
+// Removes what killed saves of this same file left: the temporary names of
+// replacedFile::createTemporary that no process holds locked (a
 // save holds its file locked until it is renamed), and regular files
 // named by the mark and the decimal process id that earlier releases
 // wrote there, older than this process, since those were never locked.
@@ -70,14 +70,12 @@ void removeStaleTemporaries(const std::string& target) {
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string_view mark = std::string_view(name).substr(prefix.size());
-    const bool random = mark.size() == 16 && mark.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-    if (random) {
+    if (replacedFile::isTemporaryOf(name, prefix)) {
       if (replacedFile::removeIfAbandoned(it->path().string()))
         ITrace::write("Removed the temporary file of an ended save " + IString(it->path().string()));
       continue;
     }
-    if (mark.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    if (std::string_view(name).substr(prefix.size()).find_first_not_of("0123456789") != std::string_view::npos) continue;
     std::error_code ignored;
     if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
     auto written = it->last_write_time(ignored);
@@ -407,9 +405,9 @@ void FileKivIO::kivSave(const IString& file) {
   std::string temporary;
   int fd = replacedFile::createTemporary(target, temporaryMark, temporary);
   if (fd < 0) {
-    // A missing or closed folder is what message 313 tells the user to
-    // check; anything else is named.
-    if (errno != ENOENT && errno != ENOTDIR && errno != EACCES && errno != EPERM) writeError = errno;
+    // The system's reason tells a missing folder from one that may not be
+    // written, or a read-only file system.
+    writeError = errno;
     throwLocated(notWritten());
   }
   ITrace::write("Saved file open:" + file);

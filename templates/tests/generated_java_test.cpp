@@ -113,6 +113,28 @@ TEST_F(JavaTemplatesTest, EveryShapeOfClassGeneratesAndCompiles) {
   EXPECT_EQ(compiled.status, 0) << compiled.output;
 }
 
+// A control character in a comment or a display text (a NUL in the class
+// comment and in a column's label) is written as an escape: the classes
+// compile without a warning, and the label's literal holds the same
+// character.
+TEST_F(JavaTemplatesTest, ControlCharactersInTextsCompileAsEscapes) {
+  tableInfo* customers = table("customers");
+  ClassInfo* customer = javaClass("Customer", customers);
+  customer->setClassComment(std::string("the\0customers\x1b", 14));
+  attribute(customer, column(customers, "customer_id", sqlInteger, false), "customerId", true)
+      ->setDisplayName(std::string("customer\0id", 11));
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  CommandResult compiled = javac();
+  EXPECT_EQ(compiled.status, 0) << compiled.output;
+  auto read = [&](const char* file) {
+    std::ifstream in(dir_ / "src/orders" / file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  EXPECT_NE(read("Customer.java").find("// the\\u0000customers\\u001B\n"), std::string::npos);
+  EXPECT_NE(read("CustomerForm.java").find("new JLabel(\"customer\\u0000id\")"), std::string::npos);
+}
+
 // Edits of the class and attribute pages on the sample, made through the
 // setters the pages call: attribute names whose accessors exist already
 // (getDatastore()) or may not be declared (getClass()), and a package named

@@ -2,6 +2,9 @@
 // directories, the part-file rule, and what a failure leaves behind.
 #include "codegenfixture.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 using Names = std::vector<std::string>;
 }
@@ -180,11 +183,13 @@ TEST_F(CodegenTest, AFailureLeavesTheEarlierOutputsWhole) {
   EXPECT_EQ(read("emp.hpp"), before);
   EXPECT_EQ(outputs(), (Names{"emp.hpp", "emp.icc"}));  // no temporary file left either
 
-  // A Java package directory that cannot be made names the first file.
+  // A Java package directory that cannot be made names the first file and
+  // the system's reason.
   ClassInfo* java = classABC(langJava, "Dept", apiJDBCSkarn, "T2");
   java->setPackageName("com.acme");
   std::ofstream("com") << "a file";
-  EXPECT_KIV_MESSAGE(generatorFor(java)->generateFiles(codeGenerator::noPartFiles), 901, "com/acme/Dept.java");
+  EXPECT_KIV_MESSAGE(generatorFor(java)->generateFiles(codeGenerator::noPartFiles), 341, "com/acme/Dept.java",
+                     std::strerror(ENOTDIR));
 }
 
 TEST_F(CodegenTest, OutputPathsStayUnderTheGenerationDirectory) {

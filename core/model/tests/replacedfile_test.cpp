@@ -91,4 +91,40 @@ TEST_F(ReplacedFile, ALinkInASharedFolderIsFollowedOnlyAsTheKernelFollowsIt) {
   }
 }
 
+// The files of one folder look the folder up once: each answer is the one
+// follow gives for the whole path, whatever links lie in the folder's path
+// or at the name.
+TEST_F(ReplacedFile, AFolderLookedUpOnceGivesWhatFollowGives) {
+  fs::create_directories("real/inner");
+  std::ofstream("real/file") << "text";
+  std::ofstream("top") << "text";
+  link("real", "byLink", ::geteuid());
+  link((dir_ / "real").c_str(), "byPath", ::geteuid());
+  link("file", "real/toFile", ::geteuid());
+  link("../top", "real/up", ::geteuid());
+  link("nowhere", "real/dead", ::geteuid());
+  link("loop", "real/loop", ::geteuid());
+  link("inner", "real/toFolder", ::geteuid());
+  folder("shared", kThird, 01777);
+  link("../top", "shared/theirs", kOther);
+  link("../real", "shared/theirFolder", kOther);
+  for (const char* path : {"top", "new", "./top", "real/file", "real/new", "byLink/file", "byLink/new",
+                           "byPath/file", "real/toFile", "real/up", "real/dead", "real/loop", "real/toFolder",
+                           "byLink/inner/new", "shared/theirs", "shared/theirFolder/file", "missing/file",
+                           "top/file"}) {
+    SCOPED_TRACE(path);
+    const std::string whole = path;
+    const std::size_t nameStart = whole.rfind('/') + 1;
+    const std::string folderText = nameStart == 0 ? "." : whole.substr(0, nameStart);
+    const replacedFile::Target expected = replacedFile::follow(whole);
+    const replacedFile::Target got =
+        replacedFile::followInFolder(whole, nameStart, folderText, replacedFile::follow(folderText));
+    EXPECT_EQ(got.path, expected.path);
+    EXPECT_EQ(got.exists, expected.exists);
+    EXPECT_EQ(got.refused, expected.refused);
+    EXPECT_EQ(got.foreign, expected.foreign);
+    EXPECT_EQ(got.status.st_ino, expected.status.st_ino);
+  }
+}
+
 }  // namespace

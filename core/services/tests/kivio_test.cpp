@@ -89,7 +89,9 @@ TEST_F(MappingFileFront, SaveWritesTheSessionAndCleansIt) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
 }
 
-TEST_F(MappingFileFront, SaveIntoAMissingDirectoryRaises313AndStaysDirty) {
+// The message names the system's reason: the folder is missing, not the
+// mapping damaged.
+TEST_F(MappingFileFront, SaveIntoAMissingDirectoryNamesTheReasonAndStaysDirty) {
   model->setDirty(true);
   IString target(path("nowhere/s.kiv"));
   try {
@@ -97,7 +99,7 @@ TEST_F(MappingFileFront, SaveIntoAMissingDirectoryRaises313AndStaysDirty) {
     FAIL() << "saved into a missing directory";
   } catch (const IException& e) {
     EXPECT_EQ(e.errorId(), 313u);
-    EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(313, target).str());
+    EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(340, target, std::strerror(ENOENT)).str());
   }
   EXPECT_TRUE(model->isDirty());
   EXPECT_EQ(model->getSessionName(), target);
@@ -384,6 +386,29 @@ TEST_F(MappingFileFront, ASaveOntoAFullDiskSaysSoAndChangesNothing) {
                                                              std::strerror(ENOSPC)).str() +
                             "\nstatus 1\nkept\n.filler\ns.kiv\n");
   }
+}
+
+// A save into a folder that may not be written (mode 0555): the message
+// names the system's reason, not a damaged file, and the file there stays
+// as it was.
+TEST_F(MappingFileFront, ASaveIntoAReadOnlyFolderNamesTheReason) {
+  ::unsetenv("KIV_LIB_ZORAKV10");
+  makeClass("Alpha");
+  model->kivSave(IString(path("source.kiv")), false);
+  std::filesystem::create_directory(path("locked"));
+  write("locked/s.kiv", "KIV103\nDB KEPT\n");
+  std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  for (const char* name : {"s.kiv", "new.kiv"}) {
+    SCOPED_TRACE(name);
+    kiv::testing::CommandResult r = kiv::testing::runCommand(kiv::testing::keepingToPermissions(
+        std::string(SAVECHILD_PATH) + " '" + path("source.kiv") + "' '" + path("locked/") + name + "'; echo \"status $?\"; ls -A '" +
+        path("locked") + "'"));
+    EXPECT_EQ(r.output, KivMessages::instance()->loadString(340, IString(path("locked/") + name),
+                                                             std::strerror(EACCES)).str() +
+                            "\nstatus 1\ns.kiv\n");
+  }
+  std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_all);
+  EXPECT_EQ(read("locked/s.kiv"), "KIV103\nDB KEPT\n");
 }
 
 // A save killed while it writes leaves its temporary file beside the

@@ -180,6 +180,23 @@ TEST_F(CppTemplatesTest, ProductsWorkThroughTheSkarnClientStandIn) {
   EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
 }
 
+// A control character in a comment or a display text (a NUL in the class
+// comment and in a column's label and comment) is written as an escape:
+// the classes compile without a warning.
+TEST_F(CppTemplatesTest, ControlCharactersInTextsCompileAsEscapes) {
+  ClassInfo* product = productClass(apiODBC);
+  product->setClassComment(std::string("the\0products\x1b", 13));
+  attrInfo* sku = product->findAttribute("sku", true);
+  sku->setDisplayName(std::string("stock\0keeping unit", 18));
+  sku->setComment(std::string("stock\0keeping unit", 18));
+  generate(product);
+  CommandResult compiled = compile();
+  EXPECT_EQ(compiled.status, 0) << compiled.output;
+  const std::string header = readFile(dir_ / "product.hpp");
+  EXPECT_NE(header.find("// the\\u0000products\\u001B\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("stock\\u0000keeping unit"), std::string::npos) << header;
+}
+
 // The unsigned types that the attribute page offers for numeric columns,
 // chosen through the attribute's type setter as the page writes it: each
 // generated class compiles and works as the signed one does, as far as

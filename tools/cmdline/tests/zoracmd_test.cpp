@@ -523,7 +523,7 @@ TEST_F(ZoracmdTest, FailuresPrintTheirTextAndStopWith255) {
        {},
        {}},
       {"location that is no directory", {"/Dnowhere", "m.kiv"}, msg(606, "nowhere") + " " + msg(560, "nowhere"), {}, {}},
-      {"unwritable output folder", {"/D/proc", "m.kiv"}, msg(901, "Alpha.hpp"), {"Alpha"}, {}},
+      {"unwritable output folder", {"/D/proc", "m.kiv"}, msg(341, "Alpha.hpp", std::strerror(ENOENT)), {"Alpha"}, {}},
       {"second class fails", {"/F", "m.kiv"}, msg(901, "Beta.hpp"), {"Alpha", "Beta"}, {"Alpha"}, true},
   };
   for (const Case& c : cases) {
@@ -737,6 +737,18 @@ TEST_F(ZoracmdTest, AFullDiskIsNamedAsSuchAndLeavesNothingHalfWritten) {
       work_ / "full", "",
       "cd \"$KIV_FULL\" && '" + program_ + "' /Q /F '" + (work_ / "m.kiv").string() + "'; echo \"status $?\"; ls -A");
   EXPECT_EQ(r.output, msg(341, "Alpha.hpp", std::strerror(ENOSPC)) + "\nstatus 255\n.filler\n");
+}
+
+// An output folder that may not be written (mode 0555): the run names the
+// file and the system's reason, and leaves nothing in the folder.
+TEST_F(ZoracmdTest, AReadOnlyOutputFolderIsNamedWithTheReason) {
+  saveMapping("m.kiv", {"Alpha"});
+  fs::create_directories(work_ / "locked");
+  fs::permissions(work_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  kiv::testing::CommandResult r = kiv::testing::runCommand(kiv::testing::keepingToPermissions(
+      "cd '" + (work_ / "locked").string() + "' && '" + program_ + "' /Q /F ../m.kiv; echo \"status $?\"; ls -A"));
+  fs::permissions(work_ / "locked", fs::perms::owner_all);
+  EXPECT_EQ(r.output, msg(341, "Alpha.hpp", std::strerror(EACCES)) + "\nstatus 255\n");
 }
 
 // A broken template set fails the run with a message that names the

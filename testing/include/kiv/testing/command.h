@@ -32,6 +32,11 @@ bool canMountPrivately();
 CommandResult runOnFullFileSystem(const std::filesystem::path& folder, const std::string& setup,
                                   const std::string& command);
 
+// command, a shell command, as one that keeps to the permission bits of
+// files and folders even when the test runs as the superuser, who would
+// pass them by: a folder of mode 0555 then refuses it new files.
+std::string keepingToPermissions(const std::string& command);
+
 // Runs write in a child process that is killed the moment write returns,
 // as a writer killed halfway leaves its work; gives the text write
 // returned (the name of what it left), which the child passes back.
