@@ -70,8 +70,10 @@ void checkHeader(std::string_view header) {
       std::find(std::begin(olderHeaders), std::end(olderHeaders), header) != std::end(olderHeaders))
     return;
   loadReport::setStoppedAtLine(1);
-  if (header.find("BETA") != std::string_view::npos) throwKivMessage(405);
+  // A file whose lines end in carriage returns alone is one line, so the
+  // text of its later records must not be taken for the header's.
   if (header.find('\r') != std::string_view::npos) throwKivMessage(msgLoneCarriageReturns);
+  if (header.find("BETA") != std::string_view::npos) throwKivMessage(405);
   // A line that long is no header; it is cut for the message.
   constexpr std::size_t shown = 60;
   IString line(header.substr(0, shown));
