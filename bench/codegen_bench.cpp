@@ -29,6 +29,7 @@
 // (default 1000 classes, in a scratch folder under the current directory:
 // /tmp may be a memory file system, which hides what renames cost).
 #include "benchclock.hpp"
+#include "benchmapping.hpp"
 
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/generationpipeline.hpp"
@@ -58,32 +59,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kColumns = 12;
-
 using Files = std::vector<std::pair<fs::path, std::string>>;
-
-void makeMapping(int classes, genLanguage language, genDataAPI api) {
-  codaModel* model = codaModel::instance();
-  model->reset();
-  model->setBatchUpdate(true);
-  const short types[] = {4, 12, 3, 93, 12, 91};  // INTEGER VARCHAR DECIMAL TIMESTAMP VARCHAR DATE
-  for (int t = 0; t < classes; ++t) {
-    IString name = "ORDER_LINE" + IString(t);
-    auto* table = new tableInfo(QualName(name, "SALES", "STORES", dbODBC, "", "", "", false),
-                                "Lines of order book " + IString(t), false);
-    ColumnSetDictionary::instance()->createTable(table);
-    ISequence<IString> key;
-    for (int c = 0; c < kColumns; ++c) {
-      IString column = "COLUMN" + IString(c);
-      table->addColumn(new colInfo(column, columnType(types[c % 6], dbODBC), c < 2 ? "N" : "Y", 20, 2,
-                                   "Column " + IString(c) + " of " + name, 0));
-      if (c < 2) key.addAsLast(column);
-    }
-    table->setPrimaryKey(key);
-    model->mapCreate(table, language, api, "Order line " + IString(t));
-  }
-  model->setBatchUpdate(false);
-}
 
 void generateAll(const fs::path& into) {
   fs::create_directories(into);
@@ -157,7 +133,7 @@ void replaceChanged(const Files& files, const fs::path& into) {
 }
 
 void run(const char* title, int classes, genLanguage language, genDataAPI api, const fs::path& scratch) {
-  makeMapping(classes, language, api);
+  bench::mapOrderLines(classes, language, api);
   const fs::path generated = scratch / "generated";
   const fs::path atomic = scratch / "atomic";
   const fs::path plain = scratch / "plain";

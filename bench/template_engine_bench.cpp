@@ -17,6 +17,7 @@
 //
 // Run by hand: build/bench/template_engine_bench [Google Benchmark options]
 #include "benchclock.hpp"
+#include "benchmapping.hpp"
 #include "benchlanguage.hpp"
 #include "benchwarm.hpp"
 
@@ -43,7 +44,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kColumns = 12;
 constexpr int kClasses = 1000;
 
 // The folder of the bench's files, made once.
@@ -61,26 +61,8 @@ fs::path mappingOf(const bench::Language& language) {
   const fs::path file = scratch() / (std::string(language.kivlang) + ".kiv");
   if (fs::exists(file)) return file;
   bench::speak(language);
+  bench::mapOrderLines(kClasses, language.language, language.api);
   codaModel* model = codaModel::instance();
-  model->reset();
-  model->setBatchUpdate(true);
-  const short types[] = {4, 12, 3, 93, 12, 91};  // INTEGER VARCHAR DECIMAL TIMESTAMP VARCHAR DATE
-  for (int t = 0; t < kClasses; ++t) {
-    IString name = "ORDER_LINE" + IString(t);
-    auto* table = new tableInfo(QualName(name, "SALES", "STORES", dbODBC, "", "", "", false),
-                                "Lines of order book " + IString(t), false);
-    ColumnSetDictionary::instance()->createTable(table);
-    ISequence<IString> key;
-    for (int c = 0; c < kColumns; ++c) {
-      IString column = "COLUMN" + IString(c);
-      table->addColumn(new colInfo(column, columnType(types[c % 6], dbODBC), c < 2 ? "N" : "Y", 20, 2,
-                                   "Column " + IString(c) + " of " + name, 0));
-      if (c < 2) key.addAsLast(column);
-    }
-    table->setPrimaryKey(key);
-    model->mapCreate(table, language.language, language.api, "Order line " + IString(t));
-  }
-  model->setBatchUpdate(false);
   model->kivSave(file.c_str(), false);
   model->reset();
   return file;
