@@ -189,16 +189,19 @@ void PreDefinedUDM::buildDeferred() {
   for (PreDefinedUDM* method : pending) method->rebuildAsRead();
 }
 
+// While building deferred, the valid flag changes silently; it is the
+// flag the method had before, however the step ends.
 void PreDefinedUDM::rebuildAsRead() {
-  bool valid = isValid();
+  const bool valid = isValid();
   setBuildingDeferred(true);
   try {
     resync();
-    setValid(valid);
   } catch (...) {
+    setValid(valid);
     setBuildingDeferred(false);
     throw;
   }
+  setValid(valid);
   setBuildingDeferred(false);
 }
 
@@ -209,11 +212,12 @@ void PreDefinedUDM::deferAgain() {
     // The parameters first: they watch the statement's parameters.
     delAllParameters();
     setSqlStatementInfo(nullptr);
-    setValid(valid);
   } catch (...) {
+    setValid(valid);
     setBuildingDeferred(false);
     throw;
   }
+  setValid(valid);
   setBuildingDeferred(false);
   deferBuild();
 }

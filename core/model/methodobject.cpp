@@ -236,6 +236,11 @@ void MethodObject::setEnabled(bool enabled) {
 void MethodObject::setValid(bool valid) {
   if (valid == valid_) return;
   valid_ = valid;
+  // A deferred making or unmaking passes through other flags (a parameter
+  // that starts out invalid, none at all) and ends on the one it began
+  // with. No observer, of the method or its class, may see it midway: it
+  // may run on another thread than theirs.
+  if (buildingDeferred_) return;
   notifyObservers(ValidChangedId);
   if (class_) class_->checkValidity();
   markClassDirty();

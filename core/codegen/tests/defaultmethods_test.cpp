@@ -221,3 +221,70 @@ TEST_F(DefaultMethodsTest, StatementTreesGiveTheFullTreesValuesAndGoWithTheirReb
     EXPECT_THROW(generator->generateSQL(&text, "addStatement"), IException);
   }
 }
+
+// A run over many classes makes each class's deferred default methods for
+// its turn and unmakes them after it, on the generating thread while
+// windows may watch the model: neither step may tell the methods' or the
+// class's observers anything, whatever validity the making passes through
+// on its way back to the flag the methods were read with.
+TEST_F(DefaultMethodsTest, MakingForAGenerationTurnTellsNoObserver) {
+  const struct {
+    const char* name;
+    bool readInvalid;       // the flag a mapping file gave the methods
+    bool parameterInvalid;  // B's parameters start out invalid
+  } cases[] = {{"read valid", false, false}, {"read invalid", true, false}, {"parameter invalid", false, true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IString suffix(++n);
+    ClassInfo* cls = classABC(langCpp, "Emp" + suffix, apiODBC, "T" + suffix);
+    if (c.parameterInvalid) {
+      // A type the other interface does not offer for the column's type.
+      ASSERT_TRUE(cls->getAttributes()[1]->setType("unsigned long"));
+      cls->setGenDataAPI(apiESQL);
+    }
+    // The methods as a mapping file's reader gives them: unmade, with the
+    // file's flag.
+    std::vector<MethodObject*> methods;
+    for (const std::string& name : defaultMethods(cls)) {
+      cls->deleteUDM(cls->getUDM(name.c_str()));
+      UserDefinedMethod* method = PreDefinedUDM::createUDM(name.c_str(), cls, true);
+      method->setValid(!c.readInvalid);
+      cls->addUDM(method);
+      methods.push_back(method);
+    }
+    ASSERT_EQ(methods.size(), 4u);
+    for (MethodObject* method : methods) ASSERT_TRUE(method->isBuildDeferred()) << method->getName();
+    const bool classValid = cls->isValid();
+    cls->setDirty(false);
+
+    // The class first, then its methods.
+    std::vector<IStandardNotifier*> watched{cls};
+    watched.insert(watched.end(), methods.begin(), methods.end());
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    for (IStandardNotifier* notifier : watched) {
+      recorders.push_back(std::make_unique<Recorder>());
+      recorders.back()->handleNotificationsFor(*notifier);
+    }
+    codeGenerator* generator = codeGenerator::instance(langCpp);
+    {
+      GenerationTurn turn(generator, cls);
+      generator->resolve(cls);
+      ClassOutputs outputs;
+      generator->makeFiles(codeGenerator::noPartFiles, outputs);
+      EXPECT_GT(outputs.used, 0u);
+      const OOParamInfo* b = cls->getUDM("add")->getParameters()[1];
+      EXPECT_EQ(b->isValid(), !c.parameterInvalid);
+    }
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+      EXPECT_TRUE(recorders[i]->ids.empty()) << (i == 0 ? IString("the class") : methods[i - 1]->getName());
+      recorders[i]->stopHandlingNotificationsFor(*watched[i]);
+    }
+    for (MethodObject* method : methods) {
+      EXPECT_TRUE(method->isBuildDeferred()) << method->getName();
+      EXPECT_EQ(method->isValid(), !c.readInvalid) << method->getName();
+    }
+    EXPECT_EQ(cls->isValid(), classValid);
+    EXPECT_FALSE(cls->isDirty());
+  }
+}
