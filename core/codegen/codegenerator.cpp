@@ -320,8 +320,9 @@ bool codeGenerator::isPartFile(const IString& fileName) {
 // Writing happens in two rounds so that nothing of the previous outputs is
 // lost on a failure: every selected file is made in memory (makeFiles) and,
 // where its bytes differ from the file on disk, written to a temporary file
-// beside its target; only when all of them are complete are they renamed
-// over the targets (writeFiles). An output whose bytes are already on disk
+// beside its target (a file with no name yet where there is no target);
+// only when all of them are complete are they renamed over the targets or
+// given their names (writeFiles). An output whose bytes are already on disk
 // is left alone, so its time stamp tells build tools that nothing changed
 // (and no rename, which makes the file system flush the new file, is paid
 // for it). An output that is a symbolic link is written through the link;
@@ -402,7 +403,8 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
 // Uses no lock of the model, message or trace: a generation pipeline calls
 // it on a thread of its own. Each temporary file stays open, and so locked,
 // until it has been renamed or removed: a run killed meanwhile leaves files
-// that the next run can tell from those of a run still writing.
+// that the next run can tell from those of a run still writing. A new
+// file's unnamed one leaves nothing behind.
 std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
   const std::size_t count = outputs.used;
   outputs.writeError = 0;
@@ -420,13 +422,13 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
   struct Replacement {
     std::size_t file;
     std::string target;     // the file that changes, through any link
-    std::string temporary;  // beside target
-    int fd;                 // of temporary, holding its lock
+    std::string temporary;  // beside target; empty for an unnamed file
+    int fd;                 // of the file written, holding a temporary's lock
   };
   std::vector<Replacement> replacements;  // only the outputs that changed
   auto closeAll = [&](std::size_t from, bool remove) {
     for (std::size_t j = from; j < replacements.size(); ++j) {
-      if (remove) ::unlink(replacements[j].temporary.c_str());
+      if (remove && !replacements[j].temporary.empty()) ::unlink(replacements[j].temporary.c_str());
       ::close(replacements[j].fd);
     }
   };
@@ -434,6 +436,11 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
     outputs.writeError = error;
     closeAll(0, true);
     return file;
+  };
+  // A target that is refused, or a directory in its place, fails its file
+  // with no reason of the system's (throwIfFailed names the cause).
+  auto unwritable = [](const replacedFile::Target& target) {
+    return target.refused || (target.exists && S_ISDIR(target.status.st_mode));
   };
   // The files of a class share a folder or a few: each folder's links are
   // followed once, and the temporary files that killed runs left in it are
@@ -452,30 +459,58 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
       folder = replacedFile::follow(folderText);
     }
     replacedFile::Target target = replacedFile::followInFolder(file.fileName, nameStart, folderText, folder);
-    // A link that leads nowhere or into a loop is refused, and a directory
-    // in a target's place would refuse the rename halfway through; both
-    // are found before any target changes.
-    if (target.refused || (target.exists && S_ISDIR(target.status.st_mode))) return fail(i, 0);
+    // Both are found before any target changes: a directory would refuse
+    // the rename halfway through.
+    if (unwritable(target)) return fail(i, 0);
     if (holdsExactly(target, file.text)) continue;
     const std::string_view targetFolder = std::string_view(target.path).substr(0, target.path.rfind('/') + 1);
     if (!swept || *swept != targetFolder) {
       swept.emplace(targetFolder);
       replacedFile::removeAbandonedOnce(*swept, temporaryMark);
     }
+    // A new file is written unnamed and gets its name below; a file that
+    // replaces another is written beside it and renamed over it.
     std::string temporary;
-    int fd = replacedFile::createTemporary(target, temporaryMark, temporary);
+    int fd = target.exists ? -1 : replacedFile::createUnnamed(std::string(targetFolder));
+    if (fd < 0) fd = replacedFile::createTemporary(target, temporaryMark, temporary);
     // The system's reason tells a missing folder from one that may not be
     // written, or a read-only file system.
     if (fd < 0) return fail(i, errno);
-    replacements.push_back({i, std::move(target.path), temporary, fd});
+    replacements.push_back({i, std::move(target.path), std::move(temporary), fd});
     if (!replacedFile::writeAndSync(fd, file.text, false)) return fail(i, errno);
   }
+
+  // Something took the name of a new file since it was looked at, or the
+  // system cannot name unnamed files: the file then replaces its target
+  // through a temporary file, as any other does. False with errno set (0
+  // for a target that is refused).
+  auto replaceOrdinarily = [&](Replacement& replacement) {
+    const ClassOutputs::File& file = outputs.files[replacement.file];
+    const replacedFile::Target target = replacedFile::follow(file.fileName);
+    if (unwritable(target)) {
+      errno = 0;
+      return false;
+    }
+    std::string temporary;
+    const int fd = replacedFile::createTemporary(target, temporaryMark, temporary);
+    if (fd < 0) return false;
+    ::close(replacement.fd);
+    replacement = {replacement.file, target.path, std::move(temporary), fd};
+    return replacedFile::writeAndSync(fd, file.text, false) &&
+           ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0;
+  };
   for (std::size_t i = 0; i < replacements.size(); ++i) {
-    if (::rename(replacements[i].temporary.c_str(), replacements[i].target.c_str()) != 0) {
+    Replacement& replacement = replacements[i];
+    const bool placed = replacement.temporary.empty()
+                            ? replacedFile::placeUnnamed(replacement.fd, replacement.target) ||
+                                  replaceOrdinarily(replacement)
+                            : ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0;
+    if (!placed) {
       outputs.writeError = errno;
       closeAll(0, false);
-      for (std::size_t j = i; j < replacements.size(); ++j) ::unlink(replacements[j].temporary.c_str());
-      return replacements[i].file;
+      for (std::size_t j = i; j < replacements.size(); ++j)
+        if (!replacements[j].temporary.empty()) ::unlink(replacements[j].temporary.c_str());
+      return replacement.file;
     }
   }
   closeAll(0, false);

@@ -3,8 +3,10 @@
 #include "core/model/replacedfile.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -181,6 +183,39 @@ int createTemporary(const Target& target, std::string_view mark, std::string& te
     if (errno != EEXIST) return -1;
   }
   return -1;
+}
+
+namespace {
+// Cleared once the system shows that it cannot make or name unnamed files
+// (a file system without them, no /proc to name them through), so that
+// later files do not pay a failing call each.
+std::atomic<bool> unnamedFilesWork = true;
+}  // namespace
+
+int createUnnamed(const std::string& folder) {
+  if (!unnamedFilesWork.load(std::memory_order_relaxed)) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+  // Kernels and file systems without unnamed files answer with one of
+  // these; anything else is the folder's own answer.
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+    unnamedFilesWork.store(false, std::memory_order_relaxed);
+  return fd;
+}
+
+bool placeUnnamed(int fd, const std::string& path) {
+  // The file is named through its descriptor's entry under /proc, the one
+  // way an unprivileged process can link a file that has no name; linkat
+  // never replaces what is at the new name, nor follows a link there.
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  const int error = errno;
+  if (error == ENOENT && ::access("/proc/self/fd", F_OK) != 0) unnamedFilesWork.store(false, std::memory_order_relaxed);
+  errno = error;
+  return false;
 }
 
 bool isTemporaryName(std::string_view name, std::string_view mark) {

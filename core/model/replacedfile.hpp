@@ -78,6 +78,20 @@ std::string temporaryPrefix(const std::string& target, std::string_view mark);
 // is closed: close it only after the rename or the removal.
 int createTemporary(const Target& target, std::string_view mark, std::string& temporary);
 
+// Creates a file with no name in folder ("" for the current one), opened
+// for writing and closed on exec, for a target that does not exist yet:
+// placeUnnamed gives it its name once it is written, so nobody sees it
+// half written, and it vanishes with the process if it never gets one,
+// leaving nothing to sweep. Costs fewer system calls than a temporary file
+// renamed into place. -1 (errno set) where the file system makes no such
+// files or the folder refuses; the caller then uses createTemporary.
+int createUnnamed(const std::string& folder);
+
+// Gives the unnamed file fd (createUnnamed) the name path. Never replaces
+// anything: false (errno set) when something is at path by now or the
+// name cannot be given; the file stays open and unnamed.
+bool placeUnnamed(int fd, const std::string& path);
+
 // Whether name, a file name without folder, is one that createTemporary
 // makes with mark: anything, the mark and the random digits.
 bool isTemporaryName(std::string_view name, std::string_view mark);

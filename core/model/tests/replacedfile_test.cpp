@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +128,51 @@ TEST_F(ReplacedFile, AFolderLookedUpOnceGivesWhatFollowGives) {
     EXPECT_EQ(got.foreign, expected.foreign);
     EXPECT_EQ(got.status.st_ino, expected.status.st_ino);
   }
+}
+
+// A file made with no name is seen by nobody until it is named, takes a
+// name only where nothing is (not even a link that leads nowhere), and
+// leaves nothing when it is never named.
+TEST(UnnamedFile, IsNamedWholeAndOnlyWhereNothingIs) {
+  kiv::testing::ScopedScratchDir scratch("kiv-unnamed-");
+  const fs::path dir = scratch.path();
+  const int fd = replacedFile::createUnnamed(dir.string());
+  if (fd < 0 && errno == EOPNOTSUPP) GTEST_SKIP() << "the scratch folder's file system makes no unnamed files";
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  ASSERT_TRUE(replacedFile::writeAll(fd, "whole text\n"));
+  EXPECT_TRUE(fs::is_empty(dir));
+
+  std::ofstream(dir / "taken") << "kept\n";
+  fs::create_symlink("nowhere", dir / "link");
+  for (const char* name : {"taken", "link"}) {
+    errno = 0;
+    EXPECT_FALSE(replacedFile::placeUnnamed(fd, (dir / name).string())) << name;
+    EXPECT_EQ(errno, EEXIST) << name;
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  std::ifstream taken(dir / "taken");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "kept\n");
+
+  ASSERT_TRUE(replacedFile::placeUnnamed(fd, (dir / "new").string())) << std::strerror(errno);
+  ::close(fd);
+  std::ifstream placed(dir / "new");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(placed), {}), "whole text\n");
+  // The mode a file made by name would have.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat status {};
+  ASSERT_EQ(::stat((dir / "new").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+
+  // One never named is gone with its descriptor.
+  const int lost = replacedFile::createUnnamed(dir.string());
+  ASSERT_GE(lost, 0);
+  ASSERT_TRUE(replacedFile::writeAll(lost, "lost\n"));
+  ::close(lost);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 3u);  // taken, link, new
 }
 
 }  // namespace
