@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and run:
 # compiler and build tools (Python for the layer check), test libraries,
-# the allocator that kiv's programs link for their heap (mimalloc), the ODBC
+# the allocator that kiv's programs link for their heap (mimalloc), the
+# hash of generation's records (xxhash, its header alone), the ODBC
 # driver manager with the SQLite and PostgreSQL drivers, a
 # PostgreSQL server, Qt 6 Widgets, the JDK with the JDBC jars, Xvfb (and
 # XTest for pointer clicks) for real windows and a font package, so that
@@ -11,7 +12,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config git python3
-  libmimalloc-dev
+  libmimalloc-dev libxxhash-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
   sqlite3 libsqlite3-dev

@@ -2,14 +2,17 @@
 //
 // A record is a text file in ASCII: its header (a first line naming the
 // format, the mapping, the language and the table), then one line per file
-// written: the class, the size, the hash of the bytes (FNV-1a, 64 bits, in
-// hexadecimal) and the path, separated by tabs. Names are written with
-// every byte outside the printable ASCII characters, the blank and "%" as
-// "%" and two hexadecimal digits, so that no name can break a line or
-// bring a control character into the file. A line that does not parse is
-// dropped. Writers hold a lock on the record while they
-// read and rewrite it, so that generations running at once into one
-// folder keep each other's lines.
+// written: the class, the size, the hash of the bytes and the path,
+// separated by tabs. The hash is XXH3 (64 bits), written "xxh3:" and 16
+// hexadecimal digits; lines that earlier versions wrote hold FNV-1a (64
+// bits) as 16 hexadecimal digits alone, and are still read and checked as
+// such. A record's file is named by the FNV-1a hash of its header, as it
+// always was. Names are written with every byte outside the printable
+// ASCII characters, the blank and "%" as "%" and two hexadecimal digits,
+// so that no name can break a line or bring a control character into the
+// file. A line that does not parse is dropped. Writers hold a lock on the
+// record while they read and rewrite it, so that generations running at
+// once into one folder keep each other's lines.
 #include "core/codegen/outputrecord.hpp"
 
 #include "core/model/replacedfile.hpp"
@@ -25,6 +28,10 @@
 #include <cstdio>
 #include <string_view>
 #include <unordered_set>
+
+// The hash is compiled in from the header alone: no library to load.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace {
 
@@ -49,6 +56,23 @@ std::string hashOf(std::string_view bytes) {
   Fnv hash;
   hash.add(bytes);
   return hash.hex();
+}
+
+constexpr std::string_view xxh3Mark = "xxh3:";
+
+// The hash that records hold of a file's bytes. FNV-1a takes a byte at a
+// time, a quarter of a large generation's work; XXH3 takes them in wide
+// words.
+std::string contentHashOf(std::string_view bytes) {
+  char text[xxh3Mark.size() + 17];
+  std::snprintf(text, sizeof text, "%s%016llx", xxh3Mark.data(),
+                static_cast<unsigned long long>(XXH3_64bits(bytes.data(), bytes.size())));
+  return text;
+}
+
+// Whether bytes have the hash that a record holds, in either form.
+bool hasHash(std::string_view bytes, std::string_view hash) {
+  return hash.starts_with(xxh3Mark) ? contentHashOf(bytes) == hash : hashOf(bytes) == hash;
 }
 
 struct Entry {
@@ -110,7 +134,8 @@ std::vector<Entry> entriesOf(std::string_view text) {
       line.remove_prefix(tab + 1);
     }
     field[3] = line;
-    if (count < 3 || field[2].size() != 16) continue;
+    const std::string_view hash = field[2];
+    if (count < 3 || hash.substr(hash.starts_with(xxh3Mark) ? xxh3Mark.size() : 0).size() != 16) continue;
     if (field[1].empty() || field[1].find_first_not_of("0123456789") != std::string_view::npos) continue;
     Entry entry{{}, field[1], field[2], {}};
     if (!decoded(field[0], entry.className) || !decoded(field[3], entry.path)) continue;
@@ -144,7 +169,7 @@ bool holdsRecorded(const Entry& entry) {
   std::string text;
   const bool read = readAll(fd, text);
   ::close(fd);
-  return read && hashOf(text) == entry.hash;
+  return read && hasHash(text, entry.hash);
 }
 
 }  // namespace
@@ -212,7 +237,7 @@ void update(const ClassOutputs& outputs) {
   }
   for (std::size_t i = 0; i < outputs.used; ++i) {
     const ClassOutputs::File& file = outputs.files[i];
-    add(record.className, std::to_string(file.text.size()), hashOf(file.text), file.fileName);
+    add(record.className, std::to_string(file.text.size()), contentHashOf(file.text), file.fileName);
   }
 
   if (result != text && ::ftruncate(fd, 0) == 0) {

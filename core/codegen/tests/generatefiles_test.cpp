@@ -3,7 +3,11 @@
 #include "codegenfixture.hpp"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace {
 using Names = std::vector<std::string>;
@@ -168,6 +172,47 @@ TEST_F(CodegenTest, EarlierOutputsGoUnderWhateverNameTheClassHadThen) {
   cpp->setFilename("depts");
   generatorFor(cpp)->generateFiles(codeGenerator::noPartFiles);
   EXPECT_EQ(outputs(), inFolder("", "depts", cppEndings));
+}
+
+// Records written before hold FNV-1a hashes of the files: they still
+// prove which files the class wrote, and a file changed since still stays.
+TEST_F(CodegenTest, RecordsOfTheEarlierHashStillProveWhatTheClassWrote) {
+  auto fnv = [](const std::string& bytes) {
+    std::uint64_t value = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) value = (value ^ c) * 0x100000001b3ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return std::string(text);
+  };
+  ClassInfo* cls = cppClass("Emp", table("EMP"));
+  cls->setFilename("emp");
+  cls->setNotificationEnabled(true);
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  ASSERT_EQ(outputs().size(), 9u);
+
+  // The record as the earlier version wrote it: each hash in FNV-1a.
+  std::vector<std::filesystem::path> records;
+  for (const auto& entry : std::filesystem::directory_iterator(".kivgen")) records.push_back(entry.path());
+  ASSERT_EQ(records.size(), 1u);
+  std::istringstream lines(read(records[0].string()));
+  std::string earlier;
+  int hashed = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t mark = line.find("\txxh3:");
+    if (mark != std::string::npos) {
+      const std::string path = line.substr(line.rfind('\t') + 1);
+      line = line.substr(0, mark + 1) + fnv(read(path)) + line.substr(line.rfind('\t'));
+      ++hashed;
+    }
+    earlier += line + "\n";
+  }
+  ASSERT_EQ(hashed, 9);
+  std::ofstream(records[0], std::ios::trunc) << earlier;
+
+  std::ofstream("empForm.vbf", std::ios::app) << "// changed\n";
+  cls->setNotificationEnabled(false);
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_EQ(outputs(), (Names{"emp.hpp", "emp.icc", "emp.sqx", "empForm.vbf"}));
 }
 
 TEST_F(CodegenTest, AFailureLeavesTheEarlierOutputsWhole) {
