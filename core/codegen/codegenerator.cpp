@@ -101,9 +101,13 @@ bool holdsExactly(const replacedFile::Target& target, std::string_view text) {
   char buffer[16384];
   std::size_t offset = 0;
   bool same = true;
-  // One read past the expected end tells a file that grew meanwhile.
+  // Each read asks for one byte more than the text still holds (up to the
+  // buffer's size), so a file that grew meanwhile shows; a read that gets
+  // less than it asked for has met the end of the file, which spares the
+  // read that would only say so.
   while (same) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const std::size_t asked = std::min(sizeof buffer, text.size() - offset + 1);
+    ssize_t got = ::read(fd, buffer, asked);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       same = got == 0 && offset == text.size();
@@ -112,6 +116,7 @@ bool holdsExactly(const replacedFile::Target& target, std::string_view text) {
     std::size_t count = static_cast<std::size_t>(got);
     same = count <= text.size() - offset && text.compare(offset, count, std::string_view(buffer, count)) == 0;
     offset += count;
+    if (same && count < asked && offset == text.size()) break;
   }
   ::close(fd);
   return same;
