@@ -13,8 +13,8 @@
 //                                   reads each input through, then reads
 //                                   every file under FROM and writes it
 //                                   under TO, as a generator writes its
-//                                   outputs: a temporary file renamed over
-//                                   each
+//                                   outputs: each whole before it has its
+//                                   name (benchwrite.hpp)
 //   benchfloor same FROM TO [INPUT ...]
 //                                   reads each input through, then compares
 //                                   every file under FROM with its namesake
@@ -33,6 +33,8 @@
 //                                   straight from a large one counts that
 //                                   one's memory as its own, so a bench
 //                                   asks this small one to start it
+#include "benchwrite.hpp"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
       std::error_code missing;
       if (mode == "same" && fs::file_size(target, missing) == text.size() && readAll(target, old) && old == text)
         continue;
-      if (!writeReplacing(target, text, false)) return 1;
+      if (!bench::writeWhole(target.string(), text)) return 1;
     }
     return 0;
   }

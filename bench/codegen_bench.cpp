@@ -7,8 +7,8 @@
 //   - generating every class into an empty folder the first time in the
 //     process (templates read and parsed, as a user's first run does) and
 //     the fastest of three, each beside two floors that write the same
-//     files: the same way the generator replaces an output (temporary file
-//     renamed over it), and plainly (open, write);
+//     files: each whole before it has its name, as the generator writes
+//     its outputs (benchwrite.hpp), and plainly (open, write);
 //   - generating again over the outputs (nothing changed), beside a floor
 //     that regenerates safely without the generator: it compares each
 //     output with the file on disk and replaces, through a temporary file
@@ -18,8 +18,9 @@
 //     runs it: fresh processes timed from start to exit, the median of
 //     seven, taking turns with a plain program (benchfloor) that reads the
 //     mapping and does the same work: into empty folders, it writes the
-//     files zoracmd writes, each through a temporary file renamed over it;
-//     over unchanged outputs, it compares each file and replaces none;
+//     files zoracmd writes, each whole before it has its name; over
+//     unchanged outputs, it compares each file and replaces none; and,
+//     into empty folders, taking turns with cp -r of the same files;
 //   - the peak memory of zoracmd generating beside zoracmd only loading
 //     the mapping.
 // The figures within this process are labelled warm where the templates
@@ -30,6 +31,7 @@
 // /tmp may be a memory file system, which hides what renames cost).
 #include "benchclock.hpp"
 #include "benchmapping.hpp"
+#include "benchwrite.hpp"
 
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/generationpipeline.hpp"
@@ -91,16 +93,19 @@ void makeFolders(const Files& files, const fs::path& into) {
   for (const auto& file : files) fs::create_directories((into / file.first).parent_path());
 }
 
-// The floor: the same files written without the generator.
+// The floor: the same files written without the generator, each whole
+// before it has its name (atomic) or plainly.
 void writeAll(const Files& files, const fs::path& into, bool atomic) {
   for (const auto& [path, text] : files) {
-    fs::path target = into / path;
-    fs::path temporary = target;
-    if (atomic) temporary += ".tmp" + std::to_string(::getpid());
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (atomic) fs::rename(temporary, target);
+    const fs::path target = into / path;
+    if (atomic) {
+      bench::writeWhole(target.string(), text);
+      continue;
+    }
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) continue;
+    bench::writeOut(fd, text);
+    ::close(fd);
   }
 }
 
@@ -207,6 +212,11 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
   bench::reportFresh("  zoracmd, into an empty folder / write the files", intoEmpty);
   // Each start empties both folders: the floor's run was the last.
   if (filesUnder(floor) != made) std::printf("  the floor wrote other files\n");
+  // The same files copied by cp -r, which a user would take for the least
+  // that writing them can cost (it promises no reader a whole file).
+  const bench::Fresh copied =
+      bench::freshProcesses(zoracmd, {"/bin/cp", "-rT", reference.string(), floor.string()}, 7, emptyFolders);
+  bench::reportFresh("  zoracmd, into an empty folder / cp -r of its output", copied);
 
   // Over the outputs of the runs before, which hold what each would write
   // (the first, uncounted run of each fills its folder): the floor compares
