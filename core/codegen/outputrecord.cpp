@@ -144,7 +144,9 @@ std::vector<Entry> entriesOf(std::string_view text) {
   return entries;
 }
 
-// Reads all of fd from its start.
+// Reads all of fd from its start. A read of a plain file that gets less
+// than it asked for has met the file's end, which spares the read that
+// would only say so.
 bool readAll(int fd, std::string& text) {
   text.clear();
   char buffer[16384];
@@ -152,8 +154,8 @@ bool readAll(int fd, std::string& text) {
     const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
-    if (got == 0) return true;
     text.append(buffer, static_cast<std::size_t>(got));
+    if (static_cast<std::size_t>(got) < sizeof buffer) return true;
     offset += got;
   }
 }
@@ -199,12 +201,16 @@ std::vector<std::string> recordedClasses(const std::string& file, const std::str
 void update(const ClassOutputs& outputs) {
   const ClassOutputs::Record& record = outputs.record;
   if (record.file.empty() || record.className.empty()) return;
-  ::mkdir(folder, 0777);
   // The record is kept only where writing it follows no link: one that
-  // another user planted could point it anywhere.
-  const replacedFile::Target target = replacedFile::follow(record.file);
-  if (target.refused || target.path != record.file) return;
-  const int fd = ::open(record.file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // another user planted could point it anywhere. The folder is made when
+  // the first record goes into it.
+  auto open = [&] {
+    const replacedFile::Target target = replacedFile::follow(record.file);
+    if (target.refused || target.path != record.file) return -1;
+    return ::open(record.file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  };
+  int fd = open();
+  if (fd < 0 && errno == ENOENT && ::mkdir(folder, 0777) == 0) fd = open();
   if (fd < 0) return;
   while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
