@@ -81,15 +81,18 @@ bool isSafeRelativePath(const IString& path) {
 }
 
 // Creates the directories of a relative path one level at a time. Failures
-// are left for the file that is to go there to report.
-void createParentDirectories(const std::string& fileName) {
+// are left for the file that is to go there to report. True when the
+// file's own folder was made now: it holds nothing yet.
+bool createParentDirectories(const std::string& fileName) {
   std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
   std::filesystem::path level;
+  bool made = false;
   for (const auto& part : parent) {
     level /= part;
     if (part == ".") continue;
-    ::mkdir(level.c_str(), 0777);
+    made = ::mkdir(level.c_str(), 0777) == 0;
   }
+  return made;
 }
 
 // Whether the file target holds exactly text.
@@ -413,16 +416,6 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
 std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
   const std::size_t count = outputs.used;
   outputs.writeError = 0;
-  if (outputs.makeFolders) {
-    // A class's files share one folder or a few: each folder is made once.
-    std::string_view made;
-    for (std::size_t i = 0; i < count; ++i) {
-      std::string_view name = outputs.files[i].fileName;
-      std::string_view folder = name.substr(0, name.rfind('/') + 1);
-      if (folder.empty() || folder != made) createParentDirectories(outputs.files[i].fileName);
-      made = folder;
-    }
-  }
 
   struct Replacement {
     std::size_t file;
@@ -448,8 +441,8 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
     return target.refused || (target.exists && S_ISDIR(target.status.st_mode));
   };
   // The files of a class share a folder or a few: each folder's links are
-  // followed once, and the temporary files that killed runs left in it are
-  // looked for once.
+  // followed once, the folder is made where it is missing, and the
+  // temporary files that killed runs left in it are looked for once.
   std::optional<std::string> folderKey;  // the folder part of the names looked up last
   std::string folderText;                // what follow was given for it
   replacedFile::Target folder;
@@ -462,6 +455,11 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
       folderKey.emplace(key);
       folderText = key.empty() ? std::string(".") : std::string(key);
       folder = replacedFile::follow(folderText);
+      if (outputs.makeFolders && !folder.exists && !folder.refused) {
+        // A folder made now holds no temporary file to look for.
+        if (createParentDirectories(file.fileName)) swept.emplace(key);
+        folder = replacedFile::follow(folderText);
+      }
     }
     replacedFile::Target target = replacedFile::followInFolder(file.fileName, nameStart, folderText, folder);
     // Both are found before any target changes: a directory would refuse
