@@ -447,6 +447,7 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
   std::string folderText;                // what follow was given for it
   replacedFile::Target folder;
   std::optional<std::string> swept;
+  bool madeNow = false;  // the folder was made now, where no link led
   for (std::size_t i = 0; i < count; ++i) {
     const ClassOutputs::File& file = outputs.files[i];
     const std::size_t nameStart = file.fileName.rfind('/') + 1;
@@ -455,13 +456,21 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
       folderKey.emplace(key);
       folderText = key.empty() ? std::string(".") : std::string(key);
       folder = replacedFile::follow(folderText);
+      madeNow = false;
       if (outputs.makeFolders && !folder.exists && !folder.refused) {
         // A folder made now holds no temporary file to look for.
-        if (createParentDirectories(file.fileName)) swept.emplace(key);
+        madeNow = createParentDirectories(file.fileName);
+        if (madeNow) swept.emplace(key);
         folder = replacedFile::follow(folderText);
+        madeNow = madeNow && folder.path == folderText;
       }
     }
-    replacedFile::Target target = replacedFile::followInFolder(file.fileName, nameStart, folderText, folder);
+    // A folder made now holds nothing but what this class wrote into it
+    // already: its files are new without a look. Should another program
+    // put a file there meanwhile, naming the new one fails rather than
+    // replacing it, and the file then goes the ordinary way.
+    replacedFile::Target target = madeNow ? replacedFile::Target{file.fileName}
+                                          : replacedFile::followInFolder(file.fileName, nameStart, folderText, folder);
     // Both are found before any target changes: a directory would refuse
     // the rename halfway through.
     if (unwritable(target)) return fail(i, 0);
