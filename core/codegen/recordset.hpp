@@ -167,22 +167,44 @@ public:
 
   // The elements of a list of records share one table, so a name is at the
   // same place in each of them: the hint nearly always hits. A hint past
-  // the table is where a child added beside it was found.
+  // the table is where a child added beside it was found. Templates ask
+  // some thousand times per class, so the hits that need nothing made are
+  // answered here, in a few instructions with no call, and everything else
+  // by findChildSlowly.
   ValueSet* findChild(const IString& name, std::size_t& hint) override {
-    if (hint < count_) {
-      if (sameName(fields_[hint].name, name.view())) return made(hint);
-    } else if (hint != noHint) {
-      std::size_t added = hint - count_;
-      if (ValueSet* found = CompositeSet::findChild(name, added)) {
-        hint = added + count_;
-        return found;
+    const std::string_view key = name.view();
+    // A longer name is compared by a call, which would cost every ask the
+    // saving of registers: it takes the slow way.
+    if (key.size() <= shortName) {
+      if (hint < count_) {
+        if ((made_ >> hint & 1) != 0 && sameName(fields_[hint].name, key)) return slot(hint);
+      } else if (hint != noHint && lastAdded_ != nullptr && sameName(lastAddedName_, key)) {
+        return lastAdded_;
       }
     }
-    return findChildAgain(name, hint);
+    return findChildSlowly(name, hint);
   }
 
 private:
   static constexpr std::size_t noHint = static_cast<std::size_t>(-1);
+  static constexpr std::size_t shortName = 16;  // sameName compares up to this many bytes inline
+
+  [[gnu::noinline]] ValueSet* findChildSlowly(const IString& name, std::size_t& hint) {
+    if (hint < count_) {
+      if (sameName(fields_[hint].name, name.view())) return made(hint);
+    } else if (hint != noHint) {
+      // A child added beside the table (a method's list of arguments) is
+      // asked for on every walk over the record's list: the one found last
+      // answers without a call into the composite's search.
+      if (lastAdded_ != nullptr && sameName(lastAddedName_, name.view())) return lastAdded_;
+      std::size_t added = hint - count_;
+      if (ValueSet* found = CompositeSet::findChild(name, added)) {
+        hint = added + count_;
+        return rememberAdded(found);
+      }
+    }
+    return findChildAgain(name, hint);
+  }
 
   [[gnu::noinline]] ValueSet* findChildAgain(const IString& name, std::size_t& hint) {
     std::size_t i = indexOf(name.view());
@@ -193,7 +215,16 @@ private:
     std::size_t added = noHint;
     ValueSet* found = CompositeSet::findChild(name, added);
     if (found != nullptr && added != noHint) hint = added + count_;
-    return found;
+    return found != nullptr ? rememberAdded(found) : nullptr;
+  }
+
+  // Children added beside the table are never removed or renamed, and a
+  // name not in the table always finds the same one of them, so the child
+  // and a view of its own name may be kept for the set's life.
+  ValueSet* rememberAdded(ValueSet* child) {
+    lastAdded_ = child;
+    lastAddedName_ = child->name().view();
+    return child;
   }
 
   std::size_t indexOf(std::string_view key) const {
@@ -222,6 +253,8 @@ private:
   std::size_t count_;
   Source source_;
   std::uint64_t made_ = 0;
+  ValueSet* lastAdded_ = nullptr;  // the added child found last (rememberAdded)
+  std::string_view lastAddedName_;
   alignas(SingleSet) unsigned char storage_[Capacity * sizeof(SingleSet)];
 };
 
