@@ -177,8 +177,8 @@ public:
     // saving of registers: it takes the slow way.
     if (key.size() <= shortName) {
       if (hint < count_) {
-        if ((made_ >> hint & 1) != 0 && sameName(fields_[hint].name, key)) return slot(hint);
-      } else if (hint != noHint && lastAdded_ != nullptr && sameName(lastAddedName_, key)) {
+        if ((made_ >> hint & 1) != 0 && sameShortName(fields_[hint].name, key)) return slot(hint);
+      } else if (hint != noHint && lastAdded_ != nullptr && sameShortName(lastAddedName_, key)) {
         return lastAdded_;
       }
     }
@@ -188,6 +188,17 @@ public:
 private:
   static constexpr std::size_t noHint = static_cast<std::size_t>(-1);
   static constexpr std::size_t shortName = 16;  // sameName compares up to this many bytes inline
+
+  // sameName for names of at most shortName bytes. The shortest ones
+  // ("arg", which every walk over a list of methods asks for) are compared
+  // by their first, middle and last bytes, which are all of them, rather
+  // than byte by byte in a loop.
+  static bool sameShortName(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 4) return sameName(a, b);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+  }
 
   [[gnu::noinline]] ValueSet* findChildSlowly(const IString& name, std::size_t& hint) {
     if (hint < count_) {
