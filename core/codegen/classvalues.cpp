@@ -14,6 +14,7 @@
 #include "core/model/codaenv.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
+#include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
 #include "core/model/qualifystatement.hpp"
@@ -57,6 +58,12 @@ bool allAttributesAreDataIds(const ClassInfo* cls) {
 }
 
 IString literalText(const char* text) { return codeGenerator::literal(text); }
+
+// The file name of the companion class of the suffix at index (the long
+// C++ suffixes): the class's file name and the suffix.
+template <std::size_t index> IString companionFile(C c) {
+  return c.cls->getFilename() + codeGenerator::classExtensionsKST[index];
+}
 
 const codegen::RecordValue<ClassSource> classValues[] = {
     {"NLS_Field", langNone, [](C) { return KivMessages::instance()->loadString(950); }},
@@ -109,7 +116,18 @@ const codegen::RecordValue<ClassSource> classValues[] = {
     {"isFAT", langCpp, [](C) { return literalText("false"); }},
     {"kstSessionName", langCpp, [](C) { return ModelSession::current().getKstSessionName(); }},
     {"cppFileName", langCpp, [](C c) { return c.cls->getFilename(); }},
+    // The names of the companion classes' files, keyed by their suffix.
+    {generatedSuffixes::cpp[0], langCpp, companionFile<0>},
+    {generatedSuffixes::cpp[1], langCpp, companionFile<1>},
+    {generatedSuffixes::cpp[2], langCpp, companionFile<2>},
+    {generatedSuffixes::cpp[3], langCpp, companionFile<3>},
+    {generatedSuffixes::cpp[4], langCpp, companionFile<4>},
+    {generatedSuffixes::cpp[5], langCpp, companionFile<5>},
+    {generatedSuffixes::cpp[6], langCpp, companionFile<6>},
+    {generatedSuffixes::cpp[7], langCpp, companionFile<7>},
+    {generatedSuffixes::cpp[8], langCpp, companionFile<8>},
 };
+static_assert(generatedSuffixes::cppLong == 9, "a companion file per long suffix");
 
 constexpr std::size_t classValueCount = std::size(classValues);
 using ClassSet = codegen::RecordSet<ClassSource, classValueCount>;
@@ -127,7 +145,7 @@ const ClassFields& classFields(genLanguage language) {
 // lists, and the values that only some classes have, are added as before.
 void codeGenerator::addClassSubs(const ClassInfo* cls) {
   auto* classSet = new ClassSet(codeGenerator::literal("class"), classFields(language_), ClassSource{cls});
-  classSet->reserve(24);
+  classSet->reserve(16);
   masterSet_->add(classSet);
   addAttributeSubs(cls, classSet);
   addMngrAttributeSubs(cls, classSet);
@@ -138,9 +156,6 @@ void codeGenerator::addClassSubs(const ClassInfo* cls) {
   if (language_ != langCpp) return;
   genDataAPI api = cls->getGenDataAPI();
   auto add = [&](const char* key, const IString& value) { classSet->addSingleSet(codeGenerator::literal(key), value); };
-  // The names of the companion classes' files, keyed by their suffix.
-  const IString& F = cls->getFilename();
-  for (int i = 0; i < 9; ++i) classSet->addSingleSet(classExtensionsKST[i], F + classExtensionsKST[i]);
   if (api == apiESQL) add("numberOfCursors", IString(cls->getNumberOfCursors()));
   if (api == apiESQL || api == apiCLI) add("datastoreType", "IDatastoreSkarn");
   if (api == apiODBC) add("datastoreType", "IDatastoreODBC");

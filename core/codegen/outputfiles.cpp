@@ -12,6 +12,9 @@
 #include "zoragn/generator.hpp"
 
 #include <array>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -24,6 +27,17 @@ template <std::size_t N> std::array<IString, N> texts(const std::array<const cha
 }
 
 const std::array<IString, generatedSuffixes::count> cppExtensions = texts(generatedSuffixes::cpp);
+
+// A file's name made of its parts in one step: a class has a dozen files
+// or more, and adding the parts one at a time makes a text for each step.
+IString joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string_view part : parts) text += part;
+  return IString(std::move(text));
+}
 
 // Whether a value-object class's query takes at least one host variable:
 // such a class also gets a form that asks for them.
@@ -67,13 +81,16 @@ void codeGenerator::resolveFiles(const ClassInfo* cls) {
   ITrace::write("Java directory: " + D);
   clearOutputFiles();
 
-  auto file = [&](const IString& name, const char* entry) { outputFiles_.push_back({name, entry}); };
+  // The snippets' names are the same literals for every class: shared.
+  auto file = [&](IString name, const char* entry) {
+    outputFiles_.push_back({std::move(name), codeGenerator::literal(entry)});
+  };
   auto className = [&](const IString& name) { generatedClassNames_.push_back(name); };
   bool dataId = cls->hasDataId();
 
   if (language_ == langJava) {
     const IString* X = potentialClassExtensions;
-    auto java = [&](const IString& suffix, const char* entry) { file(D + "/" + N + suffix + ".java", entry); };
+    auto java = [&](const IString& suffix, const char* entry) { file(joined({D, "/", N, suffix, ".java"}), entry); };
     bool managerForm = hasQueryParameters(cls);
     bool part = generator_->containsEntryPoint(X[15]);
     java("", "object");
@@ -114,23 +131,23 @@ void codeGenerator::resolveFiles(const ClassInfo* cls) {
     if (part) className(N + X[15]);
   } else if (language_ == langCpp) {
     const IString* X = classExtensionsKST;
-    file(F + ".vbf", "objectVBE");
-    file(F + X[0] + ".vbf", "datastoreVBE");
-    file(F + X[1] + ".vbf", "managerVBE");
-    file(F + X[2] + ".vbf", "managerBaseVBE");
-    file(F + X[3] + ".vbf", "managerTemplateVBE");
-    file(F + X[8] + ".vbf", "cppvbf");
+    file(joined({F, ".vbf"}), "objectVBE");
+    file(joined({F, X[0], ".vbf"}), "datastoreVBE");
+    file(joined({F, X[1], ".vbf"}), "managerVBE");
+    file(joined({F, X[2], ".vbf"}), "managerBaseVBE");
+    file(joined({F, X[3], ".vbf"}), "managerTemplateVBE");
+    file(joined({F, X[8], ".vbf"}), "cppvbf");
     if (dataId) {
-      file(F + X[4] + ".vbf", "dataIdVBE");
-      file(F + X[5] + ".vbf", "dataIdMgrVBE");
-      file(F + X[6] + ".vbf", "dataIdMgrBaseVBE");
-      file(F + X[7] + ".vbf", "dataIdMgrTmpltVBE");
+      file(joined({F, X[4], ".vbf"}), "dataIdVBE");
+      file(joined({F, X[5], ".vbf"}), "dataIdMgrVBE");
+      file(joined({F, X[6], ".vbf"}), "dataIdMgrBaseVBE");
+      file(joined({F, X[7], ".vbf"}), "dataIdMgrTmpltVBE");
     }
-    file(F + ".hpp", "cpphpp");
-    if (!session.isKstModel() && cls->isGenMakefile()) file(F + ".icc", "cppicc");
+    file(joined({F, ".hpp"}), "cpphpp");
+    if (!session.isKstModel() && cls->isGenMakefile()) file(joined({F, ".icc"}), "cppicc");
     genDataAPI api = cls->getGenDataAPI();
-    if (api == apiESQL) file(F + ".sqx", "cppsqx");
-    if (api == apiCLI || api == apiODBC) file(F + ".cpp", "cpprdb");
+    if (api == apiESQL) file(joined({F, ".sqx"}), "cppsqx");
+    if (api == apiCLI || api == apiODBC) file(joined({F, ".cpp"}), "cpprdb");
 
     className(N);
     for (int i = 0; i <= 3; ++i) className(N + X[i]);

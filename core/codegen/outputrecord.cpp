@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 #include <unordered_set>
 
@@ -37,14 +36,27 @@ namespace {
 
 constexpr std::string_view firstLine = "kiv generated files 1\n";
 
+// A hash as records write it: 16 lower-case hexadecimal digits, appended.
+// Written by hand rather than through printf, which costs as much as
+// hashing a small file.
+void appendHex(std::string& text, std::uint64_t value) {
+  static constexpr char digits[] = "0123456789abcdef";
+  char out[16];
+  for (int i = 15; i >= 0; --i) {
+    out[i] = digits[value & 0xF];
+    value >>= 4;
+  }
+  text.append(out, sizeof out);
+}
+
 class Fnv {
 public:
   void add(std::string_view bytes) {
     for (char c : bytes) value_ = (value_ ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
   }
   std::string hex() const {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value_));
+    std::string text;
+    appendHex(text, value_);
     return text;
   }
 
@@ -64,9 +76,10 @@ constexpr std::string_view xxh3Mark = "xxh3:";
 // time, a quarter of a large generation's work; XXH3 takes them in wide
 // words.
 std::string contentHashOf(std::string_view bytes) {
-  char text[xxh3Mark.size() + 17];
-  std::snprintf(text, sizeof text, "%s%016llx", xxh3Mark.data(),
-                static_cast<unsigned long long>(XXH3_64bits(bytes.data(), bytes.size())));
+  std::string text;
+  text.reserve(xxh3Mark.size() + 16);
+  text.append(xxh3Mark);
+  appendHex(text, XXH3_64bits(bytes.data(), bytes.size()));
   return text;
 }
 
@@ -86,16 +99,18 @@ std::string encoded(std::string_view text) {
   static const char hex[] = "0123456789ABCDEF";
   std::string result;
   result.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > ' ' && byte < 0x7F && byte != '%') {
-      result += c;
-    } else {
-      result += '%';
-      result += hex[byte >> 4];
-      result += hex[byte & 0xF];
-    }
+  // The bytes kept as they are go in runs: most names have none to encode.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte > ' ' && byte < 0x7F && byte != '%') continue;
+    result.append(text.substr(run, i - run));
+    result += '%';
+    result += hex[byte >> 4];
+    result += hex[byte & 0xF];
+    run = i + 1;
   }
+  result.append(text.substr(run));
   return result;
 }
 

@@ -167,22 +167,55 @@ public:
 
   // The elements of a list of records share one table, so a name is at the
   // same place in each of them: the hint nearly always hits. A hint past
-  // the table is where a child added beside it was found.
+  // the table is where a child added beside it was found. Templates ask
+  // some thousand times per class, so the hits that need nothing made are
+  // answered here, in a few instructions with no call, and everything else
+  // by findChildSlowly.
   ValueSet* findChild(const IString& name, std::size_t& hint) override {
-    if (hint < count_) {
-      if (sameName(fields_[hint].name, name.view())) return made(hint);
-    } else if (hint != noHint) {
-      std::size_t added = hint - count_;
-      if (ValueSet* found = CompositeSet::findChild(name, added)) {
-        hint = added + count_;
-        return found;
+    const std::string_view key = name.view();
+    // A longer name is compared by a call, which would cost every ask the
+    // saving of registers: it takes the slow way.
+    if (key.size() <= shortName) {
+      if (hint < count_) {
+        if ((made_ >> hint & 1) != 0 && sameShortName(fields_[hint].name, key)) return slot(hint);
+      } else if (hint != noHint && lastAdded_ != nullptr && sameShortName(lastAddedName_, key)) {
+        return lastAdded_;
       }
     }
-    return findChildAgain(name, hint);
+    return findChildSlowly(name, hint);
   }
 
 private:
   static constexpr std::size_t noHint = static_cast<std::size_t>(-1);
+  static constexpr std::size_t shortName = 16;  // sameName compares up to this many bytes inline
+
+  // sameName for names of at most shortName bytes. The shortest ones
+  // ("arg", which every walk over a list of methods asks for) are compared
+  // by their first, middle and last bytes, which are all of them, rather
+  // than byte by byte in a loop.
+  static bool sameShortName(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 4) return sameName(a, b);
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+  }
+
+  [[gnu::noinline]] ValueSet* findChildSlowly(const IString& name, std::size_t& hint) {
+    if (hint < count_) {
+      if (sameName(fields_[hint].name, name.view())) return made(hint);
+    } else if (hint != noHint) {
+      // A child added beside the table (a method's list of arguments) is
+      // asked for on every walk over the record's list: the one found last
+      // answers without a call into the composite's search.
+      if (lastAdded_ != nullptr && sameName(lastAddedName_, name.view())) return lastAdded_;
+      std::size_t added = hint - count_;
+      if (ValueSet* found = CompositeSet::findChild(name, added)) {
+        hint = added + count_;
+        return rememberAdded(found);
+      }
+    }
+    return findChildAgain(name, hint);
+  }
 
   [[gnu::noinline]] ValueSet* findChildAgain(const IString& name, std::size_t& hint) {
     std::size_t i = indexOf(name.view());
@@ -193,7 +226,16 @@ private:
     std::size_t added = noHint;
     ValueSet* found = CompositeSet::findChild(name, added);
     if (found != nullptr && added != noHint) hint = added + count_;
-    return found;
+    return found != nullptr ? rememberAdded(found) : nullptr;
+  }
+
+  // Children added beside the table are never removed or renamed, and a
+  // name not in the table always finds the same one of them, so the child
+  // and a view of its own name may be kept for the set's life.
+  ValueSet* rememberAdded(ValueSet* child) {
+    lastAdded_ = child;
+    lastAddedName_ = child->name().view();
+    return child;
   }
 
   std::size_t indexOf(std::string_view key) const {
@@ -222,6 +264,8 @@ private:
   std::size_t count_;
   Source source_;
   std::uint64_t made_ = 0;
+  ValueSet* lastAdded_ = nullptr;  // the added child found last (rememberAdded)
+  std::string_view lastAddedName_;
   alignas(SingleSet) unsigned char storage_[Capacity * sizeof(SingleSet)];
 };
 

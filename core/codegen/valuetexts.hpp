@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace valuetexts {
 
@@ -42,8 +43,15 @@ inline IString capitalized(const IString& text) {
 }
 
 // The host variable of the attribute at place (counted from 1) in its
-// class: an attribute's own, and that of every argument carrying it.
-inline IString attributeBufferName(long place) { return "_HV_BUFFER" + IString(place); }
+// class: an attribute's own, and that of every argument carrying it. Every
+// class names its attributes' buffers alike, so each thread makes each
+// name once and shares its text from then on.
+inline IString attributeBufferName(long place) {
+  if (place < 1) return "_HV_BUFFER" + IString(place);
+  thread_local std::vector<IString> names;
+  while (names.size() < static_cast<std::size_t>(place)) names.push_back("_HV_BUFFER" + IString(names.size() + 1));
+  return names[static_cast<std::size_t>(place) - 1];
+}
 
 }  // namespace valuetexts
 
