@@ -135,6 +135,22 @@ void Scope::process(GeneratorOutput& out, const IString& entryName) {
     entry = it->second;
     recentEntries_[nextRecent_++ % recentEntries_.size()] = entry;
   }
+  // An entry point writes a text of about the same length for each class:
+  // room for the longest so far saves growing the text step by step, each
+  // step a copy of all written before.
+  static constexpr std::size_t mostRoom = 16 * 1024 * 1024;
+  std::size_t& longest = entry->longestOutput();
+  const std::size_t start = out.size();
+  if (out.capacity() - start < longest) out.reserve(start + longest);
+  struct Measure {
+    GeneratorOutput& out;
+    std::size_t start;
+    std::size_t& longest;
+    ~Measure() {
+      std::size_t written = out.size() - start;
+      if (written > longest) longest = std::min(written, mostRoom);
+    }
+  } measure{out, start, longest};
   entry->definition()->body().process(out);
 }
 

@@ -114,11 +114,15 @@ public:
 
   const IString& name() const { return name_; }
 
+  // The longest text that the entry wrote as an entry point (Scope::process).
+  std::size_t& longestOutput() { return longestOutput_; }
+
 private:
   [[noreturn, gnu::noinline, gnu::cold]] void failUnbound() const;
 
   IString name_;
   SnippetDefinition* definition_ = nullptr;
+  std::size_t longestOutput_ = 0;
   IString fileName_;
   std::int32_t line_;
   std::int32_t column_;
