@@ -218,6 +218,26 @@ bool StatementList::readsOnlyAsIn(const ReferenceNode& reference) const {
   return true;
 }
 
+ReferenceNode* StatementList::framedReference(std::string_view& before, std::string_view& after) const {
+  if (nodes_.empty() || nodes_.size() > 3) return nullptr;
+  std::size_t at = 0;
+  before = after = std::string_view();
+  if (auto* text = dynamic_cast<const TextNode*>(nodes_[at].get())) {
+    before = text->text().view();
+    ++at;
+  }
+  auto* reference = at < nodes_.size() ? dynamic_cast<ReferenceNode*>(nodes_[at].get()) : nullptr;
+  if (!reference || !reference->isPlain()) return nullptr;
+  ++at;
+  if (at < nodes_.size()) {
+    auto* text = dynamic_cast<const TextNode*>(nodes_[at].get());
+    if (!text) return nullptr;
+    after = text->text().view();
+    ++at;
+  }
+  return at == nodes_.size() ? reference : nullptr;
+}
+
 void StatementList::check() {
   for (auto& node : nodes_) node->check();
 }
@@ -517,15 +537,62 @@ bool NotEqualsNode::evaluate() {
   return left != right;
 }
 
+namespace {
+
+// Where what first occurs in text from position from on, or npos; what is
+// not empty. Candidates are found by a character of what other than a
+// blank where it has one: the texts searched are mostly lists of words,
+// full of blanks, and a search by the leading blank of " word " would stop
+// at each of them.
+std::size_t findText(std::string_view text, std::string_view what, std::size_t from = 0) {
+  std::size_t key = what.find_first_not_of(' ');
+  if (key == std::string_view::npos) return text.find(what, from);
+  const char mark = what[key];
+  for (std::size_t at = from + key; at + (what.size() - key) <= text.size(); ++at) {
+    at = text.find(mark, at);
+    if (at == std::string_view::npos || at + (what.size() - key) > text.size()) break;
+    if (text.compare(at - key, what.size(), what) == 0) return at - key;
+  }
+  return std::string_view::npos;
+}
+
 // As IString's search: an empty text is never found.
+bool holds(std::string_view text, std::string_view what) {
+  return !what.empty() && findText(text, what) != std::string_view::npos;
+}
+
+}  // namespace
+
+void ContainsNode::resolve(Scope* scope) {
+  ComparisonNode::resolve(scope);
+  StatementList& left = this->left();
+  bool constantLeft = left.lendsText() && !left.lendsSetText();
+  constantLeft_ = constantLeft ? left.lentText() : std::string_view();
+  framed_ = constantLeft ? right().framedReference(before_, after_) : nullptr;
+}
+
+// A framed name occurs where the name does with the texts around it. An
+// empty name leaves the texts alone, which are looked for as one.
 bool ContainsNode::evaluate() {
+  if (framed_) {
+    std::string_view word = framed_->target()->value().view();
+    if (!word.empty()) {
+      const std::string_view text = constantLeft_;
+      for (std::size_t at = findText(text, word); at != std::string_view::npos; at = findText(text, word, at + 1)) {
+        if (at >= before_.size() && text.substr(at - before_.size(), before_.size()) == before_ &&
+            text.substr(at + word.size()).starts_with(after_))
+          return true;
+      }
+      return false;
+    }
+  }
   if (lendsBoth()) {
     auto [left, right] = lentTexts();
-    return !right.empty() && left.find(right) != std::string_view::npos;
+    return holds(left, right);
   }
   std::string leftScratch, rightScratch;
   auto [left, right] = texts(leftScratch, rightScratch);
-  return !right.empty() && left.find(right) != std::string_view::npos;
+  return holds(left, right);
 }
 
 // --- arguments

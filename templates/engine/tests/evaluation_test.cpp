@@ -120,6 +120,35 @@ TEST_F(TemplateTest, Conditions) {
   }
 }
 
+// A word framed by texts is looked for in a list of words as the whole
+// text before + word + after would be: found only with its frame around it,
+// also where the word occurs elsewhere first; an empty word looks for the
+// frame alone.
+TEST_F(TemplateTest, ContainsFramedWord) {
+  ASSERT_TRUE(parse(R"(
+    words(w) { if (" long int  unsigned long x-y " contains " " + w + " ") /*1*/ else /*0*/ }
+    prefix(w) { if ("ab abc" contains "a" + w) /*1*/ else /*0*/ }
+    suffix(w) { if ("xa ya" contains w + "a") /*1*/ else /*0*/ }
+    bare(w) { if ("abc" contains w) /*1*/ else /*0*/ }
+  )")) << errors();
+  struct Case {
+    const char* entry;
+    const char* word;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"words", "long", "1"}, Case{"words", "int", "1"}, Case{"words", "unsigned long", "1"},
+                        Case{"words", "unsigned", "1"}, Case{"words", "on", "0"}, Case{"words", "x", "0"},
+                        Case{"words", "x-y", "1"}, Case{"words", "", "1"}, Case{"words", " ", "0"},
+                        Case{"words", "long int", "1"}, Case{"words", "int unsigned", "0"},
+                        Case{"prefix", "bc", "1"}, Case{"prefix", "b", "1"}, Case{"prefix", "c", "0"},
+                        Case{"prefix", "", "1"}, Case{"suffix", "y", "1"}, Case{"suffix", "z", "0"},
+                        Case{"bare", "", "0"}, Case{"bare", "bc", "1"}, Case{"bare", "cb", "0"}}) {
+    MasterSet tree;
+    tree.add(single("w", c.word));
+    EXPECT_EQ(run(c.entry, &tree), c.expected) << c.entry << " \"" << c.word << "\"";
+  }
+}
+
 // Variables live once per definition, so a recursive call changes the
 // caller's variable while the caller compares it: the left side is the text
 // the variable had before the right side ran.
