@@ -517,14 +517,18 @@ std::pair<std::string_view, std::string_view> ComparisonNode::texts(std::string&
   return {left, right_->text(rightScratch)};
 }
 
+bool ComparisonNode::madeTextsEqual() {
+  std::string leftScratch, rightScratch;
+  auto [left, right] = texts(leftScratch, rightScratch);
+  return left == right;
+}
+
 bool EqualsNode::evaluate() {
   if (lendsBoth()) {
     auto [left, right] = lentTexts();
     return left == right;
   }
-  std::string leftScratch, rightScratch;
-  auto [left, right] = texts(leftScratch, rightScratch);
-  return left == right;
+  return madeTextsEqual();
 }
 
 bool NotEqualsNode::evaluate() {
@@ -532,9 +536,7 @@ bool NotEqualsNode::evaluate() {
     auto [left, right] = lentTexts();
     return left != right;
   }
-  std::string leftScratch, rightScratch;
-  auto [left, right] = texts(leftScratch, rightScratch);
-  return left != right;
+  return !madeTextsEqual();
 }
 
 namespace {
@@ -590,6 +592,10 @@ bool ContainsNode::evaluate() {
     auto [left, right] = lentTexts();
     return holds(left, right);
   }
+  return madeTextsContain();
+}
+
+bool ContainsNode::madeTextsContain() {
   std::string leftScratch, rightScratch;
   auto [left, right] = texts(leftScratch, rightScratch);
   return holds(left, right);

@@ -509,6 +509,10 @@ protected:
   // the left text stays valid.
   bool lendsBoth() const { return lendsBoth_; }
   std::pair<std::string_view, std::string_view> lentTexts();
+  // Whether the texts are the same where a side has to be made by running
+  // it: out of line, so that the common case of two lent texts keeps its
+  // frame free of scratch strings.
+  [[gnu::noinline]] bool madeTextsEqual();
   StatementList& left() { return *left_; }
   StatementList& right() { return *right_; }
 
@@ -546,6 +550,9 @@ public:
   bool evaluate() override;
 
 private:
+  // evaluate() where a side has to be made by running it.
+  [[gnu::noinline]] bool madeTextsContain();
+
   // Where the left side is the template's own text and the right side a
   // name framed by texts, as in a test for a word in a list of words
   // (" a b c " contains " " + name + " "): the parts, found by the binding
