@@ -48,11 +48,14 @@ inline ValueSet* remembered(ValueSet* set, const MemberMemo& memo) {
 // are fixed and reading a list's current element inline. Its callers try
 // remembered() first and call this out of line.
 inline ValueSet* findMember(ValueSet* set, const IString& name, bool element, std::size_t& hint,
-                            MemberMemo& memo) {
-  // A list's elements take turns, so what one of them answered is not kept.
+                            MemberMemo& memo, bool keepElements) {
+  // A list's elements take turns, so what the list answered is not kept.
+  // With keepElements, what its current element answered is, for an
+  // element whose answers are fixed.
   if (set->lookup() == ValueSet::Lookup::list) {
     ValueSet* current = static_cast<ListSet*>(set)->currentElement();
-    return element ? current : current->findChild(name, hint);
+    if (element || !keepElements) return element ? current : current->findChild(name, hint);
+    set = current;
   }
   if (set->lookup() != ValueSet::Lookup::fixed) return set->findChild(name, hint);
   if (ValueSet* child = remembered(set, memo)) return child;
@@ -171,7 +174,13 @@ ValueSet* SubEntry::resolveLinked() {
   return value_;
 }
 
-ValueSet* SubEntry::findLinked(ValueSet* base) { return findMember(base, name_, elementName_, memberHint_, memo_); }
+// A linked sub is followed on every use, and a snippet uses it many times
+// while the list it is linked into stays on one element: the element's
+// answer is kept. A reference is mostly read once per element, so it
+// keeps none.
+ValueSet* SubEntry::findLinked(ValueSet* base) {
+  return findMember(base, name_, elementName_, memberHint_, memo_, true);
+}
 
 // --- statements
 
@@ -360,7 +369,7 @@ ValueSet* ReferenceNode::target() {
 }
 
 ValueSet* ReferenceNode::findTarget(ValueSet* set) {
-  ValueSet* child = findMember(set, member_, elementMember_, memberHint_, memo_);
+  ValueSet* child = findMember(set, member_, elementMember_, memberHint_, memo_, false);
   if (!child) failNotAMember(*sub_, line_, column_, member_, name_);
   return child;
 }

@@ -258,6 +258,25 @@ TEST_F(TemplateTest, RebindingForgetsSetsOfTheEarlierTree) {
   EXPECT_EQ(run("count", &second), "123");
 }
 
+// A sub linked into a list's current element follows the list as it
+// moves on, however often it was read from the element before.
+TEST_F(TemplateTest, LinkedSubsFollowTheirListFromElementToElement) {
+  ASSERT_TRUE(parse(R"(
+    names(r) { repeat (r | middle {/*,*/}) { r->NAME } }
+    show(groups) { repeat (groups | middle {/*;*/}) { groups->NAME /*:*/
+      repeat (groups->rows | middle {/*,*/}) { rows->NAME } /*=*/ names(&groups->rows) } }
+  )")) << errors();
+  auto* groups = new ListSet("groups");
+  for (auto [name, list] : {std::pair{"A", rows("rows", {"a1", "a2"})}, std::pair{"B", rows("rows", {"b1"})}}) {
+    auto* group = new CompositeSet("group");
+    group->addSingleSet("NAME", name);
+    group->addSet(list);
+    groups->addSet(group);
+  }
+  tree_.add(groups);
+  EXPECT_EQ(run("show"), "A:a1,a2=a1,a2;B:b1=b1");
+}
+
 // Member lookups remember what a set answered; a new tree, even one whose
 // sets take the places of the old one's, is read afresh once it is bound.
 TEST_F(TemplateTest, MembersAreReadFromTheTreeBoundLast) {
