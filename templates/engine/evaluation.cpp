@@ -48,11 +48,14 @@ inline ValueSet* remembered(ValueSet* set, const MemberMemo& memo) {
 // are fixed and reading a list's current element inline. Its callers try
 // remembered() first and call this out of line.
 inline ValueSet* findMember(ValueSet* set, const IString& name, bool element, std::size_t& hint,
-                            MemberMemo& memo) {
-  // A list's elements take turns, so what one of them answered is not kept.
+                            MemberMemo& memo, bool keepElements) {
+  // A list's elements take turns, so what the list answered is not kept.
+  // With keepElements, what its current element answered is, for an
+  // element whose answers are fixed.
   if (set->lookup() == ValueSet::Lookup::list) {
     ValueSet* current = static_cast<ListSet*>(set)->currentElement();
-    return element ? current : current->findChild(name, hint);
+    if (element || !keepElements) return element ? current : current->findChild(name, hint);
+    set = current;
   }
   if (set->lookup() != ValueSet::Lookup::fixed) return set->findChild(name, hint);
   if (ValueSet* child = remembered(set, memo)) return child;
@@ -135,6 +138,22 @@ void Scope::process(GeneratorOutput& out, const IString& entryName) {
     entry = it->second;
     recentEntries_[nextRecent_++ % recentEntries_.size()] = entry;
   }
+  // An entry point writes a text of about the same length for each class:
+  // room for the longest so far saves growing the text step by step, each
+  // step a copy of all written before.
+  static constexpr std::size_t mostRoom = 16 * 1024 * 1024;
+  std::size_t& longest = entry->longestOutput();
+  const std::size_t start = out.size();
+  if (out.capacity() - start < longest) out.reserve(start + longest);
+  struct Measure {
+    GeneratorOutput& out;
+    std::size_t start;
+    std::size_t& longest;
+    ~Measure() {
+      std::size_t written = out.size() - start;
+      if (written > longest) longest = std::min(written, mostRoom);
+    }
+  } measure{out, start, longest};
   entry->definition()->body().process(out);
 }
 
@@ -155,7 +174,13 @@ ValueSet* SubEntry::resolveLinked() {
   return value_;
 }
 
-ValueSet* SubEntry::findLinked(ValueSet* base) { return findMember(base, name_, elementName_, memberHint_, memo_); }
+// A linked sub is followed on every use, and a snippet uses it many times
+// while the list it is linked into stays on one element: the element's
+// answer is kept. A reference is mostly read once per element, so it
+// keeps none.
+ValueSet* SubEntry::findLinked(ValueSet* base) {
+  return findMember(base, name_, elementName_, memberHint_, memo_, true);
+}
 
 // --- statements
 
@@ -200,6 +225,26 @@ bool StatementList::readsOnlyAsIn(const ReferenceNode& reference) const {
     if (!read || read->sub() != reference.sub() || read->member() != reference.member()) return false;
   }
   return true;
+}
+
+ReferenceNode* StatementList::framedReference(std::string_view& before, std::string_view& after) const {
+  if (nodes_.empty() || nodes_.size() > 3) return nullptr;
+  std::size_t at = 0;
+  before = after = std::string_view();
+  if (auto* text = dynamic_cast<const TextNode*>(nodes_[at].get())) {
+    before = text->text().view();
+    ++at;
+  }
+  auto* reference = at < nodes_.size() ? dynamic_cast<ReferenceNode*>(nodes_[at].get()) : nullptr;
+  if (!reference || !reference->isPlain()) return nullptr;
+  ++at;
+  if (at < nodes_.size()) {
+    auto* text = dynamic_cast<const TextNode*>(nodes_[at].get());
+    if (!text) return nullptr;
+    after = text->text().view();
+    ++at;
+  }
+  return at == nodes_.size() ? reference : nullptr;
 }
 
 void StatementList::check() {
@@ -324,7 +369,7 @@ ValueSet* ReferenceNode::target() {
 }
 
 ValueSet* ReferenceNode::findTarget(ValueSet* set) {
-  ValueSet* child = findMember(set, member_, elementMember_, memberHint_, memo_);
+  ValueSet* child = findMember(set, member_, elementMember_, memberHint_, memo_, false);
   if (!child) failNotAMember(*sub_, line_, column_, member_, name_);
   return child;
 }
@@ -481,14 +526,18 @@ std::pair<std::string_view, std::string_view> ComparisonNode::texts(std::string&
   return {left, right_->text(rightScratch)};
 }
 
+bool ComparisonNode::madeTextsEqual() {
+  std::string leftScratch, rightScratch;
+  auto [left, right] = texts(leftScratch, rightScratch);
+  return left == right;
+}
+
 bool EqualsNode::evaluate() {
   if (lendsBoth()) {
     auto [left, right] = lentTexts();
     return left == right;
   }
-  std::string leftScratch, rightScratch;
-  auto [left, right] = texts(leftScratch, rightScratch);
-  return left == right;
+  return madeTextsEqual();
 }
 
 bool NotEqualsNode::evaluate() {
@@ -496,20 +545,69 @@ bool NotEqualsNode::evaluate() {
     auto [left, right] = lentTexts();
     return left != right;
   }
-  std::string leftScratch, rightScratch;
-  auto [left, right] = texts(leftScratch, rightScratch);
-  return left != right;
+  return !madeTextsEqual();
+}
+
+namespace {
+
+// Where what first occurs in text from position from on, or npos; what is
+// not empty. Candidates are found by a character of what other than a
+// blank where it has one: the texts searched are mostly lists of words,
+// full of blanks, and a search by the leading blank of " word " would stop
+// at each of them.
+std::size_t findText(std::string_view text, std::string_view what, std::size_t from = 0) {
+  std::size_t key = what.find_first_not_of(' ');
+  if (key == std::string_view::npos) return text.find(what, from);
+  const char mark = what[key];
+  for (std::size_t at = from + key; at + (what.size() - key) <= text.size(); ++at) {
+    at = text.find(mark, at);
+    if (at == std::string_view::npos || at + (what.size() - key) > text.size()) break;
+    if (text.compare(at - key, what.size(), what) == 0) return at - key;
+  }
+  return std::string_view::npos;
 }
 
 // As IString's search: an empty text is never found.
+bool holds(std::string_view text, std::string_view what) {
+  return !what.empty() && findText(text, what) != std::string_view::npos;
+}
+
+}  // namespace
+
+void ContainsNode::resolve(Scope* scope) {
+  ComparisonNode::resolve(scope);
+  StatementList& left = this->left();
+  bool constantLeft = left.lendsText() && !left.lendsSetText();
+  constantLeft_ = constantLeft ? left.lentText() : std::string_view();
+  framed_ = constantLeft ? right().framedReference(before_, after_) : nullptr;
+}
+
+// A framed name occurs where the name does with the texts around it. An
+// empty name leaves the texts alone, which are looked for as one.
 bool ContainsNode::evaluate() {
+  if (framed_) {
+    std::string_view word = framed_->target()->value().view();
+    if (!word.empty()) {
+      const std::string_view text = constantLeft_;
+      for (std::size_t at = findText(text, word); at != std::string_view::npos; at = findText(text, word, at + 1)) {
+        if (at >= before_.size() && text.substr(at - before_.size(), before_.size()) == before_ &&
+            text.substr(at + word.size()).starts_with(after_))
+          return true;
+      }
+      return false;
+    }
+  }
   if (lendsBoth()) {
     auto [left, right] = lentTexts();
-    return !right.empty() && left.find(right) != std::string_view::npos;
+    return holds(left, right);
   }
+  return madeTextsContain();
+}
+
+bool ContainsNode::madeTextsContain() {
   std::string leftScratch, rightScratch;
   auto [left, right] = texts(leftScratch, rightScratch);
-  return !right.empty() && left.find(right) != std::string_view::npos;
+  return holds(left, right);
 }
 
 // --- arguments

@@ -114,11 +114,15 @@ public:
 
   const IString& name() const { return name_; }
 
+  // The longest text that the entry wrote as an entry point (Scope::process).
+  std::size_t& longestOutput() { return longestOutput_; }
+
 private:
   [[noreturn, gnu::noinline, gnu::cold]] void failUnbound() const;
 
   IString name_;
   SnippetDefinition* definition_ = nullptr;
+  std::size_t longestOutput_ = 0;
   IString fileName_;
   std::int32_t line_;
   std::int32_t column_;
@@ -263,6 +267,10 @@ public:
   void check();
   // The plain reference that the list is (lendsSetText), else null.
   ReferenceNode* soleReference() const;
+  // Where the list is a plain reference with at most a text before and a
+  // text after it: that reference, and the texts (empty where there is
+  // none). Else null.
+  ReferenceNode* framedReference(std::string_view& before, std::string_view& after) const;
   // Whether every reference of the list names the declaration and member
   // that reference names: reading the list then fails only where reading
   // reference does.
@@ -501,6 +509,12 @@ protected:
   // the left text stays valid.
   bool lendsBoth() const { return lendsBoth_; }
   std::pair<std::string_view, std::string_view> lentTexts();
+  // Whether the texts are the same where a side has to be made by running
+  // it: out of line, so that the common case of two lent texts keeps its
+  // frame free of scratch strings.
+  [[gnu::noinline]] bool madeTextsEqual();
+  StatementList& left() { return *left_; }
+  StatementList& right() { return *right_; }
 
 private:
   std::unique_ptr<StatementList> right_;
@@ -532,7 +546,21 @@ class ContainsNode final : public ComparisonNode {
 public:
   ContainsNode(std::unique_ptr<StatementList> left, std::unique_ptr<StatementList> right)
       : ComparisonNode(std::move(left), std::move(right), "CONTAINS") {}
+  void resolve(Scope* scope) override;
   bool evaluate() override;
+
+private:
+  // evaluate() where a side has to be made by running it.
+  [[gnu::noinline]] bool madeTextsContain();
+
+  // Where the left side is the template's own text and the right side a
+  // name framed by texts, as in a test for a word in a list of words
+  // (" a b c " contains " " + name + " "): the parts, found by the binding
+  // pass, so that the right text is looked for without being made.
+  std::string_view constantLeft_;
+  ReferenceNode* framed_ = nullptr;
+  std::string_view before_;
+  std::string_view after_;
 };
 
 // --- arguments

@@ -153,9 +153,14 @@ public:
     auto* to = dynamic_cast<ValueArgument*>(argument(1));
     const ReferenceNode* read = from ? from->value().soleReference() : nullptr;
     checkReplacement_ = !(read && to && to->onlyReads() && to->value().readsOnlyAsIn(*read));
+    constant_ = argumentCount() == 2 && constantText(from, from_) && constantText(to, to_);
   }
 
   void apply(IString& text) override {
+    if (constant_) {
+      if (!from_.empty() && text.view().find(from_) != std::string_view::npos) text.change(from_, to_);
+      return;
+    }
     std::int32_t count = argumentCount() > 2 ? argumentNumber(2) : -1;
     std::string fromScratch, toScratch;
     if (Argument* replacement = argument(1); replacement->onlyReads()) {
@@ -175,7 +180,21 @@ public:
   int maxArguments() const override { return 3; }
 
 private:
+  // Whether argument is the template's own text, which never changes;
+  // into is then that text.
+  static bool constantText(ValueArgument* argument, std::string_view& into) {
+    if (!argument || !argument->value().lendsText() || argument->value().lendsSetText()) return false;
+    std::string scratch;
+    into = argument->readText(scratch);
+    return true;
+  }
+
   bool checkReplacement_ = true;  // found by the binding pass
+  // Both texts are the template's own and no count is given (found by
+  // the binding pass): they are read once, here, rather than at each use.
+  bool constant_ = false;
+  std::string_view from_;
+  std::string_view to_;
 };
 
 // Template texts are UTF-8. The C library's "C" locale refuses every byte

@@ -120,6 +120,35 @@ TEST_F(TemplateTest, Conditions) {
   }
 }
 
+// A word framed by texts is looked for in a list of words as the whole
+// text before + word + after would be: found only with its frame around it,
+// also where the word occurs elsewhere first; an empty word looks for the
+// frame alone.
+TEST_F(TemplateTest, ContainsFramedWord) {
+  ASSERT_TRUE(parse(R"(
+    words(w) { if (" long int  unsigned long x-y " contains " " + w + " ") /*1*/ else /*0*/ }
+    prefix(w) { if ("ab abc" contains "a" + w) /*1*/ else /*0*/ }
+    suffix(w) { if ("xa ya" contains w + "a") /*1*/ else /*0*/ }
+    bare(w) { if ("abc" contains w) /*1*/ else /*0*/ }
+  )")) << errors();
+  struct Case {
+    const char* entry;
+    const char* word;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"words", "long", "1"}, Case{"words", "int", "1"}, Case{"words", "unsigned long", "1"},
+                        Case{"words", "unsigned", "1"}, Case{"words", "on", "0"}, Case{"words", "x", "0"},
+                        Case{"words", "x-y", "1"}, Case{"words", "", "1"}, Case{"words", " ", "0"},
+                        Case{"words", "long int", "1"}, Case{"words", "int unsigned", "0"},
+                        Case{"prefix", "bc", "1"}, Case{"prefix", "b", "1"}, Case{"prefix", "c", "0"},
+                        Case{"prefix", "", "1"}, Case{"suffix", "y", "1"}, Case{"suffix", "z", "0"},
+                        Case{"bare", "", "0"}, Case{"bare", "bc", "1"}, Case{"bare", "cb", "0"}}) {
+    MasterSet tree;
+    tree.add(single("w", c.word));
+    EXPECT_EQ(run(c.entry, &tree), c.expected) << c.entry << " \"" << c.word << "\"";
+  }
+}
+
 // Variables live once per definition, so a recursive call changes the
 // caller's variable while the caller compares it: the left side is the text
 // the variable had before the right side ran.
@@ -227,6 +256,25 @@ TEST_F(TemplateTest, RebindingForgetsSetsOfTheEarlierTree) {
   EXPECT_EQ(errorOf([&] { run("show", &second); }), "t.tpl(1,11) Unresolved Substitution: title");
   // ...and comes back once the tree no longer has the name.
   EXPECT_EQ(run("count", &second), "123");
+}
+
+// A sub linked into a list's current element follows the list as it
+// moves on, however often it was read from the element before.
+TEST_F(TemplateTest, LinkedSubsFollowTheirListFromElementToElement) {
+  ASSERT_TRUE(parse(R"(
+    names(r) { repeat (r | middle {/*,*/}) { r->NAME } }
+    show(groups) { repeat (groups | middle {/*;*/}) { groups->NAME /*:*/
+      repeat (groups->rows | middle {/*,*/}) { rows->NAME } /*=*/ names(&groups->rows) } }
+  )")) << errors();
+  auto* groups = new ListSet("groups");
+  for (auto [name, list] : {std::pair{"A", rows("rows", {"a1", "a2"})}, std::pair{"B", rows("rows", {"b1"})}}) {
+    auto* group = new CompositeSet("group");
+    group->addSingleSet("NAME", name);
+    group->addSet(list);
+    groups->addSet(group);
+  }
+  tree_.add(groups);
+  EXPECT_EQ(run("show"), "A:a1,a2=a1,a2;B:b1=b1");
 }
 
 // Member lookups remember what a set answered; a new tree, even one whose
