@@ -219,13 +219,17 @@ void update(const ClassOutputs& outputs) {
   // The record is kept only where writing it follows no link: one that
   // another user planted could point it anywhere. The folder is made when
   // the first record goes into it.
-  auto open = [&] {
+  // A record refused for its links is no missing folder: errno says none.
+  auto openRecord = [&] {
     const replacedFile::Target target = replacedFile::follow(record.file);
-    if (target.refused || target.path != record.file) return -1;
+    if (target.refused || target.path != record.file) {
+      errno = 0;
+      return -1;
+    }
     return ::open(record.file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
   };
-  int fd = open();
-  if (fd < 0 && errno == ENOENT && ::mkdir(folder, 0777) == 0) fd = open();
+  int fd = openRecord();
+  if (fd < 0 && errno == ENOENT && ::mkdir(folder, 0777) == 0) fd = openRecord();
   if (fd < 0) return;
   while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }

@@ -54,7 +54,8 @@ inline ValueSet* findMember(ValueSet* set, const IString& name, bool element, st
   // element whose answers are fixed.
   if (set->lookup() == ValueSet::Lookup::list) {
     ValueSet* current = static_cast<ListSet*>(set)->currentElement();
-    if (element || !keepElements) return element ? current : current->findChild(name, hint);
+    if (element) return current;
+    if (!keepElements) return current->findChild(name, hint);
     set = current;
   }
   if (set->lookup() != ValueSet::Lookup::fixed) return set->findChild(name, hint);
