@@ -19,6 +19,14 @@ IString storedText(const IString& text) {
   // A text ending in ":" keeps its white space, so that the reader does not
   // take it for a length; but the file's line ends are line feeds alone.
   const bool whole = t.back() == ':' && !isStoredWhite(t.front());
+  // A comment read from a file is kept already: nothing to drop at its
+  // ends or before its line feeds.
+  auto dropped = [whole](char c) { return c == '\r' || (!whole && c == ' '); };
+  if (whole || (!isStoredWhite(t.front()) && !isStoredWhite(t.back()))) {
+    bool kept = true;
+    for (std::size_t i = 1; i < t.size() && kept; ++i) kept = t[i] != '\n' || !dropped(t[i - 1]);
+    if (kept) return text;
+  }
   std::size_t first = 0, last = t.size();
   if (!whole) {
     while (first < last && isStoredWhite(t[first])) ++first;
@@ -28,9 +36,8 @@ IString storedText(const IString& text) {
   kept.reserve(last - first);
   for (std::size_t i = first; i < last; ++i) {
     if (t[i] == '\n')
-      while (!kept.empty() && (kept.back() == '\r' || (!whole && kept.back() == ' '))) kept.pop_back();
+      while (!kept.empty() && dropped(kept.back())) kept.pop_back();
     kept += t[i];
   }
-  if (kept.size() == t.size()) return text;
   return IString(std::move(kept));
 }
