@@ -22,7 +22,9 @@
 #include "trellis/itrace.hpp"
 #include "zoragn/value_sets.hpp"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -167,11 +169,13 @@ void codeGenerator::addClassSubs(const ClassInfo* cls) {
 namespace {
 
 // What an attribute's values are made from: the attribute, its column (none
-// for an attribute without one) and its place in the class, counted from 1.
+// for an attribute without one), its place in the class, counted from 1,
+// and the result column it reads, counted from 1 (see resultColumns).
 struct AttributeSource {
   const attrInfo* attribute;
   const colInfo* column;
   long place;
+  long resultColumn;
 };
 
 using AttributeValue = codegen::RecordValue<AttributeSource>;
@@ -207,6 +211,7 @@ const AttributeValue attributeValues[] = {
     {"currentInsert", langNone, [](S s) { return IString(flag(currentOn(*s.attribute, attrInfo::currentOnInsert))); }},
     {"currentUpdate", langNone, [](S s) { return IString(flag(currentOn(*s.attribute, attrInfo::currentOnUpdate))); }},
     {"hostBufferName", langNone, [](S s) { return valuetexts::attributeBufferName(s.place); }},
+    {"resultColumn", langNone, [](S s) { return number(s.resultColumn); }},
     {"JDBCAccessType", langJava, [](S s) { return s.attribute->getDatabaseAccessTypeAsString(); }},
     {"hostBufferType", langCpp, [](S s) { return s.attribute->getHostBufferType(); }},
 };
@@ -220,6 +225,31 @@ const AttributeFields& attributeFields(genLanguage language) {
   return fields.of(language);
 }
 
+// The result column each attribute of the class reads, counted from 1. A
+// table's rows are selected by the class's own statements, one column per
+// attribute in attribute order. A query's rows come from its statement,
+// which keeps every column it selects when an attribute is deleted or
+// added: each attribute reads its own column's place in the query, and an
+// attribute whose column the query does not list reads the one after the
+// attribute before it.
+std::vector<long> resultColumns(const ClassInfo* cls) {
+  const std::vector<attrInfo*>& attributes = cls->getAttributes();
+  std::vector<long> columns;
+  columns.reserve(attributes.size());
+  const std::vector<colInfo*>* queryColumns = cls->isVO() ? &cls->getColumnSet()->getColumns() : nullptr;
+  long previous = 0;
+  for (const attrInfo* attribute : attributes) {
+    long column = previous + 1;
+    if (queryColumns) {
+      auto found = std::find(queryColumns->begin(), queryColumns->end(), attribute->getColumn());
+      if (found != queryColumns->end()) column = static_cast<long>(found - queryColumns->begin()) + 1;
+    }
+    columns.push_back(column);
+    previous = column;
+  }
+  return columns;
+}
+
 }  // namespace
 
 // Each attribute's values are made when a template first reads them.
@@ -230,11 +260,13 @@ void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSe
   list->reserve(cls->getAttributes().size());
   const IString& elementName = codeGenerator::literal("attr");
   const bool tracing = ITrace::isEnabled();
+  const std::vector<long> columns = resultColumns(cls);
   long place = 0;
   for (const attrInfo* attribute : cls->getAttributes()) {
     if (tracing) ITrace::write("Adding Attribute: " + attribute->getName());
     ++place;
-    list->addSet(new AttributeSet(elementName, table, AttributeSource{attribute, attribute->getColumn(), place}));
+    list->addSet(new AttributeSet(elementName, table,
+                                  AttributeSource{attribute, attribute->getColumn(), place, columns[place - 1]}));
   }
 }
 

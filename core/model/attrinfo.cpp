@@ -9,6 +9,7 @@
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/storedtext.hpp"
 
 #include <algorithm>
 #include <array>
@@ -213,12 +214,17 @@ void attrInfo::setUpdateMethod(UpdateMethod method) {
   class_->resyncDefaults(true);
 }
 
+// The display name and the comment are kept as a saved mapping file gives
+// them back, so that a reload holds what the edit left.
 void attrInfo::setDisplayName(const IString& displayName) {
-  bool changed = displayName != getDisplayName();
-  InfoCheckNameItem::setDisplayName(displayName);
+  const IString stored = storedText(displayName);
+  bool changed = stored != getDisplayName();
+  InfoCheckNameItem::setDisplayName(stored);
   // The display name is saved with the class.
   if (changed) class_->setDirty(true);
 }
+
+void attrInfo::setComment(const IString& comment) { comment_ = storedText(comment); }
 
 void attrInfo::setDatabaseAccessType(DbAccessType type) {
   if (type != accessType_) class_->setDirty(true);

@@ -97,8 +97,9 @@ public:
   bool isDataId() const { return dataId_; }
   void setIsDataId(bool dataId);
   const IString& getComment() const { return comment_; }
-  // Stores the text only: the mapping file restores comments this way.
-  void setComment(const IString& comment) { comment_ = comment; }
+  // Stores the text only, as the mapping file gives it back (storedtext.hpp):
+  // the mapping file restores comments this way.
+  void setComment(const IString& comment);
 
   bool isDataIdAllowed() const;
   bool isInPrimaryKey() const;

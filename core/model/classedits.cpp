@@ -8,6 +8,7 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/nameclash.hpp"
+#include "core/model/storedtext.hpp"
 
 #include <algorithm>
 #include <string_view>
@@ -88,6 +89,11 @@ void setDllName(ClassInfo* cls, const IString& dllName) {
 
 void setPackageName(ClassInfo* cls, const IString& packageName) {
   if (packageName == cls->getPackageName()) return;
+  // The mapping file drops white space at the ends of a package, so the
+  // class would read back in another package than the one edited.
+  const std::string_view typed = packageName.view();
+  if (!typed.empty() && (isStoredWhite(typed.front()) || isStoredWhite(typed.back())))
+    throwKivMessage(KIV_MSG_INVALID_NAME, cls->getGenLanguageAsString());
   IString stripped = packageName;
   stripped.strip(' ');
   // Every part between the dots is a name: "a..b", ".a" or "a. b" would

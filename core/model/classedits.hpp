@@ -39,8 +39,9 @@ inline constexpr unsigned long kClassIsPackage = 559;
 void setFilename(ClassInfo* cls, const IString& fileName);
 void setDllName(ClassInfo* cls, const IString& dllName);
 
-// A class's package. Refused (message 506) when a part between its dots is
-// empty or holds a blank. A Java class's package is refused, too, when a
+// A class's package. Refused (message 506) when it starts or ends with
+// white space, which the mapping file would drop, or when a part between
+// its dots is empty or holds a blank. A Java class's package is refused, too, when a
 // class would clash with a package of the same name, which javac refuses:
 // when the package is the qualified name of a class of the mapping
 // (message 558; the edited class's own too), or when the class's new

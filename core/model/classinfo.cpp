@@ -16,6 +16,7 @@
 #include "core/model/predefinedudm.hpp"
 #include "core/model/sqltypetables.hpp"
 #include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedtext.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "trellis/itrace.hpp"
 
@@ -133,8 +134,9 @@ const IString& ClassInfo::getDriverName() const {
 }
 
 void ClassInfo::setUrl(const IString& url) {
-  if (url == url_) return;
-  url_ = url;
+  const IString stored = storedText(url);
+  if (stored == url_) return;
+  url_ = stored;
   urlExplicit_ = true;
   setDirty(true);
 }
@@ -321,12 +323,17 @@ void ClassInfo::setGenerated(bool generated) {
 
 // ------------------------------------------------------ generation settings
 
+// The display name, the URL and the comment are kept as a saved mapping
+// file gives them back, so that a reload holds what the edit left.
 void ClassInfo::setDisplayName(const IString& displayName) {
-  bool changed = displayName != getDisplayName();
-  InfoCheckNameItem::setDisplayName(displayName);
+  const IString stored = storedText(displayName);
+  bool changed = stored != getDisplayName();
+  InfoCheckNameItem::setDisplayName(stored);
   // The display name is saved with the class.
   if (changed) setDirty(true);
 }
+
+void ClassInfo::setClassComment(const IString& comment) { setPlain(classComment_, storedText(comment)); }
 
 void ClassInfo::setGenLanguage(genLanguage language) {
   if (language == getGenLanguage()) return;

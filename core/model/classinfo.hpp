@@ -174,7 +174,8 @@ public:
   const IString& getUDatasource() const { return uDatasource_; }
   void setUDatasource(const IString& v) { setPlain(uDatasource_, v); }
   const IString& getClassComment() const { return classComment_; }
-  void setClassComment(const IString& v) { setPlain(classComment_, v); }
+  // Kept as a saved mapping file gives it back (storedtext.hpp).
+  void setClassComment(const IString& v);
   bool isUseDllName() const { return useDllName_; }
   void setUseDllName(bool v) { setPlain(useDllName_, v); }
   bool isGenMakefile() const { return genMakefile_; }

@@ -6,6 +6,7 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
+#include "core/model/storedtext.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 
@@ -223,7 +224,9 @@ const std::vector<OOParamInfo*>& MethodObject::getParameterListForCodegen() {
 
 // ------------------------------------------------------------------- state
 
-void MethodObject::setComment(const IString& comment) { comment_ = comment; }
+// Kept as a saved mapping file gives it back, so that a reload holds what
+// the edit left.
+void MethodObject::setComment(const IString& comment) { comment_ = storedText(comment); }
 
 void MethodObject::setSpecial(bool special) { special_ = special; }
 

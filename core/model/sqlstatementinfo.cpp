@@ -2,6 +2,7 @@
 #include "core/model/sqlstatementinfo.hpp"
 
 #include "core/model/sqlparaminfo.hpp"
+#include "core/model/storedtext.hpp"
 
 SqlStatementInfo::SqlStatementInfo(const IString& name, const IString& statementClause,
                                    const IString& whereClause)
@@ -23,6 +24,8 @@ bool SqlStatementInfo::operator==(const SqlStatementInfo& other) const {
     if (!(*params_[i] == *other.params_[i])) return false;
   return true;
 }
+
+void SqlStatementInfo::setWhereClause(const IString& clause) { whereClause_ = storedText(clause); }
 
 void SqlStatementInfo::addParameter(SqlParamInfo* param) { params_.push_back(std::unique_ptr<SqlParamInfo>(param)); }
 

@@ -27,7 +27,9 @@ public:
   const IString& getStatementClause() const { return statementClause_; }
   const IString& getWhereClause() const { return whereClause_; }
   void setStatementClause(const IString& clause) { statementClause_ = clause; }
-  void setWhereClause(const IString& clause) { whereClause_ = clause; }
+  // Kept as a saved mapping file gives it back (storedtext.hpp): the file
+  // stores a query's where clause, and a reload must generate the same.
+  void setWhereClause(const IString& clause);
 
   const std::vector<SqlParamInfo*>& getParameters() const { return params_; }
   // Takes the parameter.

@@ -77,15 +77,6 @@ IString ClassStemField::property() const { return class_->getFilename(); }
 
 void ClassStemField::setProperty(const IString& stem) { classEdits::setFilename(class_, stem); }
 
-void ClassStemField::trimProperty() {
-  std::string text = entryField()->text().str();
-  std::string stem;
-  for (char c : text)
-    if (c != ' ' && c != '\t')
-      stem += c;
-  entryField()->setText(IString(stem));
-}
-
 // ------------------------------------------------------- table qualifier
 
 ClassTableQualNameField::ClassTableQualNameField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)

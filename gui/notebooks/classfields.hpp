@@ -40,13 +40,14 @@ private:
   ClassInfo* class_;
 };
 
-// The stem of the generated files' names; typed blanks are dropped.
+// The stem of the generated files' names. Like every entry it loses the
+// white space at its ends; the model refuses a stem that still holds a
+// blank (message 564), and the refusal is shown as any field's.
 class ClassStemField : public PropertyLabeledField {
 public:
   ClassStemField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
   IString property() const override;
   void setProperty(const IString& stem) override;
-  void trimProperty() override;
 
 private:
   ClassInfo* class_;

@@ -97,6 +97,7 @@ fetchColumnDecimals(class, keysOnly) {
   column = "0"
   repeat (class->attr | condition (keysOnly != "true" || attr->isDataId == "true")) {
     column = column | add(1)
+    if (keysOnly != "true") { column = attr->resultColumn }
     fetchExactly(&attr, column)
   }
 }
@@ -174,10 +175,21 @@ attributeDefinition(class, a) {
   /*}*/ endl endl
 }
 
--- The body of readColumns over the attributes that pass "keysOnly".
+-- The body of readColumns over the attributes that pass "keysOnly". Every
+-- attribute reads its own result column: a query's statement keeps the
+-- columns of attributes that were deleted, so the count moves on past
+-- them. The data identifier's columns are selected one per key.
 readColumnsBody(class, keysOnly) {
+  Var next
+  Var skip
+  next = "1"
   /*  unsigned int column = first;*/ endl
   repeat (class->attr | condition (keysOnly != "true" || attr->isDataId == "true")) {
+    if (keysOnly != "true" && attr->resultColumn != next) {
+      skip = attr->resultColumn | subtract(1)
+      /*  column = first + $skip$;  // $attr->name$ reads column $attr->resultColumn$ of the query*/ endl
+    }
+    if (keysOnly != "true") { next = attr->resultColumn | add(1) }
     /*  {*/ endl
     /*    const IDAAttribute& value = row.attributeAt(column++);*/ endl
     /*    $attr->name$Null_ = value.isNull();*/ endl

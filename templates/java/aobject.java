@@ -81,7 +81,20 @@ import java.sql.Types;
   void readRow(ResultSet rs) throws SQLException {
     int c = 0;
 */
-  repeat (class->attr) { /*    */ readColumn(&class, &attr, "rs", "++c", "this." + attr->name) endl }
+  -- Each attribute reads its own result column: a query's statement keeps
+  -- the columns of attributes that were deleted, so the count moves on
+  -- past them.
+  Var next
+  Var skip
+  next = "1"
+  repeat (class->attr) {
+    if (attr->resultColumn != next) {
+      skip = attr->resultColumn | subtract(1)
+      /*    c = $skip$; // $attr->name$ reads column $attr->resultColumn$ of the query*/ endl
+    }
+    /*    */ readColumn(&class, &attr, "rs", "++c", "this." + attr->name) endl
+    next = attr->resultColumn | add(1)
+  }
 /*  }
 */
   if (class->isVO == "false") { defaultMethods(&class) }

@@ -212,6 +212,25 @@ TEST_F(JavaTemplatesTest, FilesAClassNoLongerGeneratesGoWhenItIsGeneratedAgain) 
   }
 }
 
+// The query class of the sample with its middle attribute deleted, as the
+// window deletes it: the query still selects that column, and the
+// attributes after it read their own columns, never the deleted one's.
+TEST_F(JavaTemplatesTest, AQueryClassReadsItsOwnColumnsAfterAnAttributeIsDeleted) {
+  kiv::testing::OdbcWorld world;
+  const std::string sample = env("KIV_SOURCE_DIR") + "/samples/orders.kiv";
+  ASSERT_EQ(codaModel::instance()->kivLoad(sample.c_str(), false), 0);
+  ASSERT_EQ(GlobClass::instance()->deleteAttr("Orderbystatus", "name"), 0);
+  GlobClass::instance()->findClass("Orderbystatus", false)
+      ->setUrl(("jdbc:sqlite:" + (world.dir() / "orders.sqlite").string()).c_str());
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+
+  CommandResult compiled = javac(checkProgram("QueryColumnsCheck"));
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  CommandResult run = java(env("KIV_SQLITE_JDBC_JAR"), "QueryColumnsCheck", "");
+  EXPECT_EQ(run.status, 0) << run.output;
+}
+
 TEST_F(JavaTemplatesTest, ProductsWorkOnTheSqliteSample) {
   kiv::testing::OdbcWorld world;
   ClassInfo* product = productClass(dbODBC);

@@ -86,12 +86,12 @@ TEST_F(CodegenTest, AttributeValues) {
   attrInfo* first = attribute(cls, column(t, "firstName", tVARCHAR, "N"), true);
   attrInfo* x = attribute(cls, column(t, "x", tTIMESTAMP));
   attribute(cls, column(t, "y"));
-  first->setComment("one\r\ntwo ");
+  first->setComment("one\rtwo\nthree");
   x->setUpdateMethod(attrInfo::currentOnBoth);
   codeGenerator* generator = generatorFor(cls);
   const Pairs firstValues = {
       {"name", "firstName"}, {"Name", "FirstName"}, {"column", "firstName"}, {"SQLType", "VARCHAR"},
-      {"usrcomment", "one\r\ntwo "}, {"longFlyText", "one  two"}, {"isNullable", "false"},
+      {"usrcomment", "one\rtwo\nthree"}, {"longFlyText", "one two three"}, {"isNullable", "false"},
       {"isDataId", "true"}, {"isAttribute", "true"}, {"UDTBaseType", ""}, {"isDisplayed", "true"},
       {"currentInsert", "false"}, {"currentUpdate", "false"}, {"hostBufferName", "_HV_BUFFER1"},
       {"JDBCAccessType", "<none>"}};

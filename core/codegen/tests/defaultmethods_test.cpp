@@ -203,7 +203,7 @@ TEST_F(DefaultMethodsTest, StatementTreesGiveTheFullTreesValuesAndGoWithTheirReb
   const char* keys[] = {"name", "displayName", "Name", "type", "size", "length", "usrcomment", "shortDesc",
                         "comment", "longFlyText", "shortFlyText", "column", "SQLType", "precision", "scale",
                         "isNullable", "isDataId", "isAttribute", "UDTBaseType", "isDisplayed", "currentInsert",
-                        "currentUpdate", "hostBufferName", "JDBCAccessType", "hostBufferType", "nonsense"};
+                        "currentUpdate", "hostBufferName", "resultColumn", "JDBCAccessType", "hostBufferType", "nonsense"};
   for (genLanguage language : {langCpp, langJava}) {
     ClassInfo* cls = language == langCpp ? classABC(langCpp, "Emp", apiODBC) : classABC(langJava, "Dept", apiODBC, "U");
     cls->getAttributes()[1]->setComment("Second\nline ");

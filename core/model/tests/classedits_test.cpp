@@ -108,7 +108,7 @@ TEST_F(ClassEditsTest, PackagesAndFileNamesThatNoFileCanTakeAreRefused) {
     const char* package;
     bool taken;
   } packages[] = {{"a..b", false}, {".a", false}, {"a.", false}, {"a. b", false}, {".", false},
-                  {"a.b", true},   {" a.b ", true}, {"", true}};
+                  {" a.b ", false}, {"a.b", true},   {"", true}};
   for (const auto& c : packages) {
     SCOPED_TRACE(c.package);
     const IString before = orders->getPackageName();

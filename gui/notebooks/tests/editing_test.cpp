@@ -213,16 +213,16 @@ protected:
   CppEditing() : SampleSession("orders-cpp.kiv", "CPP") {}
 };
 
-TEST_F(CppEditing, TheStemLosesItsBlanksAndANegativeCursorCountIsRefused) {
+TEST_F(CppEditing, TheStemLosesBlanksAtItsEndsAndANegativeCursorCountIsRefused) {
   ClassInfo* orders = cls("Orders");
   orders->setGenDataAPI(apiESQL);
   ClassNotebook::open(desktop(), orders);
   ClassSourcePageCpp* source = onlyFrame<ClassNotebook>()->control()->sourcePageCpp();
   ASSERT_NE(source->cursorField(), nullptr);
-  typeInto(source->stemField(), " Ord ers ");
-  EXPECT_EQ(source->stemField()->entryField()->text(), "Orders");
+  typeInto(source->stemField(), " Sales ");
+  EXPECT_EQ(source->stemField()->entryField()->text(), "Sales");
   onlyFrame<ClassNotebook>()->buttonBar()->apply();
-  EXPECT_EQ(orders->getFilename(), "Orders");
+  EXPECT_EQ(orders->getFilename(), "Sales");
 
   const long cursors = orders->getNumberOfCursors();
   typeInto(source->cursorField(), "-3");
@@ -559,6 +559,30 @@ TEST_F(CppEditing, ARefusedNameNamesItsFieldAndValueAndGetsTheFocusBack) {
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(name));
   EXPECT_EQ(name->text(), "9 Orders");
   EXPECT_EQ(orders->getName(), "Orders");
+}
+
+// A stem with a blank inside is the model's to refuse (564), and the
+// window shows that refusal as any field's: naming the field and the value,
+// which stays in the field to be corrected; the class keeps its stem.
+TEST_F(CppEditing, AStemWithABlankIsRefusedNamingTheFieldAndTheValue) {
+  ClassInfo* orders = cls("Orders");
+  ClassNotebook::open(desktop(), orders);
+  ClassNotebook* frame = onlyFrame<ClassNotebook>();
+  activate(frame);
+  IEntryField* stem = frame->control()->sourcePageCpp()->stemField()->entryField();
+  stem->setFocus();
+  stem->selectAll();
+  QTest::keyClicks(stem, "Ord ers");
+  kivtest::processEvents();
+  pressEnter(frame);
+
+  ASSERT_EQ(onlyFrame<ClassNotebook>(), frame) << "the window stays";
+  ASSERT_FALSE(boxes.shown().empty());
+  EXPECT_EQ(boxes.last().text,
+            KivMessages::instance()->loadString(kMsgFieldRefused, nbText(kTextFileNameStem), "Ord ers",
+                                                KivMessages::instance()->loadString(564)));
+  EXPECT_EQ(stem->text(), "Ord ers");
+  EXPECT_EQ(orders->getFilename(), "Orders");
 }
 
 }  // namespace

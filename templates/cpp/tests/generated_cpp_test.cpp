@@ -180,6 +180,31 @@ TEST_F(CppTemplatesTest, ProductsWorkThroughTheSkarnClientStandIn) {
   EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
 }
 
+// A query class whose middle attribute was deleted, as the window deletes
+// it: the query still selects that column, and the attributes after it
+// read their own columns, never the deleted one's.
+TEST_F(CppTemplatesTest, AQueryClassReadsItsOwnColumnsAfterAnAttributeIsDeleted) {
+  kiv::testing::OdbcWorld world;
+  auto* query = new ValueObjectInfo(QualName(dbODBC, "orders", "", "OrderByStatus"),
+                                    "select o.order_id, c.name, o.remark from orders o join customers c on "
+                                    "c.customer_id = o.customer_id where o.status = ? order by o.order_id");
+  query->addSqlParam(new SqlParamInfo("status", columnType(sqlChar, dbODBC, false), 1, 0, "N"));
+  ColumnSetDictionary::instance()->createVO(query);
+  ClassInfo* cls = GlobClass::instance()->createClass("OrderByStatus", query, langCpp, apiODBC);
+  cls->setFilename("orderbystatus");
+  attribute(cls, column(query, "order_id", sqlBigint), "orderId");
+  attribute(cls, column(query, "name", sqlVarchar, true, 60), "name");
+  attribute(cls, column(query, "remark", sqlVarchar, true, 200), "remark");
+  ASSERT_EQ(GlobClass::instance()->deleteAttr("OrderByStatus", "name"), 0);
+  generate(cls);
+
+  CommandResult compiled = compile("", "query_columns_check.cpp");
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  CommandResult ran = run(kiv::testing::OdbcWorld::kSqliteDsn);
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+}
+
 // A control character in a comment or a display text (a NUL in the class
 // comment and in a column's label and comment) is written as an escape:
 // the classes compile without a warning.

@@ -138,7 +138,7 @@ TEST_F(HostileMapping, ADllNameThatIsNoIdentifierIsRefusedWhenSetOrRead) {
 
 TEST_F(HostileMapping, CommentsWithLineBreaksStayComments) {
   ClassInfo* cls = classOver("k", "v");
-  cls->setClassComment("first line\nint injected = 1;\r\nlast line \\");
+  cls->setClassComment("first line\nint injected = 1;\rlast line \\");
   codeGenerator* generator = codeGenerator::instance(langCpp);
   generator->resolve(cls);
   IString header;
@@ -149,7 +149,7 @@ TEST_F(HostileMapping, CommentsWithLineBreaksStayComments) {
     EXPECT_NE(line.rfind("int injected", 0), 0u) << header;
     if (line.find("first line") != std::string::npos) {
       found = true;
-      EXPECT_EQ(line, "// first line int injected = 1;  last line");
+      EXPECT_EQ(line, "// first line int injected = 1; last line");
     }
   }
   EXPECT_TRUE(found) << header;
