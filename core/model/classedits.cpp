@@ -91,13 +91,14 @@ void setPackageName(ClassInfo* cls, const IString& packageName) {
   IString stripped = packageName;
   stripped.strip(' ');
   // Every part between the dots is a name: "a..b", ".a" or "a. b" would
-  // make a folder path that generation refuses.
+  // make a folder path that generation refuses, and a line break inside a
+  // part would make a folder that no package names.
   if (!stripped.isEmpty()) {
     const std::string_view text = stripped.view();
     for (std::size_t start = 0;;) {
       const std::size_t end = std::min(text.find('.', start), text.size());
       const std::string_view part = text.substr(start, end - start);
-      if (part.empty() || part.find_first_of(" \t") != std::string_view::npos)
+      if (part.empty() || part.find_first_of(" \t\n\r\v\f") != std::string_view::npos)
         throwKivMessage(KIV_MSG_INVALID_NAME, cls->getGenLanguageAsString());
       if (end == text.size()) break;
       start = end + 1;
@@ -113,7 +114,8 @@ void setPackageName(ClassInfo* cls, const IString& packageName) {
       if (other->getGenLanguage() != langJava) continue;
       IString otherPackage = other->getFullPackageName();
       otherPackage.strip(' ');
-      if (newPackage == qualified(otherPackage, other->getName()))
+      // A package inside the class's full name makes that name a package too.
+      if (isSameOrInside(newPackage, qualified(otherPackage, other->getName())))
         throwLocated(IException(KivMessages::instance()->loadString(kPackageIsClass, shown, other->getName()), 0));
     }
     const IString newClassName = (shown.isEmpty() ? shown : shown + ".") + cls->getName();

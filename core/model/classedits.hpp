@@ -24,8 +24,9 @@ inline constexpr unsigned long kOutputNameInUse = 510;
 // control characters."
 inline constexpr unsigned long kFileNameNotPlain = 564;
 // The messages that refuse a Java package: "The package %1 is the full name
-// of the class %2 of the mapping, ..." and "The class would then be named
-// %1, which is the package of the class %2 of the mapping, ..."
+// of the class %2 of the mapping, or lies inside it, ..." and "The class
+// would then be named %1, which is the package of the class %2 of the
+// mapping or the start of it, ..."
 inline constexpr unsigned long kPackageIsClass = 558;
 inline constexpr unsigned long kClassIsPackage = 559;
 
@@ -40,12 +41,14 @@ void setFilename(ClassInfo* cls, const IString& fileName);
 void setDllName(ClassInfo* cls, const IString& dllName);
 
 // A class's package. Refused (message 506) when a part between its dots is
-// empty or holds a blank. A Java class's package is refused, too, when a
-// class would clash with a package of the same name, which javac refuses:
-// when the package is the qualified name of a class of the mapping
-// (message 558; the edited class's own too), or when the class's new
-// qualified name is another class's package (559). Each names the package
-// and the class it meets. Names compare ignoring case.
+// empty or holds white space. A Java class's package is refused, too, when
+// a class would clash with a package of the same name, which javac
+// refuses; a package exists as soon as one inside it does ("a.b" with
+// "a.b.c"). So it is refused when the package is the qualified name of a
+// class of the mapping or lies inside it (message 558; the edited class's
+// own too), or when the class's new qualified name is another class's
+// package or the start of one (559). Each names the package and the class
+// it meets. Names compare ignoring case.
 void setPackageName(ClassInfo* cls, const IString& packageName);
 
 // The other C++ class whose files, or whose library, would take that name;
