@@ -10,6 +10,7 @@
 #include "core/model/nameclash.hpp"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -37,6 +38,13 @@ bool filesMeet(std::string_view a, std::string_view b) {
   return false;
 }
 
+// Whether two C++ file names give their headers one include guard: a
+// translation unit that includes both headers would then see only the
+// first.
+bool guardsMeet(const IString& a, const IString& b) {
+  return classEdits::includeGuardName(a) == classEdits::includeGuardName(b);
+}
+
 // A Java package or a qualified class name, upper-cased.
 IString qualified(const IString& package, const IString& name) {
   return upper(package.isEmpty() ? name : package + "." + name);
@@ -46,12 +54,21 @@ IString qualified(const IString& package, const IString& name) {
 
 namespace classEdits {
 
+IString includeGuardName(const IString& fileName) {
+  std::string name = fileName.str();
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) c = '_';
+  }
+  return IString(std::move(name));
+}
+
 ClassInfo* fileNameUser(const ClassInfo* cls, const IString& fileName) {
   if (cls->getGenLanguage() != langCpp) return nullptr;
   IString wanted = upper(fileName);
   for (const auto& [name, other] : GlobClass::instance()->getClsDict())
     if (other != cls && other->getGenLanguage() == langCpp &&
-        filesMeet(wanted.view(), upper(other->getFilename()).view()))
+        (filesMeet(wanted.view(), upper(other->getFilename()).view()) || guardsMeet(fileName, other->getFilename())))
       return other;
   return nullptr;
 }

@@ -34,9 +34,10 @@ inline constexpr unsigned long kClassIsPackage = 559;
 // holds a blank or a control character is refused (message 564): it names
 // every output file and goes into the header's include guard. Refused
 // (message 510, naming the other class) when another C++ class of the
-// mapping uses the name: file names meet, ignoring case, when equal or
-// when one is the other followed by a suffix of a part file; a library is
-// named by the DLL name, or by the file name when the DLL name is empty.
+// mapping uses the name: file names meet, ignoring case, when equal, when
+// one is the other followed by a suffix of a part file, or when their
+// headers would share an include guard ("Cust-1" and "Cust_1"); a library
+// is named by the DLL name, or by the file name when the DLL name is empty.
 void setFilename(ClassInfo* cls, const IString& fileName);
 void setDllName(ClassInfo* cls, const IString& dllName);
 
@@ -50,6 +51,12 @@ void setDllName(ClassInfo* cls, const IString& dllName);
 // package or the start of one (559). Each names the package and the class
 // it meets. Names compare ignoring case.
 void setPackageName(ClassInfo* cls, const IString& packageName);
+
+// What a C++ class's header guard is made of: the file name upper-cased,
+// with each character that cannot stand in an identifier ("-", ".", a
+// blank, every byte of a character beyond ASCII) made "_". A file name that
+// is an identifier keeps its letters.
+IString includeGuardName(const IString& fileName);
 
 // The other C++ class whose files, or whose library, would take that name;
 // null when there is none, and for a class of another language.

@@ -139,6 +139,27 @@ TEST_F(ClassEditsTest, PackagesInsideAClassesFullNameAreRefused) {
   EXPECT_EQ(sales->getPackageName(), "orders.Sales.q.r");
 }
 
+// The header's include guard is made of the file name with every
+// character that no identifier holds made "_": two file names that differ
+// only there would share it, and a translation unit that includes both
+// headers would see one of them. The second is refused, naming the first.
+TEST_F(ClassEditsTest, FileNamesOfOneIncludeGuardAreRefused) {
+  GlobClass& classes = *GlobClass::instance();
+  tableInfo* t = table("T");
+  ClassInfo* customers = classes.createClass("Customers", t, langCpp, apiODBC);
+  ClassInfo* orders = classes.createClass("Orders", t, langCpp, apiODBC);
+  classEdits::setFilename(customers, "Cust-1.x");
+  EXPECT_EQ(classEdits::includeGuardName("Cust-1.x"), "CUST_1_X");
+  EXPECT_EQ(classEdits::includeGuardName("orders_2"), "ORDERS_2");
+  for (const char* name : {"cust_1_x", "Cust.1-x", "CUST_1.X"}) {
+    SCOPED_TRACE(name);
+    EXPECT_KIV_MESSAGE(classEdits::setFilename(orders, name), 510, "Customers");
+    EXPECT_EQ(orders->getFilename(), "Orders");
+  }
+  classEdits::setFilename(orders, "Cust-1.xy");
+  EXPECT_EQ(orders->getFilename(), "Cust-1.xy");
+}
+
 // A package is names between dots, and a file name is what the C++ header
 // and every output file are named after: an empty part, a blank or a
 // control character is refused, which generation or the compiler would
