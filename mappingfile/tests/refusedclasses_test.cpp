@@ -205,4 +205,41 @@ TEST_F(RefusedClassesTest, AFileNameThatLeavesTheFolderIsRefusedNamingTheClass) 
   }
 }
 
+// Editors may begin a file with the UTF-8 byte-order mark: the mapping
+// loads as it does without it, through the front that tells the kinds of
+// file apart as through the reader, is imported, and a save writes no
+// mark.
+TEST_F(RefusedClassesTest, AByteOrderMarkBeforeTheHeaderIsReadPast) {
+  tableInfo* ord = table("ORD");
+  attribute(cppClass("Ord", ord, apiESQL), column(ord, "ORDNO"), "ordno");
+  const std::string text = save();
+  const std::string marked = "\xEF\xBB\xBF" + text;
+  clearModel();
+  ASSERT_EQ(load(marked), 0);
+  EXPECT_EQ(save(), text);
+
+  const fs::path file = dir_ / "marked.kiv";
+  std::ofstream(file, std::ios::binary) << marked;
+  clearModel();
+  FileKivIO reader(file.c_str());
+  EXPECT_EQ(reader.kivLoad(file.c_str()), 0);
+  EXPECT_NE(GlobClass::instance()->findClass("Ord", false), nullptr);
+  EXPECT_EQ(save(), text);
+  // An import takes it too.
+  clearModel();
+  EXPECT_EQ(reader.kivImport(file.c_str()), 0);
+  EXPECT_NE(GlobClass::instance()->findClass("Ord", false), nullptr);
+
+  // After the mark, the header is checked as ever.
+  clearModel();
+  loadReport::clear();
+  try {
+    load("\xEF\xBB\xBF" "KIV103 GA 9\nSE 5: 1 1 .\n");
+    ADD_FAILURE() << "loaded";
+  } catch (const IException& refused) {
+    EXPECT_EQ(std::string(refused.text()), msg(567, "KIV103 GA 9"));
+  }
+  EXPECT_EQ(loadReport::stoppedAtLine(), 1u);
+}
+
 }  // namespace
