@@ -152,6 +152,7 @@ TEST_F(RefusedClassesTest, ValuesTheWindowsRefuseLoadAndTheirClassIsNotGenerated
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     kiv::testing::ScopedEnv kivlang("KIVLANG", c.language == langJava ? "JAVA" : "CPP");
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
     clearModel();
     tableInfo* ord = table("ORD");
     ClassInfo* built = GlobClass::instance()->createClass("Ord", ord, c.language,
