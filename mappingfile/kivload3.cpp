@@ -60,6 +60,8 @@ enum : unsigned long { msgUnknownHeader = 567, msgLoneCarriageReturns = 568 };
 constexpr std::string_view currentHeader = "KIV103 GA 1.1";
 constexpr std::string_view olderHeaders[] = {"KIV103 GA 1.0", "KIV103 GA"};
 
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Refuses a first line that is no header this reader knows: one with
 // anything after a known header would have its records read by rules that
 // may not be the ones it was written by. A carriage return left in the
@@ -343,6 +345,11 @@ extern "C" int kivLoad3(std::istream& in) {
     for (std::streamsize got; (got = buffer->sgetn(chunk, sizeof chunk)) > 0;)
       text.append(chunk, static_cast<std::size_t>(got));
   }
+
+  // An editor may begin the file with the UTF-8 byte-order mark, which
+  // says only that the text is UTF-8, as a mapping file is; it is read
+  // past, and a save does not write it.
+  if (text.starts_with(utf8ByteOrderMark)) text.erase(0, utf8ByteOrderMark.size());
 
   // Files from elsewhere may end their lines with a carriage return; they
   // read as if they ended with a line feed alone, so record lengths count

@@ -16,6 +16,7 @@
 #include "core/model/dbinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/predefinedudm.hpp"
@@ -175,7 +176,15 @@ ClassInfo* Streamer::asClass(columnSetInfo* columnSet) const {
   cls->disableNotification();
   if (d && fieldView(3) != cls->getName().view()) cls->setDisplayName(field(3));
   cls->setDllName(field(3 + d));
-  cls->setFilename(field(4 + d));
+  try {
+    cls->setFilename(field(4 + d));
+  } catch (IException& refused) {
+    // A file name that would put the outputs elsewhere, or that is too
+    // long: the refusal says whose name it is, as the class is not shown.
+    refused.appendText(" " + KivMessages::instance()->loadString(KIV_MSG_NAME_OF_CLASS, shownInMessage(field(4 + d)),
+                                                                 cls->getName()));
+    throw;
+  }
   cls->setUseDllName(flagField(5 + d));
   cls->setReadOnly(flagField(6 + d));
   cls->setGenMakefile(flagField(7 + d));

@@ -10,6 +10,7 @@
 
 #include "core/model/attributetypes.hpp"
 #include "core/model/attrinfo.hpp"
+#include "core/model/classedits.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/colinfo.hpp"
@@ -118,6 +119,9 @@ const codegen::RecordValue<ClassSource> classValues[] = {
     {"isFAT", langCpp, [](C) { return literalText("false"); }},
     {"kstSessionName", langCpp, [](C) { return ModelSession::current().getKstSessionName(); }},
     {"cppFileName", langCpp, [](C c) { return c.cls->getFilename(); }},
+    // The header's include guard is made of this: an identifier whatever
+    // the file name holds.
+    {"cppGuardName", langCpp, [](C c) { return classEdits::includeGuardName(c.cls->getFilename()); }},
     // The names of the companion classes' files, keyed by their suffix.
     {generatedSuffixes::cpp[0], langCpp, companionFile<0>},
     {generatedSuffixes::cpp[1], langCpp, companionFile<1>},

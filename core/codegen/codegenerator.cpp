@@ -366,8 +366,14 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
     return value ? value->value() : IString();
   };
 
+  // Nothing is made of a class whose mapping no output may come from.
+  if (!refusal_.isEmpty()) throwLocated(IException(refusal_, 0));
   for (const OutputFile& file : outputFiles_)
-    if (!isSafeRelativePath(file.fileName)) throwMessage(KIV_MSG_UNSAFE_FILE_NAME);
+    if (!isSafeRelativePath(file.fileName))
+      throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_UNSAFE_FILE_NAME) + " " +
+                                  KivMessages::instance()->loadString(KIV_MSG_NAME_OF_CLASS,
+                                                                      shownInMessage(file.fileName), className_),
+                              0));
 
   if (!session.isKstModel() && kind == noPartFiles && classValue("genNotifications") == "true") kind = allFiles;
   outputs.makeFolders = language_ == langJava && !session.isNoxModel();
@@ -548,4 +554,5 @@ void codeGenerator::clearOutputFiles() {
   recordFile_.clear();
   recordHeader_.clear();
   generatedClassNames_.clear();
+  refusal_ = IString();
 }

@@ -206,6 +206,9 @@ private:
   std::string recordFile_;
   std::string recordHeader_;
   std::vector<IString> generatedClassNames_;
+  // Why the resolved class cannot be generated (generationrefusal.hpp);
+  // empty when it can. Making its files throws it.
+  IString refusal_;
 };
 
 // One class's turn in a run that makes the files of class after class: the

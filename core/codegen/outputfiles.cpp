@@ -2,6 +2,7 @@
 // which snippet writes each; and the names of the classes they define.
 #include "core/codegen/codegenerator.hpp"
 
+#include "core/codegen/generationrefusal.hpp"
 #include "core/codegen/outputrecord.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
@@ -80,6 +81,7 @@ void codeGenerator::resolveFiles(const ClassInfo* cls) {
   }
   ITrace::write("Java directory: " + D);
   clearOutputFiles();
+  refusal_ = generationRefusal::whyNotGenerated(cls, language_, !session.isNoxModel());
 
   // The snippets' names are the same literals for every class: shared.
   auto file = [&](IString name, const char* entry) {

@@ -11,6 +11,7 @@
 #include "core/model/storedtext.hpp"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -38,6 +39,13 @@ bool filesMeet(std::string_view a, std::string_view b) {
   return false;
 }
 
+// Whether two C++ file names give their headers one include guard: a
+// translation unit that includes both headers would then see only the
+// first.
+bool guardsMeet(const IString& a, const IString& b) {
+  return classEdits::includeGuardName(a) == classEdits::includeGuardName(b);
+}
+
 // A Java package or a qualified class name, upper-cased.
 IString qualified(const IString& package, const IString& name) {
   return upper(package.isEmpty() ? name : package + "." + name);
@@ -47,12 +55,21 @@ IString qualified(const IString& package, const IString& name) {
 
 namespace classEdits {
 
+IString includeGuardName(const IString& fileName) {
+  std::string name = fileName.str();
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) c = '_';
+  }
+  return IString(std::move(name));
+}
+
 ClassInfo* fileNameUser(const ClassInfo* cls, const IString& fileName) {
   if (cls->getGenLanguage() != langCpp) return nullptr;
   IString wanted = upper(fileName);
   for (const auto& [name, other] : GlobClass::instance()->getClsDict())
     if (other != cls && other->getGenLanguage() == langCpp &&
-        filesMeet(wanted.view(), upper(other->getFilename()).view()))
+        (filesMeet(wanted.view(), upper(other->getFilename()).view()) || guardsMeet(fileName, other->getFilename())))
       return other;
   return nullptr;
 }
@@ -97,13 +114,14 @@ void setPackageName(ClassInfo* cls, const IString& packageName) {
   IString stripped = packageName;
   stripped.strip(' ');
   // Every part between the dots is a name: "a..b", ".a" or "a. b" would
-  // make a folder path that generation refuses.
+  // make a folder path that generation refuses, and a line break inside a
+  // part would make a folder that no package names.
   if (!stripped.isEmpty()) {
     const std::string_view text = stripped.view();
     for (std::size_t start = 0;;) {
       const std::size_t end = std::min(text.find('.', start), text.size());
       const std::string_view part = text.substr(start, end - start);
-      if (part.empty() || part.find_first_of(" \t") != std::string_view::npos)
+      if (part.empty() || part.find_first_of(" \t\n\r\v\f") != std::string_view::npos)
         throwKivMessage(KIV_MSG_INVALID_NAME, cls->getGenLanguageAsString());
       if (end == text.size()) break;
       start = end + 1;
@@ -119,7 +137,8 @@ void setPackageName(ClassInfo* cls, const IString& packageName) {
       if (other->getGenLanguage() != langJava) continue;
       IString otherPackage = other->getFullPackageName();
       otherPackage.strip(' ');
-      if (newPackage == qualified(otherPackage, other->getName()))
+      // A package inside the class's full name makes that name a package too.
+      if (isSameOrInside(newPackage, qualified(otherPackage, other->getName())))
         throwLocated(IException(KivMessages::instance()->loadString(kPackageIsClass, shown, other->getName()), 0));
     }
     const IString newClassName = (shown.isEmpty() ? shown : shown + ".") + cls->getName();

@@ -24,8 +24,9 @@ inline constexpr unsigned long kOutputNameInUse = 510;
 // control characters."
 inline constexpr unsigned long kFileNameNotPlain = 564;
 // The messages that refuse a Java package: "The package %1 is the full name
-// of the class %2 of the mapping, ..." and "The class would then be named
-// %1, which is the package of the class %2 of the mapping, ..."
+// of the class %2 of the mapping, or lies inside it, ..." and "The class
+// would then be named %1, which is the package of the class %2 of the
+// mapping or the start of it, ..."
 inline constexpr unsigned long kPackageIsClass = 558;
 inline constexpr unsigned long kClassIsPackage = 559;
 
@@ -33,21 +34,30 @@ inline constexpr unsigned long kClassIsPackage = 559;
 // holds a blank or a control character is refused (message 564): it names
 // every output file and goes into the header's include guard. Refused
 // (message 510, naming the other class) when another C++ class of the
-// mapping uses the name: file names meet, ignoring case, when equal or
-// when one is the other followed by a suffix of a part file; a library is
-// named by the DLL name, or by the file name when the DLL name is empty.
+// mapping uses the name: file names meet, ignoring case, when equal, when
+// one is the other followed by a suffix of a part file, or when their
+// headers would share an include guard ("Cust-1" and "Cust_1"); a library
+// is named by the DLL name, or by the file name when the DLL name is empty.
 void setFilename(ClassInfo* cls, const IString& fileName);
 void setDllName(ClassInfo* cls, const IString& dllName);
 
 // A class's package. Refused (message 506) when it starts or ends with
 // white space, which the mapping file would drop, or when a part between
-// its dots is empty or holds a blank. A Java class's package is refused, too, when a
-// class would clash with a package of the same name, which javac refuses:
-// when the package is the qualified name of a class of the mapping
-// (message 558; the edited class's own too), or when the class's new
-// qualified name is another class's package (559). Each names the package
-// and the class it meets. Names compare ignoring case.
+// its dots is empty or holds white space. A Java class's package is
+// refused, too, when a class would clash with a package of the same name,
+// which javac refuses; a package exists as soon as one inside it does
+// ("a.b" with "a.b.c"). So it is refused when the package is the qualified
+// name of a class of the mapping or lies inside it (message 558; the
+// edited class's own too), or when the class's new qualified name is
+// another class's package or the start of one (559). Each names the
+// package and the class it meets. Names compare ignoring case.
 void setPackageName(ClassInfo* cls, const IString& packageName);
+
+// What a C++ class's header guard is made of: the file name upper-cased,
+// with each character that cannot stand in an identifier ("-", ".", a
+// blank, every byte of a character beyond ASCII) made "_". A file name that
+// is an identifier keeps its letters.
+IString includeGuardName(const IString& fileName);
 
 // The other C++ class whose files, or whose library, would take that name;
 // null when there is none, and for a class of another language.

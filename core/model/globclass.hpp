@@ -50,7 +50,7 @@ public:
   bool renameValid(const IString& oldName, const IString& newName) const;
   // Refused with message 504 when the new name clashes (556 and 557 name
   // the class met), and with 559 when a Java class's new full name is
-  // another class's package.
+  // another class's package or the start of one.
   long rename(const IString& oldName, const IString& newName);
 
   attrInfo* findAttr(const IString& className, const IString& attrName) const;

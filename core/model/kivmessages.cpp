@@ -4,7 +4,9 @@
 #include "core/model/moduleidentity.hpp"
 #include "trellis/itrace.hpp"
 
+#include <cstdio>
 #include <mutex>
+#include <string>
 
 KivMessages* KivMessages::kivMsg = nullptr;
 
@@ -42,4 +44,25 @@ IString KivMessages::loadString(unsigned long id, const IString& arg1, const ISt
     text.change(placeholder, args[k]->view());
   }
   return text;
+}
+
+IString shownInMessage(const IString& name) {
+  std::string shown;
+  for (char c : name.view()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(byte));
+      shown += escape;
+    }
+  }
+  return IString(std::move(shown));
 }

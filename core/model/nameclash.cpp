@@ -5,6 +5,8 @@
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/globclass.hpp"
 
+#include <string_view>
+
 namespace {
 
 IString upper(const IString& text) {
@@ -40,7 +42,12 @@ const ClassInfo* classWithPackage(const IString& qualifiedName, const ClassInfo*
     if (other == exception || other->getGenLanguage() != langJava) continue;
     IString package = other->getFullPackageName();
     package.strip(' ');
-    if (!package.isEmpty() && upper(package) == wanted) return other;
+    if (!package.isEmpty() && isSameOrInside(upper(package), wanted)) return other;
   }
   return nullptr;
+}
+
+bool isSameOrInside(const IString& name, const IString& outer) {
+  const std::string_view text = name.view(), start = outer.view();
+  return text.starts_with(start) && (text.size() == start.size() || text[start.size()] == '.');
 }

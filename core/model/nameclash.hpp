@@ -34,9 +34,14 @@ struct ClassNameClash {
 ClassNameClash classNameClash(const IString& name, const IString& exception);
 
 // The Java class of the mapping, other than exception, whose full package
-// is qualifiedName (ignoring case, blanks around the package ignored): a
-// class of that full name would clash with the package in javac. Null when
+// is qualifiedName or lies inside it (ignoring case, blanks around the
+// package ignored): a class of that full name would clash in javac with the
+// package, which exists as soon as a package inside it does. Null when
 // there is none.
 const ClassInfo* classWithPackage(const IString& qualifiedName, const ClassInfo* exception);
+
+// Whether the dotted name `name` is `outer` or lies inside it ("a.b.c" in
+// "a.b", not "a.bc"); both upper-cased by the caller.
+bool isSameOrInside(const IString& name, const IString& outer);
 
 #endif

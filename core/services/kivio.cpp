@@ -47,6 +47,16 @@ enum : unsigned long {
 
 const char version3Magic[] = "KIV103";
 constexpr std::streamsize magicLength = 6;
+// An editor may put the UTF-8 byte-order mark before it; the reader of
+// version-3 text reads past it.
+const char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr std::streamsize markLength = 3;
+
+// The length of the byte-order mark that the first got bytes of a file,
+// head, begin with: markLength or 0.
+std::streamsize markAtStart(const char* head, std::streamsize got) {
+  return got >= markLength && std::memcmp(head, utf8ByteOrderMark, markLength) == 0 ? markLength : 0;
+}
 
 // A save writes "<file>.~" and random digits (replacedFile::createTemporary)
 // first and renames it over the file.
@@ -173,6 +183,7 @@ IString whatTheFileIs(const IString& file) {
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
   if (head.empty()) return messages->loadString(msgFileEmpty);
+  if (head.starts_with(utf8ByteOrderMark)) head.erase(0, markLength);
   // "KIV1" and a version of 1 or 2 in two bytes begin an old binary file.
   const bool oldBinary = head.size() >= 6 && head.starts_with("KIV1") && head[4] == '\0' && (head[5] == 1 || head[5] == 2);
   if (oldBinary) return IString();
@@ -315,8 +326,11 @@ unsigned char KivIO::kivImport(const IString& file) {
 
 bool KivIO::looksLikeMappingFile(const IString& file) {
   std::ifstream in(file.c_str(), std::ios::in | std::ios::binary);
-  char head[4] = {};
-  return in.read(head, 4) && std::memcmp(head, "KIV1", 4) == 0;
+  char head[markLength + 4] = {};
+  in.read(head, markLength + 4);
+  const std::streamsize got = in.gcount();
+  const std::streamsize mark = markAtStart(head, got);
+  return got >= mark + 4 && std::memcmp(head + mark, "KIV1", 4) == 0;
 }
 
 void KivIO::kivExport(const IString& file) {
@@ -345,9 +359,11 @@ unsigned char FileKivIO::kivLoad(const IString& file) {
   const replacedFile::Target target = replacedFile::follow(file.str());
   if (target.exists && !target.refused && !target.foreign) removeStaleTemporaries(target.path);
   std::ifstream in(file.c_str(), std::ios::in | std::ios::binary);
-  char head[magicLength] = {};
-  if (in.is_open()) in.read(head, magicLength);
-  if (in.is_open() && in.gcount() == magicLength && std::memcmp(head, version3Magic, magicLength) == 0) {
+  char head[markLength + magicLength] = {};
+  if (in.is_open()) in.read(head, markLength + magicLength);
+  const std::streamsize got = in.is_open() ? in.gcount() : 0;
+  const std::streamsize mark = markAtStart(head, got);
+  if (got >= mark + magicLength && std::memcmp(head + mark, version3Magic, magicLength) == 0) {
     in.clear();
     in.seekg(0);
     auto load3 = getKivFileDLL()->procAddressAs<KivLoad3Entry>("kivLoad3");

@@ -79,7 +79,8 @@ public:
 
 private:
   static IString kivFileDllName();
-  // Begins with "KIV1": version 3 text or a version 1 or 2 file.
+  // Begins with "KIV1", after a UTF-8 byte-order mark too: version 3 text
+  // or a version 1 or 2 file.
   static bool looksLikeMappingFile(const IString& file);
 };
 
@@ -89,7 +90,8 @@ public:
   ~FileKivIO() override;
 
   // Names the session after the file, then reads it: a file that begins
-  // with "KIV103" through the version-3 reader, anything else (a missing or
+  // with "KIV103" (after a UTF-8 byte-order mark too) through the version-3
+  // reader, anything else (a missing or
   // short file too) through the version 1/2 converter, inside batch-update
   // notifications. A file that cannot be read, or is none, is refused with
   // message 313 or 315 naming it; so is damaged content that trips an

@@ -46,8 +46,8 @@ objectMethod(m) {
 
 cpphpp(class) {
   banner(&class, class->cppFileName + ".hpp", "declarations of the data-access classes")
-  /*#ifndef KIV_GENERATED_$class->cppFileName|upperCase()$_HPP*/ endl
-  /*#define KIV_GENERATED_$class->cppFileName|upperCase()$_HPP*/ endl endl
+  /*#ifndef KIV_GENERATED_$class->cppGuardName$_HPP*/ endl
+  /*#define KIV_GENERATED_$class->cppGuardName$_HPP*/ endl endl
   /*#include "decimal/idecimal.hpp"*/ endl
   /*#include "ida/idadobj.hpp"*/ endl
   /*#include "ida/idsmcdb.hpp"*/ endl

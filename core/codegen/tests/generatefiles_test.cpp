@@ -239,12 +239,22 @@ TEST_F(CodegenTest, AFailureLeavesTheEarlierOutputsWhole) {
 
 TEST_F(CodegenTest, OutputPathsStayUnderTheGenerationDirectory) {
   // Package names pass the identifier check word by word, so empty words
-  // get through to the path.
+  // get through to the path. The refusal names the path and its class.
   ClassInfo* cls = classABC(langJava, "Emp", apiJDBCSkarn);
-  for (const char* package : {".", "com..acme", "com.acme."}) {
-    SCOPED_TRACE(package);
-    cls->setPackageName(package);
-    EXPECT_KIV_MESSAGE(generatorFor(cls)->generateFiles(codeGenerator::noPartFiles), 512);
+  KivMessages* messages = KivMessages::instance();
+  const struct {
+    const char* package;
+    const char* path;
+  } cases[] = {{".", "//Emp.java"}, {"com..acme", "com//acme/Emp.java"}, {"com.acme.", "com/acme//Emp.java"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.package);
+    cls->setPackageName(c.package);
+    try {
+      generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+      ADD_FAILURE() << "generated";
+    } catch (const IException& refused) {
+      EXPECT_EQ(IString(refused.text()), messages->loadString(512) + " " + messages->loadString(594, c.path, "Emp"));
+    }
     EXPECT_TRUE(outputs().empty());
   }
 }

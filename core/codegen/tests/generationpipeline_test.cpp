@@ -89,7 +89,13 @@ TEST_F(PipelineTest, AFailureStopsTheRunAtItsClass) {
   classes[5] = classABC(langJava, "Dept", apiJDBCSkarn);
   classes[5]->setPackageName("com..acme");
   events.clear();
-  EXPECT_KIV_MESSAGE(run(classes, events), 512);
+  try {
+    run(classes, events);
+    ADD_FAILURE() << "generated";
+  } catch (const IException& refused) {
+    EXPECT_EQ(IString(refused.text()), KivMessages::instance()->loadString(512) + " " +
+                                           KivMessages::instance()->loadString(594, "com//acme/Dept.java", "Dept"));
+  }
   EXPECT_EQ(events, (Names{"aEmp0", "wEmp0", "aEmp1", "wEmp1", "aEmp2", "wEmp2", "aEmp3", "wEmp3", "aEmp4",
                            "wEmp4", "aDept"}));
   EXPECT_EQ(outputs().size(), 15u);

@@ -96,6 +96,70 @@ TEST_F(ClassEditsTest, JavaPackagesThatClashWithAClassAreRefused) {
   EXPECT_EQ(sales->getPackageName(), "orders.reports");
 }
 
+// A package exists as soon as a package inside it does: javac refuses
+// "orders.Orders.sub" beside the class orders.Orders as it refuses
+// "orders.Orders". So a package inside a class's full name is refused, and
+// so is a class whose new full name is the start of another's package, by
+// a package change or by a rename; a package that only begins with the
+// same letters is another package.
+TEST_F(ClassEditsTest, PackagesInsideAClassesFullNameAreRefused) {
+  tableInfo* t = table("T");
+  ClassInfo* orders = javaClass("Orders", t);
+  ClassInfo* lines = javaClass("Lines", t);
+  orders->setPackageName("orders");
+  lines->setPackageName("orders");
+  const struct {
+    const char* package;
+    const char* clashesWith;  // null when the package is taken
+  } cases[] = {
+      {"orders.Orders.sub", "Orders"},
+      {"ORDERS.orders.a.b", "Orders"},
+      {"orders.OrdersX", nullptr},
+      {"orders.Orders2.sub", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.package);
+    if (c.clashesWith) {
+      EXPECT_KIV_MESSAGE(classEdits::setPackageName(lines, c.package), 558, c.package, c.clashesWith);
+      EXPECT_EQ(lines->getPackageName(), "orders");
+    } else {
+      classEdits::setPackageName(lines, c.package);
+      EXPECT_EQ(lines->getPackageName(), c.package);
+      lines->setPackageName("orders");
+    }
+  }
+  // The other way: Lines in orders.Sales.q, so no class may be named
+  // orders.Sales.
+  classEdits::setPackageName(lines, "orders.Sales.q");
+  EXPECT_KIV_MESSAGE(GlobClass::instance()->rename("Orders", "Sales"), 559, "orders.Sales", "Lines");
+  EXPECT_EQ(GlobClass::instance()->findClass("Orders", false), orders);
+  ClassInfo* sales = javaClass("Sales", t);
+  EXPECT_KIV_MESSAGE(classEdits::setPackageName(sales, "orders"), 559, "orders.Sales", "Lines");
+  classEdits::setPackageName(sales, "orders.Sales.q.r");
+  EXPECT_EQ(sales->getPackageName(), "orders.Sales.q.r");
+}
+
+// The header's include guard is made of the file name with every
+// character that no identifier holds made "_": two file names that differ
+// only there would share it, and a translation unit that includes both
+// headers would see one of them. The second is refused, naming the first.
+TEST_F(ClassEditsTest, FileNamesOfOneIncludeGuardAreRefused) {
+  GlobClass& classes = *GlobClass::instance();
+  tableInfo* t = table("T");
+  ClassInfo* customers = classes.createClass("Customers", t, langCpp, apiODBC);
+  ClassInfo* orders = classes.createClass("Orders", t, langCpp, apiODBC);
+  classEdits::setFilename(customers, "Cust-1.x");
+  EXPECT_EQ(classEdits::includeGuardName("Cust-1.x"), "CUST_1_X");
+  EXPECT_EQ(classEdits::includeGuardName("orders_2"), "ORDERS_2");
+  for (const char* name : {"cust_1_x", "Cust.1-x", "CUST_1.X"}) {
+    SCOPED_TRACE(name);
+    EXPECT_KIV_MESSAGE(classEdits::setFilename(orders, name), 510, "Customers");
+    EXPECT_EQ(orders->getFilename(), "Orders");
+  }
+  classEdits::setFilename(orders, "Cust-1.xy");
+  EXPECT_EQ(orders->getFilename(), "Cust-1.xy");
+}
+
 // A package is names between dots, and a file name is what the C++ header
 // and every output file are named after: an empty part, a blank or a
 // control character is refused, which generation or the compiler would
@@ -108,7 +172,7 @@ TEST_F(ClassEditsTest, PackagesAndFileNamesThatNoFileCanTakeAreRefused) {
     const char* package;
     bool taken;
   } packages[] = {{"a..b", false}, {".a", false}, {"a.", false}, {"a. b", false}, {".", false},
-                  {" a.b ", false}, {"a.b", true},   {"", true}};
+                  {"x\ny", false}, {"a.b\r", false}, {" a.b ", false}, {"a.b", true}, {"", true}};
   for (const auto& c : packages) {
     SCOPED_TRACE(c.package);
     const IString before = orders->getPackageName();

@@ -222,6 +222,22 @@ TEST_F(CppTemplatesTest, ControlCharactersInTextsCompileAsEscapes) {
   EXPECT_NE(header.find("stock\\u0000keeping unit"), std::string::npos) << header;
 }
 
+// A file name with a "-" and a "." (the class window takes both) names
+// every output, while the header's include guard is made an identifier:
+// the classes compile without a warning, and a second inclusion of the
+// header is skipped.
+TEST_F(CppTemplatesTest, AFileNameWithADashAndADotCompiles) {
+  ClassInfo* product = productClass(apiODBC);
+  product->setFilename("prod-1.x");
+  std::vector<std::string> files = generate(product);
+  EXPECT_EQ(files.back(), "prod-1.x.cpp");
+  EXPECT_NE(readFile(dir_ / "prod-1.x.hpp").find("#ifndef KIV_GENERATED_PROD_1_X_HPP\n"), std::string::npos);
+  std::ofstream(dir_ / "twice.cpp") << "#include \"prod-1.x.hpp\"\n#include \"prod-1.x.hpp\"\n"
+                                    << "int main() { return Product().productId() == 0 ? 0 : 1; }\n";
+  CommandResult compiled = compileCpp(dir_, "prod-1.x.cpp twice.cpp");
+  EXPECT_EQ(compiled.status, 0) << compiled.output;
+}
+
 // The unsigned types that the attribute page offers for numeric columns,
 // chosen through the attribute's type setter as the page writes it: each
 // generated class compiles and works as the signed one does, as far as

@@ -1,0 +1,89 @@
+// generationrefusal.cpp - what keeps a class from being generated although
+// its mapping holds it.
+#include "core/codegen/generationrefusal.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/infoitem.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/methodobject.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace generationRefusal {
+
+namespace {
+
+bool isControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+IString message(unsigned long number, const IString& arg1, const IString& arg2, const IString& arg3 = IString()) {
+  return KivMessages::instance()->loadString(number, arg1, arg2, arg3);
+}
+
+// Whether every part between the dots of a non-empty package is a Java
+// name once the blanks at its ends are gone, as javac reads it; an empty
+// part passes here, since the check of the output paths refuses it.
+bool partsAreJavaNames(std::string_view package) {
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(package.find('.', start), package.size());
+    std::string_view part = package.substr(start, end - start);
+    const bool empty = part.empty();
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    if (!empty && !InfoCheckNameItem::isValidName(IString(part), langJava)) return false;
+    if (end == package.size()) return true;
+    start = end + 1;
+  }
+}
+
+bool isInput(OODirection direction) { return direction == dirInput || direction == dirInputOutput; }
+
+// Why a method that generation includes would give code that does not
+// compile: a second return value, which the generated method would declare
+// twice, or an input as its return value, which nothing would give a value
+// to send. Empty when there is neither.
+IString methodFault(const ClassInfo* cls, const MethodObject* method) {
+  const OOParamInfo* returned = nullptr;
+  for (const OOParamInfo* param : method->getParameters()) {
+    if (param->getMappingStyle() != styleReturnValue) continue;
+    if (returned != nullptr) return message(kTwoReturnValues, cls->getName(), method->getName());
+    returned = param;
+  }
+  if (returned != nullptr && isInput(returned->getDirection())) {
+    // A return value carries no name of its own: the procedure's parameter
+    // names it.
+    const IString name = returned->getSqlParam() ? returned->getSqlParam()->getName() : returned->getName();
+    return message(kInputReturned, cls->getName(), method->getName(), shownInMessage(name));
+  }
+  return IString();
+}
+
+}  // namespace
+
+IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool packageFolders) {
+  if (language == langCpp) {
+    const std::string_view file = cls->getFilename().view();
+    if (file.empty() || std::any_of(file.begin(), file.end(), isControl))
+      return message(kFileName, cls->getName(), shownInMessage(cls->getFilename()));
+  }
+  if (language == langJava && packageFolders) {
+    IString package = cls->getPackageName();
+    package.strip(' ');
+    if (!package.isEmpty() && !partsAreJavaNames(package.view()))
+      return message(kPackage, cls->getName(), shownInMessage(cls->getPackageName()));
+  }
+  for (const MethodList* list : {&cls->getPDQList(), &cls->getSPCManagerList(), &cls->getSPCPOList(), &cls->getUDMList()})
+    for (const MethodObject* method : *list) {
+      if (!method->isEnabled() || !method->isValid()) continue;
+      IString fault = methodFault(cls, method);
+      if (!fault.isEmpty()) return fault;
+    }
+  return IString();
+}
+
+}  // namespace generationRefusal

@@ -1,0 +1,42 @@
+// generationrefusal.hpp - what keeps a class from being generated although
+// its mapping holds it.
+//
+// A mapping file sets a class's names and its methods' parameters as it
+// holds them, so that every stored mapping loads and can be put right in
+// the windows. What the windows refuse but a file may still hold, and what
+// no output file may be named by or would give code that does not compile,
+// is refused when the class is generated instead: before anything is
+// written, naming the class and why.
+#ifndef CORE_CODEGEN_GENERATIONREFUSAL_HPP
+#define CORE_CODEGEN_GENERATIONREFUSAL_HPP
+
+#include "core/model/kivtypes.hpp"
+#include "trellis/istring.hpp"
+
+class ClassInfo;
+
+namespace generationRefusal {
+
+// "Class %1 was not generated, as its file name "%2" is empty or holds a
+// control character ..."
+inline constexpr unsigned long kFileName = 590;
+// "Class %1 was not generated, as its package "%2" is no Java package ..."
+inline constexpr unsigned long kPackage = 591;
+// "Class %1 was not generated, as its method %2 maps more than one output
+// as its return value ..."
+inline constexpr unsigned long kTwoReturnValues = 592;
+// "Class %1 was not generated, as its method %2 maps the input %3 as its
+// return value ..."
+inline constexpr unsigned long kInputReturned = 593;
+
+// Why the class cannot be generated in language, or empty when it can: a
+// C++ file name that is empty or holds a control character; a Java package
+// (where packages make folders) with a part between its dots that, blanks
+// at its ends aside, is no Java name (an empty part is left to the check of
+// the output paths); a method that generation includes (enabled and valid)
+// with more than one return value, or with an input as its return value.
+IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool packageFolders);
+
+}  // namespace generationRefusal
+
+#endif
