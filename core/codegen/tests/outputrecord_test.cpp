@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -201,4 +202,98 @@ TEST_F(OutputRecordTest, AFolderSwappedForALinkDuringTheRemovalLeadsItNowhereEls
   EXPECT_EQ(everything(outsideFolder), outside);
   // The file checked was the one removed.
   EXPECT_EQ(everything(out_ / "gen" / "com" / "moved").size() + 1, 2 * copies.size());
+}
+
+// A record that is no plain file of its own is not read: a FIFO does not
+// stop generation, and a record that is another name of a file elsewhere
+// is replaced, not written into. A record folder that cannot be used
+// leaves generation going, and it says so once, with the system's reason.
+TEST_F(OutputRecordTest, ARecordThatIsNoPlainFileIsNeitherReadNorWrittenInto) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& record)> spoil;
+  };
+  const fs::path elsewhere = out_ / "elsewhere.txt";
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& record) {
+         fs::remove(record);
+         ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
+       }},
+      {"a hard link", [&](const fs::path& record) {
+         std::ofstream(elsewhere) << "their text\n";
+         fs::remove(record);
+         fs::create_hard_link(elsewhere, record);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearOutputs();
+    GlobClass::instance()->reset();
+    ClassInfo* cls = generatedJavaEmp(IString("T") + IString(static_cast<long>(&c - cases)));
+    const fs::path record = theRecord();
+    c.spoil(record);
+    cls->setClassComment("second");
+    generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+    EXPECT_TRUE(fs::is_regular_file(record));
+    EXPECT_EQ(fs::hard_link_count(record), 1u);
+    EXPECT_NE(read(record.string()).find("com/acme/Emp.java\n"), std::string::npos);
+    if (fs::exists(elsewhere)) EXPECT_EQ(read(elsewhere.string()), "their text\n");
+    EXPECT_TRUE(noticeTexts().empty());
+  }
+
+  // A file where the record folder should be.
+  clearOutputs();
+  GlobClass::instance()->reset();
+  std::ofstream(outputRecord::folder) << "not a folder\n";
+  ClassInfo* cls = generatedJavaEmp("T9");
+  GlobClass::instance()->rename("Emp", "Staff");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_TRUE(fs::exists("com/acme/StaffForm.java"));
+  EXPECT_EQ(noticeTexts(), (Names{msg(591, (out_ / outputRecord::folder).string().c_str(), std::strerror(ENOTDIR))}));
+  EXPECT_EQ(read(outputRecord::folder), "not a folder\n");
+}
+
+// Two mappings that generate the same class into one folder each record
+// its files. When one of them moves the class to another package, the
+// files that the other one recorded stay, though they hold the same bytes.
+TEST_F(OutputRecordTest, AFileThatAnotherRecordHoldsStays) {
+  auto javaEmp = [&](const IString& mapping) {
+    host.sessionName = mapping;
+    GlobClass::instance()->reset();
+    ClassInfo* cls = classABC(langJava, "Emp", apiJDBCSkarn, "T" + mapping);
+    cls->setPackageName("com.acme");
+    generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+    return cls;
+  };
+  javaEmp("b.kiv");
+  const Names both = outputs();
+  ClassInfo* a = javaEmp("a.kiv");
+  ASSERT_EQ(outputs(), both);
+  ASSERT_EQ(std::distance(fs::directory_iterator(outputRecord::folder), fs::directory_iterator()), 2);
+
+  a->setPackageName("com.beta");
+  generatorFor(a)->generateFiles(codeGenerator::noPartFiles);
+  for (const std::string& file : both) EXPECT_TRUE(fs::exists(file)) << file;
+  EXPECT_TRUE(fs::exists("com/beta/Emp.java"));
+  EXPECT_TRUE(noticeTexts().empty());
+}
+
+// Files of an earlier name that were changed since generation stay, and
+// the user is told which: the code that still compiles them would fail
+// against the classes that went.
+TEST_F(OutputRecordTest, ChangedFilesOfAnEarlierNameAreNamed) {
+  ClassInfo* cls = generatedJavaEmp();
+  std::ofstream("com/acme/EmpForm.java", std::ios::app) << "// changed\n";
+  std::ofstream("com/acme/Emp.java", std::ios::app) << "// changed\n";
+  cls->setPackageName("");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_TRUE(fs::exists("Emp.java"));
+  EXPECT_EQ(everything("com/acme"), (Names{"Emp.java", "EmpForm.java"}));
+  EXPECT_EQ(noticeTexts(), (Names{msg(592, "com/acme/Emp.java, com/acme/EmpForm.java")}));
+
+  // Told once: the record holds them no longer.
+  std::ofstream("EmpManager.java", std::ios::app) << "// changed\n";
+  GlobClass::instance()->rename("Emp", "Staff");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_EQ(noticeTexts(), (Names{msg(592, "EmpManager.java")}));
 }
