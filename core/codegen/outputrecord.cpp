@@ -292,45 +292,87 @@ int openRecordFolder(bool create, int& error) {
 // The record's file name inside the record folder.
 const char* nameInFolder(const std::string& file) { return file.c_str() + std::strlen(outputRecord::folder) + 1; }
 
-// Writes text as the record name in dirFd: into a new file beside it, then
-// renamed over it, so the record is never seen half written and whatever
-// was at the name (another name of some file elsewhere included) is
-// replaced, never written into. False with error set when it cannot be.
-bool replaceRecord(int dirFd, const char* name, std::string_view text, int& error) {
-  static const char digits[] = "0123456789abcdef";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::uint64_t bits = 0;
-    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) bits ^= std::random_device{}();
-    std::string temporary = std::string(name) + std::string(temporaryMark);
-    for (int i = 0; i < 16; ++i, bits >>= 4) temporary += digits[bits & 0xF];
-    const int fd = ::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
+// A descriptor closed as it goes out of scope.
+struct Descriptor {
+  explicit Descriptor(int opened) : fd(opened) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  const int fd;
+};
+
+// The next text of the record name in dirFd, written into a new file
+// beside it and renamed over it, so the record is never seen half written
+// and whatever was at the name (another name of some file elsewhere
+// included) is replaced, never written into. The new file is made before
+// anything is removed, so that a record that cannot be kept removes
+// nothing: the files it would then no longer hold could never go.
+class NextRecord {
+public:
+  NextRecord(int dirFd, const char* name) : dirFd_(dirFd), name_(name) {}
+  ~NextRecord() {
+    if (fd_ < 0) return;
+    ::unlinkat(dirFd_, temporary_.c_str(), 0);
+    ::close(fd_);
+  }
+  NextRecord(const NextRecord&) = delete;
+  NextRecord& operator=(const NextRecord&) = delete;
+
+  // Makes the new file; false with error set when it cannot be made.
+  bool prepare(int& error) {
+    if (fd_ >= 0) return true;
+    static const char digits[] = "0123456789abcdef";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::uint64_t bits = 0;
+      if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) bits ^= std::random_device{}();
+      std::string temporary = std::string(name_) + std::string(temporaryMark);
+      for (int i = 0; i < 16; ++i, bits >>= 4) temporary += digits[bits & 0xF];
+      const int fd = ::openat(dirFd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) {
+        error = errno;
+        return false;
+      }
+      // Held locked until renamed, as every temporary file of generation
+      // is, so that another run's sweep leaves it; one swept before the
+      // lock was taken is given up for a new one.
+      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      struct stat status {};
+      if (::fstat(fd, &status) == 0 && status.st_nlink == 0) {
+        ::close(fd);
+        continue;
+      }
+      fd_ = fd;
+      temporary_ = std::move(temporary);
+      return true;
+    }
+    error = EEXIST;
+    return false;
+  }
+
+  // Writes text and puts it in the record's place; false with error set
+  // when that fails, the record then as it was.
+  bool replace(std::string_view text, int& error) {
+    if (!prepare(error)) return false;
+    if (!replacedFile::writeAndSync(fd_, text, false) ||
+        ::renameat(dirFd_, temporary_.c_str(), dirFd_, name_) != 0) {
       error = errno;
       return false;
     }
-    // Held locked until renamed, as every temporary file of generation is,
-    // so that another run's sweep leaves it; one swept before the lock was
-    // taken is given up for a new one.
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && status.st_nlink == 0) {
-      ::close(fd);
-      continue;
-    }
-    bool done = replacedFile::writeAndSync(fd, text, false);
-    if (done && ::renameat(dirFd, temporary.c_str(), dirFd, name) != 0) done = false;
-    if (!done) {
-      error = errno;
-      ::unlinkat(dirFd, temporary.c_str(), 0);
-    }
-    ::close(fd);
-    return done;
+    ::close(fd_);
+    fd_ = -1;
+    return true;
   }
-  error = EEXIST;
-  return false;
-}
+
+private:
+  int dirFd_;
+  const char* name_;
+  int fd_ = -1;
+  std::string temporary_;
+};
 
 // The endings of the files that a class generates, after its name (Java)
 // or its file name (C++).
@@ -492,7 +534,8 @@ void update(const ClassOutputs& outputs) {
   // no folder of this user's, or may not be written, keeps no record:
   // generation goes on, and says that earlier names' files stay.
   int error = 0;
-  const int dirFd = openRecordFolder(true, error);
+  const Descriptor held(openRecordFolder(true, error));
+  const int dirFd = held.fd;
   if (dirFd < 0) {
     noteNotKept(folder, error);
     return;
@@ -506,13 +549,9 @@ void update(const ClassOutputs& outputs) {
   const Found found = readRecord(dirFd, recordName, text);
   if (found == Found::another) {
     noteNotKept(record.file, ownedByAnother);
-    ::close(dirFd);
     return;
   }
-  if (found == Found::usable && !text.empty() && !std::string_view(text).starts_with(record.header)) {
-    ::close(dirFd);
-    return;
-  }
+  if (found == Found::usable && !text.empty() && !std::string_view(text).starts_with(record.header)) return;
   if (found != Found::usable) text.clear();
 
   std::unordered_set<std::string_view> written;
@@ -527,13 +566,15 @@ void update(const ClassOutputs& outputs) {
     for (std::string_view field : {std::string_view(name), size, hash}) result.append(field).append(1, '\t');
     result.append(encoded(path)).append(1, '\n');
   };
+  NextRecord next(dirFd, recordName);
+  bool keptNot = false;  // the record cannot be kept: nothing is removed
   // Looked up only when a file is to go: most generations remove nothing.
   std::optional<std::unordered_set<std::string>> otherPaths;
   int top = -1;
   std::vector<std::string> parts;
   for (const Entry& entry : entriesOf(std::string_view(text).substr(text.empty() ? 0 : record.header.size()))) {
     if (written.count(entry.path) != 0) continue;  // recorded again below
-    if (!record.removeEarlier || !isTheClass(entry.className)) {
+    if (!record.removeEarlier || !isTheClass(entry.className) || keptNot) {
       add(entry.className, entry.size, entry.hash, entry.path);
       continue;
     }
@@ -544,6 +585,12 @@ void update(const ClassOutputs& outputs) {
     if (!isGeneratedPath(entry.path, entry.className, record.java, parts)) continue;
     if (!otherPaths) otherPaths = pathsOfOtherRecords(dirFd, recordName);
     if (otherPaths->count(entry.path) != 0) continue;
+    if (!next.prepare(error)) {
+      noteNotKept(folder, error);
+      keptNot = true;
+      add(entry.className, entry.size, entry.hash, entry.path);
+      continue;
+    }
     if (top < 0) top = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const Outcome outcome = top < 0 ? Outcome::failed : removeRecorded(top, parts, entry.size, entry.hash);
     // A file changed since it was written is the user's now: it stays,
@@ -558,11 +605,10 @@ void update(const ClassOutputs& outputs) {
     add(record.className, std::to_string(file.text.size()), contentHashOf(file.text), file.fileName);
   }
 
-  if (result != text || found != Found::usable) {
+  if (!keptNot && (result != text || found != Found::usable)) {
     replacedFile::removeAbandonedOnce(folder, temporaryMark);
-    if (!replaceRecord(dirFd, recordName, result, error)) noteNotKept(folder, error);
+    if (!next.replace(result, error)) noteNotKept(folder, error);
   }
-  ::close(dirFd);
 }
 
 std::vector<IString> takeNotices() {
