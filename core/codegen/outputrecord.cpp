@@ -194,7 +194,6 @@ bool readAll(int fd, std::string& text) {
   }
 }
 
-
 // Message numbers of what the record has to tell.
 enum : unsigned long {
   msgRecordNotKept = 591,   // %1 the record folder or record, %2 the reason
@@ -202,11 +201,11 @@ enum : unsigned long {
   msgOwnedByAnother = 593   // the reason when another user owns the record
 };
 
-constexpr int ownedByAnother = -1;
+constexpr int ownedByAnother = -1;  // in place of an errno: the record is another user's
 
 // A new record is written as "<record>.kivtmp" and random digits, as
 // generated files are, and renamed over the record.
-constexpr std::string_view temporaryMark = ".kivtmp";  // in place of an errno: the record is another user's
+constexpr std::string_view temporaryMark = ".kivtmp";
 
 // What writing had to tell, gathered from whatever thread wrote until a
 // caller takes it. Each thing is told once.
@@ -431,7 +430,7 @@ enum class Outcome {
 }  // namespace
 
 namespace outputRecord {
-void (*beforeRemovalForTests)(const std::string& path) = nullptr;
+void (*beforeRemovalForTests)(const std::string& name) = nullptr;
 }
 
 namespace {
