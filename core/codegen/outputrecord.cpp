@@ -41,9 +41,9 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <optional>
 #include <random>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -472,34 +472,104 @@ Outcome removeRecorded(int top, const std::vector<std::string>& parts, std::stri
   return outcome;
 }
 
-// The paths that the records in dirFd other than the record name hold.
-std::unordered_set<std::string> pathsOfOtherRecords(int dirFd, const char* name) {
-  std::unordered_set<std::string> paths;
-  const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listFd < 0) return paths;
-  DIR* list = ::fdopendir(listFd);
-  if (list == nullptr) {
-    ::close(listFd);
-    return paths;
+// The paths that the records of a record folder hold, but for the one
+// being rewritten. A run that moves every class to another package asks
+// once per class, so the records read are kept and read again only once
+// they were replaced: every record is written as a new file, so a record
+// whose inode is unchanged holds the same paths still. Used under its
+// lock, by one generation at a time.
+class OtherRecords {
+public:
+  static OtherRecords& instance() {
+    static OtherRecords records;
+    return records;
   }
-  std::string text;
-  while (const dirent* entry = ::readdir(list)) {
-    const std::string_view other = entry->d_name;
-    if (other == name || other.starts_with('.') || replacedFile::isTemporaryName(other, temporaryMark))
-      continue;
-    if (readRecord(dirFd, entry->d_name, text) != Found::usable || !std::string_view(text).starts_with(firstLine))
-      continue;
-    // The header's three lines, then the entries.
-    std::string_view rest = text;
-    for (int line = 0; line < 3 && !rest.empty(); ++line) {
-      const std::size_t end = rest.find('\n');
-      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  std::mutex lock;
+
+  // Brings the paths up to the records in the folder dirFd other than name.
+  void refresh(int dirFd, const char* name) {
+    struct stat folder {};
+    if (::fstat(dirFd, &folder) != 0) return;
+    if (folder.st_dev != device_ || folder.st_ino != inode_) {
+      records_.clear();
+      held_.clear();
+      device_ = folder.st_dev;
+      inode_ = folder.st_ino;
     }
-    for (Entry& recorded : entriesOf(rest)) paths.insert(std::move(recorded.path));
+    forget(name);
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return;
+    DIR* list = ::fdopendir(listFd);
+    if (list == nullptr) {
+      ::close(listFd);
+      return;
+    }
+    ++pass_;
+    std::string text;
+    while (const dirent* entry = ::readdir(list)) {
+      const std::string_view other = entry->d_name;
+      if (other == name || other.starts_with('.') || replacedFile::isTemporaryName(other, temporaryMark)) continue;
+      auto found = records_.find(entry->d_name);
+      if (found != records_.end() && found->second.inode == entry->d_ino) {
+        found->second.pass = pass_;
+        continue;
+      }
+      forget(entry->d_name);
+      Known known{entry->d_ino, pass_, {}};
+      if (readRecord(dirFd, entry->d_name, text) == Found::usable && std::string_view(text).starts_with(firstLine)) {
+        // The header's three lines, then the entries.
+        std::string_view rest = text;
+        for (int line = 0; line < 3 && !rest.empty(); ++line) {
+          const std::size_t end = rest.find('\n');
+          rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+        for (Entry& recorded : entriesOf(rest)) {
+          ++held_[recorded.path];
+          known.paths.push_back(std::move(recorded.path));
+        }
+      }
+      records_.emplace(entry->d_name, std::move(known));
+    }
+    ::closedir(list);
+    // Records that are gone.
+    for (auto it = records_.begin(); it != records_.end();) {
+      if (it->second.pass == pass_) {
+        ++it;
+        continue;
+      }
+      release(it->second);
+      it = records_.erase(it);
+    }
   }
-  ::closedir(list);
-  return paths;
-}
+
+  bool holds(const std::string& path) const { return held_.count(path) != 0; }
+
+private:
+  struct Known {
+    ino_t inode;
+    unsigned long pass;  // the last refresh that saw it
+    std::vector<std::string> paths;
+  };
+
+  void release(const Known& known) {
+    for (const std::string& path : known.paths) {
+      auto counted = held_.find(path);
+      if (counted != held_.end() && --counted->second == 0) held_.erase(counted);
+    }
+  }
+  void forget(const char* name) {
+    auto found = records_.find(name);
+    if (found == records_.end()) return;
+    release(found->second);
+    records_.erase(found);
+  }
+
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  unsigned long pass_ = 0;
+  std::unordered_map<std::string, Known> records_;    // by record name
+  std::unordered_map<std::string, std::size_t> held_;  // how many records hold each path
+};
 
 }  // namespace
 
@@ -568,7 +638,8 @@ void update(const ClassOutputs& outputs) {
   NextRecord next(dirFd, recordName);
   bool keptNot = false;  // the record cannot be kept: nothing is removed
   // Looked up only when a file is to go: most generations remove nothing.
-  std::optional<std::unordered_set<std::string>> otherPaths;
+  OtherRecords& others = OtherRecords::instance();
+  std::unique_lock<std::mutex> othersKnown(others.lock, std::defer_lock);
   int top = -1;
   std::vector<std::string> parts;
   for (const Entry& entry : entriesOf(std::string_view(text).substr(text.empty() ? 0 : record.header.size()))) {
@@ -582,8 +653,11 @@ void update(const ClassOutputs& outputs) {
     // another record of the folder holds as well (the same class of
     // another mapping wrote it too).
     if (!isGeneratedPath(entry.path, entry.className, record.java, parts)) continue;
-    if (!otherPaths) otherPaths = pathsOfOtherRecords(dirFd, recordName);
-    if (otherPaths->count(entry.path) != 0) continue;
+    if (!othersKnown.owns_lock()) {
+      othersKnown.lock();
+      others.refresh(dirFd, recordName);
+    }
+    if (others.holds(entry.path)) continue;
     if (!next.prepare(error)) {
       noteNotKept(folder, error);
       keptNot = true;
