@@ -39,6 +39,16 @@ std::vector<std::string> noticeTexts() {
   return texts;
 }
 
+// What the removal meets on its first file: the package folder moved
+// away and a link to swapTarget in its place.
+fs::path swapTarget;
+int swaps = 0;
+void swapPackageFolderForALink(const std::string&) {
+  if (++swaps > 1) return;
+  fs::rename("com/acme", "com/moved");
+  fs::create_directory_symlink(swapTarget, "com/acme");
+}
+
 class OutputRecordTest : public CodegenTest {
 protected:
   // The only record in the generation folder.
@@ -179,21 +189,14 @@ TEST_F(OutputRecordTest, AFolderSwappedForALinkDuringTheRemovalLeadsItNowhereEls
     fs::copy_file(entry.path(), out_ / "outside" / entry.path().filename());
     copies[entry.path().filename().string()] = read(entry.path().string());
   }
-  static fs::path outsideFolder;
-  outsideFolder = out_ / "outside";
-  int calls = 0;
-  static int* counted;
-  counted = &calls;
-  outputRecord::beforeRemovalForTests = [](const std::string&) {
-    if (++*counted > 1) return;
-    fs::rename("com/acme", "com/moved");
-    fs::create_directory_symlink(outsideFolder, "com/acme");
-  };
+  const fs::path outsideFolder = out_ / "outside";
+  swapTarget = outsideFolder;
+  outputRecord::beforeRemovalForTests = swapPackageFolderForALink;
   GlobClass::instance()->rename("Emp", "Staff");
   generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
   outputRecord::beforeRemovalForTests = nullptr;
 
-  ASSERT_EQ(calls, 1);  // the others met the link on the way and stayed
+  ASSERT_EQ(swaps, 1);  // the others met the link on the way and stayed
   Names outside;
   for (const auto& [name, text] : copies) {
     EXPECT_EQ(read((outsideFolder / name).string()), text) << name;
