@@ -196,9 +196,9 @@ bool readAll(int fd, std::string& text) {
 
 // Message numbers of what the record has to tell.
 enum : unsigned long {
-  msgRecordNotKept = 591,   // %1 the record folder or record, %2 the reason
-  msgFilesKept = 592,       // %1 the kept files, relative to the generation folder
-  msgOwnedByAnother = 593   // the reason when another user owns the record
+  msgRecordNotKept = 595,   // %1 the record folder or record, %2 the reason
+  msgFilesKept = 596,       // %1 the kept files, relative to the generation folder
+  msgOwnedByAnother = 597   // the reason when another user owns the record
 };
 
 constexpr int ownedByAnother = -1;  // in place of an errno: the record is another user's

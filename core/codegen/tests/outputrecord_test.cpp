@@ -172,7 +172,7 @@ TEST_F(OutputRecordTest, AnotherUsersRecordIsIgnoredAndNamed) {
     EXPECT_TRUE(fs::exists("com/acme/Emp.java"));
     EXPECT_TRUE(fs::exists("com/acme/Staff.java"));
     EXPECT_EQ(read(record.string()), before);
-    EXPECT_EQ(noticeTexts(), (Names{msg(591, (out_ / owned).string().c_str(), msg(593).c_str())}));
+    EXPECT_EQ(noticeTexts(), (Names{msg(595, (out_ / owned).string().c_str(), msg(597).c_str())}));
   }
 }
 
@@ -252,7 +252,7 @@ TEST_F(OutputRecordTest, ARecordThatIsNoPlainFileIsNeitherReadNorWrittenInto) {
   GlobClass::instance()->rename("Emp", "Staff");
   generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
   EXPECT_TRUE(fs::exists("com/acme/StaffForm.java"));
-  EXPECT_EQ(noticeTexts(), (Names{msg(591, (out_ / outputRecord::folder).string().c_str(), std::strerror(ENOTDIR))}));
+  EXPECT_EQ(noticeTexts(), (Names{msg(595, (out_ / outputRecord::folder).string().c_str(), std::strerror(ENOTDIR))}));
   EXPECT_EQ(read(outputRecord::folder), "not a folder\n");
 }
 
@@ -292,11 +292,11 @@ TEST_F(OutputRecordTest, ChangedFilesOfAnEarlierNameAreNamed) {
   generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
   EXPECT_TRUE(fs::exists("Emp.java"));
   EXPECT_EQ(everything("com/acme"), (Names{"Emp.java", "EmpForm.java"}));
-  EXPECT_EQ(noticeTexts(), (Names{msg(592, "com/acme/Emp.java, com/acme/EmpForm.java")}));
+  EXPECT_EQ(noticeTexts(), (Names{msg(596, "com/acme/Emp.java, com/acme/EmpForm.java")}));
 
   // Told once: the record holds them no longer.
   std::ofstream("EmpManager.java", std::ios::app) << "// changed\n";
   GlobClass::instance()->rename("Emp", "Staff");
   generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
-  EXPECT_EQ(noticeTexts(), (Names{msg(592, "EmpManager.java")}));
+  EXPECT_EQ(noticeTexts(), (Names{msg(596, "EmpManager.java")}));
 }

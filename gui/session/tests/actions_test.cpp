@@ -251,7 +251,7 @@ TEST_F(Actions, TheGeneratedMessageNamesTheChangedFilesThatWereKept) {
     waitForBackground();
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(view->infoArea()->text(),
-              generatedText() + " " + KivMessages::instance()->loadString(592, outputs.front()));
+              generatedText() + " " + KivMessages::instance()->loadString(596, outputs.front()));
     EXPECT_TRUE(fs::exists(dir_ / outputs.front().str()));
     EXPECT_FALSE(fs::exists(dir_ / outputs.back().str()));
     if (!all) kivtest::saveShot(view, "session-window-generated-kept");

@@ -781,7 +781,7 @@ TEST_F(ZoracmdTest, ARecordThatCannotBeKeptIsNamedOnceAndGenerationGoesOn) {
   kiv::testing::CommandResult r = kiv::testing::runCommand(kiv::testing::keepingToPermissions(
       "cd '" + work_.string() + "' && '" + program_ + "' /Q /F m.kiv; echo \"status $?\""));
   fs::permissions(work_ / ".kivgen", fs::perms::owner_all);
-  EXPECT_EQ(r.output, msg(591, (work_ / ".kivgen").c_str(), std::strerror(EACCES)) + "\nstatus 0\n");
+  EXPECT_EQ(r.output, msg(595, (work_ / ".kivgen").c_str(), std::strerror(EACCES)) + "\nstatus 0\n");
   EXPECT_EQ(generated({"Alpha", "Beta", "Alpha2", "Beta2"}), (Strings{"Alpha", "Beta", "Alpha2", "Beta2"}));
 }
 
@@ -816,7 +816,7 @@ TEST_F(ZoracmdTest, ChangedFilesOfAnEarlierNameAreNamedAsKept) {
     ASSERT_EQ(renamed.status, 0) << renamed.out;
     std::string list;
     for (const std::string& file : v.edited) list += (list.empty() ? "" : ", ") + file;
-    EXPECT_EQ(renamed.out, msg(592, list.c_str()) + "\n");
+    EXPECT_EQ(renamed.out, msg(596, list.c_str()) + "\n");
     for (const std::string& file : v.edited) EXPECT_TRUE(fs::exists(work_ / file)) << file;
   }
 }
