@@ -52,8 +52,9 @@ IPrivateResource parseResource;
   throwLocated(KivTemplateFailure(text, 0));
 }
 
-// A generated file is written as "<file>.kivtmp" and random digits
-// (replacedFile::createTemporary) first and renamed over the file.
+// A generated file that replaces another is written as "<file>.kivtmp" and
+// random digits (replacedFile::createTemporary) first and renamed over it;
+// a new file is written with no name and then given its own.
 constexpr std::string_view temporaryMark = ".kivtmp";
 
 const char* const javaTemplates[] = {"aobject.java",    "adataid.java",    "acommon.java",
@@ -81,16 +82,20 @@ bool isSafeRelativePath(const IString& path) {
 }
 
 // Creates the directories of a relative path one level at a time. Failures
-// are left for the file that is to go there to report. True when the
-// file's own folder was made now: it holds nothing yet.
-bool createParentDirectories(const std::string& fileName) {
+// are left for the file that is to go there to report; error keeps the
+// system's reason of the last folder that could not be made (0 for none),
+// which says more than the file's own "no such file". True when the file's
+// own folder was made now: it holds nothing yet.
+bool createParentDirectories(const std::string& fileName, int& error) {
   std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
   std::filesystem::path level;
   bool made = false;
+  error = 0;
   for (const auto& part : parent) {
     level /= part;
     if (part == ".") continue;
     made = ::mkdir(level.c_str(), 0777) == 0;
+    if (!made && errno != EEXIST) error = errno;
   }
   return made;
 }
@@ -343,8 +348,10 @@ bool codeGenerator::isPartFile(const IString& fileName) {
 // data-identifier classes once it has no data identifier, say) and those
 // under its earlier name, package or file name. Only files that the record
 // of the generation folder shows as written by the class, still holding
-// those bytes, are removed (outputrecord.hpp); no file that generation did
-// not write, whatever its name.
+// those bytes, under a name the class could have generated, are removed
+// (outputrecord.hpp); no file that generation did not write, whatever its
+// name. Those that were changed since are kept and named to the user
+// (outputRecord::takeNotices).
 void codeGenerator::generateFiles(fileTypes kind) {
   ITraceScope scope("codeGenerator::generateFiles(codeGenerator::fileTypes)", __LINE__);
   ClassOutputs outputs;
@@ -402,6 +409,7 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
   record.file = recordFile_;
   record.header = recordHeader_;
   record.className.assign(className_.view());
+  record.java = language_ == langJava;
   // Writing the part files alone leaves the other outputs as they are.
   // Otherwise the outputs of an earlier generation that the class no
   // longer makes (part files left out, data-identifier classes once it has
@@ -415,10 +423,12 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
 }
 
 // Uses no lock of the model, message or trace: a generation pipeline calls
-// it on a thread of its own. Each temporary file stays open, and so locked,
-// until it has been renamed or removed: a run killed meanwhile leaves files
-// that the next run can tell from those of a run still writing. A new
-// file's unnamed one leaves nothing behind.
+// it on a thread of its own. A new file is written unnamed and linked into
+// place, and leaves nothing behind if the run is killed. A file that
+// replaces another goes through a temporary file, which stays open, and so
+// locked, until it has been renamed or removed: a run killed meanwhile
+// leaves files that the next run can tell from those of a run still
+// writing.
 std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
   const std::size_t count = outputs.used;
   outputs.writeError = 0;
@@ -454,6 +464,7 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
   replacedFile::Target folder;
   std::optional<std::string> swept;
   bool madeNow = false;  // the folder was made now, where no link led
+  int folderError = 0;   // why the folder could not be made, as the system said
   for (std::size_t i = 0; i < count; ++i) {
     const ClassOutputs::File& file = outputs.files[i];
     const std::size_t nameStart = file.fileName.rfind('/') + 1;
@@ -463,9 +474,10 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
       folderText = key.empty() ? std::string(".") : std::string(key);
       folder = replacedFile::follow(folderText);
       madeNow = false;
+      folderError = 0;
       if (outputs.makeFolders && !folder.exists && !folder.refused) {
         // A folder made now holds no temporary file to look for.
-        madeNow = createParentDirectories(file.fileName);
+        madeNow = createParentDirectories(file.fileName, folderError);
         if (madeNow) swept.emplace(key);
         folder = replacedFile::follow(folderText);
         madeNow = madeNow && folder.path == folderText;
@@ -492,8 +504,9 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
     int fd = target.exists ? -1 : replacedFile::createUnnamed(std::string(targetFolder));
     if (fd < 0) fd = replacedFile::createTemporary(target, temporaryMark, temporary);
     // The system's reason tells a missing folder from one that may not be
-    // written, or a read-only file system.
-    if (fd < 0) return fail(i, errno);
+    // written, or a read-only file system; for a folder that could not be
+    // made, it is the reason it could not.
+    if (fd < 0) return fail(i, errno == ENOENT && folderError != 0 ? folderError : errno);
     replacements.push_back({i, std::move(target.path), std::move(temporary), fd});
     if (!replacedFile::writeAndSync(fd, file.text, false)) return fail(i, errno);
   }

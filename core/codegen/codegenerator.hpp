@@ -71,6 +71,8 @@ struct ClassOutputs {
     // Remove the recorded files of the class (and its earlier names) that
     // were not written now; off when only the part files were written.
     bool removeEarlier = false;
+    // The class is a Java class: which file names it generates.
+    bool java = false;
   } record;
   bool makeFolders = false;           // make each file's folder first (Java packages)
   int writeError = 0;                 // why writing failed, as the system said (errno); 0 when it did not say
@@ -127,8 +129,9 @@ public:
   void releaseTree(unsigned long resolution);
 
   // Writes the resolved class's output files under the current directory.
-  // Each file is written to a temporary file first and the previous outputs
-  // are replaced only once every file has been written, so a failure
+  // Each changed file is written in full first (a new one unnamed, one that
+  // replaces another into a temporary file beside it), and the previous
+  // outputs are replaced only once every file has been written, so a failure
   // (message 341 naming the file and the system's reason, 901 naming the
   // file where the system gave none, or a template error) leaves the
   // class's earlier outputs as they were.

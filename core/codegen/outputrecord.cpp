@@ -11,22 +11,41 @@
 // ASCII characters, the blank and "%" as "%" and two hexadecimal digits,
 // so that no name can break a line or bring a control character into the
 // file. A line that does not parse is dropped. Writers hold a lock on the
-// record while they read and rewrite it, so that generations running at
-// once into one folder keep each other's lines.
+// record folder while they read a record and write its next text, so that
+// generations running at once into one folder keep each other's lines; the
+// next text goes into a new file that is renamed over the record.
+//
+// A record is read back from the disk, where anyone who could write the
+// folder (or ship it in an archive) may have written it: nothing it says
+// is taken on trust. Its lines only ever narrow what a generation removes:
+// a file goes when its path stays inside the generation folder, names a
+// file that the class could have generated, is reached through no link,
+// still holds the recorded bytes, and no other record of the folder holds
+// it too.
 #include "core/codegen/outputrecord.hpp"
 
+#include "core/model/generatedsuffixes.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/replacedfile.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <random>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 // The hash is compiled in from the header alone: no library to load.
 #define XXH_INLINE_ALL
@@ -175,19 +194,382 @@ bool readAll(int fd, std::string& text) {
   }
 }
 
-// Whether the file at the entry's path is a plain file (not a link) that
-// holds exactly the bytes recorded: their size and hash.
-bool holdsRecorded(const Entry& entry) {
-  struct stat status;
-  if (::lstat(entry.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if (std::to_string(status.st_size) != entry.size) return false;
-  const int fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  std::string text;
-  const bool read = readAll(fd, text);
-  ::close(fd);
-  return read && hasHash(text, entry.hash);
+// Message numbers of what the record has to tell.
+enum : unsigned long {
+  msgRecordNotKept = 595,   // %1 the record folder or record, %2 the reason
+  msgFilesKept = 596,       // %1 the kept files, relative to the generation folder
+  msgOwnedByAnother = 597   // the reason when another user owns the record
+};
+
+constexpr int ownedByAnother = -1;  // in place of an errno: the record is another user's
+
+// A new record is written as "<record>.kivtmp" and random digits, as
+// generated files are, and renamed over the record.
+constexpr std::string_view temporaryMark = ".kivtmp";
+
+// What writing had to tell, gathered from whatever thread wrote until a
+// caller takes it. Each thing is told once.
+struct Notices {
+  std::mutex lock;
+  std::vector<std::pair<std::string, int>> notKept;  // absolute folder or record, errno or ownedByAnother
+  std::vector<std::string> kept;                     // relative to the generation folder
+};
+
+Notices& notices() {
+  static Notices gathered;
+  return gathered;
 }
+
+void noteNotKept(const std::string& name, int error) {
+  char cwd[PATH_MAX];
+  const std::string where = ::getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) + "/" + name : name;
+  Notices& all = notices();
+  std::lock_guard<std::mutex> hold(all.lock);
+  for (const auto& [known, reason] : all.notKept)
+    if (known == where) return;
+  all.notKept.emplace_back(where, error);
+}
+
+void noteKept(std::string path) {
+  // A Java class without package is recorded as "./Emp.java".
+  if (path.starts_with("./")) path.erase(0, 2);
+  Notices& all = notices();
+  std::lock_guard<std::mutex> hold(all.lock);
+  if (std::find(all.kept.begin(), all.kept.end(), path) == all.kept.end()) all.kept.push_back(path);
+}
+
+// How a record's file was found.
+enum class Found {
+  missing,   // no record yet
+  usable,    // text holds it
+  refused,   // no plain file of this user with one link (a FIFO, a link, a hard link): not read
+  another    // another user's: neither read nor replaced
+};
+
+// Reads the record name in the record folder dirFd. The file is opened
+// without blocking (a FIFO would wait for a writer forever) and read only
+// when it is a plain file of this user with no other name: a hard link to
+// a file elsewhere is no record.
+Found readRecord(int dirFd, const char* name, std::string& text) {
+  text.clear();
+  struct stat named {};
+  if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? Found::missing : Found::refused;
+  if (named.st_uid != ::geteuid()) return Found::another;
+  if (!S_ISREG(named.st_mode) || named.st_nlink != 1) return Found::refused;
+  const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Found::refused;
+  struct stat opened {};
+  // The file read is the one looked at, not one put in its place since.
+  const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+                    opened.st_nlink == 1;
+  const bool read = same && readAll(fd, text);
+  ::close(fd);
+  return read ? Found::usable : Found::refused;
+}
+
+// Opens the record folder without following a link; makes it first when
+// create is set. -1 with error set (errno, or ownedByAnother) when there is
+// no folder of this user's to use.
+int openRecordFolder(bool create, int& error) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(outputRecord::folder, flags);
+  if (fd < 0 && errno == ENOENT && create && (::mkdir(outputRecord::folder, 0777) == 0 || errno == EEXIST))
+    fd = ::open(outputRecord::folder, flags);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid()) {
+    error = ownedByAnother;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The record's file name inside the record folder.
+const char* nameInFolder(const std::string& file) { return file.c_str() + std::strlen(outputRecord::folder) + 1; }
+
+// A descriptor closed as it goes out of scope.
+struct Descriptor {
+  explicit Descriptor(int opened) : fd(opened) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  const int fd;
+};
+
+// The next text of the record name in dirFd, written into a new file
+// beside it and renamed over it, so the record is never seen half written
+// and whatever was at the name (another name of some file elsewhere
+// included) is replaced, never written into. The new file is made before
+// anything is removed, so that a record that cannot be kept removes
+// nothing: the files it would then no longer hold could never go.
+class NextRecord {
+public:
+  NextRecord(int dirFd, const char* name) : dirFd_(dirFd), name_(name) {}
+  ~NextRecord() {
+    if (fd_ < 0) return;
+    ::unlinkat(dirFd_, temporary_.c_str(), 0);
+    ::close(fd_);
+  }
+  NextRecord(const NextRecord&) = delete;
+  NextRecord& operator=(const NextRecord&) = delete;
+
+  // Makes the new file; false with error set when it cannot be made.
+  bool prepare(int& error) {
+    if (fd_ >= 0) return true;
+    static const char digits[] = "0123456789abcdef";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::uint64_t bits = 0;
+      if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) bits ^= std::random_device{}();
+      std::string temporary = std::string(name_) + std::string(temporaryMark);
+      for (int i = 0; i < 16; ++i, bits >>= 4) temporary += digits[bits & 0xF];
+      const int fd = ::openat(dirFd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) {
+        error = errno;
+        return false;
+      }
+      // Held locked until renamed, as every temporary file of generation
+      // is, so that another run's sweep leaves it; one swept before the
+      // lock was taken is given up for a new one.
+      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      struct stat status {};
+      if (::fstat(fd, &status) == 0 && status.st_nlink == 0) {
+        ::close(fd);
+        continue;
+      }
+      fd_ = fd;
+      temporary_ = std::move(temporary);
+      return true;
+    }
+    error = EEXIST;
+    return false;
+  }
+
+  // Writes text and puts it in the record's place; false with error set
+  // when that fails, the record then as it was.
+  bool replace(std::string_view text, int& error) {
+    if (!prepare(error)) return false;
+    if (!replacedFile::writeAndSync(fd_, text, false) ||
+        ::renameat(dirFd_, temporary_.c_str(), dirFd_, name_) != 0) {
+      error = errno;
+      return false;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    return true;
+  }
+
+private:
+  int dirFd_;
+  const char* name_;
+  int fd_ = -1;
+  std::string temporary_;
+};
+
+// The endings of the files that a class generates, after its name (Java)
+// or its file name (C++).
+std::vector<std::string> javaEndings() {
+  std::vector<std::string> endings{".java"};
+  // The last two suffixes name classes inside other files, no files.
+  for (std::size_t i = 0; i + 2 < generatedSuffixes::count; ++i)
+    endings.push_back(std::string(generatedSuffixes::java[i]) + ".java");
+  return endings;
+}
+constexpr std::string_view cppEndings[] = {".vbf", ".hpp", ".icc", ".sqx", ".cpp"};
+
+// The parts of a recorded path, when it stays inside the generation folder
+// and names a file that the class className generates or could have
+// generated: relative, no empty, "." or ".." part (but the "." of a Java
+// class without package: "./Emp.java"), no control character; a Java file
+// is named by the class and a known ending, in any package's folder; a C++
+// file is a file name (any file name the class had) with a known ending,
+// directly in the generation folder.
+bool isGeneratedPath(const std::string& path, const std::string& className, bool java,
+                     std::vector<std::string>& parts) {
+  parts.clear();
+  for (char c : path)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\') return false;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    std::string part = path.substr(start, end - start);
+    const bool packageless = java && start == 0 && part == "." && end < path.size();
+    if (part.empty() || ((part == "." || part == "..") && !packageless)) return false;
+    if (!packageless) parts.push_back(std::move(part));
+    if (end == path.size()) break;
+    start = end + 1;
+  }
+  const std::string& name = parts.back();
+  if (java) {
+    static const std::vector<std::string> endings = javaEndings();
+    for (const std::string& ending : endings)
+      if (name.size() == className.size() + ending.size() && name.starts_with(className) && name.ends_with(ending))
+        return true;
+    return false;
+  }
+  if (parts.size() != 1) return false;
+  for (std::string_view ending : cppEndings)
+    if (name.size() > ending.size() && name.ends_with(ending)) return true;
+  return false;
+}
+
+// What became of a recorded file that generation no longer writes.
+enum class Outcome {
+  removed,
+  changed,  // a plain file with other bytes than those recorded: kept
+  absent,   // nothing of generation's there (gone, no plain file, a link on the way, empty): kept
+  failed    // it holds the recorded bytes, but the system refused the removal
+};
+
+}  // namespace
+
+namespace outputRecord {
+void (*beforeRemovalForTests)(const std::string& name) = nullptr;
+}
+
+namespace {
+
+// Removes the file at parts under the generation folder top when it holds
+// exactly the bytes recorded. The path is walked a folder at a time from
+// top, never through a link, and the file is checked and removed through
+// the descriptor of its own folder, so that a folder replaced by a link
+// meanwhile cannot lead the removal elsewhere.
+Outcome removeRecorded(int top, const std::vector<std::string>& parts, std::string_view size, std::string_view hash) {
+  int folder = ::dup(top);
+  if (folder < 0) return Outcome::failed;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    const int next = ::openat(folder, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(folder);
+    if (next < 0) return Outcome::absent;
+    folder = next;
+  }
+  const char* name = parts.back().c_str();
+  Outcome outcome = Outcome::absent;
+  const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat status {};
+  if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    std::string text;
+    if (std::to_string(status.st_size) != size || !readAll(fd, text) || !hasHash(text, hash)) {
+      outcome = Outcome::changed;
+    } else if (!text.empty()) {
+      // An empty file proves nothing: every empty file has the hash.
+      if (outputRecord::beforeRemovalForTests != nullptr) outputRecord::beforeRemovalForTests(parts.back());
+      struct stat named {};
+      // The name still leads to the file that was read.
+      if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == status.st_dev &&
+          named.st_ino == status.st_ino)
+        outcome = ::unlinkat(folder, name, 0) == 0 ? Outcome::removed : Outcome::failed;
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  ::close(folder);
+  return outcome;
+}
+
+// The paths that the records of a record folder hold, but for the one
+// being rewritten. A run that moves every class to another package asks
+// once per class, so the records read are kept and read again only once
+// they were replaced: every record is written as a new file, so a record
+// whose inode is unchanged holds the same paths still. Used under its
+// lock, by one generation at a time.
+class OtherRecords {
+public:
+  static OtherRecords& instance() {
+    static OtherRecords records;
+    return records;
+  }
+  std::mutex lock;
+
+  // Brings the paths up to the records in the folder dirFd other than name.
+  void refresh(int dirFd, const char* name) {
+    struct stat folder {};
+    if (::fstat(dirFd, &folder) != 0) return;
+    if (folder.st_dev != device_ || folder.st_ino != inode_) {
+      records_.clear();
+      held_.clear();
+      device_ = folder.st_dev;
+      inode_ = folder.st_ino;
+    }
+    forget(name);
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return;
+    DIR* list = ::fdopendir(listFd);
+    if (list == nullptr) {
+      ::close(listFd);
+      return;
+    }
+    ++pass_;
+    std::string text;
+    while (const dirent* entry = ::readdir(list)) {
+      const std::string_view other = entry->d_name;
+      if (other == name || other.starts_with('.') || replacedFile::isTemporaryName(other, temporaryMark)) continue;
+      auto found = records_.find(entry->d_name);
+      if (found != records_.end() && found->second.inode == entry->d_ino) {
+        found->second.pass = pass_;
+        continue;
+      }
+      forget(entry->d_name);
+      Known known{entry->d_ino, pass_, {}};
+      if (readRecord(dirFd, entry->d_name, text) == Found::usable && std::string_view(text).starts_with(firstLine)) {
+        // The header's three lines, then the entries.
+        std::string_view rest = text;
+        for (int line = 0; line < 3 && !rest.empty(); ++line) {
+          const std::size_t end = rest.find('\n');
+          rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+        for (Entry& recorded : entriesOf(rest)) {
+          ++held_[recorded.path];
+          known.paths.push_back(std::move(recorded.path));
+        }
+      }
+      records_.emplace(entry->d_name, std::move(known));
+    }
+    ::closedir(list);
+    // Records that are gone.
+    for (auto it = records_.begin(); it != records_.end();) {
+      if (it->second.pass == pass_) {
+        ++it;
+        continue;
+      }
+      release(it->second);
+      it = records_.erase(it);
+    }
+  }
+
+  bool holds(const std::string& path) const { return held_.count(path) != 0; }
+
+private:
+  struct Known {
+    ino_t inode;
+    unsigned long pass;  // the last refresh that saw it
+    std::vector<std::string> paths;
+  };
+
+  void release(const Known& known) {
+    for (const std::string& path : known.paths) {
+      auto counted = held_.find(path);
+      if (counted != held_.end() && --counted->second == 0) held_.erase(counted);
+    }
+  }
+  void forget(const char* name) {
+    auto found = records_.find(name);
+    if (found == records_.end()) return;
+    release(found->second);
+    records_.erase(found);
+  }
+
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  unsigned long pass_ = 0;
+  std::unordered_map<std::string, Known> records_;    // by record name
+  std::unordered_map<std::string, std::size_t> held_;  // how many records hold each path
+};
 
 }  // namespace
 
@@ -202,12 +584,13 @@ void name(const IString& mapping, genLanguage language, const IString& columnSet
 
 std::vector<std::string> recordedClasses(const std::string& file, const std::string& header) {
   std::vector<std::string> names;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return names;
+  int error = 0;
+  const int dirFd = openRecordFolder(false, error);
+  if (dirFd < 0) return names;
   std::string text;
-  const bool read = readAll(fd, text);
-  ::close(fd);
-  if (!read || !std::string_view(text).starts_with(header)) return names;
+  const Found found = readRecord(dirFd, nameInFolder(file), text);
+  ::close(dirFd);
+  if (found != Found::usable || !std::string_view(text).starts_with(header)) return names;
   for (const Entry& entry : entriesOf(std::string_view(text).substr(header.size())))
     if (std::find(names.begin(), names.end(), entry.className) == names.end()) names.emplace_back(entry.className);
   return names;
@@ -216,28 +599,29 @@ std::vector<std::string> recordedClasses(const std::string& file, const std::str
 void update(const ClassOutputs& outputs) {
   const ClassOutputs::Record& record = outputs.record;
   if (record.file.empty() || record.className.empty()) return;
-  // The record is kept only where writing it follows no link: one that
-  // another user planted could point it anywhere. The folder is made when
-  // the first record goes into it.
-  // A record refused for its links is no missing folder: errno says none.
-  auto openRecord = [&] {
-    const replacedFile::Target target = replacedFile::follow(record.file);
-    if (target.refused || target.path != record.file) {
-      errno = 0;
-      return -1;
-    }
-    return ::open(record.file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  };
-  int fd = openRecord();
-  if (fd < 0 && errno == ENOENT && ::mkdir(folder, 0777) == 0) fd = openRecord();
-  if (fd < 0) return;
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-  }
-  std::string text;
-  if (!readAll(fd, text) || (!text.empty() && !std::string_view(text).starts_with(record.header))) {
-    ::close(fd);
+  // The folder is made when the first record goes into it. One that is
+  // no folder of this user's, or may not be written, keeps no record:
+  // generation goes on, and says that earlier names' files stay.
+  int error = 0;
+  const Descriptor held(openRecordFolder(true, error));
+  const int dirFd = held.fd;
+  if (dirFd < 0) {
+    noteNotKept(folder, error);
     return;
   }
+  // One generation at a time rewrites the records of a folder, so that
+  // generations running at once keep each other's lines.
+  while (::flock(dirFd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  const char* recordName = nameInFolder(record.file);
+  std::string text;
+  const Found found = readRecord(dirFd, recordName, text);
+  if (found == Found::another) {
+    noteNotKept(record.file, ownedByAnother);
+    return;
+  }
+  if (found == Found::usable && !text.empty() && !std::string_view(text).starts_with(record.header)) return;
+  if (found != Found::usable) text.clear();
 
   std::unordered_set<std::string_view> written;
   for (std::size_t i = 0; i < outputs.used; ++i) written.insert(outputs.files[i].fileName);
@@ -251,30 +635,77 @@ void update(const ClassOutputs& outputs) {
     for (std::string_view field : {std::string_view(name), size, hash}) result.append(field).append(1, '\t');
     result.append(encoded(path)).append(1, '\n');
   };
+  NextRecord next(dirFd, recordName);
+  bool keptNot = false;  // the record cannot be kept: nothing is removed
+  // Looked up only when a file is to go: most generations remove nothing.
+  OtherRecords& others = OtherRecords::instance();
+  std::unique_lock<std::mutex> othersKnown(others.lock, std::defer_lock);
+  int top = -1;
+  std::vector<std::string> parts;
   for (const Entry& entry : entriesOf(std::string_view(text).substr(text.empty() ? 0 : record.header.size()))) {
     if (written.count(entry.path) != 0) continue;  // recorded again below
-    if (record.removeEarlier && isTheClass(entry.className)) {
-      // A file that is gone or was changed since is no longer generation's.
-      if (!holdsRecorded(entry)) continue;
-      if (!replacedFile::follow(entry.path).foreign && ::unlink(entry.path.c_str()) == 0) continue;
+    if (!record.removeEarlier || !isTheClass(entry.className) || keptNot) {
+      add(entry.className, entry.size, entry.hash, entry.path);
+      continue;
     }
-    add(entry.className, entry.size, entry.hash, entry.path);
+    // An entry that names no file the class could have written is no
+    // generation's: dropped, its file left alone. So is a file that
+    // another record of the folder holds as well (the same class of
+    // another mapping wrote it too).
+    if (!isGeneratedPath(entry.path, entry.className, record.java, parts)) continue;
+    if (!othersKnown.owns_lock()) {
+      othersKnown.lock();
+      others.refresh(dirFd, recordName);
+    }
+    if (others.holds(entry.path)) continue;
+    if (!next.prepare(error)) {
+      noteNotKept(folder, error);
+      keptNot = true;
+      add(entry.className, entry.size, entry.hash, entry.path);
+      continue;
+    }
+    if (top < 0) top = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const Outcome outcome = top < 0 ? Outcome::failed : removeRecorded(top, parts, entry.size, entry.hash);
+    // A file changed since it was written is the user's now: it stays,
+    // and the user learns that it does.
+    if (outcome == Outcome::changed) noteKept(entry.path);
+    // One that the system would not let go is tried again next time.
+    if (outcome == Outcome::failed) add(entry.className, entry.size, entry.hash, entry.path);
   }
+  if (top >= 0) ::close(top);
   for (std::size_t i = 0; i < outputs.used; ++i) {
     const ClassOutputs::File& file = outputs.files[i];
     add(record.className, std::to_string(file.text.size()), contentHashOf(file.text), file.fileName);
   }
 
-  if (result != text && ::ftruncate(fd, 0) == 0) {
-    std::size_t done = 0;
-    while (done < result.size()) {
-      const ssize_t put = ::pwrite(fd, result.data() + done, result.size() - done, static_cast<off_t>(done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) break;
-      done += static_cast<std::size_t>(put);
-    }
+  if (!keptNot && (result != text || found != Found::usable)) {
+    replacedFile::removeAbandonedOnce(folder, temporaryMark);
+    if (!next.replace(result, error)) noteNotKept(folder, error);
   }
-  ::close(fd);
+}
+
+std::vector<IString> takeNotices() {
+  std::vector<std::pair<std::string, int>> notKept;
+  std::vector<std::string> kept;
+  {
+    Notices& all = notices();
+    std::lock_guard<std::mutex> hold(all.lock);
+    notKept.swap(all.notKept);
+    kept.swap(all.kept);
+  }
+  std::vector<IString> texts;
+  KivMessages* messages = KivMessages::instance();
+  for (const auto& [where, reason] : notKept) {
+    const IString why = reason == ownedByAnother ? messages->loadString(msgOwnedByAnother)
+                                                 : IString(std::strerror(reason));
+    texts.push_back(messages->loadString(msgRecordNotKept, IString(where), why));
+  }
+  if (!kept.empty()) {
+    std::string list;
+    for (const std::string& path : kept) list += (list.empty() ? "" : ", ") + path;
+    texts.push_back(messages->loadString(msgFilesKept, IString(list)));
+  }
+  return texts;
 }
 
 }  // namespace outputRecord

@@ -12,6 +12,15 @@
 // finds a class's files once the class is renamed, moved into another
 // package or given another file name: its files under an earlier name
 // are those of a class name that the mapping no longer holds.
+//
+// A record proves only so much: a recorded file is removed only when its
+// path stays inside the generation folder (relative, no empty, "." or ".."
+// part, no link on the way) and is a name that the class, under its name
+// now or an earlier one, generates or could have generated; when it still
+// holds exactly the recorded bytes and is not empty; and when no other
+// record of the folder holds it too (the same class of another mapping
+// wrote it as well). Any other line is dropped and its file kept. Records
+// and record folders of another user are neither read nor written.
 #ifndef CORE_CODEGEN_OUTPUTRECORD_HPP
 #define CORE_CODEGEN_OUTPUTRECORD_HPP
 
@@ -39,7 +48,25 @@ std::vector<std::string> recordedClasses(const std::string& file, const std::str
 // class, and of its earlier names, that the record holds and that it did
 // not write now, where each still holds what was written, and records the
 // files written now. Touches only the disk, as writeFiles does.
+// Where the record cannot be kept (its folder is no folder, may not be
+// written, or belongs to another user), generation goes on and removes
+// nothing, and takeNotices says so once. A file of the class's earlier
+// outputs that was changed since it was written is kept, and named by
+// takeNotices.
 void update(const ClassOutputs& outputs);
+
+// The texts that generations since the last call have for the user, in
+// the message catalog's words: each folder whose record could not be kept,
+// then the files kept because they were changed since generation (one
+// text that names them, relative to the generation folder). Empty when
+// there is nothing to tell. Any thread may write; the caller takes them
+// once its generation has ended.
+std::vector<IString> takeNotices();
+
+// Tests only: called between the check of a recorded file and its
+// removal, with the file's name, so that a test can replace a folder on
+// the way meanwhile.
+extern void (*beforeRemovalForTests)(const std::string& name);
 
 }  // namespace outputRecord
 

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace codegen {
@@ -91,8 +92,12 @@ private:
 // The memory of records of one size. Records are made a tree at a time, by
 // the thousand, and each is too large for the allocator's fast path, so a
 // thread keeps the blocks of dropped records (up to a bound) for the
-// records of the next tree. A block given back after the thread's shelf
-// went (at the thread's end) goes straight back to the allocator.
+// records of the next tree. The shelf itself has no destructor, so it is
+// there to read for as long as the thread is: a record dropped by another
+// thread-local object's destructor at the thread's end finds it closed and
+// gives its block straight back to the allocator. A releaser beside it,
+// made with the first block shelved, frees the shelved blocks and closes
+// the shelf as the thread ends.
 template <std::size_t Size> class RecordMemory {
 public:
   static void* take() {
@@ -102,28 +107,40 @@ public:
   }
   static void give(void* block) {
     Shelf& shelf = shelf_;
-    if (shelf.closed || shelf.count == kept)
+    if (shelf.closed || shelf.count == kept) {
       ::operator delete(block);
-    else
-      shelf.blocks[shelf.count++] = block;
+      return;
+    }
+    // Makes the releaser on the first block: from then on the thread's
+    // end frees the shelf.
+    if (shelf.count == 0) releaser_.arm();
+    shelf.blocks[shelf.count++] = block;
   }
 
 private:
   static constexpr std::size_t kept = 256;
   struct Shelf {
-    ~Shelf() {
-      for (std::size_t i = 0; i < count; ++i) ::operator delete(blocks[i]);
-      count = 0;
-      closed = true;
-    }
     void* blocks[kept];
-    std::size_t count = 0;
-    bool closed = false;
+    std::size_t count;
+    bool closed;
   };
+  struct Releaser {
+    void arm() { armed = true; }
+    bool armed = false;
+    ~Releaser() {
+      Shelf& shelf = shelf_;
+      for (std::size_t i = 0; i < shelf.count; ++i) ::operator delete(shelf.blocks[i]);
+      shelf.count = 0;
+      shelf.closed = true;
+    }
+  };
+  static_assert(std::is_trivially_destructible_v<Shelf>, "the shelf outlives every destructor of the thread");
   static thread_local Shelf shelf_;
+  static thread_local Releaser releaser_;
 };
 
-template <std::size_t Size> thread_local typename RecordMemory<Size>::Shelf RecordMemory<Size>::shelf_;
+template <std::size_t Size> thread_local typename RecordMemory<Size>::Shelf RecordMemory<Size>::shelf_{};
+template <std::size_t Size> thread_local typename RecordMemory<Size>::Releaser RecordMemory<Size>::releaser_;
 
 // Capacity bounds the fields of any table given to the set; the made
 // values live inside the set, so a record costs one block however many of

@@ -1,6 +1,7 @@
 // The generate actions and their observers.
 #include "session/generateactions.hpp"
 
+#include "core/codegen/outputrecord.hpp"
 #include "core/model/attributemethods.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
@@ -129,8 +130,12 @@ bool ActGenerateObserverBase::handleFailure(const INotificationEvent& event) {
   return true;
 }
 
-void ActGenerateObserverBase::showGenerated() const {
+void ActGenerateObserverBase::showGenerated(bool ended) const {
   IString text = KivMessages::instance()->loadString(kMsgCodeGenerated, codaModel::instance()->getGenToDirectory());
+  // Taken once the whole generation is written, so that every class's
+  // kept files are named together.
+  if (ended)
+    for (const IString& notice : outputRecord::takeNotices()) text += " " + notice;
   if (fOwner->infoArea()) fOwner->infoArea()->setText(text);
 }
 
@@ -149,7 +154,7 @@ void ActGenerateObserver::windowNotification(const INotificationEvent& event) {
     if (!armed_) return;
     armed_ = false;
     ViewList::instance()->enableAllViews(true);
-    showGenerated();
+    showGenerated(true);
   } else {
     handleFailure(event);
   }
@@ -169,12 +174,12 @@ void ActGenerateAllObserver::windowNotification(const INotificationEvent& event)
   INotificationId id = event.notificationId();
   if (id == codaModel::codeGeneratedId) {
     // One class done; the run goes on with the windows disabled.
-    if (armed_) showGenerated();
+    if (armed_) showGenerated(false);
   } else if (id == codaModel::codeGeneratedAllId) {
     if (!armed_) return;
     armed_ = false;
     ViewList::instance()->enableAllViews(true);
-    showGenerated();
+    showGenerated(true);
   } else {
     handleFailure(event);
   }

@@ -5,7 +5,8 @@
 // arm their observer and queue the generation on the model's background
 // worker. The observer takes the model's completion or failure: it enables
 // the windows again and shows the output directory in the status line
-// (message 519) or the failure in a message box. An observer is armed only
+// (message 519, with the files that generation kept since they were
+// changed) or the failure in a message box. An observer is armed only
 // by its own action and disarms itself at the first completion or failure,
 // so generations it did not start leave it alone.
 #pragma once
@@ -65,8 +66,11 @@ protected:
   void checkOwner(const INotificationEvent& event) const;
   // A failure while armed: disarm, show it, enable the windows.
   bool handleFailure(const INotificationEvent& event);
-  // Message 519 with the directory generated into, in the status line.
-  void showGenerated() const;
+  // Message 519 with the directory generated into, in the status line;
+  // at the end of a generation, followed by what it has to tell of its
+  // record (outputRecord::takeNotices): the files of earlier names it kept
+  // because they were changed since, or a record it could not keep.
+  void showGenerated(bool ended) const;
 
   SessionView* fOwner = nullptr;
   // Read on the worker's thread too, by concernsWindows.

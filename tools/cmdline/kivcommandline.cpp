@@ -1,6 +1,7 @@
 // kivcommandline.cpp - loading and generating for zoracmd.
 #include "tools/cmdline/kivcommandline.hpp"
 
+#include "core/codegen/outputrecord.hpp"
 #include "core/model/attributemethods.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
@@ -69,19 +70,30 @@ void KIVCommandLine::sayWhereFilesGo() const {
   std::cout << KivMessages::instance()->loadString(msgWritingTo, folder.lexically_normal().c_str()) << std::endl;
 }
 
+void KIVCommandLine::sayWhatGenerationKept() const {
+  for (const IString& text : outputRecord::takeNotices()) std::cout << text << std::endl;
+}
+
 void KIVCommandLine::generateAll() {
   ITraceScope scope("KIVCommandLine::generateAll()", __LINE__);
   const GlobClass::Dictionary& classes = GlobClass::instance()->getClsDict();
   if (!parser_.getLocation().isEmpty()) codaEnv::setCWD(parser_.getLocation());
   sayWhereFilesGo();
-  if (!parser_.confirmOverWrite()) {
-    // Nothing to ask between classes: one run writes a class's files while
-    // it makes the next class's.
-    codaModel::instance()->generateAll(IString(), [this](ClassInfo* cls) { announce(cls); });
-    return;
+  try {
+    if (!parser_.confirmOverWrite()) {
+      // Nothing to ask between classes: one run writes a class's files
+      // while it makes the next class's.
+      codaModel::instance()->generateAll(IString(), [this](ClassInfo* cls) { announce(cls); });
+    } else {
+      for (auto cursor = classes.begin(); cursor != classes.end(); ++cursor)
+        if (!generate(cursor->second)) break;
+    }
+  } catch (...) {
+    // What the classes written before the failure kept is told first.
+    sayWhatGenerationKept();
+    throw;
   }
-  for (auto cursor = classes.begin(); cursor != classes.end(); ++cursor)
-    if (!generate(cursor->second)) break;
+  sayWhatGenerationKept();
 }
 
 void KIVCommandLine::announce(const ClassInfo* cls) const {
@@ -102,16 +114,22 @@ void KIVCommandLine::generate(const ISequence<IString>& classNames) {
                                         GlobClass::instance()->getClsDict().end());
   if (!parser_.getLocation().isEmpty()) codaEnv::setCWD(parser_.getLocation());
   sayWhereFilesGo();
-  for (IPosition i = 1; i <= classNames.numberOfElements(); ++i) {
-    const IString& name = classNames.elementAtPosition(i);
-    auto found = classes.find(name);
-    if (found != classes.end()) {
-      if (!generate(found->second)) break;
-    } else {
-      // Shown even when quiet: the user asked for this class by name.
-      std::cout << KivMessages::instance()->loadString(msgClassNotFound, name, parser_.getKivFile()) << std::endl;
+  try {
+    for (IPosition i = 1; i <= classNames.numberOfElements(); ++i) {
+      const IString& name = classNames.elementAtPosition(i);
+      auto found = classes.find(name);
+      if (found != classes.end()) {
+        if (!generate(found->second)) break;
+      } else {
+        // Shown even when quiet: the user asked for this class by name.
+        std::cout << KivMessages::instance()->loadString(msgClassNotFound, name, parser_.getKivFile()) << std::endl;
+      }
     }
+  } catch (...) {
+    sayWhatGenerationKept();
+    throw;
   }
+  sayWhatGenerationKept();
 }
 
 IBoolean KIVCommandLine::generate(ClassInfo* cls) {

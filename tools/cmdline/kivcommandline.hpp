@@ -36,6 +36,10 @@ private:
   // quiet: otherwise a run that generates nothing would say nothing. When
   // every class was left out, the run fails (message 583).
   void sayWhichClassesWereLeftOut() const;
+  // Says, also when quiet, which earlier outputs generation kept because
+  // they were changed since it wrote them, and where it could not keep its
+  // record of written files: the user's build may still compile them.
+  void sayWhatGenerationKept() const;
   // Tells the user which class is generated now, unless quiet.
   void announce(const ClassInfo* cls) const;
 

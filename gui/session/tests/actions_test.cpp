@@ -227,6 +227,39 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
   }
 }
 
+// A file of a class's earlier package that was changed by hand stays, and
+// the status line after the generation names it, relative to the
+// generation folder, with why it stayed: one class or all of them.
+TEST_F(Actions, TheGeneratedMessageNamesTheChangedFilesThatWereKept) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "Generate all" : "Generate");
+    SessionView* view = openSession();
+    ClassInfo* cls = codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+    cls->setPackageName("sales");
+    ActGenerate(cls, view).performAction();
+    waitForBackground();
+    ASSERT_EQ(view->infoArea()->text(), generatedText());
+    const std::vector<IString> outputs = outputsOf(cls);
+    ASSERT_GT(outputs.size(), 1u);
+    std::ofstream(dir_ / outputs.front().str(), std::ios::app) << "// changed\n";
+
+    cls->setPackageName("orders");
+    if (all)
+      command(view, kCmdGenerateAll);
+    else
+      ActGenerate(cls, view).performAction();
+    waitForBackground();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(view->infoArea()->text(),
+              generatedText() + " " + KivMessages::instance()->loadString(596, outputs.front()));
+    EXPECT_TRUE(fs::exists(dir_ / outputs.front().str()));
+    EXPECT_FALSE(fs::exists(dir_ / outputs.back().str()));
+    if (!all) kivtest::saveShot(view, "session-window-generated-kept");
+    TearDown();
+    SetUp();
+  }
+}
+
 // A template helper that calls itself without end, a slip made while
 // editing the templates, fails Generate all with a box that names the
 // template, the line and the call; the window and its unsaved mapping stay.

@@ -740,15 +740,85 @@ TEST_F(ZoracmdTest, AFullDiskIsNamedAsSuchAndLeavesNothingHalfWritten) {
 }
 
 // An output folder that may not be written (mode 0555): the run names the
-// file and the system's reason, and leaves nothing in the folder.
+// file and the system's reason, and leaves nothing in the folder. Where a
+// Java package's folder cannot be made there, the reason is the one the
+// folder was refused for.
 TEST_F(ZoracmdTest, AReadOnlyOutputFolderIsNamedWithTheReason) {
-  saveMapping("m.kiv", {"Alpha"});
-  fs::create_directories(work_ / "locked");
-  fs::permissions(work_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    genLanguage language;
+    std::string env;
+    std::string file;
+  };
+  const Case cases[] = {
+      {langCpp, "", "Alpha.hpp"},
+      {langJava, std::string("KIVLANG=JAVA ZORASNIP='") + std::getenv("KIV_TEMPLATES") + "' ", "Alpha/Alpha.java"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    saveMapping("m.kiv", {"Alpha"}, true, ".", {}, c.language);
+    fs::create_directories(work_ / "locked");
+    fs::permissions(work_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    kiv::testing::CommandResult r = kiv::testing::runCommand(kiv::testing::keepingToPermissions(
+        "cd '" + (work_ / "locked").string() + "' && " + c.env + "'" + program_ +
+        "' /Q /F ../m.kiv; echo \"status $?\"; ls -A"));
+    fs::permissions(work_ / "locked", fs::perms::owner_all);
+    EXPECT_EQ(r.output, msg(341, c.file.c_str(), std::strerror(EACCES)) + "\nstatus 255\n");
+  }
+}
+
+// A record folder that may not be written: the classes are generated, and
+// the run says once, with the folder and the system's reason, that files
+// of earlier names stay; they do.
+TEST_F(ZoracmdTest, ARecordThatCannotBeKeptIsNamedOnceAndGenerationGoesOn) {
+  saveMapping("m.kiv", {"Alpha", "Beta"});
+  ASSERT_EQ(run({"/Q", "/F", "m.kiv"}).status, 0);
+  fs::permissions(work_ / ".kivgen", fs::perms::owner_read | fs::perms::owner_exec);
+  saveMapping("m.kiv", {"Alpha", "Beta"}, true, ".", [](ClassInfo* cls) {
+    const IString name = cls->getName() + "2";
+    GlobClass::instance()->rename(cls->getName(), name);
+    cls->setFilename(name);
+  });
   kiv::testing::CommandResult r = kiv::testing::runCommand(kiv::testing::keepingToPermissions(
-      "cd '" + (work_ / "locked").string() + "' && '" + program_ + "' /Q /F ../m.kiv; echo \"status $?\"; ls -A"));
-  fs::permissions(work_ / "locked", fs::perms::owner_all);
-  EXPECT_EQ(r.output, msg(341, "Alpha.hpp", std::strerror(EACCES)) + "\nstatus 255\n");
+      "cd '" + work_.string() + "' && '" + program_ + "' /Q /F m.kiv; echo \"status $?\""));
+  fs::permissions(work_ / ".kivgen", fs::perms::owner_all);
+  EXPECT_EQ(r.output, msg(595, (work_ / ".kivgen").c_str(), std::strerror(EACCES)) + "\nstatus 0\n");
+  EXPECT_EQ(generated({"Alpha", "Beta", "Alpha2", "Beta2"}), (Strings{"Alpha", "Beta", "Alpha2", "Beta2"}));
+}
+
+// After a rename, the files of the earlier name that were changed by hand
+// stay, and the run names them (also when quiet), relative to the
+// generation folder: the build that still compiles them needs them seen to.
+TEST_F(ZoracmdTest, ChangedFilesOfAnEarlierNameAreNamedAsKept) {
+  struct Variant {
+    genLanguage language;
+    Strings env;
+    Strings edited;
+  };
+  const std::string javaTemplates = std::string("ZORASNIP=") + std::getenv("KIV_TEMPLATES");
+  const Variant variants[] = {
+      {langJava, {"KIVLANG=JAVA", javaTemplates}, {"Customers/Customers.java", "Customers/CustomersForm.java"}},
+      {langCpp, {}, {"Customers.hpp"}},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.edited.front());
+    for (const auto& entry : fs::directory_iterator(work_)) fs::remove_all(entry.path());
+    saveMapping("m.kiv", {"Customers"}, true, ".", {}, v.language);
+    ASSERT_EQ(run({"/Q", "m.kiv"}, "", "", v.env).status, 0);
+    for (const std::string& file : v.edited) {
+      ASSERT_TRUE(fs::exists(work_ / file)) << file;
+      std::ofstream(work_ / file, std::ios::app) << "// edited\n";
+    }
+    saveMapping("m.kiv", {"Customers"}, true, ".", [&](ClassInfo* cls) {
+      GlobClass::instance()->rename("Customers", "Clients");
+      if (v.language == langCpp) cls->setFilename("Clients");
+    }, v.language);
+    Outcome renamed = run({"/Q", "m.kiv"}, "", "", v.env);
+    ASSERT_EQ(renamed.status, 0) << renamed.out;
+    std::string list;
+    for (const std::string& file : v.edited) list += (list.empty() ? "" : ", ") + file;
+    EXPECT_EQ(renamed.out, msg(596, list.c_str()) + "\n");
+    for (const std::string& file : v.edited) EXPECT_TRUE(fs::exists(work_ / file)) << file;
+  }
 }
 
 // A broken template set fails the run with a message that names the
