@@ -323,12 +323,7 @@ TEST_F(NoxkivTest, SessionsThatGiveUpOnASilentIdeEndWithoutASignal) {
   const std::string port = std::to_string(ntohs(address.sin_port));
   DisplayAndBus desktop(scratch_);
   ASSERT_FALSE(desktop.environment().empty()) << readFile(scratch_ / "servers.log");
-  // Qt keeps its run-time files where this names, not in the system's
-  // temporary folder.
-  fs::create_directories(scratch_ / "runtime");
-  fs::permissions(scratch_ / "runtime", fs::perms::owner_all);
   std::vector<std::string> environment = desktop.environment();
-  environment.push_back("XDG_RUNTIME_DIR=" + (scratch_ / "runtime").string());
   environment.push_back("KIV_IDE_WAIT=2");
   for (int round = 0; round < 6; ++round) {
     std::vector<std::unique_ptr<ProgramRun>> runs;
