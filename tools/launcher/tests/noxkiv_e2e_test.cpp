@@ -318,7 +318,7 @@ TEST_F(NoxkivTest, SessionsThatGiveUpOnASilentIdeEndWithoutASignal) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof address;
   ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 64), 0);
+  ASSERT_EQ(::listen(listener, 128), 0);
   ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
   const std::string port = std::to_string(ntohs(address.sin_port));
   DisplayAndBus desktop(scratch_);
