@@ -5,9 +5,11 @@
 # hash of generation's records (xxhash, its header alone), the ODBC
 # driver manager with the SQLite and PostgreSQL drivers, a
 # PostgreSQL server, Qt 6 Widgets, the JDK with the JDBC jars, Xvfb (and
-# XTest for pointer clicks) for real windows and a font package, so that
-# offscreen GUI tests measure text the same way everywhere. Idempotent:
-# when every package is present it returns at once without touching apt.
+# XTest for pointer clicks) for real windows, a D-Bus session bus for tests
+# that run sessions as on a desktop (dbus-run-session) and a font package,
+# so that offscreen GUI tests measure text the same way everywhere.
+# Idempotent: when every package is present it returns at once without
+# touching apt.
 set -euo pipefail
 
 PACKAGES=(
@@ -19,7 +21,7 @@ PACKAGES=(
   postgresql postgresql-client
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
   openjdk-17-jdk-headless libxerial-sqlite-jdbc-java libpostgresql-jdbc-java
-  xvfb xauth
+  xvfb xauth dbus-daemon
   fonts-dejavu-core
 )
 

@@ -6,7 +6,12 @@
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <mutex>
+#include <typeinfo>
 
 const INotificationId IDAOnThread::busyId = "IDAOnThread::busy";
 const INotificationId IDAOnThread::iExceptionOccurredId = "IDAOnThread::iExceptionOccurred";
@@ -18,8 +23,30 @@ namespace {
 // The executor whose worker body runs on this thread, if any.
 thread_local const IDAOnThread* runningExecutor = nullptr;
 
-// How many executors are busy.
+// How many executors are busy, and which.
 std::atomic<unsigned> busyExecutors{0};
+std::mutex busyLock;
+std::vector<const IDAOnThread*> busyList;
+
+void countBusy(const IDAOnThread* executor, bool busy) {
+  std::lock_guard<std::mutex> hold(busyLock);
+  if (busy) {
+    busyList.push_back(executor);
+    ++busyExecutors;
+  } else {
+    busyList.erase(std::remove(busyList.begin(), busyList.end(), executor), busyList.end());
+    --busyExecutors;
+  }
+}
+
+// The source name of a class from its type information.
+IString className(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  IString text(status == 0 && name ? name : type.name());
+  std::free(name);
+  return text;
+}
 
 }  // namespace
 
@@ -72,20 +99,29 @@ IDAOnThread::~IDAOnThread() {
   action_ = IDAActionReference();
   // Its end will never be delivered now.
   if (busy_)
-    --busyExecutors;
+    countBusy(this, false);
 }
 
 IBoolean IDAOnThread::isAnyBusy() { return busyExecutors.load() != 0; }
+
+// An executor's action is set and cleared on the thread that started it,
+// the one that asks here; the lock keeps the list whole.
+std::vector<IString> IDAOnThread::busyActions() {
+  std::lock_guard<std::mutex> hold(busyLock);
+  std::vector<IString> names;
+  for (const IDAOnThread* executor : busyList) {
+    const IDAOnThreadAction* action = executor->action_.get();
+    names.push_back(action ? className(typeid(*action)) : IString("an ended action not yet delivered"));
+  }
+  return names;
+}
 
 void IDAOnThread::setBusy(IBoolean busy) {
   ITrace::write(busy ? "Setting IDAThread to be busy" : "Setting IDAThread to be NOT busy");
   if (busy == busy_)
     return;
   busy_ = busy;
-  if (busy)
-    ++busyExecutors;
-  else
-    --busyExecutors;
+  countBusy(this, busy);
   notifyObservers(busyId);
   if (owner_ != nullptr)
     notifyObserversOf(owner_, busyId);

@@ -20,6 +20,7 @@
 #include "trellis/ireference.hpp"
 
 #include <memory>
+#include <vector>
 
 class IThread;
 class BackgroundNotifier;
@@ -113,6 +114,10 @@ public:
   // been joined by the time it is idle again, so a program that ends once
   // none is busy leaves no worker still running or ending.
   static IBoolean isAnyBusy();
+  // What the busy executors of the process run: the class name of each
+  // one's action, for a program that stops waiting for them to say so.
+  // Asked on the thread that started them.
+  static std::vector<IString> busyActions();
 
 private:
   void handOver();

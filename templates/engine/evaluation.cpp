@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 namespace {
 
@@ -318,12 +319,23 @@ void CallNode::failNestedTooDeep() const {
                         IString(maxNestingUnderway) + " deep over the snippet calls under way: " + name_);
 }
 
+void CallNode::failTextTooLong() const {
+  throw IGeneratorError(position(fileName_, line_, column_) + "The generated text grows past " +
+                        IString(static_cast<unsigned long>(maxTextSize / (1024 * 1024))) +
+                        " MB (do snippets call one another too often?): " + name_);
+}
+
+void CallNode::failOutOfMemory() const {
+  throw IGeneratorError(position(fileName_, line_, column_) + "Memory ran out while the text was made: " + name_);
+}
+
 // The depth counts the calls under way, and the nesting the levels below
 // the body of the innermost, so that a call that fails, or whose snippet
 // fails, gives its share back as the failure passes. A call is refused
 // before it runs when its snippet could nest beyond the limit from where
 // it stands. Its arguments run where the call stands, in the caller's
-// snippet; only the body runs below it.
+// snippet; only the body runs below it. A text that grows past its limit,
+// or for which memory runs out, fails at the innermost call under way.
 void CallNode::process(GeneratorOutput& out) {
   SnippetDefinition* definition = resolvedEntry()->definition();
   if (*depth_ >= maxCallDepth) failTooDeep();
@@ -341,7 +353,12 @@ void CallNode::process(GeneratorOutput& out) {
     Nesting(std::uint32_t& n, std::uint32_t below) : nesting(n), outer(n) { n = below; }
     ~Nesting() { nesting = outer; }
   } nesting(*nesting_, below);
-  definition->body().process(out);
+  try {
+    definition->body().process(out);
+  } catch (const std::bad_alloc&) {
+    failOutOfMemory();
+  }
+  if (out.size() > maxTextSize) failTextTooLong();
 }
 
 // Value arguments go to the value parameters and snippet arguments to the

@@ -307,6 +307,11 @@ public:
   // Each snippet nests at most TemplateParser::maxNesting deep, but calls
   // stack their levels on one another.
   static constexpr std::uint32_t maxNestingUnderway = 5000;
+  // The longest text that one generation may write: snippets that call one
+  // another over and over make a text that doubles with each level, and
+  // would take all memory long before they end. Real outputs stay far
+  // below it.
+  static constexpr std::size_t maxTextSize = std::size_t(256) * 1024 * 1024;
 
   // The levels of nesting at which the call stands in its snippet.
   void setLevel(std::uint32_t level) { level_ = level; }
@@ -316,6 +321,8 @@ private:
   [[noreturn]] void fail(std::string_view what) const;
   [[noreturn, gnu::noinline, gnu::cold]] void failTooDeep() const;
   [[noreturn, gnu::noinline, gnu::cold]] void failNestedTooDeep() const;
+  [[noreturn, gnu::noinline, gnu::cold]] void failTextTooLong() const;
+  [[noreturn, gnu::noinline, gnu::cold]] void failOutOfMemory() const;
 
   IString name_;
   SnippetEntry* entry_ = nullptr;

@@ -10,9 +10,9 @@
 // library and the Java host bridge by name, installs the bridge's session
 // root (which connects to the IDE), opens the session window and runs the
 // event loop. The main thread runs a loop of its own until the GUI thread
-// ends, waits for it and returns: 0, or 2 when the GUI thread could not
-// bring the session up. A session normally ends the process itself, with
-// exit code 8 (the File menu's Exit, the IDE's user exit).
+// ends, waits for it and ends the process: 0, or 2 when the GUI thread
+// could not bring the session up. A session normally ends the process
+// itself, with exit code 8 (the File menu's Exit, the IDE's user exit).
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
 #include "ida/idathrd.hpp"
@@ -28,6 +28,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -40,6 +41,22 @@ using TablewrightInstanceEntry = Tablewright* (*)();
 using NOXcodaModelInstanceEntry = codaModel* (*)();
 
 constexpr int startFailed = 2;
+
+// How long the session waits, once its window has closed, for background
+// work to end: far longer than loading a large mapping file takes.
+constexpr std::chrono::seconds backgroundLimit{10};
+
+// Ends the process with every thread at once. Threads that Qt started for
+// itself may still run when the session has gone: the one that serves the
+// D-Bus session bus ends only in the static destructors of Qt's library,
+// and even there its end is awaited only up to the point where the thread
+// still frees its own data, in the heap that the end of the process tears
+// down at the same time. Nothing of the program lies in those destructors
+// (the trace is written through at once), so they are not run.
+[[noreturn]] void endProcessNow(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
 
 // The main thread's loop: it waits until someone ends it.
 class MainLoop {
@@ -148,10 +165,20 @@ bool runGUI() {
   // window began, the templates' parse, the catalog's start) ends before
   // anything goes, its ends delivered here as the loop would have: its
   // threads are joined by then, so that none is still ending, in the code
-  // of a library or of the heap, when the process does.
-  while (IDAOnThread::isAnyBusy()) {
+  // of a library or of the heap, when the process does. Work that has not
+  // ended within the limit is named in the trace and left as it is, its
+  // windows and libraries with it: the process ends around it at once.
+  const auto giveUp = std::chrono::steady_clock::now() + backgroundLimit;
+  while (IDAOnThread::isAnyBusy() && std::chrono::steady_clock::now() < giveUp) {
     IApplication::processEvents();
     IThread::sleep(10);
+  }
+  if (IDAOnThread::isAnyBusy()) {
+    IString running;
+    for (const IString& action : IDAOnThread::busyActions()) running += (running.isEmpty() ? "" : ", ") + action;
+    ITrace::write("Background work still runs after " + IString(backgroundLimit.count()) +
+                  " seconds, and the session ends without it: " + running);
+    endProcessNow(0);
   }
   ITrace::write("Background work ended");
   // The windows and the host connection go while their code is loaded.
@@ -250,5 +277,5 @@ int main(int argc, char** argv) {
   guiThread.waitForThread();
   ITrace::write("wait is over");
   ITrace::write("main terminated normally");
-  return rc;
+  endProcessNow(rc);
 }

@@ -1,5 +1,6 @@
 // The heap of kiv's programs: the allocator made for large pages, told at
-// the start to take them where the system gives them on request.
+// the start to take them where the system gives them on request, and the
+// operators new over it.
 #include "trellis/iheap.hpp"
 
 #include <cinttypes>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 
 #if defined(KIV_PROGRAM_HEAP)
@@ -59,3 +61,34 @@ void IHeap::useLargePages() {
   mi_free(block);
 #endif
 }
+
+#if defined(KIV_PROGRAM_HEAP)
+// The allocator's own operator new ends the process (SIGABRT, no message)
+// when memory runs out: it never asks the program's new-handler. The
+// programs replace the operators that can fail with ones over the same
+// heap that behave as the language says, so that running out of memory is
+// a std::bad_alloc that the program reports like any other failure. The
+// allocator's operators delete free what these allocate.
+namespace {
+
+void* allocate(std::size_t size, std::size_t alignment) {
+  for (;;) {
+    void* block = alignment ? mi_malloc_aligned(size, alignment) : mi_malloc(size);
+    if (block) return block;
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size, 0); }
+void* operator new[](std::size_t size) { return allocate(size, 0); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return allocate(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return allocate(size, static_cast<std::size_t>(alignment));
+}
+#endif

@@ -230,6 +230,25 @@ TEST_F(Executor, SecondStartWhileBusyRaises1267AndLeavesTheFirstAlone) {
                                                    "complete", "action destroyed"}));
 }
 
+// A program that will not wait longer for background work names what
+// still runs: the class of each busy executor's action, until its end is
+// delivered.
+TEST_F(Executor, BusyActionsAreNamedByTheirClassUntilTheirEndIsDelivered) {
+  Gate gate;
+  start(action([&](TestAction&) { gate.pass(); }));
+  ASSERT_TRUE(log.waitFor("execute"));
+  std::vector<IString> running;
+  pump.invoke([&] { running = IDAOnThread::busyActions(); });
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_EQ(running[0].str(), "(anonymous namespace)::TestAction");
+  EXPECT_TRUE(IDAOnThread::isAnyBusy());
+  gate.open();
+  ASSERT_TRUE(log.waitFor("complete"));
+  pump.invoke([&] { running = IDAOnThread::busyActions(); });
+  EXPECT_TRUE(running.empty());
+  EXPECT_FALSE(IDAOnThread::isAnyBusy());
+}
+
 TEST_F(Executor, StartFromAThreadWithoutDispatcherRaises1290AndStaysUsable) {
   try {
     action([](TestAction&) { ADD_FAILURE() << "ran"; }).executeOn(executor);  // no dispatcher here

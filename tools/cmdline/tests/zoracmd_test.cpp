@@ -896,6 +896,52 @@ TEST_F(ZoracmdTest, ABrokenTemplateIsNamedAndTheMappingFileIsNotBlamed) {
   EXPECT_EQ(generated({"Alpha"}), Strings{"Alpha"});
 }
 
+// A template whose snippets each call the next twice, 34 deep, makes a
+// text that doubles with each level, far beyond any memory. The run ends
+// with 255 and a message that names the class and the template's line
+// where the text grew: under a tight memory limit at the allocation that
+// failed, and under a wider one at the limit of one generated text, long
+// before the memory ends.
+TEST_F(ZoracmdTest, ATextThatOutgrowsMemoryOrItsLimitIsNamedAtItsTemplateLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit of virtual memory";
+#endif
+  saveMapping("m.kiv", {"Alpha"});
+  const fs::path fixture = std::getenv("KIV_TEMPLATES");
+  const fs::path set = work_ / "templates";
+  fs::copy(fixture, set);
+  std::string hpp = readFile(fixture / "acpp.hpp");
+  const std::string hppEntry = "cpphpp(class) {";
+  ASSERT_NE(hpp.find(hppEntry), std::string::npos);
+  std::string doubling;
+  for (int i = 0; i < 34; ++i) {
+    const std::string next = "d" + std::to_string(i + 1);
+    doubling += "d" + std::to_string(i) + "(x) { " + next + "(&x) " + next + "(&x) }\n";
+  }
+  doubling += "d34(x) { /*" + std::string(1000, '.') + "*/ endl }\n";
+  writeFile(set / "acpp.hpp", doubling + hpp.replace(hpp.find(hppEntry), hppEntry.size(), hppEntry + " d0(&class)"));
+  struct Case {
+    const char* what;
+    const char* memoryKB;  // the run's limit of virtual memory, in KB
+    std::string text;      // what the engine says after the place
+  };
+  const Case cases[] = {
+      {"memory runs out", "300000", " Memory ran out while the text was made: d34"},
+      {"the text passes its limit", "2500000",
+       " The generated text grows past 256 MB (do snippets call one another too often?): d34"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kiv::testing::CommandResult r = kiv::testing::runCommand(
+        "cd '" + work_.string() + "' && ulimit -v " + c.memoryKB + " && KIVSNIP='" + set.string() + "' '" +
+        program_ + "' /Q m.kiv; echo \"status $?\"");
+    const std::string place = (set / "acpp.hpp").string() + " (34,";
+    EXPECT_TRUE(r.output.starts_with(msg(903, "Alpha", place.c_str()))) << r.output;
+    EXPECT_TRUE(r.output.ends_with(c.text + "\nstatus 255\n")) << r.output;
+    EXPECT_FALSE(fs::exists(work_ / "Alpha.hpp"));
+  }
+}
+
 TEST_F(ZoracmdTest, FailuresOutsideTheClassLibraryAlsoEndWith255) {
   writeFile(work_ / "m.kiv", "KIV103 GA 1.1\nSE 5: 1 1 .\n");
   struct Case {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -242,11 +244,72 @@ TEST_F(NoxkivTest, GivesUpOnAnIdeThatNeverAnswersWith342AndEnds) {
   EXPECT_NE(run.trace().find("main terminated normally"), std::string::npos) << run.report();
 }
 
+// An X display (Xvfb) and a D-Bus session bus of their own for the
+// sessions of a test, as a desktop gives them: with a bus, Qt runs a
+// thread of its own for it. The shell inside tells the test the display,
+// its authority file and the bus's address, then waits for its input to
+// end; both servers go, and xvfb-run removes its files, when it does.
+class DisplayAndBus {
+public:
+  explicit DisplayAndBus(const fs::path& folder) {
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) != 0) return;
+    const fs::path file = folder / "display";
+    const std::string inner = "{ echo \"$DISPLAY\"; echo \"$XAUTHORITY\"; echo \"$DBUS_SESSION_BUS_ADDRESS\"; } > '" +
+                              file.string() + ".tmp' && mv '" + file.string() + ".tmp' '" + file.string() +
+                              "' && read line";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setpgid(0, 0);
+      ::dup2(input[0], STDIN_FILENO);
+      const std::string log = (folder / "servers.log").string();
+      std::freopen(log.c_str(), "w", stdout);
+      ::dup2(STDOUT_FILENO, STDERR_FILENO);
+      ::execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "dbus-run-session", "--", "sh", "-c",
+               inner.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(input[0]);
+    input_ = input[1];
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
+    std::ifstream in(file);
+    std::string display, authority, bus;
+    if (std::getline(in, display) && std::getline(in, authority) && std::getline(in, bus) && !display.empty() &&
+        !bus.empty())
+      environment_ = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display, "XAUTHORITY=" + authority,
+                      "DBUS_SESSION_BUS_ADDRESS=" + bus};
+  }
+  ~DisplayAndBus() {
+    if (input_ >= 0) ::close(input_);
+    if (pid_ <= 0) return;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (::waitpid(pid_, nullptr, WNOHANG) != pid_) {
+      if (std::chrono::steady_clock::now() > end) {
+        ::kill(-pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  // Empty when the servers did not start.
+  const std::vector<std::string>& environment() const { return environment_; }
+
+private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  std::vector<std::string> environment_;
+};
+
 // Sessions that give up on a silent IDE end by themselves, with no signal,
 // however the end of the process falls against the work its threads still
-// do: the mapping file's load, which the window started, among them. The
-// IDE here is a listener that never takes its connections: the system
-// takes them, and nothing ever answers. Thirty sessions, six at a time.
+// do: the mapping file's load, which the window started, and the thread
+// that Qt runs for the session bus among them. The sessions show their
+// windows on an X display with a session bus, as on a desktop. The IDE here
+// is a listener that never takes its connections: the system takes them,
+// and nothing ever answers. Sixty sessions, ten at a time: the end of one
+// falls badly only now and then.
 TEST_F(NoxkivTest, SessionsThatGiveUpOnASilentIdeEndWithoutASignal) {
   const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(listener, 0);
@@ -255,22 +318,24 @@ TEST_F(NoxkivTest, SessionsThatGiveUpOnASilentIdeEndWithoutASignal) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof address;
   ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 64), 0);
+  ASSERT_EQ(::listen(listener, 128), 0);
   ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
   const std::string port = std::to_string(ntohs(address.sin_port));
-  for (int round = 0; round < 5; ++round) {
+  DisplayAndBus desktop(scratch_);
+  ASSERT_FALSE(desktop.environment().empty()) << readFile(scratch_ / "servers.log");
+  std::vector<std::string> environment = desktop.environment();
+  environment.push_back("KIV_IDE_WAIT=2");
+  for (int round = 0; round < 6; ++round) {
     std::vector<std::unique_ptr<ProgramRun>> runs;
-    std::vector<fs::path> folders;
-    for (int i = 0; i < 6; ++i) {
-      folders.push_back(scratch_ / ("run" + std::to_string(round * 6 + i)));
-      fs::create_directories(folders.back());
-      fs::copy_file(scratch_ / "orders.kiv", folders.back() / "orders.kiv");
-      const std::vector<std::string> arguments{port, "3", folders.back().string(), "orders.kiv"};
-      runs.push_back(std::make_unique<ProgramRun>(noxkiv(), arguments, folders.back(), "token",
-                                                  std::vector<std::string>{"KIV_IDE_WAIT=1"}));
+    for (int i = 0; i < 10; ++i) {
+      const fs::path folder = scratch_ / ("run" + std::to_string(round * 10 + i));
+      fs::create_directories(folder);
+      fs::copy_file(scratch_ / "orders.kiv", folder / "orders.kiv");
+      const std::vector<std::string> arguments{port, "3", folder.string(), "orders.kiv"};
+      runs.push_back(std::make_unique<ProgramRun>(noxkiv(), arguments, folder, "token", environment));
     }
     for (auto& run : runs) {
-      SCOPED_TRACE("run " + std::to_string(round * 6 + (&run - runs.data())));
+      SCOPED_TRACE("run " + std::to_string(round * 10 + (&run - runs.data())));
       EXPECT_EQ(run->wait(), 0) << run->report();
       EXPECT_EQ(run->boxes().substr(0, 4), "342\t") << run->boxes();
     }
