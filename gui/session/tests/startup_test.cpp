@@ -198,7 +198,7 @@ TEST_F(Startup, GuideClassRaisesTheOpenGuide) {
 
 
 // Help in the start-up window and in the options dialog shows each one's
-// own page of the help library.
+// own page of the help library; F1 in either shows the same.
 TEST_F(Startup, HelpShowsTheWindowsOwnPage) {
   useModel(Host::none);
   SessionView* view = openView();
@@ -228,6 +228,13 @@ TEST_F(Startup, HelpShowsTheWindowsOwnPage) {
     const IString page = help->panelFile(boxes.last().number);
     EXPECT_FALSE(page.isEmpty()) << "panel " << boxes.last().number;
     EXPECT_TRUE(std::filesystem::exists(page.str())) << page;
+    const unsigned long panel = boxes.last().number;
+    boxes.clear();
+    QTest::keyClick(dialog->client()->widget()->findChildren<QWidget*>().front(), Qt::Key_F1);
+    kivtest::processEvents();
+    ASSERT_EQ(boxes.shown().size(), 1u) << "F1";
+    EXPECT_EQ(boxes.last().kind, IBoxRequest::help);
+    EXPECT_EQ(boxes.last().number, panel);
     dialog->close();
     kivtest::processEvents();
   }
