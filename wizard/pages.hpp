@@ -84,6 +84,8 @@ public:
   ISize clientSize() override { return clientSize_; }
   void displayHelp() override { showHelp(kHelpGuideTables); }
   IBoolean isComplete(IString& message) override;
+  // Tables chosen.
+  bool isChanged() const override;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void refreshTblistBox();
   void disableAllPBs();
@@ -141,6 +143,8 @@ public:
   ISize clientSize() override { return clientSize_; }
   void displayHelp() override { showHelp(kHelpGuideQuery); }
   IBoolean isComplete(IString& message) override;
+  // A class name or a statement typed.
+  bool isChanged() const override { return typed_; }
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void getColumns();
   void refreshTblNames();
@@ -168,6 +172,7 @@ private:
   void showFailure(const IException& failure);
 
   bool userName_ = false;
+  bool typed_ = false;
   IStaticText* dbLine_;
   IStaticText* nameLabel_;
   IEntryField* name_;
@@ -217,6 +222,8 @@ public:
   void doLayout() override;
   ISize clientSize() override { return clientSize_; }
   void displayHelp() override { showHelp(kHelpGuideComment); }
+  // A comment typed.
+  bool isChanged() const override { return typed_; }
   IMultiLineEdit* commentBox() const { return comment_; }
 
 protected:
@@ -224,4 +231,5 @@ protected:
 
 private:
   IMultiLineEdit* comment_;
+  bool typed_ = false;
 };

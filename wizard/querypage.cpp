@@ -142,6 +142,7 @@ void QueryClausePage::showFailure(const IException& failure) {
 
 bool QueryClausePage::edit(IControlEvent& event) {
   IWindow* control = event.controlWindow();
+  if (control == clause_ || control == name_) typed_ = true;
   if (control == clause_) {
     if (clause_->text().isEmpty())
       validate_->disable();
