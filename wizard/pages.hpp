@@ -9,6 +9,7 @@
 #include "guidebook.hpp"
 #include "resources/guiids.hpp"
 #include "trellis-gui/icontrols.hpp"
+#include "core/model/columnsetdictionary.hpp"
 #include "core/model/qualname.hpp"
 #include "trellis/inotifier.hpp"
 #include "trellis/isequence.hpp"
@@ -149,6 +150,9 @@ public:
   void getColumns();
   void refreshTblNames();
   void validateOK(validateState state);
+  // Turned to: the columns of the table the box shows, when the list has
+  // none yet.
+  void pageSelected() override;
 
   IEntryField* nameField() const { return name_; }
   IMultiLineEdit* clauseBox() const { return clause_; }
@@ -169,6 +173,9 @@ protected:
 private:
   // The qualified name the query would get under its current name.
   QualName prospectiveName();
+  // The tables the box offers: those chosen on the database page, else
+  // every table that Connect listed there.
+  QualNameSeq offeredTables() const;
   void showFailure(const IException& failure);
 
   bool userName_ = false;
