@@ -469,6 +469,10 @@ TEST_F(Session, AMappingOfTheOtherLanguageSaysWhichKivlangGeneratesItsClasses) {
                                    messages->loadString(kMsgUnnamedToKeepLeftOut, file));
   EXPECT_EQ(view->infoArea()->text(),
             messages->loadString(kMsgLoadedWithLeftOut, IString(static_cast<unsigned long>(left.size()))));
+  // The status line shows it whole in a window of the size a new session
+  // window gets.
+  view->resize(int(KivSettings::defaultWidth), int(KivSettings::defaultHeight));
+  kivtest::saveShot(view, "session-window-other-language");
 }
 
 }  // namespace
