@@ -104,6 +104,7 @@ void CommentClausePage::doLayout() {
 
 bool CommentClausePage::edit(IControlEvent& event) {
   if (event.controlWindow() != comment_) return false;
+  typed_ = true;
   model_.setClassComment(comment_->text());
   return true;
 }

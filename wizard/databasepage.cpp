@@ -232,6 +232,8 @@ bool DataBasePage::selected(IControlEvent& event) {
 
 bool DataBasePage::enter(IControlEvent& event) { return event.controlWindow() == tables_; }
 
+bool DataBasePage::isChanged() const { return !model_.getTableSelection(true).isEmpty(); }
+
 IBoolean DataBasePage::isComplete(IString& message) {
   if (model_.isPO()) {
     if (tables_->selection() == IIndex::notFound || model_.getTableSelection(true).isEmpty()) {

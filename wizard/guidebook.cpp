@@ -144,6 +144,17 @@ bool KivGuideBookEscHandler::virtualKeyPress(IKeyboardEvent& event) {
   return true;
 }
 
+// ---- KivGuideBookHelpHandler
+
+KivGuideBookHelpHandler::KivGuideBookHelpHandler(KivGuideBook* book) : book_(book) { handleEventsFor(book); }
+
+KivGuideBookHelpHandler::~KivGuideBookHelpHandler() = default;
+
+bool KivGuideBookHelpHandler::help(IHelpEvent&) {
+  book_->pressHelp();
+  return true;
+}
+
 // ---- KivGuideBook
 
 KivGuideBook* KivGuideBook::fKivGuideBookInt = nullptr;
@@ -164,6 +175,7 @@ void KivGuideBook::construct() {
   exceptionHandler_ = std::make_unique<IExceptionHandler>(this);
   helpWindow_ = std::make_unique<KivHelpWindow>(IResourceId(helpTableId), this);
   escHandler_ = std::make_unique<KivGuideBookEscHandler>(this);
+  helpHandler_ = std::make_unique<KivGuideBookHelpHandler>(this);
   setIcon(SchemaRes::instance()->loadIcon(kIconApplication));
   enableNotification();
   model_->setBookWindow(this);
@@ -282,8 +294,25 @@ IBoolean KivGuideBook::done() {
   return true;
 }
 
+bool KivGuideBook::isChanged() const {
+  for (WFPage* page : pages())
+    if (auto* guidePage = dynamic_cast<GuidePage*>(page); guidePage && guidePage->isChanged()) return true;
+  return false;
+}
+
 void KivGuideBook::closeGuideBook() {
-  if (!fKivGuideBookExt) close();
+  if (!fKivGuideBookExt) {
+    if (isChanged()) {
+      KivWarningBox box(this, kMsgApplyChanges, IString(), IMessageBox::yesNoCancelButton, 0);
+      if (box.isYes()) {
+        // Done asks the top page first; the book stays when it refuses.
+        pressDone();
+        return;
+      }
+      if (!box.isNo()) return;
+    }
+    close();
+  }
   if (IWindow* ownerWindow = owner(); ownerWindow && ownerWindow->widget()) ownerWindow->widget()->setFocus();
 }
 

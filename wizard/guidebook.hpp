@@ -84,6 +84,8 @@ public:
   ~GuidePage() override;
   virtual void doLayout();
   virtual ISize clientSize();
+  // Whether the user did work on the page that closing the book loses.
+  virtual bool isChanged() const { return false; }
 
 protected:
   bool selected(IControlEvent&) override { return false; }
@@ -112,6 +114,19 @@ private:
   KivGuideBook* book_;
 };
 
+// F1 in the book: the Help button's work, the top page's help.
+class KivGuideBookHelpHandler : public IHelpHandler {
+public:
+  explicit KivGuideBookHelpHandler(KivGuideBook* book);
+  ~KivGuideBookHelpHandler() override;
+
+protected:
+  bool help(IHelpEvent& event) override;
+
+private:
+  KivGuideBook* book_;
+};
+
 class KIV_WIZARD_API KivGuideBook : public XIWFBridgeGuideBook {
 public:
   enum : unsigned long { helpTableId = 16257 };
@@ -132,7 +147,11 @@ public:
   static void open(Wayfarer& parent, WFModel* model);
 
   IBoolean done() override;
+  // Esc: closes the book, after asking (message 524) when a page of it
+  // holds the user's work; Yes is Done. An external book stays open.
   void closeGuideBook();
+  // Whether a page in the book holds the user's work.
+  bool isChanged() const;
   void pageControl();
   void poPath();
   void voPath();
@@ -164,4 +183,5 @@ private:
   std::unique_ptr<IExceptionHandler> exceptionHandler_;
   std::unique_ptr<KivHelpWindow> helpWindow_;
   std::unique_ptr<KivGuideBookEscHandler> escHandler_;
+  std::unique_ptr<KivGuideBookHelpHandler> helpHandler_;
 };

@@ -9,6 +9,7 @@
 #include "guidebook.hpp"
 #include "resources/guiids.hpp"
 #include "trellis-gui/icontrols.hpp"
+#include "core/model/columnsetdictionary.hpp"
 #include "core/model/qualname.hpp"
 #include "trellis/inotifier.hpp"
 #include "trellis/isequence.hpp"
@@ -84,6 +85,8 @@ public:
   ISize clientSize() override { return clientSize_; }
   void displayHelp() override { showHelp(kHelpGuideTables); }
   IBoolean isComplete(IString& message) override;
+  // Tables chosen.
+  bool isChanged() const override;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void refreshTblistBox();
   void disableAllPBs();
@@ -141,10 +144,15 @@ public:
   ISize clientSize() override { return clientSize_; }
   void displayHelp() override { showHelp(kHelpGuideQuery); }
   IBoolean isComplete(IString& message) override;
+  // A class name or a statement typed.
+  bool isChanged() const override { return typed_; }
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void getColumns();
   void refreshTblNames();
   void validateOK(validateState state);
+  // Turned to: the columns of the table the box shows, when the list has
+  // none yet.
+  void pageSelected() override;
 
   IEntryField* nameField() const { return name_; }
   IMultiLineEdit* clauseBox() const { return clause_; }
@@ -165,9 +173,13 @@ protected:
 private:
   // The qualified name the query would get under its current name.
   QualName prospectiveName();
+  // The tables the box offers: those chosen on the database page, else
+  // every table that Connect listed there.
+  QualNameSeq offeredTables() const;
   void showFailure(const IException& failure);
 
   bool userName_ = false;
+  bool typed_ = false;
   IStaticText* dbLine_;
   IStaticText* nameLabel_;
   IEntryField* name_;
@@ -217,6 +229,8 @@ public:
   void doLayout() override;
   ISize clientSize() override { return clientSize_; }
   void displayHelp() override { showHelp(kHelpGuideComment); }
+  // A comment typed.
+  bool isChanged() const override { return typed_; }
   IMultiLineEdit* commentBox() const { return comment_; }
 
 protected:
@@ -224,4 +238,5 @@ protected:
 
 private:
   IMultiLineEdit* comment_;
+  bool typed_ = false;
 };

@@ -1,6 +1,7 @@
 // The query clause page of the mapping guide: the query's name, its clause
-// and its validation, and a helper that lists the columns of the tables
-// chosen on the database page.
+// and its validation, and a helper that lists the tables chosen on the
+// database page (or, with none chosen, every table its Connect listed) and
+// the columns of the one chosen in it.
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetdictionary.hpp"
 #include "core/model/kivmessages.hpp"
@@ -142,6 +143,7 @@ void QueryClausePage::showFailure(const IException& failure) {
 
 bool QueryClausePage::edit(IControlEvent& event) {
   IWindow* control = event.controlWindow();
+  if (control == clause_ || control == name_) typed_ = true;
   if (control == clause_) {
     if (clause_->text().isEmpty())
       validate_->disable();
@@ -234,13 +236,25 @@ void QueryClausePage::validateOK(validateState state) {
   }
 }
 
+QualNameSeq QueryClausePage::offeredTables() const {
+  QualNameSeq chosen = model_.getTableSelection(true);
+  return chosen.isEmpty() ? model_.listedTables() : chosen;
+}
+
+// Refilling the box reads no columns: the tables change on the database
+// page, and the columns are read when this page is turned to.
 void QueryClausePage::refreshTblNames() {
   IEditHandler::stopHandlingEventsFor(tableBox_);
   ISelectHandler::stopHandlingEventsFor(tableBox_);
   tableBox_->removeAll();
-  for (const IString& name : model_.getTableSelection()) tableBox_->addAsLast(name);
+  columns_->removeAll();
+  for (const QualName& table : offeredTables()) tableBox_->addAsLast(table.getQualName());
   IEditHandler::handleEventsFor(tableBox_);
   ISelectHandler::handleEventsFor(tableBox_);
+}
+
+void QueryClausePage::pageSelected() {
+  if (columns_->count() == 0 && !tableBox_->text().isEmpty()) getColumns();
 }
 
 void QueryClausePage::getColumns() {
@@ -249,7 +263,7 @@ void QueryClausePage::getColumns() {
   try {
     colInfoSeq found;
     bool known = false;
-    for (const QualName& table : model_.getTableSelection(true)) {
+    for (const QualName& table : offeredTables()) {
       if (table.getQualName() != tableBox_->text()) continue;
       ITrace::write(table.getQualName());
       model_.getColNames(table, found);
@@ -306,6 +320,8 @@ IObserver& QueryClausePage::dispatchNotificationEvent(const INotificationEvent& 
       remembered_ = model_.getVoName();
       name_->setText(remembered_);
     }
+  } else if (id == WFModel::refreshTblNamesId) {
+    refreshTblNames();
   } else if (id == WFModel::tblSelectChangedId) {
     refreshTblNames();
     if (!model_.getTableSelection(true).isEmpty()) {

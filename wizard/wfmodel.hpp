@@ -56,6 +56,8 @@ public:
   void setTableSelection(const IString& name) { selectedNames_.addAsLast(name); }
   ISequence<IString> getTableSelection() const { return selectedNames_; }
   QualNameSeq getTableSelection(IBoolean) const { return selected_; }
+  // Every table that the last Connect listed.
+  QualNameSeq listedTables() const { return allTables_; }
   void getColNames(const QualName& table, colInfoSeq& columns) const { creator_.getColNames(table, columns); }
 
   // --- path and value object

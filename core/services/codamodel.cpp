@@ -187,6 +187,12 @@ void codaModel::setStatus(unsigned long messageId, const IString& arg1) {
   notifyObservers(statusId);
 }
 
+void codaModel::setStatus(unsigned long messageId, const IString& arg1, const IString& arg2) {
+  status_ = KivMessages::instance()->loadString(messageId, arg1, arg2);
+  statusMessage_ = messageId;
+  notifyObservers(statusId);
+}
+
 void codaModel::noteChangesSinceSave() {
   // Work under way in the background (an import, a generation) changes
   // the maps that isDirty walks and the status, on its own thread; nothing

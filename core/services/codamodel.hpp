@@ -115,6 +115,7 @@ public:
   const IString& getStatus() const { return status_; }
   void setStatus(unsigned long messageId);
   void setStatus(unsigned long messageId, const IString& arg1);
+  void setStatus(unsigned long messageId, const IString& arg1, const IString& arg2);
   // Replaces a status that says the mapping was saved once it has changed
   // again; windows call it when they fall idle.
   void noteChangesSinceSave();

@@ -52,7 +52,9 @@ enum : unsigned long {
   statusSaved = 710,
   statusLoading = 713,
   statusLoaded = 714,
-  statusMapping = 716
+  statusMapping = 716,
+  statusMappedTablesLeftOut = 717,
+  statusMappedColumnsLeftOut = 718
 };
 
 }  // namespace
@@ -369,20 +371,24 @@ void MapPOsOnThreadAction::execute() {
         columnSet = ColumnSetDictionary::instance()->findTableOrView(name.getFullyQualifiedName());
       } else if (failure.errorId() == KIV_MSG_NOT_IN_CATALOG) {
         unlisted += (unlisted.isEmpty() ? "" : ", ") + table.getName();
+        ++skipped_;
         continue;
       } else if (dynamic_cast<const IDAException*>(&failure) &&
                  !ColumnSetDictionary::instance()->containsTableOrView(name.getFullyQualifiedName())) {
         // The driver refused before anything of it was made; a failure
         // after its column set was made still ends the run.
         leftOut.push_back(KivMessages::instance()->loadString(KIV_MSG_NOT_DESCRIBED, table.getName(), failure.text()));
+        ++skipped_;
         continue;
       } else {
         throw;
       }
     }
     services().mapCreate(columnSet, language_, api_, classComment_);
+    ++mapped_;
   }
   if (unlisted.isEmpty() && leftOut.empty()) return;
+  namedLeftOut_ = true;
   IString text = unlisted.isEmpty() ? IString() : KivMessages::instance()->loadString(KIV_MSG_NOT_IN_CATALOG, unlisted);
   for (const IString& columns : leftOut) text += (text.isEmpty() ? "" : "\n") + columns;
   throwLocated(IException(text, unlisted.isEmpty() ? KIV_MSG_COLUMNS_LEFT_OUT : KIV_MSG_NOT_IN_CATALOG));
@@ -396,5 +402,12 @@ void MapPOsOnThreadAction::executeComplete() {
 
 void MapPOsOnThreadAction::executeCompleteException() {
   model()->setBatchUpdate(false);
-  reportFailure();
+  // A run that mapped what it could and named the rest did not stop: the
+  // status says what it did, the message what it left out.
+  if (!namedLeftOut_)
+    reportFailure();
+  else if (skipped_ > 0)
+    model()->setStatus(statusMappedTablesLeftOut, IString(mapped_), IString(skipped_));
+  else
+    model()->setStatus(statusMappedColumnsLeftOut, IString(mapped_));
 }

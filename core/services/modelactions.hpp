@@ -195,6 +195,11 @@ private:
   genLanguage language_;
   IString classComment_;
   RDBModule* module_;
+  // What the run did when it ended by naming what it left out: the
+  // classes it made and the tables it left out.
+  bool namedLeftOut_ = false;
+  unsigned long mapped_ = 0;
+  unsigned long skipped_ = 0;
 };
 
 #endif

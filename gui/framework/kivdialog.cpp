@@ -37,6 +37,18 @@ bool KivDialogSystemHandler::systemCommand(ICommandEvent& event) {
   return true;
 }
 
+KivDialogHelpHandler::KivDialogHelpHandler(KivDialog* dialog) : dialog_(dialog) { handleEventsFor(dialog_); }
+KivDialogHelpHandler::~KivDialogHelpHandler() = default;
+
+bool KivDialogHelpHandler::help(IHelpEvent&) {
+  KivButtonBar* bar = dialog_->buttonBar();
+  KivPushButton* button = bar ? bar->button(KivCommand::help) : nullptr;
+  if (!button || !button->isEnabled())
+    return false;
+  bar->help();
+  return true;
+}
+
 // --------------------------------------------------------------- KivDialog
 
 KivDialog::KivDialog(const IString& title, const IString& subTitle, unsigned long helpTableId,
@@ -48,6 +60,7 @@ KivDialog::KivDialog(const IString& title, const IString& subTitle, unsigned lon
   helpWindow_ = std::make_unique<KivHelpWindow>(IResourceId(helpTableId), this);
   escHandler_ = std::make_unique<KivDialogEscHandler>(this);
   systemHandler_ = std::make_unique<KivDialogSystemHandler>(this);
+  helpHandler_ = std::make_unique<KivDialogHelpHandler>(this);
   IWindow::setFont(IFont("Helv", 10));
   setAutoDeleteObject(true);
   if (subTitle_.isEmpty())

@@ -4,9 +4,10 @@
 // it installs its bar below the client area, centres itself on its owner's
 // frame and keeps itself on the desktop, asks before closing with unapplied
 // changes (message 524: Yes applies and closes, No discards and closes,
-// Cancel keeps it open), closes on Esc and on the system Close, and
-// presses its default button on an Enter that no control takes. It deletes
-// itself when closed.
+// Cancel keeps it open), closes on Esc and on the system Close, presses
+// its default button on an Enter that no control takes, and shows its help
+// on an F1 that no control takes, as its bar's Help button does. It
+// deletes itself when closed.
 //
 // KivNotebookControl is a notebook that is also a client: its pages are its
 // children's controls, and its tabs are wide enough for the widest text.
@@ -46,6 +47,20 @@ public:
 
 protected:
   bool systemCommand(ICommandEvent& event) override;
+
+private:
+  KivDialog* dialog_;
+};
+
+// F1 in the dialog: what the bar's Help button does, while it is there
+// and enabled.
+class KivDialogHelpHandler : public IHelpHandler {
+public:
+  explicit KivDialogHelpHandler(KivDialog* dialog);
+  ~KivDialogHelpHandler() override;
+
+protected:
+  bool help(IHelpEvent& event) override;
 
 private:
   KivDialog* dialog_;
@@ -91,6 +106,7 @@ private:
   IWindow* owner_;
   std::unique_ptr<KivDialogEscHandler> escHandler_;
   std::unique_ptr<KivDialogSystemHandler> systemHandler_;
+  std::unique_ptr<KivDialogHelpHandler> helpHandler_;
   bool closeEnabled_ = true;
 };
 

@@ -18,6 +18,8 @@
 
 SessionCnr::SessionCnr(SessionView* view) : IContainerControl(SchemaRes::fNextResourceId++, view), view_(view) {
   IHelpHandler::handleEventsFor(static_cast<IWindow*>(this));
+  // The tree fills the window: F1 anywhere in it, the tree's help.
+  IHelpHandler::handleEventsFor(static_cast<IWindow*>(view));
   ICnrMenuHandler::handleEventsFor(static_cast<IWindow*>(this));
   ICnrHandler::handleEventsFor(static_cast<IWindow*>(this));
   showTreeView();
@@ -50,6 +52,7 @@ SessionCnr::~SessionCnr() {
   ICnrHandler::stopHandlingEventsFor(static_cast<IWindow*>(this));
   ICnrMenuHandler::stopHandlingEventsFor(static_cast<IWindow*>(this));
   IHelpHandler::stopHandlingEventsFor(static_cast<IWindow*>(this));
+  IHelpHandler::stopHandlingEventsFor(static_cast<IWindow*>(view_));
   if (codaModel::pCodaModel) stopHandlingNotificationsFor(*codaModel::pCodaModel);
   stopHandlingNotificationsFor(*GlobClass::instance());
   stopHandlingNotificationsFor(*ColumnSetDictionary::instance());

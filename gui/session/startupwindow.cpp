@@ -76,6 +76,7 @@ IWindow* StartupDialogControl::createClientControls() {
   handleNotificationsFor(*box_);
 
   auto* wizard = new KivIconButton(this, this, SchemaRes::instance()->loadIcon(kIconDatabase), 11058, wizardCommand);
+  wizardButton_ = wizard;
   auto* open = new KivIconButton(this, this, SchemaRes::instance()->loadIcon(kIconFolder), 11058, openCommand);
   auto* wizardText = new IStaticText(0, this, text(kTextStartupGuide));
   auto* openText = new IStaticText(1, this, text(kTextStartupOpen));
@@ -132,6 +133,8 @@ void StartupWindow::open(SessionView* view, KivSettings* settings) {
   if (registry().showViews(settings)) return;
   auto* window = new StartupWindow(view, settings);
   window->populateView();
+  // The chosen first choice has the keyboard's focus.
+  window->control()->wizardButton()->setFocus();
   registry().addView(settings, window);
 }
 

@@ -52,6 +52,7 @@ public:
   bool isEnabledForChange() const { return changed_ == 1; }
   void getAction(IBoolean& wizard, IBoolean& open);
   DisplayStartupBox* checkBox() const { return box_.get(); }
+  KivIconButton* wizardButton() const { return wizardButton_; }
   void clearChanged() { changed_ = 0; }
 
 protected:
@@ -64,8 +65,11 @@ private:
   std::unique_ptr<DisplayStartupBox> box_;
   StartupWindow* window_;
   int changed_ = 0;
-  int wizard_ = 0;
+  // The first choice, the guide, is chosen until a button chooses: OK
+  // and Enter start the guide.
+  int wizard_ = 1;
   int open_ = 0;
+  KivIconButton* wizardButton_ = nullptr;
 };
 
 class KIV_GUI_API StartupWindow : public KivDialog {

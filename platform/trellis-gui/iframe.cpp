@@ -2,8 +2,10 @@
 #include "trellis-gui/iframe.hpp"
 #include "trellis-gui/ikeyboard.hpp"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -29,6 +31,24 @@ IFrameWindow::IFrameWindow(unsigned long id, IWindow* owner) : IWindowOn<QMainWi
 }
 
 IFrameWindow::~IFrameWindow() { checkGuiThread("IFrameWindow::~IFrameWindow"); }
+
+bool IFrameWindow::event(QEvent* e) {
+  auto* key = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e) : nullptr;
+  if (!key || key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return IWindowOn<QMainWindow>::event(e);
+  // Keyboard handlers of the frame come first, as for any key.
+  if (translateEvent(e)) return true;
+  // The help event starts where the key did: at the focused control of
+  // this frame, else at the frame itself.
+  IWindow* from = this;
+  if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == this)
+    if (IWindow* focused = windowOf(focus)) from = focused;
+  IHelpEvent help(from);
+  if (from->dispatchEvent(help, true)) {
+    e->accept();
+    return true;
+  }
+  return QMainWindow::event(e);
+}
 
 IFrameWindow& IFrameWindow::setTitle(const IString& title) {
   setWindowTitle(qs(title));

@@ -4,7 +4,10 @@
 // Close (title bar, system menu, Alt+F4) arrives first as a system command
 // (ISystemMenu::idClose) at the frame's handlers: a handler that takes it
 // decides, and the frame closes only when the handler calls close(). A
-// close() from code always closes and asks no handler.
+// close() from code always closes and asks no handler. F1 that no control
+// of the frame took (a notebook keeps it for a page with help of its own)
+// becomes an IHelpEvent, offered to the control with the keyboard focus
+// and the windows around it up to the frame.
 #pragma once
 
 #include "trellis-gui/iwindow.hpp"
@@ -79,6 +82,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
   friend class IMenuBar;

@@ -2,7 +2,8 @@
 // check or radio box, combo box (with each of its choices), line edit holding
 // text, tab and column heading is as wide as its text needs under the
 // window's style, and lies inside its window without covering a sibling of
-// the same kinds; a list shows no row cut by its bottom edge.
+// the same kinds; a status line has room for its message; a list shows no
+// row cut by its bottom edge.
 #include "testing/gui_support.hpp"
 
 #include <QAbstractButton>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSizeGrip>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -115,6 +118,15 @@ int lineEditNeed(const QLineEdit* edit) {
   return std::min(need, edit->sizeHint().width());
 }
 
+// A status line draws its message on one line from 6 pixels in to 12
+// before its right end, or to its size grip.
+int statusBarNeed(const QStatusBar* bar) {
+  int right = bar->width() - 12;
+  for (const QSizeGrip* grip : bar->findChildren<QSizeGrip*>(Qt::FindDirectChildrenOnly))
+    if (grip->isVisible()) right = std::min(right, grip->x());
+  return 6 + bar->fontMetrics().horizontalAdvance(bar->currentMessage()) + bar->width() - right;
+}
+
 // Whether the widget's text is judged at all, and the width it needs; the
 // text is given back for the report.
 bool textNeed(const QWidget* widget, int& need, QString& text) {
@@ -146,6 +158,12 @@ bool textNeed(const QWidget* widget, int& need, QString& text) {
     if (edit->displayText().isEmpty() || partOfAnotherControl(edit)) return false;
     text = edit->displayText();
     need = lineEditNeed(edit);
+    return true;
+  }
+  if (auto* bar = qobject_cast<const QStatusBar*>(widget)) {
+    if (bar->currentMessage().isEmpty()) return false;
+    text = bar->currentMessage();
+    need = statusBarNeed(bar);
     return true;
   }
   return false;

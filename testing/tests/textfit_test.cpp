@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ struct Window {
   QCheckBox* check = new QCheckBox("Returns more than one row", window.get());
   QLineEdit* edit = new QLineEdit("amount", window.get());
   QTreeWidget* list = new QTreeWidget(window.get());
+  QStatusBar* status = new QStatusBar(window.get());
 
   Window() {
     combo->addItems({"BigDecimal", "NUMERIC(10,2)"});
@@ -44,7 +46,9 @@ struct Window {
       y += widget->height() + 6;
     }
     list->setGeometry(10, y, 320, 120);
-    window->resize(340, y + 130);
+    status->setGeometry(0, y + 126, 340, status->sizeHint().height());
+    status->showMessage("Ready.");
+    window->resize(340, y + 126 + status->height());
     window->show();
     kivtest::processEvents();
     for (int column = 0; column < list->columnCount(); ++column) list->resizeColumnToContents(column);
@@ -102,6 +106,9 @@ TEST(TextFit, ASoundWindowPassesAndEachCutTextIsNamedWithTheWidthItNeeds) {
          w.list->resize(w.list->width(), w.wholeRows(4) + w.list->visualItemRect(w.list->topLevelItem(0)).height() / 2);
        },
        "QTreeWidget 'Name': shows "},
+      {"a message longer than its status line",
+       [](Window& w) { w.status->showMessage("Mapping file loaded without some of its classes, as they are of another language."); },
+       "QStatusBar 'Mapping file loaded without some of its classes, as they are of another language.': 340 pixels wide"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

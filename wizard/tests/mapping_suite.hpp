@@ -181,6 +181,34 @@ TEST_P(GuideMapping, AValidatedQueryBecomesOneQueryClassHoweverOftenItsPageIsLef
   EXPECT_TRUE(cls->getColumnSet()->isValueObjectInfo());
 }
 
+// The query page's tables and columns: every table Connect listed while
+// none is chosen on the database page, the chosen ones otherwise, and the
+// columns of the table the box shows as soon as the page is turned to.
+TEST_P(GuideMapping, TheQueryPageListsTheTablesAndTheShownTablesColumns) {
+  auto items = [](QListWidget* list) {
+    std::vector<IString> texts;
+    for (int row = 0; row < list->count(); ++row) texts.push_back(fromQString(list->item(row)->text()));
+    return texts;
+  };
+  KivGuideBook* book = connected("order%", true);
+  press(book, Wayfarer::nextId);
+  ASSERT_EQ(topId(book), QueryClausePage::pageId);
+  QueryClausePage* page = book->queryClausePage();
+  EXPECT_EQ(page->tableBox()->count(), 3u) << "orders, order_lines and the view order_totals";
+  EXPECT_FALSE(page->tableBox()->text().isEmpty());
+  EXPECT_GE(page->columnList()->count(), 3u) << page->tableBox()->text();
+  EXPECT_TRUE(boxes.shown().empty());
+
+  press(book, Wayfarer::backId);
+  selectTables(book, {"order_lines"});
+  press(book, Wayfarer::nextId);
+  ASSERT_EQ(page->tableBox()->count(), 1u);
+  EXPECT_TRUE(page->tableBox()->text().includes("order_lines"));
+  EXPECT_EQ(items(page->columnList()),
+            (std::vector<IString>{"order_id", "line_no", "product_id", "quantity", "unit_price"}));
+  kivtest::saveShot(book, shot("query-columns"));
+}
+
 TEST_P(GuideMapping, AStatementWithoutResultColumnsIsNotEnough) {
   KivGuideBook* book = connected("orders", true);
   press(book, Wayfarer::nextId);

@@ -152,6 +152,74 @@ TEST_F(WizardTest, ASecondOpenRaisesTheBookAndEscapeClosesIt) {
   EXPECT_EQ(KivGuideBook::fKivGuideBookInt, nullptr);
 }
 
+// F1 on a page shows what the guide's Help button shows: the top page's
+// help.
+TEST_F(WizardTest, F1ShowsTheHelpOfThePageOnTop) {
+  KivGuideBook* book = openBook();
+  struct Case {
+    WFPage* page;
+    QWidget* control;
+  };
+  const Case cases[] = {{book->overviewPage(), book->overviewPage()->checkBox()},
+                        {book->pathPage(), book->pathPage()->databaseList()},
+                        {book->commentPage(), book->commentPage()->commentBox()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page->pageTitle());
+    book->turnToPage(c.page);
+    boxes.clear();
+    press(book, Wayfarer::helpId);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    ASSERT_EQ(boxes.last().kind, IBoxRequest::help);
+    const unsigned long panel = boxes.last().number;
+    boxes.clear();
+    c.control->setFocus();
+    QTest::keyClick(c.control, Qt::Key_F1);
+    kivtest::processEvents();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().kind, IBoxRequest::help);
+    EXPECT_EQ(boxes.last().number, panel);
+  }
+}
+
+// Esc closes the guide at once while it holds nothing of the user's; with
+// a comment, a query's name or statement typed, it asks first, as a
+// property window does: Cancel stays, No closes, Yes is Done.
+TEST_F(WizardTest, EscapeAsksFirstWhenTheUserTypedSomething) {
+  KivGuideBook* book = openBook();
+  book->turnToPage(book->commentPage());
+  typeInto(book->commentPage()->commentBox(), "Kept");
+  boxes.answer(IMessageBox::cancel);
+  QTest::keyClick(book->commentPage()->commentBox(), Qt::Key_Escape);
+  kivtest::processEvents();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().number, kMsgApplyChanges);
+  ASSERT_EQ(KivGuideBook::fKivGuideBookInt, book) << "Cancel keeps the guide";
+  boxes.answer(IMessageBox::no);
+  QTest::keyClick(book->commentPage()->commentBox(), Qt::Key_Escape);
+  kivtest::processEvents();
+  EXPECT_EQ(KivGuideBook::fKivGuideBookInt, nullptr) << "No closes it";
+
+  // Yes is Done, which the query page refuses while its statement is
+  // not validated: the guide stays, with the work.
+  book = openBook();
+  book->turnToPage(book->pathPage());
+  click(book->pathPage()->voButton());
+  book->turnToPage(book->queryClausePage());
+  QueryClausePage* page = book->queryClausePage();
+  page->nameField()->selectAll();
+  typeInto(page->nameField(), "Openorders");
+  typeInto(page->clauseBox(), "select order_id from orders");
+  boxes.clear();
+  boxes.answer(IMessageBox::yes);
+  QTest::keyClick(page->clauseBox(), Qt::Key_Escape);
+  kivtest::processEvents();
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].number, kMsgApplyChanges);
+  EXPECT_EQ(boxes.last().text, message(kMsgValidateClause));
+  EXPECT_EQ(KivGuideBook::fKivGuideBookInt, book);
+  EXPECT_EQ(page->clauseBox()->text(), "select order_id from orders");
+}
+
 TEST_F(WizardTest, TheCommentGoesToTheModelAsTyped) {
   KivGuideBook* book = openBook();
   book->turnToPage(book->commentPage());

@@ -75,7 +75,25 @@ const char* const kItems =
     "CREATE TABLE items (item_id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40) NOT NULL, "
     "price DECIMAL(9,2) NOT NULL, in_stock BOOLEAN NOT NULL);\n"
     "INSERT INTO items VALUES (1, 'Fountain pen', 24.90, TRUE);\n"
-    "CREATE TABLE vaccinations (vaccination_id INTEGER NOT NULL PRIMARY KEY, vaccine VARCHAR(40) NOT NULL);\n";
+    "CREATE TABLE vaccinations (vaccination_id INTEGER NOT NULL PRIMARY KEY, vaccine VARCHAR(40) NOT NULL);\n"
+    "CREATE TABLE lowstock (item_id INTEGER NOT NULL PRIMARY KEY, quantity INTEGER NOT NULL);\n";
+
+// The library names the README gives for classes: "`Library` for `Class`",
+// and the name kept as it is.
+std::vector<std::pair<std::string, std::string>> libraryNames() {
+  const std::string& text = readme();
+  size_t at = text.find("The library takes the");
+  if (at == std::string::npos) return {};
+  std::string sentence = std::regex_replace(text.substr(at, text.find("so link", at) - at), std::regex("\\s+"), " ");
+  std::vector<std::pair<std::string, std::string>> names;
+  std::regex pair("`(\\w+)` for `(\\w+)`");
+  for (std::sregex_iterator it(sentence.begin(), sentence.end(), pair), end; it != end; ++it)
+    names.emplace_back((*it)[1].str(), (*it)[2].str());
+  std::smatch kept;
+  if (std::regex_search(sentence, kept, std::regex("as it is \\(`(\\w+)`\\)")))
+    names.emplace_back(kept[1].str(), kept[1].str());
+  return names;
+}
 
 class ReadmeWalk : public WizardTest {
 protected:
@@ -168,11 +186,47 @@ TEST_F(ReadmeWalk, JavaClassesGenerateCompileAndRunAsTheReadmeSays) {
   CommandResult ran = run("export LANG=C LC_ALL=C\n" + build);
   EXPECT_EQ(ran.status, 0) << build << "\n" << ran.output;
   EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
+
+  // The datastore starts in auto-commit: rollback fails, with the words
+  // the README quotes, until setAutoCommit(false); then it undoes.
+  std::ofstream(work_ / "MyProgram.java") << R"(import Items.Items;
+import Items.ItemsDatastore;
+import java.math.BigDecimal;
+
+public class MyProgram {
+  public static void main(String[] args) throws Exception {
+    try (ItemsDatastore datastore = new ItemsDatastore()) {
+      try {
+        datastore.rollback();
+        System.out.println("rolled back in auto-commit");
+      } catch (java.sql.SQLException e) {
+        System.out.println("refused: " + e.getMessage());
+      }
+      datastore.setAutoCommit(false);
+      Items lamp = new Items(datastore);
+      lamp.setItem_id(3);
+      lamp.setName("Lamp");
+      lamp.setPrice(new BigDecimal("1.00"));
+      lamp.setIn_stock(true);
+      lamp.add();
+      datastore.rollback();
+      System.out.println(lamp.retrieve() ? "still there" : "undone");
+      datastore.rollback();
+    }
+  }
+}
+)";
+  CommandResult tx = run("export LANG=C LC_ALL=C\n" + build);
+  ASSERT_EQ(tx.status, 0) << tx.output;
+  std::smatch refused;
+  ASSERT_TRUE(std::regex_search(tx.output, refused, std::regex("refused: ([^\n]*)"))) << tx.output;
+  EXPECT_NE(readme().find("\"" + refused[1].str() + "\""), std::string::npos) << refused[1];
+  EXPECT_NE(tx.output.find("undone"), std::string::npos) << tx.output;
 }
 
 TEST_F(ReadmeWalk, CppClassesGenerateBuildAndRunAsTheReadmeSays) {
   ::setenv("KIVLANG", "CPP", 1);
-  mapAndSave("Items", "", {"items", "vaccinations"});
+  mapAndSave("Items", "", {"items", "vaccinations", "lowstock"});
   std::vector<std::string> zoracmd = inlineCommandsAfter("The same mapping generates without a window");
   ASSERT_EQ(zoracmd.size(), 2u);
   ASSERT_EQ(zoracmd[1].rfind("KIVLANG=CPP ", 0), 0u) << zoracmd[1];
@@ -201,6 +255,34 @@ TEST_F(ReadmeWalk, CppClassesGenerateBuildAndRunAsTheReadmeSays) {
   CommandResult made = run(cmake);
   EXPECT_EQ(made.status, 0) << cmake << "\n" << made.output;
   EXPECT_NE(made.output.find("item 1: Fountain pen"), std::string::npos) << made.output;
+
+  // Each library name the README gives is the one its class's fragment
+  // builds.
+  std::vector<std::pair<std::string, std::string>> libraries = libraryNames();
+  EXPECT_EQ(libraries.size(), 3u);
+  for (const auto& [library, cls] : libraries)
+    EXPECT_NE(readFile(work_ / (cls + ".icc")).find("add_library(\"" + library + "\""), std::string::npos)
+        << cls << ".icc does not build " << library;
+
+  // zoracmd's status, as "Running it" says: 0 for a run that names a
+  // class the mapping lacks, 255 for the usage text, a folder it cannot
+  // enter and a mapping of the other variant only.
+  struct Status {
+    std::string command;
+    int status;
+    const char* said;
+  };
+  const Status statuses[] = {
+      {"KIVLANG=CPP out/bin/zoracmd /Q /F /MNoSuchClass ~/mydb.kiv", 0, "NoSuchClass"},
+      {"out/bin/zoracmd", 255, ""},
+      {"KIVLANG=CPP out/bin/zoracmd /Q /D/no/such/folder ~/mydb.kiv", 255, "/no/such/folder"},
+      {"KIVLANG=JAVA out/bin/zoracmd /Q ~/mydb.kiv", 255, ""},
+  };
+  for (const Status& c : statuses) {
+    CommandResult result = run(c.command);
+    EXPECT_EQ(result.status, c.status) << c.command << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.said), std::string::npos) << c.command << "\n" << result.output;
+  }
 }
 
 }  // namespace

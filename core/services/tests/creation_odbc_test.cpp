@@ -82,6 +82,7 @@ TEST_P(LongTableNames, ATableTheDataSourceDoesNotListIsLeftOutAndTheOthersMap) {
   std::sort(mapped.begin(), mapped.end());
   EXPECT_EQ(mapped, (std::vector<std::string>{"customers", listed}));
   EXPECT_FALSE(model_->isBatchUpdate());
+  EXPECT_EQ(model_->getStatus(), "Mapped 2 tables, left out 1; see the message.");
   run("DROP TABLE \"" + unlisted + "\";\nDROP TABLE \"" + listed + "\";\n");
 }
 
@@ -130,6 +131,8 @@ TEST_P(SqliteSchema, AViewTheDriverCannotDescribeIsLeftOutAndSqlitesOwnTablesAre
   std::sort(mapped.begin(), mapped.end());
   EXPECT_EQ(mapped, (std::vector<std::string>{"counters", "doubled_counts", "plain_counts"}));
   EXPECT_FALSE(model_->isBatchUpdate());
+  // The run did not stop: the status line says what it did.
+  EXPECT_EQ(model_->getStatus(), "Mapped 3 tables, left out 1; see the message.");
   run("DROP VIEW scored_counts;\nDROP VIEW plain_counts;\nDROP VIEW doubled_counts;\nDROP TABLE counters;\n");
 }
 

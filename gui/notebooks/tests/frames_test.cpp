@@ -3,6 +3,7 @@
 #include "core/model/attrinfo.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetdictionary.hpp"
+#include "framework/kivbuttonbar.hpp"
 #include "notebook_fixture.hpp"
 #include "notebooks/attributecnr.hpp"
 #include "notebooks/classfields.hpp"
@@ -10,6 +11,9 @@
 #include "notebooks/nbcommon.hpp"
 #include "notebooks/notebookframes.hpp"
 #include "resources/guiids.hpp"
+
+#include <QLineEdit>
+#include <QTest>
 
 using namespace nbtest;
 
@@ -126,6 +130,33 @@ TEST_F(Frames, EachKindHasItsTabsTitleAndPicture) {
   unsigned long c, r, cs, rs;
   EXPECT_FALSE(queryMapping->control()->cellOf(queryMapping->control()->attributeCnr()->getDataIdCheckBox(), c, r,
                                                cs, rs));
+}
+
+// F1 on any page of a class notebook shows what its Help button shows.
+TEST_F(Frames, F1OnEachPageOfAClassNotebookShowsWhatItsHelpButtonShows) {
+  ClassNotebook::open(desktop(), cls("Orders"));
+  auto* frame = onlyFrame<ClassNotebook>();
+  ASSERT_NE(frame, nullptr);
+  auto* bar = static_cast<KivPropertyButtons*>(static_cast<KivClient*>(frame)->buttonBar());
+  QTest::mouseClick(bar->helpButton(), Qt::LeftButton);
+  kivtest::processEvents();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  ASSERT_EQ(boxes.last().kind, IBoxRequest::help);
+  const unsigned long panel = boxes.last().number;
+  ClassNotebookControl* notebook = frame->control();
+  for (unsigned long page = 1; page <= notebook->pageCount(); ++page) {
+    SCOPED_TRACE(notebook->tabText(page));
+    notebook->turnToPage(page);
+    // A control of the page, else the page itself.
+    QWidget* target = notebook->QTabWidget::widget(int(page - 1));
+    if (QWidget* field = target->findChild<QLineEdit*>()) target = field;
+    boxes.clear();
+    QTest::keyClick(target, Qt::Key_F1);
+    kivtest::processEvents();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().kind, IBoxRequest::help);
+    EXPECT_EQ(boxes.last().number, panel);
+  }
 }
 
 class CppFrames : public SampleSession {

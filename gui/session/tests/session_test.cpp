@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 #include <algorithm>
 #include <atomic>
@@ -63,6 +64,22 @@ void command(SessionView* view, unsigned long id) {
 }
 
 class Session : public SessionTest {};
+
+// F1 in the session window shows the help of its mapping tree, with the
+// keyboard in the tree or nowhere in particular.
+TEST_F(Session, F1ShowsTheHelpOfTheMappingTree) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  for (QWidget* target : {static_cast<QWidget*>(view->tree()), static_cast<QWidget*>(view)}) {
+    SCOPED_TRACE(target->metaObject()->className());
+    boxes.clear();
+    QTest::keyClick(target, Qt::Key_F1);
+    kivtest::processEvents();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().kind, IBoxRequest::help);
+    EXPECT_EQ(boxes.last().number, SessionCnr::helpPanel);
+  }
+}
 
 TEST_F(Session, TheBuilderIsUpFromItsFirstUseToFinishedAndOpensOneWindow) {
   useModel(Host::none);
@@ -452,6 +469,10 @@ TEST_F(Session, AMappingOfTheOtherLanguageSaysWhichKivlangGeneratesItsClasses) {
                                    messages->loadString(kMsgUnnamedToKeepLeftOut, file));
   EXPECT_EQ(view->infoArea()->text(),
             messages->loadString(kMsgLoadedWithLeftOut, IString(static_cast<unsigned long>(left.size()))));
+  // The status line shows it whole in a window of the size a new session
+  // window gets.
+  view->resize(int(KivSettings::defaultWidth), int(KivSettings::defaultHeight));
+  kivtest::saveShot(view, "session-window-other-language");
 }
 
 }  // namespace

@@ -160,6 +160,35 @@ TEST_F(Startup, TheWizardButtonStoresTheBoxStartsTheGuideAndCloses) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
+// The first choice, the guide, is chosen from the start: OK or Enter
+// starts it, as its button does.
+TEST_F(Startup, OkAndEnterStartTheGuideChosenFromTheStart) {
+  KivSettings::instance()->setStartup(true);
+  useModel(Host::none);
+  for (bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "OK");
+    if (!StartupWindow::current()) openView();
+    StartupWindow* window = StartupWindow::current();
+    ASSERT_NE(window, nullptr);
+    // The chosen button has the keyboard.
+    ASSERT_EQ(window->focusWidget(), static_cast<QWidget*>(window->control()->wizardButton()));
+    if (enter) {
+      QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    } else {
+      auto* bar = static_cast<KivBasicButtons*>(static_cast<KivClient*>(window)->buttonBar());
+      QTest::mouseClick(bar->okButton(), Qt::LeftButton);
+    }
+    kivtest::processEvents();
+    EXPECT_EQ(StartupWindow::current(), nullptr);
+    IFrameWindow* book = guideBook();
+    ASSERT_NE(book, nullptr) << "the guide is open over the session";
+    book->close();
+    kivtest::processEvents();
+    command(SessionView::getView(), kCmdStartupWindow);
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(Startup, TheOpenButtonAsksBeforeDroppingChanges) {
   KivSettings::instance()->setStartup(true);
   useModel(Host::none);
@@ -198,7 +227,7 @@ TEST_F(Startup, GuideClassRaisesTheOpenGuide) {
 
 
 // Help in the start-up window and in the options dialog shows each one's
-// own page of the help library.
+// own page of the help library; F1 in either shows the same.
 TEST_F(Startup, HelpShowsTheWindowsOwnPage) {
   useModel(Host::none);
   SessionView* view = openView();
@@ -228,6 +257,13 @@ TEST_F(Startup, HelpShowsTheWindowsOwnPage) {
     const IString page = help->panelFile(boxes.last().number);
     EXPECT_FALSE(page.isEmpty()) << "panel " << boxes.last().number;
     EXPECT_TRUE(std::filesystem::exists(page.str())) << page;
+    const unsigned long panel = boxes.last().number;
+    boxes.clear();
+    QTest::keyClick(dialog->client()->widget()->findChildren<QWidget*>().front(), Qt::Key_F1);
+    kivtest::processEvents();
+    ASSERT_EQ(boxes.shown().size(), 1u) << "F1";
+    EXPECT_EQ(boxes.last().kind, IBoxRequest::help);
+    EXPECT_EQ(boxes.last().number, panel);
     dialog->close();
     kivtest::processEvents();
   }

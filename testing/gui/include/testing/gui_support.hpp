@@ -36,7 +36,8 @@ std::string saveShot(QWidget* window, const std::string& name);
 
 // What keeps the window from showing its texts whole, one line a widget:
 // a visible label, push button, check or radio box, combo box, line edit
-// holding text, tab, column heading or cell of a list in sight narrower than
+// holding text, status line showing a message, tab, column heading or cell
+// of a list in sight narrower than
 // its text needs with the style's margins (a wrapped label: lower than its
 // lines need; a line edit: than a field of the usual width, beyond which it
 // scrolls its text), such a
