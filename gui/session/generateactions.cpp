@@ -132,11 +132,14 @@ bool ActGenerateObserverBase::handleFailure(const INotificationEvent& event) {
 
 void ActGenerateObserverBase::showGenerated(bool ended) const {
   IString text = KivMessages::instance()->loadString(kMsgCodeGenerated, codaModel::instance()->getGenToDirectory());
-  // Taken once the whole generation is written, so that every class's
-  // kept files are named together.
-  if (ended)
-    for (const IString& notice : outputRecord::takeNotices()) text += " " + notice;
   if (fOwner->infoArea()) fOwner->infoArea()->setText(text);
+  // Taken once the whole generation is written, so that every class's
+  // kept files are named together. A list of paths does not fit a status
+  // line, so it is shown in a box of its own, under the same first line.
+  if (!ended) return;
+  IString notices;
+  for (const IString& notice : outputRecord::takeNotices()) notices += (notices.length() ? "\n" : "") + notice;
+  if (notices.length()) KivMessageBox(fOwner, text + "\n" + notices, IString(), kivInfoStyle, 0);
 }
 
 ActGenerateObserver* ActGenerateObserver::instance() {

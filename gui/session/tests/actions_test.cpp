@@ -228,8 +228,9 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
 }
 
 // A file of a class's earlier package that was changed by hand stays, and
-// the status line after the generation names it, relative to the
-// generation folder, with why it stayed: one class or all of them.
+// a box after the generation names it, relative to the generation folder,
+// with why it stayed: one class or all of them. The status line keeps its
+// one sentence.
 TEST_F(Actions, TheGeneratedMessageNamesTheChangedFilesThatWereKept) {
   for (const bool all : {false, true}) {
     SCOPED_TRACE(all ? "Generate all" : "Generate");
@@ -244,14 +245,15 @@ TEST_F(Actions, TheGeneratedMessageNamesTheChangedFilesThatWereKept) {
     std::ofstream(dir_ / outputs.front().str(), std::ios::app) << "// changed\n";
 
     cls->setPackageName("orders");
+    const std::size_t boxesBefore = boxes.shown().size();
     if (all)
       command(view, kCmdGenerateAll);
     else
       ActGenerate(cls, view).performAction();
     waitForBackground();
-    EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_EQ(view->infoArea()->text(),
-              generatedText() + " " + KivMessages::instance()->loadString(596, outputs.front()));
+    EXPECT_EQ(view->infoArea()->text(), generatedText());
+    ASSERT_EQ(boxes.shown().size(), boxesBefore + 1);
+    EXPECT_EQ(boxes.last().text, generatedText() + "\n" + KivMessages::instance()->loadString(596, outputs.front()));
     EXPECT_TRUE(fs::exists(dir_ / outputs.front().str()));
     EXPECT_FALSE(fs::exists(dir_ / outputs.back().str()));
     if (!all) kivtest::saveShot(view, "session-window-generated-kept");
