@@ -44,6 +44,13 @@ inline ValueSet* remembered(ValueSet* set, const MemberMemo& memo) {
   return memo.set == set && memo.pass == bindingPasses.load(std::memory_order_relaxed) ? memo.child : nullptr;
 }
 
+// The set that findMember, keeping elements' answers, keeps the answer of
+// for a lookup in set: a list's current element stands for the list,
+// unless the element itself is asked for.
+inline ValueSet* keptFor(ValueSet* set, bool element) {
+  return set->lookup() == ValueSet::Lookup::list && !element ? static_cast<ListSet*>(set)->currentElement() : set;
+}
+
 // set->findChild(name, hint), keeping the answer of a set whose answers
 // are fixed and reading a list's current element inline. Its callers try
 // remembered() first and call this out of line.
@@ -165,7 +172,8 @@ ValueSet* SubEntry::resolveLinked() {
     ValueSet* base = link_->resolveValue();
     if (!member_) {
       value_ = base;
-    } else if (ValueSet* child = remembered(base, memo_)) {
+    } else if (ValueSet* child = remembered(keptFor(base, elementName_), memo_)) {
+      // Most uses find the answer kept for the list's current element.
       value_ = child;
     } else {
       value_ = findLinked(base);
