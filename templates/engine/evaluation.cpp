@@ -44,11 +44,12 @@ inline ValueSet* remembered(ValueSet* set, const MemberMemo& memo) {
   return memo.set == set && memo.pass == bindingPasses.load(std::memory_order_relaxed) ? memo.child : nullptr;
 }
 
-// The set that findMember, keeping elements' answers, keeps the answer of
-// for a lookup in set: a list's current element stands for the list,
-// unless the element itself is asked for.
-inline ValueSet* keptFor(ValueSet* set, bool element) {
-  return set->lookup() == ValueSet::Lookup::list && !element ? static_cast<ListSet*>(set)->currentElement() : set;
+// What findMember, keeping elements' answers, kept for a lookup in a list:
+// the answer of the list's current element, unless the element itself is
+// asked for; null when there is none or set is no list.
+inline ValueSet* rememberedForElement(ValueSet* set, bool element, const MemberMemo& memo) {
+  if (set->lookup() != ValueSet::Lookup::list || element) return nullptr;
+  return remembered(static_cast<ListSet*>(set)->currentElement(), memo);
 }
 
 // set->findChild(name, hint), keeping the answer of a set whose answers
@@ -172,9 +173,12 @@ ValueSet* SubEntry::resolveLinked() {
     ValueSet* base = link_->resolveValue();
     if (!member_) {
       value_ = base;
-    } else if (ValueSet* child = remembered(keptFor(base, elementName_), memo_)) {
-      // Most uses find the answer kept for the list's current element.
+    } else if (ValueSet* child = remembered(base, memo_)) {
       value_ = child;
+    } else if (ValueSet* kept = rememberedForElement(base, elementName_, memo_)) {
+      // Most uses of a name linked into a list find it here, without the
+      // call that would find it there.
+      value_ = kept;
     } else {
       value_ = findLinked(base);
     }
