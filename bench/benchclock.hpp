@@ -1,8 +1,10 @@
 // benchclock.hpp - wall and CPU time of a stretch of work, the one line
-// every benchmark prints for a figure: the system's time, the floor's time
-// (a plain program doing the same input and output) and their ratio, and a
-// way to time programs as a user first meets them: fresh processes timed
-// from their start to their exit, taking turns with their floor's.
+// every benchmark prints for a figure: the system's time and the floor's
+// time (the same work done the least way: a plain program of the same
+// input and output, or the same file calls), each the median of its runs
+// with their spread (least to most), and their ratio; and a way to time
+// programs as a user first meets them: fresh processes timed from their
+// start to their exit, taking turns with their floor's.
 #ifndef BENCH_BENCHCLOCK_HPP
 #define BENCH_BENCHCLOCK_HPP
 
@@ -53,25 +55,6 @@ private:
   double cpu_;
 };
 
-// Runs work several times and keeps the fastest run by wall time: the
-// least disturbed by the rest of the machine.
-template <class Work> Times best(int runs, Work work) {
-  Times fastest;
-  for (int i = 0; i < runs; ++i) {
-    Stopwatch watch;
-    work();
-    Times t = watch.elapsed();
-    if (i == 0 || t.wall < fastest.wall) fastest = t;
-  }
-  return fastest;
-}
-
-inline void report(const char* figure, const Times& system, const Times& floor) {
-  std::printf("%-60s system %9.3f s (cpu %8.3f)  floor %9.3f s (cpu %8.3f)  ratio %6.2f wall %6.2f cpu\n", figure,
-              system.wall, system.cpu, floor.wall, floor.cpu, floor.wall > 0 ? system.wall / floor.wall : 0.0,
-              floor.cpu > 0 ? system.cpu / floor.cpu : 0.0);
-  std::fflush(stdout);
-}
 
 // Runs a program with the arguments (the first is its path) in a fresh
 // process and gives what it printed; empty when it could not run or failed.
@@ -128,14 +111,6 @@ inline bool timeProcess(const std::vector<std::string>& arguments, Times& spent)
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The medians of a program's and its floor's fresh processes.
-struct Fresh {
-  Times system;
-  Times floor;
-  int runs = 0;
-  bool ran = false;
-};
-
 inline Times median(std::vector<Times> runs) {
   auto middle = [](std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -149,6 +124,65 @@ inline Times median(std::vector<Times> runs) {
   }
   return {middle(walls), middle(cpus)};
 }
+
+// The runs of one side of a figure: the line shows their median and their
+// spread, so that a figure disturbed by the rest of the machine shows as
+// such rather than passing for the system's.
+struct Runs {
+  std::vector<Times> all;
+
+  void add(const Times& t) { all.push_back(t); }
+  std::size_t size() const { return all.size(); }
+  Times median() const { return bench::median(all); }
+  // The least and the most wall and CPU time of any run, each on its own.
+  Times least() const { return extreme([](double a, double b) { return a < b; }); }
+  Times most() const { return extreme([](double a, double b) { return a > b; }); }
+
+private:
+  template <class Before> Times extreme(Before before) const {
+    Times found = all.empty() ? Times{} : all.front();
+    for (const Times& t : all) {
+      if (before(t.wall, found.wall)) found.wall = t.wall;
+      if (before(t.cpu, found.cpu)) found.cpu = t.cpu;
+    }
+    return found;
+  }
+};
+
+// Runs work the given times, each timed alone.
+template <class Work> Runs timeRuns(int runs, Work work) {
+  Runs timed;
+  for (int i = 0; i < runs; ++i) {
+    Stopwatch watch;
+    work();
+    timed.add(watch.elapsed());
+  }
+  return timed;
+}
+
+// The line of a figure, in milliseconds: each side's median with its
+// spread, the ratio of the medians, and the number of runs of each side.
+inline void report(const char* figure, const Runs& system, const Runs& floor) {
+  const Times s = system.median(), f = floor.median();
+  const Times sLeast = system.least(), sMost = system.most(), fLeast = floor.least(), fMost = floor.most();
+  const double ms = 1e3;
+  std::printf("%-62s system %9.3f ms [%.3f-%.3f] cpu %9.3f [%.3f-%.3f]  floor %9.3f ms [%.3f-%.3f] cpu %9.3f "
+              "[%.3f-%.3f]  ratio %6.2f wall %6.2f cpu  (%zu/%zu runs)\n",
+              figure, s.wall * ms, sLeast.wall * ms, sMost.wall * ms, s.cpu * ms, sLeast.cpu * ms, sMost.cpu * ms,
+              f.wall * ms, fLeast.wall * ms, fMost.wall * ms, f.cpu * ms, fLeast.cpu * ms, fMost.cpu * ms,
+              f.wall > 0 ? s.wall / f.wall : 0.0, f.cpu > 0 ? s.cpu / f.cpu : 0.0, system.size(), floor.size());
+  std::fflush(stdout);
+}
+
+// A program's and its floor's fresh processes: every run, and the medians.
+struct Fresh {
+  Times system;
+  Times floor;
+  Runs systemRuns;
+  Runs floorRuns;
+  int runs = 0;
+  bool ran = false;
+};
 
 // Starts the program and its floor in turn, runs times each, after one
 // start of each that is not counted (it fills the file cache), so that a
@@ -165,28 +199,26 @@ inline Fresh freshProcesses(const std::vector<std::string>& system, const std::v
     return timeProcess(arguments, spent);
   };
   if (!timed(system) || !timed(floor)) return fresh;
-  std::vector<Times> systemRuns, floorRuns;
   for (int run = 0; run < runs; ++run) {
     if (!timed(system)) return fresh;
-    systemRuns.push_back(spent);
+    fresh.systemRuns.add(spent);
     if (!timed(floor)) return fresh;
-    floorRuns.push_back(spent);
+    fresh.floorRuns.add(spent);
   }
-  fresh.system = median(systemRuns);
-  fresh.floor = median(floorRuns);
+  fresh.system = fresh.systemRuns.median();
+  fresh.floor = fresh.floorRuns.median();
   fresh.ran = true;
   return fresh;
 }
 
-// The line of a fresh-process figure: labelled with the number of
-// processes whose medians it shows.
+// The line of a fresh-process figure.
 inline void reportFresh(const char* figure, const Fresh& fresh) {
   if (!fresh.ran) {
-    std::printf("%-60s the fresh process failed\n", figure);
+    std::printf("%-62s the fresh process failed\n", figure);
     return;
   }
-  const std::string label = std::string(figure) + ", fresh, median of " + std::to_string(fresh.runs);
-  report(label.c_str(), fresh.system, fresh.floor);
+  const std::string label = std::string(figure) + ", fresh";
+  report(label.c_str(), fresh.systemRuns, fresh.floorRuns);
 }
 
 // The peak resident memory of a program run once (the first argument is
@@ -200,8 +232,8 @@ inline double peakOf(const std::vector<std::string>& arguments, const std::strin
   return printed.empty() ? 0.0 : std::strtod(printed.c_str(), nullptr) / 1024.0;
 }
 
-// The line of two programs' peak memory: the medians of runs fresh
-// processes of each, started in turn, and their ratio.
+// The line of two programs' peak memory: the medians and spreads of runs
+// fresh processes of each, started in turn, and the medians' ratio.
 inline void reportPeak(const char* figure, const std::vector<std::string>& system,
                        const std::vector<std::string>& beside, const std::string& floorProgram, int runs = 3) {
   std::vector<double> systemPeaks, besidePeaks;
@@ -212,11 +244,13 @@ inline void reportPeak(const char* figure, const std::vector<std::string>& syste
   std::sort(systemPeaks.begin(), systemPeaks.end());
   std::sort(besidePeaks.begin(), besidePeaks.end());
   const double peak = systemPeaks[systemPeaks.size() / 2], other = besidePeaks[besidePeaks.size() / 2];
-  if (peak == 0 || other == 0) {
-    std::printf("%-60s the fresh process failed\n", figure);
+  if (systemPeaks.front() == 0 || besidePeaks.front() == 0) {
+    std::printf("%-62s the fresh process failed\n", figure);
     return;
   }
-  std::printf("%-60s peak %8.1f MB  beside %8.1f MB  ratio %6.2f\n", figure, peak, other, peak / other);
+  std::printf("%-62s peak %8.1f MB [%.1f-%.1f]  beside %8.1f MB [%.1f-%.1f]  ratio %6.2f  (%d/%d runs)\n", figure,
+              peak, systemPeaks.front(), systemPeaks.back(), other, besidePeaks.front(), besidePeaks.back(),
+              peak / other, runs, runs);
   std::fflush(stdout);
 }
 

@@ -4,15 +4,15 @@
 // and C++ template sets, through the pipeline the model's generate-all
 // uses (it writes made classes' files on a second thread; the cpu figure
 // counts both threads). For each language it prints, in one run:
-//   - generating every class into an empty folder the first time in the
-//     process (templates read and parsed, as a user's first run does) and
-//     the fastest of three, each beside two floors that write the same
-//     files: each whole before it has its name, as the generator writes
-//     its outputs (benchwrite.hpp), and plainly (open, write);
-//   - generating again over the outputs (nothing changed), beside a floor
-//     that regenerates safely without the generator: it compares each
-//     output with the file on disk and replaces, through a temporary file
-//     renamed over it, only those that differ (none);
+//   - warm (after a first generation in the process, not counted, which
+//     reads and parses the templates): generating every class into an
+//     empty folder, beside two floors that write the same files: each
+//     whole before it has its name, as the generator writes its outputs
+//     (benchwrite.hpp), and plainly (open, write);
+//   - warm, generating again over the outputs (nothing changed), beside a
+//     floor that regenerates safely without the generator: it compares
+//     each output with the file on disk and replaces, through a temporary
+//     file renamed over it, only those that differ (none);
 //   - the files and bytes written;
 //   - the console generator (zoracmd) over the saved mapping as a user
 //     runs it: fresh processes timed from start to exit, the median of
@@ -23,8 +23,9 @@
 //     into empty folders, taking turns with cp -r of the same files;
 //   - the peak memory of zoracmd generating beside zoracmd only loading
 //     the mapping.
-// The figures within this process are labelled warm where the templates
-// are parsed already.
+// A warm figure is the median of five runs, with their spread, taking
+// turns with its floors' runs. A user's first generation, templates parsed
+// and all, is what the console generator's fresh processes show.
 //
 // Run by hand: build/bench/codegen_bench [classes] [folder]
 // (default 1000 classes, in a scratch folder under the current directory:
@@ -143,39 +144,45 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
   const fs::path atomic = scratch / "atomic";
   const fs::path plain = scratch / "plain";
 
-  // Empty folders: the first generation of a mapping. The first run in the
-  // process is kept apart beside the floors' first runs.
-  bench::Times first, firstAtomic, firstPlain;
-  bench::Times fresh, freshAtomic, freshPlain;
-  Files files;
-  for (int i = 0; i < 3; ++i) {
+  // The first generation in the process reads and parses the templates
+  // and gives the files the floors write; it is not counted.
+  for (const fs::path& dir : {generated, atomic, plain}) fs::remove_all(dir);
+  generateAll(generated);
+  const Files files = filesUnder(generated);
+
+  // Empty folders: a mapping generated anew. Each run of the generator and
+  // of both floors starts from an empty folder, emptied untimed.
+  bench::Runs generating, intoAtomic, intoPlain;
+  for (int run = 0; run < 5; ++run) {
     for (const fs::path& dir : {generated, atomic, plain}) fs::remove_all(dir);
+    for (const fs::path& dir : {atomic, plain}) makeFolders(files, dir);
     bench::Stopwatch watch;
     generateAll(generated);
-    bench::Times t = watch.elapsed();
-    if (i == 0) first = t;
-    if (i == 0 || t.wall < fresh.wall) fresh = t;
-    if (i == 0) files = filesUnder(generated);
-    for (const fs::path& dir : {atomic, plain}) makeFolders(files, dir);
-    t = bench::best(1, [&] { writeAll(files, atomic, true); });
-    if (i == 0) firstAtomic = t;
-    if (i == 0 || t.wall < freshAtomic.wall) freshAtomic = t;
-    t = bench::best(1, [&] { writeAll(files, plain, false); });
-    if (i == 0) firstPlain = t;
-    if (i == 0 || t.wall < freshPlain.wall) freshPlain = t;
+    generating.add(watch.elapsed());
+    bench::Stopwatch writingWhole;
+    writeAll(files, atomic, true);
+    intoAtomic.add(writingWhole.elapsed());
+    bench::Stopwatch writingPlainly;
+    writeAll(files, plain, false);
+    intoPlain.add(writingPlainly.elapsed());
   }
   std::size_t bytes = 0;
   for (const auto& file : files) bytes += file.second.size();
   std::printf("%s: %d classes, %zu files, %.1f MB\n", title, classes, files.size(), static_cast<double>(bytes) / 1e6);
-  bench::report("  first generation, empty folder / atomic", first, firstAtomic);
-  bench::report("  first generation, empty folder / plain", first, firstPlain);
-  bench::report("  generate into an empty folder (warm) / atomic", fresh, freshAtomic);
-  bench::report("  generate into an empty folder (warm) / plain", fresh, freshPlain);
+  bench::report("  generate into an empty folder (warm) / atomic", generating, intoAtomic);
+  bench::report("  generate into an empty folder (warm) / plain", generating, intoPlain);
 
   // Over the outputs on disk: generating again after a change elsewhere,
   // which finds every output as it would write it.
-  bench::Times again = bench::best(3, [&] { generateAll(generated); });
-  bench::Times againChanged = bench::best(3, [&] { replaceChanged(files, atomic); });
+  bench::Runs again, againChanged;
+  for (int run = 0; run < 5; ++run) {
+    bench::Stopwatch watch;
+    generateAll(generated);
+    again.add(watch.elapsed());
+    bench::Stopwatch replacing;
+    replaceChanged(files, atomic);
+    againChanged.add(replacing.elapsed());
+  }
   bench::report("  again over the outputs (warm) / replace changed", again, againChanged);
   if (filesUnder(generated) != files) std::printf("  the second generation wrote other files\n");
 

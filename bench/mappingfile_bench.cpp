@@ -3,39 +3,37 @@
 // primary key and a unique index, so each class has its attributes and its
 // default methods from the shipped templates. Prints, in one run, first
 // for Java classes and then for C++ ones:
-//   - the cost of naming and creating each class, for the first and the
-//     last 500 classes (flat when creation does not grow with the session);
-//   - saving the session to a file beside writing the same bytes to a file
-//     the same way (temporary file flushed to the disk and renamed over the
-//     target, then the folder flushed), and the same without the flushes,
-//     with the time the flushes took. Saves are timed as a user meets
-//     them: a fresh process that loads the file and saves it twice (the
-//     program started again with --fresh-save), from its start to its
-//     exit, beside a plain program (benchfloor) that reads the file and
-//     writes it twice the same way; the first save after Open, as a user
-//     meets it: fresh processes that load the file, time their first save
-//     and the median of three more (the program started again with
-//     --open-saves), the medians of seven, the first beside the repeated;
-//     the peak memory of a fresh process that loads the file and saves it
-//     once (--open-save) beside one that only loads it; and, warm, the
-//     first save of this process, which has just made the classes, and the
-//     fastest of three more saves in this process;
+//   - the cost of creating a class among the last 500 beside the first
+//     500 (flat when creation does not grow with the session);
+//   - saves as a user meets them: a fresh process that loads the file and
+//     saves it twice (the program started again with --fresh-save), from
+//     its start to its exit, beside a plain program (benchfloor) that
+//     reads the file and writes it twice the same way; the first save
+//     after Open: fresh processes that load the file, time their first
+//     save and the median of three more (the program started again with
+//     --open-saves), the first beside the repeated; the peak memory of a
+//     fresh process that loads the file and saves it once (--open-save)
+//     beside one that only loads it;
+//   - saving again in this process (warm), beside the same bytes written
+//     through the same file calls as a save makes (writeAsSaved);
 //   - loading it as a user first meets it: fresh processes timed from
 //     their start to their exit, the console generator (zoracmd, asked for
 //     a class the file does not hold, so that it loads and ends) and this
 //     program started again with --fresh-load, each beside a plain program
 //     that reads the same bytes through, a block at a time;
-//   - loading it again into the emptied session of this process, which has
-//     made and loaded the classes before, beside reading the same bytes
-//     through, and closing the loaded session, timed apart (warm).
+//   - loading it again into the emptied session of this process (warm),
+//     beside the same bytes read through the same file calls as a load
+//     makes (readAsLoaded); emptying the session is not timed.
 //
-// A fresh-process figure is the median of seven processes of each side,
-// started in turn.
+// Each figure shows the median of its runs with their spread: seven fresh
+// processes of each side, started in turn, or five runs of each side
+// within this process, taking turns.
 //
 // Run by hand: build/bench/mappingfile_bench [classes]   (default 1000;
 // 8000 classes make a file of about 40 MB). For profiling, the program
 // also saves a mapping alone (--save classes file), loads a file once
-// (--fresh-load file), loads a file and saves it twice (--fresh-save file
+// (--fresh-load file) or twice with the session closed between
+// (--load-again file), loads a file and saves it twice (--fresh-save file
 // copy) or once (--open-save file copy), in the language KIVLANG names
 // (Java unless it names CPP).
 #include "benchclock.hpp"
@@ -46,6 +44,7 @@
 #include "core/model/columnsetdictionary.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/replacedfile.hpp"
 #include "core/services/codamodel.hpp"
 #include "trellis/iheap.hpp"
 
@@ -56,7 +55,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -87,18 +88,6 @@ tableInfo* makeTable(int t) {
   return table;
 }
 
-// The read floor: the file's bytes passed through one block, as a
-// streaming reader takes them; gives how many there were.
-std::size_t readThrough(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  static char block[65536];
-  std::size_t total = 0;
-  for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) total += static_cast<std::size_t>(got);
-  ::close(fd);
-  return total;
-}
-
 // The file's bytes, to write them again.
 std::string readAll(const fs::path& path) {
   std::string text;
@@ -114,12 +103,85 @@ std::string readAll(const fs::path& path) {
   return text;
 }
 
+// The save's floor: the bytes written to target through the file calls a
+// save makes: the target's links followed, its folder looked through for
+// temporary files of ended saves, a locked temporary file made beside it
+// and written a block at a time, flushed to the disk, renamed over the
+// target, and the folder flushed.
+bool writeAsSaved(const fs::path& target, const std::string& bytes) {
+  const replacedFile::Target followed = replacedFile::follow(target.string());
+  const std::string prefix = fs::path(replacedFile::temporaryPrefix(followed.path, ".~")).filename().string();
+  for (const auto& entry : fs::directory_iterator(target.parent_path()))
+    if (entry.path().filename().string().starts_with(prefix)) std::printf("a temporary file was left\n");
+  std::string temporary;
+  const int fd = replacedFile::createTemporary(followed, ".~", temporary);
+  if (fd < 0) return false;
+  constexpr std::size_t block = 8192;  // the save's own block
+  bool written = true;
+  for (std::size_t at = 0; written && at < bytes.size(); at += block)
+    written = replacedFile::writeAll(fd, std::string_view(bytes).substr(at, block));
+  written = written && replacedFile::writeAndSync(fd, {}, true);
+  if (written) fs::rename(temporary, followed.path);
+  ::close(fd);
+  if (!written) fs::remove(temporary);
+  const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return written;
+}
+
+// The load's floor: the file read through the file calls a load makes:
+// its links followed, its folder looked through for temporary files of
+// ended saves, opened as a stream, its first bytes read for the format,
+// and the whole read from the start; gives how many bytes there were.
+std::size_t readAsLoaded(const fs::path& path) {
+  const replacedFile::Target followed = replacedFile::follow(path.string());
+  const std::string prefix = fs::path(replacedFile::temporaryPrefix(followed.path, ".~")).filename().string();
+  for (const auto& entry : fs::directory_iterator(path.parent_path()))
+    if (entry.path().filename().string().starts_with(prefix)) std::printf("a temporary file was left\n");
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  char head[4] = {};
+  in.read(head, sizeof head);
+  in.clear();
+  in.seekg(0);
+  std::string text;
+  std::streambuf* buffer = in.rdbuf();
+  const std::streamsize told = buffer->in_avail();
+  if (told > 0) {
+    text.resize(static_cast<std::size_t>(told));
+    text.resize(static_cast<std::size_t>(buffer->sgetn(text.data(), told)));
+  }
+  static char chunk[1 << 16];
+  for (std::streamsize got; (got = buffer->sgetn(chunk, sizeof chunk)) > 0;)
+    text.append(chunk, static_cast<std::size_t>(got));
+  return text.size();
+}
+
 // The fresh process: loads the file into the session it has just made and
 // prints the classes it holds.
 int freshLoad(const char* file) {
   codaModel* model = codaModel::instance();
   model->kivLoad(file, false);
   std::printf("%zu\n", GlobClass::instance()->numElements());
+  model->reset();
+  return 0;
+}
+
+// Loads the file, closes the session and loads the file again, as the
+// warm figure does; prints the seconds of wall and CPU time of each load,
+// for profiling the second beside --fresh-load.
+int loadAgain(const char* file) {
+  codaModel* model = codaModel::instance();
+  bench::Stopwatch first;
+  model->kivLoad(file, false);
+  const bench::Times once = first.elapsed();
+  model->reset();
+  bench::Stopwatch second;
+  model->kivLoad(file, false);
+  const bench::Times again = second.elapsed();
+  std::printf("%.6f %.6f %.6f %.6f\n", once.wall, once.cpu, again.wall, again.cpu);
   model->reset();
   return 0;
 }
@@ -162,7 +224,7 @@ int openSaves(const char* file, const char* copy, bool once) {
 // The saves after Open in fresh processes: the medians of the first save
 // and of the repeated saves that each process timed itself.
 void reportOpenSaves(const fs::path& file, const fs::path& copy, int runs = 7) {
-  std::vector<bench::Times> firsts, agains;
+  bench::Runs firsts, agains;
   for (int run = 0; run < runs; ++run) {
     const std::string printed = bench::runFresh({bench::selfPath(), "--open-saves", file.string(), copy.string()});
     bench::Times first, again;
@@ -170,12 +232,10 @@ void reportOpenSaves(const fs::path& file, const fs::path& copy, int runs = 7) {
       std::printf("the fresh process failed to save\n");
       return;
     }
-    firsts.push_back(first);
-    agains.push_back(again);
+    firsts.add(first);
+    agains.add(again);
   }
-  char label[96];
-  std::snprintf(label, sizeof label, "first save after Open / save again, fresh, median of %d", runs);
-  bench::report(label, bench::median(firsts), bench::median(agains));
+  bench::report("first save after Open / save again, fresh", firsts, agains);
 }
 
 // Every figure for the classes of the language the session speaks, in a
@@ -192,22 +252,23 @@ void run(int classes, const char* saveTo) {
   model->reset();
   // As the mapping action does: batch mode while the classes are made.
   model->setBatchUpdate(true);
-  bench::Times first, last;
+  bench::Runs first, last;
   for (int t = 0; t < classes; ++t) {
     tableInfo* table = makeTable(t);
     bench::Stopwatch watch;
     model->mapCreate(table, language.language, language.api, "Class of table " + IString(t));
     bench::Times spent = watch.elapsed();
     // The first class also parses the templates; it is left out.
-    if (t > 0 && t <= kBlock) first += spent;
-    if (t >= classes - kBlock) last += spent;
+    if (t > 0 && t <= kBlock) first.add(spent);
+    if (t >= classes - kBlock) last.add(spent);
   }
   model->setBatchUpdate(false);
   std::printf("%s: %d classes, %d columns each, default methods from the shipped templates\n", language.title,
               classes, kColumns);
-  std::printf("mapCreate per class: first %d %.3f ms (cpu %.3f), last %d %.3f ms (cpu %.3f), growth %.2f\n", kBlock,
-              first.wall * 1e3 / kBlock, first.cpu * 1e3 / kBlock, kBlock, last.wall * 1e3 / kBlock,
-              last.cpu * 1e3 / kBlock, last.cpu / first.cpu);
+  // Flat when creating a class does not grow with the session.
+  char label[96];
+  std::snprintf(label, sizeof label, "mapCreate of a class, last %d / first %d", kBlock, kBlock);
+  bench::report(label, last, first);
 
   if (saveTo != nullptr) {
     model->kivSave(saveTo, false);
@@ -215,36 +276,10 @@ void run(int classes, const char* saveTo) {
     fs::remove_all(dir);
     return;
   }
-  bench::Stopwatch firstSaving;
   model->kivSave(saved.c_str(), false);
-  const bench::Times firstSave = firstSaving.elapsed();
   const std::string bytes = readAll(saved);
-  const double megabytes = static_cast<double>(bytes.size()) / 1e6;
-  std::printf("mapping file: %.2f MB\n", megabytes);
+  std::printf("mapping file: %.2f MB\n", static_cast<double>(bytes.size()) / 1e6);
 
-  bench::Times save = bench::best(3, [&] { model->kivSave(saved.c_str(), false); });
-  // The floor writes the bytes as a save does: a temporary file, flushed
-  // to the disk, renamed over the target, and the folder flushed.
-  bench::Times syncs;
-  auto writeDurably = [&](bool sync) {
-    fs::path temporary = copy;
-    temporary += ".~" + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-      std::printf("floor write failed\n");
-    bench::Stopwatch watch;
-    if (sync) ::fsync(fd);
-    syncs += watch.elapsed();
-    ::close(fd);
-    fs::rename(temporary, copy);
-    int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    bench::Stopwatch folderWatch;
-    if (sync) ::fsync(folder);
-    syncs += folderWatch.elapsed();
-    ::close(folder);
-  };
-  bench::Times writeFloor = bench::best(3, [&] { writeDurably(true); });
-  bench::Times writePlain = bench::best(3, [&] { writeDurably(false); });
   // The saves of a fresh process, into a file of their own; each writes
   // the default methods, which the load left to be made when first read,
   // from their classes' outlines.
@@ -262,31 +297,19 @@ void run(int classes, const char* saveTo) {
   reportOpenSaves(saved, freshCopy);
   bench::reportPeak("load + save / load alone", {bench::selfPath(), "--open-save", saved.string(), freshCopy.string()},
                     {bench::selfPath(), "--fresh-load", saved.string()}, KIV_BENCH_FLOOR);
-  bench::report("save, first in this process (warm)", firstSave, writeFloor);
-  bench::report("save again (warm)", save, writeFloor);
-  bench::report("save again (warm) / floor without fsync", save, writePlain);
-  std::printf("  save %.1f MB/s (first in this process %.1f), floor %.1f MB/s (fsync of file and folder %.1f ms a "
-              "write)\n",
-              megabytes / save.wall, megabytes / firstSave.wall, megabytes / writeFloor.wall, syncs.wall * 1e3 / 3);
 
-  // A load fills an empty session, as opening a file does once the last
-  // session is closed; closing the session (reset) is timed on its own.
-  bench::Times load, close;
-  for (int run = 0; run < 3; ++run) {
-    bench::Stopwatch closing;
-    model->reset();
-    bench::Times closed = closing.elapsed();
-    bench::Stopwatch loading;
-    model->kivLoad(saved.c_str(), false);
-    bench::Times loaded = loading.elapsed();
-    if (run == 0 || closed.wall < close.wall) close = closed;
-    if (run == 0 || loaded.wall < load.wall) load = loaded;
+  // Saving again in this process, beside the same bytes written to the
+  // other file through the same file calls, taking turns.
+  bench::Runs save, writeFloor;
+  for (int run = 0; run < 5; ++run) {
+    bench::Stopwatch saving;
+    model->kivSave(saved.c_str(), false);
+    save.add(saving.elapsed());
+    bench::Stopwatch writing;
+    if (!writeAsSaved(copy, bytes)) std::printf("the floor's write failed\n");
+    writeFloor.add(writing.elapsed());
   }
-  if (static_cast<int>(GlobClass::instance()->numElements()) != classes)
-    std::printf("load gave %zu classes, not %d\n", GlobClass::instance()->numElements(), classes);
-  bench::Times readFloor = bench::best(3, [&] {
-    if (readThrough(copy) != bytes.size()) std::printf("short read\n");
-  });
+  bench::report("save again (warm) / the same bytes, the same file calls", save, writeFloor);
 
   // The same file in fresh processes: nothing made or parsed before.
   printed = bench::runFresh({bench::selfPath(), "--fresh-load", saved.string()});
@@ -297,13 +320,24 @@ void run(int classes, const char* saveTo) {
       bench::freshProcesses({KIV_ZORACMD, "/Q", "/MNoSuchClassInThisMapping", saved.string()}, readFresh);
   bench::reportFresh("load", freshLoad);
   bench::reportFresh("zoracmd, load", freshCommand);
-  if (freshLoad.ran && freshCommand.ran)
-    std::printf("  load %.1f MB/s, zoracmd %.1f MB/s, floor %.1f MB/s, from start to exit\n",
-                megabytes / freshLoad.system.wall, megabytes / freshCommand.system.wall,
-                megabytes / freshLoad.floor.wall);
-  bench::report("load again (warm)", load, readFloor);
-  std::printf("  load %.1f MB/s (%.1f MB/s of cpu), floor %.1f MB/s; closing the loaded session %.3f s (cpu %.3f)\n",
-              megabytes / load.wall, megabytes / load.cpu, megabytes / readFloor.wall, close.wall, close.cpu);
+
+  // A load fills an empty session, as opening a file does once the last
+  // session is closed; closing the session (reset) comes before each load
+  // and is not timed. Beside it, the same file read through the same file
+  // calls, taking turns.
+  bench::Runs load, readFloor;
+  for (int run = 0; run < 5; ++run) {
+    model->reset();
+    bench::Stopwatch loading;
+    model->kivLoad(saved.c_str(), false);
+    load.add(loading.elapsed());
+    if (static_cast<int>(GlobClass::instance()->numElements()) != classes)
+      std::printf("load gave %zu classes, not %d\n", GlobClass::instance()->numElements(), classes);
+    bench::Stopwatch reading;
+    if (readAsLoaded(saved) != bytes.size()) std::printf("the floor's read was short\n");
+    readFloor.add(reading.elapsed());
+  }
+  bench::report("load again (warm) / the same bytes, the same file calls", load, readFloor);
 
   model->reset();
   fs::remove_all(dir);
@@ -317,6 +351,7 @@ int main(int argc, char** argv) {
   bench::useShippedTemplates();
   // The fresh processes speak the language they inherit.
   if (argc == 3 && std::string(argv[1]) == "--fresh-load") return freshLoad(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--load-again") return loadAgain(argv[2]);
   if (argc == 4 && std::string(argv[1]) == "--fresh-save") return freshSave(argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--open-saves") return openSaves(argv[2], argv[3], false);
   if (argc == 4 && std::string(argv[1]) == "--open-save") return openSaves(argv[2], argv[3], true);

@@ -5,16 +5,16 @@
 // window as the user's Open does: loaded on the model's worker while the
 // window's tree takes each table and class as it is read. Beside it, the
 // floor: the same load on the model's worker with no window open, so that
-// both allocate on the same thread; and, for reference, the load on the
-// calling thread. Prints, per size, the times, their ratios and the
-// window's cost per class, which stays flat when showing a class does not
-// grow with the classes already shown. These are warm figures: the
-// process has made and loaded mappings before. As a user first meets it,
-// the same open in fresh processes timed from start to exit (the program
-// started again with --fresh-open FILE, which opens the window and ends
-// once its tree is whole), the median of seven, beside fresh processes of
-// the load alone (--fresh-load FILE) and of a plain program that reads the
-// same bytes (benchfloor), each taking turns with it.
+// both allocate on the same thread; and the load on the worker beside the
+// same load on the calling thread. These are warm figures: the process has
+// made and loaded mappings before; each is the median of five runs, with
+// their spread, the three kinds taking turns, each timed until its load
+// has ended (and the window's tree holds every class). As a user first
+// meets it, the same open in fresh processes timed from start to exit (the
+// program started again with --fresh-open FILE, which opens the window and
+// ends once its tree is whole), the median of seven, beside fresh processes
+// of the load alone (--fresh-load FILE) and of a plain program that reads
+// the same bytes (benchfloor), each taking turns with it.
 //
 // Runs on the offscreen platform. Run by hand:
 //     build/bench/session_bench [classes ...]   (default 500 1000 2500 5000)
@@ -134,30 +134,36 @@ int main(int argc, char** argv) {
       model->reset();
 
       // Runs and floors take turns, so that a change in the machine's load
-      // falls on both; each starts from an empty session, and emptying it
-      // is not timed.
-      bench::Times shown, load, here;
-      for (int run = 0; run < 3; ++run) {
+      // falls on all; each starts from an empty session, and emptying it
+      // is not timed. Each load is checked to have read every class, so
+      // that no figure stands for less work than its floor.
+      auto loadedAll = [&](const char* what) {
+        if (static_cast<int>(GlobClass::instance()->numElements()) != classes)
+          std::printf("%s gave %zu classes, not %d\n", what, GlobClass::instance()->numElements(), classes);
+      };
+      bench::Runs shown, load, here;
+      for (int run = 0; run < 5; ++run) {
         bench::Stopwatch onCaller;
         model->kivLoad(file.c_str(), false);
-        bench::Times t = onCaller.elapsed();
-        if (run == 0 || t.wall < here.wall) here = t;
+        here.add(onCaller.elapsed());
+        loadedAll("the load on the calling thread");
         model->reset();
 
         bench::Stopwatch alone;
         model->kivLoad(file.c_str(), true);
         while (modelIsBusy()) waitForEvents();
-        t = alone.elapsed();
-        if (run == 0 || t.wall < load.wall) load = t;
+        load.add(alone.elapsed());
+        loadedAll("the load on the worker");
         model->reset();
 
-        // The window open while the file loads, until its tree holds every class.
+        // The window open while the file loads, until the load has ended
+        // and the tree holds every class.
         bench::Stopwatch watch;
         SessionView::open(nullptr, IString(file.c_str()));
         while (modelIsBusy()) waitForEvents();
         processEvents();
-        t = watch.elapsed();
-        if (run == 0 || t.wall < shown.wall) shown = t;
+        shown.add(watch.elapsed());
+        loadedAll("the open");
         SessionView* view = SessionView::getView();
         std::size_t nodes = view ? view->tree()->objectCount() : 0;
         std::size_t wanted = 1 + static_cast<std::size_t>(classes) * (2 + kColumns);
@@ -174,9 +180,6 @@ int main(int argc, char** argv) {
       bench::reportFresh("  open in the session window / plain read", againstRead);
       bench::report("  open in the session window (warm) / load alone", shown, load);
       bench::report("  load alone (warm) / load on the calling thread", load, here);
-      std::printf("  per class: window %.3f ms (cpu %.3f), load alone %.3f ms (cpu %.3f)\n",
-                  shown.wall * 1e3 / classes, shown.cpu * 1e3 / classes, load.wall * 1e3 / classes,
-                  load.cpu * 1e3 / classes);
     }
   }
 

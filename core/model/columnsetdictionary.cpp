@@ -1,11 +1,14 @@
 // columnsetdictionary.cpp - every table, view and query of the session.
 #include "core/model/columnsetdictionary.hpp"
 
+#include "core/model/dbinfo.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 const INotificationId ColumnSetDictionary::deleteTablePendingId = "ColumnSetDictionary::deleteTablePendingId";
 
@@ -18,11 +21,32 @@ ColumnSetDictionary::ColumnSetDictionary() { enableNotification(); }
 
 ColumnSetDictionary::~ColumnSetDictionary() { reset(); }
 
+// Deleting a column set takes it out of its database's list, which keeps
+// the order the sets were added in and is searched from its end. Deleting
+// in name order would take each set from anywhere in the list, shifting
+// the rest every time: quadratic in a large mapping. So each database's
+// sets go newest first, each from the end of the list. A set the
+// dictionary does not hold (a caller's own) stays in the list.
 void ColumnSetDictionary::reset() {
   dirty_ = false;
   Dictionary doomed;
   doomed.swap(dict_);
-  for (auto& entry : doomed) delete entry.second;
+  std::unordered_set<columnSetInfo*> held;
+  held.reserve(doomed.size());
+  for (const auto& entry : doomed) held.insert(entry.second);
+  std::vector<columnSetInfo*> order;
+  order.reserve(doomed.size());
+  std::unordered_set<const DbInfo*> databases;
+  for (const auto& entry : doomed) {
+    const DbInfo* db = entry.second->getDbInfo();
+    if (!databases.insert(db).second) continue;
+    const std::vector<columnSetInfo*>& sets = db->getColumnSets();
+    for (auto it = sets.rbegin(); it != sets.rend(); ++it)
+      if (held.erase(*it) != 0) order.push_back(*it);
+  }
+  // Every set is in its database's list; any that were not go last.
+  order.insert(order.end(), held.begin(), held.end());
+  for (columnSetInfo* set : order) delete set;
 }
 
 bool ColumnSetDictionary::isDirty() const {

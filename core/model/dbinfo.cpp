@@ -7,6 +7,7 @@
 #include "core/model/storedprocedureinfo.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 const INotificationId DbInfo::spAddedId = "DbInfo::spAddedId";
 const INotificationId DbInfo::spDeletedId = "DbInfo::spDeletedId";
@@ -24,9 +25,11 @@ void DbInfo::setQuoteChar(char quote) { quoteChar_ = quote ? IString(quote) : IS
 
 void DbInfo::addColumnSet(columnSetInfo* columnSet) { columnSets_.push_back(columnSet); }
 
+// Searched from the end: closing a session removes each database's sets
+// newest first, so each is found at once and erased with nothing behind it.
 void DbInfo::removeColumnSet(columnSetInfo* columnSet) {
-  auto it = std::find(columnSets_.begin(), columnSets_.end(), columnSet);
-  if (it != columnSets_.end()) columnSets_.erase(it);
+  auto it = std::find(columnSets_.rbegin(), columnSets_.rend(), columnSet);
+  if (it != columnSets_.rend()) columnSets_.erase(std::next(it).base());
 }
 
 void DbInfo::getSPNames(ISequence<IString>& names) const {

@@ -45,6 +45,14 @@ inline ValueSet* remembered(ValueSet* set, const MemberMemo& memo) {
   return memo.set == set && memo.pass == bindingPasses.load(std::memory_order_relaxed) ? memo.child : nullptr;
 }
 
+// What findMember, keeping elements' answers, kept for a lookup in a list:
+// the answer of the list's current element, unless the element itself is
+// asked for; null when there is none or set is no list.
+inline ValueSet* rememberedForElement(ValueSet* set, bool element, const MemberMemo& memo) {
+  if (set->lookup() != ValueSet::Lookup::list || element) return nullptr;
+  return remembered(static_cast<ListSet*>(set)->currentElement(), memo);
+}
+
 // set->findChild(name, hint), keeping the answer of a set whose answers
 // are fixed and reading a list's current element inline. Its callers try
 // remembered() first and call this out of line.
@@ -168,6 +176,10 @@ ValueSet* SubEntry::resolveLinked() {
       value_ = base;
     } else if (ValueSet* child = remembered(base, memo_)) {
       value_ = child;
+    } else if (ValueSet* kept = rememberedForElement(base, elementName_, memo_)) {
+      // Most uses of a name linked into a list find it here, without the
+      // call that would find it there.
+      value_ = kept;
     } else {
       value_ = findLinked(base);
     }
@@ -590,6 +602,11 @@ bool holds(std::string_view text, std::string_view what) {
   return !what.empty() && findText(text, what) != std::string_view::npos;
 }
 
+// Shorter first, then by text.
+bool shorterOrBefore(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 }  // namespace
 
 void ContainsNode::resolve(Scope* scope) {
@@ -598,6 +615,20 @@ void ContainsNode::resolve(Scope* scope) {
   bool constantLeft = left.lendsText() && !left.lendsSetText();
   constantLeft_ = constantLeft ? left.lentText() : std::string_view();
   framed_ = constantLeft ? right().framedReference(before_, after_) : nullptr;
+  // The words of a list such as " a b c ": each run of other characters
+  // with a blank on both sides.
+  byWords_ = framed_ && before_ == " " && after_ == " ";
+  words_.clear();
+  if (byWords_) {
+    const std::string_view text = constantLeft_;
+    for (std::size_t blank = text.find(' '); blank != std::string_view::npos;) {
+      const std::size_t next = text.find(' ', blank + 1);
+      if (next == std::string_view::npos) break;
+      if (next > blank + 1) words_.push_back(text.substr(blank + 1, next - blank - 1));
+      blank = next;
+    }
+    std::sort(words_.begin(), words_.end(), shorterOrBefore);
+  }
 }
 
 // A framed name occurs where the name does with the texts around it. An
@@ -605,6 +636,8 @@ void ContainsNode::resolve(Scope* scope) {
 bool ContainsNode::evaluate() {
   if (framed_) {
     std::string_view word = framed_->target()->value().view();
+    if (byWords_ && !word.empty() && word.find(' ') == std::string_view::npos)
+      return std::binary_search(words_.begin(), words_.end(), word, shorterOrBefore);
     if (!word.empty()) {
       const std::string_view text = constantLeft_;
       for (std::size_t at = findText(text, word); at != std::string_view::npos; at = findText(text, word, at + 1)) {

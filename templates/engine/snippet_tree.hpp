@@ -568,6 +568,11 @@ private:
   ReferenceNode* framed_ = nullptr;
   std::string_view before_;
   std::string_view after_;
+  // Where both frames are one blank: the words of the left text that stand
+  // between two blanks, by length and then text. A name without a blank
+  // is framed in the text exactly when it is one of them.
+  bool byWords_ = false;
+  std::vector<std::string_view> words_;
 };
 
 // --- arguments

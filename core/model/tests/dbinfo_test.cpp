@@ -146,4 +146,42 @@ TEST_F(DbInfoTest, EntryIsSharedByColumnSetsAndGoesWithTheLast) {
   EXPECT_TRUE(GlobDb::instance()->containsDb("STOCK"));
 }
 
+// The list of a database keeps the order its column sets were added in,
+// whatever order they leave in, one by one or all at once with the
+// dictionary's reset. Names are added out of name order, so that the
+// dictionary's own order differs from the list's.
+TEST_F(DbInfoTest, ColumnSetsKeepTheirOrderWhateverOrderTheyLeaveIn) {
+  const std::vector<IString> names = {"D", "B", "E", "A", "C"};
+  const std::vector<std::vector<std::size_t>> removals = {
+      {0, 1, 2, 3}, {4, 3, 2, 1}, {2, 0, 4, 1}, {3, 4, 0, 2}, {1, 3}};
+  ColumnSetDictionary& sets = *ColumnSetDictionary::instance();
+  for (const std::vector<std::size_t>& removal : removals) {
+    std::vector<columnSetInfo*> made;
+    for (const IString& name : names) made.push_back(table(name));
+    DbInfo* sales = made.front()->getDbInfo();
+    std::vector<columnSetInfo*> left = made;
+    for (std::size_t at : removal) {
+      sets.deleteTableOrView(made[at]->getName());
+      left.erase(std::find(left.begin(), left.end(), made[at]));
+      ASSERT_TRUE(GlobDb::instance()->containsDb("SALES"));
+      EXPECT_EQ(sales->getColumnSets(), left);
+    }
+    sets.reset();
+    EXPECT_FALSE(GlobDb::instance()->containsDb("SALES"));
+  }
+
+  // A reset over two databases, added in turns, with a set of the
+  // caller's own among them: that one alone stays, in its database.
+  table("T2", "STOCK");
+  table("T1");
+  tableInfo own(QualName(dbSkarn, "SALES", "ADMIN", "OWN"), "", false);
+  table("T3");
+  table("T0", "STOCK");
+  sets.reset();
+  EXPECT_EQ(sets.getRdbDict().size(), 0u);
+  EXPECT_FALSE(GlobDb::instance()->containsDb("STOCK"));
+  ASSERT_TRUE(GlobDb::instance()->containsDb("SALES"));
+  EXPECT_EQ(own.getDbInfo()->getColumnSets(), std::vector<columnSetInfo*>{&own});
+}
+
 }  // namespace

@@ -123,10 +123,12 @@ TEST_F(TemplateTest, Conditions) {
 // A word framed by texts is looked for in a list of words as the whole
 // text before + word + after would be: found only with its frame around it,
 // also where the word occurs elsewhere first; an empty word looks for the
-// frame alone.
+// frame alone. A word at either end of the list, without a blank on that
+// side, is not framed.
 TEST_F(TemplateTest, ContainsFramedWord) {
   ASSERT_TRUE(parse(R"(
     words(w) { if (" long int  unsigned long x-y " contains " " + w + " ") /*1*/ else /*0*/ }
+    edges(w) { if ("first mid  last" contains " " + w + " ") /*1*/ else /*0*/ }
     prefix(w) { if ("ab abc" contains "a" + w) /*1*/ else /*0*/ }
     suffix(w) { if ("xa ya" contains w + "a") /*1*/ else /*0*/ }
     bare(w) { if ("abc" contains w) /*1*/ else /*0*/ }
@@ -140,6 +142,9 @@ TEST_F(TemplateTest, ContainsFramedWord) {
                         Case{"words", "unsigned", "1"}, Case{"words", "on", "0"}, Case{"words", "x", "0"},
                         Case{"words", "x-y", "1"}, Case{"words", "", "1"}, Case{"words", " ", "0"},
                         Case{"words", "long int", "1"}, Case{"words", "int unsigned", "0"},
+                        Case{"words", "LONG", "0"}, Case{"words", "lon", "0"}, Case{"words", "longer", "0"},
+                        Case{"edges", "first", "0"}, Case{"edges", "mid", "1"}, Case{"edges", "last", "0"},
+                        Case{"edges", "", "1"},
                         Case{"prefix", "bc", "1"}, Case{"prefix", "b", "1"}, Case{"prefix", "c", "0"},
                         Case{"prefix", "", "1"}, Case{"suffix", "y", "1"}, Case{"suffix", "z", "0"},
                         Case{"bare", "", "0"}, Case{"bare", "bc", "1"}, Case{"bare", "cb", "0"}}) {
