@@ -151,8 +151,8 @@ bindValue(class, type, access, idx, expr) {
 -- too) takes it, another number for a floating-point column (money on
 -- PostgreSQL) so that it takes it, a truth value for a column other than
 -- BIT as the number it was read from, and a date, time or time stamp in
--- the form of a time stamp's or a date's column. Nothing for the other
--- values.
+-- the form of a time stamp's or a date's column, or as its text for a
+-- character column. Nothing for the other values.
 columnBinder(v) {
   Var type
   type = wrapperOf(v->type)
@@ -169,6 +169,9 @@ columnBinder(v) {
   if (type == "Timestamp" && v->SQLType == "DATE") {/*bindTimestampOfDate*/}
   if (type == "java.sql.Date" && v->SQLType == "TIMESTAMP") {/*bindDateOfTimestamp*/}
   if (type == "Time" && v->SQLType == "TIMESTAMP") {/*bindTimeOfTimestamp*/}
+  if (isDateTimeType(type) == "true" && isTextSqlType(v->SQLType) == "true") {
+    /*bind*/ jdbcKind(type) /*AsText*/
+  }
 }
 
 -- Binds value set v, an attribute or an argument, as parameter idx of "st",

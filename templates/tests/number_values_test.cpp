@@ -598,6 +598,12 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
       {pg ? "" : "TIMESTAMP", "Timestamp", "'2024-01-01T12:00:00'", false},
       {pg ? "" : "TIMESTAMP", "Timestamp", "'2024-01-01 12:00:00.000'", false},
       {"DATE", "Timestamp", "'2024-01-01'", true},
+      // In a character column too, and written back as that text, where
+      // PostgreSQL's driver would add a zone ("2024-01-02 +00").
+      {"VARCHAR(30)", "java.sql.Date", "'2024-01-02'", true},
+      {"VARCHAR(30)", "Timestamp", "'2024-01-02 10:00:00.500'", true},
+      {"VARCHAR(30)", "Timestamp", "'2024-01-02 10:00:00.5'", false},
+      {"CHAR(12)", "Time", "'10:00:00.5'", true},
       // Read as text, after more than five retrieves on the connection,
       // which would switch the PostgreSQL driver to its binary form.
       {pg ? "TIME(6)" : "", "String", "'12:00:00.000001'", true},

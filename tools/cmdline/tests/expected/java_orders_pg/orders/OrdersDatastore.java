@@ -264,13 +264,13 @@ public class OrdersDatastore implements AutoCloseable {
   // that java.sql.Time carries, its milliseconds, without trailing zeros.
   static void bindTime(PreparedStatement st, int index, Time value) throws SQLException {
     if (onSqlite(st)) {
-      st.setString(index, value == null ? null : sqliteText(value));
+      st.setString(index, value == null ? null : ownText(value));
     } else {
       st.setTime(index, value);
     }
   }
 
-  private static String sqliteText(Time value) {
+  private static String ownText(Time value) {
     String text = value.toString();
     long millis = Math.floorMod(value.getTime(), 1000L);
     if (millis != 0) {
@@ -290,13 +290,13 @@ public class OrdersDatastore implements AutoCloseable {
   // its text.
   static void bindTimestamp(PreparedStatement st, int index, Timestamp value) throws SQLException {
     if (onSqlite(st)) {
-      st.setString(index, value == null ? null : sqliteText(value));
+      st.setString(index, value == null ? null : ownText(value));
     } else {
       st.setTimestamp(index, value);
     }
   }
 
-  private static String sqliteText(Timestamp value) {
+  private static String ownText(Timestamp value) {
     String text = value.toLocalDateTime().format(SQLITE_TIMESTAMP);
     int nanos = value.getNanos();
     if (nanos == 0) {
@@ -309,15 +309,38 @@ public class OrdersDatastore implements AutoCloseable {
     return text + "." + fraction;
   }
 
-  // The text of a date or time column on SQLite, or null where the value is
-  // not text: an SQL null, or a number that sqlite-jdbc wrote and reads
-  // itself.
-  private static String sqliteText(ResultSet rs, int index) throws SQLException {
+  // The text of a date or time column on SQLite, or of a character column
+  // on another database (a CHAR column's padding aside), or null where the
+  // value is not text: an SQL null, a number that sqlite-jdbc wrote and
+  // reads itself, or a date or time column of another database, which its
+  // driver reads.
+  private static String columnText(ResultSet rs, int index) throws SQLException {
     if (!onSqlite(rs.getStatement())) {
-      return null;
+      int columnType = rs.getMetaData().getColumnType(index);
+      if (columnType != Types.CHAR && columnType != Types.VARCHAR && columnType != Types.LONGVARCHAR
+          && columnType != Types.NCHAR && columnType != Types.NVARCHAR && columnType != Types.LONGNVARCHAR) {
+        return null;
+      }
+      String text = rs.getString(index);
+      return text == null || (columnType != Types.CHAR && columnType != Types.NCHAR) ? text : text.stripTrailing();
     }
     Object value = rs.getObject(index);
     return value instanceof String ? (String) value : null;
+  }
+
+  // A date, time or time stamp for a character column, as the text the
+  // readers above read back: the drivers' own text of it may carry a zone
+  // ("2024-01-02 +00" on PostgreSQL), which the column would keep.
+  static void bindDateAsText(PreparedStatement st, int index, java.sql.Date value) throws SQLException {
+    st.setString(index, value == null ? null : value.toString());
+  }
+
+  static void bindTimeAsText(PreparedStatement st, int index, Time value) throws SQLException {
+    st.setString(index, value == null ? null : ownText(value));
+  }
+
+  static void bindTimestampAsText(PreparedStatement st, int index, Timestamp value) throws SQLException {
+    st.setString(index, value == null ? null : ownText(value));
   }
 
   // A text that is no value of the type: the error names the column, as
@@ -333,12 +356,12 @@ public class OrdersDatastore implements AutoCloseable {
         + " cannot be read as " + type + ".", state, cause);
   }
 
-  // SQLite compares dates and times as text: a value is read only from the
-  // text these classes write for it, so that a key written back meets its
-  // own row. Another text of the same value ("2024-1-1", "12:00:00.000", a
-  // "T" between date and time) would meet the row of the written text, or
-  // none, and a value written back would change its text; it fails naming
-  // the column.
+  // SQLite compares dates and times as text, as every database compares a
+  // character column: a value is read only from the text these classes
+  // write for it, so that a key written back meets its own row. Another
+  // text of the same value ("2024-1-1", "12:00:00.000", a "T" between date
+  // and time) would meet the row of the written text, or none, and a value
+  // written back would change its text; it fails naming the column.
   private static void requireOwnText(ResultSet rs, int index, String type, String text, String own)
       throws SQLException {
     if (!text.equals(own)) {
@@ -371,7 +394,7 @@ public class OrdersDatastore implements AutoCloseable {
   // reading turns a day that java.sql.Date lacks into another. Infinity and
   // -infinity read as the driver's stand-ins, which it writes back as such.
   static java.sql.Date readDate(ResultSet rs, int index) throws SQLException {
-    String text = sqliteText(rs, index);
+    String text = columnText(rs, index);
     if (text == null) {
       if (!"date".equals(rs.getMetaData().getColumnTypeName(index))) {
         return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
@@ -402,7 +425,7 @@ public class OrdersDatastore implements AutoCloseable {
   // PostgreSQL time column is read as a LocalTime, which holds every digit;
   // the driver gives 24:00:00 as the last nanosecond of the day, or fails.
   static Time readTime(ResultSet rs, int index) throws SQLException {
-    String text = sqliteText(rs, index);
+    String text = columnText(rs, index);
     LocalTime clock;
     if (text != null) {
       try {
@@ -428,7 +451,7 @@ public class OrdersDatastore implements AutoCloseable {
     Time value = Time.valueOf(clock);
     value.setTime(value.getTime() + clock.getNano() / 1000000);
     if (text != null) {
-      requireOwnText(rs, index, "Time", text, sqliteText(value));
+      requireOwnText(rs, index, "Time", text, ownText(value));
     }
     return value;
   }
@@ -449,7 +472,7 @@ public class OrdersDatastore implements AutoCloseable {
   // A date with a time of day; on SQLite, a DATE column's date alone (the
   // form bindTimestampOfDate writes for midnight) as midnight.
   static Timestamp readTimestamp(ResultSet rs, int index) throws SQLException {
-    String text = sqliteText(rs, index);
+    String text = columnText(rs, index);
     if (text == null) {
       return read(rs, index, "Timestamp", () -> rs.getTimestamp(index));
     }
@@ -462,7 +485,7 @@ public class OrdersDatastore implements AutoCloseable {
     } catch (DateTimeParseException | StringIndexOutOfBoundsException e) {
       throw unreadable(rs, index, "Timestamp", "22007", e);
     }
-    String own = sqliteText(value);
+    String own = ownText(value);
     if (dateColumn && own.endsWith(" 00:00:00")) {
       own = own.substring(0, 10);
     }
