@@ -554,6 +554,11 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
       {"SMALLINT", "Boolean", "0", true},
       {"SMALLINT", "Boolean", "2", false},
       {"VARCHAR(10)", "Boolean", "'1'", true},
+      // Text is read as a whole number only in the form it is written back.
+      {"VARCHAR(10)", "Long", "'-42'", true},
+      {"VARCHAR(10)", "Integer", "'007'", false},
+      {"VARCHAR(10)", "Short", "'+7'", false},
+      {"VARCHAR(10)", "Integer", "' 7'", false},
       {"VARCHAR(10)", "Boolean", "'Ann'", false},
       {"DOUBLE PRECISION", "Boolean", "1.5", false},
       {"NUMERIC(5,3)", "Boolean", "12.345", false},

@@ -634,7 +634,8 @@ public class NotesDatastore implements AutoCloseable {
   }
 
   // A whole number within [min, max]. Text must be a whole number as Java
-  // writes one, so that the value goes back as the same text.
+  // writes one ("42", not "042", "+42" or " 42"; a CHAR column's padding
+  // aside), so that the value goes back as the same text.
   private static Long readWhole(ResultSet rs, int index, long min, long max, String type) throws SQLException {
     Object value = columnValue(rs, index, type);
     if (value == null) {
@@ -642,7 +643,18 @@ public class NotesDatastore implements AutoCloseable {
     }
     long whole;
     try {
-      whole = value instanceof String ? Long.parseLong(((String) value).strip()) : exactNumber(value).longValueExact();
+      if (value instanceof String) {
+        String text = (String) value;
+        if (!onSqlite(rs.getStatement()) && rs.getMetaData().getColumnType(index) == Types.CHAR) {
+          text = text.stripTrailing();
+        }
+        whole = Long.parseLong(text);
+        if (!Long.toString(whole).equals(text)) {
+          throw new NumberFormatException("not as Java writes it: " + text);
+        }
+      } else {
+        whole = exactNumber(value).longValueExact();
+      }
     } catch (NumberFormatException | ArithmeticException e) {
       throw unreadable(rs, index, type, "22003", e);
     }
