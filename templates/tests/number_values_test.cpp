@@ -693,6 +693,8 @@ TEST_F(NumberValues, JavaKeysNeverReachAnotherRow) {
       {pg ? "k BIGINT PRIMARY KEY" : "k INTEGER PRIMARY KEY", "Integer", {"1", "4294967297"}},
       {pg ? "k BIGINT PRIMARY KEY" : "k INTEGER PRIMARY KEY", "Boolean", {"1", "3"}},
       {"k TIME PRIMARY KEY", "Time", {"'12:00:00'", "'12:00:00.000001'"}},
+      // java.sql.Date has no 1582-10-10: made of its fields, it is 1582-10-20.
+      {"k DATE PRIMARY KEY", "java.sql.Date", {"'1582-10-20'", "'1582-10-10'"}},
       // SQLite keeps dates and time stamps as text: another text of the
       // same instant reads as that instant no more.
       {pg ? "" : "k TIMESTAMP PRIMARY KEY", "Timestamp", {"'2024-01-01 12:00:00'", "'2024-01-01T12:00:00'"}},
