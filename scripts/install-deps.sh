@@ -4,12 +4,10 @@
 # the allocator that kiv's programs link for their heap (mimalloc), the
 # hash of generation's records (xxhash, its header alone), the ODBC
 # driver manager with the SQLite and PostgreSQL drivers, a
-# PostgreSQL server, the locale sources (a test builds a German locale
-# with localedef for a server's money), Qt 6 Widgets, the JDK with the
-# JDBC jars, Xvfb (and XTest for pointer clicks) for real windows and a
-# font package, so that offscreen GUI tests measure text the same way
-# everywhere. Idempotent: when every package is present it returns at
-# once without touching apt.
+# PostgreSQL server, Qt 6 Widgets, the JDK with the JDBC jars, Xvfb (and
+# XTest for pointer clicks) for real windows and a font package, so that
+# offscreen GUI tests measure text the same way everywhere. Idempotent:
+# when every package is present it returns at once without touching apt.
 set -euo pipefail
 
 PACKAGES=(
@@ -18,7 +16,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
   sqlite3 libsqlite3-dev
-  postgresql postgresql-client locales
+  postgresql postgresql-client
+  locales  # locale sources: a test builds a German locale with localedef
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
   openjdk-17-jdk-headless libxerial-sqlite-jdbc-java libpostgresql-jdbc-java
   xvfb xauth
