@@ -598,6 +598,8 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
       // java.sql.Date has no 1582-10-05 to 1582-10-14.
       {"DATE", "java.sql.Date", "'1582-10-10'", false},
       {"DATE", "java.sql.Date", "'1500-03-01'", true},
+      {pg ? "DATE" : "", "java.sql.Date", "'0044-03-15 BC'", true},
+      {pg ? "DATE" : "", "java.sql.Date", "'infinity'", true},
       // SQLite compares time stamps as text: only the text the class
       // writes back is read.
       {pg ? "" : "TIMESTAMP", "Timestamp", "'2024-01-01T12:00:00'", false},

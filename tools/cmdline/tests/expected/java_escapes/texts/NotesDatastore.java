@@ -391,8 +391,9 @@ public class NotesDatastore implements AutoCloseable {
   }
 
   // A date. PostgreSQL's is read as the day it names; its driver's own
-  // reading turns a day that java.sql.Date lacks into another. Infinity and
-  // -infinity read as the driver's stand-ins, which it writes back as such.
+  // reading turns a day that java.sql.Date lacks into another. Infinity,
+  // -infinity and the dates before the common era read as the driver
+  // reads them, which it writes back as they were.
   static java.sql.Date readDate(ResultSet rs, int index) throws SQLException {
     String text = columnText(rs, index);
     if (text == null) {
@@ -403,7 +404,7 @@ public class NotesDatastore implements AutoCloseable {
       if (day == null) {
         return null;
       }
-      if (day.equals(LocalDate.MAX) || day.equals(LocalDate.MIN)) {
+      if (day.equals(LocalDate.MAX) || day.equals(LocalDate.MIN) || day.getYear() <= 0) {
         return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
       }
       return sqlDate(rs, index, "java.sql.Date", day);
