@@ -231,12 +231,16 @@ JDBCAttributeTypesJava::JDBCAttributeTypesJava() {
   JAVA(33, "unknown");
   JAVA(1, "Boolean", "Byte", "Short", "Integer", "Long", "Float", "Double", "BigDecimal", JDBC_TAIL);
   JAVA(2, "Byte", "Short", "Integer", "Long", "Float", "Double", "Boolean", "BigDecimal", JDBC_TAIL);
-  for (short code : {3, 4, 5})
+  // An unsigned column's default type holds its range: USMALLINT takes
+  // the default type of INTEGER, UINTEGER that of BIGINT, and UBIGINT, up
+  // to 18446744073709551615, BigDecimal; each offers the types it did.
+  for (short code : {3, 4})
     JAVA(code, "Short", "Byte", "Integer", "Long", "Float", "Double", "Boolean", "BigDecimal", JDBC_TAIL);
-  for (short code : {6, 7})
-    JAVA(code, "Integer", "Byte", "Short", "Long", "Float", "Double", "Boolean", "BigDecimal", JDBC_TAIL);
-  for (short code : {8, 9})
-    JAVA(code, "Long", "Byte", "Short", "Integer", "Float", "Double", "Boolean", "BigDecimal", JDBC_TAIL);
+  JAVA(5, "Integer", "Short", "Byte", "Long", "Float", "Double", "Boolean", "BigDecimal", JDBC_TAIL);
+  JAVA(6, "Integer", "Byte", "Short", "Long", "Float", "Double", "Boolean", "BigDecimal", JDBC_TAIL);
+  JAVA(7, "Long", "Integer", "Byte", "Short", "Float", "Double", "Boolean", "BigDecimal", JDBC_TAIL);
+  JAVA(8, "Long", "Byte", "Short", "Integer", "Float", "Double", "Boolean", "BigDecimal", JDBC_TAIL);
+  JAVA(9, "BigDecimal", "Long", "Byte", "Short", "Integer", "Float", "Double", "Boolean", JDBC_TAIL);
   for (short code : {10, 11})
     JAVA(code, "Double", "Byte", "Short", "Integer", "Long", "Float", "Boolean", "BigDecimal", JDBC_TAIL);
   // REAL is a floating-point number, NaN and the infinities included, which

@@ -145,19 +145,33 @@ bindValue(class, type, access, idx, expr) {
 }
 
 -- The datastore's binder of a value set v for a column's place, where
--- bindValue's would not write back what was read: a float as the digits
--- it holds, a double so that any numeric column (money too) takes it, a
--- truth value for a column other than BIT as the number it was read from,
--- and a date or time stamp in the form of the other one's column. Nothing
--- for the other values.
+-- bindValue's would not write back what was read: a number for a BIT
+-- column (boolean on PostgreSQL) as the truth value it was read from, a
+-- float as the digits it holds, a double so that any numeric column (money
+-- too) takes it, another number for a floating-point column (money on
+-- PostgreSQL) so that it takes it, a truth value for a column other than
+-- BIT as the number it was read from, and a date, time or time stamp in
+-- the form of a time stamp's or a date's column, or as its text for a
+-- character column. Nothing for the other values.
 columnBinder(v) {
   Var type
   type = wrapperOf(v->type)
-  if (type == "Float") {/*bindFloatAsDecimal*/}
-  if (type == "Double") {/*bindDouble*/}
+  if (v->SQLType == "BIT" && " Byte Short Integer Long Float Double BigDecimal " contains " " + type + " ") {
+    /*bindNumberAsBoolean*/
+  } else {
+    if (type == "Float") {/*bindFloatAsDecimal*/}
+    if (type == "Double") {/*bindDouble*/}
+    if (" FLOAT DOUBLE REAL " contains " " + v->SQLType + " " && " Byte Short Integer Long " contains " " + type + " ") {
+      /*bindNumber*/
+    }
+  }
   if (type == "Boolean" && v->SQLType != "BIT") {/*bindBooleanAsNumber*/}
   if (type == "Timestamp" && v->SQLType == "DATE") {/*bindTimestampOfDate*/}
   if (type == "java.sql.Date" && v->SQLType == "TIMESTAMP") {/*bindDateOfTimestamp*/}
+  if (type == "Time" && v->SQLType == "TIMESTAMP") {/*bindTimeOfTimestamp*/}
+  if (isDateTimeType(type) == "true" && isTextSqlType(v->SQLType) == "true") {
+    /*bind*/ jdbcKind(type) /*AsText*/
+  }
 }
 
 -- Binds value set v, an attribute or an argument, as parameter idx of "st",
@@ -179,11 +193,13 @@ bindParameter(class, v, idx, expr, columnPlace) {
   if (binder == "" && (v->type == "Float" || v->type == "float") && (v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC")) {
     binder = "bindFloatAsDecimal"
   }
-  if (binder != "") {
+  if (binder == "bindNumberAsBoolean") {
+    class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(v->column) /*);*/
+  } else { if (binder != "") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$);*/
   } else {
     bindValue(&class, v->type, v->JDBCAccessType, idx, expr)
-  }
+  } }
 }
 
 -- Reads column or output parameter idx of src into the Java variable target;
@@ -205,6 +221,18 @@ readValue(class, type, access, src, idx, target) {
   }
 }
 
+-- Reads output parameter arg of the call "st" into target as a value of
+-- the type: a time through the class's datastore, which fails naming the
+-- output where the driver's Time holds another time; others as readValue
+-- reads them.
+readOutput(class, arg, type, target) {
+  if (type == "Time") {
+    /*$target$ = */ class->name /*Datastore.readTime(st, at$arg->Name$, */ javaString(arg->name) /*);*/
+  } else {
+    readValue(&class, type, arg->JDBCAccessType, "st", "at" + arg->Name, target)
+  }
+}
+
 -- Reads the column of attribute attr, idx of src, into target through the
 -- class's datastore, which reads the value whole or fails naming the
 -- column (see its readers): the drivers would otherwise wrap, cut or
@@ -218,6 +246,7 @@ readColumn(class, attr, src, idx, target) {
   kind = jdbcKind(attr->type)
   wrapper = wrapperOf(attr->type)
   if (attr->type == "java.sql.Date" && attr->SQLType == "TIMESTAMP") { kind = "DateOfTimestamp" }
+  if (attr->type == "Time" && attr->SQLType == "TIMESTAMP") { kind = "TimeOfTimestamp" }
   Var arguments
   arguments = src + ", " + idx
   if (isWrapperType(wrapper) == "true") { arguments = arguments + ", \"" + attr->type + "\"" }

@@ -134,7 +134,7 @@ public class $class->name$Manager {
 */
     }
     repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
-      /*      */ readValue(&class, wrapperOf(arg->type), arg->JDBCAccessType, "st", "at" + arg->Name, "result." + arg->name) endl
+      /*      */ readOutput(&class, &arg, wrapperOf(arg->type), "result." + arg->name) endl
     }
 /*      return result;
     }

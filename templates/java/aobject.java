@@ -266,15 +266,15 @@ userMethodCode(class, m) {
 /*      st.execute();
 */
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
-      /*      */ readValue(&class, arg->type, arg->JDBCAccessType, "st", "at" + arg->Name, "this." + arg->name) endl
+      /*      */ readOutput(&class, &arg, arg->type, "this." + arg->name) endl
     }
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isParameter == "true")) {
-      /*      */ readValue(&class, wrapperOf(arg->type), arg->JDBCAccessType, "st", "at" + arg->Name, arg->name + "[0]") endl
+      /*      */ readOutput(&class, &arg, wrapperOf(arg->type), arg->name + "[0]") endl
     }
     if (returnsOutput(&m) == "true") {
       repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {
         /*      */ javaType(&class, wrapperOf(arg->type)) /* returned;
-      */ readValue(&class, wrapperOf(arg->type), arg->JDBCAccessType, "st", "at" + arg->Name, "returned") /*
+      */ readOutput(&class, &arg, wrapperOf(arg->type), "returned") /*
       return returned;
 */    }
     } else {/*      return true;

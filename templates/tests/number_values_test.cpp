@@ -532,6 +532,7 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
     const char* javaType;
     std::string value;  // an SQL literal
     bool held;
+    bool storedOnly = false;  // a type that only a stored mapping holds, no longer offered
   };
   const bool pg = database() == SampleDatabase::Pg;
   const std::string wide = pg ? "BIGINT" : "INTEGER";  // SQLite's INTEGER holds 64 bits
@@ -553,6 +554,11 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
       {"SMALLINT", "Boolean", "0", true},
       {"SMALLINT", "Boolean", "2", false},
       {"VARCHAR(10)", "Boolean", "'1'", true},
+      // Text is read as a whole number only in the form it is written back.
+      {"VARCHAR(10)", "Long", "'-42'", true},
+      {"VARCHAR(10)", "Integer", "'007'", false},
+      {"VARCHAR(10)", "Short", "'+7'", false},
+      {"VARCHAR(10)", "Integer", "' 7'", false},
       {"VARCHAR(10)", "Boolean", "'Ann'", false},
       {"DOUBLE PRECISION", "Boolean", "1.5", false},
       {"NUMERIC(5,3)", "Boolean", "12.345", false},
@@ -576,6 +582,40 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
       {"TIMESTAMP", "java.sql.Date", "'2001-01-01 00:00:00'", true},
       {pg ? "MONEY" : "", "Double", "12.34", true},
       {pg ? "MONEY" : "", "Double", "-92233720368547758.08", false},
+      // Numbers for a PostgreSQL boolean column go back as truth values, and
+      // other numbers than Double for money as numbers it takes: bound with
+      // their own types, they failed every updateAll of the class.
+      {"BOOLEAN", "Short", pg ? "true" : "1", true},
+      {"BOOLEAN", "Integer", pg ? "false" : "0", true},
+      {"BOOLEAN", "BigDecimal", pg ? "true" : "1", true},
+      {pg ? "MONEY" : "", "Short", "-12", true},
+      {pg ? "MONEY" : "", "Float", "0.5", true},
+      {pg ? "MONEY" : "", "BigDecimal", "-1234567.89", true},
+      // A time of a time stamp is the time on 1970-01-01, the day a Time
+      // carries; on another day it would lose its date.
+      {"TIMESTAMP", "Time", "'1970-01-01 10:00:00.250'", true, true},
+      {"TIMESTAMP", "Time", "'2024-01-01 10:00:00'", false, true},
+      // java.sql.Date has no 1582-10-05 to 1582-10-14.
+      {"DATE", "java.sql.Date", "'1582-10-10'", false},
+      {"DATE", "java.sql.Date", "'1500-03-01'", true},
+      {pg ? "DATE" : "", "java.sql.Date", "'0044-03-15 BC'", true},
+      {pg ? "DATE" : "", "java.sql.Date", "'infinity'", true},
+      // SQLite compares time stamps as text: only the text the class
+      // writes back is read.
+      {pg ? "" : "TIMESTAMP", "Timestamp", "'2024-01-01T12:00:00'", false},
+      {pg ? "" : "TIMESTAMP", "Timestamp", "'2024-01-01 12:00:00.000'", false},
+      {"DATE", "Timestamp", "'2024-01-01'", true},
+      // In a character column too, and written back as that text, where
+      // PostgreSQL's driver would add a zone ("2024-01-02 +00").
+      {"VARCHAR(30)", "java.sql.Date", "'2024-01-02'", true},
+      {"VARCHAR(30)", "Timestamp", "'2024-01-02 10:00:00.500'", true},
+      {"VARCHAR(30)", "Timestamp", "'2024-01-02 10:00:00.5'", false},
+      {"CHAR(12)", "Time", "'10:00:00.5'", true},
+      // Read as text, after more than five retrieves on the connection,
+      // which would switch the PostgreSQL driver to its binary form.
+      {pg ? "TIME(6)" : "", "String", "'12:00:00.000001'", true},
+      {pg ? "TIME" : "", "String", "'24:00:00'", true},
+      {pg ? "DATE" : "", "String", "'1582-10-10'", true},
   };
   std::string definition = "id INTEGER PRIMARY KEY, note VARCHAR(10)", select = "SELECT id, note";
   std::vector<std::size_t> used;  // the cases of this database, by column
@@ -600,7 +640,9 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
   for (std::size_t k = 0; k < used.size(); ++k) {
     attrInfo* attribute = attributeOf(mapped, "c" + std::to_string(k + 1));
     ASSERT_NE(attribute, nullptr) << cases[used[k]].definition;
-    if (attribute->getType() != cases[used[k]].javaType)
+    if (cases[used[k]].storedOnly)
+      ASSERT_TRUE(attribute->setAccessType(cases[used[k]].javaType)) << cases[used[k]].javaType;
+    else if (attribute->getType() != cases[used[k]].javaType)
       ASSERT_TRUE(attribute->setType(cases[used[k]].javaType))
           << cases[used[k]].definition << " as " << cases[used[k]].javaType << " is not offered";
   }
@@ -644,7 +686,7 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
 // selectAll fails naming the key column instead, and no row changes.
 TEST_F(NumberValues, JavaKeysNeverReachAnotherRow) {
   struct Case {
-    std::string key;  // the key column's definition
+    std::string key;  // the key column's definition; empty: no such case here
     const char* javaType;
     std::vector<std::string> keys;
   };
@@ -653,9 +695,18 @@ TEST_F(NumberValues, JavaKeysNeverReachAnotherRow) {
       {pg ? "k BIGINT PRIMARY KEY" : "k INTEGER PRIMARY KEY", "Integer", {"1", "4294967297"}},
       {pg ? "k BIGINT PRIMARY KEY" : "k INTEGER PRIMARY KEY", "Boolean", {"1", "3"}},
       {"k TIME PRIMARY KEY", "Time", {"'12:00:00'", "'12:00:00.000001'"}},
+      // java.sql.Date has no 1582-10-10: made of its fields, it is 1582-10-20.
+      {"k DATE PRIMARY KEY", "java.sql.Date", {"'1582-10-20'", "'1582-10-10'"}},
+      // SQLite keeps dates and time stamps as text: another text of the
+      // same instant reads as that instant no more.
+      {pg ? "" : "k TIMESTAMP PRIMARY KEY", "Timestamp", {"'2024-01-01 12:00:00'", "'2024-01-01T12:00:00'"}},
+      {pg ? "" : "k TIMESTAMP PRIMARY KEY", "Timestamp", {"'2024-01-01 12:00:00'", "'2024-01-01 12:00:00.000'"}},
+      {pg ? "" : "k DATE PRIMARY KEY", "java.sql.Date", {"'2024-01-01'", "'2024-01-01 00:00:00'"}},
+      {pg ? "" : "k TIME PRIMARY KEY", "Time", {"'12:00:00.5'", "'12:00:00.500'"}},
   };
   const StagedTemplates templates(StagedTemplates::Java);
   for (const Case& c : cases) {
+    if (c.key.empty()) continue;  // no such case on this database
     SCOPED_TRACE(c.key + " as " + c.javaType);
     std::vector<std::string> rows;
     for (std::size_t k = 0; k < c.keys.size(); ++k) rows.push_back(c.keys[k] + ", 'n" + std::to_string(k + 1) + "'");

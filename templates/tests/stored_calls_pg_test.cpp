@@ -101,6 +101,9 @@ const char* const kSchema[] = {
     "CREATE FUNCTION \"TypedMixed\"(IN a INTEGER, OUT b TEXT) LANGUAGE sql AS $$ SELECT 'typed mixed ' || a $$",
     // Arguments and a return value without names, as the catalog lists them.
     "CREATE FUNCTION twice(BIGINT) RETURNS BIGINT LANGUAGE sql AS $$ SELECT $1 * 2 $$",
+    // A time output: a Time holds the first, not the end of the day.
+    "CREATE FUNCTION f_clock(IN k INTEGER, OUT t TIME) LANGUAGE sql"
+    " AS $$ SELECT CASE k WHEN 1 THEN TIME '12:00:00.5' ELSE TIME '24:00:00' END $$",
 };
 
 // The text outputs the check programs write to files of these names, and
@@ -295,6 +298,7 @@ protected:
         EXPECT_EQ(routine->getParameterList().size(), 2u) << name;
       }
     registeredCall(cls, "f_set", "setFrom", false);
+    if (language == langJava) registeredCall(cls, "f_clock", "clock", false);
     // The return value comes back through an argument of the manager's
     // method; the unnamed routine's parameters are named by their places.
     if (StoredProcedureCall* twice = registeredCall(cls, "twice", "twice", false)) {

@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const KIVSQLEnum& sqlType(short code) { return KIVSqlType::instance()[code]; }
 
-enum : short { BIT = 1, SMALLINT = 4, INTEGER = 6, REAL = 12, DECIMAL = 13, CHAR = 15, VARGRAPHIC = 25 };
+enum : short {
+  BIT = 1, UTINYINT = 3, SMALLINT = 4, USMALLINT = 5, INTEGER = 6, UINTEGER = 7, BIGINT = 8, UBIGINT = 9, REAL = 12,
+  DECIMAL = 13, CHAR = 15, VARGRAPHIC = 25
+};
 
 std::vector<IString> typeList(const AttributeTypes& table, short code, bool nullable) {
   ISequence<IString> list;
@@ -50,6 +55,20 @@ TEST(AttributeTypes, DefaultRowFollowsTypeAndNullability) {
       {jdbc, REAL, true, "Float", ""},  // BigDecimal holds no NaN nor infinity
       {jdbc, REAL, false, "float", ""},
       {jdbc, CHAR, false, "String", ""},
+      {jdbc, BIGINT, false, "long", ""},
+      // An unsigned column's default holds its whole range (SQLite's
+      // INTEGER UNSIGNED holds 3000000000, BIGINT UNSIGNED 2^64 - 1).
+      {jdbc, UTINYINT, false, "short", ""},
+      {jdbc, USMALLINT, true, "Integer", ""},
+      {jdbc, USMALLINT, false, "int", ""},
+      {jdbc, UINTEGER, true, "Long", ""},
+      {jdbc, UINTEGER, false, "long", ""},
+      {jdbc, UBIGINT, true, "BigDecimal", ""},
+      {jdbc, UBIGINT, false, "BigDecimal", ""},
+      {odbc, UTINYINT, false, "unsigned char", ""},
+      {odbc, USMALLINT, false, "unsigned short", ""},
+      {odbc, UINTEGER, false, "unsigned long", ""},
+      {odbc, UBIGINT, false, "IString", ""},
   };
   for (const DefaultCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sqlCode << (c.nullable ? " nullable" : " not null"));
@@ -71,6 +90,14 @@ TEST(AttributeTypes, JdbcNeverOffersPrimitivesForNullableColumns) {
             (std::vector<IString>{"Short", "Byte", "Integer", "Long", "Float", "Double", "Boolean",
                                   "BigDecimal", "byte", "short", "int", "long", "float", "double", "boolean",
                                   "String"}));
+  // An unsigned column offers the types its signed twin offers.
+  for (const auto& [unsignedCode, signedCode] : {std::pair{USMALLINT, SMALLINT}, std::pair{UINTEGER, INTEGER},
+                                                 std::pair{UBIGINT, BIGINT}}) {
+    std::vector<IString> offered = typeList(jdbc, unsignedCode, false), twin = typeList(jdbc, signedCode, false);
+    std::sort(offered.begin(), offered.end());
+    std::sort(twin.begin(), twin.end());
+    EXPECT_EQ(offered, twin) << unsignedCode;
+  }
   // The list is appended to, not replaced.
   ISequence<IString> list;
   list.addAsLast("kept");

@@ -1,7 +1,8 @@
 // Runs the calls generated for the class Item whose routines the catalog
 // names: routines whose names need quotes, two reached through their
 // schemas, a set-returning function whose columns fill attributes by
-// default, a function of unnamed parameters, and on the object a function
+// default, a function of unnamed parameters, a function with a time
+// output (24:00:00 refused), and on the object a function
 // whose output the method returns, one whose outputs come back through
 // the method's arguments and a procedure that writes a row, whose success
 // the method reports. Each
@@ -52,6 +53,17 @@ public class RoutinesCheck {
       Object twice = manager.twice(21).getDoubled();
       check(twice != null, "twice returns a value");
       writeText(String.valueOf(twice), "twice.txt");
+
+      // A time output reads with its milliseconds; 24:00:00, which a Time
+      // would hold as midnight, fails naming the output.
+      java.sql.Time clock = manager.clock(1).getParm1();
+      check(clock != null && clock.toString().equals("12:00:00") && Math.floorMod(clock.getTime(), 1000L) == 500,
+          "clock(1) reads 12:00:00.5: " + clock);
+      try {
+        check(false, "clock(2) reads 24:00:00 as " + manager.clock(2).getParm1());
+      } catch (java.sql.SQLException e) {
+        check(e.getMessage().equals("The value of output parm1 cannot be read as Time."), e.getMessage());
+      }
 
       List<Item> rows = manager.setFrom(2).getRows();
       StringBuilder text = new StringBuilder();

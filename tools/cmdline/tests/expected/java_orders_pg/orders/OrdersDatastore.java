@@ -66,8 +66,22 @@ public class OrdersDatastore implements AutoCloseable {
     if (url == null || url.isEmpty()) {
       throw new SQLException("OrdersDatastore has no URL to connect to", "08001");
     }
-    connection = user == null ? DriverManager.getConnection(url)
-                              : DriverManager.getConnection(url, user, password);
+    java.util.Properties properties = new java.util.Properties();
+    if (user != null) {
+      properties.setProperty("user", user);
+      if (password != null) {
+        properties.setProperty("password", password);
+      }
+    }
+    // The PostgreSQL driver moves values as text until a statement has run
+    // five times on the connection, then switches it to the binary form,
+    // which it turns into text and numbers through java.sql types: a time
+    // loses its microseconds and 24:00:00, a date before 1582-10-15 moves
+    // by days. Statements prepared anew each time keep the text form.
+    if (url.startsWith("jdbc:postgresql:")) {
+      properties.setProperty("prepareThreshold", "0");
+    }
+    connection = DriverManager.getConnection(url, properties);
   }
 
   public synchronized boolean isConnected() {
@@ -168,6 +182,52 @@ public class OrdersDatastore implements AutoCloseable {
     }
   }
 
+  // A number of another Java type than Double or Float for a column of
+  // floating-point numbers: PostgreSQL takes no smallint for a money
+  // column, where it takes numeric for each, so there it goes as the
+  // decimal number it is, a null as a numeric one. SQLite keeps it as the
+  // number it is. A Double or a Float goes as its own binder sends it.
+  static void bindNumber(PreparedStatement st, int index, Number value) throws SQLException {
+    if (value instanceof Double) {
+      bindDouble(st, index, (Double) value);
+    } else if (value instanceof Float) {
+      bindFloatAsDecimal(st, index, (Float) value);
+    } else if (value == null) {
+      st.setNull(index, Types.NUMERIC);
+    } else if (value instanceof java.math.BigDecimal) {
+      st.setBigDecimal(index, (java.math.BigDecimal) value);
+    } else if (onSqlite(st)) {
+      st.setLong(index, value.longValue());
+    } else {
+      st.setBigDecimal(index, java.math.BigDecimal.valueOf(value.longValue()));
+    }
+  }
+
+  // A number for a BIT column, which is boolean on PostgreSQL: that takes
+  // no number, so 1 and 0, the numbers a truth value reads as, go as true
+  // and false, and any other number fails naming the column. SQLite keeps
+  // the number itself.
+  static void bindNumberAsBoolean(PreparedStatement st, int index, Number value, String column)
+      throws SQLException {
+    if (!onPostgresql(st)) {
+      bindNumber(st, index, value);
+    } else if (value == null) {
+      st.setNull(index, Types.BOOLEAN);
+    } else {
+      java.math.BigDecimal number = null;
+      try {
+        number = exactNumber(value);
+      } catch (NumberFormatException e) {
+        // NaN and the infinities are no truth values.
+      }
+      if (number == null || (number.signum() != 0 && number.compareTo(java.math.BigDecimal.ONE) != 0)) {
+        throw new SQLException("The value " + value + " of column " + column
+            + " cannot be written as a truth value.", "22018");
+      }
+      st.setBoolean(index, number.signum() != 0);
+    }
+  }
+
   @Override
   public synchronized void close() throws SQLException {
     if (connection != null) {
@@ -204,23 +264,23 @@ public class OrdersDatastore implements AutoCloseable {
   // that java.sql.Time carries, its milliseconds, without trailing zeros.
   static void bindTime(PreparedStatement st, int index, Time value) throws SQLException {
     if (onSqlite(st)) {
-      if (value == null) {
-        st.setString(index, null);
-        return;
-      }
-      String text = value.toString();
-      long millis = Math.floorMod(value.getTime(), 1000L);
-      if (millis != 0) {
-        String fraction = String.format("%03d", millis);
-        while (fraction.endsWith("0")) {
-          fraction = fraction.substring(0, fraction.length() - 1);
-        }
-        text += "." + fraction;
-      }
-      st.setString(index, text);
+      st.setString(index, value == null ? null : ownText(value));
     } else {
       st.setTime(index, value);
     }
+  }
+
+  private static String ownText(Time value) {
+    String text = value.toString();
+    long millis = Math.floorMod(value.getTime(), 1000L);
+    if (millis != 0) {
+      String fraction = String.format("%03d", millis);
+      while (fraction.endsWith("0")) {
+        fraction = fraction.substring(0, fraction.length() - 1);
+      }
+      text += "." + fraction;
+    }
+    return text;
   }
 
   // A time stamp without a fraction of a second as SQLite's own date
@@ -230,13 +290,13 @@ public class OrdersDatastore implements AutoCloseable {
   // its text.
   static void bindTimestamp(PreparedStatement st, int index, Timestamp value) throws SQLException {
     if (onSqlite(st)) {
-      st.setString(index, value == null ? null : sqliteText(value));
+      st.setString(index, value == null ? null : ownText(value));
     } else {
       st.setTimestamp(index, value);
     }
   }
 
-  private static String sqliteText(Timestamp value) {
+  private static String ownText(Timestamp value) {
     String text = value.toLocalDateTime().format(SQLITE_TIMESTAMP);
     int nanos = value.getNanos();
     if (nanos == 0) {
@@ -249,15 +309,38 @@ public class OrdersDatastore implements AutoCloseable {
     return text + "." + fraction;
   }
 
-  // The text of a date or time column on SQLite, or null where the value is
-  // not text: an SQL null, or a number that sqlite-jdbc wrote and reads
-  // itself.
-  private static String sqliteText(ResultSet rs, int index) throws SQLException {
+  // The text of a date or time column on SQLite, or of a character column
+  // on another database (a CHAR column's padding aside), or null where the
+  // value is not text: an SQL null, a number that sqlite-jdbc wrote and
+  // reads itself, or a date or time column of another database, which its
+  // driver reads.
+  private static String columnText(ResultSet rs, int index) throws SQLException {
     if (!onSqlite(rs.getStatement())) {
-      return null;
+      int columnType = rs.getMetaData().getColumnType(index);
+      if (columnType != Types.CHAR && columnType != Types.VARCHAR && columnType != Types.LONGVARCHAR
+          && columnType != Types.NCHAR && columnType != Types.NVARCHAR && columnType != Types.LONGNVARCHAR) {
+        return null;
+      }
+      String text = rs.getString(index);
+      return text == null || (columnType != Types.CHAR && columnType != Types.NCHAR) ? text : text.stripTrailing();
     }
     Object value = rs.getObject(index);
     return value instanceof String ? (String) value : null;
+  }
+
+  // A date, time or time stamp for a character column, as the text the
+  // readers above read back: the drivers' own text of it may carry a zone
+  // ("2024-01-02 +00" on PostgreSQL), which the column would keep.
+  static void bindDateAsText(PreparedStatement st, int index, java.sql.Date value) throws SQLException {
+    st.setString(index, value == null ? null : value.toString());
+  }
+
+  static void bindTimeAsText(PreparedStatement st, int index, Time value) throws SQLException {
+    st.setString(index, value == null ? null : ownText(value));
+  }
+
+  static void bindTimestampAsText(PreparedStatement st, int index, Timestamp value) throws SQLException {
+    st.setString(index, value == null ? null : ownText(value));
   }
 
   // A text that is no value of the type: the error names the column, as
@@ -273,33 +356,81 @@ public class OrdersDatastore implements AutoCloseable {
         + " cannot be read as " + type + ".", state, cause);
   }
 
-  // A date, also from text that goes on with a time of day.
-  static java.sql.Date readDate(ResultSet rs, int index) throws SQLException {
-    String text = sqliteText(rs, index);
-    if (text == null) {
-      return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
-    }
-    try {
-      return java.sql.Date.valueOf(LocalDate.parse(text.length() > 10 ? text.substring(0, 10) : text));
-    } catch (DateTimeParseException e) {
-      throw unreadable(rs, index, "java.sql.Date", e);
+  // SQLite compares dates and times as text, as every database compares a
+  // character column: a value is read only from the text these classes
+  // write for it, so that a key written back meets its own row. Another
+  // text of the same value ("2024-1-1", "12:00:00.000", a "T" between date
+  // and time) would meet the row of the written text, or none, and a value
+  // written back would change its text; it fails naming the column.
+  private static void requireOwnText(ResultSet rs, int index, String type, String text, String own)
+      throws SQLException {
+    if (!text.equals(own)) {
+      throw unreadable(rs, index, type, "22007", null);
     }
   }
 
-  // A time of day, also from text that starts with a date, with the
-  // milliseconds of its fraction of a second.
+  // java.sql.Date and Timestamp count days in the Julian calendar before
+  // 1582-10-15 and have no 1582-10-05 to 1582-10-14: a date they would
+  // turn into another one (1582-10-10 into 1582-10-20, a date before the
+  // common era) fails naming the column.
+  private static java.sql.Date sqlDate(ResultSet rs, int index, String type, LocalDate day) throws SQLException {
+    java.sql.Date value = java.sql.Date.valueOf(day);
+    if (!value.toLocalDate().equals(day)) {
+      throw unreadable(rs, index, type, "22008", null);
+    }
+    return value;
+  }
+
+  private static Timestamp sqlTimestamp(ResultSet rs, int index, String type, LocalDateTime stamp)
+      throws SQLException {
+    Timestamp value = Timestamp.valueOf(stamp);
+    if (!value.toLocalDateTime().equals(stamp)) {
+      throw unreadable(rs, index, type, "22008", null);
+    }
+    return value;
+  }
+
+  // A date. PostgreSQL's is read as the day it names; its driver's own
+  // reading turns a day that java.sql.Date lacks into another. Infinity,
+  // -infinity and the dates before the common era read as the driver
+  // reads them, which it writes back as they were.
+  static java.sql.Date readDate(ResultSet rs, int index) throws SQLException {
+    String text = columnText(rs, index);
+    if (text == null) {
+      if (!"date".equals(rs.getMetaData().getColumnTypeName(index))) {
+        return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
+      }
+      LocalDate day = read(rs, index, "java.sql.Date", () -> rs.getObject(index, LocalDate.class));
+      if (day == null) {
+        return null;
+      }
+      if (day.equals(LocalDate.MAX) || day.equals(LocalDate.MIN) || day.getYear() <= 0) {
+        return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
+      }
+      return sqlDate(rs, index, "java.sql.Date", day);
+    }
+    java.sql.Date value;
+    try {
+      value = sqlDate(rs, index, "java.sql.Date", LocalDate.parse(text));
+    } catch (DateTimeParseException e) {
+      throw unreadable(rs, index, "java.sql.Date", e);
+    }
+    requireOwnText(rs, index, "java.sql.Date", text, value.toString());
+    return value;
+  }
+
+  // A time of day, with the milliseconds of its fraction of a second.
   // A Time holds milliseconds: a time with a finer fraction, or 24:00:00
   // (which PostgreSQL keeps, and its driver's Time reads as midnight),
   // fails naming the column rather than reading as another time. A
   // PostgreSQL time column is read as a LocalTime, which holds every digit;
   // the driver gives 24:00:00 as the last nanosecond of the day, or fails.
   static Time readTime(ResultSet rs, int index) throws SQLException {
-    String text = sqliteText(rs, index);
+    String text = columnText(rs, index);
     LocalTime clock;
     if (text != null) {
-      String time = text.length() > 11 && text.charAt(4) == '-' ? text.substring(11) : text;
       try {
-        clock = LocalTime.parse(time);
+        clock = LocalTime.parse(text);
       } catch (DateTimeParseException e) {
         throw unreadable(rs, index, "Time", e);
       }
@@ -320,23 +451,47 @@ public class OrdersDatastore implements AutoCloseable {
     }
     Time value = Time.valueOf(clock);
     value.setTime(value.getTime() + clock.getNano() / 1000000);
+    if (text != null) {
+      requireOwnText(rs, index, "Time", text, ownText(value));
+    }
     return value;
   }
 
-  // A date with a time of day, midnight for a date alone; the date and the
-  // time may be parted by a blank or by "T".
+  // A time output of a call. The PostgreSQL driver hands it over as a
+  // Time, 24:00:00 as midnight of the next day: that one fails naming the
+  // output rather than reading as 00:00:00. A fraction finer than
+  // milliseconds the driver has cut before the value arrives.
+  static Time readTime(java.sql.CallableStatement st, int index, String name) throws SQLException {
+    Time value = st.getTime(index);
+    if (value != null && value.getTime()
+        != Time.valueOf(value.toLocalTime()).getTime() + Math.floorMod(value.getTime(), 1000L)) {
+      throw new SQLException("The value of output " + name + " cannot be read as Time.", "22008");
+    }
+    return value;
+  }
+
+  // A date with a time of day; on SQLite, a DATE column's date alone (the
+  // form bindTimestampOfDate writes for midnight) as midnight.
   static Timestamp readTimestamp(ResultSet rs, int index) throws SQLException {
-    String text = sqliteText(rs, index);
+    String text = columnText(rs, index);
     if (text == null) {
       return read(rs, index, "Timestamp", () -> rs.getTimestamp(index));
     }
+    boolean dateColumn = "DATE".equalsIgnoreCase(rs.getMetaData().getColumnTypeName(index));
+    Timestamp value;
     try {
-      return Timestamp.valueOf(text.length() > 10
+      value = sqlTimestamp(rs, index, "Timestamp", text.length() > 10
           ? LocalDateTime.parse(text.substring(0, 10) + "T" + text.substring(11))
           : LocalDate.parse(text).atStartOfDay());
-    } catch (DateTimeParseException e) {
-      throw unreadable(rs, index, "Timestamp", e);
+    } catch (DateTimeParseException | StringIndexOutOfBoundsException e) {
+      throw unreadable(rs, index, "Timestamp", "22007", e);
     }
+    String own = ownText(value);
+    if (dateColumn && own.endsWith(" 00:00:00")) {
+      own = own.substring(0, 10);
+    }
+    requireOwnText(rs, index, "Timestamp", text, own);
+    return value;
   }
 
   // The date of a time stamp that carries no time of day: a date read from
@@ -350,6 +505,23 @@ public class OrdersDatastore implements AutoCloseable {
       throw unreadable(rs, index, "java.sql.Date", "22008", null);
     }
     return java.sql.Date.valueOf(stamp.toLocalDateTime().toLocalDate());
+  }
+
+  // The time of a time stamp on the day that a Time carries, 1970-01-01: a
+  // time read from a TIMESTAMP column of another day would drop its date,
+  // and write the row back without it.
+  static Time readTimeOfTimestamp(ResultSet rs, int index) throws SQLException {
+    Timestamp stamp = readTimestamp(rs, index);
+    if (stamp == null) {
+      return null;
+    }
+    LocalDateTime local = stamp.toLocalDateTime();
+    if (!local.toLocalDate().equals(LocalDate.of(1970, 1, 1)) || local.getNano() % 1000000 != 0) {
+      throw unreadable(rs, index, "Time", "22008", null);
+    }
+    Time value = Time.valueOf(local.toLocalTime());
+    value.setTime(value.getTime() + local.getNano() / 1000000);
+    return value;
   }
 
   // A time stamp for a DATE column on SQLite in the column's own form,
@@ -371,6 +543,15 @@ public class OrdersDatastore implements AutoCloseable {
     } else {
       bindDate(st, index, value);
     }
+  }
+
+  // A time for a TIMESTAMP column: the time stamp of that time on
+  // 1970-01-01, the day a Time carries, which readTimeOfTimestamp reads
+  // back; a time alone is no time stamp on either database.
+  static void bindTimeOfTimestamp(PreparedStatement st, int index, Time value) throws SQLException {
+    bindTimestamp(st, index, value == null ? null
+        : Timestamp.valueOf(LocalDateTime.of(LocalDate.of(1970, 1, 1), value.toLocalTime())
+            .plusNanos(Math.floorMod(value.getTime(), 1000L) * 1000000L)));
   }
 
   // Columns read whole. Each reader below takes the value as the database
@@ -405,25 +586,32 @@ public class OrdersDatastore implements AutoCloseable {
     return text == null ? null : moneyNumber(rs, index, type, text);
   }
 
-  // The number of PostgreSQL's text of a money value: digits grouped by
-  // commas after a currency sign, a minus sign first for a negative one.
+  // The number of PostgreSQL's text of a money value in the form its C
+  // locale writes: a minus sign for a negative value, a dollar sign, digits
+  // grouped by commas, a point and two digits (-1,234.56 dollars). The
+  // server writes money in the form of its lc_monetary setting, and another
+  // form (1.234,56 EUR, a trailing minus, a point between groups) may spell
+  // another number in the same characters, so any other text fails naming
+  // the column.
   // The driver's own reading fails once the value has a group separator.
+  private static final java.util.regex.Pattern MONEY_TEXT =
+      java.util.regex.Pattern.compile("(-?)\\x24([0-9]{1,3}(?:,[0-9]{3})*|[0-9]+)\\.([0-9]{2})");
+
   private static java.math.BigDecimal moneyNumber(ResultSet rs, int index, String type, String text)
       throws SQLException {
-    boolean negative = text.startsWith("-") || text.startsWith("(");
-    String digits = text.replaceAll("[^0-9.]", "");
-    try {
-      java.math.BigDecimal number = new java.math.BigDecimal(digits);
-      return negative ? number.negate() : number;
-    } catch (NumberFormatException e) {
-      throw unreadable(rs, index, type, "22018", e);
+    java.util.regex.Matcher money = MONEY_TEXT.matcher(text);
+    if (!money.matches()) {
+      throw unreadable(rs, index, type, "22018", null);
     }
+    java.math.BigDecimal number = new java.math.BigDecimal(money.group(2).replace(",", "") + "." + money.group(3));
+    return money.group(1).isEmpty() ? number : number.negate();
   }
 
   // The exact number of a value: a double as the shortest decimal that is
   // that double, text as the number it spells, blanks around it allowed (a
-  // CHAR column's padding). Anything else (NaN, bytes, a truth value)
-  // is no number: NumberFormatException.
+  // CHAR column's padding), a truth value (PostgreSQL's boolean) as 1 or 0,
+  // which bindNumberAsBoolean writes back as that truth value. Anything
+  // else (NaN, bytes) is no number: NumberFormatException.
   private static java.math.BigDecimal exactNumber(Object value) {
     if (value instanceof java.math.BigDecimal) {
       return (java.math.BigDecimal) value;
@@ -440,11 +628,15 @@ public class OrdersDatastore implements AutoCloseable {
     if (value instanceof String) {
       return new java.math.BigDecimal(((String) value).strip());
     }
+    if (value instanceof Boolean) {
+      return (Boolean) value ? java.math.BigDecimal.ONE : java.math.BigDecimal.ZERO;
+    }
     throw new NumberFormatException("not a number");
   }
 
   // A whole number within [min, max]. Text must be a whole number as Java
-  // writes one, so that the value goes back as the same text.
+  // writes one ("42", not "042", "+42" or " 42"; a CHAR column's padding
+  // aside), so that the value goes back as the same text.
   private static Long readWhole(ResultSet rs, int index, long min, long max, String type) throws SQLException {
     Object value = columnValue(rs, index, type);
     if (value == null) {
@@ -452,7 +644,18 @@ public class OrdersDatastore implements AutoCloseable {
     }
     long whole;
     try {
-      whole = value instanceof String ? Long.parseLong(((String) value).strip()) : exactNumber(value).longValueExact();
+      if (value instanceof String) {
+        String text = (String) value;
+        if (!onSqlite(rs.getStatement()) && rs.getMetaData().getColumnType(index) == Types.CHAR) {
+          text = text.stripTrailing();
+        }
+        whole = Long.parseLong(text);
+        if (!Long.toString(whole).equals(text)) {
+          throw new NumberFormatException("not as Java writes it: " + text);
+        }
+      } else {
+        whole = exactNumber(value).longValueExact();
+      }
     } catch (NumberFormatException | ArithmeticException e) {
       throw unreadable(rs, index, type, "22003", e);
     }
