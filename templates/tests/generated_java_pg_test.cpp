@@ -9,6 +9,10 @@
 #include "kiv/testing/pg_server.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <map>
 
 namespace {
@@ -70,10 +74,12 @@ TEST_F(JavaPgTest, ProductsWorkOnThePostgresqlSample) {
 // its folder removed, when the object goes.
 class LocaleServer {
 public:
-  explicit LocaleServer(const std::filesystem::path& locales) {
+  // locales and the server's own folder lie in home, a folder that the
+  // server's user can reach.
+  LocaleServer(const std::filesystem::path& home, const std::filesystem::path& locales) {
     // On a free port of its own, not the shared server's.
-    CommandResult started = runCommand("env -u KIV_PG_PORT -u KIV_PG_DIR LOCPATH='" + locales.string() + "' '" +
-                                       script() + "' start 2>/dev/null");
+    CommandResult started = runCommand("env -u KIV_PG_PORT -u KIV_PG_DIR TMPDIR='" + home.string() + "' LOCPATH='" +
+                                       locales.string() + "' '" + script() + "' start 2>/dev/null");
     EXPECT_EQ(started.status, 0) << started.output;
     for (std::size_t at = 0; at < started.output.size();) {
       std::size_t end = std::min(started.output.find('\n', at), started.output.size());
@@ -115,16 +121,23 @@ private:
 // as 1234 or -1.23456.
 TEST_F(JavaPgTest, MoneyInAnotherLocaleFailsNamingTheColumn) {
   namespace fs = std::filesystem;
-  const fs::path locales = dir_ / "locales";
+  // The server runs as another user, who must reach its folder and read
+  // the locales. The test's own folder may lie in one that only the test's
+  // user may enter (a test run's private temporary folder), so both go
+  // into a folder of the system's temporary folder, removed at the end.
+  char folder[] = "/tmp/kiv-locale-server.XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr) << std::strerror(errno);
+  const fs::path home = folder;
+  const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removeHome(&home, [](const fs::path* folder) {
+    std::error_code ignored;
+    fs::remove_all(*folder, ignored);
+  });
+  const fs::path locales = home / "locales";
   fs::create_directories(locales);
   CommandResult built = runCommand("localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' 2>&1");
   ASSERT_EQ(built.status, 0) << built.output;
-  // The server runs as another user, who must read the locales.
-  for (const fs::path& folder : {dir_, locales})
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
-  runCommand("chmod -R a+rX '" + locales.string() + "'");
-  const LocaleServer server(locales);
+  runCommand("chmod -R a+rX '" + home.string() + "'");
+  const LocaleServer server(home, locales);
   ASSERT_FALSE(server.value("KIV_PG_PORT").empty());
   CommandResult made = server.psql(
       "CREATE TABLE wallet (id INTEGER PRIMARY KEY, note VARCHAR(10), amount MONEY); "
