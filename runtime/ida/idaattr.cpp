@@ -105,25 +105,42 @@ auto converted(const IDAAttribute& attribute, const char* type, Read read) -> de
 }
 
 // The part of a character column's text that must be a number for the text
-// to read as one: all of it but the blanks around it, a CHAR column's
-// padding. The C library reads "PEN-0001" as 0, which would change the
-// value when it is written back, so a text that is not wholly a number of
-// the type asked for fails to read.
-std::string_view numberText(std::string_view text) {
-  const char* blanks = " \t\r\n\f\v";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+// to read as one: all of it but a CHAR column's padding, the blanks after
+// it, which the database adds again when the number is written back. The C
+// library reads "PEN-0001" as 0, which would change the value when it is
+// written back, so a text that is not wholly a number of the type asked
+// for fails to read.
+std::string_view numberText(const IDAAttribute& attribute, std::string_view text) {
+  if (attribute.sqlType().asStorage() == IDABase::KIV_CHAR) {
+    const std::size_t last = text.find_last_not_of(' ');
+    text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  }
+  return text;
+}
+
+// Whether the digits are a whole number in the form it is written in: no
+// sign but a minus, no leading zero, no negative zero. Any other form
+// ("+5", "007", " 12", "-0") would be written back changed.
+bool canonicalWhole(std::string_view digits) {
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  if (digits.size() > 1 && digits.front() == '0') return false;
+  return !(negative && digits == "0");
+}
+
+template <class Int>
+Int integerFromText(const IDAAttribute& attribute, std::string_view digits, const char* type) {
+  Int number{};
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (!canonicalWhole(digits) || error != std::errc() || end != digits.data() + digits.size())
+    notReadable(attribute, type);
+  return number;
 }
 
 template <class Int>
 Int integerFromText(const IDAAttribute& attribute, const IString& text, const char* type) {
-  std::string_view digits = numberText(text.view());
-  if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.remove_prefix(1);
-  Int number{};
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) notReadable(attribute, type);
-  return number;
+  return integerFromText<Int>(attribute, numberText(attribute, text.view()), type);
 }
 
 // A value of a column that holds fractions (a decimal, a floating-point
@@ -138,18 +155,19 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
     // keeps any value in any column) must not read as the packed decimal
     // made of it.
     const IString text(static_cast<const char*>(value.buffer()));
-    std::string_view digits = numberText(text.view());
+    std::string_view digits = text.view();
     const std::size_t point = digits.find('.');
     if (point != std::string_view::npos) {
-      if (digits.find_first_not_of('0', point + 1) != std::string_view::npos) notReadable(attribute, type);
+      // A decimal's scale: digits after the point, all zero.
+      if (point + 1 == digits.size() || digits.find_first_not_of('0', point + 1) != std::string_view::npos)
+        notReadable(attribute, type);
       digits = digits.substr(0, point);
     }
-    // Zero, with whatever sign, is zero for the unsigned types too.
-    if (digits.find_first_not_of("+-0") == std::string_view::npos) {
-      number = 0;
-      return true;
-    }
-    number = integerFromText<Int>(attribute, IString(std::string(digits)), type);
+    // A zero with a sign ("-0.00" of a decimal) is zero for the unsigned
+    // types too; a sign or a point alone ("", "-", "+", ".", texts SQLite
+    // keeps in any column) is no number.
+    if (digits == "-0" || digits == "+0") digits.remove_prefix(1);
+    number = integerFromText<Int>(attribute, digits, type);
     return true;
   }
   if (dynamic_cast<const IDAFloatValue*>(&value) || dynamic_cast<const IDADoubleValue*>(&value)) {
@@ -164,12 +182,42 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
   return false;
 }
 
-double doubleFromText(const IDAAttribute& attribute, const IString& text, const char* type) {
-  const std::string number(numberText(text.view()));
-  char* end = nullptr;
-  const double value = std::strtod(number.c_str(), &end);
-  if (number.empty() || end != number.c_str() + number.size()) notReadable(attribute, type);
+// A floating-point number read from a text: only where the text is the one
+// the number is written back as (its shortest exact form), so "1e3",
+// "0x10", " 12" or "inf" fail to read instead of coming back as "1000",
+// "16", "12" or another spelling.
+template <class Float>
+Float floatingFromText(const IDAAttribute& attribute, std::string_view text, const char* type) {
+  Float value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    notReadable(attribute, type);
+  char written[64];
+  const auto out = std::to_chars(written, written + sizeof written, value);
+  if (std::string_view(written, static_cast<std::size_t>(out.ptr - written)) != text) notReadable(attribute, type);
   return value;
+}
+
+// A whole number fetched as its decimal text (an integer column) read as a
+// floating-point number: only where the number holds it exactly, so that
+// 9007199254740993 as a double, or 16777217 as a float, fails to read
+// rather than come back one less.
+template <class Float>
+bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Float& number) {
+  if (!dynamic_cast<const IDADecimalValue*>(&value)) return false;
+  std::string_view digits(static_cast<const char*>(value.buffer()));
+  // A decimal with a point converts as decimals do.
+  if (digits.find_first_of(".eE") != std::string_view::npos) return false;
+  long long whole = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+  if (!canonicalWhole(digits) || error != std::errc() || end != digits.data() + digits.size())
+    notReadable(attribute, type);
+  number = static_cast<Float>(whole);
+  // Within 2^63 either way, so the comparison as long double is exact.
+  if (static_cast<long double>(number) != static_cast<long double>(whole) ||
+      std::fabs(static_cast<long double>(number)) >= 9223372036854775808.0L)
+    notReadable(attribute, type);
+  return true;
 }
 
 }  // namespace
@@ -230,17 +278,25 @@ unsigned long IDAAttribute::asULong() const {
   return isNull() ? 0 : converted(*this, "unsigned long", [&] { return value_->toULong(); });
 }
 float IDAAttribute::asFloat() const {
-  if (const IDAStringValue* text = textValue())
-    return static_cast<float>(doubleFromText(*this, text->selection(), "float"));
+  if (const IDAStringValue* text = textValue()) {
+    const IString selection = text->selection();
+    return floatingFromText<float>(*this, numberText(*this, selection.view()), "float");
+  }
+  if (float number{}; !isNull() && exactFloating(*this, *value_, "float", number)) return number;
   return isNull() ? 0.0f : converted(*this, "float", [&] { return static_cast<float>(value_->toDouble()); });
 }
 double IDAAttribute::asDouble() const {
-  if (const IDAStringValue* text = textValue()) return doubleFromText(*this, text->selection(), "double");
+  if (const IDAStringValue* text = textValue()) {
+    const IString selection = text->selection();
+    return floatingFromText<double>(*this, numberText(*this, selection.view()), "double");
+  }
+  if (double number{}; !isNull() && exactFloating(*this, *value_, "double", number)) return number;
   return isNull() ? 0.0 : converted(*this, "double", [&] { return value_->toDouble(); });
 }
 IBinaryCodedDecimal IDAAttribute::asDecimal() const {
   if (const IDAStringValue* text = textValue()) {
-    const std::string number(numberText(text->selection().view()));
+    const IString selection = text->selection();
+    const std::string number(numberText(*this, selection.view()));
     if (!IDecimalUtil::holdsExactly(number.c_str())) notReadable(*this, "IBinaryCodedDecimal");
     return IBinaryCodedDecimal(number.c_str());
   }
@@ -489,6 +545,23 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
   const IDADataValue::ParameterForm form = parameterType == IDABase::KIV_PARAM_INPUT
                                                ? value->parameterForm()
                                                : value->IDADataValue::parameterForm();
+  // A floating-point number goes to an integer column as a double: the
+  // driver would first convert it to the integer of the column's C width
+  // (4294967297 to 1, 32768 to -32768), while the database keeps any whole
+  // number its column holds.
+  if (parameterType == IDABase::KIV_PARAM_INPUT &&
+      (dynamic_cast<IDAFloatValue*>(value) != nullptr || dynamic_cast<IDADoubleValue*>(value) != nullptr)) {
+    switch (sqlType.asStorage()) {
+      case IDABase::KIV_TINYINT:
+      case IDABase::KIV_SMALLINT:
+      case IDABase::KIV_INTEGER:
+      case IDABase::KIV_BIGINT:
+        sqlType = IDABase::KIV_DOUBLE;
+        break;
+      default:
+        break;
+    }
+  }
   // A NULL value has length -1; as a column size that would turn into the
   // largest unsigned size, so it binds with size 0.
   const long length = *form.indicator < 0 ? 0 : static_cast<long>(*form.indicator);

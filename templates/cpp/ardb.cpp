@@ -68,14 +68,15 @@ readOutputs(m, onObject) {
 -- its column (IDAQueryStatement::fetchAsDecimal) and a text as the text of
 -- a number column (fetchAsText): a driver may describe a NUMERIC column as
 -- a double, whose binary value is not the decimal the database shows. A
--- whole number is fetched as the decimal text of an integer column
--- (fetchAsWholeNumber): SQLite keeps 64-bit integers in any integer column
--- and its driver cuts them to the 32 bits of the INTEGER it describes.
+-- whole number, and a floating-point number, is fetched as the decimal
+-- text of an integer column (fetchAsWholeNumber): SQLite keeps 64-bit
+-- integers, and texts, in any integer column and its driver cuts them to
+-- the 32 bits of the INTEGER it describes, or reads a text as 0.
 fetchExactly(v, column) {
   Var kind
   kind = storageType(&v)
   if (kind == "IBinaryCodedDecimal") { /*  statement.fetchAsDecimal($column$);*/ endl }
-  if (" char unsigned char short unsigned short int long unsigned long " contains " " + kind + " ") {
+  if (" char unsigned char short unsigned short int long unsigned long double float " contains " " + kind + " ") {
     /*  statement.fetchAsWholeNumber($column$);*/ endl
   }
   if (kind == "IString" && isBinary(&v) != "true") { /*  statement.fetchAsText($column$);*/ endl }
