@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -302,9 +303,50 @@ IBinaryCodedDecimal IDAAttribute::asDecimal() const {
   }
   return isNull() ? IBinaryCodedDecimal() : converted(*this, "IBinaryCodedDecimal", [&] { return value_->toDecimal(); });
 }
+namespace {
+
+// The texts a date, a time and a time stamp are written as where the
+// database keeps them as text: a text read as one of them must be that
+// text, or it would be written back changed ('2024-1-1' as '2024-01-01').
+std::string dateText(const IDate& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.monthOfYear(), date.dayOfMonth());
+  return text;
+}
+std::string timeText(const ITime& time) {
+  // A fraction goes as the value's own text, a whole second as the
+  // driver writes the structure.
+  if (time.nanoseconds() != 0) return makeDataPointer(time)->toString().str();
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lu:%02lu:%02lu", time.hours(), time.minutes(), time.seconds());
+  return text;
+}
+std::string stampText(const ITimeStamp& stamp) {
+  const IDADataPointer value = makeDataPointer(stamp);
+  return static_cast<const IDATimeStampValue&>(*value).storedText().str();
+}
+
+// The text parsed into the fresh value of the kind asked for, then read
+// as it: only where writing it again gives the same text.
+template <class Read, class Text>
+auto canonicalRead(const IDAAttribute& attribute, const IDAStringValue& text, const char* type,
+                   const IDADataPointer& fresh, Read read, Text written) -> decltype(read(*fresh)) {
+  const IString selection = text.selection();
+  const bool parsed = converted(attribute, type, [&] { return bool(fresh->setFromString(selection)); });
+  if (!parsed) notReadable(attribute, type);
+  const auto value = converted(attribute, type, [&] { return read(*fresh); });
+  if (written(value) != selection.str()) notReadable(attribute, type);
+  return value;
+}
+
+}  // namespace
+
 // A time stamp reads as a date only where it has no time of day: the time
 // would be lost, and written back as midnight.
 IDate IDAAttribute::asDate() const {
+  if (const IDAStringValue* text = textValue())
+    return canonicalRead(*this, *text, "IDate", makeDataPointer(IDate::today()),
+                         [](const IDADataValue& v) { return v.toDate(); }, dateText);
   if (const auto* stamp = isNull() ? nullptr : dynamic_cast<const IDATimeStampValue*>(value_.get())) {
     const TIMESTAMP_STRUCT& fields = stamp->fields();
     if (fields.hour != 0 || fields.minute != 0 || fields.second != 0 || fields.fraction != 0)
@@ -313,9 +355,15 @@ IDate IDAAttribute::asDate() const {
   return isNull() ? IDate::today() : converted(*this, "IDate", [&] { return value_->toDate(); });
 }
 ITime IDAAttribute::asTime() const {
+  if (const IDAStringValue* text = textValue())
+    return canonicalRead(*this, *text, "ITime", makeDataPointer(ITime::now()),
+                         [](const IDADataValue& v) { return v.toTime(); }, timeText);
   return isNull() ? ITime::now() : converted(*this, "ITime", [&] { return value_->toTime(); });
 }
 ITimeStamp IDAAttribute::asTimeStamp() const {
+  if (const IDAStringValue* text = textValue())
+    return canonicalRead(*this, *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
+                         [](const IDADataValue& v) { return v.toTimeStamp(); }, stampText);
   return isNull() ? ITimeStamp(0.0) : converted(*this, "ITimeStamp", [&] { return value_->toTimeStamp(); });
 }
 IString IDAAttribute::asFile() const { return isNull() ? IString() : value_->toFile(); }
@@ -542,21 +590,41 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
     throw IDAException(IDA_MSG_FILE_NOT_BINDABLE, IException::unrecoverable, 0, nullptr);
 
   // An output lands in the value's own buffer, where the value reads it.
-  const IDADataValue::ParameterForm form = parameterType == IDABase::KIV_PARAM_INPUT
-                                               ? value->parameterForm()
-                                               : value->IDADataValue::parameterForm();
-  // A floating-point number goes to an integer column as a double: the
-  // driver would first convert it to the integer of the column's C width
-  // (4294967297 to 1, 32768 to -32768), while the database keeps any whole
-  // number its column holds.
-  if (parameterType == IDABase::KIV_PARAM_INPUT &&
-      (dynamic_cast<IDAFloatValue*>(value) != nullptr || dynamic_cast<IDADoubleValue*>(value) != nullptr)) {
+  IDADataValue::ParameterForm form = parameterType == IDABase::KIV_PARAM_INPUT
+                                         ? value->parameterForm()
+                                         : value->IDADataValue::parameterForm();
+  // A floating-point number (and an unsigned long, as a double) goes to an
+  // integer column as a double: the driver would first convert it to the
+  // integer of the column's C width (4294967297 to 1, 32768 to -32768,
+  // 3000000000 to -1294967296), while the database keeps any whole number
+  // its column holds.
+  if (parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull() &&
+      (dynamic_cast<IDAFloatValue*>(value) != nullptr || dynamic_cast<IDADoubleValue*>(value) != nullptr ||
+       dynamic_cast<IDAUIntegerValue*>(value) != nullptr)) {
     switch (sqlType.asStorage()) {
       case IDABase::KIV_TINYINT:
       case IDABase::KIV_SMALLINT:
       case IDABase::KIV_INTEGER:
       case IDABase::KIV_BIGINT:
         sqlType = IDABase::KIV_DOUBLE;
+        if (auto* unsignedValue = dynamic_cast<IDAUIntegerValue*>(value)) form = unsignedValue->doubleForm();
+        break;
+      default:
+        break;
+    }
+  }
+  // A date, time or time stamp goes to a character column as what it is:
+  // the database writes its own text of it, the text such a column reads
+  // back as that value, where the driver's text of a date could carry a
+  // time of day ("2024-02-29 00:00:00").
+  if (parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull()) {
+    switch (sqlType.asStorage()) {
+      case IDABase::KIV_CHAR:
+      case IDABase::KIV_VARCHAR:
+      case IDABase::KIV_LONGVARCHAR:
+        if (dynamic_cast<IDADateValue*>(value) != nullptr) sqlType = IDABase::KIV_DATE;
+        if (dynamic_cast<IDATimeValue*>(value) != nullptr) sqlType = IDABase::KIV_TIME;
+        if (dynamic_cast<IDATimeStampValue*>(value) != nullptr) sqlType = IDABase::KIV_TIMESTAMP;
         break;
       default:
         break;
@@ -611,6 +679,22 @@ namespace {
 // would not be met, and a value written back untouched would change its
 // text (".000" added, microseconds cut).
 IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* value, IDASQLStatement* statement) {
+  // A text goes to a date, time or time-stamp column there as the text it
+  // is, which the driver would otherwise read as a date and write again.
+  if (dynamic_cast<IDAStringValue*>(value) != nullptr && !value->isNull() &&
+      binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
+      statement->connection() != nullptr) {
+    switch (binding.sqlType.asStorage()) {
+      case IDABase::KIV_DATE:
+      case IDABase::KIV_TIME:
+      case IDABase::KIV_TIMESTAMP:
+        if (statement->connection()->keepsDateTimeAsText()) binding.sqlType = IDABase::KIV_VARCHAR;
+        break;
+      default:
+        break;
+    }
+    return binding;
+  }
   auto* stamp = dynamic_cast<IDATimeStampValue*>(value);
   if (stamp == nullptr || stamp->isNull() || !(binding.parameterType == IDABase::KIV_PARAM_INPUT) ||
       statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText())

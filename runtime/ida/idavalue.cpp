@@ -396,6 +396,12 @@ IBoolean IDAIntegerValue::isEqual(const IDADataValue& other) const { return othe
 IBoolean IDAIntegerValue::equalsInteger(const IDAIntegerValue& other) const { return sameAs(other); }
 
 IDAUIntegerValue::IDAUIntegerValue(std::uint32_t value) : IDAIntegerKind(value) {}
+IDADataValue::ParameterForm IDAUIntegerValue::doubleForm() {
+  if (isNull()) return IDADataValue::parameterForm();
+  number_ = static_cast<double>(value_);
+  numberLength_ = sizeof(double);
+  return ParameterForm{IDABase::KIV_C_DOUBLE, &number_, sizeof(double), &numberLength_};
+}
 IBinaryCodedDecimal IDAUIntegerValue::toDecimal() const {
   return IBinaryCodedDecimal(static_cast<unsigned long>(value_));
 }

@@ -385,9 +385,17 @@ class KIV_RUNTIME_API IDAUIntegerValue : public IDAIntegerKind<std::uint32_t, ID
 public:
   explicit IDAUIntegerValue(std::uint32_t value);
   IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_ULONG; }
+  // The value as a double, which holds every one exactly, for an integer
+  // column: drivers read a ULONG buffer as signed there, and would write
+  // 3000000000 as -1294967296.
+  ParameterForm doubleForm();
   IBinaryCodedDecimal toDecimal() const override;
   IBoolean isEqual(const IDADataValue& other) const override;
   IBoolean equalsUInteger(const IDAUIntegerValue& other) const override;
+
+private:
+  double number_ = 0.0;
+  SQLLEN numberLength_ = sizeof(double);
 };
 
 // FLOAT and REAL (a 32-bit float) and DOUBLE. Narrowing truncates toward

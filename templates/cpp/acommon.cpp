@@ -95,7 +95,7 @@ idaSqlType(v) {
   }
   if (v->SQLType == "UTINYINT") {/*IDABase::KIV_TINYINT*/}
   if (v->SQLType == "USMALLINT") {/*IDABase::KIV_SMALLINT*/}
-  if (v->SQLType == "UINTEGER") {/*IDABase::KIV_BIGINT*/}
+  if (v->SQLType == "UINTEGER") {/*IDABase::KIV_INTEGER*/}
   if (v->SQLType == "UBIGINT") {/*IDABase::KIV_BIGINT*/}
   if (v->SQLType == "GRAPHIC" || v->SQLType == "VARGRAPHIC") {/*IDABase::KIV_VARCHAR*/}
   if (v->SQLType == "LONGVARGRAPHIC" || v->SQLType == "DBCLOB" || v->SQLType == "CLOB") {/*IDABase::KIV_LONGVARCHAR*/}

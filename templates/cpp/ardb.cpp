@@ -71,7 +71,9 @@ readOutputs(m, onObject) {
 -- whole number, and a floating-point number, is fetched as the decimal
 -- text of an integer column (fetchAsWholeNumber): SQLite keeps 64-bit
 -- integers, and texts, in any integer column and its driver cuts them to
--- the 32 bits of the INTEGER it describes, or reads a text as 0.
+-- the 32 bits of the INTEGER it describes, or reads a text as 0. A date,
+-- time or time stamp read by its own kind or by a text is fetched as the
+-- text the database keeps, where it keeps one (fetchAsStoredText).
 fetchExactly(v, column) {
   Var kind
   kind = storageType(&v)
@@ -80,6 +82,11 @@ fetchExactly(v, column) {
     /*  statement.fetchAsWholeNumber($column$);*/ endl
   }
   if (kind == "IString" && isBinary(&v) != "true") { /*  statement.fetchAsText($column$);*/ endl }
+  if ((kind == "IString" && " DATE TIME TIMESTAMP " contains " " + v->SQLType + " ") ||
+      (kind == "IDate" && v->SQLType == "DATE") || (kind == "ITime" && v->SQLType == "TIME") ||
+      (kind == "ITimeStamp" && v->SQLType == "TIMESTAMP")) {
+    /*  statement.fetchAsStoredText($column$);*/ endl
+  }
 }
 
 -- The fetch statements of the result columns of a method, then those of
