@@ -13,6 +13,8 @@
 // file is compiled, so that each program carries its database's label. A
 // check that does not hold yet is listed among the known failures below, by
 // its name; the test fails on any other, and on a C++ entry that holds.
+// Each program prints its counts (pairs, checks, holding, failing); with
+// KIV_CONVERSION_LIST set it also prints its failures as list entries.
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
