@@ -191,7 +191,9 @@ template <class Float>
 Float floatingFromText(const IDAAttribute& attribute, std::string_view text, const char* type) {
   Float value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+  // Zero with a sign is written back as zero.
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      (value == 0 && std::signbit(value)))
     notReadable(attribute, type);
   char written[64];
   const auto out = std::to_chars(written, written + sizeof written, value);
@@ -207,8 +209,14 @@ template <class Float>
 bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Float& number) {
   if (!dynamic_cast<const IDADecimalValue*>(&value)) return false;
   std::string_view digits(static_cast<const char*>(value.buffer()));
-  // A decimal with a point converts as decimals do.
-  if (digits.find_first_of(".eE") != std::string_view::npos) return false;
+  // A decimal with a point converts as decimals do, once it is a number
+  // (SQLite keeps "." or "-" in any column).
+  if (digits.find_first_of(".eE") != std::string_view::npos) {
+    double any = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), any);
+    if (error != std::errc() || end != digits.data() + digits.size()) notReadable(attribute, type);
+    return false;
+  }
   long long whole = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
   if (!canonicalWhole(digits) || error != std::errc() || end != digits.data() + digits.size())
@@ -299,7 +307,7 @@ IBinaryCodedDecimal IDAAttribute::asDecimal() const {
     const IString selection = text->selection();
     const std::string number(numberText(*this, selection.view()));
     if (!IDecimalUtil::holdsExactly(number.c_str())) notReadable(*this, "IBinaryCodedDecimal");
-    return IBinaryCodedDecimal(number.c_str());
+    return converted(*this, "IBinaryCodedDecimal", [&] { return IBinaryCodedDecimal(number.c_str()); });
   }
   return isNull() ? IBinaryCodedDecimal() : converted(*this, "IBinaryCodedDecimal", [&] { return value_->toDecimal(); });
 }
@@ -625,6 +633,11 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
         if (dynamic_cast<IDADateValue*>(value) != nullptr) sqlType = IDABase::KIV_DATE;
         if (dynamic_cast<IDATimeValue*>(value) != nullptr) sqlType = IDABase::KIV_TIME;
         if (dynamic_cast<IDATimeStampValue*>(value) != nullptr) sqlType = IDABase::KIV_TIMESTAMP;
+        // A number goes as the text it is read from there.
+        if (auto* number = dynamic_cast<IDADoubleValue*>(value); number != nullptr && std::isfinite(number->value()))
+          form = number->shortestTextForm();
+        if (auto* number = dynamic_cast<IDAFloatValue*>(value); number != nullptr && std::isfinite(number->value()))
+          form = number->shortestTextForm();
         break;
       default:
         break;

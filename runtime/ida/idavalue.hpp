@@ -30,6 +30,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -426,11 +427,25 @@ public:
   IBoolean isGreater(const IDADataValue& other) const override;
   IBoolean isLess(const IDADataValue& other) const override;
 
+  // The shortest text that reads back as the value, for a character
+  // column, where the driver's own text of it differs from the text the
+  // value is read from ("12.0" for 12).
+  ParameterForm shortestTextForm() {
+    const auto written = std::to_chars(text_, text_ + sizeof text_ - 1, value_);
+    *written.ptr = '\0';
+    textLength_ = static_cast<SQLLEN>(written.ptr - text_);
+    return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
+  }
+
 protected:
   IDAFloatingKind(Field value) : IDADataValue(sizeof(Field)), value_(value) {}
   IBoolean sameAs(const Kind& other) const { return isNull() == other.isNull() && value_ == other.value_; }
 
   Field value_;
+
+private:
+  char text_[48] = {};
+  SQLLEN textLength_ = 0;
 };
 
 // A float goes to the database as the double of its shortest decimal text,
