@@ -751,8 +751,12 @@ void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
   default:
     return;
   }
+  // A date is fetched as text everywhere: psqlODBC hands a date before the
+  // common era over as that date of the common era, and infinity as
+  // today, while its text tells them apart.
   IDASQLStatement* statement = sqlStatement();
-  if (statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText())
+  if (described->sqlType().asStorage() != IDABase::KIV_DATE &&
+      (statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText()))
     return;
   // Room for a time stamp with nanoseconds; a longer text is read whole.
   descriptions_->replaceAtPosition(
