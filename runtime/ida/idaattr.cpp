@@ -621,6 +621,16 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
         break;
     }
   }
+  // A double or float goes to a decimal column as the shortest text that
+  // reads back as it, which the column keeps exactly: the driver's text of
+  // it has 17 digits (0.1 as 0.10000000000000001).
+  if (parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull() &&
+      (sqlType.asStorage() == IDABase::KIV_NUMERIC || sqlType.asStorage() == IDABase::KIV_DECIMAL)) {
+    if (auto* number = dynamic_cast<IDADoubleValue*>(value); number != nullptr && std::isfinite(number->value()))
+      form = number->shortestTextForm();
+    if (auto* number = dynamic_cast<IDAFloatValue*>(value); number != nullptr && std::isfinite(number->value()))
+      form = number->shortestTextForm();
+  }
   // A date, time or time stamp goes to a character column as what it is:
   // the database writes its own text of it, the text such a column reads
   // back as that value, where the driver's text of a date could carry a
