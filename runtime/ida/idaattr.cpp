@@ -87,6 +87,15 @@ IString IDAAttribute::sqlcTypeAsString() const { return IDABase::sqlcTypeAsStrin
 
 namespace {
 
+// The text of a decimal value up to its indicator: the buffer may hold
+// blanks after it, room for a longer value, which are no part of it.
+std::string_view decimalText(const IDADataValue& value) {
+  std::string_view text(static_cast<const char*>(value.buffer()));
+  if (value.indicator() >= 0 && static_cast<std::size_t>(value.indicator()) < text.size())
+    text = text.substr(0, static_cast<std::size_t>(value.indicator()));
+  return text;
+}
+
 // A value that cannot be read as the type asked for: the error names the
 // column and the type, so the caller learns which value it was.
 [[noreturn]] void notReadable(const IDAAttribute& attribute, const char* type) {
@@ -155,8 +164,7 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
     // The text as fetched, up to its end: a text that is no number (SQLite
     // keeps any value in any column) must not read as the packed decimal
     // made of it.
-    const IString text(static_cast<const char*>(value.buffer()));
-    std::string_view digits = text.view();
+    std::string_view digits = decimalText(value);
     const std::size_t point = digits.find('.');
     if (point != std::string_view::npos) {
       // A decimal's scale: digits after the point, all zero.
@@ -208,7 +216,7 @@ Float floatingFromText(const IDAAttribute& attribute, std::string_view text, con
 template <class Float>
 bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Float& number) {
   if (!dynamic_cast<const IDADecimalValue*>(&value)) return false;
-  std::string_view digits(static_cast<const char*>(value.buffer()));
+  std::string_view digits = decimalText(value);
   // A decimal with a point converts as decimals do, once it is a number
   // (SQLite keeps "." or "-" in any column).
   if (digits.find_first_of(".eE") != std::string_view::npos) {

@@ -89,6 +89,10 @@ TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
   fails([&] { amount.asDecimal(); }, "IBinaryCodedDecimal");
   amount.value()->setFromString("12345.5000000000");
   EXPECT_EQ(amount.asDecimal().asString(), "12345.5");
+  // The room after a shorter text is no part of it.
+  amount.value()->setFromString("-12");
+  EXPECT_EQ(amount.asLong(), -12);
+  EXPECT_EQ(amount.asDouble(), -12.0);
 }
 
 TEST(Attribute, CopiesShareTheValueUntilOneIsSet) {
