@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -86,6 +87,15 @@ IString IDAAttribute::sqlcTypeAsString() const { return IDABase::sqlcTypeAsStrin
 
 namespace {
 
+// The text of a decimal value up to its indicator: the buffer may hold
+// blanks after it, room for a longer value, which are no part of it.
+std::string_view decimalText(const IDADataValue& value) {
+  std::string_view text(static_cast<const char*>(value.buffer()));
+  if (value.indicator() >= 0 && static_cast<std::size_t>(value.indicator()) < text.size())
+    text = text.substr(0, static_cast<std::size_t>(value.indicator()));
+  return text;
+}
+
 // A value that cannot be read as the type asked for: the error names the
 // column and the type, so the caller learns which value it was.
 [[noreturn]] void notReadable(const IDAAttribute& attribute, const char* type) {
@@ -105,25 +115,42 @@ auto converted(const IDAAttribute& attribute, const char* type, Read read) -> de
 }
 
 // The part of a character column's text that must be a number for the text
-// to read as one: all of it but the blanks around it, a CHAR column's
-// padding. The C library reads "PEN-0001" as 0, which would change the
-// value when it is written back, so a text that is not wholly a number of
-// the type asked for fails to read.
-std::string_view numberText(std::string_view text) {
-  const char* blanks = " \t\r\n\f\v";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+// to read as one: all of it but a CHAR column's padding, the blanks after
+// it, which the database adds again when the number is written back. The C
+// library reads "PEN-0001" as 0, which would change the value when it is
+// written back, so a text that is not wholly a number of the type asked
+// for fails to read.
+std::string_view numberText(const IDAAttribute& attribute, std::string_view text) {
+  if (attribute.sqlType().asStorage() == IDABase::KIV_CHAR) {
+    const std::size_t last = text.find_last_not_of(' ');
+    text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  }
+  return text;
+}
+
+// Whether the digits are a whole number in the form it is written in: no
+// sign but a minus, no leading zero, no negative zero. Any other form
+// ("+5", "007", " 12", "-0") would be written back changed.
+bool canonicalWhole(std::string_view digits) {
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  if (digits.size() > 1 && digits.front() == '0') return false;
+  return !(negative && digits == "0");
+}
+
+template <class Int>
+Int integerFromText(const IDAAttribute& attribute, std::string_view digits, const char* type) {
+  Int number{};
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (!canonicalWhole(digits) || error != std::errc() || end != digits.data() + digits.size())
+    notReadable(attribute, type);
+  return number;
 }
 
 template <class Int>
 Int integerFromText(const IDAAttribute& attribute, const IString& text, const char* type) {
-  std::string_view digits = numberText(text.view());
-  if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.remove_prefix(1);
-  Int number{};
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) notReadable(attribute, type);
-  return number;
+  return integerFromText<Int>(attribute, numberText(attribute, text.view()), type);
 }
 
 // A value of a column that holds fractions (a decimal, a floating-point
@@ -137,19 +164,19 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
     // The text as fetched, up to its end: a text that is no number (SQLite
     // keeps any value in any column) must not read as the packed decimal
     // made of it.
-    const IString text(static_cast<const char*>(value.buffer()));
-    std::string_view digits = numberText(text.view());
+    std::string_view digits = decimalText(value);
     const std::size_t point = digits.find('.');
     if (point != std::string_view::npos) {
-      if (digits.find_first_not_of('0', point + 1) != std::string_view::npos) notReadable(attribute, type);
+      // A decimal's scale: digits after the point, all zero.
+      if (point + 1 == digits.size() || digits.find_first_not_of('0', point + 1) != std::string_view::npos)
+        notReadable(attribute, type);
       digits = digits.substr(0, point);
     }
-    // Zero, with whatever sign, is zero for the unsigned types too.
-    if (digits.find_first_not_of("+-0") == std::string_view::npos) {
-      number = 0;
-      return true;
-    }
-    number = integerFromText<Int>(attribute, IString(std::string(digits)), type);
+    // A zero with a sign ("-0.00" of a decimal) is zero for the unsigned
+    // types too; a sign or a point alone ("", "-", "+", ".", texts SQLite
+    // keeps in any column) is no number.
+    if (digits == "-0" || digits == "+0") digits.remove_prefix(1);
+    number = integerFromText<Int>(attribute, digits, type);
     return true;
   }
   if (dynamic_cast<const IDAFloatValue*>(&value) || dynamic_cast<const IDADoubleValue*>(&value)) {
@@ -164,12 +191,50 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
   return false;
 }
 
-double doubleFromText(const IDAAttribute& attribute, const IString& text, const char* type) {
-  const std::string number(numberText(text.view()));
-  char* end = nullptr;
-  const double value = std::strtod(number.c_str(), &end);
-  if (number.empty() || end != number.c_str() + number.size()) notReadable(attribute, type);
+// A floating-point number read from a text: only where the text is the one
+// the number is written back as (its shortest exact form), so "1e3",
+// "0x10", " 12" or "inf" fail to read instead of coming back as "1000",
+// "16", "12" or another spelling.
+template <class Float>
+Float floatingFromText(const IDAAttribute& attribute, std::string_view text, const char* type) {
+  Float value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // Zero with a sign is written back as zero.
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      (value == 0 && std::signbit(value)))
+    notReadable(attribute, type);
+  char written[64];
+  const auto out = std::to_chars(written, written + sizeof written, value);
+  if (std::string_view(written, static_cast<std::size_t>(out.ptr - written)) != text) notReadable(attribute, type);
   return value;
+}
+
+// A whole number fetched as its decimal text (an integer column) read as a
+// floating-point number: only where the number holds it exactly, so that
+// 9007199254740993 as a double, or 16777217 as a float, fails to read
+// rather than come back one less.
+template <class Float>
+bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Float& number) {
+  if (!dynamic_cast<const IDADecimalValue*>(&value)) return false;
+  std::string_view digits = decimalText(value);
+  // A decimal with a point converts as decimals do, once it is a number
+  // (SQLite keeps "." or "-" in any column).
+  if (digits.find_first_of(".eE") != std::string_view::npos) {
+    double any = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), any);
+    if (error != std::errc() || end != digits.data() + digits.size()) notReadable(attribute, type);
+    return false;
+  }
+  long long whole = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+  if (!canonicalWhole(digits) || error != std::errc() || end != digits.data() + digits.size())
+    notReadable(attribute, type);
+  number = static_cast<Float>(whole);
+  // Within 2^63 either way, so the comparison as long double is exact.
+  if (static_cast<long double>(number) != static_cast<long double>(whole) ||
+      std::fabs(static_cast<long double>(number)) >= 9223372036854775808.0L)
+    notReadable(attribute, type);
+  return true;
 }
 
 }  // namespace
@@ -230,25 +295,74 @@ unsigned long IDAAttribute::asULong() const {
   return isNull() ? 0 : converted(*this, "unsigned long", [&] { return value_->toULong(); });
 }
 float IDAAttribute::asFloat() const {
-  if (const IDAStringValue* text = textValue())
-    return static_cast<float>(doubleFromText(*this, text->selection(), "float"));
+  if (const IDAStringValue* text = textValue()) {
+    const IString selection = text->selection();
+    return floatingFromText<float>(*this, numberText(*this, selection.view()), "float");
+  }
+  if (float number{}; !isNull() && exactFloating(*this, *value_, "float", number)) return number;
   return isNull() ? 0.0f : converted(*this, "float", [&] { return static_cast<float>(value_->toDouble()); });
 }
 double IDAAttribute::asDouble() const {
-  if (const IDAStringValue* text = textValue()) return doubleFromText(*this, text->selection(), "double");
+  if (const IDAStringValue* text = textValue()) {
+    const IString selection = text->selection();
+    return floatingFromText<double>(*this, numberText(*this, selection.view()), "double");
+  }
+  if (double number{}; !isNull() && exactFloating(*this, *value_, "double", number)) return number;
   return isNull() ? 0.0 : converted(*this, "double", [&] { return value_->toDouble(); });
 }
 IBinaryCodedDecimal IDAAttribute::asDecimal() const {
   if (const IDAStringValue* text = textValue()) {
-    const std::string number(numberText(text->selection().view()));
+    const IString selection = text->selection();
+    const std::string number(numberText(*this, selection.view()));
     if (!IDecimalUtil::holdsExactly(number.c_str())) notReadable(*this, "IBinaryCodedDecimal");
-    return IBinaryCodedDecimal(number.c_str());
+    return converted(*this, "IBinaryCodedDecimal", [&] { return IBinaryCodedDecimal(number.c_str()); });
   }
   return isNull() ? IBinaryCodedDecimal() : converted(*this, "IBinaryCodedDecimal", [&] { return value_->toDecimal(); });
 }
+namespace {
+
+// The texts a date, a time and a time stamp are written as where the
+// database keeps them as text: a text read as one of them must be that
+// text, or it would be written back changed ('2024-1-1' as '2024-01-01').
+std::string dateText(const IDate& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.monthOfYear(), date.dayOfMonth());
+  return text;
+}
+std::string timeText(const ITime& time) {
+  // A fraction goes as the value's own text, a whole second as the
+  // driver writes the structure.
+  if (time.nanoseconds() != 0) return makeDataPointer(time)->toString().str();
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lu:%02lu:%02lu", time.hours(), time.minutes(), time.seconds());
+  return text;
+}
+std::string stampText(const ITimeStamp& stamp) {
+  const IDADataPointer value = makeDataPointer(stamp);
+  return static_cast<const IDATimeStampValue&>(*value).storedText().str();
+}
+
+// The text parsed into the fresh value of the kind asked for, then read
+// as it: only where writing it again gives the same text.
+template <class Read, class Text>
+auto canonicalRead(const IDAAttribute& attribute, const IDAStringValue& text, const char* type,
+                   const IDADataPointer& fresh, Read read, Text written) -> decltype(read(*fresh)) {
+  const IString selection = text.selection();
+  const bool parsed = converted(attribute, type, [&] { return bool(fresh->setFromString(selection)); });
+  if (!parsed) notReadable(attribute, type);
+  const auto value = converted(attribute, type, [&] { return read(*fresh); });
+  if (written(value) != selection.str()) notReadable(attribute, type);
+  return value;
+}
+
+}  // namespace
+
 // A time stamp reads as a date only where it has no time of day: the time
 // would be lost, and written back as midnight.
 IDate IDAAttribute::asDate() const {
+  if (const IDAStringValue* text = textValue())
+    return canonicalRead(*this, *text, "IDate", makeDataPointer(IDate::today()),
+                         [](const IDADataValue& v) { return v.toDate(); }, dateText);
   if (const auto* stamp = isNull() ? nullptr : dynamic_cast<const IDATimeStampValue*>(value_.get())) {
     const TIMESTAMP_STRUCT& fields = stamp->fields();
     if (fields.hour != 0 || fields.minute != 0 || fields.second != 0 || fields.fraction != 0)
@@ -257,9 +371,15 @@ IDate IDAAttribute::asDate() const {
   return isNull() ? IDate::today() : converted(*this, "IDate", [&] { return value_->toDate(); });
 }
 ITime IDAAttribute::asTime() const {
+  if (const IDAStringValue* text = textValue())
+    return canonicalRead(*this, *text, "ITime", makeDataPointer(ITime::now()),
+                         [](const IDADataValue& v) { return v.toTime(); }, timeText);
   return isNull() ? ITime::now() : converted(*this, "ITime", [&] { return value_->toTime(); });
 }
 ITimeStamp IDAAttribute::asTimeStamp() const {
+  if (const IDAStringValue* text = textValue())
+    return canonicalRead(*this, *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
+                         [](const IDADataValue& v) { return v.toTimeStamp(); }, stampText);
   return isNull() ? ITimeStamp(0.0) : converted(*this, "ITimeStamp", [&] { return value_->toTimeStamp(); });
 }
 IString IDAAttribute::asFile() const { return isNull() ? IString() : value_->toFile(); }
@@ -486,9 +606,61 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
     throw IDAException(IDA_MSG_FILE_NOT_BINDABLE, IException::unrecoverable, 0, nullptr);
 
   // An output lands in the value's own buffer, where the value reads it.
-  const IDADataValue::ParameterForm form = parameterType == IDABase::KIV_PARAM_INPUT
-                                               ? value->parameterForm()
-                                               : value->IDADataValue::parameterForm();
+  IDADataValue::ParameterForm form = parameterType == IDABase::KIV_PARAM_INPUT
+                                         ? value->parameterForm()
+                                         : value->IDADataValue::parameterForm();
+  // A floating-point number (and an unsigned long, as a double) goes to an
+  // integer column as a double: the driver would first convert it to the
+  // integer of the column's C width (4294967297 to 1, 32768 to -32768,
+  // 3000000000 to -1294967296), while the database keeps any whole number
+  // its column holds.
+  if (parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull() &&
+      (dynamic_cast<IDAFloatValue*>(value) != nullptr || dynamic_cast<IDADoubleValue*>(value) != nullptr ||
+       dynamic_cast<IDAUIntegerValue*>(value) != nullptr)) {
+    switch (sqlType.asStorage()) {
+      case IDABase::KIV_TINYINT:
+      case IDABase::KIV_SMALLINT:
+      case IDABase::KIV_INTEGER:
+      case IDABase::KIV_BIGINT:
+        sqlType = IDABase::KIV_DOUBLE;
+        if (auto* unsignedValue = dynamic_cast<IDAUIntegerValue*>(value)) form = unsignedValue->doubleForm();
+        break;
+      default:
+        break;
+    }
+  }
+  // A double or float goes to a decimal column as the shortest text that
+  // reads back as it, which the column keeps exactly: the driver's text of
+  // it has 17 digits (0.1 as 0.10000000000000001).
+  if (parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull() &&
+      (sqlType.asStorage() == IDABase::KIV_NUMERIC || sqlType.asStorage() == IDABase::KIV_DECIMAL)) {
+    if (auto* number = dynamic_cast<IDADoubleValue*>(value); number != nullptr && std::isfinite(number->value()))
+      form = number->shortestTextForm();
+    if (auto* number = dynamic_cast<IDAFloatValue*>(value); number != nullptr && std::isfinite(number->value()))
+      form = number->shortestTextForm();
+  }
+  // A date, time or time stamp goes to a character column as what it is:
+  // the database writes its own text of it, the text such a column reads
+  // back as that value, where the driver's text of a date could carry a
+  // time of day ("2024-02-29 00:00:00").
+  if (parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull()) {
+    switch (sqlType.asStorage()) {
+      case IDABase::KIV_CHAR:
+      case IDABase::KIV_VARCHAR:
+      case IDABase::KIV_LONGVARCHAR:
+        if (dynamic_cast<IDADateValue*>(value) != nullptr) sqlType = IDABase::KIV_DATE;
+        if (dynamic_cast<IDATimeValue*>(value) != nullptr) sqlType = IDABase::KIV_TIME;
+        if (dynamic_cast<IDATimeStampValue*>(value) != nullptr) sqlType = IDABase::KIV_TIMESTAMP;
+        // A number goes as the text it is read from there.
+        if (auto* number = dynamic_cast<IDADoubleValue*>(value); number != nullptr && std::isfinite(number->value()))
+          form = number->shortestTextForm();
+        if (auto* number = dynamic_cast<IDAFloatValue*>(value); number != nullptr && std::isfinite(number->value()))
+          form = number->shortestTextForm();
+        break;
+      default:
+        break;
+    }
+  }
   // A NULL value has length -1; as a column size that would turn into the
   // largest unsigned size, so it binds with size 0.
   const long length = *form.indicator < 0 ? 0 : static_cast<long>(*form.indicator);
@@ -538,6 +710,22 @@ namespace {
 // would not be met, and a value written back untouched would change its
 // text (".000" added, microseconds cut).
 IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* value, IDASQLStatement* statement) {
+  // A text goes to a date, time or time-stamp column there as the text it
+  // is, which the driver would otherwise read as a date and write again.
+  if (dynamic_cast<IDAStringValue*>(value) != nullptr && !value->isNull() &&
+      binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
+      statement->connection() != nullptr) {
+    switch (binding.sqlType.asStorage()) {
+      case IDABase::KIV_DATE:
+      case IDABase::KIV_TIME:
+      case IDABase::KIV_TIMESTAMP:
+        if (statement->connection()->keepsDateTimeAsText()) binding.sqlType = IDABase::KIV_VARCHAR;
+        break;
+      default:
+        break;
+    }
+    return binding;
+  }
   auto* stamp = dynamic_cast<IDATimeStampValue*>(value);
   if (stamp == nullptr || stamp->isNull() || !(binding.parameterType == IDABase::KIV_PARAM_INPUT) ||
       statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText())

@@ -741,6 +741,29 @@ void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
                                      21, IDABase::KIV_RESULT_COL));
 }
 
+void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
+  const IDADescriptionPointer described = describedColumn(column);
+  switch (described->sqlType().asStorage()) {
+  case IDABase::KIV_DATE:
+  case IDABase::KIV_TIME:
+  case IDABase::KIV_TIMESTAMP:
+    break;
+  default:
+    return;
+  }
+  // A date is fetched as text everywhere: psqlODBC hands a date before the
+  // common era over as that date of the common era, and infinity as
+  // today, while its text tells them apart.
+  IDASQLStatement* statement = sqlStatement();
+  if (described->sqlType().asStorage() != IDABase::KIV_DATE &&
+      (statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText()))
+    return;
+  // Room for a time stamp with nanoseconds; a longer text is read whole.
+  descriptions_->replaceAtPosition(
+      column, makeDescriptionPointer(described->name().c_str(), IDABase::KIV_VARCHAR, 40, 0, described->nullable(), 40,
+                                     IDABase::KIV_RESULT_COL));
+}
+
 void IDAQueryStatement::getDescriptions() {
   descriptions_->removeAll();
   decimalTexts_.clear();

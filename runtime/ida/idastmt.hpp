@@ -228,6 +228,14 @@ public:
   // INTEGER and cuts to 32 bits: 2147483648 reads as -2147483648).
   // Decimal, floating-point and other columns are fetched as before.
   void fetchAsWholeNumber(unsigned int column);
+  // The date, time or time-stamp column is read by an attribute of its own
+  // kind or by a text: on a database that keeps them as text (SQLite) it is
+  // fetched as the text it holds, which the getters then read only when it
+  // is the text the value is written back as. The driver would read
+  // '2024-1-1' or '2024-01-01T12:00:00' as another row's value, which an
+  // updateAll would write back changed or reach that row with. Other
+  // columns, and other databases, are fetched as before.
+  void fetchAsStoredText(unsigned int column);
   // Character result columns get room for at least this many bytes,
   // whatever size the driver describes them with: a catalog call's name
   // columns may hold names longer than that (SQLite takes any length).

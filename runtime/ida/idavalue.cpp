@@ -244,11 +244,13 @@ IBoolean IDAStringValue::equalsString(const IDAStringValue& other) const {
 
 IDADecimalValue::IDADecimalValue(const IBinaryCodedDecimal& value, long precision)
     : IDADataValue(static_cast<SQLLEN>(precision < 0 ? 0 : precision) + 2), text_(value.asString()) {
-  // A value with more digits than the precision it was described with goes
-  // in whole: the indicator, which tells the driver how much to read, covers
-  // its text.
-  indicator_ = std::max(indicator_, static_cast<SQLLEN>(text_.length()));
-  text_.padTo(static_cast<std::size_t>(indicator_), ' ');
+  // The buffer has room for the precision it was described with; the
+  // indicator, which tells the driver how much to read, covers the text
+  // alone, however long: blanks after it would be kept by a character
+  // column ("12" written back as "12" and 28 blanks).
+  const SQLLEN length = static_cast<SQLLEN>(text_.length());
+  text_.padTo(static_cast<std::size_t>(std::max(indicator_, length)), ' ');
+  indicator_ = length;
 }
 
 void IDADecimalValue::makeRoomForOutput() {
@@ -291,10 +293,12 @@ IBinaryCodedDecimal IDADecimalValue::toDecimal() const {
 }
 
 IBoolean IDADecimalValue::setFromString(const IString& text) {
-  // The buffer keeps at least the length bound so far, so a value read
-  // back by a fetch still fits.
+  // The buffer keeps at least the room it had, so a value read back by a
+  // fetch still fits; the indicator covers the new text alone.
+  const std::size_t room = text_.length();
   text_.assign(text);
-  if (indicator_ > 0) text_.padTo(static_cast<std::size_t>(indicator_), ' ');
+  indicator_ = static_cast<SQLLEN>(text_.length());
+  text_.padTo(std::max(room, text_.length()), ' ');
   return true;
 }
 
@@ -396,6 +400,12 @@ IBoolean IDAIntegerValue::isEqual(const IDADataValue& other) const { return othe
 IBoolean IDAIntegerValue::equalsInteger(const IDAIntegerValue& other) const { return sameAs(other); }
 
 IDAUIntegerValue::IDAUIntegerValue(std::uint32_t value) : IDAIntegerKind(value) {}
+IDADataValue::ParameterForm IDAUIntegerValue::doubleForm() {
+  if (isNull()) return IDADataValue::parameterForm();
+  number_ = static_cast<double>(value_);
+  numberLength_ = sizeof(double);
+  return ParameterForm{IDABase::KIV_C_DOUBLE, &number_, sizeof(double), &numberLength_};
+}
 IBinaryCodedDecimal IDAUIntegerValue::toDecimal() const {
   return IBinaryCodedDecimal(static_cast<unsigned long>(value_));
 }

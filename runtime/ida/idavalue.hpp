@@ -30,6 +30,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -385,9 +386,17 @@ class KIV_RUNTIME_API IDAUIntegerValue : public IDAIntegerKind<std::uint32_t, ID
 public:
   explicit IDAUIntegerValue(std::uint32_t value);
   IDABase::SQLCType sqlcType() const override { return IDABase::KIV_C_ULONG; }
+  // The value as a double, which holds every one exactly, for an integer
+  // column: drivers read a ULONG buffer as signed there, and would write
+  // 3000000000 as -1294967296.
+  ParameterForm doubleForm();
   IBinaryCodedDecimal toDecimal() const override;
   IBoolean isEqual(const IDADataValue& other) const override;
   IBoolean equalsUInteger(const IDAUIntegerValue& other) const override;
+
+private:
+  double number_ = 0.0;
+  SQLLEN numberLength_ = sizeof(double);
 };
 
 // FLOAT and REAL (a 32-bit float) and DOUBLE. Narrowing truncates toward
@@ -418,11 +427,25 @@ public:
   IBoolean isGreater(const IDADataValue& other) const override;
   IBoolean isLess(const IDADataValue& other) const override;
 
+  // The shortest text that reads back as the value, for a character
+  // column, where the driver's own text of it differs from the text the
+  // value is read from ("12.0" for 12).
+  ParameterForm shortestTextForm() {
+    const auto written = std::to_chars(text_, text_ + sizeof text_ - 1, value_);
+    *written.ptr = '\0';
+    textLength_ = static_cast<SQLLEN>(written.ptr - text_);
+    return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
+  }
+
 protected:
   IDAFloatingKind(Field value) : IDADataValue(sizeof(Field)), value_(value) {}
   IBoolean sameAs(const Kind& other) const { return isNull() == other.isNull() && value_ == other.value_; }
 
   Field value_;
+
+private:
+  char text_[48] = {};
+  SQLLEN textLength_ = 0;
 };
 
 // A float goes to the database as the double of its shortest decimal text,

@@ -68,17 +68,25 @@ readOutputs(m, onObject) {
 -- its column (IDAQueryStatement::fetchAsDecimal) and a text as the text of
 -- a number column (fetchAsText): a driver may describe a NUMERIC column as
 -- a double, whose binary value is not the decimal the database shows. A
--- whole number is fetched as the decimal text of an integer column
--- (fetchAsWholeNumber): SQLite keeps 64-bit integers in any integer column
--- and its driver cuts them to the 32 bits of the INTEGER it describes.
+-- whole number, and a floating-point number, is fetched as the decimal
+-- text of an integer column (fetchAsWholeNumber): SQLite keeps 64-bit
+-- integers, and texts, in any integer column and its driver cuts them to
+-- the 32 bits of the INTEGER it describes, or reads a text as 0. A date,
+-- time or time stamp read by its own kind or by a text is fetched as the
+-- text the database keeps, where it keeps one (fetchAsStoredText).
 fetchExactly(v, column) {
   Var kind
   kind = storageType(&v)
   if (kind == "IBinaryCodedDecimal") { /*  statement.fetchAsDecimal($column$);*/ endl }
-  if (" char unsigned char short unsigned short int long unsigned long " contains " " + kind + " ") {
+  if (" char unsigned char short unsigned short int long unsigned long double float " contains " " + kind + " ") {
     /*  statement.fetchAsWholeNumber($column$);*/ endl
   }
   if (kind == "IString" && isBinary(&v) != "true") { /*  statement.fetchAsText($column$);*/ endl }
+  if ((kind == "IString" && " DATE TIME TIMESTAMP " contains " " + v->SQLType + " ") ||
+      (kind == "IDate" && v->SQLType == "DATE") || (kind == "ITime" && v->SQLType == "TIME") ||
+      (kind == "ITimeStamp" && v->SQLType == "TIMESTAMP")) {
+    /*  statement.fetchAsStoredText($column$);*/ endl
+  }
 }
 
 -- The fetch statements of the result columns of a method, then those of

@@ -40,7 +40,9 @@ TEST(Attribute, NewAttributeIsNullTextWhateverItsType) {
 }
 
 // A read must not change the value: a text is read as a number only when
-// it is one, whole (blanks around it are a CHAR column's padding), and a
+// it is one, whole and in the form it is written back in (blanks after it
+// are a CHAR column's padding; blanks before it, a plus sign, a leading
+// zero or "-0" would be lost), and a
 // decimal wider than the packed decimal is no IBinaryCodedDecimal, though
 // its text reads whole. Each failure names the column and the type.
 TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
@@ -54,12 +56,12 @@ TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
     }
   };
   IDAAttribute sku = plain("SKU", IDABase::KIV_CHAR);
-  sku.setAsString(" 42  ");
+  sku.setAsString("42  ");
   EXPECT_EQ(sku.asLong(), 42);
   EXPECT_EQ(sku.asShort(), 42);
   EXPECT_DOUBLE_EQ(sku.asDouble(), 42.0);
   EXPECT_EQ(sku.asDecimal().asString(), "42");
-  for (const char* text : {"PEN-0001", "", "12abc", "4.5", "99999999999"}) {
+  for (const char* text : {"PEN-0001", "", "12abc", "4.5", "99999999999", " 42", "+42", "042", "-0", "-", "."}) {
     SCOPED_TRACE(text);
     sku.setAsString(text);
     fails([&] { sku.asLong(); }, "long");
@@ -69,8 +71,12 @@ TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
   fails([&] { sku.asShort(); }, "short");
   sku.setAsString("-1");
   fails([&] { sku.asULong(); }, "unsigned long");
+  for (const char* text : {"2.5x", " 2.5", "1e3", "0x10", "inf", "2.50"}) {
+    SCOPED_TRACE(text);
+    sku.setAsString(text);
+    fails([&] { sku.asDouble(); }, "double");
+  }
   sku.setAsString("2.5x");
-  fails([&] { sku.asDouble(); }, "double");
   fails([&] { sku.asDecimal(); }, "IBinaryCodedDecimal");
   fails([&] { sku.asDate(); }, "IDate");
 
@@ -83,6 +89,10 @@ TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
   fails([&] { amount.asDecimal(); }, "IBinaryCodedDecimal");
   amount.value()->setFromString("12345.5000000000");
   EXPECT_EQ(amount.asDecimal().asString(), "12345.5");
+  // The room after a shorter text is no part of it.
+  amount.value()->setFromString("-12");
+  EXPECT_EQ(amount.asLong(), -12);
+  EXPECT_EQ(amount.asDouble(), -12.0);
 }
 
 TEST(Attribute, CopiesShareTheValueUntilOneIsSet) {

@@ -136,10 +136,12 @@ TEST(FetchedCopies, HoldOnlyTheirOwnFetch) {
   EXPECT_EQ(fetchedCopierFor(*makeDataPointer(ITimeStamp(0.0))), nullptr);
 }
 
+// The buffer has room for a value of the precision; the indicator covers
+// the text alone, as a character column would keep blanks after it.
 TEST(DecimalValue, TextPaddedToThePrecision) {
   IDADecimalValue d(IBinaryCodedDecimal("12.50"), 5);
   EXPECT_EQ(d.toBinary(), "12.5   ");
-  EXPECT_EQ(d.indicator(), 7);
+  EXPECT_EQ(d.indicator(), 4);
   EXPECT_EQ(d.toString(), "12.5");
   EXPECT_EQ(d.toLong(), 12);
   EXPECT_EQ(d.sqlcType(), IDABase::KIV_C_CHAR);
@@ -147,7 +149,7 @@ TEST(DecimalValue, TextPaddedToThePrecision) {
 
   EXPECT_TRUE(d.setFromString("3.5"));
   EXPECT_EQ(d.toBinary(), "3.5    ");  // still room for a value of the precision
-  EXPECT_EQ(d.indicator(), 7);
+  EXPECT_EQ(d.indicator(), 3);
   d.setFromString("abc");
   EXPECT_THROW(d.toString(), IDecimalDataError);
 }

@@ -208,6 +208,8 @@ IBoolean Customers::retrieve(IDatastoreBaseCLI& datastore) {
   statement.fetchAsText(3);
   statement.fetchAsText(4);
   statement.fetchAsDecimal(5);
+  statement.fetchAsStoredText(6);
+  statement.fetchAsStoredText(7);
   statement.fetchAsText(8);
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -335,6 +337,8 @@ unsigned long CustomersManagerBase::select(IDatastoreBaseCLI& datastore, const I
   statement.fetchAsText(4);
   statement.fetchAsText(5);
   statement.fetchAsDecimal(6);
+  statement.fetchAsStoredText(7);
+  statement.fetchAsStoredText(8);
   statement.fetchAsText(9);
   statement.bindParametersUsing(parameters, 1);
   statement.execute();

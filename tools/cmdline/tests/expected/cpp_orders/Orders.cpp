@@ -187,6 +187,9 @@ IBoolean Orders::retrieve(IDatastoreBaseCLI& datastore) {
   IDAQueryStatement statement(&datastore, "SELECT \"customer_id\", \"order_date\", \"delivery_time\", \"shipped_at\", \"status\", \"discount\", \"remark\" FROM \"orders\" WHERE \"order_id\" = ? ");
   statement.prepare();
   statement.fetchAsWholeNumber(1);
+  statement.fetchAsStoredText(2);
+  statement.fetchAsStoredText(3);
+  statement.fetchAsStoredText(4);
   statement.fetchAsText(5);
   statement.fetchAsDecimal(6);
   statement.fetchAsText(7);
@@ -304,6 +307,9 @@ unsigned long OrdersManagerBase::select(IDatastoreBaseCLI& datastore, const IStr
   statement.prepare();
   statement.fetchAsText(1);
   statement.fetchAsWholeNumber(2);
+  statement.fetchAsStoredText(3);
+  statement.fetchAsStoredText(4);
+  statement.fetchAsStoredText(5);
   statement.fetchAsText(6);
   statement.fetchAsDecimal(7);
   statement.fetchAsText(8);

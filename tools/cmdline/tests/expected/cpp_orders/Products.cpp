@@ -206,6 +206,8 @@ IBoolean Products::retrieve(IDatastoreBaseCLI& datastore) {
   statement.fetchAsText(1);
   statement.fetchAsText(2);
   statement.fetchAsDecimal(3);
+  statement.fetchAsWholeNumber(4);
+  statement.fetchAsWholeNumber(5);
   statement.fetchAsWholeNumber(6);
   statement.fetchAsText(8);
   statement.bindParametersUsing(parameters, 1);
@@ -332,6 +334,8 @@ unsigned long ProductsManagerBase::select(IDatastoreBaseCLI& datastore, const IS
   statement.fetchAsText(2);
   statement.fetchAsText(3);
   statement.fetchAsDecimal(4);
+  statement.fetchAsWholeNumber(5);
+  statement.fetchAsWholeNumber(6);
   statement.fetchAsWholeNumber(7);
   statement.fetchAsText(9);
   statement.bindParametersUsing(parameters, 1);
