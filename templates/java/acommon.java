@@ -147,7 +147,8 @@ bindValue(class, type, access, idx, expr) {
 -- The datastore's binder of a value set v for a column's place, where
 -- bindValue's would not write back what was read: a number for a BIT
 -- column (boolean on PostgreSQL) as the truth value it was read from, a
--- float as the digits it holds, a double so that any numeric column (money
+-- fractional number for a character column as the text it was read from,
+-- a float as the digits it holds, a double so that any numeric column (money
 -- too) takes it, another number for a floating-point column (money on
 -- PostgreSQL) so that it takes it, a truth value for a column other than
 -- BIT as the number it was read from, and a date, time or time stamp in
@@ -158,13 +159,15 @@ columnBinder(v) {
   type = wrapperOf(v->type)
   if (v->SQLType == "BIT" && " Byte Short Integer Long Float Double BigDecimal " contains " " + type + " ") {
     /*bindNumberAsBoolean*/
+  } else { if (isTextSqlType(v->SQLType) == "true" && " Float Double BigDecimal " contains " " + type + " ") {
+    /*bindNumberAsText*/
   } else {
     if (type == "Float") {/*bindFloatAsDecimal*/}
     if (type == "Double") {/*bindDouble*/}
     if (" FLOAT DOUBLE REAL " contains " " + v->SQLType + " " && " Byte Short Integer Long " contains " " + type + " ") {
       /*bindNumber*/
     }
-  }
+  } }
   if (type == "Boolean" && v->SQLType != "BIT") {/*bindBooleanAsNumber*/}
   if (type == "Timestamp" && v->SQLType == "DATE") {/*bindTimestampOfDate*/}
   if (type == "java.sql.Date" && v->SQLType == "TIMESTAMP") {/*bindDateOfTimestamp*/}

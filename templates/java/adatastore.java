@@ -169,6 +169,52 @@ public class $class->name$Datastore implements AutoCloseable {
     }
   }
 
+  // A float, double or decimal number for a character column, as the text
+  // it is read from (numberText): the drivers would write their own text of
+  // it ("12.0" for 12, "1E+3" or "1000" for 1E+3).
+  static void bindNumberAsText(PreparedStatement st, int index, Number value) throws SQLException {
+    bindUntypedText(st, index, value == null ? null : numberText(value));
+  }
+
+  // The text a number has in a character column: a float's or a double's
+  // shortest text without a fraction of zero ("12", "0.1", "-0", "1.0E20"),
+  // a decimal number's own text ("0.10", "1E+3").
+  private static String numberText(Number value) {
+    if (value instanceof java.math.BigDecimal) {
+      return value.toString();
+    }
+    String text = value instanceof Float ? Float.toString((Float) value) : Double.toString(value.doubleValue());
+    return text.endsWith(".0") ? text.substring(0, text.length() - 2) : text;
+  }
+
+  // A number's text in a character column: only the text numberText writes
+  // for the number it spells, so that the number goes back as the same text
+  // ("12", not "12.0", "012", " 12" or "1e3"; a PostgreSQL CHAR column's
+  // padding aside). NaN and the infinities are no numbers here.
+  private static Number textNumber(ResultSet rs, int index, String type, String text, String kind)
+      throws SQLException {
+    if (!onSqlite(rs.getStatement()) && rs.getMetaData().getColumnType(index) == Types.CHAR) {
+      text = text.stripTrailing();
+    }
+    Number number;
+    try {
+      if (kind.equals("Float")) {
+        number = Float.parseFloat(text);
+      } else if (kind.equals("Double")) {
+        number = Double.parseDouble(text);
+      } else {
+        number = new java.math.BigDecimal(text);
+      }
+    } catch (NumberFormatException e) {
+      throw unreadable(rs, index, type, "22018", e);
+    }
+    if (Double.isNaN(number.doubleValue()) || Double.isInfinite(number.doubleValue())
+        || !numberText(number).equals(text)) {
+      throw unreadable(rs, index, type, "22018", null);
+    }
+    return number;
+  }
+
   // A truth value for a column that is no BIT column, as the number 1 or 0,
   // the values readBoolean reads: SQLite stores a number; PostgreSQL gets
   // the number as untyped text, which a boolean column takes as well as a
@@ -722,6 +768,9 @@ public class $class->name$Datastore implements AutoCloseable {
     if (value == null || value instanceof Float) {
       return (Float) value;
     }
+    if (value instanceof String) {
+      return (Float) textNumber(rs, index, type, (String) value, "Float");
+    }
     try {
       if (value instanceof Double && (((Double) value).isNaN() || ((Double) value).isInfinite())) {
         return ((Double) value).floatValue();
@@ -745,6 +794,9 @@ public class $class->name$Datastore implements AutoCloseable {
     if (value instanceof Float) {
       return ((Float) value).doubleValue();
     }
+    if (value instanceof String) {
+      return (Double) textNumber(rs, index, type, (String) value, "Double");
+    }
     try {
       java.math.BigDecimal number = exactNumber(value);
       double full = number.doubleValue();
@@ -761,6 +813,9 @@ public class $class->name$Datastore implements AutoCloseable {
   // as its shortest decimal, which is that double again when written back.
   static java.math.BigDecimal readBigDecimal(ResultSet rs, int index) throws SQLException {
     Object value = columnValue(rs, index, "BigDecimal");
+    if (value instanceof String) {
+      return (java.math.BigDecimal) textNumber(rs, index, "BigDecimal", (String) value, "BigDecimal");
+    }
     try {
       return value == null ? null : exactNumber(value);
     } catch (NumberFormatException e) {
