@@ -148,7 +148,8 @@ bindValue(class, type, access, idx, expr) {
 -- bindValue's would not write back what was read: a number for a BIT
 -- column (boolean on PostgreSQL) as the truth value it was read from, a
 -- fractional number for a character column as the text it was read from,
--- a float as the digits it holds, a double so that any numeric column (money
+-- a float as the digits it holds (as itself for a REAL column on
+-- PostgreSQL), a double so that any numeric column (money
 -- too) takes it, another number for a floating-point column (money on
 -- PostgreSQL) so that it takes it, a truth value for a column other than
 -- BIT as the number it was read from, and a date, time or time stamp in
@@ -162,7 +163,8 @@ columnBinder(v) {
   } else { if (isTextSqlType(v->SQLType) == "true" && " Float Double BigDecimal " contains " " + type + " ") {
     /*bindNumberAsText*/
   } else {
-    if (type == "Float") {/*bindFloatAsDecimal*/}
+    if (type == "Float" && v->SQLType == "REAL") {/*bindFloatAsReal*/}
+    if (type == "Float" && v->SQLType != "REAL") {/*bindFloatAsDecimal*/}
     if (type == "Double") {/*bindDouble*/}
     if (" FLOAT DOUBLE REAL " contains " " + v->SQLType + " " && " Byte Short Integer Long " contains " " + type + " ") {
       /*bindNumber*/

@@ -155,7 +155,7 @@ public class Products implements java.io.Serializable {
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
       st.setBigDecimal(++p, this.unit_price);
-      ProductsDatastore.bindFloatAsDecimal(st, ++p, this.weight_kg);
+      ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg);
       ProductsDatastore.bindDouble(st, ++p, this.rating);
       st.setShort(++p, this.stock);
       st.setBytes(++p, this.picture);
@@ -199,7 +199,7 @@ public class Products implements java.io.Serializable {
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
       st.setBigDecimal(++p, this.unit_price);
-      ProductsDatastore.bindFloatAsDecimal(st, ++p, this.weight_kg);
+      ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg);
       ProductsDatastore.bindDouble(st, ++p, this.rating);
       st.setShort(++p, this.stock);
       st.setBytes(++p, this.picture);

@@ -131,7 +131,7 @@ public class ProductsDatastore implements AutoCloseable {
   }
 
   // A float for a column goes as the decimal number of its shortest text,
-  // the digits it holds (24.9f as 24.9), which is the value it was read
+  // the digits it holds (24.9f as 24.9, 12f as 12), which is the value it was read
   // from (readFloat) and which a column of any numeric or text type takes:
   // widened to a double (sqlite-jdbc) or sent as a REAL, it would be stored
   // as another number (24.8999996185303). NaN and the infinities have no
@@ -142,13 +142,30 @@ public class ProductsDatastore implements AutoCloseable {
     } else if (value.isNaN() || value.isInfinite()) {
       st.setFloat(index, value);
     } else {
-      st.setBigDecimal(index, new java.math.BigDecimal(value.toString()));
+      st.setBigDecimal(index, new java.math.BigDecimal(numberText(value)));
+    }
+  }
+
+  // A float for a REAL column: PostgreSQL compares a real with a decimal
+  // number as doubles, where 0.1f is no 0.1, so a float key given as its
+  // digits meets no row; as a real it meets its own. SQLite keeps a real
+  // as a double, so there it goes as its digits (bindFloatAsDecimal).
+  static void bindFloatAsReal(PreparedStatement st, int index, Float value) throws SQLException {
+    if (onPostgresql(st)) {
+      if (value == null) {
+        st.setNull(index, Types.REAL);
+      } else {
+        st.setFloat(index, value);
+      }
+    } else {
+      bindFloatAsDecimal(st, index, value);
     }
   }
 
   // A double for a column: PostgreSQL stores a double precision value in a
   // numeric column with 15 digits, and takes none for a money column, so
-  // there it goes as the digits it holds, which every numeric column type
+  // there it goes as the digits it holds (12 as 12, not 12.0), which every
+  // numeric column type
   // takes, a null as a numeric one. SQLite keeps the double itself.
   static void bindDouble(PreparedStatement st, int index, Double value) throws SQLException {
     if (onSqlite(st)) {
@@ -162,7 +179,7 @@ public class ProductsDatastore implements AutoCloseable {
     } else if (value.isNaN() || value.isInfinite()) {
       st.setDouble(index, value);
     } else {
-      st.setBigDecimal(index, new java.math.BigDecimal(value.toString()));
+      st.setBigDecimal(index, new java.math.BigDecimal(numberText(value)));
     }
   }
 
@@ -760,6 +777,21 @@ public class ProductsDatastore implements AutoCloseable {
   // number: 24.90 as 24.9f, but not 12345678.91 (1.2345679E7) or
   // 9007199254740993 (9.007199254740992E15). A double column's NaN and
   // infinities read as themselves.
+  // Whether the digits a float or a double writes back are the number read:
+  // a PostgreSQL numeric column of no declared scale keeps the digits it is
+  // given (-7.0 stays -7.0), so there they must have its scale as well.
+  private static boolean writtenAs(ResultSet rs, int index, java.math.BigDecimal number,
+      java.math.BigDecimal written) throws SQLException {
+    if (written.compareTo(number) != 0) {
+      return false;
+    }
+    if (onPostgresql(rs.getStatement()) && "numeric".equals(rs.getMetaData().getColumnTypeName(index))
+        && rs.getMetaData().getPrecision(index) == 0) {
+      return Math.max(0, written.scale()) == number.scale();
+    }
+    return true;
+  }
+
   static Float readFloat(ResultSet rs, int index, String type) throws SQLException {
     Object value = columnValue(rs, index, type);
     if (value == null || value instanceof Float) {
@@ -774,7 +806,7 @@ public class ProductsDatastore implements AutoCloseable {
       }
       java.math.BigDecimal number = exactNumber(value);
       float single = number.floatValue();
-      if (new java.math.BigDecimal(Float.toString(single)).compareTo(number) == 0) {
+      if (writtenAs(rs, index, number, new java.math.BigDecimal(numberText(single)))) {
         return single;
       }
     } catch (NumberFormatException e) {
@@ -797,7 +829,7 @@ public class ProductsDatastore implements AutoCloseable {
     try {
       java.math.BigDecimal number = exactNumber(value);
       double full = number.doubleValue();
-      if (new java.math.BigDecimal(Double.toString(full)).compareTo(number) == 0) {
+      if (writtenAs(rs, index, number, new java.math.BigDecimal(numberText(full)))) {
         return full;
       }
     } catch (NumberFormatException e) {
