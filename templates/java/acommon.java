@@ -243,8 +243,9 @@ readOutput(class, arg, type, target) {
 -- column (see its readers): the drivers would otherwise wrap, cut or
 -- round a number, read text as 0, or drop a time of day, and updateAll
 -- would write that back. An SQL null gives null, or 0 (false) for a
--- primitive type. Bytes, streams and values of no known type read as
--- readValue reads them.
+-- primitive type. Bytes of a result set come through the datastore too,
+-- which reads no text as bytes; streams and values of no known type read
+-- as readValue reads them.
 readColumn(class, attr, src, idx, target) {
   Var kind
   Var wrapper
@@ -255,7 +256,7 @@ readColumn(class, attr, src, idx, target) {
   Var arguments
   arguments = src + ", " + idx
   if (isWrapperType(wrapper) == "true") { arguments = arguments + ", \"" + attr->type + "\"" }
-  if (kind == "Bytes" || kind == "Object") {
+  if (kind == "Object" || (kind == "Bytes" && src != "rs")) {
     readValue(&class, attr->type, attr->JDBCAccessType, src, idx, target)
   } else { if (wrapper == attr->type) {
     /*$target$ = */ class->name /*Datastore.read$kind$($arguments$);*/

@@ -559,12 +559,15 @@ public class OrdersDatastore implements AutoCloseable {
 
   // The date of a time stamp that carries no time of day: a date read from
   // a TIMESTAMP column would drop it, and write the row back without it.
+  // A day before the common era (PostgreSQL's "... BC") fails too: its
+  // date would be written back as the day of that number in the common era.
   static java.sql.Date readDateOfTimestamp(ResultSet rs, int index) throws SQLException {
     Timestamp stamp = readTimestamp(rs, index);
     if (stamp == null) {
       return null;
     }
-    if (!stamp.toLocalDateTime().toLocalTime().equals(LocalTime.MIDNIGHT)) {
+    String text = rs.getString(index);
+    if (!stamp.toLocalDateTime().toLocalTime().equals(LocalTime.MIDNIGHT) || text.endsWith(" BC")) {
       throw unreadable(rs, index, "java.sql.Date", "22008", null);
     }
     return java.sql.Date.valueOf(stamp.toLocalDateTime().toLocalDate());
@@ -850,6 +853,20 @@ public class OrdersDatastore implements AutoCloseable {
     } catch (NumberFormatException e) {
       throw unreadable(rs, index, "BigDecimal", "22018", e);
     }
+  }
+
+  // Bytes. SQLite keeps any value in any column, text or a number in a
+  // BLOB column too; read as bytes it would be written back as a blob, so
+  // on SQLite only a blob (or null) reads as bytes, any other value fails
+  // naming the column.
+  static byte[] readBytes(ResultSet rs, int index) throws SQLException {
+    if (onSqlite(rs.getStatement())) {
+      Object value = rs.getObject(index);
+      if (value != null && !(value instanceof byte[])) {
+        throw unreadable(rs, index, "byte[]", "22018", null);
+      }
+    }
+    return rs.getBytes(index);
   }
 
   // Text. Bytes are no text: decoded they would change, and written back

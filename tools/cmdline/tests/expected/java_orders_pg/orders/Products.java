@@ -141,7 +141,7 @@ public class Products implements java.io.Serializable {
     this.weight_kg = ProductsDatastore.readFloat(rs, ++c, "Float");
     this.rating = ProductsDatastore.readDouble(rs, ++c, "Double");
     { Short columnValue = ProductsDatastore.readShort(rs, ++c, "short"); this.stock = columnValue == null ? 0 : columnValue; }
-    this.picture = rs.getBytes(++c);
+    this.picture = ProductsDatastore.readBytes(rs, ++c);
     this.description = ProductsDatastore.readString(rs, ++c);
   }
 
@@ -182,7 +182,7 @@ public class Products implements java.io.Serializable {
         this.weight_kg = ProductsDatastore.readFloat(rs, ++c, "Float");
         this.rating = ProductsDatastore.readDouble(rs, ++c, "Double");
         { Short columnValue = ProductsDatastore.readShort(rs, ++c, "short"); this.stock = columnValue == null ? 0 : columnValue; }
-        this.picture = rs.getBytes(++c);
+        this.picture = ProductsDatastore.readBytes(rs, ++c);
         this.description = ProductsDatastore.readString(rs, ++c);
         return true;
       }
