@@ -243,7 +243,8 @@ readOutput(class, arg, type, target) {
 -- column (see its readers): the drivers would otherwise wrap, cut or
 -- round a number, read text as 0, or drop a time of day, and updateAll
 -- would write that back. An SQL null gives null, or 0 (false) for a
--- primitive type. Bytes of a result set come through the datastore too,
+-- primitive type; for a primitive data identifier it fails naming the
+-- column, since 0 would meet the row whose identifier is 0. Bytes of a result set come through the datastore too,
 -- which reads no text as bytes; streams and values of no known type read
 -- as readValue reads them.
 readColumn(class, attr, src, idx, target) {
@@ -260,11 +261,14 @@ readColumn(class, attr, src, idx, target) {
     readValue(&class, attr->type, attr->JDBCAccessType, src, idx, target)
   } else { if (wrapper == attr->type) {
     /*$target$ = */ class->name /*Datastore.read$kind$($arguments$);*/
+  } else { if (attr->isDataId == "true") {
+    /*{ int columnIndex = $idx$; $target$ = */ class->name /*Datastore.present($src$, columnIndex, */
+    class->name /*Datastore.read$kind$($src$, columnIndex, "$attr->type$"), "$attr->type$"); }*/
   } else {
     /*{ $wrapper$ columnValue = */ class->name /*Datastore.read$kind$($arguments$); $target$ = columnValue == null ? */
     if (wrapper == "Boolean") {/*false*/} else {/*0*/}
     /* : columnValue; }*/
-  } }
+  } } }
 }
 
 -- "true" when the class's default method of that name exists: the object

@@ -734,6 +734,15 @@ public class $class->name$Datastore implements AutoCloseable {
     return whole;
   }
 
+  // A value of a primitive data identifier, which has no null: read as 0
+  // (false), it would meet another row, the one whose identifier that is.
+  static <T> T present(ResultSet rs, int index, T value, String type) throws SQLException {
+    if (value == null) {
+      throw unreadable(rs, index, type, "22002", null);
+    }
+    return value;
+  }
+
   static Byte readByte(ResultSet rs, int index, String type) throws SQLException {
     Long whole = readWhole(rs, index, Byte.MIN_VALUE, Byte.MAX_VALUE, type);
     return whole == null ? null : whole.byteValue();

@@ -134,7 +134,7 @@ public class Products implements java.io.Serializable {
   // Reads every attribute from the current row, in attribute order.
   void readRow(ResultSet rs) throws SQLException {
     int c = 0;
-    { Integer columnValue = ProductsDatastore.readInt(rs, ++c, "int"); this.product_id = columnValue == null ? 0 : columnValue; }
+    { int columnIndex = ++c; this.product_id = ProductsDatastore.present(rs, columnIndex, ProductsDatastore.readInt(rs, columnIndex, "int"), "int"); }
     this.sku = ProductsDatastore.readString(rs, ++c);
     this.name = ProductsDatastore.readString(rs, ++c);
     this.unit_price = ProductsDatastore.readBigDecimal(rs, ++c);
