@@ -147,7 +147,9 @@ bindValue(class, type, access, idx, expr) {
 -- The datastore's binder of a value set v for a column's place, where
 -- bindValue's would not write back what was read: a number for a BIT
 -- column (boolean on PostgreSQL) as the truth value it was read from, a
--- float as the digits it holds, a double so that any numeric column (money
+-- fractional number for a character column as the text it was read from,
+-- a float as the digits it holds (as itself for a REAL column on
+-- PostgreSQL), a double so that any numeric column (money
 -- too) takes it, another number for a floating-point column (money on
 -- PostgreSQL) so that it takes it, a truth value for a column other than
 -- BIT as the number it was read from, and a date, time or time stamp in
@@ -158,13 +160,16 @@ columnBinder(v) {
   type = wrapperOf(v->type)
   if (v->SQLType == "BIT" && " Byte Short Integer Long Float Double BigDecimal " contains " " + type + " ") {
     /*bindNumberAsBoolean*/
+  } else { if (isTextSqlType(v->SQLType) == "true" && " Float Double BigDecimal " contains " " + type + " ") {
+    /*bindNumberAsText*/
   } else {
-    if (type == "Float") {/*bindFloatAsDecimal*/}
+    if (type == "Float" && v->SQLType == "REAL") {/*bindFloatAsReal*/}
+    if (type == "Float" && v->SQLType != "REAL") {/*bindFloatAsDecimal*/}
     if (type == "Double") {/*bindDouble*/}
     if (" FLOAT DOUBLE REAL " contains " " + v->SQLType + " " && " Byte Short Integer Long " contains " " + type + " ") {
       /*bindNumber*/
     }
-  }
+  } }
   if (type == "Boolean" && v->SQLType != "BIT") {/*bindBooleanAsNumber*/}
   if (type == "Timestamp" && v->SQLType == "DATE") {/*bindTimestampOfDate*/}
   if (type == "java.sql.Date" && v->SQLType == "TIMESTAMP") {/*bindDateOfTimestamp*/}
@@ -238,8 +243,10 @@ readOutput(class, arg, type, target) {
 -- column (see its readers): the drivers would otherwise wrap, cut or
 -- round a number, read text as 0, or drop a time of day, and updateAll
 -- would write that back. An SQL null gives null, or 0 (false) for a
--- primitive type. Bytes, streams and values of no known type read as
--- readValue reads them.
+-- primitive type; for a primitive data identifier it fails naming the
+-- column, since 0 would meet the row whose identifier is 0. Bytes of a result set come through the datastore too,
+-- which reads no text as bytes; streams and values of no known type read
+-- as readValue reads them.
 readColumn(class, attr, src, idx, target) {
   Var kind
   Var wrapper
@@ -250,15 +257,18 @@ readColumn(class, attr, src, idx, target) {
   Var arguments
   arguments = src + ", " + idx
   if (isWrapperType(wrapper) == "true") { arguments = arguments + ", \"" + attr->type + "\"" }
-  if (kind == "Bytes" || kind == "Object") {
+  if (kind == "Object" || (kind == "Bytes" && src != "rs")) {
     readValue(&class, attr->type, attr->JDBCAccessType, src, idx, target)
   } else { if (wrapper == attr->type) {
     /*$target$ = */ class->name /*Datastore.read$kind$($arguments$);*/
+  } else { if (attr->isDataId == "true") {
+    /*{ int columnIndex = $idx$; $target$ = */ class->name /*Datastore.present($src$, columnIndex, */
+    class->name /*Datastore.read$kind$($src$, columnIndex, "$attr->type$"), "$attr->type$"); }*/
   } else {
     /*{ $wrapper$ columnValue = */ class->name /*Datastore.read$kind$($arguments$); $target$ = columnValue == null ? */
     if (wrapper == "Boolean") {/*false*/} else {/*0*/}
     /* : columnValue; }*/
-  } }
+  } } }
 }
 
 -- "true" when the class's default method of that name exists: the object

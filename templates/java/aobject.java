@@ -368,12 +368,22 @@ daioStream() {
 
     // Reads column or output parameter index of a result set or call. A
     // text stream of a column is its text in UTF-8, as bind writes it: read
-    // as an ASCII stream, every other character would read as "?".
+    // as an ASCII stream, every other character would read as "?". A binary
+    // stream of a column that SQLite keeps as anything but a blob (text,
+    // a number) fails naming the column: bind would write it back as a blob.
     static DAIOStream read(Object source, int index, String kind) throws SQLException {
       try {
         java.io.InputStream in;
         if (source instanceof ResultSet) {
           ResultSet rs = (ResultSet) source;
+          if (kind.equals("BinaryStream") && rs.getStatement() != null
+              && rs.getStatement().getConnection().getMetaData().getURL().startsWith("jdbc:sqlite:")) {
+            Object value = rs.getObject(index);
+            if (value != null && !(value instanceof byte[])) {
+              throw new SQLException("The value of column " + rs.getMetaData().getColumnName(index)
+                  + " cannot be read as DAIOStream.", "22018");
+            }
+          }
           if (kind.equals("BinaryStream")) {
             in = rs.getBinaryStream(index);
           } else {

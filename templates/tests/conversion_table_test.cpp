@@ -129,8 +129,9 @@ const std::vector<ColumnCase> kColumns = {
 #endif
 
 // Checks that do not hold yet, each by the name `failure` gives it. C++
-// entries are to be mended here; the Java ones are mended with the Java
-// templates; an entry that holds again must leave the list.
+// entries are mended in the C++ runtime and templates, Java ones in the
+// Java templates; an entry that holds again fails the test until it leaves
+// the list, so that the list stays true.
 const std::set<std::string> kKnownFailures = {
 #include "conversion_known_failures.inc"
 };
@@ -508,8 +509,7 @@ protected:
     }
     for (const std::string& name : kKnownFailures)
       if (name.rfind(language + " " + (kPg ? "pg " : "sqlite "), 0) == 0 && !failed.count(name)) {
-        if (language == "C++") ADD_FAILURE() << "holds now, leave the list: " << name;
-        else std::cout << "holds now, leave the list: " << name << "\n";
+        ADD_FAILURE() << "holds now, leave the list: " << name;
       }
     std::cout << language << " on " << (kPg ? "PostgreSQL" : "SQLite") << ": " << pairs
               << " (column type, attribute type) pairs, " << checks << " checks, " << checks - failures.size()

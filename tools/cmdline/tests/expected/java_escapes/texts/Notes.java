@@ -89,7 +89,7 @@ public class Notes implements java.io.Serializable {
   // Reads every attribute from the current row, in attribute order.
   void readRow(ResultSet rs) throws SQLException {
     int c = 0;
-    { Integer columnValue = NotesDatastore.readInt(rs, ++c, "int"); this.id = columnValue == null ? 0 : columnValue; }
+    { int columnIndex = ++c; this.id = NotesDatastore.present(rs, columnIndex, NotesDatastore.readInt(rs, columnIndex, "int"), "int"); }
     this.prenom = NotesDatastore.readString(rs, ++c);
     this.cafe = NotesDatastore.readString(rs, ++c);
     this.remark = NotesDatastore.readString(rs, ++c);

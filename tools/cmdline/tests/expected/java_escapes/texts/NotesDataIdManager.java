@@ -58,7 +58,7 @@ final class NotesDataIdMap {
   static NotesDataId fromRow(ResultSet rs) throws SQLException {
     int c = 0;
     int idId;
-    { Integer columnValue = NotesDatastore.readInt(rs, ++c, "int"); idId = columnValue == null ? 0 : columnValue; }
+    { int columnIndex = ++c; idId = NotesDatastore.present(rs, columnIndex, NotesDatastore.readInt(rs, columnIndex, "int"), "int"); }
     return new NotesDataId(idId);
   }
 }

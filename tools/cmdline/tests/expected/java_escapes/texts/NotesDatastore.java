@@ -131,7 +131,7 @@ public class NotesDatastore implements AutoCloseable {
   }
 
   // A float for a column goes as the decimal number of its shortest text,
-  // the digits it holds (24.9f as 24.9), which is the value it was read
+  // the digits it holds (24.9f as 24.9, 12f as 12), which is the value it was read
   // from (readFloat) and which a column of any numeric or text type takes:
   // widened to a double (sqlite-jdbc) or sent as a REAL, it would be stored
   // as another number (24.8999996185303). NaN and the infinities have no
@@ -142,13 +142,30 @@ public class NotesDatastore implements AutoCloseable {
     } else if (value.isNaN() || value.isInfinite()) {
       st.setFloat(index, value);
     } else {
-      st.setBigDecimal(index, new java.math.BigDecimal(value.toString()));
+      st.setBigDecimal(index, new java.math.BigDecimal(numberText(value)));
+    }
+  }
+
+  // A float for a REAL column: PostgreSQL compares a real with a decimal
+  // number as doubles, where 0.1f is no 0.1, so a float key given as its
+  // digits meets no row; as a real it meets its own. SQLite keeps a real
+  // as a double, so there it goes as its digits (bindFloatAsDecimal).
+  static void bindFloatAsReal(PreparedStatement st, int index, Float value) throws SQLException {
+    if (onPostgresql(st)) {
+      if (value == null) {
+        st.setNull(index, Types.REAL);
+      } else {
+        st.setFloat(index, value);
+      }
+    } else {
+      bindFloatAsDecimal(st, index, value);
     }
   }
 
   // A double for a column: PostgreSQL stores a double precision value in a
   // numeric column with 15 digits, and takes none for a money column, so
-  // there it goes as the digits it holds, which every numeric column type
+  // there it goes as the digits it holds (12 as 12, not 12.0), which every
+  // numeric column type
   // takes, a null as a numeric one. SQLite keeps the double itself.
   static void bindDouble(PreparedStatement st, int index, Double value) throws SQLException {
     if (onSqlite(st)) {
@@ -162,8 +179,54 @@ public class NotesDatastore implements AutoCloseable {
     } else if (value.isNaN() || value.isInfinite()) {
       st.setDouble(index, value);
     } else {
-      st.setBigDecimal(index, new java.math.BigDecimal(value.toString()));
+      st.setBigDecimal(index, new java.math.BigDecimal(numberText(value)));
     }
+  }
+
+  // A float, double or decimal number for a character column, as the text
+  // it is read from (numberText): the drivers would write their own text of
+  // it ("12.0" for 12, "1E+3" or "1000" for 1E+3).
+  static void bindNumberAsText(PreparedStatement st, int index, Number value) throws SQLException {
+    bindUntypedText(st, index, value == null ? null : numberText(value));
+  }
+
+  // The text a number has in a character column: a float's or a double's
+  // shortest text without a fraction of zero ("12", "0.1", "-0", "1.0E20"),
+  // a decimal number's own text ("0.10", "1E+3").
+  private static String numberText(Number value) {
+    if (value instanceof java.math.BigDecimal) {
+      return value.toString();
+    }
+    String text = value instanceof Float ? Float.toString((Float) value) : Double.toString(value.doubleValue());
+    return text.endsWith(".0") ? text.substring(0, text.length() - 2) : text;
+  }
+
+  // A number's text in a character column: only the text numberText writes
+  // for the number it spells, so that the number goes back as the same text
+  // ("12", not "12.0", "012", " 12" or "1e3"; a PostgreSQL CHAR column's
+  // padding aside). NaN and the infinities are no numbers here.
+  private static Number textNumber(ResultSet rs, int index, String type, String text, String kind)
+      throws SQLException {
+    if (!onSqlite(rs.getStatement()) && rs.getMetaData().getColumnType(index) == Types.CHAR) {
+      text = text.stripTrailing();
+    }
+    Number number;
+    try {
+      if (kind.equals("Float")) {
+        number = Float.parseFloat(text);
+      } else if (kind.equals("Double")) {
+        number = Double.parseDouble(text);
+      } else {
+        number = new java.math.BigDecimal(text);
+      }
+    } catch (NumberFormatException e) {
+      throw unreadable(rs, index, type, "22018", e);
+    }
+    if (Double.isNaN(number.doubleValue()) || Double.isInfinite(number.doubleValue())
+        || !numberText(number).equals(text)) {
+      throw unreadable(rs, index, type, "22018", null);
+    }
+    return number;
   }
 
   // A truth value for a column that is no BIT column, as the number 1 or 0,
@@ -496,12 +559,15 @@ public class NotesDatastore implements AutoCloseable {
 
   // The date of a time stamp that carries no time of day: a date read from
   // a TIMESTAMP column would drop it, and write the row back without it.
+  // A day before the common era (PostgreSQL's "... BC") fails too: its
+  // date would be written back as the day of that number in the common era.
   static java.sql.Date readDateOfTimestamp(ResultSet rs, int index) throws SQLException {
     Timestamp stamp = readTimestamp(rs, index);
     if (stamp == null) {
       return null;
     }
-    if (!stamp.toLocalDateTime().toLocalTime().equals(LocalTime.MIDNIGHT)) {
+    String text = rs.getString(index);
+    if (!stamp.toLocalDateTime().toLocalTime().equals(LocalTime.MIDNIGHT) || text.endsWith(" BC")) {
       throw unreadable(rs, index, "java.sql.Date", "22008", null);
     }
     return java.sql.Date.valueOf(stamp.toLocalDateTime().toLocalDate());
@@ -665,6 +731,15 @@ public class NotesDatastore implements AutoCloseable {
     return whole;
   }
 
+  // A value of a primitive data identifier, which has no null: read as 0
+  // (false), it would meet another row, the one whose identifier that is.
+  static <T> T present(ResultSet rs, int index, T value, String type) throws SQLException {
+    if (value == null) {
+      throw unreadable(rs, index, type, "22002", null);
+    }
+    return value;
+  }
+
   static Byte readByte(ResultSet rs, int index, String type) throws SQLException {
     Long whole = readWhole(rs, index, Byte.MIN_VALUE, Byte.MAX_VALUE, type);
     return whole == null ? null : whole.byteValue();
@@ -714,10 +789,28 @@ public class NotesDatastore implements AutoCloseable {
   // number: 24.90 as 24.9f, but not 12345678.91 (1.2345679E7) or
   // 9007199254740993 (9.007199254740992E15). A double column's NaN and
   // infinities read as themselves.
+  // Whether the digits a float or a double writes back are the number read:
+  // a PostgreSQL numeric column of no declared scale keeps the digits it is
+  // given (-7.0 stays -7.0), so there they must have its scale as well.
+  private static boolean writtenAs(ResultSet rs, int index, java.math.BigDecimal number,
+      java.math.BigDecimal written) throws SQLException {
+    if (written.compareTo(number) != 0) {
+      return false;
+    }
+    if (onPostgresql(rs.getStatement()) && "numeric".equals(rs.getMetaData().getColumnTypeName(index))
+        && rs.getMetaData().getPrecision(index) == 0) {
+      return Math.max(0, written.scale()) == number.scale();
+    }
+    return true;
+  }
+
   static Float readFloat(ResultSet rs, int index, String type) throws SQLException {
     Object value = columnValue(rs, index, type);
     if (value == null || value instanceof Float) {
       return (Float) value;
+    }
+    if (value instanceof String) {
+      return (Float) textNumber(rs, index, type, (String) value, "Float");
     }
     try {
       if (value instanceof Double && (((Double) value).isNaN() || ((Double) value).isInfinite())) {
@@ -725,7 +818,7 @@ public class NotesDatastore implements AutoCloseable {
       }
       java.math.BigDecimal number = exactNumber(value);
       float single = number.floatValue();
-      if (new java.math.BigDecimal(Float.toString(single)).compareTo(number) == 0) {
+      if (writtenAs(rs, index, number, new java.math.BigDecimal(numberText(single)))) {
         return single;
       }
     } catch (NumberFormatException e) {
@@ -742,10 +835,13 @@ public class NotesDatastore implements AutoCloseable {
     if (value instanceof Float) {
       return ((Float) value).doubleValue();
     }
+    if (value instanceof String) {
+      return (Double) textNumber(rs, index, type, (String) value, "Double");
+    }
     try {
       java.math.BigDecimal number = exactNumber(value);
       double full = number.doubleValue();
-      if (new java.math.BigDecimal(Double.toString(full)).compareTo(number) == 0) {
+      if (writtenAs(rs, index, number, new java.math.BigDecimal(numberText(full)))) {
         return full;
       }
     } catch (NumberFormatException e) {
@@ -758,11 +854,28 @@ public class NotesDatastore implements AutoCloseable {
   // as its shortest decimal, which is that double again when written back.
   static java.math.BigDecimal readBigDecimal(ResultSet rs, int index) throws SQLException {
     Object value = columnValue(rs, index, "BigDecimal");
+    if (value instanceof String) {
+      return (java.math.BigDecimal) textNumber(rs, index, "BigDecimal", (String) value, "BigDecimal");
+    }
     try {
       return value == null ? null : exactNumber(value);
     } catch (NumberFormatException e) {
       throw unreadable(rs, index, "BigDecimal", "22018", e);
     }
+  }
+
+  // Bytes. SQLite keeps any value in any column, text or a number in a
+  // BLOB column too; read as bytes it would be written back as a blob, so
+  // on SQLite only a blob (or null) reads as bytes, any other value fails
+  // naming the column.
+  static byte[] readBytes(ResultSet rs, int index) throws SQLException {
+    if (onSqlite(rs.getStatement())) {
+      Object value = rs.getObject(index);
+      if (value != null && !(value instanceof byte[])) {
+        throw unreadable(rs, index, "byte[]", "22018", null);
+      }
+    }
+    return rs.getBytes(index);
   }
 
   // Text. Bytes are no text: decoded they would change, and written back

@@ -125,7 +125,7 @@ public class Orders implements java.io.Serializable {
   // Reads every attribute from the current row, in attribute order.
   void readRow(ResultSet rs) throws SQLException {
     int c = 0;
-    { Long columnValue = OrdersDatastore.readLong(rs, ++c, "long"); this.order_id = columnValue == null ? 0 : columnValue; }
+    { int columnIndex = ++c; this.order_id = OrdersDatastore.present(rs, columnIndex, OrdersDatastore.readLong(rs, columnIndex, "long"), "long"); }
     { Integer columnValue = OrdersDatastore.readInt(rs, ++c, "int"); this.customer_id = columnValue == null ? 0 : columnValue; }
     this.order_date = OrdersDatastore.readDate(rs, ++c);
     this.delivery_time = OrdersDatastore.readTime(rs, ++c);

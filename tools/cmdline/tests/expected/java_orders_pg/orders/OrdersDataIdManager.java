@@ -58,7 +58,7 @@ final class OrdersDataIdMap {
   static OrdersDataId fromRow(ResultSet rs) throws SQLException {
     int c = 0;
     long idOrder_id;
-    { Long columnValue = OrdersDatastore.readLong(rs, ++c, "long"); idOrder_id = columnValue == null ? 0 : columnValue; }
+    { int columnIndex = ++c; idOrder_id = OrdersDatastore.present(rs, columnIndex, OrdersDatastore.readLong(rs, columnIndex, "long"), "long"); }
     return new OrdersDataId(idOrder_id);
   }
 }

@@ -134,14 +134,14 @@ public class Products implements java.io.Serializable {
   // Reads every attribute from the current row, in attribute order.
   void readRow(ResultSet rs) throws SQLException {
     int c = 0;
-    { Integer columnValue = ProductsDatastore.readInt(rs, ++c, "int"); this.product_id = columnValue == null ? 0 : columnValue; }
+    { int columnIndex = ++c; this.product_id = ProductsDatastore.present(rs, columnIndex, ProductsDatastore.readInt(rs, columnIndex, "int"), "int"); }
     this.sku = ProductsDatastore.readString(rs, ++c);
     this.name = ProductsDatastore.readString(rs, ++c);
     this.unit_price = ProductsDatastore.readBigDecimal(rs, ++c);
     this.weight_kg = ProductsDatastore.readFloat(rs, ++c, "Float");
     this.rating = ProductsDatastore.readDouble(rs, ++c, "Double");
     { Short columnValue = ProductsDatastore.readShort(rs, ++c, "short"); this.stock = columnValue == null ? 0 : columnValue; }
-    this.picture = rs.getBytes(++c);
+    this.picture = ProductsDatastore.readBytes(rs, ++c);
     this.description = ProductsDatastore.readString(rs, ++c);
   }
 
@@ -155,7 +155,7 @@ public class Products implements java.io.Serializable {
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
       st.setBigDecimal(++p, this.unit_price);
-      ProductsDatastore.bindFloatAsDecimal(st, ++p, this.weight_kg);
+      ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg);
       ProductsDatastore.bindDouble(st, ++p, this.rating);
       st.setShort(++p, this.stock);
       st.setBytes(++p, this.picture);
@@ -182,7 +182,7 @@ public class Products implements java.io.Serializable {
         this.weight_kg = ProductsDatastore.readFloat(rs, ++c, "Float");
         this.rating = ProductsDatastore.readDouble(rs, ++c, "Double");
         { Short columnValue = ProductsDatastore.readShort(rs, ++c, "short"); this.stock = columnValue == null ? 0 : columnValue; }
-        this.picture = rs.getBytes(++c);
+        this.picture = ProductsDatastore.readBytes(rs, ++c);
         this.description = ProductsDatastore.readString(rs, ++c);
         return true;
       }
@@ -199,7 +199,7 @@ public class Products implements java.io.Serializable {
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
       st.setBigDecimal(++p, this.unit_price);
-      ProductsDatastore.bindFloatAsDecimal(st, ++p, this.weight_kg);
+      ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg);
       ProductsDatastore.bindDouble(st, ++p, this.rating);
       st.setShort(++p, this.stock);
       st.setBytes(++p, this.picture);

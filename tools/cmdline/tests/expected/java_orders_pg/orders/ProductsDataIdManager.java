@@ -58,7 +58,7 @@ final class ProductsDataIdMap {
   static ProductsDataId fromRow(ResultSet rs) throws SQLException {
     int c = 0;
     int idProduct_id;
-    { Integer columnValue = ProductsDatastore.readInt(rs, ++c, "int"); idProduct_id = columnValue == null ? 0 : columnValue; }
+    { int columnIndex = ++c; idProduct_id = ProductsDatastore.present(rs, columnIndex, ProductsDatastore.readInt(rs, columnIndex, "int"), "int"); }
     return new ProductsDataId(idProduct_id);
   }
 }
