@@ -260,6 +260,17 @@ unsigned char IDAAttribute::asUChar() const {
   if (unsigned char number{}; !isNull() && wholeNumber(*this, *value_, "unsigned char", number)) return number;
   return isNull() ? 0 : converted(*this, "unsigned char", [&] { return value_->toUChar(); });
 }
+IBoolean IDAAttribute::asBoolean() const {
+  if (isNull()) return false;
+  unsigned char number = 0;
+  try {
+    number = asUChar();
+  } catch (const IException&) {
+    notReadable(*this, "IBoolean");
+  }
+  if (number > 1) notReadable(*this, "IBoolean");
+  return number == 1;
+}
 short IDAAttribute::asShort() const {
   if (const IDAStringValue* text = textValue()) return integerFromText<short>(*this, text->selection(), "short");
   if (short number{}; !isNull() && wholeNumber(*this, *value_, "short", number)) return number;

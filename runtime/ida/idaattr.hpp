@@ -102,6 +102,9 @@ public:
   IString asDBChar() const;
   char asChar() const;
   unsigned char asUChar() const;
+  // A truth value: 0 or 1; any other number fails naming the column, as it
+  // would be written back as 1.
+  IBoolean asBoolean() const;
   short asShort() const;
   unsigned short asUShort() const;
   int asInt() const;

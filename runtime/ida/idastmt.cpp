@@ -687,6 +687,11 @@ IDADescriptionPointer IDAQueryStatement::describedColumn(unsigned int column) co
 bool IDAQueryStatement::describeAsText(unsigned int column, long room) {
   const IDADescriptionPointer described = describedColumn(column);
   switch (described->sqlType().asStorage()) {
+  case IDABase::KIV_BIT:
+    // SQLite's driver describes a BOOLEAN column as a bit and hands any
+    // value but 0 over as 1 (2, -1, 'true'); its text is what it keeps.
+    if (!keepsValuesAsText()) return false;
+    break;
   case IDABase::KIV_TINYINT:
   case IDABase::KIV_SMALLINT:
   case IDABase::KIV_INTEGER:
@@ -711,6 +716,11 @@ bool IDAQueryStatement::describeAsText(unsigned int column, long room) {
   return true;
 }
 
+bool IDAQueryStatement::keepsValuesAsText() const {
+  IDASQLStatement* statement = sqlStatement();
+  return statement != nullptr && statement->connection() != nullptr && statement->connection()->keepsDateTimeAsText();
+}
+
 void IDAQueryStatement::fetchAsDecimal(unsigned int column) {
   // Room for the digits, sign, point and exponent of a double's text.
   if (describeAsText(column, 32) &&
@@ -729,6 +739,9 @@ void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
   case IDABase::KIV_TINYINT:
   case IDABase::KIV_SMALLINT:
   case IDABase::KIV_INTEGER:
+    break;
+  case IDABase::KIV_BIT:
+    if (!keepsValuesAsText()) return;
     break;
   default:
     return;  // a decimal is fetched as its text already, a double is checked when read

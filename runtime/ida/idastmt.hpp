@@ -272,6 +272,9 @@ private:
   // Describes the number column `column` as text of at least room
   // characters; false for a column of another type.
   bool describeAsText(unsigned int column, long room);
+  // Whether the database keeps every value as the text or number it was
+  // given, whatever the column's type (SQLite).
+  bool keepsValuesAsText() const;
   // The description of a result column, counted from 1.
   IDADescriptionPointer describedColumn(unsigned int column) const;
 };

@@ -171,7 +171,7 @@ attributeValue(v, source) {
   if (kind == "unsigned short") {/*$source$.asUShort()*/}
   if (kind == "char") {/*$source$.asChar()*/}
   if (kind == "unsigned char") {/*$source$.asUChar()*/}
-  if (kind == "IBoolean") {/*($source$.asUChar() != 0)*/}
+  if (kind == "IBoolean") {/*$source$.asBoolean()*/}
   if (kind == "float") {/*$source$.asFloat()*/}
   if (kind == "double") {/*$source$.asDouble()*/}
   if (kind == "IBinaryCodedDecimal") {/*$source$.asDecimal()*/}
