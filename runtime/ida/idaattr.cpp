@@ -393,6 +393,22 @@ ITimeStamp IDAAttribute::asTimeStamp() const {
                          [](const IDADataValue& v) { return v.toTimeStamp(); }, stampText);
   return isNull() ? ITimeStamp(0.0) : converted(*this, "ITimeStamp", [&] { return value_->toTimeStamp(); });
 }
+ITimeStamp IDAAttribute::asTimeStampOfDate() const {
+  const IDAStringValue* text = textValue();
+  if (text == nullptr) return asTimeStamp();
+  // A date column's text is a date alone; a time stamp at midnight is
+  // written to it so, any other one with its time.
+  const IString selection = text->selection();
+  const bool dateOnly = selection.length() == 10;
+  const IDAStringValue whole(dateOnly ? selection + " 00:00:00" : selection, IDABase::KIV_C_CHAR);
+  return canonicalRead(*this, dateOnly ? whole : *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
+                       [](const IDADataValue& v) { return v.toTimeStamp(); },
+                       [dateOnly](const ITimeStamp& stamp) {
+                         std::string written = stampText(stamp);
+                         if (written.size() == 19 && written.compare(10, 9, " 00:00:00") == 0) written.resize(10);
+                         return dateOnly ? written + " 00:00:00" : written;
+                       });
+}
 IString IDAAttribute::asFile() const { return isNull() ? IString() : value_->toFile(); }
 
 // ---------------------------------------------------------------------------
@@ -741,7 +757,7 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   if (stamp == nullptr || stamp->isNull() || !(binding.parameterType == IDABase::KIV_PARAM_INPUT) ||
       statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText())
     return binding;
-  const IDADataValue::ParameterForm form = stamp->storedTextForm();
+  const IDADataValue::ParameterForm form = stamp->storedTextForm(binding.sqlType.asStorage() == IDABase::KIV_DATE);
   binding.cType = form.cType;
   binding.buffer = form.buffer;
   binding.bufferLength = static_cast<SQLLEN>(form.size);

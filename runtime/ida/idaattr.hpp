@@ -117,6 +117,10 @@ public:
   IDate asDate() const;
   ITime asTime() const;
   ITimeStamp asTimeStamp() const;
+  // A time stamp kept in a date column: where the database keeps the
+  // column's text, a date alone reads as its midnight, which is written
+  // back so, and a time stamp at midnight fails naming the column.
+  ITimeStamp asTimeStampOfDate() const;
   IString asFile() const;
 
   IBoolean isNull() const { return value_->isNull(); }

@@ -777,6 +777,11 @@ void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
                                      IDABase::KIV_RESULT_COL));
 }
 
+void IDAQueryStatement::fetchStampOfDate(unsigned int column) {
+  if (describedColumn(column)->sqlType().asStorage() == IDABase::KIV_DATE && keepsValuesAsText())
+    fetchAsStoredText(column);
+}
+
 void IDAQueryStatement::getDescriptions() {
   descriptions_->removeAll();
   decimalTexts_.clear();

@@ -236,6 +236,10 @@ public:
   // updateAll would write back changed or reach that row with. Other
   // columns, and other databases, are fetched as before.
   void fetchAsStoredText(unsigned int column);
+  // The date column is read by a time stamp: on a database that keeps
+  // dates as text (SQLite) it is fetched as the text it holds, which
+  // asTimeStampOfDate reads; elsewhere it is fetched as before.
+  void fetchStampOfDate(unsigned int column);
   // Character result columns get room for at least this many bytes,
   // whatever size the driver describes them with: a catalog call's name
   // columns may hold names longer than that (SQLite takes any length).

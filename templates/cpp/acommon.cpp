@@ -177,6 +177,7 @@ attributeValue(v, source) {
   if (kind == "IBinaryCodedDecimal") {/*$source$.asDecimal()*/}
   if (kind == "IDate") {/*$source$.asDate()*/}
   if (kind == "ITime") {/*$source$.asTime()*/}
-  if (kind == "ITimeStamp") {/*$source$.asTimeStamp()*/}
+  if (kind == "ITimeStamp" && v->SQLType == "DATE") {/*$source$.asTimeStampOfDate()*/}
+  if (kind == "ITimeStamp" && v->SQLType != "DATE") {/*$source$.asTimeStamp()*/}
   if (kind == "IString") { if (isBinary(&v) == "true") {/*$source$.asBinary()*/} else {/*$source$.asString()*/} }
 }

@@ -75,7 +75,8 @@ readOutputs(m, onObject) {
 -- value is fetched so too, as SQLite's driver reads any value of a BOOLEAN
 -- column but 0 as 1, and reads only as 0 or 1 (asBoolean). A date,
 -- time or time stamp read by its own kind or by a text is fetched as the
--- text the database keeps, where it keeps one (fetchAsStoredText).
+-- text the database keeps, where it keeps one (fetchAsStoredText), and so
+-- is a date read by a time stamp (fetchStampOfDate).
 fetchExactly(v, column) {
   Var kind
   kind = storageType(&v)
@@ -89,6 +90,7 @@ fetchExactly(v, column) {
       (kind == "ITimeStamp" && v->SQLType == "TIMESTAMP")) {
     /*  statement.fetchAsStoredText($column$);*/ endl
   }
+  if (kind == "ITimeStamp" && v->SQLType == "DATE") { /*  statement.fetchStampOfDate($column$);*/ endl }
 }
 
 -- The fetch statements of the result columns of a method, then those of
