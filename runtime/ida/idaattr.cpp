@@ -209,6 +209,59 @@ Float floatingFromText(const IDAAttribute& attribute, std::string_view text, con
   return value;
 }
 
+// The significant digits of a decimal number's text, without leading or
+// trailing zeros, and the power of ten of the last: "12.50" and "1.25e1"
+// give ("125", -1), zero gives ("", 0). False for a text that is no plain
+// decimal number (a sign but "-", blanks, hexadecimal, "inf").
+bool decimalParts(std::string_view text, bool& negative, std::string& digits, long& exponent) {
+  negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const std::size_t e = text.find_first_of("eE");
+  std::string_view mantissa = text.substr(0, e);
+  exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view power = text.substr(e + 1);
+    if (!power.empty() && power.front() == '+') power.remove_prefix(1);
+    const auto [end, error] = std::from_chars(power.data(), power.data() + power.size(), exponent);
+    if (power.empty() || error != std::errc() || end != power.data() + power.size()) return false;
+  }
+  digits.clear();
+  bool point = false, any = false;
+  for (char c : mantissa) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      any = true;
+      if (point) --exponent;
+      digits += c;
+    } else {
+      return false;
+    }
+  }
+  if (!any) return false;
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) {
+    digits.clear();
+    exponent = 0;
+    return true;
+  }
+  digits.erase(0, first);
+  while (digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  return true;
+}
+
+// Whether two texts write the same decimal number.
+bool sameDecimal(std::string_view a, std::string_view b) {
+  bool negativeA = false, negativeB = false;
+  std::string digitsA, digitsB;
+  long exponentA = 0, exponentB = 0;
+  return decimalParts(a, negativeA, digitsA, exponentA) && decimalParts(b, negativeB, digitsB, exponentB) &&
+         digitsA == digitsB && exponentA == exponentB && (digitsA.empty() || negativeA == negativeB);
+}
+
 // A whole number fetched as its decimal text (an integer column) read as a
 // floating-point number: only where the number holds it exactly, so that
 // 9007199254740993 as a double, or 16777217 as a float, fails to read
@@ -220,6 +273,21 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
   // A decimal with a point converts as decimals do, once it is a number
   // (SQLite keeps "." or "-" in any column).
   if (digits.find_first_of(".eE") != std::string_view::npos) {
+    // A decimal of scale 0 with a fraction or an exponent is the text of a
+    // floating-point or decimal column that SQLite's driver handed over
+    // (fetchAsWholeNumber there): it reads only as a number whose shortest
+    // text is that decimal, so "12345678.9" is no float and
+    // "1.79769313486232e+308" no double.
+    if (attribute.sqlType().asStorage() == IDABase::KIV_DECIMAL && attribute.scale() == 0) {
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+      if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number))
+        notReadable(attribute, type);
+      char written[64];
+      const auto out = std::to_chars(written, written + sizeof written, number);
+      if (!sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written))))
+        notReadable(attribute, type);
+      return true;
+    }
     double any = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), any);
     if (error != std::errc() || end != digits.data() + digits.size()) notReadable(attribute, type);

@@ -741,6 +741,14 @@ void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
   case IDABase::KIV_INTEGER:
     break;
   case IDABase::KIV_BIT:
+  case IDABase::KIV_DECIMAL:
+  case IDABase::KIV_NUMERIC:
+  case IDABase::KIV_FLOAT:
+  case IDABase::KIV_REAL:
+  case IDABase::KIV_DOUBLE:
+    // SQLite's driver hands a number over through a double, converting a
+    // text the column keeps ('abc' as NULL, '0x10' as 16, '12abc' as 12):
+    // there the text it keeps is read instead, only as the number it is.
     if (!keepsValuesAsText()) return;
     break;
   default:

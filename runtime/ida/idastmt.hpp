@@ -226,7 +226,9 @@ public:
   // described type would cut a wider value without a word (SQLite keeps
   // 64-bit integers in any integer column, which its driver describes as
   // INTEGER and cuts to 32 bits: 2147483648 reads as -2147483648).
-  // Decimal, floating-point and other columns are fetched as before.
+  // On SQLite a BOOLEAN, decimal or floating-point column is fetched so
+  // too, as the driver converts the texts such a column keeps; elsewhere
+  // they, and other columns, are fetched as before.
   void fetchAsWholeNumber(unsigned int column);
   // The date, time or time-stamp column is read by an attribute of its own
   // kind or by a text: on a database that keeps them as text (SQLite) it is
