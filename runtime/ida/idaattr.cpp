@@ -394,6 +394,10 @@ IBinaryCodedDecimal IDAAttribute::asDecimal() const {
     const IString selection = text->selection();
     const std::string number(numberText(*this, selection.view()));
     if (!IDecimalUtil::holdsExactly(number.c_str())) notReadable(*this, "IBinaryCodedDecimal");
+    // A packed decimal has no negative zero: "-0" or "-0.00" would be
+    // written back without its sign.
+    if (number.size() > 1 && number.front() == '-' && number.find_first_not_of("0.", 1) == std::string::npos)
+      notReadable(*this, "IBinaryCodedDecimal");
     return converted(*this, "IBinaryCodedDecimal", [&] { return IBinaryCodedDecimal(number.c_str()); });
   }
   return isNull() ? IBinaryCodedDecimal() : converted(*this, "IBinaryCodedDecimal", [&] { return value_->toDecimal(); });
