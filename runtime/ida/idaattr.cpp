@@ -724,6 +724,14 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
         sqlType = IDABase::KIV_DOUBLE;
         if (auto* unsignedValue = dynamic_cast<IDAUIntegerValue*>(value)) form = unsignedValue->doubleForm();
         break;
+      case IDABase::KIV_FLOAT:
+      case IDABase::KIV_REAL:
+      case IDABase::KIV_DOUBLE:
+        // A floating-point column takes an unsigned long as a double too:
+        // SQLite's driver reads the buffer as a signed 32-bit integer
+        // (2147483648 as -2147483648).
+        if (auto* unsignedValue = dynamic_cast<IDAUIntegerValue*>(value)) form = unsignedValue->doubleForm();
+        break;
       default:
         break;
     }
