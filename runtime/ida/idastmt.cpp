@@ -620,6 +620,17 @@ void IDAQueryStatement::requireNoDateTimeText(IDASQLStatement& sql, const IDAAtt
                               IException::unrecoverable, 0, nullptr));
 }
 
+void IDAQueryStatement::requireBytes(IDASQLStatement& sql, const IDAAttribute& attribute, short number) {
+  // SQLite's driver writes bytes as text in the form X'hex' (two digits a
+  // byte and three characters more), never as long as the bytes, and hands
+  // a text, or a number, over as it is: as text, of the same length.
+  const IString bytes = attribute.value()->toBinary();
+  const IString text = sql.getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL);
+  if (text.length() == bytes.length())
+    throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "bytes"), IDA_MSG_NOT_READABLE,
+                              IException::unrecoverable, 0, nullptr));
+}
+
 void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<IDAException>& cut) const {
   // The buffers are sized from what the driver reports of a column, which
   // may be less than a value needs (characters counted where a character
@@ -660,6 +671,8 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
     if (cut && isReadAgainWhenCut(value) && isCutText(value))
       value.setFromString(sql->getData(number, value.sqlcType(), value.indicator()));
+    if (dateTimeAsText && isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY)
+      requireBytes(*sql, attribute, number);
     // The time structure has no fraction of a second; the database's text
     // of the time has it.
     else if (auto* time = dynamic_cast<IDATimeValue*>(&value))

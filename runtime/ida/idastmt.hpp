@@ -270,6 +270,10 @@ private:
   // "0000-00-00") fails naming the column (1312) instead of reading as
   // NULL, which a write of the row would then store over it.
   static void requireNoDateTimeText(IDASQLStatement& sql, const IDAAttribute& attribute, short number);
+  // Bytes fetched from a database that keeps any value in any column
+  // (SQLite) must be bytes there: a text or a number in a BLOB column
+  // fails naming the column (1312), as it would be written back as bytes.
+  static void requireBytes(IDASQLStatement& sql, const IDAAttribute& attribute, short number);
 
   std::unique_ptr<IDAAttributeDescriptions> descriptions_;
   long minimumTextSize_ = 0;
