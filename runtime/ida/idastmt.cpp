@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -678,6 +679,22 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     else if (auto* time = dynamic_cast<IDATimeValue*>(&value))
       time->takeFractionFrom(sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL));
   }
+  // SQLite's driver writes a double with 15 significant digits, which
+  // rounds the largest ones past the largest double: written back, such a
+  // text would be kept as infinity.
+  for (unsigned int column : floatTexts_) {
+    if (column > count)
+      continue;
+    const IDAAttribute& attribute = row.attributeAt(column);
+    if (attribute.isNull() || !isTextKind(*attribute.value()))
+      continue;
+    const IString text = attribute.value()->toString();
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && *end == '\0' && std::isinf(number) && text.view().find_first_of("0123456789") != std::string_view::npos)
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"), IDA_MSG_NOT_READABLE,
+                                IException::unrecoverable, 0, nullptr));
+  }
   for (unsigned int column : decimalTexts_) {
     if (column > count)
       continue;
@@ -742,8 +759,12 @@ void IDAQueryStatement::fetchAsDecimal(unsigned int column) {
 }
 
 void IDAQueryStatement::fetchAsText(unsigned int column) {
+  const short type = describedColumn(column)->sqlType().asStorage();
   // Room for any 64-bit integer with its sign.
-  describeAsText(column, 21);
+  if (describeAsText(column, 21) && keepsValuesAsText() &&
+      (type == IDABase::KIV_FLOAT || type == IDABase::KIV_REAL || type == IDABase::KIV_DOUBLE) &&
+      std::find(floatTexts_.begin(), floatTexts_.end(), column) == floatTexts_.end())
+    floatTexts_.push_back(column);
 }
 
 void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
@@ -806,6 +827,7 @@ void IDAQueryStatement::fetchStampOfDate(unsigned int column) {
 void IDAQueryStatement::getDescriptions() {
   descriptions_->removeAll();
   decimalTexts_.clear();
+  floatTexts_.clear();
   const unsigned int count = numberOfColumns();
   for (unsigned int column = 1; column <= count; ++column)
     descriptions_->add(makeDescriptionPointer(newColumnDescription(column)));
@@ -814,6 +836,7 @@ void IDAQueryStatement::getDescriptions() {
 void IDAQueryStatement::useDescriptions(const IDAAttributeDescriptions& known) {
   descriptions_->removeAll();
   decimalTexts_.clear();
+  floatTexts_.clear();
   for (const IDADescriptionPointer& description : known)
     descriptions_->add(description);
 }

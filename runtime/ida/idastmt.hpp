@@ -279,6 +279,8 @@ private:
   long minimumTextSize_ = 0;
   // The columns fetchAsDecimal turned from floating point into text.
   std::vector<unsigned int> decimalTexts_;
+  // The floating-point columns of SQLite fetchAsText turned into text.
+  std::vector<unsigned int> floatTexts_;
   // Describes the number column `column` as text of at least room
   // characters; false for a column of another type.
   bool describeAsText(unsigned int column, long room);
