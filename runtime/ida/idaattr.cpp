@@ -209,6 +209,59 @@ Float floatingFromText(const IDAAttribute& attribute, std::string_view text, con
   return value;
 }
 
+// The significant digits of a decimal number's text, without leading or
+// trailing zeros, and the power of ten of the last: "12.50" and "1.25e1"
+// give ("125", -1), zero gives ("", 0). False for a text that is no plain
+// decimal number (a sign but "-", blanks, hexadecimal, "inf").
+bool decimalParts(std::string_view text, bool& negative, std::string& digits, long& exponent) {
+  negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const std::size_t e = text.find_first_of("eE");
+  std::string_view mantissa = text.substr(0, e);
+  exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view power = text.substr(e + 1);
+    if (!power.empty() && power.front() == '+') power.remove_prefix(1);
+    const auto [end, error] = std::from_chars(power.data(), power.data() + power.size(), exponent);
+    if (power.empty() || error != std::errc() || end != power.data() + power.size()) return false;
+  }
+  digits.clear();
+  bool point = false, any = false;
+  for (char c : mantissa) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      any = true;
+      if (point) --exponent;
+      digits += c;
+    } else {
+      return false;
+    }
+  }
+  if (!any) return false;
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) {
+    digits.clear();
+    exponent = 0;
+    return true;
+  }
+  digits.erase(0, first);
+  while (digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  return true;
+}
+
+// Whether two texts write the same decimal number.
+bool sameDecimal(std::string_view a, std::string_view b) {
+  bool negativeA = false, negativeB = false;
+  std::string digitsA, digitsB;
+  long exponentA = 0, exponentB = 0;
+  return decimalParts(a, negativeA, digitsA, exponentA) && decimalParts(b, negativeB, digitsB, exponentB) &&
+         digitsA == digitsB && exponentA == exponentB && (digitsA.empty() || negativeA == negativeB);
+}
+
 // A whole number fetched as its decimal text (an integer column) read as a
 // floating-point number: only where the number holds it exactly, so that
 // 9007199254740993 as a double, or 16777217 as a float, fails to read
@@ -220,6 +273,21 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
   // A decimal with a point converts as decimals do, once it is a number
   // (SQLite keeps "." or "-" in any column).
   if (digits.find_first_of(".eE") != std::string_view::npos) {
+    // A decimal of scale 0 with a fraction or an exponent is the text of a
+    // floating-point or decimal column that SQLite's driver handed over
+    // (fetchAsWholeNumber there): it reads only as a number whose shortest
+    // text is that decimal, so "12345678.9" is no float and
+    // "1.79769313486232e+308" no double.
+    if (attribute.sqlType().asStorage() == IDABase::KIV_DECIMAL && attribute.scale() == 0) {
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+      if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number))
+        notReadable(attribute, type);
+      char written[64];
+      const auto out = std::to_chars(written, written + sizeof written, number);
+      if (!sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written))))
+        notReadable(attribute, type);
+      return true;
+    }
     double any = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), any);
     if (error != std::errc() || end != digits.data() + digits.size()) notReadable(attribute, type);
@@ -259,6 +327,17 @@ unsigned char IDAAttribute::asUChar() const {
     return integerFromText<unsigned char>(*this, text->selection(), "unsigned char");
   if (unsigned char number{}; !isNull() && wholeNumber(*this, *value_, "unsigned char", number)) return number;
   return isNull() ? 0 : converted(*this, "unsigned char", [&] { return value_->toUChar(); });
+}
+IBoolean IDAAttribute::asBoolean() const {
+  if (isNull()) return false;
+  unsigned char number = 0;
+  try {
+    number = asUChar();
+  } catch (const IException&) {
+    notReadable(*this, "IBoolean");
+  }
+  if (number > 1) notReadable(*this, "IBoolean");
+  return number == 1;
 }
 short IDAAttribute::asShort() const {
   if (const IDAStringValue* text = textValue()) return integerFromText<short>(*this, text->selection(), "short");
@@ -315,6 +394,10 @@ IBinaryCodedDecimal IDAAttribute::asDecimal() const {
     const IString selection = text->selection();
     const std::string number(numberText(*this, selection.view()));
     if (!IDecimalUtil::holdsExactly(number.c_str())) notReadable(*this, "IBinaryCodedDecimal");
+    // A packed decimal has no negative zero: "-0" or "-0.00" would be
+    // written back without its sign.
+    if (number.size() > 1 && number.front() == '-' && number.find_first_not_of("0.", 1) == std::string::npos)
+      notReadable(*this, "IBinaryCodedDecimal");
     return converted(*this, "IBinaryCodedDecimal", [&] { return IBinaryCodedDecimal(number.c_str()); });
   }
   return isNull() ? IBinaryCodedDecimal() : converted(*this, "IBinaryCodedDecimal", [&] { return value_->toDecimal(); });
@@ -381,6 +464,22 @@ ITimeStamp IDAAttribute::asTimeStamp() const {
     return canonicalRead(*this, *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
                          [](const IDADataValue& v) { return v.toTimeStamp(); }, stampText);
   return isNull() ? ITimeStamp(0.0) : converted(*this, "ITimeStamp", [&] { return value_->toTimeStamp(); });
+}
+ITimeStamp IDAAttribute::asTimeStampOfDate() const {
+  const IDAStringValue* text = textValue();
+  if (text == nullptr) return asTimeStamp();
+  // A date column's text is a date alone; a time stamp at midnight is
+  // written to it so, any other one with its time.
+  const IString selection = text->selection();
+  const bool dateOnly = selection.length() == 10;
+  const IDAStringValue whole(dateOnly ? selection + " 00:00:00" : selection, IDABase::KIV_C_CHAR);
+  return canonicalRead(*this, dateOnly ? whole : *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
+                       [](const IDADataValue& v) { return v.toTimeStamp(); },
+                       [dateOnly](const ITimeStamp& stamp) {
+                         std::string written = stampText(stamp);
+                         if (written.size() == 19 && written.compare(10, 9, " 00:00:00") == 0) written.resize(10);
+                         return dateOnly ? written + " 00:00:00" : written;
+                       });
 }
 IString IDAAttribute::asFile() const { return isNull() ? IString() : value_->toFile(); }
 
@@ -625,6 +724,14 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
         sqlType = IDABase::KIV_DOUBLE;
         if (auto* unsignedValue = dynamic_cast<IDAUIntegerValue*>(value)) form = unsignedValue->doubleForm();
         break;
+      case IDABase::KIV_FLOAT:
+      case IDABase::KIV_REAL:
+      case IDABase::KIV_DOUBLE:
+        // A floating-point column takes an unsigned long as a double too:
+        // SQLite's driver reads the buffer as a signed 32-bit integer
+        // (2147483648 as -2147483648).
+        if (auto* unsignedValue = dynamic_cast<IDAUIntegerValue*>(value)) form = unsignedValue->doubleForm();
+        break;
       default:
         break;
     }
@@ -730,7 +837,7 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   if (stamp == nullptr || stamp->isNull() || !(binding.parameterType == IDABase::KIV_PARAM_INPUT) ||
       statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText())
     return binding;
-  const IDADataValue::ParameterForm form = stamp->storedTextForm();
+  const IDADataValue::ParameterForm form = stamp->storedTextForm(binding.sqlType.asStorage() == IDABase::KIV_DATE);
   binding.cType = form.cType;
   binding.buffer = form.buffer;
   binding.bufferLength = static_cast<SQLLEN>(form.size);

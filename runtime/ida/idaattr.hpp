@@ -102,6 +102,9 @@ public:
   IString asDBChar() const;
   char asChar() const;
   unsigned char asUChar() const;
+  // A truth value: 0 or 1; any other number fails naming the column, as it
+  // would be written back as 1.
+  IBoolean asBoolean() const;
   short asShort() const;
   unsigned short asUShort() const;
   int asInt() const;
@@ -114,6 +117,10 @@ public:
   IDate asDate() const;
   ITime asTime() const;
   ITimeStamp asTimeStamp() const;
+  // A time stamp kept in a date column: where the database keeps the
+  // column's text, a date alone reads as its midnight, which is written
+  // back so, and a time stamp at midnight fails naming the column.
+  ITimeStamp asTimeStampOfDate() const;
   IString asFile() const;
 
   IBoolean isNull() const { return value_->isNull(); }

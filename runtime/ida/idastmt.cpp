@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -620,6 +621,17 @@ void IDAQueryStatement::requireNoDateTimeText(IDASQLStatement& sql, const IDAAtt
                               IException::unrecoverable, 0, nullptr));
 }
 
+void IDAQueryStatement::requireBytes(IDASQLStatement& sql, const IDAAttribute& attribute, short number) {
+  // SQLite's driver writes bytes as text in the form X'hex' (two digits a
+  // byte and three characters more), never as long as the bytes, and hands
+  // a text, or a number, over as it is: as text, of the same length.
+  const IString bytes = attribute.value()->toBinary();
+  const IString text = sql.getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL);
+  if (text.length() == bytes.length())
+    throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "bytes"), IDA_MSG_NOT_READABLE,
+                              IException::unrecoverable, 0, nullptr));
+}
+
 void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<IDAException>& cut) const {
   // The buffers are sized from what the driver reports of a column, which
   // may be less than a value needs (characters counted where a character
@@ -660,10 +672,28 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
     if (cut && isReadAgainWhenCut(value) && isCutText(value))
       value.setFromString(sql->getData(number, value.sqlcType(), value.indicator()));
+    if (dateTimeAsText && isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY)
+      requireBytes(*sql, attribute, number);
     // The time structure has no fraction of a second; the database's text
     // of the time has it.
     else if (auto* time = dynamic_cast<IDATimeValue*>(&value))
       time->takeFractionFrom(sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL));
+  }
+  // SQLite's driver writes a double with 15 significant digits, which
+  // rounds the largest ones past the largest double: written back, such a
+  // text would be kept as infinity.
+  for (unsigned int column : floatTexts_) {
+    if (column > count)
+      continue;
+    const IDAAttribute& attribute = row.attributeAt(column);
+    if (attribute.isNull() || !isTextKind(*attribute.value()))
+      continue;
+    const IString text = attribute.value()->toString();
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && *end == '\0' && std::isinf(number) && text.view().find_first_of("0123456789") != std::string_view::npos)
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"), IDA_MSG_NOT_READABLE,
+                                IException::unrecoverable, 0, nullptr));
   }
   for (unsigned int column : decimalTexts_) {
     if (column > count)
@@ -687,6 +717,11 @@ IDADescriptionPointer IDAQueryStatement::describedColumn(unsigned int column) co
 bool IDAQueryStatement::describeAsText(unsigned int column, long room) {
   const IDADescriptionPointer described = describedColumn(column);
   switch (described->sqlType().asStorage()) {
+  case IDABase::KIV_BIT:
+    // SQLite's driver describes a BOOLEAN column as a bit and hands any
+    // value but 0 over as 1 (2, -1, 'true'); its text is what it keeps.
+    if (!keepsValuesAsText()) return false;
+    break;
   case IDABase::KIV_TINYINT:
   case IDABase::KIV_SMALLINT:
   case IDABase::KIV_INTEGER:
@@ -711,6 +746,11 @@ bool IDAQueryStatement::describeAsText(unsigned int column, long room) {
   return true;
 }
 
+bool IDAQueryStatement::keepsValuesAsText() const {
+  IDASQLStatement* statement = sqlStatement();
+  return statement != nullptr && statement->connection() != nullptr && statement->connection()->keepsDateTimeAsText();
+}
+
 void IDAQueryStatement::fetchAsDecimal(unsigned int column) {
   // Room for the digits, sign, point and exponent of a double's text.
   if (describeAsText(column, 32) &&
@@ -719,8 +759,12 @@ void IDAQueryStatement::fetchAsDecimal(unsigned int column) {
 }
 
 void IDAQueryStatement::fetchAsText(unsigned int column) {
+  const short type = describedColumn(column)->sqlType().asStorage();
   // Room for any 64-bit integer with its sign.
-  describeAsText(column, 21);
+  if (describeAsText(column, 21) && keepsValuesAsText() &&
+      (type == IDABase::KIV_FLOAT || type == IDABase::KIV_REAL || type == IDABase::KIV_DOUBLE) &&
+      std::find(floatTexts_.begin(), floatTexts_.end(), column) == floatTexts_.end())
+    floatTexts_.push_back(column);
 }
 
 void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
@@ -729,6 +773,17 @@ void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
   case IDABase::KIV_TINYINT:
   case IDABase::KIV_SMALLINT:
   case IDABase::KIV_INTEGER:
+    break;
+  case IDABase::KIV_BIT:
+  case IDABase::KIV_DECIMAL:
+  case IDABase::KIV_NUMERIC:
+  case IDABase::KIV_FLOAT:
+  case IDABase::KIV_REAL:
+  case IDABase::KIV_DOUBLE:
+    // SQLite's driver hands a number over through a double, converting a
+    // text the column keeps ('abc' as NULL, '0x10' as 16, '12abc' as 12):
+    // there the text it keeps is read instead, only as the number it is.
+    if (!keepsValuesAsText()) return;
     break;
   default:
     return;  // a decimal is fetched as its text already, a double is checked when read
@@ -764,9 +819,15 @@ void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
                                      IDABase::KIV_RESULT_COL));
 }
 
+void IDAQueryStatement::fetchStampOfDate(unsigned int column) {
+  if (describedColumn(column)->sqlType().asStorage() == IDABase::KIV_DATE && keepsValuesAsText())
+    fetchAsStoredText(column);
+}
+
 void IDAQueryStatement::getDescriptions() {
   descriptions_->removeAll();
   decimalTexts_.clear();
+  floatTexts_.clear();
   const unsigned int count = numberOfColumns();
   for (unsigned int column = 1; column <= count; ++column)
     descriptions_->add(makeDescriptionPointer(newColumnDescription(column)));
@@ -775,6 +836,7 @@ void IDAQueryStatement::getDescriptions() {
 void IDAQueryStatement::useDescriptions(const IDAAttributeDescriptions& known) {
   descriptions_->removeAll();
   decimalTexts_.clear();
+  floatTexts_.clear();
   for (const IDADescriptionPointer& description : known)
     descriptions_->add(description);
 }

@@ -226,7 +226,9 @@ public:
   // described type would cut a wider value without a word (SQLite keeps
   // 64-bit integers in any integer column, which its driver describes as
   // INTEGER and cuts to 32 bits: 2147483648 reads as -2147483648).
-  // Decimal, floating-point and other columns are fetched as before.
+  // On SQLite a BOOLEAN, decimal or floating-point column is fetched so
+  // too, as the driver converts the texts such a column keeps; elsewhere
+  // they, and other columns, are fetched as before.
   void fetchAsWholeNumber(unsigned int column);
   // The date, time or time-stamp column is read by an attribute of its own
   // kind or by a text: on a database that keeps them as text (SQLite) it is
@@ -236,6 +238,10 @@ public:
   // updateAll would write back changed or reach that row with. Other
   // columns, and other databases, are fetched as before.
   void fetchAsStoredText(unsigned int column);
+  // The date column is read by a time stamp: on a database that keeps
+  // dates as text (SQLite) it is fetched as the text it holds, which
+  // asTimeStampOfDate reads; elsewhere it is fetched as before.
+  void fetchStampOfDate(unsigned int column);
   // Character result columns get room for at least this many bytes,
   // whatever size the driver describes them with: a catalog call's name
   // columns may hold names longer than that (SQLite takes any length).
@@ -264,14 +270,23 @@ private:
   // "0000-00-00") fails naming the column (1312) instead of reading as
   // NULL, which a write of the row would then store over it.
   static void requireNoDateTimeText(IDASQLStatement& sql, const IDAAttribute& attribute, short number);
+  // Bytes fetched from a database that keeps any value in any column
+  // (SQLite) must be bytes there: a text or a number in a BLOB column
+  // fails naming the column (1312), as it would be written back as bytes.
+  static void requireBytes(IDASQLStatement& sql, const IDAAttribute& attribute, short number);
 
   std::unique_ptr<IDAAttributeDescriptions> descriptions_;
   long minimumTextSize_ = 0;
   // The columns fetchAsDecimal turned from floating point into text.
   std::vector<unsigned int> decimalTexts_;
+  // The floating-point columns of SQLite fetchAsText turned into text.
+  std::vector<unsigned int> floatTexts_;
   // Describes the number column `column` as text of at least room
   // characters; false for a column of another type.
   bool describeAsText(unsigned int column, long room);
+  // Whether the database keeps every value as the text or number it was
+  // given, whatever the column's type (SQLite).
+  bool keepsValuesAsText() const;
   // The description of a result column, counted from 1.
   IDADescriptionPointer describedColumn(unsigned int column) const;
 };

@@ -237,9 +237,11 @@ IString IDATimeStampValue::storedText() const {
   return IString(text);
 }
 
-IDADataValue::ParameterForm IDATimeStampValue::storedTextForm() {
+IDADataValue::ParameterForm IDATimeStampValue::storedTextForm(bool dateColumn) {
   const IString text = storedText();
   std::snprintf(text_, sizeof text_, "%s", text.c_str());
+  if (dateColumn && stamp_.hour == 0 && stamp_.minute == 0 && stamp_.second == 0 && stamp_.fraction == 0)
+    text_[10] = '\0';
   textLength_ = static_cast<SQLLEN>(std::strlen(text_));
   return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
 }

@@ -111,8 +111,9 @@ public:
   // (".250", ".123456", ".000000001"), so a value read from such a text and
   // written back keeps it.
   IString storedText() const;
-  // The value bound as that text.
-  ParameterForm storedTextForm();
+  // The value bound as that text; for a date column, a value at midnight
+  // as the date's text alone ("YYYY-MM-DD"), the form the column keeps.
+  ParameterForm storedTextForm(bool dateColumn = false);
 
   // "YYYY-MM-DD HH:MM:SS" optionally followed by a word that begins with a
   // point: the fraction, rounded up to whole nanoseconds. The word must fit

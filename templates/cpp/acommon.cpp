@@ -171,12 +171,13 @@ attributeValue(v, source) {
   if (kind == "unsigned short") {/*$source$.asUShort()*/}
   if (kind == "char") {/*$source$.asChar()*/}
   if (kind == "unsigned char") {/*$source$.asUChar()*/}
-  if (kind == "IBoolean") {/*($source$.asUChar() != 0)*/}
+  if (kind == "IBoolean") {/*$source$.asBoolean()*/}
   if (kind == "float") {/*$source$.asFloat()*/}
   if (kind == "double") {/*$source$.asDouble()*/}
   if (kind == "IBinaryCodedDecimal") {/*$source$.asDecimal()*/}
   if (kind == "IDate") {/*$source$.asDate()*/}
   if (kind == "ITime") {/*$source$.asTime()*/}
-  if (kind == "ITimeStamp") {/*$source$.asTimeStamp()*/}
+  if (kind == "ITimeStamp" && v->SQLType == "DATE") {/*$source$.asTimeStampOfDate()*/}
+  if (kind == "ITimeStamp" && v->SQLType != "DATE") {/*$source$.asTimeStamp()*/}
   if (kind == "IString") { if (isBinary(&v) == "true") {/*$source$.asBinary()*/} else {/*$source$.asString()*/} }
 }

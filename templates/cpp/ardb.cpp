@@ -71,14 +71,17 @@ readOutputs(m, onObject) {
 -- whole number, and a floating-point number, is fetched as the decimal
 -- text of an integer column (fetchAsWholeNumber): SQLite keeps 64-bit
 -- integers, and texts, in any integer column and its driver cuts them to
--- the 32 bits of the INTEGER it describes, or reads a text as 0. A date,
+-- the 32 bits of the INTEGER it describes, or reads a text as 0; a truth
+-- value is fetched so too, as SQLite's driver reads any value of a BOOLEAN
+-- column but 0 as 1, and reads only as 0 or 1 (asBoolean). A date,
 -- time or time stamp read by its own kind or by a text is fetched as the
--- text the database keeps, where it keeps one (fetchAsStoredText).
+-- text the database keeps, where it keeps one (fetchAsStoredText), and so
+-- is a date read by a time stamp (fetchStampOfDate).
 fetchExactly(v, column) {
   Var kind
   kind = storageType(&v)
   if (kind == "IBinaryCodedDecimal") { /*  statement.fetchAsDecimal($column$);*/ endl }
-  if (" char unsigned char short unsigned short int long unsigned long double float " contains " " + kind + " ") {
+  if (" IBoolean char unsigned char short unsigned short int long unsigned long double float " contains " " + kind + " ") {
     /*  statement.fetchAsWholeNumber($column$);*/ endl
   }
   if (kind == "IString" && isBinary(&v) != "true") { /*  statement.fetchAsText($column$);*/ endl }
@@ -87,6 +90,7 @@ fetchExactly(v, column) {
       (kind == "ITimeStamp" && v->SQLType == "TIMESTAMP")) {
     /*  statement.fetchAsStoredText($column$);*/ endl
   }
+  if (kind == "ITimeStamp" && v->SQLType == "DATE") { /*  statement.fetchStampOfDate($column$);*/ endl }
 }
 
 -- The fetch statements of the result columns of a method, then those of
