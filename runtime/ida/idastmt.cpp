@@ -45,6 +45,14 @@ bool callsForAValue(const IString& text) {
   return true;
 }
 
+// True for a call escape, "{call name(...)}" or "{? = call name(...)}".
+bool callsRoutine(const IString& text) {
+  const char* at = text.c_str();
+  while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')
+    ++at;
+  return *at == '{';
+}
+
 }  // namespace
 
 struct IDAStatement::Output {
@@ -105,15 +113,26 @@ void IDAStatement::execute() {
   setExecuted(false);
   if (!prepared_)
     raise(IDA_MSG_NOT_PREPARED);
+  // psqlODBC prepares a statement on the server with its parameters'
+  // types left open, so the server picks among a routine's overloads as
+  // for untyped text: an INTEGER argument runs ov(text), not ov(integer).
+  // Run directly, the driver sends each value as its bound SQL type, and
+  // the routine of the arguments' own types runs.
+  IDASQLConnection* connection = sql_->connection();
+  const char* direct =
+      callsRoutine(text_) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
   if (outputs_.empty()) {
-    sql_->execute();
+    if (direct != nullptr)
+      sql_->executeDirect(direct);
+    else
+      sql_->execute();
   } else {
     // The driver may hand the outputs of the last run over as a row of its
     // cursor (read or not); the statement runs again only once it is closed.
     if (outputsRan_)
       sql_->closeStmt();
     std::optional<IDAException> cut;
-    sql_->execute(cut);
+    sql_->execute(cut, direct);
     outputsRan_ = true;
     completeOutputs(cut);
   }

@@ -65,6 +65,8 @@ CREATE FUNCTION f_outs(pid INTEGER, OUT b BYTEA, OUT ts TIMESTAMP, OUT d DATE, O
     WHEN 5 THEN DATE '2099-12-31' END,
   CASE pid WHEN 1 THEN TIME '13:14:15' WHEN 2 THEN TIME '00:00:00' WHEN 4 THEN TIME '23:59:59'
     WHEN 5 THEN TIME '12:00:01' END $$;
+CREATE FUNCTION ov(a INTEGER) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'integer ' || a $$;
+CREATE FUNCTION ov(a TEXT) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'text ' || a $$;
 )";
 
 // The time stamps that go in, the N-th stored into the row N by the user
@@ -86,7 +88,7 @@ protected:
     KIV_REQUIRE_PG();
     ModelSessionTest::SetUp();
     CommandResult made = psql("DROP TABLE IF EXISTS objs CASCADE;\n"
-                              "DROP FUNCTION IF EXISTS f_objio, f_text, f_bytes, f_stamp, f_outs;\n" +
+                              "DROP FUNCTION IF EXISTS f_objio, f_text, f_bytes, f_stamp, f_outs, ov(integer), ov(text);\n" +
                               std::string(kSchema));
     ASSERT_EQ(made.status, 0) << made.output;
   }
@@ -132,6 +134,23 @@ protected:
     onObject ? cls->addSPCPO(call) : cls->addSPCManager(call);
   }
 
+  // The call Ov of the overloaded routine ov, typed by hand as the
+  // catalog refuses it: a text return value and one INTEGER argument.
+  static void addTypedOv(ClassInfo* cls) {
+    DbInfo* db = cls->getDbInfo();
+    auto* sp = new StoredProcedureInfo("ov");
+    sp->addParameter(new SqlParamInfo("result", columnType(SQL_VARCHAR, dbODBC, false), 40, 0, "Y", IString(),
+                                      dirReturnValue));
+    sp->addParameter(new SqlParamInfo("a", columnType(SQL_INTEGER, dbODBC, false), 10, 0, "Y"));
+    db->addSP(sp);
+    auto* call = new StoredProcedureCall("Ov", cls, sp, false);
+    for (SqlParamInfo* param : sp->getParameterList())
+      call->addParameter(new OOParamInfo(param->getName(), param, call, IString(), param->getDirection(),
+                                         styleArgument));
+    ASSERT_TRUE(call->isValid());
+    cls->addSPCManager(call);
+  }
+
   // The user method Restamp(ts, id): a time stamp cast in the statement,
   // its markers described as the database describes them (no scale).
   static void addRestamp(ClassInfo* cls) {
@@ -161,6 +180,7 @@ protected:
             {{"id", styleAttribute}, {"b", styleAttribute}, {"ts", styleAttribute}, {"d", styleAttribute},
              {"tm", styleAttribute}});
     addRestamp(cls);
+    addTypedOv(cls);
     ASSERT_FALSE(HasFailure());
     CommandResult generated = saveAndGenerate(dir_ / "objs.kiv", dir_);
     ASSERT_EQ(generated.status, 0) << generated.output;
@@ -256,6 +276,22 @@ TEST_F(CallValues, CppTimeStampArgumentsKeepTheirFraction) {
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(runCheck("stamps" + arguments, {"stamp "}), expected);
   EXPECT_EQ(shell("SELECT id, ts FROM objs ORDER BY id"), stored);
+}
+
+}  // namespace
+
+namespace {
+
+// A call typed by hand for the routine ov, which has an INTEGER and a TEXT
+// overload, sends its INTEGER argument as an integer: it runs
+// ov(integer), as psql's call with an integer does.
+TEST_F(CallValues, CppWholeNumberArgumentsReachTheirOverload) {
+  std::string expected;
+  for (const char* value : {"7", "-2147483648", "0"})
+    expected += std::string("ov ") + value + "|" + shell(std::string("SELECT ov(CAST(") + value + " AS integer))");
+  buildCheck();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(runCheck("ov 7 -2147483648 0", {"ov "}), expected);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 //                                   of the input as the routine saw it; the
 //                                   user method Restamp then stores the N-th
 //                                   S into the row N of objs
+//   call_values_check DSN ov N...   "ov N|RESULT" for the call Ov(N) of the
+//                                   overloaded routine ov
 //
 // Prints "all checks passed" when every check holds; exit status 1
 // otherwise.
@@ -82,7 +84,7 @@ ITimeStamp parsed(const char* text) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: call_values_check DATASOURCE returns|inout|outs|stamps [STAMP...]\n";
+    std::cerr << "usage: call_values_check DATASOURCE returns|inout|outs|stamps|ov [VALUE...]\n";
     return 2;
   }
   const std::string run = argv[2];
@@ -137,6 +139,13 @@ int main(int argc, char** argv) {
         std::cout << "stamp " << argv[at] << "|" << shown(b) << "|" << (seen ? seen->str() : "NULL") << "\n";
         step = std::string("Restamp(") + argv[at] + ")";
         check(Obj().Restamp(datastore, stamp, at - 2) == 1, step);
+      }
+    } else if (run == "ov") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("ov(") + argv[at] + ")";
+        std::optional<IString> result;
+        manager.Ov(datastore, result, std::stoi(argv[at]));
+        std::cout << "ov " << argv[at] << "|" << (result ? result->str() : "NULL") << "\n";
       }
     } else {
       check(false, "a known step, not " + run);
