@@ -515,6 +515,14 @@ bool isReadAgainWhenCut(const IDADataValue& value) {
 void IDAStatement::completeOutputs(const std::optional<IDAException>& cut) {
   std::sort(outputs_.begin(), outputs_.end(),
             [](const Output& a, const Output& b) { return a.number < b.number; });
+  // A time output came as text; one that is no time of day (24:00:00, the
+  // end of the day) fails naming the output.
+  for (const Output& output : outputs_) {
+    auto* time = dynamic_cast<IDATimeValue*>(output.attribute.value().get());
+    if (time != nullptr && time->isBoundAsText() && !time->takeOutputText())
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, output.attribute.name(), "ITime"),
+                                IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+  }
   std::vector<std::size_t> cutOnes;
   for (std::size_t at = 0; at < outputs_.size(); ++at) {
     const IDADataValue& value = *outputs_[at].attribute.value();
