@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -609,6 +611,69 @@ IBoolean IDAQueryStatement::fetchInto(IDADataObject* row) {
 
 namespace {
 
+// The value of a number's text as its sign, its digits without leading or
+// trailing zeros, and the power of ten of the point after them; a zero has
+// no digits and no sign. Characters other than digits, a minus, a point
+// and an exponent (a currency's symbol, group separators) are passed over.
+struct DecimalValue {
+  bool negative = false;
+  std::string digits;
+  long point = 0;
+  friend bool operator==(const DecimalValue&, const DecimalValue&) = default;
+};
+
+std::optional<DecimalValue> decimalValue(std::string_view text) {
+  DecimalValue value;
+  bool pointSeen = false;
+  std::size_t at = 0;
+  for (; at < text.size() && text[at] != 'e' && text[at] != 'E'; ++at) {
+    const char c = text[at];
+    if (c == '-') {
+      value.negative = true;
+    } else if (c == '.') {
+      pointSeen = true;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      // Zeros before the first other digit only move the point.
+      if (value.digits.empty() && c == '0') {
+        if (pointSeen) --value.point;
+        continue;
+      }
+      value.digits += c;
+      if (!pointSeen) ++value.point;
+    } else if (std::isalpha(static_cast<unsigned char>(c))) {
+      return std::nullopt;
+    }
+  }
+  if (at < text.size()) {
+    long exponent = 0;
+    std::string_view rest = text.substr(at + 1);
+    if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), exponent);
+    if (error != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
+    value.point += exponent;
+  }
+  while (!value.digits.empty() && value.digits.back() == '0') value.digits.pop_back();
+  if (value.digits.empty()) return DecimalValue{};
+  return value;
+}
+
+bool isPostgreSQL(IDASQLStatement& sql) {
+  return sql.connection() != nullptr && sql.connection()->isPostgreSQL();
+}
+
+// Whether the database's text of a number is the value a float or double
+// holds (as the shortest text that reads back as it): otherwise the value
+// was rounded on the way in, and would be written back changed.
+template <class Float> bool holdsText(Float number, std::string_view text) {
+  if (std::isnan(number)) return text == "NaN";
+  if (std::isinf(number)) return text == (number > 0 ? "Infinity" : "-Infinity");
+  char written[64];
+  const auto out = std::to_chars(written, written + sizeof written, number);
+  const auto held = decimalValue(std::string_view(written, static_cast<std::size_t>(out.ptr - written)));
+  const auto read = decimalValue(text);
+  return held && read && *held == *read;
+}
+
 // The type a date, time or time-stamp value is read as, or null for the
 // other kinds.
 const char* dateTimeType(const IDADataValue& value) {
@@ -685,6 +750,20 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     if (!isHeldDateTime(value, sql->connection()))
       throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(value)),
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    // psqlODBC converts a floating-point or money column's text to the C
+    // type, rounding where the type cannot hold it (a double's value to a
+    // float, a money's cents to a double); such a value fails to read.
+    if (const auto* single = dynamic_cast<const IDAFloatValue*>(&value); single != nullptr && isPostgreSQL(*sql)) {
+      if (!holdsText(static_cast<float>(single->toDouble()),
+                     sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).view()))
+        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "float"), IDA_MSG_NOT_READABLE,
+                                  IException::unrecoverable, 0, nullptr));
+    }
+    if (const auto* twice = dynamic_cast<const IDADoubleValue*>(&value); twice != nullptr && isPostgreSQL(*sql)) {
+      if (!holdsText(twice->toDouble(), sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).view()))
+        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "double"), IDA_MSG_NOT_READABLE,
+                                  IException::unrecoverable, 0, nullptr));
+    }
     if (cut && isReadAgainWhenCut(value) && isCutText(value))
       value.setFromString(sql->getData(number, value.sqlcType(), value.indicator()));
     // The time structure has no fraction of a second; the database's text
