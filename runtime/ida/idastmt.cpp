@@ -750,6 +750,14 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     if (!isHeldDateTime(value, sql->connection()))
       throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(value)),
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    // psqlODBC writes infinity and -infinity of a date column as the text
+    // 0000-00-00, which is no date; kept, it would be written back as
+    // neither.
+    if (dynamic_cast<const IDAStringValue*>(&value) != nullptr && isPostgreSQL(*sql) &&
+        std::find(dateTexts_.begin(), dateTexts_.end(), column) != dateTexts_.end() &&
+        value.asString() == "0000-00-00")
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"), IDA_MSG_NOT_READABLE,
+                                IException::unrecoverable, 0, nullptr));
     // psqlODBC converts a floating-point or money column's text to the C
     // type, rounding where the type cannot hold it (a double's value to a
     // float, a money's cents to a double); such a value fails to read.
@@ -864,6 +872,9 @@ void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
   if (described->sqlType().asStorage() != IDABase::KIV_DATE &&
       (statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText()))
     return;
+  if (described->sqlType().asStorage() == IDABase::KIV_DATE &&
+      std::find(dateTexts_.begin(), dateTexts_.end(), column) == dateTexts_.end())
+    dateTexts_.push_back(column);
   // Room for a time stamp with nanoseconds; a longer text is read whole.
   descriptions_->replaceAtPosition(
       column, makeDescriptionPointer(described->name().c_str(), IDABase::KIV_VARCHAR, 40, 0, described->nullable(), 40,
@@ -873,6 +884,7 @@ void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
 void IDAQueryStatement::getDescriptions() {
   descriptions_->removeAll();
   decimalTexts_.clear();
+  dateTexts_.clear();
   const unsigned int count = numberOfColumns();
   for (unsigned int column = 1; column <= count; ++column)
     descriptions_->add(makeDescriptionPointer(newColumnDescription(column)));
@@ -881,6 +893,7 @@ void IDAQueryStatement::getDescriptions() {
 void IDAQueryStatement::useDescriptions(const IDAAttributeDescriptions& known) {
   descriptions_->removeAll();
   decimalTexts_.clear();
+  dateTexts_.clear();
   for (const IDADescriptionPointer& description : known)
     descriptions_->add(description);
 }

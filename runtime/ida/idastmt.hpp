@@ -269,6 +269,8 @@ private:
   long minimumTextSize_ = 0;
   // The columns fetchAsDecimal turned from floating point into text.
   std::vector<unsigned int> decimalTexts_;
+  // The date columns fetchAsStoredText turned into text.
+  std::vector<unsigned int> dateTexts_;
   // Describes the number column `column` as text of at least room
   // characters; false for a column of another type.
   bool describeAsText(unsigned int column, long room);
