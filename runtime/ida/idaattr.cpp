@@ -708,6 +708,10 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
   IDADataValue::ParameterForm form = parameterType == IDABase::KIV_PARAM_INPUT
                                          ? value->parameterForm()
                                          : value->IDADataValue::parameterForm();
+  // A time output comes back as its text: the time structure has no room
+  // for a fraction of a second, which the driver would drop.
+  auto* outputTime = parameterType == IDABase::KIV_PARAM_INPUT ? nullptr : dynamic_cast<IDATimeValue*>(value);
+  if (outputTime != nullptr) form = outputTime->outputTextForm();
   // A floating-point number (and an unsigned long, as a double) goes to an
   // integer column as a double: the driver would first convert it to the
   // integer of the column's C width (4294967297 to 1, 32768 to -32768,
@@ -773,6 +777,8 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
   const long length = *form.indicator < 0 ? 0 : static_cast<long>(*form.indicator);
   SQLULEN columnSize = static_cast<SQLULEN>(length);
   SQLSMALLINT digits = 0;
+  // "HH:MM:SS" plus a point and up to nine digits.
+  if (outputTime != nullptr) columnSize = static_cast<SQLULEN>(form.size - 1);
   switch (sqlType.asStorage()) {
     case IDABase::KIV_NUMERIC:
     case IDABase::KIV_DECIMAL:

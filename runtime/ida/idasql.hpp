@@ -410,8 +410,9 @@ public:
   void execute();
   // As execute, but a warning that values were cut (SQLSTATE 01004: an
   // output parameter longer than its buffer) is handed back in `cut`
-  // instead of raised, for a caller that reads those values whole.
-  void execute(std::optional<IDAException>& cut);
+  // instead of raised, for a caller that reads those values whole. With
+  // `direct`, the bound statement runs as that text (SQLExecDirect).
+  void execute(std::optional<IDAException>& cut, const char* direct = nullptr);
   void executeDirect(const char* sql);
   IBoolean fetch();
   using IDASQLStatementBase::fetch;

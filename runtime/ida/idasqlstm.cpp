@@ -180,16 +180,20 @@ void IDASQLStatement::execute() {
           "[SQLExecute]");
 }
 
-void IDASQLStatement::execute(std::optional<IDAException>& cut) {
+void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* direct) {
   ITraceScope scope;
   cut.reset();
-  SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle()));
+  const char* entry = direct != nullptr ? "[SQLExecDirect]" : "[SQLExecute]";
+  SQLRETURN rc = direct != nullptr
+                     ? IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), sqlText(direct),
+                                               static_cast<SQLINTEGER>(SQL_NTS))
+                     : IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle()));
   if (rc == SQL_SUCCESS_WITH_INFO) {
     // Read here, the diagnostic is gone for checkRC: a substituted option
     // value is let through as checkRC lets it, any other warning raised.
     long native = 0;
     IString state;
-    IString text = errorInfo(native, state, "[SQLExecute]");
+    IString text = errorInfo(native, state, entry);
     if (state == "01004") {
       cut.emplace(clientError(text, native, state));
       return;
@@ -200,7 +204,7 @@ void IDASQLStatement::execute(std::optional<IDAException>& cut) {
     }
     throwLocated(clientError(text, native, state));
   }
-  checkRC(rc, "[SQLExecute]");
+  checkRC(rc, entry);
 }
 
 void IDASQLStatement::executeDirect(const char* sql) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -44,6 +45,14 @@ bool callsForAValue(const IString& text) {
       return false;
   }
   return true;
+}
+
+// True for a call escape, "{call name(...)}" or "{? = call name(...)}".
+bool callsRoutine(const IString& text) {
+  const char* at = text.c_str();
+  while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')
+    ++at;
+  return *at == '{';
 }
 
 }  // namespace
@@ -106,15 +115,26 @@ void IDAStatement::execute() {
   setExecuted(false);
   if (!prepared_)
     raise(IDA_MSG_NOT_PREPARED);
+  // psqlODBC prepares a statement on the server with its parameters'
+  // types left open, so the server picks among a routine's overloads as
+  // for untyped text: an INTEGER argument runs ov(text), not ov(integer).
+  // Run directly, the driver sends each value as its bound SQL type, and
+  // the routine of the arguments' own types runs.
+  IDASQLConnection* connection = sql_->connection();
+  const char* direct =
+      callsRoutine(text_) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
   if (outputs_.empty()) {
-    sql_->execute();
+    if (direct != nullptr)
+      sql_->executeDirect(direct);
+    else
+      sql_->execute();
   } else {
     // The driver may hand the outputs of the last run over as a row of its
     // cursor (read or not); the statement runs again only once it is closed.
     if (outputsRan_)
       sql_->closeStmt();
     std::optional<IDAException> cut;
-    sql_->execute(cut);
+    sql_->execute(cut, direct);
     outputsRan_ = true;
     completeOutputs(cut);
   }
@@ -497,6 +517,14 @@ bool isReadAgainWhenCut(const IDADataValue& value) {
 void IDAStatement::completeOutputs(const std::optional<IDAException>& cut) {
   std::sort(outputs_.begin(), outputs_.end(),
             [](const Output& a, const Output& b) { return a.number < b.number; });
+  // A time output came as text; one that is no time of day (24:00:00, the
+  // end of the day) fails naming the output.
+  for (const Output& output : outputs_) {
+    auto* time = dynamic_cast<IDATimeValue*>(output.attribute.value().get());
+    if (time != nullptr && time->isBoundAsText() && !time->takeOutputText())
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, output.attribute.name(), "ITime"),
+                                IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+  }
   std::vector<std::size_t> cutOnes;
   for (std::size_t at = 0; at < outputs_.size(); ++at) {
     const IDADataValue& value = *outputs_[at].attribute.value();
@@ -582,6 +610,69 @@ IBoolean IDAQueryStatement::fetchInto(IDADataObject* row) {
 }
 
 namespace {
+
+// The value of a number's text as its sign, its digits without leading or
+// trailing zeros, and the power of ten of the point after them; a zero has
+// no digits and no sign. Characters other than digits, a minus, a point
+// and an exponent (a currency's symbol, group separators) are passed over.
+struct DecimalValue {
+  bool negative = false;
+  std::string digits;
+  long point = 0;
+  friend bool operator==(const DecimalValue&, const DecimalValue&) = default;
+};
+
+std::optional<DecimalValue> decimalValue(std::string_view text) {
+  DecimalValue value;
+  bool pointSeen = false;
+  std::size_t at = 0;
+  for (; at < text.size() && text[at] != 'e' && text[at] != 'E'; ++at) {
+    const char c = text[at];
+    if (c == '-') {
+      value.negative = true;
+    } else if (c == '.') {
+      pointSeen = true;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      // Zeros before the first other digit only move the point.
+      if (value.digits.empty() && c == '0') {
+        if (pointSeen) --value.point;
+        continue;
+      }
+      value.digits += c;
+      if (!pointSeen) ++value.point;
+    } else if (std::isalpha(static_cast<unsigned char>(c))) {
+      return std::nullopt;
+    }
+  }
+  if (at < text.size()) {
+    long exponent = 0;
+    std::string_view rest = text.substr(at + 1);
+    if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), exponent);
+    if (error != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
+    value.point += exponent;
+  }
+  while (!value.digits.empty() && value.digits.back() == '0') value.digits.pop_back();
+  if (value.digits.empty()) return DecimalValue{};
+  return value;
+}
+
+bool isPostgreSQL(IDASQLStatement& sql) {
+  return sql.connection() != nullptr && sql.connection()->isPostgreSQL();
+}
+
+// Whether the database's text of a number is the value a float or double
+// holds (as the shortest text that reads back as it): otherwise the value
+// was rounded on the way in, and would be written back changed.
+template <class Float> bool holdsText(Float number, std::string_view text) {
+  if (std::isnan(number)) return text == "NaN";
+  if (std::isinf(number)) return text == (number > 0 ? "Infinity" : "-Infinity");
+  char written[64];
+  const auto out = std::to_chars(written, written + sizeof written, number);
+  const auto held = decimalValue(std::string_view(written, static_cast<std::size_t>(out.ptr - written)));
+  const auto read = decimalValue(text);
+  return held && read && *held == *read;
+}
 
 // The type a date, time or time-stamp value is read as, or null for the
 // other kinds.
@@ -670,6 +761,28 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     if (!isHeldDateTime(value, sql->connection()))
       throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(value)),
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    // psqlODBC writes infinity and -infinity of a date column as the text
+    // 0000-00-00, which is no date; kept, it would be written back as
+    // neither.
+    if (dynamic_cast<const IDAStringValue*>(&value) != nullptr && isPostgreSQL(*sql) &&
+        std::find(dateTexts_.begin(), dateTexts_.end(), column) != dateTexts_.end() &&
+        value.asString() == "0000-00-00")
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"), IDA_MSG_NOT_READABLE,
+                                IException::unrecoverable, 0, nullptr));
+    // psqlODBC converts a floating-point or money column's text to the C
+    // type, rounding where the type cannot hold it (a double's value to a
+    // float, a money's cents to a double); such a value fails to read.
+    if (const auto* single = dynamic_cast<const IDAFloatValue*>(&value); single != nullptr && isPostgreSQL(*sql)) {
+      if (!holdsText(static_cast<float>(single->toDouble()),
+                     sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).view()))
+        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "float"), IDA_MSG_NOT_READABLE,
+                                  IException::unrecoverable, 0, nullptr));
+    }
+    if (const auto* twice = dynamic_cast<const IDADoubleValue*>(&value); twice != nullptr && isPostgreSQL(*sql)) {
+      if (!holdsText(twice->toDouble(), sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).view()))
+        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "double"), IDA_MSG_NOT_READABLE,
+                                  IException::unrecoverable, 0, nullptr));
+    }
     if (cut && isReadAgainWhenCut(value) && isCutText(value))
       value.setFromString(sql->getData(number, value.sqlcType(), value.indicator()));
     if (dateTimeAsText && isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY)
@@ -813,6 +926,9 @@ void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
   if (described->sqlType().asStorage() != IDABase::KIV_DATE &&
       (statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText()))
     return;
+  if (described->sqlType().asStorage() == IDABase::KIV_DATE &&
+      std::find(dateTexts_.begin(), dateTexts_.end(), column) == dateTexts_.end())
+    dateTexts_.push_back(column);
   // Room for a time stamp with nanoseconds; a longer text is read whole.
   descriptions_->replaceAtPosition(
       column, makeDescriptionPointer(described->name().c_str(), IDABase::KIV_VARCHAR, 40, 0, described->nullable(), 40,
@@ -828,6 +944,7 @@ void IDAQueryStatement::getDescriptions() {
   descriptions_->removeAll();
   decimalTexts_.clear();
   floatTexts_.clear();
+  dateTexts_.clear();
   const unsigned int count = numberOfColumns();
   for (unsigned int column = 1; column <= count; ++column)
     descriptions_->add(makeDescriptionPointer(newColumnDescription(column)));
@@ -837,6 +954,7 @@ void IDAQueryStatement::useDescriptions(const IDAAttributeDescriptions& known) {
   descriptions_->removeAll();
   decimalTexts_.clear();
   floatTexts_.clear();
+  dateTexts_.clear();
   for (const IDADescriptionPointer& description : known)
     descriptions_->add(description);
 }

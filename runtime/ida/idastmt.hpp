@@ -281,6 +281,8 @@ private:
   std::vector<unsigned int> decimalTexts_;
   // The floating-point columns of SQLite fetchAsText turned into text.
   std::vector<unsigned int> floatTexts_;
+  // The date columns fetchAsStoredText turned into text.
+  std::vector<unsigned int> dateTexts_;
   // Describes the number column `column` as text of at least room
   // characters; false for a column of another type.
   bool describeAsText(unsigned int column, long room);

@@ -141,6 +141,35 @@ IDADataValue::ParameterForm IDATimeValue::parameterForm() {
   return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
 }
 
+IDADataValue::ParameterForm IDATimeValue::outputTextForm() {
+  if (isNull()) {
+    text_[0] = '\0';
+    textLength_ = SQL_NULL_DATA;
+  } else {
+    std::snprintf(text_, sizeof text_, "%s", toString().c_str());
+    textLength_ = static_cast<SQLLEN>(std::strlen(text_));
+  }
+  boundAsText_ = true;
+  return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(sizeof text_), &textLength_};
+}
+
+IBoolean IDATimeValue::takeOutputText() {
+  boundAsText_ = false;
+  if (textLength_ == SQL_NULL_DATA) {
+    setNull(true);
+    return true;
+  }
+  if (textLength_ < 0 || textLength_ >= static_cast<SQLLEN>(sizeof text_)) return false;
+  const IString text(text_, static_cast<std::size_t>(textLength_));
+  try {
+    setFromString(text);
+  } catch (const IException&) {
+    return false;
+  }
+  setNull(false);
+  return true;
+}
+
 void IDATimeValue::takeFractionFrom(const IString& text) {
   fraction_ = 0;
   const char* point = std::strchr(text.c_str(), '.');

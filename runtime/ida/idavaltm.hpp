@@ -62,6 +62,14 @@ public:
   ITime toTime() const override;      // with the fraction
   ParameterForm parameterForm() override;
 
+  // An output's buffer: the time as text (an input-output's value first),
+  // whose fraction the structure has no room for. After the call,
+  // takeOutputText reads it into the value; false when the text is no time
+  // of day (24:00:00 among them), the value then unchanged.
+  ParameterForm outputTextForm();
+  IBoolean takeOutputText();
+  IBoolean isBoundAsText() const { return boundAsText_; }
+
   unsigned long nanoseconds() const { return fraction_; }
   // Takes the fraction of a second from the database's text of this time
   // ("HH:MM:SS" and, after a point, up to nine digits); a text without one
@@ -82,6 +90,7 @@ private:
   // The text form handed to the driver for a time with a fraction.
   char text_[24] = {};
   SQLLEN textLength_ = 0;
+  bool boundAsText_ = false;
 };
 
 class KIV_RUNTIME_API IDATimeStampValue : public IDADataValue {

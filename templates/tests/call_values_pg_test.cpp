@@ -63,8 +63,11 @@ CREATE FUNCTION f_outs(pid INTEGER, OUT b BYTEA, OUT ts TIMESTAMP, OUT d DATE, O
     WHEN 4 THEN TIMESTAMP '2000-01-01 00:00:00.000001' WHEN 5 THEN TIMESTAMP '2024-12-31 12:00:00.5' END,
   CASE pid WHEN 1 THEN DATE '2024-02-29' WHEN 2 THEN DATE '2000-01-01' WHEN 4 THEN DATE '1970-01-01'
     WHEN 5 THEN DATE '2099-12-31' END,
-  CASE pid WHEN 1 THEN TIME '13:14:15' WHEN 2 THEN TIME '00:00:00' WHEN 4 THEN TIME '23:59:59'
-    WHEN 5 THEN TIME '12:00:01' END $$;
+  CASE pid WHEN 1 THEN TIME '23:59:58.123456' WHEN 2 THEN TIME '00:00:00' WHEN 4 THEN TIME '23:59:59.000001'
+    WHEN 5 THEN TIME '12:00:01.5' END $$;
+CREATE FUNCTION r_time(a TIME) RETURNS TIME LANGUAGE sql AS $$ SELECT a + interval '1 hour' $$;
+CREATE FUNCTION ov(a INTEGER) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'integer ' || a $$;
+CREATE FUNCTION ov(a TEXT) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'text ' || a $$;
 )";
 
 // The time stamps that go in, the N-th stored into the row N by the user
@@ -86,7 +89,7 @@ protected:
     KIV_REQUIRE_PG();
     ModelSessionTest::SetUp();
     CommandResult made = psql("DROP TABLE IF EXISTS objs CASCADE;\n"
-                              "DROP FUNCTION IF EXISTS f_objio, f_text, f_bytes, f_stamp, f_outs;\n" +
+                              "DROP FUNCTION IF EXISTS f_objio, f_text, f_bytes, f_stamp, f_outs, r_time, ov(integer), ov(text);\n" +
                               std::string(kSchema));
     ASSERT_EQ(made.status, 0) << made.output;
   }
@@ -132,6 +135,23 @@ protected:
     onObject ? cls->addSPCPO(call) : cls->addSPCManager(call);
   }
 
+  // The call Ov of the overloaded routine ov, typed by hand as the
+  // catalog refuses it: a text return value and one INTEGER argument.
+  static void addTypedOv(ClassInfo* cls) {
+    DbInfo* db = cls->getDbInfo();
+    auto* sp = new StoredProcedureInfo("ov");
+    sp->addParameter(new SqlParamInfo("result", columnType(SQL_VARCHAR, dbODBC, false), 40, 0, "Y", IString(),
+                                      dirReturnValue));
+    sp->addParameter(new SqlParamInfo("a", columnType(SQL_INTEGER, dbODBC, false), 10, 0, "Y"));
+    db->addSP(sp);
+    auto* call = new StoredProcedureCall("Ov", cls, sp, false);
+    for (SqlParamInfo* param : sp->getParameterList())
+      call->addParameter(new OOParamInfo(param->getName(), param, call, IString(), param->getDirection(),
+                                         styleArgument));
+    ASSERT_TRUE(call->isValid());
+    cls->addSPCManager(call);
+  }
+
   // The user method Restamp(ts, id): a time stamp cast in the statement,
   // its markers described as the database describes them (no scale).
   static void addRestamp(ClassInfo* cls) {
@@ -160,7 +180,9 @@ protected:
     addCall(cls, "f_outs", "Outs", true,
             {{"id", styleAttribute}, {"b", styleAttribute}, {"ts", styleAttribute}, {"d", styleAttribute},
              {"tm", styleAttribute}});
+    addCall(cls, "r_time", "RTime", false, {{"result", styleArgument}, {"a", styleArgument}});
     addRestamp(cls);
+    addTypedOv(cls);
     ASSERT_FALSE(HasFailure());
     CommandResult generated = saveAndGenerate(dir_ / "objs.kiv", dir_);
     ASSERT_EQ(generated.status, 0) << generated.output;
@@ -225,8 +247,8 @@ TEST_F(CallValues, CppObjectCallSendsItsInputOutputAttributes) {
 
 // A call on the object whose outputs are attributes of bytea, time stamp,
 // date and time: each attribute, NULL or set before the call, holds what
-// the routine gave, as psql shows it (40,000 bytes among the bytes, NULL
-// among them all).
+// the routine gave, as psql shows it (40,000 bytes among the bytes, times
+// with fractions of a second, NULL among them all).
 TEST_F(CallValues, CppObjectCallReadsItsOutputAttributesAsTheirTypes) {
   const std::string expected = shell(
       "SELECT 'outs ' || o.id, coalesce(upper(encode(r.b, 'hex')), 'NULL'), coalesce(r.ts::text, 'NULL'),"
@@ -256,6 +278,41 @@ TEST_F(CallValues, CppTimeStampArgumentsKeepTheirFraction) {
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(runCheck("stamps" + arguments, {"stamp "}), expected);
   EXPECT_EQ(shell("SELECT id, ts FROM objs ORDER BY id"), stored);
+}
+
+}  // namespace
+
+namespace {
+
+// A call typed by hand for the routine ov, which has an INTEGER and a TEXT
+// overload, sends its INTEGER argument as an integer: it runs
+// ov(integer), as psql's call with an integer does.
+TEST_F(CallValues, CppWholeNumberArgumentsReachTheirOverload) {
+  std::string expected;
+  for (const char* value : {"7", "-2147483648", "0"})
+    expected += std::string("ov ") + value + "|" + shell(std::string("SELECT ov(CAST(") + value + " AS integer))");
+  buildCheck();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(runCheck("ov 7 -2147483648 0", {"ov "}), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A call's return value of type TIME keeps the fraction of a second of
+// its input and of its own: r_time adds an hour, and the program prints
+// what came back for psql's own call to match.
+TEST_F(CallValues, CppTimeReturnValuesKeepTheirFraction) {
+  const std::vector<std::string> times = {"10:11:12.5", "23:59:58.123456", "00:00:00.000001", "08:09:10"};
+  std::string expected, arguments;
+  for (const std::string& time : times) {
+    expected += "time " + time + "|" + shell("SELECT r_time('" + time + "')");
+    arguments += " " + time;
+  }
+  buildCheck();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(runCheck("times" + arguments, {"time "}), expected);
 }
 
 }  // namespace

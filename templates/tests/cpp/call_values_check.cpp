@@ -18,6 +18,10 @@
 //                                   of the input as the routine saw it; the
 //                                   user method Restamp then stores the N-th
 //                                   S into the row N of objs
+//   call_values_check DSN times T...  "time T|R" for the call RTime(T) of
+//                                   r_time: what the call returned
+//   call_values_check DSN ov N...   "ov N|RESULT" for the call Ov(N) of the
+//                                   overloaded routine ov
 //
 // Prints "all checks passed" when every check holds; exit status 1
 // otherwise.
@@ -82,7 +86,7 @@ ITimeStamp parsed(const char* text) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: call_values_check DATASOURCE returns|inout|outs|stamps [STAMP...]\n";
+    std::cerr << "usage: call_values_check DATASOURCE returns|inout|outs|stamps|times|ov [VALUE...]\n";
     return 2;
   }
   const std::string run = argv[2];
@@ -137,6 +141,22 @@ int main(int argc, char** argv) {
         std::cout << "stamp " << argv[at] << "|" << shown(b) << "|" << (seen ? seen->str() : "NULL") << "\n";
         step = std::string("Restamp(") + argv[at] + ")";
         check(Obj().Restamp(datastore, stamp, at - 2) == 1, step);
+      }
+    } else if (run == "times") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("r_time(") + argv[at] + ")";
+        IDAAttribute time("a", IDABase::KIV_TIME, 15, 6, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+        time.setAsString(argv[at]);
+        std::optional<ITime> result;
+        manager.RTime(datastore, result, time.asTime());
+        std::cout << "time " << argv[at] << "|" << shown(result) << "\n";
+      }
+    } else if (run == "ov") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("ov(") + argv[at] + ")";
+        std::optional<IString> result;
+        manager.Ov(datastore, result, std::stoi(argv[at]));
+        std::cout << "ov " << argv[at] << "|" << (result ? result->str() : "NULL") << "\n";
       }
     } else {
       check(false, "a known step, not " + run);
