@@ -284,8 +284,17 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
         notReadable(attribute, type);
       char written[64];
       const auto out = std::to_chars(written, written + sizeof written, number);
-      if (!sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written))))
-        notReadable(attribute, type);
+      if (sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written)))) return true;
+      // The driver writes a double with 15 significant digits, more than
+      // the shortest text of a number near the end of the range needs
+      // (5e-324 comes as "4.94065645841247e-324"): read as a double, that
+      // text is the number's own too. A float written back is written as
+      // a float, so it must meet its shortest text.
+      if constexpr (std::is_same_v<Float, double>) {
+        const int length = std::snprintf(written, sizeof written, "%.15g", number);
+        if (length > 0 && sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(length)))) return true;
+      }
+      notReadable(attribute, type);
       return true;
     }
     double any = 0;
