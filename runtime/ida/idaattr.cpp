@@ -270,28 +270,21 @@ template <class Float>
 bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Float& number) {
   if (!dynamic_cast<const IDADecimalValue*>(&value)) return false;
   std::string_view digits = decimalText(value);
-  // A decimal with a point converts as decimals do, once it is a number
-  // (SQLite keeps "." or "-" in any column).
+  // A decimal with a fraction or an exponent (a decimal column's value, or
+  // the text of a floating-point column that SQLite's driver handed over,
+  // fetchAsWholeNumber there) reads only as a number whose shortest text is
+  // that decimal: "12345678.9" is no float, "99999999.9900000000" of a
+  // NUMERIC(38,10) no float and "1.79769313486232e+308" no double; the
+  // number would be written back with digits dropped.
   if (digits.find_first_of(".eE") != std::string_view::npos) {
-    // A decimal of scale 0 with a fraction or an exponent is the text of a
-    // floating-point or decimal column that SQLite's driver handed over
-    // (fetchAsWholeNumber there): it reads only as a number whose shortest
-    // text is that decimal, so "12345678.9" is no float and
-    // "1.79769313486232e+308" no double.
-    if (attribute.sqlType().asStorage() == IDABase::KIV_DECIMAL && attribute.scale() == 0) {
-      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-      if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number))
-        notReadable(attribute, type);
-      char written[64];
-      const auto out = std::to_chars(written, written + sizeof written, number);
-      if (!sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written))))
-        notReadable(attribute, type);
-      return true;
-    }
-    double any = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), any);
-    if (error != std::errc() || end != digits.data() + digits.size()) notReadable(attribute, type);
-    return false;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number))
+      notReadable(attribute, type);
+    char written[64];
+    const auto out = std::to_chars(written, written + sizeof written, number);
+    if (!sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written))))
+      notReadable(attribute, type);
+    return true;
   }
   long long whole = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
