@@ -372,6 +372,22 @@ float IDAAttribute::asFloat() const {
     return floatingFromText<float>(*this, numberText(*this, selection.view()), "float");
   }
   if (float number{}; !isNull() && exactFloating(*this, *value_, "float", number)) return number;
+  if (const auto* twice = isNull() ? nullptr : dynamic_cast<const IDADoubleValue*>(value_.get())) {
+    // A double read as a float only where the float is written back as the
+    // same decimal as the double: 0.1000000000000001 would come back as
+    // 0.1, 5e-324 as 0, the largest double as infinity.
+    const double wide = twice->value();
+    const float narrow = static_cast<float>(wide);
+    if (std::isnan(wide) || (std::isinf(wide) && std::isinf(narrow))) return narrow;
+    char held[64], read[64];
+    const auto outHeld = std::to_chars(held, held + sizeof held, narrow);
+    const auto outRead = std::to_chars(read, read + sizeof read, wide);
+    if (std::isinf(narrow) ||
+        !sameDecimal(std::string_view(held, static_cast<std::size_t>(outHeld.ptr - held)),
+                     std::string_view(read, static_cast<std::size_t>(outRead.ptr - read))))
+      notReadable(*this, "float");
+    return narrow;
+  }
   return isNull() ? 0.0f : converted(*this, "float", [&] { return static_cast<float>(value_->toDouble()); });
 }
 double IDAAttribute::asDouble() const {
