@@ -270,37 +270,35 @@ template <class Float>
 bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Float& number) {
   if (!dynamic_cast<const IDADecimalValue*>(&value)) return false;
   std::string_view digits = decimalText(value);
-  // A decimal with a point converts as decimals do, once it is a number
-  // (SQLite keeps "." or "-" in any column).
+  // A decimal with a fraction or an exponent (a decimal column's value, or
+  // the text of a floating-point column that SQLite's driver handed over,
+  // fetchAsWholeNumber there) reads only as a number whose shortest text is
+  // that decimal: "12345678.9" is no float, "99999999.9900000000" of a
+  // NUMERIC(38,10) no float and "1.79769313486232e+308" no double; the
+  // number would be written back with digits dropped.
   if (digits.find_first_of(".eE") != std::string_view::npos) {
-    // A decimal of scale 0 with a fraction or an exponent is the text of a
-    // floating-point or decimal column that SQLite's driver handed over
-    // (fetchAsWholeNumber there): it reads only as a number whose shortest
-    // text is that decimal, so "12345678.9" is no float and
-    // "1.79769313486232e+308" no double.
-    if (attribute.sqlType().asStorage() == IDABase::KIV_DECIMAL && attribute.scale() == 0) {
-      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-      if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number))
-        notReadable(attribute, type);
-      char written[64];
-      const auto out = std::to_chars(written, written + sizeof written, number);
-      if (sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written)))) return true;
-      // The driver writes a double with 15 significant digits, more than
-      // the shortest text of a number near the end of the range needs
-      // (5e-324 comes as "4.94065645841247e-324"): read as a double, that
-      // text is the number's own too. A float written back is written as
-      // a float, so it must meet its shortest text.
-      if constexpr (std::is_same_v<Float, double>) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number))
+      notReadable(attribute, type);
+    char written[64];
+    const auto out = std::to_chars(written, written + sizeof written, number);
+    if (sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written)))) return true;
+    // A decimal of scale 0 with a fraction or an exponent is the text that
+    // SQLite's driver hands over for a floating-point or decimal column
+    // (fetchAsWholeNumber there), where every such number is stored as a
+    // double. The driver writes it with 15 significant digits, more than
+    // the shortest text of a number near the end of the range needs
+    // (5e-324 comes as "4.94065645841247e-324"): read as a double, that
+    // text is the stored number's own too. A float is written back as a
+    // float, so it must meet its shortest text.
+    if constexpr (std::is_same_v<Float, double>) {
+      if (attribute.sqlType().asStorage() == IDABase::KIV_DECIMAL && attribute.scale() == 0) {
         const int length = std::snprintf(written, sizeof written, "%.15g", number);
         if (length > 0 && sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(length)))) return true;
       }
-      notReadable(attribute, type);
-      return true;
     }
-    double any = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), any);
-    if (error != std::errc() || end != digits.data() + digits.size()) notReadable(attribute, type);
-    return false;
+    notReadable(attribute, type);
+    return true;
   }
   long long whole = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
@@ -388,6 +386,22 @@ float IDAAttribute::asFloat() const {
     return floatingFromText<float>(*this, numberText(*this, selection.view()), "float");
   }
   if (float number{}; !isNull() && exactFloating(*this, *value_, "float", number)) return number;
+  if (const auto* twice = isNull() ? nullptr : dynamic_cast<const IDADoubleValue*>(value_.get())) {
+    // A double read as a float only where the float is written back as the
+    // same decimal as the double: 0.1000000000000001 would come back as
+    // 0.1, 5e-324 as 0, the largest double as infinity.
+    const double wide = twice->value();
+    const float narrow = static_cast<float>(wide);
+    if (std::isnan(wide) || (std::isinf(wide) && std::isinf(narrow))) return narrow;
+    char held[64], read[64];
+    const auto outHeld = std::to_chars(held, held + sizeof held, narrow);
+    const auto outRead = std::to_chars(read, read + sizeof read, wide);
+    if (std::isinf(narrow) ||
+        !sameDecimal(std::string_view(held, static_cast<std::size_t>(outHeld.ptr - held)),
+                     std::string_view(read, static_cast<std::size_t>(outRead.ptr - read))))
+      notReadable(*this, "float");
+    return narrow;
+  }
   return isNull() ? 0.0f : converted(*this, "float", [&] { return static_cast<float>(value_->toDouble()); });
 }
 double IDAAttribute::asDouble() const {
