@@ -18,18 +18,6 @@ namespace {
 
 class EditedTexts : public MappingTest {
 protected:
-  static std::string save() {
-    std::ostringstream out;
-    kivSave3(out);
-    return out.str();
-  }
-  static void load(const std::string& text) {
-    std::istringstream in(text);
-    codaModel::instance()->setBatchUpdate(true);
-    const int result = kivLoad3(in);
-    codaModel::instance()->setBatchUpdate(false);
-    ASSERT_EQ(result, 0);
-  }
   // A table mapped by the class Ord, with the predefined query byCustomer.
   static void buildSession() {
     tableInfo* ord = table("ORD");
@@ -105,7 +93,7 @@ TEST_F(EditedTexts, AnEditHoldsWhatTheSavedFileReadsBack) {
     EXPECT_EQ(c.field.get(), c.kept);
     const std::string saved = save();
     clearModel();
-    load(saved);
+    ASSERT_EQ(load(saved), 0);
     EXPECT_EQ(c.field.get(), c.kept);
     EXPECT_EQ(save(), saved);
   }

@@ -51,24 +51,6 @@ protected:
     model()->setGenDirectory(".");
   }
   static codaModel* model() { return codaModel::instance(); }
-  static std::string save() {
-    std::ostringstream out;
-    kivSave3(out);
-    return out.str();
-  }
-  // Loads as the front does, in a batch update.
-  static int load(const std::string& text) {
-    std::istringstream in(text);
-    model()->setBatchUpdate(true);
-    try {
-      int result = kivLoad3(in);
-      model()->setBatchUpdate(false);
-      return result;
-    } catch (...) {
-      model()->setBatchUpdate(false);
-      throw;
-    }
-  }
   // The documented sample: one table of a Skarn database with one column,
   // mapped by a generated C++ class with one attribute.
   static void buildSample() {

@@ -12,6 +12,7 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
+#include "mappingfile/kiventries.hpp"
 #include "kiv/testing/scoped_env.h"
 #include "trellis/iexception.hpp"
 
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <sstream>
+#include <string>
 
 // Persistent column-type codes used by the tests.
 enum : short { tSMALLINT = 1, tINTEGER = 2, tDECIMAL = 3, tTIMESTAMP = 8, tCHAR = 9, tVARCHAR = 10, tLONGVARCHAR = 11 };
@@ -50,6 +53,26 @@ private:
   std::optional<kiv::testing::ScopedEnv> kivlang_;
 
 public:
+  // The session as kivSave3 writes it.
+  static std::string save() {
+    std::ostringstream out;
+    kivSave3(out);
+    return out.str();
+  }
+  // Loads text as the front does, in a batch update; kivLoad3's result.
+  static int load(const std::string& text) {
+    std::istringstream in(text);
+    codaModel::instance()->setBatchUpdate(true);
+    try {
+      const int result = kivLoad3(in);
+      codaModel::instance()->setBatchUpdate(false);
+      return result;
+    } catch (...) {
+      codaModel::instance()->setBatchUpdate(false);
+      throw;
+    }
+  }
+
   // Classes first: a column set deletes its classes when it goes.
   static void clearModel() {
     GlobClass::instance()->reset();

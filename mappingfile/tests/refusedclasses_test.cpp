@@ -57,23 +57,6 @@ protected:
     MappingTest::TearDown();
   }
 
-  static std::string save() {
-    std::ostringstream out;
-    kivSave3(out);
-    return out.str();
-  }
-  static int load(const std::string& text) {
-    std::istringstream in(text);
-    codaModel::instance()->setBatchUpdate(true);
-    try {
-      int result = kivLoad3(in);
-      codaModel::instance()->setBatchUpdate(false);
-      return result;
-    } catch (...) {
-      codaModel::instance()->setBatchUpdate(false);
-      throw;
-    }
-  }
   // Every file and folder in the generation folder.
   std::vector<std::string> written() const {
     std::vector<std::string> names;
