@@ -8,6 +8,8 @@
 #include "ida/idasql.hpp"
 #include "ida/idavaltm.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -262,6 +264,19 @@ bool sameDecimal(std::string_view a, std::string_view b) {
          digitsA == digitsB && exponentA == exponentB && (digitsA.empty() || negativeA == negativeB);
 }
 
+// Whether the text has the form in which SQLite's quote() writes a double
+// that needs more than 15 digits: a digit, a point, 20 digits, and an
+// exponent with its sign.
+bool isQuotedDouble(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  auto digitsAt = [&](std::size_t from, std::size_t to) {
+    return to <= text.size() && std::all_of(text.begin() + from, text.begin() + to,
+                                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  };
+  return text.size() >= 26 && digitsAt(0, 1) && text[1] == '.' && digitsAt(2, 22) && text[22] == 'e' &&
+         (text[23] == '+' || text[23] == '-') && digitsAt(24, text.size());
+}
+
 // A whole number fetched as its decimal text (an integer column) read as a
 // floating-point number: only where the number holds it exactly, so that
 // 9007199254740993 as a double, or 16777217 as a float, fails to read
@@ -291,10 +306,16 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
     // (5e-324 comes as "4.94065645841247e-324"): read as a double, that
     // text is the stored number's own too. A float is written back as a
     // float, so it must meet its shortest text.
+    // A query reads such a column through SQLite's quote(), which writes
+    // a double whose 15 digits do not read back as it with 21 digits in
+    // exponent form ("3.14159265358979311599e+00"); from_chars reads them
+    // back as that double. SQLite stores any text of that form given to a
+    // number column as the double it reads as, so no other text comes so.
     if constexpr (std::is_same_v<Float, double>) {
       if (attribute.sqlType().asStorage() == IDABase::KIV_DECIMAL && attribute.scale() == 0) {
         const int length = std::snprintf(written, sizeof written, "%.15g", number);
         if (length > 0 && sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(length)))) return true;
+        if (isQuotedDouble(digits)) return true;
       }
     }
     notReadable(attribute, type);

@@ -3,6 +3,7 @@
 
 #include "ida/idaattr.hpp"
 #include "ida/idadobj.hpp"
+#include "ida/idaexact.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
@@ -387,10 +388,58 @@ IDAQueryStatement::IDAQueryStatement(IDatastoreBaseCLI* datastore, const char* t
 
 IDAQueryStatement::~IDAQueryStatement() = default;
 
+void IDAQueryStatement::prepare(const char* text) {
+  serverTexts_.clear();
+  IDAStatement::prepare(text);
+  prepareExactTexts();
+}
+
+void IDAQueryStatement::executeDirect(const char* text) {
+  serverTexts_.clear();
+  IDAStatement::executeDirect(text);
+}
+
+void IDAQueryStatement::prepareExactTexts() {
+  IDASQLStatement* sql = sqlStatement();
+  IDASQLConnection* connection = sql == nullptr ? nullptr : sql->connection();
+  if (connection == nullptr)
+    return;
+  const bool sqlite = connection->keepsDateTimeAsText();
+  if (!sqlite && !connection->isPostgreSQL())
+    return;
+  std::vector<ida::exact::ResultColumn> columns;
+  for (const IDADescriptionPointer& description : *descriptions_) {
+    const short type = description->sqlType().asStorage();
+    const bool needsText = sqlite ? type == IDABase::KIV_FLOAT || type == IDABase::KIV_REAL || type == IDABase::KIV_DOUBLE
+                                  : type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP;
+    columns.push_back({description->name().c_str(), needsText});
+  }
+  const std::optional<std::string> rewritten = sqlite ? ida::exact::sqliteExactFloats(statement().view(), columns)
+                                                      : ida::exact::postgresServerTexts(statement().view(), columns);
+  if (!rewritten)
+    return;
+  // The result's columns are counted as a driver that prepares on the
+  // server parses the text only then: a text the database refuses is
+  // refused here, and the statement as written is prepared again.
+  try {
+    sql->prepare(rewritten->c_str());
+    (void)sql->numResultCols();
+  } catch (const IException&) {
+    sql->prepare(statement().c_str());
+    return;
+  }
+  if (sqlite)
+    return;
+  unsigned int text = static_cast<unsigned int>(columns.size());
+  for (unsigned int column = 1; column <= columns.size(); ++column)
+    if (columns[column - 1].needsText)
+      serverTexts_.push_back({column, ++text});
+}
+
 unsigned int IDAQueryStatement::numberOfColumns() const {
   if (!isPrepared())
     return 0;
-  return static_cast<unsigned int>(sqlStatement()->numResultCols());
+  return static_cast<unsigned int>(sqlStatement()->numResultCols()) - static_cast<unsigned int>(serverTexts_.size());
 }
 
 IString IDAQueryStatement::describeCol(unsigned int column, IDABase::SQLType& type,
@@ -746,6 +795,7 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
   if (!sql->canGetData())
     return;
 
+  completeServerTexts(row, *sql);
   const bool dateTimeAsText = sql->connection() != nullptr && sql->connection()->keepsDateTimeAsText();
   for (unsigned long column = 1; column <= count; ++column) {
     IDAAttribute& attribute = row.attributeAt(column);
@@ -817,6 +867,29 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
       const IString plain = withoutExponent(text);
       if (plain != text) value.setFromString(plain);
     }
+  }
+}
+
+void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const {
+  for (const ServerText& server : serverTexts_) {
+    if (server.column > row.numberOfAttributes())
+      continue;
+    IDAAttribute& attribute = row.attributeAt(server.column);
+    IDADataValue& value = *attribute.value();
+    if (attribute.sqlType().asStorage() == 0 || value.isNull())
+      continue;
+    IBoolean null = false;
+    const IString text = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
+    const std::string_view view = text.view();
+    const bool sameValue = !null && view != "infinity" && view != "-infinity" &&
+                           !(view.size() > 3 && view.substr(view.size() - 3) == " BC");
+    if (sameValue)
+      continue;
+    // Not even a text attribute can hold it: the driver writes a text bound
+    // to a date column as a date again, and so as the value it stands for.
+    const char* type = dateTimeType(value);
+    throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), type != nullptr ? type : "IString"),
+                              IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
   }
 }
 
@@ -945,6 +1018,7 @@ void IDAQueryStatement::getDescriptions() {
   decimalTexts_.clear();
   floatTexts_.clear();
   dateTexts_.clear();
+  serverTexts_.clear();
   const unsigned int count = numberOfColumns();
   for (unsigned int column = 1; column <= count; ++column)
     descriptions_->add(makeDescriptionPointer(newColumnDescription(column)));
@@ -955,6 +1029,7 @@ void IDAQueryStatement::useDescriptions(const IDAAttributeDescriptions& known) {
   decimalTexts_.clear();
   floatTexts_.clear();
   dateTexts_.clear();
+  serverTexts_.clear();
   for (const IDADescriptionPointer& description : known)
     descriptions_->add(description);
 }

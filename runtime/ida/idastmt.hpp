@@ -176,6 +176,14 @@ public:
   IDAQueryStatement(IDatastoreBaseCLI* datastore, const char* text);
   ~IDAQueryStatement() override;
 
+  // Prepares the text; on SQLite and PostgreSQL, where the driver would
+  // change some values on the way (see idaexact.hpp), the text prepared
+  // reads the database's own text of them, and the columns keep the
+  // descriptions of the text as written.
+  void prepare(const char* text = nullptr) override;
+  // Runs the text as it stands.
+  void executeDirect(const char* text = nullptr) override;
+
   // 0 while not prepared.
   unsigned int numberOfColumns() const;
   // The column's name; its type, precision, scale and nullability go to
@@ -283,6 +291,21 @@ private:
   std::vector<unsigned int> floatTexts_;
   // The date columns fetchAsStoredText turned into text.
   std::vector<unsigned int> dateTexts_;
+  // PostgreSQL's own text of a date or time-stamp column: the column, and
+  // the column after the query's own that holds its text (NULL where the
+  // value's local time stands for another instant).
+  struct ServerText {
+    unsigned int column;
+    unsigned int text;
+  };
+  std::vector<ServerText> serverTexts_;
+  // Prepares the rewritten text of the statement, when there is one.
+  void prepareExactTexts();
+  // After a fetch, on PostgreSQL: a date or time stamp the driver handed
+  // over as another value (a date before the common era, infinity) or
+  // whose local time would be written back as another instant fails
+  // naming the column, read by any attribute.
+  void completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const;
   // Describes the number column `column` as text of at least room
   // characters; false for a column of another type.
   bool describeAsText(unsigned int column, long room);

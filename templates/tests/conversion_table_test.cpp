@@ -10,11 +10,9 @@
 // each reaches its own row only, or fails naming the key column.
 //
 // Both languages run over the same table; the database is chosen when this
-// file is compiled, so that each program carries its database's label. A
-// check that does not hold yet is listed among the known failures below, by
-// its name; the test fails on any other, and on a C++ entry that holds.
-// Each program prints its counts (pairs, checks, holding, failing); with
-// KIV_CONVERSION_LIST set it also prints its failures as list entries.
+// file is compiled, so that each program carries its database's label. The
+// test fails on every check that does not hold, naming it; each program
+// prints its counts (pairs, checks, holding, failing).
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
@@ -27,12 +25,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,14 +123,6 @@ const std::vector<ColumnCase> kColumns = {
     {"BYTEA", {"'\\x00ff'", "''"}, false},
 };
 #endif
-
-// Checks that do not hold yet, each by the name `failure` gives it. C++
-// entries are mended in the C++ runtime and templates, Java ones in the
-// Java templates; an entry that holds again fails the test until it leaves
-// the list, so that the list stays true.
-const std::set<std::string> kKnownFailures = {
-#include "conversion_known_failures.inc"
-};
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -491,35 +479,17 @@ protected:
            (t.key ? "key " : "") + kColumns[t.column].values[value];
   }
 
-  // Counts the checks and fails the test on each unknown failure.
+  // Counts the checks and fails the test on each that does not hold.
   void verdict(const std::string& language, const std::vector<std::pair<std::string, std::string>>& failures,
                std::size_t checks) {
     std::size_t pairs = 0;
     for (const Table& t : tables_)
       if (!t.key) pairs += t.columns.size();
-    std::set<std::string> failed;
-    std::size_t known = 0;
-    for (const auto& [name, why] : failures) {
-      failed.insert(name);
-      if (kKnownFailures.count(name)) {
-        ++known;
-      } else {
-        ADD_FAILURE() << name << ": " << why;
-      }
-    }
-    for (const std::string& name : kKnownFailures)
-      if (name.rfind(language + " " + (kPg ? "pg " : "sqlite "), 0) == 0 && !failed.count(name)) {
-        ADD_FAILURE() << "holds now, leave the list: " << name;
-      }
+    for (const auto& [name, why] : failures)
+      ADD_FAILURE() << name << ": " << why;
     std::cout << language << " on " << (kPg ? "PostgreSQL" : "SQLite") << ": " << pairs
               << " (column type, attribute type) pairs, " << checks << " checks, " << checks - failures.size()
-              << " hold, " << failures.size() << " fail (" << known << " known)\n";
-    if (std::getenv("KIV_CONVERSION_LIST"))
-      for (const auto& [name, why] : failures) {
-        std::string literal;
-        for (char c : name) literal += c == '\\' || c == '"' ? std::string("\\") + c : std::string(1, c);
-        std::cout << "  \"" << literal << "\",  // " << why.substr(0, 120) << "\n";
-      }
+              << " hold, " << failures.size() << " fail\n";
   }
 
   // Runs the language's program through the steps and judges every row.

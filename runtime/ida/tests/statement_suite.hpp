@@ -198,4 +198,48 @@ TEST_P(StatementDatabase, FetchKeepsOnlyTheCurrentRow) {
   EXPECT_EQ(rows.numberOfResults(), 0u);
 }
 
+// A query is prepared as a wrapped text where the driver would change a
+// value on the way (SQLite's 15-digit doubles, psqlODBC's dates): however
+// the caller wrote it, it still reads its own columns only, in its order,
+// and the doubles exactly.
+TEST_P(StatementDatabase, QueriesReadTheirColumnsInTheirOrderWithDoublesExact) {
+  IDAStatement setup(store_.get(), nullptr);
+  setup.executeDirect("CREATE TEMPORARY TABLE st_exact (k INTEGER, d DOUBLE PRECISION, t DATE)");
+  setup.executeDirect("INSERT INTO st_exact VALUES (1, 0.1000000000000001, '2024-01-01'), "
+                      "(2, 0.1, '2024-02-29'), (3, 9007199254740993.0, NULL)");
+  const char* const texts[] = {
+      "SELECT k, d, t FROM st_exact ORDER BY k DESC",
+      "select k, d, t from st_exact order by k desc;  ",
+      "SELECT k, d, t FROM st_exact ORDER BY k DESC -- newest first",
+      "/* newest first */ WITH r AS (SELECT * FROM st_exact) SELECT k, d, t FROM r ORDER BY k DESC",
+      "SELECT k, d, t FROM st_exact WHERE k > ? ORDER BY k DESC",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    IDAQueryStatement query(store_.get(), text);
+    query.prepare();
+    ASSERT_EQ(query.numberOfColumns(), 3u);
+    IDADataObject parameters;
+    parameters.addINTEGER("above", 0, IDABase::KIV_PARAM_INPUT);
+    if (query.numberOfParameters() == 1)
+      query.bindParametersUsing(parameters, 1);
+    query.execute();
+    std::unique_ptr<IDADataObject> row(query.newResultObject());
+    ASSERT_EQ(row->numberOfAttributes(), 3u);
+    const double doubles[] = {9007199254740992.0, 0.1, 0.1000000000000001};
+    const char* const dates[] = {nullptr, "2024-02-29", "2024-01-01"};
+    for (int k = 3; k >= 1; --k) {
+      ASSERT_TRUE(query.fetchInto(row.get()));
+      EXPECT_EQ(row->attributeAt(1).asLong(), k);
+      EXPECT_EQ(row->attributeAt(2).asDouble(), doubles[3 - k]);
+      if (dates[3 - k] == nullptr)
+        EXPECT_TRUE(row->attributeAt(3).isNull());
+      else
+        EXPECT_EQ(row->attributeAt(3).asString(), dates[3 - k]);
+    }
+    EXPECT_FALSE(query.fetchInto(row.get()));
+    query.close();
+  }
+}
+
 }  // namespace stsuite
