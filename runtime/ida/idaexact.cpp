@@ -129,20 +129,23 @@ std::optional<std::string> sqliteExactFloats(std::string_view query, const std::
 }
 
 std::optional<std::string> postgresServerTexts(std::string_view query, const std::vector<ResultColumn>& columns) {
-  std::vector<ResultColumn> dated;
-  std::copy_if(columns.begin(), columns.end(), std::back_inserter(dated),
-               [](const ResultColumn& c) { return c.needsText; });
-  if (dated.empty() || anyNameEmpty(dated) || namesRepeat(columns, false)) return std::nullopt;
+  std::vector<ResultColumn> read;
+  std::copy_if(columns.begin(), columns.end(), std::back_inserter(read),
+               [](const ResultColumn& c) { return c.needsText || c.isMoney; });
+  if (read.empty() || anyNameEmpty(read) || namesRepeat(columns, false)) return std::nullopt;
   const std::optional<std::string_view> inner = wrappable(query);
   if (!inner) return std::nullopt;
   // The local time of the session's zone, made a time stamp with time zone
   // again, is the value itself unless that local time stands for another
   // instant (a date or a time stamp without time zone always is).
   std::string text = "SELECT q.*";
-  for (const ResultColumn& column : dated) {
+  for (const ResultColumn& column : read) {
     const std::string name = "q." + quoted(column.name);
-    text += ", CASE WHEN " + name + " = CAST(CAST(" + name + " AS timestamp) AS timestamptz) THEN CAST(" + name +
-            " AS text) END";
+    if (column.isMoney)
+      text += ", CAST(" + name + " AS numeric)";
+    else
+      text += ", CASE WHEN " + name + " = CAST(CAST(" + name + " AS timestamp) AS timestamptz) THEN CAST(" + name +
+              " AS text) END";
   }
   return text + fromSubquery(*inner);
 }

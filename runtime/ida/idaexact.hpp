@@ -13,7 +13,9 @@
 // which in the hour the clocks go back stands for two instants. On
 // PostgreSQL the query reads, after its own columns, the server's text of
 // each date and time-stamp column, or NULL where that value's local time,
-// written back, would be another instant.
+// written back, would be another instant. It also reads a money column as
+// a plain number: the server writes money in the form of its monetary
+// locale ("$1,234.56"), which no decimal reads.
 //
 // The rewrite wraps the query as a subquery and names its columns, so it
 // is made only for a SELECT (or WITH) whose column names are all distinct
@@ -29,11 +31,12 @@
 
 namespace ida::exact {
 
-// A result column of the query: its name and whether its value needs the
-// database's own text.
+// A result column of the query: its name, whether its value needs the
+// database's own text, and whether it is a PostgreSQL money column.
 struct ResultColumn {
   std::string name;
   bool needsText = false;
+  bool isMoney = false;
 };
 
 // The query reading SQLite's floating-point columns (those needing text)
@@ -42,8 +45,9 @@ struct ResultColumn {
 std::optional<std::string> sqliteExactFloats(std::string_view query, const std::vector<ResultColumn>& columns);
 
 // The query reading after its own columns one server text for each date or
-// time-stamp column (those needing text), in their order; nothing when
-// none needs it or the query cannot be wrapped.
+// time-stamp column (those needing text) and one number for each money
+// column, in their order; nothing when none needs one or the query cannot
+// be wrapped.
 std::optional<std::string> postgresServerTexts(std::string_view query, const std::vector<ResultColumn>& columns);
 
 }  // namespace ida::exact

@@ -412,7 +412,10 @@ void IDAQueryStatement::prepareExactTexts() {
     const short type = description->sqlType().asStorage();
     const bool needsText = sqlite ? type == IDABase::KIV_FLOAT || type == IDABase::KIV_REAL || type == IDABase::KIV_DOUBLE
                                   : type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP;
-    columns.push_back({description->name().c_str(), needsText});
+    const bool isMoney =
+        !sqlite && !needsText &&
+        colAttributesAsStringIfKnown(static_cast<short>(columns.size() + 1), SQL_DESC_TYPE_NAME) == "money";
+    columns.push_back({description->name().c_str(), needsText, isMoney});
   }
   const std::optional<std::string> rewritten = sqlite ? ida::exact::sqliteExactFloats(statement().view(), columns)
                                                       : ida::exact::postgresServerTexts(statement().view(), columns);
@@ -432,8 +435,8 @@ void IDAQueryStatement::prepareExactTexts() {
     return;
   unsigned int text = static_cast<unsigned int>(columns.size());
   for (unsigned int column = 1; column <= columns.size(); ++column)
-    if (columns[column - 1].needsText)
-      serverTexts_.push_back({column, ++text});
+    if (columns[column - 1].needsText || columns[column - 1].isMoney)
+      serverTexts_.push_back({column, ++text, columns[column - 1].isMoney});
 }
 
 unsigned int IDAQueryStatement::numberOfColumns() const {
@@ -880,6 +883,13 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       continue;
     IBoolean null = false;
     const IString text = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
+    // A money column fetched as a decimal's text takes the plain number.
+    if (server.money) {
+      if (!null && isTextKind(value) &&
+          std::find(decimalTexts_.begin(), decimalTexts_.end(), server.column) != decimalTexts_.end())
+        value.setFromString(text);
+      continue;
+    }
     const std::string_view view = text.view();
     const bool sameValue = !null && view != "infinity" && view != "-infinity" &&
                            !(view.size() > 3 && view.substr(view.size() - 3) == " BC");

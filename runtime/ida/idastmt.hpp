@@ -293,10 +293,12 @@ private:
   std::vector<unsigned int> dateTexts_;
   // PostgreSQL's own text of a date or time-stamp column: the column, and
   // the column after the query's own that holds its text (NULL where the
-  // value's local time stands for another instant).
+  // value's local time stands for another instant); or of a money column,
+  // its value as a plain number.
   struct ServerText {
     unsigned int column;
     unsigned int text;
+    bool money;
   };
   std::vector<ServerText> serverTexts_;
   // Prepares the rewritten text of the statement, when there is one.
@@ -304,7 +306,8 @@ private:
   // After a fetch, on PostgreSQL: a date or time stamp the driver handed
   // over as another value (a date before the common era, infinity) or
   // whose local time would be written back as another instant fails
-  // naming the column, read by any attribute.
+  // naming the column, read by any attribute; a money column read by a
+  // decimal takes its plain number.
   void completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const;
   // Describes the number column `column` as text of at least room
   // characters; false for a column of another type.

@@ -481,7 +481,7 @@ protected:
 
   // Counts the checks and fails the test on each that does not hold.
   void verdict(const std::string& language, const std::vector<std::pair<std::string, std::string>>& failures,
-               std::size_t checks) {
+               std::size_t checks, std::size_t refused) {
     std::size_t pairs = 0;
     for (const Table& t : tables_)
       if (!t.key) pairs += t.columns.size();
@@ -489,13 +489,14 @@ protected:
       ADD_FAILURE() << name << ": " << why;
     std::cout << language << " on " << (kPg ? "PostgreSQL" : "SQLite") << ": " << pairs
               << " (column type, attribute type) pairs, " << checks << " checks, " << checks - failures.size()
-              << " hold, " << failures.size() << " fail\n";
+              << " hold (" << refused << " of them by failing naming the column), " << failures.size()
+              << " fail\n";
   }
 
   // Runs the language's program through the steps and judges every row.
   template <class Run> void runTable(const std::string& language, Run run) {
     std::vector<std::pair<std::string, std::string>> failures;
-    std::size_t checks = 0;
+    std::size_t checks = 0, refused = 0;
     const auto before = snapshot();
     const Reports values = reportsOf(run("values"));
     const auto afterValues = snapshot();
@@ -521,6 +522,8 @@ protected:
               why = "copied as " + copied + " from " + was;
           } else if (report->second.rfind("error ", 0) != 0 || !namesColumn(report->second, t.columns[k])) {
             why = "failed without naming " + t.columns[k] + ": " + report->second;
+          } else {
+            ++refused;
           }
           if (!why.empty()) failures.emplace_back(failure(language, t, k, v), why);
         }
@@ -550,6 +553,7 @@ protected:
           // Every row of the table must be as expected, whatever row the
           // step was run on; a row another step reached shows here.
           if (why.empty() && actual != expected) why = step + " left " + actual + " where " + expected + " was expected";
+          if (why.empty() && report->second != "ok") ++refused;
           if (!why.empty()) failures.emplace_back(failure(language, t, 0, v) + " " + step, why);
         }
       }
@@ -559,7 +563,7 @@ protected:
     judgeKeys("update", afterValues, afterUpdates, updates);
     const Reports deletes = reportsOf(run("delete"));
     judgeKeys("delete", afterUpdates, snapshot(), deletes);
-    verdict(language, failures, checks);
+    verdict(language, failures, checks, refused);
   }
 
   static OwnDataSource* source_;

@@ -904,6 +904,18 @@ TEST_F(NumberValues, CppDecimalsLongerThanDescribedAreReadWhole) {
        {"g", "NUMERIC(3,5)", "IString", {"-0.00123", "0.00999"}, {}}});
 }
 
+// PostgreSQL writes money in the form of its monetary locale ("$1,234.56"),
+// which no decimal reads: a packed decimal reads the plain number the
+// server makes of it, to the ends of the type, and writes it back as it was.
+TEST_F(NumberValues, CppMoneyReadsAsADecimal) {
+  if (database() != SampleDatabase::Pg) GTEST_SKIP() << "money is PostgreSQL's";
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  expectHeldOrRefused("money_decimals",
+                      {{"m", "MONEY", "IBinaryCodedDecimal",
+                        {"12.34", "-92233720368547758.08", "92233720368547758.07", "0", "-0.01"}, {}},
+                       {"s", "MONEY", "IString", {"12.34", "-1234567.89"}, {}}});
+}
+
 // Values that PostgreSQL keeps and that the C++ types cannot hold: the
 // time 24:00:00 (the end of a day) and the time stamps infinity and
 // -infinity, which psqlODBC hands over as stand-ins (hour 24,
