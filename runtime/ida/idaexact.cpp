@@ -70,18 +70,6 @@ std::optional<std::string_view> wrappable(std::string_view query) {
   return query.substr(0, end);
 }
 
-// Whether two columns share a name, as the database compares names.
-bool namesRepeat(const std::vector<ResultColumn>& columns, bool ignoreCase) {
-  std::vector<std::string> names;
-  for (const ResultColumn& column : columns) {
-    std::string name = column.name;
-    if (ignoreCase) std::transform(name.begin(), name.end(), name.begin(), lower);
-    names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return std::adjacent_find(names.begin(), names.end()) != names.end();
-}
-
 // A name between double quotes, a quote inside it doubled.
 std::string quoted(const std::string& name) {
   std::string text = "\"";
@@ -92,62 +80,69 @@ std::string quoted(const std::string& name) {
   return text + "\"";
 }
 
-bool anyNeedsText(const std::vector<ResultColumn>& columns) {
-  return std::any_of(columns.begin(), columns.end(), [](const ResultColumn& c) { return c.needsText; });
+// The subquery's own name for its column `at` (counted from 0): the
+// columns are named by their places, so that two of one name, or one
+// named by no identifier, are told apart.
+std::string placed(std::size_t at) {
+  return "kiv_exact.\"" + std::to_string(at + 1) + "\"";
 }
 
-bool anyNameEmpty(const std::vector<ResultColumn>& columns) {
-  return std::any_of(columns.begin(), columns.end(), [](const ResultColumn& c) { return c.name.empty(); });
+// The names of the subquery's columns by their places: "1", "2", ...
+std::string placeNames(std::size_t count) {
+  std::string names;
+  for (std::size_t at = 0; at < count; ++at) names += (at > 0 ? ", \"" : "\"") + std::to_string(at + 1) + "\"";
+  return names;
 }
 
-// The subquery closes on a line of its own, so that a comment ending the
-// query cannot swallow it.
-std::string fromSubquery(std::string_view query) {
-  return " FROM (\n" + std::string(query) + "\n) AS q";
+// The column at its place, under the name the query gives it.
+std::string asWritten(const std::string& expression, const ResultColumn& column) {
+  return expression + " AS " + quoted(column.name);
 }
 
 }  // namespace
 
+// Both wrap the query as kiv_exact, on a line of its own, so that a
+// comment ending the query cannot swallow what follows it.
+
 std::optional<std::string> sqliteExactFloats(std::string_view query, const std::vector<ResultColumn>& columns) {
-  if (!anyNeedsText(columns) || anyNameEmpty(columns) || namesRepeat(columns, true)) return std::nullopt;
+  const bool needed = std::any_of(columns.begin(), columns.end(), [](const ResultColumn& c) { return c.needsText; });
   const std::optional<std::string_view> inner = wrappable(query);
-  if (!inner) return std::nullopt;
-  // quote() writes a double with 15 digits where they read back as it,
-  // else with 20; a value of another type (a text, an integer) in the
-  // column passes as it is.
-  std::string text = "SELECT ";
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const std::string column = "q." + quoted(columns[i].name);
-    if (i > 0) text += ", ";
-    if (columns[i].needsText)
-      text += "CASE WHEN typeof(" + column + ") = 'real' THEN quote(" + column + ") ELSE " + column + " END";
-    else
-      text += column;
-    text += " AS " + quoted(columns[i].name);
+  if (!needed || !inner) return std::nullopt;
+  // SQLite names a subquery's columns only through a common table
+  // expression. quote() writes a double with 15 digits where they read
+  // back as it, else with 20; a value of another type (a text, an
+  // integer) in the column passes as it is.
+  std::string text = "WITH kiv_exact(" + placeNames(columns.size()) + ") AS (\n" + std::string(*inner) + "\n) SELECT ";
+  for (std::size_t at = 0; at < columns.size(); ++at) {
+    const std::string column = placed(at);
+    if (at > 0) text += ", ";
+    text += asWritten(columns[at].needsText ? "CASE WHEN typeof(" + column + ") = 'real' THEN quote(" + column +
+                                                  ") ELSE " + column + " END"
+                                            : column,
+                      columns[at]);
   }
-  return text + fromSubquery(*inner);
+  return text + " FROM kiv_exact";
 }
 
 std::optional<std::string> postgresServerTexts(std::string_view query, const std::vector<ResultColumn>& columns) {
-  std::vector<ResultColumn> read;
-  std::copy_if(columns.begin(), columns.end(), std::back_inserter(read),
-               [](const ResultColumn& c) { return c.needsText || c.isMoney; });
-  if (read.empty() || anyNameEmpty(read) || namesRepeat(columns, false)) return std::nullopt;
+  const bool needed =
+      std::any_of(columns.begin(), columns.end(), [](const ResultColumn& c) { return c.needsText || c.isMoney; });
   const std::optional<std::string_view> inner = wrappable(query);
-  if (!inner) return std::nullopt;
+  if (!needed || !inner) return std::nullopt;
+  std::string text = "SELECT ";
+  for (std::size_t at = 0; at < columns.size(); ++at) text += (at > 0 ? ", " : "") + asWritten(placed(at), columns[at]);
   // The local time of the session's zone, made a time stamp with time zone
   // again, is the value itself unless that local time stands for another
   // instant (a date or a time stamp without time zone always is).
-  std::string text = "SELECT q.*";
-  for (const ResultColumn& column : read) {
-    const std::string name = "q." + quoted(column.name);
-    if (column.isMoney)
-      text += ", CAST(" + name + " AS numeric)";
-    else
-      text += ", CASE WHEN " + name + " = CAST(CAST(" + name + " AS timestamp) AS timestamptz) THEN CAST(" + name +
-              " AS text) END";
+  for (std::size_t at = 0; at < columns.size(); ++at) {
+    const std::string column = placed(at);
+    if (columns[at].isMoney)
+      text += ", CAST(" + column + " AS numeric)";
+    else if (columns[at].needsText)
+      text += ", CASE WHEN " + column + " = CAST(CAST(" + column + " AS timestamp) AS timestamptz) THEN CAST(" +
+              column + " AS text) END";
   }
-  return text + fromSubquery(*inner);
+  return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(columns.size()) + ")";
 }
 
 }  // namespace ida::exact

@@ -17,11 +17,11 @@
 // a plain number: the server writes money in the form of its monetary
 // locale ("$1,234.56"), which no decimal reads.
 //
-// The rewrite wraps the query as a subquery and names its columns, so it
-// is made only for a SELECT (or WITH) whose column names are all distinct
-// and that locks no rows (a positioned update needs the table's own
-// cursor); the caller falls back to the query as it is where the database
-// refuses the rewritten text.
+// The rewrite wraps the query as a subquery whose columns are named by
+// their places, and keeps the query's own names for its result. It is
+// made only for a SELECT (or WITH) that locks no rows (FOR UPDATE asks for
+// the table's own rows); the caller falls back to the query as it is where
+// the database refuses the rewritten text.
 #pragma once
 
 #include <optional>

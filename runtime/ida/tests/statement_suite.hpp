@@ -201,7 +201,7 @@ TEST_P(StatementDatabase, FetchKeepsOnlyTheCurrentRow) {
 // A query is prepared as a wrapped text where the driver would change a
 // value on the way (SQLite's 15-digit doubles, psqlODBC's dates): however
 // the caller wrote it, it still reads its own columns only, in its order,
-// and the doubles exactly.
+// under their names, and the doubles exactly.
 TEST_P(StatementDatabase, QueriesReadTheirColumnsInTheirOrderWithDoublesExact) {
   IDAStatement setup(store_.get(), nullptr);
   setup.executeDirect("CREATE TEMPORARY TABLE st_exact (k INTEGER, d DOUBLE PRECISION, t DATE)");
@@ -240,6 +240,17 @@ TEST_P(StatementDatabase, QueriesReadTheirColumnsInTheirOrderWithDoublesExact) {
     EXPECT_FALSE(query.fetchInto(row.get()));
     query.close();
   }
+  // Columns of one name read their own values.
+  IDAQueryStatement twice(store_.get(), "SELECT d, d AS \"D\", k AS d FROM st_exact WHERE k = 1");
+  twice.prepare();
+  ASSERT_EQ(twice.numberOfColumns(), 3u);
+  EXPECT_EQ(twice.descriptions()->elementAtPosition(2)->name(), "D");
+  twice.execute();
+  std::unique_ptr<IDADataObject> row(twice.newResultObject());
+  ASSERT_TRUE(twice.fetchInto(row.get()));
+  EXPECT_EQ(row->attributeAt(1).asDouble(), 0.1000000000000001);
+  EXPECT_EQ(row->attributeAt(2).asDouble(), 0.1000000000000001);
+  EXPECT_EQ(row->attributeAt(3).asLong(), 1);
 }
 
 }  // namespace stsuite
