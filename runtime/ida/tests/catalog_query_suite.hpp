@@ -493,4 +493,25 @@ TEST_P(CatalogDatabase, PositionedUpdateAndDeleteChangeOnlyTheFetchedRow) {
   store->disconnect();
 }
 
+// A query over a date column runs on PostgreSQL wrapped, to read the
+// server's text of each date beside it; the server's cursor still stands
+// on the table's row, which a positioned update reaches.
+TEST_P(CatalogDatabase, PositionedUpdateReachesTheRowOfAWrappedQuery) {
+  if (!isPg())
+    GTEST_SKIP() << "SQLite has no positioned statements";
+  std::unique_ptr<IDatastoreBaseCLI> store = connect(kPgCursorDsn);
+  IDATableQuery query(store.get(), "orders", "order_id, order_date, remark", "where order_id = 1001");
+  query.prepare();
+  nameCursor(query, "kiv_orders");
+  query.execute();
+  ASSERT_TRUE(query.fetch());
+  EXPECT_EQ(query.element().attributeAt(2).asString(), "2024-04-02");
+  query.element().attributeAt(3).setAsString("wrapped");
+  EXPECT_TRUE(query.updateFetched());
+  EXPECT_EQ(count(*store, "select count(*) from orders where remark = 'wrapped' and order_id = 1001"), 1);
+  query.close();
+  store->rollback();
+  store->disconnect();
+}
+
 } // namespace catsuite
