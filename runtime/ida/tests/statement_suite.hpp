@@ -253,4 +253,43 @@ TEST_P(StatementDatabase, QueriesReadTheirColumnsInTheirOrderWithDoublesExact) {
   EXPECT_EQ(row->attributeAt(3).asLong(), 1);
 }
 
+// Column names go into the wrapped text between quotes only: a quote, a
+// semicolon, a comment marker, a line break or a keyword stays a name,
+// and so does a byte that is no UTF-8 where the database takes one.
+TEST_P(StatementDatabase, WrappedQueriesKeepHostileColumnNamesAsNames) {
+  std::string odd = "a\"\"b; --c\nd";
+  if (!isPg())
+    odd += "\xe9";
+  const std::string table = "CREATE TEMPORARY TABLE st_names (\"" + odd + "\" DOUBLE PRECISION, \"select\" DATE)";
+  IDAStatement setup(store_.get(), nullptr);
+  setup.executeDirect(table.c_str());
+  setup.executeDirect("INSERT INTO st_names VALUES (0.1000000000000001, '2024-02-29')");
+  const std::string text = "SELECT \"" + odd + "\", \"select\" FROM st_names";
+  IDAQueryStatement query(store_.get(), text.c_str());
+  query.prepare();
+  ASSERT_EQ(query.numberOfColumns(), 2u);
+  // The name as the database names the column: the doubled quote single.
+  EXPECT_EQ(std::string(query.descriptions()->elementAtPosition(1)->name().c_str()), "a\"b" + odd.substr(4));
+  query.execute();
+  std::unique_ptr<IDADataObject> row(query.newResultObject());
+  ASSERT_TRUE(query.fetchInto(row.get()));
+  EXPECT_EQ(row->attributeAt(1).asDouble(), 0.1000000000000001);
+  EXPECT_EQ(row->attributeAt(2).asString(), "2024-02-29");
+  EXPECT_FALSE(query.fetchInto(row.get()));
+  if (!isPg())
+    return;
+  // Run wrapped, PostgreSQL tells its date of infinity from today's.
+  query.close();
+  setup.executeDirect("UPDATE st_names SET \"select\" = 'infinity'");
+  query.prepare();
+  query.execute();
+  try {
+    query.fetchInto(row.get());
+    ADD_FAILURE() << "infinity was read";
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_NOT_READABLE));
+    EXPECT_NE(std::string(e.text()).find("select"), std::string::npos) << e.text();
+  }
+}
+
 }  // namespace stsuite
