@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 
 // An item that knows its object and keeps the text and icon of its first
@@ -23,6 +25,15 @@ public:
     text_ = std::move(text);
     icon_ = std::move(icon);
     if (treeWidget()) emitDataChanged();
+  }
+
+  // The order of a reordering in progress (addBranches), through which
+  // the model's sort of one parent's children compares its items.
+  static inline const IContainerControl::Ordering* ordering = nullptr;
+
+  bool operator<(const QTreeWidgetItem& other) const override {
+    if (ordering && other.type() == itemType) return (*ordering)(object_, static_cast<const ObjectItem&>(other).object_);
+    return QTreeWidgetItem::operator<(other);
   }
 
   QVariant data(int column, int role) const override {
@@ -204,6 +215,73 @@ IContainerControl& IContainerControl::addObjectWithChildren(IContainerObject* ob
   for (IContainerObject* child : children) added.append(newItem(child));
   item->addChildren(added);
   attach(item, parentItem);
+  return *this;
+}
+
+namespace {
+void checkBranch(const IContainerControl::Branch& branch) {
+  if (!branch.object) throw IInvalidParameter("A container object must not be null");
+  for (const IContainerControl::Branch& child : branch.children) checkBranch(child);
+}
+
+bool asksExpansion(const IContainerControl::Branch& branch) {
+  return branch.expanded || std::any_of(branch.children.begin(), branch.children.end(), asksExpansion);
+}
+}  // namespace
+
+QTreeWidgetItem* IContainerControl::newBranch(const Branch& branch) {
+  QTreeWidgetItem* item = newItem(branch.object);
+  if (branch.children.empty()) return item;
+  QList<QTreeWidgetItem*> children;
+  children.reserve(static_cast<qsizetype>(branch.children.size()));
+  for (const Branch& child : branch.children) children.append(newBranch(child));
+  item->addChildren(children);
+  return item;
+}
+
+// Indexes are made from rows, which are known here: finding an item's row
+// from the item searches its parent's children.
+void IContainerControl::expandBranch(const Branch& branch, const QModelIndex& index) {
+  if (branch.expanded) QTreeView::expand(index);
+  for (std::size_t row = 0; row < branch.children.size(); ++row)
+    if (asksExpansion(branch.children[row]))
+      expandBranch(branch.children[row], model()->index(static_cast<int>(row), 0, index));
+}
+
+IContainerControl& IContainerControl::addBranches(const std::vector<Branch>& branches, IContainerObject* parent,
+                                                  const Ordering& before) {
+  checkGuiThread("IContainerControl::addBranches");
+  for (const Branch& branch : branches) checkBranch(branch);
+  QTreeWidgetItem* parentItem = parent ? itemOf(parent) : nullptr;
+  if (!parentItem) parentItem = invisibleRootItem();
+  // Whole branches go in while no view holds them, in one insertion.
+  QList<QTreeWidgetItem*> added;
+  added.reserve(static_cast<qsizetype>(branches.size()));
+  for (const Branch& branch : branches) added.append(newBranch(branch));
+  setting_ = true;
+  parentItem->addChildren(added);
+  if (before) {
+    // One sort of the parent's children, told to the view as one change
+    // of layout: inserting each object at its place would have the model
+    // move every index kept on a later row (each expanded one), once for
+    // each object.
+    ObjectItem::ordering = &before;
+    parentItem->sortChildren(0, Qt::AscendingOrder);
+    ObjectItem::ordering = nullptr;
+  }
+  if (std::any_of(branches.begin(), branches.end(), asksExpansion)) {
+    // An expansion while a layout is pending is only noted; the view lays
+    // out once, when it next needs to.
+    scheduleDelayedItemsLayout();
+    std::unordered_map<const QTreeWidgetItem*, const Branch*> branchOf;
+    for (std::size_t i = 0; i < branches.size(); ++i) branchOf.emplace(added[static_cast<qsizetype>(i)], &branches[i]);
+    const QModelIndex parentIndex = parentItem == invisibleRootItem() ? QModelIndex() : indexFromItem(parentItem);
+    for (int row = 0, rows = parentItem->childCount(); row < rows; ++row) {
+      auto found = branchOf.find(parentItem->child(row));
+      if (found != branchOf.end()) expandBranch(*found->second, model()->index(row, 0, parentIndex));
+    }
+  }
+  setting_ = false;
   return *this;
 }
 

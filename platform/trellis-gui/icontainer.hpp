@@ -9,6 +9,7 @@
 
 #include <QTreeWidget>
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,16 @@ private:
 
 class IContainerControl : public IWindowOn<QTreeWidget> {
 public:
+  // An object with the objects under it, at any depth, and whether it is
+  // shown expanded: a branch goes into the view whole.
+  struct Branch {
+    IContainerObject* object = nullptr;
+    std::vector<Branch> children;
+    bool expanded = false;
+  };
+  // Whether the first object goes before the second.
+  using Ordering = std::function<bool(const IContainerObject*, const IContainerObject*)>;
+
   IContainerControl(unsigned long id, IWindow* parent);
   ~IContainerControl() override;
 
@@ -59,6 +70,15 @@ public:
   // children before the view sees it.
   IContainerControl& addObjectWithChildren(IContainerObject* object, IContainerObject* parent,
                                            const std::vector<IContainerObject*>& children);
+  // Adds the branches, in order, after the children of parent (at the top
+  // when null); given an ordering, then puts all of parent's children in
+  // that order, keeping the order of those it does not tell apart. However
+  // many objects, the view's model sees one insertion and at most one
+  // reordering, the branches' expansions lay nothing out each, and the
+  // view lays itself out once, later. Objects already there keep their
+  // expansion, selection and cursor.
+  IContainerControl& addBranches(const std::vector<Branch>& branches, IContainerObject* parent,
+                                 const Ordering& before = {});
   IContainerControl& addObjectAfter(IContainerObject* object, IContainerObject* after);
   // Adds object as the sibling just before `before`; at the end of the top
   // when before is not in the container.
@@ -103,6 +123,10 @@ private:
   void fill(QTreeWidgetItem* item, IContainerObject* object) const;
   // A new item for the object, filled before the view sees it.
   QTreeWidgetItem* newItem(IContainerObject* object);
+  // A new item for the branch, with its children's items under it.
+  QTreeWidgetItem* newBranch(const Branch& branch);
+  // Expands what the branch asks, the branch's item being at index.
+  void expandBranch(const Branch& branch, const QModelIndex& index);
   void attach(QTreeWidgetItem* item, QTreeWidgetItem* parent);
   void forget(QTreeWidgetItem* item);
   std::unordered_map<const IContainerObject*, QTreeWidgetItem*> items_;

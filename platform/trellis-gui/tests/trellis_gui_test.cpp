@@ -279,6 +279,55 @@ TEST_F(TrellisGui, ContainerAndNotebookReportOnlyTheUsersChoices) {
 
 }  // namespace
 
+// Branches go in whole, each in its place by the ordering, as one insertion
+// and one reordering of the view's model; what was there keeps its
+// expansion, selection and cursor; new objects are expanded as asked.
+TEST_F(TrellisGui, ContainerBranchesGoInWholeInTheirPlaces) {
+  auto* frame = new IFrameWindow(602);
+  auto* cnr = new IContainerControl(603, frame);
+  cnr->showTreeView();
+  frame->setClient(cnr);
+  IContainerObject root("root"), b("b"), d("d"), dChild("d1"), a("a"), aChild("a1"), aLeaf("a1x"), c("c"), e("e");
+  cnr->addObject(&root);
+  cnr->addObjects({&b, &d}, &root);
+  cnr->addObject(&dChild, &d);
+  cnr->expand(&root).expand(&d);
+  cnr->setSelected(&b);
+  frame->show();
+  kivtest::processEvents();
+
+  using Branch = IContainerControl::Branch;
+  auto byText = [](const IContainerObject* x, const IContainerObject* y) { return x->iconText() < y->iconText(); };
+  const std::vector<Branch> none{{&c}, {nullptr}};
+  EXPECT_THROW(cnr->addBranches(none, &root, byText), IInvalidParameter);
+  EXPECT_EQ(cnr->objectCount(), 4u);
+
+  QSignalSpy inserted(cnr->model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy reordered(cnr->model(), &QAbstractItemModel::layoutChanged);
+  const std::vector<Branch> branches{{&e}, {&a, {{&aChild, {{&aLeaf}}, true}}, true}, {&c}};
+  cnr->addBranches(branches, &root, byText);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(reordered.count(), 1);
+  EXPECT_EQ(cnr->childrenOf(&root), (std::vector<IContainerObject*>{&a, &b, &c, &d, &e}));
+  EXPECT_EQ(cnr->objects(), (std::vector<IContainerObject*>{&root, &a, &aChild, &aLeaf, &b, &c, &d, &dChild, &e}));
+  EXPECT_EQ(cnr->parentOf(&aLeaf), &aChild);
+  for (IContainerObject* o : {&root, &a, &aChild, &d}) EXPECT_TRUE(cnr->itemOf(o)->isExpanded()) << o->iconText();
+  for (IContainerObject* o : {&b, &c, &e}) EXPECT_FALSE(cnr->itemOf(o)->isExpanded()) << o->iconText();
+  EXPECT_EQ(cnr->selectedObjects(), std::vector<IContainerObject*>{&b});
+  EXPECT_EQ(cnr->cursoredObject(), &b);
+
+  // Without an ordering they go after the children, as they come; the
+  // view shows them once it has laid itself out.
+  IContainerObject f("f"), g("0");
+  cnr->addBranches({{&f}, {&g}}, &root);
+  EXPECT_EQ(cnr->childrenOf(&root).back(), &g);
+  kivtest::processEvents();
+  EXPECT_TRUE(cnr->visualItemRect(cnr->itemOf(&aLeaf)).isValid());
+  EXPECT_TRUE(cnr->visualItemRect(cnr->itemOf(&g)).isValid());
+  kivtest::saveShot(frame, "platform.trellis-gui.container-branches");
+  delete frame;
+}
+
 namespace {
 // Fills a submenu while it is being shown, as a window does for a menu
 // whose items depend on the selection.
