@@ -16,6 +16,8 @@
 #include "session/sessionview.hpp"
 #include "trellis/itrace.hpp"
 
+#include <algorithm>
+
 SessionCnr::SessionCnr(SessionView* view) : IContainerControl(SchemaRes::fNextResourceId++, view), view_(view) {
   IHelpHandler::handleEventsFor(static_cast<IWindow*>(this));
   // The tree fills the window: F1 anywhere in it, the tree's help.
@@ -67,6 +69,8 @@ void SessionCnr::emptyToRoot() {
   for (IContainerObject* o : all)
     if (o != root_.get()) delete o;
   addNode(root_.get(), nullptr);
+  std::lock_guard<std::mutex> hold(heldLock_);
+  shown_ = 0;
 }
 
 void SessionCnr::addNode(KivNode* node, KivNode* parent) {
@@ -81,13 +85,17 @@ void SessionCnr::removeNode(KivNode* node) {
     doomed.insert(doomed.end(), children.begin(), children.end());
   }
   removeObject(node);
+  std::size_t rows = 0;
   for (IContainerObject* o : doomed) {
     if (auto* gone = dynamic_cast<KivNode*>(o)) {
       auto entry = nodes_.find(gone->getObject());
       if (entry != nodes_.end() && entry->second == gone) nodes_.erase(entry);
+      if (dynamic_cast<ColumnSetNode*>(gone) || dynamic_cast<ClassNode*>(gone)) ++rows;
     }
     delete o;
   }
+  std::lock_guard<std::mutex> hold(heldLock_);
+  shown_ -= std::min(rows, shown_);
 }
 
 void SessionCnr::displayMapping() {
@@ -95,18 +103,25 @@ void SessionCnr::displayMapping() {
   emptyToRoot();
   const ColumnSetDictionary::Dictionary& sets = ColumnSetDictionary::instance()->getRdbDict();
   ITrace::write(IString("column sets: ") + IString(static_cast<unsigned long>(sets.size())));
+  // The dictionary's order is the tree's: the nodes go in as they are.
+  std::vector<IContainerControl::Branch> branches;
+  branches.reserve(sets.size());
+  std::size_t rows = 0;
   for (const auto& entry : sets) {
     columnSetInfo* columnSet = entry.second;
     ITrace::write(columnSet->getName());
-    ColumnSetNode* node = createTableNode(columnSet);
+    branches.push_back(tableBranch(columnSet));
     ITrace::write("creating class node");
-    createClassNodes(node, columnSet);
-    expand(node);
+    for (ClassInfo* cls : columnSet->getAllClasses()) branches.back().children.push_back(classBranch(cls));
     ITrace::write("done with this table");
+    rows += 1 + branches.back().children.size();
   }
+  addTableBranches(branches, true);
+  std::lock_guard<std::mutex> hold(heldLock_);
+  shown_ = rows;
 }
 
-ColumnSetNode* SessionCnr::createTableNode(columnSetInfo* columnSet) {
+IContainerControl::Branch SessionCnr::tableBranch(columnSetInfo* columnSet) {
   unsigned long icon = tableIcon;
   if (columnSet->isTableInfo())
     icon = tableIcon;
@@ -116,41 +131,45 @@ ColumnSetNode* SessionCnr::createTableNode(columnSetInfo* columnSet) {
     icon = queryIcon;
   auto* node = new ColumnSetNode(columnSet, icon, this);
   ITrace::write("node created - adding now");
-  // The tree lists the column sets in the mapping's own order, the one a
-  // load shows them in: a set made later takes its place among them, so
-  // that a save and a load leave the tree as it was.
-  ColumnSetNode* next = nullptr;
-  const ColumnSetDictionary::Dictionary& sets = ColumnSetDictionary::instance()->getRdbDict();
-  for (auto entry = sets.upper_bound(columnSet->getName()); entry != sets.end() && !next; ++entry)
-    next = findColumnSetNode(entry->second);
-  if (next) {
-    addObjectBefore(node, next);
-    nodes_[node->getObject()] = node;
-  } else {
-    addNode(node, root_.get());
-  }
-  expand(root_.get());
-  return node;
+  nodes_[node->getObject()] = node;
+  // A new table, view or query shows what is mapped to it.
+  return {node, {}, true};
 }
 
-void SessionCnr::createClassNodes(ColumnSetNode* parent, columnSetInfo* columnSet) {
-  for (ClassInfo* cls : columnSet->getAllClasses()) createClassNode(cls, parent);
+void SessionCnr::addTableBranches(const std::vector<IContainerControl::Branch>& branches, bool placed) {
+  if (branches.empty()) return;
+    // The tree lists the column sets in the mapping's own order, the one a
+    // load shows them in: sets made later take their places among them, so
+    // that a save and a load leave the tree as it was. New ones are put in
+    // their places all at once, by one sort of the root's children.
+    auto byName = [](const IContainerObject* a, const IContainerObject* b) {
+      auto* first = dynamic_cast<const ColumnSetNode*>(a);
+      auto* second = dynamic_cast<const ColumnSetNode*>(b);
+      return first && second && first->columnSet()->getName() < second->columnSet()->getName();
+    };
+  addBranches(branches, root_.get(), placed ? IContainerControl::Ordering() : IContainerControl::Ordering(byName));
+  expand(root_.get());
 }
 
 ClassNode* SessionCnr::createClassNode(ClassInfo* cls, ColumnSetNode* parent) {
+  IContainerControl::Branch branch = classBranch(cls);
+  addBranches({branch}, parent);
+  return static_cast<ClassNode*>(branch.object);
+}
+
+IContainerControl::Branch SessionCnr::classBranch(ClassInfo* cls) {
   if (ITrace::isEnabled()) ITrace::write(IString("Class: ") + cls->getName());
   auto* node = new ClassNode(cls, ClassNode::getIconId(cls), this);
-  // The class goes in with its attributes as one change of the view.
-  std::vector<IContainerObject*> attributes;
-  attributes.reserve(cls->getAttributes().size());
+  nodes_[node->getObject()] = node;
+  // The class goes in with its attributes; it is shown collapsed.
+  IContainerControl::Branch branch{node, {}, false};
+  branch.children.reserve(cls->getAttributes().size());
   for (attrInfo* attribute : cls->getAttributes()) {
     AttributeNode* added = createAttributeNode(attribute, cls);
-    attributes.push_back(added);
     nodes_[added->getObject()] = added;
+    branch.children.push_back({added, {}, false});
   }
-  addObjectWithChildren(node, parent, attributes);
-  nodes_[node->getObject()] = node;
-  return node;
+  return branch;
 }
 
 AttributeNode* SessionCnr::createAttributeNode(attrInfo* attribute, ClassInfo* cls) {
@@ -180,17 +199,26 @@ GuiThreadGate& SessionCnr::gate() { return view_->gate(); }
 
 void SessionCnr::windowNotification(const INotificationEvent& event) { handle(event); }
 
-void SessionCnr::showCreated(columnSetInfo* columnSet, ClassInfo* cls) {
-  ColumnSetNode* node = findColumnSetNode(columnSet);
-  if (cls == nullptr) {
-    if (!node) expand(createTableNode(columnSet));
-  } else if (node) {
-    createClassNode(cls, node);
-  } else {
-    ColumnSetNode* added = createTableNode(columnSet);
-    createClassNode(cls, added);
-    expand(added);
+void SessionCnr::showCreated(const std::vector<std::pair<columnSetInfo*, ClassInfo*>>& created) {
+  // New column sets, each with the classes that came for it, in the order
+  // they came, go into the tree together; a class of a set already shown
+  // goes under its node, which is not expanded again (the user may have
+  // collapsed it). A set told twice keeps one node.
+  std::vector<IContainerControl::Branch> branches;
+  std::unordered_map<const columnSetInfo*, std::size_t> fresh;
+  for (const auto& [columnSet, cls] : created) {
+    auto entry = fresh.find(columnSet);
+    if (entry == fresh.end()) {
+      if (ColumnSetNode* node = findColumnSetNode(columnSet)) {
+        if (cls) createClassNode(cls, node);
+        continue;
+      }
+      entry = fresh.emplace(columnSet, branches.size()).first;
+      branches.push_back(tableBranch(columnSet));
+    }
+    if (cls) branches[entry->second].children.push_back(classBranch(cls));
   }
+  addTableBranches(branches, false);
 }
 
 bool SessionCnr::keptForLater(const INotificationEvent& event) {
@@ -213,7 +241,8 @@ bool SessionCnr::keptForLater(const INotificationEvent& event) {
   bool streaming = !GuiThreadGate::onGuiThread() && modelIsBusy();
   std::lock_guard<std::mutex> hold(heldLock_);
   heldBack_.emplace_back(columnSet, cls);
-  return streaming && std::chrono::steady_clock::now() - lastShown_ < std::chrono::milliseconds(100);
+  if (!streaming) return false;
+  return std::chrono::steady_clock::now() - lastShown_ < std::chrono::milliseconds(100) || 2 * heldBack_.size() < shown_;
 }
 
 void SessionCnr::showHeldBack() {
@@ -223,9 +252,10 @@ void SessionCnr::showHeldBack() {
     if (heldBack_.empty()) return;
     waiting.swap(heldBack_);
   }
-  for (const auto& [columnSet, cls] : waiting) showCreated(columnSet, cls);
+  showCreated(waiting);
   std::lock_guard<std::mutex> hold(heldLock_);
   lastShown_ = std::chrono::steady_clock::now();
+  shown_ += waiting.size();
 }
 
 void SessionCnr::handle(const INotificationEvent& event) {

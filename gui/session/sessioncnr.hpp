@@ -47,8 +47,7 @@ public:
   ~SessionCnr() override;
 
   void displayMapping();
-  ColumnSetNode* createTableNode(columnSetInfo* columnSet);
-  void createClassNodes(ColumnSetNode* parent, columnSetInfo* columnSet);
+  // Adds the class's node, with its attributes', under parent.
   ClassNode* createClassNode(ClassInfo* cls, ColumnSetNode* parent);
   // A node for the attribute, not yet in the tree.
   AttributeNode* createAttributeNode(attrInfo* attribute, ClassInfo* cls);
@@ -88,8 +87,16 @@ private:
   void emptyToRoot();
 
   template <class Node> Node* findNode(const void* object) const;
-  // Shows a new table (or the new class and its table) in the tree.
-  void showCreated(columnSetInfo* columnSet, ClassInfo* cls);
+  // The node of a table, view or query, found by its object from now on,
+  // to be added expanded; and the same for a class, with its attributes.
+  IContainerControl::Branch tableBranch(columnSetInfo* columnSet);
+  IContainerControl::Branch classBranch(ClassInfo* cls);
+  // Adds the nodes of column sets under the root, each in its place
+  // (already in place when placed), and expands the root.
+  void addTableBranches(const std::vector<IContainerControl::Branch>& branches, bool placed);
+  // Shows new tables and classes (a class with its table when the table
+  // has no node yet) in the tree.
+  void showCreated(const std::vector<std::pair<columnSetInfo*, ClassInfo*>>& created);
   // Shows what has been held back, in the order it came.
   void showHeldBack();
 
@@ -106,10 +113,15 @@ private:
   // with the square of its classes, and a worker that waited for the GUI
   // thread for each would spend more time waiting than loading. The worker
   // queues them and goes on; the next of its notifications that comes
-  // 100 ms after the last showing waits for the tree to show what is
-  // queued, so the model holds still meanwhile. The action's end shows the
-  // rest. The lock guards the queue and the time of the last showing.
+  // 100 ms after the last showing, once the queue holds at least half as
+  // many as the tree shows, waits for the tree to show what is queued, so
+  // the model holds still meanwhile. As each showing costs a layout of the
+  // whole tree, the tree at least half as big again at each keeps their sum
+  // within a few times the tree's size, however slowly the worker goes. The
+  // action's end shows the rest. The lock guards the queue, the time of the
+  // last showing and the count of tables and classes shown.
   std::mutex heldLock_;
   std::vector<std::pair<columnSetInfo*, ClassInfo*>> heldBack_;
   std::chrono::steady_clock::time_point lastShown_;
+  std::size_t shown_ = 0;
 };

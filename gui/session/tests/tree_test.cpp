@@ -178,6 +178,52 @@ TEST_F(Tree, AMappingLoadedInTheBackgroundShowsEveryNodeInFileOrder) {
   EXPECT_EQ(nodeCount(), 1u + tables * 4u);
 }
 
+// A file that lists its tables in another order than their names: the
+// load shows them by name, each table expanded and each class collapsed.
+// Later, a class mapped to a table the user collapsed goes under it
+// without expanding it, and the selection stays.
+TEST_F(Tree, ALoadShowsTablesByNameExpandedWhateverTheFileOrder) {
+  codaModel* model = useModel(Host::none);
+  kiv::testing::ScopedScratchDir scratch("kivtreename");
+  const std::string file = (scratch.path() / "unsorted.kiv").string();
+  constexpr int tables = 120;
+  std::vector<std::string> names;
+  model->setBatchUpdate(true);
+  for (int i = 0; i < tables; ++i) {
+    names.push_back("T" + std::to_string(i));  // T0, T1, ... T10: not the order of their names
+    model->mapCreate(table(names.back().c_str()), langJava, apiJDBCODBC, "");
+  }
+  model->setBatchUpdate(false);
+  model->kivSave(IString(file), false);
+  model->reset();
+
+  openView(IString(file));
+  waitForBackground();
+  ASSERT_FALSE(modelIsBusy());
+  std::sort(names.begin(), names.end());
+  std::vector<IContainerObject*> shown = tree()->childrenOf(tree()->root());
+  ASSERT_EQ(shown.size(), names.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i]->iconText(), IString(names[i].c_str()));
+    EXPECT_TRUE(tree()->itemOf(shown[i])->isExpanded()) << names[i];
+    std::vector<IContainerObject*> classes = tree()->childrenOf(shown[i]);
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_FALSE(tree()->itemOf(classes.front())->isExpanded()) << names[i];
+    EXPECT_EQ(tree()->childrenOf(classes.front()).size(), 2u);
+  }
+  EXPECT_TRUE(tree()->itemOf(tree()->root())->isExpanded());
+
+  auto* collapsed = static_cast<ColumnSetNode*>(shown[1]);
+  tree()->collapse(collapsed);
+  tree()->setSelected(shown[2]);
+  ClassInfo* second = model->mapCreate(collapsed->columnSet(), langJava, apiJDBCODBC, "Second");
+  ClassNode* added = tree()->findClassNode(second);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(tree()->childrenOf(collapsed).back(), added);
+  EXPECT_FALSE(tree()->itemOf(collapsed)->isExpanded());
+  EXPECT_EQ(tree()->selectedObjects(), std::vector<IContainerObject*>{shown[2]});
+}
+
 // The tree shows the mapping's tables and queries in one order, whatever
 // order they were made in, so that a save and a load leave it as it was.
 TEST_F(Tree, TablesAndQueriesKeepOneOrderThroughASaveAndALoad) {
