@@ -3,8 +3,11 @@
 // primary key and a unique index, so each class has its attributes and its
 // default methods from the shipped templates. Prints, in one run, first
 // for Java classes and then for C++ ones:
-//   - the cost of creating a class among the last 500 beside the first
-//     500 (flat when creation does not grow with the session);
+//   - the cost of creating a class among the last 500 of the session
+//     beside the first 500 (flat when creation does not grow with the
+//     session): each run times a whole block of 500, per class, and the
+//     session is made five times over, so that the machine's hiccups,
+//     which can take a hundred times one class's cost, fall in one run;
 //   - saves as a user meets them: a fresh process that loads the file and
 //     saves it twice (the program started again with --fresh-save), from
 //     its start to its exit, beside a plain program (benchfloor) that
@@ -52,6 +55,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +70,7 @@ namespace {
 
 constexpr int kColumns = 12;
 constexpr int kBlock = 500;
+constexpr int kRounds = 5;
 
 tableInfo* makeTable(int t) {
   IString name = "TABLE" + IString(t);
@@ -248,26 +253,42 @@ void run(int classes, const char* saveTo) {
   const fs::path saved = dir / "session.kiv";
   const fs::path copy = dir / "floor.kiv";
 
+  // The session is made kRounds times over; each time, the first block of
+  // classes and the last are timed, each as a whole, the tables of a block
+  // made before it, untimed. The first class also parses the templates;
+  // it is made alone, untimed. The last round's session stays for the
+  // figures after.
   codaModel* model = codaModel::instance();
-  model->reset();
-  // As the mapping action does: batch mode while the classes are made.
-  model->setBatchUpdate(true);
+  const int block = std::min(kBlock, (classes - 1) / 2);
   bench::Runs first, last;
-  for (int t = 0; t < classes; ++t) {
-    tableInfo* table = makeTable(t);
-    bench::Stopwatch watch;
-    model->mapCreate(table, language.language, language.api, "Class of table " + IString(t));
-    bench::Times spent = watch.elapsed();
-    // The first class also parses the templates; it is left out.
-    if (t > 0 && t <= kBlock) first.add(spent);
-    if (t >= classes - kBlock) last.add(spent);
+  for (int round = 0; round < kRounds; ++round) {
+    model->reset();
+    // As the mapping action does: batch mode while the classes are made.
+    model->setBatchUpdate(true);
+    int made = 0;
+    // Makes the next count classes, gives their time per class.
+    auto makeClasses = [&](int count) {
+      std::vector<tableInfo*> tables;
+      for (int t = made; t < made + count; ++t) tables.push_back(makeTable(t));
+      bench::Stopwatch watch;
+      for (int t = made; t < made + count; ++t)
+        model->mapCreate(tables[static_cast<std::size_t>(t - made)], language.language, language.api,
+                         "Class of table " + IString(t));
+      bench::Times spent = watch.elapsed();
+      made += count;
+      return bench::Times{spent.wall / count, spent.cpu / count};
+    };
+    makeClasses(1);
+    first.add(makeClasses(block));
+    while (made < classes - block) makeClasses(std::min(block, classes - block - made));
+    last.add(makeClasses(block));
+    model->setBatchUpdate(false);
   }
-  model->setBatchUpdate(false);
   std::printf("%s: %d classes, %d columns each, default methods from the shipped templates\n", language.title,
               classes, kColumns);
   // Flat when creating a class does not grow with the session.
   char label[96];
-  std::snprintf(label, sizeof label, "mapCreate of a class, last %d / first %d", kBlock, kBlock);
+  std::snprintf(label, sizeof label, "mapCreate of a class, last %d / first %d", block, block);
   bench::report(label, last, first);
 
   if (saveTo != nullptr) {
@@ -357,7 +378,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--open-save") return openSaves(argv[2], argv[3], true);
   const bool saveOnly = argc == 4 && std::string(argv[1]) == "--save";
   int classes = argc > 1 ? std::atoi(argv[saveOnly ? 2 : 1]) : 1000;
-  if (classes < 2 * kBlock) classes = 2 * kBlock;
+  if (classes < 3) classes = 3;
   if (saveOnly) {
     run(classes, argv[3]);
     return 0;
