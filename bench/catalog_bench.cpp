@@ -266,9 +266,19 @@ int main(int argc, char** argv) {
   fs::path dir = fs::temp_directory_path() / ("kiv-catalog-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   RawConnection raw;
-  auto perTable = [](const bench::Times& system, const bench::Times& floor, int tables) {
-    std::printf("  per table: system %.2f ms (cpu %.3f), floor %.2f ms (cpu %.3f)\n", system.wall * 1e3 / tables,
-                system.cpu * 1e3 / tables, floor.wall * 1e3 / tables, floor.cpu * 1e3 / tables);
+  // The line above per table: each side's median and spread (least to
+  // most) over the tables, and the runs.
+  auto perTable = [](const bench::Fresh& fresh, int tables) {
+    const double ms = 1e3 / tables;
+    auto side = [ms](const char* name, const bench::Runs& runs) {
+      const bench::Times median = runs.median(), least = runs.least(), most = runs.most();
+      std::printf("%s %.2f ms [%.2f-%.2f] cpu %.3f [%.3f-%.3f]", name, median.wall * ms, least.wall * ms,
+                  most.wall * ms, median.cpu * ms, least.cpu * ms, most.cpu * ms);
+    };
+    std::printf("  per table: ");
+    side("system", fresh.systemRuns);
+    side(",  floor", fresh.floorRuns);
+    std::printf("  (%zu/%zu runs)\n", fresh.systemRuns.size(), fresh.floorRuns.size());
   };
   for (int tables : sizes) {
     std::string schema = "kiv_bench_" + std::to_string(tables);
@@ -286,7 +296,7 @@ int main(int argc, char** argv) {
       char title[96];
       std::snprintf(title, sizeof title, "%s: map %d tables + save", language.title, tables);
       bench::reportFresh(title, fresh);
-      if (fresh.ran) perTable(fresh.system, fresh.floor, tables);
+      if (fresh.ran) perTable(fresh, tables);
     }
   }
   codaModel::instance()->reset();
