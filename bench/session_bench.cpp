@@ -14,7 +14,9 @@
 // program started again with --fresh-open FILE, which opens the window and
 // ends once its tree is whole), the median of seven, beside fresh processes
 // of the load alone (--fresh-load FILE) and of a plain program that reads
-// the same bytes (benchfloor), each taking turns with it.
+// the same bytes (benchfloor), each taking turns with it. Last, for each
+// language, the warm open's time per class at the largest size beside the
+// smallest: near 1 when opening grows in step with the classes.
 //
 // Runs on the offscreen platform. Run by hand:
 //     build/bench/session_bench [classes ...]   (default 500 1000 2500 5000)
@@ -39,6 +41,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +128,8 @@ int main(int argc, char** argv) {
   // Java classes first, then C++ ones; the fresh processes inherit the
   // language.
   for (const bench::Language& language : bench::kLanguages) {
+    // The warm opens of the smallest and the largest size, per class.
+    bench::Runs smallest, largest;
     for (int classes : sizes) {
       bench::speak(language);
       const fs::path file = dir / ("mapping" + std::to_string(classes) + ".kiv");
@@ -180,6 +185,16 @@ int main(int argc, char** argv) {
       bench::reportFresh("  open in the session window / plain read", againstRead);
       bench::report("  open in the session window (warm) / load alone", shown, load);
       bench::report("  load alone (warm) / load on the calling thread", load, here);
+      bench::Runs perClass;
+      for (const bench::Times& t : shown.all) perClass.add({t.wall / classes, t.cpu / classes});
+      if (classes == *std::min_element(sizes.begin(), sizes.end())) smallest = perClass;
+      if (classes == *std::max_element(sizes.begin(), sizes.end())) largest = perClass;
+    }
+    const int least = *std::min_element(sizes.begin(), sizes.end()), most = *std::max_element(sizes.begin(), sizes.end());
+    if (least != most) {
+      char label[96];
+      std::snprintf(label, sizeof label, "%s, open (warm) per class, %d / %d classes", language.title, most, least);
+      bench::report(label, largest, smallest);
     }
   }
 
