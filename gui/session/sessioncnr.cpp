@@ -138,15 +138,15 @@ IContainerControl::Branch SessionCnr::tableBranch(columnSetInfo* columnSet) {
 
 void SessionCnr::addTableBranches(const std::vector<IContainerControl::Branch>& branches, bool placed) {
   if (branches.empty()) return;
-    // The tree lists the column sets in the mapping's own order, the one a
-    // load shows them in: sets made later take their places among them, so
-    // that a save and a load leave the tree as it was. New ones are put in
-    // their places all at once, by one sort of the root's children.
-    auto byName = [](const IContainerObject* a, const IContainerObject* b) {
-      auto* first = dynamic_cast<const ColumnSetNode*>(a);
-      auto* second = dynamic_cast<const ColumnSetNode*>(b);
-      return first && second && first->columnSet()->getName() < second->columnSet()->getName();
-    };
+  // The tree lists the column sets in the mapping's own order, the one a
+  // load shows them in: sets made later take their places among them, so
+  // that a save and a load leave the tree as it was. New ones are put in
+  // their places all at once, by one sort of the root's children.
+  auto byName = [](const IContainerObject* a, const IContainerObject* b) {
+    auto* first = dynamic_cast<const ColumnSetNode*>(a);
+    auto* second = dynamic_cast<const ColumnSetNode*>(b);
+    return first && second && first->columnSet()->getName() < second->columnSet()->getName();
+  };
   addBranches(branches, root_.get(), placed ? IContainerControl::Ordering() : IContainerControl::Ordering(byName));
   expand(root_.get());
 }
@@ -242,7 +242,8 @@ bool SessionCnr::keptForLater(const INotificationEvent& event) {
   std::lock_guard<std::mutex> hold(heldLock_);
   heldBack_.emplace_back(columnSet, cls);
   if (!streaming) return false;
-  return std::chrono::steady_clock::now() - lastShown_ < std::chrono::milliseconds(100) || 2 * heldBack_.size() < shown_;
+  const bool recent = std::chrono::steady_clock::now() - lastShown_ < std::chrono::milliseconds(100);
+  return recent || 2 * heldBack_.size() < shown_;
 }
 
 void SessionCnr::showHeldBack() {

@@ -32,7 +32,8 @@ public:
   static inline const IContainerControl::Ordering* ordering = nullptr;
 
   bool operator<(const QTreeWidgetItem& other) const override {
-    if (ordering && other.type() == itemType) return (*ordering)(object_, static_cast<const ObjectItem&>(other).object_);
+    if (ordering && other.type() == itemType)
+      return (*ordering)(object_, static_cast<const ObjectItem&>(other).object_);
     return QTreeWidgetItem::operator<(other);
   }
 
