@@ -16,7 +16,8 @@
 // of the load alone (--fresh-load FILE) and of a plain program that reads
 // the same bytes (benchfloor), each taking turns with it. Last, for each
 // language, the warm open's time per class at the largest size beside the
-// smallest: near 1 when opening grows in step with the classes.
+// smallest, the two opened again in turn, five times each: near 1 when
+// opening grows in step with the classes.
 //
 // Runs on the offscreen platform. Run by hand:
 //     build/bench/session_bench [classes ...]   (default 500 1000 2500 5000)
@@ -94,6 +95,32 @@ void startApplication() {
   KivSettings::instance()->setStartup(false);
 }
 
+fs::path mappingFile(const fs::path& dir, int classes) {
+  return dir / ("mapping" + std::to_string(classes) + ".kiv");
+}
+
+// The file opened in the session window, timed until the load has ended
+// and the tree holds every class; then the window is closed and the
+// session emptied, untimed. Says so when the session or the tree holds
+// less than the file.
+bench::Times openInWindow(const fs::path& file, int classes) {
+  bench::Stopwatch watch;
+  SessionView::open(nullptr, IString(file.c_str()));
+  while (modelIsBusy()) waitForEvents();
+  processEvents();
+  const bench::Times spent = watch.elapsed();
+  if (static_cast<int>(GlobClass::instance()->numElements()) != classes)
+    std::printf("the open gave %zu classes, not %d\n", GlobClass::instance()->numElements(), classes);
+  SessionView* view = SessionView::getView();
+  std::size_t nodes = view ? view->tree()->objectCount() : 0;
+  std::size_t wanted = 1 + static_cast<std::size_t>(classes) * (2 + kColumns);
+  if (nodes != wanted) std::printf("the tree holds %zu nodes, not %zu\n", nodes, wanted);
+  delete view;
+  processEvents();
+  codaModel::instance()->reset();
+  return spent;
+}
+
 // A fresh process: the file opened in the session window, or loaded on the
 // model's worker with no window; ends once the load is done.
 int fresh(const char* file, bool window) {
@@ -127,12 +154,12 @@ int main(int argc, char** argv) {
 
   // Java classes first, then C++ ones; the fresh processes inherit the
   // language.
+  const int fewest = *std::min_element(sizes.begin(), sizes.end());
+  const int most = *std::max_element(sizes.begin(), sizes.end());
   for (const bench::Language& language : bench::kLanguages) {
-    // The warm opens of the smallest and the largest size, per class.
-    bench::Runs smallest, largest;
     for (int classes : sizes) {
       bench::speak(language);
-      const fs::path file = dir / ("mapping" + std::to_string(classes) + ".kiv");
+      const fs::path file = mappingFile(dir, classes);
       makeMapping(classes);
       codaModel* model = codaModel::instance();
       model->kivSave(file.c_str(), false);
@@ -161,21 +188,7 @@ int main(int argc, char** argv) {
         loadedAll("the load on the worker");
         model->reset();
 
-        // The window open while the file loads, until the load has ended
-        // and the tree holds every class.
-        bench::Stopwatch watch;
-        SessionView::open(nullptr, IString(file.c_str()));
-        while (modelIsBusy()) waitForEvents();
-        processEvents();
-        shown.add(watch.elapsed());
-        loadedAll("the open");
-        SessionView* view = SessionView::getView();
-        std::size_t nodes = view ? view->tree()->objectCount() : 0;
-        std::size_t wanted = 1 + static_cast<std::size_t>(classes) * (2 + kColumns);
-        if (nodes != wanted) std::printf("the tree holds %zu nodes, not %zu\n", nodes, wanted);
-        delete view;
-        processEvents();
-        model->reset();
+        shown.add(openInWindow(file, classes));
       }
       const std::vector<std::string> open = {bench::selfPath(), "--fresh-open", file.string()};
       const bench::Fresh againstLoad = bench::freshProcesses(open, {bench::selfPath(), "--fresh-load", file.string()});
@@ -185,15 +198,19 @@ int main(int argc, char** argv) {
       bench::reportFresh("  open in the session window / plain read", againstRead);
       bench::report("  open in the session window (warm) / load alone", shown, load);
       bench::report("  load alone (warm) / load on the calling thread", load, here);
-      bench::Runs perClass;
-      for (const bench::Times& t : shown.all) perClass.add({t.wall / classes, t.cpu / classes});
-      if (classes == *std::min_element(sizes.begin(), sizes.end())) smallest = perClass;
-      if (classes == *std::max_element(sizes.begin(), sizes.end())) largest = perClass;
     }
-    const int least = *std::min_element(sizes.begin(), sizes.end()), most = *std::max_element(sizes.begin(), sizes.end());
-    if (least != most) {
+    // The smallest and the largest mapping opened again in turn, so that
+    // a change in the machine's load falls on both, per class.
+    if (fewest != most) {
+      bench::Runs smallest, largest;
+      for (int run = 0; run < 5; ++run) {
+        for (int classes : {fewest, most}) {
+          const bench::Times spent = openInWindow(mappingFile(dir, classes), classes);
+          (classes == fewest ? smallest : largest).add({spent.wall / classes, spent.cpu / classes});
+        }
+      }
       char label[96];
-      std::snprintf(label, sizeof label, "%s, open (warm) per class, %d / %d classes", language.title, most, least);
+      std::snprintf(label, sizeof label, "%s, open (warm) per class, %d / %d classes", language.title, most, fewest);
       bench::report(label, largest, smallest);
     }
   }
