@@ -16,8 +16,9 @@
 // of the load alone (--fresh-load FILE) and of a plain program that reads
 // the same bytes (benchfloor), each taking turns with it. Last, for each
 // language, the warm open's time per class at the largest size beside the
-// smallest, the two opened again in turn, five times each: near 1 when
-// opening grows in step with the classes.
+// smallest, each beyond the time of opening an empty mapping, the three
+// opened again in turn, five times each: near 1 when opening grows in step
+// with the classes.
 //
 // Runs on the offscreen platform. Run by hand:
 //     build/bench/session_bench [classes ...]   (default 500 1000 2500 5000)
@@ -199,18 +200,29 @@ int main(int argc, char** argv) {
       bench::report("  open in the session window (warm) / load alone", shown, load);
       bench::report("  load alone (warm) / load on the calling thread", load, here);
     }
-    // The smallest and the largest mapping opened again in turn, so that
-    // a change in the machine's load falls on both, per class.
-    if (fewest != most) {
+    // The smallest and the largest mapping opened again in turn with an
+    // empty one, so that a change in the machine's load falls on all three;
+    // each run's time beyond the empty mapping's in the same turn, per
+    // class. What every open costs whatever its size (the window, its
+    // first showing) would otherwise weigh most on the smallest.
+    if (fewest != most && fewest > 0) {
+      bench::speak(language);
+      const fs::path empty = mappingFile(dir, 0);
+      makeMapping(0);
+      codaModel::instance()->kivSave(empty.c_str(), false);
+      codaModel::instance()->reset();
       bench::Runs smallest, largest;
       for (int run = 0; run < 5; ++run) {
+        const bench::Times base = openInWindow(empty, 0);
         for (int classes : {fewest, most}) {
           const bench::Times spent = openInWindow(mappingFile(dir, classes), classes);
-          (classes == fewest ? smallest : largest).add({spent.wall / classes, spent.cpu / classes});
+          (classes == fewest ? smallest : largest)
+              .add({(spent.wall - base.wall) / classes, (spent.cpu - base.cpu) / classes});
         }
       }
       char label[96];
-      std::snprintf(label, sizeof label, "%s, open (warm) per class, %d / %d classes", language.title, most, fewest);
+      std::snprintf(label, sizeof label, "%s, open (warm) per class beyond an empty one, %d / %d", language.title,
+                    most, fewest);
       bench::report(label, largest, smallest);
     }
   }
