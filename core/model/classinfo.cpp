@@ -213,6 +213,7 @@ void ClassInfo::addAttribute(attrInfo* attribute) {
   setDirty(true);
   if (ModelSession::current().isBatchUpdate()) return;
   defaultsFollowAttributes(hadDataId, hadAllDataIds, true);
+  queriesFollowAttributes();
 }
 
 long ClassInfo::delAttribute(const IString& name) {
@@ -226,6 +227,7 @@ long ClassInfo::delAttribute(const IString& name) {
     notifyObservers(INotificationEvent(deleteAttributePendingId, *this, IEventData(attribute)));
     attributes_.take(it).reset();
     defaultsFollowAttributes(hadDataId, hadAllDataIds, false);
+    queriesFollowAttributes();
     result = 0;
   }
   setDirty(true);
@@ -544,11 +546,24 @@ void ClassInfo::regenerateDefaults(bool force) {
   bool wasDirty = dirty_;
   PreDefinedUDM::SharedTree tree(this);
   addDefaultMethods();
-  if (!pdqs_.isEmpty()) {
-    IString fixedPart = getFixedPdqPart();
-    for (MethodObject* query : pdqs_) static_cast<PreDefinedQuery*>(query)->setStatementClause(fixedPart);
-  }
+  setQueryFixedParts();
   setDirty(wasDirty);
+}
+
+void ClassInfo::setQueryFixedParts() {
+  if (pdqs_.isEmpty()) return;
+  const IString fixedPart = getFixedPdqPart();
+  for (MethodObject* query : pdqs_) static_cast<PreDefinedQuery*>(query)->setStatementClause(fixedPart);
+}
+
+// A table class's queries select its attributes' columns, and the mapping
+// file keeps only their where clauses: a reload makes the fixed part afresh.
+// A query left on the old select list would read every column after a
+// deleted one into the attribute before it. A query class's fixed part is
+// its own statement, which its attributes do not change.
+void ClassInfo::queriesFollowAttributes() {
+  if (!defaultsEnabled_ || isVO()) return;
+  setQueryFixedParts();
 }
 
 IString ClassInfo::getFixedPdqPart() {

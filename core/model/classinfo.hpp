@@ -239,7 +239,9 @@ public:
   void addDefaultMethods();
   // The statement clause that every query of the class starts with: a
   // query class's own statement followed by a blank, else the select list
-  // that the class's templates build, with each CR LF made a blank.
+  // that the class's templates build, with each CR LF made a blank. The
+  // queries of a table class take it again whenever an attribute is added
+  // or deleted, as a reload would make it.
   IString getFixedPdqPart();
   bool areDefaultsEnabled() const { return defaultsEnabled_; }
 
@@ -269,6 +271,11 @@ private:
   void setupAttributeTypes();
   void setupJavaInfo();
   void deleteMethod(MethodList& list, MethodObject* method, INotificationId deletedId);
+  // Gives every query the class's fixed part as it is now.
+  void setQueryFixedParts();
+  // After an attribute was added or deleted: the queries of a table class
+  // follow.
+  void queriesFollowAttributes();
 
   columnSetInfo* columnSet_;
   IString filename_;

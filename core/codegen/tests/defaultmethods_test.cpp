@@ -196,6 +196,34 @@ TEST_F(DefaultMethodsTest, QueriesStartWithTheFixedPart) {
   EXPECT_TRUE(queryClass->getPredefinedUDMList().isEmpty());
 }
 
+// A query reads its columns into the attributes in order, so its select
+// list must follow every attribute added or deleted within the session, as
+// a reload would: a column left in the list shifts every later attribute
+// onto the column before it.
+TEST_F(DefaultMethodsTest, QueriesFollowTheAttributesOfTheirClass) {
+  ClassInfo* cls = classABC(langCpp, "Emp", apiODBC);
+  auto* q = new PreDefinedQuery("byName", new SqlStatementInfo("byName", cls->getFixedPdqPart(), "WHERE C = ?"), cls);
+  cls->addPDQ(q);
+
+  ASSERT_EQ(cls->delAttribute("B"), 0);
+  EXPECT_EQ(q->getSQLStatement(), "SELECT A, C FROM ADMIN.T WHERE C = ?");
+  attribute(cls, cls->getColumnSet()->findColumn("B"));
+  EXPECT_EQ(q->getSQLStatement(), "SELECT A, C, B FROM ADMIN.T WHERE C = ?");
+
+  // A query class's queries start with its own statement, which no
+  // attribute changes.
+  auto* query = new ValueObjectInfo(QualName(dbSkarn, "SALES", "ADMIN", "Q"), "SELECT A, B FROM T");
+  ColumnSetDictionary::instance()->createVO(query);
+  ClassInfo* queryClass = cppClass("ByQuery", query, apiODBC);
+  attribute(queryClass, column(query, "A"));
+  attribute(queryClass, column(query, "B"));
+  auto* where = new SqlStatementInfo("some", queryClass->getFixedPdqPart(), "WHERE A > 1");
+  auto* onQuery = new PreDefinedQuery("some", where, queryClass);
+  queryClass->addPDQ(onQuery);
+  ASSERT_EQ(queryClass->delAttribute("B"), 0);
+  EXPECT_EQ(onQuery->getSQLStatement(), "SELECT A, B FROM T  WHERE A > 1");
+}
+
 // Statements are built from a tree whose attribute values are made when a
 // template asks for them; they must be the values a full tree holds, and
 // the tree must go with the rebuild that made it, since it reads the class.
