@@ -67,10 +67,21 @@ public:
   // Deletes the methods and the attributes and leaves the column set.
   ~ClassInfo() override;
 
-  // Checks the name (message 506), also against the names of its
-  // attributes; the class dictionary's key is not touched, renames go
-  // through GlobClass::rename.
+  // Checks the name (message 506), also against the members that its
+  // generated classes would declare (isGeneratedMemberName); the class
+  // dictionary's key is not touched, renames go through GlobClass::rename.
   void setName(const IString& name) override;
+  // Whether code generated for this class under that name would declare a
+  // member of the same name in one of the classes it makes, where the member
+  // then hides the class or is taken for its constructor: in C++ the
+  // members that every object and manager class declares (asString,
+  // readColumns, item, select ...), those of each attribute (id_ beside an
+  // attribute id) and the class's methods; in Java an attribute of that
+  // name (attrInfo::clashesWithClass).
+  bool isGeneratedMemberName(const IString& name) const;
+  // The members that every generated class declares, which a name must
+  // leave free even before the class has attributes or methods.
+  static bool isFixedMemberName(const IString& name, genLanguage language);
   // A new display name makes the class dirty.
   void setDisplayName(const IString& displayName) override;
 
