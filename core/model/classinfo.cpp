@@ -498,19 +498,29 @@ void ClassInfo::deleteMethod(MethodList& list, MethodObject* method, INotificati
   notifyObservers(deletedId);
 }
 
-void ClassInfo::deletePDQ(PreDefinedQuery* query) { deleteMethod(pdqs_, query, pdqDeletedId); }
+void ClassInfo::deletePDQ(PreDefinedQuery* query) {
+  query->refuseChangeByDeveloper();
+  deleteMethod(pdqs_, query, pdqDeletedId);
+}
 
 void ClassInfo::deleteSPCManager(StoredProcedureCall* call) {
   if (call == nullptr) codaDebug::assertFailed("anSPC != 0", __LINE__, __FILE__);
+  call->refuseChangeByDeveloper();
   deleteMethod(managerCalls_, call, spcManagerDeletedId);
 }
 
 void ClassInfo::deleteSPCPO(StoredProcedureCall* call) {
   if (call == nullptr) codaDebug::assertFailed("anSPC != 0", __LINE__, __FILE__);
+  call->refuseChangeByDeveloper();
   deleteMethod(objectCalls_, call, spcPODeletedId);
 }
 
 void ClassInfo::deleteUDM(UserDefinedMethod* method) {
+  method->refuseChangeByDeveloper();
+  deleteMethod(udms_, method, udmDeletedId);
+}
+
+void ClassInfo::removeDefaultMethod(UserDefinedMethod* method) {
   deleteMethod(method->isSpecial() ? predefinedUdms_ : udms_, method, udmDeletedId);
 }
 

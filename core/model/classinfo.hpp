@@ -209,11 +209,15 @@ public:
   void addSPCManager(StoredProcedureCall* call);
   void addSPCPO(StoredProcedureCall* call);
   void addUDM(UserDefinedMethod* method);
-  // Deleting destroys the method, which must be in its list.
+  // Deleting destroys the method, which must be in its list; a method kept
+  // by its class (MethodObject::isKeptByClass) is refused (message 599).
   void deletePDQ(PreDefinedQuery* query);
   void deleteSPCManager(StoredProcedureCall* call);
   void deleteSPCPO(StoredProcedureCall* call);
   void deleteUDM(UserDefinedMethod* method);
+  // Destroys a default method that the class's attributes no longer call
+  // for; only the rule that decides which default methods exist does this.
+  void removeDefaultMethod(UserDefinedMethod* method);
   // Announce a committed change of a listed method.
   void pdqModified(PreDefinedQuery* query);
   void spcModified(StoredProcedureCall* call);

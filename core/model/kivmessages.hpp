@@ -50,6 +50,7 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_CALL_NAME_UNREADABLE = 575,     // %1 call, %2 class, %3 name, %4 language
   KIV_MSG_SECOND_RETURN_VALUE = 576,
   KIV_MSG_NAME_OF_CLASS = 594,            // %1 name (shownInMessage), %2 class; added to a refusal
+  KIV_MSG_METHOD_KEPT_BY_CLASS = 599,     // %1 method
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_MAPPING_SAVED = 710,

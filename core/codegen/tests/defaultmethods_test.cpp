@@ -170,7 +170,7 @@ TEST_F(DefaultMethodsTest, KeepingInStepLeavesValidMethodsAlone) {
 
 TEST_F(DefaultMethodsTest, RegeneratingKeepsACleanClassClean) {
   ClassInfo* cls = classABC(langCpp, "Emp", apiESQL);
-  cls->deleteUDM(cls->getUDM("add"));
+  cls->removeDefaultMethod(cls->getUDM("add"));
   cls->setGenerated(true);
   cls->setDirty(false);
   cls->regenerateDefaults(false);
@@ -275,7 +275,7 @@ TEST_F(DefaultMethodsTest, MakingForAGenerationTurnTellsNoObserver) {
     // file's flag.
     std::vector<MethodObject*> methods;
     for (const std::string& name : defaultMethods(cls)) {
-      cls->deleteUDM(cls->getUDM(name.c_str()));
+      cls->removeDefaultMethod(cls->getUDM(name.c_str()));
       UserDefinedMethod* method = PreDefinedUDM::createUDM(name.c_str(), cls, true);
       method->setValid(!c.readInvalid);
       cls->addUDM(method);
