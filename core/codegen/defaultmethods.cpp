@@ -269,7 +269,7 @@ void PreDefinedUDM::resyncPredefs(ClassInfo* cls) {
     } else if (step.wanted && !method->isValid()) {
       method->resync();
     } else if (!step.wanted && method != nullptr) {
-      cls->deleteUDM(method);
+      cls->removeDefaultMethod(method);
     }
   }
 }

@@ -70,6 +70,8 @@ IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool package
     const std::string_view file = cls->getFilename().view();
     if (file.empty() || std::any_of(file.begin(), file.end(), isControl))
       return message(kFileName, cls->getName(), shownInMessage(cls->getFilename()));
+    if (cls->getGenLanguage() == langCpp && cls->isGeneratedMemberName(cls->getName()))
+      return message(kMemberName, cls->getName(), IString());
   }
   if (language == langJava && packageFolders) {
     IString package = cls->getPackageName();

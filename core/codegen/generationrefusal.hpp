@@ -28,9 +28,15 @@ inline constexpr unsigned long kTwoReturnValues = 592;
 // "Class %1 was not generated, as its method %2 maps the input %3 as its
 // return value ..."
 inline constexpr unsigned long kInputReturned = 593;
+// "Class %1 was not generated, as its C++ classes would declare a member
+// named %1 ..."
+inline constexpr unsigned long kMemberName = 598;
 
 // Why the class cannot be generated in language, or empty when it can: a
-// C++ file name that is empty or holds a control character; a Java package
+// C++ file name that is empty or holds a control character; a C++ class
+// name that its generated classes declare as a member
+// (ClassInfo::isGeneratedMemberName), which a mapping file may hold as the
+// windows no longer give it; a Java package
 // (where packages make folders) with a part between its dots that, blanks
 // at its ends aside, is no Java name (an empty part is left to the check of
 // the output paths); a method that generation includes (enabled and valid)

@@ -121,9 +121,12 @@ bool attrInfo::clashesWithClass(const IString& name, const IString& className, g
   if (language != langCpp && language != langJava) return false;
   if (name == className) return true;
   if (language != langCpp || name.isEmpty()) return false;
-  // The accessors that the C++ class declares for the member.
-  IString capital = capitalized(name);
-  if (className == "set" + capital || className == "is" + capital + "Null" || className == "attribute" + capital)
+  // The accessors and data members that the C++ class declares for the
+  // member: a function named like the class is taken for a constructor, a
+  // data member so named is refused outright.
+  const CppMembers members = cppMembersOf(name);
+  if (std::find(members.data.begin(), members.data.end(), className) != members.data.end() ||
+      std::find(members.functions.begin(), members.functions.end(), className) != members.functions.end())
     return true;
   // A member named like a class generated beside it (ProductsDataId)
   // hides that class inside the object class, which names it.

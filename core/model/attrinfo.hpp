@@ -55,7 +55,8 @@ public:
   void setName(const IString& name) override;
   // Whether a member of that name cannot stand in a class of that name: in
   // C++ a member function named like its class is taken for a constructor,
-  // and that holds for the member's accessors as well; in Java a field
+  // and that holds for the member's accessors and data members as well
+  // (id_ and idNull_ for id); in Java a field
   // named like its class obscures the class where generated code names a
   // type nested in it.
   static bool clashesWithClass(const IString& name, const IString& className, genLanguage language);

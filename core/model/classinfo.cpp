@@ -21,6 +21,8 @@
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 const INotificationId ClassInfo::createAttributeId = "ClassInfo::createAttributeId";
 const INotificationId ClassInfo::deleteAttributePendingId = "ClassInfo::deleteAttributePendingId";
@@ -76,7 +78,8 @@ void ClassInfo::setDefaultMethodBuilder(DefaultMethodBuilder* builder) {
 ClassInfo::ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage language, genDataAPI api)
     : InfoCheckNameItem(name, language), columnSet_(columnSet), filename_(name), api_(api) {
   if (columnSet_ == nullptr) codaDebug::assertFailed("pColumnSet != 0", __LINE__, __FILE__);
-  if (!isValidClassName(name, language)) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+  if (!isValidClassName(name, language) || isFixedMemberName(name, language))
+    throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
   getDriverNames();
   // Inside the Java IDE host the project decides packages; elsewhere a Java
   // class starts in a package of its own name.
@@ -106,12 +109,33 @@ ClassInfo::~ClassInfo() {
 
 void ClassInfo::setName(const IString& name) {
   if (name == getName()) return;
-  if (!isValidClassName(name, getGenLanguage())) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
-  for (const attrInfo* attribute : attributes_)
-    if (attrInfo::clashesWithClass(attribute->getName(), name, getGenLanguage()))
-      throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+  if (!isValidClassName(name, getGenLanguage()) || isGeneratedMemberName(name))
+    throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
   InfoCheckNameItem::setName(name);
   setDirty(true);
+}
+
+bool ClassInfo::isFixedMemberName(const IString& name, genLanguage language) {
+  if (language != langCpp) return false;
+  // The object class's own functions, then what its managers declare or
+  // inherit: their bodies name the class, which these would hide there.
+  static constexpr std::string_view members[] = {"asString", "readColumns", "dataId", "items",  "numberOfItems",
+                                                 "item",     "clear",       "items_", "select", "selectAll"};
+  return std::find(std::begin(members), std::end(members), name.view()) != std::end(members);
+}
+
+bool ClassInfo::isGeneratedMemberName(const IString& name) const {
+  const genLanguage language = getGenLanguage();
+  for (const attrInfo* attribute : attributes_)
+    if (attrInfo::clashesWithClass(attribute->getName(), name, language)) return true;
+  if (language != langCpp) return false;
+  if (isFixedMemberName(name, language)) return true;
+  // The object class declares the methods on the object, the manager the
+  // queries and the calls on it; a manager's call that reads rows names the
+  // class in its body.
+  for (const MethodList* list : {&pdqs_, &managerCalls_, &objectCalls_, &udms_, &predefinedUdms_})
+    if (list->find(name) != nullptr) return true;
+  return false;
 }
 
 // ------------------------------------------------ column set and database
@@ -213,6 +237,7 @@ void ClassInfo::addAttribute(attrInfo* attribute) {
   setDirty(true);
   if (ModelSession::current().isBatchUpdate()) return;
   defaultsFollowAttributes(hadDataId, hadAllDataIds, true);
+  queriesFollowAttributes();
 }
 
 long ClassInfo::delAttribute(const IString& name) {
@@ -226,6 +251,7 @@ long ClassInfo::delAttribute(const IString& name) {
     notifyObservers(INotificationEvent(deleteAttributePendingId, *this, IEventData(attribute)));
     attributes_.take(it).reset();
     defaultsFollowAttributes(hadDataId, hadAllDataIds, false);
+    queriesFollowAttributes();
     result = 0;
   }
   setDirty(true);
@@ -472,19 +498,29 @@ void ClassInfo::deleteMethod(MethodList& list, MethodObject* method, INotificati
   notifyObservers(deletedId);
 }
 
-void ClassInfo::deletePDQ(PreDefinedQuery* query) { deleteMethod(pdqs_, query, pdqDeletedId); }
+void ClassInfo::deletePDQ(PreDefinedQuery* query) {
+  query->refuseChangeByDeveloper();
+  deleteMethod(pdqs_, query, pdqDeletedId);
+}
 
 void ClassInfo::deleteSPCManager(StoredProcedureCall* call) {
   if (call == nullptr) codaDebug::assertFailed("anSPC != 0", __LINE__, __FILE__);
+  call->refuseChangeByDeveloper();
   deleteMethod(managerCalls_, call, spcManagerDeletedId);
 }
 
 void ClassInfo::deleteSPCPO(StoredProcedureCall* call) {
   if (call == nullptr) codaDebug::assertFailed("anSPC != 0", __LINE__, __FILE__);
+  call->refuseChangeByDeveloper();
   deleteMethod(objectCalls_, call, spcPODeletedId);
 }
 
 void ClassInfo::deleteUDM(UserDefinedMethod* method) {
+  method->refuseChangeByDeveloper();
+  deleteMethod(udms_, method, udmDeletedId);
+}
+
+void ClassInfo::removeDefaultMethod(UserDefinedMethod* method) {
   deleteMethod(method->isSpecial() ? predefinedUdms_ : udms_, method, udmDeletedId);
 }
 
@@ -544,11 +580,24 @@ void ClassInfo::regenerateDefaults(bool force) {
   bool wasDirty = dirty_;
   PreDefinedUDM::SharedTree tree(this);
   addDefaultMethods();
-  if (!pdqs_.isEmpty()) {
-    IString fixedPart = getFixedPdqPart();
-    for (MethodObject* query : pdqs_) static_cast<PreDefinedQuery*>(query)->setStatementClause(fixedPart);
-  }
+  setQueryFixedParts();
   setDirty(wasDirty);
+}
+
+void ClassInfo::setQueryFixedParts() {
+  if (pdqs_.isEmpty()) return;
+  const IString fixedPart = getFixedPdqPart();
+  for (MethodObject* query : pdqs_) static_cast<PreDefinedQuery*>(query)->setStatementClause(fixedPart);
+}
+
+// A table class's queries select its attributes' columns, and the mapping
+// file keeps only their where clauses: a reload makes the fixed part afresh.
+// A query left on the old select list would read every column after a
+// deleted one into the attribute before it. A query class's fixed part is
+// its own statement, which its attributes do not change.
+void ClassInfo::queriesFollowAttributes() {
+  if (!defaultsEnabled_ || isVO()) return;
+  setQueryFixedParts();
 }
 
 IString ClassInfo::getFixedPdqPart() {

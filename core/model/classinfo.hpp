@@ -67,10 +67,21 @@ public:
   // Deletes the methods and the attributes and leaves the column set.
   ~ClassInfo() override;
 
-  // Checks the name (message 506), also against the names of its
-  // attributes; the class dictionary's key is not touched, renames go
-  // through GlobClass::rename.
+  // Checks the name (message 506), also against the members that its
+  // generated classes would declare (isGeneratedMemberName); the class
+  // dictionary's key is not touched, renames go through GlobClass::rename.
   void setName(const IString& name) override;
+  // Whether code generated for this class under that name would declare a
+  // member of the same name in one of the classes it makes, where the member
+  // then hides the class or is taken for its constructor: in C++ the
+  // members that every object and manager class declares (asString,
+  // readColumns, item, select ...), those of each attribute (id_ beside an
+  // attribute id) and the class's methods; in Java an attribute of that
+  // name (attrInfo::clashesWithClass).
+  bool isGeneratedMemberName(const IString& name) const;
+  // The members that every generated class declares, which a name must
+  // leave free even before the class has attributes or methods.
+  static bool isFixedMemberName(const IString& name, genLanguage language);
   // A new display name makes the class dirty.
   void setDisplayName(const IString& displayName) override;
 
@@ -198,11 +209,15 @@ public:
   void addSPCManager(StoredProcedureCall* call);
   void addSPCPO(StoredProcedureCall* call);
   void addUDM(UserDefinedMethod* method);
-  // Deleting destroys the method, which must be in its list.
+  // Deleting destroys the method, which must be in its list; a method kept
+  // by its class (MethodObject::isKeptByClass) is refused (message 599).
   void deletePDQ(PreDefinedQuery* query);
   void deleteSPCManager(StoredProcedureCall* call);
   void deleteSPCPO(StoredProcedureCall* call);
   void deleteUDM(UserDefinedMethod* method);
+  // Destroys a default method that the class's attributes no longer call
+  // for; only the rule that decides which default methods exist does this.
+  void removeDefaultMethod(UserDefinedMethod* method);
   // Announce a committed change of a listed method.
   void pdqModified(PreDefinedQuery* query);
   void spcModified(StoredProcedureCall* call);
@@ -239,7 +254,9 @@ public:
   void addDefaultMethods();
   // The statement clause that every query of the class starts with: a
   // query class's own statement followed by a blank, else the select list
-  // that the class's templates build, with each CR LF made a blank.
+  // that the class's templates build, with each CR LF made a blank. The
+  // queries of a table class take it again whenever an attribute is added
+  // or deleted, as a reload would make it.
   IString getFixedPdqPart();
   bool areDefaultsEnabled() const { return defaultsEnabled_; }
 
@@ -269,6 +286,11 @@ private:
   void setupAttributeTypes();
   void setupJavaInfo();
   void deleteMethod(MethodList& list, MethodObject* method, INotificationId deletedId);
+  // Gives every query the class's fixed part as it is now.
+  void setQueryFixedParts();
+  // After an attribute was added or deleted: the queries of a table class
+  // follow.
+  void queriesFollowAttributes();
 
   columnSetInfo* columnSet_;
   IString filename_;

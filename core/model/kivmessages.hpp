@@ -39,6 +39,7 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_NOT_IN_CATALOG = 544,           // %1 table or view
   KIV_MSG_COLUMNS_LEFT_OUT = 545,         // %1 table or view, %2 columns
   KIV_MSG_NOT_DESCRIBED = 584,            // %1 table or view, %2 the driver's reason
+  KIV_MSG_NO_COLUMN_TO_MAP = 600,         // the reason of 584 for a table with no column to map
   KIV_MSG_PROCEDURE_TWICE = 546,          // %1 database, %2 procedure
   KIV_MSG_PARAMETER_TWICE = 547,          // %1 procedure, %2 parameter
   KIV_MSG_CALL_UNREADABLE = 548,          // %1 call, %2 class, %3 procedure
@@ -50,6 +51,7 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_CALL_NAME_UNREADABLE = 575,     // %1 call, %2 class, %3 name, %4 language
   KIV_MSG_SECOND_RETURN_VALUE = 576,
   KIV_MSG_NAME_OF_CLASS = 594,            // %1 name (shownInMessage), %2 class; added to a refusal
+  KIV_MSG_METHOD_KEPT_BY_CLASS = 599,     // %1 method
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_MAPPING_SAVED = 710,

@@ -30,6 +30,19 @@ bool MethodObject::operator==(const MethodObject& other) const {
          getPrototypeParamList(false) == other.getPrototypeParamList(false);
 }
 
+void MethodObject::setName(const IString& name) {
+  if (name != getName()) refuseChangeByDeveloper();
+  InfoCheckNameItem::setName(name);
+}
+
+void MethodObject::setDisplayName(const IString& displayName) {
+  InfoCheckNameItem::setDisplayName(storedText(displayName));
+}
+
+void MethodObject::refuseChangeByDeveloper() const {
+  if (isKeptByClass()) throwKivMessage(KIV_MSG_METHOD_KEPT_BY_CLASS, getName());
+}
+
 void MethodObject::markClassDirty() {
   // Making a deferred method adds nothing the file did not hold.
   if (class_ && !buildingDeferred_) class_->setDirty(true);

@@ -53,6 +53,13 @@ public:
   // Same name, language and prototype.
   bool operator==(const MethodObject& other) const;
 
+  // A default method's name is refused (message 599) unless it stays as it
+  // is: its class and the mapping file know it by that name.
+  void setName(const IString& name) override;
+  // Kept as a saved mapping file gives it back, as the names of classes and
+  // attributes are.
+  void setDisplayName(const IString& displayName) override;
+
   // --- parameters; the method owns them and watches their validity
   // A second return value is refused (message 576) and stays the caller's.
   virtual void addParameter(OOParamInfo* param);
@@ -109,6 +116,15 @@ public:
   bool isEnabled() const { return enabled_; }
   bool isValid() const { return valid_; }
   bool isSpecial() const { return special_; }
+  // A default method (special) belongs to its class, which makes and remakes
+  // it from the attributes; a mapping file restores it by its name and keeps
+  // only its comment, display name and enabled flag. So it may not be
+  // renamed or deleted, nor given another statement or parameters: the
+  // windows refuse those edits by this rule, and the model refuses them
+  // with refuseChangeByDeveloper.
+  bool isKeptByClass() const { return special_; }
+  // Throws message 599, naming the method, for a method kept by its class.
+  void refuseChangeByDeveloper() const;
 
   // Follows the validity of the parameters.
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;

@@ -39,7 +39,7 @@ void ModifiedPreDefinedQuery::setNumberOfCursors(long cursors) {
 void ModifiedPreDefinedQuery::commitChanges() {
   PreDefinedQuery* edited = getEditedObject();
   ClassInfo* cls = edited->getClassInfo();
-  refuseNameInUse(503);
+  refuseCommit(503);
   bool changed = commitStatementAndParameters();
   changed |= writeBack(whereChanged_, [&] { edited->setWhereClause(getWhereClause()); });
   changed |= writeBack(cursorsChanged_, [&] { edited->setNumberOfCursors(getNumberOfCursors()); });

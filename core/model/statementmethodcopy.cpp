@@ -77,10 +77,12 @@ SqlStatementInfo* StatementMethodCopy<Method>::getSqlStatementInfo() const {
 }
 
 template <class Method>
-void StatementMethodCopy<Method>::refuseNameInUse(int messageNumber) const {
+void StatementMethodCopy<Method>::refuseCommit(int messageNumber) const {
   ClassInfo* cls = edited_->getClassInfo();
-  if (nameChanged_ && this->getName() != edited_->getName() && cls && cls->isMethodNameInUse(this->getName()))
-    throwKivMessage(messageNumber);
+  const bool renamed = nameChanged_ && this->getName() != edited_->getName();
+  if (renamed || statementReplaced_ || !edits_.added.empty() || !edits_.deleted.empty())
+    edited_->refuseChangeByDeveloper();
+  if (renamed && cls && cls->isMethodNameInUse(this->getName())) throwKivMessage(messageNumber);
 }
 
 template <class Method>

@@ -41,9 +41,10 @@ public:
   Method* getEditedObject() const { return edited_; }
 
 protected:
-  // Refuses a new name that another method of the class has (message
-  // `messageNumber`) before anything is written.
-  void refuseNameInUse(int messageNumber) const;
+  // Refuses, before anything is written, a new name that another method of
+  // the class has (message `messageNumber`), and a new name, statement or
+  // added or deleted parameters for a method kept by its class (599).
+  void refuseCommit(int messageNumber) const;
   // Writes the statement and the parameters back: a replaced statement with
   // the parameters added since, as a whole, or else the parameters added and
   // deleted and each parameter's own changes. True when anything was

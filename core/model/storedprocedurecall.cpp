@@ -197,8 +197,10 @@ void ModifiedStoredProcedureCall::delAllParameters() {
 
 void ModifiedStoredProcedureCall::commitChanges() {
   ClassInfo* cls = edited_->getClassInfo();
-  if (nameChanged_ && getName() != edited_->getName() && cls && cls->isMethodNameInUse(getName()))
-    throwKivMessage(KIV_MSG_METHOD_EXISTS);
+  const bool renamed = nameChanged_ && getName() != edited_->getName();
+  if (renamed || procedureChanged_ || !edits_.added.empty() || !edits_.deleted.empty())
+    edited_->refuseChangeByDeveloper();
+  if (renamed && cls && cls->isMethodNameInUse(getName())) throwKivMessage(KIV_MSG_METHOD_EXISTS);
   bool changed = edits_.replay(*edited_, *this);
   // The flags stay set, so a second commit writes the same values again;
   // only a value that differs counts as a change of the class.

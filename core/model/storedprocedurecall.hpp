@@ -70,7 +70,8 @@ public:
   void setSP(StoredProcedureInfo* sp) override;
   void setNumberOfCursors(long cursors) override;
   // A name another method of the class has is refused (message 501) before
-  // anything is written. The change flags stay set, so a second commit
+  // anything is written, as is a new name, procedure or parameter list for
+  // a method kept by its class (599). The change flags stay set, so a second commit
   // writes the same properties again.
   void commitChanges() override;
 

@@ -34,7 +34,7 @@ void ModifiedUserDefinedMethod::setMultipleRowModificationAllowed(bool allowed) 
 void ModifiedUserDefinedMethod::commitChanges() {
   UserDefinedMethod* edited = getEditedObject();
   ClassInfo* cls = edited->getClassInfo();
-  refuseNameInUse(502);
+  refuseCommit(502);
   bool changed = commitStatementAndParameters();
   changed |= commitMethodProperties();
   changed |= writeBack(multipleRowsChanged_, [&] {

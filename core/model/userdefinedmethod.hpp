@@ -46,7 +46,8 @@ public:
 
   void setMultipleRowModificationAllowed(bool allowed) override;
   // A name another method of the class has is refused (message 502) before
-  // anything is written. Tells the class on every commit.
+  // anything is written, as is a new name, statement or parameter list for
+  // a method kept by its class (599). Tells the class on every commit.
   void commitChanges() override;
 
 private:

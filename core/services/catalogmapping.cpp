@@ -54,6 +54,15 @@ columnSetInfo* codaModel::dbLoad(QualName& table, RDBModule& module) {
     if (failure.errorId() != KIV_MSG_COLUMNS_LEFT_OUT) throw;
     leftOut = failure;
   }
+  // A table without a column the catalog describes would make a class
+  // without attributes, whose statements no database takes; it is left out
+  // before anything of it is made, as a table the driver cannot describe is.
+  if (columns.isEmpty()) {
+    const KivMessages* messages = KivMessages::instance();
+    throwLocated(IException(messages->loadString(KIV_MSG_NOT_DESCRIBED, table.getName(),
+                                                 messages->loadString(KIV_MSG_NO_COLUMN_TO_MAP)),
+                            KIV_MSG_NOT_DESCRIBED));
+  }
   // The columns belong to this function until the column set takes them.
   struct Pending {
     colInfoSeq& columns;

@@ -25,7 +25,10 @@
 #include "core/model/kivmessages.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
+#include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +62,16 @@ IString withCounter(const IString& name, std::size_t length, unsigned long count
 ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, genDataAPI api,
                                 const IString& classComment) {
   ITraceScope scope("codaModel::mapCreate(columnSetInfo*,genLanguage,genDataAPI,const IString&)", __LINE__);
+  // A class needs an attribute, and only a column of a type the system can
+  // hold makes one: without such a column nothing is made.
+  const auto& columns = columnSet->getColumns();
+  auto mappable = [](const colInfo* column) { return column->getColumnType().isSupported(); };
+  if (std::none_of(columns.begin(), columns.end(), mappable)) {
+    const KivMessages* messages = KivMessages::instance();
+    throwLocated(IException(messages->loadString(KIV_MSG_NOT_DESCRIBED, columnSet->getQualNameObject().getName(),
+                                                 messages->loadString(KIV_MSG_NO_COLUMN_TO_MAP)),
+                            KIV_MSG_NOT_DESCRIBED));
+  }
   unsigned long counter = 1;
   IString candidate = className(columnSet->getQualNameObject().getName());
   std::size_t baseLength = candidate.length();

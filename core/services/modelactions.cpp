@@ -354,9 +354,10 @@ void MapPOsOnThreadAction::execute() {
   m->setBatchUpdate(true);
   // A table the data source no longer lists is left out and the others
   // are mapped, as is a table without the columns its catalog does not
-  // describe, and a table or view the driver fails to describe at all (a
-  // SQLite view that calls a function only its application defines); the
-  // run then ends with the messages that name them all.
+  // describe, a table or view the driver fails to describe at all (a
+  // SQLite view that calls a function only its application defines), and
+  // one without a column a class could map; the run then ends with the
+  // messages that name them all.
   IString unlisted;
   std::vector<IString> leftOut;
   for (const QualName& table : tables_) {
@@ -369,6 +370,11 @@ void MapPOsOnThreadAction::execute() {
       if (failure.errorId() == KIV_MSG_COLUMNS_LEFT_OUT) {
         leftOut.push_back(failure.text());
         columnSet = ColumnSetDictionary::instance()->findTableOrView(name.getFullyQualifiedName());
+      } else if (failure.errorId() == KIV_MSG_NOT_DESCRIBED) {
+        // Nothing of it was made: no column to map.
+        leftOut.push_back(failure.text());
+        ++skipped_;
+        continue;
       } else if (failure.errorId() == KIV_MSG_NOT_IN_CATALOG) {
         unlisted += (unlisted.isEmpty() ? "" : ", ") + table.getName();
         ++skipped_;
@@ -384,7 +390,16 @@ void MapPOsOnThreadAction::execute() {
         throw;
       }
     }
-    services().mapCreate(columnSet, language_, api_, classComment_);
+    try {
+      services().mapCreate(columnSet, language_, api_, classComment_);
+    } catch (const IException& failure) {
+      // Columns of types no attribute can hold, and no other: the table
+      // stays in the session without a class.
+      if (failure.errorId() != KIV_MSG_NOT_DESCRIBED) throw;
+      leftOut.push_back(failure.text());
+      ++skipped_;
+      continue;
+    }
     ++mapped_;
   }
   if (unlisted.isEmpty() && leftOut.empty()) return;

@@ -198,7 +198,8 @@ MethodObject* MethodSummaryControl::selectedMethod() const {
 }
 
 bool MethodSummaryControl::refused(MethodObject* method) {
-  if (!method->isSpecial()) return false;
+  // The model's own rule: a default method is its class's to change.
+  if (!method->isKeptByClass()) return false;
   KivMessageBox(this, guiText(kTextMethodIsPredefined), method->getName(), IMessageBox::okButton, 0);
   return true;
 }

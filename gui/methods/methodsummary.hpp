@@ -167,7 +167,8 @@ protected:
   virtual void modify(MethodObject* method) = 0;
   virtual void remove(MethodObject* method) = 0;
   virtual void copy(MethodObject* method) = 0;
-  // Special methods cannot be modified nor deleted here.
+  // Default methods, which their class keeps, cannot be modified nor
+  // deleted here (MethodObject::isKeptByClass).
   bool refused(MethodObject* method);
 
   ClassInfo* class_;

@@ -54,6 +54,8 @@ TEST_F(EditedTexts, AnEditHoldsWhatTheSavedFileReadsBack) {
                            [] { return ord()->getClassComment(); }};
   const Field methodComment{"method comment", [](const IString& v) { byCustomer()->setComment(v); },
                             [] { return byCustomer()->getComment(); }};
+  const Field methodDisplayName{"method display name", [](const IString& v) { byCustomer()->setDisplayName(v); },
+                                [] { return byCustomer()->getDisplayName(); }};
   const Field whereClause{"where clause", [](const IString& v) { byCustomer()->setWhereClause(v); },
                           [] { return byCustomer()->getWhereClause(); }};
   const struct {
@@ -82,6 +84,8 @@ TEST_F(EditedTexts, AnEditHoldsWhatTheSavedFileReadsBack) {
       {classComment, "one  \n  two", "one\n  two"},
       {methodComment, "x\r", "x"},
       {methodComment, "one\r\r\ntwo", "one\ntwo"},
+      {methodDisplayName, " By customer ", "By customer"},
+      {methodDisplayName, "By customer\t", "By customer"},
       {whereClause, " ORDNO = ? ", "ORDNO = ?"},
       {whereClause, "ORDNO = ?\r\nAND 1 = 1", "ORDNO = ?\nAND 1 = 1"},
   };

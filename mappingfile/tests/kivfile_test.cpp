@@ -473,6 +473,62 @@ TEST_F(DefaultMethodsFileTest, DefaultMethodsAreRebuiltByNameOrMadeWhenMissing) 
   EXPECT_FALSE(cls->getFixedPdqPart().isEmpty());
 }
 
+// A default method is rebuilt by its name from the class when a file is
+// read, so what the file cannot keep of it is refused, before anything
+// changes: being deleted, another name, another statement or parameter
+// list. Its comment, display name and enabled flag the file keeps.
+TEST_F(DefaultMethodsFileTest, EditsOfADefaultMethodThatTheFileCannotKeepAreRefused) {
+  buildEveryKind();
+  ClassInfo* built = GlobClass::instance()->findClass("Ord", false);
+  built->findAttribute("ordno", true)->setIsDataId(true);
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) cls->regenerateDefaults(true);
+  const std::string text = save();
+  auto method = [](const char* name) { return GlobClass::instance()->findClass("Ord", false)->getUDM(name); };
+  const struct {
+    const char* what;
+    const char* method;
+    std::function<void(UserDefinedMethod*)> edit;
+  } refused[] = {
+      {"deleted", "add", [](UserDefinedMethod* m) { m->getClassInfo()->deleteUDM(m); }},
+      {"renamed", "retrieve", [](UserDefinedMethod* m) { m->setName("fetchOne"); }},
+      {"renamed in a working copy", "retrieve",
+       [](UserDefinedMethod* m) {
+         ModifiedUserDefinedMethod copy(m);
+         copy.setComment("Reads one order.");
+         copy.setName("fetchOne");
+         copy.commitChanges();
+       }},
+      {"given a statement in a working copy", "del",
+       [](UserDefinedMethod* m) {
+         ModifiedUserDefinedMethod copy(m);
+         copy.setSqlStatementInfo(new SqlStatementInfo("del", "DELETE FROM ORD", ""));
+         copy.commitChanges();
+       }},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.edit(method(c.method));
+      ADD_FAILURE() << "accepted";
+    } catch (const IException& refusal) {
+      EXPECT_EQ(std::string(refusal.text()), KivMessages::instance()->loadString(599, c.method).str());
+    }
+    ASSERT_NE(method(c.method), nullptr);
+    EXPECT_EQ(save(), text);
+  }
+
+  method("retrieve")->setComment("Reads one order.");
+  method("retrieve")->setDisplayName(" Read one ");
+  method("add")->setEnabled(false);
+  const std::string edited = save();
+  clearModel();
+  ASSERT_EQ(load(edited), 0);
+  EXPECT_EQ(method("retrieve")->getComment(), "Reads one order.");
+  EXPECT_EQ(method("retrieve")->getDisplayName(), "Read one");
+  EXPECT_FALSE(method("add")->isEnabled());
+  EXPECT_EQ(save(), edited);
+}
+
 // A loaded default method is made from its class when first read: what
 // the file says of its statement and parameters never counts, and making
 // it changes nothing the session shows, whichever reader comes first.

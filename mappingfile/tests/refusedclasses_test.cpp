@@ -161,6 +161,43 @@ TEST_F(RefusedClassesTest, ValuesTheWindowsRefuseLoadAndTheirClassIsNotGenerated
   }
 }
 
+// A C++ class named like a member that its generated classes declare, which
+// the windows refuse, loads from a file and saves back unchanged; its
+// generation is refused, naming it, before a file is written.
+TEST_F(RefusedClassesTest, ACppClassNamedLikeAGeneratedMemberIsNotGenerated) {
+  kiv::testing::ScopedEnv kivlang("KIVLANG", "CPP");
+  const struct {
+    const char* name;
+    const char* attribute;
+  } cases[] = {{"asString", "ordno"}, {"item", "ordno"}, {"id_", "id"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearModel();
+    tableInfo* ord = table("ORD");
+    // Named before its language is known, as the reader makes a class.
+    ClassInfo* built = GlobClass::instance()->createClass(c.name, ord, langNone, apiNone);
+    built->setGenDataAPI(apiESQL);
+    built->setGenLanguage(langCpp);
+    attribute(built, column(ord, "ORDNO"), c.attribute)->setIsDataId(true);
+    const std::string text = save();
+    clearModel();
+    ASSERT_EQ(load(text), 0);
+    EXPECT_EQ(save(), text);
+
+    ClassInfo* cls = GlobClass::instance()->findClass(c.name, false);
+    ASSERT_NE(cls, nullptr);
+    codeGenerator* generator = codeGenerator::instance(langCpp);
+    generator->resolve(cls);
+    try {
+      generator->generateFiles(codeGenerator::noPartFiles);
+      ADD_FAILURE() << "generated";
+    } catch (const IException& refused) {
+      EXPECT_EQ(std::string(refused.text()), msg(598, c.name));
+    }
+    EXPECT_EQ(written(), std::vector<std::string>{});
+  }
+}
+
 // A C++ file name that would put the outputs outside the generation folder
 // is refused by the reader; the refusal says whose name it is, and the
 // front adds the line and the file.

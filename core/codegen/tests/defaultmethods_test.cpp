@@ -170,7 +170,7 @@ TEST_F(DefaultMethodsTest, KeepingInStepLeavesValidMethodsAlone) {
 
 TEST_F(DefaultMethodsTest, RegeneratingKeepsACleanClassClean) {
   ClassInfo* cls = classABC(langCpp, "Emp", apiESQL);
-  cls->deleteUDM(cls->getUDM("add"));
+  cls->removeDefaultMethod(cls->getUDM("add"));
   cls->setGenerated(true);
   cls->setDirty(false);
   cls->regenerateDefaults(false);
@@ -194,6 +194,34 @@ TEST_F(DefaultMethodsTest, QueriesStartWithTheFixedPart) {
   attribute(queryClass, column(query, "A"));
   EXPECT_EQ(queryClass->getFixedPdqPart(), "SELECT A FROM T\nWHERE 1 = 1 ");
   EXPECT_TRUE(queryClass->getPredefinedUDMList().isEmpty());
+}
+
+// A query reads its columns into the attributes in order, so its select
+// list must follow every attribute added or deleted within the session, as
+// a reload would: a column left in the list shifts every later attribute
+// onto the column before it.
+TEST_F(DefaultMethodsTest, QueriesFollowTheAttributesOfTheirClass) {
+  ClassInfo* cls = classABC(langCpp, "Emp", apiODBC);
+  auto* q = new PreDefinedQuery("byName", new SqlStatementInfo("byName", cls->getFixedPdqPart(), "WHERE C = ?"), cls);
+  cls->addPDQ(q);
+
+  ASSERT_EQ(cls->delAttribute("B"), 0);
+  EXPECT_EQ(q->getSQLStatement(), "SELECT A, C FROM ADMIN.T WHERE C = ?");
+  attribute(cls, cls->getColumnSet()->findColumn("B"));
+  EXPECT_EQ(q->getSQLStatement(), "SELECT A, C, B FROM ADMIN.T WHERE C = ?");
+
+  // A query class's queries start with its own statement, which no
+  // attribute changes.
+  auto* query = new ValueObjectInfo(QualName(dbSkarn, "SALES", "ADMIN", "Q"), "SELECT A, B FROM T");
+  ColumnSetDictionary::instance()->createVO(query);
+  ClassInfo* queryClass = cppClass("ByQuery", query, apiODBC);
+  attribute(queryClass, column(query, "A"));
+  attribute(queryClass, column(query, "B"));
+  auto* where = new SqlStatementInfo("some", queryClass->getFixedPdqPart(), "WHERE A > 1");
+  auto* onQuery = new PreDefinedQuery("some", where, queryClass);
+  queryClass->addPDQ(onQuery);
+  ASSERT_EQ(queryClass->delAttribute("B"), 0);
+  EXPECT_EQ(onQuery->getSQLStatement(), "SELECT A, B FROM T  WHERE A > 1");
 }
 
 // Statements are built from a tree whose attribute values are made when a
@@ -247,7 +275,7 @@ TEST_F(DefaultMethodsTest, MakingForAGenerationTurnTellsNoObserver) {
     // file's flag.
     std::vector<MethodObject*> methods;
     for (const std::string& name : defaultMethods(cls)) {
-      cls->deleteUDM(cls->getUDM(name.c_str()));
+      cls->removeDefaultMethod(cls->getUDM(name.c_str()));
       UserDefinedMethod* method = PreDefinedUDM::createUDM(name.c_str(), cls, true);
       method->setValid(!c.readInvalid);
       cls->addUDM(method);

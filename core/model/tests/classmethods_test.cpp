@@ -68,7 +68,10 @@ TEST_F(ClassMethodsTest, EachKindGoesToItsListAndIsAnnounced) {
   EXPECT_EQ(recorder.count(ClassInfo::spcManagerAddedId), 1);
 
   cls->setDirty(false);
-  cls->deleteUDM(special);
+  // A default method goes only by its class's own rule.
+  EXPECT_KIV_MESSAGE(cls->deleteUDM(special), 599, "retrieve");
+  EXPECT_FALSE(cls->isDirty());
+  cls->removeDefaultMethod(special);
   cls->deleteSPCManager(onManager);
   EXPECT_EQ(cls->getUDM("retrieve"), nullptr);
   EXPECT_TRUE(cls->getSPCManagerList().isEmpty());

@@ -3,6 +3,9 @@
 // and reset.
 #include "modelfixture.hpp"
 
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
+
 namespace {
 
 using GlobClassTest = ModelTest;
@@ -184,6 +187,48 @@ TEST_F(GlobClassTest, AttributeNamesThatBreakTheGeneratedClassAreRefused) {
   // A class renamed so that an attribute takes a generated class's name.
   classes.renameAttr("Products", "name", "ItemsDataId");
   EXPECT_KIV_MESSAGE(classes.rename("Products", "Items"), 506, "C++");
+}
+
+// A C++ class may not take the name of a member that its generated classes
+// declare: a function so named is taken for the constructor, a data member
+// is refused, and in a manager the member hides the class its bodies name.
+// Java compiles such names, so its classes keep them.
+TEST_F(GlobClassTest, ClassNamesThatTheGeneratedClassesDeclareAsMembersAreRefused) {
+  GlobClass& classes = *GlobClass::instance();
+  tableInfo* t = table("PRODUCTS");
+  ClassInfo* cpp = classes.createClass("Products", t, langCpp, apiODBC);
+  attribute(cpp, column(t, "id"));
+  auto* fetch = new UserDefinedMethod("fetchCheap", new SqlStatementInfo("fetchCheap", "SELECT 1", ""), cpp);
+  cpp->addUDM(fetch);
+  const struct {
+    const char* name;
+    bool refused;
+  } cases[] = {
+      {"asString", true},  {"readColumns", true}, {"dataId", true},    {"item", true},      {"items", true},
+      {"items_", true},    {"numberOfItems", true}, {"clear", true},   {"select", true},    {"selectAll", true},
+      {"id_", true},       {"idNull_", true},     {"setIdNull", true}, {"attributeId", true}, {"fetchCheap", true},
+      {"Item", false},     {"AsString", false},   {"ids", false},     {"idNull", false},   {"fetch", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.refused) {
+      EXPECT_KIV_MESSAGE(classes.rename("Products", c.name), 506, "C++");
+      EXPECT_EQ(classes.findClass("Products", false), cpp);
+      EXPECT_EQ(cpp->getName(), "Products");
+    } else {
+      EXPECT_EQ(classes.rename("Products", c.name), 0);
+      classes.rename(c.name, "Products");
+    }
+  }
+  // A new class is refused the names every generated class declares.
+  EXPECT_KIV_MESSAGE(classes.createClass("item", table("ITEM"), langCpp, apiODBC), 506, "C++");
+  EXPECT_EQ(classes.findClass("item", false), nullptr);
+
+  ClassInfo* java = javaClass("Goods", t);
+  attribute(java, t->getColumns()[0]);
+  EXPECT_EQ(classes.rename("Goods", "item"), 0);
+  EXPECT_EQ(classes.rename("item", "asString"), 0);
+  EXPECT_KIV_MESSAGE(classes.rename("asString", "id"), 506, "Java");
 }
 
 TEST_F(GlobClassTest, OneAttributeIterationAtATime) {

@@ -282,6 +282,32 @@ TEST_F(ClassMapping, MappingAnnouncesTheClassAndDirtiesTheSession) {
   EXPECT_TRUE(model->isDirty());
 }
 
+// A class needs an attribute: a table with no column, or with columns of
+// types no attribute can hold, makes no class, and the refusal names it.
+TEST_F(ClassMapping, ATableWithoutAColumnToMapMakesNoClass) {
+  const struct {
+    const char* table;
+    std::vector<colInfo*> columns;
+  } cases[] = {
+      {"EMPTY", {}},
+      {"SHAPES", {new colInfo("OUTLINE", columnType(columnType::NotSupported, dbODBC), "Y", 0, 0, "", 0)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    tableInfo* t = table("SALES", c.table, c.columns);
+    try {
+      map(t);
+      ADD_FAILURE() << "mapped";
+    } catch (const IException& refused) {
+      EXPECT_EQ(refused.errorId(), 584u);
+      EXPECT_EQ(std::string(refused.text()),
+                KivMessages::instance()->loadString(584, c.table, KivMessages::instance()->loadString(600)).str());
+    }
+    EXPECT_TRUE(t->getAllClasses().empty());
+  }
+  EXPECT_TRUE(GlobClass::instance()->getClsDict().empty());
+}
+
 TEST_F(ClassMapping, QueryColumnSetLivesBesideItsFirstTableAndOwnsWhatItIsGiven) {
   QualNameSeq tables;
   tables.addAsLast(QualName("ORDERS", "APP", "SALES", dbODBC, "main", "TABLE", "", false));

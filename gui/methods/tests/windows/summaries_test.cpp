@@ -5,6 +5,7 @@
 // that show validity, and comment fields that follow only their own method.
 #include "core/model/classinfo.hpp"
 #include "core/model/predefinedquery.hpp"
+#include "core/model/sqlstatementinfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "framework/kivbuttonbar.hpp"
@@ -307,6 +308,8 @@ TEST_F(MethodSummaries, AddAndModifyOpenTheNotebooks) {
 
 TEST_F(MethodSummaries, CommentFieldsFollowOnlyTheirOwnMethod) {
   ClassInfo* orders = cls("Orders");
+  for (const char* name : {"purge", "archive"})
+    orders->addUDM(new UserDefinedMethod(name, new SqlStatementInfo(name, "DELETE FROM ORDERS", ""), orders));
   MultiCommentDialog::open(desktop(), orders, false);
   MultiCommentDialog* frame = onlyFrame<MultiCommentDialog>();
   ASSERT_NE(frame, nullptr);
@@ -316,26 +319,26 @@ TEST_F(MethodSummaries, CommentFieldsFollowOnlyTheirOwnMethod) {
   kivtest::saveShot(frame, "method-comments");
 
   MethodCommentMle* retrieve = fieldOf(frame, "retrieve");
-  MethodCommentMle* add = fieldOf(frame, "add");
+  MethodCommentMle* purge = fieldOf(frame, "purge");
   MethodCommentMle* del = fieldOf(frame, "delete");
-  MethodCommentMle* updateAll = fieldOf(frame, "updateAll");
-  ASSERT_TRUE(retrieve && add && del && updateAll);
+  MethodCommentMle* archive = fieldOf(frame, "archive");
+  ASSERT_TRUE(retrieve && purge && del && archive);
   retype(retrieve, "draft of retrieve");
 
   // A notebook commits another method: renamed, with a new comment.
-  auto* copy = new ModifiedUserDefinedMethod(orders->getUDM("add"));
-  copy->setName("insert");
-  copy->setComment("Adds the order.");
+  auto* copy = new ModifiedUserDefinedMethod(orders->getUDM("purge"));
+  copy->setName("purgeAll");
+  copy->setComment("Deletes every order.");
   copy->commitChanges();
   delete copy;
-  EXPECT_EQ(add->labelControl()->text(), IString("insert"));
-  EXPECT_EQ(add->editControl()->text(), IString("Adds the order."));
+  EXPECT_EQ(purge->labelControl()->text(), IString("purgeAll"));
+  EXPECT_EQ(purge->editControl()->text(), IString("Deletes every order."));
   EXPECT_EQ(retrieve->editControl()->text(), IString("draft of retrieve"));
 
   // Another method goes: its field is disabled, the others stay as they are.
-  orders->deleteUDM(orders->getUDM("updateAll"));
-  EXPECT_TRUE(updateAll->isDeleted());
-  EXPECT_FALSE(updateAll->editControl()->isEnabled());
+  orders->deleteUDM(orders->getUDM("archive"));
+  EXPECT_TRUE(archive->isDeleted());
+  EXPECT_FALSE(archive->editControl()->isEnabled());
   EXPECT_TRUE(retrieve->editControl()->isEnabled());
   EXPECT_EQ(retrieve->editControl()->text(), IString("draft of retrieve"));
 
@@ -349,7 +352,7 @@ TEST_F(MethodSummaries, CommentFieldsFollowOnlyTheirOwnMethod) {
   EXPECT_TRUE(framesOf<MultiCommentDialog>().empty());
   EXPECT_EQ(orders->getUDM("delete")->getComment(), IString());
   EXPECT_EQ(orders->getUDM("retrieve")->getComment(), IString("draft of retrieve"));
-  EXPECT_EQ(orders->getUDM("insert")->getComment(), IString("Adds the order."));
+  EXPECT_EQ(orders->getUDM("purgeAll")->getComment(), IString("Deletes every order."));
 }
 
 TEST_F(MethodSummaries, CancelKeepsTheCommentsAndAClassWithoutMethodsShowsAnEmptyView) {
