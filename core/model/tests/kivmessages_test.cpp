@@ -88,7 +88,7 @@ TEST(KivMessages, CoreCatalogHoldsEveryMessageWithItsPlaceholders) {
       {716, 1}, {800, 0}, {801, 1}, {802, 0}, {803, 0}, {804, 0}, {805, 0}, {806, 1},
       {900, 2}, {901, 1}, {950, 0}, {951, 0}, {952, 0},
       {317, 1}, {318, 1}, {319, 1}, {320, 0}, {321, 0}, {322, 1}, {332, 1}, {333, 1},
-      {334, 4}, {335, 2}, {414, 0}, {510, 1},
+      {334, 4}, {335, 2}, {414, 0}, {510, 1}, {569, 3},
   };
   KivMessages* messages = KivMessages::instance();
   for (const Entry& e : entries) {
