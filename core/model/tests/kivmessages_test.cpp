@@ -30,7 +30,7 @@ protected:
   fs::path dir_;
 };
 
-TEST_F(ScratchCatalog, PlaceholdersAreFilledInOrderAndEmptyOnesKept) {
+TEST_F(ScratchCatalog, PlaceholdersOfTheTextAreFilledOnce) {
   KivMessages messages(path().c_str());
   struct Case {
     unsigned long id;
@@ -38,10 +38,14 @@ TEST_F(ScratchCatalog, PlaceholdersAreFilledInOrderAndEmptyOnesKept) {
     const char* arg2;
     const char* expected;
   } cases[] = {
-      {1, "a%2", "b", "ab-b"},   // a placeholder brought in by %1 is filled by %2
-      {1, "a", "", "a-%2"},      // an empty argument leaves its placeholder
-      {1, "", "b", "%1-b"},
-      {1, "%1", "x", "%1-x"},    // an argument is never rescanned for its own number
+      // An argument is shown as it is, placeholders and all: only the
+      // message's own text is filled.
+      {1, "%2e%2e/evil", "Customers", "%2e%2e/evil-Customers"},
+      {1, "%1", "x", "%1-x"},
+      {1, "a%", "9", "a%-9"},
+      // An empty argument shows as nothing.
+      {1, "a", "", "a-"},
+      {1, "", "b", "-b"},
       {2, "x", "", "x and x again"},
   };
   for (const Case& c : cases) {
