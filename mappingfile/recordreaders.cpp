@@ -382,7 +382,7 @@ StoredProcedureCall* Streamer::asSPC(DbInfo* db, ClassInfo* cls, bool persistent
   const std::size_t d = displayNameShift(version);
   checkFieldCount(9 + d);
   StoredProcedureInfo* procedure = db->getSP(field(2));
-  if (procedure == nullptr) codaDebug::assertFailed("theSP", 103, "streamer");
+  KIV_ASSERT(procedure != nullptr);
   std::size_t n = countField(9 + d);
   checkFieldCount(9 + d + n);
   // The parameters map the procedure's, position by position.
