@@ -60,14 +60,13 @@ public:
   }
 
   void columnSet(columnSetInfo& set) {
+    KIV_ASSERT(set.isTableInfo() || set.isViewInfo() || set.isValueObjectInfo());
     if (set.isTableInfo())
       record("TBL ", *set.asTableInfo());
     else if (set.isViewInfo())
       record("VIEW ", *set.asViewInfo());
-    else if (set.isValueObjectInfo())
-      record("VO ", *set.asValueObjectInfo());
     else
-      codaDebug::assertFailed("false", __LINE__, "kivsave3");
+      record("VO ", *set.asValueObjectInfo());
 
     for (const colInfo* column : set.getColumns()) record("COL ", *column);
     if (set.isTableInfo()) {

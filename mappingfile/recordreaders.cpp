@@ -28,6 +28,7 @@
 #include "core/services/codamodel.hpp"
 #include "trellis/itrace.hpp"
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -35,6 +36,17 @@ namespace {
 // Version-1 records of classes, attributes and methods lack the display
 // name; every later field sits one position earlier.
 std::size_t displayNameShift(int version) { return version >= 2 ? 1 : 0; }
+
+// A parameter's direction, from input to result column.
+OODirection directionField(const Streamer& record, std::size_t position) {
+  return record.codeField<OODirection>(position, dirInput, dirResultColumn);
+}
+
+// A column type's code, which the model keeps in a short; codes it does not
+// know stand for a type it does not support.
+codaEnum typeCodeField(const Streamer& record, std::size_t position) {
+  return static_cast<codaEnum>(record.numberField(position, SHRT_MIN, SHRT_MAX));
+}
 
 void traceMissingColumn(const IString& what, const IString& name) {
   if (ITrace::isEnabled()) ITrace::write(what + " names no column of the table: " + name);
@@ -52,7 +64,7 @@ SqlParamInfo* Streamer::asSqlParam(dbType kind) const {
   checkVersion(1);
   std::size_t count = checkFieldCount(8);
   auto* param = new SqlParamInfo(field(2), getColumnType(fieldView(3), kind), intField(4), intField(5), field(6),
-                                 field(8), static_cast<OODirection>(byteField(7)));
+                                 field(8), directionField(*this, 7));
   // Older records leave the flag to what the type says.
   if (count > 8) param->setOriginalTypeUnknown(flagField(9));
   return param;
@@ -61,7 +73,7 @@ SqlParamInfo* Streamer::asSqlParam(dbType kind) const {
 QualName Streamer::asQualName() const {
   checkVersion(1);
   checkFieldCount(6);
-  QualName name(IString(), field(3), field(4), static_cast<dbType>(byteField(5)), field(6), IString(), IString(), false);
+  QualName name(IString(), field(3), field(4), dbTypeField(5), field(6), IString(), IString(), false);
   // Blanks at the ends of a table's name are its own.
   name.setWholeName(field(2));
   return name;
@@ -69,10 +81,10 @@ QualName Streamer::asQualName() const {
 
 columnType Streamer::asColumnType(dbType kind) const {
   // Older files hold the bare type code.
-  if (fieldCount() == 1) return columnType(static_cast<codaEnum>(intField(1)), kind);
+  if (fieldCount() == 1) return columnType(typeCodeField(*this, 1), kind);
   checkVersion(1);
   checkFieldCount(3);
-  columnType type(static_cast<codaEnum>(intField(2)), kind);
+  columnType type(typeCodeField(*this, 2), kind);
   type.setUserDefinedType(field(3));
   return type;
 }
@@ -88,7 +100,7 @@ void Streamer::asModel() const {
 DbInfo* Streamer::asDb() const {
   checkVersion(1);
   std::size_t count = checkFieldCount(3);
-  auto* db = new DbInfo(field(2), static_cast<dbType>(byteField(3)));
+  auto* db = new DbInfo(field(2), dbTypeField(3));
   db->setQuoteChar(count >= 4 ? field(4) : IString());
   return db;
 }
@@ -195,8 +207,8 @@ ClassInfo* Streamer::asClass(columnSetInfo* columnSet) const {
   cls->setUDatasource(field(12 + d));
   cls->setUQualName(getQualName(fieldView(13 + d)));
   cls->setNumberOfCursors(intField(14 + d));
-  cls->setGenDataAPI(static_cast<genDataAPI>(byteField(15 + d)));
-  cls->setGenLanguage(static_cast<genLanguage>(byteField(16 + d)));
+  cls->setGenDataAPI(codeField<genDataAPI>(15 + d, apiNone, apiJDBCODBC));
+  cls->setGenLanguage(codeField<genLanguage>(16 + d, 0, UCHAR_MAX));
   bool generated = flagField(17 + d);
   // The stored URL wins over the one the driver name derives.
   cls->setDriverName(field(19 + d));
@@ -216,11 +228,13 @@ attrInfo* Streamer::asAttr(ClassInfo* cls, columnSetInfo* columnSet) const {
   // A column the column set lacks fails the attribute's own assertion.
   auto attribute = std::make_unique<attrInfo>(field(3), cls, columnSet->findColumn(fieldView(2)), field(count));
   if (d && fieldView(4) != attribute->getName().view()) attribute->setDisplayName(field(4));
-  attribute->setUpdateMethod(static_cast<attrInfo::UpdateMethod>(byteField(4 + d)));
+  attribute->setUpdateMethod(
+      codeField<attrInfo::UpdateMethod>(4 + d, attrInfo::updateNone, attrInfo::currentOnBoth));
   attribute->setAccessType(field(5 + d));
   attribute->setIsUsedInAsString(flagField(6 + d));
   attribute->setIsDataId(flagField(7 + d));
-  attribute->setDatabaseAccessType(static_cast<attrInfo::DbAccessType>(byteField(8 + d)));
+  attribute->setDatabaseAccessType(
+      codeField<attrInfo::DbAccessType>(8 + d, attrInfo::noStream, attrInfo::unicodeStream));
   return attribute.release();
 }
 
@@ -265,8 +279,8 @@ OOParamInfo* Streamer::getOOParam(MethodObject* method, SqlParamInfo* sql, std::
 OOParamInfo* Streamer::asOOParam(MethodObject* method, SqlParamInfo* sql) const {
   checkVersion(1);
   checkFieldCount(5);
-  return new OOParamInfo(field(2), sql, method, field(3), static_cast<OODirection>(byteField(4)),
-                         static_cast<MappingStyle>(byteField(5)));
+  return new OOParamInfo(field(2), sql, method, field(3), directionField(*this, 4),
+                         codeField<MappingStyle>(5, styleArgument, styleNotMapped));
 }
 
 namespace {
@@ -368,7 +382,7 @@ StoredProcedureCall* Streamer::asSPC(DbInfo* db, ClassInfo* cls, bool persistent
   const std::size_t d = displayNameShift(version);
   checkFieldCount(9 + d);
   StoredProcedureInfo* procedure = db->getSP(field(2));
-  if (procedure == nullptr) codaDebug::assertFailed("theSP", 103, "streamer");
+  KIV_ASSERT(procedure != nullptr);
   std::size_t n = countField(9 + d);
   checkFieldCount(9 + d + n);
   // The parameters map the procedure's, position by position.

@@ -2,6 +2,7 @@
 #include "mappingfile/streamer.hpp"
 
 #include "core/model/kivfailure.hpp"
+#include "core/model/kivmessages.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/itrace.hpp"
 
@@ -20,6 +21,10 @@ namespace {
 // first block stays small enough for the allocator's per-thread cache, as
 // a load parses tens of thousands of records; longer records grow it.
 constexpr std::size_t kParsedFieldHint = 16;
+
+// A numeric field that holds no number, or one out of the field's range:
+// %1 the field's text, %2 and %3 the range.
+constexpr unsigned long msgNumberOutOfRange = 569;
 
 }  // namespace
 
@@ -186,11 +191,45 @@ long Streamer::toLong(std::string_view text) {
   return magnitude == limit ? LONG_MIN : -static_cast<long>(magnitude);
 }
 
-long Streamer::intField(std::size_t position) const { return toLong(fieldView(position)); }
+bool Streamer::readNumber(std::string_view text, long& value) {
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  if (text.empty()) return false;
+  // Accumulated negative, whose range holds LONG_MIN as well.
+  long sum = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const int digit = c - '0';
+    if (sum < (LONG_MIN + digit) / 10) return false;
+    sum = sum * 10 - digit;
+  }
+  if (!negative && sum == LONG_MIN) return false;
+  value = negative ? sum : -sum;
+  return true;
+}
+
+long Streamer::numberField(std::size_t position, long lowest, long highest) const {
+  const std::string_view text = fieldView(position);
+  long value = 0;
+  if (readNumber(text, value) && value >= lowest && value <= highest) return value;
+  fieldDump();
+  // A field that long is no number; it is cut for the message.
+  constexpr std::size_t shown = 40;
+  IString what = shownInMessage(IString(text.substr(0, shown)));
+  if (text.size() > shown) what += "...";
+  throwLocated(IException(KivMessages::instance()->loadString(msgNumberOutOfRange, what, IString(lowest),
+                                                             IString(highest)),
+                          0));
+}
+
+dbType Streamer::dbTypeField(std::size_t position) const {
+  const long kind = numberField(position, -1, dbJDBC);
+  return kind < 0 ? dbNone : static_cast<dbType>(kind);
+}
 
 std::size_t Streamer::countField(std::size_t position) const {
-  long count = intField(position);
-  if (count < 0 || static_cast<unsigned long>(count) > spans_.size() - position) {
+  long count = -1;
+  if (!readNumber(fieldView(position), count) || count < 0 || static_cast<unsigned long>(count) > spans_.size() - position) {
     fieldDump();
     contentError();
   }
@@ -202,8 +241,8 @@ int Streamer::checkVersion(int maximum) const {
     fieldDump();
     contentError();
   }
-  long version = intField(1);
-  if (version < 1 || version > maximum) {
+  long version = 0;
+  if (!readNumber(fieldView(1), version) || version < 1 || version > maximum) {
     fieldDump();
     versionError();
   }

@@ -31,6 +31,7 @@
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"
 
+#include <climits>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -182,20 +183,28 @@ public:
   const IString& field(std::size_t position) const;
   // The text of that field, valid as long as the record's text.
   std::string_view fieldView(std::size_t position) const;
-  // The field read as a decimal number: leading white space and a sign are
-  // taken, reading stops at the first other character, and a text that
-  // does not start with a number is 0.
-  long intField(std::size_t position) const;
-  // The low 8 bits of the field read as a number; codes of one byte (a
-  // database kind written as -1 gives 255).
-  unsigned char byteField(std::size_t position) const { return static_cast<unsigned char>(intField(position)); }
-  bool flagField(std::size_t position) const { return intField(position) != 0; }
+  // The field read as a whole decimal number from lowest to highest: an
+  // optional minus sign and digits, nothing else, as the writers write
+  // numbers. Any other text, or a number out of that range, is a damaged
+  // record: message 569, which shows the text and the range. Read any
+  // other way, a flipped bit or a stray character would load as some other
+  // value and change the generated code without a word.
+  long numberField(std::size_t position, long lowest, long highest) const;
+  // A number the model keeps as a long (a size, a number of cursors).
+  long intField(std::size_t position) const { return numberField(position, LONG_MIN, LONG_MAX); }
+  // A code of one byte whose values run from lowest to highest.
+  template <class Code> Code codeField(std::size_t position, long lowest, long highest) const {
+    return static_cast<Code>(numberField(position, lowest, highest));
+  }
+  // A database kind, written as a signed byte: 0 to 3, or -1 for none (255).
+  dbType dbTypeField(std::size_t position) const;
+  bool flagField(std::size_t position) const { return numberField(position, 0, 1) != 0; }
   // A count that the record holds: a number from 0 to what is left of the
   // record after position; anything else is message 408.
   std::size_t countField(std::size_t position) const;
 
-  // The record version from field 1, which must lie in 1..maximum (message
-  // 405 otherwise).
+  // The record version from field 1, a number that must lie in 1..maximum
+  // (message 405 otherwise).
   int checkVersion(int maximum) const;
   // The field count, which must be at least minimum (message 408 otherwise).
   std::size_t checkFieldCount(std::size_t minimum) const;
@@ -204,7 +213,14 @@ public:
   // Traces each field as "[field]", for a record that is refused.
   void fieldDump() const;
 
+  // Reads the text as decimal number leniently: leading white space and a
+  // sign are taken, reading stops at the first other character, a text
+  // that does not start with a number is 0, and a huge number saturates.
+  // For framing, whose digits the caller has checked.
   static long toLong(std::string_view text);
+  // Reads the whole text as a decimal number (an optional minus sign, then
+  // digits); false for any other text or one beyond a long.
+  static bool readNumber(std::string_view text, long& value);
 
 private:
   void parse(std::string_view text);

@@ -49,7 +49,7 @@ codaModel* loadBridge(const IString& code, const char* entry, IString* path) {
 [[noreturn]] void factoryFailed(const IException& failure) {
   KivMessageBox(IWindow::desktopWindow(), failure, IString(), errorStyle, 0);
   ITrace::write(IString("IException text= ") + failure.text());
-  codaDebug::assertFailed("theModel != 0", __LINE__, "wfbld");
+  KIV_ASSERT_FAILED("the model library loaded");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ noxClient* hostClient() {
 
 codeGenerator* resolvedGenerator(ClassInfo* cls) {
   codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
-  if (generator == nullptr) codaDebug::assertFailed("pGen != 0", __LINE__, "noxkivio");
+  KIV_ASSERT(generator != nullptr);
   generator->resolve(cls);
   return generator;
 }

@@ -198,10 +198,16 @@ bool readAll(int fd, std::string& text) {
 enum : unsigned long {
   msgRecordNotKept = 595,   // %1 the record folder or record, %2 the reason
   msgFilesKept = 596,       // %1 the kept files, relative to the generation folder
-  msgOwnedByAnother = 597   // the reason when another user owns the record
+  msgOwnedByAnother = 597,  // the reason when another user owns the record
+  msgNoPlainFile = 601,     // the reason when the record is a FIFO, a link or the like
+  msgOtherNames = 602       // the reason when the record is a hard link of a file with other names
 };
 
-constexpr int ownedByAnother = -1;  // in place of an errno: the record is another user's
+// In place of an errno, reasons of the record's own: it is another user's,
+// no plain file, or a file with other names as well.
+constexpr int ownedByAnother = -1;
+constexpr int noPlainFile = -2;
+constexpr int otherNames = -3;
 
 // A new record is written as "<record>.kivtmp" and random digits, as
 // generated files are, and renamed over the record.
@@ -242,29 +248,44 @@ void noteKept(std::string path) {
 enum class Found {
   missing,   // no record yet
   usable,    // text holds it
-  refused,   // no plain file of this user with one link (a FIFO, a link, a hard link): not read
+  refused,   // no plain file with one link (a FIFO, a link, a hard link), or unreadable: not read
   another    // another user's: neither read nor replaced
 };
 
 // Reads the record name in the record folder dirFd. The file is opened
 // without blocking (a FIFO would wait for a writer forever) and read only
 // when it is a plain file of this user with no other name: a hard link to
-// a file elsewhere is no record.
-Found readRecord(int dirFd, const char* name, std::string& text) {
+// a file elsewhere is no record. A record refused says why in reason (an
+// errno, noPlainFile or otherNames).
+Found readRecord(int dirFd, const char* name, std::string& text, int& reason) {
   text.clear();
   struct stat named {};
-  if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? Found::missing : Found::refused;
+  if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    reason = errno;
+    return errno == ENOENT ? Found::missing : Found::refused;
+  }
   if (named.st_uid != ::geteuid()) return Found::another;
-  if (!S_ISREG(named.st_mode) || named.st_nlink != 1) return Found::refused;
+  reason = !S_ISREG(named.st_mode) ? noPlainFile : named.st_nlink != 1 ? otherNames : 0;
+  if (reason != 0) return Found::refused;
   const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Found::refused;
+  if (fd < 0) {
+    reason = errno;
+    return Found::refused;
+  }
   struct stat opened {};
   // The file read is the one looked at, not one put in its place since.
   const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
                     opened.st_nlink == 1;
+  if (!same) reason = S_ISREG(opened.st_mode) ? otherNames : noPlainFile;
   const bool read = same && readAll(fd, text);
+  if (same && !read) reason = errno;
   ::close(fd);
   return read ? Found::usable : Found::refused;
+}
+
+Found readRecord(int dirFd, const char* name, std::string& text) {
+  int reason = 0;
+  return readRecord(dirFd, name, text, reason);
 }
 
 // Opens the record folder without following a link; makes it first when
@@ -475,9 +496,11 @@ Outcome removeRecorded(int top, const std::vector<std::string>& parts, std::stri
 // The paths that the records of a record folder hold, but for the one
 // being rewritten. A run that moves every class to another package asks
 // once per class, so the records read are kept and read again only once
-// they were replaced: every record is written as a new file, so a record
-// whose inode is unchanged holds the same paths still. Used under its
-// lock, by one generation at a time.
+// they were replaced. A replaced record is a new file, but the file system
+// may give it the inode number of the one it replaced: a record is known
+// by its inode together with its change time and size, which a
+// replacement changes, and one that this process replaces is read again.
+// Used under its lock, by one generation at a time.
 class OtherRecords {
 public:
   static OtherRecords& instance() {
@@ -509,13 +532,15 @@ public:
     while (const dirent* entry = ::readdir(list)) {
       const std::string_view other = entry->d_name;
       if (other == name || other.starts_with('.') || replacedFile::isTemporaryName(other, temporaryMark)) continue;
+      struct stat status {};
+      const bool stated = ::fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0;
       auto found = records_.find(entry->d_name);
-      if (found != records_.end() && found->second.inode == entry->d_ino) {
+      if (stated && found != records_.end() && found->second.isFile(status)) {
         found->second.pass = pass_;
         continue;
       }
       forget(entry->d_name);
-      Known known{entry->d_ino, pass_, {}};
+      Known known{stated, status.st_ino, status.st_ctim, status.st_size, pass_, {}};
       if (readRecord(dirFd, entry->d_name, text) == Found::usable && std::string_view(text).starts_with(firstLine)) {
         // The header's three lines, then the entries.
         std::string_view rest = text;
@@ -544,11 +569,27 @@ public:
 
   bool holds(const std::string& path) const { return held_.count(path) != 0; }
 
+  // The record name was replaced by this process: it is read again.
+  void forget(const char* name) {
+    auto found = records_.find(name);
+    if (found == records_.end()) return;
+    release(found->second);
+    records_.erase(found);
+  }
+
 private:
   struct Known {
+    bool stated;  // false: its status was not known, and it is read again
     ino_t inode;
+    timespec changed;
+    off_t size;
     unsigned long pass;  // the last refresh that saw it
     std::vector<std::string> paths;
+
+    bool isFile(const struct stat& status) const {
+      return stated && status.st_ino == inode && status.st_ctim.tv_sec == changed.tv_sec &&
+             status.st_ctim.tv_nsec == changed.tv_nsec && status.st_size == size;
+    }
   };
 
   void release(const Known& known) {
@@ -557,13 +598,6 @@ private:
       if (counted != held_.end() && --counted->second == 0) held_.erase(counted);
     }
   }
-  void forget(const char* name) {
-    auto found = records_.find(name);
-    if (found == records_.end()) return;
-    release(found->second);
-    records_.erase(found);
-  }
-
   dev_t device_ = 0;
   ino_t inode_ = 0;
   unsigned long pass_ = 0;
@@ -615,11 +649,15 @@ void update(const ClassOutputs& outputs) {
   }
   const char* recordName = nameInFolder(record.file);
   std::string text;
-  const Found found = readRecord(dirFd, recordName, text);
+  int refusal = 0;
+  const Found found = readRecord(dirFd, recordName, text, refusal);
   if (found == Found::another) {
     noteNotKept(record.file, ownedByAnother);
     return;
   }
+  // A record that cannot be read has lost the files it held: they stay,
+  // and the user is told why. A new record takes its place below.
+  if (found == Found::refused) noteNotKept(record.file, refusal);
   if (found == Found::usable && !text.empty() && !std::string_view(text).starts_with(record.header)) return;
   if (found != Found::usable) text.clear();
 
@@ -680,7 +718,15 @@ void update(const ClassOutputs& outputs) {
 
   if (!keptNot && (result != text || found != Found::usable)) {
     replacedFile::removeAbandonedOnce(folder, temporaryMark);
-    if (!next.replace(result, error)) noteNotKept(folder, error);
+    if (next.replace(result, error)) {
+      // What this record holds is read afresh when another record is
+      // rewritten: the new file may have the inode of the one it replaced.
+      if (!othersKnown.owns_lock()) othersKnown.lock();
+      others.forget(recordName);
+    } else if (found != Found::refused) {
+      // A record refused above was named already.
+      noteNotKept(folder, error);
+    }
   }
 }
 
@@ -697,6 +743,8 @@ std::vector<IString> takeNotices() {
   KivMessages* messages = KivMessages::instance();
   for (const auto& [where, reason] : notKept) {
     const IString why = reason == ownedByAnother ? messages->loadString(msgOwnedByAnother)
+                        : reason == noPlainFile  ? messages->loadString(msgNoPlainFile)
+                        : reason == otherNames   ? messages->loadString(msgOtherNames)
                                                  : IString(std::strerror(reason));
     texts.push_back(messages->loadString(msgRecordNotKept, IString(where), why));
   }

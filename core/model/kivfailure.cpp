@@ -4,7 +4,11 @@
 #include "core/model/kivmessages.hpp"
 
 void throwKivMessage(unsigned long messageNumber, const IString& arg1, const std::source_location& where) {
-  IString text = KivMessages::instance()->loadString(messageNumber, arg1, "", "", "", "", "", "", "", "");
+  // Without an argument the text stays as the catalog has it, its
+  // placeholder for whoever knows what goes there (the front names the
+  // file that the mapping-file library could not read or write).
+  IString text = arg1.isEmpty() ? KivMessages::instance()->loadString(messageNumber)
+                                : KivMessages::instance()->loadString(messageNumber, arg1, "", "", "", "", "", "", "", "");
   throwLocated(IException(text, 0), where);
 }
 

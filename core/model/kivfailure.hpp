@@ -25,6 +25,7 @@ public:
   ~KivTemplateFailure() override;  // out of line: one type identity for every module that catches it
 };
 
+// Without arg1 the text is the catalog's as it stands, placeholder and all.
 [[noreturn]] void throwKivMessage(unsigned long messageNumber, const IString& arg1 = IString(),
                                   const std::source_location& where = std::source_location::current());
 

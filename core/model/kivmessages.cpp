@@ -34,16 +34,24 @@ IString KivMessages::loadString(unsigned long id, const IString& arg1, const ISt
                                 const IString& arg3, const IString& arg4, const IString& arg5,
                                 const IString& arg6, const IString& arg7, const IString& arg8,
                                 const IString& arg9) const {
-  IString text = loadString(id);
+  const IString text = loadString(id);
   const IString* args[9] = {&arg1, &arg2, &arg3, &arg4, &arg5, &arg6, &arg7, &arg8, &arg9};
-  char placeholder[3] = {'%', '0', '\0'};
-  for (int k = 0; k < 9; ++k) {
-    if (args[k]->isEmpty())
-      continue;
-    placeholder[1] = static_cast<char>('1' + k);
-    text.change(placeholder, args[k]->view());
+  // One pass over the message's own text: each placeholder is replaced by
+  // its argument, and an argument is never read for placeholders, so a
+  // name holding "%2" is shown as it is. An empty argument leaves nothing,
+  // as an empty name shows as nothing.
+  const std::string_view source = text.view();
+  std::string filled;
+  filled.reserve(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    if (source[i] == '%' && i + 1 < source.size() && source[i + 1] >= '1' && source[i + 1] <= '9') {
+      filled += args[source[i + 1] - '1']->view();
+      ++i;
+    } else {
+      filled += source[i];
+    }
   }
-  return text;
+  return IString(std::move(filled));
 }
 
 IString shownInMessage(const IString& name) {

@@ -339,14 +339,14 @@ SqlStatementInfo* SqlStatementBasedMethodObject::getSqlStatementInfo() const {
 MethodList::~MethodList() { delAll(); }
 
 bool MethodList::add(MethodObject* method) {
-  if (method == nullptr) codaDebug::assertFailed("objPtr != 0", __LINE__, "methlist");
+  KIV_ASSERT(method != nullptr);
   if (find(method->getName()) != nullptr) return false;
   methods_.push_back(std::unique_ptr<MethodObject>(method));
   return true;
 }
 
 bool MethodList::del(MethodObject* method) {
-  if (method == nullptr) codaDebug::assertFailed("objPtr != 0", __LINE__, "methlist");
+  KIV_ASSERT(method != nullptr);
   auto it = std::find(methods_.begin(), methods_.end(), method);
   if (it == methods_.end()) return false;
   // The caller takes the method back.

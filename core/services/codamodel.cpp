@@ -228,7 +228,7 @@ IString codaModel::getPackagePath() const { return front_->getPackagePath(); }
 bool codaModel::filesExist(ISequence<IString>& existing, ClassInfo* cls) {
   ITraceScope scope("codaModel::filesExist(ISequence<IString>&,ClassInfo*)", __LINE__);
   codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
-  if (generator == nullptr) codaDebug::assertFailed("pGen != 0", __LINE__, "model.cpp");
+  KIV_ASSERT(generator != nullptr);
   generator->resolve(cls);
   ISequence<IString> names;
   generator->fileNames(names, true);
@@ -253,7 +253,7 @@ void codaModel::generate(ClassInfo* cls, bool background) {
 
 void codaModel::generate(const IString& className, const IString& directory, bool background) {
   ClassInfo* pClass = GlobClass::instance()->findClass(className, false);
-  if (pClass == nullptr) codaDebug::assertFailed("pClass != 0", __LINE__, "model.cpp");
+  KIV_ASSERT(pClass != nullptr);
   if (!directory.isEmpty()) codaEnv::setCWD(directory);
   generate(pClass, background);
 }

@@ -24,7 +24,7 @@ ObjectViewObserver& openFrames() {
 }  // namespace
 
 PdqNotebook* PdqNotebook::open(IWindow* owner, ClassInfo* cls, PreDefinedQuery* query) {
-  if (cls == nullptr) codaDebug::assertFailed("classData", __LINE__, "pdqnote");
+  KIV_ASSERT(cls != nullptr);
   if (query && openFrames().showViews(query)) return nullptr;
   auto* frame = new PdqNotebook(owner, cls, query);
   frame->populateView();

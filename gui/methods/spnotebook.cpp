@@ -55,7 +55,7 @@ Frame* SpNotebookFrame::openIn(ObjectViewObserver& frames, IWindow* owner, Class
 
 SpmNotebook* SpmNotebook::open(IWindow* owner, ClassInfo* cls, const IString& subTitle, const IString& title,
                                StoredProcedureCall* call) {
-  if (cls == nullptr) codaDebug::assertFailed("classData", __LINE__, "spmnote");
+  KIV_ASSERT(cls != nullptr);
   return openIn<SpmNotebook>(managerFrames(), owner, cls, subTitle, title, call);
 }
 
@@ -65,7 +65,7 @@ SpmNotebook::SpmNotebook(IWindow* owner, ClassInfo* cls, const IString& subTitle
 
 SpcNotebook* SpcNotebook::open(IWindow* owner, ClassInfo* cls, const IString& subTitle, const IString& title,
                                StoredProcedureCall* call) {
-  if (cls == nullptr) codaDebug::assertFailed("classData", __LINE__, "spcnote");
+  KIV_ASSERT(cls != nullptr);
   return openIn<SpcNotebook>(objectFrames(), owner, cls, subTitle, title, call);
 }
 

@@ -27,7 +27,7 @@ ObjectViewObserver& openFrames() {
 
 UdmNotebook* UdmNotebook::open(IWindow* owner, ClassInfo* cls, const IString& subTitle, const IString& title,
                                UserDefinedMethod* method) {
-  if (cls == nullptr) codaDebug::assertFailed("classData", __LINE__, "udmnote");
+  KIV_ASSERT(cls != nullptr);
   if (method && openFrames().showViews(method)) return nullptr;
   auto* frame = new UdmNotebook(owner, cls, subTitle, title, method);
   frame->populateView();

@@ -138,7 +138,7 @@ bool ActKivObserver::concernsWindows(const INotificationEvent& event) const {
 }
 
 void ActKivObserver::windowNotification(const INotificationEvent& event) {
-  if (!fOwner) codaDebug::assertFailed("fOwner", __LINE__, "action");
+  KIV_ASSERT(fOwner);
   INotificationId id = event.notificationId();
   ITrace::write(IString(id));
   if (!pending_) return;
@@ -167,7 +167,7 @@ ActKivLoadObserver* ActKivLoadObserver::instance() {
 void ActKivLoadObserver::completed(const INotificationEvent& event) {
   unsigned long rc = event.eventData().asUnsignedLong() & 0xff;
   ITrace::write(IString("load result: ") + IString(rc));
-  if (rc == 1) codaDebug::assertFailed("rc>KivIO::LoadUnsupportedLanguage", __LINE__, "action");
+  KIV_ASSERT(rc != 1);
   if (rc == 2)
     KivMessageBox(fOwner, kMsgMappingConverted, fileName(), kivInfoStyle, 0);
   else if (rc == KivIO::LoadUnsupportedLanguage)

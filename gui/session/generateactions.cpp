@@ -23,7 +23,7 @@
 
 ActGenerate::ActGenerate(ClassInfo* cls, SessionView* view)
     : KivAction(kCmdGenerateClass, view ? view->actions() : nullptr, false), class_(cls), view_(view) {
-  if (!cls) codaDebug::assertFailed("classData", __LINE__, "action");
+  KIV_ASSERT(cls);
   setActionTexts(*this, kTextGenerate, kTextGenerateHint);
 }
 
@@ -117,7 +117,7 @@ bool ActGenerateObserverBase::concernsWindows(const INotificationEvent& event) c
 GuiThreadGate& ActGenerateObserverBase::gate() { return fOwner ? fOwner->gate() : KivWindowObserver::gate(); }
 
 void ActGenerateObserverBase::checkOwner(const INotificationEvent& event) const {
-  if (!fOwner) codaDebug::assertFailed("fOwner", __LINE__, "action");
+  KIV_ASSERT(fOwner);
   ITrace::write(IString(event.notificationId()));
 }
 

@@ -195,7 +195,7 @@ bool ClassNode::handle(const INotificationEvent& event) {
   }
   if (id == ClassInfo::createAttributeId) {
     auto* attribute = event.eventData().asPointer<attrInfo>();
-    if (!attribute) codaDebug::assertFailed("attrData", __LINE__, "sesobj");
+    KIV_ASSERT(attribute);
     ClassInfo* owner = attribute->getClassInfo();
     AttributeNode* node = tree()->createAttributeNode(attribute, owner);
     if (ClassNode* parent = tree()->findClassNode(owner))
@@ -206,7 +206,7 @@ bool ClassNode::handle(const INotificationEvent& event) {
   }
   if (id == ClassInfo::deleteAttributePendingId) {
     auto* attribute = event.eventData().asPointer<attrInfo>();
-    if (!attribute) codaDebug::assertFailed("attrData", __LINE__, "sesobj");
+    KIV_ASSERT(attribute);
     if (AttributeNode* node = tree()->findAttributeNode(attribute)) tree()->removeNode(node);
     return true;
   }

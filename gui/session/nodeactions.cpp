@@ -25,10 +25,6 @@
 namespace {
 KivActions* ownerOf(SessionView* view) { return view ? view->actions() : nullptr; }
 
-void require(const void* object, const char* expression, int line) {
-  if (!object) codaDebug::assertFailed(expression, line, "action");
-}
-
 void setTexts(KivAction& action, unsigned long text, unsigned long flyOver) { setActionTexts(action, text, flyOver); }
 
 // Asks the delete question; true when the user answered yes.
@@ -54,7 +50,7 @@ void changeModel(SessionView* view, const IString& title, Work work) {
 
 ActColumnSetProperties::ActColumnSetProperties(columnSetInfo* columnSet, SessionView* view)
     : KivAction(kCmdColumnSetProperties, ownerOf(view), true), columnSet_(columnSet), view_(view) {
-  require(columnSet, "columnSetData", __LINE__);
+  KIV_ASSERT(columnSet);
   setTexts(*this, kTextProperties, kTextColumnSetPropertiesHint);
 }
 bool ActColumnSetProperties::performAction() {
@@ -78,7 +74,7 @@ bool ActColumnSetProperties::performAction() {
 
 ActDeleteTable::ActDeleteTable(columnSetInfo* columnSet, SessionView* view)
     : KivAction(kCmdDeleteColumnSet, ownerOf(view), true), columnSet_(columnSet), view_(view) {
-  require(columnSet, "tableData", __LINE__);
+  KIV_ASSERT(columnSet);
   setTexts(*this, kTextDelete, kTextDeleteColumnSetHint);
 }
 bool ActDeleteTable::performAction() {
@@ -96,7 +92,7 @@ bool ActDeleteTable::performAction() {
 
 ActSpSummary::ActSpSummary(DbInfo* database, SessionView* view)
     : KivAction(kCmdStoredProcedures, ownerOf(view), false), database_(database), view_(view) {
-  require(database, "dbInfo", __LINE__);
+  KIV_ASSERT(database);
   setTexts(*this, kTextStoredProcedures, kTextStoredProceduresHint);
 }
 bool ActSpSummary::performAction() {
@@ -109,7 +105,7 @@ ActCreateClass::ActCreateClass(columnSetInfo* columnSet, unsigned long commandId
                                genDataAPI api, SessionView* view)
     : KivAction(commandId, ownerOf(view), false), columnSet_(columnSet), language_(language), api_(api),
       view_(view) {
-  require(columnSet, "tableData", __LINE__);
+  KIV_ASSERT(columnSet);
   switch (commandId) {
     case kCmdCreateClass: setTexts(*this, kTextCreateClass, kTextCreateClassHint); break;
     case kCmdCreateClassCli: setTexts(*this, kTextCreateClassCli, kTextCreateClassCliHint); break;
@@ -125,7 +121,7 @@ bool ActCreateClass::performAction() {
 
 ClassNodeAction::ClassNodeAction(unsigned long commandId, ClassInfo* cls, SessionView* view, bool separator)
     : KivAction(commandId, ownerOf(view), separator), class_(cls), view_(view) {
-  require(cls, "classData", __LINE__);
+  KIV_ASSERT(cls);
 }
 
 ActDeleteClass::ActDeleteClass(ClassInfo* cls, SessionView* view) : ClassNodeAction(kCmdDeleteClass, cls, view, true) {
@@ -185,8 +181,8 @@ bool ActAttributeView::performAction() {
 AttrNodeAction::AttrNodeAction(unsigned long commandId, attrInfo* attribute, ClassInfo* cls, SessionView* view,
                                bool separator)
     : KivAction(commandId, ownerOf(view), separator), attribute_(attribute), class_(cls), view_(view) {
-  require(attribute, "attrData", __LINE__);
-  require(cls, "classData", __LINE__);
+  KIV_ASSERT(attribute);
+  KIV_ASSERT(cls);
 }
 
 ActAttrProperties::ActAttrProperties(attrInfo* attribute, ClassInfo* cls, SessionView* view)
@@ -230,9 +226,9 @@ bool ActAttrDelete::performAction() {
 
 ActColumnMap::ActColumnMap(colInfo* column, ClassInfo* cls, columnSetInfo* columnSet, SessionView* view)
     : KivAction(kCmdMapColumn, ownerOf(view), false), column_(column), class_(cls), columnSet_(columnSet), view_(view) {
-  require(column, "colData", __LINE__);
-  require(cls, "classData", __LINE__);
-  require(columnSet, "tableData", __LINE__);
+  KIV_ASSERT(column);
+  KIV_ASSERT(cls);
+  KIV_ASSERT(columnSet);
   setTexts(*this, kTextMapColumn, kTextMapColumnHint);
 }
 bool ActColumnMap::performAction() {
@@ -245,7 +241,7 @@ bool ActColumnMap::performAction() {
 
 ActColumnProperties::ActColumnProperties(colInfo* column, SessionView* view)
     : KivAction(kCmdColumnProperties, ownerOf(view), false), column_(column), view_(view) {
-  require(column, "colData", __LINE__);
+  KIV_ASSERT(column);
   setTexts(*this, kTextProperties, kTextColumnPropertiesHint);
 }
 bool ActColumnProperties::performAction() {

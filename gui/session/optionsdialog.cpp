@@ -34,7 +34,7 @@ IString flagText(bool flag) { return IString(flag ? 1UL : 0UL); }
 // ---- OptionsDialog
 
 void OptionsDialog::open(IWindow* owner, KivSettings* settings) {
-  if (!settings) codaDebug::assertFailed("settings", __LINE__, "options");
+  KIV_ASSERT(settings);
   if (registry().showViews(settings)) return;
   auto* dialog = new OptionsDialog(owner, settings);
   static_cast<KivClient*>(dialog)->populateView();

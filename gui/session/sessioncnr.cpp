@@ -229,11 +229,11 @@ bool SessionCnr::keptForLater(const INotificationEvent& event) {
   ClassInfo* cls = nullptr;
   if (id == codaModel::mapCreateClassId) {
     cls = event.eventData().asPointer<ClassInfo>();
-    if (!cls) codaDebug::assertFailed("classData", __LINE__, "sescnr");
+    KIV_ASSERT(cls);
     columnSet = cls->getColumnSet();
   } else {
     columnSet = event.eventData().asPointer<columnSetInfo>();
-    if (!columnSet) codaDebug::assertFailed("columnSetData", __LINE__, "sescnr");
+    KIV_ASSERT(columnSet);
   }
   // Only a background action's worker goes on without waiting: its end
   // shows what it left queued. Any other sender waits for its creation to
@@ -289,11 +289,11 @@ void SessionCnr::handle(const INotificationEvent& event) {
     showHeldBack();
   } else if (id == GlobClass::deleteClassPendingId) {
     auto* cls = event.eventData().asPointer<ClassInfo>();
-    if (!cls) codaDebug::assertFailed("classData", __LINE__, "sescnr");
+    KIV_ASSERT(cls);
     if (ClassNode* node = findClassNode(cls)) removeNode(node);
   } else if (id == ColumnSetDictionary::deleteTablePendingId) {
     auto* columnSet = event.eventData().asPointer<columnSetInfo>();
-    if (!columnSet) codaDebug::assertFailed("columnSetData", __LINE__, "sescnr");
+    KIV_ASSERT(columnSet);
     if (ColumnSetNode* node = findColumnSetNode(columnSet)) removeNode(node);
   }
 }

@@ -10,8 +10,10 @@
 #include "kiv/testing/command.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,10 +143,11 @@ TEST_F(DamagedFiles, OldBinaryFilesAreLoadedOrRefusedWithAMessage) {
 TEST_F(DamagedFiles, StoredFilesLoadWithEitherLineEndAndNotWithCarriageReturnsAlone) {
   const fs::path source = std::getenv("KIV_SOURCE_DIR");
   std::vector<fs::path> files;
-  for (const fs::path folder : {source / "samples", corpus() / "corpus", corpus() / "corpus2"})
+  for (const fs::path& folder : {source / "samples", corpus() / "corpus", corpus() / "corpus2",
+                                 source / "templates/tests/fixtures", source / "tools/cmdline/tests/fixtures"})
     for (const auto& entry : fs::directory_iterator(folder))
       if (entry.path().extension() == ".kiv") files.push_back(entry.path());
-  ASSERT_GE(files.size(), 8u);
+  ASSERT_GE(files.size(), 10u);
   codaModel* model = codaModel::instance();
   // The classes that loading text from a file gives, or the failure's text.
   auto load = [&](const std::string& text) {
@@ -178,6 +181,171 @@ TEST_F(DamagedFiles, StoredFilesLoadWithEitherLineEndAndNotWithCarriageReturnsAl
     std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
     EXPECT_EQ(load(crlf), loaded);
     EXPECT_EQ(load(crOnly), crOnlyRefused);
+  }
+}
+
+// A record "<length>: <fields>", its fields joined by blanks.
+std::string rec(std::initializer_list<std::string> fields) {
+  std::string body;
+  for (const std::string& field : fields) body += (body.empty() ? "" : " ") + field;
+  return std::to_string(body.size()) + ": " + body;
+}
+
+// A mapping of every record kind whose numeric fields are looked up by
+// name in values, where one is given, and are sound otherwise.
+std::string everyNumber(const std::map<std::string, std::string>& values) {
+  auto v = [&](const char* name, const char* sound) {
+    auto found = values.find(name);
+    return found == values.end() ? std::string(sound) : found->second;
+  };
+  const std::string qual = rec({v("qual.version", "1"), "ORDERS", "OWNER", "STORES", v("qual.dbType", "2"), "0:"});
+  const std::string intType = rec({"1", "2", "0:"});
+  const std::string spParam =
+      rec({v("sql.version", "1"), "ID", rec({v("type.version", "1"), v("type.code", "2"), "0:"}), v("sql.size", "4"),
+           v("sql.scale", "0"), "Y", v("sql.direction", "1"), "0:", v("sql.unknownType", "0")});
+  const std::string param = rec({"1", "ID", intType, "4", "0", "Y", "1", "0:", "0"});
+  const std::string argument = rec({"1", "id", "long", "1", "1"});
+  const std::string spcArgument =
+      rec({v("oo.version", "1"), "id", "long", v("oo.direction", "1"), v("oo.style", "1")});
+  const std::string lines[] = {
+      "KIV103 GA 1.1",
+      "SE " + rec({"1", v("se.toCurrent", "1"), "."}),
+      "DB " + rec({"1", "STORES", v("db.dbType", "2"), "0:"}),
+      "SP " + rec({"4", "GETORD", "1", spParam, v("sp.procedure", "1"), "0:", v("sp.catalogName", "0")}),
+      "TBL " + rec({"1", qual, "0:", v("tbl.readOnly", "0")}),
+      "COL " + rec({"1", "ID", "0:", intType, v("col.length", "4"), v("col.precision", "0"), "N"}),
+      "PKEY " + rec({"1", v("pkey.count", "1"), "ID"}),
+      "NDX " + rec({"1", "IX", v("ndx.count", "1"), "ID"}),
+      "FKEY " + rec({"1", "FK", qual, "C", "R", v("fkey.local", "1"), v("fkey.target", "1"), "ID", "ID"}),
+      "CLS " + rec({"2", "Ord", "Ord", "0:", "ord", v("cls.useDll", "0"), v("cls.readOnly", "0"), v("cls.makefile", "0"),
+                    "0:", v("cls.defFile", "0"), "0:", v("cls.notification", "0"), "0:", qual, v("cls.cursors", "1"),
+                    v("cls.api", "3"), v("cls.language", "3"), v("cls.generated", "0"), "0:", "0:",
+                    v("cls.applet", "0"), "0:", "0:", v("cls.updateDataId", "0")}),
+      "ATTR " + rec({"2", "ID", "id", "id", v("attr.update", "1"), "0:", v("attr.inAsString", "1"),
+                     v("attr.dataId", "0"), v("attr.access", "0"), "0:"}),
+      "PDQ " + rec({"2", "byId", "byId", "0:", v("pdq.cursors", "1"), v("pdq.valid", "1"), v("pdq.special", "0"),
+                    v("pdq.enabled", "1"), "0:", "1", v("pdq.nOO", "1"), param, argument}),
+      "SPCM " + rec({"2", "GETORD", "getOrd", "getOrd", "0:", v("spc.cursors", "1"), v("spc.valid", "1"),
+                     v("spc.special", "0"), v("spc.enabled", "1"), v("spc.count", "1"), spcArgument}),
+      "UDM " + rec({"2", "purge", "purge", v("udm.valid", "1"), v("udm.special", "0"), v("udm.enabled", "1"), "0:",
+                    v("udm.nSql", "0"), "0", "DELETE"}),
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Each numeric field of each record kind holds a number of its range and
+// nothing else. Its ends load; one past either end, a number with
+// characters after it and a text are refused, naming the file and the line
+// of the record (a nested record's is that of the record holding it).
+// Written any other way, a damaged digit would load as another value.
+TEST_F(DamagedFiles, NumbersOutOfTheirRangeAreRefusedNamingTheLine) {
+  const std::string file = (dir_ / "numbers.kiv").string();
+  codaModel* model = codaModel::instance();
+  auto load = [&](const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+    std::string outcome;
+    model->setBatchUpdate(true);
+    try {
+      outcome = std::to_string(FileKivIO(IString(file)).kivLoad(IString(file)));
+    } catch (const IException& e) {
+      outcome = std::string("failed: ") + e.text();
+    }
+    model->setBatchUpdate(false);
+    model->reset();
+    fs::remove(file);
+    return outcome;
+  };
+  ASSERT_EQ(load(everyNumber({})), "0");
+
+  KivMessages* messages = KivMessages::instance();
+  auto refused = [&](unsigned long number, const std::string& text, long lowest, long highest, int line) {
+    const IString what = number == 569 ? messages->loadString(569, text.c_str(), IString(lowest), IString(highest))
+                                       : messages->loadString(number);
+    return "failed: " + (what + " " + messages->loadString(332, IString(line)) + " " +
+                         messages->loadString(333, file.c_str()))
+                            .str();
+  };
+  struct Case {
+    const char* field;
+    long lowest, highest;
+    int line;
+    unsigned long message = 569;  // for a number out of range
+    // Values that load, where not both ends: the model takes only some
+    // pairs of language and interface.
+    std::vector<long> sound = {};
+  };
+  const Case cases[] = {
+      {"se.toCurrent", 0, 1, 2},
+      {"db.dbType", -1, 3, 3},
+      {"sp.procedure", 0, 1, 4},
+      {"sp.catalogName", 0, 1, 4},
+      {"sql.size", LONG_MIN, LONG_MAX, 4},
+      {"sql.scale", LONG_MIN, LONG_MAX, 4},
+      {"sql.direction", 1, 5, 4},
+      {"sql.unknownType", 0, 1, 4},
+      {"type.code", SHRT_MIN, SHRT_MAX, 4},
+      {"qual.dbType", -1, 3, 5},
+      {"tbl.readOnly", 0, 1, 5},
+      {"col.length", LONG_MIN, LONG_MAX, 6},
+      {"col.precision", LONG_MIN, LONG_MAX, 6},
+      {"cls.useDll", 0, 1, 10},
+      {"cls.readOnly", 0, 1, 10},
+      {"cls.makefile", 0, 1, 10},
+      {"cls.defFile", 0, 1, 10},
+      {"cls.notification", 0, 1, 10},
+      {"cls.cursors", LONG_MIN, LONG_MAX, 10},
+      {"cls.api", 0, 5, 10, 569, {1, 3}},
+      {"cls.language", 0, 255, 10, 569, {0, 3}},
+      {"cls.generated", 0, 1, 10},
+      {"cls.applet", 0, 1, 10},
+      {"cls.updateDataId", 0, 1, 10},
+      {"attr.update", 0, 4, 11},
+      {"attr.inAsString", 0, 1, 11},
+      {"attr.dataId", 0, 1, 11},
+      {"attr.access", 0, 3, 11},
+      {"pdq.cursors", LONG_MIN, LONG_MAX, 12},
+      {"pdq.valid", 0, 1, 12},
+      {"pdq.special", 0, 1, 12},
+      {"pdq.enabled", 0, 1, 12},
+      {"spc.cursors", LONG_MIN, LONG_MAX, 13},
+      {"spc.valid", 0, 1, 13},
+      {"spc.special", 0, 1, 13},
+      {"spc.enabled", 0, 1, 13},
+      {"oo.direction", 1, 5, 13},
+      {"oo.style", 1, 4, 13},
+      {"udm.valid", 0, 1, 14},
+      {"udm.special", 0, 1, 14},
+      {"udm.enabled", 0, 1, 14},
+      // Versions and counts keep their own refusals.
+      {"qual.version", 1, 1, 5, 405},
+      {"type.version", 1, 1, 4, 405},
+      {"sql.version", 1, 1, 4, 405},
+      {"oo.version", 1, 1, 13, 405},
+      {"pkey.count", 0, 1, 7, 408},
+      {"ndx.count", 0, 1, 8, 408},
+      {"fkey.local", 0, 1, 9, 408},
+      {"fkey.target", 0, 1, 9, 408},
+      {"pdq.nOO", 0, 1, 12, 408},
+      {"spc.count", 1, 1, 13, 408},
+      {"udm.nSql", 0, 0, 14, 408},
+  };
+  // One past each end, as written; an end of the long range has none.
+  auto beyond = [](long end, int step) {
+    if (end == LONG_MIN) return std::string("-9223372036854775809");
+    if (end == LONG_MAX) return std::string("9223372036854775808");
+    return std::to_string(end + step);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    for (long end : c.sound.empty() ? std::vector<long>{c.lowest, c.highest} : c.sound) {
+      const std::string outcome = load(everyNumber({{c.field, std::to_string(end)}}));
+      EXPECT_FALSE(outcome.starts_with("failed")) << end << ": " << outcome;
+    }
+    for (const std::string& wrong :
+         {beyond(c.lowest, -1), beyond(c.highest, 1), std::to_string(c.highest) + "x", std::string("x")})
+      EXPECT_EQ(load(everyNumber({{c.field, wrong}})), refused(c.message, wrong, c.lowest, c.highest, c.line)) << wrong;
   }
 }
 

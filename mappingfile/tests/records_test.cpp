@@ -290,7 +290,8 @@ TEST_F(RecordTest, MethodRecordsCheckTheirCountsAndTheirProcedure) {
     Streamer(std::string_view("2 NOSUCH c c 0: 0 1 0 1 0")).asSPC(db, cls, true);
     ADD_FAILURE() << "a call of a missing procedure was read";
   } catch (const IException& e) {
-    EXPECT_TRUE(IString(e.text()).startsWith("Assertion failed: theSP ")) << e.text();
+    // The assertion names its expression and file as the compiler has them.
+    EXPECT_TRUE(IString(e.text()).startsWith("Assertion failed: procedure != nullptr recordreaders.cpp(")) << e.text();
   }
   EXPECT_TRUE(cls->getPDQList().isEmpty());
   EXPECT_TRUE(cls->getSPCPOList().isEmpty());

@@ -195,16 +195,35 @@ TEST(StreamerRecord, ParsesFieldsAndNestedRecords) {
   EXPECT_EQ(fieldsOf(Streamer(in)), (std::vector<std::string>{"1", "1 4 0:", "5"}));
 }
 
-TEST(StreamerRecord, ReadsNumbersAndCodes) {
-  Streamer record(std::string_view("-1 255 x  12abc +7 99999999999999999999 -99999999999999999999 3"));
-  EXPECT_EQ(record.byteField(1), 255);
-  EXPECT_EQ(record.byteField(2), 255);
-  EXPECT_EQ(record.intField(3), 0);
-  EXPECT_EQ(record.intField(4), 12);
+// Numbers are read whole: what the writers write, and nothing else. The
+// database kind is written signed, none as -1.
+TEST(StreamerRecord, ReadsNumbersWholeAndInTheirRange) {
+  Streamer record(std::string_view("-1 255 9223372036854775807 -9223372036854775808 007 1 3 1x"));
+  EXPECT_EQ(record.dbTypeField(1), dbNone);
+  EXPECT_EQ(record.codeField<unsigned char>(2, 0, 255), 255);
+  EXPECT_EQ(record.intField(3), LONG_MAX);
+  EXPECT_EQ(record.intField(4), LONG_MIN);
   EXPECT_EQ(record.intField(5), 7);
-  EXPECT_EQ(record.intField(6), LONG_MAX);
-  EXPECT_EQ(record.intField(7), LONG_MIN);
-  // Around the longest numbers that fit, and past them.
+  EXPECT_TRUE(record.flagField(6));
+  EXPECT_EQ(record.dbTypeField(7), dbJDBC);
+  const IString refused = KivMessages::instance()->loadString(569, "1x", "0", "1");
+  try {
+    record.flagField(8);
+    ADD_FAILURE() << "1x was read as a flag";
+  } catch (const IException& e) {
+    EXPECT_STREQ(e.text(), refused.c_str());
+  }
+  EXPECT_THROW(record.field(0), IPositionInvalidException);
+  EXPECT_THROW(record.field(9), IPositionInvalidException);
+  for (const char* text : {"", "-", "+7", "12abc", "x", "1 ", " 1", "1.0", "0x10", "9223372036854775808",
+                           "-9223372036854775809", "--1"}) {
+    long value = 42;
+    EXPECT_FALSE(Streamer::readNumber(text, value)) << '"' << text << '"';
+    EXPECT_EQ(value, 42);
+  }
+
+  // Framing reads its lengths leniently, its caller having checked the
+  // digits: around the longest numbers that fit, and past them.
   const std::pair<const char*, long> limits[] = {
       {"999999999999999999", 999999999999999999L}, {"9223372036854775806", LONG_MAX - 1},
       {"9223372036854775807", LONG_MAX},           {"9223372036854775808", LONG_MAX},
@@ -212,19 +231,16 @@ TEST(StreamerRecord, ReadsNumbersAndCodes) {
       {"-9223372036854775809", LONG_MIN},          {"0009223372036854775807", LONG_MAX},
   };
   for (const auto& [text, value] : limits) EXPECT_EQ(Streamer::toLong(text), value) << text;
-  EXPECT_THROW(record.field(0), IPositionInvalidException);
-  EXPECT_THROW(record.field(9), IPositionInvalidException);
 
-  // A count must fit in what follows it.
-  expectMessage([&] { record.countField(4); }, 408);
+  // A count must be a number that fits in what follows it.
   Streamer counts(std::string_view("1 2 A B"));
   EXPECT_EQ(counts.countField(2), 2u);
-  expectMessage([] { Streamer(std::string_view("1 3 A B")).countField(2); }, 408);
-  expectMessage([] { Streamer(std::string_view("1 -1 A B")).countField(2); }, 408);
+  for (const char* text : {"1 3 A B", "1 -1 A B", "1 1x A B", "1 x A B"})
+    expectMessage([&] { Streamer(std::string_view(text)).countField(2); }, 408);
 }
 
 TEST(StreamerRecord, ChecksVersionAndFieldCount) {
-  for (const char* text : {"3 a b", "0 a b", "x a b", "-1"})
+  for (const char* text : {"3 a b", "0 a b", "x a b", "-1", "1x a b"})
     expectMessage([&] { Streamer(std::string_view(text)).checkVersion(2); }, 405);
   EXPECT_EQ(Streamer(std::string_view("2 a")).checkVersion(2), 2);
   expectMessage([] { Streamer(std::string_view("")).checkVersion(1); }, 408);

@@ -3,14 +3,16 @@
 
 IDAAttributeDescription::IDAAttributeDescription(const char* name, IDABase::SQLType sqlType,
                                                  IDABase::Nullable nullable, long precision, short scale,
-                                                 unsigned int displaySize, IDABase::ParameterType parameterType)
+                                                 unsigned int displaySize, IDABase::ParameterType parameterType,
+                                                 bool describedName)
     : name_(name),
       displaySize_(displaySize),
       nullable_(nullable),
       precision_(precision),
       scale_(scale),
       sqlType_(sqlType),
-      parameterType_(parameterType) {}
+      parameterType_(parameterType),
+      describedName_(describedName) {}
 
 IDAAttributeDescription::~IDAAttributeDescription() = default;
 
@@ -41,6 +43,13 @@ IDADescriptionPointer makeDescriptionPointer(const char* name, IDABase::SQLType 
                                              IDABase::ParameterType parameterType) {
   return IDADescriptionPointer(
       new IDAAttributeDescription(name, sqlType, nullable, precision, scale, displaySize, parameterType));
+}
+
+IDADescriptionPointer makeRetypedDescription(const IDAAttributeDescription& described, IDABase::SQLType sqlType,
+                                             long precision, short scale, unsigned int displaySize) {
+  return IDADescriptionPointer(new IDAAttributeDescription(described.name().c_str(), sqlType, described.nullable(),
+                                                           precision, scale, displaySize, described.parameterType(),
+                                                           described.hasDescribedName()));
 }
 
 IDADescriptionPointer makeDescriptionPointer(IDAAttributeDescription* description) {

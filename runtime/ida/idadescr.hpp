@@ -20,9 +20,11 @@ class KIV_RUNTIME_API IDAAttributeDescription : public IVBase {
 public:
   // Note the order: nullable comes before precision here, while
   // IDAAttribute's constructor takes precision, scale, then nullable.
+  // describedName: the name is the driver's own of a column it described,
+  // exact as it stands; otherwise a caller typed it.
   IDAAttributeDescription(const char* name, IDABase::SQLType sqlType, IDABase::Nullable nullable,
                           long precision, short scale, unsigned int displaySize,
-                          IDABase::ParameterType parameterType);
+                          IDABase::ParameterType parameterType, bool describedName = false);
   ~IDAAttributeDescription() override;
 
   const IString& name() const { return name_; }
@@ -33,6 +35,10 @@ public:
   short scale() const { return scale_; }
   IDABase::SQLType sqlType() const { return sqlType_; }
   IDABase::ParameterType parameterType() const { return parameterType_; }
+  // Whether the name came from the driver's description of a column: such a
+  // name is the column's exact name, case and blanks and all, and a
+  // statement that names the column quotes it.
+  IBoolean hasDescribedName() const { return describedName_; }
 
   // "NAME: KIV_VARCHAR nullable(Yes) precision(20) scale(0) displaySize(20) KIV_RESULT_COL"
   IString asString() const override;
@@ -49,6 +55,7 @@ private:
   short scale_;
   IDABase::SQLType sqlType_;
   IDABase::ParameterType parameterType_;
+  bool describedName_;
 };
 
 class KIV_RUNTIME_API IDADescriptionPointer : public IDACountedHandle<IDAAttributeDescription> {
@@ -68,5 +75,11 @@ KIV_RUNTIME_API IDADescriptionPointer makeDescriptionPointer(const char* name, I
                                                              long precision, short scale,
                                                              IDABase::Nullable nullable, unsigned int displaySize,
                                                              IDABase::ParameterType parameterType);
+// A description of the same column with another type, precision, scale
+// and display size: the name, nullability and parameter type are kept, and
+// whether the name is the driver's.
+KIV_RUNTIME_API IDADescriptionPointer makeRetypedDescription(const IDAAttributeDescription& described,
+                                                             IDABase::SQLType sqlType, long precision, short scale,
+                                                             unsigned int displaySize);
 // Takes ownership of an existing description.
 KIV_RUNTIME_API IDADescriptionPointer makeDescriptionPointer(IDAAttributeDescription* description);

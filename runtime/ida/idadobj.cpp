@@ -302,26 +302,45 @@ IString IDADataObject::objectAsString(const char* separator) const {
   return text;
 }
 
-IString IDADataObject::updateString() const {
+namespace {
+
+// The attribute's name as a statement names its column.
+void appendColumnName(IString& text, const IDAAttribute& attribute, char quote) {
+  if (quote == 0 || !attribute.description()->hasDescribedName()) {
+    text += attribute.name();
+    return;
+  }
+  std::string quoted(1, quote);
+  for (char c : attribute.name().view()) {
+    quoted += c;
+    if (c == quote) quoted += c;
+  }
+  quoted += quote;
+  text += IString(std::move(quoted));
+}
+
+}  // namespace
+
+IString IDADataObject::updateString(char quote) const {
   IString text;
   if (!modified_) return text;
   for (const IDAAttribute& a : attributes_) {
     if (!a.isModified()) continue;
     if (!text.isEmpty()) text += ", ";
-    text += a.name();
+    appendColumnName(text, a, quote);
     text += "= ?";
   }
   return text;
 }
 
-IString IDADataObject::insertString() const {
+IString IDADataObject::insertString(char quote) const {
   IString columns, markers;
   for (const IDAAttribute& a : attributes_) {
     if (!columns.isEmpty()) {
       columns += ", ";
       markers += ",";
     }
-    columns += a.name();
+    appendColumnName(columns, a, quote);
     markers += "?";
   }
   return " ( " + columns + " ) values ( " + markers + " )";

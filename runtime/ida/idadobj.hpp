@@ -113,10 +113,14 @@ public:
   // something was collected; a null separator joins them directly.
   virtual IString objectAsString(const char* separator) const;
   // "A= ?, C= ?" over the modified attributes; "" when the object is not
-  // modified.
-  IString updateString() const;
-  // " ( A, B, C ) values ( ?,?,? )" over every attribute.
-  IString insertString() const;
+  // modified. A name that came from the driver's description of a column is
+  // written quoted in quote (a quote inside it doubled), so that it names
+  // exactly that column whatever its case, blanks or quotes; a name a
+  // caller typed, or any name where quote is 0, is written as it is.
+  IString updateString(char quote = 0) const;
+  // " ( A, B, C ) values ( ?,?,? )" over every attribute, names written as
+  // updateString writes them.
+  IString insertString(char quote = 0) const;
 
 private:
   IDAAttribute& append(const IDAAttribute& attribute);

@@ -36,15 +36,25 @@ bool findText(unsigned long number, std::string& text) {
   return true;
 }
 
-// Replaces every occurrence of marker, left to right; the text put in is
-// not searched again, so a replacement that holds the marker cannot loop.
-void replaceAll(std::string& value, const std::string& marker, const char* text) {
-  const std::string replacement(text);
-  std::string::size_type at = 0;
-  while ((at = value.find(marker, at)) != std::string::npos) {
-    value.replace(at, marker.size(), replacement);
-    at += replacement.size();
+// The catalog's text with each placeholder %1 to %5 replaced by its text,
+// in one pass over the catalog's text: a text put in is never read for
+// placeholders, so one holding "%2" is shown as it is. A placeholder whose
+// text was not given stays.
+std::string filled(const std::string& value, const char* const (&texts)[5]) {
+  int given = 0;
+  while (given < 5 && texts[given] != nullptr) ++given;
+  std::string result;
+  result.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const int k = value[i] == '%' && i + 1 < value.size() ? value[i + 1] - '1' : -1;
+    if (k >= 0 && k < given) {
+      result += texts[k];
+      ++i;
+    } else {
+      result += value[i];
+    }
   }
+  return result;
 }
 
 // The packed decimal, a layer below, words its errors through this
@@ -68,7 +78,5 @@ IDAMessage::IDAMessage(unsigned long number, const char* text1, const char* text
     IString::operator=(IString(std::move(value)));
     return;
   }
-  for (int i = 0; i < 5 && texts[i] != nullptr; ++i)
-    replaceAll(value, "%" + std::to_string(i + 1), texts[i]);
-  IString::operator=(IString(std::move(value)));
+  IString::operator=(IString(filled(value, texts)));
 }

@@ -6,6 +6,7 @@
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idastmt.hpp"
+#include "ida/idsmcli.hpp"
 
 const INotificationId IDAQueryBase::preparedId = "IDAQueryBase::prepared";
 const INotificationId IDAQueryBase::isPreparedId = "IDAQueryBase::isPrepared";
@@ -170,7 +171,9 @@ IBoolean IDATableQuery::updateFetched() {
   if (!row.isModified())
     return false;
   IDAStatement update(datastore(), nullptr);
-  update.prepare("update " + target_ + " set " + row.updateString() + " " + clause);
+  // Names of the described columns are quoted, so that a column "Remark"
+  // is not taken for a column remark.
+  update.prepare("update " + target_ + " set " + row.updateString(datastore()->identifierQuoteChar()) + " " + clause);
   update.bindParametersUsingModifiedOf(row, 1);
   update.execute();
   notifyObservers(updatedFetchedId);

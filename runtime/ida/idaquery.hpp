@@ -4,9 +4,9 @@
 // statement ("where current of" its cursor).
 //
 // IDAQueryBase adds the statement operations to the result set and
-// re-publishes the statement's state under its own notifications. The
-// runtime itself does not use these classes; generated data-access classes
-// do.
+// re-publishes the statement's state under its own notifications. They are
+// for programs that write their own queries: neither the runtime itself nor
+// the generated data-access classes use them.
 #pragma once
 
 #include "decimal/runtimeapi.hpp"

@@ -936,9 +936,8 @@ bool IDAQueryStatement::describeAsText(unsigned int column, long room) {
   // longer text is read whole after the fetch.
   room = std::max({room, described->precision() + 3, static_cast<long>(described->scale()) + 3});
   descriptions_->replaceAtPosition(
-      column, makeDescriptionPointer(described->name().c_str(), IDABase::KIV_VARCHAR, room, described->scale(),
-                                     described->nullable(), static_cast<unsigned int>(room),
-                                     IDABase::KIV_RESULT_COL));
+      column, makeRetypedDescription(*described, IDABase::KIV_VARCHAR, room, described->scale(),
+                                     static_cast<unsigned int>(room)));
   return true;
 }
 
@@ -988,8 +987,7 @@ void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
   // for the sign, and a longer text (SQLite keeps any value in any column)
   // is read whole after the fetch.
   descriptions_->replaceAtPosition(
-      column, makeDescriptionPointer(described->name().c_str(), IDABase::KIV_DECIMAL, 19, 0, described->nullable(),
-                                     21, IDABase::KIV_RESULT_COL));
+      column, makeRetypedDescription(*described, IDABase::KIV_DECIMAL, 19, 0, 21));
 }
 
 void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
@@ -1014,8 +1012,7 @@ void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
     dateTexts_.push_back(column);
   // Room for a time stamp with nanoseconds; a longer text is read whole.
   descriptions_->replaceAtPosition(
-      column, makeDescriptionPointer(described->name().c_str(), IDABase::KIV_VARCHAR, 40, 0, described->nullable(), 40,
-                                     IDABase::KIV_RESULT_COL));
+      column, makeRetypedDescription(*described, IDABase::KIV_VARCHAR, 40, 0, 40));
 }
 
 void IDAQueryStatement::fetchStampOfDate(unsigned int column) {
@@ -1060,7 +1057,7 @@ IDAAttributeDescription* IDAQueryStatement::newColumnDescription(unsigned int co
   }
   return new IDAAttributeDescription(name, type, nullable, precision, scale,
                                      static_cast<unsigned int>(displaySize),
-                                     IDABase::KIV_RESULT_COL);
+                                     IDABase::KIV_RESULT_COL, true);
 }
 
 IDADataObject* IDAQueryStatement::newResultObject() const {

@@ -12,18 +12,14 @@
 
 namespace {
 
-IString position(const IString& fileName, std::int32_t line, std::int32_t column) {
-  return fileName + " (" + IString(line) + "," + IString(column) + ") ";
-}
-
 // The errors of the output pass are made out of line: the functions that
 // walk the tree run millions of times per generation, and building a
 // message in them makes every call pay for the registers it needs.
 [[noreturn, gnu::noinline, gnu::cold]] void fail(const IString& text) { throw IGeneratorError(text); }
 
 [[noreturn, gnu::noinline, gnu::cold]] void failUnresolvedSubstitution(const SubEntry& entry) {
-  fail(entry.fileName() + "(" + IString(entry.line()) + "," + IString(entry.column()) +
-       ") Unresolved Substitution: " + entry.name());
+  throw IGeneratorError::located(entry.fileName() + "(" + IString(entry.line()) + "," + IString(entry.column()) +
+                                 ") Unresolved Substitution: " + entry.name());
 }
 
 [[noreturn, gnu::noinline, gnu::cold]] void failUnresolvedReference(const IString& name) {
@@ -33,7 +29,7 @@ IString position(const IString& fileName, std::int32_t line, std::int32_t column
 [[noreturn, gnu::noinline, gnu::cold]] void failNotAMember(const SubEntry& entry, std::int32_t line,
                                                             std::int32_t column, const IString& member,
                                                             const IString& name) {
-  fail(position(entry.fileName(), line, column) + member + " is not a member of " + name);
+  throw IGeneratorError::at(entry.fileName(), line, column, member + " is not a member of " + name);
 }
 
 // Counts binding passes over every template set: a MemberMemo of an
@@ -164,7 +160,11 @@ void Scope::process(GeneratorOutput& out, const IString& entryName) {
       if (written > longest) longest = std::min(written, mostRoom);
     }
   } measure{out, start, longest};
-  entry->definition()->body().process(out);
+  try {
+    entry->definition()->body().process(out);
+  } catch (const IGeneratorError& failure) {
+    entry->failHere(failure);
+  }
 }
 
 // --- values of subs
@@ -301,7 +301,7 @@ IString StatementList::value() {
 }
 
 void CallNode::fail(std::string_view what) const {
-  throw IGeneratorError(position(fileName_, line_, column_) + IString(what) + name_);
+  throw IGeneratorError::at(fileName_, line_, column_, IString(what) + name_);
 }
 
 // Arguments first, then the snippet, looked up from the scope outwards so
@@ -322,23 +322,26 @@ SnippetEntry* CallNode::resolvedEntry() const {
 }
 
 void CallNode::failTooDeep() const {
-  throw IGeneratorError(position(fileName_, line_, column_) + "Snippet calls nest more than " +
-                        IString(maxCallDepth) + " deep (does a snippet call itself without end?): " + name_);
+  throw IGeneratorError::at(fileName_, line_, column_,
+                            "Snippet calls nest more than " + IString(maxCallDepth) +
+                                " deep (does a snippet call itself without end?): " + name_);
 }
 
 void CallNode::failNestedTooDeep() const {
-  throw IGeneratorError(position(fileName_, line_, column_) + "Blocks, conditions and expressions nest more than " +
-                        IString(maxNestingUnderway) + " deep over the snippet calls under way: " + name_);
+  throw IGeneratorError::at(fileName_, line_, column_,
+                            "Blocks, conditions and expressions nest more than " + IString(maxNestingUnderway) +
+                                " deep over the snippet calls under way: " + name_);
 }
 
 void CallNode::failTextTooLong() const {
-  throw IGeneratorError(position(fileName_, line_, column_) + "The generated text grows past " +
-                        IString(static_cast<unsigned long>(maxTextSize / (1024 * 1024))) +
-                        " MB (do snippets call one another too often?): " + name_);
+  throw IGeneratorError::at(fileName_, line_, column_,
+                            "The generated text grows past " +
+                                IString(static_cast<unsigned long>(maxTextSize / (1024 * 1024))) +
+                                " MB (do snippets call one another too often?): " + name_);
 }
 
 void CallNode::failOutOfMemory() const {
-  throw IGeneratorError(position(fileName_, line_, column_) + "Memory ran out while the text was made: " + name_);
+  throw IGeneratorError::at(fileName_, line_, column_, "Memory ran out while the text was made: " + name_);
 }
 
 // The depth counts the calls under way, and the nesting the levels below
@@ -358,7 +361,11 @@ void CallNode::process(GeneratorOutput& out) {
     explicit Level(std::uint32_t& d) : depth(++d) {}
     ~Level() { --depth; }
   } level(*depth_);
-  bindArguments(definition);
+  try {
+    bindArguments(definition);
+  } catch (const IGeneratorError& failure) {
+    failHere(failure);
+  }
   struct Nesting {
     std::uint32_t& nesting;
     std::uint32_t outer;
@@ -369,25 +376,42 @@ void CallNode::process(GeneratorOutput& out) {
     definition->body().process(out);
   } catch (const std::bad_alloc&) {
     failOutOfMemory();
+  } catch (const IGeneratorError& failure) {
+    failHere(failure);
   }
   if (out.size() > maxTextSize) failTextTooLong();
 }
 
 // Value arguments go to the value parameters and snippet arguments to the
 // snippet parameters, each in order, whatever the interleaving.
+// An argument that calls this snippet again, itself or through another
+// snippet, binds the parameters of the one definition anew and leaves this
+// call's binding short of parameters: this call is named.
 void CallNode::bindArguments(SnippetDefinition* definition) {
   if (arguments_.size() - snippetArguments_ != definition->valueParameterCount() ||
       snippetArguments_ != definition->snippetParameterCount())
     fail("Invalid number of parameters to snippet: ");
   definition->resetCursors();
-  for (auto& argument : arguments_) argument->bind(definition);
+  try {
+    for (auto& argument : arguments_) argument->bind(definition);
+  } catch (const SnippetDefinition::NoParameterLeft& left) {
+    fail("A " + std::string(left.kind) + " argument has no " + left.kind +
+         " parameter left, as an argument calls the snippet again: ");
+  }
+}
+
+// A failure that does not say where it happened (a transform's, a value
+// set's) is told at the innermost call it passes through.
+void CallNode::failHere(const IGeneratorError& failure) const {
+  if (failure.isLocated()) throw failure;
+  throw IGeneratorError::at(fileName_, line_, column_, IString(failure.text()) + " (in " + name_ + ")");
 }
 
 void ReferenceNode::resolve(Scope* scope) {
   plain_ = isPlain();
   sub_ = scope->lookup(name_);
   for (auto& transform : transforms_) transform->resolve(scope);
-  if (!sub_) throw IGeneratorError("Unresolved subref: " + name_);
+  if (!sub_) throw IGeneratorError::at(scope->fileName(), line_, column_, "Unresolved subref: " + name_);
 }
 
 ValueSet* ReferenceNode::target() {
@@ -440,7 +464,9 @@ void AssignNode::process(GeneratorOutput&) {
   // variable of an outer scope; such a target is refused, not written.
   ValueSet* target = target_->target();
   auto* variable = target == variable_ ? variable_ : dynamic_cast<SingleSet*>(target);
-  if (!variable) throw IGeneratorError(target_->name() + " is not a variable");
+  if (!variable)
+    throw IGeneratorError::at(target_->sub()->fileName(), target_->line(), target_->column(),
+                              target_->name() + " is not a variable");
   if (append_)
     variable->appendValue(text);
   else

@@ -35,9 +35,11 @@ void SnippetEntry::adopt(std::unique_ptr<SnippetDefinition> definition) {
   definition_ = owned_.get();
 }
 
-void SnippetEntry::failUnbound() const {
-  throw IGeneratorError(fileName_ + " (" + IString(line_) + "," + IString(column_) + ") Unresolved Snippet: " +
-                        name_);
+void SnippetEntry::failUnbound() const { throw IGeneratorError::at(fileName_, line_, column_, "Unresolved Snippet: " + name_); }
+
+void SnippetEntry::failHere(const IGeneratorError& failure) const {
+  if (failure.isLocated()) throw failure;
+  throw IGeneratorError::at(fileName_, line_, column_, IString(failure.text()) + " (in " + name_ + ")");
 }
 
 // --- scopes
@@ -94,13 +96,9 @@ SnippetDefinition::SnippetDefinition(std::unique_ptr<Scope> scope)
 
 SnippetDefinition::~SnippetDefinition() = default;
 
-void SnippetDefinition::failNoValueParameter() {
-  throw IGeneratorError("SnippetDefinition - a value argument has no value parameter left");
-}
+void SnippetDefinition::failNoValueParameter() { throw NoParameterLeft{"value"}; }
 
-void SnippetDefinition::failNoSnippetParameter() {
-  throw IGeneratorError("SnippetDefinition - a snippet argument has no snippet parameter left");
-}
+void SnippetDefinition::failNoSnippetParameter() { throw NoParameterLeft{"snippet"}; }
 
 // --- nodes
 

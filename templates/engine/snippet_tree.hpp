@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class IGeneratorError;
 class ReferenceNode;
 class Scope;
 class SnippetDefinition;
@@ -116,6 +117,10 @@ public:
 
   // The longest text that the entry wrote as an entry point (Scope::process).
   std::size_t& longestOutput() { return longestOutput_; }
+
+  // A failure of the entry's body that does not say where it happened, told
+  // at the entry's definition.
+  [[noreturn, gnu::noinline, gnu::cold]] void failHere(const IGeneratorError& failure) const;
 
 private:
   [[noreturn, gnu::noinline, gnu::cold]] void failUnbound() const;
@@ -319,6 +324,7 @@ public:
 private:
   void bindArguments(SnippetDefinition* definition);
   [[noreturn]] void fail(std::string_view what) const;
+  [[noreturn, gnu::noinline, gnu::cold]] void failHere(const IGeneratorError& failure) const;
   [[noreturn, gnu::noinline, gnu::cold]] void failTooDeep() const;
   [[noreturn, gnu::noinline, gnu::cold]] void failNestedTooDeep() const;
   [[noreturn, gnu::noinline, gnu::cold]] void failTextTooLong() const;
@@ -353,6 +359,8 @@ public:
   void append(std::unique_ptr<Transform> transform);
   const IString& name() const { return name_; }
   const IString& member() const { return member_; }
+  std::int32_t line() const { return line_; }
+  std::int32_t column() const { return column_; }
   // The declaration found by the binding pass; null before it.
   SubEntry* sub() const { return sub_; }
   bool hasMember() const { return hasMember_; }
@@ -662,7 +670,11 @@ public:
   std::size_t snippetParameterCount() const { return snippetParameters_.size(); }
 
   // Argument binding walks both parameter lists with a cursor each. A
-  // cursor moved past its list raises IGeneratorError.
+  // cursor moved past its list raises NoParameterLeft, which the call being
+  // bound turns into an error naming its place.
+  struct NoParameterLeft {
+    const char* kind;  // "value" or "snippet"
+  };
   void resetCursors() {
     valueCursor_ = 0;
     snippetCursor_ = 0;

@@ -209,24 +209,31 @@ TEST_F(OutputRecordTest, AFolderSwappedForALinkDuringTheRemovalLeadsItNowhereEls
 
 // A record that is no plain file of its own is not read: a FIFO does not
 // stop generation, and a record that is another name of a file elsewhere
-// is replaced, not written into. A record folder that cannot be used
-// leaves generation going, and it says so once, with the system's reason.
+// is replaced, not written into. The files it held stay, and the user is
+// told why. A record folder that cannot be used leaves generation going,
+// and it says so once, with the system's reason.
 TEST_F(OutputRecordTest, ARecordThatIsNoPlainFileIsNeitherReadNorWrittenInto) {
   struct Case {
     const char* what;
     std::function<void(const fs::path& record)> spoil;
+    unsigned long reason;
   };
   const fs::path elsewhere = out_ / "elsewhere.txt";
   const Case cases[] = {
       {"a FIFO", [](const fs::path& record) {
          fs::remove(record);
          ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
-       }},
+       }, 601},
+      {"a symbolic link", [&](const fs::path& record) {
+         std::ofstream(elsewhere) << "their text\n";
+         fs::remove(record);
+         fs::create_symlink(elsewhere, record);
+       }, 601},
       {"a hard link", [&](const fs::path& record) {
          std::ofstream(elsewhere) << "their text\n";
          fs::remove(record);
          fs::create_hard_link(elsewhere, record);
-       }},
+       }, 602},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,13 +242,14 @@ TEST_F(OutputRecordTest, ARecordThatIsNoPlainFileIsNeitherReadNorWrittenInto) {
     ClassInfo* cls = generatedJavaEmp(IString("T") + IString(static_cast<long>(&c - cases)));
     const fs::path record = theRecord();
     c.spoil(record);
-    cls->setClassComment("second");
+    GlobClass::instance()->rename("Emp", "Staff");
     generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
-    EXPECT_TRUE(fs::is_regular_file(record));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(record)));
     EXPECT_EQ(fs::hard_link_count(record), 1u);
-    EXPECT_NE(read(record.string()).find("com/acme/Emp.java\n"), std::string::npos);
+    EXPECT_NE(read(record.string()).find("com/acme/Staff.java\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists("com/acme/Emp.java"));
     if (fs::exists(elsewhere)) EXPECT_EQ(read(elsewhere.string()), "their text\n");
-    EXPECT_TRUE(noticeTexts().empty());
+    EXPECT_EQ(noticeTexts(), (Names{msg(595, (out_ / record).string().c_str(), msg(c.reason).c_str())}));
   }
 
   // A file where the record folder should be.
@@ -278,6 +286,58 @@ TEST_F(OutputRecordTest, AFileThatAnotherRecordHoldsStays) {
   generatorFor(a)->generateFiles(codeGenerator::noPartFiles);
   for (const std::string& file : both) EXPECT_TRUE(fs::exists(file)) << file;
   EXPECT_TRUE(fs::exists("com/beta/Emp.java"));
+  EXPECT_TRUE(noticeTexts().empty());
+}
+
+// Another mapping's record that was rewritten since it was last read is
+// read again, though it kept its inode number (a file system may give a
+// new file the number of the one it replaced): the files it holds now stay.
+TEST_F(OutputRecordTest, ARecordRewrittenUnderItsInodeIsReadAgain) {
+  auto javaClass = [&](const IString& mapping, const IString& name) {
+    host.sessionName = mapping;
+    ClassInfo* cls = classABC(langJava, name, apiJDBCSkarn, "T" + mapping);
+    cls->setPackageName("com.acme");
+    generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+    return cls;
+  };
+  auto recordOf = [](const std::string& mapping) {
+    for (const auto& entry : fs::directory_iterator(outputRecord::folder))
+      if (read(entry.path().string()).find(mapping) != std::string::npos) return entry.path();
+    ADD_FAILURE() << "no record of " << mapping;
+    return fs::path();
+  };
+  javaClass("b.kiv", "Other");
+  ClassInfo* emp = javaClass("a.kiv", "Emp");
+  // A move reads the record of b.kiv, which holds none of Emp's files.
+  emp->setPackageName("com.beta");
+  generatorFor(emp)->generateFiles(codeGenerator::noPartFiles);
+  ASSERT_FALSE(fs::exists("com/acme/Emp.java"));
+  ASSERT_TRUE(fs::exists("com/beta/Emp.java"));
+
+  // b.kiv's record now holds Emp's files in com/beta too, written into the
+  // same file.
+  const fs::path theirs = recordOf("b.kiv");
+  const std::string ours = read(recordOf("a.kiv").string());
+  std::string lines;
+  for (std::size_t at = ours.find("com/beta/"); at != std::string::npos; at = ours.find("com/beta/", at + 1)) {
+    const std::size_t start = ours.rfind('\n', at) + 1;
+    lines += ours.substr(start, ours.find('\n', at) + 1 - start);
+  }
+  ASSERT_FALSE(lines.empty());
+  const auto inode = [](const fs::path& path) {
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status.st_ino;
+  };
+  const ino_t before = inode(theirs);
+  std::ofstream(theirs, std::ios::app) << lines;
+  ASSERT_EQ(inode(theirs), before);
+
+  emp->setPackageName("com.gamma");
+  generatorFor(emp)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_TRUE(fs::exists("com/gamma/Emp.java"));
+  EXPECT_TRUE(fs::exists("com/beta/Emp.java"));
+  EXPECT_TRUE(fs::exists("com/beta/EmpForm.java"));
   EXPECT_TRUE(noticeTexts().empty());
 }
 

@@ -30,7 +30,7 @@ protected:
   fs::path dir_;
 };
 
-TEST_F(ScratchCatalog, PlaceholdersAreFilledInOrderAndEmptyOnesKept) {
+TEST_F(ScratchCatalog, PlaceholdersOfTheTextAreFilledOnce) {
   KivMessages messages(path().c_str());
   struct Case {
     unsigned long id;
@@ -38,10 +38,14 @@ TEST_F(ScratchCatalog, PlaceholdersAreFilledInOrderAndEmptyOnesKept) {
     const char* arg2;
     const char* expected;
   } cases[] = {
-      {1, "a%2", "b", "ab-b"},   // a placeholder brought in by %1 is filled by %2
-      {1, "a", "", "a-%2"},      // an empty argument leaves its placeholder
-      {1, "", "b", "%1-b"},
-      {1, "%1", "x", "%1-x"},    // an argument is never rescanned for its own number
+      // An argument is shown as it is, placeholders and all: only the
+      // message's own text is filled.
+      {1, "%2e%2e/evil", "Customers", "%2e%2e/evil-Customers"},
+      {1, "%1", "x", "%1-x"},
+      {1, "a%", "9", "a%-9"},
+      // An empty argument shows as nothing.
+      {1, "a", "", "a-"},
+      {1, "", "b", "-b"},
       {2, "x", "", "x and x again"},
   };
   for (const Case& c : cases) {
@@ -88,7 +92,7 @@ TEST(KivMessages, CoreCatalogHoldsEveryMessageWithItsPlaceholders) {
       {716, 1}, {800, 0}, {801, 1}, {802, 0}, {803, 0}, {804, 0}, {805, 0}, {806, 1},
       {900, 2}, {901, 1}, {950, 0}, {951, 0}, {952, 0},
       {317, 1}, {318, 1}, {319, 1}, {320, 0}, {321, 0}, {322, 1}, {332, 1}, {333, 1},
-      {334, 4}, {335, 2}, {414, 0}, {510, 1},
+      {334, 4}, {335, 2}, {414, 0}, {510, 1}, {569, 3},
   };
   KivMessages* messages = KivMessages::instance();
   for (const Entry& e : entries) {

@@ -157,8 +157,8 @@ TEST_F(MethodObjectTest, MethodListKeepsNamesUniqueAndUnlinksWithoutDeleting) {
   EXPECT_FALSE(list.del(&stranger));
   EXPECT_TRUE(list.del(a));
   EXPECT_TRUE(list.isEmpty());
-  EXPECT_MODEL_ASSERT(list.add(nullptr), "objPtr != 0");
-  EXPECT_MODEL_ASSERT(list.del(nullptr), "objPtr != 0");
+  EXPECT_MODEL_ASSERT(list.add(nullptr), "method != nullptr");
+  EXPECT_MODEL_ASSERT(list.del(nullptr), "method != nullptr");
   delete a;
 }
 

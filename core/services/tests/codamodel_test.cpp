@@ -144,7 +144,7 @@ TEST_F(ModelRoot, GeneratingAnUnknownClassByNameFailsBeforeAnyWork) {
     model->generate("Nobody", IString(dir), false);
     FAIL() << "an unknown class was generated";
   } catch (const IException& e) {
-    EXPECT_NE(std::string(e.text()).find("pClass != 0"), std::string::npos) << e.text();
+    EXPECT_NE(std::string(e.text()).find("pClass != nullptr codamodel.cpp("), std::string::npos) << e.text();
   }
   EXPECT_TRUE(recorder.seen().empty());
   EXPECT_EQ(codaEnv::getCWD(), before);

@@ -514,4 +514,47 @@ TEST_P(CatalogDatabase, PositionedUpdateReachesTheRowOfAWrappedQuery) {
   store->disconnect();
 }
 
+// A column the driver described is named in the update as exactly that
+// column: beside a column whose name differs only by case, by what follows
+// a blank, by a quote, or that is a key word, the fetched column changes
+// and the other keeps its value.
+TEST_P(CatalogDatabase, PositionedUpdateChangesExactlyTheDescribedColumn) {
+  if (!isPg())
+    GTEST_SKIP() << "SQLite has no positioned statements";
+  std::unique_ptr<IDatastoreBaseCLI> store = connect(kPgCursorDsn);
+  struct Case {
+    const char* what;
+    const char* column;  // both as SQL writes them
+    const char* other;
+  };
+  const Case cases[] = {
+      {"case", "\"Remark\"", "remark"},
+      {"a blank", "\"re mark\"", "re"},
+      {"a quote", "\"re\"\"mark\"", "re"},
+      {"a key word", "\"order\"", "\"ORDER\""},
+  };
+  int table = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "kiv_names_" + std::to_string(++table);
+    store->executeSQL(("CREATE TEMPORARY TABLE " + name + " (id INTEGER, " + c.column + " VARCHAR(10), " +
+                       c.other + " VARCHAR(10))").c_str());
+    store->executeSQL(("INSERT INTO " + name + " VALUES (1, 'fetched', 'other')").c_str());
+    IDATableQuery query(store.get(), name.c_str(), (std::string(c.column) + ", " + c.other).c_str(), "where id = 1");
+    query.prepare();
+    nameCursor(query, "kiv_names");
+    query.execute();
+    ASSERT_TRUE(query.fetch());
+    query.element().attributeAt(1).setAsString("changed");
+    EXPECT_NO_THROW(EXPECT_TRUE(query.updateFetched()));
+    query.close();
+    EXPECT_EQ(count(*store, ("select count(*) from " + name + " where " + c.column + " = 'changed' and " + c.other +
+                             " = 'other'")
+                                .c_str()),
+              1);
+  }
+  store->rollback();
+  store->disconnect();
+}
+
 } // namespace catsuite

@@ -47,6 +47,21 @@ TEST_F(ThreeColumns, InsertAndUpdateTexts) {
   EXPECT_EQ(city.updateString(), "NAME= ?, CITY= ?");
 }
 
+// Names the driver described are the columns' exact names and go into the
+// statements quoted, a quote inside doubled; typed names go as they are.
+TEST(DataObject, DescribedNamesAreQuotedInStatements) {
+  IDADataObject row;
+  for (const char* name : {"Re\"mark", "a b"})
+    row.addColumnBuffer(IDADescriptionPointer(new IDAAttributeDescription(
+        name, IDABase::KIV_INTEGER, IDABase::KIV_NULLABLE, 10, 0, 11, IDABase::KIV_RESULT_COL, true)));
+  row.addINTEGER("typed", 3, in);
+  EXPECT_EQ(row.insertString('"'), " ( \"Re\"\"mark\", \"a b\", typed ) values ( ?,?,? )");
+  EXPECT_EQ(row.insertString(), " ( Re\"mark, a b, typed ) values ( ?,?,? )");
+  row.attributeAt(2).setAsLong(1);
+  row.attributeAt(3).setAsLong(2);
+  EXPECT_EQ(row.updateString('`'), "`a b`= ?, typed= ?");
+}
+
 TEST_F(ThreeColumns, ModifiedFlagFollowsTheAttributes) {
   Recorder recorder;
   recorder.handleNotificationsFor(row);

@@ -27,10 +27,11 @@ TEST(IDAMessage, SubstitutionStopsAtTheFirstNullText) {
             "SELECT failed with SQLCODE %2, SQLSTATE %3.");
 }
 
-TEST(IDAMessage, MarkerInsideAnEarlierTextIsReplacedByTheLaterText) {
+// Only the catalog's own markers are filled: a text that holds a marker,
+// its own or a later one's, is put in as it is.
+TEST(IDAMessage, TextsAreShownAsTheyAre) {
   EXPECT_EQ(str(IDAMessage(IDA_MSG_SQL_ERROR, "fetch %2", "-911", "40001")),
-            "fetch -911 failed with SQLCODE -911, SQLSTATE 40001.");
-  // A text that holds its own marker is put in once, not again and again.
+            "fetch %2 failed with SQLCODE -911, SQLSTATE 40001.");
   EXPECT_EQ(str(IDAMessage(IDA_MSG_CLIENT_NOT_LOADED, "%1x")),
             "The database client library %1x cannot be loaded.");
 }

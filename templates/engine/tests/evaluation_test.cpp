@@ -86,15 +86,24 @@ TEST_F(TemplateTest, CallErrors) {
                     "wrongKind() { one(&two()) }\n"
                     "unbound(s()) { s() }\n"
                     "nested(a) { a }\n"
-                    "nesting() { nested(nested(\"x\")) }\n"))
+                    "nesting() { nested(nested(\"x\")) }\n"
+                    "commentLine(a, b) { a b }\n"
+                    "e1(c) { commentLine(\"//\", c) }\n"
+                    "e2() { commentLine(\"\", e1(\"x\")) }\n"))
       << errors();
   EXPECT_EQ(errorOf([&] { run("fewer"); }), "t.tpl (3,14) Invalid number of parameters to snippet: two");
   // The total fits, but a snippet argument has no snippet parameter to go to.
   EXPECT_EQ(errorOf([&] { run("wrongKind"); }), "t.tpl (4,18) Invalid number of parameters to snippet: one");
   EXPECT_EQ(errorOf([&] { run("unbound"); }), "t.tpl (5,10) Unresolved Snippet: s");
   // Parameters live in the definition, so the inner call of the same
-  // snippet uses up the parameter that the outer call was binding.
-  EXPECT_EQ(errorOf([&] { run("nesting"); }), "SnippetDefinition - a value argument has no value parameter left");
+  // snippet, directly or through another, uses up the parameters that the
+  // outer call was binding: the outer call is named.
+  EXPECT_EQ(errorOf([&] { run("nesting"); }),
+            "t.tpl (7,19) A value argument has no value parameter left, as an argument calls the snippet again: "
+            "nested");
+  EXPECT_EQ(errorOf([&] { run("e2"); }),
+            "t.tpl (10,19) A value argument has no value parameter left, as an argument calls the snippet again: "
+            "commentLine");
   EXPECT_EQ(errorOf([&] { run("s"); }), "s snippet has not been defined. <Scope::process>");
 }
 
@@ -192,7 +201,7 @@ TEST_F(TemplateTest, SubstitutionErrors) {
   EXPECT_EQ(errorOf([&] { run("member"); }), "t.tpl (2,26) AGE is not a member of rows");
   EXPECT_EQ(errorOf([&] { run("field"); }), "t.tpl(3,27) Unresolved Substitution: AGE");
   // A Sub that hides a variable is no assignment target.
-  EXPECT_EQ(errorOf([&] { run("hidden"); }), "rows is not a variable");
+  EXPECT_EQ(errorOf([&] { run("hidden"); }), "t.tpl (4,35) rows is not a variable");
 }
 
 // A snippet that calls itself without end stops at the depth limit, at the

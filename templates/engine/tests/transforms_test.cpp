@@ -78,9 +78,13 @@ TEST_F(TemplateTest, TransformArgumentsAreEvaluatedAtEachUse) {
   EXPECT_EQ(run("shift"), "12,13;7");
 }
 
+// A failure that has no place of its own is told at the innermost call
+// under way, or else at the entry point's definition.
 TEST_F(TemplateTest, ChangeTokenRefusesInvalidText) {
-  ASSERT_TRUE(parse("bad() { Var v v = \"a\xff\" v | changeToken(\"a\", \"b\") }")) << errors();
-  EXPECT_EQ(errorOf([&] { run("bad"); }), "Invalid string");
+  ASSERT_TRUE(parse("bad() { Var v v = \"a\xff\" v | changeToken(\"a\", \"b\") }\n"
+                    "caller() { /*x*/ bad() }")) << errors();
+  EXPECT_EQ(errorOf([&] { run("bad"); }), "t.tpl (1,4) Invalid string (in bad)");
+  EXPECT_EQ(errorOf([&] { run("caller"); }), "t.tpl (2,21) Invalid string (in bad)");
 }
 
 // A replacement that only reads sets is made where something is replaced,
