@@ -174,14 +174,27 @@ bool DataBasePage::command(ICommandEvent& event) {
         KivMessageBox(canvas_, failure, model_.dbName(), errorStyle, 0);
       }
       return true;
-    case selectAllId:
+    case selectAllId: {
+      // Every table that is not mapped yet: a mapped one cannot be mapped
+      // again, and would only make Done refuse the rest.
       ViewList::instance()->setBusyCursor(true);
-      for (unsigned long i = 0; i < tables_->count(); ++i) tables_->select(i);
-      model_.selectTable(WFModel::selectAll);
+      QualNameSeq listed = model_.listedTables();
+      tables_->deselectAll();
+      indexes_.removeAll();
+      for (unsigned long i = 0; i < tables_->count() && i < listed.numberOfElements(); ++i) {
+        if (isMapped(listed.elementAtPosition(i + 1))) continue;
+        tables_->select(i);
+        indexes_.addAsLast(static_cast<unsigned int>(i));
+      }
+      if (indexes_.isEmpty())
+        model_.selectTable(WFModel::selectNone);
+      else
+        model_.selectTable(ISequence<unsigned int>(indexes_));
       selectAll_->disable();
-      deselectAll_->enable();
+      deselectAll_->enable(!indexes_.isEmpty());
       ViewList::instance()->setBusyCursor(false);
       return true;
+    }
     case deselectAllId:
       ViewList::instance()->setBusyCursor(true);
       tables_->deselectAll();
@@ -196,6 +209,7 @@ bool DataBasePage::command(ICommandEvent& event) {
 
 bool DataBasePage::edit(IControlEvent& event) {
   IWindow* control = event.controlWindow();
+  if (control == owner_ || control == name_ || control == type_) filterTyped_ = true;
   if (control == owner_)
     model_.setFltOwner(owner_->text());
   else if (control == name_)
@@ -210,6 +224,7 @@ bool DataBasePage::edit(IControlEvent& event) {
 bool DataBasePage::selected(IControlEvent& event) {
   if (event.controlWindow() == type_) {
     // A type chosen from the box's list changes its text as typing does.
+    filterTyped_ = true;
     model_.setFltType(type_->text());
     return false;
   }
@@ -232,7 +247,10 @@ bool DataBasePage::selected(IControlEvent& event) {
 
 bool DataBasePage::enter(IControlEvent& event) { return event.controlWindow() == tables_; }
 
-bool DataBasePage::isChanged() const { return !model_.getTableSelection(true).isEmpty(); }
+// A listed table means a Connect of the user's.
+bool DataBasePage::isChanged() const {
+  return filterTyped_ || tables_->count() > 0 || !model_.getTableSelection(true).isEmpty();
+}
 
 IBoolean DataBasePage::isComplete(IString& message) {
   if (model_.isPO()) {
@@ -240,12 +258,15 @@ IBoolean DataBasePage::isComplete(IString& message) {
       message = KivMessages::instance()->loadString(kMsgSelectTable);
       return false;
     }
+    IString mapped;
     for (const QualName& table : model_.getTableSelection(true)) {
-      if (isMapped(table)) {
-        ITrace::write("already exist");
-        message = KivMessages::instance()->loadString(kMsgTableMapped);
-        return false;
-      }
+      if (!isMapped(table)) continue;
+      ITrace::write("already exist");
+      mapped += (mapped.isEmpty() ? IString() : IString(", ")) + table.getQualName();
+    }
+    if (!mapped.isEmpty()) {
+      message = KivMessages::instance()->loadString(kMsgTableMapped, mapped);
+      return false;
     }
   }
   unsigned long position = 0;

@@ -24,6 +24,8 @@ public:
   ISize clientSize() override { return clientSize_; }
   void displayHelp() override { showHelp(kHelpGuide); }
   IBoolean isComplete(IString&) override { return true; }
+  // The start-page choice changed, which only Done stores.
+  bool isChanged() const override;
   ICheckBox* checkBox() const { return check_; }
   // The welcome text, one wrapped paragraph each.
   const std::vector<IStaticText*>& paragraphs() const { return lines_; }
@@ -46,6 +48,8 @@ public:
   ISize clientSize() override { return clientSize_; }
   void displayHelp() override { showHelp(kHelpGuidePath); }
   IBoolean isComplete(IString& message) override;
+  // A product or a database chosen, or the query path.
+  bool isChanged() const override;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void refreshProdBox();
   void refreshDbListBox();
@@ -61,6 +65,7 @@ protected:
 
 private:
   void productChosen();
+  bool productPicked_ = false;
   IRadioButton* po_;
   IRadioButton* vo_;
   IStaticText* heading_;
@@ -85,7 +90,7 @@ public:
   ISize clientSize() override { return clientSize_; }
   void displayHelp() override { showHelp(kHelpGuideTables); }
   IBoolean isComplete(IString& message) override;
-  // Tables chosen.
+  // Connected, a filter field typed or tables chosen.
   bool isChanged() const override;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void refreshTblistBox();
@@ -129,6 +134,7 @@ private:
   IComboBox* type_;
   ISequence<unsigned int> indexes_;
   ISequence<IString> types_;
+  bool filterTyped_ = false;
 };
 
 class QueryClausePage : public GuidePage, public IObserver, public ICommandHandler, public IFocusHandler,
@@ -176,6 +182,8 @@ private:
   // The tables the box offers: those chosen on the database page, else
   // every table that Connect listed there.
   QualNameSeq offeredTables() const;
+  // Whether the query the page handed to the model for Done has that name.
+  bool isAppliedName(const IString& name) const;
   void showFailure(const IException& failure);
 
   bool userName_ = false;

@@ -62,6 +62,10 @@ bool OverviewPage::selected(IControlEvent& event) {
   return false;
 }
 
+bool OverviewPage::isChanged() const {
+  return bool(model_.isOverviewSelected()) != bool(KivSettings::instance()->hasOverview());
+}
+
 // ---- PathPage
 
 PathPage::PathPage(KivGuideBook* book, WFModel& model) : GuidePage(pageId, book, model) {
@@ -156,6 +160,7 @@ void PathPage::productChosen() {
 
 bool PathPage::edit(IControlEvent& event) {
   if (event.controlWindow() != products_ || products_->text() == model_.dbType()) return false;
+  productPicked_ = true;
   productChosen();
   return true;
 }
@@ -167,6 +172,7 @@ bool PathPage::selected(IControlEvent& event) {
     if (at != IIndex::notFound) model_.setDbName(databases_->itemText(at));
   } else if (control == products_) {
     // A product chosen from the box's list.
+    if (products_->text() != model_.dbType()) productPicked_ = true;
     productChosen();
   } else if (control == po_ || control == vo_) {
     if (po_->isSelected())
@@ -180,6 +186,10 @@ bool PathPage::selected(IControlEvent& event) {
 IBoolean PathPage::isComplete(IString& message) {
   message = KivMessages::instance()->loadString(kMsgSelectDatabase);
   return databases_->selection() != IIndex::notFound;
+}
+
+bool PathPage::isChanged() const {
+  return productPicked_ || databases_->selection() != IIndex::notFound || vo_->isSelected();
 }
 
 IObserver& PathPage::dispatchNotificationEvent(const INotificationEvent& event) {

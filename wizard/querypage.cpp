@@ -48,6 +48,9 @@ QueryClausePage::QueryClausePage(KivGuideBook* book, WFModel& model) : GuidePage
   line1_ = new IStaticText(16036, canvas_);
   line2_ = new IStaticText(SchemaRes::fNextResourceId++, canvas_);
   clause_ = new IMultiLineEdit(clauseId, canvas_);
+  // A statement needs no tab characters: Tab leads on to the tables and
+  // columns beside it, as it does from every other field of the page.
+  clause_->setTabChangesFocus(true);
   validate_ = new IPushButton(validateId, canvas_, canvas_);
   tableLabel_ = new IStaticText(16032, canvas_);
   tableBox_ = new IComboBox(tableBoxId, canvas_, IComboBox::dropDownList);
@@ -192,7 +195,8 @@ bool QueryClausePage::lostFocus(IControlEvent& event) {
     if (isWhiteSpace(value)) {
       model_.setVoName(remembered_);
       name_->setText(remembered_);
-    } else if (ColumnSetDictionary::instance()->containsTableOrView(prospectiveName().getFullyQualifiedName())) {
+    } else if (!isAppliedName(value) &&
+               ColumnSetDictionary::instance()->containsTableOrView(prospectiveName().getFullyQualifiedName())) {
       KivMessageBox(canvas_, KivMessages::instance()->loadString(kMsgQueryExists),
                     text(kTextGuideValueObject) + " - " + value, noticeStyle, 0);
       model_.setVoName(remembered_);
@@ -234,6 +238,15 @@ void QueryClausePage::validateOK(validateState state) {
       status_->setText(IString());
       break;
   }
+}
+
+// Done makes the query under the name the page accepted, and the field
+// may lose the focus only after that (Alt+D pressed in it): the query found
+// then is the guide's own.
+bool QueryClausePage::isAppliedName(const IString& name) const {
+  for (const VoObject& applied : model_.appliedVos())
+    if (applied.getName() == name) return true;
+  return false;
 }
 
 QualNameSeq QueryClausePage::offeredTables() const {

@@ -6,6 +6,7 @@
 #include "trellis/iresourcelibrary.hpp"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -19,6 +20,30 @@ std::map<const IFrameWindow*, IHelpWindow*>& registry() {
   return r;
 }
 
+// The one help browser of the process: a second F1 shows its page in the
+// window the first one opened. Esc closes it, as it does a dialog.
+class HelpBrowser : public QTextBrowser {
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+      event->accept();
+      close();
+      return;
+    }
+    QTextBrowser::keyPressEvent(event);
+  }
+};
+
+int& liveWindows() {
+  static int count = 0;
+  return count;
+}
+
+QPointer<QTextBrowser>& sharedBrowser() {
+  static QPointer<QTextBrowser> browser;
+  return browser;
+}
+
 IString directoryOf(const IString& path) {
   std::string p = path.str();
   size_t slash = p.rfind('/');
@@ -29,12 +54,18 @@ IString directoryOf(const IString& path) {
 IHelpWindow::IHelpWindow(const IResourceId& helpTable, IFrameWindow* frame, const Settings& settings)
     : table_(helpTable), frame_(frame), title_(settings.title) {
   if (frame_) registry()[frame_] = this;
+  ++liveWindows();
 }
 
 IHelpWindow::~IHelpWindow() {
   auto it = registry().find(frame_);
   if (it != registry().end() && it->second == this) registry().erase(it);
+  // The browser goes with the last help window, well before the
+  // application does.
+  if (--liveWindows() == 0) delete sharedBrowser().data();
 }
+
+QTextBrowser* IHelpWindow::browser() { return sharedBrowser().data(); }
 
 IHelpWindow& IHelpWindow::addLibraries(const IString& fileName, const IModuleIdentity& asker) {
   std::string name = fileName.str();
@@ -74,6 +105,7 @@ IHelpWindow& IHelpWindow::show(const IResourceId& panel) {
       if (taken) return *this;
     }
   }
+  if (!hasPanel(number) && hasPanel(table_)) number = table_;
   IBoxRequest request;
   request.kind = IBoxRequest::help;
   request.owner = frame_;
@@ -86,27 +118,29 @@ IHelpWindow& IHelpWindow::show(const IResourceId& panel) {
 }
 
 IHelpWindow& IHelpWindow::setTitle(const IString& title) {
+  // The shared browser takes the title with this window's next panel.
   title_ = title;
-  if (browser_) browser_->setWindowTitle(toQString(title));
   return *this;
 }
 
 void IHelpWindow::present(unsigned long panel) {
-  if (!browser_) {
-    browser_ = std::make_unique<QTextBrowser>();
-    browser_->setAttribute(Qt::WA_DeleteOnClose, false);
-    browser_->resize(560, 480);
-    browser_->setOpenExternalLinks(false);
+  QPointer<QTextBrowser>& browser = sharedBrowser();
+  if (!browser) {
+    browser = new HelpBrowser;
+    browser->setAttribute(Qt::WA_DeleteOnClose, false);
+    browser->resize(560, 480);
+    browser->setOpenExternalLinks(false);
   }
-  browser_->setWindowTitle(toQString(title_));
+  browser->setWindowTitle(toQString(title_));
   auto it = panels_.find(panel);
   if (it != panels_.end() && QFile::exists(toQString(it->second.file))) {
-    browser_->setSource(QUrl::fromLocalFile(toQString(it->second.file)));
+    browser->setSource(QUrl::fromLocalFile(toQString(it->second.file)));
   } else {
-    browser_->setHtml(QString("<p>There is no help for this item (panel %1).</p>").arg(panel));
+    browser->setHtml(QString("<p>There is no help for this item (panel %1).</p>").arg(panel));
   }
-  browser_->show();
-  browser_->raise();
+  browser->show();
+  browser->raise();
+  browser->activateWindow();
 }
 
 IHelpWindow* IHelpWindow::helpWindow(const IWindow* window) {

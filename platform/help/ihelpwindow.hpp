@@ -8,10 +8,13 @@
 // ignored.
 //
 // A help window serves one frame. Showing a panel goes through the box
-// service (IBoxService::showWindow), which shows the page in a window of its
-// own. A panel that the index does not hold is first offered to the frame's
-// help handlers as IHelpErrorEvent (panelNotFound); when none takes it, the
-// window says so in its page rather than failing.
+// service (IBoxService::showWindow), which shows the page in the process's
+// one help browser: every frame's help goes there, and Esc closes it. A
+// panel that the index does not hold is first offered to the frame's help
+// handlers as IHelpErrorEvent (panelNotFound); when none takes it, the
+// page of the help table itself stands for the frame's help (a window that
+// names no panel of its own asks for panel 0), and only without that page
+// does the browser say that there is no help rather than failing.
 #pragma once
 
 #include "trellis-gui/iframe.hpp"
@@ -45,8 +48,9 @@ public:
   IString panelFile(unsigned long panel) const;
   IFrameWindow* frame() const { return frame_; }
   unsigned long helpTable() const { return table_; }
-  // The browser window of the last panel shown (null before).
-  QTextBrowser* browser() const { return browser_.get(); }
+  // The help browser, which every help window shows its panels in; null
+  // before the first panel is shown and after the last help window went.
+  static QTextBrowser* browser();
 
   // The help window that serves the frame of a window; null when none.
   static IHelpWindow* helpWindow(const IWindow* window);
@@ -62,7 +66,6 @@ private:
   IFrameWindow* frame_;
   IString title_;
   std::map<unsigned long, Panel> panels_;
-  std::unique_ptr<QTextBrowser> browser_;
 };
 
 // The product-information box: product name, version and a short text,

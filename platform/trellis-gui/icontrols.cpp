@@ -42,6 +42,17 @@ IEntryField::IEntryField(unsigned long id, IWindow* parent) : IWindowOn<QLineEdi
   QObject::connect(this, &QLineEdit::textEdited, this, [this] { sendControlEvent(this, IEventIds::edit); });
 }
 
+void IEntryField::keyPressEvent(QKeyEvent* event) {
+  // A line edit types the letter of an Alt key that no shortcut took (the
+  // window not active, so its buttons' letters were not looked up).
+  const Qt::KeyboardModifiers m = event->modifiers();
+  if ((m & Qt::AltModifier) && !(m & Qt::ControlModifier) && !event->text().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
 IEntryField& IEntryField::setText(const IString& text) {
   checkGuiThread("IEntryField::setText");
   QLineEdit::setText(toQString(text));
@@ -318,6 +329,10 @@ IGroupBox::IGroupBox(unsigned long id, IWindow* parent, const IString& text)
     : IWindowOn<QGroupBox>(toQString(text), widgetOf(parent)) {
   setId(id);
   new QVBoxLayout(this);
+  // A frame drawn around controls of its own parent lies beneath them: on
+  // top it would take their clicks and wheel turns, and let them go to the
+  // parent rather than to the control under the pointer.
+  lower();
 }
 
 IGroupBox& IGroupBox::setText(const IString& text) {

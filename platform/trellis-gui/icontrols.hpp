@@ -42,6 +42,11 @@ public:
   unsigned long limit() const { return static_cast<unsigned long>(maxLength()); }
   IEntryField& enableDataUpdate(bool enable = true);  // false: read-only
   bool isEmpty() const { return QLineEdit::text().isEmpty(); }
+
+protected:
+  // Alt with a letter is a button's letter, never text: the key goes on
+  // to the window.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 class IMultiLineEdit : public IWindowOn<QPlainTextEdit> {
@@ -133,7 +138,8 @@ public:
   bool isSelected() const { return isChecked(); }
 };
 
-// A titled frame around one content window.
+// A titled frame around one content window, or drawn around controls of
+// its parent laid over it; it lies beneath those.
 class IGroupBox : public IWindowOn<QGroupBox> {
 public:
   IGroupBox(unsigned long id, IWindow* parent, const IString& text = IString());

@@ -5,7 +5,10 @@
 #include "trellis-gui/ikeyboard.hpp"
 #include "trellis-gui/imsgbox.hpp"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -139,6 +142,24 @@ void Wayfarer::showEvent(QShowEvent* event) {
   IFrameWindow::showEvent(event);
   // The frame was arranged for the keyboard as it was shown.
   focusTopPage();
+}
+
+void Wayfarer::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers m = event->modifiers() & ~Qt::KeypadModifier;
+  if (m == Qt::AltModifier && event->key() != Qt::Key_Alt) {
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
+    QWidget* page = top_ && top_->client_ ? top_->client_->widget() : nullptr;
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+      // The guide's own buttons and the top page's; other pages are hidden.
+      if (!button->isVisible() || !button->isEnabled()) continue;
+      if (page && area_->isAncestorOf(button) && !page->isAncestorOf(button)) continue;
+      if (QKeySequence::mnemonic(button->text()) != pressed) continue;
+      event->accept();
+      button->click();
+      return;
+    }
+  }
+  IFrameWindow::keyPressEvent(event);
 }
 
 void Wayfarer::focusTopPage() {

@@ -84,6 +84,9 @@ public:
 protected:
   // The guide opens with the focus on the top page's first control.
   void showEvent(QShowEvent* event) override;
+  // Alt with a button's letter that reached the guide as a plain key (no
+  // shortcut took it) presses that button.
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   friend class WFPage;

@@ -4,7 +4,9 @@
 #include "mapping_suite.hpp"
 #include "trellis/imodule.hpp"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <filesystem>
 
@@ -12,6 +14,139 @@ namespace mappingsuite {
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, GuideMapping, ::testing::Values(SampleDatabase::Sqlite),
                          [](const auto&) { return std::string("Sqlite"); });
+
+// The keyboard and the mouse on the guide's pages, which behave alike on
+// every database: run on SQLite only.
+class GuideHands : public GuideMapping {};
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, GuideHands, ::testing::Values(SampleDatabase::Sqlite),
+                         [](const auto&) { return std::string("Sqlite"); });
+
+// The query page's table box opens on a click, turns with the wheel and is
+// reached by Tab, as every other box: the tables frame drawn around it
+// takes none of that.
+TEST_P(GuideHands, TheQueryPagesTableBoxTakesTheClickTheWheelAndTab) {
+  KivGuideBook* book = connected("order%", true);
+  press(book, Wayfarer::nextId);
+  ASSERT_EQ(topId(book), QueryClausePage::pageId);
+  book->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(book));
+  QueryClausePage* page = book->queryClausePage();
+  IComboBox* box = page->tableBox();
+  ASSERT_EQ(box->count(), 3u);
+  ASSERT_EQ(box->selection(), 0u);
+  kivtest::saveShot(book, shot("query-table-box"));
+
+  // Tab: the class name, the statement, then the table box.
+  page->nameField()->setFocus();
+  QTest::keyClick(page->nameField(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(page->clauseBox()));
+  QTest::keyClick(page->clauseBox(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(box));
+  EXPECT_TRUE(page->clauseBox()->text().isEmpty()) << "Tab typed nothing";
+
+  // The wheel and the click as the window hands them on: to the control
+  // under the pointer.
+  const QPoint at = box->mapTo(book, box->rect().center());
+  QWheelEvent wheel(QPointF(at), QPointF(book->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(book->windowHandle(), &wheel);
+  EXPECT_EQ(box->selection(), 1u) << "the wheel shows the next table";
+  EXPECT_GE(page->columnList()->count(), 1u) << "and its columns";
+  QTest::mouseClick(book->windowHandle(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(box->view()->isVisible()) << "the click opens the list";
+  box->hidePopup();
+}
+
+// Esc asks before it drops anything the user did in the guide; Cancel
+// keeps the guide, No closes it.
+TEST_P(GuideHands, EscapeAsksOnceTheUserChoseOrTypedAnything) {
+  struct Case {
+    const char* what;
+    void (*act)(KivGuideBook* book, QWidget*& focus);
+  };
+  const Case cases[] = {
+      {"a data source chosen",
+       [](KivGuideBook* book, QWidget*& focus) {
+         book->turnToPage(book->pathPage());
+         chooseProduct(book, "ODBC");
+         chooseDatabase(book, OdbcWorld::kSqliteDsn);
+         focus = book->pathPage()->databaseList();
+       }},
+      {"the owner filter typed",
+       [](KivGuideBook* book, QWidget*& focus) {
+         book->turnToPage(book->dataBasePage());
+         typeInto(book->dataBasePage()->ownerField(), "main");
+         focus = book->dataBasePage()->ownerField();
+       }},
+      {"a query chosen",
+       [](KivGuideBook* book, QWidget*& focus) {
+         book->turnToPage(book->pathPage());
+         click(book->pathPage()->voButton());
+         focus = book->pathPage()->voButton();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KivGuideBook* book = openBook();
+    QWidget* focus = nullptr;
+    c.act(book, focus);
+    boxes.clear();
+    boxes.answer(IMessageBox::cancel);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    kivtest::processEvents();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().number, kMsgApplyChanges);
+    ASSERT_EQ(KivGuideBook::fKivGuideBookInt, book) << "Cancel keeps the guide";
+    boxes.answer(IMessageBox::no);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    kivtest::processEvents();
+    EXPECT_EQ(KivGuideBook::fKivGuideBookInt, nullptr) << "No closes it";
+  }
+}
+
+// Alt+D in the query's class name runs Done once, whether its letter
+// works as the active window's shortcut or reaches the field as a plain
+// key: one query class, no "exists already" for the query just made, and
+// no "d" typed into the name.
+TEST_P(GuideHands, AltDInTheClassNameRunsDoneOnce) {
+  struct Case {
+    const char* name;
+    bool active;
+  };
+  const Case cases[] = {{"Openorders", true}, {"Oldorders", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.active ? "the guide active" : "another window active");
+    KivGuideBook* book = connected("order%", true);
+    selectTables(book, {"orders"});
+    press(book, Wayfarer::nextId);
+    ASSERT_EQ(topId(book), QueryClausePage::pageId);
+    QueryClausePage* page = book->queryClausePage();
+    typeInto(page->clauseBox(), "select order_id from orders");
+    click(page->validateButton());
+    ASSERT_EQ(page->statusBox()->text(), guiText(kTextGuideStatementValid));
+    QWidget other;
+    QWidget* active = book;
+    if (!c.active) {
+      other.show();
+      active = &other;
+    }
+    active->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(active));
+    page->nameField()->selectAll();
+    typeInto(page->nameField(), c.name);
+    kivtest::saveShot(book, shot("query-alt-d"));
+    const std::size_t before = classNames().size();
+    boxes.clear();
+    QTest::keyClick(page->nameField(), Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return KivGuideBook::fKivGuideBookInt == nullptr; }))
+        << "Done did not run; the name reads " << page->nameField()->text();
+    kivtest::processEvents();
+    for (const auto& shown : boxes.shown()) ADD_FAILURE() << "box: " << shown.text;
+    EXPECT_EQ(classNames().size(), before + 1);
+    EXPECT_NE(GlobClass::instance()->findClass(c.name, false), nullptr);
+  }
+}
 
 // A session root that answers as the C++ IDE host's does.
 class CppHostModel : public codaModel {

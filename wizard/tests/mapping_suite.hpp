@@ -91,17 +91,32 @@ TEST_P(GuideMapping, TwoSelectedTablesBecomeTwoClassesOnDone) {
   EXPECT_EQ(KivGuideBook::fKivWfModel->exitOnDone(), 1);
 
   // The filter was kept and the next guide starts with it; the tables are
-  // mapped now, so the same choice is refused.
+  // mapped now, so the same choice is refused, naming them.
   EXPECT_EQ(KivSettings::instance()->tableFilter().tableName(), "order%");
   book = connected("order%");
-  EXPECT_EQ(book->dataBasePage()->nameField()->text(), "order%");
-  click(book->dataBasePage()->selectAllButton());
-  EXPECT_FALSE(book->dataBasePage()->selectAllButton()->isEnabled());
-  EXPECT_TRUE(book->dataBasePage()->deselectAllButton()->isEnabled());
+  page = book->dataBasePage();
+  EXPECT_EQ(page->nameField()->text(), "order%");
+  selectTables(book, {"orders", "order_lines"});
   press(book, Wayfarer::nextId);
   EXPECT_EQ(topId(book), DataBasePage::pageId);
-  EXPECT_EQ(boxes.last().text, message(kMsgTableMapped));
+  std::vector<IString> mapped;
+  for (const QListWidgetItem* item : page->tableList()->selectedItems()) mapped.push_back(fromQString(item->text()));
+  ASSERT_EQ(mapped.size(), 2u);
+  EXPECT_TRUE(boxes.last().text.includes(mapped[0]) && boxes.last().text.includes(mapped[1])) << boxes.last().text;
   EXPECT_EQ(classNames().size(), 2u);
+
+  // Select all chooses only what is not mapped yet, the view, and Done
+  // maps it.
+  click(page->selectAllButton());
+  EXPECT_FALSE(page->selectAllButton()->isEnabled());
+  EXPECT_TRUE(page->deselectAllButton()->isEnabled());
+  QList<QListWidgetItem*> chosen = page->tableList()->selectedItems();
+  ASSERT_EQ(chosen.size(), 1);
+  EXPECT_TRUE(chosen.first()->text().endsWith("order_totals")) << chosen.first()->text().toStdString();
+  kivtest::saveShot(book, shot("database-select-all"));
+  press(book, Wayfarer::doneId);
+  EXPECT_EQ(KivGuideBook::fKivGuideBookInt, nullptr);
+  EXPECT_EQ(classNames().size(), 3u);
 }
 
 TEST_P(GuideMapping, TheTableTypeIsKeptByItsPositionOrTheFallback) {

@@ -285,4 +285,33 @@ TEST_F(ReadmeWalk, CppClassesGenerateBuildAndRunAsTheReadmeSays) {
   }
 }
 
+// The C++ side of the README beyond the walk's classes: the manager's
+// names of the sample mapping's predefined query as the README spells
+// them, and the value types' program, built with the walk's g++ line,
+// printing what the README says it prints.
+TEST_F(ReadmeWalk, CppManagerNamesAndValuesAreAsTheReadmeSays) {
+  std::smatch named;
+  const std::string text = std::regex_replace(readme(), std::regex("\\s+"), " ");
+  ASSERT_TRUE(std::regex_search(text, named, std::regex("predefined query named `(\\w+)` is `(\\w+)\\(")));
+  EXPECT_NE(named[1].str(), named[2].str());
+  CommandResult generated = run("KIVLANG=CPP out/bin/zoracmd /Q /F out/share/kiv/samples/orders-cpp.kiv");
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  std::string products = readFile(work_ / "Products.hpp");
+  ASSERT_FALSE(products.empty()) << generated.output;
+  EXPECT_NE(products.find(" " + named[2].str() + "("), std::string::npos) << named[2];
+  EXPECT_EQ(products.find(" " + named[1].str() + "("), std::string::npos) << named[1];
+
+  std::string program = blockAfter("## Values in C++ programs");
+  ASSERT_NE(program.find("IBinaryCodedDecimal"), std::string::npos) << program;
+  for (const fs::path& generatedFile : fs::directory_iterator(work_))
+    if (generatedFile.extension() == ".cpp") fs::remove(generatedFile);
+  std::ofstream(work_ / "my_program.cpp") << program;
+  std::string build = blockAfter("your `my_program.cpp` beside them");
+  CommandResult ran = run(build);
+  ASSERT_EQ(ran.status, 0) << build << "\n" << ran.output;
+  std::string printed = blockAfter("This program prints:");
+  ASSERT_FALSE(printed.empty());
+  EXPECT_NE(ran.output.find(printed), std::string::npos) << "printed:\n" << ran.output << "README:\n" << printed;
+}
+
 }  // namespace

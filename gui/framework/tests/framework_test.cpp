@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
@@ -415,6 +416,40 @@ TEST_F(Framework, AHelpPanelShowsItsPageInAWindowOfItsOwn) {
   kivtest::saveShot(help.browser(), "gui.framework.help-window");
   help.browser()->close();
   delete frame;
+}
+
+// Every frame's help goes to one help window: a further panel, from the
+// same frame or another, shows there rather than in a window of its own,
+// and Esc closes it.
+TEST_F(Framework, HelpOfEveryFrameGoesToOneWindowThatEscCloses) {
+  auto shownHelpWindows = [] {
+    int shown = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (qobject_cast<QTextBrowser*>(window) && window->isVisible()) ++shown;
+    return shown;
+  };
+  auto* first = new IFrameWindow(93);
+  auto* second = new IFrameWindow(94);
+  {
+    KivHelpWindow firstHelp(1, first);
+    KivHelpWindow secondHelp(1, second);
+    IBoxService* scripted = IBoxService::install(nullptr);
+    firstHelp.show(IResourceId(100));
+    QTextBrowser* browser = IHelpWindow::browser();
+    ASSERT_NE(browser, nullptr);
+    secondHelp.show(IResourceId(16257));
+    firstHelp.show(IResourceId(100));
+    IBoxService::install(scripted);
+    EXPECT_EQ(IHelpWindow::browser(), browser);
+    EXPECT_EQ(shownHelpWindows(), 1);
+    EXPECT_EQ(browser->source().toLocalFile(), QString::fromUtf8(firstHelp.panelFile(100).c_str()));
+    kivtest::saveShot(browser, "gui.framework.help-window-shared");
+    QTest::keyClick(browser, Qt::Key_Escape);
+    EXPECT_EQ(shownHelpWindows(), 0);
+  }
+  EXPECT_EQ(IHelpWindow::browser(), nullptr) << "the window goes with the last frame's help";
+  delete first;
+  delete second;
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivstatictext.hpp"
 #include "framework/schemares.hpp"
+#include "help/ihelpwindow.hpp"
 #include "methods/methodcnr.hpp"
 #include "methods/methodcomments.hpp"
 #include "methods/methodsummary.hpp"
 #include "methods/multicommentdlg.hpp"
 #include "methods/pdqnotebook.hpp"
+#include "methods/spsummary.hpp"
 #include "methods/spnotebook.hpp"
 #include "methods/udmnotebook.hpp"
 #include "notebook_fixture.hpp"
@@ -122,6 +124,48 @@ TEST_F(MethodSummaries, EachClassHasOneSummaryPerSideAndOneCommentsFrame) {
   EXPECT_TRUE(framesOf<MultiCommentDialog>().empty());
   EXPECT_TRUE(framesOf<IPOMethodSummaryDlg>().empty());
   EXPECT_EQ(framesOf<IPOMgrMethodSummaryDlg>().size(), 1u);
+}
+
+// The Help button and F1 in a list show the installed page of the window:
+// the stored procedures and both method summaries, whose frames name no
+// panel of their own.
+TEST_F(MethodSummaries, HelpShowsTheInstalledPageOfEachSummary) {
+  ClassInfo* orders = cls("Orders");
+  ASSERT_NE(orders, nullptr);
+  SPSummaryDlg::open(desktop(), orders->getDbInfo());
+  SPSummaryDlg* procedures = SPSummaryDlg::openFrameOf(orders->getDbInfo());
+  IPOMgrMethodSummaryDlg* manager = managerSummary(orders);
+  IPOMethodSummaryDlg* object = objectSummary(orders);
+  ASSERT_TRUE(procedures && manager && object);
+  struct Case {
+    const char* shot;
+    KivDialog* frame;
+    QWidget* list;
+    const char* page;
+  } cases[] = {
+      {"help-stored-procedures", procedures, procedures->control()->registeredList()->listBox(),
+       "stored-procedures.html"},
+      {"help-manager-methods", manager, manager->control()->secondList()->container(), "method-summary.html"},
+      {"help-object-methods", object, object->control()->firstList()->container(), "method-summary.html"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    IHelpWindow* help = IHelpWindow::helpWindow(c.frame);
+    ASSERT_NE(help, nullptr);
+    auto* bar = dynamic_cast<KivRoPropertyButtons*>(static_cast<KivClient*>(c.frame)->buttonBar());
+    ASSERT_NE(bar, nullptr);
+    boxes.clear();
+    QTest::mouseClick(bar->helpButton(), Qt::LeftButton);
+    c.list->setFocus();
+    QTest::keyClick(c.list, Qt::Key_F1);
+    kivtest::processEvents();
+    ASSERT_EQ(boxes.shown().size(), 2u) << "the Help button, then F1";
+    for (const auto& shown : boxes.shown()) {
+      EXPECT_EQ(shown.kind, IBoxRequest::help);
+      EXPECT_TRUE(help->panelFile(shown.number).str().ends_with(std::string("/") + c.page))
+          << "panel " << shown.number << ": " << help->panelFile(shown.number);
+    }
+    kivtest::saveShot(c.frame, c.shot);
+  }
 }
 
 // Each button of a summary has a letter of its own, though both lists
