@@ -133,13 +133,34 @@ public class $class->name$Datastore implements AutoCloseable {
     }
   }
 
+  // -0.0, which compares equal to 0.0 but is another value: a float or
+  // double column keeps it apart, and the floating-point readers read it.
+  private static boolean isNegativeZero(double value) {
+    return value == 0 && Double.doubleToRawLongBits(value) != 0;
+  }
+
+  // A negative zero for a PostgreSQL column, as untyped text: a number
+  // sent as a decimal has no sign of zero, and "-0" takes the type of its
+  // place, real or double precision keeping it, numeric and money taking 0.
+  private static boolean boundAsNegativeZero(PreparedStatement st, int index, Number value) throws SQLException {
+    if (value == null || !isNegativeZero(value.doubleValue()) || !onPostgresql(st)) {
+      return false;
+    }
+    st.setObject(index, "-0", Types.OTHER);
+    return true;
+  }
+
   // A float for a column goes as the decimal number of its shortest text,
   // the digits it holds (24.9f as 24.9, 12f as 12), which is the value it was read
   // from (readFloat) and which a column of any numeric or text type takes:
   // widened to a double (sqlite-jdbc) or sent as a REAL, it would be stored
   // as another number (24.8999996185303). NaN and the infinities have no
-  // digits and go as they are.
+  // digits and go as they are, a negative zero as boundAsNegativeZero sends
+  // it.
   static void bindFloatAsDecimal(PreparedStatement st, int index, Float value) throws SQLException {
+    if (boundAsNegativeZero(st, index, value)) {
+      return;
+    }
     if (value == null) {
       st.setNull(index, Types.DECIMAL);
     } else if (value.isNaN() || value.isInfinite()) {
@@ -169,8 +190,12 @@ public class $class->name$Datastore implements AutoCloseable {
   // numeric column with 15 digits, and takes none for a money column, so
   // there it goes as the digits it holds (12 as 12, not 12.0), which every
   // numeric column type
-  // takes, a null as a numeric one. SQLite keeps the double itself.
+  // takes, a null as a numeric one, a negative zero as boundAsNegativeZero
+  // sends it. SQLite keeps the double itself.
   static void bindDouble(PreparedStatement st, int index, Double value) throws SQLException {
+    if (boundAsNegativeZero(st, index, value)) {
+      return;
+    }
     if (onSqlite(st)) {
       if (value == null) {
         st.setNull(index, Types.DOUBLE);
@@ -690,7 +715,8 @@ public class $class->name$Datastore implements AutoCloseable {
   // that double, text as the number it spells, blanks around it allowed (a
   // CHAR column's padding), a truth value (PostgreSQL's boolean) as 1 or 0,
   // which bindNumberAsBoolean writes back as that truth value. Anything
-  // else (NaN, bytes) is no number: NumberFormatException.
+  // else (NaN, bytes) is no number: NumberFormatException; so is a negative
+  // zero, which no decimal number holds: read as 0, it would go back as 0.
   private static java.math.BigDecimal exactNumber(Object value) {
     if (value instanceof java.math.BigDecimal) {
       return (java.math.BigDecimal) value;
@@ -702,6 +728,9 @@ public class $class->name$Datastore implements AutoCloseable {
       return new java.math.BigDecimal((java.math.BigInteger) value);
     }
     if (value instanceof Double || value instanceof Float) {
+      if (isNegativeZero(((Number) value).doubleValue())) {
+        throw new NumberFormatException("a negative zero");
+      }
       return new java.math.BigDecimal(value.toString());
     }
     if (value instanceof String) {
@@ -826,7 +855,8 @@ public class $class->name$Datastore implements AutoCloseable {
       return (Float) textNumber(rs, index, type, (String) value, "Float");
     }
     try {
-      if (value instanceof Double && (((Double) value).isNaN() || ((Double) value).isInfinite())) {
+      if (value instanceof Double && (((Double) value).isNaN() || ((Double) value).isInfinite()
+          || isNegativeZero((Double) value))) {
         return ((Double) value).floatValue();
       }
       java.math.BigDecimal number = exactNumber(value);

@@ -6,6 +6,7 @@
 
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
+#include "kiv/testing/pg_database.h"
 #include "kiv/testing/pg_server.h"
 
 #include <algorithm>
@@ -66,6 +67,43 @@ TEST_F(JavaPgTest, ProductsWorkOnThePostgresqlSample) {
   EXPECT_EQ(query.status, 0) << query.output;
   CommandResult call = java(env("KIV_PG_JDBC_JAR"), "OrdersCallCheck", credentials());
   EXPECT_EQ(call.status, 0) << call.output;
+}
+
+// Negative zeros of real and double precision columns and values at the
+// ends of the date and time-stamp ranges: each is read by the attribute's
+// type and written back and copied as it was, or fails naming its column.
+// A float or a double holds -0 (written back as 0 it would be another
+// value of the column); a decimal, a whole number or a truth value has
+// no negative zero.
+TEST_F(JavaPgTest, NegativeZerosAndRangeEndsAreWrittenBackAsTheyWereOrRefused) {
+  const std::vector<ValueKind> cases = {
+      {"REAL", sqlReal, "Float", "'-0'", true},
+      {"REAL", sqlReal, "float", "'-0'", true, "0"},
+      {"REAL", sqlReal, "Double", "'-0'", true},
+      {"REAL", sqlReal, "String", "'-0'", true},
+      {"REAL", sqlReal, "BigDecimal", "'-0'", false},
+      {"REAL", sqlReal, "Integer", "'-0'", false},
+      {"DOUBLE PRECISION", sqlDouble, "Double", "'-0'", true},
+      {"DOUBLE PRECISION", sqlDouble, "double", "'-0'", true, "0"},
+      {"DOUBLE PRECISION", sqlDouble, "Float", "'-0'", true},
+      {"DOUBLE PRECISION", sqlDouble, "BigDecimal", "'-0'", false},
+      {"DOUBLE PRECISION", sqlDouble, "Long", "'-0'", false},
+      {"DOUBLE PRECISION", sqlDouble, "Boolean", "'-0'", false},
+      {"DATE", sqlDate, "java.sql.Date", "'5874897-12-31'", true},
+      {"DATE", sqlDate, "String", "'5874897-12-31'", true},
+      {"TIMESTAMP", sqlTimestamp, "Timestamp", "'294276-12-31 23:59:59.999999'", true},
+      {"TIMESTAMP", sqlTimestamp, "String", "'294276-12-31 23:59:59.999999'", true},
+  };
+  const kiv::testing::PgDatabase database("kivkinds");
+  auto shell = [&](const std::string& sql) {
+    CommandResult done = database.psql("SET client_min_messages = warning;\n" + sql);
+    EXPECT_EQ(done.status, 0) << sql << "\n" << done.output;
+    return done.output;
+  };
+  auto show = [](const std::string& c) { return "coalesce(quote_nullable(" + c + "::text), 'NULL')"; };
+  expectValueKinds(cases, "org.postgresql.Driver",
+                   "jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name(),
+                   shell, show, env("KIV_PG_JDBC_JAR"), credentials());
 }
 
 // A PostgreSQL server of the test's own, started with LOCPATH set to a
