@@ -186,6 +186,23 @@ public class $class->name$Datastore implements AutoCloseable {
     }
   }
 
+  // A decimal number for a REAL column: PostgreSQL compares a real with a
+  // decimal number as doubles, so a key read from a real (0.1) and sent as
+  // a decimal number meets no row. A number that is a float's own digits,
+  // as every one read from a real is, goes as that float, which meets its
+  // row; any other as the decimal number it is. Elsewhere it goes as a
+  // decimal number.
+  static void bindDecimalAsReal(PreparedStatement st, int index, java.math.BigDecimal value) throws SQLException {
+    if (value != null && onPostgresql(st)) {
+      float single = value.floatValue();
+      if (Float.isFinite(single) && new java.math.BigDecimal(numberText(single)).compareTo(value) == 0) {
+        st.setFloat(index, single);
+        return;
+      }
+    }
+    st.setBigDecimal(index, value);
+  }
+
   // A double for a column: PostgreSQL stores a double precision value in a
   // numeric column with 15 digits, and takes none for a money column, so
   // there it goes as the digits it holds (12 as 12, not 12.0), which every

@@ -106,6 +106,45 @@ TEST_F(JavaPgTest, NegativeZerosAndRangeEndsAreWrittenBackAsTheyWereOrRefused) {
                    shell, show, env("KIV_PG_JDBC_JAR"), credentials());
 }
 
+// A real key read as a BigDecimal: PostgreSQL compares a real with a
+// decimal number as doubles, where the real 0.1 is no 0.1, so the key
+// must go as the real it was read from for updateAll and delete to meet
+// its row; each meets its own row only.
+TEST_F(JavaPgTest, RealKeysReadAsDecimalsMeetTheirRows) {
+  const kiv::testing::PgDatabase database("kivkeys");
+  CommandResult made = database.psql("CREATE TABLE keyed (k REAL PRIMARY KEY, note VARCHAR(10));\n"
+                                     "INSERT INTO keyed VALUES (0.1, 'a'), (0.10000001, 'b'), (16777216, 'c'), "
+                                     "(-1e-45, 'd');\n");
+  ASSERT_EQ(made.status, 0) << made.output;
+  tableInfo* keyed = table("keyed");
+  ClassInfo* cls = javaClass("Keyed", keyed, "kinds");
+  ASSERT_TRUE(attribute(cls, column(keyed, "k", sqlReal, false), "k", true)->setType("BigDecimal"));
+  attribute(cls, column(keyed, "note", sqlVarchar), "note");
+  cls->setDriverName("org.postgresql.Driver");
+  cls->setUrl(("jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name()).c_str());
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  CommandResult compiled = javac(checkProgram("RealKeysCheck"));
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+
+  const std::string select = "SELECT k::text || '|' || note FROM keyed ORDER BY k;\n";
+  // Each call counts one row, in the order selectAll reads them.
+  auto counts = [](const CommandResult& ran) {
+    std::vector<std::string> lines = splitLines(ran.output);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  const std::vector<std::string> keys = {"-1.4E-45: 1", "0.10000001: 1", "0.1: 1", "16777216: 1"};
+  CommandResult updated = java(env("KIV_PG_JDBC_JAR"), "RealKeysCheck", credentials() + " update");
+  EXPECT_EQ(updated.status, 0);
+  EXPECT_EQ(counts(updated), keys) << updated.output;
+  EXPECT_EQ(database.psql(select).output, "-1e-45|x\n0.1|x\n0.10000001|x\n1.6777216e+07|x\n");
+  CommandResult deleted = java(env("KIV_PG_JDBC_JAR"), "RealKeysCheck", credentials() + " delete");
+  EXPECT_EQ(deleted.status, 0);
+  EXPECT_EQ(counts(deleted), keys) << deleted.output;
+  EXPECT_EQ(database.psql(select).output, "");
+}
+
 // A PostgreSQL server of the test's own, started with LOCPATH set to a
 // folder of locales built by localedef, so that a session may write money
 // in their forms: the shared server knows the C locales only. Stopped, and
