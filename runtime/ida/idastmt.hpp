@@ -294,11 +294,12 @@ private:
   // PostgreSQL's own text of a date or time-stamp column: the column, and
   // the column after the query's own that holds its text (NULL where the
   // value's local time stands for another instant); or of a money column,
-  // its value as a plain number.
+  // its value as a plain number; or SQLite's storage class of the value.
   struct ServerText {
+    enum Kind { dateTime, money, storageClass };
     unsigned int column;
     unsigned int text;
-    bool money;
+    Kind kind;
   };
   std::vector<ServerText> serverTexts_;
   // Prepares the rewritten text of the statement, when there is one.
@@ -307,7 +308,8 @@ private:
   // over as another value (a date before the common era, infinity) or
   // whose local time would be written back as another instant fails
   // naming the column, read by any attribute; a money column read by a
-  // decimal takes its plain number.
+  // decimal takes its plain number. On SQLite, bytes read by a text
+  // attribute fail naming the column.
   void completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const;
   // Describes the number column `column` as text of at least room
   // characters; false for a column of another type.
