@@ -11,6 +11,7 @@
 // body runs on SQLite and on PostgreSQL; which one is chosen when this file
 // is compiled, so that each program carries its database's label.
 #include "templatetest.hpp"
+#include "locale_server.hpp"
 
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
@@ -921,7 +922,8 @@ TEST_F(NumberValues, CppKeysBeyondTheirTypeReachNoOtherRow) {
 // a text or integer column stay bytes, and a text may hold a NUL. Each is
 // read whole and written back as it was where the attribute's type holds
 // it; bytes, which a text attribute would write back as the text of their
-// literal (X'00FF7F80'), fail naming the column.
+// literal (X'00FF7F80'), fail naming the column, and so does a time
+// stamp's text read as a date, which would be written back as the date.
 TEST_F(NumberValues, CppValuesOfAnotherStorageClassAreHeldOrRefused) {
   const StagedTemplates templates(StagedTemplates::Cpp);
   const std::vector<std::string> beyond64 = {"18446744073709551615", "12345678901234567890", "-5"};
@@ -935,7 +937,8 @@ TEST_F(NumberValues, CppValuesOfAnotherStorageClassAreHeldOrRefused) {
        {"lt", "LONGTEXT", "char*", {"'a'"}, {"X'00'"}},
        {"i", "INTEGER", "IString", {"42"}, {"X'2A'"}},
        {"vn", "VARCHAR(10)", "long", {"'7'"}, {"CAST(X'310032' AS TEXT)"}},
-       {"r", "REAL", "double", {"9e999", "-9e999", "1.5"}, {}}});
+       {"r", "REAL", "double", {"9e999", "-9e999", "1.5"}, {}},
+       {"td", "TIMESTAMP", "IDate", {"'2024-02-29'"}, {"'0001-01-01 00:00:00'", "'2024-02-29 00:00:00'"}}});
 }
 #endif
 
@@ -1007,6 +1010,65 @@ TEST_F(NumberValues, CppSignsAndScalesAreHeldOrRefused) {
                                 {"nf", "NUMERIC", "float", {"1.5"}, {"1.50"}},
                                 {"bf", "BIGINT", "float", {"9007199254740992", "16777216"}, {"9007199254740993"}},
                                 {"ml", "MONEY", "long", {"12", "-3"}, {"12.34"}}});
+}
+
+// PostgreSQL writes and reads money in the form of the session's monetary
+// locale, here a German one set for the database ("-1.234,56 €", where
+// "1.234" is a thousand): money read as a decimal, a text, a double or a
+// whole number is written back as the amount it was, to the ends of the
+// type, and a copy made with add holds the same amount.
+TEST_F(NumberValues, CppMoneyKeepsItsAmountUnderAGermanMonetaryLocale) {
+  if (database() != SampleDatabase::Pg) GTEST_SKIP() << "money is PostgreSQL's";
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  const std::string definition = "id INTEGER PRIMARY KEY, note VARCHAR(10), d MONEY, s MONEY, f MONEY, l MONEY";
+  const std::vector<std::string> rows = {
+      "1, 'n', 0.01::numeric, 0.01::numeric, 0.01::numeric, 1",
+      "2, 'n', 1234.56::numeric, -1234.56::numeric, 1234.5::numeric, -1234",
+      "3, 'n', -92233720368547758.08::numeric, 92233720368547758.07::numeric, 0, 2147483647",
+      "4, 'n', 92233720368547758.07::numeric, -92233720368547758.08::numeric, 0, 0"};
+  // The classes are mapped from a table of the same shape on the shared
+  // server, and run on the German one through a data source of their own.
+  makeTable("wallet", definition, {});
+  const GermanLocaleServer german;
+  ASSERT_FALSE(german.value("KIV_PG_PORT").empty());
+  kiv::testing::CommandResult made = german.psql(
+      "ALTER DATABASE " + german.value("KIV_PG_DB") + " SET lc_monetary = 'de_DE.UTF-8'; CREATE TABLE wallet (" +
+      definition + ")");
+  ASSERT_EQ(made.status, 0) << made.output;
+  for (const std::string& row : rows) ASSERT_EQ(german.psql("INSERT INTO wallet VALUES (" + row + ")").status, 0) << row;
+  source_->world().addPgSource("kiv_money_de", "",
+                               {{"Servername", german.value("KIV_PG_HOST")}, {"Port", german.value("KIV_PG_PORT")},
+                                {"Database", german.value("KIV_PG_DB")}, {"Username", german.value("KIV_PG_USER")},
+                                {"Password", german.value("KIV_PG_PASSWORD")}});
+  const std::string select = "SELECT id, note, d, s, f, l FROM wallet ORDER BY id";
+  const kiv::testing::CommandResult before = german.psql(select);
+  ASSERT_EQ(before.status, 0) << before.output;
+  ASSERT_NE(before.output.find("1.234,56"), std::string::npos) << "not in the German form:\n" << before.output;
+
+  const Mapped mapped = mapTable();
+  for (const auto& [column, type] : {std::pair<const char*, const char*>{"d", "IBinaryCodedDecimal"},
+                                     {"s", "IString"}, {"f", "double"}, {"l", "long"}}) {
+    ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+    if (attributeOf(mapped, column)->getType() != type)
+      ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column << " " << type;
+  }
+  buildCpp(mapped, "    for (long id = 1; id <= 4; ++id) {\n      Item o;\n      o.setId(id);\n"
+                   "      if (!o.retrieve(ds)) std::cout << \"no row\\n\";\n      o.setNote(\"x\");\n"
+                   "      std::cout << o.updateAll(ds);\n      o.setId(id + 10);\n      o.add(ds);\n    }\n"
+                   "    std::cout << \"\\n\";\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran = runCommand("cd '" + (dir_ / "src").string() + "' && ./check money kiv_money_de");
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(ran.output, "1111\n");
+  // Each row changed its note only, and its copy holds the same amounts.
+  std::string expected, copies;
+  for (const std::string& line : lines(before.output)) {
+    const std::string amounts = line.substr(line.find('|', line.find('|') + 1));
+    expected += line.substr(0, line.find('|')) + "|x" + amounts + "\n";
+    copies += "1" + line.substr(0, line.find('|')) + "|x" + amounts + "\n";
+  }
+  const kiv::testing::CommandResult after = german.psql(select);
+  EXPECT_EQ(after.output, expected + copies);
 }
 
 // Values that PostgreSQL keeps and that the C++ types cannot hold: the
