@@ -948,10 +948,12 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       }
       continue;
     }
-    // A money column fetched as a decimal's text takes the plain number.
+    // A money column fetched as a decimal's text, or as a whole number's,
+    // takes the plain number.
     if (server.kind == ServerText::money) {
-      if (!null && isTextKind(value) &&
-          std::find(decimalTexts_.begin(), decimalTexts_.end(), server.column) != decimalTexts_.end())
+      if (!null && ((isTextKind(value) &&
+                     std::find(decimalTexts_.begin(), decimalTexts_.end(), server.column) != decimalTexts_.end()) ||
+                    dynamic_cast<const IDADecimalValue*>(&value) != nullptr))
         value.setFromString(text);
       continue;
     }
@@ -1004,6 +1006,12 @@ bool IDAQueryStatement::describeAsText(unsigned int column, long room) {
   return true;
 }
 
+bool IDAQueryStatement::readsMoney(unsigned int column) const {
+  return std::any_of(serverTexts_.begin(), serverTexts_.end(), [column](const ServerText& server) {
+    return server.column == column && server.kind == ServerText::money;
+  });
+}
+
 bool IDAQueryStatement::keepsValuesAsText() const {
   IDASQLStatement* statement = sqlStatement();
   return statement != nullptr && statement->connection() != nullptr && statement->connection()->keepsDateTimeAsText();
@@ -1041,7 +1049,10 @@ void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
     // SQLite's driver hands a number over through a double, converting a
     // text the column keeps ('abc' as NULL, '0x10' as 16, '12abc' as 12):
     // there the text it keeps is read instead, only as the number it is.
-    if (!keepsValuesAsText()) return;
+    // PostgreSQL's money, which the driver describes as a double, is read
+    // as the plain number the query reads beside it, which the getters
+    // then read as their own type or refuse naming it.
+    if (!keepsValuesAsText() && !readsMoney(column)) return;
     break;
   default:
     return;  // a decimal is fetched as its text already, a double is checked when read

@@ -235,8 +235,10 @@ public:
   // 64-bit integers in any integer column, which its driver describes as
   // INTEGER and cuts to 32 bits: 2147483648 reads as -2147483648).
   // On SQLite a BOOLEAN, decimal or floating-point column is fetched so
-  // too, as the driver converts the texts such a column keeps; elsewhere
-  // they, and other columns, are fetched as before.
+  // too, as the driver converts the texts such a column keeps; on
+  // PostgreSQL a money column is, as its plain number (the driver would
+  // round it to a double); elsewhere they, and other columns, are fetched
+  // as before.
   void fetchAsWholeNumber(unsigned int column);
   // The date, time or time-stamp column is read by an attribute of its own
   // kind or by a text: on a database that keeps them as text (SQLite) it is
@@ -317,6 +319,8 @@ private:
   // Whether the database keeps every value as the text or number it was
   // given, whatever the column's type (SQLite).
   bool keepsValuesAsText() const;
+  // Whether the query reads the column's money as a plain number beside it.
+  bool readsMoney(unsigned int column) const;
   // The description of a result column, counted from 1.
   IDADescriptionPointer describedColumn(unsigned int column) const;
 };

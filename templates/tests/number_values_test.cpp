@@ -1009,7 +1009,8 @@ TEST_F(NumberValues, CppSignsAndScalesAreHeldOrRefused) {
                                 {"nd", "NUMERIC", "double", {"1.1", "7"}, {"1.10"}},
                                 {"nf", "NUMERIC", "float", {"1.5"}, {"1.50"}},
                                 {"bf", "BIGINT", "float", {"9007199254740992", "16777216"}, {"9007199254740993"}},
-                                {"ml", "MONEY", "long", {"12", "-3"}, {"12.34"}}});
+                                {"ml", "MONEY", "long", {"12", "-3"}, {"12.34", "92233720368547758.07::numeric"}},
+                                {"mf", "MONEY", "double", {"12.5", "-0.01"}, {"-92233720368547758.08::numeric"}}});
 }
 
 // PostgreSQL writes and reads money in the form of the session's monetary
