@@ -184,7 +184,9 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
   if (dynamic_cast<const IDAFloatValue*>(&value) || dynamic_cast<const IDADoubleValue*>(&value)) {
     const double x = value.toDouble();
     // The bounds as doubles are exact: every type here is at most 32 bits.
-    if (!(x == std::trunc(x)) || x < static_cast<double>(std::numeric_limits<Int>::min()) ||
+    // A zero with a sign has no whole number that writes it back.
+    if (!(x == std::trunc(x)) || (x == 0 && std::signbit(x)) ||
+        x < static_cast<double>(std::numeric_limits<Int>::min()) ||
         x > static_cast<double>(std::numeric_limits<Int>::max()))
       notReadable(attribute, type);
     number = static_cast<Int>(x);
@@ -285,6 +287,13 @@ template <class Float>
 bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Float& number) {
   if (!dynamic_cast<const IDADecimalValue*>(&value)) return false;
   std::string_view digits = decimalText(value);
+  // SQLite's infinities, as the wrapped query writes them (idaexact.cpp):
+  // no column of a number type keeps this text, which SQLite stores as
+  // the infinity.
+  if (digits == "9e999" || digits == "-9e999") {
+    number = digits.front() == '-' ? -std::numeric_limits<Float>::infinity() : std::numeric_limits<Float>::infinity();
+    return true;
+  }
   // A decimal with a fraction or an exponent (a decimal column's value, or
   // the text of a floating-point column that SQLite's driver handed over,
   // fetchAsWholeNumber there) reads only as a number whose shortest text is
@@ -292,6 +301,16 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
   // NUMERIC(38,10) no float and "1.79769313486232e+308" no double; the
   // number would be written back with digits dropped.
   if (digits.find_first_of(".eE") != std::string_view::npos) {
+    // A NUMERIC without a scale of its own keeps the zeros it was given
+    // ('1.10'), which a number written back as its shortest text drops;
+    // such zeros hold only where they fill the scale the column is
+    // described with, which the database writes again. (The driver
+    // describes a NUMERIC without one with a scale of its own choosing.)
+    const std::size_t point = digits.find('.');
+    if (attribute.sqlType().asStorage() == IDABase::KIV_NUMERIC && point != std::string_view::npos &&
+        digits.find_first_of("eE") == std::string_view::npos && digits.back() == '0' &&
+        static_cast<long>(digits.size() - point - 1) != attribute.scale())
+      notReadable(attribute, type);
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number))
       notReadable(attribute, type);
@@ -771,6 +790,7 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
       case IDABase::KIV_BIGINT:
         sqlType = IDABase::KIV_DOUBLE;
         if (auto* unsignedValue = dynamic_cast<IDAUIntegerValue*>(value)) form = unsignedValue->doubleForm();
+        if (auto* single = dynamic_cast<IDAFloatValue*>(value)) form = single->exactDoubleForm();
         break;
       case IDABase::KIV_FLOAT:
       case IDABase::KIV_REAL:

@@ -133,7 +133,9 @@ IDADataPointer columnBuffer(const IDAAttributeDescription& description, bool fil
       // the point as well ("-0.00123"), the scale's digits after it.
       const long scale = description.scale();
       const bool onlyFraction = precision > 0 && scale >= precision;
-      value = makeDataPointer(IBinaryCodedDecimal(), onlyFraction ? scale + 1 : precision);
+      // The buffer starts as a zero of no scale, "0", which takes no room
+      // of its own beside the precision's.
+      value = makeDataPointer(IBinaryCodedDecimal(1, 0), onlyFraction ? scale + 1 : precision);
       break;
     }
     case IDABase::KIV_INTEGER:

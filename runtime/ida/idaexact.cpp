@@ -104,22 +104,34 @@ std::string asWritten(const std::string& expression, const ResultColumn& column)
 // Both wrap the query as kiv_exact, on a line of its own, so that a
 // comment ending the query cannot swallow what follows it.
 
-std::optional<std::string> sqliteExactFloats(std::string_view query, const std::vector<ResultColumn>& columns) {
-  const bool needed = std::any_of(columns.begin(), columns.end(), [](const ResultColumn& c) { return c.needsText; });
+std::optional<std::string> sqliteExactValues(std::string_view query, const std::vector<ResultColumn>& columns) {
+  const bool needed = std::any_of(columns.begin(), columns.end(),
+                                  [](const ResultColumn& c) { return c.needsText || c.needsStorageClass; });
   const std::optional<std::string_view> inner = wrappable(query);
   if (!needed || !inner) return std::nullopt;
   // SQLite names a subquery's columns only through a common table
   // expression. quote() writes a double with 15 digits where they read
-  // back as it, else with 20; a value of another type (a text, an
-  // integer) in the column passes as it is.
+  // back as it, else with 20, and an infinity as "Inf", which a text in
+  // the column may be too: an infinity reads as "9e999", a text no column
+  // of a number or date type keeps (SQLite stores it as the infinity). A
+  // value of another type (a text, an integer) passes as it is.
   std::string text = "WITH kiv_exact(" + placeNames(columns.size()) + ") AS (\n" + std::string(*inner) + "\n) SELECT ";
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (at > 0) text += ", ";
-    text += asWritten(columns[at].needsText ? "CASE WHEN typeof(" + column + ") = 'real' THEN quote(" + column +
-                                                  ") ELSE " + column + " END"
+    text += asWritten(columns[at].needsText ? "CASE WHEN typeof(" + column + ") = 'real' THEN CASE " + column +
+                                                  " WHEN 9e999 THEN '9e999' WHEN -9e999 THEN '-9e999' ELSE quote(" +
+                                                  column + ") END ELSE " + column + " END"
                                             : column,
                       columns[at]);
+  }
+  // The driver cuts a text at its first NUL: such a text's storage class
+  // comes with the hex of its bytes ("text 410042").
+  for (std::size_t at = 0; at < columns.size(); ++at) {
+    const std::string column = placed(at);
+    if (columns[at].needsStorageClass)
+      text += ", CASE WHEN typeof(" + column + ") = 'text' AND instr(CAST(" + column +
+              " AS BLOB), X'00') > 0 THEN 'text ' || hex(" + column + ") ELSE typeof(" + column + ") END";
   }
   return text + " FROM kiv_exact";
 }
@@ -131,18 +143,32 @@ std::optional<std::string> postgresServerTexts(std::string_view query, const std
   if (!needed || !inner) return std::nullopt;
   std::string text = "SELECT ";
   for (std::size_t at = 0; at < columns.size(); ++at) text += (at > 0 ? ", " : "") + asWritten(placed(at), columns[at]);
-  // The local time of the session's zone, made a time stamp with time zone
-  // again, is the value itself unless that local time stands for another
-  // instant (a date or a time stamp without time zone always is).
+  // A date or a time stamp without time zone is its own text: neither is
+  // cast, as a date beyond the time-stamp range, or a time stamp near its
+  // end made a time stamp with time zone, would fail the whole query. The
+  // local time of the session's zone of a time stamp with time zone, made
+  // one again, is the value itself unless that local time stands for
+  // another instant; within a day of an end of the range the local time
+  // itself may lie beyond it, so there the text is NULL without casting.
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (columns[at].isMoney)
       text += ", CAST(" + column + " AS numeric)";
+    else if (columns[at].needsText && columns[at].isZoned)
+      text += ", CASE WHEN " + column + " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + column +
+              " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + column + " = CAST(CAST(" + column +
+              " AS timestamp) AS timestamptz) THEN CAST(" + column + " AS text) END";
     else if (columns[at].needsText)
-      text += ", CASE WHEN " + column + " = CAST(CAST(" + column + " AS timestamp) AS timestamptz) THEN CAST(" +
-              column + " AS text) END";
+      text += ", CAST(" + column + " AS text)";
   }
   return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(columns.size()) + ")";
+}
+
+bool isCarriedDateTime(std::string_view serverText) {
+  std::size_t digits = 0;
+  while (digits < serverText.size() && std::isdigit(static_cast<unsigned char>(serverText[digits]))) ++digits;
+  if (digits == 0 || digits > 4 || digits == serverText.size() || serverText[digits] != '-') return false;
+  return !(serverText.size() > 3 && serverText.substr(serverText.size() - 3) == " BC");
 }
 
 }  // namespace ida::exact

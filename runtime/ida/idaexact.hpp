@@ -3,9 +3,15 @@
 //
 // SQLite's driver hands a REAL value over as SQLite's 15-digit text of it,
 // and such a text stands for several doubles: 0.1000000000000001 arrives
-// as 0.1, and a class would write 0.1 back. On SQLite the query reads each
-// floating-point column through quote(), whose text reads back as the very
-// double the database keeps, in place of the column itself.
+// as 0.1, and a class would write 0.1 back. SQLite keeps a double in any
+// column of a number or date type (a whole number beyond 64 bits given to
+// an integer column too). On SQLite the query reads each such column
+// through quote() where it holds a double, whose text reads back as the
+// very double the database keeps, in place of the column itself. The
+// driver hands bytes over as the text of their literal (X'00FF'), which a
+// text may spell too, and cuts a text at a NUL inside it: after its own
+// columns the query reads the storage class of each column that is not
+// binary, with the hex of its bytes for a text that holds a NUL.
 //
 // psqlODBC converts a date or time stamp before handing it over, even when
 // asked for text: 4713-01-01 BC arrives as 4713-01-01 and infinity as
@@ -37,17 +43,31 @@ struct ResultColumn {
   std::string name;
   bool needsText = false;
   bool isMoney = false;
+  // A PostgreSQL time stamp with time zone, read as local time.
+  bool isZoned = false;
+  // A SQLite column whose values' storage classes are read too.
+  bool needsStorageClass = false;
 };
 
-// The query reading SQLite's floating-point columns (those needing text)
-// as texts that are exact, in their places; nothing when none needs it or
-// the query cannot be wrapped.
-std::optional<std::string> sqliteExactFloats(std::string_view query, const std::vector<ResultColumn>& columns);
+// The query reading the doubles of SQLite's columns that need text as
+// texts that are exact, in their places, then the storage class (typeof)
+// of each column that needs it, in their order; nothing when none needs
+// either or the query cannot be wrapped.
+std::optional<std::string> sqliteExactValues(std::string_view query, const std::vector<ResultColumn>& columns);
 
 // The query reading after its own columns one server text for each date or
 // time-stamp column (those needing text) and one number for each money
 // column, in their order; nothing when none needs one or the query cannot
 // be wrapped.
 std::optional<std::string> postgresServerTexts(std::string_view query, const std::vector<ResultColumn>& columns);
+
+// Whether PostgreSQL's text of a date or time stamp (ISO form) is a value
+// that the driver hands over as it is: a year of the common era of at most
+// four digits. The driver hands a date before the common era over as that
+// date of the common era, infinity as today, and a year of five or more
+// digits (PostgreSQL's dates reach 5874897) as another date; no attribute
+// type holds such a value, not even a text, which the driver writes back
+// to a date column as a date again.
+bool isCarriedDateTime(std::string_view serverText);
 
 }  // namespace ida::exact

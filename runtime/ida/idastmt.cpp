@@ -410,14 +410,41 @@ void IDAQueryStatement::prepareExactTexts() {
   std::vector<ida::exact::ResultColumn> columns;
   for (const IDADescriptionPointer& description : *descriptions_) {
     const short type = description->sqlType().asStorage();
-    const bool needsText = sqlite ? type == IDABase::KIV_FLOAT || type == IDABase::KIV_REAL || type == IDABase::KIV_DOUBLE
-                                  : type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP;
-    const bool isMoney =
-        !sqlite && !needsText &&
-        colAttributesAsStringIfKnown(static_cast<short>(columns.size() + 1), SQL_DESC_TYPE_NAME) == "money";
-    columns.push_back({description->name().c_str(), needsText, isMoney});
+    // SQLite keeps a double in any column of a number or date type (also
+    // a whole number beyond 64 bits, given to an integer column), which
+    // the driver hands over with 15 digits: each such column is read
+    // through quote() where it holds one.
+    bool storesDoubles = false;
+    switch (type) {
+    case IDABase::KIV_BIT:
+    case IDABase::KIV_TINYINT:
+    case IDABase::KIV_SMALLINT:
+    case IDABase::KIV_INTEGER:
+    case IDABase::KIV_BIGINT:
+    case IDABase::KIV_DECIMAL:
+    case IDABase::KIV_NUMERIC:
+    case IDABase::KIV_FLOAT:
+    case IDABase::KIV_REAL:
+    case IDABase::KIV_DOUBLE:
+    case IDABase::KIV_DATE:
+    case IDABase::KIV_TIME:
+    case IDABase::KIV_TIMESTAMP:
+      storesDoubles = true;
+      break;
+    default:
+      break;
+    }
+    const bool needsText =
+        sqlite ? storesDoubles : type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP;
+    const IString typeName =
+        sqlite ? IString() : colAttributesAsStringIfKnown(static_cast<short>(columns.size() + 1), SQL_DESC_TYPE_NAME);
+    const bool isMoney = !sqlite && !needsText && typeName == "money";
+    const bool isZoned = !sqlite && needsText && typeName == "timestamptz";
+    const bool binary =
+        type == IDABase::KIV_BINARY || type == IDABase::KIV_VARBINARY || type == IDABase::KIV_LONGVARBINARY;
+    columns.push_back({description->name().c_str(), needsText, isMoney, isZoned, sqlite && !binary});
   }
-  const std::optional<std::string> rewritten = sqlite ? ida::exact::sqliteExactFloats(statement().view(), columns)
+  const std::optional<std::string> rewritten = sqlite ? ida::exact::sqliteExactValues(statement().view(), columns)
                                                       : ida::exact::postgresServerTexts(statement().view(), columns);
   if (!rewritten)
     return;
@@ -431,12 +458,14 @@ void IDAQueryStatement::prepareExactTexts() {
     sql->prepare(statement().c_str());
     return;
   }
-  if (sqlite)
-    return;
   unsigned int text = static_cast<unsigned int>(columns.size());
-  for (unsigned int column = 1; column <= columns.size(); ++column)
-    if (columns[column - 1].needsText || columns[column - 1].isMoney)
-      serverTexts_.push_back({column, ++text, columns[column - 1].isMoney});
+  for (unsigned int column = 1; column <= columns.size(); ++column) {
+    const ida::exact::ResultColumn& described = columns[column - 1];
+    if (sqlite && described.needsStorageClass)
+      serverTexts_.push_back({column, ++text, ServerText::storageClass});
+    else if (!sqlite && (described.needsText || described.isMoney))
+      serverTexts_.push_back({column, ++text, described.isMoney ? ServerText::money : ServerText::dateTime});
+  }
 }
 
 unsigned int IDAQueryStatement::numberOfColumns() const {
@@ -709,6 +738,17 @@ std::optional<DecimalValue> decimalValue(std::string_view text) {
   return value;
 }
 
+// The bytes that hex digits (as SQLite's hex() writes them) stand for.
+IString fromHex(std::string_view digits) {
+  std::string bytes;
+  for (std::size_t at = 0; at + 1 < digits.size(); at += 2) {
+    unsigned int byte = 0;
+    std::from_chars(digits.data() + at, digits.data() + at + 2, byte, 16);
+    bytes += static_cast<char>(byte);
+  }
+  return IString(bytes.data(), bytes.size());
+}
+
 bool isPostgreSQL(IDASQLStatement& sql) {
   return sql.connection() != nullptr && sql.connection()->isPostgreSQL();
 }
@@ -855,6 +895,9 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     if (attribute.isNull() || !isTextKind(*attribute.value()))
       continue;
     const IString text = attribute.value()->toString();
+    // The infinities as the wrapped query writes them (idaexact.cpp).
+    if (text.view() == "9e999" || text.view() == "-9e999")
+      continue;
     char* end = nullptr;
     const double number = std::strtod(text.c_str(), &end);
     if (end != text.c_str() && *end == '\0' && std::isinf(number) && text.view().find_first_of("0123456789") != std::string_view::npos)
@@ -883,17 +926,38 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       continue;
     IBoolean null = false;
     const IString text = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
-    // A money column fetched as a decimal's text takes the plain number.
-    if (server.money) {
-      if (!null && isTextKind(value) &&
-          std::find(decimalTexts_.begin(), decimalTexts_.end(), server.column) != decimalTexts_.end())
+    // Bytes read by an attribute other than bytes: a text would hold the
+    // text of their literal, and write that back; every other kind refuses
+    // such a text when it is read.
+    if (server.kind == ServerText::storageClass) {
+      const std::string_view storage = text.view();
+      const bool asText = isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_CHAR;
+      if (!null && storage == "blob" && asText)
+        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"),
+                                  IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+      // A text with a NUL inside, which the driver cut there: a text takes
+      // it whole; read as anything else, the part before the NUL could
+      // read as a value, so it fails naming the column.
+      if (!null && storage.substr(0, 5) == "text ") {
+        if (!asText) {
+          const char* type = dateTimeType(value);
+          throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), type != nullptr ? type : "a number"),
+                                    IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+        }
+        value.setFromString(fromHex(storage.substr(5)));
+      }
+      continue;
+    }
+    // A money column fetched as a decimal's text, or as a whole number's,
+    // takes the plain number.
+    if (server.kind == ServerText::money) {
+      if (!null && ((isTextKind(value) &&
+                     std::find(decimalTexts_.begin(), decimalTexts_.end(), server.column) != decimalTexts_.end()) ||
+                    dynamic_cast<const IDADecimalValue*>(&value) != nullptr))
         value.setFromString(text);
       continue;
     }
-    const std::string_view view = text.view();
-    const bool sameValue = !null && view != "infinity" && view != "-infinity" &&
-                           !(view.size() > 3 && view.substr(view.size() - 3) == " BC");
-    if (sameValue)
+    if (!null && ida::exact::isCarriedDateTime(text.view()))
       continue;
     // Not even a text attribute can hold it: the driver writes a text bound
     // to a date column as a date again, and so as the value it stands for.
@@ -941,6 +1005,12 @@ bool IDAQueryStatement::describeAsText(unsigned int column, long room) {
   return true;
 }
 
+bool IDAQueryStatement::readsMoney(unsigned int column) const {
+  return std::any_of(serverTexts_.begin(), serverTexts_.end(), [column](const ServerText& server) {
+    return server.column == column && server.kind == ServerText::money;
+  });
+}
+
 bool IDAQueryStatement::keepsValuesAsText() const {
   IDASQLStatement* statement = sqlStatement();
   return statement != nullptr && statement->connection() != nullptr && statement->connection()->keepsDateTimeAsText();
@@ -978,7 +1048,10 @@ void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
     // SQLite's driver hands a number over through a double, converting a
     // text the column keeps ('abc' as NULL, '0x10' as 16, '12abc' as 12):
     // there the text it keeps is read instead, only as the number it is.
-    if (!keepsValuesAsText()) return;
+    // PostgreSQL's money, which the driver describes as a double, is read
+    // as the plain number the query reads beside it, which the getters
+    // then read as their own type or refuse naming it.
+    if (!keepsValuesAsText() && !readsMoney(column)) return;
     break;
   default:
     return;  // a decimal is fetched as its text already, a double is checked when read

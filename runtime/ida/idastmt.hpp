@@ -235,8 +235,10 @@ public:
   // 64-bit integers in any integer column, which its driver describes as
   // INTEGER and cuts to 32 bits: 2147483648 reads as -2147483648).
   // On SQLite a BOOLEAN, decimal or floating-point column is fetched so
-  // too, as the driver converts the texts such a column keeps; elsewhere
-  // they, and other columns, are fetched as before.
+  // too, as the driver converts the texts such a column keeps; on
+  // PostgreSQL a money column is, as its plain number (the driver would
+  // round it to a double); elsewhere they, and other columns, are fetched
+  // as before.
   void fetchAsWholeNumber(unsigned int column);
   // The date, time or time-stamp column is read by an attribute of its own
   // kind or by a text: on a database that keeps them as text (SQLite) it is
@@ -294,11 +296,12 @@ private:
   // PostgreSQL's own text of a date or time-stamp column: the column, and
   // the column after the query's own that holds its text (NULL where the
   // value's local time stands for another instant); or of a money column,
-  // its value as a plain number.
+  // its value as a plain number; or SQLite's storage class of the value.
   struct ServerText {
+    enum Kind { dateTime, money, storageClass };
     unsigned int column;
     unsigned int text;
-    bool money;
+    Kind kind;
   };
   std::vector<ServerText> serverTexts_;
   // Prepares the rewritten text of the statement, when there is one.
@@ -307,7 +310,8 @@ private:
   // over as another value (a date before the common era, infinity) or
   // whose local time would be written back as another instant fails
   // naming the column, read by any attribute; a money column read by a
-  // decimal takes its plain number.
+  // decimal takes its plain number. On SQLite, bytes read by a text
+  // attribute fail naming the column.
   void completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const;
   // Describes the number column `column` as text of at least room
   // characters; false for a column of another type.
@@ -315,6 +319,8 @@ private:
   // Whether the database keeps every value as the text or number it was
   // given, whatever the column's type (SQLite).
   bool keepsValuesAsText() const;
+  // Whether the query reads the column's money as a plain number beside it.
+  bool readsMoney(unsigned int column) const;
   // The description of a result column, counted from 1.
   IDADescriptionPointer describedColumn(unsigned int column) const;
 };

@@ -242,8 +242,29 @@ IBoolean IDAStringValue::equalsString(const IDAStringValue& other) const {
 // ---------------------------------------------------------------------------
 // IDADecimalValue
 
+namespace {
+
+// The decimal's text with as many digits after the point as its scale: a
+// NUMERIC without a scale of its own keeps the zeros it is given, so
+// '1.10' read into a decimal is written back as 1.10, not 1.1.
+IString scaledText(const IBinaryCodedDecimal& value) {
+  std::string text = value.asString().str();
+  if (value.scale() <= 0) return IString(text.c_str());
+  std::size_t point = text.find('.');
+  if (point == std::string::npos) {
+    point = text.size();
+    text += '.';
+  }
+  const std::size_t fraction = text.size() - point - 1;
+  if (fraction < static_cast<std::size_t>(value.scale()))
+    text.append(static_cast<std::size_t>(value.scale()) - fraction, '0');
+  return IString(text.c_str());
+}
+
+}  // namespace
+
 IDADecimalValue::IDADecimalValue(const IBinaryCodedDecimal& value, long precision)
-    : IDADataValue(static_cast<SQLLEN>(precision < 0 ? 0 : precision) + 2), text_(value.asString()) {
+    : IDADataValue(static_cast<SQLLEN>(precision < 0 ? 0 : precision) + 2), text_(scaledText(value)) {
   // The buffer has room for the precision it was described with; the
   // indicator, which tells the driver how much to read, covers the text
   // alone, however long: blanks after it would be kept by a character
@@ -491,6 +512,13 @@ IDADataValue::ParameterForm IDAFloatValue::parameterForm() {
   char text[32];
   const auto written = std::to_chars(text, text + sizeof text, value_);
   if (std::isfinite(value_) && written.ec == std::errc()) std::from_chars(text, written.ptr, decimalDouble_);
+  decimalLength_ = sizeof(double);
+  return ParameterForm{IDABase::KIV_C_DOUBLE, &decimalDouble_, sizeof(double), &decimalLength_};
+}
+
+IDADataValue::ParameterForm IDAFloatValue::exactDoubleForm() {
+  if (isNull()) return IDADataValue::parameterForm();
+  decimalDouble_ = static_cast<double>(value_);
   decimalLength_ = sizeof(double);
   return ParameterForm{IDABase::KIV_C_DOUBLE, &decimalDouble_, sizeof(double), &decimalLength_};
 }

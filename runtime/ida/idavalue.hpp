@@ -458,6 +458,11 @@ public:
   IBoolean isEqual(const IDADataValue& other) const override;
   IBoolean equalsFloat(const IDAFloatValue& other) const override;
   ParameterForm parameterForm() override;
+  // The float widened to the double of the very same value, for an integer
+  // column: a whole float read from one is that whole number, where the
+  // double of its shortest text is another (9007199254740992 as
+  // 9.007199e15, 9007199000000000).
+  ParameterForm exactDoubleForm();
 
 private:
   double decimalDouble_ = 0.0;

@@ -102,6 +102,16 @@ void setSessionZone(IDASQLConnection& connection) {
   IDASQLStatement(&connection).executeDirect(offset);
 }
 
+// PostgreSQL reads and writes money in the form of the session's
+// monetary locale, which the database or the user may set to another
+// than C: under a German one a number written as "1234.56" is read as
+// 123456,00, while a value read as a decimal comes as the plain number.
+// The session keeps to the C form, in which a plain number reads as
+// itself and money's text reads back as the amount it shows.
+void setSessionMoneyForm(IDASQLConnection& connection) {
+  IDASQLStatement(&connection).executeDirect("SET lc_monetary TO 'C'");
+}
+
 // Guards the hand-over of a running statement to cancel, for every
 // datastore of the process.
 IPrivateResource& currentStatementLock() {
@@ -282,6 +292,7 @@ void IDatastoreBaseCLI::completeConnect(const IString& completed) {
   // of auto-commit mode) does not undo it.
   if (connection_->isPostgreSQL()) {
     setSessionZone(*connection_);
+    setSessionMoneyForm(*connection_);
     connection_->commit();
   }
 }

@@ -76,7 +76,8 @@ readOutputs(m, onObject) {
 -- column but 0 as 1, and reads only as 0 or 1 (asBoolean). A date,
 -- time or time stamp read by its own kind or by a text is fetched as the
 -- text the database keeps, where it keeps one (fetchAsStoredText), and so
--- is a date read by a time stamp (fetchStampOfDate).
+-- is a time stamp read by a date, which holds only a date's text, and a
+-- date read by a time stamp (fetchStampOfDate).
 fetchExactly(v, column) {
   Var kind
   kind = storageType(&v)
@@ -86,7 +87,7 @@ fetchExactly(v, column) {
   }
   if (kind == "IString" && isBinary(&v) != "true") { /*  statement.fetchAsText($column$);*/ endl }
   if ((kind == "IString" && " DATE TIME TIMESTAMP " contains " " + v->SQLType + " ") ||
-      (kind == "IDate" && v->SQLType == "DATE") || (kind == "ITime" && v->SQLType == "TIME") ||
+      (kind == "IDate" && " DATE TIMESTAMP " contains " " + v->SQLType + " ") || (kind == "ITime" && v->SQLType == "TIME") ||
       (kind == "ITimeStamp" && v->SQLType == "TIMESTAMP")) {
     /*  statement.fetchAsStoredText($column$);*/ endl
   }

@@ -11,6 +11,7 @@
 // body runs on SQLite and on PostgreSQL; which one is chosen when this file
 // is compiled, so that each program carries its database's label.
 #include "templatetest.hpp"
+#include "locale_server.hpp"
 
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
@@ -249,9 +250,12 @@ protected:
   // A column and the C++ type its attribute is given: each value of `held`
   // (the ends of what both hold) is read whole and written back unchanged,
   // each of `refused` fails to read, naming the column.
+  // A refusal names the type the runtime was reading (refusedAs) where the
+  // value reached it as another type than the attribute's.
   struct TypedColumn {
     std::string name, definition, cppType;
     std::vector<std::string> held, refused;
+    std::string refusedAs;
   };
 
   // Makes the table of the columns: row k holds the k-th held value of
@@ -259,14 +263,17 @@ protected:
   // own, the other columns at their first held value. A C++ program run
   // with TZ set to zone retrieves a row by its key and writes it back by an
   // updateAll of its note: the held rows change their note only, each
-  // refused one fails naming its column, and nothing else changes.
+  // refused one fails naming its column, and nothing else changes. On
+  // SQLite the values are compared as quote() writes them, which tells
+  // the storage classes apart and writes every double exactly, and in hex,
+  // which shows a text past a NUL.
   void expectHeldOrRefused(const std::string& table, const std::vector<TypedColumn>& columns,
                            const std::string& zone = "UTC") {
     std::string definition = "id INTEGER PRIMARY KEY, note VARCHAR(10)", select = "SELECT id, note";
     std::size_t heldRows = 0;
     for (const TypedColumn& c : columns) {
       definition += ", " + c.name + " " + c.definition;
-      select += ", " + c.name;
+      select += ", " + (database() == SampleDatabase::Sqlite ? "quote(" + c.name + ") || ' ' || hex(" + c.name + ")" : c.name);
       heldRows = std::max(heldRows, c.held.size());
     }
     select += " FROM " + table + " ORDER BY id";
@@ -285,7 +292,9 @@ protected:
     std::vector<Refusal> refusals;
     for (const TypedColumn& c : columns)
       for (const std::string& value : c.refused) {
-        refusals.push_back({rows.size() + 1, "error: The value of column " + c.name + " cannot be read as " + c.cppType + ".\n"});
+        // A char* attribute is held as an IString, and read as one.
+        const std::string readAs = !c.refusedAs.empty() ? c.refusedAs : c.cppType == "char*" ? "IString" : c.cppType;
+        refusals.push_back({rows.size() + 1, "error: The value of column " + c.name + " cannot be read as " + readAs + ".\n"});
         row(0, &c, value);
       }
     makeTable(table, definition, rows);
@@ -848,6 +857,29 @@ TEST_F(NumberValues, CppWholeNumbersAreReadWholeOrRefused) {
        {"t", "NUMERIC(38,10)", "IString", {"1234567890123456789", "-9223372036854775807"}, {}}});
 }
 
+// A BIGINT key read as a float reaches its own row by updateAll and del:
+// the float goes out as the whole number it holds, where the double of its
+// shortest text (9.007199e15) would reach no row.
+TEST_F(NumberValues, CppFloatKeysReachTheirOwnRows) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  makeTable("float_keys", "id BIGINT PRIMARY KEY, note VARCHAR(10)",
+            {"9007199254740992, 'a'", "16777216, 'b'", "-1, 'c'"});
+  const Mapped mapped = mapTable();
+  ASSERT_NE(attributeOf(mapped, "id"), nullptr);
+  ASSERT_TRUE(attributeOf(mapped, "id")->setType("float"));
+  buildCpp(mapped, "    Items items;\n    items.selectAll(ds);\n"
+                   "    for (unsigned long i = 1; i <= items.numberOfItems(); ++i) {\n"
+                   "      Item o = items.item(i);\n      o.setNote(\"x\");\n"
+                   "      std::cout << (step == \"update\" ? o.updateAll(ds) : o.del(ds)) << \"\\n\";\n    }\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult updated = runCpp("update");
+  EXPECT_EQ(updated.output, "1\n1\n1\n");
+  EXPECT_EQ(query("SELECT id, note FROM float_keys ORDER BY id"), "-1|x\n16777216|x\n9007199254740992|x\n");
+  CommandResult deleted = runCpp("delete");
+  EXPECT_EQ(deleted.output, "1\n1\n1\n");
+  EXPECT_EQ(query("SELECT COUNT(*) FROM float_keys"), "0\n");
+}
+
 #ifndef KIV_NUMBERS_PG
 // SQLite's INTEGER PRIMARY KEY is the 64-bit row id, while a long
 // attribute holds 32 bits: a key beyond them reaches no row, neither when
@@ -884,6 +916,30 @@ TEST_F(NumberValues, CppKeysBeyondTheirTypeReachNoOtherRow) {
     }
   EXPECT_EQ(query(select), before);
 }
+
+// SQLite keeps a value of any storage class in any column: a whole number
+// beyond 64 bits given to an integer column is kept as a double, bytes in
+// a text or integer column stay bytes, and a text may hold a NUL. Each is
+// read whole and written back as it was where the attribute's type holds
+// it; bytes, which a text attribute would write back as the text of their
+// literal (X'00FF7F80'), fail naming the column, and so does a time
+// stamp's text read as a date, which would be written back as the date.
+TEST_F(NumberValues, CppValuesOfAnotherStorageClassAreHeldOrRefused) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  const std::vector<std::string> beyond64 = {"18446744073709551615", "12345678901234567890", "-5"};
+  expectHeldOrRefused(
+      "storage_classes",
+      {{"bd", "BIGINT", "IBinaryCodedDecimal", beyond64, {}},
+       {"ud", "INTEGER UNSIGNED", "double", beyond64, {}},
+       {"us", "BIGINT UNSIGNED", "IString", beyond64, {}},
+       {"bc", "BIGINT", "char*", beyond64, {}},
+       {"t", "TEXT", "IString", {"'X''414243'''", "'plain'", "CAST(X'410042' AS TEXT)"}, {"X'00FF7F80'", "X'414243'"}},
+       {"lt", "LONGTEXT", "char*", {"'a'"}, {"X'00'"}},
+       {"i", "INTEGER", "IString", {"42"}, {"X'2A'"}},
+       {"vn", "VARCHAR(10)", "long", {"'7'"}, {"CAST(X'310032' AS TEXT)"}},
+       {"r", "REAL", "double", {"9e999", "-9e999", "1.5"}, {}},
+       {"td", "TIMESTAMP", "IDate", {"'2024-02-29'"}, {"'0001-01-01 00:00:00'", "'2024-02-29 00:00:00'"}}});
+}
 #endif
 
 #ifdef KIV_NUMBERS_PG
@@ -914,6 +970,106 @@ TEST_F(NumberValues, CppMoneyReadsAsADecimal) {
                       {{"m", "MONEY", "IBinaryCodedDecimal",
                         {"12.34", "-92233720368547758.08", "92233720368547758.07", "0", "-0.01"}, {}},
                        {"s", "MONEY", "IString", {"12.34", "-1234567.89"}, {}}});
+}
+
+// PostgreSQL's dates reach the year 5874897 and its time stamps 294276,
+// beyond what the driver and the runtime's dates and times carry: such a
+// value fails naming the column, read by any attribute and in zones on
+// either side of UTC, while the other rows read and write back as before.
+TEST_F(NumberValues, CppDatesBeyondWhatTheRuntimeCarriesAreRefused) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  for (const char* zone : {"America/New_York", "Australia/Lord_Howe"}) {
+    SCOPED_TRACE(zone);
+    expectHeldOrRefused(
+        "range_ends",
+        {{"d", "DATE", "IDate", {"'2024-02-29'", "'9999-12-31'"}, {"'300000-01-01'", "'5874897-12-31'"}, "IString"},
+         {"ds", "DATE", "IString", {"'0001-01-01'"}, {"'5874897-12-31'"}},
+         {"ts", "TIMESTAMP", "ITimeStamp", {"'2024-02-29 12:00:00'", "'9999-12-30 23:59:59.5'"},
+          {"'294276-12-31 23:59:59.999999'", "'10000-01-01 00:00:00'"}},
+         {"td", "TIMESTAMP", "IDate", {"'2024-02-29 00:00:00'"}, {"'294276-12-31 00:00:00'"}, "ITimeStamp"},
+         {"tc", "TIMESTAMP", "char*", {"'2024-02-29 00:00:00'"}, {"'294276-12-31 23:59:59.999999'"}, "ITimeStamp"},
+         {"tz", "TIMESTAMPTZ", "ITimeStamp", {"'2024-01-05 18:45:30+00'"},
+          {"'294276-12-31 23:59:59.999999+00'", "'294276-12-30 12:00:00+00'", "'4713-01-01 12:00:00+00 BC'"}}},
+        zone);
+  }
+}
+
+// Values equal to others but written otherwise: a floating-point zero with
+// a sign is held by a double and refused by a whole number; a NUMERIC
+// without a scale keeps the one it was given, which a packed decimal
+// holds and a double or float cannot; a BIGINT read as a float is written
+// back as the whole number it holds; money read as a whole number holds
+// whole amounts only.
+TEST_F(NumberValues, CppSignsAndScalesAreHeldOrRefused) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  expectHeldOrRefused("forms", {{"dd", "DOUBLE PRECISION", "double", {"'-0'", "1"}, {}},
+                                {"dl", "DOUBLE PRECISION", "long", {"1", "-2"}, {"'-0'"}},
+                                {"rs", "REAL", "short", {"1"}, {"'-0'"}},
+                                {"nb", "NUMERIC", "IBinaryCodedDecimal", {"1.10", "-0.500", "7"}, {}},
+                                {"nd", "NUMERIC", "double", {"1.1", "7"}, {"1.10"}},
+                                {"nf", "NUMERIC", "float", {"1.5"}, {"1.50"}},
+                                {"bf", "BIGINT", "float", {"9007199254740992", "16777216"}, {"9007199254740993"}},
+                                {"ml", "MONEY", "long", {"12", "-3"}, {"12.34", "92233720368547758.07::numeric"}},
+                                {"mf", "MONEY", "double", {"12.5", "-0.01"}, {"-92233720368547758.08::numeric"}}});
+}
+
+// PostgreSQL writes and reads money in the form of the session's monetary
+// locale, here a German one set for the database ("-1.234,56 €", where
+// "1.234" is a thousand): money read as a decimal, a text, a double or a
+// whole number is written back as the amount it was, to the ends of the
+// type, and a copy made with add holds the same amount.
+TEST_F(NumberValues, CppMoneyKeepsItsAmountUnderAGermanMonetaryLocale) {
+  if (database() != SampleDatabase::Pg) GTEST_SKIP() << "money is PostgreSQL's";
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  const std::string definition = "id INTEGER PRIMARY KEY, note VARCHAR(10), d MONEY, s MONEY, f MONEY, l MONEY";
+  const std::vector<std::string> rows = {
+      "1, 'n', 0.01::numeric, 0.01::numeric, 0.01::numeric, 1",
+      "2, 'n', 1234.56::numeric, -1234.56::numeric, 1234.5::numeric, -1234",
+      "3, 'n', -92233720368547758.08::numeric, 92233720368547758.07::numeric, 0, 2147483647",
+      "4, 'n', 92233720368547758.07::numeric, -92233720368547758.08::numeric, 0, 0"};
+  // The classes are mapped from a table of the same shape on the shared
+  // server, and run on the German one through a data source of their own.
+  makeTable("wallet", definition, {});
+  const GermanLocaleServer german;
+  ASSERT_FALSE(german.value("KIV_PG_PORT").empty());
+  kiv::testing::CommandResult made = german.psql(
+      "ALTER DATABASE " + german.value("KIV_PG_DB") + " SET lc_monetary = 'de_DE.UTF-8'; CREATE TABLE wallet (" +
+      definition + ")");
+  ASSERT_EQ(made.status, 0) << made.output;
+  for (const std::string& row : rows) ASSERT_EQ(german.psql("INSERT INTO wallet VALUES (" + row + ")").status, 0) << row;
+  source_->world().addPgSource("kiv_money_de", "",
+                               {{"Servername", german.value("KIV_PG_HOST")}, {"Port", german.value("KIV_PG_PORT")},
+                                {"Database", german.value("KIV_PG_DB")}, {"Username", german.value("KIV_PG_USER")},
+                                {"Password", german.value("KIV_PG_PASSWORD")}});
+  const std::string select = "SELECT id, note, d, s, f, l FROM wallet ORDER BY id";
+  const kiv::testing::CommandResult before = german.psql(select);
+  ASSERT_EQ(before.status, 0) << before.output;
+  ASSERT_NE(before.output.find("1.234,56"), std::string::npos) << "not in the German form:\n" << before.output;
+
+  const Mapped mapped = mapTable();
+  for (const auto& [column, type] : {std::pair<const char*, const char*>{"d", "IBinaryCodedDecimal"},
+                                     {"s", "IString"}, {"f", "double"}, {"l", "long"}}) {
+    ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+    if (attributeOf(mapped, column)->getType() != type)
+      ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column << " " << type;
+  }
+  buildCpp(mapped, "    for (long id = 1; id <= 4; ++id) {\n      Item o;\n      o.setId(id);\n"
+                   "      if (!o.retrieve(ds)) std::cout << \"no row\\n\";\n      o.setNote(\"x\");\n"
+                   "      std::cout << o.updateAll(ds);\n      o.setId(id + 10);\n      o.add(ds);\n    }\n"
+                   "    std::cout << \"\\n\";\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran = runCommand("cd '" + (dir_ / "src").string() + "' && ./check money kiv_money_de");
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(ran.output, "1111\n");
+  // Each row changed its note only, and its copy holds the same amounts.
+  std::string expected, copies;
+  for (const std::string& line : lines(before.output)) {
+    const std::string amounts = line.substr(line.find('|', line.find('|') + 1));
+    expected += line.substr(0, line.find('|')) + "|x" + amounts + "\n";
+    copies += "1" + line.substr(0, line.find('|')) + "|x" + amounts + "\n";
+  }
+  const kiv::testing::CommandResult after = german.psql(select);
+  EXPECT_EQ(after.output, expected + copies);
 }
 
 // Values that PostgreSQL keeps and that the C++ types cannot hold: the

@@ -158,6 +158,8 @@ public:
 
   const std::filesystem::path& sqliteFile() const { return sqliteFile_; }
   kiv::testing::PgDatabase& pg() const { return *pg_; }
+  // The ODBC world of the data source, for more sources beside it.
+  kiv::testing::OdbcWorld& world() { return world_; }
 
 private:
   kiv::testing::OdbcWorld world_;

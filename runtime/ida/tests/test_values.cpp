@@ -137,15 +137,19 @@ TEST(FetchedCopies, HoldOnlyTheirOwnFetch) {
 }
 
 // The buffer has room for a value of the precision; the indicator covers
-// the text alone, as a character column would keep blanks after it.
+// the text alone, as a character column would keep blanks after it. The
+// text keeps the decimal's scale, which a NUMERIC without one of its own
+// keeps as it is written.
 TEST(DecimalValue, TextPaddedToThePrecision) {
   IDADecimalValue d(IBinaryCodedDecimal("12.50"), 5);
-  EXPECT_EQ(d.toBinary(), "12.5   ");
-  EXPECT_EQ(d.indicator(), 4);
+  EXPECT_EQ(d.toBinary(), "12.50  ");
+  EXPECT_EQ(d.indicator(), 5);
   EXPECT_EQ(d.toString(), "12.5");
   EXPECT_EQ(d.toLong(), 12);
   EXPECT_EQ(d.sqlcType(), IDABase::KIV_C_CHAR);
-  EXPECT_EQ(d.toDecimal().precision(), 3);  // the digits of the text, not the column's
+  EXPECT_EQ(d.toDecimal().precision(), 4);  // the digits of the text, not the column's
+  EXPECT_EQ(IDADecimalValue(IBinaryCodedDecimal("-0.500"), 5).toBinary(), "-0.500 ");
+  EXPECT_EQ(IDADecimalValue(IBinaryCodedDecimal(10, 2), 10).toBinary(), "0.00        ");
 
   EXPECT_TRUE(d.setFromString("3.5"));
   EXPECT_EQ(d.toBinary(), "3.5    ");  // still room for a value of the precision
