@@ -59,11 +59,11 @@ bool callsRoutine(const IString& text) {
 
 }  // namespace
 
-// A number, decimal, date or time stamp output is bound as text in a
-// buffer of the statement's own: the driver's conversion to the C type
-// would wrap a number too wide for it (9223372036854775807 into a short as
-// -1), round a decimal through a double, and write today's date for
-// infinity. After the call its text is read as the value's kind through
+// On PostgreSQL a number, decimal, date or time-stamp output is bound as
+// text in a buffer of the statement's own: psqlODBC's conversion to the C
+// type would wrap a number too wide for it (9223372036854775807 into a
+// short as -1), round a decimal through a double, and write today's date
+// for infinity. After the call its text is read as the value's kind through
 // the checks that column reads use, which take it exactly or refuse it.
 struct IDAStatement::OutputText {
   char text[320] = {};
@@ -105,17 +105,22 @@ void IDAStatement::prepare(const char* text) {
   // server finds no such function. Described now, before anything is
   // bound, the call is typed by the server, which knows the return value
   // for what it is. On PostgreSQL a call runs directly (execute), each
-  // value sent as its bound type; described here with its types left open,
-  // a call of a routine with overloads for two number types (ovn(bigint),
-  // ovn(numeric)) would be refused as not unique before it could run.
+  // value sent as its bound type, and psqlODBC still needs the description
+  // to send a binary argument; but described with its types left open, a
+  // call of a routine with overloads for two number types (ovn(bigint),
+  // ovn(numeric)) is refused as not unique, which the direct run is not.
   IDASQLConnection* connection = sql_->connection();
   const bool runsDirectly = callsRoutine(text_) && connection != nullptr && connection->isPostgreSQL();
-  if (callsForAValue(text_) && !runsDirectly && describeParametersSupported()) {
+  if (callsForAValue(text_) && describeParametersSupported()) {
     IDABase::SQLType type(IDABase::KIV_CHAR);
     unsigned long precision = 0;
     short scale = 0;
     IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
-    describeParam(1, type, precision, scale, nullable);
+    try {
+      describeParam(1, type, precision, scale, nullable);
+    } catch (const IException&) {
+      if (!runsDirectly) throw;
+    }
   }
 }
 
@@ -252,7 +257,10 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, unsigned int nu
       return false;
   }
   IDADataValue& value = *attribute.value();
-  if (!isReadAsText(value)) {
+  // The conversions are psqlODBC's; other drivers hand outputs over as
+  // their C types.
+  IDASQLConnection* connection = sql_->connection();
+  if (!isReadAsText(value) || connection == nullptr || !connection->isPostgreSQL()) {
     // Before binding: the room may move the buffer the driver writes to.
     value.makeRoomForOutput();
     outputs_.push_back(Output{attribute, number, parameterType, sqlType, nullptr});
@@ -268,11 +276,11 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, unsigned int nu
   outputs_.push_back(Output{attribute, number, parameterType, sqlType, text});
   const IDABase::SQLType type = sqlType ? *sqlType : attribute.sqlType();
   const short code = type.asStorage();
-  const bool number_ = code == IDABase::KIV_NUMERIC || code == IDABase::KIV_DECIMAL;
+  const bool decimal = code == IDABase::KIV_NUMERIC || code == IDABase::KIV_DECIMAL;
   sql_->bindParameter(static_cast<short>(number), parameterType, IDABase::KIV_C_CHAR, type,
-                      number_ ? (attribute.precision() < 0 ? 0 : attribute.precision())
+                      decimal ? (attribute.precision() < 0 ? 0 : attribute.precision())
                               : static_cast<long>(sizeof text->text - 1),
-                      number_ ? attribute.scale() : 0, text->text, static_cast<SQLLEN>(sizeof text->text),
+                      decimal ? attribute.scale() : 0, text->text, static_cast<SQLLEN>(sizeof text->text),
                       text->length);
   return true;
 }

@@ -151,10 +151,10 @@ private:
   struct OutputText;
   struct Output;
 
-  // Remembers an output for the check after execution. A number, decimal,
-  // date or time stamp output is bound here, as text (true); any other
-  // gets room in its value for what comes back and is left to the caller
-  // to bind (false), as is an input.
+  // Remembers an output for the check after execution. On PostgreSQL a
+  // number, decimal, date or time-stamp output is bound here, as text
+  // (true); any other gets room in its value for what comes back and is
+  // left to the caller to bind (false), as is an input.
   bool bindOutputText(const IDAAttribute& attribute, unsigned int number, IDABase::ParameterType parameterType,
                       std::optional<IDABase::SQLType> sqlType) const;
   // The text of an output bound as text, read as the output value's kind
