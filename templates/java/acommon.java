@@ -149,7 +149,8 @@ bindValue(class, type, access, idx, expr) {
 -- column (boolean on PostgreSQL) as the truth value it was read from, a
 -- fractional number for a character column as the text it was read from,
 -- a float as the digits it holds (as itself for a REAL column on
--- PostgreSQL), a double so that any numeric column (money
+-- PostgreSQL, as is a decimal number for such a column where it is a
+-- float's digits), a double so that any numeric column (money
 -- too) takes it, another number for a floating-point column (money on
 -- PostgreSQL) so that it takes it, a truth value for a column other than
 -- BIT as the number it was read from, and a date, time or time stamp in
@@ -166,6 +167,7 @@ columnBinder(v) {
     if (type == "Float" && v->SQLType == "REAL") {/*bindFloatAsReal*/}
     if (type == "Float" && v->SQLType != "REAL") {/*bindFloatAsDecimal*/}
     if (type == "Double") {/*bindDouble*/}
+    if (type == "BigDecimal" && v->SQLType == "REAL") {/*bindDecimalAsReal*/}
     if (" FLOAT DOUBLE REAL " contains " " + v->SQLType + " " && " Byte Short Integer Long " contains " " + type + " ") {
       /*bindNumber*/
     }

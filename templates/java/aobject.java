@@ -115,7 +115,7 @@ import java.sql.Types;
 /*    return text.append(']').toString();
   }
 */
-  if (usesStream(&class) == "true") { daioStream() }
+  if (usesStream(&class) == "true") { daioStream(&class) }
 /*}
 */
 }
@@ -321,7 +321,7 @@ argValue(a) { if (a->isAttribute == "true") {/*this.*/} a->name }
 
 -- The holder of a value that moves as a stream: binary, ASCII or Unicode
 -- text, by the attribute's stream kind. The value is kept in memory.
-daioStream() {
+daioStream(class) {
 /*
   public static final class DAIOStream implements java.io.Serializable {
     private static final long serialVersionUID = 1L;
@@ -368,7 +368,9 @@ daioStream() {
 
     // Reads column or output parameter index of a result set or call. A
     // text stream of a column is its text in UTF-8, as bind writes it: read
-    // as an ASCII stream, every other character would read as "?". A binary
+    // as an ASCII stream, every other character would read as "?". The
+    // datastore reads that text as it reads a String, failing naming the
+    // column on a value that would not be written back as it is. A binary
     // stream of a column that SQLite keeps as anything but a blob (text,
     // a number) fails naming the column: bind would write it back as a blob.
     static DAIOStream read(Object source, int index, String kind) throws SQLException {
@@ -387,7 +389,7 @@ daioStream() {
           if (kind.equals("BinaryStream")) {
             in = rs.getBinaryStream(index);
           } else {
-            String text = rs.getString(index);
+            String text = */ class->name /*Datastore.readText(rs, index, "DAIOStream");
             return text == null ? null : of(text);
           }
         } else {

@@ -6,6 +6,7 @@
 
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
+#include "kiv/testing/pg_database.h"
 #include "kiv/testing/pg_server.h"
 
 #include <algorithm>
@@ -66,6 +67,82 @@ TEST_F(JavaPgTest, ProductsWorkOnThePostgresqlSample) {
   EXPECT_EQ(query.status, 0) << query.output;
   CommandResult call = java(env("KIV_PG_JDBC_JAR"), "OrdersCallCheck", credentials());
   EXPECT_EQ(call.status, 0) << call.output;
+}
+
+// Negative zeros of real and double precision columns and values at the
+// ends of the date and time-stamp ranges: each is read by the attribute's
+// type and written back and copied as it was, or fails naming its column.
+// A float or a double holds -0 (written back as 0 it would be another
+// value of the column); a decimal, a whole number or a truth value has
+// no negative zero.
+TEST_F(JavaPgTest, NegativeZerosAndRangeEndsAreWrittenBackAsTheyWereOrRefused) {
+  const std::vector<ValueKind> cases = {
+      {"REAL", sqlReal, "Float", "'-0'", true},
+      {"REAL", sqlReal, "float", "'-0'", true, "0"},
+      {"REAL", sqlReal, "Double", "'-0'", true},
+      {"REAL", sqlReal, "String", "'-0'", true},
+      {"REAL", sqlReal, "BigDecimal", "'-0'", false},
+      {"REAL", sqlReal, "Integer", "'-0'", false},
+      {"DOUBLE PRECISION", sqlDouble, "Double", "'-0'", true},
+      {"DOUBLE PRECISION", sqlDouble, "double", "'-0'", true, "0"},
+      {"DOUBLE PRECISION", sqlDouble, "Float", "'-0'", true},
+      {"DOUBLE PRECISION", sqlDouble, "BigDecimal", "'-0'", false},
+      {"DOUBLE PRECISION", sqlDouble, "Long", "'-0'", false},
+      {"DOUBLE PRECISION", sqlDouble, "Boolean", "'-0'", false},
+      {"DATE", sqlDate, "java.sql.Date", "'5874897-12-31'", true},
+      {"DATE", sqlDate, "String", "'5874897-12-31'", true},
+      {"TIMESTAMP", sqlTimestamp, "Timestamp", "'294276-12-31 23:59:59.999999'", true},
+      {"TIMESTAMP", sqlTimestamp, "String", "'294276-12-31 23:59:59.999999'", true},
+  };
+  const kiv::testing::PgDatabase database("kivkinds");
+  auto shell = [&](const std::string& sql) {
+    CommandResult done = database.psql("SET client_min_messages = warning;\n" + sql);
+    EXPECT_EQ(done.status, 0) << sql << "\n" << done.output;
+    return done.output;
+  };
+  auto show = [](const std::string& c) { return "coalesce(quote_nullable(" + c + "::text), 'NULL')"; };
+  expectValueKinds(cases, "org.postgresql.Driver",
+                   "jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name(),
+                   shell, show, env("KIV_PG_JDBC_JAR"), credentials());
+}
+
+// A real key read as a BigDecimal: PostgreSQL compares a real with a
+// decimal number as doubles, where the real 0.1 is no 0.1, so the key
+// must go as the real it was read from for updateAll and delete to meet
+// its row; each meets its own row only.
+TEST_F(JavaPgTest, RealKeysReadAsDecimalsMeetTheirRows) {
+  const kiv::testing::PgDatabase database("kivkeys");
+  CommandResult made = database.psql("CREATE TABLE keyed (k REAL PRIMARY KEY, note VARCHAR(10));\n"
+                                     "INSERT INTO keyed VALUES (0.1, 'a'), (0.10000001, 'b'), (16777216, 'c'), "
+                                     "(-1e-45, 'd');\n");
+  ASSERT_EQ(made.status, 0) << made.output;
+  tableInfo* keyed = table("keyed");
+  ClassInfo* cls = javaClass("Keyed", keyed, "kinds");
+  ASSERT_TRUE(attribute(cls, column(keyed, "k", sqlReal, false), "k", true)->setType("BigDecimal"));
+  attribute(cls, column(keyed, "note", sqlVarchar), "note");
+  cls->setDriverName("org.postgresql.Driver");
+  cls->setUrl(("jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name()).c_str());
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  CommandResult compiled = javac(checkProgram("RealKeysCheck"));
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+
+  const std::string select = "SELECT k::text || '|' || note FROM keyed ORDER BY k;\n";
+  // Each call counts one row, in the order selectAll reads them.
+  auto counts = [](const CommandResult& ran) {
+    std::vector<std::string> lines = splitLines(ran.output);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  const std::vector<std::string> keys = {"-1.4E-45: 1", "0.10000001: 1", "0.1: 1", "16777216: 1"};
+  CommandResult updated = java(env("KIV_PG_JDBC_JAR"), "RealKeysCheck", credentials() + " update");
+  EXPECT_EQ(updated.status, 0);
+  EXPECT_EQ(counts(updated), keys) << updated.output;
+  EXPECT_EQ(database.psql(select).output, "-1e-45|x\n0.1|x\n0.10000001|x\n1.6777216e+07|x\n");
+  CommandResult deleted = java(env("KIV_PG_JDBC_JAR"), "RealKeysCheck", credentials() + " delete");
+  EXPECT_EQ(deleted.status, 0);
+  EXPECT_EQ(counts(deleted), keys) << deleted.output;
+  EXPECT_EQ(database.psql(select).output, "");
 }
 
 // A PostgreSQL server of the test's own, started with LOCPATH set to a

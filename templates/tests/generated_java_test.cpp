@@ -253,3 +253,57 @@ TEST_F(JavaTemplatesTest, ProductsWorkOnTheSqliteSample) {
   CommandResult query = java(env("KIV_SQLITE_JDBC_JAR"), "OrdersQueryCheck", "");
   EXPECT_EQ(query.status, 0) << query.output;
 }
+
+// Values SQLite keeps in a column of another declared type, as another
+// kind of value than the column's (bytes in a text or date column, numbers
+// in a date or BLOB column), text whose bytes are no UTF-8, and infinity.
+// Each is read by the attribute's type and written back and copied as it
+// was, or fails naming its column: a String holds a NUL and a number that
+// its column turns back from text, but no bytes that are no UTF-8, no
+// number a BLOB column would keep as text and no infinity; a date or time
+// holds only its own text.
+TEST_F(JavaTemplatesTest, SqliteValuesOfEveryKindAreWrittenBackAsTheyWereOrRefused) {
+  const std::string date = "X'323032342D30312D3031'";  // the text 2024-01-01, as bytes
+  const std::vector<ValueKind> cases = {
+      {"TEXT", sqlLongvarchar, "String", "CAST(X'C328' AS TEXT)", false},
+      {"TEXT", sqlLongvarchar, "String", "CAST(X'FF' AS TEXT)", false},
+      {"TEXT", sqlLongvarchar, "String", "CAST(X'410042' AS TEXT)", true},
+      {"VARCHAR(30)", sqlVarchar, "String", "'éü✓'", true},
+      {"TEXT", sqlLongvarchar, "DAIOStream", "CAST(X'C328' AS TEXT)", false},
+      {"TEXT", sqlLongvarchar, "DAIOStream", "X'00FF'", false},
+      {"TEXT", sqlLongvarchar, "DAIOStream", "'éü'", true},
+      {"DATE", sqlDate, "java.sql.Date", "20240229", false},
+      {"DATE", sqlDate, "java.sql.Date", "2460000.5", false},
+      {"DATE", sqlDate, "java.sql.Date", date, false},
+      {"DATE", sqlDate, "java.sql.Date", "'2024-02-29'", true},
+      {"DATE", sqlDate, "String", "20240229", true},
+      {"TIMESTAMP", sqlTimestamp, "Timestamp", "1700000000", false},
+      {"DATETIME", sqlTimestamp, "Timestamp", date, false},
+      {"DATETIME", sqlTimestamp, "java.sql.Date", date, false},
+      {"DATETIME", sqlTimestamp, "Timestamp", "'2024-01-01 10:00:00'", true},
+      {"TIME", sqlTime, "Time", "36000", false},
+      {"VARCHAR(30)", sqlVarchar, "java.sql.Date", "X'00FF'", false},
+      {"TEXT", sqlLongvarchar, "Time", "X'00FF'", false},
+      {"TEXT", sqlLongvarchar, "Timestamp", date, false},
+      {"BLOB", sqlLongvarbinary, "String", "42", false},
+      {"BLOB", sqlLongvarbinary, "String", "1.5", false},
+      {"BLOB", sqlLongvarbinary, "String", "'abc'", true},
+      {"BLOB", sqlLongvarbinary, "byte[]", "X'00FF'", true},
+      {"INTEGER", sqlInteger, "String", "42", true},
+      {"REAL", sqlReal, "String", "9e999", false},
+      {"REAL", sqlReal, "Double", "9e999", true},
+      {"REAL", sqlReal, "Float", "-9e999", true},
+      {"REAL", sqlReal, "double", "9e999", true, "0"},
+  };
+  const std::filesystem::path database = dir_ / "kinds.sqlite";
+  auto shell = [&](const std::string& sql) {
+    std::ofstream(dir_ / "kinds.sql") << sql;
+    CommandResult done = runCommand("sqlite3 -batch '" + database.string() + "' < '" + (dir_ / "kinds.sql").string() + "'");
+    EXPECT_EQ(done.status, 0) << sql << "\n" << done.output;
+    return done.output;
+  };
+  // The kind of value, its exact number or text, and its bytes.
+  auto show = [](const std::string& c) { return "typeof(" + c + ") || ':' || quote(" + c + ") || ':' || hex(" + c + ")"; };
+  expectValueKinds(cases, "org.sqlite.JDBC", "jdbc:sqlite:" + database.string(), shell, show,
+                   env("KIV_SQLITE_JDBC_JAR"));
+}

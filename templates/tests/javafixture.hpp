@@ -1,8 +1,9 @@
 // javafixture.hpp - shared scaffolding of the Java template tests: a model
 // with the Java template set of the build tree, builders for tables and
 // classes of the "orders" sample, generation into a private folder by the
-// staged zoracmd on a saved mapping, and javac and java runs over what was
-// generated.
+// staged zoracmd on a saved mapping, javac and java runs over what was
+// generated, and a table of values that a generated class must write back
+// as they were or refuse naming their column.
 #ifndef TEMPLATES_TESTS_JAVAFIXTURE_HPP
 #define TEMPLATES_TESTS_JAVAFIXTURE_HPP
 
@@ -29,12 +30,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // ODBC type codes, as the catalog reader hands them to columns.
 enum : short {
@@ -159,6 +163,105 @@ protected:
   // A Java test program kept beside these tests.
   static std::string checkProgram(const std::string& name = "OrdersCheck") {
     return "'" + env("KIV_SOURCE_DIR") + "/templates/tests/java/" + name + ".java'";
+  }
+
+  // One value of the table "kinds": a column of the database's own
+  // definition, which the model knows by odbcType, read as javaType; the
+  // value an SQL literal; filler what the column holds in the other rows
+  // (anything but NULL makes the column NOT NULL); held whether the class
+  // can hold the value, else it must fail naming the column.
+  struct ValueKind {
+    std::string definition;
+    short odbcType;
+    std::string javaType;
+    std::string value;
+    bool held;
+    std::string filler = "NULL";
+  };
+
+  // The table "kinds" (id, note, one column per case; row k holds case k's
+  // value), mapped to the class kinds.Kind, generated and compiled with
+  // ValueKindsCheck, which reads each row, writes it back by an updateAll
+  // of its note and copies it by add (id + 1000), in each of two time
+  // zones on a table made afresh. A held value must come back byte for
+  // byte, in its row and in the copy, as the shell shows it (show: the SQL
+  // expression of a column's exact text); any other must fail naming its
+  // column, leaving its row as it was and adding no copy. shell runs SQL
+  // on the database; run starts a program there with the JDBC jar.
+  void expectValueKinds(const std::vector<ValueKind>& cases, const std::string& driver, const std::string& url,
+                        const std::function<std::string(const std::string&)>& shell,
+                        const std::function<std::string(const std::string&)>& show, const std::string& jar,
+                        const std::string& credentials = "") {
+    tableInfo* kinds = table("kinds");
+    ClassInfo* cls = javaClass("Kind", kinds, "kinds");
+    attribute(cls, column(kinds, "id", sqlInteger, false), "id", true);
+    attribute(cls, column(kinds, "note", sqlVarchar), "note");
+    std::string definition = "id INTEGER PRIMARY KEY, note VARCHAR(10)", select = "SELECT id || '|' || note";
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const ValueKind& c = cases[k];
+      const std::string name = "c" + std::to_string(k + 1);
+      const bool nullable = c.filler == "NULL";
+      attrInfo* a = attribute(cls, column(kinds, name.c_str(), c.odbcType, nullable, 30), name.c_str());
+      if (a->getType() != c.javaType.c_str()) {
+        ASSERT_TRUE(a->setType(c.javaType.c_str())) << c.definition << " as " << c.javaType;
+      }
+      definition += ", " + name + " " + c.definition + (nullable ? "" : " NOT NULL");
+      select += " || '|' || " + show(name);
+    }
+    select += " FROM kinds ORDER BY id;\n";
+    cls->setDriverName(driver.c_str());
+    cls->setUrl(url.c_str());
+    CommandResult generated = zoracmd();
+    ASSERT_EQ(generated.status, 0) << generated.output;
+    CommandResult compiled = javac(checkProgram("ValueKindsCheck"));
+    ASSERT_EQ(compiled.status, 0) << compiled.output;
+
+    std::string make = "DROP TABLE IF EXISTS kinds;\nCREATE TABLE kinds (" + definition + ");\n";
+    for (std::size_t row = 0; row < cases.size(); ++row) {
+      make += "INSERT INTO kinds VALUES (" + std::to_string(row + 1) + ", 'n'";
+      for (std::size_t k = 0; k < cases.size(); ++k) make += ", " + (k == row ? cases[k].value : cases[k].filler);
+      make += ");\n";
+    }
+    for (const char* zone : {"America/New_York", "Australia/Lord_Howe"}) {
+      SCOPED_TRACE(zone);
+      shell(make);
+      const std::vector<std::string> before = splitLines(shell(select));
+      ASSERT_EQ(before.size(), cases.size()) << shell(select);
+      CommandResult ran = runCommand("cd '" + dir_.string() + "' && TZ=" + zone + " '" + env("KIV_JAVA") +
+                                     "' -cp 'classes:" + jar + "' ValueKindsCheck " + std::to_string(cases.size()) +
+                                     " " + credentials);
+      ASSERT_EQ(ran.status, 0) << ran.output;
+      const std::vector<std::string> output = splitLines(ran.output), after = splitLines(shell(select));
+      ASSERT_EQ(output.size(), cases.size()) << ran.output;
+      std::vector<std::string> copies;
+      for (std::size_t k = 0; k < cases.size(); ++k) {
+        const ValueKind& c = cases[k];
+        SCOPED_TRACE(c.definition + " as " + c.javaType + ": " + c.value);
+        const std::string id = std::to_string(k + 1);
+        std::string row = before[k];
+        if (c.held) {
+          EXPECT_EQ(output[k], id + ": 1 1");
+          row.replace(row.find("|n|"), 3, "|x|");
+          copies.push_back(std::to_string(k + 1001) + row.substr(row.find('|')));
+        } else {
+          EXPECT_EQ(output[k], id + ": The value of column c" + id + " cannot be read as " + c.javaType + ".");
+        }
+        EXPECT_EQ(k < after.size() ? after[k] : "(none)", row);
+      }
+      EXPECT_EQ(std::vector<std::string>(after.begin() + std::min(after.size(), cases.size()), after.end()), copies)
+          << "the copies";
+    }
+  }
+
+  // The lines of a text, without the empty last one.
+  static std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> result;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      result.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return result;
   }
 
 private:
