@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,11 +59,23 @@ bool callsRoutine(const IString& text) {
 
 }  // namespace
 
+// On PostgreSQL a number, decimal, date or time-stamp output is bound as
+// text in a buffer of the statement's own: psqlODBC's conversion to the C
+// type would wrap a number too wide for it (9223372036854775807 into a
+// short as -1), round a decimal through a double, and write today's date
+// for infinity. After the call its text is read as the value's kind through
+// the checks that column reads use, which take it exactly or refuse it.
+struct IDAStatement::OutputText {
+  char text[320] = {};
+  IDABase::Indicator length = SQL_NULL_DATA;
+};
+
 struct IDAStatement::Output {
   IDAAttribute attribute;
   unsigned int number;
   IDABase::ParameterType parameterType;
   std::optional<IDABase::SQLType> sqlType;
+  std::shared_ptr<OutputText> text;
 };
 
 IDAStatement::IDAStatement(IDatastoreBaseCLI* datastore, const char* text)
@@ -91,13 +104,23 @@ void IDAStatement::prepare(const char* text) {
   // argument the type of the return value's output binding (void), and the
   // server finds no such function. Described now, before anything is
   // bound, the call is typed by the server, which knows the return value
-  // for what it is.
+  // for what it is. On PostgreSQL a call runs directly (execute), each
+  // value sent as its bound type, and psqlODBC still needs the description
+  // to send a binary argument; but described with its types left open, a
+  // call of a routine with overloads for two number types (ovn(bigint),
+  // ovn(numeric)) is refused as not unique, which the direct run is not.
+  IDASQLConnection* connection = sql_->connection();
+  const bool runsDirectly = callsRoutine(text_) && connection != nullptr && connection->isPostgreSQL();
   if (callsForAValue(text_) && describeParametersSupported()) {
     IDABase::SQLType type(IDABase::KIV_CHAR);
     unsigned long precision = 0;
     short scale = 0;
     IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
-    describeParam(1, type, precision, scale, nullable);
+    try {
+      describeParam(1, type, precision, scale, nullable);
+    } catch (const IException&) {
+      if (!runsDirectly) throw;
+    }
   }
 }
 
@@ -138,6 +161,7 @@ void IDAStatement::execute() {
     sql_->execute(cut, direct);
     outputsRan_ = true;
     completeOutputs(cut);
+    refuseDateTimeTexts();
   }
   setExecuted(true);
 }
@@ -168,41 +192,97 @@ IString IDAStatement::cursorName() const {
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number) const {
   requirePrepared();
-  prepareOutput(attribute, number, attribute.parameterType(), std::nullopt);
-  attribute.bindParameter(sql_.get(), number);
+  if (!bindOutputText(attribute, number, attribute.parameterType(), std::nullopt))
+    attribute.bindParameter(sql_.get(), number);
 }
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
   requirePrepared();
-  prepareOutput(attribute, number, parameterType, std::nullopt);
-  attribute.bindParameter(sql_.get(), number, parameterType);
+  if (!bindOutputText(attribute, number, parameterType, std::nullopt))
+    attribute.bindParameter(sql_.get(), number, parameterType);
 }
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
                                  IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
   requirePrepared();
-  prepareOutput(attribute, number, parameterType, sqlType);
-  attribute.bindParameter(sql_.get(), number, parameterType, sqlType);
+  if (!bindOutputText(attribute, number, parameterType, sqlType))
+    attribute.bindParameter(sql_.get(), number, parameterType, sqlType);
 }
 
-void IDAStatement::prepareOutput(const IDAAttribute& attribute, unsigned int number,
-                                 IDABase::ParameterType parameterType,
-                                 std::optional<IDABase::SQLType> sqlType) const {
+namespace {
+
+// Whether an output of the value's kind is bound as text: every number,
+// decimal, date and time stamp. Texts and bytes are text already, and a
+// time has a text form of its own (IDATimeValue::outputTextForm).
+bool isReadAsText(const IDADataValue& value) {
+  return dynamic_cast<const IDAStringValue*>(&value) == nullptr && dynamic_cast<const IDATimeValue*>(&value) == nullptr &&
+         dynamic_cast<const IDAFileValue*>(&value) == nullptr;
+}
+
+// The text an input-output value goes in as: what the database reads as
+// the value itself (the shortest text of a double, "-0" for negative zero,
+// a time stamp with its fraction).
+std::string inputText(const IDADataValue& value) {
+  char text[64];
+  if (const auto* number = dynamic_cast<const IDADoubleValue*>(&value)) {
+    const auto end = std::to_chars(text, text + sizeof text, number->value());
+    return std::string(text, end.ptr);
+  }
+  if (const auto* number = dynamic_cast<const IDAFloatValue*>(&value)) {
+    const auto end = std::to_chars(text, text + sizeof text, number->value());
+    return std::string(text, end.ptr);
+  }
+  if (const auto* stamp = dynamic_cast<const IDATimeStampValue*>(&value)) return stamp->storedText().str();
+  std::string written = value.toString().str();
+  // A decimal's text is lengthened with blanks to its buffer's room.
+  while (!written.empty() && written.back() == ' ') written.pop_back();
+  return written;
+}
+
+}  // namespace
+
+bool IDAStatement::bindOutputText(const IDAAttribute& attribute, unsigned int number,
+                                  IDABase::ParameterType parameterType,
+                                  std::optional<IDABase::SQLType> sqlType) const {
   // A parameter bound again is whatever it was bound as last.
   std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
   switch (parameterType.asStorage()) {
     case IDABase::KIV_PARAM_OUTPUT:
     case IDABase::KIV_PARAM_INPUT_OUTPUT:
     case IDABase::KIV_RETURN_VALUE:
-      // Before binding: the room may move the buffer the driver writes to.
-      attribute.value()->makeRoomForOutput();
-      outputs_.push_back(Output{attribute, number, parameterType, sqlType});
       break;
     default:
-      break;
+      return false;
   }
+  IDADataValue& value = *attribute.value();
+  // The conversions are psqlODBC's; other drivers hand outputs over as
+  // their C types.
+  IDASQLConnection* connection = sql_->connection();
+  if (!isReadAsText(value) || connection == nullptr || !connection->isPostgreSQL()) {
+    // Before binding: the room may move the buffer the driver writes to.
+    value.makeRoomForOutput();
+    outputs_.push_back(Output{attribute, number, parameterType, sqlType, nullptr});
+    return false;
+  }
+  auto text = std::make_shared<OutputText>();
+  if (parameterType == IDABase::KIV_PARAM_INPUT_OUTPUT && !value.isNull()) {
+    const std::string input = inputText(value);
+    const std::size_t length = std::min(input.size(), sizeof text->text - 1);
+    input.copy(text->text, length);
+    text->length = static_cast<SQLLEN>(length);
+  }
+  outputs_.push_back(Output{attribute, number, parameterType, sqlType, text});
+  const IDABase::SQLType type = sqlType ? *sqlType : attribute.sqlType();
+  const short code = type.asStorage();
+  const bool decimal = code == IDABase::KIV_NUMERIC || code == IDABase::KIV_DECIMAL;
+  sql_->bindParameter(static_cast<short>(number), parameterType, IDABase::KIV_C_CHAR, type,
+                      decimal ? (attribute.precision() < 0 ? 0 : attribute.precision())
+                              : static_cast<long>(sizeof text->text - 1),
+                      decimal ? attribute.scale() : 0, text->text, static_cast<SQLLEN>(sizeof text->text),
+                      text->length);
+  return true;
 }
 
 IBoolean IDAStatement::isEmbedded() const {
@@ -557,6 +637,59 @@ IString withoutExponent(const IString& text) {
   return IString((sign + plain).c_str());
 }
 
+// A money text in the server's monetary form ("-$1,234.56") as the plain
+// number it writes ("-1234.56"); any other text as it is.
+std::string plainMoney(std::string text) {
+  const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
+  if (text.size() <= sign || text[sign] != '$') return text;
+  std::string plain = sign ? "-" : "";
+  for (std::size_t at = sign + 1; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == ',') continue;
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return text;
+    plain += c;
+  }
+  return plain;
+}
+
+// Whether a date or time-stamp text is one psqlODBC writes in place of a
+// value its structure cannot hold: a year, month or day of zero (infinity
+// of a date, a year past 9999), or 9999-12-31 23:59:59 (infinity of a
+// time stamp).
+bool isStandIn(std::string_view text) {
+  if (text.size() < 10) return false;
+  // The earliest year the server keeps is 4713 BC; -infinity comes as
+  // 9999 BC.
+  const bool beforeEra = text.size() > 3 && text.substr(text.size() - 3) == " BC";
+  return text.substr(0, 4) == "0000" || text.substr(5, 2) == "00" || text.substr(8, 2) == "00" ||
+         text == "9999-12-31 23:59:59" || (beforeEra && text.substr(0, 4) > "4713");
+}
+
+// Whether the local time stamp ("YYYY-MM-DD HH:MM:SS...") of the program's
+// zone stands for two instants: the hour the clocks go back.
+bool isAmbiguousLocalTime(std::string_view text) {
+  std::tm fields{};
+  if (text.size() < 19 ||
+      std::sscanf(std::string(text.substr(0, 19)).c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &fields.tm_year, &fields.tm_mon,
+                  &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &fields.tm_sec) != 6)
+    return false;
+  fields.tm_year -= 1900;
+  fields.tm_mon -= 1;
+  std::tm standard = fields, summer = fields;
+  standard.tm_isdst = 0;
+  summer.tm_isdst = 1;
+  const std::time_t a = std::mktime(&standard), b = std::mktime(&summer);
+  if (a == b || a == static_cast<std::time_t>(-1) || b == static_cast<std::time_t>(-1)) return false;
+  // Each reading must give back the same local time in its own season.
+  auto same = [&fields](std::time_t instant, int dst) {
+    std::tm local{};
+    localtime_r(&instant, &local);
+    return local.tm_isdst == dst && local.tm_hour == fields.tm_hour && local.tm_min == fields.tm_min &&
+           local.tm_mday == fields.tm_mday;
+  };
+  return same(a, 0) && same(b, 1);
+}
+
 // Whether the statement is a call escape whose first marker takes the
 // routine's return value: "{ ? = call ... }", blanks anywhere between.
 bool callsForReturnValue(const char* text) {
@@ -598,13 +731,30 @@ bool isReadAgainWhenCut(const IDADataValue& value) {
 void IDAStatement::completeOutputs(const std::optional<IDAException>& cut) {
   std::sort(outputs_.begin(), outputs_.end(),
             [](const Output& a, const Output& b) { return a.number < b.number; });
+  // The outputs bound as text are read first, every one before any value
+  // is changed: a refused output leaves all of them as they were.
+  std::vector<std::optional<IString>> taken;
+  for (const Output& output : outputs_) {
+    taken.push_back(output.text ? checkedOutputText(output) : std::optional<IString>());
+    if (output.text && taken.back()) refuseAmbiguousStamp(output, taken.back()->view(), "ITimeStamp");
+  }
+  for (std::size_t at = 0; at < outputs_.size(); ++at) {
+    if (!outputs_[at].text) continue;
+    IDADataValue& value = *outputs_[at].attribute.value();
+    if (!taken[at]) {
+      value.setNull(true);
+    } else {
+      value.setFromString(*taken[at]);
+      value.setNull(false);
+    }
+  }
   // A time output came as text; one that is no time of day (24:00:00, the
-  // end of the day) fails naming the output.
+  // end of the day), or a time with a time zone, fails naming the output.
   for (const Output& output : outputs_) {
     auto* time = dynamic_cast<IDATimeValue*>(output.attribute.value().get());
     if (time != nullptr && time->isBoundAsText() && !time->takeOutputText())
-      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, output.attribute.name(), "ITime"),
-                                IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+      throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), "ITime"),
+                                IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
   }
   std::vector<std::size_t> cutOnes;
   for (std::size_t at = 0; at < outputs_.size(); ++at) {
@@ -660,6 +810,107 @@ void IDAStatement::completeOutputs(const std::optional<IDAException>& cut) {
       output.attribute.bindParameter(sql, output.number, output.parameterType, *output.sqlType);
     else
       output.attribute.bindParameter(sql, output.number, output.parameterType);
+  }
+}
+
+
+std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
+  const OutputText& bound = *output.text;
+  if (bound.length == SQL_NULL_DATA) return std::nullopt;
+  const IDADataValue& value = *output.attribute.value();
+  const IString name = output.attribute.name();
+  const char* type = "IString";
+  if (dynamic_cast<const IDATinyIntValue*>(&value)) type = "char";
+  else if (dynamic_cast<const IDAUTinyIntValue*>(&value)) type = "unsigned char";
+  else if (dynamic_cast<const IDASmallIntValue*>(&value)) type = "short";
+  else if (dynamic_cast<const IDAUSmallIntValue*>(&value)) type = "unsigned short";
+  else if (dynamic_cast<const IDAIntegerValue*>(&value)) type = "long";
+  else if (dynamic_cast<const IDAUIntegerValue*>(&value)) type = "unsigned long";
+  else if (dynamic_cast<const IDAFloatValue*>(&value)) type = "float";
+  else if (dynamic_cast<const IDADoubleValue*>(&value)) type = "double";
+  else if (dynamic_cast<const IDADecimalValue*>(&value)) type = "IBinaryCodedDecimal";
+  else if (dynamic_cast<const IDADateValue*>(&value)) type = "IDate";
+  else if (dynamic_cast<const IDATimeStampValue*>(&value)) type = "ITimeStamp";
+  auto refuse = [&]() -> std::optional<IString> {
+    throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, name, type), IDA_MSG_OUTPUT_NOT_READABLE,
+                              IException::unrecoverable, 0, nullptr));
+  };
+  // A text longer than the buffer is no value of these kinds.
+  if (bound.length < 0 || bound.length >= static_cast<IDABase::Indicator>(sizeof bound.text)) return refuse();
+  std::string text = plainMoney(std::string(bound.text, static_cast<std::size_t>(bound.length)));
+  // The text is read as a text column's value is read into the kind: only
+  // where the kind holds it exactly, in the form it is written back in.
+  IDAAttribute reader(name.c_str(), IDABase::KIV_VARCHAR, static_cast<long>(sizeof bound.text), 0,
+                      IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  reader.setAsString(IString(text.c_str()));
+  const std::string kind = type;
+  try {
+    if (kind == "char") (void)reader.asChar();
+    else if (kind == "unsigned char") (void)reader.asUChar();
+    else if (kind == "short") (void)reader.asShort();
+    else if (kind == "unsigned short") (void)reader.asUShort();
+    else if (kind == "long") (void)reader.asLong();
+    else if (kind == "unsigned long") (void)reader.asULong();
+    else if (kind == "float") (void)reader.asFloat();
+    else if (kind == "double") (void)reader.asDouble();
+    else if (kind == "IBinaryCodedDecimal") (void)reader.asDecimal();
+    else if (kind == "IDate") {
+      if (isStandIn(text)) return refuse();
+      (void)reader.asDate();
+    } else if (kind == "ITimeStamp") {
+      // A time stamp before the common era has no place in the structure;
+      // a date output read by a time stamp comes as the date alone.
+      if (isStandIn(text) || text.find(" BC") != std::string::npos) return refuse();
+      if (text.size() == 10) text += " 00:00:00";
+      IDATimeStampValue parsed(ITimeStamp(0.0));
+      parsed.setFromString(IString(text.c_str()));
+    } else {
+      return refuse();
+    }
+  } catch (const IException&) {
+    return refuse();
+  }
+  return IString(text.c_str());
+}
+
+void IDAStatement::refuseAmbiguousStamp(const Output& output, std::string_view text, const char* type) const {
+  // psqlODBC hands a time stamp with time zone over as local time, which in
+  // the hour the clocks go back stands for two instants; the outputs' row
+  // tells which outputs are of that type (a call for a return value counts
+  // it last, behind the others, as it leaves it out of its columns).
+  if (!isAmbiguousLocalTime(text) || sql_ == nullptr || sql_->connection() == nullptr ||
+      !sql_->connection()->isPostgreSQL())
+    return;
+  const auto at = std::find_if(outputs_.begin(), outputs_.end(),
+                               [&output](const Output& o) { return o.number == output.number; });
+  short column = static_cast<short>(at - outputs_.begin() + 1);
+  try {
+    const auto columns = static_cast<std::size_t>(sql_->numResultCols());
+    if (columns + 1 == outputs_.size() && callsForReturnValue(text_.c_str()))
+      column = column == 1 ? static_cast<short>(outputs_.size()) : static_cast<short>(column - 1);
+    if (sql_->colAttributesAsStringIfKnown(column, SQL_DESC_TYPE_NAME) != "timestamptz") return;
+  } catch (const IException&) {
+    // Without the row the type is unknown; any stamp in that hour is
+    // refused rather than read as either instant.
+  }
+  throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), type),
+                            IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+}
+
+void IDAStatement::refuseDateTimeTexts() const {
+  // A text output of a date or time stamp holds the driver's stand-in for a
+  // value its structure has no room for, as a date column read would.
+  for (const Output& output : outputs_) {
+    const IDADataValue& value = *output.attribute.value();
+    const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
+    if (output.text || !isTextKind(value) || value.isNull() ||
+        (type != IDABase::KIV_DATE && type != IDABase::KIV_TIMESTAMP))
+      continue;
+    const IString text = value.toString();
+    if (isStandIn(text.view()))
+      throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), "IString"),
+                                IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    if (type == IDABase::KIV_TIMESTAMP) refuseAmbiguousStamp(output, text.view(), "IString");
   }
 }
 

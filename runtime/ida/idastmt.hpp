@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class IDAAttribute;
@@ -145,13 +146,28 @@ protected:
   virtual IBoolean rowsAreResults() const;
 
 private:
-  // An attribute bound as an output, with how it was bound.
+  // An attribute bound as an output, with how it was bound, and the text
+  // buffer it is bound in where it is read as text.
+  struct OutputText;
   struct Output;
 
-  // Makes room in an output's value and remembers it for the check after
-  // execution.
-  void prepareOutput(const IDAAttribute& attribute, unsigned int number, IDABase::ParameterType parameterType,
-                     std::optional<IDABase::SQLType> sqlType) const;
+  // Remembers an output for the check after execution. On PostgreSQL a
+  // number, decimal, date or time-stamp output is bound here, as text
+  // (true); any other gets room in its value for what comes back and is
+  // left to the caller to bind (false), as is an input.
+  bool bindOutputText(const IDAAttribute& attribute, unsigned int number, IDABase::ParameterType parameterType,
+                      std::optional<IDABase::SQLType> sqlType) const;
+  // The text of an output bound as text, read as the output value's kind
+  // through the checks of column reads: nothing for NULL, else the text
+  // the value takes; 1315 naming the output where the kind cannot hold it.
+  static std::optional<IString> checkedOutputText(const Output& output);
+  // 1315 for a time-stamp output (its text) of a time stamp with time zone
+  // whose local time stands for two instants.
+  void refuseAmbiguousStamp(const Output& output, std::string_view text, const char* type) const;
+  // 1315 for a text output of a date or time stamp that holds the driver's
+  // stand-in for another value (infinity, a year past 9999), or a local
+  // time of two instants; after the outputs are read whole.
+  void refuseDateTimeTexts() const;
   // After execution (the driver's warning that values were cut in `cut`):
   // reads whole the text and binary outputs that came back longer than
   // their buffers; raises 1313 for one it cannot read so.

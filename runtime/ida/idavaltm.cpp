@@ -161,6 +161,9 @@ IBoolean IDATimeValue::takeOutputText() {
   }
   if (textLength_ < 0 || textLength_ >= static_cast<SQLLEN>(sizeof text_)) return false;
   const IString text(text_, static_cast<std::size_t>(textLength_));
+  // A time with a time zone comes with its offset ("10:11:12+02"), which
+  // the time has no room for.
+  if (text.view().find_first_of("+-") != std::string_view::npos) return false;
   try {
     setFromString(text);
   } catch (const IException&) {

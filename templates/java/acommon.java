@@ -209,6 +209,41 @@ bindParameter(class, v, idx, expr, columnPlace) {
   } }
 }
 
+-- Statement: binds the argument v of a call, expr, as parameter idx. A
+-- value of the Java type that stands for the parameter's SQL type goes as
+-- bindParameter sends it; any other (a Long for a SMALLINT, a Double for a
+-- DECIMAL, a String for a date or an interval) goes as its text, untyped,
+-- which the database reads as the parameter's own type: sent as its Java
+-- type, the database would look for a routine of that type and find none.
+bindCallArgument(class, v, idx, expr) {
+  if (naturalCallType(&v) == "true") {
+    bindParameter(&class, &v, idx, expr, "false")
+  } else {
+    class->name /*Datastore.bindCallText(st, $idx$, $expr$);*/
+  }
+}
+
+-- "true" where the argument's Java type is the one its SQL type is sent
+-- as, or one sent as bytes or an object.
+naturalCallType(v) {
+  Var t
+  Var q
+  Var natural
+  t = wrapperOf(v->type)
+  q = v->SQLType
+  natural = "true"
+  if (" Boolean Byte Short Integer Long Float Double BigDecimal String java.sql.Date Time Timestamp " contains " " + t + " ") {
+    natural = "false"
+  }
+  if ((t == "Integer" && q == "INTEGER") || (t == "Short" && q == "SMALLINT") || (t == "Byte" && q == "TINYINT") ||
+      (t == "Long" && q == "BIGINT") || (t == "Float" && q == "REAL") || (t == "Double" && (q == "DOUBLE" || q == "FLOAT")) ||
+      (t == "BigDecimal" && (q == "DECIMAL" || q == "NUMERIC")) || (t == "Boolean" && q == "BIT") ||
+      (t == "java.sql.Date" && q == "DATE") || (t == "Time" && q == "TIME") || (t == "Timestamp" && q == "TIMESTAMP")) {
+    natural = "true"
+  }
+  if (natural == "true") {/*true*/}
+}
+
 -- Reads column or output parameter idx of src into the Java variable target;
 -- an SQL null gives null for wrapper types. Dates and times of a result set
 -- come through the class's datastore; a call's outputs come from the
@@ -230,14 +265,28 @@ readValue(class, type, access, src, idx, target) {
 
 -- Reads output parameter arg of the call "st" into target as a value of
 -- the type: a time through the class's datastore, which fails naming the
--- output where the driver's Time holds another time; others as readValue
--- reads them.
+-- output where the driver's Time holds another time; a number, truth
+-- value, text, date or time stamp through the datastore's readOutput,
+-- which takes the driver's value of the output's own type only where the
+-- type holds it exactly and fails naming the output otherwise; others as
+-- readValue reads them.
 readOutput(class, arg, type, target) {
+  Var wrapper
+  wrapper = wrapperOf(type)
   if (type == "Time") {
     /*$target$ = */ class->name /*Datastore.readTime(st, at$arg->Name$, */ javaString(arg->name) /*);*/
+  } else { if (" Boolean Byte Short Integer Long Float Double BigDecimal String java.sql.Date Timestamp " contains " " + wrapper + " ") {
+    if (wrapper == type) {
+      /*$target$ = ($type$) */ class->name /*Datastore.readOutput(st, at$arg->Name$, */ javaString(arg->name) /*, "$type$");*/
+    } else {
+      /*{ $wrapper$ outputValue = ($wrapper$) */ class->name /*Datastore.readOutput(st, at$arg->Name$, */
+      javaString(arg->name) /*, "$wrapper$"); $target$ = outputValue == null ? */
+      if (wrapper == "Boolean") {/*false*/} else {/*0*/}
+      /* : outputValue; }*/
+    }
   } else {
     readValue(&class, type, arg->JDBCAccessType, "st", "at" + arg->Name, target)
-  }
+  } }
 }
 
 -- Reads the column of attribute attr, idx of src, into target through the
@@ -284,7 +333,13 @@ isDefaultMethod(class, name) {
   }
 }
 
--- "true" when some attribute has the stream type.
+-- "true" when some attribute, or an argument of a method or call, has the
+-- stream type: the class then holds the stream holder its methods take.
 usesStream(class) {
-  repeat (class->attr | condition (attr->type == "DAIOStream") stop (attr->type == "DAIOStream")) {/*true*/}
+  Var uses
+  uses = "false"
+  repeat (class->attr | condition (attr->type == "DAIOStream")) { uses = "true" }
+  repeat (class->userMethod) { repeat (userMethod->arg | condition (arg->type == "DAIOStream")) { uses = "true" } }
+  repeat (class->mSpcMethod) { repeat (mSpcMethod->arg | condition (arg->type == "DAIOStream")) { uses = "true" } }
+  if (uses == "true") {/*true*/}
 }

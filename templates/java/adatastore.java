@@ -133,6 +133,28 @@ public class $class->name$Datastore implements AutoCloseable {
     }
   }
 
+  // A call's argument whose Java type is not the one of its parameter goes
+  // as its text, untyped, which the database reads as the parameter's type:
+  // a number as its plain decimal digits (3.0 as 3, which an integer
+  // parameter reads; -0.0 as -0), anything else as its own text.
+  static void bindCallText(PreparedStatement st, int index, Object value) throws SQLException {
+    String text = value == null ? null : value.toString();
+    if (value instanceof Double || value instanceof Float) {
+      double number = ((Number) value).doubleValue();
+      if (number == 0) {
+        text = 1 / number < 0 ? "-0" : "0";
+      } else if (!Double.isNaN(number) && !Double.isInfinite(number)) {
+        text = new java.math.BigDecimal(value.toString()).stripTrailingZeros().toPlainString();
+      }
+    } else if (value instanceof java.math.BigDecimal) {
+      text = ((java.math.BigDecimal) value).toPlainString();
+    } else if (value instanceof Boolean) {
+      // A truth value goes to a number as 1 or 0, the value it is read from.
+      text = (Boolean) value ? "1" : "0";
+    }
+    bindUntypedText(st, index, text);
+  }
+
   // -0.0, which compares equal to 0.0 but is another value: a float or
   // double column keeps it apart, and the floating-point readers read it.
   private static boolean isNegativeZero(double value) {
@@ -581,6 +603,169 @@ public class $class->name$Datastore implements AutoCloseable {
       throw new SQLException("The value of output " + name + " cannot be read as Time.", "22008");
     }
     return value;
+  }
+
+  // An output parameter of a call read as the attribute's type: the
+  // driver's value of the output's own type (the type it was registered
+  // as), taken only where the attribute's type holds it exactly, as a
+  // column's value is; any other value fails naming the output. Read with
+  // the getter of the attribute's type, the driver would refuse a type
+  // other than the registered one without naming the output, and hands a
+  // stand-in over for a date of infinity. Dates before the Gregorian
+  // calendar began (1582-10-15), which the driver's dates move, and those
+  // of the common era's other side fail too.
+  static Object readOutput(java.sql.CallableStatement st, int index, String name, String type) throws SQLException {
+    Object value;
+    try {
+      value = st.getObject(index);
+    } catch (SQLException | RuntimeException e) {
+      throw unreadableOutput(name, type, e);
+    }
+    if (value == null) {
+      return null;
+    }
+    Object held;
+    try {
+      held = outputAs(value, type);
+    } catch (ArithmeticException | NumberFormatException e) {
+      throw unreadableOutput(name, type, e);
+    }
+    if (held == null) {
+      throw unreadableOutput(name, type, null);
+    }
+    return held;
+  }
+
+  private static SQLException unreadableOutput(String name, String type, Throwable cause) {
+    return new SQLException("The value of output parameter " + name + " cannot be read as " + type + ".", "22018",
+        cause);
+  }
+
+  // The first day of the Gregorian calendar, and the driver's smaller
+  // stand-in for infinity, in milliseconds from the epoch.
+  private static final long GREGORIAN_START = -12219292800000L;
+  private static final long INFINITY_STAND_IN = 185543533774800000L;
+
+  // The value as the type, or null where the type cannot hold it exactly.
+  private static Object outputAs(Object value, String type) {
+    if (value instanceof Time) {
+      // A time of day as text only with no fraction the driver cut, and
+      // never 24:00:00, which comes as midnight of the next day.
+      long millis = ((Time) value).getTime();
+      Time held = Time.valueOf(((Time) value).toLocalTime());
+      return type.equals("String") && millis % 1000 == 0 && held.getTime() == millis ? value.toString() : null;
+    }
+    if (value instanceof java.util.Date) {
+      long millis = ((java.util.Date) value).getTime();
+      // The driver's dates of the ten days the calendars differ by, and of
+      // every day before them, are moved by them (1582-10-10 comes as
+      // 1582-10-20); a day after the end of the stand-in's range is none.
+      if (millis < GREGORIAN_START + 11 * 86400000L || Math.abs(millis) >= INFINITY_STAND_IN) {
+        return null;
+      }
+      Timestamp stamp = value instanceof Timestamp ? (Timestamp) value : new Timestamp(millis);
+      switch (type) {
+        case "Timestamp":
+          return stamp;
+        case "java.sql.Date": {
+          LocalDateTime local = stamp.toLocalDateTime();
+          return local.toLocalTime().equals(java.time.LocalTime.MIDNIGHT) ? java.sql.Date.valueOf(local.toLocalDate())
+              : null;
+        }
+        case "String": {
+          // A year past 9999 has no text of four digits; a local time the
+          // clocks pass twice stands for two instants.
+          LocalDateTime local = stamp.toLocalDateTime();
+          if (local.getYear() > 9999
+              || java.time.ZoneId.systemDefault().getRules().getValidOffsets(local).size() != 1) {
+            return null;
+          }
+          return value.toString();
+        }
+        default:
+          return null;
+      }
+    }
+    if (value instanceof Boolean) {
+      switch (type) {
+        case "Boolean":
+          return value;
+        case "String":
+          return value.toString();
+        default:
+          return null;
+      }
+    }
+    if (value instanceof String) {
+      return type.equals("String") ? value : null;
+    }
+    if (!(value instanceof Number)) {
+      return null;
+    }
+    boolean floating = value instanceof Double || value instanceof Float;
+    double wide = ((Number) value).doubleValue();
+    if (floating && (Double.isNaN(wide) || Double.isInfinite(wide))) {
+      // Not a number and the infinities have no decimal: a float or double
+      // holds them, nothing else.
+      if (type.equals("Double")) {
+        return wide;
+      }
+      return type.equals("Float") ? (Object) (float) wide : null;
+    }
+    boolean negativeZero = floating && wide == 0 && 1 / wide < 0;
+    // A floating-point value stands for its shortest decimal text, as a
+    // column's value does.
+    java.math.BigDecimal exact = value instanceof Float ? new java.math.BigDecimal(value.toString())
+        : value instanceof Double ? new java.math.BigDecimal(value.toString())
+        : value instanceof java.math.BigDecimal ? (java.math.BigDecimal) value
+        : java.math.BigDecimal.valueOf(((Number) value).longValue());
+    switch (type) {
+      case "Byte":
+        return negativeZero ? null : (Object) exact.byteValueExact();
+      case "Short":
+        return negativeZero ? null : (Object) exact.shortValueExact();
+      case "Integer":
+        return negativeZero ? null : (Object) exact.intValueExact();
+      case "Long":
+        return negativeZero ? null : (Object) exact.longValueExact();
+      case "Boolean":
+        return exact.signum() == 0 && !negativeZero ? (Object) false
+            : exact.compareTo(java.math.BigDecimal.ONE) == 0 ? (Object) true : null;
+      case "BigDecimal":
+        return negativeZero ? null : exact;
+      case "Float": {
+        float narrow = negativeZero ? -0.0f : exact.floatValue();
+        return !Float.isInfinite(narrow) && new java.math.BigDecimal(Float.toString(narrow)).compareTo(exact) == 0
+            ? (Object) narrow : null;
+      }
+      case "Double": {
+        double number = negativeZero ? -0.0 : exact.doubleValue();
+        return !Double.isInfinite(number) && new java.math.BigDecimal(Double.toString(number)).compareTo(exact) == 0
+            ? (Object) number : null;
+      }
+      case "String":
+        return floating ? floatingText(exact, negativeZero, value instanceof Float) : exact.toPlainString();
+      default:
+        return null;
+    }
+  }
+
+  // A floating-point number's text as the database writes it: its shortest
+  // digits, in exponent form ("1e-05", "1.7976931348623157e+308") below
+  // 1e-4 and from the precision of the type on (15 digits, 6 for a real).
+  private static String floatingText(java.math.BigDecimal exact, boolean negativeZero, boolean single) {
+    if (exact.signum() == 0) {
+      return negativeZero ? "-0" : "0";
+    }
+    java.math.BigDecimal stripped = exact.stripTrailingZeros();
+    String digits = stripped.unscaledValue().abs().toString();
+    int power = digits.length() - 1 - stripped.scale();
+    String sign = exact.signum() < 0 ? "-" : "";
+    if (power < -4 || power >= (single ? 6 : 15)) {
+      String mantissa = digits.length() > 1 ? digits.charAt(0) + "." + digits.substring(1) : digits;
+      return sign + mantissa + "e" + (power < 0 ? "-" : "+") + (Math.abs(power) < 10 ? "0" : "") + Math.abs(power);
+    }
+    return sign + stripped.abs().toPlainString();
   }
 
   // A date with a time of day; on SQLite, a DATE column's date alone (the

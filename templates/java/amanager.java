@@ -101,7 +101,7 @@ public class $class->name$Manager {
         /*      st.registerOutParameter(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*);
 */    }
       if (arg->isInput == "true") {
-        /*      */ bindParameter(&class, &arg, "at" + arg->Name, arg->name, "false") endl
+        /*      */ bindCallArgument(&class, &arg, "at" + arg->Name, arg->name) endl
       }
     }
     if (readsRows(&mSpcMethod) == "true") {/*      boolean hasRows = st.execute();

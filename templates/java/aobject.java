@@ -257,9 +257,9 @@ userMethodCode(class, m) {
       if (arg->isInput == "true") {
         if (arg->isParameter == "true" && arg->isOutput == "true") {
           /*      if ($arg->name$[0] == null) st.setNull(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*); else */
-          bindParameter(&class, &arg, "at" + arg->Name, arg->name + "[0]", "false") endl
+          bindCallArgument(&class, &arg, "at" + arg->Name, arg->name + "[0]") endl
         } else {
-          /*      */ bindParameter(&class, &arg, "at" + arg->Name, argValue(&arg), "false") endl
+          /*      */ bindCallArgument(&class, &arg, "at" + arg->Name, argValue(&arg)) endl
         }
       }
     }

@@ -68,6 +68,8 @@ CREATE FUNCTION f_outs(pid INTEGER, OUT b BYTEA, OUT ts TIMESTAMP, OUT d DATE, O
 CREATE FUNCTION r_time(a TIME) RETURNS TIME LANGUAGE sql AS $$ SELECT a + interval '1 hour' $$;
 CREATE FUNCTION ov(a INTEGER) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'integer ' || a $$;
 CREATE FUNCTION ov(a TEXT) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'text ' || a $$;
+CREATE FUNCTION ovn(a BIGINT) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'bigint ' || a $$;
+CREATE FUNCTION ovn(a NUMERIC) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'numeric ' || a $$;
 )";
 
 // The time stamps that go in, the N-th stored into the row N by the user
@@ -89,7 +91,8 @@ protected:
     KIV_REQUIRE_PG();
     ModelSessionTest::SetUp();
     CommandResult made = psql("DROP TABLE IF EXISTS objs CASCADE;\n"
-                              "DROP FUNCTION IF EXISTS f_objio, f_text, f_bytes, f_stamp, f_outs, r_time, ov(integer), ov(text);\n" +
+                              "DROP FUNCTION IF EXISTS f_objio, f_text, f_bytes, f_stamp, f_outs, r_time, ov(integer), ov(text),\n"
+                              "  ovn(bigint), ovn(numeric);\n" +
                               std::string(kSchema));
     ASSERT_EQ(made.status, 0) << made.output;
   }
@@ -135,16 +138,18 @@ protected:
     onObject ? cls->addSPCPO(call) : cls->addSPCManager(call);
   }
 
-  // The call Ov of the overloaded routine ov, typed by hand as the
-  // catalog refuses it: a text return value and one INTEGER argument.
-  static void addTypedOv(ClassInfo* cls) {
+  // A call of an overloaded routine, typed by hand as the catalog refuses
+  // it: a text return value and one argument of the SQL type (Ov of ov
+  // with an INTEGER, Ovn of ovn with a BIGINT).
+  static void addTypedOv(ClassInfo* cls, const char* routine = "ov", const char* method = "Ov",
+                         SQLSMALLINT type = SQL_INTEGER) {
     DbInfo* db = cls->getDbInfo();
-    auto* sp = new StoredProcedureInfo("ov");
+    auto* sp = new StoredProcedureInfo(routine);
     sp->addParameter(new SqlParamInfo("result", columnType(SQL_VARCHAR, dbODBC, false), 40, 0, "Y", IString(),
                                       dirReturnValue));
-    sp->addParameter(new SqlParamInfo("a", columnType(SQL_INTEGER, dbODBC, false), 10, 0, "Y"));
+    sp->addParameter(new SqlParamInfo("a", columnType(type, dbODBC, false), type == SQL_BIGINT ? 19 : 10, 0, "Y"));
     db->addSP(sp);
-    auto* call = new StoredProcedureCall("Ov", cls, sp, false);
+    auto* call = new StoredProcedureCall(method, cls, sp, false);
     for (SqlParamInfo* param : sp->getParameterList())
       call->addParameter(new OOParamInfo(param->getName(), param, call, IString(), param->getDirection(),
                                          styleArgument));
@@ -183,6 +188,7 @@ protected:
     addCall(cls, "r_time", "RTime", false, {{"result", styleArgument}, {"a", styleArgument}});
     addRestamp(cls);
     addTypedOv(cls);
+    addTypedOv(cls, "ovn", "Ovn", SQL_BIGINT);
     ASSERT_FALSE(HasFailure());
     CommandResult generated = saveAndGenerate(dir_ / "objs.kiv", dir_);
     ASSERT_EQ(generated.status, 0) << generated.output;
@@ -284,16 +290,20 @@ TEST_F(CallValues, CppTimeStampArgumentsKeepTheirFraction) {
 
 namespace {
 
-// A call typed by hand for the routine ov, which has an INTEGER and a TEXT
-// overload, sends its INTEGER argument as an integer: it runs
-// ov(integer), as psql's call with an integer does.
+// Calls typed by hand for routines with overloads send their whole-number
+// arguments as their types: ov (INTEGER and TEXT) runs ov(integer), and
+// ovn (BIGINT and NUMERIC) runs ovn(bigint), as psql's calls with values
+// of those types do.
 TEST_F(CallValues, CppWholeNumberArgumentsReachTheirOverload) {
-  std::string expected;
+  std::string expected, expectedBig;
   for (const char* value : {"7", "-2147483648", "0"})
     expected += std::string("ov ") + value + "|" + shell(std::string("SELECT ov(CAST(") + value + " AS integer))");
+  for (const char* value : {"9007199254740993", "-9223372036854775808", "0"})
+    expectedBig += std::string("ovn ") + value + "|" + shell(std::string("SELECT ovn(CAST(") + value + " AS bigint))");
   buildCheck();
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(runCheck("ov 7 -2147483648 0", {"ov "}), expected);
+  EXPECT_EQ(runCheck("ovn 9007199254740993 -9223372036854775808 0", {"ovn "}), expectedBig);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 //                                   r_time: what the call returned
 //   call_values_check DSN ov N...   "ov N|RESULT" for the call Ov(N) of the
 //                                   overloaded routine ov
+//   call_values_check DSN ovn N...  "ovn N|RESULT" for the call Ovn(N) of the
+//                                   overloaded routine ovn (a BIGINT argument)
 //
 // Prints "all checks passed" when every check holds; exit status 1
 // otherwise.
@@ -86,7 +88,7 @@ ITimeStamp parsed(const char* text) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: call_values_check DATASOURCE returns|inout|outs|stamps|times|ov [VALUE...]\n";
+    std::cerr << "usage: call_values_check DATASOURCE returns|inout|outs|stamps|times|ov|ovn [VALUE...]\n";
     return 2;
   }
   const std::string run = argv[2];
@@ -157,6 +159,13 @@ int main(int argc, char** argv) {
         std::optional<IString> result;
         manager.Ov(datastore, result, std::stoi(argv[at]));
         std::cout << "ov " << argv[at] << "|" << (result ? result->str() : "NULL") << "\n";
+      }
+    } else if (run == "ovn") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("ovn(") + argv[at] + ")";
+        std::optional<IString> result;
+        manager.Ovn(datastore, result, argv[at]);
+        std::cout << "ovn " << argv[at] << "|" << (result ? result->str() : "NULL") << "\n";
       }
     } else {
       check(false, "a known step, not " + run);

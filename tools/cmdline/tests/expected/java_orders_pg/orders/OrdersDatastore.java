@@ -130,21 +130,26 @@ public class OrdersDatastore implements AutoCloseable {
     }
   }
 
-  // -0.0, which compares equal to 0.0 but is another value: a float or
-  // double column keeps it apart, and the floating-point readers read it.
-  private static boolean isNegativeZero(double value) {
-    return value == 0 && Double.doubleToRawLongBits(value) != 0;
-  }
-
-  // A negative zero for a PostgreSQL column, as untyped text: a number
-  // sent as a decimal has no sign of zero, and "-0" takes the type of its
-  // place, real or double precision keeping it, numeric and money taking 0.
-  private static boolean boundAsNegativeZero(PreparedStatement st, int index, Number value) throws SQLException {
-    if (value == null || !isNegativeZero(value.doubleValue()) || !onPostgresql(st)) {
-      return false;
+  // A call's argument whose Java type is not the one of its parameter goes
+  // as its text, untyped, which the database reads as the parameter's type:
+  // a number as its plain decimal digits (3.0 as 3, which an integer
+  // parameter reads; -0.0 as -0), anything else as its own text.
+  static void bindCallText(PreparedStatement st, int index, Object value) throws SQLException {
+    String text = value == null ? null : value.toString();
+    if (value instanceof Double || value instanceof Float) {
+      double number = ((Number) value).doubleValue();
+      if (number == 0) {
+        text = 1 / number < 0 ? "-0" : "0";
+      } else if (!Double.isNaN(number) && !Double.isInfinite(number)) {
+        text = new java.math.BigDecimal(value.toString()).stripTrailingZeros().toPlainString();
+      }
+    } else if (value instanceof java.math.BigDecimal) {
+      text = ((java.math.BigDecimal) value).toPlainString();
+    } else if (value instanceof Boolean) {
+      // A truth value goes to a number as 1 or 0, the value it is read from.
+      text = (Boolean) value ? "1" : "0";
     }
-    st.setObject(index, "-0", Types.OTHER);
-    return true;
+    bindUntypedText(st, index, text);
   }
 
   // A float for a column goes as the decimal number of its shortest text,
@@ -152,12 +157,8 @@ public class OrdersDatastore implements AutoCloseable {
   // from (readFloat) and which a column of any numeric or text type takes:
   // widened to a double (sqlite-jdbc) or sent as a REAL, it would be stored
   // as another number (24.8999996185303). NaN and the infinities have no
-  // digits and go as they are, a negative zero as boundAsNegativeZero sends
-  // it.
+  // digits and go as they are.
   static void bindFloatAsDecimal(PreparedStatement st, int index, Float value) throws SQLException {
-    if (boundAsNegativeZero(st, index, value)) {
-      return;
-    }
     if (value == null) {
       st.setNull(index, Types.DECIMAL);
     } else if (value.isNaN() || value.isInfinite()) {
@@ -183,33 +184,12 @@ public class OrdersDatastore implements AutoCloseable {
     }
   }
 
-  // A decimal number for a REAL column: PostgreSQL compares a real with a
-  // decimal number as doubles, so a key read from a real (0.1) and sent as
-  // a decimal number meets no row. A number that is a float's own digits,
-  // as every one read from a real is, goes as that float, which meets its
-  // row; any other as the decimal number it is. Elsewhere it goes as a
-  // decimal number.
-  static void bindDecimalAsReal(PreparedStatement st, int index, java.math.BigDecimal value) throws SQLException {
-    if (value != null && onPostgresql(st)) {
-      float single = value.floatValue();
-      if (Float.isFinite(single) && new java.math.BigDecimal(numberText(single)).compareTo(value) == 0) {
-        st.setFloat(index, single);
-        return;
-      }
-    }
-    st.setBigDecimal(index, value);
-  }
-
   // A double for a column: PostgreSQL stores a double precision value in a
   // numeric column with 15 digits, and takes none for a money column, so
   // there it goes as the digits it holds (12 as 12, not 12.0), which every
   // numeric column type
-  // takes, a null as a numeric one, a negative zero as boundAsNegativeZero
-  // sends it. SQLite keeps the double itself.
+  // takes, a null as a numeric one. SQLite keeps the double itself.
   static void bindDouble(PreparedStatement st, int index, Double value) throws SQLException {
-    if (boundAsNegativeZero(st, index, value)) {
-      return;
-    }
     if (onSqlite(st)) {
       if (value == null) {
         st.setNull(index, Types.DOUBLE);
@@ -416,12 +396,10 @@ public class OrdersDatastore implements AutoCloseable {
 
   // The text of a date or time column on SQLite, or of a character column
   // on another database (a CHAR column's padding aside), or null where the
-  // value is not text: an SQL null, or a date or time column of another
-  // database, which its driver reads. Any other value SQLite keeps there
-  // (a number, bytes) fails naming the column: sqlite-jdbc would read a
-  // number as milliseconds, or days, since 1970 and bytes as their text,
-  // and the value would be written back as a date's text of another day.
-  private static String columnText(ResultSet rs, int index, String type) throws SQLException {
+  // value is not text: an SQL null, a number that sqlite-jdbc wrote and
+  // reads itself, or a date or time column of another database, which its
+  // driver reads.
+  private static String columnText(ResultSet rs, int index) throws SQLException {
     if (!onSqlite(rs.getStatement())) {
       int columnType = rs.getMetaData().getColumnType(index);
       if (columnType != Types.CHAR && columnType != Types.VARCHAR && columnType != Types.LONGVARCHAR
@@ -432,10 +410,7 @@ public class OrdersDatastore implements AutoCloseable {
       return text == null || (columnType != Types.CHAR && columnType != Types.NCHAR) ? text : text.stripTrailing();
     }
     Object value = rs.getObject(index);
-    if (value != null && !(value instanceof String)) {
-      throw unreadable(rs, index, type, "22007", null);
-    }
-    return (String) value;
+    return value instanceof String ? (String) value : null;
   }
 
   // A date, time or time stamp for a character column, as the text the
@@ -505,7 +480,7 @@ public class OrdersDatastore implements AutoCloseable {
   // -infinity and the dates before the common era read as the driver
   // reads them, which it writes back as they were.
   static java.sql.Date readDate(ResultSet rs, int index) throws SQLException {
-    String text = columnText(rs, index, "java.sql.Date");
+    String text = columnText(rs, index);
     if (text == null) {
       if (!"date".equals(rs.getMetaData().getColumnTypeName(index))) {
         return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
@@ -536,7 +511,7 @@ public class OrdersDatastore implements AutoCloseable {
   // PostgreSQL time column is read as a LocalTime, which holds every digit;
   // the driver gives 24:00:00 as the last nanosecond of the day, or fails.
   static Time readTime(ResultSet rs, int index) throws SQLException {
-    String text = columnText(rs, index, "Time");
+    String text = columnText(rs, index);
     LocalTime clock;
     if (text != null) {
       try {
@@ -580,32 +555,190 @@ public class OrdersDatastore implements AutoCloseable {
     return value;
   }
 
+  // An output parameter of a call read as the attribute's type: the
+  // driver's value of the output's own type (the type it was registered
+  // as), taken only where the attribute's type holds it exactly, as a
+  // column's value is; any other value fails naming the output. Read with
+  // the getter of the attribute's type, the driver would refuse a type
+  // other than the registered one without naming the output, and hands a
+  // stand-in over for a date of infinity. Dates before the Gregorian
+  // calendar began (1582-10-15), which the driver's dates move, and those
+  // of the common era's other side fail too.
+  static Object readOutput(java.sql.CallableStatement st, int index, String name, String type) throws SQLException {
+    Object value;
+    try {
+      value = st.getObject(index);
+    } catch (SQLException | RuntimeException e) {
+      throw unreadableOutput(name, type, e);
+    }
+    if (value == null) {
+      return null;
+    }
+    Object held;
+    try {
+      held = outputAs(value, type);
+    } catch (ArithmeticException | NumberFormatException e) {
+      throw unreadableOutput(name, type, e);
+    }
+    if (held == null) {
+      throw unreadableOutput(name, type, null);
+    }
+    return held;
+  }
+
+  private static SQLException unreadableOutput(String name, String type, Throwable cause) {
+    return new SQLException("The value of output parameter " + name + " cannot be read as " + type + ".", "22018",
+        cause);
+  }
+
+  // The first day of the Gregorian calendar, and the driver's smaller
+  // stand-in for infinity, in milliseconds from the epoch.
+  private static final long GREGORIAN_START = -12219292800000L;
+  private static final long INFINITY_STAND_IN = 185543533774800000L;
+
+  // The value as the type, or null where the type cannot hold it exactly.
+  private static Object outputAs(Object value, String type) {
+    if (value instanceof Time) {
+      // A time of day as text only with no fraction the driver cut, and
+      // never 24:00:00, which comes as midnight of the next day.
+      long millis = ((Time) value).getTime();
+      Time held = Time.valueOf(((Time) value).toLocalTime());
+      return type.equals("String") && millis % 1000 == 0 && held.getTime() == millis ? value.toString() : null;
+    }
+    if (value instanceof java.util.Date) {
+      long millis = ((java.util.Date) value).getTime();
+      // The driver's dates of the ten days the calendars differ by, and of
+      // every day before them, are moved by them (1582-10-10 comes as
+      // 1582-10-20); a day after the end of the stand-in's range is none.
+      if (millis < GREGORIAN_START + 11 * 86400000L || Math.abs(millis) >= INFINITY_STAND_IN) {
+        return null;
+      }
+      Timestamp stamp = value instanceof Timestamp ? (Timestamp) value : new Timestamp(millis);
+      switch (type) {
+        case "Timestamp":
+          return stamp;
+        case "java.sql.Date": {
+          LocalDateTime local = stamp.toLocalDateTime();
+          return local.toLocalTime().equals(java.time.LocalTime.MIDNIGHT) ? java.sql.Date.valueOf(local.toLocalDate())
+              : null;
+        }
+        case "String": {
+          // A year past 9999 has no text of four digits; a local time the
+          // clocks pass twice stands for two instants.
+          LocalDateTime local = stamp.toLocalDateTime();
+          if (local.getYear() > 9999
+              || java.time.ZoneId.systemDefault().getRules().getValidOffsets(local).size() != 1) {
+            return null;
+          }
+          return value.toString();
+        }
+        default:
+          return null;
+      }
+    }
+    if (value instanceof Boolean) {
+      switch (type) {
+        case "Boolean":
+          return value;
+        case "String":
+          return value.toString();
+        default:
+          return null;
+      }
+    }
+    if (value instanceof String) {
+      return type.equals("String") ? value : null;
+    }
+    if (!(value instanceof Number)) {
+      return null;
+    }
+    boolean floating = value instanceof Double || value instanceof Float;
+    double wide = ((Number) value).doubleValue();
+    if (floating && (Double.isNaN(wide) || Double.isInfinite(wide))) {
+      // Not a number and the infinities have no decimal: a float or double
+      // holds them, nothing else.
+      if (type.equals("Double")) {
+        return wide;
+      }
+      return type.equals("Float") ? (Object) (float) wide : null;
+    }
+    boolean negativeZero = floating && wide == 0 && 1 / wide < 0;
+    // A floating-point value stands for its shortest decimal text, as a
+    // column's value does.
+    java.math.BigDecimal exact = value instanceof Float ? new java.math.BigDecimal(value.toString())
+        : value instanceof Double ? new java.math.BigDecimal(value.toString())
+        : value instanceof java.math.BigDecimal ? (java.math.BigDecimal) value
+        : java.math.BigDecimal.valueOf(((Number) value).longValue());
+    switch (type) {
+      case "Byte":
+        return negativeZero ? null : (Object) exact.byteValueExact();
+      case "Short":
+        return negativeZero ? null : (Object) exact.shortValueExact();
+      case "Integer":
+        return negativeZero ? null : (Object) exact.intValueExact();
+      case "Long":
+        return negativeZero ? null : (Object) exact.longValueExact();
+      case "Boolean":
+        return exact.signum() == 0 && !negativeZero ? (Object) false
+            : exact.compareTo(java.math.BigDecimal.ONE) == 0 ? (Object) true : null;
+      case "BigDecimal":
+        return negativeZero ? null : exact;
+      case "Float": {
+        float narrow = negativeZero ? -0.0f : exact.floatValue();
+        return !Float.isInfinite(narrow) && new java.math.BigDecimal(Float.toString(narrow)).compareTo(exact) == 0
+            ? (Object) narrow : null;
+      }
+      case "Double": {
+        double number = negativeZero ? -0.0 : exact.doubleValue();
+        return !Double.isInfinite(number) && new java.math.BigDecimal(Double.toString(number)).compareTo(exact) == 0
+            ? (Object) number : null;
+      }
+      case "String":
+        return floating ? floatingText(exact, negativeZero, value instanceof Float) : exact.toPlainString();
+      default:
+        return null;
+    }
+  }
+
+  // A floating-point number's text as the database writes it: its shortest
+  // digits, in exponent form ("1e-05", "1.7976931348623157e+308") below
+  // 1e-4 and from the precision of the type on (15 digits, 6 for a real).
+  private static String floatingText(java.math.BigDecimal exact, boolean negativeZero, boolean single) {
+    if (exact.signum() == 0) {
+      return negativeZero ? "-0" : "0";
+    }
+    java.math.BigDecimal stripped = exact.stripTrailingZeros();
+    String digits = stripped.unscaledValue().abs().toString();
+    int power = digits.length() - 1 - stripped.scale();
+    String sign = exact.signum() < 0 ? "-" : "";
+    if (power < -4 || power >= (single ? 6 : 15)) {
+      String mantissa = digits.length() > 1 ? digits.charAt(0) + "." + digits.substring(1) : digits;
+      return sign + mantissa + "e" + (power < 0 ? "-" : "+") + (Math.abs(power) < 10 ? "0" : "") + Math.abs(power);
+    }
+    return sign + stripped.abs().toPlainString();
+  }
+
   // A date with a time of day; on SQLite, a DATE column's date alone (the
   // form bindTimestampOfDate writes for midnight) as midnight.
   static Timestamp readTimestamp(ResultSet rs, int index) throws SQLException {
-    return timestampOf(rs, index, "Timestamp");
-  }
-
-  // The time stamp of a column read as the type, which a failure names.
-  private static Timestamp timestampOf(ResultSet rs, int index, String type) throws SQLException {
-    String text = columnText(rs, index, type);
+    String text = columnText(rs, index);
     if (text == null) {
-      return read(rs, index, type, () -> rs.getTimestamp(index));
+      return read(rs, index, "Timestamp", () -> rs.getTimestamp(index));
     }
     boolean dateColumn = "DATE".equalsIgnoreCase(rs.getMetaData().getColumnTypeName(index));
     Timestamp value;
     try {
-      value = sqlTimestamp(rs, index, type, text.length() > 10
+      value = sqlTimestamp(rs, index, "Timestamp", text.length() > 10
           ? LocalDateTime.parse(text.substring(0, 10) + "T" + text.substring(11))
           : LocalDate.parse(text).atStartOfDay());
     } catch (DateTimeParseException | StringIndexOutOfBoundsException e) {
-      throw unreadable(rs, index, type, "22007", e);
+      throw unreadable(rs, index, "Timestamp", "22007", e);
     }
     String own = ownText(value);
     if (dateColumn && own.endsWith(" 00:00:00")) {
       own = own.substring(0, 10);
     }
-    requireOwnText(rs, index, type, text, own);
+    requireOwnText(rs, index, "Timestamp", text, own);
     return value;
   }
 
@@ -614,7 +747,7 @@ public class OrdersDatastore implements AutoCloseable {
   // A day before the common era (PostgreSQL's "... BC") fails too: its
   // date would be written back as the day of that number in the common era.
   static java.sql.Date readDateOfTimestamp(ResultSet rs, int index) throws SQLException {
-    Timestamp stamp = timestampOf(rs, index, "java.sql.Date");
+    Timestamp stamp = readTimestamp(rs, index);
     if (stamp == null) {
       return null;
     }
@@ -629,7 +762,7 @@ public class OrdersDatastore implements AutoCloseable {
   // time read from a TIMESTAMP column of another day would drop its date,
   // and write the row back without it.
   static Time readTimeOfTimestamp(ResultSet rs, int index) throws SQLException {
-    Timestamp stamp = timestampOf(rs, index, "Time");
+    Timestamp stamp = readTimestamp(rs, index);
     if (stamp == null) {
       return null;
     }
@@ -729,8 +862,7 @@ public class OrdersDatastore implements AutoCloseable {
   // that double, text as the number it spells, blanks around it allowed (a
   // CHAR column's padding), a truth value (PostgreSQL's boolean) as 1 or 0,
   // which bindNumberAsBoolean writes back as that truth value. Anything
-  // else (NaN, bytes) is no number: NumberFormatException; so is a negative
-  // zero, which no decimal number holds: read as 0, it would go back as 0.
+  // else (NaN, bytes) is no number: NumberFormatException.
   private static java.math.BigDecimal exactNumber(Object value) {
     if (value instanceof java.math.BigDecimal) {
       return (java.math.BigDecimal) value;
@@ -742,9 +874,6 @@ public class OrdersDatastore implements AutoCloseable {
       return new java.math.BigDecimal((java.math.BigInteger) value);
     }
     if (value instanceof Double || value instanceof Float) {
-      if (isNegativeZero(((Number) value).doubleValue())) {
-        throw new NumberFormatException("a negative zero");
-      }
       return new java.math.BigDecimal(value.toString());
     }
     if (value instanceof String) {
@@ -869,8 +998,7 @@ public class OrdersDatastore implements AutoCloseable {
       return (Float) textNumber(rs, index, type, (String) value, "Float");
     }
     try {
-      if (value instanceof Double && (((Double) value).isNaN() || ((Double) value).isInfinite()
-          || isNegativeZero((Double) value))) {
+      if (value instanceof Double && (((Double) value).isNaN() || ((Double) value).isInfinite())) {
         return ((Double) value).floatValue();
       }
       java.math.BigDecimal number = exactNumber(value);
@@ -936,51 +1064,26 @@ public class OrdersDatastore implements AutoCloseable {
   }
 
   // Text. Bytes are no text: decoded they would change, and written back
-  // they would be stored as text.
+  // they would be stored as text. A double that SQLite keeps reads as the
+  // shortest text that is that double, where SQLite's own text of it, of
+  // 15 digits, may be another number (12345678901234.6).
   static String readString(ResultSet rs, int index) throws SQLException {
-    return readText(rs, index, "String");
-  }
-
-  // Text for an attribute of the type (String, or a text stream, which
-  // reads its column here too). SQLite keeps text as the bytes it was
-  // given: bytes that are no UTF-8 (C3 28, FF) would read as U+FFFD and be
-  // written back so, so only text whose bytes a String writes back reads.
-  // A number written back as text is stored as that number again where the
-  // column turns text into numbers, as every column does but one of BLOB
-  // affinity (declared BLOB, or with no type), which keeps it as text; an
-  // infinite double has no text that SQLite reads as a number. A double
-  // reads as the shortest text that is that double, where SQLite's own
-  // text of it, of 15 digits, may be another number (12345678901234.6).
-  static String readText(ResultSet rs, int index, String type) throws SQLException {
     if (!onSqlite(rs.getStatement())) {
       int columnType = rs.getMetaData().getColumnType(index);
       if (columnType == Types.BINARY || columnType == Types.VARBINARY || columnType == Types.LONGVARBINARY
           || columnType == Types.BLOB) {
         if (rs.getBytes(index) != null) {
-          throw unreadable(rs, index, type, "22018", null);
+          throw unreadable(rs, index, "String", "22018", null);
         }
         return null;
       }
-      return read(rs, index, type, () -> rs.getString(index));
+      return read(rs, index, "String", () -> rs.getString(index));
     }
     Object value = rs.getObject(index);
-    if (value == null) {
-      return null;
-    }
     if (value instanceof byte[]) {
-      throw unreadable(rs, index, type, "22018", null);
+      throw unreadable(rs, index, "String", "22018", null);
     }
     String text = rs.getString(index);
-    if (value instanceof String) {
-      if (!java.util.Arrays.equals(rs.getBytes(index), text.getBytes(java.nio.charset.StandardCharsets.UTF_8))) {
-        throw unreadable(rs, index, type, "22021", null);
-      }
-      return text;
-    }
-    if (blobAffinity(rs.getMetaData().getColumnTypeName(index))
-        || (value instanceof Double && ((Double) value).isInfinite())) {
-      throw unreadable(rs, index, type, "22018", null);
-    }
     if (value instanceof Double) {
       double number = (Double) value;
       try {
@@ -992,16 +1095,5 @@ public class OrdersDatastore implements AutoCloseable {
       }
     }
     return text;
-  }
-
-  // Whether a SQLite column of the declared type keeps what it is given as
-  // it is, by SQLite's rules of affinity: a type naming INT, CHAR, CLOB or
-  // TEXT converts; of the others, one naming BLOB, or no type, keeps it.
-  private static boolean blobAffinity(String declared) {
-    String name = declared == null ? "" : declared.toUpperCase(java.util.Locale.ROOT);
-    if (name.contains("INT") || name.contains("CHAR") || name.contains("CLOB") || name.contains("TEXT")) {
-      return false;
-    }
-    return name.contains("BLOB") || name.isBlank();
   }
 }

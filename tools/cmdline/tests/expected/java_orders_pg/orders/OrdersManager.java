@@ -47,8 +47,8 @@ public class OrdersManager {
       st.registerOutParameter(atTotal, Types.NUMERIC);
       st.execute();
       OrdersFromOrderSummaryMap result = new OrdersFromOrderSummaryMap();
-      result.lineCount = st.getInt(atLineCount); if (st.wasNull()) result.lineCount = null;
-      result.total = st.getBigDecimal(atTotal);
+      result.lineCount = (Integer) OrdersDatastore.readOutput(st, atLineCount, "lineCount", "Integer");
+      result.total = (BigDecimal) OrdersDatastore.readOutput(st, atTotal, "total", "BigDecimal");
       return result;
     }
   }

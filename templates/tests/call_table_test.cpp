@@ -1,0 +1,522 @@
+// One table of every conversion a stored-procedure call makes on
+// PostgreSQL: for each argument type of a routine and each attribute type
+// the mapping offers for it (read from the model, so a newly offered type is
+// covered at once), values of that type come back from a routine as its
+// return value, as an output and as an input-output argument, and each one
+// read goes back in to a routine that answers with the server's own text of
+// what it was sent. That text must be, byte for byte, the text the server
+// gives for the value itself; or else the call failed naming its output or
+// parameter (and, for a C++ output, left it as it was).
+//
+// The routines of a type i: kr<i>(k) returns value k, ko<i>(k, OUT pout)
+// gives it as an output, kio<i>(INOUT pio, OUT seen) gives its argument
+// back with the text it saw, and ki<i>(pin) returns the text of what it
+// was sent. Every call is registered from the catalog and mapped as the
+// call notebook maps it, on the manager of a class of its own per type;
+// both languages run over the same routines. The test fails on every check
+// that does not hold, naming it; each program prints its counts.
+#include "templatetest.hpp"
+
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "trellis/isequence.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kiv::testing::CommandResult;
+using kiv::testing::runCommand;
+using kiv::testing::SampleDatabase;
+
+constexpr const char* kDsn = "kiv_call_table";
+
+// An argument type and its values, as SQL literals cast to the type.
+struct TypeCase {
+  std::string type;
+  std::vector<std::string> values;
+};
+
+const std::vector<TypeCase> kTypes = {
+    {"smallint", {"0", "-32768", "32767"}},
+    {"integer", {"-2147483648", "2147483647", "65536"}},
+    {"bigint", {"9223372036854775807", "-9223372036854775808", "9007199254740993"}},
+    {"real", {"0.1", "3.4028235e38", "'-0'", "'NaN'", "16777217"}},
+    {"double precision", {"0.1", "1.7976931348623157e308", "'-0'", "'NaN'", "5e-324", "9007199254740993"}},
+    {"numeric", {"123456789012345678901234567890.123", "-0.001", "'NaN'"}},
+    {"money", {"12.34", "1234.56", "90071992547409.93", "92233720368547758.07", "-92233720368547758.08"}},
+    {"boolean", {"true", "false"}},
+    {"date",
+     {"'2024-02-29'", "'1582-10-10'", "'4713-01-01 BC'", "'10000-01-01'", "'5874897-12-31'", "'infinity'", "'-infinity'"}},
+    {"timestamp",
+     {"'2024-02-29 10:11:12.123456'", "'infinity'", "'294276-12-31 23:59:59.999999'", "'4713-01-01 00:00:00 BC'"}},
+    {"timestamptz", {"'2024-11-03 05:30:00+00'", "'2024-11-03 06:30:00+00'", "'-infinity'", "'2024-03-10 07:00:00+00'"}},
+    {"time", {"'10:11:12.5'", "'23:59:59.999999'", "'24:00:00'"}},
+    {"timetz", {"'10:11:12+02'", "'23:59:59.5-11'"}},
+    {"interval", {"'1 day 02:03:04'", "'-1 year'"}},
+    {"text", {"'abc'", "''", "'ab€😀 '"}},
+    {"bytea", {"'\\x00ff'", "''"}},
+};
+
+// Checks known to fail, each with why; "*" stands for anything. A check
+// that matches is counted apart and does not fail the test.
+struct KnownFailure {
+  const char* language;
+  const char* type;
+  const char* offered;
+  const char* value;
+  const char* why;
+};
+
+const KnownFailure kKnownFailures[] = {
+    {"C++", "date", "*", "'4713-01-01 BC'",
+     "psqlODBC drops the era of a date output, even as text, and a call's output has no server text beside it"},
+    {"C++", "bigint", "double", "-9223372036854775808",
+     "a double goes to a bigint parameter as psqlODBC's exponent text, which the server refuses"},
+    {"Java", "money", "*", "*",
+     "a money output is registered as double precision, which the driver reads from the monetary text (1,234.56 "
+     "fails), and a money argument of a Java number finds no routine of that type; the templates know no type name"},
+    {"Java", "interval", "*", "*",
+     "an interval output is registered as VARCHAR, which the driver refuses for a value of another type"},
+    {"Java", "timetz", "*", "*",
+     "a timetz output is registered as VARCHAR, which the driver refuses for a value of another type"},
+    {"Java", "*", "DAIOStream", "*",
+     "a stream output of a text is read with getBytes, which the driver refuses for a registered VARCHAR, and a "
+     "stream argument goes as varchar"},
+    {"Java", "text", "Time", "*", "a Time output is read with getTime, which the driver refuses for a registered VARCHAR"},
+    {"Java", "time", "Time", "'23:59:59.999999'", "the driver cuts a time's fraction to milliseconds before it arrives"},
+};
+
+bool matches(const char* pattern, const std::string& text) { return std::string(pattern) == "*" || text == pattern; }
+
+// The directions a value comes back in; each goes back in through ki.
+const char* const kDirections[] = {"return", "out", "inout"};
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+// Whether the message names the parameter as a word of its own.
+bool namesParameter(const std::string& message, const std::string& name) {
+  for (std::size_t at = message.find(name); at != std::string::npos; at = message.find(name, at + 1)) {
+    const std::size_t end = at + name.size();
+    auto word = [&](std::size_t i) { return std::isalnum(static_cast<unsigned char>(message[i])) || message[i] == '_'; };
+    if ((at == 0 || !word(at - 1)) && (end == message.size() || !word(end))) return true;
+  }
+  return false;
+}
+
+// The array of a type's values, its k-th picked by "[k]".
+std::string valuesArray(const TypeCase& c) {
+  std::string array = "ARRAY[";
+  for (std::size_t v = 0; v < c.values.size(); ++v)
+    array += (v ? ", " : "") + std::string("CAST(") + c.values[v] + " AS " + c.type + ")";
+  return array + "]";
+}
+
+class CallTable : public ModelSessionTest {
+protected:
+  CallTable() : ModelSessionTest("kiv-call-table-") {}
+
+  static void SetUpTestSuite() { source_ = new OwnDataSource(SampleDatabase::Pg, kDsn); }
+  static void TearDownTestSuite() {
+    delete source_;
+    source_ = nullptr;
+  }
+  void SetUp() override {
+    KIV_REQUIRE_PG();
+    ModelSessionTest::SetUp();
+  }
+
+  static std::string shell(const std::string& sql) {
+    CommandResult done = source_->pg().psql("SET client_min_messages = warning;\nSET TimeZone = 'America/New_York';\n" + sql);
+    EXPECT_EQ(done.status, 0) << sql.substr(0, 2000) << "\n" << done.output;
+    return done.output;
+  }
+
+  // The routines and a table per type; the server's text of every value.
+  void makeRoutines() {
+    std::string sql, expect;
+    for (std::size_t i = 0; i < kTypes.size(); ++i) {
+      const TypeCase& c = kTypes[i];
+      const std::string n = std::to_string(i), t = c.type, array = valuesArray(c);
+      sql += "DROP TABLE IF EXISTS kc" + n + ";\nCREATE TABLE kc" + n + " (id INTEGER PRIMARY KEY, probe " + t + ");\n";
+      sql += "CREATE OR REPLACE FUNCTION kr" + n + "(k integer) RETURNS " + t + " LANGUAGE sql AS $$ SELECT (" + array +
+             ")[k] $$;\n";
+      sql += "CREATE OR REPLACE FUNCTION ko" + n + "(k integer, OUT pout " + t + ") LANGUAGE sql AS $$ SELECT (" +
+             array + ")[k] $$;\n";
+      sql += "CREATE OR REPLACE FUNCTION kio" + n + "(INOUT pio " + t +
+             ", OUT seen text) LANGUAGE sql AS $$ SELECT pio, coalesce(CAST(pio AS text), 'NULL') $$;\n";
+      sql += "CREATE OR REPLACE FUNCTION ki" + n + "(pin " + t +
+             ") RETURNS text LANGUAGE sql AS $$ SELECT coalesce(CAST(pin AS text), 'NULL') $$;\n";
+      expect += "SELECT " + n + ", k, coalesce(CAST((" + array + ")[k] AS text), 'NULL') FROM generate_series(1, " +
+                std::to_string(c.values.size()) + ") AS k;\n";
+    }
+    shell(sql);
+    for (const std::string& line : lines(shell(expect))) {
+      const std::size_t first = line.find('|'), second = line.find('|', first + 1);
+      if (first == std::string::npos || second == std::string::npos) continue;
+      expected_[line.substr(0, first) + " " + line.substr(first + 1, second - first - 1)] = line.substr(second + 1);
+    }
+  }
+
+  static ClassInfo* classOf(std::size_t i) {
+    return GlobClass::instance()->findClass(("Kc" + std::to_string(i)).c_str(), false);
+  }
+
+  // Maps the tables, reads the attribute types offered for each argument
+  // type (those of the table's column of that type), and registers the
+  // calls of each offered type on the class of the type.
+  void mapCalls(const std::string& packageName) {
+    clearModel();
+    KivCreateClass creator;
+    QualNameSeq tables = odbcTables(creator, kDsn);
+    creator.createPO(tables);
+    offered_.assign(kTypes.size(), {});
+    for (std::size_t i = 0; i < kTypes.size(); ++i) {
+      ClassInfo* cls = classOf(i);
+      ASSERT_NE(cls, nullptr) << kTypes[i].type;
+      cls->setPackageName(packageName.c_str());
+      cls->setFilename(("kc" + std::to_string(i)).c_str());
+      for (attrInfo* a : cls->getAttributes()) {
+        if (a->getColumn()->getName().str() != "probe") continue;
+        ISequence<IString> list;
+        a->typeList(list, true);
+        for (std::size_t k = 1; k <= list.numberOfElements(); ++k) offered_[i].push_back(list.elementAtPosition(k).str());
+      }
+      ASSERT_FALSE(offered_[i].empty()) << kTypes[i].type;
+      const std::string n = std::to_string(i);
+      for (std::size_t o = 0; o < offered_[i].size(); ++o) {
+        const std::string type = offered_[i][o], m = std::to_string(o);
+        addCall(cls, "kr" + n, "Ret" + m, {{"pret", type}, {"k", ""}});
+        addCall(cls, "ko" + n, "Out" + m, {{"k", ""}, {"pout", type}});
+        addCall(cls, "kio" + n, "Io" + m, {{"pio", type}, {"seen", ""}});
+        addCall(cls, "ki" + n, "In" + m, {{"pret", ""}, {"pin", type}});
+      }
+    }
+  }
+
+  // A call on the manager of the routine, registered from the catalog:
+  // each parameter in catalog order mapped as an argument of the name, of
+  // the type given or else of its default type.
+  static void addCall(ClassInfo* cls, const std::string& routine, const std::string& method,
+                      const std::vector<std::pair<std::string, std::string>>& params) {
+    DbInfo* db = cls->getDbInfo();
+    if (db->getSP(routine.c_str()) == nullptr) codaModel::instance()->addSpFromDb(routine.c_str(), db);
+    StoredProcedureInfo* sp = db->getSP(routine.c_str());
+    ASSERT_NE(sp, nullptr) << routine;
+    ASSERT_EQ(sp->getParameterList().size(), params.size()) << routine;
+    auto* call = new StoredProcedureCall(method.c_str(), cls, sp, false);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      SqlParamInfo* param = sp->getParameterList()[i];
+      auto* mapped = new OOParamInfo(params[i].first.c_str(), param, call, IString(), param->getDirection(), styleArgument);
+      if (!params[i].second.empty()) mapped->setType(params[i].second.c_str());
+      call->addParameter(mapped);
+    }
+    ASSERT_TRUE(call->isValid()) << routine << " " << method;
+    cls->addSPCManager(call);
+  }
+
+  // The C++ program: for every type, offered type and value, the three
+  // chains, each printing "DIRECTION I O K ok TEXT", "... ok SEEN|TEXT"
+  // (inout), "... error TEXT" (the call of the direction failed, or for a
+  // C++ output, "changed" where it failed with its output set) or
+  // "... in-error TEXT" (the call of ki failed).
+  void buildCpp() {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < kTypes.size(); ++i) out << "#include \"kc" << i << ".hpp\"\n";
+    out << R"(#include "ida/idaexcpt.hpp"
+#include <iostream>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+static std::string oneLine(std::string text) {
+  for (char& c : text) if (c == '\n') c = ' ';
+  return text;
+}
+template <class M, class A, class B> std::remove_reference_t<A> firstOf(long (M::*)(IDatastoreBaseCLI&, A, B));
+template <class M, class A, class B> std::remove_reference_t<B> secondOf(long (M::*)(IDatastoreBaseCLI&, A, B));
+
+// Sends the value through the call of ki; prints the line of the chain.
+template <class Manager, class Value>
+static void sendBack(IDatastoreBaseCLI& ds, Manager& manager, long (Manager::*in)(IDatastoreBaseCLI&, std::optional<IString>&, Value),
+                     const std::string& line, const std::optional<std::remove_cvref_t<Value>>& value, const std::string& seen) {
+  if (!value) {
+    std::cout << line << " ok " << seen << "NULL\n";
+    return;
+  }
+  try {
+    std::optional<IString> text;
+    (manager.*in)(ds, text, *value);
+    ds.commit();
+    std::cout << line << " ok " << seen << (text ? text->str() : std::string("NULL")) << "\n";
+  } catch (const IException& e) {
+    ds.rollback();
+    std::cout << line << " in-error " << oneLine(e.text()) << "\n";
+  }
+}
+
+#define KIV_CHAINS(CLS, O, COUNT)                                                                      \
+  static void run_##CLS##_##O(IDatastoreBaseCLI& ds, int i) {                                          \
+    CLS##Manager manager;                                                                              \
+    for (int k = 1; k <= COUNT; ++k) {                                                                 \
+      const std::string at = " " + std::to_string(i) + " " #O " " + std::to_string(k);                 \
+      decltype(firstOf(&CLS##Manager::Ret##O)) returned;                                               \
+      bool read = false;                                                                               \
+      try {                                                                                            \
+        manager.Ret##O(ds, returned, k);                                                               \
+        ds.commit();                                                                                   \
+        read = true;                                                                                   \
+      } catch (const IException& e) {                                                                  \
+        ds.rollback();                                                                                 \
+        std::cout << "return" << at << (returned ? " changed " : " error ") << oneLine(e.text()) << "\n"; \
+      }                                                                                                \
+      if (read) sendBack(ds, manager, &CLS##Manager::In##O, "return" + at, returned, "");              \
+      decltype(secondOf(&CLS##Manager::Out##O)) output;                                                \
+      read = false;                                                                                    \
+      try {                                                                                            \
+        manager.Out##O(ds, k, output);                                                                 \
+        ds.commit();                                                                                   \
+        read = true;                                                                                   \
+      } catch (const IException& e) {                                                                  \
+        ds.rollback();                                                                                 \
+        std::cout << "out" << at << (output ? " changed " : " error ") << oneLine(e.text()) << "\n";   \
+      }                                                                                                \
+      if (read) sendBack(ds, manager, &CLS##Manager::In##O, "out" + at, output, "");                   \
+      if (!returned) continue;                                                                         \
+      decltype(firstOf(&CLS##Manager::Io##O)) both = *returned;                                        \
+      std::optional<IString> seen;                                                                     \
+      read = false;                                                                                    \
+      try {                                                                                            \
+        manager.Io##O(ds, both, seen);                                                                 \
+        ds.commit();                                                                                   \
+        read = true;                                                                                   \
+      } catch (const IException& e) {                                                                  \
+        ds.rollback();                                                                                 \
+        std::cout << "inout" << at << " error " << oneLine(e.text()) << "\n";                          \
+      }                                                                                                \
+      if (read) sendBack(ds, manager, &CLS##Manager::In##O, "inout" + at, both,                        \
+                         (seen ? seen->str() : std::string("NULL")) + "|");                            \
+    }                                                                                                  \
+  }
+
+)";
+    std::string calls;
+    for (std::size_t i = 0; i < kTypes.size(); ++i)
+      for (std::size_t o = 0; o < offered_[i].size(); ++o) {
+        out << "KIV_CHAINS(Kc" << i << ", " << o << ", " << kTypes[i].values.size() << ")\n";
+        calls += "  run_Kc" + std::to_string(i) + "_" + std::to_string(o) + "(ds, " + std::to_string(i) + ");\n";
+      }
+    out << "\nint main(int, char** argv) {\n  Kc0Datastore ds(argv[1]);\n  ds.connect(argv[1], \"\", \"\");\n"
+        << calls << "  ds.disconnect();\n  return 0;\n}\n";
+    std::filesystem::create_directories(dir_ / "cpp");
+    std::ofstream(dir_ / "cpp/main.cpp") << out.str();
+    CommandResult generated = saveAndGenerate(dir_ / "calls.kiv", dir_ / "cpp");
+    ASSERT_EQ(generated.status, 0) << generated.output;
+    CommandResult compiled = compileCpp(dir_ / "cpp", "*.cpp");
+    ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
+  }
+  std::string runCpp() {
+    CommandResult ran = runCommand("cd '" + (dir_ / "cpp").string() + "' && TZ=America/New_York ./check " + kDsn);
+    EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 5000);
+    return ran.output;
+  }
+
+  // The Java program, in the steps of the C++ one.
+  void buildJava() {
+    auto server = *kiv::testing::pgServer();
+    const std::string url = "jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" +
+                            source_->pg().name();
+    credentials_ = " '" + server.user + "' '" + server.password + "'";
+    for (std::size_t i = 0; i < kTypes.size(); ++i) {
+      classOf(i)->setDriverName("org.postgresql.Driver");
+      classOf(i)->setUrl(url.c_str());
+    }
+    std::ostringstream out;
+    out << "package calls;\n\npublic class CallTableCheck {\n"
+        << "  static String oneLine(Exception e) { return String.valueOf(e.getMessage()).replace('\\n', ' '); }\n";
+    std::string calls;
+    for (std::size_t i = 0; i < kTypes.size(); ++i) {
+      const std::string cls = "Kc" + std::to_string(i);
+      out << "  static void run_" << cls << "(String user, String password) throws Exception {\n"
+          << "    try (" << cls << "Datastore ds = new " << cls << "Datastore()) {\n      ds.connect(user, password);\n"
+          << "      " << cls << "Manager manager = new " << cls << "Manager(ds);\n"
+          << "      for (int k = 1; k <= " << kTypes[i].values.size() << "; ++k) {\n";
+      for (std::size_t o = 0; o < offered_[i].size(); ++o) {
+        const std::string m = std::to_string(o), at = " " + std::to_string(i) + " " + m + " \" + k";
+        auto sendBack = [&](const std::string& direction, const std::string& value, const std::string& seen) {
+          out << "          if (" << value << " == null) {\n"
+              << "            System.out.println(\"" << direction << at << " + \" ok \" + " << seen << " + \"NULL\");\n"
+              << "          } else {\n            try {\n"
+              << "              System.out.println(\"" << direction << at << " + \" ok \" + " << seen
+              << " + manager.in" << m << "(" << value << ").getPret());\n"
+              << "            } catch (Exception e) {\n"
+              << "              System.out.println(\"" << direction << at << " + \" in-error \" + oneLine(e));\n"
+              << "            }\n          }\n";
+        };
+        out << "        {\n          boolean read = false;\n"
+            << "          var r = (" << cls << "Manager." << cls << "FromRet" << m << "Map) null;\n"
+            << "          try {\n            r = manager.ret" << m << "(k);\n            read = true;\n"
+            << "          } catch (Exception e) {\n"
+            << "            System.out.println(\"return" << at << " + \" error \" + oneLine(e));\n          }\n"
+            << "          if (read) {\n";
+        sendBack("return", "r.getPret()", "\"\"");
+        out << "          }\n          read = false;\n"
+            << "          var q = (" << cls << "Manager." << cls << "FromOut" << m << "Map) null;\n"
+            << "          try {\n            q = manager.out" << m << "(k);\n            read = true;\n"
+            << "          } catch (Exception e) {\n"
+            << "            System.out.println(\"out" << at << " + \" error \" + oneLine(e));\n          }\n"
+            << "          if (read) {\n";
+        sendBack("out", "q.getPout()", "\"\"");
+        out << "          }\n          if (r != null && r.getPret() != null) {\n"
+            << "            var b = (" << cls << "Manager." << cls << "FromIo" << m << "Map) null;\n"
+            << "            try {\n              b = manager.io" << m << "(r.getPret());\n"
+            << "            } catch (Exception e) {\n"
+            << "              System.out.println(\"inout" << at << " + \" error \" + oneLine(e));\n            }\n"
+            << "            if (b != null) {\n";
+        sendBack("inout", "b.getPio()", "String.valueOf(b.getSeen()) + \"|\"");
+        out << "            }\n          }\n        }\n";
+      }
+      out << "      }\n    }\n  }\n";
+      calls += "    run_" + cls + "(args[0], args[1]);\n";
+    }
+    out << "  public static void main(String[] args) throws Exception {\n" << calls << "  }\n}\n";
+    const std::string text = out.str();
+    std::filesystem::create_directories(dir_ / "java/calls");
+    CommandResult generated = saveAndGenerate(dir_ / "calls.kiv", dir_ / "java");
+    ASSERT_EQ(generated.status, 0) << generated.output;
+    std::ofstream(dir_ / "java/calls/CallTableCheck.java") << text;
+    CommandResult compiled = runCommand("cd '" + (dir_ / "java").string() + "' && find . -name '*.java' > sources.txt && '" +
+                                        env("KIV_JAVAC") + "' -nowarn -encoding UTF-8 -d classes @sources.txt");
+    ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
+  }
+  std::string runJava() {
+    CommandResult ran = runCommand("cd '" + (dir_ / "java").string() + "' && TZ=America/New_York '" + env("KIV_JAVA") +
+                                   "' -cp 'classes:" + env("KIV_PG_JDBC_JAR") + "' calls.CallTableCheck" + credentials_);
+    EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 5000);
+    return ran.output;
+  }
+
+  // Judges every chain the program reported; fails the test on each check
+  // that does not hold and prints the counts.
+  void judge(const std::string& language, const std::string& output) {
+    std::map<std::string, std::string> reports;  // "direction i o k" -> "ok ..." / "error ..."
+    for (const std::string& line : lines(output)) {
+      std::istringstream in(line);
+      std::string direction, i, o, k, rest;
+      in >> direction >> i >> o >> k;
+      std::getline(in, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      if (direction == "return" || direction == "out" || direction == "inout")
+        reports[direction + " " + i + " " + o + " " + k] = rest;
+    }
+    std::size_t checks = 0, exact = 0, refused = 0, known = 0, failing = 0;
+    for (std::size_t i = 0; i < kTypes.size(); ++i)
+      for (std::size_t o = 0; o < offered_[i].size(); ++o)
+        for (std::size_t v = 0; v < kTypes[i].values.size(); ++v) {
+          const std::string key = std::to_string(i) + " " + std::to_string(o) + " " + std::to_string(v + 1);
+          const std::string& text = expected_[std::to_string(i) + " " + std::to_string(v + 1)];
+          for (const std::string direction : kDirections) {
+            const auto report = reports.find(direction + " " + key);
+            if (report == reports.end()) {
+              // An input-output check runs only with a value read to send.
+              if (direction == "inout") continue;
+              ++checks, ++failing;
+              ADD_FAILURE() << name(language, i, o, v, direction) << ": no report";
+              continue;
+            }
+            ++checks;
+            const std::string parameter = direction == std::string("return") ? "pret"
+                                          : direction == std::string("out")  ? "pout"
+                                                                             : "pio";
+            const std::string& said = report->second;
+            std::string why;
+            if (said.rfind("ok ", 0) == 0) {
+              const std::string want = (direction == std::string("inout") ? text + "|" : "") + text;
+              if (said.substr(3) == want) ++exact;
+              else why = "came back as " + said.substr(3) + " where the server gives " + want;
+            } else if (said.rfind("error ", 0) == 0 && namesParameter(said, parameter)) {
+              ++refused;
+            } else if (said.rfind("in-error ", 0) == 0 && namesParameter(said, "pin")) {
+              ++refused;
+            } else {
+              why = "failed without naming " + parameter + " (or left it changed): " + said;
+            }
+            if (!why.empty()) {
+              bool isKnown = false;
+              for (const KnownFailure& k : kKnownFailures)
+                isKnown = isKnown || (matches(k.language, language) && matches(k.type, kTypes[i].type) &&
+                                      matches(k.offered, offered_[i][o]) && matches(k.value, kTypes[i].values[v]));
+              if (isKnown) {
+                ++known;
+                std::cout << "known: " << name(language, i, o, v, direction) << ": " << why << "\n";
+              } else {
+                ++failing;
+                ADD_FAILURE() << name(language, i, o, v, direction) << ": " << why;
+              }
+            }
+          }
+        }
+    std::size_t pairs = 0;
+    for (const auto& types : offered_) pairs += types.size();
+    std::cout << language << " calls on PostgreSQL: " << pairs << " (argument type, offered type) pairs, " << checks
+              << " checks, " << exact << " exact, " << refused << " refused naming the parameter, " << known
+              << " known to fail, " << failing << " failing\n";
+  }
+
+  std::string name(const std::string& language, std::size_t i, std::size_t o, std::size_t v,
+                   const std::string& direction) const {
+    return language + " " + kTypes[i].type + " " + direction + " as " + offered_[i][o] + " " + kTypes[i].values[v];
+  }
+
+  static OwnDataSource* source_;
+  std::map<std::string, std::string> expected_;  // "i k" -> the server's text
+  std::vector<std::vector<std::string>> offered_;
+  std::string credentials_;
+};
+
+OwnDataSource* CallTable::source_ = nullptr;
+
+TEST_F(CallTable, Cpp) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  makeRoutines();
+  ASSERT_FALSE(HasFailure());
+  mapCalls("calls");
+  ASSERT_FALSE(HasFailure());
+  buildCpp();
+  ASSERT_FALSE(HasFailure());
+  judge("C++", runCpp());
+}
+
+TEST_F(CallTable, Java) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  makeRoutines();
+  ASSERT_FALSE(HasFailure());
+  mapCalls("calls");
+  ASSERT_FALSE(HasFailure());
+  buildJava();
+  ASSERT_FALSE(HasFailure());
+  judge("Java", runJava());
+}
+
+}  // namespace
