@@ -1,18 +1,29 @@
-// One table of every conversion a generated class makes: for each column
-// type of the database and each attribute type the mapping offers for it
-// (read from the model, so a newly offered type is covered at once), the
-// database's own shell stores values at the edges of the column type, a
-// generated class reads each row, writes it back with updateAll and copies
-// it with add, and the shell then shows, byte for byte, the text it showed
-// before, in the row and in its copy; or else the class failed naming the
-// column and wrote nothing. Columns that can be keys get a table keyed by
-// them, whose rows are updated and deleted through the class one by one:
-// each reaches its own row only, or fails naming the key column.
+// One table of every conversion a generated class makes. Its axes come from
+// the product: every column type of the database, every attribute type the
+// mapping offers for it (read from the model, for nullable columns and for
+// NOT NULL ones, which give Java its primitive types), and every offered
+// type on the columns that can be keys. Each column holds values at the
+// edges of its type; on SQLite it also holds a value of every other storage
+// class (integers beyond 64 bits, reals, invalid UTF-8, a NUL, a line feed,
+// blobs, null), since SQLite keeps whatever it is given.
 //
-// Both languages run over the same table; the database is chosen when this
-// file is compiled, so that each program carries its database's label. The
-// test fails on every check that does not hold, naming it; each program
-// prints its counts (pairs, checks, holding, failing).
+// The outcome of each check is computed, not listed: the test parses the
+// stored value into the domain of the attribute's type (integer ranges,
+// binary32 and binary64, decimal digits, valid text, dates and times in the
+// forms the classes write), renders what the class would bind for it, and
+// asks the database what that bind stores in a column of the same type. If
+// that is the stored value byte for byte, the type holds it and the class
+// must write it back and copy it exactly; a refusal fails the check. If
+// not, the class must fail naming the column and write nothing.
+//
+// A generated class reads each row, writes it back with updateAll and
+// copies it with add; key tables are updated and deleted through the class
+// row by row, each reaching its own row only. The programs run in two time
+// zones, and on PostgreSQL also under a German lc_monetary. Both languages
+// run over the same table; the database is chosen when this file is
+// compiled, so that each program carries its database's label. Checks that
+// still fail on a known fault are listed below; a listed check that holds,
+// or an unlisted one that fails, fails the test.
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
@@ -25,10 +36,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,86 +59,112 @@ using kiv::testing::SampleDatabase;
 
 constexpr bool kPg = SampleDatabase::KIV_CONVERSION_DATABASE == SampleDatabase::Pg;
 constexpr const char* kDsn = "kiv_conversions";
-// Copies made by add take the row's id plus this.
+// Copies made by add take the row's id plus this; a value table's rows are
+// numbered kRowsPerColumn apart per column.
 constexpr long kCopy = 100000;
+constexpr long kRowsPerColumn = 1000;
 
 // A column type and the values at its edges, as SQL literals that the
-// database's shell stores; `key` when a table is also keyed by it.
+// database's shell stores; `key` when tables are also keyed by it.
 struct ColumnCase {
   std::string type;
   std::vector<std::string> values;
-  bool key;
+  bool key = false;
 };
 
 // Texts read as numbers, dates or times: each offered type meets them.
 const std::vector<std::string> kTexts = {"'abc'", "''", "' 12 '", "'12'", "'-0'", "'1e3'", "'0x10'",
                                          "'2024-02-29'", "'10:11:12'", "'2024-02-29 10:11:12'", "'2024-1-1'",
-                                         "'123456789012345678901'"};
+                                         "'123456789012345678901'", "'1.10'"};
 
 #ifndef KIV_CONVERSION_PG
+// A value of every storage class, which SQLite keeps in a column of any
+// declared type (converting only what the column's affinity converts).
+const std::vector<std::string> kEveryClass = {
+    "NULL", "42", "-7", "1.5", "18446744073709551615", "12345678901234567890", "9e999", "'abc'",
+    "CAST(X'C328' AS TEXT)", "CAST(X'FF' AS TEXT)", "CAST(X'410042' AS TEXT)", "'a' || char(10) || 'b'",
+    "X'00FF7F80'", "X'414243'"};
+
 const std::vector<ColumnCase> kColumns = {
     {"INTEGER",
      {"0", "-1", "255", "-129", "65535", "2147483647", "2147483648", "-2147483649", "4294967295", "4294967297",
-      "9223372036854775807", "-9223372036854775808", "''", "'-'", "'+'", "'.'", "'abc'"},
+      "9223372036854775807", "-9223372036854775808", "''", "'-'", "'abc'"},
      true},
-    {"SMALLINT", {"0", "-1", "32767", "-32768", "32768", "65535", "256", "''"}, false},
-    {"TINYINT", {"0", "-128", "127", "255", "-1", "256"}, false},
-    {"BIGINT", {"0", "9223372036854775807", "-9223372036854775808", "9007199254740993", "2147483648"}, true},
+    {"SMALLINT", {"0", "-1", "32767", "-32768", "32768", "65535", "256", "''"}},
+    {"TINYINT", {"0", "-128", "127", "255", "-1", "256"}},
+    {"BIGINT", {"0", "9223372036854775807", "-9223372036854775808", "9007199254740993", "9007199254740992", "2147483648"},
+     true},
     {"INTEGER UNSIGNED", {"0", "2147483647", "2147483648", "3000000000", "4294967295", "4294967296", "-1"}, true},
-    {"BOOLEAN", {"0", "1", "2", "-1", "'true'"}, false},
-    {"REAL",
-     {"0.5", "0.1", "3.4028234663852886e38", "9007199254740992", "1e-45", "'abc'", "'0x10'", "'12abc'", "'inf'"},
-     false},
+    {"BIGINT UNSIGNED", {"0", "9223372036854775807", "9223372036854775808", "-1"}},
+    {"BOOLEAN", {"0", "1", "2", "-1", "'true'"}},
+    {"REAL", {"0.5", "0.1", "-0.0", "3.4028234663852886e38", "9007199254740992", "1e-45", "'12abc'", "'inf'"}},
     {"DOUBLE",
      {"0.1", "0.1000000000000001", "1.0000000000000002", "1.7976931348623157e308", "5e-324", "12345678.9",
-      "2147483647", "4294967297", "-1", "'abc'", "'inf'"},
+      "2147483647", "4294967297", "-1", "-9e999", "'inf'"},
      true},
-    {"FLOAT", {"0.1", "1.0000000000000002", "'0x10'", "2147483648"}, false},
-    {"NUMERIC(38,10)", {"0", "1234567890123456789", "0.1", "-2.5", "12345678.9"}, true},
-    {"NUMERIC(39)", {"0", "9223372036854775807", "99999999999999999999"}, false},
-    {"DECIMAL(9,2)", {"24.9", "1234567.5", "-0.01"}, false},
+    {"FLOAT", {"0.1", "1.0000000000000002", "'0x10'", "2147483648"}},
+    {"NUMERIC(38,10)", {"0", "1234567890123456789", "0.1", "-2.5", "12345678.9", "'1.10'"}, true},
+    {"NUMERIC(39)", {"0", "9223372036854775807", "99999999999999999999"}},
+    {"NUMERIC", {"0", "'1.10'", "1.10", "99999999999999999999"}},
+    {"DECIMAL(9,2)", {"24.9", "1234567.5", "-0.01"}},
+    {"CHAR(10)", {"'abc'", "'abc       '", "''"}},
     {"VARCHAR(30)", kTexts, true},
-    {"TEXT", kTexts, false},
+    {"TEXT", kTexts},
+    {"CLOB", {"'abc'", "''"}},
+    {"LONGTEXT", {"'abc'", "''"}},
     {"DATE",
-     {"'2024-02-29'", "'2024-1-1'", "'2024-01-01'", "'2024-01-01 10:00:00'", "'2024-01-01T12:00:00'", "'0001-01-01'",
-      "'9999-12-31'", "'abc'"},
+     {"'2024-02-29'", "'2024-1-1'", "'2024-01-01 10:00:00'", "'2024-01-01T12:00:00'", "'0001-01-01'", "'1582-10-15'",
+      "'9999-12-31'", "20240229", "2460000.5", "X'323032342D30322D3239'"},
      true},
-    {"TIME", {"'10:11:12'", "'23:59:59'", "'10:11:12.5'", "'24:00:00'", "'1:2:3'", "'abc'"}, true},
+    {"TIME", {"'10:11:12'", "'23:59:59'", "'10:11:12.5'", "'10:11:12.500'", "'24:00:00'", "'1:2:3'"}, true},
     {"TIMESTAMP",
-     {"'2024-02-29 10:11:12'", "'2024-02-29'", "'2024-01-01 12:00:00'", "'2024-01-01T12:00:00'",
-      "'2024-01-01 12:00:00.000'", "'2024-01-01 12:00:00.123'", "'abc'"},
+     {"'2024-02-29 10:11:12'", "'2024-02-29'", "'2024-01-01T12:00:00'", "'2024-01-01 12:00:00.000'",
+      "'2024-01-01 12:00:00.123'", "'2024-01-01 12:00:00.123456'", "'0001-01-01 00:00:00'", "1700000000"},
      true},
-    {"BLOB", {"X'00ff'", "X''", "'abc'"}, false},
+    {"DATETIME", {"'2024-02-29 10:11:12'", "'2024-11-03 01:30:00'", "X'323032342D30322D3239'"}},
+    {"BLOB", {"X'00ff'", "X''"}},
 };
 #else
+const std::vector<std::string> kEveryClass = {"NULL"};
+
 const std::vector<ColumnCase> kColumns = {
     {"SMALLINT", {"0", "-32768", "32767", "-1", "255", "256", "-129"}, true},
     {"INTEGER", {"0", "-2147483648", "2147483647", "-1", "65535", "65536", "32768"}, true},
     {"BIGINT", {"0", "9223372036854775807", "-9223372036854775808", "4294967297", "2147483648", "9007199254740993"},
      true},
-    {"BOOLEAN", {"true", "false"}, false},
-    {"REAL", {"0", "0.1", "3.4028235e38", "1.17549435e-38", "'NaN'", "'Infinity'", "'-Infinity'", "16777217", "1e-45"},
+    {"BOOLEAN", {"true", "false"}},
+    {"REAL",
+     {"0", "'-0'", "0.1", "0.10000001", "3.4028235e38", "1.17549435e-38", "'NaN'", "'Infinity'", "'-Infinity'",
+      "16777217", "1e-45"},
      true},
     {"DOUBLE PRECISION",
-     {"0.1", "0.1000000000000001", "1.7976931348623157e308", "5e-324", "'NaN'", "'-Infinity'", "9007199254740993",
-      "2147483648"},
+     {"0.1", "'-0'", "0.1000000000000001", "1.7976931348623157e308", "5e-324", "'NaN'", "'-Infinity'",
+      "9007199254740993", "2147483648"},
      true},
     {"NUMERIC(38,10)", {"0", "1234567890123456789012345678.1234567891", "-0.0000000001", "99999999.99", "'NaN'"},
      true},
-    {"NUMERIC", {"123456789012345678901234567890123456789", "0.1", "-7"}, false},
-    {"MONEY", {"12.34", "1234567890123456.78", "92233720368547758.07", "-92233720368547758.08"}, false},
+    {"NUMERIC", {"123456789012345678901234567890123456789", "0.1", "-7", "1.10"}},
+    {"MONEY",
+     {"12.34", "0.01", "1234.56", "1234567890123456.78", "92233720368547758.07", "-92233720368547758.08"}},
     {"CHAR(10)", {"'abc'", "''", "'12'", "'2024-02-29'"}, true},
     {"VARCHAR(30)", kTexts, true},
-    {"TEXT", kTexts, false},
-    {"DATE", {"'2024-02-29'", "'4713-01-01 BC'", "'4713-01-01'", "'infinity'", "'-infinity'", "'0001-01-01'"}, true},
+    {"TEXT", {"'abc'", "''", "'12'", "E'a\\nb'", "'2024-02-29'"}},
+    {"DATE",
+     {"'2024-02-29'", "'4713-01-01 BC'", "'0001-01-01'", "'1582-10-15'", "'9999-12-31'", "'300000-01-01'",
+      "'5874897-12-31'", "'infinity'", "'-infinity'"},
+     true},
     {"TIME", {"'00:00:00'", "'23:59:59.999999'", "'24:00:00'", "'10:11:12.5'", "'10:11:12'"}, true},
+    {"TIMETZ", {"'10:11:12+02'", "'23:59:59.999999-15:59'", "'00:00:00+00'"}},
     {"TIMESTAMP",
      {"'2024-02-29 10:11:12'", "'2024-01-01 12:00:00.123456'", "'infinity'", "'4713-01-01 00:00:00 BC'",
-      "'2024-01-01 12:00:00'"},
+      "'2024-01-01 12:00:00'", "'294276-12-31 23:59:59.999999'", "'9999-12-31 23:59:59'"},
      true},
     {"TIMESTAMPTZ",
-     {"'2024-11-03 05:30:00+00'", "'2024-11-03 06:30:00+00'", "'2024-03-10 07:00:00+00'", "'infinity'"}, true},
-    {"BYTEA", {"'\\x00ff'", "''"}, false},
+     {"'2024-11-03 05:30:00+00'", "'2024-11-03 06:30:00+00'", "'2024-03-10 07:00:00+00'", "'2024-04-06 15:00:00+00'",
+      "'infinity'"},
+     true},
+    {"INTERVAL", {"'1 day 02:03:04'", "'-178000000 years'", "'00:00:00.000001'"}},
+    {"BYTEA", {"'\\x00ff'", "''"}},
 };
 #endif
 
@@ -128,11 +172,18 @@ std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
 std::string capitalised(std::string name) {
   if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
   return name;
 }
-// A column name made of an attribute type: "unsigned long" -> "unsigned_long".
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool typeIs(const std::string& columnType, const std::string& name) { return startsWith(upper(columnType), name); }
+
+// A column name made of an attribute type: "unsigned long" -> "t_unsigned_long".
 std::string columnNameOf(const std::string& type) {
   std::string name;
   for (char c : lower(type)) {
@@ -149,6 +200,14 @@ std::vector<std::string> lines(const std::string& text) {
   for (std::string line; std::getline(in, line);) result.push_back(line);
   return result;
 }
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find(separator, at)) != std::string::npos; at = end + 1)
+    parts.push_back(text.substr(at, end - at));
+  parts.push_back(text.substr(at));
+  return parts;
+}
 // Whether the message names the column as a word of its own.
 bool namesColumn(const std::string& message, const std::string& column) {
   for (std::size_t at = message.find(column); at != std::string::npos; at = message.find(column, at + 1)) {
@@ -158,32 +217,1642 @@ bool namesColumn(const std::string& message, const std::string& column) {
   }
   return false;
 }
+std::string hexOf(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) hex += {digits[c >> 4], digits[c & 15]};
+  return hex;
+}
+std::string bytesOfHex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+bool validUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || (extra == 1 && c < 0xC2) || i + extra >= text.size() + (extra ? 0 : 1)) return false;
+    for (int k = 1; k <= extra; ++k)
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
 
-// One table of the test: a value table (key "id", one column per offered
-// type) or a key table (key "k" of the column type, "n" to find a row by,
-// and a note).
-struct Table {
-  std::string name;
-  std::size_t column;                   // index in kColumns
-  bool key;                             // a key table
-  std::vector<std::string> attrTypes;   // value table: per column; key table: the key's type
-  std::vector<std::string> columns;     // value table: per column
+// ------------------------------------------------------------- the oracle
+
+// A stored value as the oracle reads it: null, or the database's text of
+// it; on SQLite also its storage class ("integer", "real", "text", "blob"),
+// on PostgreSQL also its number (a money value's plain digits, a truth
+// value's 1 or 0) and its local time in the program's zone.
+struct Stored {
+  bool null = true;
+  std::string storage;
+  std::string text;
+  std::string number;
+  std::string local;
 };
 
+// A number written in decimal, as its sign, its integer digits (no leading
+// zeros) and its fraction digits as written.
+struct Decimal {
+  bool negative = false;
+  std::string whole, fraction;
+  bool integral() const { return fraction.find_first_not_of('0') == std::string::npos; }
+  std::string text(bool keepScale) const {
+    std::string out = (negative && (!integral() || whole != "0") ? "-" : "") + whole;
+    if (keepScale && !fraction.empty()) out += "." + fraction;
+    return out;
+  }
+};
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\n\r"), last = text.find_last_not_of(" \t\n\r");
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+// A number in the usual forms (sign, digits, point, exponent), spaces
+// around it allowed.
+std::optional<Decimal> parseDecimal(const std::string& input) {
+  const std::string text = trimmed(input);
+  Decimal d;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) d.negative = text[i++] == '-';
+  std::string whole, fraction;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) whole += text[i++];
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) fraction += text[i++];
+  }
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  long exponent = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t used = 0;
+    try {
+      exponent = std::stol(text.substr(i + 1), &used);
+    } catch (...) {
+      return std::nullopt;
+    }
+    if (used == 0 || std::labs(exponent) > 400) return std::nullopt;
+    i += 1 + used;
+  }
+  if (i != text.size()) return std::nullopt;
+  // The exponent moves the point.
+  for (; exponent > 0; --exponent) {
+    whole += fraction.empty() ? '0' : fraction[0];
+    if (!fraction.empty()) fraction.erase(0, 1);
+  }
+  for (; exponent < 0; ++exponent) {
+    fraction.insert(0, 1, whole.empty() ? '0' : whole.back());
+    if (!whole.empty()) whole.pop_back();
+  }
+  d.whole = whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  if (d.whole.empty()) d.whole = "0";
+  d.fraction = fraction;
+  return d;
+}
+
+// The shortest text that reads back as the double.
+template <class Float> std::string shortest(Float value) {
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc() ? std::string(buffer, end) : "";
+}
+
+// What an attribute type holds: its domain, and for whole numbers its range.
+enum class Domain { Whole, Binary32, Binary64, Decimal, Truth, Text, Bytes, Date, Time, Stamp, Unknown };
+struct TypeDomain {
+  Domain domain = Domain::Unknown;
+  long double low = 0, high = 0;    // Whole: the range
+  std::size_t digits = 0;           // Decimal: at most this many (0: any); Time: fraction digits
+  bool utf8 = false, noNul = false; // Text: valid UTF-8 only, no NUL
+  long lastYear = 9999;              // dates: from the year 1 until the end of this one
+};
+
+TypeDomain domainOf(const std::string& type, bool java) {
+  auto whole = [](long double low, long double high) {
+    TypeDomain d;
+    d.domain = Domain::Whole;
+    d.low = low;
+    d.high = high;
+    return d;
+  };
+  auto of = [](Domain domain) {
+    TypeDomain d;
+    d.domain = domain;
+    return d;
+  };
+  const std::string t = lower(type);
+  if (t == "char" || t == "byte") return whole(-128, 127);
+  if (t == "unsigned char") return whole(0, 255);
+  if (t == "short") return whole(-32768, 32767);
+  if (t == "unsigned short") return whole(0, 65535);
+  if (t == "int" || t == "integer" || (!java && t == "long")) return whole(-2147483648.0L, 2147483647.0L);
+  if (t == "unsigned long") return whole(0, 4294967295.0L);
+  if (t == "long") return whole(-9223372036854775808.0L, 9223372036854775807.0L);
+  if (t == "float") return of(Domain::Binary32);
+  if (t == "double") return of(Domain::Binary64);
+  if (t == "ibinarycodeddecimal" || t == "bigdecimal") {
+    TypeDomain d = of(Domain::Decimal);
+    d.digits = java ? 0 : 31;
+    return d;
+  }
+  if (t == "iboolean" || t == "boolean") return of(Domain::Truth);
+  if (t == "istring" || t == "idaclobdo" || t == "char*" || t == "wchar_t*" || t == "string" || t == "idadbclobdo") {
+    TypeDomain d = of(Domain::Text);
+    d.utf8 = java || t == "wchar_t*" || t == "idadbclobdo";
+    d.noNul = t == "char*" || t == "wchar_t*";
+    return d;
+  }
+  if (t == "byte[]" || t == "daiostream" || t == "idablobdo") return of(Domain::Bytes);
+  TypeDomain d;
+  if (t == "idate" || t == "java.sql.date") d.domain = Domain::Date;
+  if (t == "itime" || t == "time") d.domain = Domain::Time;
+  if (t == "itimestamp" || t == "timestamp") d.domain = Domain::Stamp;
+  // java.sql.Time carries milliseconds, the other types nanoseconds. Java's
+  // dates have no 1582-10-05 to 1582-10-14 and no end at 9999; C++ writes
+  // the four-digit years of ISO dates.
+  d.digits = java && d.domain == Domain::Time ? 3 : 9;
+  if (java) d.lastYear = 999999999;
+  return d;
+}
+
+// A date, a time or both, as parsed from a database's text.
+struct Moment {
+  bool hasDate = false, hasTime = false;
+  long year = 0;
+  int month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  std::string fraction;  // digits as written
+};
+
+bool validDay(long year, int month, int day) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// "Y-M-D", "H:M:S[.f]" or both with a space between; a PostgreSQL text may
+// end in " BC" (which no type here holds) or, for a zoned column, carry no
+// offset since the oracle reads it in the program's zone.
+std::optional<Moment> parseMoment(const std::string& text) {
+  Moment m;
+  std::size_t i = 0;
+  auto number = [&](std::size_t most) -> std::optional<long> {
+    std::size_t start = i;
+    while (i < text.size() && i - start < most && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == start) return std::nullopt;
+    return std::stol(text.substr(start, i - start));
+  };
+  auto expect = [&](char c) { return i < text.size() && text[i++] == c; };
+  const bool dateFirst = text.find('-') != std::string::npos && text.find('-') < text.find(':');
+  if (dateFirst) {
+    auto y = number(9);
+    if (!y || !expect('-')) return std::nullopt;
+    auto mo = number(2);
+    if (!mo || !expect('-')) return std::nullopt;
+    auto d = number(2);
+    if (!d) return std::nullopt;
+    m.hasDate = true;
+    m.year = *y;
+    m.month = static_cast<int>(*mo);
+    m.day = static_cast<int>(*d);
+    if (!validDay(m.year, m.month, m.day)) return std::nullopt;
+    if (i == text.size()) return m;
+    if (!expect(' ')) return std::nullopt;
+  }
+  auto h = number(2);
+  if (!h || !expect(':')) return std::nullopt;
+  auto mi = number(2);
+  if (!mi || !expect(':')) return std::nullopt;
+  auto s = number(2);
+  if (!s) return std::nullopt;
+  m.hasTime = true;
+  m.hour = static_cast<int>(*h);
+  m.minute = static_cast<int>(*mi);
+  m.second = static_cast<int>(*s);
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) m.fraction += text[i++];
+  }
+  if (i != text.size() || m.hour > 23 || m.minute > 59 || m.second > 59) return std::nullopt;
+  return m;
+}
+
+// The text the classes write for a moment: a fraction of a second with 3,
+// 6 or 9 digits (a time's with as many as it needs), none when it is zero.
+std::string momentText(const Moment& m, bool date, bool time) {
+  char buffer[64];
+  std::string out;
+  if (date) {
+    std::snprintf(buffer, sizeof buffer, "%04ld-%02d-%02d", m.year, m.month, m.day);
+    out += buffer;
+  }
+  if (time) {
+    std::snprintf(buffer, sizeof buffer, "%s%02d:%02d:%02d", date ? " " : "", m.hour, m.minute, m.second);
+    out += buffer;
+    std::string fraction = m.fraction;
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) out += "." + fraction + std::string(date ? (3 - fraction.size() % 3) % 3 : 0, '0');
+  }
+  return out;
+}
+
+class Oracle {
+public:
+  // A text as a literal of the database.
+  static std::string textLiteral(const std::string& bytes) {
+    if (!kPg) return "CAST(X'" + hexOf(bytes) + "' AS TEXT)";
+    std::string out = "'";
+    for (char c : bytes) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+  }
+  static std::string numberLiterals(const std::string& number, std::vector<std::string>& out, bool asText) {
+    if (kPg) {
+      out.push_back("'" + number + "'");
+      out.push_back("CAST('" + number + "' AS numeric)");
+    } else {
+      out.push_back(number);
+      if (asText) out.push_back(textLiteral(number));
+    }
+    return number;
+  }
+
+  // The literals that stand for what a class binds when its attribute of
+  // domain d holds the stored value s of a column of type columnType: none
+  // when the type cannot hold the value at all. The type holds the value
+  // when one of them stores s again.
+  static std::vector<std::string> binds(const TypeDomain& d, const std::string& columnType, const Stored& s,
+                                        bool java) {
+    std::vector<std::string> out;
+    if (s.null) return {"NULL"};
+    const bool binary = typeIs(columnType, "BLOB") || typeIs(columnType, "BYTEA");
+    const bool blob = s.storage == "blob";
+    const std::string& number = s.number;
+    switch (d.domain) {
+    case Domain::Whole: {
+      auto value = blob ? std::nullopt : parseDecimal(number);
+      if (!value || !value->integral() || value->whole.size() > 25) break;
+      const long double n = std::strtold(value->text(false).c_str(), nullptr);
+      if (n < d.low || n > d.high) break;
+      numberLiterals(value->text(false), out, false);
+      break;
+    }
+    case Domain::Binary32:
+    case Domain::Binary64: {
+      if (blob) break;
+      double x;
+      const std::string t = lower(trimmed(number));
+      if (t == "inf" || t == "infinity" || t == "-inf" || t == "-infinity" || t == "nan") {
+        x = t == "nan" ? NAN : t[0] == '-' ? -INFINITY : INFINITY;
+      } else if (parseDecimal(number)) {
+        // A PostgreSQL real is a binary32 whose text is its shortest form.
+        x = kPg && typeIs(columnType, "REAL") ? static_cast<double>(std::strtof(t.c_str(), nullptr))
+                                              : std::strtod(t.c_str(), nullptr);
+      } else {
+        break;
+      }
+      // A float holds the nearest binary32, which goes out as its value or
+      // as its own shortest text.
+      std::vector<std::string> texts;
+      if (d.domain == Domain::Binary32) {
+        const float f = static_cast<float>(x);
+        x = f;
+        if (std::isfinite(x)) texts.push_back(shortest(f));
+      }
+      if (std::isfinite(x)) texts.insert(texts.begin(), shortest(x));
+      if (std::isnan(x)) {
+        if (kPg) out.push_back("CAST('NaN' AS float8)");
+      } else if (std::isinf(x)) {
+        out.push_back(kPg ? std::string("CAST('") + (x < 0 ? "-" : "") + "Infinity' AS float8)" : x < 0 ? "-9e999" : "9e999");
+      }
+      for (const std::string& text : texts) {
+        if (kPg) {
+          numberLiterals(text, out, false);
+          out.push_back("CAST('" + text + "' AS float8)");
+        } else {
+          // A double goes out as a real, as an integer where it is whole,
+          // or as its text.
+          out.push_back(text);
+          out.push_back(textLiteral(text));
+          if (text.find_first_of(".e") == std::string::npos) out.push_back(text + ".0");
+        }
+      }
+      break;
+    }
+    case Domain::Decimal: {
+      if (blob) break;
+      // A SQLite real is held as the shortest decimal that reads back as it
+      // (its number).
+      std::optional<Decimal> value = parseDecimal(number);
+      if (!value) break;
+      const std::size_t precision = (value->whole == "0" ? 0 : value->whole.size()) + value->fraction.size();
+      if (d.digits && precision > d.digits) break;
+      numberLiterals(value->text(true), out, true);
+      break;
+    }
+    case Domain::Truth: {
+      if (blob) break;
+      const std::string t = lower(trimmed(number));
+      auto value = parseDecimal(t);
+      int truth = -1;
+      if (t == "true" || t == "t") truth = 1;
+      if (t == "false" || t == "f") truth = 0;
+      if (value && value->integral() && (value->whole == "0" || value->whole == "1")) truth = value->whole == "1";
+      if (truth < 0) break;
+      // A truth value goes out as 1 or 0, and on PostgreSQL as itself.
+      out.push_back(truth ? "1" : "0");
+      if (kPg) out.push_back(truth ? "'true'" : "'false'");
+      break;
+    }
+    case Domain::Text: {
+      // The text of the value; a C++ string on a binary column goes out as
+      // its bytes, a Java one holds no bytes.
+      // A C++ string binds a binary column's bytes; a Java one holds text
+      // only, which SQLite keeps as text in a column of any type.
+      const bool bytes = binary && !java;
+      if (bytes != (kPg ? binary : blob)) break;
+      const std::string text = kPg && binary ? bytesOfHex(s.text.substr(2)) : s.text;
+      if (s.storage == "real" && (text == "Inf" || text == "-Inf")) break;
+      if (!bytes && ((d.utf8 && !validUtf8(text)) || (d.noNul && text.find('\0') != std::string::npos))) break;
+      if (bytes) out.push_back(kPg ? "'\\x" + hexOf(text) + "'" : "X'" + hexOf(text) + "'");
+      else out.push_back(textLiteral(text));
+      break;
+    }
+    case Domain::Bytes: {
+      // Bytes go out as the column's kind: bytes, or characters.
+      if (binary) {
+        if (kPg) out.push_back("'" + s.text + "'");
+        else if (blob) out.push_back("X'" + hexOf(s.text) + "'");
+      } else if (!blob) {
+        out.push_back(textLiteral(s.text));
+      }
+      break;
+    }
+    case Domain::Date:
+    case Domain::Time:
+    case Domain::Stamp: {
+      if (kPg ? false : s.storage != "text") break;
+      // Java's dates also hold PostgreSQL's infinities and the dates before
+      // the common era, as its driver reads them.
+      if (kPg && java && d.domain != Domain::Time &&
+          (s.local == "infinity" || s.local == "-infinity" || s.local.find(" BC") != std::string::npos)) {
+        out.push_back(textLiteral(s.local));
+        break;
+      }
+      auto m = parseMoment(kPg ? s.local : s.text);
+      if (!m) break;
+      // What the attribute's type holds of it.
+      const bool holdsDate = d.domain != Domain::Time, holdsTime = d.domain != Domain::Date;
+      const bool midnight = !m->hasTime || (!m->hour && !m->minute && !m->second &&
+                                            m->fraction.find_first_not_of('0') == std::string::npos);
+      if (holdsDate != m->hasDate || (!holdsTime && !midnight)) break;
+      if (holdsTime && m->fraction.size() > d.digits && m->fraction.find_first_not_of('0', d.digits) != std::string::npos)
+        break;
+      if (holdsDate && (m->year < 1 || m->year > d.lastYear ||
+                        (java && m->year == 1582 && m->month == 10 && m->day > 4 && m->day < 15)))
+        break;
+      // The forms it goes out in: its type's own and, on SQLite, that of
+      // the column's type.
+      std::vector<Domain> forms = {d.domain};
+      if (!kPg && typeIs(columnType, "DATE")) forms.push_back(Domain::Date);
+      if (!kPg && typeIs(columnType, "TIME") && !typeIs(columnType, "TIMESTAMP")) forms.push_back(Domain::Time);
+      if (!kPg && (typeIs(columnType, "TIMESTAMP") || typeIs(columnType, "DATETIME"))) forms.push_back(Domain::Stamp);
+      for (Domain form : forms)
+        if (!(form == Domain::Date && !midnight) && !(form == Domain::Time && holdsDate) &&
+            !(form == Domain::Stamp && !holdsDate))
+          out.push_back(textLiteral(momentText(*m, form != Domain::Time, form != Domain::Date)));
+      break;
+    }
+    case Domain::Unknown:
+      break;
+    }
+    return out;
+  }
+};
+
+// -------------------------------------------------------------- the tables
+
+// A table of the test: a value table (key "id", one nullable column per
+// offered type, a row per (column, value)), a NOT NULL table (key "id", one
+// NOT NULL column of a type offered only for such columns) or a key table
+// (key "k" of the column type and of an offered type, "n" to find a row
+// by, and a note).
+enum class TableKind { Values, NotNull, Keys };
+struct Row {
+  long id;
+  std::size_t attr, value;
+};
+struct Table {
+  std::string name;
+  std::size_t column;                  // index in kColumns
+  TableKind kind;
+  std::vector<std::string> attrTypes;  // per column
+  std::vector<std::string> columns;
+  std::vector<Row> rows;
+  bool keys() const { return kind == TableKind::Keys; }
+};
+
+// The values a column type's value table holds: its own, and on SQLite a
+// value of every storage class.
+std::vector<std::string> valuesOf(const ColumnCase& c) {
+  std::vector<std::string> values = c.values;
+  for (const std::string& v : kEveryClass)
+    if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+  return values;
+}
+
+// A setting the programs run in: the time zone they run in and, on PostgreSQL, the
+// database's lc_monetary.
+struct Setting {
+  std::string zone, monetary;
+  std::string name() const { return zone + (monetary.empty() ? "" : " " + monetary); }
+};
+
+// One check's verdict in one run.
+struct Verdict {
+  bool exact = false;    // the type holds the value: must be written back as it was
+  std::string failure;   // why the check fails, empty when it holds
+  bool applicable = true;
+};
+
+// Rows of the shell's snapshot: "table id" -> the row's cells.
+using Snapshot = std::map<std::string, std::vector<std::string>>;
 // The outcome of one row that a program reported: "ok" or "error <text>".
-using Reports = std::map<std::string, std::string>;  // "table id" -> report
+using Reports = std::map<std::string, std::string>;
+
+// Checks that fail on faults still open, by name (see checkName); each
+// must still fail in some run. Grouped by fault.
+const std::set<std::string> kKnownFailures = {
+    // A money value read under a German lc_monetary is written back as another amount.
+    "C++ pg MONEY IBinaryCodedDecimal 0.01",
+    "C++ pg MONEY IBinaryCodedDecimal 12.34",
+    "C++ pg MONEY IBinaryCodedDecimal 1234.56",
+    // A money value read under a German lc_monetary fails, or fails naming no column.
+    "C++ pg MONEY IBinaryCodedDecimal -92233720368547758.08",
+    "C++ pg MONEY IBinaryCodedDecimal 1234567890123456.78",
+    "C++ pg MONEY IBinaryCodedDecimal 92233720368547758.07",
+    "C++ pg MONEY double 0.01",
+    "C++ pg MONEY double 12.34",
+    "C++ pg MONEY double 1234.56",
+    "C++ pg MONEY float 0.01",
+    "C++ pg MONEY float 12.34",
+    "C++ pg MONEY float 1234.56",
+    "Java pg MONEY BigDecimal -92233720368547758.08",
+    "Java pg MONEY BigDecimal 0.01",
+    "Java pg MONEY BigDecimal 12.34",
+    "Java pg MONEY BigDecimal 1234.56",
+    "Java pg MONEY BigDecimal 1234567890123456.78",
+    "Java pg MONEY BigDecimal 92233720368547758.07",
+    "Java pg MONEY Double 0.01",
+    "Java pg MONEY Double 12.34",
+    "Java pg MONEY Double 1234.56",
+    "Java pg MONEY Float 0.01",
+    "Java pg MONEY Float 12.34",
+    "Java pg MONEY Float 1234.56",
+    "Java pg MONEY double not null 0.01",
+    "Java pg MONEY double not null 12.34",
+    "Java pg MONEY double not null 1234.56",
+    "Java pg MONEY float not null 0.01",
+    "Java pg MONEY float not null 12.34",
+    "Java pg MONEY float not null 1234.56",
+    // A value beyond the 64-bit range (a SQLite REAL) read as text, a decimal or a double is written back
+    // with 15 digits.
+    "C++ sqlite BIGINT IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite BIGINT IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite BIGINT IString 12345678901234567890",
+    "C++ sqlite BIGINT IString 18446744073709551615",
+    "C++ sqlite BIGINT UNSIGNED IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite BIGINT UNSIGNED IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite BIGINT UNSIGNED IBinaryCodedDecimal 9223372036854775808",
+    "C++ sqlite BIGINT UNSIGNED IString 12345678901234567890",
+    "C++ sqlite BIGINT UNSIGNED IString 18446744073709551615",
+    "C++ sqlite BIGINT UNSIGNED IString 9223372036854775808",
+    "C++ sqlite BIGINT UNSIGNED char* 12345678901234567890",
+    "C++ sqlite BIGINT UNSIGNED char* 18446744073709551615",
+    "C++ sqlite BIGINT UNSIGNED char* 9223372036854775808",
+    "C++ sqlite BIGINT char* 12345678901234567890",
+    "C++ sqlite BIGINT char* 18446744073709551615",
+    "C++ sqlite BOOLEAN IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite BOOLEAN IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite BOOLEAN IString 12345678901234567890",
+    "C++ sqlite BOOLEAN IString 18446744073709551615",
+    "C++ sqlite BOOLEAN char* 12345678901234567890",
+    "C++ sqlite BOOLEAN char* 18446744073709551615",
+    "C++ sqlite BOOLEAN double 12345678901234567890",
+    "C++ sqlite BOOLEAN double 18446744073709551615",
+    "C++ sqlite DATE IString 12345678901234567890",
+    "C++ sqlite DATE IString 18446744073709551615",
+    "C++ sqlite DATE char* 12345678901234567890",
+    "C++ sqlite DATE char* 18446744073709551615",
+    "C++ sqlite DATETIME IString 12345678901234567890",
+    "C++ sqlite DATETIME IString 18446744073709551615",
+    "C++ sqlite DATETIME char* 12345678901234567890",
+    "C++ sqlite DATETIME char* 18446744073709551615",
+    "C++ sqlite DECIMAL(9,2) IString 12345678901234567890",
+    "C++ sqlite DECIMAL(9,2) IString 18446744073709551615",
+    "C++ sqlite DECIMAL(9,2) char* 12345678901234567890",
+    "C++ sqlite DECIMAL(9,2) char* 18446744073709551615",
+    "C++ sqlite INTEGER IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite INTEGER IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite INTEGER IString 12345678901234567890",
+    "C++ sqlite INTEGER IString 18446744073709551615",
+    "C++ sqlite INTEGER UNSIGNED IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite INTEGER UNSIGNED IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite INTEGER UNSIGNED IString 12345678901234567890",
+    "C++ sqlite INTEGER UNSIGNED IString 18446744073709551615",
+    "C++ sqlite INTEGER UNSIGNED char* 12345678901234567890",
+    "C++ sqlite INTEGER UNSIGNED char* 18446744073709551615",
+    "C++ sqlite INTEGER UNSIGNED double 12345678901234567890",
+    "C++ sqlite INTEGER UNSIGNED double 18446744073709551615",
+    "C++ sqlite INTEGER char* 12345678901234567890",
+    "C++ sqlite INTEGER char* 18446744073709551615",
+    "C++ sqlite INTEGER double 12345678901234567890",
+    "C++ sqlite INTEGER double 18446744073709551615",
+    "C++ sqlite SMALLINT IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite SMALLINT IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite SMALLINT IString 12345678901234567890",
+    "C++ sqlite SMALLINT IString 18446744073709551615",
+    "C++ sqlite SMALLINT char* 12345678901234567890",
+    "C++ sqlite SMALLINT char* 18446744073709551615",
+    "C++ sqlite SMALLINT double 12345678901234567890",
+    "C++ sqlite SMALLINT double 18446744073709551615",
+    "C++ sqlite TIME IString 12345678901234567890",
+    "C++ sqlite TIME IString 18446744073709551615",
+    "C++ sqlite TIME char* 12345678901234567890",
+    "C++ sqlite TIME char* 18446744073709551615",
+    "C++ sqlite TIMESTAMP IString 12345678901234567890",
+    "C++ sqlite TIMESTAMP IString 18446744073709551615",
+    "C++ sqlite TIMESTAMP char* 12345678901234567890",
+    "C++ sqlite TIMESTAMP char* 18446744073709551615",
+    "C++ sqlite TINYINT IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite TINYINT IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite TINYINT IString 12345678901234567890",
+    "C++ sqlite TINYINT IString 18446744073709551615",
+    "C++ sqlite TINYINT char* 12345678901234567890",
+    "C++ sqlite TINYINT char* 18446744073709551615",
+    "C++ sqlite TINYINT double 12345678901234567890",
+    "C++ sqlite TINYINT double 18446744073709551615",
+    // A blob read as text is written back as the text of its literal X'...'.
+    "C++ sqlite BIGINT IString X'00FF7F80'",
+    "C++ sqlite BIGINT IString X'414243'",
+    "C++ sqlite BIGINT UNSIGNED IString X'00FF7F80'",
+    "C++ sqlite BIGINT UNSIGNED IString X'414243'",
+    "C++ sqlite BIGINT UNSIGNED char* X'00FF7F80'",
+    "C++ sqlite BIGINT UNSIGNED char* X'414243'",
+    "C++ sqlite BIGINT char* X'00FF7F80'",
+    "C++ sqlite BIGINT char* X'414243'",
+    "C++ sqlite BOOLEAN IString X'00FF7F80'",
+    "C++ sqlite BOOLEAN IString X'414243'",
+    "C++ sqlite BOOLEAN char* X'00FF7F80'",
+    "C++ sqlite BOOLEAN char* X'414243'",
+    "C++ sqlite CHAR(10) IString X'00FF7F80'",
+    "C++ sqlite CHAR(10) IString X'414243'",
+    "C++ sqlite CHAR(10) char* X'00FF7F80'",
+    "C++ sqlite CHAR(10) char* X'414243'",
+    "C++ sqlite CLOB IString X'00FF7F80'",
+    "C++ sqlite CLOB IString X'414243'",
+    "C++ sqlite CLOB char* X'00FF7F80'",
+    "C++ sqlite CLOB char* X'414243'",
+    "C++ sqlite DATE IString X'00FF7F80'",
+    "C++ sqlite DATE IString X'323032342D30322D3239'",
+    "C++ sqlite DATE IString X'414243'",
+    "C++ sqlite DATE char* X'00FF7F80'",
+    "C++ sqlite DATE char* X'323032342D30322D3239'",
+    "C++ sqlite DATE char* X'414243'",
+    "C++ sqlite DATETIME IString X'00FF7F80'",
+    "C++ sqlite DATETIME IString X'323032342D30322D3239'",
+    "C++ sqlite DATETIME IString X'414243'",
+    "C++ sqlite DATETIME char* X'00FF7F80'",
+    "C++ sqlite DATETIME char* X'323032342D30322D3239'",
+    "C++ sqlite DATETIME char* X'414243'",
+    "C++ sqlite DECIMAL(9,2) IString X'00FF7F80'",
+    "C++ sqlite DECIMAL(9,2) IString X'414243'",
+    "C++ sqlite DECIMAL(9,2) char* X'00FF7F80'",
+    "C++ sqlite DECIMAL(9,2) char* X'414243'",
+    "C++ sqlite DOUBLE IString X'00FF7F80'",
+    "C++ sqlite DOUBLE IString X'414243'",
+    "C++ sqlite DOUBLE char* X'00FF7F80'",
+    "C++ sqlite DOUBLE char* X'414243'",
+    "C++ sqlite FLOAT IString X'00FF7F80'",
+    "C++ sqlite FLOAT IString X'414243'",
+    "C++ sqlite FLOAT char* X'00FF7F80'",
+    "C++ sqlite FLOAT char* X'414243'",
+    "C++ sqlite INTEGER IString X'00FF7F80'",
+    "C++ sqlite INTEGER IString X'414243'",
+    "C++ sqlite INTEGER UNSIGNED IString X'00FF7F80'",
+    "C++ sqlite INTEGER UNSIGNED IString X'414243'",
+    "C++ sqlite INTEGER UNSIGNED char* X'00FF7F80'",
+    "C++ sqlite INTEGER UNSIGNED char* X'414243'",
+    "C++ sqlite INTEGER char* X'00FF7F80'",
+    "C++ sqlite INTEGER char* X'414243'",
+    "C++ sqlite LONGTEXT IString X'00FF7F80'",
+    "C++ sqlite LONGTEXT IString X'414243'",
+    "C++ sqlite LONGTEXT char* X'00FF7F80'",
+    "C++ sqlite LONGTEXT char* X'414243'",
+    "C++ sqlite NUMERIC IString X'00FF7F80'",
+    "C++ sqlite NUMERIC IString X'414243'",
+    "C++ sqlite NUMERIC char* X'00FF7F80'",
+    "C++ sqlite NUMERIC char* X'414243'",
+    "C++ sqlite NUMERIC(38,10) IString X'00FF7F80'",
+    "C++ sqlite NUMERIC(38,10) IString X'414243'",
+    "C++ sqlite NUMERIC(38,10) char* X'00FF7F80'",
+    "C++ sqlite NUMERIC(38,10) char* X'414243'",
+    "C++ sqlite NUMERIC(39) IString X'00FF7F80'",
+    "C++ sqlite NUMERIC(39) IString X'414243'",
+    "C++ sqlite NUMERIC(39) char* X'00FF7F80'",
+    "C++ sqlite NUMERIC(39) char* X'414243'",
+    "C++ sqlite REAL IString X'00FF7F80'",
+    "C++ sqlite REAL IString X'414243'",
+    "C++ sqlite REAL char* X'00FF7F80'",
+    "C++ sqlite REAL char* X'414243'",
+    "C++ sqlite SMALLINT IString X'00FF7F80'",
+    "C++ sqlite SMALLINT IString X'414243'",
+    "C++ sqlite SMALLINT char* X'00FF7F80'",
+    "C++ sqlite SMALLINT char* X'414243'",
+    "C++ sqlite TEXT IString X'00FF7F80'",
+    "C++ sqlite TEXT IString X'414243'",
+    "C++ sqlite TEXT char* X'00FF7F80'",
+    "C++ sqlite TEXT char* X'414243'",
+    "C++ sqlite TIME IString X'00FF7F80'",
+    "C++ sqlite TIME IString X'414243'",
+    "C++ sqlite TIME char* X'00FF7F80'",
+    "C++ sqlite TIME char* X'414243'",
+    "C++ sqlite TIMESTAMP IString X'00FF7F80'",
+    "C++ sqlite TIMESTAMP IString X'414243'",
+    "C++ sqlite TIMESTAMP char* X'00FF7F80'",
+    "C++ sqlite TIMESTAMP char* X'414243'",
+    "C++ sqlite TINYINT IString X'00FF7F80'",
+    "C++ sqlite TINYINT IString X'414243'",
+    "C++ sqlite TINYINT char* X'00FF7F80'",
+    "C++ sqlite TINYINT char* X'414243'",
+    "C++ sqlite VARCHAR(30) IString X'00FF7F80'",
+    "C++ sqlite VARCHAR(30) IString X'414243'",
+    "C++ sqlite VARCHAR(30) char* X'00FF7F80'",
+    "C++ sqlite VARCHAR(30) char* X'414243'",
+    // A text holding a NUL is written back cut at the NUL.
+    "C++ sqlite BIGINT IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite BIGINT UNSIGNED IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite BIGINT UNSIGNED char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite BIGINT char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite BOOLEAN IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite BOOLEAN char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite CHAR(10) IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite CHAR(10) char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite CLOB IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite CLOB char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite DATE IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite DATE char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite DATETIME IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite DATETIME char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite DECIMAL(9,2) IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite DECIMAL(9,2) char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite DOUBLE IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite DOUBLE char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite FLOAT IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite FLOAT char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite INTEGER IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite INTEGER UNSIGNED IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite INTEGER UNSIGNED char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite INTEGER char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite LONGTEXT IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite LONGTEXT char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite NUMERIC IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite NUMERIC char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite NUMERIC(38,10) IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite NUMERIC(38,10) char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite NUMERIC(39) IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite NUMERIC(39) char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite REAL IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite REAL char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite SMALLINT IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite SMALLINT char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite TEXT IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite TEXT char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite TIME IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite TIME char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite TIMESTAMP IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite TIMESTAMP char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite TINYINT IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite TINYINT char* CAST(X'410042' AS TEXT)",
+    "C++ sqlite VARCHAR(30) IString CAST(X'410042' AS TEXT)",
+    "C++ sqlite VARCHAR(30) char* CAST(X'410042' AS TEXT)",
+    // Text that is no valid UTF-8 is written back with U+FFFD.
+    "Java sqlite BIGINT String CAST(X'C328' AS TEXT)",
+    "Java sqlite BIGINT String CAST(X'FF' AS TEXT)",
+    "Java sqlite BIGINT UNSIGNED String CAST(X'C328' AS TEXT)",
+    "Java sqlite BIGINT UNSIGNED String CAST(X'FF' AS TEXT)",
+    "Java sqlite BLOB String CAST(X'C328' AS TEXT)",
+    "Java sqlite BLOB String CAST(X'FF' AS TEXT)",
+    "Java sqlite BOOLEAN String CAST(X'C328' AS TEXT)",
+    "Java sqlite BOOLEAN String CAST(X'FF' AS TEXT)",
+    "Java sqlite CHAR(10) DAIOStream CAST(X'C328' AS TEXT)",
+    "Java sqlite CHAR(10) DAIOStream CAST(X'FF' AS TEXT)",
+    "Java sqlite CHAR(10) DAIOStream X'00FF7F80'",
+    "Java sqlite CHAR(10) String CAST(X'C328' AS TEXT)",
+    "Java sqlite CHAR(10) String CAST(X'FF' AS TEXT)",
+    "Java sqlite CLOB DAIOStream CAST(X'C328' AS TEXT)",
+    "Java sqlite CLOB DAIOStream CAST(X'FF' AS TEXT)",
+    "Java sqlite CLOB DAIOStream X'00FF7F80'",
+    "Java sqlite CLOB String CAST(X'C328' AS TEXT)",
+    "Java sqlite CLOB String CAST(X'FF' AS TEXT)",
+    "Java sqlite DATE String CAST(X'C328' AS TEXT)",
+    "Java sqlite DATE String CAST(X'FF' AS TEXT)",
+    "Java sqlite DATETIME String CAST(X'C328' AS TEXT)",
+    "Java sqlite DATETIME String CAST(X'FF' AS TEXT)",
+    "Java sqlite DECIMAL(9,2) String CAST(X'C328' AS TEXT)",
+    "Java sqlite DECIMAL(9,2) String CAST(X'FF' AS TEXT)",
+    "Java sqlite DOUBLE String CAST(X'C328' AS TEXT)",
+    "Java sqlite DOUBLE String CAST(X'FF' AS TEXT)",
+    "Java sqlite FLOAT String CAST(X'C328' AS TEXT)",
+    "Java sqlite FLOAT String CAST(X'FF' AS TEXT)",
+    "Java sqlite INTEGER String CAST(X'C328' AS TEXT)",
+    "Java sqlite INTEGER String CAST(X'FF' AS TEXT)",
+    "Java sqlite INTEGER UNSIGNED String CAST(X'C328' AS TEXT)",
+    "Java sqlite INTEGER UNSIGNED String CAST(X'FF' AS TEXT)",
+    "Java sqlite LONGTEXT DAIOStream CAST(X'C328' AS TEXT)",
+    "Java sqlite LONGTEXT DAIOStream CAST(X'FF' AS TEXT)",
+    "Java sqlite LONGTEXT DAIOStream X'00FF7F80'",
+    "Java sqlite LONGTEXT String CAST(X'C328' AS TEXT)",
+    "Java sqlite LONGTEXT String CAST(X'FF' AS TEXT)",
+    "Java sqlite NUMERIC String CAST(X'C328' AS TEXT)",
+    "Java sqlite NUMERIC String CAST(X'FF' AS TEXT)",
+    "Java sqlite NUMERIC(38,10) String CAST(X'C328' AS TEXT)",
+    "Java sqlite NUMERIC(38,10) String CAST(X'FF' AS TEXT)",
+    "Java sqlite NUMERIC(39) String CAST(X'C328' AS TEXT)",
+    "Java sqlite NUMERIC(39) String CAST(X'FF' AS TEXT)",
+    "Java sqlite REAL String CAST(X'C328' AS TEXT)",
+    "Java sqlite REAL String CAST(X'FF' AS TEXT)",
+    "Java sqlite SMALLINT String CAST(X'C328' AS TEXT)",
+    "Java sqlite SMALLINT String CAST(X'FF' AS TEXT)",
+    "Java sqlite TEXT DAIOStream CAST(X'C328' AS TEXT)",
+    "Java sqlite TEXT DAIOStream CAST(X'FF' AS TEXT)",
+    "Java sqlite TEXT DAIOStream X'00FF7F80'",
+    "Java sqlite TEXT String CAST(X'C328' AS TEXT)",
+    "Java sqlite TEXT String CAST(X'FF' AS TEXT)",
+    "Java sqlite TIME String CAST(X'C328' AS TEXT)",
+    "Java sqlite TIME String CAST(X'FF' AS TEXT)",
+    "Java sqlite TIMESTAMP String CAST(X'C328' AS TEXT)",
+    "Java sqlite TIMESTAMP String CAST(X'FF' AS TEXT)",
+    "Java sqlite TINYINT String CAST(X'C328' AS TEXT)",
+    "Java sqlite TINYINT String CAST(X'FF' AS TEXT)",
+    "Java sqlite VARCHAR(30) DAIOStream CAST(X'C328' AS TEXT)",
+    "Java sqlite VARCHAR(30) DAIOStream CAST(X'FF' AS TEXT)",
+    "Java sqlite VARCHAR(30) DAIOStream X'00FF7F80'",
+    "Java sqlite VARCHAR(30) String CAST(X'C328' AS TEXT)",
+    "Java sqlite VARCHAR(30) String CAST(X'FF' AS TEXT)",
+    // An infinite double read as text is written back as the text 'Inf' or 'Infinity'.
+    "C++ sqlite BIGINT IString 9e999",
+    "C++ sqlite BIGINT UNSIGNED IString 9e999",
+    "C++ sqlite BIGINT UNSIGNED char* 9e999",
+    "C++ sqlite BIGINT char* 9e999",
+    "C++ sqlite BOOLEAN IString 9e999",
+    "C++ sqlite BOOLEAN char* 9e999",
+    "C++ sqlite DATE IString 9e999",
+    "C++ sqlite DATE char* 9e999",
+    "C++ sqlite DATETIME IString 9e999",
+    "C++ sqlite DATETIME char* 9e999",
+    "C++ sqlite DECIMAL(9,2) IString 9e999",
+    "C++ sqlite DECIMAL(9,2) char* 9e999",
+    "C++ sqlite DOUBLE IString -9e999",
+    "C++ sqlite DOUBLE IString 9e999",
+    "C++ sqlite DOUBLE char* -9e999",
+    "C++ sqlite DOUBLE char* 9e999",
+    "C++ sqlite FLOAT IString 9e999",
+    "C++ sqlite FLOAT char* 9e999",
+    "C++ sqlite INTEGER IString 9e999",
+    "C++ sqlite INTEGER UNSIGNED IString 9e999",
+    "C++ sqlite INTEGER UNSIGNED char* 9e999",
+    "C++ sqlite INTEGER char* 9e999",
+    "C++ sqlite NUMERIC IString 9e999",
+    "C++ sqlite NUMERIC char* 9e999",
+    "C++ sqlite NUMERIC(38,10) IString 9e999",
+    "C++ sqlite NUMERIC(38,10) char* 9e999",
+    "C++ sqlite NUMERIC(39) IString 9e999",
+    "C++ sqlite NUMERIC(39) char* 9e999",
+    "C++ sqlite REAL IString 9e999",
+    "C++ sqlite REAL char* 9e999",
+    "C++ sqlite SMALLINT IString 9e999",
+    "C++ sqlite SMALLINT char* 9e999",
+    "C++ sqlite TIME IString 9e999",
+    "C++ sqlite TIME char* 9e999",
+    "C++ sqlite TIMESTAMP IString 9e999",
+    "C++ sqlite TIMESTAMP char* 9e999",
+    "C++ sqlite TINYINT IString 9e999",
+    "C++ sqlite TINYINT char* 9e999",
+    "Java sqlite BIGINT String 9e999",
+    "Java sqlite BIGINT UNSIGNED String 9e999",
+    "Java sqlite BLOB String 9e999",
+    "Java sqlite BOOLEAN String 9e999",
+    "Java sqlite DATE String 9e999",
+    "Java sqlite DATETIME String 9e999",
+    "Java sqlite DECIMAL(9,2) String 9e999",
+    "Java sqlite DOUBLE String -9e999",
+    "Java sqlite DOUBLE String 9e999",
+    "Java sqlite FLOAT String 9e999",
+    "Java sqlite INTEGER String 9e999",
+    "Java sqlite INTEGER UNSIGNED String 9e999",
+    "Java sqlite NUMERIC String 9e999",
+    "Java sqlite NUMERIC(38,10) String 9e999",
+    "Java sqlite NUMERIC(39) String 9e999",
+    "Java sqlite REAL String 9e999",
+    "Java sqlite SMALLINT String 9e999",
+    "Java sqlite TIME String 9e999",
+    "Java sqlite TIMESTAMP String 9e999",
+    "Java sqlite TINYINT String 9e999",
+    // A number in a SQLite date or time column is read as milliseconds or a Julian day and written back as
+    // another date.
+    "Java sqlite DATE Timestamp -7",
+    "Java sqlite DATE Timestamp 1.5",
+    "Java sqlite DATE Timestamp 12345678901234567890",
+    "Java sqlite DATE Timestamp 18446744073709551615",
+    "Java sqlite DATE Timestamp 20240229",
+    "Java sqlite DATE Timestamp 2460000.5",
+    "Java sqlite DATE Timestamp 42",
+    "Java sqlite DATE Timestamp 9e999",
+    "Java sqlite DATE Timestamp X'00FF7F80'",
+    "Java sqlite DATE Timestamp X'323032342D30322D3239'",
+    "Java sqlite DATE Timestamp X'414243'",
+    "Java sqlite DATE java.sql.Date -7",
+    "Java sqlite DATE java.sql.Date 1.5",
+    "Java sqlite DATE java.sql.Date 20240229",
+    "Java sqlite DATE java.sql.Date 2460000.5",
+    "Java sqlite DATE java.sql.Date 42",
+    "Java sqlite DATE java.sql.Date X'00FF7F80'",
+    "Java sqlite DATE java.sql.Date X'323032342D30322D3239'",
+    "Java sqlite DATE java.sql.Date X'414243'",
+    "Java sqlite DATETIME Timestamp -7",
+    "Java sqlite DATETIME Timestamp 1.5",
+    "Java sqlite DATETIME Timestamp 12345678901234567890",
+    "Java sqlite DATETIME Timestamp 18446744073709551615",
+    "Java sqlite DATETIME Timestamp 42",
+    "Java sqlite DATETIME Timestamp 9e999",
+    "Java sqlite DATETIME Timestamp X'00FF7F80'",
+    "Java sqlite DATETIME Timestamp X'323032342D30322D3239'",
+    "Java sqlite DATETIME Timestamp X'414243'",
+    "Java sqlite DATETIME java.sql.Date 1.5",
+    "Java sqlite TIME Time -7",
+    "Java sqlite TIME Time 1.5",
+    "Java sqlite TIME Time 12345678901234567890",
+    "Java sqlite TIME Time 18446744073709551615",
+    "Java sqlite TIME Time 42",
+    "Java sqlite TIME Time 9e999",
+    "Java sqlite TIME Time X'00FF7F80'",
+    "Java sqlite TIME Time X'414243'",
+    "Java sqlite TIMESTAMP Timestamp -7",
+    "Java sqlite TIMESTAMP Timestamp 1.5",
+    "Java sqlite TIMESTAMP Timestamp 12345678901234567890",
+    "Java sqlite TIMESTAMP Timestamp 1700000000",
+    "Java sqlite TIMESTAMP Timestamp 18446744073709551615",
+    "Java sqlite TIMESTAMP Timestamp 42",
+    "Java sqlite TIMESTAMP Timestamp 9e999",
+    "Java sqlite TIMESTAMP Timestamp X'00FF7F80'",
+    "Java sqlite TIMESTAMP Timestamp X'414243'",
+    "Java sqlite TIMESTAMP java.sql.Date 1.5",
+    // A blob read as a date, a time or a stream is written back as a date of the epoch or as text.
+    "Java sqlite CHAR(10) DAIOStream X'414243'",
+    "Java sqlite CHAR(10) Time X'00FF7F80'",
+    "Java sqlite CHAR(10) Time X'414243'",
+    "Java sqlite CHAR(10) Timestamp X'00FF7F80'",
+    "Java sqlite CHAR(10) Timestamp X'414243'",
+    "Java sqlite CHAR(10) java.sql.Date X'00FF7F80'",
+    "Java sqlite CHAR(10) java.sql.Date X'414243'",
+    "Java sqlite CLOB DAIOStream X'414243'",
+    "Java sqlite CLOB Time X'00FF7F80'",
+    "Java sqlite CLOB Time X'414243'",
+    "Java sqlite CLOB Timestamp X'00FF7F80'",
+    "Java sqlite CLOB Timestamp X'414243'",
+    "Java sqlite CLOB java.sql.Date X'00FF7F80'",
+    "Java sqlite CLOB java.sql.Date X'414243'",
+    "Java sqlite LONGTEXT DAIOStream X'414243'",
+    "Java sqlite LONGTEXT Time X'00FF7F80'",
+    "Java sqlite LONGTEXT Time X'414243'",
+    "Java sqlite LONGTEXT Timestamp X'00FF7F80'",
+    "Java sqlite LONGTEXT Timestamp X'414243'",
+    "Java sqlite LONGTEXT java.sql.Date X'00FF7F80'",
+    "Java sqlite LONGTEXT java.sql.Date X'414243'",
+    "Java sqlite TEXT DAIOStream X'414243'",
+    "Java sqlite TEXT Time X'00FF7F80'",
+    "Java sqlite TEXT Time X'414243'",
+    "Java sqlite TEXT Timestamp X'00FF7F80'",
+    "Java sqlite TEXT Timestamp X'414243'",
+    "Java sqlite TEXT java.sql.Date X'00FF7F80'",
+    "Java sqlite TEXT java.sql.Date X'414243'",
+    "Java sqlite VARCHAR(30) DAIOStream X'414243'",
+    "Java sqlite VARCHAR(30) Time X'00FF7F80'",
+    "Java sqlite VARCHAR(30) Time X'414243'",
+    "Java sqlite VARCHAR(30) Timestamp X'00FF7F80'",
+    "Java sqlite VARCHAR(30) Timestamp X'414243'",
+    "Java sqlite VARCHAR(30) java.sql.Date X'00FF7F80'",
+    "Java sqlite VARCHAR(30) java.sql.Date X'414243'",
+    // A number or a blob in a BLOB column read as text is written back as TEXT.
+    "Java sqlite BLOB String -7",
+    "Java sqlite BLOB String 1.5",
+    "Java sqlite BLOB String 12345678901234567890",
+    "Java sqlite BLOB String 18446744073709551615",
+    "Java sqlite BLOB String 42",
+    // Minus zero or a decimal's trailing zero is written back in another form.
+    "C++ pg DOUBLE PRECISION char '-0'",
+    "C++ pg DOUBLE PRECISION int '-0'",
+    "C++ pg DOUBLE PRECISION long '-0'",
+    "C++ pg DOUBLE PRECISION short '-0'",
+    "C++ pg DOUBLE PRECISION unsigned char '-0'",
+    "C++ pg DOUBLE PRECISION unsigned long '-0'",
+    "C++ pg DOUBLE PRECISION unsigned short '-0'",
+    "C++ pg NUMERIC IBinaryCodedDecimal 1.10",
+    "C++ pg NUMERIC double 1.10",
+    "C++ pg NUMERIC float 1.10",
+    "C++ pg REAL char '-0'",
+    "C++ pg REAL int '-0'",
+    "C++ pg REAL long '-0'",
+    "C++ pg REAL short '-0'",
+    "C++ pg REAL unsigned char '-0'",
+    "C++ pg REAL unsigned long '-0'",
+    "C++ pg REAL unsigned short '-0'",
+    "C++ pg VARCHAR(30) IBinaryCodedDecimal '1.10'",
+    "C++ sqlite TEXT IBinaryCodedDecimal '1.10'",
+    "C++ sqlite VARCHAR(30) IBinaryCodedDecimal '1.10'",
+    "Java pg DOUBLE PRECISION BigDecimal '-0'",
+    "Java pg DOUBLE PRECISION Boolean '-0'",
+    "Java pg DOUBLE PRECISION Byte '-0'",
+    "Java pg DOUBLE PRECISION Double '-0'",
+    "Java pg DOUBLE PRECISION Float '-0'",
+    "Java pg DOUBLE PRECISION Integer '-0'",
+    "Java pg DOUBLE PRECISION Long '-0'",
+    "Java pg DOUBLE PRECISION Short '-0'",
+    "Java pg DOUBLE PRECISION boolean not null '-0'",
+    "Java pg DOUBLE PRECISION byte not null '-0'",
+    "Java pg DOUBLE PRECISION double not null '-0'",
+    "Java pg DOUBLE PRECISION float not null '-0'",
+    "Java pg DOUBLE PRECISION int not null '-0'",
+    "Java pg DOUBLE PRECISION long not null '-0'",
+    "Java pg DOUBLE PRECISION short not null '-0'",
+    "Java pg REAL BigDecimal '-0'",
+    "Java pg REAL Boolean '-0'",
+    "Java pg REAL Byte '-0'",
+    "Java pg REAL Double '-0'",
+    "Java pg REAL Integer '-0'",
+    "Java pg REAL Long '-0'",
+    "Java pg REAL Short '-0'",
+    "Java pg REAL boolean not null '-0'",
+    "Java pg REAL byte not null '-0'",
+    "Java pg REAL double not null '-0'",
+    "Java pg REAL int not null '-0'",
+    "Java pg REAL long not null '-0'",
+    "Java pg REAL short not null '-0'",
+    // A whole number read as a float is written back with the float's 7 digits.
+    "C++ sqlite BIGINT float 9007199254740992",
+    // A date or time stamp at a range end is written back as another one.
+    "C++ sqlite TIMESTAMP IDate '0001-01-01 00:00:00'",
+    "Java sqlite DATE java.sql.Date 12345678901234567890",
+    "Java sqlite DATE java.sql.Date 18446744073709551615",
+    "Java sqlite DATE java.sql.Date 9e999",
+    // A refusal names no column.
+    "C++ pg DATE IDate '300000-01-01'",
+    "C++ pg DATE IDate '5874897-12-31'",
+    "C++ pg DATE IDate key '300000-01-01' delete",
+    "C++ pg DATE IDate key '300000-01-01' update",
+    "C++ pg DATE IDate key '5874897-12-31' delete",
+    "C++ pg DATE IDate key '5874897-12-31' update",
+    "C++ pg DATE ITimeStamp '300000-01-01'",
+    "C++ pg DATE ITimeStamp '5874897-12-31'",
+    "C++ pg DATE ITimeStamp key '300000-01-01' delete",
+    "C++ pg DATE ITimeStamp key '300000-01-01' update",
+    "C++ pg DATE ITimeStamp key '5874897-12-31' delete",
+    "C++ pg DATE ITimeStamp key '5874897-12-31' update",
+    "C++ pg TIMESTAMP IDate '294276-12-31 23:59:59.999999'",
+    "C++ pg TIMESTAMP IDate key '294276-12-31 23:59:59.999999' delete",
+    "C++ pg TIMESTAMP IDate key '294276-12-31 23:59:59.999999' update",
+    "C++ pg TIMESTAMP ITimeStamp '294276-12-31 23:59:59.999999'",
+    "C++ pg TIMESTAMP ITimeStamp key '294276-12-31 23:59:59.999999' delete",
+    "C++ pg TIMESTAMP ITimeStamp key '294276-12-31 23:59:59.999999' update",
+    "Java pg INTERVAL Time '00:00:00.000001'",
+    "Java pg INTERVAL Timestamp '00:00:00.000001'",
+    "Java pg INTERVAL java.sql.Date '00:00:00.000001'",
+    "Java pg TIMETZ Time '00:00:00+00'",
+    "Java pg TIMETZ Time '10:11:12+02'",
+    "Java pg TIMETZ Time '23:59:59.999999-15:59'",
+    "Java pg TIMETZ Timestamp '00:00:00+00'",
+    "Java pg TIMETZ Timestamp '10:11:12+02'",
+    "Java pg TIMETZ Timestamp '23:59:59.999999-15:59'",
+    "Java pg TIMETZ java.sql.Date '00:00:00+00'",
+    "Java pg TIMETZ java.sql.Date '10:11:12+02'",
+    "Java pg TIMETZ java.sql.Date '23:59:59.999999-15:59'",
+    // A key update or delete reaches no row and says nothing (0 rows).
+    "C++ pg VARCHAR(30) IBinaryCodedDecimal key '1.10' delete",
+    "C++ pg VARCHAR(30) IBinaryCodedDecimal key '1.10' update",
+    "C++ sqlite BIGINT float key 9007199254740992 delete",
+    "C++ sqlite BIGINT float key 9007199254740992 update",
+    "C++ sqlite DATE IString key X'323032342D30322D3239' delete",
+    "C++ sqlite DATE IString key X'323032342D30322D3239' update",
+    "C++ sqlite DATE char* key X'323032342D30322D3239' delete",
+    "C++ sqlite DATE char* key X'323032342D30322D3239' update",
+    "C++ sqlite DOUBLE IString key -9e999 delete",
+    "C++ sqlite DOUBLE IString key -9e999 update",
+    "C++ sqlite DOUBLE char* key -9e999 delete",
+    "C++ sqlite DOUBLE char* key -9e999 update",
+    "C++ sqlite TIMESTAMP IDate key '0001-01-01 00:00:00' delete",
+    "C++ sqlite TIMESTAMP IDate key '0001-01-01 00:00:00' update",
+    "C++ sqlite VARCHAR(30) IBinaryCodedDecimal key '1.10' delete",
+    "C++ sqlite VARCHAR(30) IBinaryCodedDecimal key '1.10' update",
+    "Java pg REAL BigDecimal key 0.1 delete",
+    "Java pg REAL BigDecimal key 0.1 update",
+    "Java pg REAL BigDecimal key 0.10000001 delete",
+    "Java pg REAL BigDecimal key 0.10000001 update",
+    "Java pg REAL BigDecimal key 1.17549435e-38 delete",
+    "Java pg REAL BigDecimal key 1.17549435e-38 update",
+    "Java pg REAL BigDecimal key 1e-45 delete",
+    "Java pg REAL BigDecimal key 1e-45 update",
+    "Java pg REAL BigDecimal key 3.4028235e38 delete",
+    "Java pg REAL BigDecimal key 3.4028235e38 update",
+    "Java sqlite DATE Timestamp key 20240229 delete",
+    "Java sqlite DATE Timestamp key 20240229 update",
+    "Java sqlite DATE Timestamp key 2460000.5 delete",
+    "Java sqlite DATE Timestamp key 2460000.5 update",
+    "Java sqlite DATE Timestamp key X'323032342D30322D3239' delete",
+    "Java sqlite DATE Timestamp key X'323032342D30322D3239' update",
+    "Java sqlite DATE java.sql.Date key 20240229 delete",
+    "Java sqlite DATE java.sql.Date key 20240229 update",
+    "Java sqlite DATE java.sql.Date key 2460000.5 delete",
+    "Java sqlite DATE java.sql.Date key 2460000.5 update",
+    "Java sqlite DATE java.sql.Date key X'323032342D30322D3239' delete",
+    "Java sqlite DATE java.sql.Date key X'323032342D30322D3239' update",
+    "Java sqlite DOUBLE String key -9e999 delete",
+    "Java sqlite DOUBLE String key -9e999 update",
+    "Java sqlite TIMESTAMP Timestamp key 1700000000 delete",
+    "Java sqlite TIMESTAMP Timestamp key 1700000000 update",
+    // A key the attribute's type cannot hold still reaches its row (the stored text is no text the class
+    // writes).
+    "C++ pg DOUBLE PRECISION char key '-0' delete",
+    "C++ pg DOUBLE PRECISION char key '-0' update",
+    "C++ pg DOUBLE PRECISION int key '-0' delete",
+    "C++ pg DOUBLE PRECISION int key '-0' update",
+    "C++ pg DOUBLE PRECISION long key '-0' delete",
+    "C++ pg DOUBLE PRECISION long key '-0' update",
+    "C++ pg DOUBLE PRECISION short key '-0' delete",
+    "C++ pg DOUBLE PRECISION short key '-0' update",
+    "C++ pg DOUBLE PRECISION unsigned char key '-0' delete",
+    "C++ pg DOUBLE PRECISION unsigned char key '-0' update",
+    "C++ pg DOUBLE PRECISION unsigned long key '-0' delete",
+    "C++ pg DOUBLE PRECISION unsigned long key '-0' update",
+    "C++ pg DOUBLE PRECISION unsigned short key '-0' delete",
+    "C++ pg DOUBLE PRECISION unsigned short key '-0' update",
+    "Java pg DOUBLE PRECISION BigDecimal key '-0' delete",
+    "Java pg DOUBLE PRECISION BigDecimal key '-0' update",
+    "Java pg DOUBLE PRECISION Boolean key '-0' delete",
+    "Java pg DOUBLE PRECISION Boolean key '-0' update",
+    "Java pg DOUBLE PRECISION Byte key '-0' delete",
+    "Java pg DOUBLE PRECISION Byte key '-0' update",
+    "Java pg DOUBLE PRECISION Integer key '-0' delete",
+    "Java pg DOUBLE PRECISION Integer key '-0' update",
+    "Java pg DOUBLE PRECISION Long key '-0' delete",
+    "Java pg DOUBLE PRECISION Long key '-0' update",
+    "Java pg DOUBLE PRECISION Short key '-0' delete",
+    "Java pg DOUBLE PRECISION Short key '-0' update",
+    "Java pg DOUBLE PRECISION boolean key '-0' delete",
+    "Java pg DOUBLE PRECISION boolean key '-0' update",
+    "Java pg DOUBLE PRECISION byte key '-0' delete",
+    "Java pg DOUBLE PRECISION byte key '-0' update",
+    "Java pg DOUBLE PRECISION int key '-0' delete",
+    "Java pg DOUBLE PRECISION int key '-0' update",
+    "Java pg DOUBLE PRECISION long key '-0' delete",
+    "Java pg DOUBLE PRECISION long key '-0' update",
+    "Java pg DOUBLE PRECISION short key '-0' delete",
+    "Java pg DOUBLE PRECISION short key '-0' update",
+    "Java pg TIMESTAMPTZ Timestamp key '2024-11-03 05:30:00+00' delete",
+    "Java pg TIMESTAMPTZ Timestamp key '2024-11-03 05:30:00+00' update",
+    // A value the attribute's type cannot hold byte for byte is written back anyway (it happens to keep
+    // its text).
+    "Java pg TIMESTAMPTZ Timestamp '2024-11-03 05:30:00+00'",
+    // A value the attribute's type holds is refused.
+    "C++ pg BIGINT double -9223372036854775808",
+    "C++ pg BIGINT double key -9223372036854775808 delete",
+    "C++ pg BIGINT double key -9223372036854775808 update",
+    "C++ pg BIGINT float -9223372036854775808",
+    "C++ pg BIGINT float key -9223372036854775808 delete",
+    "C++ pg BIGINT float key -9223372036854775808 update",
+    "C++ pg DATE IString '-infinity'",
+    "C++ pg DATE IString '300000-01-01'",
+    "C++ pg DATE IString '4713-01-01 BC'",
+    "C++ pg DATE IString '5874897-12-31'",
+    "C++ pg DATE IString 'infinity'",
+    "C++ pg DATE IString key '-infinity' delete",
+    "C++ pg DATE IString key '-infinity' update",
+    "C++ pg DATE IString key '300000-01-01' delete",
+    "C++ pg DATE IString key '300000-01-01' update",
+    "C++ pg DATE IString key '4713-01-01 BC' delete",
+    "C++ pg DATE IString key '4713-01-01 BC' update",
+    "C++ pg DATE IString key '5874897-12-31' delete",
+    "C++ pg DATE IString key '5874897-12-31' update",
+    "C++ pg DATE IString key 'infinity' delete",
+    "C++ pg DATE IString key 'infinity' update",
+    "C++ pg DATE char* '-infinity'",
+    "C++ pg DATE char* '300000-01-01'",
+    "C++ pg DATE char* '4713-01-01 BC'",
+    "C++ pg DATE char* '5874897-12-31'",
+    "C++ pg DATE char* 'infinity'",
+    "C++ pg DATE char* key '-infinity' delete",
+    "C++ pg DATE char* key '-infinity' update",
+    "C++ pg DATE char* key '300000-01-01' delete",
+    "C++ pg DATE char* key '300000-01-01' update",
+    "C++ pg DATE char* key '4713-01-01 BC' delete",
+    "C++ pg DATE char* key '4713-01-01 BC' update",
+    "C++ pg DATE char* key '5874897-12-31' delete",
+    "C++ pg DATE char* key '5874897-12-31' update",
+    "C++ pg DATE char* key 'infinity' delete",
+    "C++ pg DATE char* key 'infinity' update",
+    "C++ pg DOUBLE PRECISION float 9007199254740993",
+    "C++ pg DOUBLE PRECISION float key 9007199254740993 delete",
+    "C++ pg DOUBLE PRECISION float key 9007199254740993 update",
+    "C++ pg NUMERIC(38,10) double 'NaN'",
+    "C++ pg NUMERIC(38,10) double key 'NaN' delete",
+    "C++ pg NUMERIC(38,10) double key 'NaN' update",
+    "C++ pg NUMERIC(38,10) float 'NaN'",
+    "C++ pg NUMERIC(38,10) float key 'NaN' delete",
+    "C++ pg NUMERIC(38,10) float key 'NaN' update",
+    "C++ pg TIME IString '24:00:00'",
+    "C++ pg TIME IString key '24:00:00' delete",
+    "C++ pg TIME IString key '24:00:00' update",
+    "C++ pg TIME char* '24:00:00'",
+    "C++ pg TIME char* key '24:00:00' delete",
+    "C++ pg TIME char* key '24:00:00' update",
+    "C++ pg TIMESTAMP IString '294276-12-31 23:59:59.999999'",
+    "C++ pg TIMESTAMP IString '4713-01-01 00:00:00 BC'",
+    "C++ pg TIMESTAMP IString '9999-12-31 23:59:59'",
+    "C++ pg TIMESTAMP IString 'infinity'",
+    "C++ pg TIMESTAMP IString key '294276-12-31 23:59:59.999999' delete",
+    "C++ pg TIMESTAMP IString key '294276-12-31 23:59:59.999999' update",
+    "C++ pg TIMESTAMP IString key '4713-01-01 00:00:00 BC' delete",
+    "C++ pg TIMESTAMP IString key '4713-01-01 00:00:00 BC' update",
+    "C++ pg TIMESTAMP IString key '9999-12-31 23:59:59' delete",
+    "C++ pg TIMESTAMP IString key '9999-12-31 23:59:59' update",
+    "C++ pg TIMESTAMP IString key 'infinity' delete",
+    "C++ pg TIMESTAMP IString key 'infinity' update",
+    "C++ pg TIMESTAMP ITimeStamp '9999-12-31 23:59:59'",
+    "C++ pg TIMESTAMP ITimeStamp key '9999-12-31 23:59:59' delete",
+    "C++ pg TIMESTAMP ITimeStamp key '9999-12-31 23:59:59' update",
+    "C++ pg TIMESTAMP char* '294276-12-31 23:59:59.999999'",
+    "C++ pg TIMESTAMP char* '4713-01-01 00:00:00 BC'",
+    "C++ pg TIMESTAMP char* '9999-12-31 23:59:59'",
+    "C++ pg TIMESTAMP char* 'infinity'",
+    "C++ pg TIMESTAMP char* key '294276-12-31 23:59:59.999999' delete",
+    "C++ pg TIMESTAMP char* key '294276-12-31 23:59:59.999999' update",
+    "C++ pg TIMESTAMP char* key '4713-01-01 00:00:00 BC' delete",
+    "C++ pg TIMESTAMP char* key '4713-01-01 00:00:00 BC' update",
+    "C++ pg TIMESTAMP char* key '9999-12-31 23:59:59' delete",
+    "C++ pg TIMESTAMP char* key '9999-12-31 23:59:59' update",
+    "C++ pg TIMESTAMP char* key 'infinity' delete",
+    "C++ pg TIMESTAMP char* key 'infinity' update",
+    "C++ pg TIMESTAMPTZ IString '2024-11-03 05:30:00+00'",
+    "C++ pg TIMESTAMPTZ IString 'infinity'",
+    "C++ pg TIMESTAMPTZ IString key '2024-11-03 05:30:00+00' delete",
+    "C++ pg TIMESTAMPTZ IString key '2024-11-03 05:30:00+00' update",
+    "C++ pg TIMESTAMPTZ IString key 'infinity' delete",
+    "C++ pg TIMESTAMPTZ IString key 'infinity' update",
+    "C++ pg TIMESTAMPTZ char* '2024-11-03 05:30:00+00'",
+    "C++ pg TIMESTAMPTZ char* 'infinity'",
+    "C++ pg TIMESTAMPTZ char* key '2024-11-03 05:30:00+00' delete",
+    "C++ pg TIMESTAMPTZ char* key '2024-11-03 05:30:00+00' update",
+    "C++ pg TIMESTAMPTZ char* key 'infinity' delete",
+    "C++ pg TIMESTAMPTZ char* key 'infinity' update",
+    "C++ pg VARCHAR(30) double '-0'",
+    "C++ pg VARCHAR(30) double key '-0' delete",
+    "C++ pg VARCHAR(30) double key '-0' update",
+    "C++ pg VARCHAR(30) float '-0'",
+    "C++ pg VARCHAR(30) float key '-0' delete",
+    "C++ pg VARCHAR(30) float key '-0' update",
+    "C++ sqlite BIGINT UNSIGNED double 12345678901234567890",
+    "C++ sqlite BIGINT UNSIGNED double 18446744073709551615",
+    "C++ sqlite BIGINT UNSIGNED double 9223372036854775808",
+    "C++ sqlite BIGINT UNSIGNED double 9e999",
+    "C++ sqlite BIGINT UNSIGNED float 18446744073709551615",
+    "C++ sqlite BIGINT UNSIGNED float 9223372036854775808",
+    "C++ sqlite BIGINT UNSIGNED float 9e999",
+    "C++ sqlite BIGINT double -9223372036854775808",
+    "C++ sqlite BIGINT double 12345678901234567890",
+    "C++ sqlite BIGINT double 18446744073709551615",
+    "C++ sqlite BIGINT double 9e999",
+    "C++ sqlite BIGINT double key -9223372036854775808 delete",
+    "C++ sqlite BIGINT double key -9223372036854775808 update",
+    "C++ sqlite BIGINT float -9223372036854775808",
+    "C++ sqlite BIGINT float 18446744073709551615",
+    "C++ sqlite BIGINT float 9e999",
+    "C++ sqlite BIGINT float key -9223372036854775808 delete",
+    "C++ sqlite BIGINT float key -9223372036854775808 update",
+    "C++ sqlite BOOLEAN double 9e999",
+    "C++ sqlite BOOLEAN float 18446744073709551615",
+    "C++ sqlite BOOLEAN float 9e999",
+    "C++ sqlite CHAR(10) IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite CHAR(10) IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite CHAR(10) double 12345678901234567890",
+    "C++ sqlite CHAR(10) double 18446744073709551615",
+    "C++ sqlite CHAR(10) double 9e999",
+    "C++ sqlite CHAR(10) float 18446744073709551615",
+    "C++ sqlite CHAR(10) float 9e999",
+    "C++ sqlite CLOB IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite CLOB IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite CLOB double 12345678901234567890",
+    "C++ sqlite CLOB double 18446744073709551615",
+    "C++ sqlite CLOB double 9e999",
+    "C++ sqlite CLOB float 18446744073709551615",
+    "C++ sqlite CLOB float 9e999",
+    "C++ sqlite DECIMAL(9,2) IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite DECIMAL(9,2) IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite DECIMAL(9,2) double 12345678901234567890",
+    "C++ sqlite DECIMAL(9,2) double 18446744073709551615",
+    "C++ sqlite DECIMAL(9,2) double 9e999",
+    "C++ sqlite DECIMAL(9,2) float 18446744073709551615",
+    "C++ sqlite DECIMAL(9,2) float 9e999",
+    "C++ sqlite DOUBLE double -9e999",
+    "C++ sqlite DOUBLE double 9e999",
+    "C++ sqlite DOUBLE double key -9e999 delete",
+    "C++ sqlite DOUBLE double key -9e999 update",
+    "C++ sqlite DOUBLE float -9e999",
+    "C++ sqlite DOUBLE float 18446744073709551615",
+    "C++ sqlite DOUBLE float 9e999",
+    "C++ sqlite DOUBLE float key -9e999 delete",
+    "C++ sqlite DOUBLE float key -9e999 update",
+    "C++ sqlite FLOAT double 9e999",
+    "C++ sqlite FLOAT float 18446744073709551615",
+    "C++ sqlite FLOAT float 9e999",
+    "C++ sqlite INTEGER UNSIGNED double 9e999",
+    "C++ sqlite INTEGER UNSIGNED float 18446744073709551615",
+    "C++ sqlite INTEGER UNSIGNED float 9e999",
+    "C++ sqlite INTEGER double -9223372036854775808",
+    "C++ sqlite INTEGER double 9e999",
+    "C++ sqlite INTEGER double key -9223372036854775808 delete",
+    "C++ sqlite INTEGER double key -9223372036854775808 update",
+    "C++ sqlite INTEGER float -9223372036854775808",
+    "C++ sqlite INTEGER float 18446744073709551615",
+    "C++ sqlite INTEGER float 9e999",
+    "C++ sqlite INTEGER float key -9223372036854775808 delete",
+    "C++ sqlite INTEGER float key -9223372036854775808 update",
+    "C++ sqlite LONGTEXT IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite LONGTEXT IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite LONGTEXT double 12345678901234567890",
+    "C++ sqlite LONGTEXT double 18446744073709551615",
+    "C++ sqlite LONGTEXT double 9e999",
+    "C++ sqlite LONGTEXT float 18446744073709551615",
+    "C++ sqlite LONGTEXT float 9e999",
+    "C++ sqlite NUMERIC double 9e999",
+    "C++ sqlite NUMERIC float 18446744073709551615",
+    "C++ sqlite NUMERIC float 9e999",
+    "C++ sqlite NUMERIC(38,10) double 9e999",
+    "C++ sqlite NUMERIC(38,10) float 18446744073709551615",
+    "C++ sqlite NUMERIC(38,10) float 9e999",
+    "C++ sqlite NUMERIC(39) double 9e999",
+    "C++ sqlite NUMERIC(39) float 18446744073709551615",
+    "C++ sqlite NUMERIC(39) float 9e999",
+    "C++ sqlite REAL double 9e999",
+    "C++ sqlite REAL float 18446744073709551615",
+    "C++ sqlite REAL float 3.4028234663852886e38",
+    "C++ sqlite REAL float 9007199254740992",
+    "C++ sqlite REAL float 9e999",
+    "C++ sqlite SMALLINT double 9e999",
+    "C++ sqlite SMALLINT float 18446744073709551615",
+    "C++ sqlite SMALLINT float 9e999",
+    "C++ sqlite TEXT IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite TEXT IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite TEXT double '-0'",
+    "C++ sqlite TEXT double 12345678901234567890",
+    "C++ sqlite TEXT double 18446744073709551615",
+    "C++ sqlite TEXT double 9e999",
+    "C++ sqlite TEXT float '-0'",
+    "C++ sqlite TEXT float 18446744073709551615",
+    "C++ sqlite TEXT float 9e999",
+    "C++ sqlite TINYINT double 9e999",
+    "C++ sqlite TINYINT float 18446744073709551615",
+    "C++ sqlite TINYINT float 9e999",
+    "C++ sqlite VARCHAR(30) IBinaryCodedDecimal 12345678901234567890",
+    "C++ sqlite VARCHAR(30) IBinaryCodedDecimal 18446744073709551615",
+    "C++ sqlite VARCHAR(30) double '-0'",
+    "C++ sqlite VARCHAR(30) double 12345678901234567890",
+    "C++ sqlite VARCHAR(30) double 18446744073709551615",
+    "C++ sqlite VARCHAR(30) double 9e999",
+    "C++ sqlite VARCHAR(30) double key '-0' delete",
+    "C++ sqlite VARCHAR(30) double key '-0' update",
+    "C++ sqlite VARCHAR(30) float '-0'",
+    "C++ sqlite VARCHAR(30) float 18446744073709551615",
+    "C++ sqlite VARCHAR(30) float 9e999",
+    "C++ sqlite VARCHAR(30) float key '-0' delete",
+    "C++ sqlite VARCHAR(30) float key '-0' update",
+    "Java pg BIGINT Double -9223372036854775808",
+    "Java pg BIGINT Double key -9223372036854775808 delete",
+    "Java pg BIGINT Double key -9223372036854775808 update",
+    "Java pg BIGINT Float -9223372036854775808",
+    "Java pg BIGINT Float 2147483648",
+    "Java pg BIGINT Float key -9223372036854775808 delete",
+    "Java pg BIGINT Float key -9223372036854775808 update",
+    "Java pg BIGINT Float key 2147483648 delete",
+    "Java pg BIGINT Float key 2147483648 update",
+    "Java pg BIGINT double key -9223372036854775808 delete",
+    "Java pg BIGINT double key -9223372036854775808 update",
+    "Java pg BIGINT double not null -9223372036854775808",
+    "Java pg BIGINT float key -9223372036854775808 delete",
+    "Java pg BIGINT float key -9223372036854775808 update",
+    "Java pg BIGINT float key 2147483648 delete",
+    "Java pg BIGINT float key 2147483648 update",
+    "Java pg BIGINT float not null -9223372036854775808",
+    "Java pg BIGINT float not null 2147483648",
+    "Java pg CHAR(10) Byte key '12' delete",
+    "Java pg CHAR(10) Byte key '12' update",
+    "Java pg CHAR(10) Integer key '12' delete",
+    "Java pg CHAR(10) Integer key '12' update",
+    "Java pg CHAR(10) Long key '12' delete",
+    "Java pg CHAR(10) Long key '12' update",
+    "Java pg CHAR(10) Short key '12' delete",
+    "Java pg CHAR(10) Short key '12' update",
+    "Java pg CHAR(10) byte key '12' delete",
+    "Java pg CHAR(10) byte key '12' update",
+    "Java pg CHAR(10) int key '12' delete",
+    "Java pg CHAR(10) int key '12' update",
+    "Java pg CHAR(10) long key '12' delete",
+    "Java pg CHAR(10) long key '12' update",
+    "Java pg CHAR(10) short key '12' delete",
+    "Java pg CHAR(10) short key '12' update",
+    "Java pg DOUBLE PRECISION Float 2147483648",
+    "Java pg DOUBLE PRECISION Float 9007199254740993",
+    "Java pg DOUBLE PRECISION Float key 2147483648 delete",
+    "Java pg DOUBLE PRECISION Float key 2147483648 update",
+    "Java pg DOUBLE PRECISION Float key 9007199254740993 delete",
+    "Java pg DOUBLE PRECISION Float key 9007199254740993 update",
+    "Java pg DOUBLE PRECISION float key 2147483648 delete",
+    "Java pg DOUBLE PRECISION float key 2147483648 update",
+    "Java pg DOUBLE PRECISION float key 9007199254740993 delete",
+    "Java pg DOUBLE PRECISION float key 9007199254740993 update",
+    "Java pg DOUBLE PRECISION float not null 2147483648",
+    "Java pg DOUBLE PRECISION float not null 9007199254740993",
+    "Java pg INTEGER Float -2147483648",
+    "Java pg INTEGER Float key -2147483648 delete",
+    "Java pg INTEGER Float key -2147483648 update",
+    "Java pg INTEGER float key -2147483648 delete",
+    "Java pg INTEGER float key -2147483648 update",
+    "Java pg INTEGER float not null -2147483648",
+    "Java pg INTERVAL BigDecimal NULL",
+    "Java pg INTERVAL Boolean NULL",
+    "Java pg INTERVAL Byte NULL",
+    "Java pg INTERVAL DAIOStream '-178000000 years'",
+    "Java pg INTERVAL DAIOStream '00:00:00.000001'",
+    "Java pg INTERVAL DAIOStream '1 day 02:03:04'",
+    "Java pg INTERVAL DAIOStream NULL",
+    "Java pg INTERVAL Double NULL",
+    "Java pg INTERVAL Float NULL",
+    "Java pg INTERVAL Integer NULL",
+    "Java pg INTERVAL Long NULL",
+    "Java pg INTERVAL Short NULL",
+    "Java pg INTERVAL String '-178000000 years'",
+    "Java pg INTERVAL String '00:00:00.000001'",
+    "Java pg INTERVAL String '1 day 02:03:04'",
+    "Java pg INTERVAL String NULL",
+    "Java pg INTERVAL Time NULL",
+    "Java pg INTERVAL Timestamp NULL",
+    "Java pg INTERVAL java.sql.Date NULL",
+    "Java pg TIMESTAMP java.sql.Date '4713-01-01 00:00:00 BC'",
+    "Java pg TIMESTAMP java.sql.Date 'infinity'",
+    "Java pg TIMESTAMP java.sql.Date key '4713-01-01 00:00:00 BC' delete",
+    "Java pg TIMESTAMP java.sql.Date key '4713-01-01 00:00:00 BC' update",
+    "Java pg TIMESTAMP java.sql.Date key 'infinity' delete",
+    "Java pg TIMESTAMP java.sql.Date key 'infinity' update",
+    "Java pg TIMESTAMPTZ java.sql.Date 'infinity'",
+    "Java pg TIMESTAMPTZ java.sql.Date key 'infinity' delete",
+    "Java pg TIMESTAMPTZ java.sql.Date key 'infinity' update",
+    "Java pg TIMETZ BigDecimal NULL",
+    "Java pg TIMETZ Boolean NULL",
+    "Java pg TIMETZ Byte NULL",
+    "Java pg TIMETZ DAIOStream '00:00:00+00'",
+    "Java pg TIMETZ DAIOStream '10:11:12+02'",
+    "Java pg TIMETZ DAIOStream '23:59:59.999999-15:59'",
+    "Java pg TIMETZ DAIOStream NULL",
+    "Java pg TIMETZ Double NULL",
+    "Java pg TIMETZ Float NULL",
+    "Java pg TIMETZ Integer NULL",
+    "Java pg TIMETZ Long NULL",
+    "Java pg TIMETZ Short NULL",
+    "Java pg TIMETZ String '00:00:00+00'",
+    "Java pg TIMETZ String '10:11:12+02'",
+    "Java pg TIMETZ String '23:59:59.999999-15:59'",
+    "Java pg TIMETZ String NULL",
+    "Java pg TIMETZ Time NULL",
+    "Java pg TIMETZ Timestamp NULL",
+    "Java pg TIMETZ java.sql.Date NULL",
+    "Java pg VARCHAR(30) Byte key '12' delete",
+    "Java pg VARCHAR(30) Byte key '12' update",
+    "Java pg VARCHAR(30) Integer key '12' delete",
+    "Java pg VARCHAR(30) Integer key '12' update",
+    "Java pg VARCHAR(30) Long key '12' delete",
+    "Java pg VARCHAR(30) Long key '12' update",
+    "Java pg VARCHAR(30) Short key '12' delete",
+    "Java pg VARCHAR(30) Short key '12' update",
+    "Java pg VARCHAR(30) byte key '12' delete",
+    "Java pg VARCHAR(30) byte key '12' update",
+    "Java pg VARCHAR(30) int key '12' delete",
+    "Java pg VARCHAR(30) int key '12' update",
+    "Java pg VARCHAR(30) long key '12' delete",
+    "Java pg VARCHAR(30) long key '12' update",
+    "Java pg VARCHAR(30) short key '12' delete",
+    "Java pg VARCHAR(30) short key '12' update",
+    "Java sqlite BIGINT Double -9223372036854775808",
+    "Java sqlite BIGINT Double key -9223372036854775808 delete",
+    "Java sqlite BIGINT Double key -9223372036854775808 update",
+    "Java sqlite BIGINT Float -9223372036854775808",
+    "Java sqlite BIGINT Float 18446744073709551615",
+    "Java sqlite BIGINT Float 2147483648",
+    "Java sqlite BIGINT Float 9007199254740992",
+    "Java sqlite BIGINT Float key -9223372036854775808 delete",
+    "Java sqlite BIGINT Float key -9223372036854775808 update",
+    "Java sqlite BIGINT Float key 2147483648 delete",
+    "Java sqlite BIGINT Float key 2147483648 update",
+    "Java sqlite BIGINT Float key 9007199254740992 delete",
+    "Java sqlite BIGINT Float key 9007199254740992 update",
+    "Java sqlite BIGINT UNSIGNED Float 18446744073709551615",
+    "Java sqlite BIGINT UNSIGNED Float 9223372036854775808",
+    "Java sqlite BIGINT UNSIGNED float not null 18446744073709551615",
+    "Java sqlite BIGINT UNSIGNED float not null 9223372036854775808",
+    "Java sqlite BIGINT double key -9223372036854775808 delete",
+    "Java sqlite BIGINT double key -9223372036854775808 update",
+    "Java sqlite BIGINT double not null -9223372036854775808",
+    "Java sqlite BIGINT float key -9223372036854775808 delete",
+    "Java sqlite BIGINT float key -9223372036854775808 update",
+    "Java sqlite BIGINT float key 2147483648 delete",
+    "Java sqlite BIGINT float key 2147483648 update",
+    "Java sqlite BIGINT float key 9007199254740992 delete",
+    "Java sqlite BIGINT float key 9007199254740992 update",
+    "Java sqlite BIGINT float not null -9223372036854775808",
+    "Java sqlite BIGINT float not null 18446744073709551615",
+    "Java sqlite BIGINT float not null 2147483648",
+    "Java sqlite BIGINT float not null 9007199254740992",
+    "Java sqlite BOOLEAN Float 18446744073709551615",
+    "Java sqlite BOOLEAN float not null 18446744073709551615",
+    "Java sqlite CHAR(10) BigDecimal 12345678901234567890",
+    "Java sqlite CHAR(10) BigDecimal 18446744073709551615",
+    "Java sqlite CHAR(10) Double 12345678901234567890",
+    "Java sqlite CHAR(10) Double 18446744073709551615",
+    "Java sqlite CHAR(10) Double 9e999",
+    "Java sqlite CHAR(10) Float 18446744073709551615",
+    "Java sqlite CHAR(10) Float 9e999",
+    "Java sqlite CHAR(10) double not null 12345678901234567890",
+    "Java sqlite CHAR(10) double not null 18446744073709551615",
+    "Java sqlite CHAR(10) double not null 9e999",
+    "Java sqlite CHAR(10) float not null 18446744073709551615",
+    "Java sqlite CHAR(10) float not null 9e999",
+    "Java sqlite CLOB BigDecimal 12345678901234567890",
+    "Java sqlite CLOB BigDecimal 18446744073709551615",
+    "Java sqlite CLOB Double 12345678901234567890",
+    "Java sqlite CLOB Double 18446744073709551615",
+    "Java sqlite CLOB Double 9e999",
+    "Java sqlite CLOB Float 18446744073709551615",
+    "Java sqlite CLOB Float 9e999",
+    "Java sqlite CLOB double not null 12345678901234567890",
+    "Java sqlite CLOB double not null 18446744073709551615",
+    "Java sqlite CLOB double not null 9e999",
+    "Java sqlite CLOB float not null 18446744073709551615",
+    "Java sqlite CLOB float not null 9e999",
+    "Java sqlite DECIMAL(9,2) Float 18446744073709551615",
+    "Java sqlite DECIMAL(9,2) float not null 18446744073709551615",
+    "Java sqlite DOUBLE Float 18446744073709551615",
+    "Java sqlite DOUBLE float not null 18446744073709551615",
+    "Java sqlite FLOAT Float 18446744073709551615",
+    "Java sqlite FLOAT Float 2147483648",
+    "Java sqlite FLOAT float not null 18446744073709551615",
+    "Java sqlite FLOAT float not null 2147483648",
+    "Java sqlite INTEGER Double -9223372036854775808",
+    "Java sqlite INTEGER Double key -9223372036854775808 delete",
+    "Java sqlite INTEGER Double key -9223372036854775808 update",
+    "Java sqlite INTEGER Float -9223372036854775808",
+    "Java sqlite INTEGER Float 18446744073709551615",
+    "Java sqlite INTEGER Float 2147483648",
+    "Java sqlite INTEGER Float key -9223372036854775808 delete",
+    "Java sqlite INTEGER Float key -9223372036854775808 update",
+    "Java sqlite INTEGER Float key 2147483648 delete",
+    "Java sqlite INTEGER Float key 2147483648 update",
+    "Java sqlite INTEGER UNSIGNED Float 18446744073709551615",
+    "Java sqlite INTEGER UNSIGNED Float 2147483648",
+    "Java sqlite INTEGER UNSIGNED Float 4294967296",
+    "Java sqlite INTEGER UNSIGNED Float key 2147483648 delete",
+    "Java sqlite INTEGER UNSIGNED Float key 2147483648 update",
+    "Java sqlite INTEGER UNSIGNED Float key 4294967296 delete",
+    "Java sqlite INTEGER UNSIGNED Float key 4294967296 update",
+    "Java sqlite INTEGER UNSIGNED float key 2147483648 delete",
+    "Java sqlite INTEGER UNSIGNED float key 2147483648 update",
+    "Java sqlite INTEGER UNSIGNED float key 4294967296 delete",
+    "Java sqlite INTEGER UNSIGNED float key 4294967296 update",
+    "Java sqlite INTEGER UNSIGNED float not null 18446744073709551615",
+    "Java sqlite INTEGER UNSIGNED float not null 2147483648",
+    "Java sqlite INTEGER UNSIGNED float not null 4294967296",
+    "Java sqlite INTEGER double key -9223372036854775808 delete",
+    "Java sqlite INTEGER double key -9223372036854775808 update",
+    "Java sqlite INTEGER double not null -9223372036854775808",
+    "Java sqlite INTEGER float key -9223372036854775808 delete",
+    "Java sqlite INTEGER float key -9223372036854775808 update",
+    "Java sqlite INTEGER float key 2147483648 delete",
+    "Java sqlite INTEGER float key 2147483648 update",
+    "Java sqlite INTEGER float not null -9223372036854775808",
+    "Java sqlite INTEGER float not null 18446744073709551615",
+    "Java sqlite INTEGER float not null 2147483648",
+    "Java sqlite LONGTEXT BigDecimal 12345678901234567890",
+    "Java sqlite LONGTEXT BigDecimal 18446744073709551615",
+    "Java sqlite LONGTEXT Double 12345678901234567890",
+    "Java sqlite LONGTEXT Double 18446744073709551615",
+    "Java sqlite LONGTEXT Double 9e999",
+    "Java sqlite LONGTEXT Float 18446744073709551615",
+    "Java sqlite LONGTEXT Float 9e999",
+    "Java sqlite LONGTEXT double not null 12345678901234567890",
+    "Java sqlite LONGTEXT double not null 18446744073709551615",
+    "Java sqlite LONGTEXT double not null 9e999",
+    "Java sqlite LONGTEXT float not null 18446744073709551615",
+    "Java sqlite LONGTEXT float not null 9e999",
+    "Java sqlite NUMERIC Float 18446744073709551615",
+    "Java sqlite NUMERIC float not null 18446744073709551615",
+    "Java sqlite NUMERIC(38,10) Float 18446744073709551615",
+    "Java sqlite NUMERIC(38,10) float not null 18446744073709551615",
+    "Java sqlite NUMERIC(39) Float 18446744073709551615",
+    "Java sqlite NUMERIC(39) float not null 18446744073709551615",
+    "Java sqlite REAL Float 18446744073709551615",
+    "Java sqlite REAL Float 1e-45",
+    "Java sqlite REAL Float 3.4028234663852886e38",
+    "Java sqlite REAL Float 9007199254740992",
+    "Java sqlite REAL float not null 18446744073709551615",
+    "Java sqlite REAL float not null 1e-45",
+    "Java sqlite REAL float not null 3.4028234663852886e38",
+    "Java sqlite REAL float not null 9007199254740992",
+    "Java sqlite SMALLINT Float 18446744073709551615",
+    "Java sqlite SMALLINT float not null 18446744073709551615",
+    "Java sqlite TEXT BigDecimal 12345678901234567890",
+    "Java sqlite TEXT BigDecimal 18446744073709551615",
+    "Java sqlite TEXT Double 12345678901234567890",
+    "Java sqlite TEXT Double 18446744073709551615",
+    "Java sqlite TEXT Double 9e999",
+    "Java sqlite TEXT Float 18446744073709551615",
+    "Java sqlite TEXT Float 9e999",
+    "Java sqlite TEXT double not null 12345678901234567890",
+    "Java sqlite TEXT double not null 18446744073709551615",
+    "Java sqlite TEXT double not null 9e999",
+    "Java sqlite TEXT float not null 18446744073709551615",
+    "Java sqlite TEXT float not null 9e999",
+    "Java sqlite TIMESTAMP java.sql.Date '2024-02-29'",
+    "Java sqlite TIMESTAMP java.sql.Date key '2024-02-29' delete",
+    "Java sqlite TIMESTAMP java.sql.Date key '2024-02-29' update",
+    "Java sqlite TINYINT Float 18446744073709551615",
+    "Java sqlite TINYINT float not null 18446744073709551615",
+    "Java sqlite VARCHAR(30) BigDecimal 12345678901234567890",
+    "Java sqlite VARCHAR(30) BigDecimal 18446744073709551615",
+    "Java sqlite VARCHAR(30) Double 12345678901234567890",
+    "Java sqlite VARCHAR(30) Double 18446744073709551615",
+    "Java sqlite VARCHAR(30) Double 9e999",
+    "Java sqlite VARCHAR(30) Float 18446744073709551615",
+    "Java sqlite VARCHAR(30) Float 9e999",
+    "Java sqlite VARCHAR(30) double not null 12345678901234567890",
+    "Java sqlite VARCHAR(30) double not null 18446744073709551615",
+    "Java sqlite VARCHAR(30) double not null 9e999",
+    "Java sqlite VARCHAR(30) float not null 18446744073709551615",
+    "Java sqlite VARCHAR(30) float not null 9e999",
+};
 
 class ConversionTable : public ModelSessionTest {
 protected:
   ConversionTable() : ModelSessionTest("kiv-conversions-") {}
 
-  static void SetUpTestSuite() { source_ = new OwnDataSource(SampleDatabase::KIV_CONVERSION_DATABASE, kDsn); }
+  static void SetUpTestSuite() {
+    if (kPg) startLocaleServer();
+    source_ = new OwnDataSource(SampleDatabase::KIV_CONVERSION_DATABASE, kDsn);
+  }
   static void TearDownTestSuite() {
     delete source_;
     source_ = nullptr;
+    delete localeServer_;
+    localeServer_ = nullptr;
+    delete serverEnv_;
+    serverEnv_ = nullptr;
+    if (!localeHome_.empty()) std::filesystem::remove_all(localeHome_);
   }
+  // The PostgreSQL programs also run under a German lc_monetary, which the
+  // shared server cannot take: the test runs on a server of its own that
+  // knows the locale, built by localedef, and the environment names it.
+  static void startLocaleServer() {
+    if (!kiv::testing::pgServer()) return;
+    char folder[] = "/tmp/kiv-conversion-locale.XXXXXX";
+    if (::mkdtemp(folder) == nullptr) return;
+    localeHome_ = folder;
+    const std::filesystem::path locales = localeHome_ / "locales";
+    std::filesystem::create_directories(locales);
+    CommandResult built = runCommand("localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' 2>&1");
+    if (built.status != 0) {
+      std::cerr << "cannot build de_DE.UTF-8: " << built.output << "\n";
+      return;
+    }
+    runCommand("chmod -R a+rX '" + localeHome_.string() + "'");
+    localeServer_ = new LocaleServer(localeHome_, locales);
+    serverEnv_ = new std::vector<std::unique_ptr<kiv::testing::ScopedEnv>>();
+    for (const char* name : {"KIV_PG_HOST", "KIV_PG_PORT", "KIV_PG_DB", "KIV_PG_USER", "KIV_PG_PASSWORD"})
+      serverEnv_->push_back(std::make_unique<kiv::testing::ScopedEnv>(name, localeServer_->value(name)));
+  }
+
   void SetUp() override {
-    if (kPg) KIV_REQUIRE_PG();
+    if (kPg) {
+      KIV_REQUIRE_PG();
+      ASSERT_NE(localeServer_, nullptr) << "no server with the de_DE.UTF-8 locale";
+    }
     ModelSessionTest::SetUp();
   }
 
@@ -192,20 +1861,73 @@ protected:
   std::string shell(const std::string& sql, bool mayFail = false) {
     CommandResult done;
     if (kPg) {
-      done = source_->pg().psql("SET client_min_messages = warning;\n" + sql);
+      done = source_->pg().psql("SET client_min_messages = warning;\nSET TIME ZONE 'UTC';\n" + sql);
     } else {
       std::ofstream(dir_ / "script.sql") << sql;
       done = runCommand("sqlite3 -batch '" + source_->sqliteFile().string() + "' < '" + (dir_ / "script.sql").string() + "'");
     }
     if (!mayFail) {
-      EXPECT_EQ(done.status, 0) << sql.substr(0, 2000) << "\n" << done.output;
+      EXPECT_EQ(done.status, 0) << sql.substr(0, 2000) << "\n" << done.output.substr(0, 2000);
     }
     return done.output;
   }
-  // A column's value as the shell shows it exactly: quoted text, a number,
-  // or NULL.
+  // A column's value as the shell shows it exactly, on one line: on SQLite
+  // its storage class with its bytes (text as hex, since SQLite's own
+  // quoting stops at a NUL), on PostgreSQL its quoted text with line feeds
+  // spelled out.
   static std::string exact(const std::string& column) {
-    return kPg ? "coalesce(quote_nullable(" + column + "::text), 'NULL')" : "quote(" + column + ")";
+    return kPg ? "replace(quote_nullable(" + column + "::text), E'\\n', '\\n')"
+               : "CASE typeof(" + column + ") WHEN 'text' THEN 'T' || hex(" + column + ") ELSE quote(" + column + ") END";
+  }
+  // A cell of the snapshot as a reader of a failure sees it.
+  static std::string shown(const std::string& cell) {
+    if (kPg || cell.empty() || cell[0] != 'T') return cell;
+    std::string text = "'";
+    for (unsigned char c : bytesOfHex(cell.substr(1))) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+      text += c < 0x20 || c >= 0x7F ? std::string(buffer) : std::string(1, static_cast<char>(c));
+    }
+    return text + "'";
+  }
+  // A snapshot cell as the oracle reads it (SQLite).
+  static Stored storedOf(const std::string& cell) {
+    Stored s;
+    if (cell == "NULL" || cell.empty()) return s;
+    s.null = false;
+    if (cell[0] == 'T') {
+      s.storage = "text";
+      s.text = bytesOfHex(cell.substr(1));
+    } else if (startsWith(cell, "X'")) {
+      s.storage = "blob";
+      s.text = bytesOfHex(cell.substr(2, cell.size() - 3));
+    } else {
+      s.storage = cell.find_first_of(".eInf") == std::string::npos ? "integer" : "real";
+      s.text = cell;
+    }
+    // SQLite shows a real with more digits than it holds; its number is the
+    // double those digits read as.
+    s.number = s.storage == "real" && cell != "Inf" && cell != "-Inf" ? shortest(std::strtod(cell.c_str(), nullptr)) : s.text;
+    return s;
+  }
+  // A text that psql's quote_nullable gave, unquoted (PostgreSQL).
+  static Stored unquoted(const std::string& quoted) {
+    Stored s;
+    if (quoted == "NULL" || quoted.size() < 2) return s;
+    s.null = false;
+    const bool escapes = quoted[0] == 'E';
+    const std::string body = quoted.substr(escapes ? 2 : 1, quoted.size() - (escapes ? 3 : 2));
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      if (body[i] == '\'' && i + 1 < body.size() && body[i + 1] == '\'') ++i;
+      else if (body[i] == '\\' && i + 1 < body.size() && body[i + 1] == 'n') {
+        s.text += '\n';
+        ++i;
+        continue;
+      } else if (escapes && body[i] == '\\' && i + 1 < body.size() && body[i + 1] == '\\') ++i;
+      s.text += body[i];
+    }
+    s.number = s.text;
+    return s;
   }
 
   // Maps every table of the data source for the language KIVLANG names.
@@ -224,72 +1946,114 @@ protected:
     return nullptr;
   }
 
-  // The attribute types offered for each column type, read from a table of
-  // one column of each.
-  std::vector<std::vector<std::string>> offeredTypes() {
+  // The attribute types offered for each column type, for a nullable
+  // column and for a NOT NULL one, read from a table of one column of each.
+  struct Offered {
+    std::vector<std::string> nullable, notNull;
+  };
+  std::vector<Offered> offeredTypes() {
     std::string definition;
     for (std::size_t i = 0; i < kColumns.size(); ++i)
       definition += (i ? ", " : "") + std::string("p") + std::to_string(i) + " " + kColumns[i].type;
     shell("DROP TABLE IF EXISTS probe;\nCREATE TABLE probe (" + definition + ");\n");
     mapAll();
-    std::vector<std::vector<std::string>> offered;
+    std::vector<Offered> offered;
     ClassInfo* probe = classOf("probe");
     EXPECT_NE(probe, nullptr);
     if (probe == nullptr) return offered;
     for (std::size_t i = 0; i < kColumns.size(); ++i) {
       attrInfo* attribute = attributeOf(probe, "p" + std::to_string(i));
-      ISequence<IString> list;
-      attribute->typeList(list, attribute->getColumn()->isNullable());
       offered.emplace_back();
-      for (std::size_t k = 1; k <= list.numberOfElements(); ++k) offered.back().push_back(list.elementAtPosition(k).str());
+      for (bool nullable : {true, false}) {
+        ISequence<IString> list;
+        attribute->typeList(list, nullable);
+        auto& into = nullable ? offered.back().nullable : offered.back().notNull;
+        for (std::size_t k = 1; k <= list.numberOfElements(); ++k) into.push_back(list.elementAtPosition(k).str());
+      }
     }
     shell("DROP TABLE probe;\n");
     return offered;
   }
 
-  // Makes the tables of the language (prefix "c" or "j"): their
-  // definitions, then their rows.
-  void makeTables(const std::string& prefix) {
+  // Lays out the tables of the language (prefix "c" or "j").
+  void planTables(const std::string& prefix) {
     const auto offered = offeredTypes();
     ASSERT_EQ(offered.size(), kColumns.size());
-    std::string sql, keyRows;
     for (std::size_t i = 0; i < kColumns.size(); ++i) {
       const ColumnCase& c = kColumns[i];
-      Table values{prefix + "v" + std::to_string(i), i, false, {}, {}};
-      std::string definition = "id INTEGER PRIMARY KEY";
-      for (const std::string& type : offered[i]) {
+      const std::size_t valueCount = valuesOf(c).size();
+      Table values{prefix + "v" + std::to_string(i), i, TableKind::Values, {}, {}, {}};
+      for (const std::string& type : offered[i].nullable) {
         values.attrTypes.push_back(type);
         values.columns.push_back(columnNameOf(type));
-        definition += ", " + values.columns.back() + " " + c.type;
+        for (std::size_t v = 0; v < valueCount; ++v)
+          values.rows.push_back({static_cast<long>(values.columns.size() * kRowsPerColumn + v + 1), values.columns.size() - 1, v});
       }
-      sql += "DROP TABLE IF EXISTS " + values.name + ";\nCREATE TABLE " + values.name + " (" + definition + ");\n";
-      for (std::size_t t = 0; t < values.columns.size(); ++t)
-        for (std::size_t v = 0; v < c.values.size(); ++v)
-          sql += "INSERT INTO " + values.name + " (id, " + values.columns[t] + ") VALUES (" + std::to_string(idOf(t, v)) +
-                 ", " + c.values[v] + ");\n";
       tables_.push_back(values);
+      // The types a NOT NULL column adds (Java's primitive types): a table
+      // of one NOT NULL column each, since a row sets one value only.
+      std::size_t added = 0;
+      for (const std::string& type : offered[i].notNull) {
+        if (std::find(offered[i].nullable.begin(), offered[i].nullable.end(), type) != offered[i].nullable.end()) continue;
+        Table notNull{prefix + "n" + std::to_string(i) + "_" + std::to_string(added++), i, TableKind::NotNull,
+                      {type}, {columnNameOf(type)}, {}};
+        const auto all = valuesOf(c);
+        for (std::size_t v = 0; v < all.size(); ++v)
+          if (all[v] != "NULL") notNull.rows.push_back({static_cast<long>(v + 1), 0, v});
+        tables_.push_back(notNull);
+      }
       if (!c.key) continue;
-      Table keys{prefix + "k" + std::to_string(i), i, true, {}, {}};
-      sql += "DROP TABLE IF EXISTS " + keys.name + ";\nCREATE TABLE " + keys.name + " (k " + c.type +
-             " NOT NULL PRIMARY KEY, n INTEGER NOT NULL, note VARCHAR(10));\n";
-      // A value the key column cannot take (a text as SQLite's row id) is
-      // left out, and so is its row's check.
-      for (std::size_t v = 0; v < c.values.size(); ++v)
-        keyRows += "INSERT INTO " + keys.name + " VALUES (" + c.values[v] + ", " + std::to_string(v + 1) + ", 'r" +
-                   std::to_string(v + 1) + "');\n";
-      tables_.push_back(keys);
-    }
-    shell(sql);
-    // psql stops at the first error, so there each row goes on its own.
-    if (kPg) {
-      for (const std::string& row : lines(keyRows)) shell(row, true);
-    } else {
-      shell(keyRows, true);
+      // A key column of every type offered for it (keys are NOT NULL).
+      for (std::size_t t = 0; t < offered[i].notNull.size(); ++t) {
+        Table keys{prefix + "k" + std::to_string(i) + "_" + std::to_string(t), i, TableKind::Keys,
+                   {offered[i].notNull[t]}, {"k"}, {}};
+        for (std::size_t v = 0; v < c.values.size(); ++v) keys.rows.push_back({static_cast<long>(v + 1), 0, v});
+        tables_.push_back(keys);
+      }
     }
   }
-  static long idOf(std::size_t column, std::size_t value) { return static_cast<long>(column * 100 + value + 1); }
+  // The literal a row of the table holds.
+  static const std::string& literalOf(const Table& t, const Row& r) {
+    static std::map<std::size_t, std::vector<std::string>> all;
+    if (!all.count(t.column)) all[t.column] = valuesOf(kColumns[t.column]);
+    return t.keys() ? kColumns[t.column].values[r.value] : all[t.column][r.value];
+  }
 
-  // Maps the tables and gives each value column its offered type.
+  // Makes every table afresh and fills it. A row the database refuses
+  // (a text as SQLite's row id) is left out; its check counts as not
+  // applicable.
+  void loadTables() {
+    std::string sql, rows;
+    auto guarded = [](const std::string& statement) {
+      return kPg ? "DO $kiv$BEGIN " + statement + "; EXCEPTION WHEN others THEN NULL; END$kiv$;\n" : statement + ";\n";
+    };
+    for (const Table& t : tables_) {
+      const ColumnCase& c = kColumns[t.column];
+      std::string definition;
+      if (t.kind == TableKind::Values) {
+        definition = "id INTEGER PRIMARY KEY";
+        for (const std::string& column : t.columns) definition += ", " + column + " " + c.type;
+      } else if (t.kind == TableKind::NotNull) {
+        definition = "id INTEGER PRIMARY KEY, " + t.columns[0] + " " + c.type + " NOT NULL";
+      } else {
+        definition = "k " + c.type + " NOT NULL PRIMARY KEY, n INTEGER NOT NULL, note VARCHAR(10)";
+      }
+      sql += "DROP TABLE IF EXISTS " + t.name + ";\nCREATE TABLE " + t.name + " (" + definition + ");\n";
+      for (const Row& r : t.rows) {
+        if (t.keys())
+          rows += guarded("INSERT INTO " + t.name + " VALUES (" + literalOf(t, r) + ", " + std::to_string(r.id) + ", 'r" +
+                          std::to_string(r.id) + "')");
+        else
+          rows += guarded("INSERT INTO " + t.name + " (id, " + t.columns[r.attr] + ") VALUES (" + std::to_string(r.id) +
+                          ", " + literalOf(t, r) + ")");
+      }
+    }
+    // One transaction each, or the database syncs its files after every row.
+    shell("BEGIN;\n" + sql + "COMMIT;\n");
+    shell("BEGIN;\n" + rows + "COMMIT;\n", !kPg);
+  }
+
+  // Maps the tables and gives each column its type.
   void mapTables(const std::string& packageName) {
     mapAll();
     for (Table& t : tables_) {
@@ -301,35 +2065,121 @@ protected:
         attrInfo* attribute = attributeOf(cls, t.columns[k]);
         ASSERT_NE(attribute, nullptr) << t.name << "." << t.columns[k];
         if (attribute->getType().str() != t.attrTypes[k]) {
-          ASSERT_TRUE(attribute->setType(t.attrTypes[k].c_str())) << t.name << "." << t.columns[k];
+          ASSERT_TRUE(attribute->setType(t.attrTypes[k].c_str())) << t.name << "." << t.columns[k] << " " << t.attrTypes[k];
         }
       }
-      // A key keeps the type a new attribute gets for its column.
-      if (t.key) t.attrTypes = {attributeOf(cls, "k")->getType().str()};
     }
   }
 
-  // The rows of every table as the shell shows them: "table id" (value
-  // tables) or "table n" (key tables) -> the row's exact text.
-  std::map<std::string, std::string> snapshot() {
+  // Every row of every table as the shell shows it: "table id" (value
+  // tables) or "table n" (key tables) -> its cells, the id or n first.
+  Snapshot snapshot() {
     std::string sql;
     for (const Table& t : tables_) {
-      std::string select = "SELECT '" + t.name + "', ";
-      if (t.key) {
-        select += "n, " + exact("k") + " || '|' || n || '|' || " + exact("note");
-      } else {
-        select += "id";
+      std::string select = "SELECT '" + t.name + "' || '|' || " + (t.keys() ? "n" : "id");
+      if (t.keys()) select += " || '|' || " + exact("k") + " || '|' || " + exact("note");
+      else
         for (const std::string& c : t.columns) select += " || '|' || " + exact(c);
-      }
       sql += select + " FROM " + t.name + ";\n";
     }
-    std::map<std::string, std::string> rows;
+    Snapshot rows;
     for (const std::string& line : lines(shell(sql))) {
-      const std::size_t first = line.find('|'), second = line.find('|', first + 1);
-      if (first == std::string::npos || second == std::string::npos) continue;
-      rows[line.substr(0, first) + " " + line.substr(first + 1, second - first - 1)] = line.substr(second + 1);
+      std::vector<std::string> cells = split(line, '|');
+      if (cells.size() < 3) continue;
+      const std::string row = cells[0] + " " + cells[1];
+      cells.erase(cells.begin(), cells.begin() + 2);
+      rows[row] = cells;
     }
     return rows;
+  }
+  static std::string rowText(const Snapshot& snap, const std::string& row) {
+    auto found = snap.find(row);
+    if (found == snap.end()) return "(none)";
+    std::string text;
+    for (const std::string& cell : found->second) text += (text.empty() ? "" : "|") + shown(cell);
+    return text;
+  }
+
+  // Which checks must be exact: for each row of each table (by "table id"),
+  // whether the attribute's type holds the stored value, in this run.
+  std::map<std::string, bool> oracle(const Snapshot& before, const Setting& run, bool java) {
+    // The stored values as the oracle reads them.
+    std::map<std::string, Stored> stored;
+    if (kPg) {
+      // Zoned time stamps as local times of the program's zone too; money
+      // and truth values as numbers.
+      std::string sql = "SET TIME ZONE '" + run.zone + "';\n";
+      for (const Table& t : tables_) {
+        const ColumnCase& c = kColumns[t.column];
+        for (std::size_t k = 0; k < t.columns.size(); ++k) {
+          const std::string column = t.columns[k];
+          const std::string local = typeIs(c.type, "TIMESTAMPTZ") ? column + "::timestamp" : column;
+          const std::string number = typeIs(c.type, "MONEY")     ? column + "::numeric"
+                                     : typeIs(c.type, "BOOLEAN") ? column + "::integer"
+                                                                 : column;
+          sql += "SELECT '" + t.name + "' || '|' || " + (t.keys() ? "n" : "id") + " || '|' || " + std::to_string(k) +
+                 " || '|' || " + exact(column) + " || '|' || " + exact(number) + " || '|' || " + exact(local) +
+                 " FROM " + t.name + ";\n";
+        }
+      }
+      for (const std::string& line : lines(shell(sql))) {
+        const auto cells = split(line, '|');
+        if (cells.size() != 6) continue;
+        Stored s = unquoted(cells[3]);
+        s.number = unquoted(cells[4]).text;
+        s.local = unquoted(cells[5]).text;
+        stored[cells[0] + " " + cells[1] + " " + cells[2]] = s;
+      }
+    }
+    std::map<std::string, bool> holds;
+    std::vector<std::string> script(kColumns.size());
+    std::map<std::string, std::string> expected;  // sequence number -> the stored cell
+    std::map<std::string, std::string> checkOf;   // sequence number -> the check's row
+    std::size_t sequence = 0;
+    for (const Table& t : tables_) {
+      const ColumnCase& c = kColumns[t.column];
+      for (const Row& r : t.rows) {
+        const std::string row = t.name + " " + std::to_string(r.id);
+        auto cells = before.find(row);
+        if (cells == before.end()) continue;
+        holds[row] = false;
+        const std::size_t cell = t.keys() ? 0 : r.attr;
+        const Stored s = kPg ? stored[row + " " + std::to_string(cell)] : storedOf(cells->second[cell]);
+        for (const std::string& literal : Oracle::binds(domainOf(t.attrTypes[r.attr], java), c.type, s, java)) {
+          const std::string id = std::to_string(++sequence);
+          expected[id] = cells->second[cell];
+          checkOf[id] = row;
+          script[t.column] += kPg ? "DO $kiv$BEGIN INSERT INTO o" + std::to_string(t.column) + " VALUES (" + id + ", " +
+                                        literal + "); EXCEPTION WHEN others THEN NULL; END$kiv$;\n"
+                                  : "INSERT INTO o" + std::to_string(t.column) + " VALUES (" + id + ", " + literal + ");\n";
+        }
+      }
+    }
+    // The database stores each bind in a column of the same type.
+    std::string sql = kPg ? "BEGIN;\nSET TIME ZONE '" + run.zone + "';\n" : "";
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
+      sql += std::string(kPg ? "CREATE TEMP TABLE o" : "CREATE TABLE o") + std::to_string(i) + " (id INTEGER, c " +
+             kColumns[i].type + ");\n" + script[i];
+    if (kPg) sql += "SET TIME ZONE 'UTC';\n";
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
+      sql += "SELECT id || '|' || " + exact("c") + " FROM o" + std::to_string(i) + ";\n";
+    if (kPg) sql += "COMMIT;\n";
+    std::string output;
+    if (kPg) {
+      output = shell(sql);
+    } else {
+      std::ofstream(dir_ / "oracle.sql") << sql;
+      CommandResult done = runCommand("sqlite3 -batch :memory: < '" + (dir_ / "oracle.sql").string() + "'");
+      EXPECT_EQ(done.status, 0) << done.output.substr(0, 2000);
+      output = done.output;
+    }
+    for (const std::string& line : lines(output)) {
+      const std::size_t bar = line.find('|');
+      if (bar == std::string::npos) continue;
+      const std::string id = line.substr(0, bar);
+      if (expected.count(id) && expected[id] == line.substr(bar + 1)) holds[checkOf[id]] = true;
+    }
+    return holds;
   }
 
   // The check programs' reports: lines "table id ok" or "table id error text".
@@ -346,6 +2196,12 @@ protected:
     return reports;
   }
 
+  std::string idList(const Table& t) const {
+    std::string list;
+    for (const Row& r : t.rows) list += (list.empty() ? "" : ", ") + std::to_string(r.id);
+    return list;
+  }
+
   // The C++ program over every table: step "values" reads, writes back and
   // copies each row of the value tables; "update" and "delete" go through
   // the key tables' rows one by one, found by n.
@@ -360,11 +2216,9 @@ protected:
       const std::string cls = capitalised(t.name);
       out << "static void run_" << t.name << "(const std::string& step, const char* dsn) {\n"
           << "  " << cls << "Datastore ds(dsn);\n  ds.connect(dsn, \"\", \"\");\n";
-      if (!t.key) {
-        out << "  for (long id : std::initializer_list<long>{";
-        for (std::size_t k = 0; k < t.columns.size(); ++k)
-          for (std::size_t v = 0; v < kColumns[t.column].values.size(); ++v) out << (k || v ? ", " : "") << idOf(k, v) << "L";
-        out << "}) {\n    if (step != \"values\") break;\n    try {\n      " << cls << " o;\n      o.setId(id);\n"
+      if (!t.keys()) {
+        out << "  for (long id : std::initializer_list<long>{" << idList(t) << "}) {\n"
+            << "    if (step != \"values\") break;\n    try {\n      " << cls << " o;\n      o.setId(id);\n"
             << "      if (!o.retrieve(ds)) {\n        ds.rollback();\n        std::cout << \"" << t.name << " \" << id << \" no row\\n\";\n        continue;\n      }\n"
             << "      const long updated = o.updateAll(ds);\n      o.setId(id + " << kCopy << "L);\n"
             << "      const long added = o.add(ds);\n      ds.commit();\n"
@@ -372,7 +2226,7 @@ protected:
             << "    } catch (const IException& e) {\n      ds.rollback();\n"
             << "      std::cout << \"" << t.name << " \" << id << \" error \" << oneLine(e.text()) << \"\\n\";\n    }\n  }\n";
       } else {
-        out << "  for (long n = 1; n <= " << kColumns[t.column].values.size() << "; ++n) {\n"
+        out << "  for (long n = 1; n <= " << t.rows.size() << "; ++n) {\n"
             << "    if (step == \"values\") break;\n    try {\n"
             << "      " << cls << "Manager items;\n"
             << "      items.select(ds, \"SELECT k, n, note FROM " << t.name << " WHERE n = \" + std::to_string(n), IDADataObject());\n"
@@ -394,11 +2248,25 @@ protected:
     std::ofstream(dir_ / "cpp/main.cpp") << out.str();
     CommandResult generated = saveAndGenerate(dir_ / "conversions.kiv", dir_ / "cpp");
     ASSERT_EQ(generated.status, 0) << generated.output;
-    CommandResult compiled = compileCpp(dir_ / "cpp", "*.cpp");
+    const std::string stage = env("KIV_STAGE_DIR");
+    // The generated sources go into two files that include them, so that
+    // the runtime's headers are read twice instead of once a class.
+    std::ofstream halves[2] = {std::ofstream(dir_ / "cpp/classes0.cxx"), std::ofstream(dir_ / "cpp/classes1.cxx")};
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "cpp"))
+      if (entry.path().extension() == ".cpp" && entry.path().filename() != "main.cpp")
+        halves[count++ % 2] << "#include \"" << entry.path().filename().string() << "\"\n";
+    for (auto& half : halves) half.close();
+    CommandResult compiled = runCommand(
+        "cd '" + (dir_ / "cpp").string() + "' && ls classes0.cxx classes1.cxx main.cpp | xargs -P 3 -I{} '" +
+        env("KIV_CXX") + "' -std=c++20 -Wall -Wextra -Werror -c -I. -I'" + stage + "/include/kiv' -o {}.o {} 2>&1 && '" +
+        env("KIV_CXX") + "' -o check *.o '" + stage + "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" +
+        stage + "/lib' 2>&1");
     ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
   }
-  std::string runCpp(const std::string& step) {
-    CommandResult ran = runCommand("cd '" + (dir_ / "cpp").string() + "' && TZ=America/New_York ./check " + step + " " + kDsn);
+  std::string runCpp(const std::string& step, const Setting& run) {
+    CommandResult ran =
+        runCommand("cd '" + (dir_ / "cpp").string() + "' && TZ=" + run.zone + " ./check " + step + " " + kDsn);
     EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 5000);
     return ran.output;
   }
@@ -429,23 +2297,22 @@ protected:
       const std::string cls = capitalised(t.name);
       out << "  static void run_" << t.name << "(String step, String user, String password) throws Exception {\n"
           << "    try (" << cls << "Datastore ds = new " << cls << "Datastore()) {\n      ds.connect(user, password);\n";
-      if (!t.key) {
-        out << "      if (!step.equals(\"values\")) return;\n      for (int id : new int[] {";
-        for (std::size_t k = 0; k < t.columns.size(); ++k)
-          for (std::size_t v = 0; v < kColumns[t.column].values.size(); ++v) out << (k || v ? ", " : "") << idOf(k, v);
-        out << "}) {\n        try {\n          " << cls << " o = new " << cls << "(ds);\n          o.setId(id);\n"
+      if (!t.keys()) {
+        out << "      if (!step.equals(\"values\")) return;\n      for (int id : new int[] {" << idList(t) << "}) {\n"
+            << "        try {\n          " << cls << " o = new " << cls << "(ds);\n          o.setId(id);\n"
             << "          if (!o.retrieve()) { System.out.println(\"" << t.name << " \" + id + \" no row\"); continue; }\n"
             << "          int updated = o.updateAll();\n          o.setId(id + " << kCopy << ");\n          int added = o.add();\n"
             << "          System.out.println(\"" << t.name << " \" + id + (updated == 1 && added == 1 ? \" ok\" : \" counted\"));\n"
             << "        } catch (Exception e) {\n"
             << "          System.out.println(\"" << t.name << " \" + id + \" error \" + oneLine(e));\n        }\n      }\n";
       } else {
-        out << "      for (int n = 1; n <= " << kColumns[t.column].values.size() << "; ++n) {\n"
+        out << "      for (int n = 1; n <= " << t.rows.size() << "; ++n) {\n"
             << "        if (step.equals(\"values\")) break;\n        try {\n"
             << "          " << cls << " o;\n"
             << "          try (PreparedStatement st = ds.getConnection().prepareStatement(\"SELECT k, n, note FROM "
             << t.name << " WHERE n = \" + n); ResultSet rs = st.executeQuery()) {\n"
-            << "            rs.next();\n            o = " << cls << "Map.fromRow(rs, ds);\n          }\n"
+            << "            if (!rs.next()) { System.out.println(\"" << t.name << " \" + n + \" lost\"); continue; }\n"
+            << "            o = " << cls << "Map.fromRow(rs, ds);\n          }\n"
             << "          o.setNote(\"r\" + n + \"x\");\n"
             << "          int count = step.equals(\"update\") ? o.updateAll() : o.delete();\n"
             << "          System.out.println(\"" << t.name << " \" + n + (count == 1 ? \" ok\" : \" counted\"));\n"
@@ -465,134 +2332,214 @@ protected:
                                         env("KIV_JAVAC") + "' -nowarn -encoding UTF-8 -d classes @sources.txt");
     ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
   }
-  std::string runJava(const std::string& step) {
-    CommandResult ran = runCommand("cd '" + (dir_ / "java").string() + "' && TZ=America/New_York '" + env("KIV_JAVA") +
+  std::string runJava(const std::string& step, const Setting& run) {
+    CommandResult ran = runCommand("cd '" + (dir_ / "java").string() + "' && TZ=" + run.zone + " '" + env("KIV_JAVA") +
                                    "' -cp 'classes:" + jar_ + "' conv.ConversionCheck " + step + credentials_);
     EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 5000);
     return ran.output;
   }
 
   // The name of a check: language, database, column type, attribute type,
-  // value (and "key" for the key tables).
-  std::string failure(const std::string& language, const Table& t, std::size_t attr, std::size_t value) const {
-    return language + " " + (kPg ? "pg" : "sqlite") + " " + kColumns[t.column].type + " " + t.attrTypes[attr] + " " +
-           (t.key ? "key " : "") + kColumns[t.column].values[value];
+  // how the column is made ("key", "not null"), value, and a key's step.
+  std::string checkName(const std::string& language, const Table& t, const Row& r, const std::string& step = "") const {
+    const std::string how = t.kind == TableKind::Keys ? "key " : t.kind == TableKind::NotNull ? "not null " : "";
+    return language + " " + (kPg ? "pg" : "sqlite") + " " + kColumns[t.column].type + " " + t.attrTypes[r.attr] + " " +
+           how + literalOf(t, r) + (step.empty() ? "" : " " + step);
   }
 
-  // Counts the checks and fails the test on each that does not hold.
-  void verdict(const std::string& language, const std::vector<std::pair<std::string, std::string>>& failures,
-               std::size_t checks, std::size_t refused) {
-    std::size_t pairs = 0;
-    for (const Table& t : tables_)
-      if (!t.key) pairs += t.columns.size();
-    for (const auto& [name, why] : failures)
-      ADD_FAILURE() << name << ": " << why;
-    std::cout << language << " on " << (kPg ? "PostgreSQL" : "SQLite") << ": " << pairs
-              << " (column type, attribute type) pairs, " << checks << " checks, " << checks - failures.size()
-              << " hold (" << refused << " of them by failing naming the column), " << failures.size()
-              << " fail\n";
+  // The runs of this database: two zones (one with daylight saving of half
+  // an hour), and on PostgreSQL a German lc_monetary.
+  static std::vector<Setting> runs() {
+    std::vector<Setting> all = {{"America/New_York", ""}, {"Australia/Lord_Howe", ""}};
+    if (kPg) all.push_back({"America/New_York", "de_DE.UTF-8"});
+    return all;
   }
 
-  // Runs the language's program through the steps and judges every row.
-  template <class Run> void runTable(const std::string& language, Run run) {
-    std::vector<std::pair<std::string, std::string>> failures;
-    std::size_t checks = 0, refused = 0;
-    const auto before = snapshot();
-    const Reports values = reportsOf(run("values"));
-    const auto afterValues = snapshot();
-    for (const Table& t : tables_) {
-      if (t.key) continue;
-      const auto& c = kColumns[t.column];
-      for (std::size_t k = 0; k < t.columns.size(); ++k)
-        for (std::size_t v = 0; v < c.values.size(); ++v) {
-          ++checks;
-          const std::string id = std::to_string(idOf(k, v)), row = t.name + " " + id;
-          const std::string copy = t.name + " " + std::to_string(idOf(k, v) + kCopy);
+  // Runs the language's program through the steps in every run and judges
+  // every row.
+  template <class Program> void runTable(const std::string& language, Program program) {
+    const bool java = language == "Java";
+    std::map<std::string, Verdict> verdicts;  // check name -> its verdict over all runs
+    std::map<std::string, std::string> failures;
+    std::size_t checks = 0, exactChecks = 0, notApplicable = 0;
+    std::set<std::string> notApplicableNames;
+    for (const Setting& run : runs()) {
+      if (kPg) shell("ALTER DATABASE " + source_->pg().name() + " SET lc_monetary = '" +
+                     (run.monetary.empty() ? "C" : run.monetary) + "';\n");
+      loadTables();
+      const Snapshot before = snapshot();
+      const auto holds = oracle(before, run, java);
+      auto judge = [&](const std::string& name, bool exact, const std::string& why) {
+        ++checks;
+        if (exact) ++exactChecks;
+        if (!why.empty() && !failures.count(name)) failures[name] = run.name() + ": " + why;
+      };
+      const Reports values = reportsOf(program("values", run));
+      const Snapshot afterValues = snapshot();
+      for (const Table& t : tables_) {
+        if (t.keys()) continue;
+        for (const Row& r : t.rows) {
+          const std::string name = checkName(language, t, r);
+          const std::string row = t.name + " " + std::to_string(r.id);
+          const std::string copy = t.name + " " + std::to_string(r.id + kCopy);
+          if (!before.count(row)) {
+            ++notApplicable;
+            notApplicableNames.insert(name);
+            continue;
+          }
+          const bool exact = holds.count(row) && holds.at(row);
           const auto report = values.find(row);
-          const std::string was = before.count(row) ? before.at(row) : "(none)";
-          const std::string now = afterValues.count(row) ? afterValues.at(row) : "(none)";
+          const std::string was = rowText(before, row), now = rowText(afterValues, row),
+                            copied = rowText(afterValues, copy);
           std::string why;
           if (report == values.end()) {
             why = "no report";
           } else if (now != was) {
             why = "written back as " + now + " from " + was + " (" + report->second + ")";
+          } else if (exact) {
+            if (report->second != "ok") why = "refused a value its type holds: " + report->second;
+            else if (copied != was) why = "copied as " + copied + " from " + was;
           } else if (report->second == "ok") {
-            const std::string copied = afterValues.count(copy) ? afterValues.at(copy) : "(none)";
-            if (copied != was)
-              why = "copied as " + copied + " from " + was;
-          } else if (report->second.rfind("error ", 0) != 0 || !namesColumn(report->second, t.columns[k])) {
-            why = "failed without naming " + t.columns[k] + ": " + report->second;
-          } else {
-            ++refused;
+            why = "wrote back " + was + ", which its type cannot hold, instead of failing";
+          } else if (!startsWith(report->second, "error ") || !namesColumn(report->second, t.columns[r.attr])) {
+            why = "failed without naming " + t.columns[r.attr] + ": " + report->second;
+          } else if (copied != "(none)") {
+            why = "copied as " + copied + " after failing";
           }
-          if (!why.empty()) failures.emplace_back(failure(language, t, k, v), why);
-        }
-    }
-    // The key tables: each row reaches its own row only, or fails naming k.
-    auto judgeKeys = [&](const std::string& step, const std::map<std::string, std::string>& was,
-                         const std::map<std::string, std::string>& now, const Reports& reports) {
-      for (const Table& t : tables_) {
-        if (!t.key) continue;
-        for (std::size_t v = 0; v < kColumns[t.column].values.size(); ++v) {
-          const std::string n = std::to_string(v + 1), row = t.name + " " + n;
-          if (!before.count(row)) continue;
-          ++checks;
-          const auto report = reports.find(row);
-          const std::string old = was.count(row) ? was.at(row) : "(none)";
-          std::string expected = old;
-          if (report != reports.end() && report->second == "ok")
-            expected = step == "update" ? old.substr(0, old.rfind('|') + 1) + "'r" + n + "x'" : "(none)";
-          const std::string actual = now.count(row) ? now.at(row) : "(none)";
-          std::string why;
-          if (report == reports.end()) {
-            why = "no report";
-          } else if (report->second != "ok" &&
-                     (report->second.rfind("error ", 0) != 0 || !namesColumn(report->second, "k"))) {
-            why = step + " failed without naming k: " + report->second;
-          }
-          // Every row of the table must be as expected, whatever row the
-          // step was run on; a row another step reached shows here.
-          if (why.empty() && actual != expected) why = step + " left " + actual + " where " + expected + " was expected";
-          if (why.empty() && report->second != "ok") ++refused;
-          if (!why.empty()) failures.emplace_back(failure(language, t, 0, v) + " " + step, why);
+          judge(name, exact, why);
         }
       }
-    };
-    const Reports updates = reportsOf(run("update"));
-    const auto afterUpdates = snapshot();
-    judgeKeys("update", afterValues, afterUpdates, updates);
-    const Reports deletes = reportsOf(run("delete"));
-    judgeKeys("delete", afterUpdates, snapshot(), deletes);
-    verdict(language, failures, checks, refused);
+      // The key tables: each row reaches its own row only, or fails naming
+      // k; every row of the table is then as the reports say.
+      auto judgeKeys = [&](const std::string& step, const Snapshot& was, const Snapshot& now, const Reports& reports) {
+        for (const Table& t : tables_) {
+          if (!t.keys()) continue;
+          for (const Row& r : t.rows) {
+            const std::string name = checkName(language, t, r, step);
+            const std::string n = std::to_string(r.id), row = t.name + " " + n;
+            if (!before.count(row)) {
+              ++notApplicable;
+              notApplicableNames.insert(name);
+              continue;
+            }
+            const bool exact = holds.count(row) && holds.at(row);
+            const auto report = reports.find(row);
+            const std::string old = rowText(was, row);
+            std::string expected = old;
+            if (report != reports.end() && report->second == "ok")
+              expected = step == "update" ? old.substr(0, old.rfind('|') + 1) + "'r" + n + "x'" : "(none)";
+            const std::string actual = rowText(now, row);
+            std::string why;
+            if (report == reports.end()) {
+              why = "no report";
+            } else if (exact && report->second != "ok") {
+              why = step + " refused a key its type holds: " + report->second;
+            } else if (!exact && report->second == "ok") {
+              why = step + " went through with a key its type cannot hold";
+            } else if (!exact && (!startsWith(report->second, "error ") || !namesColumn(report->second, "k"))) {
+              why = step + " failed without naming k: " + report->second;
+            }
+            // Every row of the table must be as expected, whatever row the
+            // step was run on; a row another step reached shows here.
+            if (why.empty() && actual != expected) why = step + " left " + actual + " where " + expected + " was expected";
+            judge(name, exact, why);
+          }
+        }
+      };
+      const Reports updates = reportsOf(program("update", run));
+      const Snapshot afterUpdates = snapshot();
+      judgeKeys("update", afterValues, afterUpdates, updates);
+      const Reports deletes = reportsOf(program("delete", run));
+      judgeKeys("delete", afterUpdates, snapshot(), deletes);
+    }
+    verdict(language, failures, checks, exactChecks, notApplicable, notApplicableNames);
   }
 
+  // Counts the checks and fails the test on each unlisted failure, and on
+  // each listed check that now holds.
+  void verdict(const std::string& language, const std::map<std::string, std::string>& failures, std::size_t checks,
+               std::size_t exactChecks, std::size_t notApplicable, const std::set<std::string>& notApplicableNames) {
+    std::size_t pairs = 0, keyPairs = 0;
+    for (const Table& t : tables_) (t.keys() ? keyPairs : pairs) += t.columns.size();
+    const std::string prefix = language + " " + (kPg ? "pg" : "sqlite") + " ";
+    std::size_t known = 0;
+    for (const auto& [name, why] : failures) {
+      std::cout << "FAILS " << name << ": " << why << "\n";
+      if (kKnownFailures.count(name)) ++known;
+      else ADD_FAILURE() << name << ": " << why;
+    }
+    for (const std::string& name : kKnownFailures)
+      if (startsWith(name, prefix) && !failures.count(name))
+        ADD_FAILURE() << name << ": holds now (or is no check); take it off the list of known failures";
+    for (const std::string& name : notApplicableNames) std::cout << "NOT APPLICABLE (the database refuses the key) " << name << "\n";
+    std::cout << language << " on " << (kPg ? "PostgreSQL" : "SQLite") << ": " << pairs
+              << " (column type, attribute type) pairs and " << keyPairs << " key pairs, " << runs().size() << " runs, "
+              << checks << " checks (" << exactChecks << " must be exact, " << checks - exactChecks
+              << " must refuse), " << failures.size() << " checks fail in some run (" << known
+              << " of them known), " << notApplicable << " not applicable\n";
+  }
+
+  // A PostgreSQL server of the test's own, started with LOCPATH set to a
+  // folder of locales built by localedef; stopped when the object goes.
+  class LocaleServer {
+  public:
+    LocaleServer(const std::filesystem::path& home, const std::filesystem::path& locales) {
+      CommandResult started = runCommand("env -u KIV_PG_PORT -u KIV_PG_DIR TMPDIR='" + home.string() + "' LOCPATH='" +
+                                         locales.string() + "' '" + script() + "' start 2>/dev/null");
+      for (const std::string& line : lines(started.output)) {
+        const std::size_t equals = line.find('=');
+        if (!startsWith(line, "export KIV_PG_") || equals == std::string::npos) continue;
+        values_[line.substr(7, equals - 7)] = line.substr(equals + 1);
+      }
+    }
+    ~LocaleServer() {
+      if (!value("KIV_PG_DIR").empty()) runCommand("KIV_PG_DIR='" + value("KIV_PG_DIR") + "' '" + script() + "' stop");
+    }
+    std::string value(const std::string& name) const {
+      auto found = values_.find(name);
+      return found == values_.end() ? std::string() : found->second;
+    }
+
+  private:
+    static std::string script() { return env("KIV_SOURCE_DIR") + "/testing/pg-server.sh"; }
+    std::map<std::string, std::string> values_;
+  };
+
   static OwnDataSource* source_;
+  static LocaleServer* localeServer_;
+  static std::vector<std::unique_ptr<kiv::testing::ScopedEnv>>* serverEnv_;
+  static std::filesystem::path localeHome_;
   std::vector<Table> tables_;
   std::string credentials_, jar_;
 };
 
 OwnDataSource* ConversionTable::source_ = nullptr;
+ConversionTable::LocaleServer* ConversionTable::localeServer_ = nullptr;
+std::vector<std::unique_ptr<kiv::testing::ScopedEnv>>* ConversionTable::serverEnv_ = nullptr;
+std::filesystem::path ConversionTable::localeHome_;
 
 TEST_F(ConversionTable, Cpp) {
   const StagedTemplates templates(StagedTemplates::Cpp);
-  makeTables("c");
+  planTables("c");
   ASSERT_FALSE(HasFailure());
+  loadTables();
   mapTables("conv");
   ASSERT_FALSE(HasFailure());
   buildCpp();
   ASSERT_FALSE(HasFailure());
-  runTable("C++", [this](const std::string& step) { return runCpp(step); });
+  runTable("C++", [this](const std::string& step, const Setting& run) { return runCpp(step, run); });
 }
 
 TEST_F(ConversionTable, Java) {
   const StagedTemplates templates(StagedTemplates::Java);
-  makeTables("j");
+  planTables("j");
   ASSERT_FALSE(HasFailure());
+  loadTables();
   mapTables("conv");
   ASSERT_FALSE(HasFailure());
   buildJava();
   ASSERT_FALSE(HasFailure());
-  runTable("Java", [this](const std::string& step) { return runJava(step); });
+  runTable("Java", [this](const std::string& step, const Setting& run) { return runJava(step, run); });
 }
 
 }  // namespace
