@@ -152,13 +152,34 @@ public class ProductsDatastore implements AutoCloseable {
     bindUntypedText(st, index, text);
   }
 
+  // -0.0, which compares equal to 0.0 but is another value: a float or
+  // double column keeps it apart, and the floating-point readers read it.
+  private static boolean isNegativeZero(double value) {
+    return value == 0 && Double.doubleToRawLongBits(value) != 0;
+  }
+
+  // A negative zero for a PostgreSQL column, as untyped text: a number
+  // sent as a decimal has no sign of zero, and "-0" takes the type of its
+  // place, real or double precision keeping it, numeric and money taking 0.
+  private static boolean boundAsNegativeZero(PreparedStatement st, int index, Number value) throws SQLException {
+    if (value == null || !isNegativeZero(value.doubleValue()) || !onPostgresql(st)) {
+      return false;
+    }
+    st.setObject(index, "-0", Types.OTHER);
+    return true;
+  }
+
   // A float for a column goes as the decimal number of its shortest text,
   // the digits it holds (24.9f as 24.9, 12f as 12), which is the value it was read
   // from (readFloat) and which a column of any numeric or text type takes:
   // widened to a double (sqlite-jdbc) or sent as a REAL, it would be stored
   // as another number (24.8999996185303). NaN and the infinities have no
-  // digits and go as they are.
+  // digits and go as they are, a negative zero as boundAsNegativeZero sends
+  // it.
   static void bindFloatAsDecimal(PreparedStatement st, int index, Float value) throws SQLException {
+    if (boundAsNegativeZero(st, index, value)) {
+      return;
+    }
     if (value == null) {
       st.setNull(index, Types.DECIMAL);
     } else if (value.isNaN() || value.isInfinite()) {
@@ -184,12 +205,33 @@ public class ProductsDatastore implements AutoCloseable {
     }
   }
 
+  // A decimal number for a REAL column: PostgreSQL compares a real with a
+  // decimal number as doubles, so a key read from a real (0.1) and sent as
+  // a decimal number meets no row. A number that is a float's own digits,
+  // as every one read from a real is, goes as that float, which meets its
+  // row; any other as the decimal number it is. Elsewhere it goes as a
+  // decimal number.
+  static void bindDecimalAsReal(PreparedStatement st, int index, java.math.BigDecimal value) throws SQLException {
+    if (value != null && onPostgresql(st)) {
+      float single = value.floatValue();
+      if (Float.isFinite(single) && new java.math.BigDecimal(numberText(single)).compareTo(value) == 0) {
+        st.setFloat(index, single);
+        return;
+      }
+    }
+    st.setBigDecimal(index, value);
+  }
+
   // A double for a column: PostgreSQL stores a double precision value in a
   // numeric column with 15 digits, and takes none for a money column, so
   // there it goes as the digits it holds (12 as 12, not 12.0), which every
   // numeric column type
-  // takes, a null as a numeric one. SQLite keeps the double itself.
+  // takes, a null as a numeric one, a negative zero as boundAsNegativeZero
+  // sends it. SQLite keeps the double itself.
   static void bindDouble(PreparedStatement st, int index, Double value) throws SQLException {
+    if (boundAsNegativeZero(st, index, value)) {
+      return;
+    }
     if (onSqlite(st)) {
       if (value == null) {
         st.setNull(index, Types.DOUBLE);
@@ -396,10 +438,12 @@ public class ProductsDatastore implements AutoCloseable {
 
   // The text of a date or time column on SQLite, or of a character column
   // on another database (a CHAR column's padding aside), or null where the
-  // value is not text: an SQL null, a number that sqlite-jdbc wrote and
-  // reads itself, or a date or time column of another database, which its
-  // driver reads.
-  private static String columnText(ResultSet rs, int index) throws SQLException {
+  // value is not text: an SQL null, or a date or time column of another
+  // database, which its driver reads. Any other value SQLite keeps there
+  // (a number, bytes) fails naming the column: sqlite-jdbc would read a
+  // number as milliseconds, or days, since 1970 and bytes as their text,
+  // and the value would be written back as a date's text of another day.
+  private static String columnText(ResultSet rs, int index, String type) throws SQLException {
     if (!onSqlite(rs.getStatement())) {
       int columnType = rs.getMetaData().getColumnType(index);
       if (columnType != Types.CHAR && columnType != Types.VARCHAR && columnType != Types.LONGVARCHAR
@@ -410,7 +454,10 @@ public class ProductsDatastore implements AutoCloseable {
       return text == null || (columnType != Types.CHAR && columnType != Types.NCHAR) ? text : text.stripTrailing();
     }
     Object value = rs.getObject(index);
-    return value instanceof String ? (String) value : null;
+    if (value != null && !(value instanceof String)) {
+      throw unreadable(rs, index, type, "22007", null);
+    }
+    return (String) value;
   }
 
   // A date, time or time stamp for a character column, as the text the
@@ -480,7 +527,7 @@ public class ProductsDatastore implements AutoCloseable {
   // -infinity and the dates before the common era read as the driver
   // reads them, which it writes back as they were.
   static java.sql.Date readDate(ResultSet rs, int index) throws SQLException {
-    String text = columnText(rs, index);
+    String text = columnText(rs, index, "java.sql.Date");
     if (text == null) {
       if (!"date".equals(rs.getMetaData().getColumnTypeName(index))) {
         return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
@@ -511,7 +558,7 @@ public class ProductsDatastore implements AutoCloseable {
   // PostgreSQL time column is read as a LocalTime, which holds every digit;
   // the driver gives 24:00:00 as the last nanosecond of the day, or fails.
   static Time readTime(ResultSet rs, int index) throws SQLException {
-    String text = columnText(rs, index);
+    String text = columnText(rs, index, "Time");
     LocalTime clock;
     if (text != null) {
       try {
@@ -721,24 +768,29 @@ public class ProductsDatastore implements AutoCloseable {
   // A date with a time of day; on SQLite, a DATE column's date alone (the
   // form bindTimestampOfDate writes for midnight) as midnight.
   static Timestamp readTimestamp(ResultSet rs, int index) throws SQLException {
-    String text = columnText(rs, index);
+    return timestampOf(rs, index, "Timestamp");
+  }
+
+  // The time stamp of a column read as the type, which a failure names.
+  private static Timestamp timestampOf(ResultSet rs, int index, String type) throws SQLException {
+    String text = columnText(rs, index, type);
     if (text == null) {
-      return read(rs, index, "Timestamp", () -> rs.getTimestamp(index));
+      return read(rs, index, type, () -> rs.getTimestamp(index));
     }
     boolean dateColumn = "DATE".equalsIgnoreCase(rs.getMetaData().getColumnTypeName(index));
     Timestamp value;
     try {
-      value = sqlTimestamp(rs, index, "Timestamp", text.length() > 10
+      value = sqlTimestamp(rs, index, type, text.length() > 10
           ? LocalDateTime.parse(text.substring(0, 10) + "T" + text.substring(11))
           : LocalDate.parse(text).atStartOfDay());
     } catch (DateTimeParseException | StringIndexOutOfBoundsException e) {
-      throw unreadable(rs, index, "Timestamp", "22007", e);
+      throw unreadable(rs, index, type, "22007", e);
     }
     String own = ownText(value);
     if (dateColumn && own.endsWith(" 00:00:00")) {
       own = own.substring(0, 10);
     }
-    requireOwnText(rs, index, "Timestamp", text, own);
+    requireOwnText(rs, index, type, text, own);
     return value;
   }
 
@@ -747,7 +799,7 @@ public class ProductsDatastore implements AutoCloseable {
   // A day before the common era (PostgreSQL's "... BC") fails too: its
   // date would be written back as the day of that number in the common era.
   static java.sql.Date readDateOfTimestamp(ResultSet rs, int index) throws SQLException {
-    Timestamp stamp = readTimestamp(rs, index);
+    Timestamp stamp = timestampOf(rs, index, "java.sql.Date");
     if (stamp == null) {
       return null;
     }
@@ -762,7 +814,7 @@ public class ProductsDatastore implements AutoCloseable {
   // time read from a TIMESTAMP column of another day would drop its date,
   // and write the row back without it.
   static Time readTimeOfTimestamp(ResultSet rs, int index) throws SQLException {
-    Timestamp stamp = readTimestamp(rs, index);
+    Timestamp stamp = timestampOf(rs, index, "Time");
     if (stamp == null) {
       return null;
     }
@@ -862,7 +914,8 @@ public class ProductsDatastore implements AutoCloseable {
   // that double, text as the number it spells, blanks around it allowed (a
   // CHAR column's padding), a truth value (PostgreSQL's boolean) as 1 or 0,
   // which bindNumberAsBoolean writes back as that truth value. Anything
-  // else (NaN, bytes) is no number: NumberFormatException.
+  // else (NaN, bytes) is no number: NumberFormatException; so is a negative
+  // zero, which no decimal number holds: read as 0, it would go back as 0.
   private static java.math.BigDecimal exactNumber(Object value) {
     if (value instanceof java.math.BigDecimal) {
       return (java.math.BigDecimal) value;
@@ -874,6 +927,9 @@ public class ProductsDatastore implements AutoCloseable {
       return new java.math.BigDecimal((java.math.BigInteger) value);
     }
     if (value instanceof Double || value instanceof Float) {
+      if (isNegativeZero(((Number) value).doubleValue())) {
+        throw new NumberFormatException("a negative zero");
+      }
       return new java.math.BigDecimal(value.toString());
     }
     if (value instanceof String) {
@@ -998,7 +1054,8 @@ public class ProductsDatastore implements AutoCloseable {
       return (Float) textNumber(rs, index, type, (String) value, "Float");
     }
     try {
-      if (value instanceof Double && (((Double) value).isNaN() || ((Double) value).isInfinite())) {
+      if (value instanceof Double && (((Double) value).isNaN() || ((Double) value).isInfinite()
+          || isNegativeZero((Double) value))) {
         return ((Double) value).floatValue();
       }
       java.math.BigDecimal number = exactNumber(value);
@@ -1064,26 +1121,51 @@ public class ProductsDatastore implements AutoCloseable {
   }
 
   // Text. Bytes are no text: decoded they would change, and written back
-  // they would be stored as text. A double that SQLite keeps reads as the
-  // shortest text that is that double, where SQLite's own text of it, of
-  // 15 digits, may be another number (12345678901234.6).
+  // they would be stored as text.
   static String readString(ResultSet rs, int index) throws SQLException {
+    return readText(rs, index, "String");
+  }
+
+  // Text for an attribute of the type (String, or a text stream, which
+  // reads its column here too). SQLite keeps text as the bytes it was
+  // given: bytes that are no UTF-8 (C3 28, FF) would read as U+FFFD and be
+  // written back so, so only text whose bytes a String writes back reads.
+  // A number written back as text is stored as that number again where the
+  // column turns text into numbers, as every column does but one of BLOB
+  // affinity (declared BLOB, or with no type), which keeps it as text; an
+  // infinite double has no text that SQLite reads as a number. A double
+  // reads as the shortest text that is that double, where SQLite's own
+  // text of it, of 15 digits, may be another number (12345678901234.6).
+  static String readText(ResultSet rs, int index, String type) throws SQLException {
     if (!onSqlite(rs.getStatement())) {
       int columnType = rs.getMetaData().getColumnType(index);
       if (columnType == Types.BINARY || columnType == Types.VARBINARY || columnType == Types.LONGVARBINARY
           || columnType == Types.BLOB) {
         if (rs.getBytes(index) != null) {
-          throw unreadable(rs, index, "String", "22018", null);
+          throw unreadable(rs, index, type, "22018", null);
         }
         return null;
       }
-      return read(rs, index, "String", () -> rs.getString(index));
+      return read(rs, index, type, () -> rs.getString(index));
     }
     Object value = rs.getObject(index);
+    if (value == null) {
+      return null;
+    }
     if (value instanceof byte[]) {
-      throw unreadable(rs, index, "String", "22018", null);
+      throw unreadable(rs, index, type, "22018", null);
     }
     String text = rs.getString(index);
+    if (value instanceof String) {
+      if (!java.util.Arrays.equals(rs.getBytes(index), text.getBytes(java.nio.charset.StandardCharsets.UTF_8))) {
+        throw unreadable(rs, index, type, "22021", null);
+      }
+      return text;
+    }
+    if (blobAffinity(rs.getMetaData().getColumnTypeName(index))
+        || (value instanceof Double && ((Double) value).isInfinite())) {
+      throw unreadable(rs, index, type, "22018", null);
+    }
     if (value instanceof Double) {
       double number = (Double) value;
       try {
@@ -1095,5 +1177,16 @@ public class ProductsDatastore implements AutoCloseable {
       }
     }
     return text;
+  }
+
+  // Whether a SQLite column of the declared type keeps what it is given as
+  // it is, by SQLite's rules of affinity: a type naming INT, CHAR, CLOB or
+  // TEXT converts; of the others, one naming BLOB, or no type, keeps it.
+  private static boolean blobAffinity(String declared) {
+    String name = declared == null ? "" : declared.toUpperCase(java.util.Locale.ROOT);
+    if (name.contains("INT") || name.contains("CHAR") || name.contains("CLOB") || name.contains("TEXT")) {
+      return false;
+    }
+    return name.contains("BLOB") || name.isBlank();
   }
 }
