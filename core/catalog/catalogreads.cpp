@@ -686,7 +686,10 @@ int rdbfwEnvironment::getStatementInfo(IDatastoreBaseCLI* datastore, const IStri
                                        SqlParamInfoPtrSeq& params) {
   ITrace::write("Preparing the statement...");
   IDAQueryStatement statement(datastore, text.c_str());
-  statement.prepare();
+  // Prepared as written: the query statement's own prepare wraps a query
+  // to read exact values, and the driver would describe the wrapping
+  // expressions in place of the query's columns.
+  statement.IDAStatement::prepare();
   unsigned int count = statement.numberOfParameters();
   if (!params.isEmpty())
     refuseNonEmpty("mngRdbParamInfoSeq");
