@@ -63,11 +63,12 @@ SqlParamInfo* Streamer::getSqlParam(std::string_view field, dbType kind) { retur
 SqlParamInfo* Streamer::asSqlParam(dbType kind) const {
   checkVersion(1);
   std::size_t count = checkFieldCount(8);
-  auto* param = new SqlParamInfo(field(2), getColumnType(fieldView(3), kind), intField(4), intField(5), field(6),
-                                 field(8), directionField(*this, 7));
-  // Older records leave the flag to what the type says.
+  auto param = std::make_unique<SqlParamInfo>(field(2), getColumnType(fieldView(3), kind), intField(4), intField(5),
+                                              field(6), field(8), directionField(*this, 7));
+  // Older records leave the flag to what the type says; a flag out of its
+  // range refuses the record, and the parameter read so far goes with it.
   if (count > 8) param->setOriginalTypeUnknown(flagField(9));
-  return param;
+  return param.release();
 }
 
 QualName Streamer::asQualName() const {
@@ -120,10 +121,10 @@ viewInfo* Streamer::asView() const {
 ValueObjectInfo* Streamer::asValueObject() const {
   checkVersion(1);
   checkFieldCount(5);
-  auto* query = new ValueObjectInfo(getQualName(fieldView(2)), field(5));
+  auto query = std::make_unique<ValueObjectInfo>(getQualName(fieldView(2)), field(5));
   query->setComment(field(3));
   query->setReadOnly(flagField(4));
-  return query;
+  return query.release();
 }
 
 colInfo* Streamer::asCol(columnSetInfo* columnSet) const {
