@@ -203,9 +203,14 @@ template <class Float>
 Float floatingFromText(const IDAAttribute& attribute, std::string_view text, const char* type) {
   Float value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  // Zero with a sign is written back as zero.
+  // Zero with a sign ("-0") is a number of its own, which goes back to a
+  // character column as that text; elsewhere (a call's output, read as
+  // text) it could come back as zero.
+  const short column = attribute.sqlType().asStorage();
+  const bool character =
+      column == IDABase::KIV_CHAR || column == IDABase::KIV_VARCHAR || column == IDABase::KIV_LONGVARCHAR;
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-      (value == 0 && std::signbit(value)))
+      (value == 0 && std::signbit(value) && !character))
     notReadable(attribute, type);
   char written[64];
   const auto out = std::to_chars(written, written + sizeof written, value);
@@ -294,6 +299,14 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
     number = digits.front() == '-' ? -std::numeric_limits<Float>::infinity() : std::numeric_limits<Float>::infinity();
     return true;
   }
+  // PostgreSQL's NaN of a NUMERIC column, which a floating-point number
+  // holds and writes back as NaN. A column SQLite keeps such a text in is
+  // fetched as a decimal of its own type (fetchAsWholeNumber), and SQLite
+  // would store a NaN written back as NULL.
+  if (digits == "NaN" && attribute.sqlType().asStorage() == IDABase::KIV_NUMERIC) {
+    number = std::numeric_limits<Float>::quiet_NaN();
+    return true;
+  }
   // A decimal with a fraction or an exponent (a decimal column's value, or
   // the text of a floating-point column that SQLite's driver handed over,
   // fetchAsWholeNumber there) reads only as a number whose shortest text is
@@ -345,9 +358,10 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
   if (!canonicalWhole(digits) || error != std::errc() || end != digits.data() + digits.size())
     notReadable(attribute, type);
   number = static_cast<Float>(whole);
-  // Within 2^63 either way, so the comparison as long double is exact.
-  if (static_cast<long double>(number) != static_cast<long double>(whole) ||
-      std::fabs(static_cast<long double>(number)) >= 9223372036854775808.0L)
+  // The number converts to the float and back to the same whole number
+  // (-9223372036854775808 does, 9223372036854775807 becomes 2^63); a long
+  // double holds both exactly.
+  if (static_cast<long double>(number) != static_cast<long double>(whole))
     notReadable(attribute, type);
   return true;
 }
@@ -429,10 +443,17 @@ float IDAAttribute::asFloat() const {
   if (const auto* twice = isNull() ? nullptr : dynamic_cast<const IDADoubleValue*>(value_.get())) {
     // A double read as a float only where the float is written back as the
     // same decimal as the double: 0.1000000000000001 would come back as
-    // 0.1, 5e-324 as 0, the largest double as infinity.
+    // 0.1, 5e-324 as 0, the largest double as infinity. A whole float goes
+    // back to a double column as the whole number it is, so it holds a
+    // double that is that number (9007199254740992) and no other
+    // (1.5e15, whose float is 1500000053538816).
     const double wide = twice->value();
     const float narrow = static_cast<float>(wide);
     if (std::isnan(wide) || (std::isinf(wide) && std::isinf(narrow))) return narrow;
+    if (std::isfinite(narrow) && narrow == std::trunc(narrow)) {
+      if (static_cast<double>(narrow) != wide) notReadable(*this, "float");
+      return narrow;
+    }
     char held[64], read[64];
     const auto outHeld = std::to_chars(held, held + sizeof held, narrow);
     const auto outRead = std::to_chars(read, read + sizeof read, wide);
@@ -886,9 +907,37 @@ namespace {
 // one ("2024-02-29 12:00:00", as the database's own functions write it)
 // would not be met, and a value written back untouched would change its
 // text (".000" added, microseconds cut).
-IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* value, IDASQLStatement* statement) {
+IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* value, IDASQLStatement* statement,
+                                 IDABase::SQLType columnType) {
+  // A whole double or float goes to an integer column of PostgreSQL as the
+  // digits of the whole number it is: the driver writes a double with 17
+  // digits, and beyond them in exponent form (-9.2233720368547758e+18),
+  // which the server reads as no integer.
+  if ((dynamic_cast<IDADoubleValue*>(value) != nullptr || dynamic_cast<IDAFloatValue*>(value) != nullptr) &&
+      !value->isNull() && binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
+      statement->connection() != nullptr && statement->connection()->isPostgreSQL()) {
+    const double number = value->toDouble();
+    const short type = columnType.asStorage();
+    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e40 &&
+        (type == IDABase::KIV_TINYINT || type == IDABase::KIV_SMALLINT || type == IDABase::KIV_INTEGER ||
+         type == IDABase::KIV_BIGINT)) {
+      const IDADataValue::ParameterForm form = dynamic_cast<IDADoubleValue*>(value) != nullptr
+                                                   ? static_cast<IDADoubleValue*>(value)->wholeTextForm()
+                                                   : static_cast<IDAFloatValue*>(value)->wholeTextForm();
+      binding.cType = form.cType;
+      binding.sqlType = columnType;
+      binding.buffer = form.buffer;
+      binding.bufferLength = static_cast<SQLLEN>(form.size);
+      binding.indicator = form.indicator;
+      binding.columnSize = static_cast<SQLULEN>(*form.indicator);
+      return binding;
+    }
+  }
   // A text goes to a date, time or time-stamp column there as the text it
-  // is, which the driver would otherwise read as a date and write again.
+  // is, which the driver would otherwise read as a date and write again;
+  // on PostgreSQL too, whose driver writes such a text as the date it
+  // reads (4713-01-01 BC as 4713-01-01, infinity as no date), while the
+  // server reads the text as a value of the column's type.
   if (dynamic_cast<IDAStringValue*>(value) != nullptr && !value->isNull() &&
       binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
       statement->connection() != nullptr) {
@@ -896,11 +945,28 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
       case IDABase::KIV_DATE:
       case IDABase::KIV_TIME:
       case IDABase::KIV_TIMESTAMP:
-        if (statement->connection()->keepsDateTimeAsText()) binding.sqlType = IDABase::KIV_VARCHAR;
+        if (statement->connection()->keepsDateTimeAsText() || statement->connection()->isPostgreSQL())
+          binding.sqlType = IDABase::KIV_VARCHAR;
         break;
       default:
         break;
     }
+    return binding;
+  }
+  // A whole float goes to a double-precision column of PostgreSQL as the
+  // whole number it is, as it goes to an integer column: the double of its
+  // shortest text is another number (9007199254740992 as 9.007199e15).
+  // Any other float goes as its shortest text (0.1), as elsewhere.
+  if (auto* single = dynamic_cast<IDAFloatValue*>(value);
+      single != nullptr && !single->isNull() && binding.parameterType == IDABase::KIV_PARAM_INPUT &&
+      std::isfinite(single->value()) && single->value() == std::trunc(single->value()) && statement != nullptr &&
+      statement->connection() != nullptr && statement->connection()->isPostgreSQL() &&
+      (binding.sqlType.asStorage() == IDABase::KIV_FLOAT || binding.sqlType.asStorage() == IDABase::KIV_DOUBLE)) {
+    const IDADataValue::ParameterForm form = single->exactDoubleForm();
+    binding.cType = form.cType;
+    binding.buffer = form.buffer;
+    binding.bufferLength = static_cast<SQLLEN>(form.size);
+    binding.indicator = form.indicator;
     return binding;
   }
   auto* stamp = dynamic_cast<IDATimeStampValue*>(value);
@@ -918,14 +984,15 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
 }  // namespace
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number) const {
-  const IDAParameterBinding b = asStoredText(parameterBinding(number), value_.get(), statement);
+  const IDAParameterBinding b = asStoredText(parameterBinding(number), value_.get(), statement, sqlType());
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
-  const IDAParameterBinding b = asStoredText(parameterBinding(number, parameterType), value_.get(), statement);
+  const IDAParameterBinding b =
+      asStoredText(parameterBinding(number, parameterType), value_.get(), statement, sqlType());
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }
@@ -933,7 +1000,7 @@ void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number, IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
   const IDAParameterBinding b =
-      asStoredText(parameterBinding(number, parameterType, sqlType), value_.get(), statement);
+      asStoredText(parameterBinding(number, parameterType, sqlType), value_.get(), statement, sqlType);
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }

@@ -150,6 +150,7 @@ std::optional<std::string> postgresServerTexts(std::string_view query, const std
   // one again, is the value itself unless that local time stands for
   // another instant; within a day of an end of the range the local time
   // itself may lie beyond it, so there the text is NULL without casting.
+  // The instant's own text follows it, for a text attribute to hold.
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (columns[at].isMoney)
@@ -157,7 +158,7 @@ std::optional<std::string> postgresServerTexts(std::string_view query, const std
     else if (columns[at].needsText && columns[at].isZoned)
       text += ", CASE WHEN " + column + " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + column +
               " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + column + " = CAST(CAST(" + column +
-              " AS timestamp) AS timestamptz) THEN CAST(" + column + " AS text) END";
+              " AS timestamp) AS timestamptz) THEN CAST(" + column + " AS text) END, CAST(" + column + " AS text)";
     else if (columns[at].needsText)
       text += ", CAST(" + column + " AS text)";
   }

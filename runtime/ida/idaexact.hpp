@@ -19,9 +19,11 @@
 // which in the hour the clocks go back stands for two instants. On
 // PostgreSQL the query reads, after its own columns, the server's text of
 // each date and time-stamp column, or NULL where that value's local time,
-// written back, would be another instant. It also reads a money column as
-// a plain number: the server writes money in the form of its monetary
-// locale ("$1,234.56"), which no decimal reads.
+// written back, would be another instant; for a time stamp with time zone
+// it then reads the server's text of the instant too, with its offset,
+// which a text attribute holds where the local time does not. It also
+// reads a money column as a plain number: the server writes money in the
+// form of its monetary locale ("$1,234.56"), which no decimal reads.
 //
 // The rewrite wraps the query as a subquery whose columns are named by
 // their places, and keeps the query's own names for its result. It is
@@ -56,18 +58,19 @@ struct ResultColumn {
 std::optional<std::string> sqliteExactValues(std::string_view query, const std::vector<ResultColumn>& columns);
 
 // The query reading after its own columns one server text for each date or
-// time-stamp column (those needing text) and one number for each money
-// column, in their order; nothing when none needs one or the query cannot
-// be wrapped.
+// time-stamp column (those needing text; two for a zoned one: its local
+// time where that is the instant, then the instant's own text) and one
+// number for each money column, in their order; nothing when none needs
+// one or the query cannot be wrapped.
 std::optional<std::string> postgresServerTexts(std::string_view query, const std::vector<ResultColumn>& columns);
 
 // Whether PostgreSQL's text of a date or time stamp (ISO form) is a value
 // that the driver hands over as it is: a year of the common era of at most
 // four digits. The driver hands a date before the common era over as that
 // date of the common era, infinity as today, and a year of five or more
-// digits (PostgreSQL's dates reach 5874897) as another date; no attribute
-// type holds such a value, not even a text, which the driver writes back
-// to a date column as a date again.
+// digits (PostgreSQL's dates reach 5874897) as another date; no date or
+// time-stamp attribute holds such a value. A text attribute holds it as
+// the server's text, which goes back to the column as text.
 bool isCarriedDateTime(std::string_view serverText);
 
 }  // namespace ida::exact

@@ -543,15 +543,31 @@ void IDAQueryStatement::prepareExactTexts() {
     const ida::exact::ResultColumn& described = columns[column - 1];
     if (sqlite && described.needsStorageClass)
       serverTexts_.push_back({column, ++text, ServerText::storageClass});
-    else if (!sqlite && (described.needsText || described.isMoney))
-      serverTexts_.push_back({column, ++text, described.isMoney ? ServerText::money : ServerText::dateTime});
+    else if (!sqlite && described.isMoney)
+      serverTexts_.push_back({column, ++text, ServerText::money});
+    else if (!sqlite && described.needsText) {
+      const unsigned int local = ++text;
+      serverTexts_.push_back({column, local, ServerText::dateTime, described.isZoned ? ++text : 0});
+    }
   }
+}
+
+unsigned int IDAQueryStatement::serverColumns() const {
+  unsigned int count = 0;
+  for (const ServerText& server : serverTexts_) count += server.instantText != 0 ? 2 : 1;
+  return count;
+}
+
+bool IDAQueryStatement::hasServerText(unsigned int column) const {
+  return std::any_of(serverTexts_.begin(), serverTexts_.end(), [column](const ServerText& server) {
+    return server.column == column && server.kind == ServerText::dateTime;
+  });
 }
 
 unsigned int IDAQueryStatement::numberOfColumns() const {
   if (!isPrepared())
     return 0;
-  return static_cast<unsigned int>(sqlStatement()->numResultCols()) - static_cast<unsigned int>(serverTexts_.size());
+  return static_cast<unsigned int>(sqlStatement()->numResultCols()) - serverColumns();
 }
 
 IString IDAQueryStatement::describeCol(unsigned int column, IDABase::SQLType& type,
@@ -851,9 +867,12 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
     else if (kind == "unsigned short") (void)reader.asUShort();
     else if (kind == "long") (void)reader.asLong();
     else if (kind == "unsigned long") (void)reader.asULong();
-    else if (kind == "float") (void)reader.asFloat();
-    else if (kind == "double") (void)reader.asDouble();
-    else if (kind == "IBinaryCodedDecimal") (void)reader.asDecimal();
+    // A zero with a sign, which a text column's reader takes, goes into a
+    // call's argument as zero: such an output fails naming it.
+    else if (kind == "float" || kind == "double") {
+      const double number = kind == "float" ? reader.asFloat() : reader.asDouble();
+      if (number == 0 && std::signbit(number)) return refuse();
+    } else if (kind == "IBinaryCodedDecimal") (void)reader.asDecimal();
     else if (kind == "IDate") {
       if (isStandIn(text)) return refuse();
       (void)reader.asDate();
@@ -1017,6 +1036,24 @@ template <class Float> bool holdsText(Float number, std::string_view text) {
   return held && read && *held == *read;
 }
 
+// Whether the database's text of a double-precision number is the value a
+// float goes back to such a column as on PostgreSQL (IDAAttribute's
+// binding): a whole float as the whole number it is, any other as the
+// double of its shortest text. The number converts to the float and back
+// to the same number.
+bool holdsDoubleText(float number, std::string_view text) {
+  if (!std::isfinite(number)) return holdsText(number, text);
+  double bound = number;
+  if (number != std::trunc(number)) {
+    char written[64];
+    const auto out = std::to_chars(written, written + sizeof written, number);
+    std::from_chars(written, out.ptr, bound);
+  }
+  double read = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  return error == std::errc() && end == text.data() + text.size() && read == bound;
+}
+
 // The type a date, time or time-stamp value is read as, or null for the
 // other kinds.
 const char* dateTimeType(const IDADataValue& value) {
@@ -1030,7 +1067,8 @@ const char* dateTimeType(const IDADataValue& value) {
 // not one the driver wrote in its place: a time of 24:00:00 (PostgreSQL's
 // end of the day) comes with hour 24, which the time would read as
 // midnight; psqlODBC writes a time stamp of -infinity with a year below 1
-// and one of infinity as 9999-12-31 23:59:59.
+// and one of infinity as 9999-12-31 23:59:59. Without a connection (the
+// server's own text of the value has been checked) that is the value.
 bool isHeldDateTime(const IDADataValue& value, IDASQLConnection* connection) {
   if (const auto* time = dynamic_cast<const IDATimeValue*>(&value)) return time->fields().hour < 24;
   if (const auto* stamp = dynamic_cast<const IDATimeStampValue*>(&value)) {
@@ -1102,7 +1140,7 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
         requireNoDateTimeText(*sql, attribute, number);
       continue;
     }
-    if (!isHeldDateTime(value, sql->connection()))
+    if (!isHeldDateTime(value, hasServerText(static_cast<unsigned int>(column)) ? nullptr : sql->connection()))
       throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(value)),
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
     // psqlODBC writes infinity and -infinity of a date column as the text
@@ -1117,8 +1155,11 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     // type, rounding where the type cannot hold it (a double's value to a
     // float, a money's cents to a double); such a value fails to read.
     if (const auto* single = dynamic_cast<const IDAFloatValue*>(&value); single != nullptr && isPostgreSQL(*sql)) {
-      if (!holdsText(static_cast<float>(single->toDouble()),
-                     sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).view()))
+      const short columnType = attribute.sqlType().asStorage();
+      const IString text = sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL);
+      if (columnType == IDABase::KIV_FLOAT || columnType == IDABase::KIV_DOUBLE
+              ? !holdsDoubleText(static_cast<float>(single->toDouble()), text.view())
+              : !holdsText(static_cast<float>(single->toDouble()), text.view()))
         throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "float"), IDA_MSG_NOT_READABLE,
                                   IException::unrecoverable, 0, nullptr));
     }
@@ -1208,6 +1249,16 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         value.setFromString(text);
       continue;
     }
+    // A text holds whatever the server writes, and goes back as that text:
+    // the value itself, or, where its local time would be another instant,
+    // the instant with its offset.
+    if (std::find(dateTimeTexts_.begin(), dateTimeTexts_.end(), server.column) != dateTimeTexts_.end()) {
+      if (null && server.instantText != 0)
+        value.setFromString(sql.getData(static_cast<short>(server.instantText), IDABase::KIV_C_CHAR, SQL_NO_TOTAL));
+      else if (!null && server.instantText == 0)
+        value.setFromString(text);
+      continue;
+    }
     if (!null && ida::exact::isCarriedDateTime(text.view()))
       continue;
     // Not even a text attribute can hold it: the driver writes a text bound
@@ -1276,6 +1327,19 @@ void IDAQueryStatement::fetchAsDecimal(unsigned int column) {
 
 void IDAQueryStatement::fetchAsText(unsigned int column) {
   const short type = describedColumn(column)->sqlType().asStorage();
+  IDASQLStatement* statement = sqlStatement();
+  if ((type == IDABase::KIV_DATE || type == IDABase::KIV_TIME || type == IDABase::KIV_TIMESTAMP) &&
+      statement != nullptr && statement->connection() != nullptr && statement->connection()->isPostgreSQL()) {
+    // Room for a time stamp of a six-digit year with its offset; a longer
+    // text is read whole.
+    const IDADescriptionPointer described = describedColumn(column);
+    if (type == IDABase::KIV_DATE && std::find(dateTexts_.begin(), dateTexts_.end(), column) == dateTexts_.end())
+      dateTexts_.push_back(column);
+    if (std::find(dateTimeTexts_.begin(), dateTimeTexts_.end(), column) == dateTimeTexts_.end())
+      dateTimeTexts_.push_back(column);
+    descriptions_->replaceAtPosition(column, makeRetypedDescription(*described, IDABase::KIV_VARCHAR, 40, 0, 40));
+    return;
+  }
   // Room for any 64-bit integer with its sign.
   if (describeAsText(column, 21) && keepsValuesAsText() &&
       (type == IDABase::KIV_FLOAT || type == IDABase::KIV_REAL || type == IDABase::KIV_DOUBLE) &&
@@ -1349,6 +1413,7 @@ void IDAQueryStatement::getDescriptions() {
   decimalTexts_.clear();
   floatTexts_.clear();
   dateTexts_.clear();
+  dateTimeTexts_.clear();
   serverTexts_.clear();
   const unsigned int count = numberOfColumns();
   for (unsigned int column = 1; column <= count; ++column)
@@ -1360,6 +1425,7 @@ void IDAQueryStatement::useDescriptions(const IDAAttributeDescriptions& known) {
   decimalTexts_.clear();
   floatTexts_.clear();
   dateTexts_.clear();
+  dateTimeTexts_.clear();
   serverTexts_.clear();
   for (const IDADescriptionPointer& description : known)
     descriptions_->add(description);

@@ -241,8 +241,11 @@ public:
   // driver's text of its value, read whole however long, where a binary
   // buffer of the described type could change it (SQLite's driver hands a
   // NUMERIC value over through a double, 1234567890123456789 as
-  // 1234567890123456768). Columns of other types are fetched as before.
-  // Call it between prepare and newResultObject.
+  // 1234567890123456768). On PostgreSQL a date, time or time-stamp column
+  // read by a text is fetched as text too, and takes the server's own text
+  // of the value (infinity, 4713-01-01 BC, 24:00:00), which the driver
+  // would hand over as another date or time. Columns of other types are
+  // fetched as before. Call it between prepare and newResultObject.
   void fetchAsText(unsigned int column);
   // The integer column is read by a whole-number attribute: it is fetched
   // as the decimal text of its value, whatever its width, and the getters
@@ -309,26 +312,38 @@ private:
   std::vector<unsigned int> floatTexts_;
   // The date columns fetchAsStoredText turned into text.
   std::vector<unsigned int> dateTexts_;
+  // The date, time and time-stamp columns of PostgreSQL fetchAsText turned
+  // into text, which take the server's text.
+  std::vector<unsigned int> dateTimeTexts_;
   // PostgreSQL's own text of a date or time-stamp column: the column, and
   // the column after the query's own that holds its text (NULL where the
-  // value's local time stands for another instant); or of a money column,
-  // its value as a plain number; or SQLite's storage class of the value.
+  // value's local time stands for another instant), and for a time stamp
+  // with time zone the one that holds the instant's own text; or of a
+  // money column, its value as a plain number; or SQLite's storage class
+  // of the value.
   struct ServerText {
     enum Kind { dateTime, money, storageClass };
     unsigned int column;
     unsigned int text;
     Kind kind;
+    unsigned int instantText = 0;
   };
   std::vector<ServerText> serverTexts_;
   // Prepares the rewritten text of the statement, when there is one.
   void prepareExactTexts();
-  // After a fetch, on PostgreSQL: a date or time stamp the driver handed
-  // over as another value (a date before the common era, infinity) or
-  // whose local time would be written back as another instant fails
-  // naming the column, read by any attribute; a money column read by a
-  // decimal takes its plain number. On SQLite, bytes read by a text
-  // attribute fail naming the column.
+  // After a fetch, on PostgreSQL: a date or time stamp read by a text
+  // takes the server's text of it; one the driver handed over as another
+  // value (a date before the common era, infinity) or whose local time
+  // would be written back as another instant fails naming the column, read
+  // by any other attribute; a money column read by a decimal takes its
+  // plain number. On SQLite, bytes read by a text attribute fail naming
+  // the column.
   void completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const;
+  // Whether the column's date or time stamp was checked against the
+  // server's own text of it.
+  bool hasServerText(unsigned int column) const;
+  // The result columns the rewritten query reads after the query's own.
+  unsigned int serverColumns() const;
   // Describes the number column `column` as text of at least room
   // characters; false for a column of another type.
   bool describeAsText(unsigned int column, long room);

@@ -31,6 +31,7 @@
 #include <sqlext.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -434,6 +435,15 @@ public:
     const auto written = std::to_chars(text_, text_ + sizeof text_ - 1, value_);
     *written.ptr = '\0';
     textLength_ = static_cast<SQLLEN>(written.ptr - text_);
+    return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
+  }
+
+  // The whole number the value is, in plain digits, for an integer column
+  // of a database that reads no exponent there; only for a whole value
+  // below 10^40 in size.
+  ParameterForm wholeTextForm() {
+    const int length = std::snprintf(text_, sizeof text_, "%.0f", static_cast<double>(value_));
+    textLength_ = static_cast<SQLLEN>(length);
     return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
   }
 

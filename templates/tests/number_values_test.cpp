@@ -974,8 +974,9 @@ TEST_F(NumberValues, CppMoneyReadsAsADecimal) {
 
 // PostgreSQL's dates reach the year 5874897 and its time stamps 294276,
 // beyond what the driver and the runtime's dates and times carry: such a
-// value fails naming the column, read by any attribute and in zones on
-// either side of UTC, while the other rows read and write back as before.
+// value fails naming the column, read by a date or time-stamp attribute
+// and in zones on either side of UTC, while the other rows read and write
+// back as before. (A text holds them: see the next test.)
 TEST_F(NumberValues, CppDatesBeyondWhatTheRuntimeCarriesAreRefused) {
   const StagedTemplates templates(StagedTemplates::Cpp);
   for (const char* zone : {"America/New_York", "Australia/Lord_Howe"}) {
@@ -983,13 +984,38 @@ TEST_F(NumberValues, CppDatesBeyondWhatTheRuntimeCarriesAreRefused) {
     expectHeldOrRefused(
         "range_ends",
         {{"d", "DATE", "IDate", {"'2024-02-29'", "'9999-12-31'"}, {"'300000-01-01'", "'5874897-12-31'"}, "IString"},
-         {"ds", "DATE", "IString", {"'0001-01-01'"}, {"'5874897-12-31'"}},
          {"ts", "TIMESTAMP", "ITimeStamp", {"'2024-02-29 12:00:00'", "'9999-12-30 23:59:59.5'"},
           {"'294276-12-31 23:59:59.999999'", "'10000-01-01 00:00:00'"}},
          {"td", "TIMESTAMP", "IDate", {"'2024-02-29 00:00:00'"}, {"'294276-12-31 00:00:00'"}, "ITimeStamp"},
-         {"tc", "TIMESTAMP", "char*", {"'2024-02-29 00:00:00'"}, {"'294276-12-31 23:59:59.999999'"}, "ITimeStamp"},
          {"tz", "TIMESTAMPTZ", "ITimeStamp", {"'2024-01-05 18:45:30+00'"},
           {"'294276-12-31 23:59:59.999999+00'", "'294276-12-30 12:00:00+00'", "'4713-01-01 12:00:00+00 BC'"}}},
+        zone);
+  }
+}
+
+// A text holds whatever date, time or time stamp PostgreSQL writes, also
+// those no date or time type carries (infinity, dates before the common
+// era, years beyond 9999, the end of a day) and a local time the clocks
+// pass twice: each is read as the server's text and written back as it
+// was, in zones on either side of UTC. A time stamp holds
+// 9999-12-31 23:59:59, which the driver also hands over for infinity.
+TEST_F(NumberValues, CppTextsHoldEveryDateAndTimeTheServerWrites) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  for (const char* zone : {"America/New_York", "Australia/Lord_Howe"}) {
+    SCOPED_TRACE(zone);
+    expectHeldOrRefused(
+        "server_texts",
+        {{"d", "DATE", "IString", {"'2024-02-29'", "'4713-01-01 BC'", "'5874897-12-31'", "'infinity'", "'-infinity'"}, {}},
+         {"t", "TIME", "char*", {"'10:11:12.5'", "'24:00:00'"}, {}},
+         {"ts", "TIMESTAMP", "IString",
+          {"'2024-01-01 12:00:00.123456'", "'294276-12-31 23:59:59.999999'", "'4713-01-01 00:00:00 BC'",
+           "'9999-12-31 23:59:59'", "'-infinity'"},
+          {}},
+         {"tz", "TIMESTAMPTZ", "char*",
+          {"'2024-01-05 18:45:30+00'", "'2024-11-03 05:30:00+00'", "'2024-11-03 06:30:00+00'",
+           "'2024-04-06 15:00:00+00'", "'infinity'"},
+          {}},
+         {"ti", "TIMESTAMP", "ITimeStamp", {"'2024-02-29 10:11:12'", "'9999-12-31 23:59:59'"}, {"'infinity'"}}},
         zone);
   }
 }
@@ -1011,6 +1037,26 @@ TEST_F(NumberValues, CppSignsAndScalesAreHeldOrRefused) {
                                 {"bf", "BIGINT", "float", {"9007199254740992", "16777216"}, {"9007199254740993"}},
                                 {"ml", "MONEY", "long", {"12", "-3"}, {"12.34", "92233720368547758.07::numeric"}},
                                 {"mf", "MONEY", "double", {"12.5", "-0.01"}, {"-92233720368547758.08::numeric"}}});
+}
+
+// A floating-point attribute holds every number that converts to its type
+// and back to the same number: the smallest BIGINT (-2^63) as a double and
+// a float, 2^53 of a DOUBLE PRECISION column as a float (whose shortest
+// text, 9.007199e+15, is another number: a whole float goes back as the
+// whole number it is), NUMERIC's NaN, and the text -0 of a character
+// column. Each is read and written back as it was; a number that does not
+// convert back fails naming the column.
+TEST_F(NumberValues, CppFloatingPointHoldsWhatConvertsBack) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  expectHeldOrRefused(
+      "converts_back",
+      {{"bd", "BIGINT", "double", {"-9223372036854775808", "9007199254740992"}, {"9223372036854775807"}},
+       {"bf", "BIGINT", "float", {"-9223372036854775808"}, {"9223372036854775807"}},
+       {"df", "DOUBLE PRECISION", "float", {"9007199254740992", "0.1", "2147483648"}, {"0.1000000000000001", "1.5e15"}},
+       {"nd", "NUMERIC(38,10)", "double", {"'NaN'", "0.5"}, {}},
+       {"nf", "NUMERIC(38,10)", "float", {"'NaN'"}, {}},
+       {"vd", "VARCHAR(10)", "double", {"'-0'", "'1.5'"}, {"'-0.0'"}},
+       {"vf", "VARCHAR(10)", "float", {"'-0'"}, {"'-0.00'"}}});
 }
 
 // PostgreSQL writes and reads money in the form of the session's monetary
