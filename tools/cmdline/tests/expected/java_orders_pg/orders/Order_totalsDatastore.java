@@ -684,11 +684,28 @@ public class Order_totalsDatastore implements AutoCloseable {
       }
     }
     if (value instanceof Boolean) {
+      // A truth value is also the number 1 or 0, which a number parameter
+      // sends back as the same truth value.
+      int truth = (Boolean) value ? 1 : 0;
       switch (type) {
         case "Boolean":
           return value;
         case "String":
           return value.toString();
+        case "Byte":
+          return (byte) truth;
+        case "Short":
+          return (short) truth;
+        case "Integer":
+          return truth;
+        case "Long":
+          return (long) truth;
+        case "Float":
+          return (float) truth;
+        case "Double":
+          return (double) truth;
+        case "BigDecimal":
+          return java.math.BigDecimal.valueOf(truth);
         default:
           return null;
       }
@@ -703,9 +720,12 @@ public class Order_totalsDatastore implements AutoCloseable {
     double wide = ((Number) value).doubleValue();
     if (floating && (Double.isNaN(wide) || Double.isInfinite(wide))) {
       // Not a number and the infinities have no decimal: a float or double
-      // holds them, nothing else.
+      // holds them, and a String their text as the database writes it.
       if (type.equals("Double")) {
         return wide;
+      }
+      if (type.equals("String")) {
+        return Double.isNaN(wide) ? "NaN" : wide > 0 ? "Infinity" : "-Infinity";
       }
       return type.equals("Float") ? (Object) (float) wide : null;
     }
