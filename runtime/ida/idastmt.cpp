@@ -844,6 +844,13 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
                       IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
   reader.setAsString(IString(text.c_str()));
   const std::string kind = type;
+  // A floating-point output comes in the server's exponent form
+  // ("1.6777216e+07"); a whole number or a packed decimal reads the value it
+  // states in plain digits.
+  if (kind != "float" && kind != "double" && kind != "IDate" && kind != "ITimeStamp" && kind != "IString") {
+    text = withoutExponent(IString(text.c_str())).c_str();
+    reader.setAsString(IString(text.c_str()));
+  }
   try {
     if (kind == "char") (void)reader.asChar();
     else if (kind == "unsigned char") (void)reader.asUChar();
