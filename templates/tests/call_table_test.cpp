@@ -117,16 +117,14 @@ const KnownFailure kKnownFailures[] = {
     {"C++", "bigint", "double", "-9223372036854775808",
      "a double goes to a bigint parameter as psqlODBC's exponent text, which the server refuses"},
     {"Java", "money", "*", "*",
-     "a money output is registered as double precision, which the driver reads from the monetary text (1,234.56 "
-     "fails), and a money argument of a Java number finds no routine of that type; the templates know no type name"},
-    {"Java", "interval", "*", "*",
-     "an interval output is registered as VARCHAR, which the driver refuses for a value of another type"},
+     "the driver reads a money output only as a double, from its monetary text (1,234.56 fails), and holds no "
+     "other form of it"},
     {"Java", "timetz", "*", "*",
-     "a timetz output is registered as VARCHAR, which the driver refuses for a value of another type"},
+     "psqlODBC names a timetz parameter's type unknown, and the driver reads a timetz output only as a Time, "
+     "which drops its offset"},
     {"Java", "*", "DAIOStream", "*",
      "a stream output of a text is read with getBytes, which the driver refuses for a registered VARCHAR, and a "
      "stream argument goes as varchar"},
-    {"Java", "text", "Time", "*", "a Time output is read with getTime, which the driver refuses for a registered VARCHAR"},
     {"Java", "time", "Time", "'23:59:59.999999'", "the driver cuts a time's fraction to milliseconds before it arrives"},
     {"Java", "integer", "Float", "-2147483648", kFloatCompare},
     {"Java", "bigint", "Float", "-9223372036854775808", kFloatCompare},
