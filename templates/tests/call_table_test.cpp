@@ -93,8 +93,8 @@ struct KnownFailure {
 
 // Faults that several checks share.
 const char* const kFloatText =
-    "psqlODBC gives a floating-point output as its text (exponent form, -0, NaN), which the output's "
-    "number reader refuses though the type holds the value";
+    "the output's number reader refuses -0, a NaN of a decimal, and a whole number's text it holds only as "
+    "a float or double (-9223372036854775808)";
 const char* const kDateStandIn =
     "a date or time-stamp output read as text comes as psqlODBC's stand-in for infinity or a year past "
     "9999, which is refused though a string holds the server's text";
@@ -159,17 +159,11 @@ const KnownFailure kKnownFailures[] = {
     {"Java", "time", "String", "'24:00:00'", kDateText},
     {"C++", "bigint", "float", "-9223372036854775808", kFloatText},
     {"C++", "real", "double", "'-0'", kFloatText},
-    {"C++", "real", "double", "'NaN'", kFloatText},
-    {"C++", "real", "double", "16777217", kFloatText},
     {"C++", "real", "float", "'-0'", kFloatText},
-    {"C++", "real", "float", "'NaN'", kFloatText},
-    {"C++", "real", "float", "16777217", kFloatText},
     {"C++", "double precision", "double", "'-0'", kFloatText},
-    {"C++", "double precision", "double", "'NaN'", kFloatText},
-    {"C++", "double precision", "double", "9007199254740993", kFloatText},
     {"C++", "double precision", "float", "'-0'", kFloatText},
-    {"C++", "double precision", "float", "'NaN'", kFloatText},
-    {"C++", "double precision", "float", "9007199254740993", kFloatText},
+    {"C++", "double precision", "float", "9007199254740993",
+     "a float argument goes to a double precision parameter as psqlODBC's text of seven digits"},
     {"C++", "numeric", "double", "'NaN'", kFloatText},
     {"C++", "numeric", "float", "'NaN'", kFloatText},
     {"C++", "date", "IString", "'10000-01-01'", kDateStandIn},

@@ -30,6 +30,11 @@
 //   call_values_check DSN digits K...  "digits K|VALUE" for the call
 //                                   Digits(K) of f_digits, a double read as
 //                                   IBinaryCodedDecimal
+//   call_values_check DSN single K...  "single K|VALUE" for the call
+//                                   Single(K) of f_single, a double read as
+//                                   float (its shortest text, with every
+//                                   digit), or "single K|refused naming
+//                                   result"
 //
 // Prints "all checks passed" when every check holds; exit status 1
 // otherwise.
@@ -40,6 +45,7 @@
 #include "ida/idaattr.hpp"
 #include "ida/idaexcpt.hpp"
 
+#include <charconv>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -192,6 +198,21 @@ int main(int argc, char** argv) {
         std::optional<IBinaryCodedDecimal> result;
         manager.Digits(datastore, result, std::stoi(argv[at]));
         std::cout << "digits " << argv[at] << "|" << (result ? result->asString().str() : "NULL") << "\n";
+      }
+    } else if (run == "single") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("f_single(") + argv[at] + ")";
+        std::optional<float> result;
+        try {
+          manager.Single(datastore, result, std::stoi(argv[at]));
+          char written[64] = "NULL";
+          if (result) *std::to_chars(written, written + sizeof written - 1, *result, std::chars_format::fixed).ptr = '\0';
+          std::cout << "single " << argv[at] << "|" << written << "\n";
+        } catch (const IException& e) {
+          datastore.rollback();
+          const bool named = std::string(e.text()).find("result") != std::string::npos;
+          std::cout << "single " << argv[at] << "|" << (named && !result ? "refused naming result" : e.text()) << "\n";
+        }
       }
     } else {
       check(false, "a known step, not " + run);
