@@ -181,10 +181,10 @@ const KnownFailure kKnownFailures[] = {
     {"C++", "timestamptz", "ITimeStamp", "'2024-11-03 06:30:00+00'", kZonedLocal},
     {"C++", "timestamptz", "IString", "'2024-11-03 05:30:00+00'", kZonedLocal},
     {"C++", "timestamptz", "IString", "'2024-11-03 06:30:00+00'", kZonedLocal},
-    {"C++", "timestamptz", "IString", "'-infinity'", kZonedLocal},
+    {"C++", "timestamptz", "IString", "'-infinity'", kDateStandIn},
     {"C++", "timestamptz", "char*", "'2024-11-03 05:30:00+00'", kZonedLocal},
     {"C++", "timestamptz", "char*", "'2024-11-03 06:30:00+00'", kZonedLocal},
-    {"C++", "timestamptz", "char*", "'-infinity'", kZonedLocal},
+    {"C++", "timestamptz", "char*", "'-infinity'", kDateStandIn},
 };
 
 bool matches(const char* pattern, const std::string& text) { return std::string(pattern) == "*" || text == pattern; }
