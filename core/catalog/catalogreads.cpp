@@ -615,12 +615,25 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
   }
   std::vector<SqlParamInfo*> made(count, nullptr);
   bool known = true;
+  const bool postgres = isPostgres(datastore);
   for (unsigned long i = 1; i <= count; ++i) {
     const IDAProcedureColumnDescription& column = row(i);
     OODirection direction = directionOf(column.columnType().asStorage(), known);
-    auto* param = new SqlParamInfo(column.columnName(),
-                                   columnType(column.dataType().asStorage(), getDbType(), false), column.columnSize(),
-                                   column.decimalDigits(), column.nullableAsString(), column.remarks(), direction);
+    columnType type(column.dataType().asStorage(), getDbType(), false);
+    // PostgreSQL's money, interval and time with time zone come under an
+    // SQL type that stands for another (a double, a character string),
+    // which a call cannot send them as nor read them by: the parameter keeps
+    // the server's name of its type, as a distinct type's is kept. psqlODBC
+    // names an interval by its fields ("interval year to month").
+    if (postgres) {
+      const std::string name = column.typeName().lowerCase().str();
+      if (name == "money" || name == "timetz" || name == "time with time zone")
+        type.setUserDefinedType(name == "money" ? "money" : "timetz");
+      else if (name.rfind("interval", 0) == 0)
+        type.setUserDefinedType("interval");
+    }
+    auto* param = new SqlParamInfo(column.columnName(), type, column.columnSize(), column.decimalDigits(),
+                                   column.nullableAsString(), column.remarks(), direction);
     made[byPosition ? column.ordinalPosition() - 1 : i - 1] = param;
   }
   // A parameter the routine leaves unnamed (PostgreSQL's "twice(bigint)",

@@ -260,6 +260,9 @@ const ArgumentValue argumentValues[] = {
     {"Name", langNone, [](P p) { return capitalized(p->getName()); }},
     {"type", langNone, [](P p) { return p->getType(); }},
     {"SQLType", langNone, [](P p) { return sqlTypeName(p); }},
+    // The database's own name of a parameter's type where the SQL type
+    // stands for another (PostgreSQL's money under DOUBLE); else empty.
+    {"UDTName", langNone, [](P p) { return p->getSqlType().getUserDefinedType(); }},
     {"length", langNone, [](P p) { return number(p->getLength()); }},
     {"precision", langNone, [](P p) { return number(p->getPrecision()); }},
     {"scale", langNone, [](P p) { return number(p->getScale()); }},

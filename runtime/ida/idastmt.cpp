@@ -853,13 +853,57 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
   };
   // A text longer than the buffer is no value of these kinds.
   if (bound.length < 0 || bound.length >= static_cast<IDABase::Indicator>(sizeof bound.text)) return refuse();
-  std::string text = plainMoney(std::string(bound.text, static_cast<std::size_t>(bound.length)));
+  const std::string delivered(bound.text, static_cast<std::size_t>(bound.length));
+  std::string text = plainMoney(delivered);
   // The text is read as a text column's value is read into the kind: only
   // where the kind holds it exactly, in the form it is written back in.
   IDAAttribute reader(name.c_str(), IDABase::KIV_VARCHAR, static_cast<long>(sizeof bound.text), 0,
                       IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
   reader.setAsString(IString(text.c_str()));
   const std::string kind = type;
+  // A real or double output is the server's text of a binary value, in an
+  // exponent form ("1.6777216e+07") or as NaN or an infinity: a float or
+  // double holds it where it has the value the text stands for (a real's
+  // text is the shortest of a float, a double's of a double); zero with a
+  // sign is refused, as it would be kept as zero. psqlODBC gives a double
+  // and money the same SQL type; money's text is a decimal amount.
+  const short sqlType = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
+  const bool floating = sqlType == IDABase::KIV_REAL || sqlType == IDABase::KIV_DOUBLE ||
+                        (sqlType == IDABase::KIV_FLOAT && text == delivered);
+  if ((kind == "float" || kind == "double") && floating) {
+    double wide{};
+    if (sqlType == IDABase::KIV_REAL) {
+      float single{};
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), single);
+      if (text.empty() || error != std::errc() || end != text.data() + text.size()) return refuse();
+      wide = single;
+    } else {
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), wide);
+      if (text.empty() || error != std::errc() || end != text.data() + text.size()) return refuse();
+    }
+    if (wide == 0 && std::signbit(wide)) return refuse();
+    char written[64], single[64];
+    if (kind == "float" && !std::isnan(wide) && static_cast<double>(static_cast<float>(wide)) != wide) {
+      // A double's value as a float only where the float is written as the
+      // same shortest decimal (0.1), as a double column read as float is.
+      const auto wideEnd = std::to_chars(written, written + sizeof written, wide).ptr;
+      const auto singleEnd = std::to_chars(single, single + sizeof single, static_cast<float>(wide)).ptr;
+      if (std::isinf(static_cast<float>(wide)) ||
+          std::string_view(written, static_cast<std::size_t>(wideEnd - written)) !=
+              std::string_view(single, static_cast<std::size_t>(singleEnd - single)))
+        return refuse();
+    }
+    // The text the value takes: the shortest that reads back as it.
+    const auto out = kind == "float" ? std::to_chars(written, written + sizeof written, static_cast<float>(wide))
+                                     : std::to_chars(written, written + sizeof written, wide);
+    return IString(std::string(written, static_cast<std::size_t>(out.ptr - written)).c_str());
+  }
+  // A whole number or a packed decimal reads the value an exponent form
+  // states in plain digits.
+  if (kind != "float" && kind != "double" && kind != "IDate" && kind != "ITimeStamp" && kind != "IString") {
+    text = withoutExponent(IString(text.c_str())).c_str();
+    reader.setAsString(IString(text.c_str()));
+  }
   try {
     if (kind == "char") (void)reader.asChar();
     else if (kind == "unsigned char") (void)reader.asUChar();

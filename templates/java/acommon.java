@@ -215,12 +215,25 @@ bindParameter(class, v, idx, expr, columnPlace) {
 -- DECIMAL, a String for a date or an interval) goes as its text, untyped,
 -- which the database reads as the parameter's own type: sent as its Java
 -- type, the database would look for a routine of that type and find none.
+-- So does every argument of a type the database names apart from its SQL
+-- type (PostgreSQL's money under DOUBLE, an interval under VARCHAR).
 bindCallArgument(class, v, idx, expr) {
-  if (naturalCallType(&v) == "true") {
+  if (v->UDTName == "" && naturalCallType(&v) == "true") {
     bindParameter(&class, &v, idx, expr, "false")
   } else {
     class->name /*Datastore.bindCallText(st, $idx$, $expr$);*/
   }
+}
+
+-- The java.sql.Types name an output v is registered as (forNull "false")
+-- or a null input is sent as ("true"): its SQL type's, or OTHER for an
+-- interval, which the driver hands over as an object of its own (a
+-- registered VARCHAR it refuses for one), and for a null of any type the
+-- database names apart from its SQL type, which takes the parameter's
+-- type as untyped text does.
+callTypeCode(v, forNull) {
+  if (v->UDTName == "interval" || (forNull == "true" && v->UDTName != "")) {/*OTHER*/}
+  else { jdbcTypeCode(v->SQLType) }
 }
 
 -- "true" where the argument's Java type is the one its SQL type is sent

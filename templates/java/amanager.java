@@ -98,7 +98,7 @@ public class $class->name$Manager {
       /*      final int at$arg->Name$ = ++p;
 */
       if (arg->isOutput == "true") {
-        /*      st.registerOutParameter(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*);
+        /*      st.registerOutParameter(at$arg->Name$, Types.*/ callTypeCode(&arg, "false") /*);
 */    }
       if (arg->isInput == "true") {
         /*      */ bindCallArgument(&class, &arg, "at" + arg->Name, arg->name) endl

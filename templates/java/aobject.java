@@ -252,11 +252,11 @@ userMethodCode(class, m) {
       /*      final int at$arg->Name$ = ++p;
 */
       if (arg->isOutput == "true") {
-        /*      st.registerOutParameter(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*);
+        /*      st.registerOutParameter(at$arg->Name$, Types.*/ callTypeCode(&arg, "false") /*);
 */    }
       if (arg->isInput == "true") {
         if (arg->isParameter == "true" && arg->isOutput == "true") {
-          /*      if ($arg->name$[0] == null) st.setNull(at$arg->Name$, Types.*/ jdbcTypeCode(arg->SQLType) /*); else */
+          /*      if ($arg->name$[0] == null) st.setNull(at$arg->Name$, Types.*/ callTypeCode(&arg, "true") /*); else */
           bindCallArgument(&class, &arg, "at" + arg->Name, arg->name + "[0]") endl
         } else {
           /*      */ bindCallArgument(&class, &arg, "at" + arg->Name, argValue(&arg)) endl

@@ -70,6 +70,12 @@ CREATE FUNCTION ov(a INTEGER) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'integer ' 
 CREATE FUNCTION ov(a TEXT) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'text ' || a $$;
 CREATE FUNCTION ovn(a BIGINT) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'bigint ' || a $$;
 CREATE FUNCTION ovn(a NUMERIC) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'numeric ' || a $$;
+CREATE FUNCTION f_wide(k INTEGER) RETURNS REAL LANGUAGE sql
+  AS $$ SELECT (ARRAY[CAST(16777217 AS REAL), CAST(-1e7 AS REAL), CAST(2.5 AS REAL)])[k] $$;
+CREATE FUNCTION f_digits(k INTEGER) RETURNS DOUBLE PRECISION LANGUAGE sql
+  AS $$ SELECT (ARRAY[CAST(9007199254740993 AS DOUBLE PRECISION), CAST(1e20 AS DOUBLE PRECISION),
+    CAST('NaN' AS DOUBLE PRECISION), CAST(0.1 AS DOUBLE PRECISION), CAST('-0' AS DOUBLE PRECISION)])[k] $$;
+CREATE FUNCTION f_single(k INTEGER) RETURNS DOUBLE PRECISION LANGUAGE sql AS $$ SELECT f_digits(k) $$;
 )";
 
 // The time stamps that go in, the N-th stored into the row N by the user
@@ -92,7 +98,7 @@ protected:
     ModelSessionTest::SetUp();
     CommandResult made = psql("DROP TABLE IF EXISTS objs CASCADE;\n"
                               "DROP FUNCTION IF EXISTS f_objio, f_text, f_bytes, f_stamp, f_outs, r_time, ov(integer), ov(text),\n"
-                              "  ovn(bigint), ovn(numeric);\n" +
+                              "  ovn(bigint), ovn(numeric), f_wide, f_digits, f_single;\n" +
                               std::string(kSchema));
     ASSERT_EQ(made.status, 0) << made.output;
   }
@@ -186,6 +192,14 @@ protected:
             {{"id", styleAttribute}, {"b", styleAttribute}, {"ts", styleAttribute}, {"d", styleAttribute},
              {"tm", styleAttribute}});
     addCall(cls, "r_time", "RTime", false, {{"result", styleArgument}, {"a", styleArgument}});
+    addCall(cls, "f_wide", "Wide", false, {{"result", styleArgument}, {"k", styleArgument}});
+    addCall(cls, "f_digits", "Digits", false, {{"result", styleArgument}, {"k", styleArgument}});
+    addCall(cls, "f_single", "Single", false, {{"result", styleArgument}, {"k", styleArgument}});
+    for (MethodObject* call : cls->getSPCManagerList()) {
+      if (call->getName() == "Wide") call->getParameters().front()->setType("long");
+      if (call->getName() == "Digits") call->getParameters().front()->setType("IBinaryCodedDecimal");
+      if (call->getName() == "Single") call->getParameters().front()->setType("float");
+    }
     addRestamp(cls);
     addTypedOv(cls);
     addTypedOv(cls, "ovn", "Ovn", SQL_BIGINT);
@@ -323,6 +337,24 @@ TEST_F(CallValues, CppTimeReturnValuesKeepTheirFraction) {
   buildCheck();
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(runCheck("times" + arguments, {"time "}), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The server writes a real or double output with an exponent
+// (1.6777216e+07, 1e+20) or as NaN; a whole number and a packed decimal
+// read the value it states, a float the value where it holds it (2^53, and
+// 0.1 as the float written 0.1). 2.5 has no whole number, and -0 would be
+// kept as 0: both are refused, naming the return value.
+TEST_F(CallValues, CppExponentOutputsReadAsTheirValues) {
+  buildCheck();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(runCheck("wide 1 2 3", {"wide "}), "wide 1|16777216\nwide 2|-10000000\nwide 3|refused naming result\n");
+  EXPECT_EQ(runCheck("digits 1 2", {"digits "}), "digits 1|9007199254740992\ndigits 2|100000000000000000000\n");
+  EXPECT_EQ(runCheck("single 1 3 4 5", {"single "}),
+            "single 1|9007199254740992\nsingle 3|nan\nsingle 4|0.1\nsingle 5|refused naming result\n");
 }
 
 }  // namespace

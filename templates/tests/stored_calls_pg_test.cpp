@@ -104,6 +104,14 @@ const char* const kSchema[] = {
     // A time output: a Time holds the first, not the end of the day.
     "CREATE FUNCTION f_clock(IN k INTEGER, OUT t TIME) LANGUAGE sql"
     " AS $$ SELECT CASE k WHEN 1 THEN TIME '12:00:00.5' ELSE TIME '24:00:00' END $$",
+    // Arguments of types whose SQL types stand for others (money under
+    // DOUBLE, interval under VARCHAR), an interval output, and the text of
+    // what arrived.
+    "CREATE FUNCTION f_spans(IN m MONEY, IN i INTERVAL, OUT seen TEXT, OUT later INTERVAL) LANGUAGE sql"
+    " AS $$ SELECT m::numeric || ' ' || i, i + interval '1 day' $$",
+    // A truth value read by a whole number, and a NaN read as text.
+    "CREATE FUNCTION f_kinds(IN k INTEGER, OUT yes BOOLEAN, OUT nan DOUBLE PRECISION) LANGUAGE sql"
+    " AS $$ SELECT k = 1, CAST('NaN' AS DOUBLE PRECISION) $$",
 };
 
 // The text outputs the check programs write to files of these names, and
@@ -299,6 +307,12 @@ protected:
       }
     registeredCall(cls, "f_set", "setFrom", false);
     if (language == langJava) registeredCall(cls, "f_clock", "clock", false);
+    if (language == langJava) registeredCall(cls, "f_spans", "spans", false);
+    if (language == langJava)
+      if (StoredProcedureCall* kinds = registeredCall(cls, "f_kinds", "kinds", false)) {
+        kinds->getParameters()[1]->setType("Integer");
+        kinds->getParameters()[2]->setType("String");
+      }
     // The return value comes back through an argument of the manager's
     // method; the unnamed routine's parameters are named by their places.
     if (StoredProcedureCall* twice = registeredCall(cls, "twice", "twice", false)) {

@@ -24,6 +24,17 @@
 //                                   overloaded routine ov
 //   call_values_check DSN ovn N...  "ovn N|RESULT" for the call Ovn(N) of the
 //                                   overloaded routine ovn (a BIGINT argument)
+//   call_values_check DSN wide K...  "wide K|VALUE" for the call Wide(K) of
+//                                   f_wide, a real read as long, or "wide
+//                                   K|refused naming result"
+//   call_values_check DSN digits K...  "digits K|VALUE" for the call
+//                                   Digits(K) of f_digits, a double read as
+//                                   IBinaryCodedDecimal
+//   call_values_check DSN single K...  "single K|VALUE" for the call
+//                                   Single(K) of f_single, a double read as
+//                                   float (its shortest text, with every
+//                                   digit), or "single K|refused naming
+//                                   result"
 //
 // Prints "all checks passed" when every check holds; exit status 1
 // otherwise.
@@ -34,6 +45,7 @@
 #include "ida/idaattr.hpp"
 #include "ida/idaexcpt.hpp"
 
+#include <charconv>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -166,6 +178,41 @@ int main(int argc, char** argv) {
         std::optional<IString> result;
         manager.Ovn(datastore, result, argv[at]);
         std::cout << "ovn " << argv[at] << "|" << (result ? result->str() : "NULL") << "\n";
+      }
+    } else if (run == "wide") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("f_wide(") + argv[at] + ")";
+        std::optional<long> result;
+        try {
+          manager.Wide(datastore, result, std::stoi(argv[at]));
+          std::cout << "wide " << argv[at] << "|" << (result ? std::to_string(*result) : "NULL") << "\n";
+        } catch (const IException& e) {
+          datastore.rollback();
+          const bool named = std::string(e.text()).find("result") != std::string::npos;
+          std::cout << "wide " << argv[at] << "|" << (named && !result ? "refused naming result" : e.text()) << "\n";
+        }
+      }
+    } else if (run == "digits") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("f_digits(") + argv[at] + ")";
+        std::optional<IBinaryCodedDecimal> result;
+        manager.Digits(datastore, result, std::stoi(argv[at]));
+        std::cout << "digits " << argv[at] << "|" << (result ? result->asString().str() : "NULL") << "\n";
+      }
+    } else if (run == "single") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("f_single(") + argv[at] + ")";
+        std::optional<float> result;
+        try {
+          manager.Single(datastore, result, std::stoi(argv[at]));
+          char written[64] = "NULL";
+          if (result) *std::to_chars(written, written + sizeof written - 1, *result, std::chars_format::fixed).ptr = '\0';
+          std::cout << "single " << argv[at] << "|" << written << "\n";
+        } catch (const IException& e) {
+          datastore.rollback();
+          const bool named = std::string(e.text()).find("result") != std::string::npos;
+          std::cout << "single " << argv[at] << "|" << (named && !result ? "refused naming result" : e.text()) << "\n";
+        }
       }
     } else {
       check(false, "a known step, not " + run);

@@ -2,7 +2,9 @@
 // names: routines whose names need quotes, two reached through their
 // schemas, a set-returning function whose columns fill attributes by
 // default, a function of unnamed parameters, a function with a time
-// output (24:00:00 refused), and on the object a function
+// output (24:00:00 refused), a function of a money and an interval
+// argument with an interval output, one of a truth value read as a number
+// and a NaN read as text, and on the object a function
 // whose output the method returns, one whose outputs come back through
 // the method's arguments and a procedure that writes a row, whose success
 // the method reports. Each
@@ -62,8 +64,22 @@ public class RoutinesCheck {
       try {
         check(false, "clock(2) reads 24:00:00 as " + manager.clock(2).getParm1());
       } catch (java.sql.SQLException e) {
-        check(e.getMessage().equals("The value of output parm1 cannot be read as Time."), e.getMessage());
+        check(e.getMessage().equals("The value of output parameter parm1 cannot be read as Time."), e.getMessage());
       }
+
+      // A money and an interval argument reach the routine of those types,
+      // and an interval output goes back in as the same interval.
+      var spans = manager.spans(1234.5, "1 day 02:03:04");
+      check("1234.50 1 day 02:03:04".equals(spans.getParm2()), "spans(1234.5, 1 day 02:03:04) saw " + spans.getParm2());
+      var again = manager.spans(0.25, spans.getParm3());
+      check("0.25 2 days 02:03:04".equals(again.getParm2()), "spans(0.25, " + spans.getParm3() + ") saw " + again.getParm2());
+
+      // A truth value read as an Integer is 1 or 0; a NaN read as a String
+      // is the database's text of it.
+      var kinds = manager.kinds(1);
+      check(Integer.valueOf(1).equals(kinds.getParm1()) && "NaN".equals(kinds.getParm2()),
+          "kinds(1) reads " + kinds.getParm1() + " and " + kinds.getParm2());
+      check(Integer.valueOf(0).equals(manager.kinds(2).getParm1()), "kinds(2) reads 0");
 
       List<Item> rows = manager.setFrom(2).getRows();
       StringBuilder text = new StringBuilder();

@@ -592,12 +592,19 @@ public class OrdersDatastore implements AutoCloseable {
   // A time output of a call. The PostgreSQL driver hands it over as a
   // Time, 24:00:00 as midnight of the next day: that one fails naming the
   // output rather than reading as 00:00:00. A fraction finer than
-  // milliseconds the driver has cut before the value arrives.
+  // milliseconds the driver has cut before the value arrives. An output
+  // of another type, which the driver gives no Time of, fails naming the
+  // output too.
   static Time readTime(java.sql.CallableStatement st, int index, String name) throws SQLException {
-    Time value = st.getTime(index);
+    Time value;
+    try {
+      value = st.getTime(index);
+    } catch (SQLException | RuntimeException e) {
+      throw unreadableOutput(name, "Time", e);
+    }
     if (value != null && value.getTime()
         != Time.valueOf(value.toLocalTime()).getTime() + Math.floorMod(value.getTime(), 1000L)) {
-      throw new SQLException("The value of output " + name + " cannot be read as Time.", "22008");
+      throw new SQLException("The value of output parameter " + name + " cannot be read as Time.", "22008");
     }
     return value;
   }
@@ -684,11 +691,28 @@ public class OrdersDatastore implements AutoCloseable {
       }
     }
     if (value instanceof Boolean) {
+      // A truth value is also the number 1 or 0, which a number parameter
+      // sends back as the same truth value.
+      int truth = (Boolean) value ? 1 : 0;
       switch (type) {
         case "Boolean":
           return value;
         case "String":
           return value.toString();
+        case "Byte":
+          return (byte) truth;
+        case "Short":
+          return (short) truth;
+        case "Integer":
+          return truth;
+        case "Long":
+          return (long) truth;
+        case "Float":
+          return (float) truth;
+        case "Double":
+          return (double) truth;
+        case "BigDecimal":
+          return java.math.BigDecimal.valueOf(truth);
         default:
           return null;
       }
@@ -697,15 +721,18 @@ public class OrdersDatastore implements AutoCloseable {
       return type.equals("String") ? value : null;
     }
     if (!(value instanceof Number)) {
-      return null;
+      return type.equals("String") ? driverObjectText(value) : null;
     }
     boolean floating = value instanceof Double || value instanceof Float;
     double wide = ((Number) value).doubleValue();
     if (floating && (Double.isNaN(wide) || Double.isInfinite(wide))) {
       // Not a number and the infinities have no decimal: a float or double
-      // holds them, nothing else.
+      // holds them, and a String their text as the database writes it.
       if (type.equals("Double")) {
         return wide;
+      }
+      if (type.equals("String")) {
+        return Double.isNaN(wide) ? "NaN" : wide > 0 ? "Infinity" : "-Infinity";
       }
       return type.equals("Float") ? (Object) (float) wide : null;
     }
@@ -745,6 +772,22 @@ public class OrdersDatastore implements AutoCloseable {
       default:
         return null;
     }
+  }
+
+  // The text of a value the driver hands over as an object of its own (an
+  // interval, a time with time zone), which the database reads back as the
+  // same value; null for any other object.
+  private static String driverObjectText(Object value) {
+    for (Class<?> c = value.getClass(); c != null; c = c.getSuperclass()) {
+      if (c.getName().equals("org.postgresql.util.PGobject")) {
+        try {
+          return (String) c.getMethod("getValue").invoke(value);
+        } catch (ReflectiveOperationException e) {
+          return null;
+        }
+      }
+    }
+    return null;
   }
 
   // A floating-point number's text as the database writes it: its shortest
