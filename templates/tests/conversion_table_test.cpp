@@ -581,11 +581,14 @@ public:
       break;
     }
     case Domain::Bytes: {
-      // Bytes go out as the column's kind: bytes, or characters.
+      // Bytes go out as the column's kind: bytes, or characters. A Java
+      // stream of a character column is a text stream, read and sent as a
+      // Java string: it holds characters, and bytes that are no UTF-8 spell
+      // none.
       if (binary) {
         if (kPg) out.push_back("'" + s.text + "'");
         else if (blob) out.push_back("X'" + hexOf(s.text) + "'");
-      } else if (!blob) {
+      } else if (!blob && (!java || validUtf8(s.text))) {
         out.push_back(textLiteral(s.text));
       }
       break;
@@ -734,17 +737,6 @@ const std::set<std::string> kKnownFailures = {
     "C++ sqlite TIMESTAMP char* CAST(X'410042' AS TEXT)",
     "C++ sqlite TINYINT char* CAST(X'410042' AS TEXT)",
     "C++ sqlite VARCHAR(30) char* CAST(X'410042' AS TEXT)",
-    // Text that is no valid UTF-8 is written back with U+FFFD.
-    "Java sqlite CHAR(10) DAIOStream CAST(X'C328' AS TEXT)",
-    "Java sqlite CHAR(10) DAIOStream CAST(X'FF' AS TEXT)",
-    "Java sqlite CLOB DAIOStream CAST(X'C328' AS TEXT)",
-    "Java sqlite CLOB DAIOStream CAST(X'FF' AS TEXT)",
-    "Java sqlite LONGTEXT DAIOStream CAST(X'C328' AS TEXT)",
-    "Java sqlite LONGTEXT DAIOStream CAST(X'FF' AS TEXT)",
-    "Java sqlite TEXT DAIOStream CAST(X'C328' AS TEXT)",
-    "Java sqlite TEXT DAIOStream CAST(X'FF' AS TEXT)",
-    "Java sqlite VARCHAR(30) DAIOStream CAST(X'C328' AS TEXT)",
-    "Java sqlite VARCHAR(30) DAIOStream CAST(X'FF' AS TEXT)",
     // An infinite double read as text is written back as the text 'Inf' or 'Infinity'.
     "C++ sqlite BIGINT IString 9e999",
     "C++ sqlite BIGINT UNSIGNED IString 9e999",
