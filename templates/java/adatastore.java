@@ -883,7 +883,11 @@ public class $class->name$Datastore implements AutoCloseable {
   private static Timestamp timestampOf(ResultSet rs, int index, String type) throws SQLException {
     String text = columnText(rs, index, type);
     if (text == null) {
-      return read(rs, index, type, () -> rs.getTimestamp(index));
+      Timestamp stamp = read(rs, index, type, () -> rs.getTimestamp(index));
+      if (stamp != null && "timestamptz".equals(rs.getMetaData().getColumnTypeName(index))) {
+        requireOwnInstant(rs, index, type, stamp);
+      }
+      return stamp;
     }
     boolean dateColumn = "DATE".equalsIgnoreCase(rs.getMetaData().getColumnTypeName(index));
     Timestamp value;
@@ -902,11 +906,48 @@ public class $class->name$Datastore implements AutoCloseable {
     return value;
   }
 
+  // A Timestamp stands for a date and a time of day in the program's zone.
+  // Where the clocks go back, that zone passes one time of day twice, and
+  // the database reads it (and the Timestamp's text) as the later of the
+  // two instants: an instant of a zoned column that is the earlier one
+  // fails naming the column, as a Timestamp would stand for the other.
+  private static void requireOwnInstant(ResultSet rs, int index, String type, Timestamp stamp)
+      throws SQLException {
+    LocalDateTime local = stamp.toLocalDateTime();
+    java.time.ZoneId zone = java.time.ZoneId.systemDefault();
+    if (zone.getRules().getValidOffsets(local).size() > 1
+        && !local.atZone(zone).withLaterOffsetAtOverlap().toInstant().equals(stamp.toInstant())) {
+      throw unreadable(rs, index, type, "22008", null);
+    }
+  }
+
+  // PostgreSQL's text of a time stamp at midnight before the common era.
+  private static final java.util.regex.Pattern MIDNIGHT_BC =
+      java.util.regex.Pattern.compile("[0-9]{4,}-[0-9]{2}-[0-9]{2} 00:00:00 BC");
+
   // The date of a time stamp that carries no time of day: a date read from
   // a TIMESTAMP column would drop it, and write the row back without it.
-  // A day before the common era (PostgreSQL's "... BC") fails too: its
-  // date would be written back as the day of that number in the common era.
+  // PostgreSQL's infinity and -infinity, and a midnight before the common
+  // era of a time stamp without a zone, read as the driver reads them,
+  // which it writes back as they were; a day of a zoned time stamp before
+  // the common era fails: its date would be written back as the day of
+  // that number in the common era.
+  // On SQLite a date goes to a TIMESTAMP column as the date alone
+  // (bindDate), as the C++ classes write it, and only that text reads: a
+  // java.sql.Date cannot tell "2024-02-29" from "2024-02-29 00:00:00", and
+  // would write the one back as the other.
   static java.sql.Date readDateOfTimestamp(ResultSet rs, int index) throws SQLException {
+    if (onSqlite(rs.getStatement())) {
+      return readDate(rs, index);
+    }
+    String typeName = rs.getMetaData().getColumnTypeName(index);
+    if (("timestamp".equals(typeName) || "timestamptz".equals(typeName)) && onPostgresql(rs.getStatement())) {
+      String text = rs.getString(index);
+      if (text != null && (text.equals("infinity") || text.equals("-infinity")
+          || ("timestamp".equals(typeName) && MIDNIGHT_BC.matcher(text).matches()))) {
+        return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
+      }
+    }
     Timestamp stamp = timestampOf(rs, index, "java.sql.Date");
     if (stamp == null) {
       return null;
@@ -943,16 +984,6 @@ public class $class->name$Datastore implements AutoCloseable {
       st.setString(index, value.toLocalDateTime().toLocalDate().toString());
     } else {
       bindTimestamp(st, index, value);
-    }
-  }
-
-  // A date for a TIMESTAMP column on SQLite in the column's own form,
-  // "yyyy-MM-dd 00:00:00".
-  static void bindDateOfTimestamp(PreparedStatement st, int index, java.sql.Date value) throws SQLException {
-    if (onSqlite(st) && value != null) {
-      st.setString(index, value.toString() + " 00:00:00");
-    } else {
-      bindDate(st, index, value);
     }
   }
 

@@ -617,11 +617,14 @@ public:
                         (java && m->year == 1582 && m->month == 10 && m->day > 4 && m->day < 15)))
         break;
       // The forms it goes out in: its type's own and, on SQLite, that of
-      // the column's type.
+      // the column's type; a date goes out as a date alone, as a date type
+      // cannot tell '2024-02-29' from '2024-02-29 00:00:00' and so cannot
+      // hold both.
       std::vector<Domain> forms = {d.domain};
       if (!kPg && typeIs(columnType, "DATE")) forms.push_back(Domain::Date);
       if (!kPg && typeIs(columnType, "TIME") && !typeIs(columnType, "TIMESTAMP")) forms.push_back(Domain::Time);
-      if (!kPg && (typeIs(columnType, "TIMESTAMP") || typeIs(columnType, "DATETIME"))) forms.push_back(Domain::Stamp);
+      if (!kPg && (typeIs(columnType, "TIMESTAMP") || typeIs(columnType, "DATETIME")) && d.domain != Domain::Date)
+        forms.push_back(Domain::Stamp);
       for (Domain form : forms)
         if (!(form == Domain::Date && !midnight) && !(form == Domain::Time && holdsDate) &&
             !(form == Domain::Stamp && !holdsDate))
@@ -776,8 +779,6 @@ const std::set<std::string> kKnownFailures = {
     "C++ sqlite TIMESTAMP char* 9e999",
     "C++ sqlite TINYINT IString 9e999",
     "C++ sqlite TINYINT char* 9e999",
-    // A date or time stamp at a range end is written back as another one.
-    "C++ sqlite TIMESTAMP IDate '0001-01-01 00:00:00'",
     // A refusal names no column.
     "Java pg INTERVAL Time '00:00:00.000001'",
     "Java pg INTERVAL Timestamp '00:00:00.000001'",
@@ -796,15 +797,6 @@ const std::set<std::string> kKnownFailures = {
     "C++ sqlite DOUBLE IString key -9e999 update",
     "C++ sqlite DOUBLE char* key -9e999 delete",
     "C++ sqlite DOUBLE char* key -9e999 update",
-    "C++ sqlite TIMESTAMP IDate key '0001-01-01 00:00:00' delete",
-    "C++ sqlite TIMESTAMP IDate key '0001-01-01 00:00:00' update",
-    // A key the attribute's type cannot hold still reaches its row (the stored text is no text the class
-    // writes).
-    "Java pg TIMESTAMPTZ Timestamp key '2024-11-03 05:30:00+00' delete",
-    "Java pg TIMESTAMPTZ Timestamp key '2024-11-03 05:30:00+00' update",
-    // A value the attribute's type cannot hold byte for byte is written back anyway (it happens to keep
-    // its text).
-    "Java pg TIMESTAMPTZ Timestamp '2024-11-03 05:30:00+00'",
     // A value the attribute's type holds is refused.
     "C++ pg BIGINT double -9223372036854775808",
     "C++ pg BIGINT double key -9223372036854775808 delete",
@@ -1020,15 +1012,6 @@ const std::set<std::string> kKnownFailures = {
     "Java pg INTERVAL Time NULL",
     "Java pg INTERVAL Timestamp NULL",
     "Java pg INTERVAL java.sql.Date NULL",
-    "Java pg TIMESTAMP java.sql.Date '4713-01-01 00:00:00 BC'",
-    "Java pg TIMESTAMP java.sql.Date 'infinity'",
-    "Java pg TIMESTAMP java.sql.Date key '4713-01-01 00:00:00 BC' delete",
-    "Java pg TIMESTAMP java.sql.Date key '4713-01-01 00:00:00 BC' update",
-    "Java pg TIMESTAMP java.sql.Date key 'infinity' delete",
-    "Java pg TIMESTAMP java.sql.Date key 'infinity' update",
-    "Java pg TIMESTAMPTZ java.sql.Date 'infinity'",
-    "Java pg TIMESTAMPTZ java.sql.Date key 'infinity' delete",
-    "Java pg TIMESTAMPTZ java.sql.Date key 'infinity' update",
     "Java pg TIMETZ BigDecimal NULL",
     "Java pg TIMETZ Boolean NULL",
     "Java pg TIMETZ Byte NULL",
@@ -1064,9 +1047,6 @@ const std::set<std::string> kKnownFailures = {
     "Java pg VARCHAR(30) long key '12' update",
     "Java pg VARCHAR(30) short key '12' delete",
     "Java pg VARCHAR(30) short key '12' update",
-    "Java sqlite TIMESTAMP java.sql.Date '2024-02-29'",
-    "Java sqlite TIMESTAMP java.sql.Date key '2024-02-29' delete",
-    "Java sqlite TIMESTAMP java.sql.Date key '2024-02-29' update",
 };
 
 class ConversionTable : public ModelSessionTest {

@@ -278,6 +278,8 @@ TEST_F(JavaTemplatesTest, SqliteValuesOfEveryKindAreWrittenBackAsTheyWereOrRefus
       {"DATE", sqlDate, "java.sql.Date", "'2024-02-29'", true},
       {"DATE", sqlDate, "String", "20240229", true},
       {"TIMESTAMP", sqlTimestamp, "Timestamp", "1700000000", false},
+      {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'2024-02-29'", true},
+      {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'2024-02-29 00:00:00'", false},
       {"DATETIME", sqlTimestamp, "Timestamp", date, false},
       {"DATETIME", sqlTimestamp, "java.sql.Date", date, false},
       {"DATETIME", sqlTimestamp, "Timestamp", "'2024-01-01 10:00:00'", true},
