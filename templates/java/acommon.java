@@ -153,9 +153,9 @@ bindValue(class, type, access, idx, expr) {
 -- float's digits), a double so that any numeric column (money
 -- too) takes it, another number for a floating-point column (money on
 -- PostgreSQL) so that it takes it, a truth value for a column other than
--- BIT as the number it was read from, and a date, time or time stamp in
--- the form of a time stamp's or a date's column, or as its text for a
--- character column. Nothing for the other values.
+-- BIT as the number it was read from, a time or a time stamp in the form
+-- of a time stamp's or a date's column, and a date, time or time stamp as
+-- its text for a character column. Nothing for the other values.
 columnBinder(v) {
   Var type
   type = wrapperOf(v->type)
@@ -174,7 +174,6 @@ columnBinder(v) {
   } }
   if (type == "Boolean" && v->SQLType != "BIT") {/*bindBooleanAsNumber*/}
   if (type == "Timestamp" && v->SQLType == "DATE") {/*bindTimestampOfDate*/}
-  if (type == "java.sql.Date" && v->SQLType == "TIMESTAMP") {/*bindDateOfTimestamp*/}
   if (type == "Time" && v->SQLType == "TIMESTAMP") {/*bindTimeOfTimestamp*/}
   if (isDateTimeType(type) == "true" && isTextSqlType(v->SQLType) == "true") {
     /*bind*/ jdbcKind(type) /*AsText*/

@@ -106,6 +106,41 @@ TEST_F(JavaPgTest, NegativeZerosAndRangeEndsAreWrittenBackAsTheyWereOrRefused) {
                    shell, show, env("KIV_PG_JDBC_JAR"), credentials());
 }
 
+// Whole numbers a float or a double is (2^31, 2^53, -2^63) beyond its
+// shortest digits, dates of time-stamp columns at infinity and before the
+// common era, which a java.sql.Date holds as the driver reads them, and the
+// earlier of the two instants a zone's clocks show the same time of day
+// for, which a Timestamp cannot stand for (in New York; Lord Howe passes
+// that instant once). Each is written back and copied as it was, or fails
+// naming its column.
+TEST_F(JavaPgTest, WholeFloatsDateEndsAndRepeatedHoursAreWrittenBackAsTheyWereOrRefused) {
+  const std::vector<ValueKind> cases = {
+      {"BIGINT", sqlBigint, "Float", "2147483648", true},
+      {"BIGINT", sqlBigint, "float", "-9223372036854775808", true, "0"},
+      {"INTEGER", sqlInteger, "Float", "16777217", false},
+      {"DOUBLE PRECISION", sqlDouble, "Float", "9007199254740993", true},
+      {"BIGINT", sqlBigint, "Double", "-9223372036854775808", true},
+      {"NUMERIC", sqlNumeric, "Double", "1e23", true},
+      {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'infinity'", true},
+      {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'-infinity'", true},
+      {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'4713-01-01 00:00:00 BC'", true},
+      {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'4713-01-01 10:00:00 BC'", false},
+      {"TIMESTAMPTZ", sqlTimestamp, "java.sql.Date", "'infinity'", true},
+      {"TIMESTAMPTZ", sqlTimestamp, "Timestamp", "'2024-11-03 05:30:00+00'", true, "NULL", "America/New_York"},
+      {"TIMESTAMPTZ", sqlTimestamp, "Timestamp", "'2024-11-03 06:30:00+00'", true},
+  };
+  const kiv::testing::PgDatabase database("kivwhole");
+  auto shell = [&](const std::string& sql) {
+    CommandResult done = database.psql("SET client_min_messages = warning;\n" + sql);
+    EXPECT_EQ(done.status, 0) << sql << "\n" << done.output;
+    return done.output;
+  };
+  auto show = [](const std::string& c) { return "coalesce(quote_nullable(" + c + "::text), 'NULL')"; };
+  expectValueKinds(cases, "org.postgresql.Driver",
+                   "jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name(),
+                   shell, show, env("KIV_PG_JDBC_JAR"), credentials());
+}
+
 // A real key read as a BigDecimal: PostgreSQL compares a real with a
 // decimal number as doubles, where the real 0.1 is no 0.1, so the key
 // must go as the real it was read from for updateAll and delete to meet

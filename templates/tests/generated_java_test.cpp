@@ -278,6 +278,8 @@ TEST_F(JavaTemplatesTest, SqliteValuesOfEveryKindAreWrittenBackAsTheyWereOrRefus
       {"DATE", sqlDate, "java.sql.Date", "'2024-02-29'", true},
       {"DATE", sqlDate, "String", "20240229", true},
       {"TIMESTAMP", sqlTimestamp, "Timestamp", "1700000000", false},
+      {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'2024-02-29'", true},
+      {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'2024-02-29 00:00:00'", false},
       {"DATETIME", sqlTimestamp, "Timestamp", date, false},
       {"DATETIME", sqlTimestamp, "java.sql.Date", date, false},
       {"DATETIME", sqlTimestamp, "Timestamp", "'2024-01-01 10:00:00'", true},
@@ -303,6 +305,49 @@ TEST_F(JavaTemplatesTest, SqliteValuesOfEveryKindAreWrittenBackAsTheyWereOrRefus
     return done.output;
   };
   // The kind of value, its exact number or text, and its bytes.
+  auto show = [](const std::string& c) { return "typeof(" + c + ") || ':' || quote(" + c + ") || ':' || hex(" + c + ")"; };
+  expectValueKinds(cases, "org.sqlite.JDBC", "jdbc:sqlite:" + database.string(), shell, show,
+                   env("KIV_SQLITE_JDBC_JAR"));
+}
+
+// Numbers a float or a double holds that its shortest digits are not: the
+// whole numbers it is (2^31, 2^53, -2^63, 2^64, the largest float), beside
+// the few digits it rounds from (1e20) and the fewest digits of the
+// smallest float; and SQLite's own text of a double in a character column
+// (15 digits and an exponent, Inf). Each is written back and copied as it
+// was; a number the type does not hold fails naming the column.
+TEST_F(JavaTemplatesTest, SqliteNumbersAFloatOrDoubleHoldsAreWrittenBackAsTheyWere) {
+  const std::vector<ValueKind> cases = {
+      {"BIGINT", sqlBigint, "Float", "2147483648", true},
+      {"BIGINT", sqlBigint, "Float", "-9223372036854775808", true},
+      {"BIGINT", sqlBigint, "float", "9007199254740992", true, "0"},
+      {"BIGINT", sqlBigint, "Float", "16777217", false},
+      {"BIGINT", sqlBigint, "Double", "-9223372036854775808", true},
+      {"BIGINT", sqlBigint, "double", "9007199254740993", false, "0"},
+      {"INTEGER", sqlInteger, "Float", "18446744073709551615", true},
+      {"REAL", sqlReal, "Float", "3.4028234663852886e38", true},
+      {"REAL", sqlReal, "Float", "9007199254740992", true},
+      {"REAL", sqlReal, "Float", "1e-45", true},
+      {"REAL", sqlReal, "Float", "0.1", true},
+      {"NUMERIC", sqlNumeric, "Float", "99999999999999999999", true},
+      {"REAL", sqlReal, "Double", "'Inf'", false},
+      {"TEXT", sqlLongvarchar, "Double", "12345678901234567890", true},
+      {"TEXT", sqlLongvarchar, "Float", "18446744073709551615", true},
+      {"TEXT", sqlLongvarchar, "BigDecimal", "12345678901234567890", true},
+      {"TEXT", sqlLongvarchar, "Double", "-9e999", true},
+      {"TEXT", sqlLongvarchar, "Float", "9e999", true},
+      {"TEXT", sqlLongvarchar, "Double", "'12'", true},
+      {"TEXT", sqlLongvarchar, "Double", "'1.23456789012346E+19'", false},
+      {"TEXT", sqlLongvarchar, "BigDecimal", "'Inf'", false},
+  };
+  const std::filesystem::path database = dir_ / "numbers.sqlite";
+  auto shell = [&](const std::string& sql) {
+    std::ofstream(dir_ / "numbers.sql") << sql;
+    CommandResult done =
+        runCommand("sqlite3 -batch '" + database.string() + "' < '" + (dir_ / "numbers.sql").string() + "'");
+    EXPECT_EQ(done.status, 0) << sql << "\n" << done.output;
+    return done.output;
+  };
   auto show = [](const std::string& c) { return "typeof(" + c + ") || ':' || quote(" + c + ") || ':' || hex(" + c + ")"; };
   expectValueKinds(cases, "org.sqlite.JDBC", "jdbc:sqlite:" + database.string(), shell, show,
                    env("KIV_SQLITE_JDBC_JAR"));

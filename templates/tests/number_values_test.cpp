@@ -455,9 +455,8 @@ TEST_F(NumberValues, NarrowerTypesReadOnlyValuesTheyHold) {
     std::string held, changed;
   };
   const bool pg = database() == SampleDatabase::Pg;
-  // SQLite keeps a timestamp as text: the C++ classes write a date as its
-  // date alone, the Java classes in the column's own form, with the time of
-  // day; a midnight written so keeps its text.
+  // SQLite keeps a timestamp as text: the classes of both languages write
+  // a date as its date alone, which keeps its text.
   std::vector<Column> columns = {
       {"i", "NUMERIC(10,2)", "int", "Integer", "1200.00", "1200.50"},
       {"l", "NUMERIC(10,2)", "long", "Long", "-7.00", "-0.01"},
@@ -477,7 +476,6 @@ TEST_F(NumberValues, NarrowerTypesReadOnlyValuesTheyHold) {
   for (const auto language : {StagedTemplates::Cpp, StagedTemplates::Java}) {
     const bool cpp = language == StagedTemplates::Cpp;
     SCOPED_TRACE(cpp ? "C++" : "Java");
-    if (!cpp && !pg) columns.back().held = "'2024-01-05 00:00:00'";
     std::vector<std::string> rows;
     for (std::size_t changed = 0; changed <= columns.size(); ++changed) {
       std::string row = std::to_string(changed + 1) + ", 'n'";
@@ -588,7 +586,8 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
       {"TIME", "Time", "'12:00:00.000001'", false},
       {"TIME", "Time", "'24:00:00'", false},
       {"DATE", "Timestamp", "'2024-02-29'", true},
-      {"TIMESTAMP", "java.sql.Date", "'2001-01-01 00:00:00'", true},
+      {"TIMESTAMP", "java.sql.Date", pg ? "'2001-01-01 00:00:00'" : "'2001-01-01'", true},
+      {"TIMESTAMP", "java.sql.Date", "'2001-01-02 00:00:00'", pg},
       {pg ? "MONEY" : "", "Double", "12.34", true},
       {pg ? "MONEY" : "", "Double", "-92233720368547758.08", false},
       // Numbers for a PostgreSQL boolean column go back as truth values, and

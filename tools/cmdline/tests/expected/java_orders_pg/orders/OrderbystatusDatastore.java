@@ -169,13 +169,13 @@ public class OrderbystatusDatastore implements AutoCloseable {
     return true;
   }
 
-  // A float for a column goes as the decimal number of its shortest text,
-  // the digits it holds (24.9f as 24.9, 12f as 12), which is the value it was read
-  // from (readFloat) and which a column of any numeric or text type takes:
-  // widened to a double (sqlite-jdbc) or sent as a REAL, it would be stored
-  // as another number (24.8999996185303). NaN and the infinities have no
-  // digits and go as they are, a negative zero as boundAsNegativeZero sends
-  // it.
+  // A float for a column goes as the decimal number floatDigits gives, the
+  // digits it holds (24.9f as 24.9, 12f as 12, 2^31 as 2147483648), which
+  // is the value it was read from (readFloat) and which a column of any
+  // numeric or text type takes: widened to a double (sqlite-jdbc) or sent
+  // as a REAL, it would be stored as another number (24.8999996185303).
+  // NaN and the infinities have no digits and go as they are, a negative
+  // zero as boundAsNegativeZero sends it.
   static void bindFloatAsDecimal(PreparedStatement st, int index, Float value) throws SQLException {
     if (boundAsNegativeZero(st, index, value)) {
       return;
@@ -184,8 +184,11 @@ public class OrderbystatusDatastore implements AutoCloseable {
       st.setNull(index, Types.DECIMAL);
     } else if (value.isNaN() || value.isInfinite()) {
       st.setFloat(index, value);
+    } else if (onSqlite(st) && (value >= 0x1p63f || value < -0x1p63f)) {
+      // Beyond the 64-bit range SQLite keeps a whole number as a double.
+      st.setDouble(index, floatDigits(value).doubleValue());
     } else {
-      st.setBigDecimal(index, new java.math.BigDecimal(numberText(value)));
+      st.setBigDecimal(index, floatDigits(value));
     }
   }
 
@@ -224,10 +227,10 @@ public class OrderbystatusDatastore implements AutoCloseable {
 
   // A double for a column: PostgreSQL stores a double precision value in a
   // numeric column with 15 digits, and takes none for a money column, so
-  // there it goes as the digits it holds (12 as 12, not 12.0), which every
-  // numeric column type
-  // takes, a null as a numeric one, a negative zero as boundAsNegativeZero
-  // sends it. SQLite keeps the double itself.
+  // there it goes as the digits doubleDigits gives (12 as 12, not 12.0),
+  // which every numeric column type takes, a null as a numeric one, a
+  // negative zero as boundAsNegativeZero sends it. SQLite keeps the double
+  // itself.
   static void bindDouble(PreparedStatement st, int index, Double value) throws SQLException {
     if (boundAsNegativeZero(st, index, value)) {
       return;
@@ -235,6 +238,10 @@ public class OrderbystatusDatastore implements AutoCloseable {
     if (onSqlite(st)) {
       if (value == null) {
         st.setNull(index, Types.DOUBLE);
+      } else if (value == -0x1p63) {
+        // SQLite turns every other whole double of the 64-bit range into
+        // an integer in a column of numbers, but keeps this one a double.
+        st.setLong(index, Long.MIN_VALUE);
       } else {
         st.setDouble(index, value);
       }
@@ -243,15 +250,16 @@ public class OrderbystatusDatastore implements AutoCloseable {
     } else if (value.isNaN() || value.isInfinite()) {
       st.setDouble(index, value);
     } else {
-      st.setBigDecimal(index, new java.math.BigDecimal(numberText(value)));
+      st.setBigDecimal(index, doubleDigits(value));
     }
   }
 
   // A float, double or decimal number for a character column, as the text
-  // it is read from (numberText): the drivers would write their own text of
-  // it ("12.0" for 12, "1E+3" or "1000" for 1E+3).
+  // it is read from (numberText, on SQLite sqliteNumberText): the drivers
+  // would write their own text of it ("12.0" for 12, "1E+3" or "1000" for
+  // 1E+3).
   static void bindNumberAsText(PreparedStatement st, int index, Number value) throws SQLException {
-    bindUntypedText(st, index, value == null ? null : numberText(value));
+    bindUntypedText(st, index, value == null ? null : onSqlite(st) ? sqliteNumberText(value) : numberText(value));
   }
 
   // The text a number has in a character column: a float's or a double's
@@ -265,17 +273,114 @@ public class OrderbystatusDatastore implements AutoCloseable {
     return text.endsWith(".0") ? text.substring(0, text.length() - 2) : text;
   }
 
+  // The number a float is written as, and read from: its shortest digits
+  // where they are a fraction or no more than the 6 digits every decimal
+  // keeps through a float (0.1f as 0.1, 1e20f as 1e20); any other whole
+  // float as the whole number it is, as doubleDigits writes it (2^31 as
+  // 2147483648, where its shortest digits, 2.1474836E9, are another
+  // number; the largest float as the double it is).
+  private static java.math.BigDecimal floatDigits(float value) {
+    java.math.BigDecimal shortest = shortestDigits(value, true);
+    if (value == Math.rint(value) && shortest.precision() > 6) {
+      return doubleDigits(value);
+    }
+    return shortest.scale() < 0 ? shortest.setScale(0) : shortest;
+  }
+
+  // The number a double is written as, and read from: a whole double of the
+  // 64-bit range as the whole number it is (-2^63 as -9223372036854775808,
+  // which an integer column holds and its shortest digits,
+  // -9.223372036854776E18, are not), any other as its shortest digits.
+  // NaN and the infinities have none.
+  private static java.math.BigDecimal doubleDigits(double value) {
+    if (value == Math.rint(value) && Math.abs(value) <= 0x1p63) {
+      return new java.math.BigDecimal(value);
+    }
+    return shortestDigits(value, false);
+  }
+
+  // The fewest digits that read back as the float or double: Float.toString
+  // and Double.toString write more for some (the smallest float as 1.4E-45
+  // for 1E-45, 1e23 as 9.999999999999999E22), another number in a column
+  // of decimal numbers.
+  private static java.math.BigDecimal shortestDigits(double value, boolean single) {
+    java.math.BigDecimal exact = new java.math.BigDecimal(value);
+    for (int digits = 1;; digits++) {
+      java.math.BigDecimal rounded = exact.round(new java.math.MathContext(digits, java.math.RoundingMode.HALF_EVEN));
+      String text = rounded.toString();
+      if (single ? Float.parseFloat(text) == (float) value : Double.parseDouble(text) == value) {
+        return rounded;
+      }
+    }
+  }
+
+  // A number's text in a SQLite character column. SQLite writes a double it
+  // is given for such a column as text of 15 digits, in its own exponent
+  // form beyond them ("1.84467440737096e+19", "1.0e-05") and as "Inf" and
+  // "-Inf" when infinite; a number that is such a double is written in that
+  // form, which the column keeps, any other as numberText writes it.
+  private static String sqliteNumberText(Number value) {
+    double wide = value.doubleValue();
+    boolean decimal = value instanceof java.math.BigDecimal;
+    if (!decimal && Double.isInfinite(wide)) {
+      return wide > 0 ? "Inf" : "-Inf";
+    }
+    String own = numberText(value);
+    if (Double.isNaN(wide) || Double.isInfinite(wide) || wide == 0) {
+      return own;
+    }
+    String text = sqliteExponentText(value instanceof Float ? floatDigits((Float) value).doubleValue() : wide);
+    if (text == null) {
+      return own;
+    }
+    boolean same = value instanceof Float ? Float.parseFloat(text) == (Float) value
+        : decimal ? own.contains("E") && new java.math.BigDecimal(text).compareTo((java.math.BigDecimal) value) == 0
+        : Double.parseDouble(text) == wide;
+    return same ? text : own;
+  }
+
+  // SQLite's text of a double in its exponent form, 15 significant digits
+  // without trailing zeros ("1.0e+20", "1.23456789012346e+19"), or null
+  // where SQLite writes the double without an exponent (from 1e-4 to 1e15).
+  private static String sqliteExponentText(double value) {
+    java.math.BigDecimal rounded = new java.math.BigDecimal(value)
+        .round(new java.math.MathContext(15, java.math.RoundingMode.HALF_EVEN)).stripTrailingZeros();
+    String digits = rounded.unscaledValue().abs().toString();
+    int exponent = digits.length() - 1 - rounded.scale();
+    if (exponent >= -4 && exponent < 15) {
+      return null;
+    }
+    return (value < 0 ? "-" : "") + digits.charAt(0) + "." + (digits.length() > 1 ? digits.substring(1) : "0") + "e"
+        + (exponent < 0 ? "-" : "+") + (Math.abs(exponent) < 10 ? "0" : "") + Math.abs(exponent);
+  }
+
+  // Whether a SQLite column of the declared type turns what it is given
+  // into text, by SQLite's rules of affinity: a type naming CHAR, CLOB or
+  // TEXT and not INT. A double given to such a column is stored as its
+  // text: an infinite one as "Inf" or "-Inf".
+  private static boolean textAffinity(String declared) {
+    String name = declared == null ? "" : declared.toUpperCase(java.util.Locale.ROOT);
+    return !name.contains("INT") && (name.contains("CHAR") || name.contains("CLOB") || name.contains("TEXT"));
+  }
+
   // A number's text in a character column: only the text numberText writes
   // for the number it spells, so that the number goes back as the same text
   // ("12", not "12.0", "012", " 12" or "1e3"; a PostgreSQL CHAR column's
   // padding aside). NaN and the infinities are no numbers here.
   private static Number textNumber(ResultSet rs, int index, String type, String text, String kind)
       throws SQLException {
-    if (!onSqlite(rs.getStatement()) && rs.getMetaData().getColumnType(index) == Types.CHAR) {
+    boolean sqlite = onSqlite(rs.getStatement());
+    if (!sqlite && rs.getMetaData().getColumnType(index) == Types.CHAR) {
       text = text.stripTrailing();
     }
     Number number;
     try {
+      if (sqlite && !kind.equals("BigDecimal") && (text.equals("Inf") || text.equals("-Inf"))
+          && textAffinity(rs.getMetaData().getColumnTypeName(index))) {
+        // SQLite's text of an infinite double, which it writes again for one.
+        double infinity = text.equals("Inf") ? Double.POSITIVE_INFINITY : Double.NEGATIVE_INFINITY;
+        return kind.equals("Float") ? (Number) (float) infinity : (Number) infinity;
+      }
       if (kind.equals("Float")) {
         number = Float.parseFloat(text);
       } else if (kind.equals("Double")) {
@@ -287,7 +392,7 @@ public class OrderbystatusDatastore implements AutoCloseable {
       throw unreadable(rs, index, type, "22018", e);
     }
     if (Double.isNaN(number.doubleValue()) || Double.isInfinite(number.doubleValue())
-        || !numberText(number).equals(text)) {
+        || !(sqlite ? sqliteNumberText(number) : numberText(number)).equals(text)) {
       throw unreadable(rs, index, type, "22018", null);
     }
     return number;
@@ -818,7 +923,11 @@ public class OrderbystatusDatastore implements AutoCloseable {
   private static Timestamp timestampOf(ResultSet rs, int index, String type) throws SQLException {
     String text = columnText(rs, index, type);
     if (text == null) {
-      return read(rs, index, type, () -> rs.getTimestamp(index));
+      Timestamp stamp = read(rs, index, type, () -> rs.getTimestamp(index));
+      if (stamp != null && "timestamptz".equals(rs.getMetaData().getColumnTypeName(index))) {
+        requireOwnInstant(rs, index, type, stamp);
+      }
+      return stamp;
     }
     boolean dateColumn = "DATE".equalsIgnoreCase(rs.getMetaData().getColumnTypeName(index));
     Timestamp value;
@@ -837,11 +946,48 @@ public class OrderbystatusDatastore implements AutoCloseable {
     return value;
   }
 
+  // A Timestamp stands for a date and a time of day in the program's zone.
+  // Where the clocks go back, that zone passes one time of day twice, and
+  // the database reads it (and the Timestamp's text) as the later of the
+  // two instants: an instant of a zoned column that is the earlier one
+  // fails naming the column, as a Timestamp would stand for the other.
+  private static void requireOwnInstant(ResultSet rs, int index, String type, Timestamp stamp)
+      throws SQLException {
+    LocalDateTime local = stamp.toLocalDateTime();
+    java.time.ZoneId zone = java.time.ZoneId.systemDefault();
+    if (zone.getRules().getValidOffsets(local).size() > 1
+        && !local.atZone(zone).withLaterOffsetAtOverlap().toInstant().equals(stamp.toInstant())) {
+      throw unreadable(rs, index, type, "22008", null);
+    }
+  }
+
+  // PostgreSQL's text of a time stamp at midnight before the common era.
+  private static final java.util.regex.Pattern MIDNIGHT_BC =
+      java.util.regex.Pattern.compile("[0-9]{4,}-[0-9]{2}-[0-9]{2} 00:00:00 BC");
+
   // The date of a time stamp that carries no time of day: a date read from
   // a TIMESTAMP column would drop it, and write the row back without it.
-  // A day before the common era (PostgreSQL's "... BC") fails too: its
-  // date would be written back as the day of that number in the common era.
+  // PostgreSQL's infinity and -infinity, and a midnight before the common
+  // era of a time stamp without a zone, read as the driver reads them,
+  // which it writes back as they were; a day of a zoned time stamp before
+  // the common era fails: its date would be written back as the day of
+  // that number in the common era.
+  // On SQLite a date goes to a TIMESTAMP column as the date alone
+  // (bindDate), as the C++ classes write it, and only that text reads: a
+  // java.sql.Date cannot tell "2024-02-29" from "2024-02-29 00:00:00", and
+  // would write the one back as the other.
   static java.sql.Date readDateOfTimestamp(ResultSet rs, int index) throws SQLException {
+    if (onSqlite(rs.getStatement())) {
+      return readDate(rs, index);
+    }
+    String typeName = rs.getMetaData().getColumnTypeName(index);
+    if (("timestamp".equals(typeName) || "timestamptz".equals(typeName)) && onPostgresql(rs.getStatement())) {
+      String text = rs.getString(index);
+      if (text != null && (text.equals("infinity") || text.equals("-infinity")
+          || ("timestamp".equals(typeName) && MIDNIGHT_BC.matcher(text).matches()))) {
+        return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
+      }
+    }
     Timestamp stamp = timestampOf(rs, index, "java.sql.Date");
     if (stamp == null) {
       return null;
@@ -878,16 +1024,6 @@ public class OrderbystatusDatastore implements AutoCloseable {
       st.setString(index, value.toLocalDateTime().toLocalDate().toString());
     } else {
       bindTimestamp(st, index, value);
-    }
-  }
-
-  // A date for a TIMESTAMP column on SQLite in the column's own form,
-  // "yyyy-MM-dd 00:00:00".
-  static void bindDateOfTimestamp(PreparedStatement st, int index, java.sql.Date value) throws SQLException {
-    if (onSqlite(st) && value != null) {
-      st.setString(index, value.toString() + " 00:00:00");
-    } else {
-      bindDate(st, index, value);
     }
   }
 
@@ -1069,10 +1205,11 @@ public class OrderbystatusDatastore implements AutoCloseable {
     throw unreadable(rs, index, type, "22018", null);
   }
 
-  // A float or double holds a number when its shortest text is that
-  // number: 24.90 as 24.9f, but not 12345678.91 (1.2345679E7) or
-  // 9007199254740993 (9.007199254740992E15). A double column's NaN and
-  // infinities read as themselves.
+  // A float or double holds a number when the digits it is written as
+  // (floatDigits, doubleDigits) are that number: 24.90 as 24.9f and
+  // 2147483648 as 2^31, but not 12345678.91 (12345679) or 9007199254740993
+  // (9007199254740992). A double column's NaN and infinities read as
+  // themselves.
   // Whether the digits a float or a double writes back are the number read:
   // a PostgreSQL numeric column of no declared scale keeps the digits it is
   // given (-7.0 stays -7.0), so there they must have its scale as well.
@@ -1101,9 +1238,13 @@ public class OrderbystatusDatastore implements AutoCloseable {
           || isNegativeZero((Double) value))) {
         return ((Double) value).floatValue();
       }
+      // A double (SQLite's real) is held when the float is written as that
+      // double again; any other number when the float's digits are it.
       java.math.BigDecimal number = exactNumber(value);
-      float single = number.floatValue();
-      if (writtenAs(rs, index, number, new java.math.BigDecimal(numberText(single)))) {
+      float single = value instanceof Double ? (float) (double) (Double) value : number.floatValue();
+      if (!Float.isInfinite(single) && (value instanceof Double
+          ? floatDigits(single).doubleValue() == (Double) value
+          : writtenAs(rs, index, number, floatDigits(single)))) {
         return single;
       }
     } catch (NumberFormatException e) {
@@ -1126,7 +1267,7 @@ public class OrderbystatusDatastore implements AutoCloseable {
     try {
       java.math.BigDecimal number = exactNumber(value);
       double full = number.doubleValue();
-      if (writtenAs(rs, index, number, new java.math.BigDecimal(numberText(full)))) {
+      if (!Double.isInfinite(full) && writtenAs(rs, index, number, doubleDigits(full))) {
         return full;
       }
     } catch (NumberFormatException e) {
