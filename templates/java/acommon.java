@@ -148,6 +148,7 @@ bindValue(class, type, access, idx, expr) {
 -- bindValue's would not write back what was read: a number for a BIT
 -- column (boolean on PostgreSQL) as the truth value it was read from, a
 -- fractional number for a character column as the text it was read from,
+-- a whole number for a character column as its digits (compared as text),
 -- a float as the digits it holds (as itself for a REAL column on
 -- PostgreSQL, as is a decimal number for such a column where it is a
 -- float's digits), a double so that any numeric column (money
@@ -163,6 +164,8 @@ columnBinder(v) {
     /*bindNumberAsBoolean*/
   } else { if (isTextSqlType(v->SQLType) == "true" && " Float Double BigDecimal " contains " " + type + " ") {
     /*bindNumberAsText*/
+  } else { if (isTextSqlType(v->SQLType) == "true" && " Byte Short Integer Long " contains " " + type + " ") {
+    /*bindWholeAsText*/
   } else {
     if (type == "Float" && v->SQLType == "REAL") {/*bindFloatAsReal*/}
     if (type == "Float" && v->SQLType != "REAL") {/*bindFloatAsDecimal*/}
@@ -171,7 +174,7 @@ columnBinder(v) {
     if (" FLOAT DOUBLE REAL " contains " " + v->SQLType + " " && " Byte Short Integer Long " contains " " + type + " ") {
       /*bindNumber*/
     }
-  } }
+  } } }
   if (type == "Boolean" && v->SQLType != "BIT") {/*bindBooleanAsNumber*/}
   if (type == "Timestamp" && v->SQLType == "DATE") {/*bindTimestampOfDate*/}
   if (type == "Time" && v->SQLType == "TIMESTAMP") {/*bindTimeOfTimestamp*/}
@@ -187,7 +190,8 @@ columnBinder(v) {
 -- marker of the user's own SQL whose SQL type is known and no character
 -- type. A text marker of the user's SQL keeps its type, so that text
 -- operators and functions around it still resolve. A marker of a default
--- method goes through the column binder where there is one, and a float
+-- method goes through the column binder where there is one (a stream
+-- through its holder's binder for a column), and a float
 -- for a DECIMAL or NUMERIC place goes as the digits it holds anywhere.
 bindParameter(class, v, idx, expr, columnPlace) {
   Var binder
@@ -203,9 +207,11 @@ bindParameter(class, v, idx, expr, columnPlace) {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(v->column) /*);*/
   } else { if (binder != "") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$);*/
+  } else { if (columnPlace == "true" && v->type == "DAIOStream") {
+    class->name /*.DAIOStream.bindColumn(st, $idx$, $expr$, */ javaString(v->JDBCAccessType) /*);*/
   } else {
     bindValue(&class, v->type, v->JDBCAccessType, idx, expr)
-  } }
+  } } }
 }
 
 -- Statement: binds the argument v of a call, expr, as parameter idx. A

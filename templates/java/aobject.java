@@ -366,6 +366,19 @@ daioStream(class) {
       }
     }
 
+    // Sends the value for a column of a default method, whose type the
+    // database knows: a text stream as untyped text, as a String goes, so
+    // that the column takes it as its own type (one that the catalog counts
+    // as text may be an interval or a time with its zone, which take no
+    // VARCHAR); a binary stream as bind sends it.
+    static void bindColumn(PreparedStatement st, int index, DAIOStream value, String kind) throws SQLException {
+      if (kind.equals("BinaryStream")) {
+        bind(st, index, value, kind);
+      } else {
+        */ class->name /*Datastore.bindUntypedText(st, index, value == null ? null : value.toString());
+      }
+    }
+
     // Reads column or output parameter index of a result set or call. A
     // text stream of a column is its text in UTF-8, as bind writes it: read
     // as an ASCII stream, every other character would read as "?". The

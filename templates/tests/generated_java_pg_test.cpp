@@ -141,6 +141,88 @@ TEST_F(JavaPgTest, WholeFloatsDateEndsAndRepeatedHoursAreWrittenBackAsTheyWereOr
                    shell, show, env("KIV_PG_JDBC_JAR"), credentials());
 }
 
+// Intervals and times of day with a zone, which the catalog reports as
+// character columns: text (a String, a text stream) holds the server's
+// text of each and writes it back as the column's own type; no date, time,
+// time stamp or number does, and each fails naming the column. Every row
+// holds NULL in the columns of the other cases, and a NULL of every type
+// is written back as NULL.
+TEST_F(JavaPgTest, IntervalsAndZonedTimesAreWrittenBackAsTheyWereOrRefused) {
+  const std::vector<ValueKind> cases = {
+      {"INTERVAL", sqlVarchar, "String", "'1 day 02:03:04'", true},
+      {"INTERVAL", sqlVarchar, "DAIOStream", "'-178000000 years'", true},
+      {"INTERVAL", sqlVarchar, "Time", "'00:00:00.000001'", false},
+      {"INTERVAL", sqlVarchar, "Timestamp", "'1 day'", false},
+      {"INTERVAL", sqlVarchar, "java.sql.Date", "'1 day'", false},
+      {"INTERVAL", sqlVarchar, "Integer", "'00:00:12'", false},
+      {"INTERVAL", sqlVarchar, "BigDecimal", "'00:00:12'", false},
+      {"INTERVAL", sqlVarchar, "Boolean", "'00:00:01'", false},
+      {"TIMETZ", sqlVarchar, "String", "'23:59:59.999999-15:59'", true},
+      {"TIMETZ", sqlVarchar, "DAIOStream", "'10:11:12+02'", true},
+      {"TIMETZ", sqlVarchar, "Time", "'10:11:12+02'", false},
+      {"TIMETZ", sqlVarchar, "Time", "NULL", true},
+      {"TIMETZ", sqlVarchar, "Timestamp", "'00:00:00+00'", false},
+      {"TIMETZ", sqlVarchar, "java.sql.Date", "'00:00:00+00'", false},
+      {"TIMETZ", sqlVarchar, "Byte", "'00:00:00+00'", false},
+      {"TIMETZ", sqlVarchar, "Short", "'00:00:00+00'", false},
+      {"TIMETZ", sqlVarchar, "Long", "'00:00:00+00'", false},
+      {"TIMETZ", sqlVarchar, "Float", "'00:00:00+00'", false},
+      {"TIMETZ", sqlVarchar, "Double", "'00:00:00+00'", false},
+  };
+  const kiv::testing::PgDatabase database("kivzoned");
+  auto shell = [&](const std::string& sql) {
+    CommandResult done = database.psql("SET client_min_messages = warning;\n" + sql);
+    EXPECT_EQ(done.status, 0) << sql << "\n" << done.output;
+    return done.output;
+  };
+  auto show = [](const std::string& c) { return "coalesce(quote_nullable(" + c + "::text), 'NULL')"; };
+  expectValueKinds(cases, "org.postgresql.Driver",
+                   "jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name(),
+                   shell, show, env("KIV_PG_JDBC_JAR"), credentials());
+}
+
+// Whole numbers read from character keys ('12' as an Integer, a long, a
+// Byte): the server compares no character column with an integer, so each
+// key goes as its digits, and updateAll and delete each meet the key's own
+// row.
+TEST_F(JavaPgTest, WholeNumberKeysOfCharacterColumnsMeetTheirRows) {
+  const kiv::testing::PgDatabase database("kivtextkeys");
+  CommandResult made = database.psql(
+      "CREATE TABLE keyed (k CHAR(10), k2 VARCHAR(30), k3 VARCHAR(30), note VARCHAR(10), PRIMARY KEY (k, k2, k3));\n"
+      "INSERT INTO keyed VALUES ('12', '12', '12', 'a'), ('-3', '-3', '-3', 'b'), ('0', '0', '0', 'c'), "
+      "('120', '120', '120', 'd');\n");
+  ASSERT_EQ(made.status, 0) << made.output;
+  tableInfo* keyed = table("keyed");
+  ClassInfo* cls = javaClass("Keyed", keyed, "kinds");
+  ASSERT_TRUE(attribute(cls, column(keyed, "k", sqlChar, false, 10), "k", true)->setType("Integer"));
+  ASSERT_TRUE(attribute(cls, column(keyed, "k2", sqlVarchar, false, 30), "k2", true)->setType("long"));
+  ASSERT_TRUE(attribute(cls, column(keyed, "k3", sqlVarchar, false, 30), "k3", true)->setType("Byte"));
+  attribute(cls, column(keyed, "note", sqlVarchar), "note");
+  cls->setDriverName("org.postgresql.Driver");
+  cls->setUrl(("jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name()).c_str());
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  CommandResult compiled = javac(checkProgram("RealKeysCheck"));
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+
+  const std::string select = "SELECT k::text || '|' || k2 || '|' || k3 || '|' || note FROM keyed ORDER BY k2 COLLATE \"C\";\n";
+  // Each call counts one row, in the order selectAll reads them.
+  auto counts = [](const CommandResult& ran) {
+    std::vector<std::string> lines = splitLines(ran.output);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  const std::vector<std::string> keys = {"-3: 1", "0: 1", "120: 1", "12: 1"};
+  CommandResult updated = java(env("KIV_PG_JDBC_JAR"), "RealKeysCheck", credentials() + " update");
+  EXPECT_EQ(updated.status, 0);
+  EXPECT_EQ(counts(updated), keys) << updated.output;
+  EXPECT_EQ(database.psql(select).output, "-3|-3|-3|x\n0|0|0|x\n12|12|12|x\n120|120|120|x\n");
+  CommandResult deleted = java(env("KIV_PG_JDBC_JAR"), "RealKeysCheck", credentials() + " delete");
+  EXPECT_EQ(deleted.status, 0);
+  EXPECT_EQ(counts(deleted), keys) << deleted.output;
+  EXPECT_EQ(database.psql(select).output, "");
+}
+
 // A real key read as a BigDecimal: PostgreSQL compares a real with a
 // decimal number as doubles, where the real 0.1 is no 0.1, so the key
 // must go as the real it was read from for updateAll and delete to meet
@@ -226,12 +308,13 @@ private:
   std::map<std::string, std::string> values_;
 };
 
-// PostgreSQL writes money in the form of the session's lc_monetary. In the
-// C locale's form the Java classes read it as the number it is; in
-// another one (German: "-1.234,56 €") a value may spell another number in
-// the same characters, and it fails naming the column rather than reading
-// as 1234 or -1.23456.
-TEST_F(JavaPgTest, MoneyInAnotherLocaleFailsNamingTheColumn) {
+// PostgreSQL writes money in the form of the session's lc_monetary, which
+// the database may set to another locale than C (German: "-1.234,56" and
+// the euro sign). The Java classes read each amount as the number it is
+// and write it back unchanged: in a session of the database's default
+// locale, and in one set to it after connecting. An amount that the
+// attribute's type cannot hold fails naming the column.
+TEST_F(JavaPgTest, MoneyKeepsItsAmountUnderAGermanMonetaryLocale) {
   namespace fs = std::filesystem;
   // The server runs as another user, who must reach its folder and read
   // the locales. The test's own folder may lie in one that only the test's
@@ -252,10 +335,14 @@ TEST_F(JavaPgTest, MoneyInAnotherLocaleFailsNamingTheColumn) {
   const LocaleServer server(home, locales);
   ASSERT_FALSE(server.value("KIV_PG_PORT").empty());
   CommandResult made = server.psql(
+      "ALTER DATABASE " + server.value("KIV_PG_DB") + " SET lc_monetary = 'de_DE.UTF-8'; "
       "CREATE TABLE wallet (id INTEGER PRIMARY KEY, note VARCHAR(10), amount MONEY); "
-      "INSERT INTO wallet VALUES (1, 'a', 12.34::numeric), (2, 'b', -1234.56::numeric), "
-      "(3, 'c', 1234567.8::numeric)");
+      "INSERT INTO wallet VALUES (1, 'a', 12.34::numeric), (2, 'a', -1234.56::numeric), "
+      "(3, 'a', 1234567.8::numeric), (4, 'a', 92233720368547758.07::numeric)");
   ASSERT_EQ(made.status, 0) << made.output;
+  const std::string amounts = "SELECT string_agg(id || ' ' || note || ' ' || amount::numeric, ', ' ORDER BY id) FROM wallet";
+  const std::string stored = server.psql(amounts).output;
+  ASSERT_EQ(stored, "1 a 12.34, 2 a -1234.56, 3 a 1234567.80, 4 a 92233720368547758.07\n");
 
   tableInfo* wallet = table("wallet");
   ClassInfo* cls = javaClass("Wallet", wallet, "money");
@@ -270,14 +357,16 @@ TEST_F(JavaPgTest, MoneyInAnotherLocaleFailsNamingTheColumn) {
   ASSERT_EQ(compiled.status, 0) << compiled.output;
 
   const std::string user = "'" + server.value("KIV_PG_USER") + "' '" + server.value("KIV_PG_PASSWORD") + "' ";
-  CommandResult plain = java(env("KIV_PG_JDBC_JAR"), "MoneyCheck", user + "C");
-  EXPECT_EQ(plain.status, 0) << plain.output;
-  EXPECT_EQ(plain.output, "1: 12.34\n2: -1234.56\n3: 1234567.8\n");
-  CommandResult german = java(env("KIV_PG_JDBC_JAR"), "MoneyCheck", user + "de_DE.UTF-8");
-  EXPECT_EQ(german.status, 0) << german.output;
-  EXPECT_EQ(german.output, "1: The value of column amount cannot be read as Double.\n"
-                           "2: The value of column amount cannot be read as Double.\n"
-                           "3: The value of column amount cannot be read as Double.\n");
+  const std::string read = "1: 12.34 1\n2: -1234.56 1\n3: 1234567.8 1\n"
+                           "4: The value of column amount cannot be read as Double.\n";
+  for (const char* locale : {"-", "de_DE.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    CommandResult run = java(env("KIV_PG_JDBC_JAR"), "MoneyCheck", user + locale);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, read);
+    EXPECT_EQ(server.psql(amounts).output, "1 x 12.34, 2 x -1234.56, 3 x 1234567.80, 4 a 92233720368547758.07\n");
+    ASSERT_EQ(server.psql("UPDATE wallet SET note = 'a'").status, 0);
+  }
 }
 
 }  // namespace

@@ -82,6 +82,22 @@ public class OrdersDatastore implements AutoCloseable {
       properties.setProperty("prepareThreshold", "0");
     }
     connection = DriverManager.getConnection(url, properties);
+    if (url.startsWith("jdbc:postgresql:")) {
+      keepMoneyInItsCForm(connection);
+    }
+  }
+
+  // PostgreSQL reads and writes money in the form of the session's
+  // lc_monetary, which the database or the user may set to another than C:
+  // under a German one "1.234,56" and the euro sign is the text of 1234.56,
+  // and the driver reads no such text as a number. The session keeps to the
+  // C form (a dollar sign, 1,234.56), which the driver and moneyAmount read
+  // as the amount it shows, and in which a number given for a money column
+  // is stored as the amount it is.
+  private static void keepMoneyInItsCForm(Connection open) throws SQLException {
+    try (Statement st = open.createStatement()) {
+      st.execute("SET lc_monetary TO 'C'");
+    }
   }
 
   public synchronized boolean isConnected() {
@@ -260,6 +276,23 @@ public class OrdersDatastore implements AutoCloseable {
   // 1E+3).
   static void bindNumberAsText(PreparedStatement st, int index, Number value) throws SQLException {
     bindUntypedText(st, index, value == null ? null : onSqlite(st) ? sqliteNumberText(value) : numberText(value));
+  }
+
+  // A whole number (Byte, Short, Integer, Long) for a character column. On
+  // PostgreSQL it goes as its digits, untyped, which the column compares as
+  // text: the server compares no character column with an integer, so a
+  // key read from the text '12' would meet no row. A null goes untyped too,
+  // which a column of any type takes (interval, timetz), where a null
+  // typed as an integer is taken by none but the character columns. SQLite
+  // turns the number into the column's text itself.
+  static void bindWholeAsText(PreparedStatement st, int index, Number value) throws SQLException {
+    if (onPostgresql(st)) {
+      bindUntypedText(st, index, value == null ? null : Long.toString(value.longValue()));
+    } else if (value == null) {
+      st.setNull(index, Types.BIGINT);
+    } else {
+      st.setLong(index, value.longValue());
+    }
   }
 
   // The text a number has in a character column: a float's or a double's
@@ -548,11 +581,19 @@ public class OrdersDatastore implements AutoCloseable {
   // (a number, bytes) fails naming the column: sqlite-jdbc would read a
   // number as milliseconds, or days, since 1970 and bytes as their text,
   // and the value would be written back as a date's text of another day.
+  // So does a value of a PostgreSQL column of neither a character nor a
+  // date or time type: a time of day with its zone (timetz), whose
+  // driver's Time is the instant in the program's zone, an interval, which
+  // it reads as a time of day, or any other.
   private static String columnText(ResultSet rs, int index, String type) throws SQLException {
     if (!onSqlite(rs.getStatement())) {
       int columnType = rs.getMetaData().getColumnType(index);
       if (columnType != Types.CHAR && columnType != Types.VARCHAR && columnType != Types.LONGVARCHAR
           && columnType != Types.NCHAR && columnType != Types.NVARCHAR && columnType != Types.LONGNVARCHAR) {
+        if (onPostgresql(rs.getStatement()) && !DATE_TIME_COLUMNS.contains(rs.getMetaData().getColumnTypeName(index))
+            && rs.getString(index) != null) {
+          throw unreadable(rs, index, type, "22007", null);
+        }
         return null;
       }
       String text = rs.getString(index);
@@ -565,19 +606,27 @@ public class OrdersDatastore implements AutoCloseable {
     return (String) value;
   }
 
+  // The PostgreSQL column types whose values the driver reads as dates,
+  // times and time stamps of the same value.
+  private static final java.util.Set<String> DATE_TIME_COLUMNS =
+      java.util.Set.of("date", "time", "timestamp", "timestamptz");
+
   // A date, time or time stamp for a character column, as the text the
   // readers above read back: the drivers' own text of it may carry a zone
-  // ("2024-01-02 +00" on PostgreSQL), which the column would keep.
+  // ("2024-01-02 +00" on PostgreSQL), which the column would keep. The
+  // text goes untyped (bindUntypedText), so that a null is taken by a
+  // column that the catalog counts as character but is none (interval,
+  // timetz), which no value of these types is read from.
   static void bindDateAsText(PreparedStatement st, int index, java.sql.Date value) throws SQLException {
-    st.setString(index, value == null ? null : value.toString());
+    bindUntypedText(st, index, value == null ? null : value.toString());
   }
 
   static void bindTimeAsText(PreparedStatement st, int index, Time value) throws SQLException {
-    st.setString(index, value == null ? null : ownText(value));
+    bindUntypedText(st, index, value == null ? null : ownText(value));
   }
 
   static void bindTimestampAsText(PreparedStatement st, int index, Timestamp value) throws SQLException {
-    st.setString(index, value == null ? null : ownText(value));
+    bindUntypedText(st, index, value == null ? null : ownText(value));
   }
 
   // A text that is no value of the type: the error names the column, as
@@ -1059,34 +1108,49 @@ public class OrdersDatastore implements AutoCloseable {
 
   // The value as the database holds it: on SQLite by the kind of value the
   // row holds (whole number, double, text or bytes), on PostgreSQL by the
-  // column's type; a money value as the decimal number it is.
+  // column's type; a money value as the amount it is (moneyAmount).
   private static Object columnValue(ResultSet rs, int index, String type) throws SQLException {
     if (!"money".equals(rs.getMetaData().getColumnTypeName(index))) {
       return read(rs, index, type, () -> rs.getObject(index));
     }
     String text = rs.getString(index);
-    return text == null ? null : moneyNumber(rs, index, type, text);
+    if (text == null) {
+      return null;
+    }
+    try {
+      return moneyAmount(rs.getStatement().getConnection(), text);
+    } catch (SQLException e) {
+      throw unreadable(rs, index, type, "22018", e);
+    }
   }
 
-  // The number of PostgreSQL's text of a money value in the form its C
-  // locale writes: a minus sign for a negative value, a dollar sign, digits
-  // grouped by commas, a point and two digits (-1,234.56 dollars). The
-  // server writes money in the form of its lc_monetary setting, and another
-  // form (1.234,56 EUR, a trailing minus, a point between groups) may spell
-  // another number in the same characters, so any other text fails naming
-  // the column.
-  // The driver's own reading fails once the value has a group separator.
+  // The text of a money value in the form of the C locale: a minus sign
+  // for a negative value, a dollar sign, digits grouped by commas, a point
+  // and two digits (-1,234.56 dollars).
   private static final java.util.regex.Pattern MONEY_TEXT =
       java.util.regex.Pattern.compile("(-?)\\x24([0-9]{1,3}(?:,[0-9]{3})*|[0-9]+)\\.([0-9]{2})");
 
-  private static java.math.BigDecimal moneyNumber(ResultSet rs, int index, String type, String text)
-      throws SQLException {
+  // The amount of PostgreSQL's text of a money value, as a decimal number.
+  // The server writes money in the form of the session's lc_monetary. The
+  // datastore's session keeps to the C form, read here; a text of another
+  // form (one a session set to another locale wrote: 1.234,56 and the euro
+  // sign, a trailing minus, a point between groups) may spell another
+  // number in the same characters, so the server reads it back as the
+  // number it wrote it for, under the same setting. Also for a call's
+  // money output, which the driver reads in the C form only.
+  static java.math.BigDecimal moneyAmount(Connection open, String text) throws SQLException {
     java.util.regex.Matcher money = MONEY_TEXT.matcher(text);
-    if (!money.matches()) {
-      throw unreadable(rs, index, type, "22018", null);
+    if (money.matches()) {
+      java.math.BigDecimal number = new java.math.BigDecimal(money.group(2).replace(",", "") + "." + money.group(3));
+      return money.group(1).isEmpty() ? number : number.negate();
     }
-    java.math.BigDecimal number = new java.math.BigDecimal(money.group(2).replace(",", "") + "." + money.group(3));
-    return money.group(1).isEmpty() ? number : number.negate();
+    try (PreparedStatement st = open.prepareStatement("SELECT CAST(CAST(? AS money) AS numeric)")) {
+      st.setString(1, text);
+      try (ResultSet amount = st.executeQuery()) {
+        amount.next();
+        return amount.getBigDecimal(1);
+      }
+    }
   }
 
   // The exact number of a value: a double as the shortest decimal that is
