@@ -31,6 +31,9 @@
 #include <sqlext.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -429,12 +432,24 @@ public:
 
   // The shortest text that reads back as the value, for a character
   // column, where the driver's own text of it differs from the text the
-  // value is read from ("12.0" for 12).
+  // value is read from ("12.0" for 12). An infinity is written "Inf" or
+  // "-Inf", the text SQLite keeps for it, which reads back as it.
   ParameterForm shortestTextForm() {
-    const auto written = std::to_chars(text_, text_ + sizeof text_ - 1, value_);
-    *written.ptr = '\0';
-    textLength_ = static_cast<SQLLEN>(written.ptr - text_);
+    char* end = text_;
+    if (std::isinf(value_)) end = std::strcpy(text_, value_ > 0 ? "Inf" : "-Inf") + (value_ > 0 ? 3 : 4);
+    else end = std::to_chars(text_, text_ + sizeof text_ - 1, value_).ptr;
+    *end = '\0';
+    textLength_ = static_cast<SQLLEN>(end - text_);
     return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
+  }
+  // The digits of a whole value, for an integer column of SQLite: the
+  // database keeps the double -9223372036854775808 there as a REAL, and
+  // the text of its digits as the integer it is. Only for whole values
+  // within 2^63 either way.
+  ParameterForm wholeTextForm() {
+    const int length = std::snprintf(text_, sizeof text_, "%.0f", static_cast<double>(value_));
+    textLength_ = static_cast<SQLLEN>(length);
+    return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(length) + 1, &textLength_};
   }
 
 protected:
