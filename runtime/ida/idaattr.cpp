@@ -196,10 +196,11 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
 }
 
 // A floating-point number read from a text: only where the text is the one
-// the number is written back as (its shortest exact form, "-0" for a zero
-// with a sign, "Inf" and "-Inf" for the infinities as SQLite writes them),
-// so "1e3", "0x10", " 12" or "inf" fail to read instead of coming back as
-// "1000", "16", "12" or another spelling.
+// the number is written back as (IDAFloatingKind::characterText: its
+// shortest exact form, "-0" for a zero with a sign, "Inf" and "-Inf" for
+// the infinities as SQLite writes them), so "1e3", "0x10", " 12" or "inf"
+// fail to read instead of coming back as "1000", "16", "12" or another
+// spelling.
 template <class Float>
 Float floatingFromText(const IDAAttribute& attribute, std::string_view text, const char* type) {
   if (text == "Inf" || text == "-Inf")
@@ -208,9 +209,9 @@ Float floatingFromText(const IDAAttribute& attribute, std::string_view text, con
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
     notReadable(attribute, type);
-  char written[64];
-  const auto out = std::to_chars(written, written + sizeof written, value);
-  if (std::string_view(written, static_cast<std::size_t>(out.ptr - written)) != text) notReadable(attribute, type);
+  if (IDAFloatingKind<Float, std::conditional_t<std::is_same_v<Float, float>, IDAFloatValue, IDADoubleValue>>::characterText(
+          value) != text)
+    notReadable(attribute, type);
   return value;
 }
 
@@ -861,12 +862,11 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
         if (dynamic_cast<IDADateValue*>(value) != nullptr) sqlType = IDABase::KIV_DATE;
         if (dynamic_cast<IDATimeValue*>(value) != nullptr) sqlType = IDABase::KIV_TIME;
         if (dynamic_cast<IDATimeStampValue*>(value) != nullptr) sqlType = IDABase::KIV_TIMESTAMP;
-        // A number goes as the text it is read from there (an infinity as
-        // "Inf", SQLite's text of it).
+        // A number goes as the text it is read from there (characterText).
         if (auto* number = dynamic_cast<IDADoubleValue*>(value); number != nullptr && !std::isnan(number->value()))
-          form = number->shortestTextForm();
+          form = number->characterTextForm();
         if (auto* number = dynamic_cast<IDAFloatValue*>(value); number != nullptr && !std::isnan(number->value()))
-          form = number->shortestTextForm();
+          form = number->characterTextForm();
         break;
       default:
         break;

@@ -946,7 +946,8 @@ TEST_F(NumberValues, CppValuesOfAnotherStorageClassAreHeldOrRefused) {
 // float holds a double that converts to it and back (3.4028234663852886e38
 // of a REAL, 2^64 of a BIGINT), or whose shortest text it writes (0.1); a
 // double holds -9223372036854775808 and the texts "-0" and "Inf" of a text
-// column; a char* holds no text with a NUL inside.
+// column, and there a number beyond 64 bits in the form SQLite writes it
+// ("1.84467440737096e+19"); a char* holds no text with a NUL inside.
 TEST_F(NumberValues, CppInfinitiesWideDoublesAndNulsAreHeldOrRefused) {
   const StagedTemplates templates(StagedTemplates::Cpp);
   expectHeldOrRefused(
@@ -957,7 +958,8 @@ TEST_F(NumberValues, CppInfinitiesWideDoublesAndNulsAreHeldOrRefused) {
        {"rf", "REAL", "float", {"3.4028234663852886e38", "9007199254740992", "0.1"}, {"16777217", "0.1000000000000001"}},
        {"bf", "BIGINT", "float", {"-9223372036854775808", "18446744073709551615"}, {"9223372036854775807"}},
        {"nd", "INTEGER", "double", {"-9223372036854775808", "12345678901234567890"}, {"9223372036854775807"}},
-       {"tx", "TEXT", "double", {"'-0'", "9e999", "-9e999", "'1.5'"}, {"'inf'", "'-0.0'"}}});
+       {"tx", "TEXT", "double", {"'-0'", "9e999", "-9e999", "'1.5'", "18446744073709551615", "'1234567890123450'"},
+        {"'inf'", "'-0.0'", "'18446744073709600000'"}}});
 }
 
 // Keys at the ends of a 64-bit column read as a double or a float reach
