@@ -36,7 +36,6 @@
 #include <cstring>
 #include <cstdlib>
 #include <string>
-#include <type_traits>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -446,19 +445,19 @@ public:
     return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
   }
   // The text a character column is given, and the only text of one that
-  // reads as the value: its shortest text, or for a double beyond the
+  // reads as the value: its shortest text, or for a number beyond the
   // 64-bit integers that 15 digits hold, the text SQLite keeps for such a
   // number given to a text column ("1.84467440737096e+19", where the
-  // shortest text is "18446744073709600000"; a whole number within 64 bits
-  // it keeps as its digits). An infinity is "Inf" or "-Inf".
+  // shortest text of the double is "18446744073709600000" and of the float
+  // "1.8446744e+19"; a whole number within 64 bits it keeps as its
+  // digits). An infinity is "Inf" or "-Inf".
   static std::string characterText(Field value) {
     if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
     char text[48];
-    if constexpr (std::is_same_v<Field, double>) {
-      if (std::fabs(value) >= 9223372036854775808.0) {
-        const int length = std::snprintf(text, sizeof text, "%.15g", value);
-        if (length > 0 && std::strtod(text, nullptr) == value) return std::string(text, static_cast<std::size_t>(length));
-      }
+    if (std::fabs(static_cast<double>(value)) >= 9223372036854775808.0) {
+      const int length = std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
+      if (length > 0 && static_cast<Field>(std::strtod(text, nullptr)) == value)
+        return std::string(text, static_cast<std::size_t>(length));
     }
     const auto written = std::to_chars(text, text + sizeof text, value);
     return std::string(text, written.ptr);

@@ -947,7 +947,8 @@ TEST_F(NumberValues, CppValuesOfAnotherStorageClassAreHeldOrRefused) {
 // of a REAL, 2^64 of a BIGINT), or whose shortest text it writes (0.1); a
 // double holds -9223372036854775808 and the texts "-0" and "Inf" of a text
 // column, and there a number beyond 64 bits in the form SQLite writes it
-// ("1.84467440737096e+19"); a char* holds no text with a NUL inside.
+// ("1.84467440737096e+19", so does a float); a char* holds no text with a
+// NUL inside.
 TEST_F(NumberValues, CppInfinitiesWideDoublesAndNulsAreHeldOrRefused) {
   const StagedTemplates templates(StagedTemplates::Cpp);
   expectHeldOrRefused(
@@ -959,7 +960,8 @@ TEST_F(NumberValues, CppInfinitiesWideDoublesAndNulsAreHeldOrRefused) {
        {"bf", "BIGINT", "float", {"-9223372036854775808", "18446744073709551615"}, {"9223372036854775807"}},
        {"nd", "INTEGER", "double", {"-9223372036854775808", "12345678901234567890"}, {"9223372036854775807"}},
        {"tx", "TEXT", "double", {"'-0'", "9e999", "-9e999", "'1.5'", "18446744073709551615", "'1234567890123450'"},
-        {"'inf'", "'-0.0'", "'18446744073709600000'"}}});
+        {"'inf'", "'-0.0'", "'18446744073709600000'"}},
+       {"tf", "VARCHAR(30)", "float", {"18446744073709551615", "'0.1'"}, {"'1.8446744e+19'"}}});
 }
 
 // Keys at the ends of a 64-bit column read as a double or a float reach
