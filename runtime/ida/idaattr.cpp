@@ -196,11 +196,15 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
 }
 
 // A floating-point number read from a text: only where the text is the one
-// the number is written back as (its shortest exact form), so "1e3",
-// "0x10", " 12" or "inf" fail to read instead of coming back as "1000",
-// "16", "12" or another spelling.
+// the number is written back as (IDAFloatingKind::characterText: its
+// shortest exact form, "-0" for a zero with a sign, "Inf" and "-Inf" for
+// the infinities as SQLite writes them), so "1e3", "0x10", " 12" or "inf"
+// fail to read instead of coming back as "1000", "16", "12" or another
+// spelling.
 template <class Float>
 Float floatingFromText(const IDAAttribute& attribute, std::string_view text, const char* type) {
+  if (text == "Inf" || text == "-Inf")
+    return text.front() == '-' ? -std::numeric_limits<Float>::infinity() : std::numeric_limits<Float>::infinity();
   Float value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   // Zero with a sign ("-0") is a number of its own, which goes back to a
@@ -212,9 +216,9 @@ Float floatingFromText(const IDAAttribute& attribute, std::string_view text, con
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
       (value == 0 && std::signbit(value) && !character))
     notReadable(attribute, type);
-  char written[64];
-  const auto out = std::to_chars(written, written + sizeof written, value);
-  if (std::string_view(written, static_cast<std::size_t>(out.ptr - written)) != text) notReadable(attribute, type);
+  if (IDAFloatingKind<Float, std::conditional_t<std::is_same_v<Float, float>, IDAFloatValue, IDADoubleValue>>::characterText(
+          value) != text)
+    notReadable(attribute, type);
   return value;
 }
 
@@ -272,16 +276,31 @@ bool sameDecimal(std::string_view a, std::string_view b) {
 }
 
 // Whether the text has the form in which SQLite's quote() writes a double
-// that needs more than 15 digits: a digit, a point, 20 digits, and an
-// exponent with its sign.
+// that needs more than 15 digits: a digit, a point, 16 to 20 digits (it
+// leaves out some, "9.2233720368547758078e+18"), and an exponent with its
+// sign.
 bool isQuotedDouble(std::string_view text) {
   if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  const std::size_t e = text.find('e');
   auto digitsAt = [&](std::size_t from, std::size_t to) {
-    return to <= text.size() && std::all_of(text.begin() + from, text.begin() + to,
-                                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    return from < to && to <= text.size() &&
+           std::all_of(text.begin() + from, text.begin() + to,
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
   };
-  return text.size() >= 26 && digitsAt(0, 1) && text[1] == '.' && digitsAt(2, 22) && text[22] == 'e' &&
-         (text[23] == '+' || text[23] == '-') && digitsAt(24, text.size());
+  return e != std::string_view::npos && e >= 18 && e <= 22 && digitsAt(0, 1) && text[1] == '.' && digitsAt(2, e) &&
+         e + 2 < text.size() && (text[e + 1] == '+' || text[e + 1] == '-') && digitsAt(e + 2, text.size());
+}
+
+// The double a float is written back as to a floating-point or decimal
+// column of SQLite (bindParameter): a whole float its very value, one with
+// a fraction the double of its shortest text.
+double floatWrittenAs(float number) {
+  if (number == std::trunc(number)) return static_cast<double>(number);
+  char text[32];
+  const auto out = std::to_chars(text, text + sizeof text, number);
+  double wide = 0;
+  std::from_chars(text, out.ptr, wide);
+  return wide;
 }
 
 // A whole number fetched as its decimal text (an integer column) read as a
@@ -324,33 +343,47 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
         digits.find_first_of("eE") == std::string_view::npos && digits.back() == '0' &&
         static_cast<long>(digits.size() - point - 1) != attribute.scale())
       notReadable(attribute, type);
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(number))
+    // The text read as the double it stands for, then held by the type
+    // only where it is that double's own text.
+    double wide = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), wide);
+    if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(wide))
       notReadable(attribute, type);
     char written[64];
-    const auto out = std::to_chars(written, written + sizeof written, number);
-    if (sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written)))) return true;
+    const auto out = std::to_chars(written, written + sizeof written, wide);
+    // A query reads a column that holds a double through SQLite's quote(),
+    // which writes one whose 15 digits do not read back as it with 21
+    // digits in exponent form ("1.84467440737095516160e+19"); from_chars
+    // reads them back as that double. SQLite stores any text of that form
+    // given to a number column as the double it reads as, so no other
+    // text comes so.
+    bool own = sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written))) ||
+               isQuotedDouble(digits);
     // A decimal of scale 0 with a fraction or an exponent is the text that
     // SQLite's driver hands over for a floating-point or decimal column
     // (fetchAsWholeNumber there), where every such number is stored as a
     // double. The driver writes it with 15 significant digits, more than
     // the shortest text of a number near the end of the range needs
     // (5e-324 comes as "4.94065645841247e-324"): read as a double, that
-    // text is the stored number's own too. A float is written back as a
-    // float, so it must meet its shortest text.
-    // A query reads such a column through SQLite's quote(), which writes
-    // a double whose 15 digits do not read back as it with 21 digits in
-    // exponent form ("3.14159265358979311599e+00"); from_chars reads them
-    // back as that double. SQLite stores any text of that form given to a
-    // number column as the double it reads as, so no other text comes so.
+    // text is the stored number's own too.
     if constexpr (std::is_same_v<Float, double>) {
-      if (attribute.sqlType().asStorage() == IDABase::KIV_DECIMAL && attribute.scale() == 0) {
-        const int length = std::snprintf(written, sizeof written, "%.15g", number);
-        if (length > 0 && sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(length)))) return true;
-        if (isQuotedDouble(digits)) return true;
+      if (!own && attribute.sqlType().asStorage() == IDABase::KIV_DECIMAL && attribute.scale() == 0) {
+        const int length = std::snprintf(written, sizeof written, "%.15g", wide);
+        own = length > 0 && sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(length)));
       }
     }
-    notReadable(attribute, type);
+    if (!own) notReadable(attribute, type);
+    // A float holds the double only where it is written back as it: a
+    // whole float as its very value, one with a fraction as the double of
+    // its shortest text (bindParameter), so 0.1 holds, 16777217 and
+    // 12345678.9 do not, and 3.4028234663852886e38 does.
+    if constexpr (std::is_same_v<Float, float>) {
+      const float narrow = static_cast<float>(wide);
+      if (!std::isfinite(narrow) || floatWrittenAs(narrow) != wide) notReadable(attribute, type);
+      number = narrow;
+    } else {
+      number = wide;
+    }
     return true;
   }
   long long whole = 0;
@@ -358,11 +391,10 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
   if (!canonicalWhole(digits) || error != std::errc() || end != digits.data() + digits.size())
     notReadable(attribute, type);
   number = static_cast<Float>(whole);
-  // The number converts to the float and back to the same whole number
-  // (-9223372036854775808 does, 9223372036854775807 becomes 2^63); a long
-  // double holds both exactly.
-  if (static_cast<long double>(number) != static_cast<long double>(whole))
-    notReadable(attribute, type);
+  // The comparison as long double is exact; 9223372036854775807 rounds to
+  // 2^63, which is no 64-bit integer, while -9223372036854775808 is held
+  // (and written back as its digits, bindParameter).
+  if (static_cast<long double>(number) != static_cast<long double>(whole)) notReadable(attribute, type);
   return true;
 }
 
@@ -375,6 +407,11 @@ const IDAStringValue* IDAAttribute::textValue() const {
 }
 
 IString IDAAttribute::asString() const { return isNull() ? IString() : value_->asString(); }
+IString IDAAttribute::asCString() const {
+  const IString text = asString();
+  if (text.view().find('\0') != std::string_view::npos) notReadable(*this, "char*");
+  return text;
+}
 IString IDAAttribute::asBinary() const { return isNull() ? IString() : value_->toBinary(); }
 IString IDAAttribute::asDBChar() const { return isNull() ? IString() : value_->toDBChar(); }
 
@@ -847,11 +884,11 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
         if (dynamic_cast<IDADateValue*>(value) != nullptr) sqlType = IDABase::KIV_DATE;
         if (dynamic_cast<IDATimeValue*>(value) != nullptr) sqlType = IDABase::KIV_TIME;
         if (dynamic_cast<IDATimeStampValue*>(value) != nullptr) sqlType = IDABase::KIV_TIMESTAMP;
-        // A number goes as the text it is read from there.
-        if (auto* number = dynamic_cast<IDADoubleValue*>(value); number != nullptr && std::isfinite(number->value()))
-          form = number->shortestTextForm();
-        if (auto* number = dynamic_cast<IDAFloatValue*>(value); number != nullptr && std::isfinite(number->value()))
-          form = number->shortestTextForm();
+        // A number goes as the text it is read from there (characterText).
+        if (auto* number = dynamic_cast<IDADoubleValue*>(value); number != nullptr && !std::isnan(number->value()))
+          form = number->characterTextForm();
+        if (auto* number = dynamic_cast<IDAFloatValue*>(value); number != nullptr && !std::isnan(number->value()))
+          form = number->characterTextForm();
         break;
       default:
         break;
@@ -969,6 +1006,60 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
     binding.indicator = form.indicator;
     return binding;
   }
+  const bool sqlite = binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
+                      statement->connection() != nullptr && statement->connection()->keepsDateTimeAsText();
+  if (sqlite && !value->isNull() &&
+      (dynamic_cast<IDAFloatValue*>(value) != nullptr || dynamic_cast<IDADoubleValue*>(value) != nullptr)) {
+    const double number = value->toDouble();
+    const bool whole = std::isfinite(number) && number == std::trunc(number);
+    auto single = dynamic_cast<IDAFloatValue*>(value);
+    auto twice = dynamic_cast<IDADoubleValue*>(value);
+    switch (columnType.asStorage()) {
+      case IDABase::KIV_BIT:
+      case IDABase::KIV_TINYINT:
+      case IDABase::KIV_SMALLINT:
+      case IDABase::KIV_INTEGER:
+      case IDABase::KIV_BIGINT: {
+        // A whole number within 64 bits goes to an integer (or truth)
+        // column as its digits, which SQLite keeps as that integer; it
+        // keeps -9223372036854775808 sent as a double as a REAL. Any other
+        // number goes as the double it is.
+        const bool digits = whole && number >= -9223372036854775808.0 && number < 9223372036854775808.0;
+        const IDADataValue::ParameterForm form = digits   ? (single ? single->wholeTextForm() : twice->wholeTextForm())
+                                                 : single ? single->exactDoubleForm()
+                                                          : twice->IDADataValue::parameterForm();
+        binding.cType = form.cType;
+        binding.sqlType = digits ? IDABase::KIV_BIGINT : IDABase::KIV_DOUBLE;
+        binding.buffer = form.buffer;
+        binding.bufferLength = static_cast<SQLLEN>(form.size);
+        binding.indicator = form.indicator;
+        break;
+      }
+      case IDABase::KIV_FLOAT:
+      case IDABase::KIV_REAL:
+      case IDABase::KIV_DOUBLE:
+      case IDABase::KIV_NUMERIC:
+      case IDABase::KIV_DECIMAL:
+        // A whole float goes as the very number it is: SQLite keeps a REAL
+        // column's 3.4028234663852886e38 or 9007199254740992 as a double,
+        // which a float holds exactly, and the double of its shortest text
+        // (3.4028235e38, 9007199000000000) is another number. A float with
+        // a fraction goes as its shortest text's double (0.1, not
+        // 0.100000001490116).
+        if (single != nullptr && whole) {
+          const IDADataValue::ParameterForm form = single->exactDoubleForm();
+          binding.cType = form.cType;
+          binding.sqlType = IDABase::KIV_DOUBLE;
+          binding.buffer = form.buffer;
+          binding.bufferLength = static_cast<SQLLEN>(form.size);
+          binding.indicator = form.indicator;
+        }
+        break;
+      default:
+        break;
+    }
+    return binding;
+  }
   auto* stamp = dynamic_cast<IDATimeStampValue*>(value);
   if (stamp == nullptr || stamp->isNull() || !(binding.parameterType == IDABase::KIV_PARAM_INPUT) ||
       statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText())
@@ -991,8 +1082,7 @@ void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
-  const IDAParameterBinding b =
-      asStoredText(parameterBinding(number, parameterType), value_.get(), statement, sqlType());
+  const IDAParameterBinding b = asStoredText(parameterBinding(number, parameterType), value_.get(), statement, sqlType());
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }

@@ -98,6 +98,9 @@ public:
   // the type asked for (a text that is not a number of it, a decimal wider
   // than the packed decimal) raises an IDAException naming the column.
   IString asString() const override;
+  // The text as a char* holds it, which ends at its first NUL: a text with
+  // a NUL inside fails naming the column, as it would be written back cut.
+  IString asCString() const;
   IString asBinary() const;
   IString asDBChar() const;
   char asChar() const;

@@ -126,12 +126,15 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
                       columns[at]);
   }
   // The driver cuts a text at its first NUL: such a text's storage class
-  // comes with the hex of its bytes ("text 410042").
+  // comes with the hex of its bytes ("text 410042"). A double comes with
+  // quote()'s text of it ("real 1.84467440737095516156e+19"), which the
+  // driver writes with 15 digits in a column that no quote() reads.
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (columns[at].needsStorageClass)
       text += ", CASE WHEN typeof(" + column + ") = 'text' AND instr(CAST(" + column +
-              " AS BLOB), X'00') > 0 THEN 'text ' || hex(" + column + ") ELSE typeof(" + column + ") END";
+              " AS BLOB), X'00') > 0 THEN 'text ' || hex(" + column + ") WHEN typeof(" + column +
+              ") = 'real' THEN 'real ' || quote(" + column + ") ELSE typeof(" + column + ") END";
   }
   return text + " FROM kiv_exact";
 }

@@ -1271,6 +1271,30 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       if (!null && storage == "blob" && asText)
         throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"),
                                   IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+      if (!null && storage.substr(0, 5) == "real " && asText) {
+        // An infinity read through quote() (idaexact.cpp): no text is that
+        // value (SQLite's own, 'Inf', written back stays a text), so a
+        // text attribute refuses it.
+        const IString held = value.toString();
+        if (held.view() == "9e999" || held.view() == "-9e999")
+          throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"),
+                                    IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+        // A double that 15 digits do not write, which quote() writes with
+        // up to 21 (and the driver, where the query reads no quote(), with
+        // 15):
+        // its shortest text, which SQLite stores in a column of a number
+        // type as that very double.
+        const std::string_view quoted = storage.substr(5);
+        const std::size_t point = quoted.find('.'), e = quoted.find('e');
+        if (point != std::string_view::npos && e != std::string_view::npos && e - point - 1 > 15) {
+          double number = 0;
+          std::from_chars(quoted.data(), quoted.data() + quoted.size(), number);
+          char shortest[32];
+          const auto written = std::to_chars(shortest, shortest + sizeof shortest, number);
+          if (std::isfinite(number) && written.ec == std::errc())
+            value.setFromString(IString(shortest, static_cast<std::size_t>(written.ptr - shortest)));
+        }
+      }
       // A text with a NUL inside, which the driver cut there: a text takes
       // it whole; read as anything else, the part before the NUL could
       // read as a value, so it fails naming the column.

@@ -31,7 +31,11 @@
 #include <sqlext.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <string>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -430,17 +434,44 @@ public:
 
   // The shortest text that reads back as the value, for a character
   // column, where the driver's own text of it differs from the text the
-  // value is read from ("12.0" for 12).
+  // value is read from ("12.0" for 12). An infinity is written "Inf" or
+  // "-Inf", the text SQLite keeps for it, which reads back as it.
   ParameterForm shortestTextForm() {
-    const auto written = std::to_chars(text_, text_ + sizeof text_ - 1, value_);
-    *written.ptr = '\0';
-    textLength_ = static_cast<SQLLEN>(written.ptr - text_);
+    char* end = text_;
+    if (std::isinf(value_)) end = std::strcpy(text_, value_ > 0 ? "Inf" : "-Inf") + (value_ > 0 ? 3 : 4);
+    else end = std::to_chars(text_, text_ + sizeof text_ - 1, value_).ptr;
+    *end = '\0';
+    textLength_ = static_cast<SQLLEN>(end - text_);
     return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
   }
-
-  // The whole number the value is, in plain digits, for an integer column
-  // of a database that reads no exponent there; only for a whole value
-  // below 10^40 in size.
+  // The text a character column is given, and the only text of one that
+  // reads as the value: its shortest text, or for a number beyond the
+  // 64-bit integers that 15 digits hold, the text SQLite keeps for such a
+  // number given to a text column ("1.84467440737096e+19", where the
+  // shortest text of the double is "18446744073709600000" and of the float
+  // "1.8446744e+19"; a whole number within 64 bits it keeps as its
+  // digits). An infinity is "Inf" or "-Inf".
+  static std::string characterText(Field value) {
+    if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
+    char text[48];
+    if (std::fabs(static_cast<double>(value)) >= 9223372036854775808.0) {
+      const int length = std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
+      if (length > 0 && static_cast<Field>(std::strtod(text, nullptr)) == value)
+        return std::string(text, static_cast<std::size_t>(length));
+    }
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+  }
+  ParameterForm characterTextForm() {
+    const std::string text = characterText(value_);
+    std::memcpy(text_, text.c_str(), text.size() + 1);
+    textLength_ = static_cast<SQLLEN>(text.size());
+    return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
+  }
+  // The whole number the value is, in plain digits, for an integer column:
+  // PostgreSQL reads no exponent there, and SQLite keeps the double
+  // -9223372036854775808 as a REAL but the text of its digits as the
+  // integer it is. Only for a whole value below 10^40 in size.
   ParameterForm wholeTextForm() {
     const int length = std::snprintf(text_, sizeof text_, "%.0f", static_cast<double>(value_));
     textLength_ = static_cast<SQLLEN>(length);

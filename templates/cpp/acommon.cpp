@@ -161,6 +161,8 @@ widenAttribute(v, target) {
 }
 
 -- Expression: the value of the runtime attribute "source" as the storage type.
+-- A char* is read through asCString, which refuses a text with a NUL inside:
+-- the caller's char* would end there, and the rest be lost.
 attributeValue(v, source) {
   Var kind
   kind = storageType(&v)
@@ -179,5 +181,7 @@ attributeValue(v, source) {
   if (kind == "ITime") {/*$source$.asTime()*/}
   if (kind == "ITimeStamp" && v->SQLType == "DATE") {/*$source$.asTimeStampOfDate()*/}
   if (kind == "ITimeStamp" && v->SQLType != "DATE") {/*$source$.asTimeStamp()*/}
-  if (kind == "IString") { if (isBinary(&v) == "true") {/*$source$.asBinary()*/} else {/*$source$.asString()*/} }
+  if (kind == "IString" && v->type == "char*" && isBinary(&v) != "true") {/*$source$.asCString()*/}
+  if (kind == "IString" && v->type != "char*") { if (isBinary(&v) == "true") {/*$source$.asBinary()*/} else {/*$source$.asString()*/} }
+  if (kind == "IString" && v->type == "char*" && isBinary(&v) == "true") {/*$source$.asBinary()*/}
 }

@@ -939,6 +939,57 @@ TEST_F(NumberValues, CppValuesOfAnotherStorageClassAreHeldOrRefused) {
        {"r", "REAL", "double", {"9e999", "-9e999", "1.5"}, {}},
        {"td", "TIMESTAMP", "IDate", {"'2024-02-29'"}, {"'0001-01-01 00:00:00'", "'2024-02-29 00:00:00'"}}});
 }
+
+// What a type holds of SQLite's doubles, infinities and texts: a double
+// read as text is the text that reads back as it, an infinity no text; a
+// float holds a double that converts to it and back (3.4028234663852886e38
+// of a REAL, 2^64 of a BIGINT), or whose shortest text it writes (0.1); a
+// double holds -9223372036854775808 and the texts "-0" and "Inf" of a text
+// column, and there a number beyond 64 bits in the form SQLite writes it
+// ("1.84467440737096e+19", so does a float); a char* holds no text with a
+// NUL inside.
+TEST_F(NumberValues, CppInfinitiesWideDoublesAndNulsAreHeldOrRefused) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  expectHeldOrRefused(
+      "doubles",
+      {{"ri", "REAL", "IString", {"1.5", "18446744073709551615"}, {"9e999", "-9e999"}},
+       {"di", "DECIMAL(9,2)", "char*", {"24.9", "12345678901234567890"}, {}},
+       {"tn", "TEXT", "char*", {"'abc'", "''"}, {"CAST(X'410042' AS TEXT)"}, "char*"},
+       {"rf", "REAL", "float", {"3.4028234663852886e38", "9007199254740992", "0.1"}, {"16777217", "0.1000000000000001"}},
+       {"bf", "BIGINT", "float", {"-9223372036854775808", "18446744073709551615"}, {"9223372036854775807"}},
+       {"nd", "INTEGER", "double", {"-9223372036854775808", "12345678901234567890"}, {"9223372036854775807"}},
+       {"tx", "TEXT", "double", {"'-0'", "9e999", "-9e999", "'1.5'", "18446744073709551615", "'1234567890123450'"},
+        {"'inf'", "'-0.0'", "'18446744073709600000'"}},
+       {"tf", "VARCHAR(30)", "float", {"18446744073709551615", "'0.1'"}, {"'1.8446744e+19'"}}});
+}
+
+// Keys at the ends of a 64-bit column read as a double or a float reach
+// their own rows: -9223372036854775808 goes out as its digits, which
+// SQLite keeps as that integer (sent as a double it would stay a REAL and
+// meet no row).
+TEST_F(NumberValues, CppWholeNumberKeysAtTheEndsReachTheirOwnRows) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  for (const char* type : {"double", "float"}) {
+    SCOPED_TRACE(type);
+    makeTable("end_keys", "id BIGINT PRIMARY KEY, note VARCHAR(10)",
+              {"-9223372036854775808, 'a'", "18446744073709551615, 'b'", "-1, 'c'"});
+    const Mapped mapped = mapTable();
+    ASSERT_NE(attributeOf(mapped, "id"), nullptr);
+    ASSERT_TRUE(attributeOf(mapped, "id")->setType(type));
+    buildCpp(mapped, "    Items items;\n    items.selectAll(ds);\n"
+                     "    for (unsigned long i = 1; i <= items.numberOfItems(); ++i) {\n"
+                     "      Item o = items.item(i);\n      o.setNote(\"x\");\n"
+                     "      std::cout << (step == \"update\" ? o.updateAll(ds) : o.del(ds)) << \"\\n\";\n    }\n");
+    ASSERT_FALSE(HasFailure());
+    CommandResult updated = runCpp("update");
+    EXPECT_EQ(updated.output, "1\n1\n1\n");
+    EXPECT_EQ(query("SELECT quote(id), note FROM end_keys ORDER BY id"),
+              "-9223372036854775808|x\n-1|x\n1.84467440737095516156e+19|x\n");
+    CommandResult deleted = runCpp("delete");
+    EXPECT_EQ(deleted.output, "1\n1\n1\n");
+    EXPECT_EQ(query("SELECT COUNT(*) FROM end_keys"), "0\n");
+  }
+}
 #endif
 
 #ifdef KIV_NUMBERS_PG
