@@ -616,6 +616,27 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
   std::vector<SqlParamInfo*> made(count, nullptr);
   bool known = true;
   const bool postgres = isPostgres(datastore);
+  // psqlODBC names a time with time zone "unknown": the server's own
+  // names of the routine's types, by parameter name ("" for the return
+  // value), tell it from a type the client truly does not know.
+  std::map<std::string, std::string> serverTypes;
+  if (postgres && where.routines.size() == 1) {
+    try {
+      for (const auto& typed : textRows(
+               datastore,
+               "SELECT COALESCE(p.proargnames[a.k], ''), t.typname FROM pg_catalog.pg_proc p"
+               " CROSS JOIN LATERAL pg_catalog.unnest(COALESCE(p.proallargtypes, CAST(p.proargtypes AS oid[])))"
+               " WITH ORDINALITY AS a(o, k) JOIN pg_catalog.pg_type t ON t.oid = a.o"
+               " WHERE p.oid = CAST(? AS pg_catalog.regprocedure) AND COALESCE(p.proargnames[a.k], '') <> ''"
+               " UNION ALL SELECT '', t.typname FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_type t"
+               " ON t.oid = p.prorettype WHERE p.oid = CAST(? AS pg_catalog.regprocedure)",
+               2, {where.routines.front(), where.routines.front()}))
+        serverTypes[typed[0].str()] = typed[1].str();
+    } catch (const IException&) {
+      // Without the server's names a zoned time stays the client's unknown.
+      ITrace::write("cannot read the server's names of the routine's types.");
+    }
+  }
   for (unsigned long i = 1; i <= count; ++i) {
     const IDAProcedureColumnDescription& column = row(i);
     OODirection direction = directionOf(column.columnType().asStorage(), known);
@@ -627,10 +648,14 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
     // names an interval by its fields ("interval year to month").
     if (postgres) {
       const std::string name = column.typeName().lowerCase().str();
+      const auto server =
+          serverTypes.find(direction == dirReturnValue ? std::string() : column.columnName().str());
       if (name == "money" || name == "timetz" || name == "time with time zone")
         type.setUserDefinedType(name == "money" ? "money" : "timetz");
       else if (name.rfind("interval", 0) == 0)
         type.setUserDefinedType("interval");
+      else if (server != serverTypes.end() && server->second == "timetz")
+        type.setUserDefinedType("timetz");
     }
     auto* param = new SqlParamInfo(column.columnName(), type, column.columnSize(), column.decimalDigits(),
                                    column.nullableAsString(), column.remarks(), direction);
