@@ -106,6 +106,34 @@ IString callText(StoredProcedureCall* call) {
   return text + (procedure ? ")" : ") }");
 }
 
+// The call as a query whose one row holds the routine's outputs in order
+// (its return value, then each OUT and INOUT parameter), with a marker for
+// each input only: "SELECT * FROM P(?,?)" for a function, "CALL P(?,NULL)"
+// for a procedure, whose OUT parameters take an argument that the database
+// does not read. Generated code runs a call so where the driver reads an
+// output from the call escape only in a form that loses its value (a
+// Java call's money or timetz output on PostgreSQL); the server then hands
+// each output over as a column, read as columns are.
+IString callQuery(StoredProcedureCall* call) {
+  const std::vector<OOParamInfo*>& params = call->getParameterListForCodegen();
+  const ClassInfo* cls = call->getClassInfo();
+  IString name = call->getSP() ? call->getSP()->getCallName(cls ? cls->getQuoteChar() : IString(),
+                                                            cls && cls->getGenLanguage() == langJava)
+                               : IString();
+  const bool procedure = call->getSP() && call->getSP()->isProcedure();
+  IString text = procedure ? "CALL " + name + "(" : "SELECT * FROM " + name + "(";
+  bool any = false;
+  for (const OOParamInfo* param : params) {
+    OODirection direction = param->getDirection();
+    if (direction != dirInput && direction != dirOutput && direction != dirInputOutput) continue;
+    if (direction == dirOutput && !procedure) continue;
+    if (any) text += ",";
+    text += direction == dirOutput ? "NULL" : "?";
+    any = true;
+  }
+  return text + ")";
+}
+
 }  // namespace
 
 void codeGenerator::addPdqSubs(const ClassInfo* cls, CompositeSet* classSet) {
@@ -161,6 +189,7 @@ void codeGenerator::addMSpcSubs(const ClassInfo* cls, CompositeSet* classSet) {
     add("name", name);
     add("displayName", name);
     add("SQLStatement", callText(call));
+    add("callQuery", callQuery(call));
     add("returnName", call->getReturnName());
     add("returnType", call->getReturnType());
     add("isStatic", "false");
@@ -194,6 +223,8 @@ const codegen::RecordValue<UserMethodSource> userMethodValues[] = {
     {"name", langNone, [](U u) { return u.method->getName(); }},
     {"displayName", langNone, [](U u) { return u.method->getName(); }},
     {"SQLStatement", langNone, userMethodStatement},
+    {"callQuery", langNone,
+     [](U u) { return u.isCall ? callQuery(static_cast<StoredProcedureCall*>(u.method)) : IString(); }},
     {"returnName", langNone, [](U u) { return u.method->getReturnName(); }},
     {"returnType", langNone, [](U u) { return u.method->getReturnType(); }},
     {"isStatic", langNone, [](U u) { return IString(flag(u.method->isStatic())); }},

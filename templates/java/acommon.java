@@ -307,6 +307,55 @@ readOutput(class, arg, type, target) {
   } }
 }
 
+-- "true" where call m runs as its routine's query (callQuery) instead of
+-- through the call escape: where an output is PostgreSQL's money, which the
+-- driver reads from the escape only as a double from its monetary text
+-- (1,234.56 fails), or a timetz, which it reads only as a Time without its
+-- offset; a query hands each output over as a column, whose readers hold
+-- both. A call that returns rows keeps the escape.
+queriesOutputs(m) {
+  Var lossy
+  Var rows
+  lossy = "false"
+  rows = "false"
+  repeat (m->arg | condition (arg->isOutput == "true" && (arg->UDTName == "money" || arg->UDTName == "timetz"))) {
+    lossy = "true"
+  }
+  repeat (m->arg | condition (arg->isResultCol == "true")) { rows = "true" }
+  if (lossy == "true" && rows == "false") {/*true*/}
+}
+
+-- Numbers the columns of the outputs of call m run as its query, in the
+-- order the query gives them (the return value, then each OUT and INOUT
+-- parameter): column col<Name> of "rs" holds output <Name>.
+numberQueryOutputs(indent, m) {
+  repeat (m->arg | condition (arg->isOutput == "true")) {
+    /*$indent$final int col$arg->Name$ = ++c;
+*/
+  }
+}
+
+-- Reads output arg of a call run as its query, its column of "rs", into
+-- target as a value of the type, as readOutput reads it from a call:
+-- through the datastore's readOutput, here by the column readers, which
+-- fail naming the output where the type cannot hold its value.
+readQueryOutput(class, arg, type, target) {
+  Var wrapper
+  wrapper = wrapperOf(type)
+  if (" Boolean Byte Short Integer Long Float Double BigDecimal String java.sql.Date Time Timestamp " contains " " + wrapper + " ") {
+    if (wrapper == type) {
+      /*$target$ = ($type$) */ class->name /*Datastore.readOutput(rs, col$arg->Name$, */ javaString(arg->name) /*, "$type$");*/
+    } else {
+      /*{ $wrapper$ outputValue = ($wrapper$) */ class->name /*Datastore.readOutput(rs, col$arg->Name$, */
+      javaString(arg->name) /*, "$wrapper$"); $target$ = outputValue == null ? */
+      if (wrapper == "Boolean") {/*false*/} else {/*0*/}
+      /* : outputValue; }*/
+    }
+  } else {
+    readValue(&class, type, arg->JDBCAccessType, "rs", "col" + arg->Name, target)
+  }
+}
+
 -- Reads the column of attribute attr, idx of src, into target through the
 -- class's datastore, which reads the value whole or fails naming the
 -- column (see its readers): the drivers would otherwise wrap, cut or

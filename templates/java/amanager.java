@@ -90,7 +90,33 @@ public class $class->name$Manager {
       javaType(&class, arg->type) /* $arg->name$*/
     }
 /*) throws SQLException {
-    try (CallableStatement st = datastore.getConnection().prepareCall(*/
+*/
+    if (queriesOutputs(&mSpcMethod) == "true") {
+      -- Run as the routine's query: the outputs come as the columns of its row.
+/*    try (PreparedStatement st = datastore.getConnection().prepareStatement(*/
+      javaString(mSpcMethod->callQuery) /*)) {
+      int p = 0;
+*/
+      repeat (mSpcMethod->arg | condition (arg->isInput == "true" && arg->isResultCol != "true")) {
+        /*      final int at$arg->Name$ = ++p;
+      */ bindCallArgument(&class, &arg, "at" + arg->Name, arg->name) endl
+      }
+/*      $class->name$From$mSpcMethod->name$Map result = new $class->name$From$mSpcMethod->name$Map();
+      try (ResultSet rs = st.executeQuery()) {
+        rs.next();
+        int c = 0;
+*/
+      numberQueryOutputs("        ", &mSpcMethod)
+      repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
+        /*        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "result." + arg->name) endl
+      }
+/*      }
+      return result;
+    }
+  }
+*/
+    } else {
+/*    try (CallableStatement st = datastore.getConnection().prepareCall(*/
     javaString(mSpcMethod->SQLStatement) /*)) {
       int p = 0;
 */
@@ -140,6 +166,7 @@ public class $class->name$Manager {
     }
   }
 */
+    }
   }
   repeat (class->mSpcMethod) {
 /*

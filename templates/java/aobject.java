@@ -244,7 +244,45 @@ userMethodCode(class, m) {
   }
 /*) throws SQLException {
 */
-  if (m->isSPC == "true") {
+  if (m->isSPC == "true" && queriesOutputs(&m) == "true") {
+    -- Run as the routine's query: the outputs come as the columns of its row.
+/*    try (PreparedStatement st = connection().prepareStatement(*/ javaString(m->callQuery) /*)) {
+      int p = 0;
+*/
+    repeat (m->arg | condition (arg->isInput == "true" && arg->isResultCol != "true")) {
+      /*      final int at$arg->Name$ = ++p;
+*/
+      if (arg->isParameter == "true" && arg->isOutput == "true") {
+        /*      if ($arg->name$[0] == null) st.setNull(at$arg->Name$, Types.*/ callTypeCode(&arg, "true") /*); else */
+        bindCallArgument(&class, &arg, "at" + arg->Name, arg->name + "[0]") endl
+      } else {
+        /*      */ bindCallArgument(&class, &arg, "at" + arg->Name, argValue(&arg)) endl
+      }
+    }
+/*      try (ResultSet rs = st.executeQuery()) {
+        rs.next();
+        int c = 0;
+*/
+    numberQueryOutputs("        ", &m)
+    repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
+      /*        */ readQueryOutput(&class, &arg, arg->type, "this." + arg->name) endl
+    }
+    repeat (m->arg | condition (arg->isOutput == "true" && arg->isParameter == "true")) {
+      /*        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), arg->name + "[0]") endl
+    }
+    if (returnsOutput(&m) == "true") {
+      repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {
+        /*        */ javaType(&class, wrapperOf(arg->type)) /* returned;
+        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "returned") /*
+        return returned;
+*/    }
+    } else {/*        return true;
+*/  }
+/*      }
+    }
+  }
+*/
+  } else { if (m->isSPC == "true") {
 /*    try (CallableStatement st = connection().prepareCall(*/ javaString(m->SQLStatement) /*)) {
       int p = 0;
 */
@@ -312,7 +350,7 @@ userMethodCode(class, m) {
 /*    }
   }
 */
-  }
+  } }
 }
 
 -- The Java expression of an argument's value: the attribute of this object,

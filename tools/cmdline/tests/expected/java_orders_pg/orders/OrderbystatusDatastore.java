@@ -794,6 +794,34 @@ public class OrderbystatusDatastore implements AutoCloseable {
     return held;
   }
 
+  // An output of a call run as its routine's query (a money or timetz
+  // output, which the driver reads from the call escape only as a double
+  // from its monetary text or as a Time without its offset), read from its
+  // column as the attribute's type by the column readers, which take the
+  // value only where the type holds it exactly; a refusal names the output.
+  static Object readOutput(ResultSet rs, int index, String name, String type) throws SQLException {
+    boolean stamp = rs.getMetaData().getColumnType(index) == Types.TIMESTAMP;
+    try {
+      switch (type) {
+        case "Boolean": return readBoolean(rs, index, type);
+        case "Byte": return readByte(rs, index, type);
+        case "Short": return readShort(rs, index, type);
+        case "Integer": return readInt(rs, index, type);
+        case "Long": return readLong(rs, index, type);
+        case "Float": return readFloat(rs, index, type);
+        case "Double": return readDouble(rs, index, type);
+        case "BigDecimal": return readBigDecimal(rs, index);
+        case "String": return readString(rs, index);
+        case "java.sql.Date": return stamp ? readDateOfTimestamp(rs, index) : readDate(rs, index);
+        case "Time": return stamp ? readTimeOfTimestamp(rs, index) : readTime(rs, index);
+        case "Timestamp": return readTimestamp(rs, index);
+        default: return rs.getObject(index);
+      }
+    } catch (SQLException e) {
+      throw unreadableOutput(name, type, e);
+    }
+  }
+
   private static SQLException unreadableOutput(String name, String type, Throwable cause) {
     return new SQLException("The value of output parameter " + name + " cannot be read as " + type + ".", "22018",
         cause);
