@@ -116,12 +116,6 @@ const KnownFailure kKnownFailures[] = {
      "psqlODBC drops the era of a date output, even as text, and a call's output has no server text beside it"},
     {"C++", "bigint", "double", "-9223372036854775808",
      "a double goes to a bigint parameter as psqlODBC's exponent text, which the server refuses"},
-    {"Java", "money", "*", "*",
-     "the driver reads a money output only as a double, from its monetary text (1,234.56 fails), and holds no "
-     "other form of it"},
-    {"Java", "timetz", "*", "*",
-     "psqlODBC names a timetz parameter's type unknown, and the driver reads a timetz output only as a Time, "
-     "which drops its offset"},
     {"Java", "*", "DAIOStream", "*",
      "a stream output of a text is read with getBytes, which the driver refuses for a registered VARCHAR, and a "
      "stream argument goes as varchar"},

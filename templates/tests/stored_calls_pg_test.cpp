@@ -8,7 +8,8 @@
 // the editors make them, whose routines the catalog names: names that need
 // quotes beside the routines they would reach unquoted, a routine off the
 // search path, overloads (refused), result columns mapped by default, an
-// output that the object's method returns, and a procedure call's success.
+// output that the object's method returns, a procedure call's success, and
+// money and zoned-time outputs of functions and a procedure.
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
@@ -112,6 +113,20 @@ const char* const kSchema[] = {
     // A truth value read by a whole number, and a NaN read as text.
     "CREATE FUNCTION f_kinds(IN k INTEGER, OUT yes BOOLEAN, OUT nan DOUBLE PRECISION) LANGUAGE sql"
     " AS $$ SELECT k = 1, CAST('NaN' AS DOUBLE PRECISION) $$",
+    // Money and zoned-time outputs as return values, outputs and
+    // input-output arguments: 1,234.56, the ends of money, a time with a
+    // fraction and a zone west of Greenwich, and NULL.
+    "CREATE FUNCTION f_cash(IN k INTEGER) RETURNS MONEY LANGUAGE sql"
+    " AS $$ SELECT CAST((ARRAY[1234.56, 92233720368547758.07, -92233720368547758.08, NULL])[k] AS MONEY) $$",
+    "CREATE FUNCTION f_zone(IN k INTEGER) RETURNS TIMETZ LANGUAGE sql"
+    " AS $$ SELECT (ARRAY[TIMETZ '23:59:59.5-11', TIMETZ '10:11:12+02', NULL, NULL])[k] $$",
+    "CREATE FUNCTION f_cashout(IN k INTEGER, OUT m MONEY, OUT z TIMETZ) LANGUAGE sql"
+    " AS $$ SELECT f_cash(k), f_zone(k) $$",
+    "CREATE FUNCTION f_cashio(INOUT m MONEY, INOUT z TIMETZ) LANGUAGE sql AS $$ SELECT m, z $$",
+    "CREATE FUNCTION f_cashobj(IN pid INTEGER, INOUT m MONEY, OUT z TIMETZ) LANGUAGE sql"
+    " AS $$ SELECT m * -1, f_zone(pid) $$",
+    "CREATE PROCEDURE p_cash(INOUT m MONEY, IN k INTEGER, OUT z TIMETZ) LANGUAGE plpgsql"
+    " AS $$ BEGIN m := m + CAST(k AS MONEY); z := f_zone(k); END $$",
 };
 
 // The text outputs the check programs write to files of these names, and
@@ -313,6 +328,29 @@ protected:
         kinds->getParameters()[1]->setType("Integer");
         kinds->getParameters()[2]->setType("String");
       }
+    // Money and zoned times, read as decimals, doubles, texts and times.
+    if (language == langJava) {
+      auto typed = [&](const char* routine, const char* method, bool onObject,
+                       const std::vector<const char*>& types) {
+        if (StoredProcedureCall* call = registeredCall(cls, routine, method, onObject)) {
+          for (std::size_t i = 0; i < types.size() && i < call->getParameters().size(); ++i)
+            if (*types[i]) call->getParameters()[i]->setType(types[i]);
+          EXPECT_TRUE(call->isValid()) << routine;
+          return call;
+        }
+        return static_cast<StoredProcedureCall*>(nullptr);
+      };
+      typed("f_cash", "cash", false, {"BigDecimal", ""});
+      typed("f_zone", "zone", false, {"String", ""});
+      typed("f_cashout", "cashOut", false, {"", "Double", "Time"});
+      typed("f_cashio", "cashIo", false, {"BigDecimal", "String"});
+      typed("p_cash", "cashProc", false, {"BigDecimal", "", "String"});
+      // On the object: m comes back through the argument, z is returned.
+      if (StoredProcedureCall* call = typed("f_cashobj", "cashObj", true, {"", "BigDecimal", "String"})) {
+        call->getParameters().back()->setMappingStyle(styleReturnValue);
+        EXPECT_TRUE(call->isValid());
+      }
+    }
     // The return value comes back through an argument of the manager's
     // method; the unnamed routine's parameters are named by their places.
     if (StoredProcedureCall* twice = registeredCall(cls, "twice", "twice", false)) {

@@ -4,7 +4,9 @@
 // default, a function of unnamed parameters, a function with a time
 // output (24:00:00 refused), a function of a money and an interval
 // argument with an interval output, one of a truth value read as a number
-// and a NaN read as text, and on the object a function
+// and a NaN read as text, money and zoned-time outputs (returned, output
+// and input-output; a double and a Time refused where they cannot hold
+// one), and on the object a function
 // whose output the method returns, one whose outputs come back through
 // the method's arguments and a procedure that writes a row, whose success
 // the method reports. Each
@@ -81,6 +83,37 @@ public class RoutinesCheck {
           "kinds(1) reads " + kinds.getParm1() + " and " + kinds.getParm2());
       check(Integer.valueOf(0).equals(manager.kinds(2).getParm1()), "kinds(2) reads 0");
 
+      // Money and zoned-time outputs come back exactly, as return values,
+      // outputs and input-output arguments; a type that cannot hold one
+      // fails naming the output.
+      String[] amounts = {"1234.56", "92233720368547758.07", "-92233720368547758.08"};
+      for (int k = 1; k <= 3; ++k) {
+        BigDecimal cash = manager.cash(k).getParm();
+        check(cash != null && cash.toPlainString().equals(amounts[k - 1]), "cash(" + k + ") reads " + cash);
+      }
+      check(manager.cash(4).getParm() == null, "cash(4) reads NULL");
+      check("23:59:59.5-11".equals(manager.zone(1).getParm()), "zone(1) reads " + manager.zone(1).getParm());
+      check(manager.zone(3).getParm() == null, "zone(3) reads NULL");
+      var nulls = manager.cashOut(4);
+      check(nulls.getParm1() == null && nulls.getParm2() == null, "cashOut(4) reads NULLs");
+      for (var refused : new String[][] {{"2", "parm1", "Double"}, {"1", "parm2", "Time"}}) {
+        try {
+          var out = manager.cashOut(Integer.parseInt(refused[0]));
+          check(false, "cashOut(" + refused[0] + ") reads " + out.getParm1() + " and " + out.getParm2());
+        } catch (java.sql.SQLException e) {
+          check(e.getMessage().equals("The value of output parameter " + refused[1] + " cannot be read as "
+              + refused[2] + "."), e.getMessage());
+        }
+      }
+      for (String amount : amounts) {
+        var io = manager.cashIo(new BigDecimal(amount), "23:59:59.5-11");
+        check(io.getParm() != null && io.getParm().toPlainString().equals(amount)
+            && "23:59:59.5-11".equals(io.getParm1()), "cashIo(" + amount + ") reads " + io.getParm() + " " + io.getParm1());
+      }
+      var proc = manager.cashProc(new BigDecimal("92233720368547757.07"), 1);
+      check(proc.getParm() != null && proc.getParm().toPlainString().equals("92233720368547758.07")
+          && "23:59:59.5-11".equals(proc.getParm2()), "cashProc reads " + proc.getParm() + " " + proc.getParm2());
+
       List<Item> rows = manager.setFrom(2).getRows();
       StringBuilder text = new StringBuilder();
       for (Item row : rows) {
@@ -101,6 +134,11 @@ public class RoutinesCheck {
       item.pair(5, x, y);
       check(x[0] != null && y[0] != null, "pair hands back both outputs");
       writeText(x[0] + " " + y[0], "pair.txt");
+
+      BigDecimal[] cash = {new BigDecimal("92233720368547758.07")};
+      String zone = item.cashObj(1, cash);
+      check(cash[0] != null && cash[0].toPlainString().equals("-92233720368547758.07") && "23:59:59.5-11".equals(zone),
+          "cashObj hands back " + cash[0] + " and returns " + zone);
 
       item.setId(5);
       check(item.log("java"), "log reports that p_log ran");
