@@ -1008,6 +1008,21 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   }
   const bool sqlite = binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
                       statement->connection() != nullptr && statement->connection()->keepsDateTimeAsText();
+  // A decimal goes to a character column of SQLite as the text SQLite keeps
+  // there for the double of a number beyond 64 bits that 15 digits write
+  // ("1.84467440737096e+19"), the only text of one it is read from (the
+  // query reads it so, IDAQueryStatement::fetchAsDecimal); any other as
+  // its digits.
+  if (auto* decimal = dynamic_cast<IDADecimalValue*>(value); decimal != nullptr && sqlite && !decimal->isNull()) {
+    const short type = columnType.asStorage();
+    if (type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR) {
+      const IDADataValue::ParameterForm form = decimal->characterTextForm();
+      binding.buffer = form.buffer;
+      binding.bufferLength = static_cast<SQLLEN>(form.size);
+      binding.indicator = form.indicator;
+    }
+    return binding;
+  }
   if (sqlite && !value->isNull() &&
       (dynamic_cast<IDAFloatValue*>(value) != nullptr || dynamic_cast<IDADoubleValue*>(value) != nullptr)) {
     const double number = value->toDouble();

@@ -1250,6 +1250,25 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
       if (plain != text) value.setFromString(plain);
     }
   }
+  // SQLite's text of a double beyond 64 bits in a character column reads
+  // as the number it writes; the digits of such a number do not read, as
+  // the decimal would write them back in that form.
+  for (unsigned int column : characterDecimals_) {
+    if (column > count)
+      continue;
+    const IDAAttribute& attribute = row.attributeAt(column);
+    IDADataValue& value = *attribute.value();
+    if (value.isNull() || value.sqlcType().asStorage() != IDABase::KIV_C_CHAR)
+      continue;
+    std::string_view text(static_cast<const char*>(value.buffer()));
+    if (value.indicator() >= 0 && static_cast<std::size_t>(value.indicator()) < text.size())
+      text = text.substr(0, static_cast<std::size_t>(value.indicator()));
+    const std::optional<std::string> number = IDADecimalValue::fromCharacterText(text);
+    if (!number)
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IBinaryCodedDecimal"),
+                                IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    if (*number != text) value.setFromString(IString(number->c_str()));
+  }
 }
 
 void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const {
@@ -1272,11 +1291,16 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"),
                                   IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
       if (!null && storage.substr(0, 5) == "real " && asText) {
-        // An infinity read through quote() (idaexact.cpp): no text is that
-        // value (SQLite's own, 'Inf', written back stays a text), so a
-        // text attribute refuses it.
+        // An infinity, read through quote() (idaexact.cpp) or, in a column
+        // the driver describes as text (DECIMAL(9,2)) read by a text, as
+        // the driver's "Inf": no text is that value (SQLite's own, 'Inf',
+        // written back stays a text), so a text attribute refuses it. A
+        // number read from such a column holds it.
         const IString held = value.toString();
-        if (held.view() == "9e999" || held.view() == "-9e999")
+        const bool readByText = std::find(characterTexts_.begin(), characterTexts_.end(), server.column) !=
+                                characterTexts_.end();
+        if (held.view() == "9e999" || held.view() == "-9e999" ||
+            (readByText && (storage == "real Inf" || storage == "real -Inf")))
           throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"),
                                     IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
         // A double that 15 digits do not write, which quote() writes with
@@ -1388,9 +1412,16 @@ bool IDAQueryStatement::keepsValuesAsText() const {
 
 void IDAQueryStatement::fetchAsDecimal(unsigned int column) {
   // Room for the digits, sign, point and exponent of a double's text.
-  if (describeAsText(column, 32) &&
-      std::find(decimalTexts_.begin(), decimalTexts_.end(), column) == decimalTexts_.end())
-    decimalTexts_.push_back(column);
+  if (describeAsText(column, 32)) {
+    if (std::find(decimalTexts_.begin(), decimalTexts_.end(), column) == decimalTexts_.end())
+      decimalTexts_.push_back(column);
+    return;
+  }
+  const short type = describedColumn(column)->sqlType().asStorage();
+  if (keepsValuesAsText() &&
+      (type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR) &&
+      std::find(characterDecimals_.begin(), characterDecimals_.end(), column) == characterDecimals_.end())
+    characterDecimals_.push_back(column);
 }
 
 void IDAQueryStatement::fetchAsText(unsigned int column) {
@@ -1408,6 +1439,10 @@ void IDAQueryStatement::fetchAsText(unsigned int column) {
     descriptions_->replaceAtPosition(column, makeRetypedDescription(*described, IDABase::KIV_VARCHAR, 40, 0, 40));
     return;
   }
+  if (keepsValuesAsText() &&
+      (type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR) &&
+      std::find(characterTexts_.begin(), characterTexts_.end(), column) == characterTexts_.end())
+    characterTexts_.push_back(column);
   // Room for any 64-bit integer with its sign.
   if (describeAsText(column, 21) && keepsValuesAsText() &&
       (type == IDABase::KIV_FLOAT || type == IDABase::KIV_REAL || type == IDABase::KIV_DOUBLE) &&
@@ -1480,6 +1515,8 @@ void IDAQueryStatement::getDescriptions() {
   descriptions_->removeAll();
   decimalTexts_.clear();
   floatTexts_.clear();
+  characterDecimals_.clear();
+  characterTexts_.clear();
   dateTexts_.clear();
   dateTimeTexts_.clear();
   serverTexts_.clear();
@@ -1492,6 +1529,8 @@ void IDAQueryStatement::useDescriptions(const IDAAttributeDescriptions& known) {
   descriptions_->removeAll();
   decimalTexts_.clear();
   floatTexts_.clear();
+  characterDecimals_.clear();
+  characterTexts_.clear();
   dateTexts_.clear();
   dateTimeTexts_.clear();
   serverTexts_.clear();

@@ -234,8 +234,10 @@ public:
   // the driver's text of it, which the decimal takes exactly, where the
   // double would round (99.99 to 99.989999999999995); an exponent in that
   // text is written out in plain digits. Any other number column is
-  // fetched as its text as fetchAsText does. Call it between prepare and
-  // newResultObject.
+  // fetched as its text as fetchAsText does. A character column of SQLite
+  // is read as a decimal is written there: SQLite's text of a number beyond
+  // 64 bits as that number, its digits not at all. Call it between prepare
+  // and newResultObject.
   void fetchAsDecimal(unsigned int column);
   // The number column is read by a text attribute: it is fetched as the
   // driver's text of its value, read whole however long, where a binary
@@ -310,6 +312,14 @@ private:
   std::vector<unsigned int> decimalTexts_;
   // The floating-point columns of SQLite fetchAsText turned into text.
   std::vector<unsigned int> floatTexts_;
+  // The character columns of SQLite that fetchAsDecimal reads as they are:
+  // a text there is read as a decimal written to such a column
+  // (IDADecimalValue::fromCharacterText).
+  std::vector<unsigned int> characterDecimals_;
+  // The character columns of SQLite fetchAsText reads for a text: one may
+  // hold a double there (DECIMAL(9,2) is described so), and no text holds
+  // an infinity.
+  std::vector<unsigned int> characterTexts_;
   // The date columns fetchAsStoredText turned into text.
   std::vector<unsigned int> dateTexts_;
   // The date, time and time-stamp columns of PostgreSQL fetchAsText turned

@@ -325,6 +325,61 @@ IBoolean IDADecimalValue::setFromString(const IString& text) {
 
 IBoolean IDADecimalValue::isEqual(const IDADataValue& other) const { return other.equalsDecimal(*this); }
 
+std::string IDADecimalValue::characterText(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::string(text);
+  digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+  // Beyond the 64-bit integers: more than 19 digits, or 19 from 2^63 on.
+  if (digits.size() < 19 || (digits.size() == 19 && digits < "9223372036854775808")) return std::string(text);
+  std::string_view significant = digits.substr(0, digits.find_last_not_of('0') + 1);
+  if (significant.size() > 15) return std::string(text);
+  // 15 digits or fewer read back as the double of them and are written
+  // again as the same digits: this is that double's text.
+  std::string written = negative ? "-" : "";
+  written += significant.front();
+  written += '.';
+  written += significant.size() > 1 ? std::string(significant.substr(1)) : std::string("0");
+  written += "e+" + std::to_string(digits.size() - 1);
+  return written;
+}
+
+std::optional<std::string> IDADecimalValue::fromCharacterText(std::string_view text) {
+  const std::size_t e = text.find('e');
+  if (e == std::string_view::npos) {
+    if (characterText(text) != text) return std::nullopt;
+    return std::string(text);
+  }
+  // "[-]d.ddde+NN", as characterText writes it.
+  const bool negative = text.front() == '-';
+  const std::string_view mantissa = text.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+  const std::string_view power = text.substr(e + 1);
+  auto allDigits = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (mantissa.size() < 3 || mantissa[1] != '.' || !allDigits(mantissa.substr(0, 1)) ||
+      !allDigits(mantissa.substr(2)) || power.size() < 2 || power.front() != '+' || !allDigits(power.substr(1)) ||
+      power.size() > 3)
+    return std::string(text);
+  const std::string digits = std::string(mantissa.substr(0, 1)) + std::string(mantissa.substr(2));
+  const std::size_t exponent = static_cast<std::size_t>(std::strtol(std::string(power.substr(1)).c_str(), nullptr, 10));
+  if (exponent + 1 < digits.size()) return std::string(text);
+  const std::string plain = (negative ? "-" : "") + digits + std::string(exponent + 1 - digits.size(), '0');
+  return characterText(plain) == text ? plain : std::string(text);
+}
+
+IDADataValue::ParameterForm IDADecimalValue::characterTextForm() {
+  // The buffer is padded to its room; the indicator covers the text.
+  std::string_view text(text_.cString());
+  if (indicator_ >= 0 && static_cast<std::size_t>(indicator_) < text.size())
+    text = text.substr(0, static_cast<std::size_t>(indicator_));
+  characterText_ = characterText(text);
+  if (characterText_ == text) return parameterForm();
+  characterLength_ = static_cast<SQLLEN>(characterText_.size());
+  return ParameterForm{IDABase::KIV_C_CHAR, characterText_.data(), static_cast<long>(characterText_.size()) + 1,
+                       &characterLength_};
+}
+
 IBoolean IDADecimalValue::equalsDecimal(const IDADecimalValue& other) const {
   return isNull() == other.isNull() && IDecimalUtil(toDecimal()) == IDecimalUtil(other.toDecimal());
 }

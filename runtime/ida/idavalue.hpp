@@ -36,8 +36,10 @@
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -288,8 +290,25 @@ public:
   IBoolean isLess(const IDADataValue& other) const override;
   IBoolean equalsDecimal(const IDADecimalValue& other) const override;
 
+  // The text a character column of SQLite is given for the decimal whose
+  // plain text is `text`, and the only text of one that reads as it: that
+  // text, or for a whole number beyond the 64-bit integers that 15
+  // significant digits hold, the text SQLite keeps for such a number given
+  // to a text column ("1.84467440737096e+19" for 18446744073709600000,
+  // "1.0e+20"), where the number arrives as a double
+  // (IDAFloatingKind::characterText).
+  static std::string characterText(std::string_view text);
+  ParameterForm characterTextForm();
+  // The text a decimal read from a character column holds: the plain
+  // number of SQLite's text of one (characterText), any other text as it
+  // is; nothing for the digits of a number that characterText writes in
+  // that other form, which would be written back changed.
+  static std::optional<std::string> fromCharacterText(std::string_view text);
+
 private:
   IDATextBuffer text_;
+  std::string characterText_;
+  SQLLEN characterLength_ = 0;
 };
 
 // The eight integer kinds share their conversions; they differ in field
@@ -449,15 +468,19 @@ public:
   // 64-bit integers that 15 digits hold, the text SQLite keeps for such a
   // number given to a text column ("1.84467440737096e+19", where the
   // shortest text of the double is "18446744073709600000" and of the float
-  // "1.8446744e+19"; a whole number within 64 bits it keeps as its
-  // digits). An infinity is "Inf" or "-Inf".
+  // "1.8446744e+19"; 1e20 as "1.0e+20"; a whole number within 64 bits
+  // it keeps as its digits). An infinity is "Inf" or "-Inf".
   static std::string characterText(Field value) {
     if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
     char text[48];
     if (std::fabs(static_cast<double>(value)) >= 9223372036854775808.0) {
       const int length = std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
-      if (length > 0 && static_cast<Field>(std::strtod(text, nullptr)) == value)
-        return std::string(text, static_cast<std::size_t>(length));
+      if (length > 0 && static_cast<Field>(std::strtod(text, nullptr)) == value) {
+        // SQLite writes one digit after the point at least ("1.0e+20").
+        std::string written(text, static_cast<std::size_t>(length));
+        if (written.find('.') == std::string::npos) written.insert(written.find('e'), ".0");
+        return written;
+      }
     }
     const auto written = std::to_chars(text, text + sizeof text, value);
     return std::string(text, written.ptr);

@@ -694,21 +694,8 @@ using Reports = std::map<std::string, std::string>;
 // Checks that fail on faults still open, by name (see checkName); each
 // must still fail in some run. Grouped by fault.
 const std::set<std::string> kKnownFailures = {
-    // An infinite double read as text is written back as the text 'Inf' or 'Infinity'.
-    "C++ sqlite DECIMAL(9,2) IString 9e999",
-    "C++ sqlite DECIMAL(9,2) char* 9e999",
     // A value the attribute's type holds is refused.
-    "C++ sqlite CHAR(10) IBinaryCodedDecimal 12345678901234567890",
-    "C++ sqlite CHAR(10) IBinaryCodedDecimal 18446744073709551615",
-    "C++ sqlite CLOB IBinaryCodedDecimal 12345678901234567890",
-    "C++ sqlite CLOB IBinaryCodedDecimal 18446744073709551615",
     "C++ sqlite DECIMAL(9,2) float 18446744073709551615",
-    "C++ sqlite LONGTEXT IBinaryCodedDecimal 12345678901234567890",
-    "C++ sqlite LONGTEXT IBinaryCodedDecimal 18446744073709551615",
-    "C++ sqlite TEXT IBinaryCodedDecimal 12345678901234567890",
-    "C++ sqlite TEXT IBinaryCodedDecimal 18446744073709551615",
-    "C++ sqlite VARCHAR(30) IBinaryCodedDecimal 12345678901234567890",
-    "C++ sqlite VARCHAR(30) IBinaryCodedDecimal 18446744073709551615",
 };
 
 class ConversionTable : public ModelSessionTest {

@@ -941,26 +941,66 @@ TEST_F(NumberValues, CppValuesOfAnotherStorageClassAreHeldOrRefused) {
 }
 
 // What a type holds of SQLite's doubles, infinities and texts: a double
-// read as text is the text that reads back as it, an infinity no text; a
+// read as text is the text that reads back as it, an infinity no text (also
+// in DECIMAL(9,2), which the driver describes as a text column); a
 // float holds a double that converts to it and back (3.4028234663852886e38
 // of a REAL, 2^64 of a BIGINT), or whose shortest text it writes (0.1); a
 // double holds -9223372036854775808 and the texts "-0" and "Inf" of a text
 // column, and there a number beyond 64 bits in the form SQLite writes it
-// ("1.84467440737096e+19", so does a float); a char* holds no text with a
-// NUL inside.
+// ("1.84467440737096e+19", "1.0e+20"; so does a float, and a decimal, which
+// refuses the digits of such a number there, as it would write them back in
+// that form); a char* holds no text with a NUL inside.
 TEST_F(NumberValues, CppInfinitiesWideDoublesAndNulsAreHeldOrRefused) {
   const StagedTemplates templates(StagedTemplates::Cpp);
   expectHeldOrRefused(
       "doubles",
       {{"ri", "REAL", "IString", {"1.5", "18446744073709551615"}, {"9e999", "-9e999"}},
-       {"di", "DECIMAL(9,2)", "char*", {"24.9", "12345678901234567890"}, {}},
+       {"di", "DECIMAL(9,2)", "char*", {"24.9", "12345678901234567890"}, {"9e999", "-9e999"}},
+       {"dd", "DECIMAL(9,2)", "IBinaryCodedDecimal", {"24.9", "18446744073709551615", "100000000000000000000"}, {}},
+       {"dn", "DECIMAL(9,2)", "double", {"24.9", "9e999", "-9e999"}, {}},
        {"tn", "TEXT", "char*", {"'abc'", "''"}, {"CAST(X'410042' AS TEXT)"}, "char*"},
        {"rf", "REAL", "float", {"3.4028234663852886e38", "9007199254740992", "0.1"}, {"16777217", "0.1000000000000001"}},
        {"bf", "BIGINT", "float", {"-9223372036854775808", "18446744073709551615"}, {"9223372036854775807"}},
        {"nd", "INTEGER", "double", {"-9223372036854775808", "12345678901234567890"}, {"9223372036854775807"}},
-       {"tx", "TEXT", "double", {"'-0'", "9e999", "-9e999", "'1.5'", "18446744073709551615", "'1234567890123450'"},
-        {"'inf'", "'-0.0'", "'18446744073709600000'"}},
-       {"tf", "VARCHAR(30)", "float", {"18446744073709551615", "'0.1'"}, {"'1.8446744e+19'"}}});
+       {"tx", "TEXT", "double",
+        {"'-0'", "9e999", "-9e999", "'1.5'", "18446744073709551615", "'1234567890123450'", "100000000000000000000"},
+        {"'inf'", "'-0.0'", "'18446744073709600000'", "'1e+20'"}},
+       {"tf", "VARCHAR(30)", "float", {"18446744073709551615", "'0.1'"}, {"'1.8446744e+19'"}},
+       {"tb", "TEXT", "IBinaryCodedDecimal",
+        {"18446744073709551615", "-12345678901234567890", "100000000000000000000", "'18446744073709551615'",
+         "'12.50'", "'9223372036854775807'"},
+        {"'18446744073709600000'", "'1e+20'", "'1.84467440737096E+19'", "'1.0e20'"}},
+       {"cb", "CHAR(10)", "IBinaryCodedDecimal", {"12345678901234567890"}, {"'12345678901234600000'"}}});
+}
+
+// A decimal copied to a SQLite text column holds the text SQLite keeps
+// there for a number beyond 64 bits that 15 digits write
+// ("1.84467440737096e+19", "1.0e+20"), as its original does, and any other
+// number as its digits: a copy made with add is the row it was made from.
+TEST_F(NumberValues, CppDecimalsAreCopiedToTextColumnsAsSqliteWritesThem) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  makeTable("decimal_texts", "id INTEGER PRIMARY KEY, note VARCHAR(10), t TEXT, v VARCHAR(30)",
+            {"1, 'n', 18446744073709551615, -12345678901234567890", "2, 'n', 100000000000000000000, '12.50'",
+             "3, 'n', '18446744073709551615', '9223372036854775808'"});
+  const Mapped mapped = mapTable();
+  for (const char* column : {"t", "v"}) {
+    ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+    ASSERT_TRUE(attributeOf(mapped, column)->setType("IBinaryCodedDecimal")) << column;
+  }
+  buildCpp(mapped, "    for (long id = 1; id <= 3; ++id) {\n      Item o;\n      o.setId(id);\n"
+                   "      if (!o.retrieve(ds)) std::cout << \"no row\\n\";\n      o.setNote(\"x\");\n"
+                   "      std::cout << o.updateAll(ds);\n      o.setId(id + 10);\n      o.add(ds);\n    }\n"
+                   "    std::cout << \"\\n\";\n");
+  ASSERT_FALSE(HasFailure());
+  const std::string select = "SELECT quote(t), quote(v) FROM decimal_texts WHERE id ";
+  const std::string before = query(select + "< 10 ORDER BY id");
+  ASSERT_EQ(before, "'1.84467440737096e+19'|'-1.23456789012346e+19'\n'1.0e+20'|'12.50'\n"
+                    "'18446744073709551615'|'9223372036854775808'\n");
+  CommandResult ran = runCommand("cd '" + (dir_ / "src").string() + "' && ./check copy " + kDsn);
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(ran.output, "111\n");
+  EXPECT_EQ(query(select + "< 10 ORDER BY id"), before);
+  EXPECT_EQ(query(select + "> 10 ORDER BY id"), before);
 }
 
 // Keys at the ends of a 64-bit column read as a double or a float reach
