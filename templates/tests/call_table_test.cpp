@@ -19,6 +19,7 @@
 // call notebook maps it, on the manager of a class of its own per type;
 // both languages run over the same routines. The test fails on every check
 // that does not hold, naming it; each program prints its counts.
+#include "conversion_oracle.hpp"
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
@@ -35,13 +36,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,361 +184,21 @@ bool matches(const char* pattern, const std::string& text) { return std::string(
 // ------------------------------------------------------------- the oracle
 //
 // Whether an attribute type can hold a value, computed as the column table
-// computes it: the value is parsed into the type's domain and each bind the
-// class could make of it is stored by the server in a value of the routine's
-// type; the type holds the value when one of them gives the server's text
-// back.
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-bool typeIs(const std::string& type, const std::string& name) { return lower(type).rfind(lower(name), 0) == 0; }
-
-std::string hexOf(const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) hex += {digits[c >> 4], digits[c & 15]};
-  return hex;
-}
-std::string bytesOfHex(const std::string& hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return bytes;
-}
-bool validUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || (extra == 1 && c < 0xC2)) return false;
-    for (int k = 1; k <= extra; ++k)
-      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return true;
-}
-
-// A value as the oracle reads it: the server's text of it, its number (a
-// money value's plain digits, a truth value's 1 or 0) and its local time in
-// the program's zone.
-struct Stored {
-  std::string text, number, local;
-};
-
-// A number written in decimal, as its sign, its integer digits (no leading
-// zeros) and its fraction digits as written.
-struct Decimal {
-  bool negative = false;
-  std::string whole, fraction;
-  bool integral() const { return fraction.find_first_not_of('0') == std::string::npos; }
-  std::string text(bool keepScale) const {
-    std::string out = (negative && (!integral() || whole != "0") ? "-" : "") + whole;
-    if (keepScale && !fraction.empty()) out += "." + fraction;
-    return out;
-  }
-};
-
-// A number in the usual forms (sign, digits, point, exponent).
-std::optional<Decimal> parseDecimal(const std::string& text) {
-  Decimal d;
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) d.negative = text[i++] == '-';
-  std::string whole, fraction;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) whole += text[i++];
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) fraction += text[i++];
-  }
-  if (whole.empty() && fraction.empty()) return std::nullopt;
-  long exponent = 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t used = 0;
-    try {
-      exponent = std::stol(text.substr(i + 1), &used);
-    } catch (...) {
-      return std::nullopt;
-    }
-    if (used == 0 || std::labs(exponent) > 400) return std::nullopt;
-    i += 1 + used;
-  }
-  if (i != text.size()) return std::nullopt;
-  // The exponent moves the point.
-  for (; exponent > 0; --exponent) {
-    whole += fraction.empty() ? '0' : fraction[0];
-    if (!fraction.empty()) fraction.erase(0, 1);
-  }
-  for (; exponent < 0; ++exponent) {
-    fraction.insert(0, 1, whole.empty() ? '0' : whole.back());
-    if (!whole.empty()) whole.pop_back();
-  }
-  d.whole = whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
-  if (d.whole.empty()) d.whole = "0";
-  d.fraction = fraction;
-  return d;
-}
-
-// The shortest text that reads back as the floating-point value.
-template <class Float> std::string shortest(Float value) {
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : "";
-}
-
-// What an attribute type holds: its domain, and for whole numbers its range.
-enum class Domain { Whole, Binary32, Binary64, Decimal, Truth, Text, Bytes, Date, Time, Stamp, Unknown };
-struct TypeDomain {
-  Domain domain = Domain::Unknown;
-  long double low = 0, high = 0;  // Whole: the range
-  std::size_t digits = 0;         // Decimal: at most this many (0: any); Time: fraction digits
-  bool utf8 = false, noNul = false;
-  long lastYear = 9999;  // dates: from the year 1 until the end of this one
-};
-
-TypeDomain domainOf(const std::string& type, bool java) {
-  auto whole = [](long double low, long double high) {
-    TypeDomain d;
-    d.domain = Domain::Whole;
-    d.low = low;
-    d.high = high;
-    return d;
-  };
-  auto of = [](Domain domain) {
-    TypeDomain d;
-    d.domain = domain;
-    return d;
-  };
-  const std::string t = lower(type);
-  if (t == "char" || t == "byte") return whole(-128, 127);
-  if (t == "unsigned char") return whole(0, 255);
-  if (t == "short") return whole(-32768, 32767);
-  if (t == "unsigned short") return whole(0, 65535);
-  if (t == "int" || t == "integer" || (!java && t == "long")) return whole(-2147483648.0L, 2147483647.0L);
-  if (t == "unsigned long") return whole(0, 4294967295.0L);
-  if (t == "long") return whole(-9223372036854775808.0L, 9223372036854775807.0L);
-  if (t == "float") return of(Domain::Binary32);
-  if (t == "double") return of(Domain::Binary64);
-  if (t == "ibinarycodeddecimal" || t == "bigdecimal") {
-    TypeDomain d = of(Domain::Decimal);
-    d.digits = java ? 0 : 31;
-    return d;
-  }
-  if (t == "iboolean" || t == "boolean") return of(Domain::Truth);
-  if (t == "istring" || t == "idaclobdo" || t == "char*" || t == "wchar_t*" || t == "string" || t == "idadbclobdo") {
-    TypeDomain d = of(Domain::Text);
-    d.utf8 = java || t == "wchar_t*" || t == "idadbclobdo";
-    d.noNul = t == "char*" || t == "wchar_t*";
-    return d;
-  }
-  if (t == "byte[]" || t == "daiostream" || t == "idablobdo") return of(Domain::Bytes);
-  TypeDomain d;
-  if (t == "idate" || t == "java.sql.date") d.domain = Domain::Date;
-  if (t == "itime" || t == "time") d.domain = Domain::Time;
-  if (t == "itimestamp" || t == "timestamp") d.domain = Domain::Stamp;
-  // java.sql.Time carries milliseconds, the other types nanoseconds. Java's
-  // dates have no 1582-10-05 to 1582-10-14 and no end at 9999; C++ writes
-  // the four-digit years of ISO dates.
-  d.digits = java && d.domain == Domain::Time ? 3 : 9;
-  if (java) d.lastYear = 999999999;
-  return d;
-}
-
-// A date, a time or both, as parsed from the server's text.
-struct Moment {
-  bool hasDate = false, hasTime = false;
-  long year = 0;
-  int month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  std::string fraction;  // digits as written
-};
-
-bool validDay(long year, int month, int day) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
-// "Y-M-D", "H:M:S[.f]" or both with a space between; a text ending in " BC",
-// or with an offset, is none of these.
-std::optional<Moment> parseMoment(const std::string& text) {
-  Moment m;
-  std::size_t i = 0;
-  auto number = [&](std::size_t most) -> std::optional<long> {
-    std::size_t start = i;
-    while (i < text.size() && i - start < most && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    if (i == start) return std::nullopt;
-    return std::stol(text.substr(start, i - start));
-  };
-  auto expect = [&](char c) { return i < text.size() && text[i++] == c; };
-  const bool dateFirst = text.find('-') != std::string::npos && text.find('-') < text.find(':');
-  if (dateFirst) {
-    auto y = number(9);
-    if (!y || !expect('-')) return std::nullopt;
-    auto mo = number(2);
-    if (!mo || !expect('-')) return std::nullopt;
-    auto d = number(2);
-    if (!d) return std::nullopt;
-    m.hasDate = true;
-    m.year = *y;
-    m.month = static_cast<int>(*mo);
-    m.day = static_cast<int>(*d);
-    if (!validDay(m.year, m.month, m.day)) return std::nullopt;
-    if (i == text.size()) return m;
-    if (!expect(' ')) return std::nullopt;
-  }
-  auto h = number(2);
-  if (!h || !expect(':')) return std::nullopt;
-  auto mi = number(2);
-  if (!mi || !expect(':')) return std::nullopt;
-  auto s = number(2);
-  if (!s) return std::nullopt;
-  m.hasTime = true;
-  m.hour = static_cast<int>(*h);
-  m.minute = static_cast<int>(*mi);
-  m.second = static_cast<int>(*s);
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) m.fraction += text[i++];
-  }
-  if (i != text.size() || m.hour > 23 || m.minute > 59 || m.second > 59) return std::nullopt;
-  return m;
-}
-
-// The text the classes write for a moment.
-std::string momentText(const Moment& m, bool date, bool time) {
-  char buffer[64];
-  std::string out;
-  if (date) {
-    std::snprintf(buffer, sizeof buffer, "%04ld-%02d-%02d", m.year, m.month, m.day);
-    out += buffer;
-  }
-  if (time) {
-    std::snprintf(buffer, sizeof buffer, "%s%02d:%02d:%02d", date ? " " : "", m.hour, m.minute, m.second);
-    out += buffer;
-    std::string fraction = m.fraction;
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    if (!fraction.empty()) out += "." + fraction + std::string(date ? (3 - fraction.size() % 3) % 3 : 0, '0');
-  }
-  return out;
-}
-
-std::string textLiteral(const std::string& bytes) {
-  std::string out = "'";
-  for (char c : bytes) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
+// computes it (conversion_oracle.hpp): the value is parsed into the type's
+// domain and each bind the class could make of it is stored by the server
+// in a value of the routine's type; the type holds the value when one of
+// them gives the server's text back.
 
 // The literals that stand for what a class binds when its attribute of
-// domain d holds the value s of the routine's type: none when the type
-// cannot hold the value at all.
+// domain d holds the value s of the routine's type: those of a column of
+// the type and, for a Java time stamp of a zoned value, the instant itself,
+// which the driver sends with its offset, so that it holds both instants of
+// the hour the clocks go back.
 std::vector<std::string> binds(const TypeDomain& d, const std::string& type, const Stored& s, bool java) {
-  std::vector<std::string> out;
-  auto numberLiterals = [&](const std::string& number) {
-    out.push_back("'" + number + "'");
-    out.push_back("CAST('" + number + "' AS numeric)");
-  };
-  const bool binary = typeIs(type, "bytea");
-  switch (d.domain) {
-  case Domain::Whole: {
-    auto value = parseDecimal(s.number);
-    if (!value || !value->integral() || value->whole.size() > 25) break;
-    const long double n = std::strtold(value->text(false).c_str(), nullptr);
-    if (n < d.low || n > d.high) break;
-    numberLiterals(value->text(false));
-    break;
-  }
-  case Domain::Binary32:
-  case Domain::Binary64: {
-    double x;
-    const std::string t = lower(s.number);
-    if (t == "infinity" || t == "-infinity" || t == "nan") {
-      x = t == "nan" ? NAN : t[0] == '-' ? -INFINITY : INFINITY;
-    } else if (parseDecimal(s.number)) {
-      // A real is a binary32 whose text is its shortest form.
-      x = typeIs(type, "real") ? static_cast<double>(std::strtof(t.c_str(), nullptr)) : std::strtod(t.c_str(), nullptr);
-    } else {
-      break;
-    }
-    // A float holds the nearest binary32, which goes out as its value or as
-    // its own shortest text.
-    std::vector<std::string> texts;
-    if (d.domain == Domain::Binary32) {
-      const float f = static_cast<float>(x);
-      x = f;
-      if (std::isfinite(x)) texts.push_back(shortest(f));
-    }
-    if (std::isfinite(x)) texts.insert(texts.begin(), shortest(x));
-    if (std::isnan(x)) out.push_back("CAST('NaN' AS float8)");
-    else if (std::isinf(x)) out.push_back(std::string("CAST('") + (x < 0 ? "-" : "") + "Infinity' AS float8)");
-    for (const std::string& text : texts) {
-      numberLiterals(text);
-      out.push_back("CAST('" + text + "' AS float8)");
-    }
-    break;
-  }
-  case Domain::Decimal: {
-    std::optional<Decimal> value = parseDecimal(s.number);
-    if (!value) break;
-    const std::size_t precision = (value->whole == "0" ? 0 : value->whole.size()) + value->fraction.size();
-    if (d.digits && precision > d.digits) break;
-    numberLiterals(value->text(true));
-    break;
-  }
-  case Domain::Truth: {
-    const std::string t = lower(s.number);
-    auto value = parseDecimal(t);
-    int truth = -1;
-    if (t == "true" || t == "t") truth = 1;
-    if (t == "false" || t == "f") truth = 0;
-    if (value && value->integral() && (value->whole == "0" || value->whole == "1")) truth = value->whole == "1";
-    if (truth < 0) break;
-    // A truth value goes out as 1 or 0, or as itself.
-    out.push_back(truth ? "1" : "0");
-    out.push_back(truth ? "'true'" : "'false'");
-    break;
-  }
-  case Domain::Text: {
-    // A C++ string binds a binary value's bytes; a Java one holds text only.
-    if (binary && java) break;
-    const std::string text = binary ? bytesOfHex(s.text.substr(2)) : s.text;
-    if (!binary && ((d.utf8 && !validUtf8(text)) || (d.noNul && text.find('\0') != std::string::npos))) break;
-    out.push_back(binary ? "'\\x" + hexOf(text) + "'" : textLiteral(text));
-    break;
-  }
-  case Domain::Bytes:
-    // Bytes go out as the value's kind: bytes, or characters.
-    out.push_back(binary ? "'" + s.text + "'" : textLiteral(s.text));
-    break;
-  case Domain::Date:
-  case Domain::Time:
-  case Domain::Stamp: {
-    // Java's dates also hold the infinities and the dates before the common
-    // era, as its driver reads them.
-    if (java && d.domain != Domain::Time &&
-        (s.local == "infinity" || s.local == "-infinity" || s.local.find(" BC") != std::string::npos)) {
-      out.push_back(textLiteral(s.local));
-      break;
-    }
-    // A Java time stamp is an instant, which the driver sends with its
-    // offset: both instants of the hour the clocks go back.
-    if (java && d.domain == Domain::Stamp && typeIs(type, "timestamptz") && parseMoment(s.local))
-      out.push_back(textLiteral(s.text));
-    auto m = parseMoment(s.local);
-    if (!m) break;
-    const bool holdsDate = d.domain != Domain::Time, holdsTime = d.domain != Domain::Date;
-    const bool midnight = !m->hasTime || (!m->hour && !m->minute && !m->second &&
-                                          m->fraction.find_first_not_of('0') == std::string::npos);
-    if (holdsDate != m->hasDate || (!holdsTime && !midnight)) break;
-    if (holdsTime && m->fraction.size() > d.digits && m->fraction.find_first_not_of('0', d.digits) != std::string::npos)
-      break;
-    if (holdsDate && (m->year < 1 || m->year > d.lastYear ||
-                      (java && m->year == 1582 && m->month == 10 && m->day > 4 && m->day < 15)))
-      break;
-    out.push_back(textLiteral(momentText(*m, holdsDate, holdsTime)));
-    break;
-  }
-  case Domain::Unknown:
-    break;
-  }
+  const Oracle oracle(SampleDatabase::Pg);
+  std::vector<std::string> out = oracle.binds(d, type, s, java);
+  if (java && d.domain == Domain::Stamp && typeIs(type, "timestamptz") && parseMoment(s.local))
+    out.push_back(oracle.textLiteral(s.text));
   return out;
 }
 
@@ -625,7 +283,11 @@ protected:
       cells.push_back(line.substr(at));
       if (cells.size() != 5) continue;
       expected_[cells[0] + " " + cells[1]] = cells[2];
-      stored_[cells[0] + " " + cells[1]] = Stored{cells[2], cells[3], cells[4]};
+      Stored& s = stored_[cells[0] + " " + cells[1]];
+      s.null = false;
+      s.text = cells[2];
+      s.number = cells[3];
+      s.local = cells[4];
     }
   }
 

@@ -24,6 +24,7 @@
 // compiled, so that each program carries its database's label. Checks that
 // still fail on a known fault are listed below; a listed check that holds,
 // or an unlisted one that fails, fails the test.
+#include "conversion_oracle.hpp"
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
@@ -36,8 +37,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -45,7 +44,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -58,6 +56,7 @@ using kiv::testing::runCommand;
 using kiv::testing::SampleDatabase;
 
 constexpr bool kPg = SampleDatabase::KIV_CONVERSION_DATABASE == SampleDatabase::Pg;
+const Oracle kOracle(SampleDatabase::KIV_CONVERSION_DATABASE);
 constexpr const char* kDsn = "kiv_conversions";
 // Copies made by add take the row's id plus this; a value table's rows are
 // numbered kRowsPerColumn apart per column.
@@ -168,20 +167,11 @@ const std::vector<ColumnCase> kColumns = {
 };
 #endif
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 std::string capitalised(std::string name) {
   if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
   return name;
 }
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-bool typeIs(const std::string& columnType, const std::string& name) { return startsWith(upper(columnType), name); }
 
 // A column name made of an attribute type: "unsigned long" -> "t_unsigned_long".
 std::string columnNameOf(const std::string& type) {
@@ -217,429 +207,6 @@ bool namesColumn(const std::string& message, const std::string& column) {
   }
   return false;
 }
-std::string hexOf(const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) hex += {digits[c >> 4], digits[c & 15]};
-  return hex;
-}
-std::string bytesOfHex(const std::string& hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return bytes;
-}
-bool validUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || (extra == 1 && c < 0xC2) || i + extra >= text.size() + (extra ? 0 : 1)) return false;
-    for (int k = 1; k <= extra; ++k)
-      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return true;
-}
-
-// ------------------------------------------------------------- the oracle
-
-// A stored value as the oracle reads it: null, or the database's text of
-// it; on SQLite also its storage class ("integer", "real", "text", "blob"),
-// on PostgreSQL also its number (a money value's plain digits, a truth
-// value's 1 or 0) and its local time in the program's zone.
-struct Stored {
-  bool null = true;
-  std::string storage;
-  std::string text;
-  std::string number;
-  std::string local;
-};
-
-// A number written in decimal, as its sign, its integer digits (no leading
-// zeros) and its fraction digits as written.
-struct Decimal {
-  bool negative = false;
-  std::string whole, fraction;
-  bool integral() const { return fraction.find_first_not_of('0') == std::string::npos; }
-  std::string text(bool keepScale) const {
-    std::string out = (negative && (!integral() || whole != "0") ? "-" : "") + whole;
-    if (keepScale && !fraction.empty()) out += "." + fraction;
-    return out;
-  }
-};
-
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\n\r"), last = text.find_last_not_of(" \t\n\r");
-  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
-
-// A number in the usual forms (sign, digits, point, exponent), spaces
-// around it allowed.
-std::optional<Decimal> parseDecimal(const std::string& input) {
-  const std::string text = trimmed(input);
-  Decimal d;
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) d.negative = text[i++] == '-';
-  std::string whole, fraction;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) whole += text[i++];
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) fraction += text[i++];
-  }
-  if (whole.empty() && fraction.empty()) return std::nullopt;
-  long exponent = 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t used = 0;
-    try {
-      exponent = std::stol(text.substr(i + 1), &used);
-    } catch (...) {
-      return std::nullopt;
-    }
-    if (used == 0 || std::labs(exponent) > 400) return std::nullopt;
-    i += 1 + used;
-  }
-  if (i != text.size()) return std::nullopt;
-  // The exponent moves the point.
-  for (; exponent > 0; --exponent) {
-    whole += fraction.empty() ? '0' : fraction[0];
-    if (!fraction.empty()) fraction.erase(0, 1);
-  }
-  for (; exponent < 0; ++exponent) {
-    fraction.insert(0, 1, whole.empty() ? '0' : whole.back());
-    if (!whole.empty()) whole.pop_back();
-  }
-  d.whole = whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
-  if (d.whole.empty()) d.whole = "0";
-  d.fraction = fraction;
-  return d;
-}
-
-// The shortest text that reads back as the double.
-template <class Float> std::string shortest(Float value) {
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : "";
-}
-
-// What an attribute type holds: its domain, and for whole numbers its range.
-enum class Domain { Whole, Binary32, Binary64, Decimal, Truth, Text, Bytes, Date, Time, Stamp, Unknown };
-struct TypeDomain {
-  Domain domain = Domain::Unknown;
-  long double low = 0, high = 0;    // Whole: the range
-  std::size_t digits = 0;           // Decimal: at most this many (0: any); Time: fraction digits
-  bool utf8 = false, noNul = false; // Text: valid UTF-8 only, no NUL
-  long lastYear = 9999;              // dates: from the year 1 until the end of this one
-};
-
-TypeDomain domainOf(const std::string& type, bool java) {
-  auto whole = [](long double low, long double high) {
-    TypeDomain d;
-    d.domain = Domain::Whole;
-    d.low = low;
-    d.high = high;
-    return d;
-  };
-  auto of = [](Domain domain) {
-    TypeDomain d;
-    d.domain = domain;
-    return d;
-  };
-  const std::string t = lower(type);
-  if (t == "char" || t == "byte") return whole(-128, 127);
-  if (t == "unsigned char") return whole(0, 255);
-  if (t == "short") return whole(-32768, 32767);
-  if (t == "unsigned short") return whole(0, 65535);
-  if (t == "int" || t == "integer" || (!java && t == "long")) return whole(-2147483648.0L, 2147483647.0L);
-  if (t == "unsigned long") return whole(0, 4294967295.0L);
-  if (t == "long") return whole(-9223372036854775808.0L, 9223372036854775807.0L);
-  if (t == "float") return of(Domain::Binary32);
-  if (t == "double") return of(Domain::Binary64);
-  if (t == "ibinarycodeddecimal" || t == "bigdecimal") {
-    TypeDomain d = of(Domain::Decimal);
-    d.digits = java ? 0 : 31;
-    return d;
-  }
-  if (t == "iboolean" || t == "boolean") return of(Domain::Truth);
-  if (t == "istring" || t == "idaclobdo" || t == "char*" || t == "wchar_t*" || t == "string" || t == "idadbclobdo") {
-    TypeDomain d = of(Domain::Text);
-    d.utf8 = java || t == "wchar_t*" || t == "idadbclobdo";
-    d.noNul = t == "char*" || t == "wchar_t*";
-    return d;
-  }
-  if (t == "byte[]" || t == "daiostream" || t == "idablobdo") return of(Domain::Bytes);
-  TypeDomain d;
-  if (t == "idate" || t == "java.sql.date") d.domain = Domain::Date;
-  if (t == "itime" || t == "time") d.domain = Domain::Time;
-  if (t == "itimestamp" || t == "timestamp") d.domain = Domain::Stamp;
-  // java.sql.Time carries milliseconds, the other types nanoseconds. Java's
-  // dates have no 1582-10-05 to 1582-10-14 and no end at 9999; C++ writes
-  // the four-digit years of ISO dates.
-  d.digits = java && d.domain == Domain::Time ? 3 : 9;
-  if (java) d.lastYear = 999999999;
-  return d;
-}
-
-// A date, a time or both, as parsed from a database's text.
-struct Moment {
-  bool hasDate = false, hasTime = false;
-  long year = 0;
-  int month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  std::string fraction;  // digits as written
-};
-
-bool validDay(long year, int month, int day) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
-// "Y-M-D", "H:M:S[.f]" or both with a space between; a PostgreSQL text may
-// end in " BC" (which no type here holds) or, for a zoned column, carry no
-// offset since the oracle reads it in the program's zone.
-std::optional<Moment> parseMoment(const std::string& text) {
-  Moment m;
-  std::size_t i = 0;
-  auto number = [&](std::size_t most) -> std::optional<long> {
-    std::size_t start = i;
-    while (i < text.size() && i - start < most && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    if (i == start) return std::nullopt;
-    return std::stol(text.substr(start, i - start));
-  };
-  auto expect = [&](char c) { return i < text.size() && text[i++] == c; };
-  const bool dateFirst = text.find('-') != std::string::npos && text.find('-') < text.find(':');
-  if (dateFirst) {
-    auto y = number(9);
-    if (!y || !expect('-')) return std::nullopt;
-    auto mo = number(2);
-    if (!mo || !expect('-')) return std::nullopt;
-    auto d = number(2);
-    if (!d) return std::nullopt;
-    m.hasDate = true;
-    m.year = *y;
-    m.month = static_cast<int>(*mo);
-    m.day = static_cast<int>(*d);
-    if (!validDay(m.year, m.month, m.day)) return std::nullopt;
-    if (i == text.size()) return m;
-    if (!expect(' ')) return std::nullopt;
-  }
-  auto h = number(2);
-  if (!h || !expect(':')) return std::nullopt;
-  auto mi = number(2);
-  if (!mi || !expect(':')) return std::nullopt;
-  auto s = number(2);
-  if (!s) return std::nullopt;
-  m.hasTime = true;
-  m.hour = static_cast<int>(*h);
-  m.minute = static_cast<int>(*mi);
-  m.second = static_cast<int>(*s);
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) m.fraction += text[i++];
-  }
-  if (i != text.size() || m.hour > 23 || m.minute > 59 || m.second > 59) return std::nullopt;
-  return m;
-}
-
-// The text the classes write for a moment: a fraction of a second with 3,
-// 6 or 9 digits (a time's with as many as it needs), none when it is zero.
-std::string momentText(const Moment& m, bool date, bool time) {
-  char buffer[64];
-  std::string out;
-  if (date) {
-    std::snprintf(buffer, sizeof buffer, "%04ld-%02d-%02d", m.year, m.month, m.day);
-    out += buffer;
-  }
-  if (time) {
-    std::snprintf(buffer, sizeof buffer, "%s%02d:%02d:%02d", date ? " " : "", m.hour, m.minute, m.second);
-    out += buffer;
-    std::string fraction = m.fraction;
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    if (!fraction.empty()) out += "." + fraction + std::string(date ? (3 - fraction.size() % 3) % 3 : 0, '0');
-  }
-  return out;
-}
-
-class Oracle {
-public:
-  // A text as a literal of the database.
-  static std::string textLiteral(const std::string& bytes) {
-    if (!kPg) return "CAST(X'" + hexOf(bytes) + "' AS TEXT)";
-    std::string out = "'";
-    for (char c : bytes) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-  }
-  static std::string numberLiterals(const std::string& number, std::vector<std::string>& out, bool asText) {
-    if (kPg) {
-      out.push_back("'" + number + "'");
-      out.push_back("CAST('" + number + "' AS numeric)");
-    } else {
-      out.push_back(number);
-      if (asText) out.push_back(textLiteral(number));
-    }
-    return number;
-  }
-
-  // The literals that stand for what a class binds when its attribute of
-  // domain d holds the stored value s of a column of type columnType: none
-  // when the type cannot hold the value at all. The type holds the value
-  // when one of them stores s again.
-  static std::vector<std::string> binds(const TypeDomain& d, const std::string& columnType, const Stored& s,
-                                        bool java) {
-    std::vector<std::string> out;
-    if (s.null) return {"NULL"};
-    const bool binary = typeIs(columnType, "BLOB") || typeIs(columnType, "BYTEA");
-    const bool blob = s.storage == "blob";
-    const std::string& number = s.number;
-    switch (d.domain) {
-    case Domain::Whole: {
-      auto value = blob ? std::nullopt : parseDecimal(number);
-      if (!value || !value->integral() || value->whole.size() > 25) break;
-      const long double n = std::strtold(value->text(false).c_str(), nullptr);
-      if (n < d.low || n > d.high) break;
-      numberLiterals(value->text(false), out, false);
-      break;
-    }
-    case Domain::Binary32:
-    case Domain::Binary64: {
-      if (blob) break;
-      double x;
-      const std::string t = lower(trimmed(number));
-      if (t == "inf" || t == "infinity" || t == "-inf" || t == "-infinity" || t == "nan") {
-        x = t == "nan" ? NAN : t[0] == '-' ? -INFINITY : INFINITY;
-      } else if (parseDecimal(number)) {
-        // A PostgreSQL real is a binary32 whose text is its shortest form.
-        x = kPg && typeIs(columnType, "REAL") ? static_cast<double>(std::strtof(t.c_str(), nullptr))
-                                              : std::strtod(t.c_str(), nullptr);
-      } else {
-        break;
-      }
-      // A float holds the nearest binary32, which goes out as its value or
-      // as its own shortest text. A C++ float goes out one way only: as
-      // its very value where it is whole (3.4028234663852886e38, 2^64), as
-      // its shortest text where it has a fraction (0.1); so a whole float
-      // does not also hold the number its shortest text stands for (1e20).
-      std::vector<std::string> texts;
-      if (d.domain == Domain::Binary32) {
-        const float f = static_cast<float>(x);
-        x = f;
-        if (std::isfinite(x) && (java || x != std::trunc(x))) texts.push_back(shortest(f));
-      }
-      if (std::isfinite(x)) texts.insert(texts.begin(), shortest(x));
-      if (std::isnan(x)) {
-        if (kPg) out.push_back("CAST('NaN' AS float8)");
-      } else if (std::isinf(x)) {
-        out.push_back(kPg ? std::string("CAST('") + (x < 0 ? "-" : "") + "Infinity' AS float8)" : x < 0 ? "-9e999" : "9e999");
-      }
-      for (const std::string& text : texts) {
-        if (kPg) {
-          numberLiterals(text, out, false);
-          out.push_back("CAST('" + text + "' AS float8)");
-        } else {
-          // A double goes out as a real, as an integer where it is whole,
-          // or as its text.
-          out.push_back(text);
-          out.push_back(textLiteral(text));
-          if (text.find_first_of(".e") == std::string::npos) out.push_back(text + ".0");
-        }
-      }
-      break;
-    }
-    case Domain::Decimal: {
-      if (blob) break;
-      // A SQLite real is held as the shortest decimal that reads back as it
-      // (its number).
-      std::optional<Decimal> value = parseDecimal(number);
-      if (!value) break;
-      const std::size_t precision = (value->whole == "0" ? 0 : value->whole.size()) + value->fraction.size();
-      if (d.digits && precision > d.digits) break;
-      numberLiterals(value->text(true), out, true);
-      break;
-    }
-    case Domain::Truth: {
-      if (blob) break;
-      const std::string t = lower(trimmed(number));
-      auto value = parseDecimal(t);
-      int truth = -1;
-      if (t == "true" || t == "t") truth = 1;
-      if (t == "false" || t == "f") truth = 0;
-      if (value && value->integral() && (value->whole == "0" || value->whole == "1")) truth = value->whole == "1";
-      if (truth < 0) break;
-      // A truth value goes out as 1 or 0, and on PostgreSQL as itself.
-      out.push_back(truth ? "1" : "0");
-      if (kPg) out.push_back(truth ? "'true'" : "'false'");
-      break;
-    }
-    case Domain::Text: {
-      // The text of the value; a C++ string on a binary column goes out as
-      // its bytes, a Java one holds no bytes.
-      // A C++ string binds a binary column's bytes; a Java one holds text
-      // only, which SQLite keeps as text in a column of any type.
-      const bool bytes = binary && !java;
-      if (bytes != (kPg ? binary : blob)) break;
-      const std::string text = kPg && binary ? bytesOfHex(s.text.substr(2)) : s.text;
-      if (s.storage == "real" && (text == "Inf" || text == "-Inf")) break;
-      if (!bytes && ((d.utf8 && !validUtf8(text)) || (d.noNul && text.find('\0') != std::string::npos))) break;
-      if (bytes) out.push_back(kPg ? "'\\x" + hexOf(text) + "'" : "X'" + hexOf(text) + "'");
-      else out.push_back(textLiteral(text));
-      break;
-    }
-    case Domain::Bytes: {
-      // Bytes go out as the column's kind: bytes, or characters. A Java
-      // stream of a character column is a text stream, read and sent as a
-      // Java string: it holds characters, and bytes that are no UTF-8 spell
-      // none.
-      if (binary) {
-        if (kPg) out.push_back("'" + s.text + "'");
-        else if (blob) out.push_back("X'" + hexOf(s.text) + "'");
-      } else if (!blob && (!java || validUtf8(s.text))) {
-        out.push_back(textLiteral(s.text));
-      }
-      break;
-    }
-    case Domain::Date:
-    case Domain::Time:
-    case Domain::Stamp: {
-      if (kPg ? false : s.storage != "text") break;
-      // Java's dates also hold PostgreSQL's infinities and the dates before
-      // the common era, as its driver reads them.
-      if (kPg && java && d.domain != Domain::Time &&
-          (s.local == "infinity" || s.local == "-infinity" || s.local.find(" BC") != std::string::npos)) {
-        out.push_back(textLiteral(s.local));
-        break;
-      }
-      auto m = parseMoment(kPg ? s.local : s.text);
-      if (!m) break;
-      // What the attribute's type holds of it.
-      const bool holdsDate = d.domain != Domain::Time, holdsTime = d.domain != Domain::Date;
-      const bool midnight = !m->hasTime || (!m->hour && !m->minute && !m->second &&
-                                            m->fraction.find_first_not_of('0') == std::string::npos);
-      if (holdsDate != m->hasDate || (!holdsTime && !midnight)) break;
-      if (holdsTime && m->fraction.size() > d.digits && m->fraction.find_first_not_of('0', d.digits) != std::string::npos)
-        break;
-      if (holdsDate && (m->year < 1 || m->year > d.lastYear ||
-                        (java && m->year == 1582 && m->month == 10 && m->day > 4 && m->day < 15)))
-        break;
-      // The forms it goes out in: its type's own and, on SQLite, that of
-      // the column's type; a date goes out as a date alone, as a date type
-      // cannot tell '2024-02-29' from '2024-02-29 00:00:00' and so cannot
-      // hold both.
-      std::vector<Domain> forms = {d.domain};
-      if (!kPg && typeIs(columnType, "DATE")) forms.push_back(Domain::Date);
-      if (!kPg && typeIs(columnType, "TIME") && !typeIs(columnType, "TIMESTAMP")) forms.push_back(Domain::Time);
-      if (!kPg && (typeIs(columnType, "TIMESTAMP") || typeIs(columnType, "DATETIME")) && d.domain != Domain::Date)
-        forms.push_back(Domain::Stamp);
-      for (Domain form : forms)
-        if (!(form == Domain::Date && !midnight) && !(form == Domain::Time && holdsDate) &&
-            !(form == Domain::Stamp && !holdsDate))
-          out.push_back(textLiteral(momentText(*m, form != Domain::Time, form != Domain::Date)));
-      break;
-    }
-    case Domain::Unknown:
-      break;
-    }
-    return out;
-  }
-};
 
 // -------------------------------------------------------------- the tables
 
@@ -1034,7 +601,7 @@ protected:
         holds[row] = false;
         const std::size_t cell = t.keys() ? 0 : r.attr;
         const Stored s = kPg ? stored[row + " " + std::to_string(cell)] : storedOf(cells->second[cell]);
-        for (const std::string& literal : Oracle::binds(domainOf(t.attrTypes[r.attr], java), c.type, s, java)) {
+        for (const std::string& literal : kOracle.binds(domainOf(t.attrTypes[r.attr], java), c.type, s, java)) {
           const std::string id = std::to_string(++sequence);
           expected[id] = cells->second[cell];
           checkOf[id] = row;
