@@ -111,9 +111,9 @@ IString callText(StoredProcedureCall* call) {
 // each input only: "SELECT * FROM P(?,?)" for a function, "CALL P(?,NULL)"
 // for a procedure, whose OUT parameters take an argument that the database
 // does not read. Generated code runs a call so where the driver reads an
-// output from the call escape only in a form that loses its value (a
-// Java call's money or timetz output on PostgreSQL); the server then hands
-// each output over as a column, read as columns are.
+// output from the call escape only in a form that may lose its value
+// (every Java call with outputs on PostgreSQL); the server then hands each
+// output over as a column, read as columns are.
 IString callQuery(StoredProcedureCall* call) {
   const std::vector<OOParamInfo*>& params = call->getParameterListForCodegen();
   const ClassInfo* cls = call->getClassInfo();

@@ -221,13 +221,26 @@ bindParameter(class, v, idx, expr, columnPlace) {
 -- which the database reads as the parameter's own type: sent as its Java
 -- type, the database would look for a routine of that type and find none.
 -- So does every argument of a type the database names apart from its SQL
--- type (PostgreSQL's money under DOUBLE, an interval under VARCHAR).
+-- type (PostgreSQL's money under DOUBLE, an interval under VARCHAR), and
+-- a text stream, as it goes for a column: sent as VARCHAR, the database
+-- would find no routine of a parameter of another type that takes text.
 bindCallArgument(class, v, idx, expr) {
-  if (v->UDTName == "" && naturalCallType(&v) == "true") {
+  if (v->type == "DAIOStream") {
+    class->name /*.DAIOStream.bindColumn(st, $idx$, $expr$, */ javaString(streamKind(&v)) /*);*/
+  } else { if (v->UDTName == "" && naturalCallType(&v) == "true") {
     bindParameter(&class, &v, idx, expr, "false")
   } else {
     class->name /*Datastore.bindCallText(st, $idx$, $expr$);*/
-  }
+  } }
+}
+
+-- The stream kind of value set v: an attribute's own, and for an argument
+-- of a call mapped to no attribute, which has none, the kind its SQL type
+-- moves as: bytes for a binary type, text for any other.
+streamKind(v) {
+  if (v->JDBCAccessType != "") { v->JDBCAccessType }
+  else { if (" BLOB BINARY VARBINARY LONGVARBINARY " contains " " + v->SQLType + " ") {/*BinaryStream*/}
+  else {/*AsciiStream*/} }
 }
 
 -- The java.sql.Types name an output v is registered as (forNull "false")
@@ -308,21 +321,36 @@ readOutput(class, arg, type, target) {
 }
 
 -- "true" where call m runs as its routine's query (callQuery) instead of
--- through the call escape: where an output is PostgreSQL's money, which the
--- driver reads from the escape only as a double from its monetary text
--- (1,234.56 fails), or a timetz, which it reads only as a Time without its
--- offset; a query hands each output over as a column, whose readers hold
--- both. A call that returns rows keeps the escape.
-queriesOutputs(m) {
-  Var lossy
+-- through the call escape: every call with outputs on PostgreSQL, whose
+-- query hands each output over as a column, read by the column readers
+-- (readQueryOutput), which take a value only where the attribute's type
+-- holds it. Through the escape the driver reads an output as its own
+-- object and loses what the column readers keep: a money output only as
+-- a double from its monetary text (1,234.56 fails), a timetz as a Time
+-- without its offset, a date or time stamp of infinity or before the
+-- common era as a stand-in, a date's or time's text as its object's text,
+-- a time's fraction cut to milliseconds, text for a stream only through
+-- a getter it refuses for a registered VARCHAR. A money or timetz output
+-- runs so on any connection (only PostgreSQL has those types). A call
+-- that returns rows keeps the escape.
+queriesOutputs(class, m) {
+  Var query
+  Var outputs
   Var rows
-  lossy = "false"
+  Var url
+  query = "false"
+  outputs = "false"
   rows = "false"
+  url = "@" + class->URLName
   repeat (m->arg | condition (arg->isOutput == "true" && (arg->UDTName == "money" || arg->UDTName == "timetz"))) {
-    lossy = "true"
+    query = "true"
+  }
+  repeat (m->arg | condition (arg->isOutput == "true")) { outputs = "true" }
+  if (outputs == "true" && (class->DriverName == "org.postgresql.Driver" || url contains "@jdbc:postgresql:")) {
+    query = "true"
   }
   repeat (m->arg | condition (arg->isResultCol == "true")) { rows = "true" }
-  if (lossy == "true" && rows == "false") {/*true*/}
+  if (query == "true" && rows == "false") {/*true*/}
 }
 
 -- Numbers the columns of the outputs of call m run as its query, in the
@@ -352,7 +380,7 @@ readQueryOutput(class, arg, type, target) {
       /* : outputValue; }*/
     }
   } else {
-    readValue(&class, type, arg->JDBCAccessType, "rs", "col" + arg->Name, target)
+    readValue(&class, type, streamKind(&arg), "rs", "col" + arg->Name, target)
   }
 }
 

@@ -91,7 +91,7 @@ public class $class->name$Manager {
     }
 /*) throws SQLException {
 */
-    if (queriesOutputs(&mSpcMethod) == "true") {
+    if (queriesOutputs(&class, &mSpcMethod) == "true") {
       -- Run as the routine's query: the outputs come as the columns of its row.
 /*    try (PreparedStatement st = datastore.getConnection().prepareStatement(*/
       javaString(mSpcMethod->callQuery) /*)) {

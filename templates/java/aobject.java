@@ -244,7 +244,7 @@ userMethodCode(class, m) {
   }
 /*) throws SQLException {
 */
-  if (m->isSPC == "true" && queriesOutputs(&m) == "true") {
+  if (m->isSPC == "true" && queriesOutputs(&class, &m) == "true") {
     -- Run as the routine's query: the outputs come as the columns of its row.
 /*    try (PreparedStatement st = connection().prepareStatement(*/ javaString(m->callQuery) /*)) {
       int p = 0;
@@ -404,11 +404,12 @@ daioStream(class) {
       }
     }
 
-    // Sends the value for a column of a default method, whose type the
-    // database knows: a text stream as untyped text, as a String goes, so
-    // that the column takes it as its own type (one that the catalog counts
-    // as text may be an interval or a time with its zone, which take no
-    // VARCHAR); a binary stream as bind sends it.
+    // Sends the value for a column of a default method, or for a call's
+    // parameter, whose type the database knows: a text stream as untyped
+    // text, as a String goes, so that the column or parameter takes it as
+    // its own type (one that the catalog counts as text may be an interval
+    // or a time with its zone, which take no VARCHAR); a binary stream as
+    // bind sends it.
     static void bindColumn(PreparedStatement st, int index, DAIOStream value, String kind) throws SQLException {
       if (kind.equals("BinaryStream")) {
         bind(st, index, value, kind);

@@ -99,56 +99,12 @@ const char* const kDateStandIn =
 const char* const kZonedLocal =
     "psqlODBC gives a zoned time-stamp output as local time without its offset; in the hour the clocks go"
     " back it stands for two instants and is refused";
-const char* const kFloatCompare =
-    "readOutput compares a float or double with the decimal of its shortest text, not with its binary "
-    "value, and refuses a whole number it holds";
-const char* const kDateText =
-    "readOutput reads a date or time output as the driver's object, not the server's text, which a String"
-    " holds";
-const char* const kJavaStandIn =
-    "readOutput refuses the driver's stand-ins for infinity and the dates before the common era, which go"
-    " back as the server's values";
 
 const KnownFailure kKnownFailures[] = {
     {"C++", "date", "*", "'4713-01-01 BC'",
      "psqlODBC drops the era of a date output, even as text, and a call's output has no server text beside it"},
     {"C++", "bigint", "double", "-9223372036854775808",
      "a double goes to a bigint parameter as psqlODBC's exponent text, which the server refuses"},
-    {"Java", "*", "DAIOStream", "*",
-     "a stream output of a text is read with getBytes, which the driver refuses for a registered VARCHAR, and a "
-     "stream argument goes as varchar"},
-    {"Java", "time", "Time", "'23:59:59.999999'", "the driver cuts a time's fraction to milliseconds before it arrives"},
-    {"Java", "integer", "Float", "-2147483648", kFloatCompare},
-    {"Java", "bigint", "Float", "-9223372036854775808", kFloatCompare},
-    {"Java", "bigint", "Double", "-9223372036854775808", kFloatCompare},
-    {"Java", "double precision", "Float", "9007199254740993", kFloatCompare},
-    {"Java", "date", "java.sql.Date", "'4713-01-01 BC'", kJavaStandIn},
-    {"Java", "date", "java.sql.Date", "'infinity'", kJavaStandIn},
-    {"Java", "date", "java.sql.Date", "'-infinity'", kJavaStandIn},
-    {"Java", "date", "Timestamp", "'4713-01-01 BC'", kJavaStandIn},
-    {"Java", "date", "Timestamp", "'infinity'", kJavaStandIn},
-    {"Java", "date", "Timestamp", "'-infinity'", kJavaStandIn},
-    {"Java", "timestamp", "Timestamp", "'infinity'", kJavaStandIn},
-    {"Java", "timestamp", "Timestamp", "'4713-01-01 00:00:00 BC'", kJavaStandIn},
-    {"Java", "timestamp", "java.sql.Date", "'infinity'", kJavaStandIn},
-    {"Java", "timestamp", "java.sql.Date", "'4713-01-01 00:00:00 BC'", kJavaStandIn},
-    {"Java", "timestamptz", "Timestamp", "'-infinity'", kJavaStandIn},
-    {"Java", "timestamptz", "java.sql.Date", "'-infinity'", kJavaStandIn},
-    {"Java", "date", "String", "'1582-10-10'", kDateText},
-    {"Java", "date", "String", "'4713-01-01 BC'", kDateText},
-    {"Java", "date", "String", "'10000-01-01'", kDateText},
-    {"Java", "date", "String", "'5874897-12-31'", kDateText},
-    {"Java", "date", "String", "'infinity'", kDateText},
-    {"Java", "date", "String", "'-infinity'", kDateText},
-    {"Java", "timestamp", "String", "'infinity'", kDateText},
-    {"Java", "timestamp", "String", "'294276-12-31 23:59:59.999999'", kDateText},
-    {"Java", "timestamp", "String", "'4713-01-01 00:00:00 BC'", kDateText},
-    {"Java", "timestamptz", "String", "'2024-11-03 05:30:00+00'", kDateText},
-    {"Java", "timestamptz", "String", "'2024-11-03 06:30:00+00'", kDateText},
-    {"Java", "timestamptz", "String", "'-infinity'", kDateText},
-    {"Java", "time", "String", "'10:11:12.5'", kDateText},
-    {"Java", "time", "String", "'23:59:59.999999'", kDateText},
-    {"Java", "time", "String", "'24:00:00'", kDateText},
     {"C++", "bigint", "float", "-9223372036854775808", kFloatText},
     {"C++", "real", "double", "'-0'", kFloatText},
     {"C++", "real", "float", "'-0'", kFloatText},

@@ -8,8 +8,10 @@
 // the editors make them, whose routines the catalog names: names that need
 // quotes beside the routines they would reach unquoted, a routine off the
 // search path, overloads (refused), result columns mapped by default, an
-// output that the object's method returns, a procedure call's success, and
-// money and zoned-time outputs of functions and a procedure.
+// output that the object's method returns, a procedure call's success,
+// money and zoned-time outputs of functions and a procedure, and outputs
+// the JDBC driver would change (dates, times, whole numbers as floats,
+// streams), each read and sent back.
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
@@ -44,6 +46,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -127,6 +130,29 @@ const char* const kSchema[] = {
     " AS $$ SELECT m * -1, f_zone(pid) $$",
     "CREATE PROCEDURE p_cash(INOUT m MONEY, IN k INTEGER, OUT z TIMETZ) LANGUAGE plpgsql"
     " AS $$ BEGIN m := m + CAST(k AS MONEY); z := f_zone(k); END $$",
+    // Outputs whose values the JDBC driver's own reading would change, and
+    // routines that answer with the server's text of what they were sent:
+    // dates at the edges of java.sql's (the Julian gap, before the common
+    // era, infinity, a year of five digits), a time stamp and times finer
+    // than milliseconds, whole numbers that a double or a float holds or
+    // not, text and bytes, and both instants of New York's repeated hour.
+    "CREATE FUNCTION f_day(IN k INTEGER) RETURNS DATE LANGUAGE sql AS $$ SELECT (ARRAY[DATE '2024-02-29',"
+    " DATE '1582-10-10', DATE '4713-01-01 BC', DATE 'infinity', DATE '-infinity', DATE '10000-01-01'])[k] $$",
+    "CREATE FUNCTION f_seenday(IN d DATE) RETURNS TEXT LANGUAGE sql AS $$ SELECT CAST(d AS TEXT) $$",
+    "CREATE FUNCTION f_stamp(IN k INTEGER, OUT s TIMESTAMP, OUT t TIME) LANGUAGE sql"
+    " AS $$ SELECT (ARRAY[TIMESTAMP '294276-12-31 23:59:59.999999', TIMESTAMP '4713-01-01 00:00:00 BC',"
+    " TIMESTAMP 'infinity'])[k], (ARRAY[TIME '23:59:59.999999', TIME '24:00:00', TIME '10:11:12.5'])[k] $$",
+    "CREATE FUNCTION f_whole(IN k INTEGER) RETURNS BIGINT LANGUAGE sql"
+    " AS $$ SELECT (ARRAY[CAST(-9223372036854775808 AS BIGINT), -2147483648, 9007199254740993])[k] $$",
+    "CREATE FUNCTION f_seenwhole(IN w BIGINT) RETURNS TEXT LANGUAGE sql AS $$ SELECT CAST(w AS TEXT) $$",
+    "CREATE FUNCTION f_doc(IN k INTEGER, OUT doc TEXT, OUT raw BYTEA) LANGUAGE sql"
+    " AS $$ SELECT 'ab€😀 ' || k, CAST('\\x00ff' AS BYTEA) $$",
+    "CREATE FUNCTION f_seendoc(IN doc TEXT, IN raw BYTEA) RETURNS TEXT LANGUAGE sql"
+    " AS $$ SELECT doc || ' ' || CAST(raw AS TEXT) $$",
+    "CREATE FUNCTION f_instant(IN k INTEGER) RETURNS TIMESTAMPTZ LANGUAGE sql"
+    " AS $$ SELECT (ARRAY[TIMESTAMPTZ '2024-11-03 05:30:00+00', TIMESTAMPTZ '2024-11-03 06:30:00+00'])[k] $$",
+    "CREATE FUNCTION f_seeninstant(IN s TIMESTAMPTZ) RETURNS TEXT LANGUAGE sql"
+    " AS $$ SELECT to_char(s AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI') $$",
 };
 
 // The text outputs the check programs write to files of these names, and
@@ -262,7 +288,8 @@ protected:
   // parameters mapped by default.
   StoredProcedureCall* registeredCall(ClassInfo* cls, const char* routine, const char* method, bool onObject) {
     DbInfo* db = cls->getDbInfo();
-    codaModel::instance()->addSpFromDb(routine, db);
+    // A routine is registered once; each of its calls maps it anew.
+    if (db->getSP(routine) == nullptr) codaModel::instance()->addSpFromDb(routine, db);
     StoredProcedureInfo* sp = db->getSP(routine);
     EXPECT_NE(sp, nullptr) << routine;
     if (sp == nullptr) return nullptr;
@@ -386,6 +413,37 @@ protected:
     return cls;
   }
 
+  // The class Item with Java calls of the routines above, each registered
+  // from the catalog and typed as the call notebook types it: outputs read
+  // as text, as time stamps and times, as doubles and floats and as
+  // streams, and routines that take each such value back.
+  ClassInfo* edgesClass() {
+    ClassInfo* cls = itemsClass(langJava);
+    const std::vector<std::tuple<const char*, const char*, std::vector<const char*>>> calls = {
+        {"f_day", "dayText", {"String", ""}},
+        {"f_day", "dayStamp", {"Timestamp", ""}},
+        {"f_seenday", "seenDay", {"", "Timestamp"}},
+        {"f_stamp", "stampText", {"", "String", "String"}},
+        {"f_stamp", "stampValues", {"", "Timestamp", "Time"}},
+        {"f_whole", "wholeDouble", {"Double", ""}},
+        {"f_whole", "wholeFloat", {"Float", ""}},
+        {"f_seenwhole", "seenDouble", {"", "Double"}},
+        {"f_seenwhole", "seenFloat", {"", "Float"}},
+        {"f_doc", "docStream", {"", "DAIOStream", "DAIOStream"}},
+        {"f_seendoc", "seenDoc", {"", "DAIOStream", "DAIOStream"}},
+        {"f_instant", "instant", {"Timestamp", ""}},
+        {"f_seeninstant", "seenInstant", {"", "Timestamp"}},
+    };
+    for (const auto& [routine, method, types] : calls)
+      if (StoredProcedureCall* call = registeredCall(cls, routine, method, false)) {
+        EXPECT_EQ(call->getParameters().size(), types.size()) << routine;
+        for (std::size_t i = 0; i < types.size() && i < call->getParameters().size(); ++i)
+          if (*types[i]) call->getParameters()[i]->setType(types[i]);
+        EXPECT_TRUE(call->isValid()) << method;
+      }
+    return cls;
+  }
+
   // Saves the session and runs the staged zoracmd on it in the test's
   // folder, the way a user generates.
   CommandResult zoracmd() { return saveAndGenerate(dir_ / "calls.kiv", dir_); }
@@ -491,6 +549,18 @@ TEST_F(StoredCalls, JavaCallsReachTheRoutinesTheCatalogNames) {
   expectJavaCheckPasses("RoutinesCheck");
   expectTextOutputsAsTheShellShows(kRoutineOutputs);
   EXPECT_EQ(database_->psql("SELECT who || ':' || pid FROM call_log WHERE who = 'java'").output, "java:5\n");
+}
+
+// Each output comes back as the server gives it where its Java type holds
+// it, and goes back to a routine as that value; where the type cannot hold
+// it, the call fails naming the output.
+TEST_F(StoredCalls, JavaCallOutputsHoldWhatTheirTypesHold) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  edgesClass();
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+
+  expectJavaCheckPasses("CallEdgesCheck");
 }
 
 // A mapping saved before calls told typed routine names from the

@@ -148,8 +148,14 @@ public class OrderbystatusDatastore implements AutoCloseable {
 
   // A call's argument whose Java type is not the one of its parameter goes
   // as its text, untyped, which the database reads as the parameter's type:
-  // a number as its plain decimal digits (3.0 as 3, which an integer
-  // parameter reads; -0.0 as -0), anything else as its own text.
+  // a number as its plain decimal digits, a float or double as the digits
+  // it is written as for a column (3.0 as 3, which an integer parameter
+  // reads; -2^63 as -9223372036854775808, not its shortest digits,
+  // -9.223372036854776E18, another number; -0.0 as -0), anything else as
+  // its own text. A date or time stamp outside the common era, or the
+  // driver's stand-in for infinity, goes as the driver writes it
+  // ("4713-01-01 BC", "infinity"), also untyped: its own text drops the
+  // era, or names a year of the stand-in.
   static void bindCallText(PreparedStatement st, int index, Object value) throws SQLException {
     String text = value == null ? null : value.toString();
     if (value instanceof Double || value instanceof Float) {
@@ -157,8 +163,17 @@ public class OrderbystatusDatastore implements AutoCloseable {
       if (number == 0) {
         text = 1 / number < 0 ? "-0" : "0";
       } else if (!Double.isNaN(number) && !Double.isInfinite(number)) {
-        text = new java.math.BigDecimal(value.toString()).stripTrailingZeros().toPlainString();
+        text = (value instanceof Float ? floatDigits((Float) value) : doubleDigits(number))
+            .stripTrailingZeros().toPlainString();
       }
+    } else if ((value instanceof java.sql.Date || value instanceof Timestamp)
+        && outsideCommonEra((java.util.Date) value)) {
+      if (value instanceof Timestamp) {
+        st.setTimestamp(index, (Timestamp) value);
+      } else {
+        st.setDate(index, (java.sql.Date) value);
+      }
+      return;
     } else if (value instanceof java.math.BigDecimal) {
       text = ((java.math.BigDecimal) value).toPlainString();
     } else if (value instanceof Boolean) {
@@ -166,6 +181,15 @@ public class OrderbystatusDatastore implements AutoCloseable {
       text = (Boolean) value ? "1" : "0";
     }
     bindUntypedText(st, index, text);
+  }
+
+  // Whether a date is one the driver reads for infinity or -infinity, or
+  // one before the common era.
+  private static boolean outsideCommonEra(java.util.Date value) {
+    java.util.GregorianCalendar calendar = new java.util.GregorianCalendar();
+    calendar.setTime(value);
+    return Math.abs(value.getTime()) >= INFINITY_STAND_IN
+        || calendar.get(java.util.Calendar.ERA) == java.util.GregorianCalendar.BC;
   }
 
   // -0.0, which compares equal to 0.0 but is another value: a float or
@@ -794,13 +818,19 @@ public class OrderbystatusDatastore implements AutoCloseable {
     return held;
   }
 
-  // An output of a call run as its routine's query (a money or timetz
-  // output, which the driver reads from the call escape only as a double
-  // from its monetary text or as a Time without its offset), read from its
-  // column as the attribute's type by the column readers, which take the
-  // value only where the type holds it exactly; a refusal names the output.
+  // An output of a call run as its routine's query (every call with
+  // outputs on PostgreSQL, whose driver reads an output of the call escape
+  // as its own object: money as a double from its monetary text, a timetz
+  // without its offset, infinity as a stand-in date), read from its column
+  // as the attribute's type by the column readers, which take the value
+  // only where the type holds it exactly; a refusal names the output.
+  // A zoned time stamp read as a Timestamp is taken in either instant of
+  // the hour the clocks go back, which a column's reader refuses the
+  // earlier of: a call's argument goes as the instant with its offset,
+  // which the routine takes as itself.
   static Object readOutput(ResultSet rs, int index, String name, String type) throws SQLException {
     boolean stamp = rs.getMetaData().getColumnType(index) == Types.TIMESTAMP;
+    boolean zoned = "timestamptz".equals(rs.getMetaData().getColumnTypeName(index));
     try {
       switch (type) {
         case "Boolean": return readBoolean(rs, index, type);
@@ -814,7 +844,7 @@ public class OrderbystatusDatastore implements AutoCloseable {
         case "String": return readString(rs, index);
         case "java.sql.Date": return stamp ? readDateOfTimestamp(rs, index) : readDate(rs, index);
         case "Time": return stamp ? readTimeOfTimestamp(rs, index) : readTime(rs, index);
-        case "Timestamp": return readTimestamp(rs, index);
+        case "Timestamp": return zoned ? read(rs, index, type, () -> rs.getTimestamp(index)) : readTimestamp(rs, index);
         default: return rs.getObject(index);
       }
     } catch (SQLException e) {
@@ -999,6 +1029,19 @@ public class OrderbystatusDatastore implements AutoCloseable {
   // The time stamp of a column read as the type, which a failure names.
   private static Timestamp timestampOf(ResultSet rs, int index, String type) throws SQLException {
     String text = columnText(rs, index, type);
+    if (text == null && "date".equals(rs.getMetaData().getColumnTypeName(index))) {
+      // A PostgreSQL date, read as the day it names, as readDate reads it:
+      // the driver's own time stamp of a day that Timestamp lacks is
+      // another day (1582-10-10 comes as 1582-10-20).
+      LocalDate day = read(rs, index, type, () -> rs.getObject(index, LocalDate.class));
+      if (day == null) {
+        return null;
+      }
+      if (day.equals(LocalDate.MAX) || day.equals(LocalDate.MIN) || day.getYear() <= 0) {
+        return read(rs, index, type, () -> rs.getTimestamp(index));
+      }
+      return sqlTimestamp(rs, index, type, day.atStartOfDay());
+    }
     if (text == null) {
       Timestamp stamp = read(rs, index, type, () -> rs.getTimestamp(index));
       if (stamp != null && "timestamptz".equals(rs.getMetaData().getColumnTypeName(index))) {

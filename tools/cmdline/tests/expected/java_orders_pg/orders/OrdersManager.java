@@ -37,18 +37,19 @@ public class OrdersManager {
 
   // Method of this class.
   public OrdersFromOrderSummaryMap orderSummary(Long orderId) throws SQLException {
-    try (CallableStatement st = datastore.getConnection().prepareCall("{ call \"order_summary\"(?,?,?) }")) {
+    try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT * FROM \"order_summary\"(?)")) {
       int p = 0;
       final int atOrderId = ++p;
       if (orderId == null) st.setNull(atOrderId, Types.BIGINT); else st.setLong(atOrderId, orderId);
-      final int atLineCount = ++p;
-      st.registerOutParameter(atLineCount, Types.INTEGER);
-      final int atTotal = ++p;
-      st.registerOutParameter(atTotal, Types.NUMERIC);
-      st.execute();
       OrdersFromOrderSummaryMap result = new OrdersFromOrderSummaryMap();
-      result.lineCount = (Integer) OrdersDatastore.readOutput(st, atLineCount, "lineCount", "Integer");
-      result.total = (BigDecimal) OrdersDatastore.readOutput(st, atTotal, "total", "BigDecimal");
+      try (ResultSet rs = st.executeQuery()) {
+        rs.next();
+        int c = 0;
+        final int colLineCount = ++c;
+        final int colTotal = ++c;
+        result.lineCount = (Integer) OrdersDatastore.readOutput(rs, colLineCount, "lineCount", "Integer");
+        result.total = (BigDecimal) OrdersDatastore.readOutput(rs, colTotal, "total", "BigDecimal");
+      }
       return result;
     }
   }

@@ -1,0 +1,126 @@
+// Runs the calls generated for the class Item on routines whose outputs
+// the JDBC driver's own reading would change: dates and time stamps read
+// as text and as Timestamps (the Julian gap, the driver's stand-ins for
+// infinity and the dates before the common era), times finer than a
+// Time's milliseconds, whole numbers read as doubles and floats, text and
+// bytes read as streams, and both instants of the hour New York's clocks
+// go back. Each value read goes back to a routine that answers with the
+// server's text of what it was sent; each value a type cannot hold fails
+// naming its output.
+// Arguments: user password. Prints "all checks passed" when every check
+// holds; exit status 1 otherwise.
+import java.sql.SQLException;
+import java.sql.Timestamp;
+import items.ItemDatastore;
+import items.ItemManager;
+
+public class CallEdgesCheck {
+  private static int failures = 0;
+
+  private static void check(boolean condition, String what) {
+    if (!condition) {
+      System.out.println("FAILED: " + what);
+      ++failures;
+    }
+  }
+
+  // Checks that the call failed naming the output as the type.
+  private static void checkRefused(SQLException e, String output, String type, String what) {
+    check(e.getMessage().equals("The value of output parameter " + output + " cannot be read as " + type + "."),
+        what + ": " + e.getMessage());
+  }
+
+  public static void main(String[] args) throws Exception {
+    // The zone whose clocks pass 01:30 twice on 2024-11-03; the driver
+    // takes the session's zone from it.
+    java.util.TimeZone.setDefault(java.util.TimeZone.getTimeZone("America/New_York"));
+    try (ItemDatastore datastore = new ItemDatastore()) {
+      datastore.connect(args[0], args[1]);
+      ItemManager manager = new ItemManager(datastore);
+
+      // A date reads as the server's text; as a Timestamp it goes back as
+      // the same date, the driver's stand-ins included, and 1582-10-10,
+      // which a Timestamp lacks, fails naming the output.
+      String[] days = {"2024-02-29", "1582-10-10", "4713-01-01 BC", "infinity", "-infinity", "10000-01-01"};
+      for (int k = 1; k <= days.length; ++k) {
+        String text = manager.dayText(k).getParm();
+        check(days[k - 1].equals(text), "dayText(" + k + ") reads " + text);
+        try {
+          Timestamp stamp = manager.dayStamp(k).getParm();
+          check(k != 2, "dayStamp(2) reads " + stamp);
+          String seen = manager.seenDay(stamp).getParm();
+          check(days[k - 1].equals(seen), "dayStamp(" + k + ") goes back as " + seen);
+        } catch (SQLException e) {
+          check(k == 2, "dayStamp(" + k + ") fails");
+          checkRefused(e, "parm", "Timestamp", "dayStamp(" + k + ")");
+        }
+      }
+
+      // A time stamp and a time read as text are the server's text; a
+      // time finer than milliseconds, and 24:00:00, fail naming the output
+      // as a Time.
+      String[][] stamps = {{"294276-12-31 23:59:59.999999", "23:59:59.999999"}, {"4713-01-01 00:00:00 BC", "24:00:00"},
+          {"infinity", "10:11:12.5"}};
+      for (int k = 1; k <= stamps.length; ++k) {
+        var text = manager.stampText(k);
+        check(stamps[k - 1][0].equals(text.getParm1()) && stamps[k - 1][1].equals(text.getParm2()),
+            "stampText(" + k + ") reads " + text.getParm1() + " and " + text.getParm2());
+        try {
+          var values = manager.stampValues(k);
+          check(k == 3 && values.getParm1() != null && values.getParm2().toString().equals("10:11:12")
+              && Math.floorMod(values.getParm2().getTime(), 1000L) == 500, "stampValues(" + k + ") reads " + values.getParm2());
+        } catch (SQLException e) {
+          check(k != 3, "stampValues(3) fails");
+          checkRefused(e, "parm2", "Time", "stampValues(" + k + ")");
+        }
+      }
+
+      // Whole numbers read as doubles and floats go back as the same
+      // numbers (-2^63, not its shortest digits); 9007199254740993, which
+      // neither holds, fails naming the output.
+      String[] wholes = {"-9223372036854775808", "-2147483648", "9007199254740993"};
+      for (int k = 1; k <= wholes.length; ++k) {
+        try {
+          Double wide = manager.wholeDouble(k).getParm();
+          check(k != 3, "wholeDouble(3) reads " + wide);
+          String seen = manager.seenDouble(wide).getParm();
+          check(wholes[k - 1].equals(seen), "wholeDouble(" + k + ") goes back as " + seen);
+        } catch (SQLException e) {
+          check(k == 3, "wholeDouble(" + k + ") fails");
+          checkRefused(e, "parm", "Double", "wholeDouble(" + k + ")");
+        }
+        try {
+          Float narrow = manager.wholeFloat(k).getParm();
+          check(k != 3, "wholeFloat(3) reads " + narrow);
+          String seen = manager.seenFloat(narrow).getParm();
+          check(wholes[k - 1].equals(seen), "wholeFloat(" + k + ") goes back as " + seen);
+        } catch (SQLException e) {
+          check(k == 3, "wholeFloat(" + k + ") fails");
+          checkRefused(e, "parm", "Float", "wholeFloat(" + k + ")");
+        }
+      }
+
+      // Text and bytes read as streams go back as the same text and bytes.
+      var doc = manager.docStream(1);
+      check("ab€😀 1".equals(String.valueOf(doc.getParm1()))
+          && java.util.Arrays.equals(doc.getParm2().toBytes(), new byte[] {0, (byte) 0xff}),
+          "docStream(1) reads " + doc.getParm1() + " and " + doc.getParm2());
+      String seenDoc = manager.seenDoc(doc.getParm1(), doc.getParm2()).getParm();
+      check("ab€😀 1 \\x00ff".equals(seenDoc), "docStream(1) goes back as " + seenDoc);
+
+      // Both instants of the repeated hour read as Timestamps and go back
+      // as themselves.
+      String[] instants = {"2024-11-03 05:30", "2024-11-03 06:30"};
+      for (int k = 1; k <= instants.length; ++k) {
+        Timestamp at = manager.instant(k).getParm();
+        String seen = manager.seenInstant(at).getParm();
+        check(instants[k - 1].equals(seen), "instant(" + k + ") goes back as " + seen);
+      }
+    }
+    if (failures == 0) {
+      System.out.println("all checks passed");
+    } else {
+      System.exit(1);
+    }
+  }
+}
