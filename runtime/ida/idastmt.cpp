@@ -1131,8 +1131,12 @@ bool IDAStatement::runCallAsQuery() {
   if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
     return false;
   std::sort(outputs_.begin(), outputs_.end(), [](const Output& a, const Output& b) { return a.number < b.number; });
+  // A file reference has no column reading, and a text of double-byte
+  // characters none that gives it its own form.
   for (const Output& output : outputs_)
-    if (dynamic_cast<const IDAFileValue*>(output.attribute.value().get()) != nullptr) return false;
+    if (dynamic_cast<const IDAFileValue*>(output.attribute.value().get()) != nullptr ||
+        output.attribute.value()->sqlcType().asStorage() == IDABase::KIV_C_DBCHAR)
+      return false;
   auto bound = [this](unsigned int number) {
     return std::find_if(arguments_.begin(), arguments_.end(),
                         [number](const Output& argument) { return argument.number == number; });
