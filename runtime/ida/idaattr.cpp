@@ -726,15 +726,20 @@ IBoolean IDAAttribute::setAsUChar(const unsigned char value) {
       [&] { return makeDataPointer(value, static_cast<short>(IDABase::KIV_C_UTINYINT)); });
 }
 
+// A zero of the other sign is another value: -0 set over 0 (an output's
+// room, or a value read before) replaces it, as it goes to the database
+// as -0.
 IBoolean IDAAttribute::setAsFloat(const float value) {
   return replaceValue(
-      IDABase::KIV_C_FLOAT, [&] { return asDouble() == static_cast<double>(value); },
+      IDABase::KIV_C_FLOAT,
+      [&] { return asDouble() == static_cast<double>(value) && std::signbit(asDouble()) == std::signbit(value); },
       [&] { return makeDataPointer(value); });
 }
 
 IBoolean IDAAttribute::setAsDouble(const double value) {
   return replaceValue(
-      IDABase::KIV_C_DOUBLE, [&] { return asDouble() == value; }, [&] { return makeDataPointer(value); });
+      IDABase::KIV_C_DOUBLE, [&] { return asDouble() == value && std::signbit(asDouble()) == std::signbit(value); },
+      [&] { return makeDataPointer(value); });
 }
 
 IBoolean IDAAttribute::setAsDecimal(const IBinaryCodedDecimal& value) {

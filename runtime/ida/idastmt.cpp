@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +148,11 @@ void IDAStatement::execute() {
   IDASQLConnection* connection = sql_->connection();
   const char* direct =
       callsRoutine(text_) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
+  queriedRows_.reset();
+  if (direct != nullptr && !outputs_.empty() && runCallAsQuery()) {
+    setExecuted(true);
+    return;
+  }
   if (outputs_.empty()) {
     if (direct != nullptr)
       sql_->executeDirect(direct);
@@ -172,6 +178,8 @@ void IDAStatement::cancel() {
 
 void IDAStatement::close() {
   outputs_.clear();
+  arguments_.clear();
+  queriedRows_.reset();
   outputsRan_ = false;
   if (sql_ == nullptr)
     return;
@@ -248,6 +256,8 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, unsigned int nu
                                   std::optional<IDABase::SQLType> sqlType) const {
   // A parameter bound again is whatever it was bound as last.
   std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
+  std::erase_if(arguments_, [number](const Output& argument) { return argument.number == number; });
+  arguments_.push_back(Output{attribute, number, parameterType, sqlType, nullptr});
   switch (parameterType.asStorage()) {
     case IDABase::KIV_PARAM_OUTPUT:
     case IDABase::KIV_PARAM_INPUT_OUTPUT:
@@ -325,6 +335,8 @@ void IDAStatement::setDatastore(IDatastoreBaseCLI* datastore) {
 long IDAStatement::rowCount() {
   if (!executed_)
     raise(IDA_MSG_NOT_EXECUTED);
+  if (queriedRows_)
+    return *queriedRows_;
   return sql_->rowCount();
 }
 
@@ -471,7 +483,18 @@ IDAQueryStatement::~IDAQueryStatement() = default;
 void IDAQueryStatement::prepare(const char* text) {
   serverTexts_.clear();
   IDAStatement::prepare(text);
+  preparedText_ = statement();
   prepareExactTexts();
+}
+
+void IDAQueryStatement::executePreparedDirectly() {
+  setExecuted(false);
+  requirePrepared();
+  std::optional<IDAException> cut;
+  requireStatement()->execute(cut, preparedText_.c_str());
+  if (cut)
+    throwLocated(*cut);
+  setExecuted(true);
 }
 
 void IDAQueryStatement::executeDirect(const char* text) {
@@ -538,6 +561,7 @@ void IDAQueryStatement::prepareExactTexts() {
     sql->prepare(statement().c_str());
     return;
   }
+  preparedText_ = rewritten->c_str();
   unsigned int text = static_cast<unsigned int>(columns.size());
   for (unsigned int column = 1; column <= columns.size(); ++column) {
     const ida::exact::ResultColumn& described = columns[column - 1];
@@ -975,6 +999,294 @@ void IDAStatement::refuseDateTimeTexts() const {
                                 IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
     if (type == IDABase::KIV_TIMESTAMP) refuseAmbiguousStamp(output, text.view(), "IString");
   }
+}
+
+namespace {
+
+// A call escape ("{ ? = call name(?, ...) }" or "{ call name(...) }") as
+// its routine's query: "SELECT * FROM name(...)" with the arguments of the
+// escape but those whose markers take an output alone (outputOnly), and
+// the numbers of the markers kept, in order. Nothing for any other text,
+// or an argument that holds a marker inside something else.
+struct CallQuery {
+  std::string text;
+  std::vector<unsigned int> inputs;
+};
+
+template <class OutputOnly>
+std::optional<CallQuery> callAsQuery(std::string_view text, OutputOnly outputOnly) {
+  std::size_t at = 0;
+  auto skipBlanks = [&] {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  };
+  auto take = [&](char c) {
+    skipBlanks();
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+  };
+  if (!take('{')) return std::nullopt;
+  unsigned int marker = 0;
+  skipBlanks();
+  if (at < text.size() && text[at] == '?') {
+    ++at;
+    if (!take('=')) return std::nullopt;
+    marker = 1;
+  }
+  skipBlanks();
+  auto isCall = [&] {
+    for (std::size_t k = 0; k < 4; ++k)
+      if (std::tolower(static_cast<unsigned char>(text[at + k])) != "call"[k]) return false;
+    return true;
+  };
+  if (text.size() - at < 5 || !isCall() ||
+      !std::isspace(static_cast<unsigned char>(text[at + 4])))
+    return std::nullopt;
+  at += 4;
+  skipBlanks();
+  // The name runs to the parenthesis outside its quotes.
+  const std::size_t nameStart = at;
+  bool quoted = false;
+  while (at < text.size() && (quoted || text[at] != '(')) {
+    if (text[at] == '"') quoted = !quoted;
+    if (!quoted && text[at] == '}') return std::nullopt;
+    ++at;
+  }
+  if (at >= text.size()) return std::nullopt;
+  std::string name(text.substr(nameStart, at - nameStart));
+  while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+  if (name.empty()) return std::nullopt;
+  // The arguments, split at the commas outside quotes and parentheses.
+  std::vector<std::string> arguments;
+  std::string argument;
+  int depth = 1;
+  char quote = 0;
+  for (++at; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      break;
+    } else if (c == ',' && depth == 1) {
+      arguments.push_back(argument);
+      argument.clear();
+      continue;
+    }
+    argument += c;
+  }
+  if (at >= text.size()) return std::nullopt;
+  ++at;
+  if (!take('}')) return std::nullopt;
+  skipBlanks();
+  if (at != text.size()) return std::nullopt;
+  arguments.push_back(argument);
+  CallQuery query;
+  query.text = "SELECT * FROM " + name + "(";
+  bool any = false;
+  for (std::string& each : arguments) {
+    const std::size_t first = each.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+      if (arguments.size() == 1) break;
+      return std::nullopt;
+    }
+    each = each.substr(first, each.find_last_not_of(" \t\r\n") - first + 1);
+    if (each == "?") {
+      if (outputOnly(++marker)) continue;
+      query.inputs.push_back(marker);
+    } else if (each.find('?') != std::string::npos) {
+      return std::nullopt;
+    }
+    query.text += (any ? ", " : "") + each;
+    any = true;
+  }
+  query.text += ")";
+  return query;
+}
+
+// The type a value of the kind is read as, named in a refusal.
+const char* outputTypeName(const IDADataValue& value) {
+  if (dynamic_cast<const IDATinyIntValue*>(&value)) return "char";
+  if (dynamic_cast<const IDAUTinyIntValue*>(&value)) return "unsigned char";
+  if (dynamic_cast<const IDASmallIntValue*>(&value)) return "short";
+  if (dynamic_cast<const IDAUSmallIntValue*>(&value)) return "unsigned short";
+  if (dynamic_cast<const IDAIntegerValue*>(&value)) return "long";
+  if (dynamic_cast<const IDAUIntegerValue*>(&value)) return "unsigned long";
+  if (dynamic_cast<const IDAFloatValue*>(&value)) return "float";
+  if (dynamic_cast<const IDADoubleValue*>(&value)) return "double";
+  if (dynamic_cast<const IDADecimalValue*>(&value)) return "IBinaryCodedDecimal";
+  if (dynamic_cast<const IDADateValue*>(&value)) return "IDate";
+  if (dynamic_cast<const IDATimeValue*>(&value)) return "ITime";
+  if (dynamic_cast<const IDATimeStampValue*>(&value)) return "ITimeStamp";
+  return "IString";
+}
+
+}  // namespace
+
+bool IDAStatement::runCallAsQuery() {
+  IDASQLConnection* connection = sql_->connection();
+  if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
+    return false;
+  std::sort(outputs_.begin(), outputs_.end(), [](const Output& a, const Output& b) { return a.number < b.number; });
+  // A file reference has no column reading, and a text of double-byte
+  // characters none that gives it its own form.
+  for (const Output& output : outputs_)
+    if (dynamic_cast<const IDAFileValue*>(output.attribute.value().get()) != nullptr ||
+        output.attribute.value()->sqlcType().asStorage() == IDABase::KIV_C_DBCHAR)
+      return false;
+  auto bound = [this](unsigned int number) {
+    return std::find_if(arguments_.begin(), arguments_.end(),
+                        [number](const Output& argument) { return argument.number == number; });
+  };
+  const std::optional<CallQuery> query = callAsQuery(text_.view(), [&](unsigned int number) {
+    const auto argument = bound(number);
+    return argument != arguments_.end() && argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT &&
+           argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT_OUTPUT;
+  });
+  if (!query || (callsForAValue(text_) && outputs_.front().number != 1)) return false;
+  for (unsigned int number : query->inputs)
+    if (bound(number) == arguments_.end()) return false;
+
+  // Described before anything is bound, the query is typed by the server
+  // from the routine; one it cannot tell from its overloads yet (ovn of a
+  // bigint and of a numeric) fails here, and the call runs as before.
+  // Its columns are named for the outputs they hold (kiv_output_1 ...), so
+  // that a value the fetch refuses is told by the column named.
+  std::string text = query->text + " AS kiv_call(";
+  for (std::size_t at = 1; at <= outputs_.size(); ++at)
+    text += (at > 1 ? ", kiv_output_" : "kiv_output_") + std::to_string(at);
+  IDAQueryStatement statement(datastore_, (text + ")").c_str());
+  try {
+    statement.prepare();
+    if (statement.numberOfColumns() != outputs_.size()) return false;
+  } catch (const IException&) {
+    return false;
+  }
+  // Each output's column is fetched as a column read by the output's type
+  // is (the generated fetch of a result column).
+  for (std::size_t at = 0; at < outputs_.size(); ++at) {
+    const Output& output = outputs_[at];
+    const IDADataValue& value = *output.attribute.value();
+    const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
+    const auto column = static_cast<unsigned int>(at + 1);
+    const bool dateTime = type == IDABase::KIV_DATE || type == IDABase::KIV_TIME || type == IDABase::KIV_TIMESTAMP;
+    if (dynamic_cast<const IDADecimalValue*>(&value) != nullptr) {
+      statement.fetchAsDecimal(column);
+    } else if (dynamic_cast<const IDAStringValue*>(&value) != nullptr) {
+      if (value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
+        statement.fetchAsText(column);
+        if (dateTime) statement.fetchAsStoredText(column);
+      }
+    } else if (dynamic_cast<const IDATimeStampValue*>(&value) != nullptr) {
+      if (type == IDABase::KIV_DATE)
+        statement.fetchStampOfDate(column);
+      else if (type == IDABase::KIV_TIMESTAMP)
+        statement.fetchAsStoredText(column);
+    } else if (dynamic_cast<const IDADateValue*>(&value) != nullptr) {
+      if (type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP) statement.fetchAsStoredText(column);
+    } else if (dynamic_cast<const IDATimeValue*>(&value) != nullptr) {
+      if (type == IDABase::KIV_TIME) statement.fetchAsStoredText(column);
+    } else {
+      statement.fetchAsWholeNumber(column);
+    }
+  }
+  // The inputs, an input-output one with the value it holds, bound as an
+  // input is for a column of the parameter's SQL type.
+  unsigned int next = 0;
+  for (unsigned int number : query->inputs) {
+    const Output& argument = *bound(number);
+    const IDAAttribute input(argument.attribute);
+    if (argument.sqlType)
+      statement.bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
+    else
+      statement.bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT);
+  }
+  statement.executePreparedDirectly();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  bool fetched = false;
+  try {
+    fetched = statement.fetchInto(row.get());
+  } catch (const IException& e) {
+    // A column the fetch refused is refused as its output.
+    const std::string said = e.text();
+    for (std::size_t at = 0; at < outputs_.size(); ++at) {
+      const std::string name = "kiv_output_" + std::to_string(at + 1);
+      for (std::size_t found = said.find(name); found != std::string::npos; found = said.find(name, found + 1)) {
+        const std::size_t end = found + name.size();
+        if (end < said.size() && std::isdigit(static_cast<unsigned char>(said[end]))) continue;
+        const Output& output = outputs_[at];
+        throwLocated(IDAException(
+            IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(*output.attribute.value())),
+            IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+      }
+    }
+    throw;
+  }
+
+  // Every output is read before any is set: one refused leaves them all as
+  // they were.
+  std::vector<std::function<void(IDADataValue&)>> takes;
+  for (std::size_t at = 0; at < outputs_.size(); ++at) {
+    const Output& output = outputs_[at];
+    const IDADataValue& value = *output.attribute.value();
+    if (!fetched || row->attributeAt(static_cast<unsigned long>(at + 1)).isNull()) {
+      takes.push_back([](IDADataValue& out) { out.setNull(true); });
+      continue;
+    }
+    const IDAAttribute& column = row->attributeAt(static_cast<unsigned long>(at + 1));
+    const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
+    auto text = [](const IString& written) {
+      return [written](IDADataValue& out) { out.setFromString(written); };
+    };
+    try {
+      if (dynamic_cast<const IDATinyIntValue*>(&value))
+        takes.push_back(text(IString(std::to_string(static_cast<signed char>(column.asChar())).c_str())));
+      else if (dynamic_cast<const IDAUTinyIntValue*>(&value))
+        takes.push_back(text(IString(std::to_string(column.asUChar()).c_str())));
+      else if (dynamic_cast<const IDASmallIntValue*>(&value))
+        takes.push_back(text(IString(std::to_string(column.asShort()).c_str())));
+      else if (dynamic_cast<const IDAUSmallIntValue*>(&value))
+        takes.push_back(text(IString(std::to_string(column.asUShort()).c_str())));
+      else if (dynamic_cast<const IDAIntegerValue*>(&value))
+        takes.push_back(text(IString(std::to_string(column.asLong()).c_str())));
+      else if (dynamic_cast<const IDAUIntegerValue*>(&value))
+        takes.push_back(text(IString(std::to_string(column.asULong()).c_str())));
+      else if (dynamic_cast<const IDAFloatValue*>(&value)) {
+        // Written into the buffer: a text would lose the sign of a zero.
+        const float number = column.asFloat();
+        takes.push_back([number](IDADataValue& out) { *static_cast<float*>(out.buffer()) = number; });
+      } else if (dynamic_cast<const IDADoubleValue*>(&value)) {
+        const double number = column.asDouble();
+        takes.push_back([number](IDADataValue& out) { *static_cast<double*>(out.buffer()) = number; });
+      } else if (dynamic_cast<const IDADecimalValue*>(&value))
+        takes.push_back(text(column.asDecimal().asString()));
+      else if (dynamic_cast<const IDADateValue*>(&value))
+        takes.push_back(text(IDADateValue(column.asDate()).toString()));
+      else if (dynamic_cast<const IDATimeValue*>(&value))
+        takes.push_back(text(IDATimeValue(column.asTime()).toString()));
+      else if (dynamic_cast<const IDATimeStampValue*>(&value))
+        takes.push_back(text(IDATimeStampValue(type == IDABase::KIV_DATE ? column.asTimeStampOfDate()
+                                                                         : column.asTimeStamp())
+                                 .toString()));
+      else if (value.sqlcType().asStorage() == IDABase::KIV_C_BINARY)
+        takes.push_back(text(column.asBinary()));
+      else
+        takes.push_back(text(column.asString()));
+    } catch (const IException&) {
+      throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(value)),
+                                IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    }
+  }
+  for (std::size_t at = 0; at < outputs_.size(); ++at) {
+    IDADataValue& value = *outputs_[at].attribute.value();
+    takes[at](value);
+    if (fetched && !row->attributeAt(static_cast<unsigned long>(at + 1)).isNull()) value.setNull(false);
+  }
+  queriedRows_ = fetched ? 1 : 0;
+  return true;
 }
 
 void IDAStatement::raiseCut(const Output& output) {

@@ -174,6 +174,16 @@ private:
   void completeOutputs(const std::optional<IDAException>& cut);
   // 1313 for the output.
   [[noreturn]] static void raiseCut(const Output& output);
+  // On PostgreSQL, a call escape with outputs run as its routine's query
+  // ("SELECT * FROM name(...)", a marker for each input only), whose one
+  // row holds the outputs in the order of their parameters: each is read
+  // as a result column is, through the same checks, and taken into its
+  // output only when all of them read; the inputs are bound as they are
+  // for a column of their SQL type. False, with nothing sent, where the
+  // call cannot run so (another database, a text that is no call escape,
+  // a routine the server cannot tell from its overloads before the values
+  // are bound, a row of another shape); the call then runs as before.
+  bool runCallAsQuery();
 
   IBoolean prepared_ = false;
   IBoolean executed_ = false;
@@ -183,6 +193,11 @@ private:
   // The attributes bound as outputs since the statement was prepared;
   // they share their values with the caller's.
   mutable std::vector<Output> outputs_;
+  // Every parameter bound since the statement was prepared, inputs too,
+  // for a call run as its routine's query.
+  mutable std::vector<Output> arguments_;
+  // The rows of a call run as its routine's query, for rowCount.
+  std::optional<long> queriedRows_;
   // Whether the statement ran with outputs since it was prepared.
   IBoolean outputsRan_ = false;
 };
@@ -354,6 +369,13 @@ private:
   bool hasServerText(unsigned int column) const;
   // The result columns the rewritten query reads after the query's own.
   unsigned int serverColumns() const;
+  // The text last prepared (the rewritten one where there is one).
+  IString preparedText_;
+  // Executes the prepared text directly, so that the driver sends each
+  // parameter as its bound SQL type (for a call run as its routine's query,
+  // which then reaches the overload of its arguments' types).
+  void executePreparedDirectly();
+  friend class IDAStatement;
   // Describes the number column `column` as text of at least room
   // characters; false for a column of another type.
   bool describeAsText(unsigned int column, long room);

@@ -89,51 +89,9 @@ struct KnownFailure {
   const char* why;
 };
 
-// Faults that several checks share.
-const char* const kFloatText =
-    "the output's number reader refuses -0, a NaN of a decimal, and a whole number's text it holds only as "
-    "a float or double (-9223372036854775808)";
-const char* const kDateStandIn =
-    "a date or time-stamp output read as text comes as psqlODBC's stand-in for infinity or a year past "
-    "9999, which is refused though a string holds the server's text";
-const char* const kZonedLocal =
-    "psqlODBC gives a zoned time-stamp output as local time without its offset; in the hour the clocks go"
-    " back it stands for two instants and is refused";
-
-const KnownFailure kKnownFailures[] = {
-    {"C++", "date", "*", "'4713-01-01 BC'",
-     "psqlODBC drops the era of a date output, even as text, and a call's output has no server text beside it"},
-    {"C++", "bigint", "double", "-9223372036854775808",
-     "a double goes to a bigint parameter as psqlODBC's exponent text, which the server refuses"},
-    {"C++", "bigint", "float", "-9223372036854775808", kFloatText},
-    {"C++", "real", "double", "'-0'", kFloatText},
-    {"C++", "real", "float", "'-0'", kFloatText},
-    {"C++", "double precision", "double", "'-0'", kFloatText},
-    {"C++", "double precision", "float", "'-0'", kFloatText},
-    {"C++", "double precision", "float", "9007199254740993",
-     "a float argument goes to a double precision parameter as psqlODBC's text of seven digits"},
-    {"C++", "numeric", "double", "'NaN'", kFloatText},
-    {"C++", "numeric", "float", "'NaN'", kFloatText},
-    {"C++", "date", "IString", "'10000-01-01'", kDateStandIn},
-    {"C++", "date", "IString", "'5874897-12-31'", kDateStandIn},
-    {"C++", "date", "IString", "'infinity'", kDateStandIn},
-    {"C++", "date", "IString", "'-infinity'", kDateStandIn},
-    {"C++", "date", "char*", "'10000-01-01'", kDateStandIn},
-    {"C++", "date", "char*", "'5874897-12-31'", kDateStandIn},
-    {"C++", "date", "char*", "'infinity'", kDateStandIn},
-    {"C++", "date", "char*", "'-infinity'", kDateStandIn},
-    {"C++", "timestamp", "IString", "'infinity'", kDateStandIn},
-    {"C++", "timestamp", "IString", "'294276-12-31 23:59:59.999999'", kDateStandIn},
-    {"C++", "timestamp", "char*", "'infinity'", kDateStandIn},
-    {"C++", "timestamp", "char*", "'294276-12-31 23:59:59.999999'", kDateStandIn},
-    {"C++", "timestamptz", "ITimeStamp", "'2024-11-03 06:30:00+00'", kZonedLocal},
-    {"C++", "timestamptz", "IString", "'2024-11-03 05:30:00+00'", kZonedLocal},
-    {"C++", "timestamptz", "IString", "'2024-11-03 06:30:00+00'", kZonedLocal},
-    {"C++", "timestamptz", "IString", "'-infinity'", kDateStandIn},
-    {"C++", "timestamptz", "char*", "'2024-11-03 05:30:00+00'", kZonedLocal},
-    {"C++", "timestamptz", "char*", "'2024-11-03 06:30:00+00'", kZonedLocal},
-    {"C++", "timestamptz", "char*", "'-infinity'", kDateStandIn},
-};
+// Every check holds today; a fault found and not yet mended goes here, e.g.
+// {"C++", "date", "*", "'4713-01-01 BC'", "why it fails"}.
+const std::vector<KnownFailure> kKnownFailures = {};
 
 bool matches(const char* pattern, const std::string& text) { return std::string(pattern) == "*" || text == pattern; }
 

@@ -34,6 +34,7 @@
 #include <sqlext.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +77,17 @@ CREATE FUNCTION f_digits(k INTEGER) RETURNS DOUBLE PRECISION LANGUAGE sql
   AS $$ SELECT (ARRAY[CAST(9007199254740993 AS DOUBLE PRECISION), CAST(1e20 AS DOUBLE PRECISION),
     CAST('NaN' AS DOUBLE PRECISION), CAST(0.1 AS DOUBLE PRECISION), CAST('-0' AS DOUBLE PRECISION)])[k] $$;
 CREATE FUNCTION f_single(k INTEGER) RETURNS DOUBLE PRECISION LANGUAGE sql AS $$ SELECT f_digits(k) $$;
+CREATE FUNCTION f_edge(k INTEGER, OUT d DATE, OUT ts TIMESTAMP, OUT tz TIMESTAMPTZ) LANGUAGE sql AS $$ SELECT
+  (ARRAY[DATE '4713-01-01 BC', 'infinity', '10000-01-01', '5874897-12-31'])[k],
+  (ARRAY[TIMESTAMP '4713-01-01 00:00:00 BC', 'infinity', '294276-12-31 23:59:59.999999', '2024-02-29 10:11:12.5'])[k],
+  (ARRAY[TIMESTAMPTZ '-infinity', 'infinity', '2024-11-03 05:30:00+00', '2024-11-03 06:30:00+00'])[k] $$;
+CREATE FUNCTION f_zoned(k INTEGER) RETURNS TIMESTAMPTZ LANGUAGE sql
+  AS $$ SELECT (ARRAY[TIMESTAMPTZ '2024-11-03 05:30:00+00', '2024-11-03 06:30:00+00', '2024-03-10 07:00:00+00'])[k] $$;
+CREATE FUNCTION f_nums(k INTEGER, OUT r REAL, OUT x DOUBLE PRECISION, OUT n NUMERIC, OUT b BIGINT) LANGUAGE sql AS $$ SELECT
+  (ARRAY[REAL '-0', 16777217])[k], (ARRAY[DOUBLE PRECISION '-0', 0.1])[k], (ARRAY[NUMERIC 'NaN', -0.001])[k],
+  (ARRAY[BIGINT '-9223372036854775808', 9007199254740993])[k] $$;
+CREATE FUNCTION f_back(INOUT b BIGINT, INOUT x DOUBLE PRECISION, OUT seen TEXT) LANGUAGE sql
+  AS $$ SELECT b, x, b || ' ' || CAST(x AS text) $$;
 )";
 
 // The time stamps that go in, the N-th stored into the row N by the user
@@ -98,7 +110,7 @@ protected:
     ModelSessionTest::SetUp();
     CommandResult made = psql("DROP TABLE IF EXISTS objs CASCADE;\n"
                               "DROP FUNCTION IF EXISTS f_objio, f_text, f_bytes, f_stamp, f_outs, r_time, ov(integer), ov(text),\n"
-                              "  ovn(bigint), ovn(numeric), f_wide, f_digits, f_single;\n" +
+                              "  ovn(bigint), ovn(numeric), f_wide, f_digits, f_single, f_edge, f_zoned, f_nums, f_back;\n" +
                               std::string(kSchema));
     ASSERT_EQ(made.status, 0) << made.output;
   }
@@ -195,10 +207,30 @@ protected:
     addCall(cls, "f_wide", "Wide", false, {{"result", styleArgument}, {"k", styleArgument}});
     addCall(cls, "f_digits", "Digits", false, {{"result", styleArgument}, {"k", styleArgument}});
     addCall(cls, "f_single", "Single", false, {{"result", styleArgument}, {"k", styleArgument}});
+    addCall(cls, "f_edge", "Edge", false,
+            {{"k", styleArgument}, {"d", styleArgument}, {"ts", styleArgument}, {"tz", styleArgument}});
+    addCall(cls, "f_zoned", "Zoned", false, {{"result", styleArgument}, {"k", styleArgument}});
+    addCall(cls, "f_nums", "Nums", false,
+            {{"k", styleArgument}, {"r", styleArgument}, {"x", styleArgument}, {"n", styleArgument}, {"b", styleArgument}});
+    addCall(cls, "f_back", "Back", false, {{"b", styleArgument}, {"x", styleArgument}, {"seen", styleArgument}});
     for (MethodObject* call : cls->getSPCManagerList()) {
-      if (call->getName() == "Wide") call->getParameters().front()->setType("long");
-      if (call->getName() == "Digits") call->getParameters().front()->setType("IBinaryCodedDecimal");
-      if (call->getName() == "Single") call->getParameters().front()->setType("float");
+      const std::vector<OOParamInfo*>& params = call->getParameters();
+      if (call->getName() == "Wide") params.front()->setType("long");
+      if (call->getName() == "Digits") params.front()->setType("IBinaryCodedDecimal");
+      if (call->getName() == "Single") params.front()->setType("float");
+      if (call->getName() == "Edge")
+        for (std::size_t at = 1; at < params.size(); ++at) params[at]->setType("IString");
+      if (call->getName() == "Zoned") params.front()->setType("ITimeStamp");
+      if (call->getName() == "Nums") {
+        params[1]->setType("float");
+        params[2]->setType("double");
+        params[3]->setType("double");
+        params[4]->setType("float");
+      }
+      if (call->getName() == "Back") {
+        params[0]->setType("double");
+        params[1]->setType("float");
+      }
     }
     addRestamp(cls);
     addTypedOv(cls);
@@ -210,10 +242,12 @@ protected:
     ASSERT_EQ(compiled.status, 0) << compiled.output;
   }
 
-  // Runs one step of the check program; the lines it printed that start
-  // with one of the prefixes.
-  std::string runCheck(const std::string& arguments, const std::vector<std::string>& prefixes = {}) {
-    CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./check " + kDsn + " " + arguments);
+  // Runs one step of the check program (in the time zone given, when one
+  // is); the lines it printed that start with one of the prefixes.
+  std::string runCheck(const std::string& arguments, const std::vector<std::string>& prefixes = {},
+                       const std::string& zone = "") {
+    CommandResult ran = runCommand("cd '" + dir_.string() + "' && " + (zone.empty() ? "" : "TZ=" + zone + " ") +
+                                   "./check " + kDsn + " " + arguments);
     EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 4000);
     std::string printed;
     for (std::size_t at = 0, end; at < ran.output.size(); at = end + 1) {
@@ -345,16 +379,61 @@ namespace {
 
 // The server writes a real or double output with an exponent
 // (1.6777216e+07, 1e+20) or as NaN; a whole number and a packed decimal
-// read the value it states, a float the value where it holds it (2^53, and
-// 0.1 as the float written 0.1). 2.5 has no whole number, and -0 would be
-// kept as 0: both are refused, naming the return value.
+// read the value it states, a float the value where it holds it (2^53,
+// 0.1 as the float written 0.1, and -0). 2.5 has no whole number: it is
+// refused, naming the return value.
 TEST_F(CallValues, CppExponentOutputsReadAsTheirValues) {
   buildCheck();
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(runCheck("wide 1 2 3", {"wide "}), "wide 1|16777216\nwide 2|-10000000\nwide 3|refused naming result\n");
   EXPECT_EQ(runCheck("digits 1 2", {"digits "}), "digits 1|9007199254740992\ndigits 2|100000000000000000000\n");
   EXPECT_EQ(runCheck("single 1 3 4 5", {"single "}),
-            "single 1|9007199254740992\nsingle 3|nan\nsingle 4|0.1\nsingle 5|refused naming result\n");
+            "single 1|9007199254740992\nsingle 3|nan\nsingle 4|0.1\nsingle 5|-0\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Outputs are read as the routine's result columns are, through the same
+// checks, in the program's zone (America/New_York): a date or time stamp
+// read by a text holds the server's own text of any value (one before the
+// common era, infinity, a year past 9999); of the hour the clocks go back,
+// the earlier instant comes with its offset and the later one as its local
+// time, which goes back as that instant. A time stamp read by an
+// ITimeStamp holds the later instant and refuses the earlier one naming
+// the return value.
+TEST_F(CallValues, CppDateAndTimeStampOutputsReadAsTheirColumns) {
+  const std::vector<std::string> zoned = {"-infinity", "infinity", "2024-11-03 01:30:00-04", "2024-11-03 01:30:00"};
+  std::string expected;
+  std::istringstream shown(shell("SET TimeZone = 'America/New_York';\n"
+                                 "SELECT 'edge ' || k, d, ts FROM generate_series(1, 4) AS k, f_edge(k);"));
+  std::size_t k = 0;
+  for (std::string line; std::getline(shown, line);)
+    if (line.rfind("edge ", 0) == 0 && k < zoned.size()) expected += line + "|" + zoned[k++] + "\n";
+  ASSERT_EQ(k, zoned.size()) << expected;
+  buildCheck();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(runCheck("edge 1 2 3 4", {"edge "}, "America/New_York"), expected);
+  EXPECT_EQ(runCheck("zoned 1 2 3", {"zoned "}, "America/New_York"),
+            "zoned 1|refused naming result\nzoned 2|2024-11-03 01:30:00\nzoned 3|2024-03-10 03:00:00\n");
+}
+
+// A float or double output holds every value its type holds, read as the
+// column of the output's type is: -0 of a real and of a double, NaN of a
+// numeric, -2^63 of a bigint read as float; 2^53 + 1 is no float, and the
+// call is refused naming that output, every output left as it was. An
+// input-output double goes to a bigint parameter, and a float to a double
+// precision one, as the numbers they are (-2^63 and 2^53 in plain digits),
+// and -0 as -0.
+TEST_F(CallValues, CppFloatingOutputsAndArgumentsKeepTheirValues) {
+  buildCheck();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(runCheck("nums 1 2", {"nums "}),
+            "nums 1|-0|-0|nan|-9223372036854775808\nnums 2|refused naming b\n");
+  const std::string seen = shell("SELECT CAST(CAST(9007199254740992 AS double precision) AS text)");
+  EXPECT_EQ(runCheck("back", {"back"}), "back|-9223372036854775808 " + seen.substr(0, seen.find('\n')) +
+                                            "|-9223372036854775808|9007199254740992\nback|0 -0|0|-0\n");
 }
 
 }  // namespace

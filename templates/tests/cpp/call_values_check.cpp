@@ -35,6 +35,23 @@
 //                                   float (its shortest text, with every
 //                                   digit), or "single K|refused naming
 //                                   result"
+//   call_values_check DSN edge K...  "edge K|D|TS|TZ" for the call Edge(K)
+//                                   of f_edge, a date, a time stamp and a
+//                                   time stamp with time zone read as IString
+//   call_values_check DSN zoned K...  "zoned K|TS" for the call Zoned(K) of
+//                                   f_zoned, a time stamp with time zone read
+//                                   as ITimeStamp, or "zoned K|refused naming
+//                                   result"
+//   call_values_check DSN nums K...  "nums K|R|X|N|B" for the call Nums(K) of
+//                                   f_nums (a real and a bigint read as float,
+//                                   a double and a numeric as double, in plain
+//                                   digits), or "nums K|refused naming b"
+//                                   where the call failed naming b and left
+//                                   every output empty
+//   call_values_check DSN back      "back|SEEN|B|X" for the call Back of
+//                                   f_back with input-output B (a double) and
+//                                   X (a float): what the routine saw, and
+//                                   what came back
 //
 // Prints "all checks passed" when every check holds; exit status 1
 // otherwise.
@@ -49,6 +66,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -88,6 +106,13 @@ std::string shown(const std::optional<ITime>& time) {
 
 template <class Value> std::optional<Value> unlessNull(bool isNull, const Value& value) {
   return isNull ? std::nullopt : std::optional<Value>(value);
+}
+
+// A float or double in plain digits, as to_chars writes it ("-0", "nan").
+template <class Number> std::string fixed(const std::optional<Number>& number) {
+  if (!number) return "NULL";
+  char written[400];
+  return std::string(written, std::to_chars(written, written + sizeof written, *number, std::chars_format::fixed).ptr);
 }
 
 ITimeStamp parsed(const char* text) {
@@ -213,6 +238,55 @@ int main(int argc, char** argv) {
           const bool named = std::string(e.text()).find("result") != std::string::npos;
           std::cout << "single " << argv[at] << "|" << (named && !result ? "refused naming result" : e.text()) << "\n";
         }
+      }
+    } else if (run == "edge") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("f_edge(") + argv[at] + ")";
+        std::optional<IString> d, ts, tz;
+        manager.Edge(datastore, std::stoi(argv[at]), d, ts, tz);
+        auto text = [](const std::optional<IString>& value) { return value ? value->str() : std::string("NULL"); };
+        std::cout << "edge " << argv[at] << "|" << text(d) << "|" << text(ts) << "|" << text(tz) << "\n";
+      }
+    } else if (run == "zoned") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("f_zoned(") + argv[at] + ")";
+        std::optional<ITimeStamp> result;
+        try {
+          manager.Zoned(datastore, result, std::stoi(argv[at]));
+          std::cout << "zoned " << argv[at] << "|" << shown(result) << "\n";
+        } catch (const IException& e) {
+          datastore.rollback();
+          const bool named = std::string(e.text()).find("result") != std::string::npos;
+          std::cout << "zoned " << argv[at] << "|" << (named && !result ? "refused naming result" : e.text()) << "\n";
+        }
+      }
+    } else if (run == "nums") {
+      for (int at = 3; at < argc; ++at) {
+        step = std::string("f_nums(") + argv[at] + ")";
+        std::optional<float> r, b;
+        std::optional<double> x, n;
+        try {
+          manager.Nums(datastore, std::stoi(argv[at]), r, x, n, b);
+          std::cout << "nums " << argv[at] << "|" << fixed(r) << "|" << fixed(x) << "|" << fixed(n) << "|" << fixed(b)
+                    << "\n";
+        } catch (const IException& e) {
+          datastore.rollback();
+          const bool named = std::string(e.text()).find("parameter b ") != std::string::npos;
+          std::cout << "nums " << argv[at] << "|" << (named && !r && !x && !n && !b ? "refused naming b" : e.text())
+                    << "\n";
+        }
+      }
+    } else if (run == "back") {
+      // Each pair goes in and comes back: -2^63 as a double to a bigint and
+      // 2^53 + 1 (2^53 as a float) to a double precision, then 0 and -0.
+      const std::pair<double, float> pairs[] = {{-9223372036854775808.0, 9007199254740993.0f}, {0.0, -0.0f}};
+      for (const auto& [big, single] : pairs) {
+        step = "f_back";
+        std::optional<double> b = big;
+        std::optional<float> x = single;
+        std::optional<IString> seen;
+        manager.Back(datastore, b, x, seen);
+        std::cout << "back|" << (seen ? seen->str() : std::string("NULL")) << "|" << fixed(b) << "|" << fixed(x) << "\n";
       }
     } else {
       check(false, "a known step, not " + run);
