@@ -39,7 +39,11 @@ IDAAttribute::IDAAttribute(const IDADescriptionPointer& description, const IDADa
 }
 
 IDAAttribute::IDAAttribute(const IDAAttribute& other)
-    : IStandardNotifier(), description_(other.description_), value_(other.value_), modified_(other.modified_) {
+    : IStandardNotifier(),
+      description_(other.description_),
+      value_(other.value_),
+      modified_(other.modified_),
+      numberWriter_(other.numberWriter_) {
   enableNotification();
 }
 
@@ -48,7 +52,8 @@ IDAAttribute::IDAAttribute(IDAAttribute&& other) noexcept
       description_(other.description_),
       value_(other.value_),
       owner_(other.owner_),
-      modified_(other.modified_) {
+      modified_(other.modified_),
+      numberWriter_(other.numberWriter_) {
   enableNotification(other.isEnabledForNotification());
 }
 
@@ -58,6 +63,7 @@ IDAAttribute& IDAAttribute::operator=(const IDAAttribute& other) {
   if (this != &other) {
     description_ = other.description_;
     value_ = other.value_;
+    numberWriter_ = other.numberWriter_;
     setModified(other.modified_);
   }
   return *this;
@@ -68,6 +74,7 @@ IDAAttribute& IDAAttribute::operator=(IDAAttribute&& other) noexcept {
   value_ = other.value_;
   owner_ = other.owner_;
   modified_ = other.modified_;
+  numberWriter_ = other.numberWriter_;
   return *this;
 }
 
@@ -196,29 +203,45 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
 }
 
 // A floating-point number read from a text: only where the text is the one
-// the number is written back as (IDAFloatingKind::characterText: its
-// shortest exact form, "-0" for a zero with a sign, "Inf" and "-Inf" for
-// the infinities as SQLite writes them), so "1e3", "0x10", " 12" or "inf"
-// fail to read instead of coming back as "1000", "16", "12" or another
-// spelling.
+// the number is written back as, so "1e3", "0x10", " 12" or "inf" fail to
+// read instead of coming back as "1000", "16", "12" or another spelling.
+// That text is the one its writer keeps (IDAAttribute::NumberWriter): in a
+// character column of SQLite its shortest exact form, or the 15 digits
+// SQLite writes beyond 64 bits (IDAFloatingKind::characterText), "Inf" and
+// "-Inf" for the infinities; for a REAL that SQLite keeps in a column the
+// driver describes as text, where a number of those 15 digits goes back as
+// the double it is, that double's text; on PostgreSQL the server's text of
+// the number (IDAFloatingKind::serverText: "1.8446744073709552e+19",
+// "Infinity", "NaN").
 template <class Float>
 Float floatingFromText(const IDAAttribute& attribute, std::string_view text, const char* type) {
-  if (text == "Inf" || text == "-Inf")
-    return text.front() == '-' ? -std::numeric_limits<Float>::infinity() : std::numeric_limits<Float>::infinity();
+  using Kind = IDAFloatingKind<Float, std::conditional_t<std::is_same_v<Float, float>, IDAFloatValue, IDADoubleValue>>;
+  const IDAAttribute::NumberWriter writer = attribute.numberWriter();
+  const bool server = writer == IDAAttribute::NumberWriter::server;
   Float value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  // Zero with a sign ("-0") is a number of its own, which goes back to a
-  // character column as that text; elsewhere (a call's output, read as
-  // text) it could come back as zero.
-  const short column = attribute.sqlType().asStorage();
-  const bool character =
-      column == IDABase::KIV_CHAR || column == IDABase::KIV_VARCHAR || column == IDABase::KIV_LONGVARCHAR;
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-      (value == 0 && std::signbit(value) && !character))
-    notReadable(attribute, type);
-  if (IDAFloatingKind<Float, std::conditional_t<std::is_same_v<Float, float>, IDAFloatValue, IDADoubleValue>>::characterText(
-          value) != text)
-    notReadable(attribute, type);
+  if (!server && (text == "Inf" || text == "-Inf")) {
+    value = text.front() == '-' ? -std::numeric_limits<Float>::infinity() : std::numeric_limits<Float>::infinity();
+  } else if (server && (text == "Infinity" || text == "-Infinity" || text == "NaN")) {
+    value = text == "NaN"              ? std::numeric_limits<Float>::quiet_NaN()
+            : text.front() == '-' ? -std::numeric_limits<Float>::infinity()
+                                  : std::numeric_limits<Float>::infinity();
+  } else {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // Zero with a sign ("-0") is a number of its own, which goes back to a
+    // character column as that text; elsewhere (a call's output, read as
+    // text) it could come back as zero.
+    const short column = attribute.sqlType().asStorage();
+    const bool character =
+        column == IDABase::KIV_CHAR || column == IDABase::KIV_VARCHAR || column == IDABase::KIV_LONGVARCHAR;
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+        (value == 0 && std::signbit(value) && !character))
+      notReadable(attribute, type);
+  }
+  const std::string written = server ? Kind::serverText(value)
+                              : writer == IDAAttribute::NumberWriter::sqliteReal && Kind::fifteenDigitText(value)
+                                  ? IDAFloatingKind<double, IDADoubleValue>::characterText(static_cast<double>(value))
+                                  : Kind::characterText(value);
+  if (written != text) notReadable(attribute, type);
   return value;
 }
 
@@ -975,6 +998,27 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
       return binding;
     }
   }
+  // A double or float goes to a character column of PostgreSQL as the
+  // server's own text of the number (IDAFloatingKind::serverText), the
+  // text it is read from there: SQLite's forms ("1.84467440737096e+19",
+  // "Inf") would read back as another number or as none.
+  if ((dynamic_cast<IDADoubleValue*>(value) != nullptr || dynamic_cast<IDAFloatValue*>(value) != nullptr) &&
+      !value->isNull() && binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
+      statement->connection() != nullptr && statement->connection()->isPostgreSQL()) {
+    const short type = columnType.asStorage();
+    if (type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR) {
+      const IDADataValue::ParameterForm form = dynamic_cast<IDADoubleValue*>(value) != nullptr
+                                                   ? static_cast<IDADoubleValue*>(value)->serverTextForm()
+                                                   : static_cast<IDAFloatValue*>(value)->serverTextForm();
+      binding.cType = form.cType;
+      binding.sqlType = columnType;
+      binding.buffer = form.buffer;
+      binding.bufferLength = static_cast<SQLLEN>(form.size);
+      binding.indicator = form.indicator;
+      binding.columnSize = static_cast<SQLULEN>(*form.indicator);
+      return binding;
+    }
+  }
   // A text goes to a date, time or time-stamp column there as the text it
   // is, which the driver would otherwise read as a date and write again;
   // on PostgreSQL too, whose driver writes such a text as the date it
@@ -1067,6 +1111,24 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
         // a fraction goes as its shortest text's double (0.1, not
         // 0.100000001490116).
         if (single != nullptr && whole) {
+          const IDADataValue::ParameterForm form = single->exactDoubleForm();
+          binding.cType = form.cType;
+          binding.sqlType = IDABase::KIV_DOUBLE;
+          binding.buffer = form.buffer;
+          binding.bufferLength = static_cast<SQLLEN>(form.size);
+          binding.indicator = form.indicator;
+        }
+        break;
+      case IDABase::KIV_CHAR:
+      case IDABase::KIV_VARCHAR:
+      case IDABase::KIV_LONGVARCHAR:
+        // A float beyond 64 bits, whose 15 digits SQLite keeps in a text
+        // column, goes as the double it is: SQLite writes those digits
+        // there itself, and keeps the very double in a column of a number
+        // affinity that the driver describes as text (DECIMAL(9,2)), where
+        // the text would be read as the double of the 15 digits, another
+        // number (1.84467440737096e19 for 2^64).
+        if (single != nullptr && IDAFloatValue::fifteenDigitText(single->value())) {
           const IDADataValue::ParameterForm form = single->exactDoubleForm();
           binding.cType = form.cType;
           binding.sqlType = IDABase::KIV_DOUBLE;

@@ -126,6 +126,16 @@ public:
   ITimeStamp asTimeStampOfDate() const;
   IString asFile() const;
 
+  // Who wrote the text of a number that a text value holds, and so which
+  // text a floating-point number read from it must be to be written back
+  // as it was: SQLite in a character column (the default), SQLite for a
+  // REAL it keeps in a column that the driver describes as text
+  // (DECIMAL(9,2)), or the PostgreSQL server. A query sets it as it reads
+  // a row.
+  enum class NumberWriter { sqliteCharacter, sqliteReal, server };
+  void setNumberWriter(NumberWriter writer) { numberWriter_ = writer; }
+  NumberWriter numberWriter() const { return numberWriter_; }
+
   IBoolean isNull() const { return value_->isNull(); }
   IString nullAsString() const;
   IBoolean isTruncated() const { return value_->isTruncated(); }
@@ -207,6 +217,7 @@ protected:
   IDADataPointer value_;
   IDADataObject* owner_ = nullptr;
   IBoolean modified_ = false;
+  NumberWriter numberWriter_ = NumberWriter::sqliteCharacter;
 
 private:
   // Replaces the value unless it has the C type, is not NULL and passes the

@@ -1480,6 +1480,10 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
   IDASQLStatement* sql = sqlStatement();
   if (cut && (!found || !sql->canGetData()))
     throwLocated(*cut);
+  // The server writes the text of a number read from any column there.
+  if (isPostgreSQL(*sql))
+    for (unsigned long column = 1; column <= count; ++column)
+      row.attributeAt(column).setNumberWriter(IDAAttribute::NumberWriter::server);
   if (!sql->canGetData())
     return;
 
@@ -1599,6 +1603,8 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     if (server.kind == ServerText::storageClass) {
       const std::string_view storage = text.view();
       const bool asText = isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_CHAR;
+      attribute.setNumberWriter(!null && storage.substr(0, 5) == "real " && asText ? IDAAttribute::NumberWriter::sqliteReal
+                                                                                  : IDAAttribute::NumberWriter::sqliteCharacter);
       if (!null && storage == "blob" && asText)
         throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"),
                                   IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));

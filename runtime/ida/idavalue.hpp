@@ -30,6 +30,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -472,18 +473,65 @@ public:
   // it keeps as its digits). An infinity is "Inf" or "-Inf".
   static std::string characterText(Field value) {
     if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
+    if (std::optional<std::string> fifteen = fifteenDigitText(value)) return *fifteen;
     char text[48];
-    if (std::fabs(static_cast<double>(value)) >= 9223372036854775808.0) {
-      const int length = std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
-      if (length > 0 && static_cast<Field>(std::strtod(text, nullptr)) == value) {
-        // SQLite writes one digit after the point at least ("1.0e+20").
-        std::string written(text, static_cast<std::size_t>(length));
-        if (written.find('.') == std::string::npos) written.insert(written.find('e'), ".0");
-        return written;
-      }
-    }
     const auto written = std::to_chars(text, text + sizeof text, value);
     return std::string(text, written.ptr);
+  }
+  // SQLite's text of the double of a number beyond the 64-bit integers,
+  // with 15 significant digits and one after the point at least
+  // ("1.84467440737096e+19", "1.0e+20"), where that text reads back as the
+  // value; nothing otherwise.
+  static std::optional<std::string> fifteenDigitText(Field value) {
+    if (!(std::fabs(static_cast<double>(value)) >= 9223372036854775808.0) || std::isinf(value)) return std::nullopt;
+    char text[48];
+    const int length = std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
+    if (length <= 0 || static_cast<Field>(std::strtod(text, nullptr)) != value) return std::nullopt;
+    std::string written(text, static_cast<std::size_t>(length));
+    if (written.find('.') == std::string::npos) written.insert(written.find('e'), ".0");
+    return written;
+  }
+  // The text PostgreSQL writes for the number as a double precision value,
+  // which a character column of it is given, and the only text there that
+  // reads as the value: the shortest digits that read back as it, plain
+  // from 0.0001 up to below 10^15 and in exponent form beyond
+  // ("1.8446744073709552e+19", "1e+20", "1e-05"), "-0" for a zero with a
+  // sign, "Infinity", "-Infinity" and "NaN". A float stands for the
+  // number it goes to the server as: a whole one for itself
+  // (16777216, not 1.6777216e+07), one with a fraction for its shortest
+  // text (0.1).
+  static std::string serverText(Field value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    char text[48];
+    const auto written = std::is_same_v<Field, float> && value == std::trunc(value)
+                             ? std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                             std::chars_format::scientific)
+                             : std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    const std::string scientific(text, written.ptr);
+    // "[-]d[.ddd]e±XX": the digits, and the power of ten of the first.
+    const std::size_t e = scientific.find('e');
+    const bool negative = scientific.front() == '-';
+    std::string digits = scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    if (exponent < -4 || exponent >= 15) return scientific;
+    std::string plain = negative ? "-" : "";
+    if (exponent < 0) {
+      plain += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+      const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+      if (digits.size() < whole) digits.append(whole - digits.size(), '0');
+      plain += digits.substr(0, whole);
+      if (digits.size() > whole) plain += "." + digits.substr(whole);
+    }
+    return plain;
+  }
+  ParameterForm serverTextForm() {
+    const std::string text = serverText(value_);
+    std::memcpy(text_, text.c_str(), text.size() + 1);
+    textLength_ = static_cast<SQLLEN>(text.size());
+    return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
   }
   ParameterForm characterTextForm() {
     const std::string text = characterText(value_);

@@ -126,6 +126,14 @@ const std::vector<ColumnCase> kColumns = {
 #else
 const std::vector<std::string> kEveryClass = {"NULL"};
 
+// Texts of wide numbers: the server's own text of a double beyond 64 bits,
+// and another spelling of the same double.
+std::vector<std::string> withWideNumbers(std::vector<std::string> texts) {
+  for (const char* text : {"'1.8446744073709552e+19'", "'1e+20'", "'-1.5e+300'", "'18446744073709552000'", "'Infinity'"})
+    texts.push_back(text);
+  return texts;
+}
+
 const std::vector<ColumnCase> kColumns = {
     {"SMALLINT", {"0", "-32768", "32767", "-1", "255", "256", "-129"}, true},
     {"INTEGER", {"0", "-2147483648", "2147483647", "-1", "65535", "65536", "32768"}, true},
@@ -146,8 +154,8 @@ const std::vector<ColumnCase> kColumns = {
     {"MONEY",
      {"12.34", "0.01", "1234.56", "1234567890123456.78", "92233720368547758.07", "-92233720368547758.08"}},
     {"CHAR(10)", {"'abc'", "''", "'12'", "'2024-02-29'"}, true},
-    {"VARCHAR(30)", kTexts, true},
-    {"TEXT", {"'abc'", "''", "'12'", "E'a\\nb'", "'2024-02-29'"}},
+    {"VARCHAR(30)", withWideNumbers(kTexts), true},
+    {"TEXT", withWideNumbers({"'abc'", "''", "'12'", "E'a\\nb'", "'2024-02-29'"})},
     {"DATE",
      {"'2024-02-29'", "'4713-01-01 BC'", "'0001-01-01'", "'1582-10-15'", "'9999-12-31'", "'300000-01-01'",
       "'5874897-12-31'", "'infinity'", "'-infinity'"},
@@ -261,8 +269,65 @@ using Reports = std::map<std::string, std::string>;
 // Checks that fail on faults still open, by name (see checkName); each
 // must still fail in some run. Grouped by fault.
 const std::set<std::string> kKnownFailures = {
-    // A value the attribute's type holds is refused.
-    "C++ sqlite DECIMAL(9,2) float 18446744073709551615",
+    // Java writes a double or float to a PostgreSQL character column as its
+    // own text of it ("1.8446744073709552E19", "1.0E20"), so it refuses the
+    // server's text of the same number there.
+    "Java pg TEXT Double '-1.5e+300'",
+    "Java pg TEXT Double '1.8446744073709552e+19'",
+    "Java pg TEXT Double '1e+20'",
+    "Java pg TEXT Double 'Infinity'",
+    "Java pg TEXT Float '1.8446744073709552e+19'",
+    "Java pg TEXT Float '1e+20'",
+    "Java pg TEXT Float 'Infinity'",
+    "Java pg TEXT double not null '-1.5e+300'",
+    "Java pg TEXT double not null '1.8446744073709552e+19'",
+    "Java pg TEXT double not null '1e+20'",
+    "Java pg TEXT double not null 'Infinity'",
+    "Java pg TEXT float not null '1.8446744073709552e+19'",
+    "Java pg TEXT float not null '1e+20'",
+    "Java pg TEXT float not null 'Infinity'",
+    "Java pg VARCHAR(30) Double '-1.5e+300'",
+    "Java pg VARCHAR(30) Double '1.8446744073709552e+19'",
+    "Java pg VARCHAR(30) Double '1e+20'",
+    "Java pg VARCHAR(30) Double 'Infinity'",
+    "Java pg VARCHAR(30) Double key '-1.5e+300' delete",
+    "Java pg VARCHAR(30) Double key '-1.5e+300' update",
+    "Java pg VARCHAR(30) Double key '1.8446744073709552e+19' delete",
+    "Java pg VARCHAR(30) Double key '1.8446744073709552e+19' update",
+    "Java pg VARCHAR(30) Double key '1e+20' delete",
+    "Java pg VARCHAR(30) Double key '1e+20' update",
+    "Java pg VARCHAR(30) Double key 'Infinity' delete",
+    "Java pg VARCHAR(30) Double key 'Infinity' update",
+    "Java pg VARCHAR(30) Float '1.8446744073709552e+19'",
+    "Java pg VARCHAR(30) Float '1e+20'",
+    "Java pg VARCHAR(30) Float 'Infinity'",
+    "Java pg VARCHAR(30) Float key '1.8446744073709552e+19' delete",
+    "Java pg VARCHAR(30) Float key '1.8446744073709552e+19' update",
+    "Java pg VARCHAR(30) Float key '1e+20' delete",
+    "Java pg VARCHAR(30) Float key '1e+20' update",
+    "Java pg VARCHAR(30) Float key 'Infinity' delete",
+    "Java pg VARCHAR(30) Float key 'Infinity' update",
+    "Java pg VARCHAR(30) double key '-1.5e+300' delete",
+    "Java pg VARCHAR(30) double key '-1.5e+300' update",
+    "Java pg VARCHAR(30) double key '1.8446744073709552e+19' delete",
+    "Java pg VARCHAR(30) double key '1.8446744073709552e+19' update",
+    "Java pg VARCHAR(30) double key '1e+20' delete",
+    "Java pg VARCHAR(30) double key '1e+20' update",
+    "Java pg VARCHAR(30) double key 'Infinity' delete",
+    "Java pg VARCHAR(30) double key 'Infinity' update",
+    "Java pg VARCHAR(30) double not null '-1.5e+300'",
+    "Java pg VARCHAR(30) double not null '1.8446744073709552e+19'",
+    "Java pg VARCHAR(30) double not null '1e+20'",
+    "Java pg VARCHAR(30) double not null 'Infinity'",
+    "Java pg VARCHAR(30) float key '1.8446744073709552e+19' delete",
+    "Java pg VARCHAR(30) float key '1.8446744073709552e+19' update",
+    "Java pg VARCHAR(30) float key '1e+20' delete",
+    "Java pg VARCHAR(30) float key '1e+20' update",
+    "Java pg VARCHAR(30) float key 'Infinity' delete",
+    "Java pg VARCHAR(30) float key 'Infinity' update",
+    "Java pg VARCHAR(30) float not null '1.8446744073709552e+19'",
+    "Java pg VARCHAR(30) float not null '1e+20'",
+    "Java pg VARCHAR(30) float not null 'Infinity'",
 };
 
 class ConversionTable : public ModelSessionTest {

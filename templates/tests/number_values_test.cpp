@@ -973,6 +973,23 @@ TEST_F(NumberValues, CppInfinitiesWideDoublesAndNulsAreHeldOrRefused) {
        {"cb", "CHAR(10)", "IBinaryCodedDecimal", {"12345678901234567890"}, {"'12345678901234600000'"}}});
 }
 
+// A REAL that SQLite keeps in a DECIMAL(9,2) column, which the driver
+// describes as text: a float holds a number beyond 64 bits that it is
+// exactly (2^64, -2^63 - 2^40) and goes back as that very double, not as
+// the 15 digits SQLite writes of it in a text column (which would be kept
+// as 1.84467440737096e19); a REAL the float is not (1.84467440737096e19,
+// 1e20) fails naming the column. In a TEXT column the same float goes
+// back as those 15 digits, and the digits of its double fail to read.
+TEST_F(NumberValues, CppFloatsBeyond64BitsGoBackAsTheirDoubles) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  expectHeldOrRefused(
+      "wide_floats",
+      {{"df", "DECIMAL(9,2)", "float", {"18446744073709551615", "-9223373136366403584", "1.5"},
+        {"1.84467440737096e19", "1e20", "12345678901234567890"}},
+       {"tf", "TEXT", "float", {"18446744073709551615", "'1.00000002004088e+20'"}, {"'18446744073709552000'"}},
+       {"dd", "DECIMAL(9,2)", "double", {"18446744073709551615", "1e20"}, {}}});
+}
+
 // A decimal copied to a SQLite text column holds the text SQLite keeps
 // there for a number beyond 64 bits that 15 digits write
 // ("1.84467440737096e+19", "1.0e+20"), as its original does, and any other
@@ -1147,6 +1164,42 @@ TEST_F(NumberValues, CppFloatingPointHoldsWhatConvertsBack) {
        {"nf", "NUMERIC(38,10)", "float", {"'NaN'"}, {}},
        {"vd", "VARCHAR(10)", "double", {"'-0'", "'1.5'"}, {"'-0.0'"}},
        {"vf", "VARCHAR(10)", "float", {"'-0'"}, {"'-0.00'"}}});
+}
+
+// On PostgreSQL a double or float in a character column is the server's
+// text of it ("1.8446744073709552e+19", "1e+20", "100000000000000",
+// "0.0001", "Infinity", "NaN"; a whole float as the number it is,
+// 16777216): such a text is read and written back as it was; other
+// spellings of the number (SQLite's "18446744073709552000", "1.0e+20" and
+// "Inf") fail naming the column, as they would be written back as the
+// server's.
+// A number set by the program goes to such a column as that text too.
+TEST_F(NumberValues, CppFloatingPointInCharacterColumnsIsTheServersText) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  expectHeldOrRefused(
+      "server_floats",
+      {{"vd", "VARCHAR(30)", "double",
+        {"'1.8446744073709552e+19'", "'1e+20'", "'-1.5e+300'", "'100000000000000'", "'1e+15'", "'0.0001'", "'1e-05'",
+         "'Infinity'", "'-Infinity'", "'NaN'", "'-0'", "'1.84467440737096e+19'"},
+        {"'18446744073709552000'", "'1.0e+20'", "'1e+14'", "'1e-04'", "'Inf'", "'infinity'"}},
+       {"tf", "TEXT", "float", {"'16777216'", "'0.1'", "'1.0000000200408773e+20'", "'1234567.5'", "'-Infinity'"},
+        {"'1.6777216e+07'", "'1e+20'", "'0.10000000149011612'", "'1.2345675e+06'"}}});
+
+  query("DROP TABLE server_floats");
+  makeTable("set_floats", "id INTEGER PRIMARY KEY, note VARCHAR(10), vd VARCHAR(30), tf TEXT", {});
+  const Mapped mapped = mapTable();
+  ASSERT_TRUE(attributeOf(mapped, "vd")->setType("double"));
+  ASSERT_TRUE(attributeOf(mapped, "tf")->setType("float"));
+  buildCpp(mapped, "    const double doubles[] = {18446744073709551616.0, 1e20, 1e14, 1e-5, -0.0, HUGE_VAL};\n"
+                   "    const float floats[] = {16777216.0f, 0.1f, 1e20f, 1234567.5f, -0.0f, -HUGE_VALF};\n"
+                   "    for (int i = 0; i < 6; ++i) {\n      Item o;\n      o.setId(i + 1);\n"
+                   "      o.setVd(doubles[i]);\n      o.setTf(floats[i]);\n      o.add(ds);\n    }\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran = runCpp("add");
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(query("SELECT vd, tf, vd = vd::float8::text FROM set_floats ORDER BY id"),
+            "1.8446744073709552e+19|16777216|t\n1e+20|0.1|t\n100000000000000|1.0000000200408773e+20|t\n"
+            "1e-05|1234567.5|t\n-0|-0|t\nInfinity|-Infinity|t\n");
 }
 
 // PostgreSQL writes and reads money in the form of the session's monetary
