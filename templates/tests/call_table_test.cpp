@@ -102,19 +102,7 @@ bool matches(const char* pattern, const std::string& text) { return std::string(
 // domain and each bind the class could make of it is stored by the server
 // in a value of the routine's type; the type holds the value when one of
 // them gives the server's text back.
-
-// The literals that stand for what a class binds when its attribute of
-// domain d holds the value s of the routine's type: those of a column of
-// the type and, for a Java time stamp of a zoned value, the instant itself,
-// which the driver sends with its offset, so that it holds both instants of
-// the hour the clocks go back.
-std::vector<std::string> binds(const TypeDomain& d, const std::string& type, const Stored& s, bool java) {
-  const Oracle oracle(SampleDatabase::Pg);
-  std::vector<std::string> out = oracle.binds(d, type, s, java);
-  if (java && d.domain == Domain::Stamp && typeIs(type, "timestamptz") && parseMoment(s.local))
-    out.push_back(oracle.textLiteral(s.text));
-  return out;
-}
+const Oracle kOracle(SampleDatabase::Pg);
 
 // The directions a value comes back in; each goes back in through ki.
 const char* const kDirections[] = {"return", "out", "inout"};
@@ -220,7 +208,7 @@ protected:
           const std::string key = std::to_string(i) + " " + std::to_string(o) + " " + std::to_string(v + 1);
           holds_[key] = false;
           const Stored& s = stored_[std::to_string(i) + " " + std::to_string(v + 1)];
-          for (const std::string& literal : binds(domainOf(offered_[i][o], java), kTypes[i].type, s, java)) {
+          for (const std::string& literal : kOracle.binds(domainOf(offered_[i][o], java), kTypes[i].type, s, java)) {
             const std::string id = std::to_string(++sequence);
             checkOf[id] = key;
             sql += "DO $kiv$BEGIN INSERT INTO " + table + " VALUES (" + id + ", " + literal +

@@ -414,6 +414,12 @@ public:
       }
       auto m = parseMoment(pg_ ? s.local : s.text);
       if (!m) break;
+      // A Java time stamp of a zoned value also goes out as the instant
+      // itself, which the driver sends with its offset: it holds both
+      // instants of the hour the clocks go back, whose local time alone
+      // stands for the later.
+      if (pg_ && java && d.domain == Domain::Stamp && typeIs(columnType, "TIMESTAMPTZ"))
+        out.push_back(textLiteral(s.text));
       // What the attribute's type holds of it.
       const bool holdsDate = d.domain != Domain::Time, holdsTime = d.domain != Domain::Date;
       const bool midnight = !m->hasTime || (!m->hour && !m->minute && !m->second &&

@@ -108,11 +108,11 @@ TEST_F(JavaPgTest, NegativeZerosAndRangeEndsAreWrittenBackAsTheyWereOrRefused) {
 
 // Whole numbers a float or a double is (2^31, 2^53, -2^63) beyond its
 // shortest digits, dates of time-stamp columns at infinity and before the
-// common era, which a java.sql.Date holds as the driver reads them, and the
-// earlier of the two instants a zone's clocks show the same time of day
-// for, which a Timestamp cannot stand for (in New York; Lord Howe passes
-// that instant once). Each is written back and copied as it was, or fails
-// naming its column.
+// common era, which a java.sql.Date holds as the driver reads them, and
+// both instants of the hour the clocks go back in New York (05:30Z and
+// 06:30Z) and of the half hour they go back on Lord Howe (14:30Z and
+// 15:00Z), which a Timestamp holds as instants in either zone. Each is
+// written back and copied as it was, or fails naming its column.
 TEST_F(JavaPgTest, WholeFloatsDateEndsAndRepeatedHoursAreWrittenBackAsTheyWereOrRefused) {
   const std::vector<ValueKind> cases = {
       {"BIGINT", sqlBigint, "Float", "2147483648", true},
@@ -126,8 +126,10 @@ TEST_F(JavaPgTest, WholeFloatsDateEndsAndRepeatedHoursAreWrittenBackAsTheyWereOr
       {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'4713-01-01 00:00:00 BC'", true},
       {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'4713-01-01 10:00:00 BC'", false},
       {"TIMESTAMPTZ", sqlTimestamp, "java.sql.Date", "'infinity'", true},
-      {"TIMESTAMPTZ", sqlTimestamp, "Timestamp", "'2024-11-03 05:30:00+00'", true, "NULL", "America/New_York"},
+      {"TIMESTAMPTZ", sqlTimestamp, "Timestamp", "'2024-11-03 05:30:00+00'", true},
       {"TIMESTAMPTZ", sqlTimestamp, "Timestamp", "'2024-11-03 06:30:00+00'", true},
+      {"TIMESTAMPTZ", sqlTimestamp, "Timestamp", "'2024-04-06 14:30:00+00'", true},
+      {"TIMESTAMPTZ", sqlTimestamp, "Timestamp", "'2024-04-06 15:00:00+00'", true},
   };
   const kiv::testing::PgDatabase database("kivwhole");
   auto shell = [&](const std::string& sql) {

@@ -169,8 +169,7 @@ protected:
   // definition, which the model knows by odbcType, read as javaType; the
   // value an SQL literal; filler what the column holds in the other rows
   // (anything but NULL makes the column NOT NULL); held whether the class
-  // can hold the value, else it must fail naming the column (in every
-  // zone, or in refusedIn only).
+  // can hold the value, else it must fail naming the column.
   struct ValueKind {
     std::string definition;
     short odbcType;
@@ -178,7 +177,6 @@ protected:
     std::string value;
     bool held;
     std::string filler = "NULL";
-    std::string refusedIn;  // a time zone where a held value is refused instead
   };
 
   // The table "kinds" (id, note, one column per case; row k holds case k's
@@ -241,7 +239,7 @@ protected:
         SCOPED_TRACE(c.definition + " as " + c.javaType + ": " + c.value);
         const std::string id = std::to_string(k + 1);
         std::string row = before[k];
-        if (c.held && c.refusedIn != zone) {
+        if (c.held) {
           EXPECT_EQ(output[k], id + ": 1 1");
           row.replace(row.find("|n|"), 3, "|x|");
           copies.push_back(std::to_string(k + 1001) + row.substr(row.find('|')));

@@ -824,13 +824,8 @@ public class OrdersDatastore implements AutoCloseable {
   // without its offset, infinity as a stand-in date), read from its column
   // as the attribute's type by the column readers, which take the value
   // only where the type holds it exactly; a refusal names the output.
-  // A zoned time stamp read as a Timestamp is taken in either instant of
-  // the hour the clocks go back, which a column's reader refuses the
-  // earlier of: a call's argument goes as the instant with its offset,
-  // which the routine takes as itself.
   static Object readOutput(ResultSet rs, int index, String name, String type) throws SQLException {
     boolean stamp = rs.getMetaData().getColumnType(index) == Types.TIMESTAMP;
-    boolean zoned = "timestamptz".equals(rs.getMetaData().getColumnTypeName(index));
     try {
       switch (type) {
         case "Boolean": return readBoolean(rs, index, type);
@@ -844,7 +839,7 @@ public class OrdersDatastore implements AutoCloseable {
         case "String": return readString(rs, index);
         case "java.sql.Date": return stamp ? readDateOfTimestamp(rs, index) : readDate(rs, index);
         case "Time": return stamp ? readTimeOfTimestamp(rs, index) : readTime(rs, index);
-        case "Timestamp": return zoned ? read(rs, index, type, () -> rs.getTimestamp(index)) : readTimestamp(rs, index);
+        case "Timestamp": return readTimestamp(rs, index);
         default: return rs.getObject(index);
       }
     } catch (SQLException e) {
@@ -1044,7 +1039,8 @@ public class OrdersDatastore implements AutoCloseable {
     }
     if (text == null) {
       Timestamp stamp = read(rs, index, type, () -> rs.getTimestamp(index));
-      if (stamp != null && "timestamptz".equals(rs.getMetaData().getColumnTypeName(index))) {
+      if (stamp != null && !"Timestamp".equals(type)
+          && "timestamptz".equals(rs.getMetaData().getColumnTypeName(index))) {
         requireOwnInstant(rs, index, type, stamp);
       }
       return stamp;
@@ -1066,11 +1062,13 @@ public class OrdersDatastore implements AutoCloseable {
     return value;
   }
 
-  // A Timestamp stands for a date and a time of day in the program's zone.
-  // Where the clocks go back, that zone passes one time of day twice, and
-  // the database reads it (and the Timestamp's text) as the later of the
-  // two instants: an instant of a zoned column that is the earlier one
-  // fails naming the column, as a Timestamp would stand for the other.
+  // A Timestamp read from a zoned column holds its instant, and goes back
+  // as that instant with its own offset (bindTimestamp), so it holds both
+  // instants of the hour the clocks go back. A date or a time read from
+  // one goes back rebuilt from its day or time of day in the program's
+  // zone, which stands for the later of two instants that share it: an
+  // instant that is the earlier one fails naming the column, as the date
+  // or time would be written back as the other.
   private static void requireOwnInstant(ResultSet rs, int index, String type, Timestamp stamp)
       throws SQLException {
     LocalDateTime local = stamp.toLocalDateTime();
