@@ -149,7 +149,7 @@ void IDAStatement::execute() {
   const char* direct =
       callsRoutine(text_) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
   queriedRows_.reset();
-  if (direct != nullptr && !outputs_.empty() && runCallAsQuery()) {
+  if (!outputs_.empty() && connection != nullptr && connection->isPostgreSQL() && runCallAsQuery()) {
     setExecuted(true);
     return;
   }
@@ -1006,11 +1006,16 @@ namespace {
 // A call escape ("{ ? = call name(?, ...) }" or "{ call name(...) }") as
 // its routine's query: "SELECT * FROM name(...)" with the arguments of the
 // escape but those whose markers take an output alone (outputOnly), and
-// the numbers of the markers kept, in order. Nothing for any other text,
-// or an argument that holds a marker inside something else.
+// the numbers of the markers kept, in order. A procedure's call,
+// "CALL name(?, ...)", stays one, the server's own statement whose one row
+// holds the procedure's outputs; a marker that takes an output alone there
+// becomes NULL, as a procedure's OUT parameter takes an argument it does
+// not read. Nothing for any other text, or an argument that holds a marker
+// inside something else.
 struct CallQuery {
   std::string text;
   std::vector<unsigned int> inputs;
+  bool procedure = false;
 };
 
 template <class OutputOnly>
@@ -1025,10 +1030,10 @@ std::optional<CallQuery> callAsQuery(std::string_view text, OutputOnly outputOnl
     ++at;
     return true;
   };
-  if (!take('{')) return std::nullopt;
+  const bool procedure = !take('{');
   unsigned int marker = 0;
   skipBlanks();
-  if (at < text.size() && text[at] == '?') {
+  if (!procedure && at < text.size() && text[at] == '?') {
     ++at;
     if (!take('=')) return std::nullopt;
     marker = 1;
@@ -1049,7 +1054,7 @@ std::optional<CallQuery> callAsQuery(std::string_view text, OutputOnly outputOnl
   bool quoted = false;
   while (at < text.size() && (quoted || text[at] != '(')) {
     if (text[at] == '"') quoted = !quoted;
-    if (!quoted && text[at] == '}') return std::nullopt;
+    if (!quoted && (text[at] == '}' || text[at] == ';')) return std::nullopt;
     ++at;
   }
   if (at >= text.size()) return std::nullopt;
@@ -1080,12 +1085,13 @@ std::optional<CallQuery> callAsQuery(std::string_view text, OutputOnly outputOnl
   }
   if (at >= text.size()) return std::nullopt;
   ++at;
-  if (!take('}')) return std::nullopt;
+  if (!procedure && !take('}')) return std::nullopt;
   skipBlanks();
   if (at != text.size()) return std::nullopt;
   arguments.push_back(argument);
   CallQuery query;
-  query.text = "SELECT * FROM " + name + "(";
+  query.procedure = procedure;
+  query.text = (procedure ? "CALL " : "SELECT * FROM ") + name + "(";
   bool any = false;
   for (std::string& each : arguments) {
     const std::size_t first = each.find_first_not_of(" \t\r\n");
@@ -1095,8 +1101,12 @@ std::optional<CallQuery> callAsQuery(std::string_view text, OutputOnly outputOnl
     }
     each = each.substr(first, each.find_last_not_of(" \t\r\n") - first + 1);
     if (each == "?") {
-      if (outputOnly(++marker)) continue;
-      query.inputs.push_back(marker);
+      if (outputOnly(++marker)) {
+        if (!procedure) continue;
+        each = "NULL";
+      } else {
+        query.inputs.push_back(marker);
+      }
     } else if (each.find('?') != std::string::npos) {
       return std::nullopt;
     }
@@ -1153,15 +1163,33 @@ bool IDAStatement::runCallAsQuery() {
   // Described before anything is bound, the query is typed by the server
   // from the routine; one it cannot tell from its overloads yet (ovn of a
   // bigint and of a numeric) fails here, and the call runs as before.
-  // Its columns are named for the outputs they hold (kiv_output_1 ...), so
-  // that a value the fetch refuses is told by the column named.
-  std::string text = query->text + " AS kiv_call(";
-  for (std::size_t at = 1; at <= outputs_.size(); ++at)
-    text += (at > 1 ? ", kiv_output_" : "kiv_output_") + std::to_string(at);
-  IDAQueryStatement statement(datastore_, (text + ")").c_str());
+  // A function's columns are named for the outputs they hold
+  // (kiv_output_1 ...), so that a value the fetch refuses is told by the
+  // column named; a procedure's are named by its parameters.
+  std::string text = query->text;
+  if (!query->procedure) {
+    text += " AS kiv_call(";
+    for (std::size_t at = 1; at <= outputs_.size(); ++at)
+      text += (at > 1 ? ", kiv_output_" : "kiv_output_") + std::to_string(at);
+    text += ")";
+  }
+  IDAQueryStatement statement(datastore_, text.c_str());
   try {
     statement.prepare();
     if (statement.numberOfColumns() != outputs_.size()) return false;
+    // The column reads of a date, time stamp or money take the server's
+    // own text of the value from a query that wraps the statement as a
+    // subquery, which a CALL cannot be; without it the driver's text of
+    // such a column loses an era, a year past 9999 or an offset, or rounds
+    // cents. A procedure with such an output keeps the driver's output
+    // road, which refuses the driver's stand-ins.
+    if (query->procedure)
+      for (unsigned int column = 1; column <= outputs_.size(); ++column) {
+        const IString type = statement.colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME);
+        if (type == "date" || type == "timestamp without time zone" || type == "timestamp" ||
+            type == "timestamp with time zone" || type == "timestamptz" || type == "money")
+          return false;
+      }
   } catch (const IException&) {
     return false;
   }
@@ -1210,13 +1238,27 @@ bool IDAStatement::runCallAsQuery() {
   try {
     fetched = statement.fetchInto(row.get());
   } catch (const IException& e) {
-    // A column the fetch refused is refused as its output.
+    // A column the fetch refused is refused as its output. A function's
+    // column is told by its name (kiv_output_N) as a word of the message;
+    // a procedure's is named by its parameter, which may be any word, and
+    // is told only by the refusal's own words before the type.
     const std::string said = e.text();
-    for (std::size_t at = 0; at < outputs_.size(); ++at) {
-      const std::string name = "kiv_output_" + std::to_string(at + 1);
+    auto isWord = [&said](std::size_t at) {
+      return std::isalnum(static_cast<unsigned char>(said[at])) || said[at] == '_';
+    };
+    auto names = [&](const std::string& name) {
+      const std::string refusal = IDAMessage(IDA_MSG_NOT_READABLE, name.c_str(), "\x01").str();
+      if (said.find(refusal.substr(0, refusal.find('\x01'))) != std::string::npos) return true;
+      if (query->procedure) return false;
       for (std::size_t found = said.find(name); found != std::string::npos; found = said.find(name, found + 1)) {
         const std::size_t end = found + name.size();
-        if (end < said.size() && std::isdigit(static_cast<unsigned char>(said[end]))) continue;
+        if ((found == 0 || !isWord(found - 1)) && (end == said.size() || !isWord(end))) return true;
+      }
+      return false;
+    };
+    for (std::size_t at = 0; at < outputs_.size(); ++at) {
+      const std::string name = row->attributeAt(static_cast<unsigned long>(at + 1)).name().str();
+      if (!name.empty() && names(name)) {
         const Output& output = outputs_[at];
         throwLocated(IDAException(
             IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(*output.attribute.value())),

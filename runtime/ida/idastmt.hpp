@@ -179,10 +179,12 @@ private:
   // row holds the outputs in the order of their parameters: each is read
   // as a result column is, through the same checks, and taken into its
   // output only when all of them read; the inputs are bound as they are
-  // for a column of their SQL type. False, with nothing sent, where the
-  // call cannot run so (another database, a text that is no call escape,
-  // a routine the server cannot tell from its overloads before the values
-  // are bound, a row of another shape); the call then runs as before.
+  // for a column of their SQL type. A procedure's "CALL name(...)" runs as
+  // itself, NULL in place of each marker for an output only. False, with
+  // nothing sent, where the call cannot run so (another database, a text
+  // that is no call, a routine the server cannot tell from its overloads
+  // before the values are bound, a row of another shape, a procedure with
+  // a date, time-stamp or money output); the call then runs as before.
   bool runCallAsQuery();
 
   IBoolean prepared_ = false;

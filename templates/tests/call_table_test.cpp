@@ -15,10 +15,12 @@
 // The routines of a type i: kr<i>(k) returns value k, ko<i>(k, OUT pout)
 // gives it as an output, kio<i>(INOUT pio, OUT seen) gives its argument
 // back with the text it saw, and ki<i>(pin) returns the text of what it
-// was sent. Every call is registered from the catalog and mapped as the
-// call notebook maps it, on the manager of a class of its own per type;
-// both languages run over the same routines. The test fails on every check
-// that does not hold, naming it; each program prints its counts.
+// was sent; the procedures kpo<i>(k, OUT pout) and kpio<i>(INOUT pio, OUT
+// seen) do as ko<i> and kio<i> do, called as procedures are. Every call
+// is registered from the catalog and mapped as the call notebook maps it,
+// on the manager of a class of its own per type; both languages run over
+// the same routines. The test fails on every check that does not hold,
+// naming it; each program prints its counts.
 #include "conversion_oracle.hpp"
 #include "templatetest.hpp"
 
@@ -35,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -79,21 +82,41 @@ const std::vector<TypeCase> kTypes = {
     {"bytea", {"'\\x00ff'", "''"}},
 };
 
-// Checks known to fail, each with why; "*" stands for anything. A check
-// that matches is counted apart and does not fail the test.
+// Checks known to fail, each with why; "*" stands for anything, and a
+// pattern ending in "*" for any text it begins. A check that matches is
+// counted apart and does not fail the test.
 struct KnownFailure {
   const char* language;
   const char* type;
+  const char* direction;
   const char* offered;
   const char* value;
   const char* why;
 };
 
-// Every check holds today; a fault found and not yet mended goes here, e.g.
-// {"C++", "date", "*", "'4713-01-01 BC'", "why it fails"}.
-const std::vector<KnownFailure> kKnownFailures = {};
+// A fault found and not yet mended goes here, e.g.
+// {"C++", "date", "out", "*", "'4713-01-01 BC'", "why it fails"}.
+const std::vector<KnownFailure> kKnownFailures = {
+    // A C++ procedure with a date or time-stamp output reads it through the
+    // driver's output road: a CALL cannot stand as the subquery that gives
+    // the column reads the server's own text of such a value, and psqlODBC
+    // writes none of these as the server does.
+    {"C++", "date", "proc-*", "*", "'4713-01-01 BC'", "the era is lost"},
+    {"C++", "date", "proc-*", "*", "'10000-01-01'", "refused as the driver's stand-in"},
+    {"C++", "date", "proc-*", "*", "'5874897-12-31'", "refused as the driver's stand-in"},
+    {"C++", "date", "proc-*", "*", "'infinity'", "refused as the driver's stand-in"},
+    {"C++", "date", "proc-*", "*", "'-infinity'", "refused as the driver's stand-in"},
+    {"C++", "timestamp", "proc-*", "*", "'infinity'", "read as the driver's stand-in"},
+    {"C++", "timestamp", "proc-*", "*", "'294276-12-31 23:59:59.999999'", "refused as the driver's stand-in"},
+    {"C++", "timestamptz", "proc-*", "*", "'2024-11-03 05:30:00+00'", "the offset is lost"},
+    {"C++", "timestamptz", "proc-*", "*", "'2024-11-03 06:30:00+00'", "the offset is lost"},
+    {"C++", "timestamptz", "proc-*", "*", "'-infinity'", "refused as the driver's stand-in"},
+};
 
-bool matches(const char* pattern, const std::string& text) { return std::string(pattern) == "*" || text == pattern; }
+bool matches(const char* pattern, const std::string& text) {
+  const std::string p = pattern;
+  return p == "*" || text == p || (p.size() > 1 && p.back() == '*' && text.rfind(p.substr(0, p.size() - 1), 0) == 0);
+}
 
 // ------------------------------------------------------------- the oracle
 //
@@ -105,7 +128,9 @@ bool matches(const char* pattern, const std::string& text) { return std::string(
 const Oracle kOracle(SampleDatabase::Pg);
 
 // The directions a value comes back in; each goes back in through ki.
-const char* const kDirections[] = {"return", "out", "inout"};
+const char* const kDirections[] = {"return", "out", "inout", "proc-out", "proc-inout"};
+
+bool isInout(const std::string& direction) { return direction == "inout" || direction == "proc-inout"; }
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
@@ -167,6 +192,10 @@ protected:
              ", OUT seen text) LANGUAGE sql AS $$ SELECT pio, coalesce(CAST(pio AS text), 'NULL') $$;\n";
       sql += "CREATE OR REPLACE FUNCTION ki" + n + "(pin " + t +
              ") RETURNS text LANGUAGE sql AS $$ SELECT coalesce(CAST(pin AS text), 'NULL') $$;\n";
+      sql += "CREATE OR REPLACE PROCEDURE kpo" + n + "(k integer, OUT pout " + t +
+             ") LANGUAGE plpgsql AS $$ BEGIN pout := (" + array + ")[k]; END $$;\n";
+      sql += "CREATE OR REPLACE PROCEDURE kpio" + n + "(INOUT pio " + t +
+             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN seen := coalesce(CAST(pio AS text), 'NULL'); END $$;\n";
       // The oracle reads a money value and a truth value as numbers, and a
       // zoned time stamp as the local time of the program's zone.
       const std::string value = "(" + array + ")[k]";
@@ -259,6 +288,8 @@ protected:
         addCall(cls, "ko" + n, "Out" + m, {{"k", ""}, {"pout", type}});
         addCall(cls, "kio" + n, "Io" + m, {{"pio", type}, {"seen", ""}});
         addCall(cls, "ki" + n, "In" + m, {{"pret", ""}, {"pin", type}});
+        addCall(cls, "kpo" + n, "PrOut" + m, {{"k", ""}, {"pout", type}});
+        addCall(cls, "kpio" + n, "PrIo" + m, {{"pio", type}, {"seen", ""}});
       }
     }
   }
@@ -351,6 +382,17 @@ static void sendBack(IDatastoreBaseCLI& ds, Manager& manager, long (Manager::*in
         std::cout << "out" << at << (output ? " changed " : " error ") << oneLine(e.text()) << "\n";   \
       }                                                                                                \
       if (read) sendBack(ds, manager, &CLS##Manager::In##O, "out" + at, output, "");                   \
+      decltype(secondOf(&CLS##Manager::PrOut##O)) procOutput;                                          \
+      read = false;                                                                                    \
+      try {                                                                                            \
+        manager.PrOut##O(ds, k, procOutput);                                                           \
+        ds.commit();                                                                                   \
+        read = true;                                                                                   \
+      } catch (const IException& e) {                                                                  \
+        ds.rollback();                                                                                 \
+        std::cout << "proc-out" << at << (procOutput ? " changed " : " error ") << oneLine(e.text()) << "\n";\
+      }                                                                                                \
+      if (read) sendBack(ds, manager, &CLS##Manager::In##O, "proc-out" + at, procOutput, "");          \
       if (!returned) continue;                                                                         \
       decltype(firstOf(&CLS##Manager::Io##O)) both = *returned;                                        \
       std::optional<IString> seen;                                                                     \
@@ -365,6 +407,19 @@ static void sendBack(IDatastoreBaseCLI& ds, Manager& manager, long (Manager::*in
       }                                                                                                \
       if (read) sendBack(ds, manager, &CLS##Manager::In##O, "inout" + at, both,                        \
                          (seen ? seen->str() : std::string("NULL")) + "|");                            \
+      decltype(firstOf(&CLS##Manager::PrIo##O)) procBoth = *returned;                                  \
+      std::optional<IString> procSeen;                                                                 \
+      read = false;                                                                                    \
+      try {                                                                                            \
+        manager.PrIo##O(ds, procBoth, procSeen);                                                       \
+        ds.commit();                                                                                   \
+        read = true;                                                                                   \
+      } catch (const IException& e) {                                                                  \
+        ds.rollback();                                                                                 \
+        std::cout << "proc-inout" << at << " error " << oneLine(e.text()) << "\n";                     \
+      }                                                                                                \
+      if (read) sendBack(ds, manager, &CLS##Manager::In##O, "proc-inout" + at, procBoth,               \
+                         (procSeen ? procSeen->str() : std::string("NULL")) + "|");                    \
     }                                                                                                  \
   }
 
@@ -443,6 +498,21 @@ static void sendBack(IDatastoreBaseCLI& ds, Manager& manager, long (Manager::*in
             << "              System.out.println(\"inout" << at << " + \" error \" + oneLine(e));\n            }\n"
             << "            if (b != null) {\n";
         sendBack("inout", "b.getPio()", "String.valueOf(b.getSeen()) + \"|\"");
+        out << "            }\n          }\n";
+        out << "          read = false;\n"
+            << "          var p = (" << cls << "Manager." << cls << "FromPrOut" << m << "Map) null;\n"
+            << "          try {\n            p = manager.prOut" << m << "(k);\n            read = true;\n"
+            << "          } catch (Exception e) {\n"
+            << "            System.out.println(\"proc-out" << at << " + \" error \" + oneLine(e));\n          }\n"
+            << "          if (read) {\n";
+        sendBack("proc-out", "p.getPout()", "\"\"");
+        out << "          }\n          if (r != null && r.getPret() != null) {\n"
+            << "            var c = (" << cls << "Manager." << cls << "FromPrIo" << m << "Map) null;\n"
+            << "            try {\n              c = manager.prIo" << m << "(r.getPret());\n"
+            << "            } catch (Exception e) {\n"
+            << "              System.out.println(\"proc-inout" << at << " + \" error \" + oneLine(e));\n            }\n"
+            << "            if (c != null) {\n";
+        sendBack("proc-inout", "c.getPio()", "String.valueOf(c.getSeen()) + \"|\"");
         out << "            }\n          }\n        }\n";
       }
       out << "      }\n    }\n  }\n";
@@ -475,7 +545,7 @@ static void sendBack(IDatastoreBaseCLI& ds, Manager& manager, long (Manager::*in
       in >> direction >> i >> o >> k;
       std::getline(in, rest);
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-      if (direction == "return" || direction == "out" || direction == "inout")
+      if (std::find(std::begin(kDirections), std::end(kDirections), direction) != std::end(kDirections))
         reports[direction + " " + i + " " + o + " " + k] = rest;
     }
     std::size_t checks = 0, mustBeExact = 0, mustRefuse = 0, known = 0, failing = 0;
@@ -488,19 +558,19 @@ static void sendBack(IDatastoreBaseCLI& ds, Manager& manager, long (Manager::*in
           for (const std::string direction : kDirections) {
             const auto report = reports.find(direction + " " + key);
             // An input-output check runs only with a value read to send.
-            if (report == reports.end() && direction == "inout") continue;
+            if (report == reports.end() && isInout(direction)) continue;
             ++checks;
             ++(holds ? mustBeExact : mustRefuse);
             const std::string parameter = direction == std::string("return") ? "pret"
-                                          : direction == std::string("out")  ? "pout"
-                                                                             : "pio";
+                                          : isInout(direction)               ? "pio"
+                                                                             : "pout";
             const std::string said = report == reports.end() ? "" : report->second;
             std::string why;
             if (report == reports.end()) {
               why = "no report";
             } else if (holds) {
               // The type holds the value: it comes back, byte for byte.
-              const std::string want = (direction == std::string("inout") ? text + "|" : "") + text;
+              const std::string want = (isInout(direction) ? text + "|" : "") + text;
               if (said != "ok " + want) why = "a value the type holds came back as: " + said + " (the server gives " + want + ")";
             } else if (said.rfind("error ", 0) != 0 || !namesParameter(said, parameter)) {
               // It does not: the call of the direction fails naming its
@@ -517,7 +587,8 @@ static void sendBack(IDatastoreBaseCLI& ds, Manager& manager, long (Manager::*in
             bool isKnown = false;
             for (const KnownFailure& k : kKnownFailures)
               isKnown = isKnown || (matches(k.language, language) && matches(k.type, kTypes[i].type) &&
-                                    matches(k.offered, offered_[i][o]) && matches(k.value, kTypes[i].values[v]));
+                                    matches(k.direction, direction) && matches(k.offered, offered_[i][o]) &&
+                                    matches(k.value, kTypes[i].values[v]));
             if (isKnown) {
               ++known;
               std::cout << "known: " << name(language, i, o, v, direction) << ": " << why << "\n";

@@ -88,6 +88,10 @@ CREATE FUNCTION f_nums(k INTEGER, OUT r REAL, OUT x DOUBLE PRECISION, OUT n NUME
   (ARRAY[BIGINT '-9223372036854775808', 9007199254740993])[k] $$;
 CREATE FUNCTION f_back(INOUT b BIGINT, INOUT x DOUBLE PRECISION, OUT seen TEXT) LANGUAGE sql
   AS $$ SELECT b, x, b || ' ' || CAST(x AS text) $$;
+CREATE PROCEDURE p_nums(k INTEGER, OUT r REAL, OUT x DOUBLE PRECISION, OUT n NUMERIC, OUT b BIGINT) LANGUAGE plpgsql
+  AS $$ BEGIN SELECT * INTO r, x, n, b FROM f_nums(k); END $$;
+CREATE PROCEDURE p_back(INOUT b BIGINT, INOUT x DOUBLE PRECISION, OUT seen TEXT) LANGUAGE plpgsql
+  AS $$ BEGIN seen := b || ' ' || CAST(x AS text); END $$;
 )";
 
 // The time stamps that go in, the N-th stored into the row N by the user
@@ -110,7 +114,8 @@ protected:
     ModelSessionTest::SetUp();
     CommandResult made = psql("DROP TABLE IF EXISTS objs CASCADE;\n"
                               "DROP FUNCTION IF EXISTS f_objio, f_text, f_bytes, f_stamp, f_outs, r_time, ov(integer), ov(text),\n"
-                              "  ovn(bigint), ovn(numeric), f_wide, f_digits, f_single, f_edge, f_zoned, f_nums, f_back;\n" +
+                              "  ovn(bigint), ovn(numeric), f_wide, f_digits, f_single, f_edge, f_zoned, f_nums, f_back;\n"
+                              "DROP PROCEDURE IF EXISTS p_nums, p_back;\n" +
                               std::string(kSchema));
     ASSERT_EQ(made.status, 0) << made.output;
   }
@@ -213,6 +218,9 @@ protected:
     addCall(cls, "f_nums", "Nums", false,
             {{"k", styleArgument}, {"r", styleArgument}, {"x", styleArgument}, {"n", styleArgument}, {"b", styleArgument}});
     addCall(cls, "f_back", "Back", false, {{"b", styleArgument}, {"x", styleArgument}, {"seen", styleArgument}});
+    addCall(cls, "p_nums", "PNums", false,
+            {{"k", styleArgument}, {"r", styleArgument}, {"x", styleArgument}, {"n", styleArgument}, {"b", styleArgument}});
+    addCall(cls, "p_back", "PBack", false, {{"b", styleArgument}, {"x", styleArgument}, {"seen", styleArgument}});
     for (MethodObject* call : cls->getSPCManagerList()) {
       const std::vector<OOParamInfo*>& params = call->getParameters();
       if (call->getName() == "Wide") params.front()->setType("long");
@@ -221,13 +229,13 @@ protected:
       if (call->getName() == "Edge")
         for (std::size_t at = 1; at < params.size(); ++at) params[at]->setType("IString");
       if (call->getName() == "Zoned") params.front()->setType("ITimeStamp");
-      if (call->getName() == "Nums") {
+      if (call->getName() == "Nums" || call->getName() == "PNums") {
         params[1]->setType("float");
         params[2]->setType("double");
         params[3]->setType("double");
         params[4]->setType("float");
       }
-      if (call->getName() == "Back") {
+      if (call->getName() == "Back" || call->getName() == "PBack") {
         params[0]->setType("double");
         params[1]->setType("float");
       }
@@ -425,15 +433,21 @@ TEST_F(CallValues, CppDateAndTimeStampOutputsReadAsTheirColumns) {
 // call is refused naming that output, every output left as it was. An
 // input-output double goes to a bigint parameter, and a float to a double
 // precision one, as the numbers they are (-2^63 and 2^53 in plain digits),
-// and -0 as -0.
+// and -0 as -0. Procedures of the same parameters (p_nums, p_back) do the
+// same: their row's columns are named by the parameters, and the refusal
+// names the one output refused among them.
 TEST_F(CallValues, CppFloatingOutputsAndArgumentsKeepTheirValues) {
   buildCheck();
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(runCheck("nums 1 2", {"nums "}),
-            "nums 1|-0|-0|nan|-9223372036854775808\nnums 2|refused naming b\n");
   const std::string seen = shell("SELECT CAST(CAST(9007199254740992 AS double precision) AS text)");
-  EXPECT_EQ(runCheck("back", {"back"}), "back|-9223372036854775808 " + seen.substr(0, seen.find('\n')) +
-                                            "|-9223372036854775808|9007199254740992\nback|0 -0|0|-0\n");
+  for (const std::string routine : {"", "p"}) {
+    SCOPED_TRACE(routine.empty() ? "function" : "procedure");
+    EXPECT_EQ(runCheck(routine + "nums 1 2", {routine + "nums "}),
+              routine + "nums 1|-0|-0|nan|-9223372036854775808\n" + routine + "nums 2|refused naming b\n");
+    EXPECT_EQ(runCheck(routine + "back", {routine + "back"}),
+              routine + "back|-9223372036854775808 " + seen.substr(0, seen.find('\n')) + "|-9223372036854775808|" +
+                  "9007199254740992\n" + routine + "back|0 -0|0|-0\n");
+  }
 }
 
 }  // namespace

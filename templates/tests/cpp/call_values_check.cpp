@@ -52,6 +52,9 @@
 //                                   f_back with input-output B (a double) and
 //                                   X (a float): what the routine saw, and
 //                                   what came back
+//   call_values_check DSN pnums K... / pback  the same of the procedures
+//                                   p_nums and p_back (PNums, PBack), each
+//                                   line starting "pnums" / "pback"
 //
 // Prints "all checks passed" when every check holds; exit status 1
 // otherwise.
@@ -260,33 +263,34 @@ int main(int argc, char** argv) {
           std::cout << "zoned " << argv[at] << "|" << (named && !result ? "refused naming result" : e.text()) << "\n";
         }
       }
-    } else if (run == "nums") {
+    } else if (run == "nums" || run == "pnums") {
+      const bool procedure = run == "pnums";
       for (int at = 3; at < argc; ++at) {
-        step = std::string("f_nums(") + argv[at] + ")";
+        step = std::string(procedure ? "p_nums(" : "f_nums(") + argv[at] + ")";
         std::optional<float> r, b;
         std::optional<double> x, n;
         try {
-          manager.Nums(datastore, std::stoi(argv[at]), r, x, n, b);
-          std::cout << "nums " << argv[at] << "|" << fixed(r) << "|" << fixed(x) << "|" << fixed(n) << "|" << fixed(b)
-                    << "\n";
+          (manager.*(procedure ? &ObjManager::PNums : &ObjManager::Nums))(datastore, std::stoi(argv[at]), r, x, n, b);
+          std::cout << run << " " << argv[at] << "|" << fixed(r) << "|" << fixed(x) << "|" << fixed(n) << "|"
+                    << fixed(b) << "\n";
         } catch (const IException& e) {
           datastore.rollback();
           const bool named = std::string(e.text()).find("parameter b ") != std::string::npos;
-          std::cout << "nums " << argv[at] << "|" << (named && !r && !x && !n && !b ? "refused naming b" : e.text())
-                    << "\n";
+          std::cout << run << " " << argv[at] << "|"
+                    << (named && !r && !x && !n && !b ? "refused naming b" : e.text()) << "\n";
         }
       }
-    } else if (run == "back") {
+    } else if (run == "back" || run == "pback") {
       // Each pair goes in and comes back: -2^63 as a double to a bigint and
       // 2^53 + 1 (2^53 as a float) to a double precision, then 0 and -0.
       const std::pair<double, float> pairs[] = {{-9223372036854775808.0, 9007199254740993.0f}, {0.0, -0.0f}};
       for (const auto& [big, single] : pairs) {
-        step = "f_back";
+        step = run == "pback" ? "p_back" : "f_back";
         std::optional<double> b = big;
         std::optional<float> x = single;
         std::optional<IString> seen;
-        manager.Back(datastore, b, x, seen);
-        std::cout << "back|" << (seen ? seen->str() : std::string("NULL")) << "|" << fixed(b) << "|" << fixed(x) << "\n";
+        (manager.*(run == "pback" ? &ObjManager::PBack : &ObjManager::Back))(datastore, b, x, seen);
+        std::cout << run << "|" << (seen ? seen->str() : std::string("NULL")) << "|" << fixed(b) << "|" << fixed(x) << "\n";
       }
     } else {
       check(false, "a known step, not " + run);
