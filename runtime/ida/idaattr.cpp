@@ -966,6 +966,16 @@ IDAColumnBinding IDAAttribute::columnBinding(unsigned int number) const {
 
 namespace {
 
+// The binding with the value's buffer given in another form (its text, its
+// exact double...), the SQL type it goes as left to the caller.
+IDAParameterBinding withForm(IDAParameterBinding binding, const IDADataValue::ParameterForm& form) {
+  binding.cType = form.cType;
+  binding.buffer = form.buffer;
+  binding.bufferLength = static_cast<SQLLEN>(form.size);
+  binding.indicator = form.indicator;
+  return binding;
+}
+
 // An input time stamp goes to a database that keeps time stamps as text as
 // that text in the database's own form: its driver would write the
 // structure with exactly three digits of fraction, so a key stored without
@@ -989,11 +999,8 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
       const IDADataValue::ParameterForm form = dynamic_cast<IDADoubleValue*>(value) != nullptr
                                                    ? static_cast<IDADoubleValue*>(value)->wholeTextForm()
                                                    : static_cast<IDAFloatValue*>(value)->wholeTextForm();
-      binding.cType = form.cType;
+      binding = withForm(binding, form);
       binding.sqlType = columnType;
-      binding.buffer = form.buffer;
-      binding.bufferLength = static_cast<SQLLEN>(form.size);
-      binding.indicator = form.indicator;
       binding.columnSize = static_cast<SQLULEN>(*form.indicator);
       return binding;
     }
@@ -1010,11 +1017,8 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
       const IDADataValue::ParameterForm form = dynamic_cast<IDADoubleValue*>(value) != nullptr
                                                    ? static_cast<IDADoubleValue*>(value)->serverTextForm()
                                                    : static_cast<IDAFloatValue*>(value)->serverTextForm();
-      binding.cType = form.cType;
+      binding = withForm(binding, form);
       binding.sqlType = columnType;
-      binding.buffer = form.buffer;
-      binding.bufferLength = static_cast<SQLLEN>(form.size);
-      binding.indicator = form.indicator;
       binding.columnSize = static_cast<SQLULEN>(*form.indicator);
       return binding;
     }
@@ -1049,10 +1053,7 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
       statement->connection() != nullptr && statement->connection()->isPostgreSQL() &&
       (binding.sqlType.asStorage() == IDABase::KIV_FLOAT || binding.sqlType.asStorage() == IDABase::KIV_DOUBLE)) {
     const IDADataValue::ParameterForm form = single->exactDoubleForm();
-    binding.cType = form.cType;
-    binding.buffer = form.buffer;
-    binding.bufferLength = static_cast<SQLLEN>(form.size);
-    binding.indicator = form.indicator;
+    binding = withForm(binding, form);
     return binding;
   }
   const bool sqlite = binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
@@ -1092,11 +1093,8 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
         const IDADataValue::ParameterForm form = digits   ? (single ? single->wholeTextForm() : twice->wholeTextForm())
                                                  : single ? single->exactDoubleForm()
                                                           : twice->IDADataValue::parameterForm();
-        binding.cType = form.cType;
+        binding = withForm(binding, form);
         binding.sqlType = digits ? IDABase::KIV_BIGINT : IDABase::KIV_DOUBLE;
-        binding.buffer = form.buffer;
-        binding.bufferLength = static_cast<SQLLEN>(form.size);
-        binding.indicator = form.indicator;
         break;
       }
       case IDABase::KIV_FLOAT:
@@ -1112,11 +1110,8 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
         // 0.100000001490116).
         if (single != nullptr && whole) {
           const IDADataValue::ParameterForm form = single->exactDoubleForm();
-          binding.cType = form.cType;
+          binding = withForm(binding, form);
           binding.sqlType = IDABase::KIV_DOUBLE;
-          binding.buffer = form.buffer;
-          binding.bufferLength = static_cast<SQLLEN>(form.size);
-          binding.indicator = form.indicator;
         }
         break;
       case IDABase::KIV_CHAR:
@@ -1130,11 +1125,8 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
         // number (1.84467440737096e19 for 2^64).
         if (single != nullptr && IDAFloatValue::fifteenDigitText(single->value())) {
           const IDADataValue::ParameterForm form = single->exactDoubleForm();
-          binding.cType = form.cType;
+          binding = withForm(binding, form);
           binding.sqlType = IDABase::KIV_DOUBLE;
-          binding.buffer = form.buffer;
-          binding.bufferLength = static_cast<SQLLEN>(form.size);
-          binding.indicator = form.indicator;
         }
         break;
       default:
@@ -1147,10 +1139,7 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
       statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText())
     return binding;
   const IDADataValue::ParameterForm form = stamp->storedTextForm(binding.sqlType.asStorage() == IDABase::KIV_DATE);
-  binding.cType = form.cType;
-  binding.buffer = form.buffer;
-  binding.bufferLength = static_cast<SQLLEN>(form.size);
-  binding.indicator = form.indicator;
+  binding = withForm(binding, form);
   return binding;
 }
 
