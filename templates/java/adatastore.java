@@ -298,11 +298,14 @@ public class $class->name$Datastore implements AutoCloseable {
   }
 
   // A float, double or decimal number for a character column, as the text
-  // it is read from (numberText, on SQLite sqliteNumberText): the drivers
-  // would write their own text of it ("12.0" for 12, "1E+3" or "1000" for
-  // 1E+3).
+  // it is read from (numberText; on SQLite sqliteNumberText; a float or
+  // double on PostgreSQL serverNumberText): the drivers would write their
+  // own text of it ("12.0" for 12, "1E+3" or "1000" for 1E+3).
   static void bindNumberAsText(PreparedStatement st, int index, Number value) throws SQLException {
-    bindUntypedText(st, index, value == null ? null : onSqlite(st) ? sqliteNumberText(value) : numberText(value));
+    bindUntypedText(st, index, value == null ? null
+        : onSqlite(st) ? sqliteNumberText(value)
+        : onPostgresql(st) && !(value instanceof java.math.BigDecimal) ? serverNumberText(value)
+        : numberText(value));
   }
 
   // A whole number (Byte, Short, Integer, Long) for a character column. On
@@ -399,6 +402,37 @@ public class $class->name$Datastore implements AutoCloseable {
     return same ? text : own;
   }
 
+  // The text PostgreSQL writes for a float or double as a double precision
+  // value, which its character columns hold of such a number: the shortest
+  // digits that read back as it, plain from 0.0001 up to below 10^15 and in
+  // exponent form beyond ("1.8446744073709552e+19", "1e+20", "1e-05"), "-0"
+  // for a zero with a sign, "Infinity", "-Infinity" and "NaN". A float
+  // stands for the number it is written as (floatDigits: 1e20f as 1e+20,
+  // 2^24 as 16777216, 0.1f as 0.1). Java's own text ("1.8446744073709552E19",
+  // "1.0E20") is none the server writes, and would not compare equal to
+  // the server's text of the same number in a key.
+  private static String serverNumberText(Number value) {
+    double number = value.doubleValue();
+    if (Double.isNaN(number)) {
+      return "NaN";
+    }
+    if (Double.isInfinite(number)) {
+      return number > 0 ? "Infinity" : "-Infinity";
+    }
+    if (number == 0) {
+      return 1 / number < 0 ? "-0" : "0";
+    }
+    java.math.BigDecimal digits = shortestDigits(
+        value instanceof Float ? floatDigits((Float) value).doubleValue() : number, false).stripTrailingZeros();
+    String unscaled = digits.unscaledValue().abs().toString();
+    int exponent = unscaled.length() - 1 - digits.scale();
+    if (exponent >= -4 && exponent < 15) {
+      return digits.toPlainString();
+    }
+    return (number < 0 ? "-" : "") + unscaled.charAt(0) + (unscaled.length() > 1 ? "." + unscaled.substring(1) : "")
+        + "e" + (exponent < 0 ? "-" : "+") + (Math.abs(exponent) < 10 ? "0" : "") + Math.abs(exponent);
+  }
+
   // SQLite's text of a double in its exponent form, 15 significant digits
   // without trailing zeros ("1.0e+20", "1.23456789012346e+19"), or null
   // where SQLite writes the double without an exponent (from 1e-4 to 1e15).
@@ -426,13 +460,19 @@ public class $class->name$Datastore implements AutoCloseable {
   // A number's text in a character column: only the text numberText writes
   // for the number it spells, so that the number goes back as the same text
   // ("12", not "12.0", "012", " 12" or "1e3"; a PostgreSQL CHAR column's
-  // padding aside). NaN and the infinities are no numbers here.
+  // padding aside). NaN and the infinities are no numbers here, but in a
+  // PostgreSQL character column, where a float or double is the text
+  // serverNumberText writes ("1e+20", "Infinity", not "1.0E20" or
+  // "100000000000000000000"), which the server writes of the number too.
   private static Number textNumber(ResultSet rs, int index, String type, String text, String kind)
       throws SQLException {
     boolean sqlite = onSqlite(rs.getStatement());
-    if (!sqlite && rs.getMetaData().getColumnType(index) == Types.CHAR) {
+    int columnType = rs.getMetaData().getColumnType(index);
+    if (!sqlite && columnType == Types.CHAR) {
       text = text.stripTrailing();
     }
+    boolean server = !sqlite && !kind.equals("BigDecimal") && onPostgresql(rs.getStatement())
+        && (columnType == Types.CHAR || columnType == Types.VARCHAR || columnType == Types.LONGVARCHAR);
     Number number;
     try {
       if (sqlite && !kind.equals("BigDecimal") && (text.equals("Inf") || text.equals("-Inf"))
@@ -450,6 +490,12 @@ public class $class->name$Datastore implements AutoCloseable {
       }
     } catch (NumberFormatException e) {
       throw unreadable(rs, index, type, "22018", e);
+    }
+    if (server) {
+      if (!serverNumberText(number).equals(text)) {
+        throw unreadable(rs, index, type, "22018", null);
+      }
+      return number;
     }
     if (Double.isNaN(number.doubleValue()) || Double.isInfinite(number.doubleValue())
         || !(sqlite ? sqliteNumberText(number) : numberText(number)).equals(text)) {

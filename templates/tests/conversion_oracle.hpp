@@ -334,12 +334,13 @@ public:
       } else if (std::isinf(x)) {
         out.push_back(pg_ ? std::string("CAST('") + (x < 0 ? "-" : "") + "Infinity' AS float8)" : x < 0 ? "-9e999" : "9e999");
       }
-      // A C++ class gives a character column of PostgreSQL the server's
-      // own text of the double, and no other spelling of it.
+      // A class gives a character column of PostgreSQL the server's own
+      // text of the double, and no other spelling of it (not the digits
+      // of a numeric, 18446744073709551616, nor "1e+14" for 100000000000000).
       const bool character = typeIs(columnType, "CHAR") || typeIs(columnType, "VARCHAR") || typeIs(columnType, "TEXT");
       for (const std::string& text : texts) {
         if (pg_) {
-          if (java || !character) numberLiterals(text, out, false);
+          if (!character) numberLiterals(text, out, false);
           out.push_back("CAST('" + text + "' AS float8)");
         } else {
           // A double goes out as a real, as an integer where it is whole,

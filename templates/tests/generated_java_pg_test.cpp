@@ -111,7 +111,10 @@ TEST_F(JavaPgTest, NegativeZerosAndRangeEndsAreWrittenBackAsTheyWereOrRefused) {
 // common era, which a java.sql.Date holds as the driver reads them, and
 // both instants of the hour the clocks go back in New York (05:30Z and
 // 06:30Z) and of the half hour they go back on Lord Howe (14:30Z and
-// 15:00Z), which a Timestamp holds as instants in either zone. Each is
+// 15:00Z), which a Timestamp holds as instants in either zone. In a
+// character column a float or a double holds the server's own text of the
+// number (exponent form from 10^15 on, the infinities and NaN spelled
+// out), and no other spelling of it. Each is
 // written back and copied as it was, or fails naming its column.
 TEST_F(JavaPgTest, WholeFloatsDateEndsAndRepeatedHoursAreWrittenBackAsTheyWereOrRefused) {
   const std::vector<ValueKind> cases = {
@@ -121,6 +124,19 @@ TEST_F(JavaPgTest, WholeFloatsDateEndsAndRepeatedHoursAreWrittenBackAsTheyWereOr
       {"DOUBLE PRECISION", sqlDouble, "Float", "9007199254740993", true},
       {"BIGINT", sqlBigint, "Double", "-9223372036854775808", true},
       {"NUMERIC", sqlNumeric, "Double", "1e23", true},
+      {"VARCHAR(30)", sqlVarchar, "Double", "'1.8446744073709552e+19'", true},
+      {"VARCHAR(30)", sqlVarchar, "Double", "'18446744073709552000'", false},
+      {"VARCHAR(30)", sqlVarchar, "Double", "'1.0E20'", false},
+      {"VARCHAR(30)", sqlVarchar, "double", "'-1.5e+300'", true, "'0'"},
+      {"VARCHAR(30)", sqlVarchar, "Double", "'1e-05'", true},
+      {"VARCHAR(30)", sqlVarchar, "Double", "'0.00001'", false},
+      {"VARCHAR(30)", sqlVarchar, "Double", "'100000000000000'", true},
+      {"VARCHAR(30)", sqlVarchar, "Double", "'NaN'", true},
+      {"TEXT", sqlLongvarchar, "Float", "'1e+20'", true},
+      {"TEXT", sqlLongvarchar, "Float", "'1.0000000200408773e+20'", false},
+      {"TEXT", sqlLongvarchar, "float", "'16777216'", true, "'0'"},
+      {"TEXT", sqlLongvarchar, "Float", "'-Infinity'", true},
+      {"TEXT", sqlLongvarchar, "Float", "'Inf'", false},
       {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'infinity'", true},
       {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'-infinity'", true},
       {"TIMESTAMP", sqlTimestamp, "java.sql.Date", "'4713-01-01 00:00:00 BC'", true},
