@@ -224,14 +224,18 @@ bindParameter(class, v, idx, expr, columnPlace) {
 -- type (PostgreSQL's money under DOUBLE, an interval under VARCHAR), and
 -- a text stream, as it goes for a column: sent as VARCHAR, the database
 -- would find no routine of a parameter of another type that takes text.
+-- A float or a double for a character parameter goes as the text it is
+-- read from there, as for a column (the server's own text on PostgreSQL).
 bindCallArgument(class, v, idx, expr) {
   if (v->type == "DAIOStream") {
     class->name /*.DAIOStream.bindColumn(st, $idx$, $expr$, */ javaString(streamKind(&v)) /*);*/
+  } else { if (isTextSqlType(v->SQLType) == "true" && " Float Double " contains " " + wrapperOf(v->type) + " ") {
+    class->name /*Datastore.bindNumberAsText(st, $idx$, $expr$);*/
   } else { if (v->UDTName == "" && naturalCallType(&v) == "true") {
     bindParameter(&class, &v, idx, expr, "false")
   } else {
     class->name /*Datastore.bindCallText(st, $idx$, $expr$);*/
-  } }
+  } } }
 }
 
 -- The stream kind of value set v: an attribute's own, and for an argument
