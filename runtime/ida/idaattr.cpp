@@ -984,39 +984,29 @@ IDAParameterBinding withForm(IDAParameterBinding binding, const IDADataValue::Pa
 // text (".000" added, microseconds cut).
 IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* value, IDASQLStatement* statement,
                                  IDABase::SQLType columnType) {
-  // A whole double or float goes to an integer column of PostgreSQL as the
-  // digits of the whole number it is: the driver writes a double with 17
-  // digits, and beyond them in exponent form (-9.2233720368547758e+18),
-  // which the server reads as no integer.
-  if ((dynamic_cast<IDADoubleValue*>(value) != nullptr || dynamic_cast<IDAFloatValue*>(value) != nullptr) &&
-      !value->isNull() && binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
+  // A double or float goes to PostgreSQL in the form its column reads back
+  // as the same number: to an integer column a whole one as the digits of
+  // the whole number it is (the driver writes a double with 17 digits, and
+  // beyond them in exponent form, -9.2233720368547758e+18, which the server
+  // reads as no integer); to a character column as the server's own text
+  // of the number (IDAFloatingKind::serverText), the text it is read from
+  // there (SQLite's forms, "1.84467440737096e+19" or "Inf", would read back
+  // as another number or as none).
+  auto* twice = dynamic_cast<IDADoubleValue*>(value);
+  auto* single = dynamic_cast<IDAFloatValue*>(value);
+  if ((twice != nullptr || single != nullptr) && !value->isNull() &&
+      binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
       statement->connection() != nullptr && statement->connection()->isPostgreSQL()) {
     const double number = value->toDouble();
     const short type = columnType.asStorage();
-    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e40 &&
-        (type == IDABase::KIV_TINYINT || type == IDABase::KIV_SMALLINT || type == IDABase::KIV_INTEGER ||
-         type == IDABase::KIV_BIGINT)) {
-      const IDADataValue::ParameterForm form = dynamic_cast<IDADoubleValue*>(value) != nullptr
-                                                   ? static_cast<IDADoubleValue*>(value)->wholeTextForm()
-                                                   : static_cast<IDAFloatValue*>(value)->wholeTextForm();
-      binding = withForm(binding, form);
-      binding.sqlType = columnType;
-      binding.columnSize = static_cast<SQLULEN>(*form.indicator);
-      return binding;
-    }
-  }
-  // A double or float goes to a character column of PostgreSQL as the
-  // server's own text of the number (IDAFloatingKind::serverText), the
-  // text it is read from there: SQLite's forms ("1.84467440737096e+19",
-  // "Inf") would read back as another number or as none.
-  if ((dynamic_cast<IDADoubleValue*>(value) != nullptr || dynamic_cast<IDAFloatValue*>(value) != nullptr) &&
-      !value->isNull() && binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
-      statement->connection() != nullptr && statement->connection()->isPostgreSQL()) {
-    const short type = columnType.asStorage();
-    if (type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR) {
-      const IDADataValue::ParameterForm form = dynamic_cast<IDADoubleValue*>(value) != nullptr
-                                                   ? static_cast<IDADoubleValue*>(value)->serverTextForm()
-                                                   : static_cast<IDAFloatValue*>(value)->serverTextForm();
+    const bool whole = std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e40 &&
+                       (type == IDABase::KIV_TINYINT || type == IDABase::KIV_SMALLINT ||
+                        type == IDABase::KIV_INTEGER || type == IDABase::KIV_BIGINT);
+    const bool character =
+        type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
+    if (whole || character) {
+      const IDADataValue::ParameterForm form = whole ? (twice ? twice->wholeTextForm() : single->wholeTextForm())
+                                                     : (twice ? twice->serverTextForm() : single->serverTextForm());
       binding = withForm(binding, form);
       binding.sqlType = columnType;
       binding.columnSize = static_cast<SQLULEN>(*form.indicator);
@@ -1047,8 +1037,7 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   // whole number it is, as it goes to an integer column: the double of its
   // shortest text is another number (9007199254740992 as 9.007199e15).
   // Any other float goes as its shortest text (0.1), as elsewhere.
-  if (auto* single = dynamic_cast<IDAFloatValue*>(value);
-      single != nullptr && !single->isNull() && binding.parameterType == IDABase::KIV_PARAM_INPUT &&
+  if (single != nullptr && !single->isNull() && binding.parameterType == IDABase::KIV_PARAM_INPUT &&
       std::isfinite(single->value()) && single->value() == std::trunc(single->value()) && statement != nullptr &&
       statement->connection() != nullptr && statement->connection()->isPostgreSQL() &&
       (binding.sqlType.asStorage() == IDABase::KIV_FLOAT || binding.sqlType.asStorage() == IDABase::KIV_DOUBLE)) {
@@ -1073,12 +1062,9 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
     }
     return binding;
   }
-  if (sqlite && !value->isNull() &&
-      (dynamic_cast<IDAFloatValue*>(value) != nullptr || dynamic_cast<IDADoubleValue*>(value) != nullptr)) {
+  if (sqlite && !value->isNull() && (single != nullptr || twice != nullptr)) {
     const double number = value->toDouble();
     const bool whole = std::isfinite(number) && number == std::trunc(number);
-    auto single = dynamic_cast<IDAFloatValue*>(value);
-    auto twice = dynamic_cast<IDADoubleValue*>(value);
     switch (columnType.asStorage()) {
       case IDABase::KIV_BIT:
       case IDABase::KIV_TINYINT:
