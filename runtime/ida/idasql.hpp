@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class IDynamicLinkLibrary;
 class IDASQLEnvironment;
@@ -453,6 +454,8 @@ public:
                      IDABase::SQLCType cType, IDABase::SQLType sqlType, long precision,
                      short scale, void* buffer, long bufferLength,
                      IDABase::Indicator& indicator);
+  // The SQL type the parameter was last bound with; 0 for one not bound.
+  short boundSQLType(short parameter) const;
 
   void tables(const char* catalog, const char* schema, const char* table, const char* tableType);
   void columns(const char* catalog, const char* schema, const char* table, const char* column);
@@ -483,6 +486,10 @@ public:
                      SQLLEN* stringLength, IDABase::Indicator& indicator);
   void bindFileToParam(unsigned short parameter, IDABase::SQLType sqlType, const char* fileName,
                        SQLUINTEGER* fileOptions, IDABase::Indicator& indicator);
+
+private:
+  // The SQL type of each parameter bound, by its number from 1.
+  std::vector<short> boundTypes_;
 };
 
 // The large-object locator calls. A locator is given by its C type (31 BLOB,

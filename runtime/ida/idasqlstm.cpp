@@ -478,6 +478,16 @@ void IDASQLStatement::bindParameter(short parameter, IDABase::ParameterType para
                      "," + IString(static_cast<long>(indicator)) + "}]";
     checkRC(rc, "[SQLBindParameter]", detail);
   }
+  if (parameter > 0) {
+    if (boundTypes_.size() < static_cast<std::size_t>(parameter)) boundTypes_.resize(static_cast<std::size_t>(parameter));
+    boundTypes_[static_cast<std::size_t>(parameter) - 1] = sqlType.asStorage();
+  }
+}
+
+short IDASQLStatement::boundSQLType(short parameter) const {
+  return parameter > 0 && static_cast<std::size_t>(parameter) <= boundTypes_.size()
+             ? boundTypes_[static_cast<std::size_t>(parameter) - 1]
+             : 0;
 }
 
 void IDASQLStatement::tables(const char* catalog, const char* schema, const char* table,

@@ -6,6 +6,7 @@
 #include "ida/idaexact.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
+#include "ida/idaproctext.hpp"
 #include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
 #include "ida/idavaltm.hpp"
@@ -1016,6 +1017,10 @@ struct CallQuery {
   std::string text;
   std::vector<unsigned int> inputs;
   bool procedure = false;
+  // The routine's name as written, and the arguments of the text in their
+  // places, each with the number of its marker (0 for none).
+  std::string name;
+  std::vector<std::pair<std::string, unsigned int>> arguments;
 };
 
 template <class OutputOnly>
@@ -1091,6 +1096,7 @@ std::optional<CallQuery> callAsQuery(std::string_view text, OutputOnly outputOnl
   arguments.push_back(argument);
   CallQuery query;
   query.procedure = procedure;
+  query.name = name;
   query.text = (procedure ? "CALL " : "SELECT * FROM ") + name + "(";
   bool any = false;
   for (std::string& each : arguments) {
@@ -1100,8 +1106,10 @@ std::optional<CallQuery> callAsQuery(std::string_view text, OutputOnly outputOnl
       return std::nullopt;
     }
     each = each.substr(first, each.find_last_not_of(" \t\r\n") - first + 1);
+    unsigned int place = 0;
     if (each == "?") {
-      if (outputOnly(++marker)) {
+      place = ++marker;
+      if (outputOnly(marker)) {
         if (!procedure) continue;
         each = "NULL";
       } else {
@@ -1110,6 +1118,7 @@ std::optional<CallQuery> callAsQuery(std::string_view text, OutputOnly outputOnl
     } else if (each.find('?') != std::string::npos) {
       return std::nullopt;
     }
+    query.arguments.emplace_back(each, place);
     query.text += (any ? ", " : "") + each;
     any = true;
   }
@@ -1135,6 +1144,65 @@ const char* outputTypeName(const IDADataValue& value) {
 }
 
 }  // namespace
+
+bool IDAStatement::runProcedureBlock(const std::string& name,
+                                     const std::vector<std::pair<std::string, unsigned int>>& written,
+                                     const std::vector<unsigned int>& inputs,
+                                     const std::vector<std::string>& outputTypes) const {
+  IDASQLConnection* connection = sql_->connection();
+  // The inputs' literals, quoted by the server from the values bound as
+  // they are for the call, and the SQL types they were bound with.
+  std::vector<std::string> literals;
+  std::vector<short> sent;
+  if (!inputs.empty()) {
+    std::string quoting = "SELECT ";
+    for (std::size_t at = 0; at < inputs.size(); ++at)
+      quoting += (at > 0 ? ", " : "") + std::string("quote_nullable(CAST(? AS text))");
+    IDASQLStatement quote(connection);
+    unsigned int next = 0;
+    for (unsigned int number : inputs) {
+      const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
+                                         [number](const Output& each) { return each.number == number; });
+      if (argument == arguments_.end()) return false;
+      const IDAAttribute input(argument->attribute);
+      if (argument->sqlType)
+        input.bindParameter(&quote, ++next, IDABase::KIV_PARAM_INPUT, *argument->sqlType);
+      else
+        input.bindParameter(&quote, ++next, IDABase::KIV_PARAM_INPUT);
+    }
+    std::optional<IDAException> cut;
+    quote.execute(cut, quoting.c_str());
+    // fetch() is true at the end of the rows.
+    if (quote.fetch()) return false;
+    for (short column = 1; column <= static_cast<short>(next); ++column) {
+      literals.push_back(quote.getData(column, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str());
+      sent.push_back(quote.boundSQLType(column));
+    }
+  }
+  std::vector<ida::proctext::Argument> arguments;
+  for (const auto& [text, marker] : written) {
+    ida::proctext::Argument argument;
+    argument.text = text;
+    const auto input = std::find(inputs.begin(), inputs.end(), marker);
+    const auto output =
+        std::find_if(outputs_.begin(), outputs_.end(), [marker = marker](const Output& each) { return each.number == marker; });
+    if (marker != 0 && input != inputs.end()) {
+      const auto at = static_cast<std::size_t>(input - inputs.begin());
+      argument.kind = ida::proctext::Argument::input;
+      argument.text = literals[at];
+      argument.type = ida::proctext::sentType(sent[at]).value_or("");
+      argument.initialised = true;
+    }
+    if (marker != 0 && output != outputs_.end()) {
+      argument.kind = ida::proctext::Argument::result;
+      argument.output = static_cast<unsigned int>(output - outputs_.begin() + 1);
+    }
+    arguments.push_back(argument);
+  }
+  IDASQLStatement block(connection);
+  block.executeDirect(ida::proctext::procedureBlock(name, arguments, outputTypes).c_str());
+  return true;
+}
 
 bool IDAStatement::runCallAsQuery() {
   IDASQLConnection* connection = sql_->connection();
@@ -1173,25 +1241,64 @@ bool IDAStatement::runCallAsQuery() {
       text += (at > 1 ? ", kiv_output_" : "kiv_output_") + std::to_string(at);
     text += ")";
   }
-  IDAQueryStatement statement(datastore_, text.c_str());
+  auto statement = std::make_unique<IDAQueryStatement>(datastore_, text.c_str());
+  // A procedure with a date, time-stamp or money output runs in a block
+  // that keeps the server's text of its outputs (idaproctext.hpp): the
+  // types of its variables, and the outputs' names, by column.
+  std::vector<std::string> blockTypes;
+  std::vector<std::string> names;
   try {
-    statement.prepare();
-    if (statement.numberOfColumns() != outputs_.size()) return false;
-    // The column reads of a date, time stamp or money take the server's
-    // own text of the value from a query that wraps the statement as a
-    // subquery, which a CALL cannot be; without it the driver's text of
-    // such a column loses an era, a year past 9999 or an offset, or rounds
-    // cents. A procedure with such an output keeps the driver's output
-    // road, which refuses the driver's stand-ins.
-    if (query->procedure)
+    statement->prepare();
+    if (statement->numberOfColumns() != outputs_.size()) return false;
+    if (query->procedure) {
+      std::vector<std::string> described;
+      bool needsServerText = false;
       for (unsigned int column = 1; column <= outputs_.size(); ++column) {
-        const IString type = statement.colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME);
-        if (type == "date" || type == "timestamp without time zone" || type == "timestamp" ||
-            type == "timestamp with time zone" || type == "timestamptz" || type == "money")
-          return false;
+        const std::string type =
+            statement->colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME).str();
+        needsServerText = needsServerText || type == "date" || type == "timestamp without time zone" ||
+                          type == "timestamp" || type == "timestamp with time zone" || type == "timestamptz" ||
+                          type == "money";
+        described.push_back(type);
       }
+      // Without a type to declare for every output, the driver's output
+      // road refuses the stand-ins it writes for such values.
+      for (std::size_t at = 0; needsServerText && at < described.size(); ++at) {
+        const std::optional<std::string> declared = ida::proctext::declaredType(described[at]);
+        if (!declared) return false;
+        blockTypes.push_back(*declared);
+        IDABase::SQLType type;
+        long precision = 0;
+        short scale = 0;
+        IDABase::Nullable nullable;
+        names.push_back(
+            statement->describeCol(static_cast<unsigned int>(at + 1), type, precision, scale, nullable).str());
+      }
+    }
   } catch (const IException&) {
     return false;
+  }
+  // Empties the setting that held the outputs' texts once they are read,
+  // or refused.
+  struct ClearOutputs {
+    explicit ClearOutputs(IDASQLConnection* on) : connection(on) {}
+    ClearOutputs(const ClearOutputs&) = delete;
+    ClearOutputs& operator=(const ClearOutputs&) = delete;
+    IDASQLConnection* connection;
+    ~ClearOutputs() {
+      try {
+        IDASQLStatement clear(connection);
+        clear.executeDirect(ida::proctext::clearOutputs().c_str());
+      } catch (const IException&) {
+      }
+    }
+  };
+  std::optional<ClearOutputs> clearOutputs;
+  if (!blockTypes.empty()) {
+    if (!runProcedureBlock(query->name, query->arguments, query->inputs, blockTypes)) return false;
+    clearOutputs.emplace(connection);
+    statement = std::make_unique<IDAQueryStatement>(datastore_, ida::proctext::outputsQuery(names, blockTypes).c_str());
+    statement->prepare();
   }
   // Each output's column is fetched as a column read by the output's type
   // is (the generated fetch of a result column).
@@ -1202,41 +1309,41 @@ bool IDAStatement::runCallAsQuery() {
     const auto column = static_cast<unsigned int>(at + 1);
     const bool dateTime = type == IDABase::KIV_DATE || type == IDABase::KIV_TIME || type == IDABase::KIV_TIMESTAMP;
     if (dynamic_cast<const IDADecimalValue*>(&value) != nullptr) {
-      statement.fetchAsDecimal(column);
+      statement->fetchAsDecimal(column);
     } else if (dynamic_cast<const IDAStringValue*>(&value) != nullptr) {
       if (value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
-        statement.fetchAsText(column);
-        if (dateTime) statement.fetchAsStoredText(column);
+        statement->fetchAsText(column);
+        if (dateTime) statement->fetchAsStoredText(column);
       }
     } else if (dynamic_cast<const IDATimeStampValue*>(&value) != nullptr) {
       if (type == IDABase::KIV_DATE)
-        statement.fetchStampOfDate(column);
+        statement->fetchStampOfDate(column);
       else if (type == IDABase::KIV_TIMESTAMP)
-        statement.fetchAsStoredText(column);
+        statement->fetchAsStoredText(column);
     } else if (dynamic_cast<const IDADateValue*>(&value) != nullptr) {
-      if (type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP) statement.fetchAsStoredText(column);
+      if (type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP) statement->fetchAsStoredText(column);
     } else if (dynamic_cast<const IDATimeValue*>(&value) != nullptr) {
-      if (type == IDABase::KIV_TIME) statement.fetchAsStoredText(column);
+      if (type == IDABase::KIV_TIME) statement->fetchAsStoredText(column);
     } else {
-      statement.fetchAsWholeNumber(column);
+      statement->fetchAsWholeNumber(column);
     }
   }
   // The inputs, an input-output one with the value it holds, bound as an
   // input is for a column of the parameter's SQL type.
   unsigned int next = 0;
-  for (unsigned int number : query->inputs) {
+  for (unsigned int number : blockTypes.empty() ? query->inputs : std::vector<unsigned int>()) {
     const Output& argument = *bound(number);
     const IDAAttribute input(argument.attribute);
     if (argument.sqlType)
-      statement.bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
+      statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
     else
-      statement.bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT);
+      statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT);
   }
-  statement.executePreparedDirectly();
-  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  statement->executePreparedDirectly();
+  std::unique_ptr<IDADataObject> row(statement->newResultObject());
   bool fetched = false;
   try {
-    fetched = statement.fetchInto(row.get());
+    fetched = statement->fetchInto(row.get());
   } catch (const IException& e) {
     // A column the fetch refused is refused as its output. A function's
     // column is told by its name (kiv_output_N) as a word of the message;

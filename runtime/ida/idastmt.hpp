@@ -24,7 +24,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class IDAAttribute;
@@ -180,12 +182,23 @@ private:
   // as a result column is, through the same checks, and taken into its
   // output only when all of them read; the inputs are bound as they are
   // for a column of their SQL type. A procedure's "CALL name(...)" runs as
-  // itself, NULL in place of each marker for an output only. False, with
-  // nothing sent, where the call cannot run so (another database, a text
-  // that is no call, a routine the server cannot tell from its overloads
-  // before the values are bound, a row of another shape, a procedure with
-  // a date, time-stamp or money output); the call then runs as before.
+  // itself, NULL in place of each marker for an output only; one with a
+  // date, time-stamp or money output runs in a block that keeps the
+  // server's text of its outputs, read back by a query (idaproctext.hpp).
+  // False, with nothing sent, where the call cannot run so (another
+  // database, a text that is no call, a routine the server cannot tell
+  // from its overloads before the values are bound, a row of another
+  // shape, such a procedure with an output of a type the driver does not
+  // name); the call then runs as before.
   bool runCallAsQuery();
+  // Runs a procedure's call (its name and arguments as written, each with
+  // its marker's number or 0; the markers of its inputs) inside a block
+  // that keeps the server's text of its outputs, each in a variable of its
+  // type (idaproctext.hpp); the inputs go in as literals the server quotes
+  // from their values bound as for the call. False, with the procedure not
+  // run, where an input is not bound.
+  bool runProcedureBlock(const std::string& name, const std::vector<std::pair<std::string, unsigned int>>& written,
+                         const std::vector<unsigned int>& inputs, const std::vector<std::string>& outputTypes) const;
 
   IBoolean prepared_ = false;
   IBoolean executed_ = false;

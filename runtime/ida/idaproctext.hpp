@@ -1,0 +1,72 @@
+// idaproctext.hpp - a PostgreSQL procedure's call run so that the server
+// hands over its own text of the outputs.
+//
+// A procedure's "CALL name(...)" cannot be wrapped as a subquery, the way
+// a query's date, time-stamp and money columns are read as the server's
+// text (idaexact.hpp), and psqlODBC converts such outputs on the way even
+// when asked for text: a date before the common era loses its era, a
+// time stamp of infinity or of a year past 9999 becomes another value, a
+// money amount passes through a double. So such a call runs inside an
+// anonymous block ("DO"): the procedure is called with a variable of its
+// own type for each output, and the block keeps the server's text of each
+// in a setting of the session, as a JSON array. A query then reads the
+// texts back as values of the outputs' types, a row whose columns are
+// read as any query's are, through the same checks.
+//
+// The inputs reach the block as literals that the server itself quoted
+// (quote_nullable of the value bound as it is for the call), typed as the
+// driver types the value it sends, so that the server picks among the
+// procedure's overloads as it does for the call itself.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ida::proctext {
+
+// The setting of the session that holds the outputs' texts between the
+// block and the query that reads them.
+inline constexpr const char* outputsSetting = "kiv.call_outputs";
+
+// The type a variable of the block is declared with for an output column
+// that psqlODBC describes by that type name; nothing for a name that
+// stands for more than one type ("char": character(n) and "char") or for
+// none it knows ("unknown": interval, time with time zone, json, ...).
+std::optional<std::string> declaredType(std::string_view describedName);
+
+// The type psqlODBC gives a parameter it sends for a value bound with the
+// ODBC SQL type; nothing for one it sends untyped (character types,
+// double precision, bit), whose literal the server types by the routine.
+std::optional<std::string> sentType(short sqlType);
+
+// One argument of the call, in its place.
+struct Argument {
+  enum Kind { constant, input, result };
+  Kind kind = constant;
+  // A constant's text as written; an input's literal, quoted by the
+  // server (NULL for none).
+  std::string text;
+  // An input's type as sent; empty where it is sent untyped.
+  std::string type;
+  // An output's place among the outputs, from 1; the variable of an
+  // input-output starts with the literal `text` (initialised).
+  unsigned int output = 0;
+  bool initialised = false;
+};
+
+// The block calling the procedure named (as written in the call) with the
+// arguments, a variable of the type for each output (outputTypes, in the
+// outputs' order), and keeping their texts in outputsSetting.
+std::string procedureBlock(std::string_view name, const std::vector<Argument>& arguments,
+                           const std::vector<std::string>& outputTypes);
+
+// The query reading the kept texts as values of the outputs' types, each
+// column named as its output's parameter.
+std::string outputsQuery(const std::vector<std::string>& names, const std::vector<std::string>& outputTypes);
+
+// The statement that empties the setting again.
+std::string clearOutputs();
+
+}  // namespace ida::proctext
