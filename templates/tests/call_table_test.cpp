@@ -97,20 +97,6 @@ struct KnownFailure {
 // A fault found and not yet mended goes here, e.g.
 // {"C++", "date", "out", "*", "'4713-01-01 BC'", "why it fails"}.
 const std::vector<KnownFailure> kKnownFailures = {
-    // A C++ procedure with a date or time-stamp output reads it through the
-    // driver's output road: a CALL cannot stand as the subquery that gives
-    // the column reads the server's own text of such a value, and psqlODBC
-    // writes none of these as the server does.
-    {"C++", "date", "proc-*", "*", "'4713-01-01 BC'", "the era is lost"},
-    {"C++", "date", "proc-*", "*", "'10000-01-01'", "refused as the driver's stand-in"},
-    {"C++", "date", "proc-*", "*", "'5874897-12-31'", "refused as the driver's stand-in"},
-    {"C++", "date", "proc-*", "*", "'infinity'", "refused as the driver's stand-in"},
-    {"C++", "date", "proc-*", "*", "'-infinity'", "refused as the driver's stand-in"},
-    {"C++", "timestamp", "proc-*", "*", "'infinity'", "read as the driver's stand-in"},
-    {"C++", "timestamp", "proc-*", "*", "'294276-12-31 23:59:59.999999'", "refused as the driver's stand-in"},
-    {"C++", "timestamptz", "proc-*", "*", "'2024-11-03 05:30:00+00'", "the offset is lost"},
-    {"C++", "timestamptz", "proc-*", "*", "'2024-11-03 06:30:00+00'", "the offset is lost"},
-    {"C++", "timestamptz", "proc-*", "*", "'-infinity'", "refused as the driver's stand-in"},
 };
 
 bool matches(const char* pattern, const std::string& text) {
