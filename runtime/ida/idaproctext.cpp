@@ -113,9 +113,14 @@ std::string procedureBlock(std::string_view name, const std::vector<Argument>& a
         declarations += " := " + argument.text;
     declarations += ";\n";
   }
+  // Each text is the one the type's output function writes (a cast to
+  // text would drop the blanks that pad a character(n)); NULL stays NULL.
   std::string texts;
-  for (unsigned int output = 1; output <= outputTypes.size(); ++output)
-    texts += (output > 1 ? ", " : "") + variable(output) + "::text";
+  for (unsigned int output = 1; output <= outputTypes.size(); ++output) {
+    const std::string name = variable(output);
+    texts += (output > 1 ? ", " : "") + std::string("CASE WHEN ") + name + " IS NULL THEN NULL ELSE format('%s', " +
+             name + ") END";
+  }
   const std::string body = "DECLARE\n" + declarations + "BEGIN\n  " + call + "\n  PERFORM set_config('" +
                            outputsSetting + "', json_build_array(" + texts + ")::text, false);\nEND\n";
   // The block is quoted with a tag that its text does not hold.

@@ -1204,6 +1204,23 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
   return true;
 }
 
+std::vector<std::string> IDAStatement::procedureOutputTypes(const std::string& name) const {
+  IDAQueryStatement types(datastore_,
+                          "SELECT format_type(a.t, -1) FROM pg_proc p,"
+                          " unnest(p.proallargtypes, p.proargmodes) WITH ORDINALITY AS a(t, m, n)"
+                          " WHERE p.oid = to_regproc(?) AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n");
+  types.prepare();
+  IDAAttribute procedure("procedure", IDABase::KIV_VARCHAR, static_cast<long>(name.size() + 1), 0,
+                         IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  procedure.setAsString(IString(name.c_str()));
+  types.bindParameter(procedure, 1);
+  types.execute();
+  std::vector<std::string> found;
+  std::unique_ptr<IDADataObject> row(types.newResultObject());
+  while (types.fetchInto(row.get())) found.push_back(row->attributeAt(1).asString().str());
+  return found;
+}
+
 bool IDAStatement::runCallAsQuery() {
   IDASQLConnection* connection = sql_->connection();
   if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
@@ -1261,12 +1278,9 @@ bool IDAStatement::runCallAsQuery() {
                           type == "money";
         described.push_back(type);
       }
-      // Without a type to declare for every output, the driver's output
-      // road refuses the stand-ins it writes for such values.
       for (std::size_t at = 0; needsServerText && at < described.size(); ++at) {
         const std::optional<std::string> declared = ida::proctext::declaredType(described[at]);
-        if (!declared) return false;
-        blockTypes.push_back(*declared);
+        blockTypes.push_back(declared.value_or(""));
         IDABase::SQLType type;
         long precision = 0;
         short scale = 0;
@@ -1274,6 +1288,15 @@ bool IDAStatement::runCallAsQuery() {
         names.push_back(
             statement->describeCol(static_cast<unsigned int>(at + 1), type, precision, scale, nullable).str());
       }
+    }
+    // An output whose type the driver does not name (interval, json, a
+    // character(n) or "char", which it names alike) takes the types of
+    // the procedure's outputs from the catalog; where the name stands for
+    // no one procedure there, the driver's output road refuses the
+    // stand-ins it writes for such values.
+    if (std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end()) {
+      blockTypes = procedureOutputTypes(query->name);
+      if (blockTypes.size() != outputs_.size()) return false;
     }
   } catch (const IException&) {
     return false;

@@ -197,6 +197,10 @@ private:
   // type (idaproctext.hpp); the inputs go in as literals the server quotes
   // from their values bound as for the call. False, with the procedure not
   // run, where an input is not bound.
+  // The types of the outputs of the one procedure of the name (as written
+  // in a call), from the catalog, in their order, as their names declare
+  // them; none where the name stands for no procedure or for several.
+  std::vector<std::string> procedureOutputTypes(const std::string& name) const;
   bool runProcedureBlock(const std::string& name, const std::vector<std::pair<std::string, unsigned int>>& written,
                          const std::vector<unsigned int>& inputs, const std::vector<std::string>& outputTypes) const;
 

@@ -3,6 +3,7 @@
 #include "statement_suite.hpp"
 
 #include <string>
+#include <vector>
 
 namespace stsuite {
 
@@ -104,6 +105,24 @@ TEST_P(StatementDatabase, ProcedureOutputsComeBackAsTheServerWritesThem) {
   overloaded.bindParameter(over, 2, IDABase::KIV_PARAM_OUTPUT);
   overloaded.execute();
   EXPECT_EQ(over.asString(), "10000-01-01");
+
+  // Outputs of types the driver does not name take their types from the
+  // catalog.
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_kinds(OUT c CHAR(3), OUT q \"char\", OUT i INTERVAL, OUT j JSON,"
+                     " OUT d DATE) LANGUAGE plpgsql AS $$ BEGIN c := 'ab'; q := 'x'; i := '1 day 02:00';"
+                     " j := '{\"a\": 1}'; d := '4713-01-01 BC'; END $$");
+  std::vector<IDAAttribute> kinds;
+  for (const char* name : {"c", "q", "i", "j", "d"}) {
+    kinds.push_back(attribute(name, IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT));
+    kinds.back().setAsString(IString(std::string(40, ' ').c_str()));
+  }
+  IDAStatement kindsCall(store_.get(), "CALL pg_temp.st_kinds(?, ?, ?, ?, ?)");
+  kindsCall.prepare();
+  for (unsigned int at = 0; at < kinds.size(); ++at) kindsCall.bindParameter(kinds[at], at + 1, IDABase::KIV_PARAM_OUTPUT);
+  kindsCall.execute();
+  std::vector<std::string> read;
+  for (const IDAAttribute& kind : kinds) read.push_back(kind.asString().str());
+  EXPECT_EQ(read, (std::vector<std::string>{"ab", "x", "1 day 02:00:00", "{\"a\": 1}", "4713-01-01 BC"}));
 
   store_->executeSQL("CREATE TABLE st_committed (v INTEGER)");
   store_->executeSQL("CREATE PROCEDURE pg_temp.st_commits(OUT d DATE) LANGUAGE plpgsql AS $$"
