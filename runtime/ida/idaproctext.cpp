@@ -25,6 +25,30 @@ std::string variable(unsigned int output) {
   return "kiv_output_" + std::to_string(output);
 }
 
+// A text quoted with a dollar tag that it does not hold.
+std::string quoted(const std::string& text) {
+  std::string tag = "$kiv$";
+  for (int more = 1; text.find(tag) != std::string::npos; ++more) tag = "$kiv" + std::to_string(more) + "$";
+  return tag + "\n" + text + tag;
+}
+
+// The texts of the values as their types' output functions write them (a
+// cast to text would drop the blanks that pad a character(n)); NULL stays
+// NULL.
+std::string texts(const std::vector<std::string>& values) {
+  std::string written;
+  for (const std::string& value : values)
+    written += std::string(written.empty() ? "" : ", ") + "CASE WHEN " + value + " IS NULL THEN NULL ELSE format('%s', " +
+               value + ") END";
+  return written;
+}
+
+// The statement of a block that keeps the values as a JSON array in the
+// setting.
+std::string keep(const char* setting, const std::string& values) {
+  return std::string("PERFORM set_config('") + setting + "', json_build_array(" + values + ")::text, false);\n";
+}
+
 }  // namespace
 
 std::optional<std::string> declaredType(std::string_view describedName) {
@@ -113,20 +137,40 @@ std::string procedureBlock(std::string_view name, const std::vector<Argument>& a
         declarations += " := " + argument.text;
     declarations += ";\n";
   }
-  // Each text is the one the type's output function writes (a cast to
-  // text would drop the blanks that pad a character(n)); NULL stays NULL.
-  std::string texts;
-  for (unsigned int output = 1; output <= outputTypes.size(); ++output) {
-    const std::string name = variable(output);
-    texts += (output > 1 ? ", " : "") + std::string("CASE WHEN ") + name + " IS NULL THEN NULL ELSE format('%s', " +
-             name + ") END";
+  std::vector<std::string> values;
+  for (unsigned int output = 1; output <= outputTypes.size(); ++output) values.push_back(variable(output));
+  return "DO " + quoted("DECLARE\n" + declarations + "BEGIN\n  " + call + "\n  " + keep(outputsSetting, texts(values)) +
+                        "END\n");
+}
+
+std::string procedureBlockByName(std::string_view name, const std::vector<Argument>& arguments,
+                                 const std::vector<std::string>& outputNames) {
+  std::string call = "CALL " + std::string(name) + "(";
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const Argument& argument = arguments[at];
+    if (at > 0) call += ", ";
+    if (argument.kind == Argument::constant)
+      call += argument.text;
+    else if (argument.kind == Argument::result && !argument.initialised)
+      call += "NULL";
+    else
+      call += argument.type.empty() ? argument.text : argument.text + "::" + argument.type;
   }
-  const std::string body = "DECLARE\n" + declarations + "BEGIN\n  " + call + "\n  PERFORM set_config('" +
-                           outputsSetting + "', json_build_array(" + texts + ")::text, false);\nEND\n";
-  // The block is quoted with a tag that its text does not hold.
-  std::string tag = "$kiv$";
-  for (int more = 1; body.find(tag) != std::string::npos; ++more) tag = "$kiv" + std::to_string(more) + "$";
-  return "DO " + tag + "\n" + body + tag;
+  call += ")";
+  std::vector<std::string> fields;
+  std::string types;
+  for (const std::string& output : outputNames) {
+    fields.push_back("kiv_row." + quotedName(output));
+    // Named with no length, which declares character(n) as bpchar, not
+    // character(1).
+    types += std::string(types.empty() ? "" : ", ") + "format_type(pg_typeof(" + fields.back() + ")::oid, -1)";
+  }
+  return "DO " + quoted("DECLARE\n  kiv_row record;\nBEGIN\n  EXECUTE " + quoted(call) + " INTO kiv_row;\n  " +
+                        keep(outputsSetting, texts(fields)) + "  " + keep(typesSetting, types) + "END\n");
+}
+
+std::string typesQuery() {
+  return std::string("SELECT json_array_elements_text(CAST(current_setting('") + typesSetting + "') AS json))";
 }
 
 std::string outputsQuery(const std::vector<std::string>& names, const std::vector<std::string>& outputTypes) {
@@ -140,7 +184,8 @@ std::string outputsQuery(const std::vector<std::string>& names, const std::vecto
 }
 
 std::string clearOutputs() {
-  return std::string("SELECT set_config('") + outputsSetting + "', '', false)";
+  return std::string("SELECT set_config('") + outputsSetting + "', '', false), set_config('" + typesSetting +
+         "', '', false)";
 }
 
 }  // namespace ida::proctext

@@ -29,6 +29,8 @@ namespace ida::proctext {
 // The setting of the session that holds the outputs' texts between the
 // block and the query that reads them.
 inline constexpr const char* outputsSetting = "kiv.call_outputs";
+// The setting that holds the outputs' types where the block finds them.
+inline constexpr const char* typesSetting = "kiv.call_types";
 
 // The type a variable of the block is declared with for an output column
 // that psqlODBC describes by that type name; nothing for a name that
@@ -62,11 +64,23 @@ struct Argument {
 std::string procedureBlock(std::string_view name, const std::vector<Argument>& arguments,
                            const std::vector<std::string>& outputTypes);
 
+// The block for a procedure whose outputs' types are not known: the call
+// runs through EXECUTE into a record (NULL for each output alone, an
+// input-output's literal typed as an input's), and the block keeps the
+// texts of its fields named by the outputs (outputNames, in their order)
+// and, in typesSetting, their types. A procedure called so runs in the
+// block's transaction, where it cannot commit.
+std::string procedureBlockByName(std::string_view name, const std::vector<Argument>& arguments,
+                                 const std::vector<std::string>& outputNames);
+
+// The query reading the types a block by name kept, a row each.
+std::string typesQuery();
+
 // The query reading the kept texts as values of the outputs' types, each
 // column named as its output's parameter.
 std::string outputsQuery(const std::vector<std::string>& names, const std::vector<std::string>& outputTypes);
 
-// The statement that empties the setting again.
+// The statement that empties the settings again.
 std::string clearOutputs();
 
 }  // namespace ida::proctext

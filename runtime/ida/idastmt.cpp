@@ -1148,7 +1148,8 @@ const char* outputTypeName(const IDADataValue& value) {
 bool IDAStatement::runProcedureBlock(const std::string& name,
                                      const std::vector<std::pair<std::string, unsigned int>>& written,
                                      const std::vector<unsigned int>& inputs,
-                                     const std::vector<std::string>& outputTypes) const {
+                                     const std::vector<std::string>& outputTypes,
+                                     const std::vector<std::string>& outputNames) const {
   IDASQLConnection* connection = sql_->connection();
   // The inputs' literals, quoted by the server from the values bound as
   // they are for the call, and the SQL types they were bound with.
@@ -1200,24 +1201,26 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     arguments.push_back(argument);
   }
   IDASQLStatement block(connection);
-  block.executeDirect(ida::proctext::procedureBlock(name, arguments, outputTypes).c_str());
+  block.executeDirect((outputTypes.empty() ? ida::proctext::procedureBlockByName(name, arguments, outputNames)
+                                           : ida::proctext::procedureBlock(name, arguments, outputTypes))
+                          .c_str());
   return true;
 }
 
-std::vector<std::string> IDAStatement::procedureOutputTypes(const std::string& name) const {
-  IDAQueryStatement types(datastore_,
-                          "SELECT format_type(a.t, -1) FROM pg_proc p,"
-                          " unnest(p.proallargtypes, p.proargmodes) WITH ORDINALITY AS a(t, m, n)"
-                          " WHERE p.oid = to_regproc(?) AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n");
-  types.prepare();
-  IDAAttribute procedure("procedure", IDABase::KIV_VARCHAR, static_cast<long>(name.size() + 1), 0,
-                         IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
-  procedure.setAsString(IString(name.c_str()));
-  types.bindParameter(procedure, 1);
-  types.execute();
+std::vector<std::string> IDAStatement::firstColumnTexts(const std::string& query,
+                                                       const std::optional<std::string>& parameter) const {
+  IDAQueryStatement texts(datastore_, query.c_str());
+  texts.prepare();
+  IDAAttribute value("value", IDABase::KIV_VARCHAR, static_cast<long>(parameter.value_or("").size() + 1), 0,
+                     IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  if (parameter) {
+    value.setAsString(IString(parameter->c_str()));
+    texts.bindParameter(value, 1);
+  }
+  texts.execute();
   std::vector<std::string> found;
-  std::unique_ptr<IDADataObject> row(types.newResultObject());
-  while (types.fetchInto(row.get())) found.push_back(row->attributeAt(1).asString().str());
+  std::unique_ptr<IDADataObject> row(texts.newResultObject());
+  while (texts.fetchInto(row.get())) found.push_back(row->attributeAt(1).asString().str());
   return found;
 }
 
@@ -1292,11 +1295,14 @@ bool IDAStatement::runCallAsQuery() {
     // An output whose type the driver does not name (interval, json, a
     // character(n) or "char", which it names alike) takes the types of
     // the procedure's outputs from the catalog; where the name stands for
-    // no one procedure there, the driver's output road refuses the
-    // stand-ins it writes for such values.
+    // no one procedure there, the block finds them as it runs the call.
     if (std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end()) {
-      blockTypes = procedureOutputTypes(query->name);
-      if (blockTypes.size() != outputs_.size()) return false;
+      const std::vector<std::string> types = firstColumnTexts(
+          "SELECT format_type(a.t, -1) FROM pg_proc p,"
+          " unnest(p.proallargtypes, p.proargmodes) WITH ORDINALITY AS a(t, m, n)"
+          " WHERE p.oid = to_regproc(?) AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n",
+          query->name);
+      if (types.size() == outputs_.size()) blockTypes = types;
     }
   } catch (const IException&) {
     return false;
@@ -1318,8 +1324,12 @@ bool IDAStatement::runCallAsQuery() {
   };
   std::optional<ClearOutputs> clearOutputs;
   if (!blockTypes.empty()) {
-    if (!runProcedureBlock(query->name, query->arguments, query->inputs, blockTypes)) return false;
+    const bool byName = std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end();
+    if (!runProcedureBlock(query->name, query->arguments, query->inputs,
+                           byName ? std::vector<std::string>() : blockTypes, names))
+      return false;
     clearOutputs.emplace(connection);
+    if (byName) blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
     statement = std::make_unique<IDAQueryStatement>(datastore_, ida::proctext::outputsQuery(names, blockTypes).c_str());
     statement->prepare();
   }

@@ -188,21 +188,22 @@ private:
   // False, with nothing sent, where the call cannot run so (another
   // database, a text that is no call, a routine the server cannot tell
   // from its overloads before the values are bound, a row of another
-  // shape, such a procedure with an output of a type the driver does not
-  // name); the call then runs as before.
+  // shape); the call then runs as before.
   bool runCallAsQuery();
+  // The texts of the first column of the query's rows, the parameter (if
+  // any) bound as a text.
+  std::vector<std::string> firstColumnTexts(const std::string& query,
+                                            const std::optional<std::string>& parameter) const;
   // Runs a procedure's call (its name and arguments as written, each with
   // its marker's number or 0; the markers of its inputs) inside a block
   // that keeps the server's text of its outputs, each in a variable of its
-  // type (idaproctext.hpp); the inputs go in as literals the server quotes
-  // from their values bound as for the call. False, with the procedure not
-  // run, where an input is not bound.
-  // The types of the outputs of the one procedure of the name (as written
-  // in a call), from the catalog, in their order, as their names declare
-  // them; none where the name stands for no procedure or for several.
-  std::vector<std::string> procedureOutputTypes(const std::string& name) const;
+  // type (idaproctext.hpp), or, without the types, in the fields of a
+  // record named by outputNames, whose types it keeps too; the inputs go
+  // in as literals the server quotes from their values bound as for the
+  // call. False, with the procedure not run, where an input is not bound.
   bool runProcedureBlock(const std::string& name, const std::vector<std::pair<std::string, unsigned int>>& written,
-                         const std::vector<unsigned int>& inputs, const std::vector<std::string>& outputTypes) const;
+                         const std::vector<unsigned int>& inputs, const std::vector<std::string>& outputTypes,
+                         const std::vector<std::string>& outputNames) const;
 
   IBoolean prepared_ = false;
   IBoolean executed_ = false;

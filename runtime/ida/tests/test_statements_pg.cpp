@@ -124,6 +124,20 @@ TEST_P(StatementDatabase, ProcedureOutputsComeBackAsTheServerWritesThem) {
   for (const IDAAttribute& kind : kinds) read.push_back(kind.asString().str());
   EXPECT_EQ(read, (std::vector<std::string>{"ab", "x", "1 day 02:00:00", "{\"a\": 1}", "4713-01-01 BC"}));
 
+  // An overloaded name: the block finds the types as it runs the call.
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_kinds(IN k INTEGER, OUT c CHAR(3), OUT q \"char\", OUT i INTERVAL,"
+                     " OUT j JSON, OUT d DATE) LANGUAGE plpgsql AS $$ BEGIN c := 'cd'; q := 'y'; i := NULL;"
+                     " j := '[]'; d := 'infinity'; END $$");
+  IDAStatement overloadedKinds(store_.get(), "CALL pg_temp.st_kinds(?, ?, ?, ?, ?, ?)");
+  overloadedKinds.prepare();
+  overloadedKinds.bindParameter(k, 1);
+  for (unsigned int at = 0; at < kinds.size(); ++at)
+    overloadedKinds.bindParameter(kinds[at], at + 2, IDABase::KIV_PARAM_OUTPUT);
+  overloadedKinds.execute();
+  read.clear();
+  for (const IDAAttribute& kind : kinds) read.push_back(kind.isNull() ? "NULL" : kind.asString().str());
+  EXPECT_EQ(read, (std::vector<std::string>{"cd", "y", "NULL", "[]", "infinity"}));
+
   store_->executeSQL("CREATE TABLE st_committed (v INTEGER)");
   store_->executeSQL("CREATE PROCEDURE pg_temp.st_commits(OUT d DATE) LANGUAGE plpgsql AS $$"
                      " BEGIN INSERT INTO st_committed VALUES (1); COMMIT; d := '2024-01-02'; END $$");
