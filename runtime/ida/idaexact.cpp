@@ -70,16 +70,6 @@ std::optional<std::string_view> wrappable(std::string_view query) {
   return query.substr(0, end);
 }
 
-// A name between double quotes, a quote inside it doubled.
-std::string quoted(const std::string& name) {
-  std::string text = "\"";
-  for (char c : name) {
-    text += c;
-    if (c == '"') text += '"';
-  }
-  return text + "\"";
-}
-
 // The subquery's own name for its column `at` (counted from 0): the
 // columns are named by their places, so that two of one name, or one
 // named by no identifier, are told apart.
@@ -96,7 +86,7 @@ std::string placeNames(std::size_t count) {
 
 // The column at its place, under the name the query gives it.
 std::string asWritten(const std::string& expression, const ResultColumn& column) {
-  return expression + " AS " + quoted(column.name);
+  return expression + " AS " + quotedName(column.name);
 }
 
 }  // namespace
@@ -173,6 +163,15 @@ bool isCarriedDateTime(std::string_view serverText) {
   while (digits < serverText.size() && std::isdigit(static_cast<unsigned char>(serverText[digits]))) ++digits;
   if (digits == 0 || digits > 4 || digits == serverText.size() || serverText[digits] != '-') return false;
   return !(serverText.size() > 3 && serverText.substr(serverText.size() - 3) == " BC");
+}
+
+std::string quotedName(std::string_view name) {
+  std::string text = "\"";
+  for (char c : name) {
+    text += c;
+    if (c == '"') text += '"';
+  }
+  return text + "\"";
 }
 
 }  // namespace ida::exact

@@ -73,4 +73,8 @@ std::optional<std::string> postgresServerTexts(std::string_view query, const std
 // the server's text, which goes back to the column as text.
 bool isCarriedDateTime(std::string_view serverText);
 
+// A name between double quotes, a quote inside it doubled: an identifier
+// that any text stays.
+std::string quotedName(std::string_view name);
+
 }  // namespace ida::exact

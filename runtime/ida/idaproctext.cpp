@@ -3,6 +3,7 @@
 #include "ida/idaproctext.hpp"
 
 #include "ida/idabase.hpp"
+#include "ida/idaexact.hpp"
 
 #include <array>
 #include <utility>
@@ -10,16 +11,6 @@
 namespace ida::proctext {
 
 namespace {
-
-// An identifier as a quoted name.
-std::string quotedName(std::string_view name) {
-  std::string quoted = "\"";
-  for (const char c : name) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 std::string variable(unsigned int output) {
   return "kiv_output_" + std::to_string(output);
@@ -50,6 +41,11 @@ std::string keep(const char* setting, const std::string& values) {
 }
 
 }  // namespace
+
+bool changedByDriver(std::string_view describedName) {
+  const std::optional<std::string> type = declaredType(describedName);
+  return type == "date" || type == "timestamp" || type == "timestamptz" || type == "money";
+}
 
 std::optional<std::string> declaredType(std::string_view describedName) {
   // psqlODBC's names of the types it knows, and the type each stands for;
@@ -160,7 +156,7 @@ std::string procedureBlockByName(std::string_view name, const std::vector<Argume
   std::vector<std::string> fields;
   std::string types;
   for (const std::string& output : outputNames) {
-    fields.push_back("kiv_row." + quotedName(output));
+    fields.push_back("kiv_row." + ida::exact::quotedName(output));
     // Named with no length, which declares character(n) as bpchar, not
     // character(1).
     types += std::string(types.empty() ? "" : ", ") + "format_type(pg_typeof(" + fields.back() + ")::oid, -1)";
@@ -178,7 +174,7 @@ std::string outputsQuery(const std::vector<std::string>& names, const std::vecto
   for (std::size_t at = 0; at < outputTypes.size(); ++at) {
     if (at > 0) query += ", ";
     query += "CAST(kiv_texts ->> " + std::to_string(at) + " AS " + outputTypes[at] + ") AS " +
-             quotedName(at < names.size() ? names[at] : variable(static_cast<unsigned int>(at + 1)));
+             ida::exact::quotedName(at < names.size() ? names[at] : variable(static_cast<unsigned int>(at + 1)));
   }
   return query + " FROM (SELECT CAST(current_setting('" + outputsSetting + "') AS json) AS kiv_texts) AS kiv_call";
 }

@@ -32,6 +32,10 @@ inline constexpr const char* outputsSetting = "kiv.call_outputs";
 // The setting that holds the outputs' types where the block finds them.
 inline constexpr const char* typesSetting = "kiv.call_types";
 
+// Whether psqlODBC changes a value of the type it describes by that name
+// on the way (a date, a time stamp, money): an output that takes the block.
+bool changedByDriver(std::string_view describedName);
+
 // The type a variable of the block is declared with for an output column
 // that psqlODBC describes by that type name; nothing for a name that
 // stands for more than one type ("char": character(n) and "char") or for

@@ -1276,9 +1276,7 @@ bool IDAStatement::runCallAsQuery() {
       for (unsigned int column = 1; column <= outputs_.size(); ++column) {
         const std::string type =
             statement->colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME).str();
-        needsServerText = needsServerText || type == "date" || type == "timestamp without time zone" ||
-                          type == "timestamp" || type == "timestamp with time zone" || type == "timestamptz" ||
-                          type == "money";
+        needsServerText = needsServerText || ida::proctext::changedByDriver(type);
         described.push_back(type);
       }
       for (std::size_t at = 0; needsServerText && at < described.size(); ++at) {
