@@ -107,8 +107,9 @@ TEST_P(StatementDatabase, ProcedureOutputsComeBackAsTheServerWritesThem) {
   EXPECT_EQ(over.asString(), "10000-01-01");
 
   // Outputs of types the driver does not name take their types from the
-  // catalog.
-  store_->executeSQL("CREATE PROCEDURE pg_temp.st_kinds(OUT c CHAR(3), OUT q \"char\", OUT i INTERVAL, OUT j JSON,"
+  // catalog; the name, which holds a quote, an apostrophe, the block's
+  // quote tag, a semicolon and a comment marker, stays a name.
+  store_->executeSQL("CREATE PROCEDURE pg_temp.\"st_kinds \"\"'$kiv$;--\"(OUT c CHAR(3), OUT q \"char\", OUT i INTERVAL, OUT j JSON,"
                      " OUT d DATE) LANGUAGE plpgsql AS $$ BEGIN c := 'ab'; q := 'x'; i := '1 day 02:00';"
                      " j := '{\"a\": 1}'; d := '4713-01-01 BC'; END $$");
   std::vector<IDAAttribute> kinds;
@@ -116,7 +117,7 @@ TEST_P(StatementDatabase, ProcedureOutputsComeBackAsTheServerWritesThem) {
     kinds.push_back(attribute(name, IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT));
     kinds.back().setAsString(IString(std::string(40, ' ').c_str()));
   }
-  IDAStatement kindsCall(store_.get(), "CALL pg_temp.st_kinds(?, ?, ?, ?, ?)");
+  IDAStatement kindsCall(store_.get(), "CALL pg_temp.\"st_kinds \"\"'$kiv$;--\"(?, ?, ?, ?, ?)");
   kindsCall.prepare();
   for (unsigned int at = 0; at < kinds.size(); ++at) kindsCall.bindParameter(kinds[at], at + 1, IDABase::KIV_PARAM_OUTPUT);
   kindsCall.execute();
@@ -125,10 +126,10 @@ TEST_P(StatementDatabase, ProcedureOutputsComeBackAsTheServerWritesThem) {
   EXPECT_EQ(read, (std::vector<std::string>{"ab", "x", "1 day 02:00:00", "{\"a\": 1}", "4713-01-01 BC"}));
 
   // An overloaded name: the block finds the types as it runs the call.
-  store_->executeSQL("CREATE PROCEDURE pg_temp.st_kinds(IN k INTEGER, OUT c CHAR(3), OUT q \"char\", OUT i INTERVAL,"
+  store_->executeSQL("CREATE PROCEDURE pg_temp.\"st_kinds \"\"'$kiv$;--\"(IN k INTEGER, OUT c CHAR(3), OUT q \"char\", OUT i INTERVAL,"
                      " OUT j JSON, OUT d DATE) LANGUAGE plpgsql AS $$ BEGIN c := 'cd'; q := 'y'; i := NULL;"
                      " j := '[]'; d := 'infinity'; END $$");
-  IDAStatement overloadedKinds(store_.get(), "CALL pg_temp.st_kinds(?, ?, ?, ?, ?, ?)");
+  IDAStatement overloadedKinds(store_.get(), "CALL pg_temp.\"st_kinds \"\"'$kiv$;--\"(?, ?, ?, ?, ?, ?)");
   overloadedKinds.prepare();
   overloadedKinds.bindParameter(k, 1);
   for (unsigned int at = 0; at < kinds.size(); ++at)
