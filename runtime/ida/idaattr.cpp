@@ -570,13 +570,15 @@ std::string stampText(const ITimeStamp& stamp) {
 }
 
 // The text parsed into the fresh value of the kind asked for, then read
-// as it: only where writing it again gives the same text.
+// as it: only where writing it again gives the same text. A text that does
+// not parse throws; setFromString's answer only tells whether the value
+// changed, and the text of the fresh value itself (today, now, the epoch)
+// changes nothing and is still read.
 template <class Read, class Text>
 auto canonicalRead(const IDAAttribute& attribute, const IDAStringValue& text, const char* type,
                    const IDADataPointer& fresh, Read read, Text written) -> decltype(read(*fresh)) {
   const IString selection = text.selection();
-  const bool parsed = converted(attribute, type, [&] { return bool(fresh->setFromString(selection)); });
-  if (!parsed) notReadable(attribute, type);
+  converted(attribute, type, [&] { return fresh->setFromString(selection); });
   const auto value = converted(attribute, type, [&] { return read(*fresh); });
   if (written(value) != selection.str()) notReadable(attribute, type);
   return value;
@@ -709,6 +711,20 @@ void requireFits32(const IDAAttribute& attribute, Int value, const char* type) {
                               IDA_MSG_NOT_WRITABLE, IException::unrecoverable, 0, nullptr));
 }
 
+// The interface's date and time-stamp structures hold the year in a signed
+// 16-bit field, and the drivers take a year below 1 for a year before the
+// common era one off (0 as 1 BC written as 1 AD, -4712 as 4712 BC): a day
+// outside the years 1 to 32767 would go out as another day. It fails naming
+// the attribute instead, and the value stays.
+void requireFitsYear(const IDAAttribute& attribute, const IDate& date, const char* type) {
+  const int year = date.year();
+  if (year >= 1 && year <= std::numeric_limits<SQLSMALLINT>::max()) return;
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, date.monthOfYear(), date.dayOfMonth());
+  throwLocated(IDAException(IDAMessage(IDA_MSG_YEAR_NOT_WRITABLE, attribute.name(), text, type),
+                            IDA_MSG_YEAR_NOT_WRITABLE, IException::unrecoverable, 0, nullptr));
+}
+
 }  // namespace
 
 IBoolean IDAAttribute::setAsLong(const long value) {
@@ -772,6 +788,7 @@ IBoolean IDAAttribute::setAsDecimal(const IBinaryCodedDecimal& value) {
 }
 
 IBoolean IDAAttribute::setAsDate(const IDate& date) {
+  requireFitsYear(*this, date, "IDate");
   return replaceValue(
       IDABase::KIV_C_DATE, [&] { return asDate() == date; }, [&] { return makeDataPointer(date); });
 }
@@ -782,6 +799,7 @@ IBoolean IDAAttribute::setAsTime(const ITime& time) {
 }
 
 IBoolean IDAAttribute::setAsTimeStamp(const ITimeStamp& stamp) {
+  requireFitsYear(*this, stamp, "ITimeStamp");
   return replaceValue(
       IDABase::KIV_C_TIMESTAMP, [&] { return asTimeStamp() == stamp; }, [&] { return makeDataPointer(stamp); });
 }
