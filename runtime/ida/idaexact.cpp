@@ -159,9 +159,18 @@ std::optional<std::string> postgresServerTexts(std::string_view query, const std
 }
 
 bool isCarriedDateTime(std::string_view serverText) {
-  std::size_t digits = 0;
-  while (digits < serverText.size() && std::isdigit(static_cast<unsigned char>(serverText[digits]))) ++digits;
-  if (digits == 0 || digits > 4 || digits == serverText.size() || serverText[digits] != '-') return false;
+  // Exactly "YYYY-MM-DD", then the end or the time of day: the driver reads
+  // the text in that form whatever the session's DateStyle, so a date the
+  // server writes in another ("03-04-2024" in the Postgres style, month
+  // first) would arrive as another day (0003-04-20).
+  auto digits = [serverText](std::size_t from, std::size_t count) {
+    for (std::size_t at = from; at < from + count; ++at)
+      if (!std::isdigit(static_cast<unsigned char>(serverText[at]))) return false;
+    return true;
+  };
+  if (serverText.size() < 10 || !digits(0, 4) || serverText[4] != '-' || !digits(5, 2) || serverText[7] != '-' ||
+      !digits(8, 2) || (serverText.size() > 10 && serverText[10] != ' '))
+    return false;
   return !(serverText.size() > 3 && serverText.substr(serverText.size() - 3) == " BC");
 }
 

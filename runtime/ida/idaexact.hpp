@@ -64,9 +64,10 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
 // one or the query cannot be wrapped.
 std::optional<std::string> postgresServerTexts(std::string_view query, const std::vector<ResultColumn>& columns);
 
-// Whether PostgreSQL's text of a date or time stamp (ISO form) is a value
-// that the driver hands over as it is: a year of the common era of at most
-// four digits. The driver hands a date before the common era over as that
+// Whether PostgreSQL's text of a date or time stamp is a value that the
+// driver hands over as it is: the ISO form with a year of the common era of
+// four digits. A text in another DateStyle is none: the driver reads every
+// text as the ISO form, and so as another day. The driver hands a date before the common era over as that
 // date of the common era, infinity as today, and a year of five or more
 // digits (PostgreSQL's dates reach 5874897) as another date; no date or
 // time-stamp attribute holds such a value. A text attribute holds it as

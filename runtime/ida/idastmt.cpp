@@ -1841,11 +1841,14 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     }
     // A text holds whatever the server writes, and goes back as that text:
     // the value itself, or, where its local time would be another instant,
-    // the instant with its offset.
+    // the instant with its offset. A local time the driver does not carry
+    // (a year of five digits east of Greenwich near the end of 9999) it
+    // would hand over as 0000-00-00: the server's text of it, with its
+    // offset, is that instant too.
     if (std::find(dateTimeTexts_.begin(), dateTimeTexts_.end(), server.column) != dateTimeTexts_.end()) {
       if (null && server.instantText != 0)
         value.setFromString(sql.getData(static_cast<short>(server.instantText), IDABase::KIV_C_CHAR, SQL_NO_TOTAL));
-      else if (!null && server.instantText == 0)
+      else if (!null && (server.instantText == 0 || !ida::exact::isCarriedDateTime(text.view())))
         value.setFromString(text);
       continue;
     }

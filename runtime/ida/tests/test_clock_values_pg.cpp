@@ -1,7 +1,86 @@
-// The clock-values suite against the private PostgreSQL server.
+// The clock-values suite against the private PostgreSQL server, and the
+// server's texts that depend on the session: its DateStyle and its time
+// zone.
 #include "clock_values_suite.hpp"
 
+#include "ida/idaexcpt.hpp"
+
+#include <string>
+
 namespace clocksuite {
+
+namespace {
+
+// Runs read, which must fail naming the column or output.
+template <class Read>
+void expectRefused(Read read, const char* column, unsigned long message, const char* style) {
+  try {
+    read();
+    ADD_FAILURE() << column << " was read under " << style;
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), message) << e.text();
+    EXPECT_NE(std::string(e.text()).find(std::string(" ") + column + " "), std::string::npos) << e.text();
+  }
+}
+
+}  // namespace
+
+// The driver reads every date text in the ISO form; a session whose
+// DateStyle writes another ("03-04-2024", month first) must not have that
+// text read as 0003-04-20, in a column or in a routine's output: each is
+// refused naming it.
+TEST_P(ClockValues, ADateInAnotherDateStyleIsNeverReadAsAnotherDay) {
+  store_->executeSQL("INSERT INTO kiv_clock (k, d) VALUES (1, DATE '2024-03-04')");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.kiv_day(IN k INTEGER, INOUT d DATE) LANGUAGE plpgsql"
+                     " AS $$ BEGIN d := DATE '2024-03-04'; END $$");
+  for (const char* style : {"Postgres, MDY", "Postgres, DMY", "SQL, MDY", "German"}) {
+    store_->executeSQL((std::string("SET datestyle = '") + style + "'").c_str());
+    expectRefused([&] { return retrieve(1)->attributeAt(2).asDate(); }, "d", IDA_MSG_NOT_READABLE, style);
+    IDAAttribute k = parameter("k", IDABase::KIV_INTEGER);
+    IDAAttribute d = parameter("d", IDABase::KIV_DATE, IDABase::KIV_PARAM_INPUT_OUTPUT);
+    k.setAsLong(1);
+    d.setAsDate(IDate(1, 1, 2000));
+    IDAStatement call(store_.get(), "CALL pg_temp.kiv_day(?, ?)");
+    call.prepare();
+    call.bindParameter(k, 1);
+    call.bindParameter(d, 2, IDABase::KIV_PARAM_INPUT_OUTPUT);
+    expectRefused([&] { call.execute(); }, "d", IDA_MSG_OUTPUT_NOT_READABLE, style);
+  }
+  // In the ISO form both read as the day.
+  store_->executeSQL("SET datestyle = 'ISO, MDY'");
+  EXPECT_EQ(retrieve(1)->attributeAt(2).asDate(), IDate(3, 4, 2024));
+}
+
+// The last instant of the year 9999 is a day of the year 10000 in a zone
+// east of Greenwich, which the driver hands over as 0000-00-00: a text
+// reads the server's text of it and writes that instant back.
+TEST_P(ClockValues, TheLastInstantEastOfGreenwichGoesBackAsItself) {
+  store_->executeSQL("CREATE TEMPORARY TABLE kiv_instants (k INTEGER NOT NULL PRIMARY KEY, z TIMESTAMPTZ)");
+  store_->executeSQL("INSERT INTO kiv_instants VALUES (1, '9999-12-31 23:59:59.999999+00')");
+  for (const char* zone : {"Australia/Lord_Howe", "Asia/Kathmandu", "UTC"}) {
+    store_->executeSQL((std::string("SET TIME ZONE '") + zone + "'").c_str());
+    IDAQueryStatement query(store_.get(), "SELECT z FROM kiv_instants WHERE k = 1");
+    query.prepare();
+    query.fetchAsText(1);
+    query.execute();
+    std::unique_ptr<IDADataObject> row(query.newResultObject());
+    ASSERT_TRUE(query.fetchInto(row.get())) << zone;
+    const IString text = row->attributeAt(1).asString();
+    IDAAttribute z = parameter("z", IDABase::KIV_TIMESTAMP);
+    z.setAsString(text);
+    IDAStatement update(store_.get(), "UPDATE kiv_instants SET z = ? WHERE k = 1");
+    update.prepare();
+    update.bindParameter(z, 1);
+    EXPECT_NO_THROW(update.execute()) << zone << ": " << text.c_str();
+    IDAQueryStatement same(store_.get(),
+                           "SELECT count(*) FROM kiv_instants WHERE z = timestamptz '9999-12-31 23:59:59.999999+00'");
+    same.prepare();
+    same.execute();
+    std::unique_ptr<IDADataObject> counted(same.newResultObject());
+    ASSERT_TRUE(same.fetchInto(counted.get()));
+    EXPECT_EQ(counted->attributeAt(1).asLong(), 1) << zone << ": " << text.c_str();
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Pg, ClockValues, ::testing::Values(Source{"Odbc", IDABase::KIV_ODBC, SampleDatabase::Pg}),
