@@ -176,8 +176,14 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
     std::string_view digits = decimalText(value);
     const std::size_t point = digits.find('.');
     if (point != std::string_view::npos) {
-      // A decimal's scale: digits after the point, all zero.
-      if (point + 1 == digits.size() || digits.find_first_not_of('0', point + 1) != std::string_view::npos)
+      // A decimal's scale: digits after the point, all zero. A NUMERIC
+      // without a scale of its own keeps the zeros it was given ('5.00',
+      // '-0.0'), which a whole number written back drops: they hold only
+      // where they fill the scale the column is described with, as they do
+      // for a floating-point number (exactFloating).
+      if (point + 1 == digits.size() || digits.find_first_not_of('0', point + 1) != std::string_view::npos ||
+          (attribute.sqlType().asStorage() == IDABase::KIV_NUMERIC &&
+           static_cast<long>(digits.size() - point - 1) != attribute.scale()))
         notReadable(attribute, type);
       digits = digits.substr(0, point);
     }
@@ -1065,6 +1071,26 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   }
   const bool sqlite = binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
                       statement->connection() != nullptr && statement->connection()->keepsDateTimeAsText();
+  // An unsigned long goes to a column of SQLite that takes it as no double
+  // (parameterBinding) as its digits, which every column keeps as the
+  // number or its text: the driver would read the buffer as a signed
+  // 32-bit integer (4294967295 as -1).
+  if (auto* whole = dynamic_cast<IDAUIntegerValue*>(value); whole != nullptr && sqlite && !whole->isNull()) {
+    switch (columnType.asStorage()) {
+      case IDABase::KIV_TINYINT:
+      case IDABase::KIV_SMALLINT:
+      case IDABase::KIV_INTEGER:
+      case IDABase::KIV_BIGINT:
+      case IDABase::KIV_FLOAT:
+      case IDABase::KIV_REAL:
+      case IDABase::KIV_DOUBLE:
+        break;
+      default:
+        binding = withForm(binding, whole->digitsForm());
+        break;
+    }
+    return binding;
+  }
   // A decimal goes to a character column of SQLite as the text SQLite keeps
   // there for the double of a number beyond 64 bits that 15 digits write
   // ("1.84467440737096e+19"), the only text of one it is read from (the
@@ -1094,8 +1120,11 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
         // keeps -9223372036854775808 sent as a double as a REAL. Any other
         // number goes as the double it is.
         const bool digits = whole && number >= -9223372036854775808.0 && number < 9223372036854775808.0;
+        // A float with a fraction goes as its shortest text's double, as
+        // to a floating-point column (0.1, not 0.10000000149011612): that
+        // is the double it reads such a column's value as.
         const IDADataValue::ParameterForm form = digits   ? (single ? single->wholeTextForm() : twice->wholeTextForm())
-                                                 : single ? single->exactDoubleForm()
+                                                 : single ? (whole ? single->exactDoubleForm() : single->parameterForm())
                                                           : twice->IDADataValue::parameterForm();
         binding = withForm(binding, form);
         binding.sqlType = digits ? IDABase::KIV_BIGINT : IDABase::KIV_DOUBLE;

@@ -10,8 +10,9 @@
 // very double the database keeps, in place of the column itself. The
 // driver hands bytes over as the text of their literal (X'00FF'), which a
 // text may spell too, and cuts a text at a NUL inside it: after its own
-// columns the query reads the storage class of each column that is not
-// binary, with the hex of its bytes for a text that holds a NUL.
+// columns the query reads the storage class of each column, with the hex
+// of its bytes for a text that holds a NUL; a binary column hands a text
+// kept there over as bytes, which only its storage class tells.
 //
 // psqlODBC converts a date or time stamp before handing it over, even when
 // asked for text: 4713-01-01 BC arrives as 4713-01-01 and infinity as

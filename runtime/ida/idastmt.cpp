@@ -544,9 +544,9 @@ void IDAQueryStatement::prepareExactTexts() {
         sqlite ? IString() : colAttributesAsStringIfKnown(static_cast<short>(columns.size() + 1), SQL_DESC_TYPE_NAME);
     const bool isMoney = !sqlite && !needsText && typeName == "money";
     const bool isZoned = !sqlite && needsText && typeName == "timestamptz";
-    const bool binary =
-        type == IDABase::KIV_BINARY || type == IDABase::KIV_VARBINARY || type == IDABase::KIV_LONGVARBINARY;
-    columns.push_back({description->name().c_str(), needsText, isMoney, isZoned, sqlite && !binary});
+    // On SQLite every column's storage class is read: a binary one's too,
+    // as the driver hands a text kept there over as bytes.
+    columns.push_back({description->name().c_str(), needsText, isMoney, isZoned, sqlite});
   }
   const std::optional<std::string> rewritten = sqlite ? ida::exact::sqliteExactValues(statement().view(), columns)
                                                       : ida::exact::postgresServerTexts(statement().view(), columns);
@@ -586,6 +586,12 @@ unsigned int IDAQueryStatement::serverColumns() const {
 bool IDAQueryStatement::hasServerText(unsigned int column) const {
   return std::any_of(serverTexts_.begin(), serverTexts_.end(), [column](const ServerText& server) {
     return server.column == column && server.kind == ServerText::dateTime;
+  });
+}
+
+bool IDAQueryStatement::hasStorageClass(unsigned int column) const {
+  return std::any_of(serverTexts_.begin(), serverTexts_.end(), [column](const ServerText& server) {
+    return server.column == column && server.kind == ServerText::storageClass;
   });
 }
 
@@ -1710,8 +1716,11 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     }
     if (cut && isReadAgainWhenCut(value) && isCutText(value))
       value.setFromString(sql->getData(number, value.sqlcType(), value.indicator()));
-    if (dateTimeAsText && isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY)
-      requireBytes(*sql, attribute, number);
+    // Bytes whose storage class the query did not read (a query that could
+    // not be wrapped) are told from a text by the length of their text.
+    if (dateTimeAsText && isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
+      if (!hasStorageClass(static_cast<unsigned int>(column))) requireBytes(*sql, attribute, number);
+    }
     // The time structure has no fraction of a second; the database's text
     // of the time has it.
     else if (auto* time = dynamic_cast<IDATimeValue*>(&value))
@@ -1782,6 +1791,14 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     // such a text when it is read.
     if (server.kind == ServerText::storageClass) {
       const std::string_view storage = text.view();
+      // Bytes read by bytes: a text or a number kept in the column, which
+      // the driver hands over as its bytes, would be written back as bytes.
+      if (isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
+        if (!null && storage != "blob")
+          throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "bytes"), IDA_MSG_NOT_READABLE,
+                                    IException::unrecoverable, 0, nullptr));
+        continue;
+      }
       const bool asText = isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_CHAR;
       attribute.setNumberWriter(!null && storage.substr(0, 5) == "real " && asText ? IDAAttribute::NumberWriter::sqliteReal
                                                                                   : IDAAttribute::NumberWriter::sqliteCharacter);

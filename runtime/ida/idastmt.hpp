@@ -387,6 +387,8 @@ private:
   // Whether the column's date or time stamp was checked against the
   // server's own text of it.
   bool hasServerText(unsigned int column) const;
+  // Whether the query reads the column's storage class (SQLite).
+  bool hasStorageClass(unsigned int column) const;
   // The result columns the rewritten query reads after the query's own.
   unsigned int serverColumns() const;
   // The text last prepared (the rewritten one where there is one).

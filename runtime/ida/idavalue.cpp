@@ -482,6 +482,13 @@ IDADataValue::ParameterForm IDAUIntegerValue::doubleForm() {
   numberLength_ = sizeof(double);
   return ParameterForm{IDABase::KIV_C_DOUBLE, &number_, sizeof(double), &numberLength_};
 }
+IDADataValue::ParameterForm IDAUIntegerValue::digitsForm() {
+  if (isNull()) return IDADataValue::parameterForm();
+  const auto written = std::to_chars(digits_, digits_ + sizeof digits_ - 1, value_);
+  *written.ptr = '\0';
+  digitsLength_ = static_cast<SQLLEN>(written.ptr - digits_);
+  return ParameterForm{IDABase::KIV_C_CHAR, digits_, static_cast<long>(digitsLength_) + 1, &digitsLength_};
+}
 IBinaryCodedDecimal IDAUIntegerValue::toDecimal() const {
   return IBinaryCodedDecimal(static_cast<unsigned long>(value_));
 }

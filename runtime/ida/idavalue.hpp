@@ -415,6 +415,11 @@ public:
   // column: drivers read a ULONG buffer as signed there, and would write
   // 3000000000 as -1294967296.
   ParameterForm doubleForm();
+  // The value as its decimal digits, for a column of SQLite that keeps no
+  // number as a double would go (a truth value, a decimal, a text): its
+  // driver reads a ULONG buffer as a signed 32-bit integer there too, and
+  // would store 4294967295 as -1.
+  ParameterForm digitsForm();
   IBinaryCodedDecimal toDecimal() const override;
   IBoolean isEqual(const IDADataValue& other) const override;
   IBoolean equalsUInteger(const IDAUIntegerValue& other) const override;
@@ -422,6 +427,8 @@ public:
 private:
   double number_ = 0.0;
   SQLLEN numberLength_ = sizeof(double);
+  char digits_[16] = {};
+  SQLLEN digitsLength_ = 0;
 };
 
 // FLOAT and REAL (a 32-bit float) and DOUBLE. Narrowing truncates toward
