@@ -415,11 +415,14 @@ public:
       }
       auto m = parseMoment(pg_ ? s.local : s.text);
       if (!m) break;
+      // Java's dates have no 1582-10-05 to 1582-10-14: the driver reads a
+      // local time of those days, zoned or not, as one ten days later.
+      const bool julianGap = java && m->hasDate && m->year == 1582 && m->month == 10 && m->day > 4 && m->day < 15;
       // A Java time stamp of a zoned value also goes out as the instant
       // itself, which the driver sends with its offset: it holds both
       // instants of the hour the clocks go back, whose local time alone
       // stands for the later.
-      if (pg_ && java && d.domain == Domain::Stamp && typeIs(columnType, "TIMESTAMPTZ"))
+      if (pg_ && java && !julianGap && d.domain == Domain::Stamp && typeIs(columnType, "TIMESTAMPTZ"))
         out.push_back(textLiteral(s.text));
       // What the attribute's type holds of it.
       const bool holdsDate = d.domain != Domain::Time, holdsTime = d.domain != Domain::Date;
@@ -428,9 +431,7 @@ public:
       if (holdsDate != m->hasDate || (!holdsTime && !midnight)) break;
       if (holdsTime && m->fraction.size() > d.digits && m->fraction.find_first_not_of('0', d.digits) != std::string::npos)
         break;
-      if (holdsDate && (m->year < 1 || m->year > d.lastYear ||
-                        (java && m->year == 1582 && m->month == 10 && m->day > 4 && m->day < 15)))
-        break;
+      if (holdsDate && (m->year < 1 || m->year > d.lastYear || julianGap)) break;
       // The forms it goes out in: its type's own and, on SQLite, that of
       // the column's type; a date goes out as a date alone, as a date type
       // cannot tell '2024-02-29' from '2024-02-29 00:00:00' and so cannot

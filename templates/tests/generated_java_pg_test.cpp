@@ -280,6 +280,85 @@ TEST_F(JavaPgTest, RealKeysReadAsDecimalsMeetTheirRows) {
   EXPECT_EQ(database.psql(select).output, "");
 }
 
+// Time-stamp keys that no Timestamp of the program's zone holds: a local
+// time the clocks skip (02:30 on 2024-03-10 in New York, 02:15 on
+// 2024-10-06 on Lord Howe) and a day the Julian calendar lacks
+// (1582-10-10), which the driver's own Timestamp reads as the row an hour
+// or ten days later. Each fails naming the column before any statement
+// runs, and no row changes; keys beside them, and a day before the
+// Gregorian calendar that both calendars have, meet their own rows. A
+// zoned column's day of the Julian gap fails alike.
+TEST_F(JavaPgTest, TimeStampKeysTheProgramsZoneLacksAreRefused) {
+  struct Case {
+    const char* zone;
+    const char* column;
+    std::vector<const char*> keys;  // the rows; the first is the one in question
+    bool held;
+  };
+  const std::vector<Case> cases = {
+      {"America/New_York", "TIMESTAMP", {"2024-03-10 02:30:00", "2024-03-10 03:30:00"}, false},
+      {"Australia/Lord_Howe", "TIMESTAMP", {"2024-10-06 02:15:00", "2024-10-06 02:45:00"}, false},
+      {"America/New_York", "TIMESTAMP", {"1582-10-10 12:00:00", "1582-10-20 12:00:00"}, false},
+      {"Australia/Lord_Howe", "TIMESTAMP", {"1582-10-10 00:00:00", "1582-10-20 00:00:00"}, false},
+      {"America/New_York", "TIMESTAMPTZ", {"1582-10-10 12:00:00+00", "1582-10-20 12:00:00+00"}, false},
+      {"Australia/Lord_Howe", "TIMESTAMPTZ", {"1582-10-10 12:00:00+00", "1582-10-20 12:00:00+00"}, false},
+      {"America/New_York", "TIMESTAMP", {"2024-03-10 03:30:00", "2024-03-10 01:30:00"}, true},
+      {"Australia/Lord_Howe", "TIMESTAMP", {"2024-10-06 02:45:00", "2024-10-06 01:45:00"}, true},
+      {"America/New_York", "TIMESTAMP", {"1582-10-04 12:00:00", "1582-10-15 12:00:00", "1000-01-01 00:00:00"}, true},
+      {"Australia/Lord_Howe", "TIMESTAMPTZ", {"1582-10-04 12:00:00+00", "1582-10-15 12:00:00+00"}, true},
+      {"America/New_York", "TIMESTAMPTZ", {"1000-01-01 00:00:00+00", "2024-03-10 07:30:00+00"}, true},
+  };
+  const kiv::testing::PgDatabase database("kivstampkeys");
+  tableInfo* keyed = table("keyed");
+  ClassInfo* cls = javaClass("Keyed", keyed, "kinds");
+  attribute(cls, column(keyed, "k", sqlTimestamp, false), "k", true);
+  attribute(cls, column(keyed, "note", sqlVarchar), "note");
+  cls->setDriverName("org.postgresql.Driver");
+  cls->setUrl(("jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name()).c_str());
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  CommandResult compiled = javac(checkProgram("RealKeysCheck"));
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+
+  // Every line of a run that meets each row once counts 1.
+  auto eachOnce = [](const std::vector<std::string>& lines) {
+    return std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.size() > 3 && line.compare(line.size() - 3, 3, ": 1") == 0;
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.column + " " + c.keys.front());
+    std::string make = "SET TimeZone = 'UTC';\nDROP TABLE IF EXISTS keyed;\nCREATE TABLE keyed (k " +
+                       std::string(c.column) + " PRIMARY KEY, note VARCHAR(10));\n";
+    for (const char* key : c.keys) make += "INSERT INTO keyed VALUES ('" + std::string(key) + "', 'a');\n";
+    ASSERT_EQ(database.psql(make).status, 0);
+    const std::string select = "SET TimeZone = 'UTC';\nSELECT k || '|' || note FROM keyed ORDER BY k;\n";
+    const std::string before = database.psql(select).output;
+    // The zone is the program's own and the JVM's.
+    auto run = [&](const std::string& step) {
+      CommandResult ran = runCommand("cd '" + dir_.string() + "' && TZ=" + c.zone + " '" + env("KIV_JAVA") +
+                                     "' -Duser.timezone=" + c.zone + " -cp 'classes:" + env("KIV_PG_JDBC_JAR") +
+                                     "' RealKeysCheck " + credentials() + " " + step);
+      EXPECT_EQ(ran.status, 0) << ran.output;
+      return ran.output;
+    };
+    const std::string updated = run("update");
+    if (!c.held) {
+      EXPECT_EQ(updated, "selectAll: The value of column k cannot be read as Timestamp.\n");
+      EXPECT_EQ(database.psql(select).output, before);
+      continue;
+    }
+    EXPECT_EQ(splitLines(updated).size(), c.keys.size()) << updated;
+    EXPECT_TRUE(eachOnce(splitLines(updated))) << updated;
+    std::string after = before;
+    for (std::size_t at = after.find("|a\n"); at != std::string::npos; at = after.find("|a\n", at)) after[at + 1] = 'x';
+    EXPECT_EQ(database.psql(select).output, after);
+    const std::string deleted = run("delete");
+    EXPECT_TRUE(eachOnce(splitLines(deleted))) << deleted;
+    EXPECT_EQ(database.psql(select).output, "") << deleted;
+  }
+}
+
 // A PostgreSQL server of the test's own, started with LOCPATH set to a
 // folder of locales built by localedef, so that a session may write money
 // in their forms: the shared server knows the C locales only. Stopped, and

@@ -1084,10 +1084,16 @@ public class Order_totalsDatastore implements AutoCloseable {
       return sqlTimestamp(rs, index, type, day.atStartOfDay());
     }
     if (text == null) {
+      String typeName = rs.getMetaData().getColumnTypeName(index);
+      if ("timestamp".equals(typeName) && onPostgresql(rs.getStatement())) {
+        return localTimestamp(rs, index, type);
+      }
       Timestamp stamp = read(rs, index, type, () -> rs.getTimestamp(index));
-      if (stamp != null && !"Timestamp".equals(type)
-          && "timestamptz".equals(rs.getMetaData().getColumnTypeName(index))) {
-        requireOwnInstant(rs, index, type, stamp);
+      if (stamp != null && "timestamptz".equals(typeName) && onPostgresql(rs.getStatement())) {
+        requireOwnDay(rs, index, type);
+        if (!"Timestamp".equals(type)) {
+          requireOwnInstant(rs, index, type, stamp);
+        }
       }
       return stamp;
     }
@@ -1107,6 +1113,41 @@ public class Order_totalsDatastore implements AutoCloseable {
     requireOwnText(rs, index, type, text, own);
     return value;
   }
+
+  // A PostgreSQL time stamp without a zone, read as the date and time it
+  // names. The driver's own Timestamp of a local time the program's zone
+  // skips (02:30 on the day the clocks go forward) is an hour later, and of
+  // a day the Julian calendar lacks (1582-10-10) ten days later: written
+  // back, it is a key of another row. Such a value fails naming the column
+  // (sqlTimestamp). Infinity, -infinity and the time stamps before the
+  // common era read as the driver reads them, which it writes back as they
+  // were.
+  private static Timestamp localTimestamp(ResultSet rs, int index, String type) throws SQLException {
+    LocalDateTime stamp = read(rs, index, type, () -> rs.getObject(index, LocalDateTime.class));
+    if (stamp == null) {
+      return null;
+    }
+    if (stamp.equals(LocalDateTime.MAX) || stamp.equals(LocalDateTime.MIN) || stamp.getYear() <= 0) {
+      return read(rs, index, type, () -> rs.getTimestamp(index));
+    }
+    return sqlTimestamp(rs, index, type, stamp);
+  }
+
+  // The driver builds the Timestamp of a zoned time stamp from the server's
+  // text of it in the program's zone, with the calendar of java.util.Date,
+  // which has no 1582-10-05 to 1582-10-14: a day of those comes ten days
+  // later, and would be written back so. It fails naming the column.
+  private static void requireOwnDay(ResultSet rs, int index, String type) throws SQLException {
+    String text = rs.getString(index);
+    if (text != null && JULIAN_GAP.matcher(text).matches()) {
+      throw unreadable(rs, index, type, "22008", null);
+    }
+  }
+
+  // The server's text of a time stamp on a day the Julian calendar lacks,
+  // in the common era.
+  private static final java.util.regex.Pattern JULIAN_GAP =
+      java.util.regex.Pattern.compile("1582-10-(0[5-9]|1[0-4]) [^B]*");
 
   // A Timestamp read from a zoned column holds its instant, and goes back
   // as that instant with its own offset (bindTimestamp), so it holds both
