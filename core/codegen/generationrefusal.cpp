@@ -3,6 +3,7 @@
 #include "core/codegen/generationrefusal.hpp"
 
 #include "core/model/classinfo.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/methodobject.hpp"
@@ -66,13 +67,23 @@ IString methodFault(const ClassInfo* cls, const MethodObject* method) {
 }  // namespace
 
 IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool packageFolders) {
+  // A name the windows refuse because generated code could not carry it,
+  // which a mapping file may still hold. A method comes first: one named
+  // like its class makes the class's name clash, and the method is the one
+  // to rename.
+  const generatedNames::Fault fault = generatedNames::classFault(*cls, language);
+  auto refusal = [&] {
+    return message(generatedNames::kNameNotGenerated, cls->getName(), shownInMessage(fault.name), fault.why);
+  };
   if (language == langCpp) {
     const std::string_view file = cls->getFilename().view();
     if (file.empty() || std::any_of(file.begin(), file.end(), isControl))
       return message(kFileName, cls->getName(), shownInMessage(cls->getFilename()));
+    if (fault.ofMethod) return refusal();
     if (cls->getGenLanguage() == langCpp && cls->isGeneratedMemberName(cls->getName()))
       return message(kMemberName, cls->getName(), IString());
   }
+  if (!fault.name.isEmpty()) return refusal();
   if (language == langJava && packageFolders) {
     IString package = cls->getPackageName();
     package.strip(' ');
@@ -82,8 +93,8 @@ IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool package
   for (const MethodList* list : {&cls->getPDQList(), &cls->getSPCManagerList(), &cls->getSPCPOList(), &cls->getUDMList()})
     for (const MethodObject* method : *list) {
       if (!method->isEnabled() || !method->isValid()) continue;
-      IString fault = methodFault(cls, method);
-      if (!fault.isEmpty()) return fault;
+      IString problem = methodFault(cls, method);
+      if (!problem.isEmpty()) return problem;
     }
   return IString();
 }

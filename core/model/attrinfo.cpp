@@ -6,6 +6,7 @@
 #include "core/model/codadebug.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
@@ -114,6 +115,7 @@ void attrInfo::setName(const IString& name) {
   for (const attrInfo* other : class_->getAttributes())
     clash = clash || (other != this && clashesWithAttribute(name, other->getName(), language));
   if (clash) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+  generatedNames::refuseIf(name, generatedNames::attributeNameFault(*class_, name));
   InfoCheckNameItem::setName(name);
 }
 

@@ -3,6 +3,7 @@
 #include "core/model/classedits.hpp"
 
 #include "core/model/classinfo.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivfailure.hpp"
@@ -90,6 +91,8 @@ void setFilename(ClassInfo* cls, const IString& fileName) {
     return byte <= ' ' || byte == 0x7F;
   });
   if (text.empty() || !plain) throwKivMessage(kFileNameNotPlain);
+  if (cls->getGenLanguage() == langCpp)
+    generatedNames::refuseIf(fileName, generatedNames::fileStemFault(fileName, cls->getDllName().isEmpty()));
   ClassInfo* user = fileNameUser(cls, fileName);
   // Without a DLL name the file name also names the library.
   if (user == nullptr && cls->getDllName().isEmpty()) user = libraryNameUser(cls, fileName);
@@ -99,6 +102,10 @@ void setFilename(ClassInfo* cls, const IString& fileName) {
 
 void setDllName(ClassInfo* cls, const IString& dllName) {
   if (dllName == cls->getDllName()) return;
+  // Without a library name of its own the class's library takes the file
+  // name, which must then do for a target name.
+  if (cls->getGenLanguage() == langCpp && dllName.isEmpty())
+    generatedNames::refuseIf(cls->getFilename(), generatedNames::libraryNameFault(cls->getFilename()));
   if (ClassInfo* user = libraryNameUser(cls, dllName.isEmpty() ? cls->getFilename() : dllName))
     throwKivMessage(kOutputNameInUse, user->getName());
   cls->setDllName(dllName);
@@ -132,6 +139,7 @@ void setPackageName(ClassInfo* cls, const IString& packageName) {
     // Each refusal names the package and the class met, as the user wrote
     // and sees them.
     const IString shown = path.isEmpty() || stripped.isEmpty() ? path + stripped : path + "." + stripped;
+    generatedNames::refuseIf(shown, generatedNames::packageFault(shown));
     const IString newPackage = upper(shown);
     for (const auto& [name, other] : GlobClass::instance()->getClsDict()) {
       if (other->getGenLanguage() != langJava) continue;

@@ -8,6 +8,7 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/jdbcaccess.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
@@ -80,6 +81,7 @@ ClassInfo::ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage 
   if (columnSet_ == nullptr) codaDebug::assertFailed("pColumnSet != 0", __LINE__, __FILE__);
   if (!isValidClassName(name, language) || isFixedMemberName(name, language))
     throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+  generatedNames::refuseIf(name, generatedNames::classNameFault(name, language));
   getDriverNames();
   // Inside the Java IDE host the project decides packages; elsewhere a Java
   // class starts in a package of its own name.
@@ -111,6 +113,7 @@ void ClassInfo::setName(const IString& name) {
   if (name == getName()) return;
   if (!isValidClassName(name, getGenLanguage()) || isGeneratedMemberName(name))
     throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+  generatedNames::refuseIf(name, generatedNames::classNameFault(*this, name));
   InfoCheckNameItem::setName(name);
   setDirty(true);
 }
@@ -406,6 +409,8 @@ void ClassInfo::setDllName(const IString& dllName) {
     ITrace::write("Refused DLL name " + dllName);
     throwKivMessage(KIV_MSG_INVALID_NAME, "C++");
   }
+  // The build fragment of a C++ class names its library target by it.
+  if (getGenLanguage() == langCpp) generatedNames::refuseIf(dllName, generatedNames::libraryNameFault(dllName));
   setPlain(dllName_, dllName);
 }
 

@@ -2,6 +2,7 @@
 #include "core/model/statementmethodcopy.hpp"
 
 #include "core/model/classinfo.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
@@ -83,6 +84,9 @@ void StatementMethodCopy<Method>::refuseCommit(int messageNumber) const {
   if (renamed || statementReplaced_ || !edits_.added.empty() || !edits_.deleted.empty())
     edited_->refuseChangeByDeveloper();
   if (renamed && cls && cls->isMethodNameInUse(this->getName())) throwKivMessage(messageNumber);
+  if (renamed && cls)
+    generatedNames::refuseIf(this->getName(),
+                             generatedNames::methodNameFault(*cls, this->getName(), this->getMethodType(), edited_));
 }
 
 template <class Method>

@@ -4,6 +4,7 @@
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -201,6 +202,8 @@ void ModifiedStoredProcedureCall::commitChanges() {
   if (renamed || procedureChanged_ || !edits_.added.empty() || !edits_.deleted.empty())
     edited_->refuseChangeByDeveloper();
   if (renamed && cls && cls->isMethodNameInUse(getName())) throwKivMessage(KIV_MSG_METHOD_EXISTS);
+  if (renamed && cls)
+    generatedNames::refuseIf(getName(), generatedNames::methodNameFault(*cls, getName(), getMethodType(), edited_));
   bool changed = edits_.replay(*edited_, *this);
   // The flags stay set, so a second commit writes the same values again;
   // only a value that differs counts as a change of the class.

@@ -21,6 +21,7 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetdictionary.hpp"
 #include "core/model/columnsetinfo.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -75,7 +76,7 @@ ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, 
   unsigned long counter = 1;
   IString candidate = className(columnSet->getQualNameObject().getName());
   std::size_t baseLength = candidate.length();
-  if (InfoCheckNameItem::isValidClassName(candidate, language)) {
+  if (generatedNames::classNameFault(candidate, language).isEmpty()) {
     ClassInfo::setChangedOriginalName(false);
   } else {
     ClassInfo::setChangedOriginalName(true);

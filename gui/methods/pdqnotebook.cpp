@@ -3,6 +3,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
@@ -72,6 +73,8 @@ void PdqNotebookControl::performAction() {
   PreDefinedQuery* query = getPDQ();
   if (!query) return;
   if (isAddMode()) {
+    generatedNames::refuseIf(query->getName(), generatedNames::methodNameFault(*classInfo(), query->getName(),
+                                                                         query->getMethodType(), nullptr));
     classInfo()->addPDQ(query);
     handedOver();
   } else {

@@ -3,6 +3,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "framework/schemares.hpp"
@@ -104,6 +105,8 @@ void SpNbCtrl::performAction() {
   StoredProcedureCall* call = getSpc();
   if (!call) return;
   if (isAddMode()) {
+    generatedNames::refuseIf(call->getName(), generatedNames::methodNameFault(*classInfo(), call->getName(),
+                                                                            call->getMethodType(), nullptr));
     if (call->getMethodType() == MethodObject::persistentObjectCall)
       classInfo()->addSPCPO(call);
     else

@@ -3,6 +3,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -81,6 +82,8 @@ void UdmNotebookControl::performAction() {
   if (!method) return;
   ITrace::write("method comment= " + method->getComment());
   if (isAddMode()) {
+    generatedNames::refuseIf(method->getName(), generatedNames::methodNameFault(*classInfo(), method->getName(),
+                                                                         method->getMethodType(), nullptr));
     classInfo()->addUDM(method);
     handedOver();
   } else {

@@ -2,7 +2,7 @@
 // template set: quote characters inside names are doubled in every default
 // method's statement, a mapping file saved with the old undoubled
 // statements gets safe ones when it is read, a DLL name that is no
-// identifier is refused, and comments with line breaks stay comments.
+// identifier or that a build target cannot be named by is refused, and comments with line breaks stay comments.
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
 #include "core/model/attrinfo.hpp"
@@ -126,11 +126,11 @@ TEST_F(HostileMapping, AnOldFileWithUndoubledStatementsIsReadWithSafeOnes) {
 
 TEST_F(HostileMapping, ADllNameThatIsNoIdentifierIsRefusedWhenSetOrRead) {
   ClassInfo* cls = classOver("k", "v");
-  for (const char* name : {"x)\nfile(WRITE /tmp/p \"owned\")\n#", "a b", "lib\"x", "1st", "a;b", "a/b"}) {
+  for (const char* name : {"x)\nfile(WRITE /tmp/p \"owned\")\n#", "a b", "lib\"x", "1st", "a;b", "a/b", "A$b"}) {
     SCOPED_TRACE(name);
     EXPECT_THROW(cls->setDllName(name), IException);
   }
-  for (const char* name : {"", "Orders", "my_lib2", "A$b"}) EXPECT_NO_THROW(cls->setDllName(name)) << name;
+  for (const char* name : {"", "Orders", "my_lib2"}) EXPECT_NO_THROW(cls->setDllName(name)) << name;
   cls->setDllName("Dllname9");
   std::string text = withField(saved(), "CLS", "Dllname9", "x)\nfile(WRITE /tmp/p \"owned\")\n#");
   EXPECT_THROW(load(text), IException);

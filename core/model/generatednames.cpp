@@ -1,0 +1,306 @@
+// generatednames.cpp - the names that generated code declares and the
+// characters that generated outputs carry, for each language.
+#include "core/model/generatednames.hpp"
+
+#include "core/model/attrinfo.hpp"
+#include "core/model/classinfo.hpp"
+#include "core/model/generatedsuffixes.hpp"
+#include "core/model/infoitem.hpp"
+#include "core/model/kivfailure.hpp"
+#include "core/model/kivmessages.hpp"
+#include "trellis/iexception.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <span>
+#include <string_view>
+#include <unordered_set>
+
+namespace generatedNames {
+
+namespace {
+
+// Why-texts of the refusals.
+constexpr unsigned long kWhyMember = 631;          // the generated class %1 declares a member of that name
+constexpr unsigned long kWhyBodyName = 632;        // a generated body declares a variable of that name
+constexpr unsigned long kWhyGeneratedClass = 633;  // it is the name of the generated class %1
+constexpr unsigned long kWhyAttributeMember = 634; // the attribute %1 gives the class a member of that name
+constexpr unsigned long kWhyCharacter = 635;       // generated files cannot carry the character %1
+constexpr unsigned long kWhyPlatformPackage = 636; // a module of the Java platform holds the package
+constexpr unsigned long kWhyMethodMember = 637;    // the method %1 has a name the attribute would declare
+constexpr unsigned long kWhyNoName = 639;          // it is no %1 name
+constexpr unsigned long kWhyFirstLetter = 640;     // the manager writes the method %1 under the same name
+constexpr unsigned long kWhyLibrary = 641;         // a library name takes letters, digits, _ . + - only
+
+IString why(unsigned long number, const IString& arg = IString()) {
+  return KivMessages::instance()->loadString(number, arg);
+}
+
+bool listed(std::span<const std::string_view> names, const IString& name) {
+  return std::find(names.begin(), names.end(), name.view()) != names.end();
+}
+
+IString capitalised(const IString& name) {
+  return name.isEmpty() ? name : name.subString(1, 1).upperCase() + name.subString(2);
+}
+
+IString lowerFirst(const IString& name) {
+  return name.isEmpty() ? name : name.subString(1, 1).lowerCase() + name.subString(2);
+}
+
+// The locals and parameters of the generated C++ bodies (ardb.cpp,
+// aesqlv2.sqx) that stand in scope where the body writes the class's name
+// or one of its generated classes' names: a class so named would be hidden
+// by the variable there.
+constexpr std::string_view kCppBodyNames[] = {"datastore", "parameters", "value",       "position", "statement",
+                                              "row",       "column",     "text",        "item",     "key",
+                                              "first",     "type",       "kivReturned", "sqlSuffix", "isNull",
+                                              "host",      "indicator",  "state"};
+
+// Members of the C++ object class besides those of the attributes and
+// the methods, and of the manager classes (ManagerTemplate, ManagerBase,
+// Manager).
+constexpr std::string_view kCppObjectMembers[] = {"readColumns", "asString", "dataId"};
+constexpr std::string_view kCppManagerMembers[] = {"items", "numberOfItems", "item", "clear", "items_", "select",
+                                                   "selectAll"};
+
+// Java: what every class inherits from Object and cannot declare again
+// under another return type, or at all (the final ones); then the object
+// class's and the manager's own members.
+constexpr std::string_view kJavaObjectMethods[] = {"toString", "hashCode", "equals", "getClass", "notify",
+                                                   "notifyAll", "wait", "clone", "finalize"};
+constexpr std::string_view kJavaObjectMembers[] = {"getDatastore", "setDatastore", "connection", "getDataId",
+                                                   "setDataId", "fromRow"};
+constexpr std::string_view kJavaManagerMembers[] = {"getDatastore", "rows", "select", "selectAll"};
+
+// The packages that the modules of the Java platform export, besides
+// "java" and those inside it.
+constexpr std::string_view kPlatformPackages[] = {
+    "com.sun.jarsigner", "com.sun.java.accessibility.util", "com.sun.jdi", "com.sun.jdi.connect",
+    "com.sun.jdi.connect.spi", "com.sun.jdi.event", "com.sun.jdi.request", "com.sun.management",
+    "com.sun.net.httpserver", "com.sun.net.httpserver.spi", "com.sun.nio.file", "com.sun.nio.sctp",
+    "com.sun.security.auth", "com.sun.security.auth.callback", "com.sun.security.auth.login",
+    "com.sun.security.auth.module", "com.sun.security.jgss", "com.sun.source.doctree", "com.sun.source.tree",
+    "com.sun.source.util", "com.sun.tools.attach", "com.sun.tools.attach.spi", "com.sun.tools.javac",
+    "com.sun.tools.jconsole", "javax.accessibility", "javax.annotation.processing", "javax.crypto",
+    "javax.crypto.interfaces", "javax.crypto.spec", "javax.imageio", "javax.imageio.event",
+    "javax.imageio.metadata", "javax.imageio.plugins.bmp", "javax.imageio.plugins.jpeg",
+    "javax.imageio.plugins.tiff", "javax.imageio.spi", "javax.imageio.stream", "javax.lang.model",
+    "javax.lang.model.element", "javax.lang.model.type", "javax.lang.model.util", "javax.management",
+    "javax.management.loading", "javax.management.modelmbean", "javax.management.monitor",
+    "javax.management.openmbean", "javax.management.relation", "javax.management.remote",
+    "javax.management.remote.rmi", "javax.management.timer", "javax.naming", "javax.naming.directory",
+    "javax.naming.event", "javax.naming.ldap", "javax.naming.ldap.spi", "javax.naming.spi", "javax.net",
+    "javax.net.ssl", "javax.print", "javax.print.attribute", "javax.print.attribute.standard",
+    "javax.print.event", "javax.rmi.ssl", "javax.script", "javax.security.auth",
+    "javax.security.auth.callback", "javax.security.auth.kerberos", "javax.security.auth.login",
+    "javax.security.auth.spi", "javax.security.auth.x500", "javax.security.cert", "javax.security.sasl",
+    "javax.smartcardio", "javax.sound.midi", "javax.sound.midi.spi", "javax.sound.sampled",
+    "javax.sound.sampled.spi", "javax.sql", "javax.sql.rowset", "javax.sql.rowset.serial",
+    "javax.sql.rowset.spi", "javax.swing", "javax.swing.border", "javax.swing.colorchooser",
+    "javax.swing.event", "javax.swing.filechooser", "javax.swing.plaf", "javax.swing.plaf.basic",
+    "javax.swing.plaf.metal", "javax.swing.plaf.multi", "javax.swing.plaf.nimbus", "javax.swing.plaf.synth",
+    "javax.swing.table", "javax.swing.text", "javax.swing.text.html", "javax.swing.text.html.parser",
+    "javax.swing.text.rtf", "javax.swing.tree", "javax.swing.undo", "javax.tools", "javax.transaction.xa",
+    "javax.xml", "javax.xml.catalog", "javax.xml.crypto", "javax.xml.crypto.dom", "javax.xml.crypto.dsig",
+    "javax.xml.crypto.dsig.dom", "javax.xml.crypto.dsig.keyinfo", "javax.xml.crypto.dsig.spec",
+    "javax.xml.datatype", "javax.xml.namespace", "javax.xml.parsers", "javax.xml.stream",
+    "javax.xml.stream.events", "javax.xml.stream.util", "javax.xml.transform", "javax.xml.transform.dom",
+    "javax.xml.transform.sax", "javax.xml.transform.stax", "javax.xml.transform.stream",
+    "javax.xml.validation", "javax.xml.xpath", "jdk.dynalink", "jdk.dynalink.beans", "jdk.dynalink.linker",
+    "jdk.dynalink.linker.support", "jdk.dynalink.support", "jdk.incubator.foreign", "jdk.incubator.vector",
+    "jdk.javadoc.doclet", "jdk.jfr", "jdk.jfr.consumer", "jdk.jshell", "jdk.jshell.execution",
+    "jdk.jshell.spi", "jdk.jshell.tool", "jdk.management.jfr", "jdk.net", "jdk.nio", "jdk.nio.mapmode",
+    "jdk.security.jarsigner", "jdk.swing.interop", "netscape.javascript", "org.ietf.jgss", "org.w3c.dom",
+    "org.w3c.dom.bootstrap", "org.w3c.dom.css", "org.w3c.dom.events", "org.w3c.dom.html", "org.w3c.dom.ls",
+    "org.w3c.dom.ranges", "org.w3c.dom.stylesheets", "org.w3c.dom.traversal", "org.w3c.dom.views",
+    "org.w3c.dom.xpath", "org.xml.sax", "org.xml.sax.ext", "org.xml.sax.helpers", "sun.misc", "sun.reflect",
+};
+
+bool onManager(MethodObject::MethodType type) {
+  return type == MethodObject::preDefinedQuery || type == MethodObject::managerCall;
+}
+
+// The members that an attribute gives the object class: C++ its accessors
+// and data members, Java its getter and setter.
+std::vector<IString> attributeMembers(const IString& name, genLanguage language) {
+  const IString capital = capitalised(name);
+  if (language == langCpp)
+    return {name, name + "_", name + "Null_", "set" + capital, "is" + capital + "Null", "set" + capital + "Null",
+            "attribute" + capital};
+  if (language == langJava) return {"get" + capital, "set" + capital};
+  return {};
+}
+
+// The classes generated for cls other than the class itself.
+std::vector<IString> generatedClasses(const ClassInfo& cls, genLanguage language) {
+  std::vector<IString> names;
+  if (language == langCpp)
+    for (std::size_t i = 0; i < generatedSuffixes::cppLong; ++i) names.push_back(cls.getName() + generatedSuffixes::cpp[i]);
+  if (language == langJava)
+    for (const char* suffix : generatedSuffixes::java) names.push_back(cls.getName() + suffix);
+  return names;
+}
+
+template <class F> void forEachMethod(const ClassInfo& cls, F&& f) {
+  for (const MethodList* list : {&cls.getPDQList(), &cls.getSPCManagerList(), &cls.getSPCPOList(), &cls.getUDMList(),
+                                 &cls.getPredefinedUDMList()})
+    for (const MethodObject* method : *list) f(method);
+}
+
+bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+IString shownCharacter(char c) { return IString(std::string(1, c)); }
+
+}  // namespace
+
+void refuse(const IString& name, const IString& reason) {
+  throwLocated(IException(KivMessages::instance()->loadString(kNameRefused, shownInMessage(name), reason), 0));
+}
+
+void refuseIf(const IString& name, const IString& reason) {
+  if (!reason.isEmpty()) refuse(name, reason);
+}
+
+IString classNameFault(const IString& name, genLanguage language) {
+  if (language != langCpp && language != langJava) return IString();
+  if (!InfoCheckNameItem::isValidClassName(name, language))
+    return why(kWhyNoName, language == langCpp ? "C++" : "Java");
+  if (ClassInfo::isFixedMemberName(name, language)) return why(kWhyMember, name);
+  if (language == langCpp && listed(kCppBodyNames, name)) return why(kWhyBodyName);
+  return IString();
+}
+
+IString classNameFault(const ClassInfo& cls, const IString& name) {
+  const genLanguage language = cls.getGenLanguage();
+  IString fault = classNameFault(name, language);
+  if (!fault.isEmpty()) return fault;
+  for (const attrInfo* attribute : cls.getAttributes())
+    if (attrInfo::clashesWithClass(attribute->getName(), name, language))
+      return why(kWhyAttributeMember, attribute->getName());
+  if (language == langCpp) {
+    // The object class declares the methods on the object, the manager
+    // the others; either names the class in its bodies.
+    IString owner;
+    forEachMethod(cls, [&](const MethodObject* m) {
+      if (owner.isEmpty() && m->getName() == name)
+        owner = onManager(m->getMethodType()) ? name + "Manager" : name;
+    });
+    if (!owner.isEmpty()) return why(kWhyMember, owner);
+  }
+  return IString();
+}
+
+IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject::MethodType type,
+                        const MethodObject* self) {
+  const genLanguage language = cls.getGenLanguage();
+  if (language != langCpp && language != langJava) return IString();
+  const bool manager = onManager(type);
+  const IString owner = manager ? cls.getName() + "Manager" : cls.getName();
+  // The generated class names, the first letter in either case.
+  const IString folded = lowerFirst(name);
+  if (language == langCpp && name == cls.getName()) return why(kWhyGeneratedClass, cls.getName());
+  for (const IString& generated : generatedClasses(cls, language))
+    if (folded == lowerFirst(generated)) return why(kWhyGeneratedClass, generated);
+  if (language == langJava && manager && folded == lowerFirst(cls.getName()))
+    return why(kWhyGeneratedClass, cls.getName());
+  // The members the class declares of its own.
+  if (language == langCpp) {
+    if (listed(manager ? std::span<const std::string_view>(kCppManagerMembers) : std::span<const std::string_view>(kCppObjectMembers), name))
+      return why(kWhyMember, owner);
+  } else {
+    const IString declared = manager ? folded : name;
+    if (listed(kJavaObjectMethods, declared) ||
+        listed(manager ? std::span<const std::string_view>(kJavaManagerMembers) : std::span<const std::string_view>(kJavaObjectMembers), declared))
+      return why(kWhyMember, owner);
+  }
+  if (!manager)
+    for (const attrInfo* attribute : cls.getAttributes()) {
+      const std::vector<IString> members = attributeMembers(attribute->getName(), language);
+      if (std::find(members.begin(), members.end(), name) != members.end())
+        return why(kWhyAttributeMember, attribute->getName());
+    }
+  // The Java manager writes every method with its first letter in lower
+  // case: two names that differ there alone meet.
+  if (language == langJava && manager) {
+    IString met;
+    forEachMethod(cls, [&](const MethodObject* m) {
+      if (met.isEmpty() && m != self && onManager(m->getMethodType()) && m->getName() != name &&
+          lowerFirst(m->getName()) == folded)
+        met = m->getName();
+    });
+    if (!met.isEmpty()) return why(kWhyFirstLetter, met);
+  }
+  return IString();
+}
+
+IString attributeNameFault(const ClassInfo& cls, const IString& name) {
+  const std::vector<IString> members = attributeMembers(name, cls.getGenLanguage());
+  IString met;
+  forEachMethod(cls, [&](const MethodObject* m) {
+    if (met.isEmpty() && !onManager(m->getMethodType()) &&
+        std::find(members.begin(), members.end(), m->getName()) != members.end())
+      met = m->getName();
+  });
+  return met.isEmpty() ? IString() : why(kWhyMethodMember, met);
+}
+
+IString fileStemFault(const IString& stem, bool namesLibrary) {
+  if (namesLibrary) {
+    IString fault = libraryNameFault(stem);
+    if (!fault.isEmpty()) return fault;
+  }
+  // A stem goes into "#include "stem.hpp"" and into the quoted paths of
+  // the build fragment: a quote or a backslash would end or escape them, a
+  // dollar sign starts a CMake variable and a semicolon splits a CMake
+  // list. Anything else a file may be named by (blanks, "#", characters
+  // beyond ASCII) stands in quotes as it is.
+  for (char c : stem.view()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\' || c == '$' || c == ';' || byte < 0x20 || byte == 0x7F)
+      return why(kWhyCharacter, shownCharacter(c));
+  }
+  return IString();
+}
+
+IString libraryNameFault(const IString& name) {
+  for (char c : name.view())
+    if (!isAsciiAlnum(c) && c != '_' && c != '-' && c != '.' && c != '+') return why(kWhyLibrary);
+  return IString();
+}
+
+IString packageFault(const IString& package) {
+  IString stripped = package;
+  stripped.strip(' ');
+  if (listed(kPlatformPackages, stripped)) return why(kWhyPlatformPackage);
+  return IString();
+}
+
+Fault classFault(const ClassInfo& cls, genLanguage language) {
+  if (language != cls.getGenLanguage()) return {};
+  // A method first: a method named like the class makes the class's name
+  // clash, and the method is the one to rename.
+  Fault found;
+  forEachMethod(cls, [&](const MethodObject* m) {
+    if (!found.name.isEmpty()) return;
+    IString reason = methodNameFault(cls, m->getName(), m->getMethodType(), m);
+    if (!reason.isEmpty()) found = {m->getName(), reason, true};
+  });
+  if (!found.name.isEmpty()) return found;
+  IString fault = classNameFault(cls, cls.getName());
+  if (!fault.isEmpty()) return {cls.getName(), fault};
+  if (language == langCpp) {
+    const bool dllEmpty = cls.getDllName().isEmpty();
+    fault = fileStemFault(cls.getFilename(), dllEmpty);
+    if (!fault.isEmpty()) return {cls.getFilename(), fault};
+    fault = dllEmpty ? IString() : libraryNameFault(cls.getDllName());
+    if (!fault.isEmpty()) return {cls.getDllName(), fault};
+  }
+  if (language == langJava) {
+    fault = packageFault(cls.getFullPackageName());
+    if (!fault.isEmpty()) return {cls.getFullPackageName(), fault};
+  }
+  return {};
+}
+
+}  // namespace generatedNames

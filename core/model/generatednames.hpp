@@ -1,0 +1,82 @@
+// generatednames.hpp - the names that generated code declares, and the
+// characters that each generated output can carry.
+//
+// Every name a mapping gives (class, attribute, method, file stem, library,
+// Java package) ends up in generated files: as a class, a member, beside
+// the locals and parameters of generated bodies, inside an include line, a
+// build fragment or a folder path. This is the one place that knows, for
+// each language, what the templates declare there, so that an edit in the
+// windows or the model and the generator's check of a loaded mapping refuse
+// the same names. Each check gives why a name cannot be used (a text for
+// the user), or an empty text when it can.
+#ifndef CORE_MODEL_GENERATEDNAMES_HPP
+#define CORE_MODEL_GENERATEDNAMES_HPP
+
+#include "core/model/kivtypes.hpp"
+#include "core/model/methodobject.hpp"
+#include "trellis/istring.hpp"
+
+class ClassInfo;
+
+namespace generatedNames {
+
+// "The name %1 cannot be used: %2."
+inline constexpr unsigned long kNameRefused = 630;
+// "Class %1 was not generated, as the name %2 cannot be used: %3. ..."
+inline constexpr unsigned long kNameNotGenerated = 638;
+
+// Throws message kNameRefused naming the name and why.
+[[noreturn]] void refuse(const IString& name, const IString& why);
+// Throws when why is not empty.
+void refuseIf(const IString& name, const IString& why);
+
+// A class name: an identifier of the language that leaves the types of
+// generated code visible (InfoCheckNameItem::isValidClassName), none of the
+// members every generated class declares, and in C++ none of the locals and
+// parameters of the generated bodies that write the class's name after
+// them (a local "statement" makes "Customers item;" read "statement item;").
+IString classNameFault(const IString& name, genLanguage language);
+// The same for a class of the mapping, also against what its own
+// attributes and methods declare.
+IString classNameFault(const ClassInfo& cls, const IString& name);
+
+// A method of cls of the given kind named name, other than self (may be
+// null): the generated class that declares it (the object class for
+// user-defined methods and calls on the object, the manager for queries
+// and calls on the manager) must not declare a member of that name already,
+// the name must not be the class's or one of its generated classes' (the
+// first letter in either case, as the Java manager writes a method's first
+// letter in lower case), and in Java two manager methods must not differ
+// in the case of their first letter alone.
+IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject::MethodType type,
+                        const MethodObject* self);
+
+// An attribute of cls named name, other than self: none of the members the
+// attribute gives the object class may be a method's name.
+IString attributeNameFault(const ClassInfo& cls, const IString& name);
+
+// A C++ class's file stem, which names every output file and goes into the
+// header's include line and the build fragment; when namesLibrary is set
+// it names the library target as well (libraryNameFault).
+IString fileStemFault(const IString& stem, bool namesLibrary);
+// A library (build target) name: letters, digits and "_ . + -" only, as
+// the build fragment's target names take them.
+IString libraryNameFault(const IString& name);
+// A Java package: none that a module of the Java platform holds (javac
+// refuses a class in it: "package exists in another module"); "java" and
+// the packages inside it are refused as no names already.
+IString packageFault(const IString& package);
+
+// The first name of a loaded class that generated code could not carry, as
+// the generator refuses it: a method's name, the class's name, the file
+// stem, the library name or the package. Empty name when there is none.
+struct Fault {
+  IString name;
+  IString why;
+  bool ofMethod = false;
+};
+Fault classFault(const ClassInfo& cls, genLanguage language);
+
+}  // namespace generatedNames
+
+#endif

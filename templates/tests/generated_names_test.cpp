@@ -1,0 +1,331 @@
+// Names given to a class through the model's edits, in both languages:
+// each is refused naming it, or the class generates code that compiles
+// (g++ against the staged runtime headers, javac). The hostile names are
+// those that generated code declares itself (members, accessors, locals
+// and parameters of its bodies, generated classes, the manager's
+// constructor), keywords, packages of the Java platform, characters that
+// an include line or a build fragment cannot carry, digits first and
+// names that differ in case alone. Every accepted name of a language is
+// compiled in one compiler run. A mapping file may still hold a name the
+// edits refuse: generation then refuses the class, naming it and the name.
+#include "templatetest.hpp"
+
+#include "core/codegen/codegenerator.hpp"
+#include "core/model/attrinfo.hpp"
+#include "core/model/classedits.hpp"
+#include "core/model/colinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
+#include "trellis/iexception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Language = StagedTemplates::Language;
+
+enum Edit {
+  className,    // the class renamed
+  attribute,    // the attribute "phone" renamed
+  method,       // the user-defined method "work" renamed
+  query,        // the predefined query "find" renamed
+  methodFirst,  // "work" renamed to name, then "phone" to other
+  fileStem,     // the C++ file name, the class keeping a library name of its own
+  stemAsLibrary,// the C++ file name, the library name left empty
+  library,      // the C++ library name
+  package       // the Java package
+};
+
+struct Case {
+  Language language;
+  Edit edit;
+  const char* name;
+  bool refused;
+  const char* other = "";
+};
+
+constexpr bool refused = true, compiles = false;
+
+const Case cases[] = {
+    // C++ classes named like the locals and parameters of generated bodies,
+    // like members, or no identifier; a case-only twin of the table's name.
+    {Language::Cpp, className, "statement", refused},
+    {Language::Cpp, className, "datastore", refused},
+    {Language::Cpp, className, "text", refused},
+    {Language::Cpp, className, "row", refused},
+    {Language::Cpp, className, "parameters", refused},
+    {Language::Cpp, className, "item", refused},
+    {Language::Cpp, className, "work", refused},
+    {Language::Cpp, className, "class", refused},
+    {Language::Cpp, className, "1abc", refused},
+    {Language::Cpp, className, "a$b", refused},
+    {Language::Cpp, className, "customers", compiles},
+    {Language::Cpp, className, "Orders", compiles},
+    // C++ attributes: named like a method's members or the class.
+    {Language::Cpp, attribute, "work", refused},
+    {Language::Cpp, attribute, "Customers", refused},
+    {Language::Cpp, attribute, "dataId", refused},
+    {Language::Cpp, attribute, "Name", refused},
+    {Language::Cpp, attribute, "statement", compiles},
+    {Language::Cpp, attribute, "item", compiles},
+    // C++ methods on the object: an attribute's members, a generated class.
+    {Language::Cpp, method, "name_", refused},
+    {Language::Cpp, method, "nameNull_", refused},
+    {Language::Cpp, method, "setName", refused},
+    {Language::Cpp, method, "isNameNull", refused},
+    {Language::Cpp, method, "attributeName", refused},
+    {Language::Cpp, method, "CustomersDataId", refused},
+    {Language::Cpp, method, "Customers", refused},
+    {Language::Cpp, method, "asString", refused},
+    {Language::Cpp, method, "find", refused},
+    {Language::Cpp, method, "statement", compiles},
+    {Language::Cpp, method, "Find", compiles},
+    {Language::Cpp, methodFirst, "fooNull_", refused, "foo"},
+    {Language::Cpp, methodFirst, "setFoo", refused, "foo"},
+    // C++ queries on the manager: its constructor, the class, its members.
+    {Language::Cpp, query, "CustomersManager", refused},
+    {Language::Cpp, query, "customersManager", refused},
+    {Language::Cpp, query, "Customers", refused},
+    {Language::Cpp, query, "item", refused},
+    {Language::Cpp, query, "selectAll", refused},
+    {Language::Cpp, query, "setName", compiles},
+    {Language::Cpp, query, "statement", compiles},
+    // C++ file stems and library names.
+    {Language::Cpp, fileStem, "a\"b", refused},
+    {Language::Cpp, fileStem, "a;b", refused},
+    {Language::Cpp, fileStem, "a$b", refused},
+    {Language::Cpp, fileStem, "a\\b", refused},
+    {Language::Cpp, fileStem, "..", refused},
+    {Language::Cpp, fileStem, "x#y", compiles},
+    {Language::Cpp, fileStem, "cust-1.v2", compiles},
+    {Language::Cpp, stemAsLibrary, "x#y", refused},
+    {Language::Cpp, stemAsLibrary, "cust-1", compiles},
+    {Language::Cpp, library, "a$b", refused},
+    {Language::Cpp, library, "a#b", refused},
+    {Language::Cpp, library, "a;b", refused},
+    {Language::Cpp, library, "my_lib2", compiles},
+    // Java classes.
+    {Language::Java, className, "class", refused},
+    {Language::Java, className, "1abc", refused},
+    {Language::Java, className, "String", refused},
+    {Language::Java, className, "statement", compiles},
+    {Language::Java, className, "text", compiles},
+    {Language::Java, className, "customers", compiles},
+    // Java methods on the object: accessors, what Object declares.
+    {Language::Java, method, "setName", refused},
+    {Language::Java, method, "getName", refused},
+    {Language::Java, method, "toString", refused},
+    {Language::Java, method, "wait", refused},
+    {Language::Java, method, "getClass", refused},
+    {Language::Java, method, "getDatastore", refused},
+    {Language::Java, method, "name", compiles},
+    {Language::Java, method, "display", compiles},
+    {Language::Java, methodFirst, "setFoo", refused, "foo"},
+    {Language::Java, methodFirst, "getFoo", refused, "Foo"},
+    // Java queries: written with a lower-case first letter.
+    {Language::Java, query, "ByName", refused},
+    {Language::Java, query, "CustomersManager", refused},
+    {Language::Java, query, "getDatastore", refused},
+    {Language::Java, query, "SelectAll", refused},
+    {Language::Java, query, "hashCode", refused},
+    {Language::Java, query, "ByPhone", compiles},
+    // Java packages of the platform's modules.
+    {Language::Java, package, "javax.sql", refused},
+    {Language::Java, package, "javax.swing", refused},
+    {Language::Java, package, "org.w3c.dom", refused},
+    {Language::Java, package, "java.sql", refused},
+    {Language::Java, package, "com.acme.sql", compiles},
+};
+
+class GeneratedNames : public ModelSessionTest {
+protected:
+  GeneratedNames() : ModelSessionTest("kiv-names-") {}
+
+  void SetUp() override {
+    ModelSessionTest::SetUp();
+    savedDir_ = std::filesystem::current_path();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(savedDir_);
+    ModelSessionTest::TearDown();
+  }
+
+  // Class Customers over table CUSTOMERS (id the data identifier, name,
+  // phone), with the user-defined method work and the queries find and
+// byName.
+  static ClassInfo* customers(genLanguage language) {
+    auto* t = new tableInfo(QualName(dbODBC, "orders", "", "CUSTOMERS"), "", false);
+    ColumnSetDictionary::instance()->createTable(t);
+    ClassInfo* cls = GlobClass::instance()->createClass("Customers", t, language, apiODBC);
+    int n = 0;
+    for (const char* name : {"id", "name", "phone"}) {
+      auto* column = new colInfo(IString(name).upperCase(), columnType(n ? 12 : 4, dbODBC, false), "Y", 20, 0, "", 0);
+      t->addColumn(column);
+      auto* a = new attrInfo(name, cls, column);
+      cls->addAttribute(a);
+      if (n++ == 0) a->setIsDataId(true);
+    }
+    cls->addUDM(new UserDefinedMethod("work", new SqlStatementInfo("work", "UPDATE CUSTOMERS SET NAME = 'x'", ""), cls));
+    for (const char* name : {"find", "byName"})
+      cls->addPDQ(new PreDefinedQuery(name, new SqlStatementInfo(name, cls->getFixedPdqPart(), "WHERE ID = 1"), cls));
+    return cls;
+  }
+
+  template <class Copy, class Method> static void rename(Method* m, const char* name) {
+    Copy copy(m);
+    copy.setName(name);
+    copy.commitChanges();
+  }
+
+  static void apply(ClassInfo* cls, const Case& c) {
+    switch (c.edit) {
+      case className: GlobClass::instance()->rename(cls->getName(), c.name); break;
+      case attribute: GlobClass::instance()->renameAttr(cls->getName(), "phone", c.name); break;
+      case method: rename<ModifiedUserDefinedMethod>(cls->getUDM("work"), c.name); break;
+      case query: rename<ModifiedPreDefinedQuery>(cls->getPDQ("find"), c.name); break;
+      case methodFirst:
+        rename<ModifiedUserDefinedMethod>(cls->getUDM("work"), c.name);
+        GlobClass::instance()->renameAttr(cls->getName(), "phone", c.other);
+        break;
+      case fileStem: classEdits::setFilename(cls, c.name); break;
+      case stemAsLibrary:
+        classEdits::setFilename(cls, c.name);
+        classEdits::setDllName(cls, "");
+        break;
+      case library: classEdits::setDllName(cls, c.name); break;
+      case package: classEdits::setPackageName(cls, c.name); break;
+    }
+  }
+
+  std::filesystem::path savedDir_;
+};
+
+// A refusal names the name: message 506 of the identifier rules names
+// the language, the other refusals name the name and why.
+bool namesIt(const std::string& text, const Case& c) {
+  return text.find(c.name) != std::string::npos || text.find(c.other) != std::string::npos ||
+         text.find("not a valid") != std::string::npos || text.find("exists") != std::string::npos ||
+         text.find("already") != std::string::npos || text.find("file name") != std::string::npos;
+}
+
+TEST_F(GeneratedNames, EachNameIsRefusedOrGeneratesCodeThatCompiles) {
+  StagedTemplates cppSet(Language::Cpp);
+  StagedTemplates javaSet(Language::Java);
+  std::vector<std::string> cppSources;
+  bool anyJava = false;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const bool java = c.language == Language::Java;
+    SCOPED_TRACE(std::string(java ? "Java " : "C++ ") + std::to_string(c.edit) + " " + c.name);
+    clearModel();
+    kiv::testing::ScopedEnv language("KIVLANG", java ? "JAVA" : "CPP");
+    ClassInfo* cls = customers(java ? langJava : langCpp);
+    // Each case's Java classes in a package of their own, so that one
+    // javac run compiles them all.
+    if (java && c.edit != package) classEdits::setPackageName(cls, IString("case") + IString(i));
+    try {
+      apply(cls, c);
+    } catch (const IException& e) {
+      EXPECT_TRUE(c.refused) << e.text();
+      EXPECT_TRUE(namesIt(e.text(), c)) << e.text();
+      continue;
+    }
+    EXPECT_FALSE(c.refused) << "accepted";
+    if (c.refused) continue;
+    const std::filesystem::path folder = dir_ / ("case" + std::to_string(i));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
+    generator->resolve(cls);
+    ASSERT_NO_THROW(generator->generateFiles(codeGenerator::noPartFiles));
+    std::filesystem::current_path(savedDir_);
+    if (java) anyJava = true;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+      if (!java && entry.path().extension() == ".cpp") cppSources.push_back(entry.path().string());
+  }
+  ASSERT_FALSE(cppSources.empty());
+  ASSERT_TRUE(anyJava);
+  // One translation unit holds every case, each in a namespace of its own:
+  // the runtime's and the standard headers come first, so that the cases'
+  // includes of them are skipped, and each case's header guard is dropped
+  // before it, as several cases share a file name.
+  std::string unit = "#include \"decimal/idecimal.hpp\"\n#include \"ida/idaattr.hpp\"\n#include \"ida/idadobj.hpp\"\n"
+                     "#include \"ida/idsmcdb.hpp\"\n#include \"ida/idsmcli.hpp\"\n#include \"ida/idastmt.hpp\"\n"
+                     "#include \"ida/itimestmp.hpp\"\n#include \"trellis/idate.hpp\"\n#include \"trellis/istring.hpp\"\n"
+                     "#include <memory>\n#include <optional>\n#include <string>\n#include <vector>\n";
+  for (std::size_t i = 0; i < cppSources.size(); ++i) {
+    std::filesystem::path header = cppSources[i];
+    header.replace_extension(".hpp");
+    std::ifstream in(header);
+    std::string guard;
+    in >> guard;
+    while (in && guard != "#ifndef") in >> guard;
+    in >> guard;
+    unit += "namespace unit" + std::to_string(i) + " {\n#undef " + guard + "\n#include \"" + cppSources[i] + "\"\n}\n";
+  }
+  std::ofstream(dir_ / "all.cpp") << unit;
+  const std::string stage = env("KIV_STAGE_DIR");
+  kiv::testing::CommandResult cpp = kiv::testing::runCommand(
+      "'" + env("KIV_CXX") + "' -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I'" + stage + "/include/kiv' '" +
+      (dir_ / "all.cpp").string() + "' 2>&1");
+  EXPECT_EQ(cpp.status, 0) << cpp.output;
+  kiv::testing::CommandResult java = kiv::testing::runCommand(
+      "cd '" + dir_.string() + "' && find . -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
+      "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt 2>&1");
+  EXPECT_EQ(java.status, 0) << java.output;
+}
+
+// A mapping file sets names as it holds them (the language after the
+// name), so a name the edits refuse may still come in: generation refuses
+// that class, naming it and the name, before anything is written.
+TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
+  struct Loaded {
+    genLanguage language;
+    const char* className;
+    const char* queryName;
+    const char* named;
+  };
+  const Loaded loaded[] = {{langJava, "1abc", "", "1abc"},
+                           {langJava, "a-b", "", "a-b"},
+                           {langCpp, "statement", "", "statement"},
+                           {langCpp, "Products", "Products", "Products"},
+                           {langCpp, "Products", "ProductsManager", "ProductsManager"}};
+  std::filesystem::current_path(dir_);
+  for (const Loaded& l : loaded) {
+    SCOPED_TRACE(std::string(l.className) + " " + l.queryName);
+    clearModel();
+    kiv::testing::ScopedEnv language("KIVLANG", l.language == langJava ? "JAVA" : "CPP");
+    StagedTemplates set(l.language == langJava ? Language::Java : Language::Cpp);
+    auto* t = new tableInfo(QualName(dbODBC, "orders", "", "T"), "", false);
+    ColumnSetDictionary::instance()->createTable(t);
+    ClassInfo* cls = GlobClass::instance()->createClass(l.className, t, langNone, apiNone);
+    cls->setGenLanguage(l.language);
+    cls->setGenDataAPI(apiODBC);
+    auto* column = new colInfo("ID", columnType(4, dbODBC, false), "Y", 10, 0, "", 0);
+    t->addColumn(column);
+    cls->addAttribute(new attrInfo("id", cls, column));
+    if (*l.queryName)
+      cls->addPDQ(new PreDefinedQuery(l.queryName, new SqlStatementInfo("q", cls->getFixedPdqPart(), ""), cls));
+    codeGenerator* generator = codeGenerator::instance(l.language);
+    generator->resolve(cls);
+    try {
+      generator->generateFiles(codeGenerator::noPartFiles);
+      ADD_FAILURE() << "generated";
+    } catch (const IException& e) {
+      const std::string text = e.text();
+      EXPECT_EQ(text.rfind(std::string("Class ") + l.className + " was not generated", 0), 0u) << text;
+      EXPECT_NE(text.find(std::string("name ") + shownInMessage(l.named).str()), std::string::npos) << text;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir_)) << l.className;
+  }
+}
+
+}  // namespace
