@@ -7,7 +7,8 @@
 // follow as further tags up to an end tag (0x0201 to 0x02FF). Tags of type 0
 // are filler and skipped wherever they are. One tag holds the
 // schema-mapping text, which says which table each class maps and which
-// column each attribute maps; a file without it is refused.
+// column each attribute maps; a file without it is refused, and so is one
+// whose text holds a line the parser could not take.
 //
 // The writer of these files kept every text in a 256-byte buffer, so no
 // text of a sound file is longer than 255 bytes and no database block,
@@ -41,6 +42,9 @@ enum : unsigned long { tagFiller = 0x0000, tagSchemaText = 0x0003, tagClassData 
                        tagColumn = 0x0109, tagKeyList = 0x010B, tagConstraint = 0x010C, tagAttribute = 0x010D,
                        tagMethods = 0x010E, tagEndTable = 0x0201, tagEndView = 0x0202, tagEndColumn = 0x0209,
                        tagEndConstraint = 0x020C, longForm = 0x8000 };
+
+// A line of the schema-mapping text that could not be read; %1 its number.
+constexpr unsigned long msgDamagedSchemaLine = 587;
 
 // Texts were read into 256-byte buffers, with room for a terminating zero.
 constexpr unsigned long textLimit = 255;
@@ -288,6 +292,13 @@ Kiv2Reader::Outcome Kiv2Reader::readSchemaText(unsigned long length) {
   schema::SchemaErrorList errors;
   schema::parseSchemaMapping(path, map_, errors);
   for (const std::string& message : errors.messages) ITrace::write("schema mapping: " + IString(message));
+  // A line the parser passed over would silently cost what it declares (a
+  // key, a table, an attribute's column): the file is refused instead.
+  if (errors.firstFailedLine != 0) {
+    map_.reset();
+    throwLocated(IException(KivMessages::instance()->loadString(msgDamagedSchemaLine, IString(errors.firstFailedLine)),
+                            msgDamagedSchemaLine));
+  }
   if (!map_) return bad;
   tree_.link(*map_, version_);
   return good;

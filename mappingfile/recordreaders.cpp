@@ -33,6 +33,10 @@
 
 namespace {
 
+// A record that marks a method of another name as a default method; %1
+// the method, %2 the class.
+constexpr unsigned long msgNoSuchDefaultMethod = 588;
+
 // Version-1 records of classes, attributes and methods lack the display
 // name; every later field sits one position earlier.
 std::size_t displayNameShift(int version) { return version >= 2 ? 1 : 0; }
@@ -359,9 +363,12 @@ UserDefinedMethod* Streamer::asUDM(ClassInfo* cls) const {
   std::unique_ptr<UserDefinedMethod> method;
   if (flagField(4 + d)) {
     // A default method is made by its name from the class, when first
-    // read; the statement and parameters the file holds are not used.
+    // read; the statement and parameters the file holds are not used. The
+    // flag on any other name is damage: the method would be lost unsaid.
     method.reset(PreDefinedUDM::createUDM(name, cls, true));
-    if (!method) return nullptr;
+    if (!method)
+      throwLocated(IException(KivMessages::instance()->loadString(msgNoSuchDefaultMethod, name, cls->getName()),
+                              msgNoSuchDefaultMethod));
   } else {
     auto statement = std::make_unique<SqlStatementInfo>(name, field(9 + d), IString());
     std::size_t position = 10 + d;

@@ -125,6 +125,8 @@ public:
 private:
   // --- messages
   void report(std::string_view format, std::initializer_list<Arg> args);
+  // Notes a line that could not be taken, with its keyword ("" for none).
+  void failed(long line, const std::string& keyword);
   // "(line,position): text", at the current position or at position 1.
   void at(std::string_view text) { report(std::string("(%d,%d): ") + std::string(text), {line_, long(pos_)}); }
   void atOne(std::string_view text) { report(std::string("(%d,%d): ") + std::string(text), {line_, 1L}); }
@@ -196,6 +198,17 @@ private:
   std::size_t pos_ = 0;
   long line_ = 0;
 };
+
+void Parser::failed(long line, const std::string& keyword) {
+  static const char* const referenceKeywords[] = {
+      "REFERENCE",     "FROM_INTERFACE",  "FROM_ATTRIBUTE",       "FROM_TABLE",   "FROM_COLUMN",
+      "FROM_COLUMN_TYPE", "FROM_REL_COLUMN", "FROM_REL_COLUMN_TYPE", "REL_TABLE", "TO_INTERFACE",
+      "TO_REL_COLUMN", "TO_REL_COLUMN_TYPE", "END_REFERENCE"};
+  if (errors_.firstFailedLine != 0) return;
+  for (const char* reference : referenceKeywords)
+    if (keyword == reference) return;
+  errors_.firstFailedLine = line;
+}
 
 void Parser::report(std::string_view format, std::initializer_list<Arg> args) {
   reported_ = true;
@@ -356,6 +369,8 @@ void Parser::run(std::istream& in) {
     }
     if (!complete) {
       report("(%d,%d): incomplete line:  %s", {line_, long(text_.size()) - 1, text_});
+      // A zero or blanks after the last line end declare nothing.
+      if (text_.find_first_not_of(std::string(" \t,\r\0", 5)) != std::string::npos) failed(line_ + 1, "");
       continue;
     }
     ++line_;
@@ -365,10 +380,14 @@ void Parser::run(std::istream& in) {
 
     if (!token(word)) {
       report("(%d,%d): bad line: %s", {line_, long(pos_), text_});
+      failed(line_, "");
       continue;
     }
     if (word.empty() || word[0] == '#') continue;
-    if (!statement(word)) report("(%d,%d): bad line: %s", {line_, long(pos_), text_});
+    if (!statement(word)) {
+      report("(%d,%d): bad line: %s", {line_, long(pos_), text_});
+      failed(line_, word);
+    }
   }
 }
 

@@ -165,6 +165,11 @@ struct SchemaErrorList {
   // then stops and gives no root, since the text is not one that was ever
   // written by the tool.
   bool overflow = false;
+  // The first line the parse could not take, 0 for none: its keyword is
+  // unknown, its statement failed, or it holds something but no line end.
+  // Reference declarations are left out: the converter reads nothing of
+  // them, so one that fails costs nothing of the mapping.
+  long firstFailedLine = 0;
 };
 
 // Parses the named file. The root is reset first; afterwards it holds the

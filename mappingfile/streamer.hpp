@@ -134,8 +134,8 @@ public:
   attrInfo* asAttr(ClassInfo* cls, columnSetInfo* columnSet) const;
   StoredProcedureInfo* asSP(DbInfo* db) const;
   // The method readers add the method to the class themselves and return
-  // it; a default method whose name no kind has yields null and changes
-  // nothing.
+  // it; a record that marks a method as a default one when no kind has its
+  // name is refused (message 588).
   PreDefinedQuery* asPDQ(ClassInfo* cls) const;
   UserDefinedMethod* asUDM(ClassInfo* cls) const;
   // A call of a procedure of the database, on the persistent object or on

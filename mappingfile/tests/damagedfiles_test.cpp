@@ -140,13 +140,15 @@ TEST_F(DamagedFiles, OldBinaryFilesAreLoadedOrRefusedWithAMessage) {
 // The mapping files kept with the sources, of every version, load as they
 // are; the text ones also with their lines ended in "\r\n", to the same
 // mapping. Ended in "\r" alone they are refused at line 1, naming the file.
+// The seeds named "damaged-" are damaged on purpose (see below).
 TEST_F(DamagedFiles, StoredFilesLoadWithEitherLineEndAndNotWithCarriageReturnsAlone) {
   const fs::path source = std::getenv("KIV_SOURCE_DIR");
   std::vector<fs::path> files;
   for (const fs::path& folder : {source / "samples", corpus() / "corpus", corpus() / "corpus2",
                                  source / "templates/tests/fixtures", source / "tools/cmdline/tests/fixtures"})
     for (const auto& entry : fs::directory_iterator(folder))
-      if (entry.path().extension() == ".kiv") files.push_back(entry.path());
+      if (entry.path().extension() == ".kiv" && !entry.path().filename().string().starts_with("damaged-"))
+        files.push_back(entry.path());
   ASSERT_GE(files.size(), 10u);
   codaModel* model = codaModel::instance();
   // The classes that loading text from a file gives, or the failure's text.
@@ -181,6 +183,41 @@ TEST_F(DamagedFiles, StoredFilesLoadWithEitherLineEndAndNotWithCarriageReturnsAl
     std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
     EXPECT_EQ(load(crlf), loaded);
     EXPECT_EQ(load(crOnly), crOnlyRefused);
+  }
+}
+
+// Seeds with one damaged line, each a sound seed but for it, are refused
+// naming the line and the file, where they loaded without a word and lost
+// what the line held: a version-1 file whose key statement lost its
+// keyword (and with it the class's data identifier), and a user-defined
+// method flagged as a default one (which dropped it, and a save lost it).
+// A dangling reference declaration, which nothing of the mapping reads,
+// still loads: the seed mixed2.kiv holds one.
+TEST_F(DamagedFiles, SeedsWithADamagedLineAreRefusedNamingTheLine) {
+  KivMessages* messages = KivMessages::instance();
+  struct Case {
+    const char* seed;
+    IString refusal;
+  };
+  const Case cases[] = {
+      {"corpus2/damaged-key1.kiv", messages->loadString(587, "12")},
+      {"corpus/damaged-default.kiv",
+       messages->loadString(588, "purge", "Ord") + " " + messages->loadString(332, "29")},
+  };
+  codaModel* model = codaModel::instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    const std::string file = (corpus() / c.seed).string();
+    model->setBatchUpdate(true);
+    std::string outcome = "loaded";
+    try {
+      FileKivIO(IString(file)).kivLoad(IString(file));
+    } catch (const IException& e) {
+      outcome = e.text();
+    }
+    model->setBatchUpdate(false);
+    model->reset();
+    EXPECT_EQ(outcome, (c.refusal + " " + messages->loadString(333, file.c_str())).str());
   }
 }
 
@@ -316,7 +353,8 @@ TEST_F(DamagedFiles, NumbersOutOfTheirRangeAreRefusedNamingTheLine) {
       {"oo.direction", 1, 5, 13},
       {"oo.style", 1, 4, 13},
       {"udm.valid", 0, 1, 14},
-      {"udm.special", 0, 1, 14},
+      // A user-defined method is no default one.
+      {"udm.special", 0, 1, 14, 569, {0}},
       {"udm.enabled", 0, 1, 14},
       // Versions and counts keep their own refusals.
       {"qual.version", 1, 1, 5, 405},

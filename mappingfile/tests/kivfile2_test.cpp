@@ -318,6 +318,45 @@ TEST_F(Kiv2Test, RefusedTags) {
   EXPECT_TRUE(tempDirEmpty());
 }
 
+// A line of the schema-mapping text that the parser cannot take would cost
+// what it declares: the file is refused, naming the first such line. A
+// reference declaration, which the conversion does not read, and a zero
+// after the last line end cost nothing and still load.
+TEST_F(Kiv2Test, SchemaTextLineThatCannotBeTakenIsRefusedNamingIt) {
+  const std::string text = oneClassText();
+  auto changed = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    return t.replace(t.find(from), from.size(), to);
+  };
+  struct Case {
+    const char* what;
+    int version;
+    std::string text;
+    int line;  // 0: loads
+  };
+  const Case cases[] = {
+      {"keyword of the key damaged", 1, changed("KEY ORDNO", "KXY ORDNO"), 12},
+      {"key column damaged", 1, changed("KEY ORDNO", "KEY ORDNX"), 14},
+      {"keyword of the class's table damaged", 2, changed("TABLE OWNER.ORD\nATTRIBUTE", "TABLX OWNER.ORD\nATTRIBUTE"), 5},
+      {"last line without its line end", 2, text.substr(0, text.size() - 1), 15},
+      {"a reference nobody declared", 2, text + "REFERENCE R\nEND_REFERENCE\n", 0},
+      {"a zero after the last line end", 1, text + std::string(1, '\0'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kiv2Builder b(c.version);
+    b.tableHead("OWNER.ORD").column("ORDNO", 2).keyList({"ORDNO"}).endTable();
+    b.classHead("Order").attribute("ordno").endClass().schemaText(c.text);
+    const auto [refusal, id] = failure(b);
+    if (c.line == 0)
+      EXPECT_EQ(refusal, "");
+    else
+      EXPECT_EQ(std::make_pair(refusal, id),
+                std::make_pair(KivMessages::instance()->loadString(587, IString(c.line)).str(), 587ul));
+  }
+  EXPECT_TRUE(tempDirEmpty());
+}
+
 TEST_F(Kiv2Test, LongFormTopLevelTagIsReadLikeTheShortForm) {
   Kiv2Builder b(2);
   b.longTag(0x0101, "A.T").tag(0x0006, Kiv2Builder::database("S", "D", 1)).tag(0x000A, "");

@@ -251,12 +251,18 @@ TEST_F(RecordTest, MethodRecordsCheckTheirCountsAndTheirProcedure) {
   DbInfo* db = ord->getDbInfo();
 
   // A version-1 user-defined method without parameters, and a default
-  // method whose name no kind has, which adds nothing.
+  // method whose name no kind has, which is refused and adds nothing.
   UserDefinedMethod* old = Streamer(std::string_view("1 purge 1 0 1 0: 0 0 6: DELETE")).asUDM(cls);
   ASSERT_NE(old, nullptr);
   EXPECT_EQ(cls->getUDM("purge"), old);
   EXPECT_EQ(old->getDisplayName(), "purge");
-  EXPECT_EQ(Streamer(std::string_view("2 noSuchKind noSuchKind 1 1 1 0: 0 0 0:")).asUDM(cls), nullptr);
+  try {
+    Streamer(std::string_view("2 noSuchKind noSuchKind 1 1 1 0: 0 0 0:")).asUDM(cls);
+    ADD_FAILURE() << "no refusal";
+  } catch (const IException& e) {
+    EXPECT_EQ(e.text(), KivMessages::instance()->loadString(588, "noSuchKind", "Ord").str());
+  }
+  EXPECT_EQ(cls->getUDM("noSuchKind"), nullptr);
   EXPECT_EQ(cls->getPredefinedUDMList().numberOfElements(), 0u);
 
   // A query without parameters stays on one line.

@@ -1,12 +1,16 @@
 // idaquery.cpp - program and table queries, and the positioned update and
-// delete of a table query's fetched row.
+// delete of a table query's fetched row on the cursor its query opened.
 #include "ida/idaquery.hpp"
 
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idastmt.hpp"
+#include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
+
+#include <string>
+#include <string_view>
 
 const INotificationId IDAQueryBase::preparedId = "IDAQueryBase::prepared";
 const INotificationId IDAQueryBase::isPreparedId = "IDAQueryBase::isPrepared";
@@ -153,6 +157,22 @@ IString IDATableQuery::query() const { return statement()->statement(); }
 
 IString IDATableQuery::title() const { return query(); }
 
+namespace {
+
+// Text between two quote characters, each one inside doubled: an SQL
+// literal for '\'', a quoted name for the identifier quote.
+IString quoted(const IString& text, char quote) {
+  std::string out(1, quote);
+  for (char c : std::string_view(text.c_str())) {
+    out += c;
+    if (c == quote)
+      out += c;
+  }
+  return IString(out + quote);
+}
+
+}  // namespace
+
 IString IDATableQuery::positionedClause() const {
   if (!isFetched())
     throw IDAException(IDA_MSG_NO_FETCHED_ROW, IException::unrecoverable, 0, nullptr);
@@ -162,7 +182,19 @@ IString IDATableQuery::positionedClause() const {
   IString clause = whereClause();
   if (clause.isEmpty())
     throw IDAException(IDA_MSG_NO_FETCHED_ROW, IException::unrecoverable, 0, nullptr);
-  return clause;
+  IDASQLConnection* connection = datastore()->sqlConnection();
+  if (connection == nullptr || !connection->isPostgreSQL())
+    return clause;
+  // The PostgreSQL driver keeps a server cursor for a query only where its
+  // data source fetches through one (UseDeclareFetch=1), and declares it
+  // under its name in quotes, which keep the name's case; unquoted, the
+  // server would look for the name in lower case. Without that cursor the
+  // statement could only fail, so it is refused before it runs.
+  const IString name = cursorName();
+  IDAQuery cursors(datastore(), ("select name from pg_cursors where name = " + quoted(name, '\'')).c_str());
+  if (cursors.select(nullptr) == 0)
+    throw IDAException(IDA_MSG_NO_SERVER_CURSOR, IException::unrecoverable, 0, nullptr);
+  return " where current of " + quoted(name, datastore()->identifierQuoteChar());
 }
 
 IBoolean IDATableQuery::updateFetched() {

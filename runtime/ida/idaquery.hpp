@@ -99,13 +99,17 @@ public:
 
   // Updates the modified attributes of the fetched row in the database;
   // false when nothing was modified. No fetched row, or a statement that
-  // is no longer open on it, raises 1276.
+  // is no longer open on it, raises 1276. On PostgreSQL the row is reached
+  // on the server's cursor of the query, whatever its name; a data source
+  // that reads without one (UseDeclareFetch=0) raises 1277 before
+  // anything runs.
   IBoolean updateFetched();
-  // Deletes the fetched row; raises 1276 as updateFetched does.
+  // Deletes the fetched row; raises 1276 and 1277 as updateFetched does.
   void deleteFetched();
 
 private:
-  // The positioned clause of the fetched row, or 1276 when there is none.
+  // The positioned clause of the fetched row, or 1276 when there is none,
+  // 1277 when PostgreSQL keeps no cursor for the query.
   IString positionedClause() const;
   void setPiece(IString& piece, const char* text, INotificationId id);
 

@@ -493,6 +493,71 @@ TEST_P(CatalogDatabase, PositionedUpdateAndDeleteChangeOnlyTheFetchedRow) {
   store->disconnect();
 }
 
+// Run as a caller writes it, prepared or directly and with the cursor the
+// driver names, the positioned update and delete reach the fetched row on
+// PostgreSQL where the data source keeps a server cursor per query. Where
+// it keeps none, both are refused before anything runs, saying what the
+// caller must do, and the row keeps its values. SQLite has no positioned
+// statements and refuses them.
+TEST_P(CatalogDatabase, PositionedChangesUseTheCursorTheQueryOpened) {
+  struct Case {
+    const char* what;
+    bool serverCursor;  // a PostgreSQL data source that reads through one
+    bool prepared;
+  };
+  const Case cases[] = {
+      {"server cursor, prepared", true, true},
+      {"server cursor, run directly", true, false},
+      {"no server cursor, prepared", false, true},
+      {"no server cursor, run directly", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!isPg() && c.serverCursor)
+      continue;
+    std::unique_ptr<IDatastoreBaseCLI> store = connect(c.serverCursor ? kPgCursorDsn : dsn());
+    IDATableQuery query(store.get(), "order_lines", "order_id, line_no, quantity",
+                        "where order_id = 1001 order by line_no");
+    if (c.prepared) {
+      query.prepare();
+      query.execute();
+    } else {
+      query.executeDirect();
+    }
+    ASSERT_TRUE(query.fetch());
+    query.element().attributeAt(3).setAsLong(77);
+    if (!c.serverCursor) {
+      for (bool update : {true, false}) {
+        try {
+          if (update)
+            query.updateFetched();
+          else
+            query.deleteFetched();
+          ADD_FAILURE() << "no exception";
+        } catch (const IDAException& e) {
+          if (isPg())
+            EXPECT_EQ(e.errorId(), 1277u);
+        }
+      }
+      EXPECT_TRUE(query.isFetched());
+      query.close();
+      EXPECT_EQ(count(*store, "select count(*) from order_lines where order_id = 1001 and line_no = 1 and "
+                              "quantity = 77"), 0);
+      EXPECT_EQ(count(*store, "select count(*) from order_lines where order_id = 1001"), 2);
+    } else {
+      EXPECT_TRUE(query.updateFetched());
+      ASSERT_TRUE(query.fetch());
+      query.deleteFetched();
+      query.close();
+      EXPECT_EQ(count(*store, "select count(*) from order_lines where order_id = 1001 and line_no = 1 and "
+                              "quantity = 77"), 1);
+      EXPECT_EQ(count(*store, "select count(*) from order_lines where order_id = 1001"), 1);
+    }
+    store->rollback();
+    store->disconnect();
+  }
+}
+
 // A query over a date column runs on PostgreSQL wrapped, to read the
 // server's text of each date beside it; the server's cursor still stands
 // on the table's row, which a positioned update reaches.
