@@ -51,13 +51,6 @@ std::string lowered(std::string text) {
   return text;
 }
 
-// Schemas that hold the database system's own functions rather than the
-// user's procedures.
-bool isSystemSchema(const IString& schema) {
-  const std::string name = lowered(schema.str());
-  return name == "pg_catalog" || name == "information_schema";
-}
-
 // Row n (from 1) of a catalog query, as the query's own row class.
 template <class Row> const Row& rowAt(const IDAResultSet& query, unsigned long position) {
   return static_cast<const Row&>(*query.results()->elementAtPosition(position));
@@ -502,7 +495,7 @@ void rdbfwEnvironment::getStoreProcs(IDatastoreBaseCLI* datastore, const IString
     }
     for (unsigned long i = 1; i <= rows.numberOfResults(); ++i) {
       const IDAProcedureDescription& row = rowAt<IDAProcedureDescription>(rows, i);
-      if (everySchema && isSystemSchema(row.procedureSchema())) continue;
+      if (everySchema && rdbfwEnvironment::isSystemSchema(row.procedureSchema())) continue;
       const IString schema = row.procedureSchema();
       if (path && !schema.isEmpty() &&
           (std::find(path->begin(), path->end(), schema) == path->end() ||

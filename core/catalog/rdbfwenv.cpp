@@ -125,6 +125,14 @@ void rdbfwEnvironment::connectTo(const IString& name, IDatastoreBaseCLI*& datast
 
 void rdbfwEnvironment::disconnect(IDatastoreBaseCLI* datastore) { datastore->disconnect(); }
 
+bool rdbfwEnvironment::isSystemSchema(const IString& schema) {
+  // PostgreSQL keeps every name that begins with "pg_" for its own schemas
+  // (the catalog, TOAST storage, temporary schemas).
+  const std::string name = schema.str();
+  return (name.size() >= 3 && equalsIgnoringCase(IString(name.substr(0, 3).c_str()), "pg_")) ||
+         equalsIgnoringCase(schema, "information_schema");
+}
+
 IString rdbfwEnvironment::catalogTableType(const IString& filter) const {
   if (filter == "%" || filter == "*")
     return kCatalogTypes[0];
@@ -137,7 +145,10 @@ IString rdbfwEnvironment::catalogTableType(const IString& filter) const {
 void rdbfwEnvironment::getTables(IDatastoreBaseCLI* datastore, QualNameSeq& names, const IString& owner,
                                  const IString& name, const IString& type) {
   ITrace::write(IString("getTables on ") + datastore->datastoreName());
-  IString schema = (owner == "*" || owner == "%") ? IString() : catalogPattern(owner);
+  // Every schema is asked for by the pattern "%": without a schema
+  // argument PostgreSQL's driver lists the current schema alone.
+  const bool everySchema = owner == "*" || owner == "%";
+  IString schema = everySchema ? IString("%") : catalogPattern(owner);
   IString table = catalogPattern(name);
   IString types = catalogTableType(type);
   IDATables query(datastore);
@@ -156,6 +167,7 @@ void rdbfwEnvironment::getTables(IDatastoreBaseCLI* datastore, QualNameSeq& name
       rowSchema = IString();
     }
     if (isSqliteInternal(datastore, row.tableName())) continue;
+    if (everySchema && isSystemSchema(rowSchema)) continue;
     // A table name may begin or end with blanks of its own.
     QualName listed(getDbType(), datastore->datastoreName(), rowSchema, IString());
     listed.setWholeName(row.tableName());

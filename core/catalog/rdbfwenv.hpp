@@ -69,7 +69,8 @@ public:
   void connectTo(const IString& name, IDatastoreBaseCLI*& datastore, IWindowHandle window, IObserver* observer);
   void disconnect(IDatastoreBaseCLI* datastore);
   // Appends the tables that match the owner, name and type filters ("*"
-  // and "?" become the catalog's "%" and "_").
+  // and "?" become the catalog's "%" and "_"). An owner of "*" or "%" is
+  // every schema but the database system's own.
   void getTables(IDatastoreBaseCLI* datastore, QualNameSeq& names, const IString& owner, const IString& name,
                  const IString& type);
   // Whether the plug-in's client library is there; the product name out.
@@ -125,6 +126,9 @@ public:
 
   // A filter in the user's wildcards ("*", "?") as a catalog pattern.
   static IString catalogPattern(const IString& filter);
+  // Whether a schema holds the database system's own tables and routines
+  // rather than the user's (PostgreSQL's catalog and information schema).
+  static bool isSystemSchema(const IString& schema);
 
   // The catalog type text of a type filter: the list's names stand for
   // fixed type sets, "*" and "%" for every type.

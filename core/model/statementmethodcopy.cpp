@@ -20,8 +20,12 @@ StatementMethodCopy<Method>::~StatementMethodCopy() = default;
 
 template <class Method>
 void StatementMethodCopy<Method>::setName(const IString& name) {
+  // A display name that was the method's name stays its name: left as it
+  // was, the method would show under the name it no longer has.
+  const bool displayFollows = this->getDisplayName() == this->getName() && name != this->getName();
   Method::setName(name);
   nameChanged_ = true;
+  if (displayFollows) setDisplayName(name);
 }
 
 template <class Method>

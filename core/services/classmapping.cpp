@@ -15,6 +15,7 @@
 // attribute's generated members would clash with another attribute's gets
 // a counter, as a name that another attribute has does.
 #include "core/model/attrinfo.hpp"
+#include "core/model/changednames.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
@@ -111,6 +112,8 @@ ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, 
     fileName = withCounter(candidate, keep, counter);
   }
 
+  if (ClassInfo::hasChangedOriginalName())
+    ChangedNames::note({columnSet->getQualNameObject().getName(), candidate, IString()});
   ClassInfo* cls = classes->createClass(candidate, columnSet, language, api);
   cls->setFilename(fileName);
   cls->setDllName(dllName);
@@ -161,9 +164,11 @@ void codaModel::mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo
   }
   std::size_t baseLength = candidate.length();
   const genLanguage language = cls->getGenLanguage();
+  bool renamed = false;
   if (!cls->isValidName(candidate) || attrInfo::clashesWithClass(candidate, cls->getName(), language) ||
       attrInfo::isGeneratedMemberName(candidate, language)) {
     ClassInfo::setChangedOriginalName(true);
+    renamed = true;
     candidate = KivMessages::instance()->loadString(baseAttributeName) + "1";
     baseLength = candidate.length() - 1;
   }
@@ -181,6 +186,7 @@ void codaModel::mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo
     candidate = withCounter(candidate, baseLength, counter);
   }
 
+  if (renamed) ChangedNames::note({column->getName(), candidate, cls->getName()});
   auto* created = new attrInfo(candidate, cls, column);
   // Only a table has a primary key; a view's or a query's columns never
   // identify a row by themselves.

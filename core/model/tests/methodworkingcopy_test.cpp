@@ -1,6 +1,7 @@
 // Tests of the working copies of predefined queries and user-defined
 // methods: what a commit writes, the parameter bookkeeping, a replaced
-// statement, and a refused rename that leaves the edited method untouched.
+// statement, a refused rename that leaves the edited method untouched, and
+// the display name that follows a rename.
 #include "methodfixture.hpp"
 
 namespace {
@@ -132,6 +133,26 @@ TEST_F(MethodWorkingCopyTest, RefusedRenameWritesNothing) {
   EXPECT_TRUE(method->isMultipleRowModificationAllowed());
   EXPECT_FALSE(method->isEnabled());
   EXPECT_EQ(recorder.count(ClassInfo::udmModifiedId), 1);
+}
+
+// A renamed method shows under its new name where its display name was
+// its name; a display name of its own stays.
+TEST_F(MethodWorkingCopyTest, ARenameTakesTheDisplayNameAlongOnlyWhereItWasTheName) {
+  UserDefinedMethod* method = udm(cls, "change");
+  cls->addUDM(method);
+  ModifiedUserDefinedMethod copy(method);
+  copy.setName("changeAll");
+  EXPECT_EQ(copy.getDisplayName(), "changeAll");
+  copy.commitChanges();
+  EXPECT_EQ(method->getName(), "changeAll");
+  EXPECT_EQ(method->getDisplayName(), "changeAll");
+
+  method->setDisplayName("Change every row");
+  ModifiedUserDefinedMethod again(method);
+  again.setName("changeRows");
+  again.commitChanges();
+  EXPECT_EQ(method->getName(), "changeRows");
+  EXPECT_EQ(method->getDisplayName(), "Change every row");
 }
 
 TEST_F(MethodWorkingCopyTest, QueryStatementText) {

@@ -3,6 +3,7 @@
 // mapping, read-only classes and query column sets.
 #include "servicesfixture.hpp"
 
+#include "core/model/changednames.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "trellis/iexception.hpp"
@@ -195,6 +196,21 @@ TEST_F(ClassMapping, NameThatIsNoIdentifierOnceItsCaseIsChangedIsReplaced) {
   }
   EXPECT_EQ(message(324), "Table");
   EXPECT_EQ(message(325), "column");
+}
+
+// Each changed name is kept with the name it became, across the tables of
+// one mapping, until taken; names kept as they are leave nothing.
+TEST_F(ClassMapping, ChangedNamesAreKeptWithTheNamesTheyBecame) {
+  ChangedNames::take();
+  map(table("SALES", "Mixed Case", {column("ID"), column("unit price")}));
+  map(table("SALES", "plain", {column("ID")}));
+  map(table("SALES", "2nd round", {column("x-y")}), langCpp, apiODBC);
+  std::vector<std::string> changed;
+  for (const ChangedNames::Name& name : ChangedNames::take())
+    changed.push_back(name.given.str() + ">" + name.made.str() + (name.ofClass.isEmpty() ? "" : " of " + name.ofClass.str()));
+  EXPECT_EQ(changed, (std::vector<std::string>{"Mixed Case>Table1", "unit price>column1 of Table1",
+                                               "2nd round>Table2", "x-y>column1 of Table2"}));
+  EXPECT_TRUE(ChangedNames::take().empty());
 }
 
 TEST_F(ClassMapping, AttributesAreLowerCaseUniqueAndKeyColumnsOfTablesAreDataIds) {

@@ -4,6 +4,8 @@
 
 #include "kiv/testing/pg_database.h"
 
+#include <algorithm>
+
 namespace creationsuite {
 
 INSTANTIATE_TEST_SUITE_P(Pg, ClassCreation, ::testing::Values(SampleDatabase::Pg),
@@ -45,6 +47,47 @@ TEST_P(PgOnlyTables, ATableWithoutColumnsIsLeftOutAndTheOthersMap) {
   EXPECT_FALSE(model_->isBatchUpdate());
   EXPECT_EQ(model_->getStatus(), "Mapped 1 tables, left out 1; see the message.");
   // Its connection ends before the database is dropped.
+  delete creator_;
+  creator_ = nullptr;
+  model_->reset();
+}
+
+// An owner of "*" or "%" lists the tables of every schema but PostgreSQL's
+// own, schemas whose names need quoting or hold non-ASCII letters too, and
+// keeps same-named tables of two schemas apart.
+TEST_P(PgOnlyTables, EveryOwnerListsTheTablesOfEverySchema) {
+  kiv::testing::PgDatabase database("kiv_schemas");
+  const char* const dsn = "schemas";
+  database.addSource(world(), dsn);
+  const kiv::testing::CommandResult made = database.psql(
+      "CREATE TABLE bikes (id integer PRIMARY KEY);\n"
+      "CREATE SCHEMA sales;\nCREATE TABLE sales.bikes (id integer PRIMARY KEY);\n"
+      "CREATE SCHEMA \"Club X\";\nCREATE TABLE \"Club X\".members (id integer PRIMARY KEY);\n"
+      "CREATE SCHEMA \"Club \u00c9t\u00e9\";\nCREATE TABLE \"Club \u00c9t\u00e9\".rides (id integer PRIMARY KEY);\n"
+      "CREATE SCHEMA \"\u00e9t\u00e9\";\nCREATE TABLE \"\u00e9t\u00e9\".\"\u00e9lan\" (id integer PRIMARY KEY);\n");
+  ASSERT_EQ(made.status, 0) << made.output;
+
+  delete creator_;
+  creator_ = new KivCreateClass;
+  creator_->setDbType("ODBC");
+  creator_->connectDb(dsn);
+  const std::vector<std::string> every = {"Club X.members", "Club \u00c9t\u00e9.rides", "public.bikes",
+                                          "sales.bikes", "\u00e9t\u00e9.\u00e9lan"};
+  struct Case {
+    const char* owner;
+    std::vector<std::string> listed;
+  };
+  for (const Case& c : {Case{"*", every}, Case{"%", every}, Case{"sales", {"sales.bikes"}},
+                        Case{"Club*", {"Club X.members", "Club \u00c9t\u00e9.rides"}}}) {
+    SCOPED_TRACE(c.owner);
+    creator_->queryTableNames(dsn, c.owner, "*", "TABLE");
+    QualNameSeq tables;
+    creator_->getAllTableNames(tables);
+    std::vector<std::string> listed;
+    for (const QualName& table : tables) listed.push_back(table.getQualName().str());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, c.listed);
+  }
   delete creator_;
   creator_ = nullptr;
   model_->reset();
