@@ -113,27 +113,75 @@ void IDAStatement::execute() {
   const char* direct =
       ida::calltext::isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
   queriedRows_.reset();
-  if (!outputs_.empty() && connection != nullptr && connection->isPostgreSQL() && runCallAsQuery()) {
-    setExecuted(true);
-    return;
-  }
-  if (outputs_.empty()) {
-    if (direct != nullptr)
-      sql_->executeDirect(direct);
-    else
-      sql_->execute();
-  } else {
-    // The driver may hand the outputs of the last run over as a row of its
-    // cursor (read or not); the statement runs again only once it is closed.
-    if (outputsRan_)
-      sql_->closeStmt();
-    std::optional<IDAException> cut;
-    sql_->execute(cut, direct);
-    outputsRan_ = true;
-    completeOutputs(cut);
-    refuseDateTimeTexts();
+  try {
+    if (!outputs_.empty() && connection != nullptr && connection->isPostgreSQL() && runCallAsQuery()) {
+      setExecuted(true);
+      return;
+    }
+    if (outputs_.empty()) {
+      if (direct != nullptr)
+        sql_->executeDirect(direct);
+      else
+        sql_->execute();
+    } else {
+      // The driver may hand the outputs of the last run over as a row of
+      // its cursor (read or not); the statement runs again only once it is
+      // closed.
+      if (outputsRan_)
+        sql_->closeStmt();
+      std::optional<IDAException> cut;
+      sql_->execute(cut, direct);
+      outputsRan_ = true;
+      completeOutputs(cut);
+      refuseDateTimeTexts();
+    }
+  } catch (const IDAException& refused) {
+    nameRefusedInput(refused);
+    throw;
   }
   setExecuted(true);
+}
+
+namespace {
+
+// The value a PostgreSQL refusal of an input's text quotes: `invalid input
+// syntax for type bigint: "abc"`, `value "9223372036854775808" is out of
+// range for type bigint`; nothing for any other error.
+std::optional<std::string> refusedValue(std::string_view said) {
+  constexpr auto none = std::string_view::npos;
+  auto quoted = [said](std::size_t from) -> std::optional<std::string> {
+    const std::size_t open = said.find('"', from);
+    const std::size_t close = open == none ? none : said.find('"', open + 1);
+    if (close == none) return std::nullopt;
+    return std::string(said.substr(open + 1, close - open - 1));
+  };
+  if (const std::size_t at = said.find("invalid input syntax for type "); at != none) {
+    if (const std::size_t colon = said.find(": \"", at); colon != none) return quoted(colon);
+  }
+  if (const std::size_t at = said.find("value \""); at != none && said.find("\" is out of range for type ", at) != none)
+    return quoted(at);
+  return std::nullopt;
+}
+
+}  // namespace
+
+void IDAStatement::nameRefusedInput(const IDAException& refused) const {
+  // The server names the value it refused, not the parameter: the inputs
+  // that hold that text are named for it.
+  const std::string said = refused.text();
+  const std::optional<std::string> value = refusedValue(said);
+  if (!value) return;
+  std::string names;
+  for (const Output& argument : arguments_) {
+    const short direction = argument.parameterType.asStorage();
+    if ((direction != IDABase::KIV_PARAM_INPUT && direction != IDABase::KIV_PARAM_INPUT_OUTPUT) ||
+        argument.attribute.isNull() || argument.attribute.value()->toString().str() != *value)
+      continue;
+    names += (names.empty() ? "" : ", ") + argument.attribute.name().str();
+  }
+  if (names.empty()) return;
+  throwLocated(IDAException(IDAMessage(IDA_MSG_INPUT_REFUSED, names.c_str(), said.c_str()), IDA_MSG_INPUT_REFUSED,
+                            IException::unrecoverable, refused.errorCode(), refused.errorState().c_str()));
 }
 
 void IDAStatement::cancel() {

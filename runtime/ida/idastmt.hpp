@@ -176,6 +176,10 @@ private:
   void completeOutputs(const std::optional<IDAException>& cut);
   // 1313 for the output.
   [[noreturn]] static void raiseCut(const Output& output);
+  // 1316 naming the inputs that hold the value the database refused in
+  // `refused` (an input's text no value of its parameter's type); returns
+  // for any other failure.
+  void nameRefusedInput(const IDAException& refused) const;
   // On PostgreSQL, a call escape with outputs run as its routine's query
   // ("SELECT * FROM name(...)", a marker for each input only), whose one
   // row holds the outputs in the order of their parameters: each is read

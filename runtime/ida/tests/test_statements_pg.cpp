@@ -365,8 +365,35 @@ TEST_P(StatementDatabase, OverloadsPickedByTheInputsTypeKeepTheServersText) {
     if (text[0] == '{') call.bindParameter(b, 3, IDABase::KIV_PARAM_OUTPUT);
     call.execute();
     EXPECT_EQ(d.asString().str(), "4713-01-06 BC") << text;
-    if (text[0] == '{') EXPECT_EQ(b.asBinary(), IString("\0\xff", 2)) << text;
+    if (text[0] == '{') {
+      EXPECT_EQ(b.asBinary(), IString("\0\xff", 2)) << text;
+    }
   }
+}
+
+// A value the server refuses for its parameter's type fails naming the
+// parameter, on every road: the query, the block and the direct run.
+TEST_P(StatementDatabase, InputsTheServerRefusesAreNamed) {
+  store_->executeSQL("CREATE FUNCTION pg_temp.st_big(IN k BIGINT, OUT n BIGINT) LANGUAGE sql AS $$ SELECT k $$");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_bigd(IN k BIGINT, OUT d DATE) LANGUAGE sql"
+                     " AS $$ SELECT DATE '2024-01-01' $$");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_bigp(IN k BIGINT) LANGUAGE plpgsql AS $$ BEGIN END $$");
+  for (const char* text : {"{ call pg_temp.st_big(?, ?) }", "CALL pg_temp.st_bigd(?, ?)", "CALL pg_temp.st_bigp(?)"})
+    for (const char* value : {"abc", "1e3", "", "9223372036854775808"}) {
+      IDAAttribute amount = callAttribute("amount", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_INPUT);
+      IDAAttribute out = callAttribute("out", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
+      amount.setAsString(value);
+      IDAStatement call(store_.get(), text);
+      call.prepare();
+      call.bindParameter(amount, 1);
+      if (std::string(text).find("bigp") == std::string::npos) call.bindParameter(out, 2, IDABase::KIV_PARAM_OUTPUT);
+      try {
+        call.execute();
+        ADD_FAILURE() << text << " ran with " << value;
+      } catch (const IException& e) {
+        EXPECT_NE(std::string(e.text()).find("parameter amount: "), std::string::npos) << text << " " << value << ": " << e.text();
+      }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
