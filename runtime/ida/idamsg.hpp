@@ -51,7 +51,8 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_OUTPUT_CUT = 1313,              // %1 parameter name, %2 bytes the value has
   IDA_MSG_NOT_WRITABLE = 1314,            // %1 attribute name, %2 the value, %3 its type
   IDA_MSG_OUTPUT_NOT_READABLE = 1315,     // %1 output parameter name, %2 type asked for
-  IDA_MSG_YEAR_NOT_WRITABLE = 1316        // %1 attribute name, %2 the date, %3 its type
+  IDA_MSG_YEAR_NOT_WRITABLE = 1316,       // %1 attribute name, %2 the date, %3 its type
+  IDA_MSG_INPUT_REFUSED = 1317            // %1 parameter name, %2 the database's own text
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

@@ -106,6 +106,27 @@ std::optional<std::string> sentType(short sqlType) {
   }
 }
 
+std::string bytesLiteral(std::string_view bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string literal = "E'\\\\x";
+  for (const char byte : bytes) {
+    const auto u = static_cast<unsigned char>(byte);
+    literal += digits[u >> 4];
+    literal += digits[u & 0x0f];
+  }
+  return literal + "'";
+}
+
+std::string quotedText(std::string_view text) {
+  const bool escapes = text.find('\\') != std::string_view::npos;
+  std::string literal = escapes ? "E'" : "'";
+  for (const char c : text) {
+    if (c == '\'' || (escapes && c == '\\')) literal += c;
+    literal += c;
+  }
+  return literal + "'";
+}
+
 std::string procedureBlock(std::string_view name, const std::vector<Argument>& arguments,
                            const std::vector<std::string>& outputTypes) {
   std::string declarations;
@@ -176,7 +197,12 @@ std::string outputsQuery(const std::vector<std::string>& names, const std::vecto
     query += "CAST(kiv_texts ->> " + std::to_string(at) + " AS " + outputTypes[at] + ") AS " +
              ida::exact::quotedName(at < names.size() ? names[at] : variable(static_cast<unsigned int>(at + 1)));
   }
-  return query + " FROM (SELECT CAST(current_setting('" + outputsSetting + "') AS json) AS kiv_texts) AS kiv_call";
+  // The subquery reads the texts before it empties the settings (its
+  // columns are computed in order), and is not merged into the query,
+  // which would drop the columns nothing reads.
+  return query + " FROM (SELECT CAST(current_setting('" + outputsSetting + "') AS json) AS kiv_texts, set_config('" +
+         outputsSetting + "', '', false) AS kiv_outputs_emptied, set_config('" + typesSetting +
+         "', '', false) AS kiv_types_emptied OFFSET 0) AS kiv_call";
 }
 
 std::string clearOutputs() {

@@ -13,10 +13,16 @@
 // texts back as values of the outputs' types, a row whose columns are
 // read as any query's are, through the same checks.
 //
-// The inputs reach the block as literals that the server itself quoted
+// The inputs reach the block as literals: bytes as the hex digits of a
+// bytea constant, a whole number or a text quoted as the server quotes it,
+// any other value as the server itself quoted it
 // (quote_nullable of the value bound as it is for the call), typed as the
 // driver types the value it sends, so that the server picks among the
 // procedure's overloads as it does for the call itself.
+//
+// The settings are the session's, which every statement of the connection
+// shares: the call holds a lock of the connection from the block until
+// the texts are read and the settings emptied.
 #pragma once
 
 #include <optional>
@@ -46,6 +52,15 @@ std::optional<std::string> declaredType(std::string_view describedName);
 // ODBC SQL type; nothing for one it sends untyped (character types,
 // double precision, bit), whose literal the server types by the routine.
 std::optional<std::string> sentType(short sqlType);
+
+// A bytea constant of the bytes, in hex digits: it stands for them
+// whatever they hold and however the session reads backslashes.
+std::string bytesLiteral(std::string_view bytes);
+
+// A text constant of the text as quote_nullable writes it: in apostrophes,
+// each doubled, and in the escape form (E'...') with each backslash
+// doubled where it holds one.
+std::string quotedText(std::string_view text);
 
 // One argument of the call, in its place.
 struct Argument {
@@ -81,10 +96,12 @@ std::string procedureBlockByName(std::string_view name, const std::vector<Argume
 std::string typesQuery();
 
 // The query reading the kept texts as values of the outputs' types, each
-// column named as its output's parameter.
+// column named as its output's parameter; as it reads them it empties the
+// settings.
 std::string outputsQuery(const std::vector<std::string>& names, const std::vector<std::string>& outputTypes);
 
-// The statement that empties the settings again.
+// The statement that empties the settings, for a call whose texts were not
+// read.
 std::string clearOutputs();
 
 }  // namespace ida::proctext

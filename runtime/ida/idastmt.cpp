@@ -2,11 +2,12 @@
 #include "ida/idastmt.hpp"
 
 #include "ida/idaattr.hpp"
+#include "ida/idacallout.hpp"
+#include "ida/idacalltext.hpp"
 #include "ida/idadobj.hpp"
 #include "ida/idaexact.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
-#include "ida/idaproctext.hpp"
 #include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
 #include "ida/idavaltm.hpp"
@@ -39,46 +40,7 @@ namespace {
   throw IDAException(message, IException::unrecoverable, 0, nullptr);
 }
 
-// True for the call escape with a return value, "{ ? = call name(...) }".
-bool callsForAValue(const IString& text) {
-  const char* at = text.c_str();
-  for (char wanted : {'{', '?', '='}) {
-    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')
-      ++at;
-    if (*at++ != wanted)
-      return false;
-  }
-  return true;
-}
-
-// True for a call escape, "{call name(...)}" or "{? = call name(...)}".
-bool callsRoutine(const IString& text) {
-  const char* at = text.c_str();
-  while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n')
-    ++at;
-  return *at == '{';
-}
-
 }  // namespace
-
-// On PostgreSQL a number, decimal, date or time-stamp output is bound as
-// text in a buffer of the statement's own: psqlODBC's conversion to the C
-// type would wrap a number too wide for it (9223372036854775807 into a
-// short as -1), round a decimal through a double, and write today's date
-// for infinity. After the call its text is read as the value's kind through
-// the checks that column reads use, which take it exactly or refuse it.
-struct IDAStatement::OutputText {
-  char text[320] = {};
-  IDABase::Indicator length = SQL_NULL_DATA;
-};
-
-struct IDAStatement::Output {
-  IDAAttribute attribute;
-  unsigned int number;
-  IDABase::ParameterType parameterType;
-  std::optional<IDABase::SQLType> sqlType;
-  std::shared_ptr<OutputText> text;
-};
 
 IDAStatement::IDAStatement(IDatastoreBaseCLI* datastore, const char* text)
     : text_(text), datastore_(datastore) {
@@ -106,14 +68,15 @@ void IDAStatement::prepare(const char* text) {
   // argument the type of the return value's output binding (void), and the
   // server finds no such function. Described now, before anything is
   // bound, the call is typed by the server, which knows the return value
-  // for what it is. On PostgreSQL a call runs directly (execute), each
-  // value sent as its bound type, and psqlODBC still needs the description
-  // to send a binary argument; but described with its types left open, a
-  // call of a routine with overloads for two number types (ovn(bigint),
-  // ovn(numeric)) is refused as not unique, which the direct run is not.
+  // for what it is. On PostgreSQL a call with outputs runs as a query of
+  // its own (runCallAsQuery) and one without runs directly (execute), each
+  // value sent as its bound type; psqlODBC still needs the description to
+  // send a binary argument. Described with its types left open, a call of a
+  // routine with overloads for two number types (ovn(bigint), ovn(numeric))
+  // is refused as not unique, which neither of those runs is.
   IDASQLConnection* connection = sql_->connection();
-  const bool runsDirectly = callsRoutine(text_) && connection != nullptr && connection->isPostgreSQL();
-  if (callsForAValue(text_) && describeParametersSupported()) {
+  const bool runsDirectly = ida::calltext::isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL();
+  if (ida::calltext::callsForReturnValue(text_.view()) && describeParametersSupported()) {
     IDABase::SQLType type(IDABase::KIV_CHAR);
     unsigned long precision = 0;
     short scale = 0;
@@ -148,29 +111,77 @@ void IDAStatement::execute() {
   // the routine of the arguments' own types runs.
   IDASQLConnection* connection = sql_->connection();
   const char* direct =
-      callsRoutine(text_) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
+      ida::calltext::isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
   queriedRows_.reset();
-  if (!outputs_.empty() && connection != nullptr && connection->isPostgreSQL() && runCallAsQuery()) {
-    setExecuted(true);
-    return;
-  }
-  if (outputs_.empty()) {
-    if (direct != nullptr)
-      sql_->executeDirect(direct);
-    else
-      sql_->execute();
-  } else {
-    // The driver may hand the outputs of the last run over as a row of its
-    // cursor (read or not); the statement runs again only once it is closed.
-    if (outputsRan_)
-      sql_->closeStmt();
-    std::optional<IDAException> cut;
-    sql_->execute(cut, direct);
-    outputsRan_ = true;
-    completeOutputs(cut);
-    refuseDateTimeTexts();
+  try {
+    if (!outputs_.empty() && connection != nullptr && connection->isPostgreSQL() && runCallAsQuery()) {
+      setExecuted(true);
+      return;
+    }
+    if (outputs_.empty()) {
+      if (direct != nullptr)
+        sql_->executeDirect(direct);
+      else
+        sql_->execute();
+    } else {
+      // The driver may hand the outputs of the last run over as a row of
+      // its cursor (read or not); the statement runs again only once it is
+      // closed.
+      if (outputsRan_)
+        sql_->closeStmt();
+      std::optional<IDAException> cut;
+      sql_->execute(cut, direct);
+      outputsRan_ = true;
+      completeOutputs(cut);
+      refuseDateTimeTexts();
+    }
+  } catch (const IDAException& refused) {
+    nameRefusedInput(refused);
+    throw;
   }
   setExecuted(true);
+}
+
+namespace {
+
+// The value a PostgreSQL refusal of an input's text quotes: `invalid input
+// syntax for type bigint: "abc"`, `value "9223372036854775808" is out of
+// range for type bigint`; nothing for any other error.
+std::optional<std::string> refusedValue(std::string_view said) {
+  constexpr auto none = std::string_view::npos;
+  auto quoted = [said](std::size_t from) -> std::optional<std::string> {
+    const std::size_t open = said.find('"', from);
+    const std::size_t close = open == none ? none : said.find('"', open + 1);
+    if (close == none) return std::nullopt;
+    return std::string(said.substr(open + 1, close - open - 1));
+  };
+  if (const std::size_t at = said.find("invalid input syntax for type "); at != none) {
+    if (const std::size_t colon = said.find(": \"", at); colon != none) return quoted(colon);
+  }
+  if (const std::size_t at = said.find("value \""); at != none && said.find("\" is out of range for type ", at) != none)
+    return quoted(at);
+  return std::nullopt;
+}
+
+}  // namespace
+
+void IDAStatement::nameRefusedInput(const IDAException& refused) const {
+  // The server names the value it refused, not the parameter: the inputs
+  // that hold that text are named for it.
+  const std::string said = refused.text();
+  const std::optional<std::string> value = refusedValue(said);
+  if (!value) return;
+  std::string names;
+  for (const Output& argument : arguments_) {
+    const short direction = argument.parameterType.asStorage();
+    if ((direction != IDABase::KIV_PARAM_INPUT && direction != IDABase::KIV_PARAM_INPUT_OUTPUT) ||
+        argument.attribute.isNull() || argument.attribute.value()->toString().str() != *value)
+      continue;
+    names += (names.empty() ? "" : ", ") + argument.attribute.name().str();
+  }
+  if (names.empty()) return;
+  throwLocated(IDAException(IDAMessage(IDA_MSG_INPUT_REFUSED, names.c_str(), said.c_str()), IDA_MSG_INPUT_REFUSED,
+                            IException::unrecoverable, refused.errorCode(), refused.errorState().c_str()));
 }
 
 void IDAStatement::cancel() {
@@ -737,20 +748,6 @@ bool isAmbiguousLocalTime(std::string_view text) {
   return same(a, 0) && same(b, 1);
 }
 
-// Whether the statement is a call escape whose first marker takes the
-// routine's return value: "{ ? = call ... }", blanks anywhere between.
-bool callsForReturnValue(const char* text) {
-  auto skipBlanks = [&text] {
-    while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) ++text;
-  };
-  for (char expected : {'{', '?', '='}) {
-    skipBlanks();
-    if (*text != expected) return false;
-    ++text;
-  }
-  return true;
-}
-
 bool isTextKind(const IDADataValue& value) {
   const short cType = value.sqlcType().asStorage();
   return dynamic_cast<const IDAStringValue*>(&value) != nullptr &&
@@ -837,7 +834,7 @@ void IDAStatement::completeOutputs(const std::optional<IDAException>& cut) {
   try {
     const auto columns = static_cast<std::size_t>(sql->numResultCols());
     const bool returnValueUncounted =
-        columns + 1 == outputs_.size() && outputs_.front().number == 1 && callsForReturnValue(text_.c_str());
+        columns + 1 == outputs_.size() && outputs_.front().number == 1 && ida::calltext::callsForReturnValue(text_.view());
     rowThere = (columns == outputs_.size() || returnValueUncounted) && !sql->fetch();
   } catch (const IException&) {
     // A driver that has no such row says so with an error (24000).
@@ -866,18 +863,7 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
   if (bound.length == SQL_NULL_DATA) return std::nullopt;
   const IDADataValue& value = *output.attribute.value();
   const IString name = output.attribute.name();
-  const char* type = "IString";
-  if (dynamic_cast<const IDATinyIntValue*>(&value)) type = "char";
-  else if (dynamic_cast<const IDAUTinyIntValue*>(&value)) type = "unsigned char";
-  else if (dynamic_cast<const IDASmallIntValue*>(&value)) type = "short";
-  else if (dynamic_cast<const IDAUSmallIntValue*>(&value)) type = "unsigned short";
-  else if (dynamic_cast<const IDAIntegerValue*>(&value)) type = "long";
-  else if (dynamic_cast<const IDAUIntegerValue*>(&value)) type = "unsigned long";
-  else if (dynamic_cast<const IDAFloatValue*>(&value)) type = "float";
-  else if (dynamic_cast<const IDADoubleValue*>(&value)) type = "double";
-  else if (dynamic_cast<const IDADecimalValue*>(&value)) type = "IBinaryCodedDecimal";
-  else if (dynamic_cast<const IDADateValue*>(&value)) type = "IDate";
-  else if (dynamic_cast<const IDATimeStampValue*>(&value)) type = "ITimeStamp";
+  const char* type = ida::callout::outputTypeName(value);
   auto refuse = [&]() -> std::optional<IString> {
     throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, name, type), IDA_MSG_OUTPUT_NOT_READABLE,
                               IException::unrecoverable, 0, nullptr));
@@ -980,7 +966,7 @@ void IDAStatement::refuseAmbiguousStamp(const Output& output, std::string_view t
   short column = static_cast<short>(at - outputs_.begin() + 1);
   try {
     const auto columns = static_cast<std::size_t>(sql_->numResultCols());
-    if (columns + 1 == outputs_.size() && callsForReturnValue(text_.c_str()))
+    if (columns + 1 == outputs_.size() && ida::calltext::callsForReturnValue(text_.view()))
       column = column == 1 ? static_cast<short>(outputs_.size()) : static_cast<short>(column - 1);
     if (sql_->colAttributesAsStringIfKnown(column, SQL_DESC_TYPE_NAME) != "timestamptz") return;
   } catch (const IException&) {
@@ -1006,473 +992,6 @@ void IDAStatement::refuseDateTimeTexts() const {
                                 IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
     if (type == IDABase::KIV_TIMESTAMP) refuseAmbiguousStamp(output, text.view(), "IString");
   }
-}
-
-namespace {
-
-// A call escape ("{ ? = call name(?, ...) }" or "{ call name(...) }") as
-// its routine's query: "SELECT * FROM name(...)" with the arguments of the
-// escape but those whose markers take an output alone (outputOnly), and
-// the numbers of the markers kept, in order. A procedure's call,
-// "CALL name(?, ...)", stays one, the server's own statement whose one row
-// holds the procedure's outputs; a marker that takes an output alone there
-// becomes NULL, as a procedure's OUT parameter takes an argument it does
-// not read. Nothing for any other text, or an argument that holds a marker
-// inside something else.
-struct CallQuery {
-  std::string text;
-  std::vector<unsigned int> inputs;
-  bool procedure = false;
-  // The routine's name as written, and the arguments of the text in their
-  // places, each with the number of its marker (0 for none).
-  std::string name;
-  std::vector<std::pair<std::string, unsigned int>> arguments;
-};
-
-template <class OutputOnly>
-std::optional<CallQuery> callAsQuery(std::string_view text, OutputOnly outputOnly) {
-  std::size_t at = 0;
-  auto skipBlanks = [&] {
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-  };
-  auto take = [&](char c) {
-    skipBlanks();
-    if (at >= text.size() || text[at] != c) return false;
-    ++at;
-    return true;
-  };
-  const bool procedure = !take('{');
-  unsigned int marker = 0;
-  skipBlanks();
-  if (!procedure && at < text.size() && text[at] == '?') {
-    ++at;
-    if (!take('=')) return std::nullopt;
-    marker = 1;
-  }
-  skipBlanks();
-  auto isCall = [&] {
-    for (std::size_t k = 0; k < 4; ++k)
-      if (std::tolower(static_cast<unsigned char>(text[at + k])) != "call"[k]) return false;
-    return true;
-  };
-  if (text.size() - at < 5 || !isCall() ||
-      !std::isspace(static_cast<unsigned char>(text[at + 4])))
-    return std::nullopt;
-  at += 4;
-  skipBlanks();
-  // The name runs to the parenthesis outside its quotes.
-  const std::size_t nameStart = at;
-  bool quoted = false;
-  while (at < text.size() && (quoted || text[at] != '(')) {
-    if (text[at] == '"') quoted = !quoted;
-    if (!quoted && (text[at] == '}' || text[at] == ';')) return std::nullopt;
-    ++at;
-  }
-  if (at >= text.size()) return std::nullopt;
-  std::string name(text.substr(nameStart, at - nameStart));
-  while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
-  if (name.empty()) return std::nullopt;
-  // The arguments, split at the commas outside quotes and parentheses.
-  std::vector<std::string> arguments;
-  std::string argument;
-  int depth = 1;
-  char quote = 0;
-  for (++at; at < text.size(); ++at) {
-    const char c = text[at];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')' && --depth == 0) {
-      break;
-    } else if (c == ',' && depth == 1) {
-      arguments.push_back(argument);
-      argument.clear();
-      continue;
-    }
-    argument += c;
-  }
-  if (at >= text.size()) return std::nullopt;
-  ++at;
-  if (!procedure && !take('}')) return std::nullopt;
-  skipBlanks();
-  if (at != text.size()) return std::nullopt;
-  arguments.push_back(argument);
-  CallQuery query;
-  query.procedure = procedure;
-  query.name = name;
-  query.text = (procedure ? "CALL " : "SELECT * FROM ") + name + "(";
-  bool any = false;
-  for (std::string& each : arguments) {
-    const std::size_t first = each.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-      if (arguments.size() == 1) break;
-      return std::nullopt;
-    }
-    each = each.substr(first, each.find_last_not_of(" \t\r\n") - first + 1);
-    unsigned int place = 0;
-    if (each == "?") {
-      place = ++marker;
-      if (outputOnly(marker)) {
-        if (!procedure) continue;
-        each = "NULL";
-      } else {
-        query.inputs.push_back(marker);
-      }
-    } else if (each.find('?') != std::string::npos) {
-      return std::nullopt;
-    }
-    query.arguments.emplace_back(each, place);
-    query.text += (any ? ", " : "") + each;
-    any = true;
-  }
-  query.text += ")";
-  return query;
-}
-
-// The type a value of the kind is read as, named in a refusal.
-const char* outputTypeName(const IDADataValue& value) {
-  if (dynamic_cast<const IDATinyIntValue*>(&value)) return "char";
-  if (dynamic_cast<const IDAUTinyIntValue*>(&value)) return "unsigned char";
-  if (dynamic_cast<const IDASmallIntValue*>(&value)) return "short";
-  if (dynamic_cast<const IDAUSmallIntValue*>(&value)) return "unsigned short";
-  if (dynamic_cast<const IDAIntegerValue*>(&value)) return "long";
-  if (dynamic_cast<const IDAUIntegerValue*>(&value)) return "unsigned long";
-  if (dynamic_cast<const IDAFloatValue*>(&value)) return "float";
-  if (dynamic_cast<const IDADoubleValue*>(&value)) return "double";
-  if (dynamic_cast<const IDADecimalValue*>(&value)) return "IBinaryCodedDecimal";
-  if (dynamic_cast<const IDADateValue*>(&value)) return "IDate";
-  if (dynamic_cast<const IDATimeValue*>(&value)) return "ITime";
-  if (dynamic_cast<const IDATimeStampValue*>(&value)) return "ITimeStamp";
-  return "IString";
-}
-
-}  // namespace
-
-bool IDAStatement::runProcedureBlock(const std::string& name,
-                                     const std::vector<std::pair<std::string, unsigned int>>& written,
-                                     const std::vector<unsigned int>& inputs,
-                                     const std::vector<std::string>& outputTypes,
-                                     const std::vector<std::string>& outputNames) const {
-  IDASQLConnection* connection = sql_->connection();
-  // The inputs' literals, quoted by the server from the values bound as
-  // they are for the call, and the SQL types they were bound with.
-  std::vector<std::string> literals;
-  std::vector<short> sent;
-  if (!inputs.empty()) {
-    std::string quoting = "SELECT ";
-    for (std::size_t at = 0; at < inputs.size(); ++at)
-      quoting += (at > 0 ? ", " : "") + std::string("quote_nullable(CAST(? AS text))");
-    IDASQLStatement quote(connection);
-    unsigned int next = 0;
-    for (unsigned int number : inputs) {
-      const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
-                                         [number](const Output& each) { return each.number == number; });
-      if (argument == arguments_.end()) return false;
-      const IDAAttribute input(argument->attribute);
-      if (argument->sqlType)
-        input.bindParameter(&quote, ++next, IDABase::KIV_PARAM_INPUT, *argument->sqlType);
-      else
-        input.bindParameter(&quote, ++next, IDABase::KIV_PARAM_INPUT);
-    }
-    std::optional<IDAException> cut;
-    quote.execute(cut, quoting.c_str());
-    // fetch() is true at the end of the rows.
-    if (quote.fetch()) return false;
-    for (short column = 1; column <= static_cast<short>(next); ++column) {
-      literals.push_back(quote.getData(column, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str());
-      sent.push_back(quote.boundSQLType(column));
-    }
-  }
-  std::vector<ida::proctext::Argument> arguments;
-  for (const auto& [text, marker] : written) {
-    ida::proctext::Argument argument;
-    argument.text = text;
-    const auto input = std::find(inputs.begin(), inputs.end(), marker);
-    const auto output =
-        std::find_if(outputs_.begin(), outputs_.end(), [marker = marker](const Output& each) { return each.number == marker; });
-    if (marker != 0 && input != inputs.end()) {
-      const auto at = static_cast<std::size_t>(input - inputs.begin());
-      argument.kind = ida::proctext::Argument::input;
-      argument.text = literals[at];
-      argument.type = ida::proctext::sentType(sent[at]).value_or("");
-      argument.initialised = true;
-    }
-    if (marker != 0 && output != outputs_.end()) {
-      argument.kind = ida::proctext::Argument::result;
-      argument.output = static_cast<unsigned int>(output - outputs_.begin() + 1);
-    }
-    arguments.push_back(argument);
-  }
-  IDASQLStatement block(connection);
-  block.executeDirect((outputTypes.empty() ? ida::proctext::procedureBlockByName(name, arguments, outputNames)
-                                           : ida::proctext::procedureBlock(name, arguments, outputTypes))
-                          .c_str());
-  return true;
-}
-
-std::vector<std::string> IDAStatement::firstColumnTexts(const std::string& query,
-                                                       const std::optional<std::string>& parameter) const {
-  IDAQueryStatement texts(datastore_, query.c_str());
-  texts.prepare();
-  IDAAttribute value("value", IDABase::KIV_VARCHAR, static_cast<long>(parameter.value_or("").size() + 1), 0,
-                     IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
-  if (parameter) {
-    value.setAsString(IString(parameter->c_str()));
-    texts.bindParameter(value, 1);
-  }
-  texts.execute();
-  std::vector<std::string> found;
-  std::unique_ptr<IDADataObject> row(texts.newResultObject());
-  while (texts.fetchInto(row.get())) found.push_back(row->attributeAt(1).asString().str());
-  return found;
-}
-
-bool IDAStatement::runCallAsQuery() {
-  IDASQLConnection* connection = sql_->connection();
-  if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
-    return false;
-  std::sort(outputs_.begin(), outputs_.end(), [](const Output& a, const Output& b) { return a.number < b.number; });
-  // A file reference has no column reading, and a text of double-byte
-  // characters none that gives it its own form.
-  for (const Output& output : outputs_)
-    if (dynamic_cast<const IDAFileValue*>(output.attribute.value().get()) != nullptr ||
-        output.attribute.value()->sqlcType().asStorage() == IDABase::KIV_C_DBCHAR)
-      return false;
-  auto bound = [this](unsigned int number) {
-    return std::find_if(arguments_.begin(), arguments_.end(),
-                        [number](const Output& argument) { return argument.number == number; });
-  };
-  const std::optional<CallQuery> query = callAsQuery(text_.view(), [&](unsigned int number) {
-    const auto argument = bound(number);
-    return argument != arguments_.end() && argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT &&
-           argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT_OUTPUT;
-  });
-  if (!query || (callsForAValue(text_) && outputs_.front().number != 1)) return false;
-  for (unsigned int number : query->inputs)
-    if (bound(number) == arguments_.end()) return false;
-
-  // Described before anything is bound, the query is typed by the server
-  // from the routine; one it cannot tell from its overloads yet (ovn of a
-  // bigint and of a numeric) fails here, and the call runs as before.
-  // A function's columns are named for the outputs they hold
-  // (kiv_output_1 ...), so that a value the fetch refuses is told by the
-  // column named; a procedure's are named by its parameters.
-  std::string text = query->text;
-  if (!query->procedure) {
-    text += " AS kiv_call(";
-    for (std::size_t at = 1; at <= outputs_.size(); ++at)
-      text += (at > 1 ? ", kiv_output_" : "kiv_output_") + std::to_string(at);
-    text += ")";
-  }
-  auto statement = std::make_unique<IDAQueryStatement>(datastore_, text.c_str());
-  // A procedure with a date, time-stamp or money output runs in a block
-  // that keeps the server's text of its outputs (idaproctext.hpp): the
-  // types of its variables, and the outputs' names, by column.
-  std::vector<std::string> blockTypes;
-  std::vector<std::string> names;
-  try {
-    statement->prepare();
-    if (statement->numberOfColumns() != outputs_.size()) return false;
-    if (query->procedure) {
-      std::vector<std::string> described;
-      bool needsServerText = false;
-      for (unsigned int column = 1; column <= outputs_.size(); ++column) {
-        const std::string type =
-            statement->colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME).str();
-        needsServerText = needsServerText || ida::proctext::changedByDriver(type);
-        described.push_back(type);
-      }
-      for (std::size_t at = 0; needsServerText && at < described.size(); ++at) {
-        const std::optional<std::string> declared = ida::proctext::declaredType(described[at]);
-        blockTypes.push_back(declared.value_or(""));
-        IDABase::SQLType type;
-        long precision = 0;
-        short scale = 0;
-        IDABase::Nullable nullable;
-        names.push_back(
-            statement->describeCol(static_cast<unsigned int>(at + 1), type, precision, scale, nullable).str());
-      }
-    }
-    // An output whose type the driver does not name (interval, json, a
-    // character(n) or "char", which it names alike) takes the types of
-    // the procedure's outputs from the catalog; where the name stands for
-    // no one procedure there, the block finds them as it runs the call.
-    if (std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end()) {
-      const std::vector<std::string> types = firstColumnTexts(
-          "SELECT format_type(a.t, -1) FROM pg_proc p,"
-          " unnest(p.proallargtypes, p.proargmodes) WITH ORDINALITY AS a(t, m, n)"
-          " WHERE p.oid = to_regproc(?) AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n",
-          query->name);
-      if (types.size() == outputs_.size()) blockTypes = types;
-    }
-  } catch (const IException&) {
-    return false;
-  }
-  // Empties the setting that held the outputs' texts once they are read,
-  // or refused.
-  struct ClearOutputs {
-    explicit ClearOutputs(IDASQLConnection* on) : connection(on) {}
-    ClearOutputs(const ClearOutputs&) = delete;
-    ClearOutputs& operator=(const ClearOutputs&) = delete;
-    IDASQLConnection* connection;
-    ~ClearOutputs() {
-      try {
-        IDASQLStatement clear(connection);
-        clear.executeDirect(ida::proctext::clearOutputs().c_str());
-      } catch (const IException&) {
-      }
-    }
-  };
-  std::optional<ClearOutputs> clearOutputs;
-  if (!blockTypes.empty()) {
-    const bool byName = std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end();
-    if (!runProcedureBlock(query->name, query->arguments, query->inputs,
-                           byName ? std::vector<std::string>() : blockTypes, names))
-      return false;
-    clearOutputs.emplace(connection);
-    if (byName) blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
-    statement = std::make_unique<IDAQueryStatement>(datastore_, ida::proctext::outputsQuery(names, blockTypes).c_str());
-    statement->prepare();
-  }
-  // Each output's column is fetched as a column read by the output's type
-  // is (the generated fetch of a result column).
-  for (std::size_t at = 0; at < outputs_.size(); ++at) {
-    const Output& output = outputs_[at];
-    const IDADataValue& value = *output.attribute.value();
-    const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
-    const auto column = static_cast<unsigned int>(at + 1);
-    const bool dateTime = type == IDABase::KIV_DATE || type == IDABase::KIV_TIME || type == IDABase::KIV_TIMESTAMP;
-    if (dynamic_cast<const IDADecimalValue*>(&value) != nullptr) {
-      statement->fetchAsDecimal(column);
-    } else if (dynamic_cast<const IDAStringValue*>(&value) != nullptr) {
-      if (value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
-        statement->fetchAsText(column);
-        if (dateTime) statement->fetchAsStoredText(column);
-      }
-    } else if (dynamic_cast<const IDATimeStampValue*>(&value) != nullptr) {
-      if (type == IDABase::KIV_DATE)
-        statement->fetchStampOfDate(column);
-      else if (type == IDABase::KIV_TIMESTAMP)
-        statement->fetchAsStoredText(column);
-    } else if (dynamic_cast<const IDADateValue*>(&value) != nullptr) {
-      if (type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP) statement->fetchAsStoredText(column);
-    } else if (dynamic_cast<const IDATimeValue*>(&value) != nullptr) {
-      if (type == IDABase::KIV_TIME) statement->fetchAsStoredText(column);
-    } else {
-      statement->fetchAsWholeNumber(column);
-    }
-  }
-  // The inputs, an input-output one with the value it holds, bound as an
-  // input is for a column of the parameter's SQL type.
-  unsigned int next = 0;
-  for (unsigned int number : blockTypes.empty() ? query->inputs : std::vector<unsigned int>()) {
-    const Output& argument = *bound(number);
-    const IDAAttribute input(argument.attribute);
-    if (argument.sqlType)
-      statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
-    else
-      statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT);
-  }
-  statement->executePreparedDirectly();
-  std::unique_ptr<IDADataObject> row(statement->newResultObject());
-  bool fetched = false;
-  try {
-    fetched = statement->fetchInto(row.get());
-  } catch (const IException& e) {
-    // A column the fetch refused is refused as its output. A function's
-    // column is told by its name (kiv_output_N) as a word of the message;
-    // a procedure's is named by its parameter, which may be any word, and
-    // is told only by the refusal's own words before the type.
-    const std::string said = e.text();
-    auto isWord = [&said](std::size_t at) {
-      return std::isalnum(static_cast<unsigned char>(said[at])) || said[at] == '_';
-    };
-    auto names = [&](const std::string& name) {
-      const std::string refusal = IDAMessage(IDA_MSG_NOT_READABLE, name.c_str(), "\x01").str();
-      if (said.find(refusal.substr(0, refusal.find('\x01'))) != std::string::npos) return true;
-      if (query->procedure) return false;
-      for (std::size_t found = said.find(name); found != std::string::npos; found = said.find(name, found + 1)) {
-        const std::size_t end = found + name.size();
-        if ((found == 0 || !isWord(found - 1)) && (end == said.size() || !isWord(end))) return true;
-      }
-      return false;
-    };
-    for (std::size_t at = 0; at < outputs_.size(); ++at) {
-      const std::string name = row->attributeAt(static_cast<unsigned long>(at + 1)).name().str();
-      if (!name.empty() && names(name)) {
-        const Output& output = outputs_[at];
-        throwLocated(IDAException(
-            IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(*output.attribute.value())),
-            IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-      }
-    }
-    throw;
-  }
-
-  // Every output is read before any is set: one refused leaves them all as
-  // they were.
-  std::vector<std::function<void(IDADataValue&)>> takes;
-  for (std::size_t at = 0; at < outputs_.size(); ++at) {
-    const Output& output = outputs_[at];
-    const IDADataValue& value = *output.attribute.value();
-    if (!fetched || row->attributeAt(static_cast<unsigned long>(at + 1)).isNull()) {
-      takes.push_back([](IDADataValue& out) { out.setNull(true); });
-      continue;
-    }
-    const IDAAttribute& column = row->attributeAt(static_cast<unsigned long>(at + 1));
-    const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
-    auto text = [](const IString& written) {
-      return [written](IDADataValue& out) { out.setFromString(written); };
-    };
-    try {
-      if (dynamic_cast<const IDATinyIntValue*>(&value))
-        takes.push_back(text(IString(std::to_string(static_cast<signed char>(column.asChar())).c_str())));
-      else if (dynamic_cast<const IDAUTinyIntValue*>(&value))
-        takes.push_back(text(IString(std::to_string(column.asUChar()).c_str())));
-      else if (dynamic_cast<const IDASmallIntValue*>(&value))
-        takes.push_back(text(IString(std::to_string(column.asShort()).c_str())));
-      else if (dynamic_cast<const IDAUSmallIntValue*>(&value))
-        takes.push_back(text(IString(std::to_string(column.asUShort()).c_str())));
-      else if (dynamic_cast<const IDAIntegerValue*>(&value))
-        takes.push_back(text(IString(std::to_string(column.asLong()).c_str())));
-      else if (dynamic_cast<const IDAUIntegerValue*>(&value))
-        takes.push_back(text(IString(std::to_string(column.asULong()).c_str())));
-      else if (dynamic_cast<const IDAFloatValue*>(&value)) {
-        // Written into the buffer: a text would lose the sign of a zero.
-        const float number = column.asFloat();
-        takes.push_back([number](IDADataValue& out) { *static_cast<float*>(out.buffer()) = number; });
-      } else if (dynamic_cast<const IDADoubleValue*>(&value)) {
-        const double number = column.asDouble();
-        takes.push_back([number](IDADataValue& out) { *static_cast<double*>(out.buffer()) = number; });
-      } else if (dynamic_cast<const IDADecimalValue*>(&value))
-        takes.push_back(text(column.asDecimal().asString()));
-      else if (dynamic_cast<const IDADateValue*>(&value))
-        takes.push_back(text(IDADateValue(column.asDate()).toString()));
-      else if (dynamic_cast<const IDATimeValue*>(&value))
-        takes.push_back(text(IDATimeValue(column.asTime()).toString()));
-      else if (dynamic_cast<const IDATimeStampValue*>(&value))
-        takes.push_back(text(IDATimeStampValue(type == IDABase::KIV_DATE ? column.asTimeStampOfDate()
-                                                                         : column.asTimeStamp())
-                                 .toString()));
-      else if (value.sqlcType().asStorage() == IDABase::KIV_C_BINARY)
-        takes.push_back(text(column.asBinary()));
-      else
-        takes.push_back(text(column.asString()));
-    } catch (const IException&) {
-      throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(value)),
-                                IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-    }
-  }
-  for (std::size_t at = 0; at < outputs_.size(); ++at) {
-    IDADataValue& value = *outputs_[at].attribute.value();
-    takes[at](value);
-    if (fetched && !row->attributeAt(static_cast<unsigned long>(at + 1)).isNull()) value.setNull(false);
-  }
-  queriedRows_ = fetched ? 1 : 0;
-  return true;
 }
 
 void IDAStatement::raiseCut(const Output& output) {

@@ -176,6 +176,10 @@ private:
   void completeOutputs(const std::optional<IDAException>& cut);
   // 1313 for the output.
   [[noreturn]] static void raiseCut(const Output& output);
+  // 1317 naming the inputs that hold the value the database refused in
+  // `refused` (an input's text no value of its parameter's type); returns
+  // for any other failure.
+  void nameRefusedInput(const IDAException& refused) const;
   // On PostgreSQL, a call escape with outputs run as its routine's query
   // ("SELECT * FROM name(...)", a marker for each input only), whose one
   // row holds the outputs in the order of their parameters: each is read
@@ -185,10 +189,12 @@ private:
   // itself, NULL in place of each marker for an output only; one with a
   // date, time-stamp or money output runs in a block that keeps the
   // server's text of its outputs, read back by a query (idaproctext.hpp).
-  // False, with nothing sent, where the call cannot run so (another
-  // database, a text that is no call, a routine the server cannot tell
-  // from its overloads before the values are bound, a row of another
-  // shape); the call then runs as before.
+  // The call text is read by its tokens (idacalltext.hpp). A routine the
+  // server cannot tell from its overloads by the untyped query is
+  // described with each input typed as the driver sends it. False, with
+  // nothing sent, where the call cannot run so (another database, a text
+  // that is no call, a routine the server cannot tell from its overloads
+  // either way, a row of another shape); the call then runs as before.
   bool runCallAsQuery();
   // The texts of the first column of the query's rows, the parameter (if
   // any) bound as a text.
@@ -199,8 +205,10 @@ private:
   // that keeps the server's text of its outputs, each in a variable of its
   // type (idaproctext.hpp), or, without the types, in the fields of a
   // record named by outputNames, whose types it keeps too; the inputs go
-  // in as literals the server quotes from their values bound as for the
-  // call. False, with the procedure not run, where an input is not bound.
+  // in as literals: bytes as hex bytea constants, other values as the
+  // server quotes them bound as for the call. False, with the procedure
+  // not run, where an input is not bound. The caller holds the
+  // connection's session lock until the texts are read back.
   bool runProcedureBlock(const std::string& name, const std::vector<std::pair<std::string, unsigned int>>& written,
                          const std::vector<unsigned int>& inputs, const std::vector<std::string>& outputTypes,
                          const std::vector<std::string>& outputNames) const;

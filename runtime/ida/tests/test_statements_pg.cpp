@@ -2,7 +2,11 @@
 // and the outputs of a routine, which SQLite has not.
 #include "statement_suite.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace stsuite {
@@ -157,6 +161,239 @@ TEST_P(StatementDatabase, ProcedureOutputsComeBackAsTheServerWritesThem) {
   std::unique_ptr<IDADataObject> row(setting.newResultObject());
   ASSERT_TRUE(setting.fetchInto(row.get()));
   EXPECT_EQ(row->attributeAt(1).asString(), "");
+}
+
+namespace {
+
+IDAAttribute callAttribute(const char* name, IDABase::SQLType type, IDABase::ParameterType direction) {
+  IDAAttribute made(name, type, 40, 0, IDABase::KIV_NULLABLE, 0, direction);
+  // Outputs but whole numbers are read as text.
+  if (direction != IDABase::KIV_PARAM_INPUT && type != IDABase::SQLType(IDABase::KIV_INTEGER))
+    made.setAsString(IString(std::string(40, ' ').c_str()));
+  return made;
+}
+
+// The date the number of days after 2000-01-01.
+std::string dayAfter2000(int days) {
+  const std::chrono::year_month_day day{std::chrono::sys_days{std::chrono::year{2000} / 1 / 1} + std::chrono::days{days}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                static_cast<unsigned>(day.day()));
+  return text;
+}
+
+}  // namespace
+
+// Two threads call through one datastore, each with a statement of its
+// own, on each road an output takes: a procedure's date (the block), a
+// function's date and a procedure's integer (the query). Every call gets
+// its own outputs.
+TEST_P(StatementDatabase, CallsOnTwoThreadsOfOneDatastoreKeepTheirOwnOutputs) {
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_probe_day(IN k INTEGER, OUT d DATE) LANGUAGE sql"
+                     " AS $$ SELECT DATE '2000-01-01' + k $$");
+  store_->executeSQL("CREATE FUNCTION pg_temp.st_probe_fday(IN k INTEGER, OUT d DATE) LANGUAGE sql"
+                     " AS $$ SELECT DATE '2000-01-01' + k $$");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_probe_int(IN k INTEGER, OUT n INTEGER) LANGUAGE sql AS $$ SELECT k * 3 $$");
+  struct Road {
+    const char* text;
+    IDABase::SQLType output;
+  };
+  for (const Road& road : {Road{"CALL pg_temp.st_probe_day(?, ?)", IDABase::KIV_DATE},
+                           Road{"{ call pg_temp.st_probe_fday(?, ?) }", IDABase::KIV_DATE},
+                           Road{"CALL pg_temp.st_probe_int(?, ?)", IDABase::KIV_INTEGER}}) {
+    std::atomic<int> wrong{0};
+    std::atomic<int> failed{0};
+    auto caller = [&](int first) {
+      IDAAttribute k = callAttribute("k", IDABase::KIV_INTEGER, IDABase::KIV_PARAM_INPUT);
+      IDAAttribute out = callAttribute("out", road.output, IDABase::KIV_PARAM_OUTPUT);
+      IDAStatement call(store_.get(), road.text);
+      call.prepare();
+      for (int each = first; each < first + 60; ++each) {
+        try {
+          k.setAsLong(each);
+          call.bindParameter(k, 1);
+          call.bindParameter(out, 2, IDABase::KIV_PARAM_OUTPUT);
+          call.execute();
+          const std::string want = road.output == IDABase::SQLType(IDABase::KIV_DATE)
+                                       ? dayAfter2000(each)
+                                       : std::to_string(each * 3);
+          if (out.asString().str() != want) ++wrong;
+        } catch (const IException&) {
+          ++failed;
+        }
+      }
+    };
+    std::thread one(caller, 0);
+    std::thread two(caller, 1000);
+    one.join();
+    two.join();
+    EXPECT_EQ(wrong.load(), 0) << road.text;
+    EXPECT_EQ(failed.load(), 0) << road.text;
+  }
+}
+
+// Bytes go in unchanged on every road, bound as any binary type: those
+// that look like the server's escapes, a backslash, NUL and 0xff. The
+// routine answers with their hex digits, and an input-output argument
+// comes back as it went.
+TEST_P(StatementDatabase, BytesGoInUnchangedOnEveryRoad) {
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_bytes(IN b BYTEA, OUT h TEXT, OUT d DATE, INOUT c BYTEA)"
+                     " LANGUAGE sql AS $$ SELECT encode(b, 'hex'), DATE '2024-01-02', c $$");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_bytes_plain(IN b BYTEA, OUT h TEXT, INOUT c BYTEA)"
+                     " LANGUAGE sql AS $$ SELECT encode(b, 'hex'), c $$");
+  store_->executeSQL("CREATE FUNCTION pg_temp.st_bytes_f(IN b BYTEA, INOUT c BYTEA, OUT h TEXT)"
+                     " LANGUAGE sql AS $$ SELECT c, encode(b, 'hex') $$");
+  const std::vector<std::string> values = {std::string("\\x41"), std::string("\\101"), std::string("a\\\\b"),
+                                           std::string("\0\xff\x01", 3), std::string()};
+  auto hex = [](const std::string& bytes) {
+    std::string digits;
+    for (unsigned char byte : bytes) {
+      digits += "0123456789abcdef"[byte >> 4];
+      digits += "0123456789abcdef"[byte & 15];
+    }
+    return digits;
+  };
+  for (const char* text : {"CALL pg_temp.st_bytes(?, ?, ?, ?)", "CALL pg_temp.st_bytes_plain(?, ?, ?)",
+                           "{ call pg_temp.st_bytes_f(?, ?, ?) }"}) {
+    const bool block = std::string(text).find("st_bytes(") != std::string::npos;
+    const bool function = text[0] == '{';
+    for (IDABase::SQLType type : {IDABase::SQLType(IDABase::KIV_VARBINARY), IDABase::SQLType(IDABase::KIV_LONGVARBINARY)})
+      for (const std::string& value : values) {
+        const std::string name = std::string(text) + " " + std::to_string(type.asStorage()) + " " + hex(value);
+        IDAAttribute b = callAttribute("b", type, IDABase::KIV_PARAM_INPUT);
+        IDAAttribute c = callAttribute("c", type, IDABase::KIV_PARAM_INPUT_OUTPUT);
+        IDAAttribute h = callAttribute("h", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
+        IDAAttribute d = callAttribute("d", IDABase::KIV_DATE, IDABase::KIV_PARAM_OUTPUT);
+        b.setAsBinary(IString(value.data(), value.size()));
+        c.setAsBinary(IString(value.data(), value.size()));
+        IDAStatement call(store_.get(), text);
+        call.prepare();
+        unsigned int number = 0;
+        call.bindParameter(b, ++number);
+        if (function) call.bindParameter(c, ++number, IDABase::KIV_PARAM_INPUT_OUTPUT);
+        call.bindParameter(h, ++number, IDABase::KIV_PARAM_OUTPUT);
+        if (block) call.bindParameter(d, ++number, IDABase::KIV_PARAM_OUTPUT);
+        if (!function) call.bindParameter(c, ++number, IDABase::KIV_PARAM_INPUT_OUTPUT);
+        try {
+          call.execute();
+        } catch (const IException& e) {
+          ADD_FAILURE() << name << ": " << e.text();
+          continue;
+        }
+        EXPECT_EQ(h.asString().str(), hex(value)) << name;
+        const IString back = c.asBinary();
+        EXPECT_EQ(hex(std::string(back.c_str(), back.length())), hex(value)) << name;
+      }
+  }
+}
+
+// A call text may start with comments, hold them between its arguments,
+// and hold constants in any of the server's quotes, a dollar-quoted one
+// with a comma: each runs as written, on the block and the query road.
+TEST_P(StatementDatabase, CallTextsRunAsWritten) {
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_said(IN k INTEGER, IN s TEXT, OUT e TEXT, OUT d DATE)"
+                     " LANGUAGE sql AS $$ SELECT s || '|' || k, DATE '4713-01-01 BC' $$");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_said_n(IN k INTEGER, IN s TEXT, OUT e TEXT, OUT n INTEGER)"
+                     " LANGUAGE sql AS $$ SELECT s || '|' || k, k $$");
+  for (const char* routine : {"pg_temp.st_said", "pg_temp.st_said_n"})
+    for (const auto& [written, said] : std::vector<std::pair<std::string, std::string>>{
+             {"/* c */ CALL R(?, $$a,b$$, ?, ?)", "a,b|7"},
+             {"-- c\nCALL R(? /* , ? */, $t$ 'x' $$ $t$, ?, ?)", " 'x' $$ |7"},
+             {"CALL R(?, E'it\\'s, ?', ?, ?) -- end", "it's, ?|7"},
+             {"CALL R(?, 'a''b' || \"left\"('xyz', 1), ?, ?)", "a'bx|7"},
+         }) {
+      std::string text = written;
+      text.replace(text.find('R'), 1, routine);
+      IDAAttribute k = callAttribute("k", IDABase::KIV_INTEGER, IDABase::KIV_PARAM_INPUT);
+      IDAAttribute e = callAttribute("e", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
+      IDAAttribute d = callAttribute("d", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
+      k.setAsLong(7);
+      IDAStatement call(store_.get(), text.c_str());
+      call.prepare();
+      call.bindParameter(k, 1);
+      call.bindParameter(e, 2, IDABase::KIV_PARAM_OUTPUT);
+      call.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+      call.execute();
+      EXPECT_EQ(e.asString().str(), said) << text;
+      EXPECT_EQ(d.asString().str(), std::string(routine).back() == 'n' ? "7" : "4713-01-01 BC") << text;
+    }
+}
+
+// A procedure that raises a NOTICE ran: its call raises the warning, and
+// the session keeps nothing of its outputs.
+TEST_P(StatementDatabase, ANoticeRaisesAfterTheCallRanAndLeavesNoOutputs) {
+  store_->executeSQL("CREATE TABLE st_noticed (v INTEGER)");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_notice(OUT d DATE) LANGUAGE plpgsql AS $$"
+                     " BEGIN INSERT INTO st_noticed VALUES (1); RAISE NOTICE 'told'; d := '2024-01-02'; END $$");
+  IDAAttribute d = callAttribute("d", IDABase::KIV_DATE, IDABase::KIV_PARAM_OUTPUT);
+  IDAStatement call(store_.get(), "CALL pg_temp.st_notice(?)");
+  call.prepare();
+  call.bindParameter(d, 1, IDABase::KIV_PARAM_OUTPUT);
+  EXPECT_THROW(call.execute(), IException);
+  IDAQueryStatement read(store_.get(),
+                         "SELECT coalesce(current_setting('kiv.call_outputs', true), ''), (SELECT count(*) FROM st_noticed)");
+  read.prepare();
+  read.execute();
+  std::unique_ptr<IDADataObject> row(read.newResultObject());
+  ASSERT_TRUE(read.fetchInto(row.get()));
+  EXPECT_EQ(row->attributeAt(1).asString(), "");
+  EXPECT_EQ(row->attributeAt(2).asLong(), 1);
+  store_->executeSQL("DROP TABLE st_noticed");
+}
+
+// A routine overloaded for two number types (as after a second signature
+// is added): the call picks the overload by the input's bound type, and
+// its outputs still come back as the server writes them.
+TEST_P(StatementDatabase, OverloadsPickedByTheInputsTypeKeepTheServersText) {
+  store_->executeSQL("CREATE FUNCTION pg_temp.st_ovd(IN k BIGINT, OUT d DATE, OUT b BYTEA) LANGUAGE sql"
+                     " AS $$ SELECT DATE '4713-01-06 BC', '\\x00ff'::bytea $$");
+  store_->executeSQL("CREATE FUNCTION pg_temp.st_ovd(IN k NUMERIC, OUT d DATE, OUT b BYTEA) LANGUAGE sql"
+                     " AS $$ SELECT DATE '2024-01-01', '\\x01'::bytea $$");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_ovp(IN k BIGINT, OUT d DATE) LANGUAGE sql"
+                     " AS $$ SELECT DATE '4713-01-06 BC' $$");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_ovp(IN k NUMERIC, OUT d DATE) LANGUAGE sql"
+                     " AS $$ SELECT DATE '2024-01-01' $$");
+  for (const char* text : {"{ call pg_temp.st_ovd(?, ?, ?) }", "CALL pg_temp.st_ovp(?, ?)"}) {
+    IDAAttribute k = callAttribute("k", IDABase::KIV_BIGINT, IDABase::KIV_PARAM_INPUT);
+    IDAAttribute d = callAttribute("d", IDABase::KIV_DATE, IDABase::KIV_PARAM_OUTPUT);
+    IDAAttribute b = callAttribute("b", IDABase::KIV_VARBINARY, IDABase::KIV_PARAM_OUTPUT);
+    k.setAsLong(5);
+    IDAStatement call(store_.get(), text);
+    call.prepare();
+    call.bindParameter(k, 1);
+    call.bindParameter(d, 2, IDABase::KIV_PARAM_OUTPUT);
+    if (text[0] == '{') call.bindParameter(b, 3, IDABase::KIV_PARAM_OUTPUT);
+    call.execute();
+    EXPECT_EQ(d.asString().str(), "4713-01-06 BC") << text;
+    if (text[0] == '{') {
+      EXPECT_EQ(b.asBinary(), IString("\0\xff", 2)) << text;
+    }
+  }
+}
+
+// A value the server refuses for its parameter's type fails naming the
+// parameter, on every road: the query, the block and the direct run.
+TEST_P(StatementDatabase, InputsTheServerRefusesAreNamed) {
+  store_->executeSQL("CREATE FUNCTION pg_temp.st_big(IN k BIGINT, OUT n BIGINT) LANGUAGE sql AS $$ SELECT k $$");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_bigd(IN k BIGINT, OUT d DATE) LANGUAGE sql"
+                     " AS $$ SELECT DATE '2024-01-01' $$");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_bigp(IN k BIGINT) LANGUAGE plpgsql AS $$ BEGIN END $$");
+  for (const char* text : {"{ call pg_temp.st_big(?, ?) }", "CALL pg_temp.st_bigd(?, ?)", "CALL pg_temp.st_bigp(?)"})
+    for (const char* value : {"abc", "1e3", "", "9223372036854775808"}) {
+      IDAAttribute amount = callAttribute("amount", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_INPUT);
+      IDAAttribute out = callAttribute("out", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
+      amount.setAsString(value);
+      IDAStatement call(store_.get(), text);
+      call.prepare();
+      call.bindParameter(amount, 1);
+      if (std::string(text).find("bigp") == std::string::npos) call.bindParameter(out, 2, IDABase::KIV_PARAM_OUTPUT);
+      try {
+        call.execute();
+        ADD_FAILURE() << text << " ran with " << value;
+      } catch (const IException& e) {
+        EXPECT_NE(std::string(e.text()).find("parameter amount: "), std::string::npos) << text << " " << value << ": " << e.text();
+      }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,444 @@
+// idacall.cpp - a PostgreSQL call with outputs run as a query of its own
+// (IDAStatement::runCallAsQuery): the call text read by its tokens
+// (idacalltext.hpp), rewritten into the routine's query, or, for a
+// procedure whose outputs the driver would change, into a block that keeps
+// the server's text of them (idaproctext.hpp); its one row read as result
+// columns are, through the same checks, into the outputs.
+#include "ida/idacallout.hpp"
+
+#include "ida/idacalltext.hpp"
+#include "ida/idadobj.hpp"
+#include "ida/idaexcpt.hpp"
+#include "ida/idamsg.hpp"
+#include "ida/idaproctext.hpp"
+#include "ida/idasql.hpp"
+#include "ida/idsmcli.hpp"
+#include "ida/idavaltm.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ida::callout {
+
+// The type a value of the kind is read as: named in a refusal, and the
+// kind by which an output is read.
+const char* outputTypeName(const IDADataValue& value) {
+  if (dynamic_cast<const IDATinyIntValue*>(&value)) return "char";
+  if (dynamic_cast<const IDAUTinyIntValue*>(&value)) return "unsigned char";
+  if (dynamic_cast<const IDASmallIntValue*>(&value)) return "short";
+  if (dynamic_cast<const IDAUSmallIntValue*>(&value)) return "unsigned short";
+  if (dynamic_cast<const IDAIntegerValue*>(&value)) return "long";
+  if (dynamic_cast<const IDAUIntegerValue*>(&value)) return "unsigned long";
+  if (dynamic_cast<const IDAFloatValue*>(&value)) return "float";
+  if (dynamic_cast<const IDADoubleValue*>(&value)) return "double";
+  if (dynamic_cast<const IDADecimalValue*>(&value)) return "IBinaryCodedDecimal";
+  if (dynamic_cast<const IDADateValue*>(&value)) return "IDate";
+  if (dynamic_cast<const IDATimeValue*>(&value)) return "ITime";
+  if (dynamic_cast<const IDATimeStampValue*>(&value)) return "ITimeStamp";
+  return "IString";
+}
+
+}  // namespace ida::callout
+
+namespace {
+
+using ida::callout::outputTypeName;
+
+// Held for the whole exchange of a call whose outputs pass through the
+// session (a procedure's block, idaproctext.hpp): statements of one
+// connection may run on different threads, and the session is theirs in
+// common. One of a fixed set of locks per connection; two connections
+// that share one only wait for each other.
+std::mutex& sessionExchange(const IDASQLConnection* connection) {
+  static std::mutex locks[32];
+  return locks[std::hash<const IDASQLConnection*>{}(connection) % std::size(locks)];
+}
+
+}  // namespace
+
+bool IDAStatement::runProcedureBlock(const std::string& name,
+                                     const std::vector<std::pair<std::string, unsigned int>>& written,
+                                     const std::vector<unsigned int>& inputs,
+                                     const std::vector<std::string>& outputTypes,
+                                     const std::vector<std::string>& outputNames) const {
+  IDASQLConnection* connection = sql_->connection();
+  // The inputs' literals and their types, as the driver types what it
+  // sends. Bytes are written as the hex digits of a bytea constant, which
+  // stands for them whatever they hold. Any other value is quoted by the
+  // server from the value bound as it is for the call.
+  std::vector<std::string> literals(inputs.size());
+  std::vector<std::string> types(inputs.size());
+  std::string quoting = "SELECT ";
+  IDASQLStatement quote(connection);
+  std::vector<std::size_t> quoted;
+  for (std::size_t at = 0; at < inputs.size(); ++at) {
+    const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
+                                       [number = inputs[at]](const Output& each) { return each.number == number; });
+    if (argument == arguments_.end()) return false;
+    const IDAAttribute input(argument->attribute);
+    if (input.value()->sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
+      literals[at] = input.isNull() ? "NULL" : ida::proctext::bytesLiteral(input.value()->toBinary().view());
+      types[at] = "bytea";
+      continue;
+    }
+    // A whole number or a text (without a NUL, which no text constant
+    // holds) is sent as its own text, quoted here as the server would
+    // quote it, without asking it.
+    const std::string_view kind = outputTypeName(*input.value());
+    const bool wholeNumber = kind == "char" || kind == "unsigned char" || kind == "short" ||
+                             kind == "unsigned short" || kind == "long" || kind == "unsigned long";
+    const IString written = input.value()->toString();
+    if ((wholeNumber || (kind == "IString" && input.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR)) &&
+        written.view().find('\0') == std::string_view::npos) {
+      literals[at] = input.isNull() ? "NULL" : ida::proctext::quotedText(written.view());
+      types[at] = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
+                      .value_or("");
+      continue;
+    }
+    quoting += (quoted.empty() ? "" : ", ") + std::string("quote_nullable(CAST(? AS text))");
+    quoted.push_back(at);
+    const auto number = static_cast<unsigned int>(quoted.size());
+    if (argument->sqlType)
+      input.bindParameter(&quote, number, IDABase::KIV_PARAM_INPUT, *argument->sqlType);
+    else
+      input.bindParameter(&quote, number, IDABase::KIV_PARAM_INPUT);
+  }
+  if (!quoted.empty()) {
+    std::optional<IDAException> cut;
+    quote.execute(cut, quoting.c_str());
+    // fetch() is true at the end of the rows.
+    if (quote.fetch()) return false;
+    for (std::size_t column = 1; column <= quoted.size(); ++column) {
+      literals[quoted[column - 1]] = quote.getData(static_cast<short>(column), IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str();
+      types[quoted[column - 1]] = ida::proctext::sentType(quote.boundSQLType(static_cast<short>(column))).value_or("");
+    }
+  }
+  std::vector<ida::proctext::Argument> arguments;
+  for (const auto& [text, marker] : written) {
+    ida::proctext::Argument argument;
+    argument.text = text;
+    const auto input = std::find(inputs.begin(), inputs.end(), marker);
+    const auto output =
+        std::find_if(outputs_.begin(), outputs_.end(), [marker = marker](const Output& each) { return each.number == marker; });
+    if (marker != 0 && input != inputs.end()) {
+      const auto at = static_cast<std::size_t>(input - inputs.begin());
+      argument.kind = ida::proctext::Argument::input;
+      argument.text = literals[at];
+      argument.type = types[at];
+      argument.initialised = true;
+    }
+    if (marker != 0 && output != outputs_.end()) {
+      argument.kind = ida::proctext::Argument::result;
+      argument.output = static_cast<unsigned int>(output - outputs_.begin() + 1);
+    }
+    arguments.push_back(argument);
+  }
+  IDASQLStatement block(connection);
+  block.executeDirect((outputTypes.empty() ? ida::proctext::procedureBlockByName(name, arguments, outputNames)
+                                           : ida::proctext::procedureBlock(name, arguments, outputTypes))
+                          .c_str());
+  return true;
+}
+
+std::vector<std::string> IDAStatement::firstColumnTexts(const std::string& query,
+                                                       const std::optional<std::string>& parameter) const {
+  IDAQueryStatement texts(datastore_, query.c_str());
+  texts.prepare();
+  IDAAttribute value("value", IDABase::KIV_VARCHAR, static_cast<long>(parameter.value_or("").size() + 1), 0,
+                     IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  if (parameter) {
+    value.setAsString(IString(parameter->c_str()));
+    texts.bindParameter(value, 1);
+  }
+  texts.execute();
+  std::vector<std::string> found;
+  std::unique_ptr<IDADataObject> row(texts.newResultObject());
+  while (texts.fetchInto(row.get())) found.push_back(row->attributeAt(1).asString().str());
+  return found;
+}
+
+bool IDAStatement::runCallAsQuery() {
+  IDASQLConnection* connection = sql_->connection();
+  if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
+    return false;
+  std::sort(outputs_.begin(), outputs_.end(), [](const Output& a, const Output& b) { return a.number < b.number; });
+  // A file reference has no column reading, and a text of double-byte
+  // characters none that gives it its own form.
+  for (const Output& output : outputs_)
+    if (dynamic_cast<const IDAFileValue*>(output.attribute.value().get()) != nullptr ||
+        output.attribute.value()->sqlcType().asStorage() == IDABase::KIV_C_DBCHAR)
+      return false;
+  auto bound = [this](unsigned int number) {
+    return std::find_if(arguments_.begin(), arguments_.end(),
+                        [number](const Output& argument) { return argument.number == number; });
+  };
+  const std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text_.view(), [&](unsigned int number) {
+    const auto argument = bound(number);
+    return argument != arguments_.end() && argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT &&
+           argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT_OUTPUT;
+  });
+  if (!query || (ida::calltext::callsForReturnValue(text_.view()) && outputs_.front().number != 1)) return false;
+  for (unsigned int number : query->inputs)
+    if (bound(number) == arguments_.end()) return false;
+
+  // Described before anything is bound, the query is typed by the server
+  // from the routine. One it cannot tell from its overloads (ovn of a
+  // bigint and of a numeric, made after the call was mapped) fails so;
+  // it is described again with each input typed as the driver types the
+  // value it sends, which is how the call itself picks the overload, and
+  // where that fails too the call runs as before.
+  // A function's columns are named for the outputs they hold
+  // (kiv_output_1 ...), so that a value the fetch refuses is told by the
+  // column named; a procedure's are named by its parameters.
+  std::string columns;
+  if (!query->procedure) {
+    columns = " AS kiv_call(";
+    for (std::size_t at = 1; at <= outputs_.size(); ++at)
+      columns += (at > 1 ? ", kiv_output_" : "kiv_output_") + std::to_string(at);
+    columns += ")";
+  }
+  auto statement = std::make_unique<IDAQueryStatement>(datastore_, (query->text + columns).c_str());
+  try {
+    statement->prepare();
+  } catch (const IException&) {
+    std::string typed = std::string(query->procedure ? "CALL " : "SELECT * FROM ") + query->name + "(";
+    bool anyTyped = false;
+    for (std::size_t at = 0; at < query->arguments.size(); ++at) {
+      const auto& [written, marker] = query->arguments[at];
+      std::optional<std::string> type;
+      const auto argument = bound(marker);
+      if (marker != 0 && written == "?" && argument != arguments_.end())
+        type = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
+      typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + *type + ")" : written);
+      anyTyped = anyTyped || type.has_value();
+    }
+    if (!anyTyped) return false;
+    statement = std::make_unique<IDAQueryStatement>(datastore_, (typed + ")" + columns).c_str());
+  }
+  // A procedure with a date, time-stamp or money output runs in a block
+  // that keeps the server's text of its outputs (idaproctext.hpp): the
+  // types of its variables, and the outputs' names, by column.
+  std::vector<std::string> blockTypes;
+  std::vector<std::string> names;
+  try {
+    if (!statement->isPrepared()) statement->prepare();
+    if (statement->numberOfColumns() != outputs_.size()) return false;
+    if (query->procedure) {
+      std::vector<std::string> described;
+      bool needsServerText = false;
+      for (unsigned int column = 1; column <= outputs_.size(); ++column) {
+        const std::string type =
+            statement->colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME).str();
+        needsServerText = needsServerText || ida::proctext::changedByDriver(type);
+        described.push_back(type);
+      }
+      for (std::size_t at = 0; needsServerText && at < described.size(); ++at) {
+        const std::optional<std::string> declared = ida::proctext::declaredType(described[at]);
+        blockTypes.push_back(declared.value_or(""));
+        IDABase::SQLType type;
+        long precision = 0;
+        short scale = 0;
+        IDABase::Nullable nullable;
+        names.push_back(
+            statement->describeCol(static_cast<unsigned int>(at + 1), type, precision, scale, nullable).str());
+      }
+    }
+    // An output whose type the driver does not name (interval, json, a
+    // character(n) or "char", which it names alike) takes the types of
+    // the procedure's outputs from the catalog; where the name stands for
+    // no one procedure there, the block finds them as it runs the call.
+    if (std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end()) {
+      const std::vector<std::string> types = firstColumnTexts(
+          "SELECT format_type(a.t, -1) FROM pg_proc p,"
+          " unnest(p.proallargtypes, p.proargmodes) WITH ORDINALITY AS a(t, m, n)"
+          " WHERE p.oid = to_regproc(?) AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n",
+          query->name);
+      if (types.size() == outputs_.size()) blockTypes = types;
+    }
+  } catch (const IException&) {
+    return false;
+  }
+  // Empties the settings that held the outputs' texts where the query
+  // that reads them did not run: the block failed, or raised a warning
+  // after it ran, or the query was refused.
+  struct ClearOutputs {
+    explicit ClearOutputs(IDASQLConnection* on) : connection(on) {}
+    ClearOutputs(const ClearOutputs&) = delete;
+    ClearOutputs& operator=(const ClearOutputs&) = delete;
+    IDASQLConnection* connection;
+    // Set once the settings are empty again: read back, or never set.
+    bool emptied = false;
+    ~ClearOutputs() {
+      if (emptied) return;
+      try {
+        IDASQLStatement clear(connection);
+        clear.executeDirect(ida::proctext::clearOutputs().c_str());
+      } catch (const IException&) {
+      }
+    }
+  };
+  // Declared before what empties the settings, so held until they are
+  // empty again.
+  std::unique_lock<std::mutex> sessionHeld;
+  std::optional<ClearOutputs> clearOutputs;
+  if (!blockTypes.empty()) {
+    sessionHeld = std::unique_lock<std::mutex>(sessionExchange(connection));
+    clearOutputs.emplace(connection);
+    const bool byName = std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end();
+    if (!runProcedureBlock(query->name, query->arguments, query->inputs,
+                           byName ? std::vector<std::string>() : blockTypes, names)) {
+      clearOutputs->emptied = true;
+      return false;
+    }
+    if (byName) blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
+    statement = std::make_unique<IDAQueryStatement>(datastore_, ida::proctext::outputsQuery(names, blockTypes).c_str());
+    statement->prepare();
+  }
+  // Each output's column is fetched as a column read by the output's type
+  // is (the generated fetch of a result column).
+  for (std::size_t at = 0; at < outputs_.size(); ++at) {
+    const Output& output = outputs_[at];
+    const IDADataValue& value = *output.attribute.value();
+    const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
+    const auto column = static_cast<unsigned int>(at + 1);
+    const bool dateTime = type == IDABase::KIV_DATE || type == IDABase::KIV_TIME || type == IDABase::KIV_TIMESTAMP;
+    const std::string_view kind = outputTypeName(value);
+    if (kind == "IBinaryCodedDecimal") {
+      statement->fetchAsDecimal(column);
+    } else if (kind == "IString") {
+      if (value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
+        statement->fetchAsText(column);
+        if (dateTime) statement->fetchAsStoredText(column);
+      }
+    } else if (kind == "ITimeStamp") {
+      if (type == IDABase::KIV_DATE)
+        statement->fetchStampOfDate(column);
+      else if (type == IDABase::KIV_TIMESTAMP)
+        statement->fetchAsStoredText(column);
+    } else if (kind == "IDate") {
+      if (type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP) statement->fetchAsStoredText(column);
+    } else if (kind == "ITime") {
+      if (type == IDABase::KIV_TIME) statement->fetchAsStoredText(column);
+    } else {
+      statement->fetchAsWholeNumber(column);
+    }
+  }
+  // The inputs, an input-output one with the value it holds, bound as an
+  // input is for a column of the parameter's SQL type.
+  unsigned int next = 0;
+  for (unsigned int number : blockTypes.empty() ? query->inputs : std::vector<unsigned int>()) {
+    const Output& argument = *bound(number);
+    const IDAAttribute input(argument.attribute);
+    if (argument.sqlType)
+      statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
+    else
+      statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT);
+  }
+  statement->executePreparedDirectly();
+  if (clearOutputs) clearOutputs->emptied = true;
+  std::unique_ptr<IDADataObject> row(statement->newResultObject());
+  bool fetched = false;
+  try {
+    fetched = statement->fetchInto(row.get());
+  } catch (const IException& e) {
+    // A column the fetch refused is refused as its output. A function's
+    // column is told by its name (kiv_output_N) as a word of the message;
+    // a procedure's is named by its parameter, which may be any word, and
+    // is told only by the refusal's own words before the type.
+    const std::string said = e.text();
+    auto isWord = [&said](std::size_t at) {
+      return std::isalnum(static_cast<unsigned char>(said[at])) || said[at] == '_';
+    };
+    auto names = [&](const std::string& name) {
+      const std::string refusal = IDAMessage(IDA_MSG_NOT_READABLE, name.c_str(), "\x01").str();
+      if (said.find(refusal.substr(0, refusal.find('\x01'))) != std::string::npos) return true;
+      if (query->procedure) return false;
+      for (std::size_t found = said.find(name); found != std::string::npos; found = said.find(name, found + 1)) {
+        const std::size_t end = found + name.size();
+        if ((found == 0 || !isWord(found - 1)) && (end == said.size() || !isWord(end))) return true;
+      }
+      return false;
+    };
+    for (std::size_t at = 0; at < outputs_.size(); ++at) {
+      const std::string name = row->attributeAt(static_cast<unsigned long>(at + 1)).name().str();
+      if (!name.empty() && names(name)) {
+        const Output& output = outputs_[at];
+        throwLocated(IDAException(
+            IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(*output.attribute.value())),
+            IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+      }
+    }
+    throw;
+  }
+
+  // Every output is read before any is set: one refused leaves them all as
+  // they were.
+  std::vector<std::function<void(IDADataValue&)>> takes;
+  for (std::size_t at = 0; at < outputs_.size(); ++at) {
+    const Output& output = outputs_[at];
+    const IDADataValue& value = *output.attribute.value();
+    if (!fetched || row->attributeAt(static_cast<unsigned long>(at + 1)).isNull()) {
+      takes.push_back([](IDADataValue& out) { out.setNull(true); });
+      continue;
+    }
+    const IDAAttribute& column = row->attributeAt(static_cast<unsigned long>(at + 1));
+    const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
+    auto text = [](const IString& written) {
+      return [written](IDADataValue& out) { out.setFromString(written); };
+    };
+    const std::string_view kind = outputTypeName(value);
+    try {
+      if (kind == "char")
+        takes.push_back(text(IString(std::to_string(static_cast<signed char>(column.asChar())).c_str())));
+      else if (kind == "unsigned char")
+        takes.push_back(text(IString(std::to_string(column.asUChar()).c_str())));
+      else if (kind == "short")
+        takes.push_back(text(IString(std::to_string(column.asShort()).c_str())));
+      else if (kind == "unsigned short")
+        takes.push_back(text(IString(std::to_string(column.asUShort()).c_str())));
+      else if (kind == "long")
+        takes.push_back(text(IString(std::to_string(column.asLong()).c_str())));
+      else if (kind == "unsigned long")
+        takes.push_back(text(IString(std::to_string(column.asULong()).c_str())));
+      else if (kind == "float") {
+        // Written into the buffer: a text would lose the sign of a zero.
+        const float number = column.asFloat();
+        takes.push_back([number](IDADataValue& out) { *static_cast<float*>(out.buffer()) = number; });
+      } else if (kind == "double") {
+        const double number = column.asDouble();
+        takes.push_back([number](IDADataValue& out) { *static_cast<double*>(out.buffer()) = number; });
+      } else if (kind == "IBinaryCodedDecimal")
+        takes.push_back(text(column.asDecimal().asString()));
+      else if (kind == "IDate")
+        takes.push_back(text(IDADateValue(column.asDate()).toString()));
+      else if (kind == "ITime")
+        takes.push_back(text(IDATimeValue(column.asTime()).toString()));
+      else if (kind == "ITimeStamp")
+        takes.push_back(text(IDATimeStampValue(type == IDABase::KIV_DATE ? column.asTimeStampOfDate()
+                                                                         : column.asTimeStamp())
+                                 .toString()));
+      else if (value.sqlcType().asStorage() == IDABase::KIV_C_BINARY)
+        takes.push_back(text(column.asBinary()));
+      else
+        takes.push_back(text(column.asString()));
+    } catch (const IException&) {
+      throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(value)),
+                                IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    }
+  }
+  for (std::size_t at = 0; at < outputs_.size(); ++at) {
+    IDADataValue& value = *outputs_[at].attribute.value();
+    takes[at](value);
+    if (fetched && !row->attributeAt(static_cast<unsigned long>(at + 1)).isNull()) value.setNull(false);
+  }
+  queriedRows_ = fetched ? 1 : 0;
+  return true;
+}
