@@ -19,6 +19,7 @@
 #include <cstring>
 #include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <strings.h>
 
@@ -30,6 +31,63 @@ SQLSMALLINT textLength(const char* text) {
 
 SQLCHAR* sqlText(const char* text) {
   return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
+}
+
+// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf8Of(const SQLWCHAR* text, std::size_t length) {
+  std::string out;
+  for (std::size_t at = 0; at < length; ++at) {
+    char32_t c = text[at];
+    if (c >= 0xD800 && c <= 0xDBFF && at + 1 < length && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++at] - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      c = 0xFFFD;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Whether the bytes are well-formed UTF-8.
+bool isUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t follow = lead < 0x80            ? 0
+                               : (lead >> 5) == 0x6  ? 1
+                               : (lead >> 4) == 0xE  ? 2
+                               : (lead >> 3) == 0x1E ? 3
+                                                     : 9;
+    if (follow == 9 || at + follow >= bytes.size()) return false;
+    for (std::size_t next = 1; next <= follow; ++next)
+      if ((static_cast<unsigned char>(bytes[at + next]) & 0xC0) != 0x80) return false;
+    at += follow + 1;
+  }
+  return true;
+}
+
+// The text of a message the wide call gave. The driver manager widens an
+// ANSI driver's message byte by byte; such a driver (SQLite's) writes
+// UTF-8, whose bytes are then the text. Any other message is UTF-16.
+std::string messageText(const SQLWCHAR* text, std::size_t length) {
+  std::string bytes;
+  for (std::size_t at = 0; at < length; ++at) {
+    if (text[at] > 0xFF) return utf8Of(text, length);
+    bytes += static_cast<char>(text[at]);
+  }
+  return isUtf8(bytes) ? bytes : utf8Of(text, length);
 }
 
 // The state as the exception constructors want it: null when there is none,
@@ -354,16 +412,36 @@ IString IDASQLEnvironment::errorInfo(IDAConnectionHandle connection, IDAStatemen
   SQLCHAR message[1025] = {0};
   SQLINTEGER native = 0;
   SQLSMALLINT length = 0;
-  SQLRETURN rc = IDSCLIFunctions::invoke(functions_->pfnSQLError, SQLHENV(handle_),
-                                         SQLHDBC(connection), SQLHSTMT(statement), state, &native,
-                                         message, static_cast<SQLSMALLINT>(sizeof message),
-                                         &length);
+  SQLRETURN rc = SQL_ERROR;
+  std::string text8;
+  // The driver manager narrows a Unicode driver's message to one byte a
+  // character ("Gr\374\337e" for the server's UTF-8 "Größe"): where the
+  // client library has the wide call, the message is read through it and
+  // kept as UTF-8, the encoding of every other text of the runtime.
+  using ErrorW = SQLRETURN (*)(SQLHENV, SQLHDBC, SQLHSTMT, SQLWCHAR*, SQLINTEGER*, SQLWCHAR*, SQLSMALLINT,
+                               SQLSMALLINT*);
+  void* const wide = functions_->getFunction("SQLErrorW");
+  if (wide != reinterpret_cast<void*>(&IDSCLIFunctions::nullSQLFunction)) {
+    SQLWCHAR wideState[6] = {0};
+    SQLWCHAR wideMessage[1025] = {0};
+    rc = reinterpret_cast<ErrorW>(wide)(SQLHENV(handle_), SQLHDBC(connection), SQLHSTMT(statement), wideState,
+                                        &native, wideMessage, static_cast<SQLSMALLINT>(1025), &length);
+    for (int at = 0; at < 5; ++at) state[at] = static_cast<SQLCHAR>(wideState[at]);
+    std::size_t size = 0;
+    while (size < 1024 && wideMessage[size] != 0) ++size;
+    text8 = messageText(wideMessage, size);
+  } else {
+    rc = IDSCLIFunctions::invoke(functions_->pfnSQLError, SQLHENV(handle_), SQLHDBC(connection),
+                                 SQLHSTMT(statement), state, &native, message,
+                                 static_cast<SQLSMALLINT>(sizeof message), &length);
+    text8 = reinterpret_cast<char*>(message);
+  }
   if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA)
     throwLocated(IDAException(IDAMessage(IDA_MSG_ERROR_INFO_FAILED, IString(static_cast<long>(rc))),
                               IDA_MSG_ERROR_INFO_FAILED, IException::unrecoverable, 0, nullptr));
   nativeError = native;
   sqlState = reinterpret_cast<char*>(state);
-  IString text(reinterpret_cast<char*>(message));
+  IString text(text8.c_str());
   text += "[";
   text += sqlState;
   text += "][";

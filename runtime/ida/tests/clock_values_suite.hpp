@@ -191,3 +191,32 @@ TEST_P(ClockValues, YearsOutsideTheStructuresAreRefusedNamingTheAttribute) {
 }
 
 }  // namespace clocksuite
+
+namespace clocksuite {
+
+// A database's message in UTF-8 (here naming a constraint "größe €") keeps
+// its characters in the error's text, from a statement run directly and
+// from a prepared one.
+TEST_P(ClockValues, AMessageKeepsTheCharactersOfTheDatabase) {
+  store_->executeSQL("CREATE TEMPORARY TABLE kiv_sizes (n INTEGER CONSTRAINT \"größe €\" CHECK (n > 0))");
+  const std::string name = "größe €";
+  try {
+    store_->executeSQL("INSERT INTO kiv_sizes VALUES (0)");
+    ADD_FAILURE() << "no error";
+  } catch (const IException& e) {
+    EXPECT_NE(std::string(e.text()).find(name), std::string::npos) << e.text();
+  }
+  IDAAttribute n = parameter("n", IDABase::KIV_INTEGER);
+  n.setAsLong(-1);
+  IDAStatement insert(store_.get(), "INSERT INTO kiv_sizes VALUES (?)");
+  insert.prepare();
+  insert.bindParameter(n, 1);
+  try {
+    insert.execute();
+    ADD_FAILURE() << "no error";
+  } catch (const IException& e) {
+    EXPECT_NE(std::string(e.text()).find(name), std::string::npos) << e.text();
+  }
+}
+
+}  // namespace clocksuite
