@@ -40,6 +40,9 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_COLUMNS_LEFT_OUT = 545,         // %1 table or view, %2 columns
   KIV_MSG_NOT_DESCRIBED = 584,            // %1 table or view, %2 the driver's reason
   KIV_MSG_NO_COLUMN_TO_MAP = 600,         // the reason of 584 for a table with no column to map
+  KIV_MSG_NO_ATTRIBUTE_TYPE = 588,        // %1 table or view, %2 class, %3 columns
+  KIV_MSG_KEY_WITHOUT_TYPE = 589,         // %1 key columns, %2 class; added to 588
+  KIV_MSG_NO_DATA_ID_LEFT = 587,          // %1 class; added to 588
   KIV_MSG_PROCEDURE_TWICE = 546,          // %1 database, %2 procedure
   KIV_MSG_PARAMETER_TWICE = 547,          // %1 procedure, %2 parameter
   KIV_MSG_CALL_UNREADABLE = 548,          // %1 call, %2 class, %3 procedure

@@ -138,6 +138,34 @@ ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, 
   return cls;
 }
 
+IString codaModel::columnsWithoutAttributeType(const ClassInfo& cls) {
+  columnSetInfo* columnSet = cls.getColumnSet();
+  if (columnSet == nullptr) return IString();
+  IString names, keyNames;
+  std::size_t keyColumns = 0, keyLeftOut = 0;
+  for (const colInfo* column : columnSet->getColumns()) {
+    const bool key = columnSet->isTableInfo() && columnSet->asTableInfo()->isColumnInPrimaryKey(column->getName());
+    if (key) ++keyColumns;
+    if (column->getColumnType().isSupported()) continue;
+    const IString quoted = "\"" + column->getName() + "\"";
+    names += (names.isEmpty() ? "" : ", ") + quoted;
+    if (key) {
+      keyNames += (keyNames.isEmpty() ? "" : ", ") + quoted;
+      ++keyLeftOut;
+    }
+  }
+  if (names.isEmpty()) return IString();
+  const KivMessages* messages = KivMessages::instance();
+  IString text = messages->loadString(KIV_MSG_NO_ATTRIBUTE_TYPE, columnSet->getQualNameObject().getName(),
+                                      cls.getName(), names);
+  if (keyLeftOut == 0) return text;
+  // A class identifies its rows by the key columns it holds: without any it
+  // has no data identifier, with some of them one that may meet more rows.
+  return text + " " +
+         (keyLeftOut == keyColumns ? messages->loadString(KIV_MSG_NO_DATA_ID_LEFT, cls.getName())
+                   : messages->loadString(KIV_MSG_KEY_WITHOUT_TYPE, keyNames, cls.getName()));
+}
+
 void codaModel::computeDefaultMap(ClassInfo* cls, columnSetInfo* columnSet) {
   ITraceScope scope("codaModel::computeDefaultMap(ClassInfo*,columnSetInfo*)", __LINE__);
   cls->setReadOnly(columnSet->isReadOnly());

@@ -190,6 +190,13 @@ public:
   // the default methods. Announces mapCreateClassId.
   ClassInfo* mapCreate(columnSetInfo* columnSet, genLanguage language, genDataAPI api,
                        const IString& classComment);
+  // What the default mapping of a class left out: the message that names
+  // the columns of its column set that have no attribute because no
+  // attribute type holds their SQL type (588), with what that does to its
+  // data identifier where key columns are among them (587, 589); empty
+  // when every column's type is held. mapCreate does not fail for them,
+  // so its callers tell the user with this text.
+  static IString columnsWithoutAttributeType(const ClassInfo& cls);
   // Gives a class without attributes one attribute per supported column;
   // the class takes the column set's read-only flag either way.
   void computeDefaultMap(ClassInfo* cls, columnSetInfo* columnSet);

@@ -356,7 +356,8 @@ void MapPOsOnThreadAction::execute() {
   // are mapped, as is a table without the columns its catalog does not
   // describe, a table or view the driver fails to describe at all (a
   // SQLite view that calls a function only its application defines), and
-  // one without a column a class could map; the run then ends with the
+  // one without a column a class could map; a class is made without the
+  // columns of a type no attribute holds. The run then ends with the
   // messages that name them all.
   IString unlisted;
   std::vector<IString> leftOut;
@@ -391,7 +392,12 @@ void MapPOsOnThreadAction::execute() {
       }
     }
     try {
-      services().mapCreate(columnSet, language_, api_, classComment_);
+      // Columns of a type no attribute holds are named with the others left
+      // out; the class is made without them.
+      if (ClassInfo* cls = services().mapCreate(columnSet, language_, api_, classComment_)) {
+        IString withoutType = codaModel::columnsWithoutAttributeType(*cls);
+        if (!withoutType.isEmpty()) leftOut.push_back(withoutType);
+      }
     } catch (const IException& failure) {
       // Columns of types no attribute can hold, and no other: the table
       // stays in the session without a class.

@@ -114,8 +114,13 @@ ActCreateClass::ActCreateClass(columnSetInfo* columnSet, unsigned long commandId
   }
 }
 bool ActCreateClass::performAction() {
-  changeModel(view_, columnSet_->getName(),
-              [&] { codaModel::instance()->mapCreate(columnSet_, language_, api_, IString()); });
+  changeModel(view_, columnSet_->getName(), [&] {
+    ClassInfo* cls = codaModel::instance()->mapCreate(columnSet_, language_, api_, IString());
+    // The class is made; the user learns which columns it has no attribute for.
+    IString withoutType = codaModel::columnsWithoutAttributeType(*cls);
+    if (!withoutType.isEmpty())
+      KivMessageBox(view_, withoutType, columnSet_->getQualNameObject().getName(), kivInfoStyle, 0);
+  });
   return true;
 }
 

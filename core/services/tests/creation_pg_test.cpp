@@ -5,6 +5,10 @@
 #include "kiv/testing/pg_database.h"
 
 #include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace creationsuite {
 
@@ -88,6 +92,62 @@ TEST_P(PgOnlyTables, EveryOwnerListsTheTablesOfEverySchema) {
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, c.listed);
   }
+  delete creator_;
+  creator_ = nullptr;
+  model_->reset();
+}
+
+// No attribute type holds a uuid. Mapping tables with uuid columns makes
+// their classes of the other columns and ends naming the columns left out,
+// table by table, with what that does to each class's data identifier: a
+// uuid key leaves the class without one, a uuid part of a key leaves it
+// the other parts. A table whose columns all have a type says nothing.
+TEST_P(PgOnlyTables, ColumnsOfATypeNoAttributeHoldsAreNamed) {
+  kiv::testing::PgDatabase database("kiv_uuids");
+  const char* const dsn = "uuids";
+  database.addSource(world(), dsn);
+  const kiv::testing::CommandResult made = database.psql(
+      "CREATE TABLE zz_tagged (id integer PRIMARY KEY, tag uuid, spare uuid, note text);\n"
+      "CREATE TABLE zz_uuidkey (id uuid PRIMARY KEY, note text);\n"
+      "CREATE TABLE zz_halfkey (id uuid, n integer, note text, PRIMARY KEY (id, n));\n"
+      "CREATE TABLE zz_plain (id integer PRIMARY KEY, note text);\n");
+  ASSERT_EQ(made.status, 0) << made.output;
+
+  delete creator_;
+  creator_ = new KivCreateClass;
+  creator_->setDbType("ODBC");
+  creator_->connectDb(dsn);
+  creator_->queryTableNames(dsn, "*", "%", "TABLE");
+  const KivMessages* messages = KivMessages::instance();
+  try {
+    creator_->createPO(pick({"zz_tagged", "zz_uuidkey", "zz_halfkey", "zz_plain"}));
+    ADD_FAILURE() << "no word of the columns left out";
+  } catch (const IException& failure) {
+    std::vector<std::string> lines;
+    std::istringstream text(failure.text());
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> expected = {
+        (messages->loadString(588, "zz_halfkey", "Zz_halfkey", "\"id\"") + " " +
+         messages->loadString(589, "\"id\"", "Zz_halfkey")).str(),
+        messages->loadString(588, "zz_tagged", "Zz_tagged", "\"tag\", \"spare\"").str(),
+        (messages->loadString(588, "zz_uuidkey", "Zz_uuidkey", "\"id\"") + " " + messages->loadString(587, "Zz_uuidkey"))
+            .str()};
+    EXPECT_EQ(lines, expected);
+  }
+  // Each class holds the other columns; only a key column it holds is its
+  // data identifier.
+  std::map<std::string, std::vector<std::string>> attributes;
+  for (const auto& [name, cls] : GlobClass::instance()->getClsDict())
+    for (const attrInfo* attribute : cls->getAttributes())
+      attributes[cls->getColumnSet()->getQualNameObject().getName().str()].push_back(
+          attribute->getName().str() + (attribute->isDataId() ? " (id)" : ""));
+  const std::map<std::string, std::vector<std::string>> expected = {{"zz_tagged", {"id (id)", "note"}},
+                                                                    {"zz_uuidkey", {"note"}},
+                                                                    {"zz_halfkey", {"n (id)", "note"}},
+                                                                    {"zz_plain", {"id (id)", "note"}}};
+  EXPECT_EQ(attributes, expected);
+  EXPECT_EQ(model_->getStatus(), "Mapped 4 tables, some columns left out; see the message.");
   delete creator_;
   creator_ = nullptr;
   model_->reset();

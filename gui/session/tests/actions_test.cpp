@@ -615,6 +615,41 @@ TEST_F(Actions, CreateClassAndMapColumnChangeTheMapping) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
+// A column of a type no attribute holds (a GUID) gets no attribute: the
+// class is made of the others, and a notice names the column left out and
+// says that the class has no data identifier, as it was the key.
+TEST_F(Actions, CreateClassNamesTheColumnsNoAttributeTypeHolds) {
+  SessionView* view = openSession();
+  tableInfo* tagged = table("TAGGED");
+  const columnType guid(short(-11), dbODBC, false);
+  ASSERT_FALSE(guid.isSupported());
+  tagged->addColumn(new colInfo("TAG", guid, "Y", 36, 0, "", 0));
+  ActCreateClass(tagged, kCmdCreateClass, langJava, apiJDBCODBC, view).performAction();
+  ASSERT_EQ(tagged->getAllClasses().size(), 1u);
+  ClassInfo* cls = tagged->getAllClasses().front();
+  EXPECT_EQ(cls->getAttributes().size(), 2u);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(588, "TAGGED", cls->getName(), "\"TAG\""));
+  EXPECT_EQ(boxes.last().title, IString("TAGGED"));
+  EXPECT_FALSE(boxes.last().style.has(IMessageBox::errorIcon));
+
+  // A GUID key: the class has no data identifier, and the notice says so.
+  auto* keyed = new tableInfo(QualName(dbODBC, "SALES", "APP", "KEYED"), "", false);
+  ColumnSetDictionary::instance()->createTable(keyed);
+  keyed->addColumn(new colInfo("ID", guid, "N", 36, 0, "", 0));
+  keyed->addColumn(new colInfo("NAME", columnType(short(12), dbODBC, false), "Y", 30, 0, "", 0));
+  ISequence<IString> key;
+  key.addAsLast("ID");
+  keyed->setPrimaryKey(key);
+  boxes.clear();
+  ActCreateClass(keyed, kCmdCreateClass, langJava, apiJDBCODBC, view).performAction();
+  ASSERT_EQ(keyed->getAllClasses().size(), 1u);
+  const IString name = keyed->getAllClasses().front()->getName();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(588, "KEYED", name, "\"ID\"") + " " +
+                                   KivMessages::instance()->loadString(587, name));
+}
+
 TEST_F(Actions, PropertyActionsOpenOneWindowPerObjectAndKind) {
   SessionView* view = openSession();
   tableInfo* orders = table("ORDERS");
