@@ -161,16 +161,18 @@ template <class Work> Runs timeRuns(int runs, Work work) {
 }
 
 // The line of a figure, in milliseconds: each side's median with its
-// spread, the ratio of the medians, and the number of runs of each side.
-inline void report(const char* figure, const Runs& system, const Runs& floor) {
+// spread, the ratio of the medians, and the number of runs of each side;
+// then what the bench adds (round trips, say).
+inline void report(const char* figure, const Runs& system, const Runs& floor, const std::string& more = {}) {
   const Times s = system.median(), f = floor.median();
   const Times sLeast = system.least(), sMost = system.most(), fLeast = floor.least(), fMost = floor.most();
   const double ms = 1e3;
   std::printf("%-62s system %9.3f ms [%.3f-%.3f] cpu %9.3f [%.3f-%.3f]  floor %9.3f ms [%.3f-%.3f] cpu %9.3f "
-              "[%.3f-%.3f]  ratio %6.2f wall %6.2f cpu  (%zu/%zu runs)\n",
+              "[%.3f-%.3f]  ratio %6.2f wall %6.2f cpu  (%zu/%zu runs)%s\n",
               figure, s.wall * ms, sLeast.wall * ms, sMost.wall * ms, s.cpu * ms, sLeast.cpu * ms, sMost.cpu * ms,
               f.wall * ms, fLeast.wall * ms, fMost.wall * ms, f.cpu * ms, fLeast.cpu * ms, fMost.cpu * ms,
-              f.wall > 0 ? s.wall / f.wall : 0.0, f.cpu > 0 ? s.cpu / f.cpu : 0.0, system.size(), floor.size());
+              f.wall > 0 ? s.wall / f.wall : 0.0, f.cpu > 0 ? s.cpu / f.cpu : 0.0, system.size(), floor.size(),
+              more.c_str());
   std::fflush(stdout);
 }
 

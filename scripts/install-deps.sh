@@ -18,7 +18,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
   sqlite3 libsqlite3-dev
-  postgresql postgresql-client
+  postgresql postgresql-client libpq-dev  # libpq: calls_bench's floor
   locales  # locale sources: a test builds a German locale with localedef
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
   openjdk-17-jdk-headless libxerial-sqlite-jdbc-java libpostgresql-jdbc-java

@@ -24,7 +24,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 class IDynamicLinkLibrary;
@@ -320,15 +322,17 @@ public:
   // driver once a connection, as keepsDateTimeAsText.
   IBoolean isPostgreSQL();
 
-  // A new statement handle, or the connection's spare one.
-  IDAStatementHandle allocStmt();
+  // A new statement handle, or the connection's spare one; `prepared`
+  // becomes the text the handle is still prepared with (empty for none).
+  IDAStatementHandle allocStmt(std::string& prepared);
   // Takes back the handle of a statement whose options were never changed:
   // closed, unbound and without parameters it becomes the connection's one
   // spare for the next allocStmt, since a driver sets up a new handle at
-  // length and the catalog reads allocate one per call. A handle that does
-  // not reset cleanly, or finds a spare already there, is freed. Failures
-  // go to the trace: this runs from destructors.
-  void recycleStmt(IDAStatementHandle handle);
+  // length and the catalog reads allocate one per call. It keeps the text
+  // it is prepared with, if any, for a next statement of the same text. A
+  // handle that does not reset cleanly, or finds a spare already there, is
+  // freed. Failures go to the trace: this runs from destructors.
+  void recycleStmt(IDAStatementHandle handle, const std::string& prepared = {});
   // Makes this the client's current connection (Skarn client).
   void setConnection();
 
@@ -349,9 +353,11 @@ private:
 
   IDAConnectionHandle handle_;
   IDASQLEnvironment* environment_;
-  // Taken and given back by exchange: statements of one connection may be
-  // made and dropped on different threads.
-  std::atomic<SQLHSTMT> spare_{SQL_NULL_HSTMT};
+  // Taken and given back under the lock: statements of one connection may
+  // be made and dropped on different threads.
+  std::mutex spareLock_;
+  SQLHSTMT spare_ = SQL_NULL_HSTMT;
+  std::string sparePrepared_;
   // keepsDateTimeAsText: -1 until asked, then 0 or 1.
   std::atomic<int> dateTimeAsText_{-1};
   // isPostgreSQL: -1 until asked, then 0 or 1.
@@ -390,9 +396,13 @@ protected:
   // The handle goes back to the connection for reuse when the statement
   // ends (IDASQLConnection::recycleStmt), unless an option of it was set.
   void allowRecycling(bool allowed) { recyclable_ = allowed; }
+  // The text the handle is prepared with, when a statement of the same
+  // text may run it again without preparing it anew; empty otherwise.
+  std::string& preparedText() { return prepared_; }
 
 private:
   IDASQLConnection* connection_;
+  std::string prepared_;
   IDAStatementHandle handle_;
   bool recyclable_ = false;
 };
@@ -488,8 +498,24 @@ public:
                        SQLUINTEGER* fileOptions, IDABase::Indicator& indicator);
 
 private:
+  // Forgets what the handle held before a call that makes a new statement
+  // or result on it (a direct execution, a catalog function).
+  void replaceStatement();
+
+  // A column's binding as last made (SQLBindCol), by its number from 1.
+  struct ColumnBinding {
+    short cType = 0;
+    void* buffer = nullptr;
+    long length = 0;
+    IDABase::Indicator* indicator = nullptr;
+    friend bool operator==(const ColumnBinding&, const ColumnBinding&) = default;
+  };
+
   // The SQL type of each parameter bound, by its number from 1.
   std::vector<short> boundTypes_;
+  // What each column is bound to: a query binds its row's buffers before
+  // every fetch, and the driver keeps a binding until it changes.
+  std::vector<std::optional<ColumnBinding>> boundColumns_;
 };
 
 // The large-object locator calls. A locator is given by its C type (31 BLOB,

@@ -681,17 +681,24 @@ IBoolean IDASQLConnection::getFunctions(unsigned short function) {
   return supported == 1;
 }
 
-IDAStatementHandle IDASQLConnection::allocStmt() {
+IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared) {
   ITraceScope scope;
-  SQLHSTMT stmt = spare_.exchange(SQL_NULL_HSTMT);
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  {
+    std::lock_guard<std::mutex> hold(spareLock_);
+    std::swap(stmt, spare_);
+    prepared.swap(sparePrepared_);
+    sparePrepared_.clear();
+  }
   if (stmt != SQL_NULL_HSTMT)
     return stmt;
+  prepared.clear();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLAllocStmt, SQLHDBC(handle_), &stmt),
           "[SQLAllocStmt]");
   return stmt;
 }
 
-void IDASQLConnection::recycleStmt(IDAStatementHandle handle) {
+void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string& prepared) {
   const IDSCLIFunctions* f = functions();
   SQLHSTMT stmt = handle;
   bool reset = true;
@@ -701,9 +708,14 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle) {
   } catch (...) {
     reset = false;
   }
-  SQLHSTMT none = SQL_NULL_HSTMT;
-  if (reset && spare_.compare_exchange_strong(none, stmt))
-    return;
+  if (reset) {
+    std::lock_guard<std::mutex> hold(spareLock_);
+    if (spare_ == SQL_NULL_HSTMT) {
+      spare_ = stmt;
+      sparePrepared_ = prepared;
+      return;
+    }
+  }
   checkInDestructor([this, f, stmt] {
     checkRC(IDSCLIFunctions::invoke(f->pfnSQLFreeStmt, stmt, static_cast<SQLUSMALLINT>(SQL_DROP)),
             "[SQLFreeStmt]");
@@ -711,7 +723,12 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle) {
 }
 
 void IDASQLConnection::freeSpare() {
-  SQLHSTMT stmt = spare_.exchange(SQL_NULL_HSTMT);
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  {
+    std::lock_guard<std::mutex> hold(spareLock_);
+    std::swap(stmt, spare_);
+    sparePrepared_.clear();
+  }
   if (stmt == SQL_NULL_HSTMT)
     return;
   checkInDestructor([this, stmt] {

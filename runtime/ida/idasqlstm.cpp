@@ -15,9 +15,14 @@
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -63,18 +68,38 @@ bool isCut(IDASQLStatementBase& statement, const char* label, std::optional<IDAE
   return state == "01004";
 }
 
+// Whether a statement, prepared once, may run again later as it was
+// prepared: a single INSERT, UPDATE or DELETE that returns no rows. Such a
+// statement has no result whose shape could change under it (a server that
+// prepared a query refuses to run it once a table it reads has other
+// columns), and the server plans it again when a table it names changes.
+bool runsAgainAsPrepared(std::string_view sql) {
+  const std::size_t start = sql.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos || sql.find(';') != std::string_view::npos)
+    return false;
+  auto startsWith = [&](std::string_view word) {
+    return sql.size() - start > word.size() && strncasecmp(sql.data() + start, word.data(), word.size()) == 0 &&
+           std::isspace(static_cast<unsigned char>(sql[start + word.size()]));
+  };
+  if (!startsWith("INSERT") && !startsWith("UPDATE") && !startsWith("DELETE"))
+    return false;
+  std::string upper(sql);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  return upper.find("RETURNING") == std::string::npos;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
 // IDASQLStatementBase
 
 IDASQLStatementBase::IDASQLStatementBase(IDASQLConnection* connection)
-    : connection_(connection), handle_(connection->allocStmt()) {}
+    : connection_(connection), handle_(connection->allocStmt(prepared_)) {}
 
 IDASQLStatementBase::~IDASQLStatementBase() {
   ITraceScope scope;
   if (recyclable_) {
-    connection_->recycleStmt(handle_);
+    connection_->recycleStmt(handle_, prepared_);
     return;
   }
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, SQLHSTMT(handle_),
@@ -167,15 +192,32 @@ IDASQLStatement::IDASQLStatement(IDASQLConnection* connection, Recycled) : IDASQ
 }
 IDASQLStatement::~IDASQLStatement() = default;
 
+void IDASQLStatement::replaceStatement() {
+  preparedText().clear();
+  boundColumns_.clear();
+}
+
 void IDASQLStatement::prepare(const char* sql) {
   ITraceScope scope;
+  // A handle handed on still prepared with this very text runs it again as
+  // it is: preparing anew would cost a driver that prepares on the server
+  // (psqlODBC) the statement's release and its parse, a round trip each,
+  // for every row a program adds.
+  boundColumns_.clear();
+  std::string& prepared = preparedText();
+  if (sql != nullptr && !prepared.empty() && prepared == sql)
+    return;
+  prepared.clear();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLPrepare, SQLHSTMT(handle()), sqlText(sql),
                                   static_cast<SQLINTEGER>(SQL_NTS)),
           "[SQLPrepare]");
+  if (sql != nullptr && runsAgainAsPrepared(sql))
+    prepared = sql;
 }
 
 void IDASQLStatement::execute() {
   ITraceScope scope;
+  boundColumns_.clear();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle())),
           "[SQLExecute]");
 }
@@ -183,6 +225,8 @@ void IDASQLStatement::execute() {
 void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* direct) {
   ITraceScope scope;
   cut.reset();
+  if (direct != nullptr)
+    replaceStatement();
   const char* entry = direct != nullptr ? "[SQLExecDirect]" : "[SQLExecute]";
   SQLRETURN rc = direct != nullptr
                      ? IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), sqlText(direct),
@@ -209,6 +253,7 @@ void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* dire
 
 void IDASQLStatement::executeDirect(const char* sql) {
   ITraceScope scope;
+  replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), sqlText(sql),
                                   static_cast<SQLINTEGER>(SQL_NTS)),
           "[SQLExecDirect]");
@@ -384,6 +429,13 @@ IString IDASQLStatement::getCursorName() {
 IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void* buffer,
                                      long bufferLength, IDABase::Indicator& indicator) {
   ITraceScope scope;
+  // The same binding again is left as it is: psqlODBC sets a column's
+  // binding up anew at each call, which cost a query on it more than a
+  // tenth of its time.
+  const ColumnBinding binding{cType.asStorage(), buffer, bufferLength, &indicator};
+  const std::size_t at = column > 0 ? static_cast<std::size_t>(column) : 0;
+  if (at > 0 && at <= boundColumns_.size() && boundColumns_[at - 1] == binding)
+    return false;
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLBindCol, SQLHSTMT(handle()),
                                          static_cast<SQLUSMALLINT>(column),
                                          static_cast<SQLSMALLINT>(cType.asStorage()),
@@ -395,7 +447,14 @@ IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void
     IString detail = IString("[paramList={") + IString(static_cast<long>(column)) + "," +
                      IString(static_cast<long>(cType.asStorage())) + ",," +
                      IString(bufferLength) + "," + IString(static_cast<long>(indicator)) + "}]";
+    if (at > 0 && at <= boundColumns_.size())
+      boundColumns_[at - 1].reset();
     checkRC(rc, "[SQLBindCol]", detail);
+  }
+  if (at > 0 && rc == SQL_SUCCESS) {
+    if (boundColumns_.size() < at)
+      boundColumns_.resize(at);
+    boundColumns_[at - 1] = binding;
   }
   return rc == SQL_SUCCESS_WITH_INFO;
 }
@@ -415,12 +474,25 @@ IString IDASQLStatement::getData(short column, IDABase::SQLCType cType, long exp
   null = false;
   // Text comes with a terminator in every piece; bytes fill a piece whole.
   const std::size_t terminator = cType.asStorage() == SQL_C_CHAR ? 1 : 0;
+  // A value of unknown length is asked for in a short piece first, on the
+  // stack: most values fit, and a long one says how much is left when its
+  // piece is cut. Clearing a 64 KiB piece for every short value cost more
+  // than the rest of the fetch.
+  constexpr std::size_t kShortPiece = 512;
   constexpr std::size_t kPiece = 65536;
-  std::size_t room = (expected >= 0 ? static_cast<std::size_t>(expected) : kPiece) + terminator;
-  std::vector<char> piece;
+  std::size_t room = expected >= 0 ? static_cast<std::size_t>(expected) + terminator : kShortPiece;
+  std::array<char, kShortPiece> shortPiece{};
+  std::vector<char> longPiece;
+  std::span<char> piece;
   std::string whole;
   for (;;) {
-    piece.resize(std::max<std::size_t>(room, terminator + 1));
+    room = std::max<std::size_t>(room, terminator + 1);
+    if (room <= shortPiece.size()) {
+      piece = std::span<char>(shortPiece.data(), room);
+    } else {
+      longPiece.assign(room, '\0');
+      piece = longPiece;
+    }
     SQLLEN indicator = 0;
     SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLGetData, SQLHSTMT(handle()),
                                            static_cast<SQLUSMALLINT>(column),
@@ -493,6 +565,7 @@ short IDASQLStatement::boundSQLType(short parameter) const {
 void IDASQLStatement::tables(const char* catalog, const char* schema, const char* table,
                              const char* tableType) {
   ITraceScope scope;
+  replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLTables, SQLHSTMT(handle()), sqlText(catalog),
                                   textLength(catalog), sqlText(schema), textLength(schema),
                                   sqlText(table), textLength(table), sqlText(tableType),
@@ -503,6 +576,7 @@ void IDASQLStatement::tables(const char* catalog, const char* schema, const char
 void IDASQLStatement::columns(const char* catalog, const char* schema, const char* table,
                               const char* column) {
   ITraceScope scope;
+  replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLColumns, SQLHSTMT(handle()),
                                   sqlText(catalog), textLength(catalog), sqlText(schema),
                                   textLength(schema), sqlText(table), textLength(table),
@@ -512,6 +586,7 @@ void IDASQLStatement::columns(const char* catalog, const char* schema, const cha
 
 void IDASQLStatement::tablePrivileges(const char* catalog, const char* schema, const char* table) {
   ITraceScope scope;
+  replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLTablePrivileges, SQLHSTMT(handle()),
                                   sqlText(catalog), textLength(catalog), sqlText(schema),
                                   textLength(schema), sqlText(table), textLength(table)),
@@ -520,6 +595,7 @@ void IDASQLStatement::tablePrivileges(const char* catalog, const char* schema, c
 
 void IDASQLStatement::procedures(const char* catalog, const char* schema, const char* procedure) {
   ITraceScope scope;
+  replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLProcedures, SQLHSTMT(handle()),
                                   sqlText(catalog), textLength(catalog), sqlText(schema),
                                   textLength(schema), sqlText(procedure), textLength(procedure)),
@@ -529,6 +605,7 @@ void IDASQLStatement::procedures(const char* catalog, const char* schema, const 
 void IDASQLStatement::procedureColumns(const char* catalog, const char* schema,
                                        const char* procedure, const char* column) {
   ITraceScope scope;
+  replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLProcedureColumns, SQLHSTMT(handle()),
                                   sqlText(catalog), textLength(catalog), sqlText(schema),
                                   textLength(schema), sqlText(procedure), textLength(procedure),
@@ -538,6 +615,7 @@ void IDASQLStatement::procedureColumns(const char* catalog, const char* schema,
 
 void IDASQLStatement::primaryKeys(const char* catalog, const char* schema, const char* table) {
   ITraceScope scope;
+  replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLPrimaryKeys, SQLHSTMT(handle()),
                                   sqlText(catalog), textLength(catalog), sqlText(schema),
                                   textLength(schema), sqlText(table), textLength(table)),
@@ -548,6 +626,7 @@ void IDASQLStatement::foreignKeys(const char* pkCatalog, const char* pkSchema,
                                   const char* pkTable, const char* fkCatalog,
                                   const char* fkSchema, const char* fkTable) {
   ITraceScope scope;
+  replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLForeignKeys, SQLHSTMT(handle()),
                                   sqlText(pkCatalog), textLength(pkCatalog), sqlText(pkSchema),
                                   textLength(pkSchema), sqlText(pkTable), textLength(pkTable),
@@ -560,6 +639,7 @@ void IDASQLStatement::specialColumns(unsigned short identifierType, const char* 
                                      const char* schema, const char* table, unsigned short scope,
                                      IDABase::Nullable nullable) {
   ITraceScope traceScope;
+  replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLSpecialColumns, SQLHSTMT(handle()),
                                   static_cast<SQLUSMALLINT>(identifierType), sqlText(catalog),
                                   textLength(catalog), sqlText(schema), textLength(schema),
@@ -572,6 +652,7 @@ void IDASQLStatement::specialColumns(unsigned short identifierType, const char* 
 void IDASQLStatement::statistics(const char* catalog, const char* schema, const char* table,
                                  unsigned short unique, unsigned short accuracy) {
   ITraceScope scope;
+  replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLStatistics, SQLHSTMT(handle()),
                                   sqlText(catalog), textLength(catalog), sqlText(schema),
                                   textLength(schema), sqlText(table), textLength(table),
@@ -582,6 +663,7 @@ void IDASQLStatement::statistics(const char* catalog, const char* schema, const 
 
 void IDASQLStatement::getTypeInfo(IDABase::SQLType type) {
   ITraceScope scope;
+  replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetTypeInfo, SQLHSTMT(handle()),
                                   static_cast<SQLSMALLINT>(type.asStorage())),
           "[SQLGetTypeInfo]");

@@ -140,6 +140,54 @@ TEST_P(StatementDatabase, FailuresLeaveTheStatementInAKnownState) {
   EXPECT_EQ(statement.rowCount(), 1);
 }
 
+// A program adds rows one statement at a time, each prepared anew with the
+// same text: the connection hands the handle on still prepared, and the
+// statement runs again with the values bound this time. A failed row in a
+// transaction leaves the others and the transaction standing, a table
+// changed under the statement is planned again, and a query prepared anew
+// describes its table as it now is.
+TEST_P(StatementDatabase, StatementsOfTheSameTextRunAgainWithTheirOwnValues) {
+  store_->executeSQL("CREATE TEMPORARY TABLE st_added (k INTEGER PRIMARY KEY, v VARCHAR(20))");
+  store_->enableAutoCommit(false);
+  const char* insert = "INSERT INTO st_added (k, v) VALUES (?, ?)";
+  auto add = [&](long key, const char* value) {
+    IDADataObject parameters;
+    parameters.addINTEGER("k", key, IDABase::KIV_PARAM_INPUT);
+    IDAAttribute text("v", IDABase::KIV_VARCHAR, 20, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    if (value != nullptr) text.setAsString(value);
+    parameters.addAttribute(text);
+    IDAStatement statement(store_.get(), insert);
+    statement.prepare();
+    statement.bindParametersUsing(parameters, 1);
+    statement.execute();
+    return statement.rowCount();
+  };
+  EXPECT_EQ(add(1, "one"), 1);
+  EXPECT_EQ(add(2, nullptr), 1);
+  EXPECT_THROW(add(1, "again"), IDAException);
+  EXPECT_EQ(add(3, "three"), 1);
+  store_->commit();
+  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_added WHERE k = 1 AND v = 'one'"), 1);
+  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_added WHERE k = 2 AND v IS NULL"), 1);
+  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_added WHERE k = 3 AND v = 'three'"), 1);
+  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_added"), 3);
+
+  store_->executeSQL("ALTER TABLE st_added ADD COLUMN w INTEGER DEFAULT 5");
+  EXPECT_EQ(add(4, "four"), 1);
+  store_->commit();
+  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_added WHERE k = 4 AND w = 5"), 1);
+
+  IDAQueryStatement query(store_.get(), "SELECT * FROM st_added");
+  query.prepare();
+  EXPECT_EQ(query.numberOfColumns(), 3u);
+  query.close();
+  store_->executeSQL("ALTER TABLE st_added ADD COLUMN x INTEGER");
+  query.prepare();
+  EXPECT_EQ(query.numberOfColumns(), 4u);
+  query.close();
+  store_->commit();
+}
+
 TEST_P(StatementDatabase, ResultSetFetchesInBatchesWithItsNotifications) {
   store_->executeSQL("CREATE TEMPORARY TABLE rs_rows (n INTEGER)");
   for (int n = 1; n <= 25; ++n)

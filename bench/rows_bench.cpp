@@ -1,0 +1,304 @@
+// Rows through the C++ runtime: selecting a table of 100,000 rows into
+// objects and inserting 10,000 rows in one transaction, on SQLite and on
+// PostgreSQL, beside the database's own tool doing the same input and
+// output (the sqlite3 shell writing CSV and importing it; psql's \copy to
+// and from CSV). Both sides are whole programs, started fresh and timed
+// from start to exit in turn. The system's side makes the runtime calls a
+// generated class makes: selectAll's prepared query with its exact fetches
+// (fetchAsWholeNumber, fetchAsText, fetchAsDecimal, fetchAsStoredText) and
+// fetchInto into an item per row; add's prepared INSERT with its values
+// bound as attributes, once per row, and one commit at the end.
+//
+// Run by hand under the private server (PostgreSQL lines are left out
+// without it):
+//     testing/pg-server.sh run build/bench/rows_bench [select-rows [insert-rows [runs]]]
+// On PostgreSQL each line also counts the round trips of a run (benchwire.hpp)
+// of each side, with the system's per row.
+//
+// For profiling, one side alone in a fresh process, within the ODBC world
+// the bench makes (ODBCINI and ODBCSYSINI as the bench sets them):
+// "--select DSN ROWS" and "--insert DSN ROWS".
+#include "benchclock.hpp"
+#include "benchwire.hpp"
+
+#include "ida/idaattr.hpp"
+#include "ida/idadobj.hpp"
+#include "ida/idastmt.hpp"
+#include "ida/idsmcli.hpp"
+#include "decimal/idecimal.hpp"
+#include "trellis/idate.hpp"
+
+#include "kiv/testing/odbc_world.h"
+#include "kiv/testing/pg_server.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kiv::testing::OdbcWorld;
+
+constexpr const char* kSqliteDsn = "kiv_rows_sqlite";
+constexpr const char* kPgDsn = "kiv_rows_pg";
+constexpr const char* kColumns = "id, name, price, made, note";
+
+// The table both databases hold; rows_in starts empty for the inserts.
+std::string tablesDdl() {
+  std::string ddl;
+  for (const char* table : {"rows_out", "rows_in"})
+    ddl += std::string("CREATE TABLE ") + table +
+           " (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL, price NUMERIC(10,2) NOT NULL, made DATE NOT NULL,"
+           " note VARCHAR(200));\n";
+  return ddl;
+}
+
+// The values of row i, the same on every side: every third note is NULL.
+std::string nameOf(long i) { return "name-" + std::to_string(i); }
+std::string priceOf(long i) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld.%02ld", i % 100000, i % 100);
+  return text;
+}
+IDate madeOf(long i) { return IDate(static_cast<unsigned long>(2451545 + i % 9000)); }
+std::optional<std::string> noteOf(long i) {
+  if (i % 3 == 0) return std::nullopt;
+  return "a note of row " + std::to_string(i) + ", somewhat longer than the name";
+}
+
+// One item as a generated class holds it.
+struct Item {
+  long id = 0;
+  IString name;
+  IBinaryCodedDecimal price;
+  IDate made;
+  IString note;
+  bool noteNull = false;
+};
+
+// selectAll of a generated manager.
+long selectAll(IDatastoreBaseCLI& datastore) {
+  std::vector<Item> items;
+  IDAQueryStatement statement(&datastore, (std::string("SELECT ") + kColumns + " FROM rows_out").c_str());
+  statement.prepare();
+  statement.fetchAsWholeNumber(1);
+  statement.fetchAsText(2);
+  statement.fetchAsDecimal(3);
+  statement.fetchAsStoredText(4);
+  statement.fetchAsText(5);
+  IDADataObject parameters;
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    Item item;
+    item.id = row->attributeAt(1).asLong();
+    item.name = row->attributeAt(2).asString();
+    item.price = row->attributeAt(3).asDecimal();
+    item.made = row->attributeAt(4).asDate();
+    item.noteNull = row->attributeAt(5).isNull();
+    if (!item.noteNull) item.note = row->attributeAt(5).asString();
+    items.push_back(item);
+  }
+  statement.close();
+  return static_cast<long>(items.size());
+}
+
+// add of a generated object, once per row.
+void addAll(IDatastoreBaseCLI& datastore, long rows) {
+  const std::string insert = std::string("INSERT INTO rows_in (") + kColumns + ") VALUES (?, ?, ?, ?, ?)";
+  for (long i = 1; i <= rows; ++i) {
+    IDADataObject parameters;
+    IDAAttribute id("id", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    id.setAsLong(i);
+    parameters.addAttribute(id);
+    IDAAttribute name("name", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    name.setAsString(IString(nameOf(i).c_str()));
+    parameters.addAttribute(name);
+    IDAAttribute price("price", IDABase::KIV_NUMERIC, 10, 2, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    price.setAsDecimal(IBinaryCodedDecimal(priceOf(i).c_str()));
+    parameters.addAttribute(price);
+    IDAAttribute made("made", IDABase::KIV_DATE, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    made.setAsDate(madeOf(i));
+    parameters.addAttribute(made);
+    IDAAttribute note("note", IDABase::KIV_VARCHAR, 200, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    if (const auto text = noteOf(i)) note.setAsString(IString(text->c_str()));
+    parameters.addAttribute(note);
+    IDAStatement statement(&datastore, insert.c_str());
+    statement.prepare();
+    statement.bindParametersUsing(parameters, 1);
+    statement.execute();
+  }
+}
+
+// The child process of the system's side.
+int runSystem(const std::string& mode, const char* dsn, long rows) {
+  try {
+    IDatastoreODBC datastore(dsn, "");
+    datastore.connect(dsn, "", "");
+    if (mode == "--select") {
+      const long got = selectAll(datastore);
+      if (got != rows) {
+        std::fprintf(stderr, "selected %ld rows, not %ld\n", got, rows);
+        return 1;
+      }
+    } else {
+      addAll(datastore, rows);
+    }
+    datastore.commit();
+    datastore.disconnect();
+  } catch (const IException& e) {
+    std::fprintf(stderr, "%s failed: %s\n", mode.c_str(), e.text());
+    return 1;
+  }
+  return 0;
+}
+
+// The rows as CSV, as the tools write and read them.
+std::string csvOf(long rows) {
+  std::string csv;
+  for (long i = 1; i <= rows; ++i) {
+    const auto note = noteOf(i);
+    csv += std::to_string(i) + "," + nameOf(i) + "," + priceOf(i) + "," + madeOf(i).asString("%Y-%m-%d").c_str() +
+           "," + (note ? "\"" + *note + "\"" : "") + "\n";
+  }
+  return csv;
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string which(const char* tool) {
+  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+    if (::access((std::string(dir) + tool).c_str(), X_OK) == 0) return std::string(dir) + tool;
+  return tool;
+}
+
+// Runs a tool untimed (setting up); stops the bench when it fails.
+void mustRun(const std::vector<std::string>& command) {
+  bench::Times ignored;
+  if (!bench::timeProcess(command, ignored)) {
+    std::fprintf(stderr, "failed: %s %s\n", command.front().c_str(), command.back().substr(0, 60).c_str());
+    std::exit(1);
+  }
+}
+
+// One figure: the system and the floor in turn, after one uncounted run of
+// each, with the round trips of each run when a relay counts them.
+void figure(const char* title, const std::vector<std::string>& system, const std::vector<std::string>& floor,
+            int runs, long rows, const std::function<void()>& prepare, bench::WireCounter* wire) {
+  bench::Runs systemRuns, floorRuns;
+  std::vector<long> systemTrips, floorTrips;
+  auto side = [&](const std::vector<std::string>& command, bench::Runs* timed, std::vector<long>* trips) {
+    if (prepare) prepare();
+    if (wire) wire->take();
+    bench::Times spent;
+    if (!bench::timeProcess(command, spent)) return false;
+    if (timed) timed->add(spent);
+    if (trips && wire) trips->push_back(wire->take());
+    return true;
+  };
+  if (!side(system, nullptr, nullptr) || !side(floor, nullptr, nullptr)) {
+    std::printf("%-62s the fresh process failed\n", title);
+    return;
+  }
+  for (int run = 0; run < runs; ++run)
+    if (!side(system, &systemRuns, &systemTrips) || !side(floor, &floorRuns, &floorTrips)) {
+      std::printf("%-62s the fresh process failed\n", title);
+      return;
+    }
+  std::string trips;
+  if (wire) {
+    auto middle = [](std::vector<long> counts) {
+      std::sort(counts.begin(), counts.end());
+      return counts[counts.size() / 2];
+    };
+    const long s = middle(systemTrips), f = middle(floorTrips);
+    char text[128];
+    std::snprintf(text, sizeof text, "  round trips %ld (%.2f a row) floor %ld", s, static_cast<double>(s) / rows,
+                  f);
+    trips = text;
+  }
+  bench::report(title, systemRuns, floorRuns, trips);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && (std::string(argv[1]) == "--select" || std::string(argv[1]) == "--insert"))
+    return runSystem(argv[1], argv[2], std::atol(argv[3]));
+  const long selectRows = argc > 1 ? std::atol(argv[1]) : 100000;
+  const long insertRows = argc > 2 ? std::atol(argv[2]) : 10000;
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+  const std::string self = bench::selfPath(), sqlite3 = which("sqlite3"), psql = which("psql");
+
+  OdbcWorld world;
+  const fs::path scratch = world.dir();
+  const fs::path csv = scratch / "rows_in.csv";
+  writeFile(csv, csvOf(insertRows));
+
+  // SQLite: the table filled by the shell, the source over its file.
+  const fs::path script = scratch / "rows.sql";
+  writeFile(script, tablesDdl() + "BEGIN;\nWITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                        std::to_string(selectRows) + ")\nINSERT INTO rows_out SELECT i, 'name-' || i, " +
+                        "printf('%d.%02d', i % 100000, i % 100), date(2451545 + i % 9000), CASE WHEN i % 3 = 0 "
+                        "THEN NULL ELSE 'a note of row ' || i || ', somewhat longer than the name' END FROM n;\n"
+                        "COMMIT;\n");
+  const fs::path file = world.addSqliteSource(kSqliteDsn, "rows.sqlite", script);
+  const std::string select = std::string("SELECT ") + kColumns + " FROM rows_out";
+  figure("sqlite: select rows / sqlite3 -csv", {self, "--select", kSqliteDsn, std::to_string(selectRows)},
+         {sqlite3, "-csv", file.string(), select}, runs, selectRows, {}, nullptr);
+  figure("sqlite: insert rows in one transaction / sqlite3 .import",
+         {self, "--insert", kSqliteDsn, std::to_string(insertRows)},
+         {sqlite3, file.string(), ".import --csv " + csv.string() + " rows_in"}, runs, insertRows,
+         [&] { mustRun({sqlite3, file.string(), "DELETE FROM rows_in"}); }, nullptr);
+
+  const auto pg = kiv::testing::pgServer();
+  if (!pg) {
+    std::printf("no PostgreSQL server: run under testing/pg-server.sh run for its lines\n");
+    return 0;
+  }
+  // PostgreSQL: both sides reach the server through the relay, which
+  // counts their round trips; psql finds it through libpq's variables.
+  bench::WireCounter wire(pg->host, pg->port);
+  world.addPgSource(kPgDsn, "", {{"Port", std::to_string(wire.port())}});
+  ::setenv("PGHOST", pg->host.c_str(), 1);
+  ::setenv("PGPORT", std::to_string(wire.port()).c_str(), 1);
+  ::setenv("PGDATABASE", pg->database.c_str(), 1);
+  ::setenv("PGUSER", pg->user.c_str(), 1);
+  ::setenv("PGPASSWORD", pg->password.c_str(), 1);
+  const std::vector<std::string> sql = {psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-c"};
+  auto psqlRun = [&](const std::string& command) {
+    std::vector<std::string> run = sql;
+    run.push_back(command);
+    return run;
+  };
+  mustRun(psqlRun("DROP TABLE IF EXISTS rows_out, rows_in"));
+  mustRun(psqlRun(tablesDdl()));
+  mustRun(psqlRun("INSERT INTO rows_out SELECT i, 'name-' || i, ((i % 100000) || '.' || lpad((i % 100)::text, 2, "
+                  "'0'))::numeric, date '2000-01-01' + (i % 9000), CASE WHEN i % 3 = 0 THEN NULL ELSE 'a note of "
+                  "row ' || i || ', somewhat longer than the name' END FROM generate_series(1, " +
+                  std::to_string(selectRows) + ") i"));
+  mustRun(psqlRun("VACUUM ANALYZE rows_out"));
+  figure("postgresql: select rows / psql \\copy to", {self, "--select", kPgDsn, std::to_string(selectRows)},
+         psqlRun("\\copy (" + select + ") to stdout csv"), runs, selectRows, {}, &wire);
+  figure("postgresql: insert rows in one transaction / psql \\copy from",
+         {self, "--insert", kPgDsn, std::to_string(insertRows)},
+         psqlRun("\\copy rows_in (" + std::string(kColumns) + ") from '" + csv.string() + "' csv"), runs,
+         insertRows, [&] { mustRun(psqlRun("TRUNCATE rows_in")); }, &wire);
+  mustRun(psqlRun("DROP TABLE rows_out, rows_in"));
+  return 0;
+}
