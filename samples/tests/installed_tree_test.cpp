@@ -4,7 +4,8 @@
 // template sets, a template variable that is set wins even when its folder
 // is empty, and a generated class's CMake fragment builds against the
 // installed runtime through find_package(kiv), as the demo does through
-// kiv.pc.
+// kiv.pc, and the README's value-types program builds through CMake's own
+// PkgConfig module.
 #include "core/model/kivmessages.hpp"
 #include "kiv/testing/command.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -27,6 +29,16 @@ std::string env(const char* name) {
 }
 
 std::string shellWord(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The body of the first fenced block after marker in the README.
+std::string readmeBlockAfter(const std::string& marker) {
+  std::ifstream in(fs::path(env("KIV_SOURCE_DIR")) / "README.md", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = text.find(marker);
+  if (at == std::string::npos) return "";
+  const std::size_t body = text.find('\n', text.find("```", at)) + 1;
+  return text.substr(body, text.find("```", body) - body);
+}
 
 // Every variable that could point the programs at a template set or an
 // installation is left out of their environment.
@@ -125,6 +137,30 @@ TEST_F(InstalledTree, GeneratedClassesBuildAgainstTheInstalledRuntime) {
                                   shellWord(prefix() / "lib/pkgconfig/kiv.pc") + ")");
   EXPECT_EQ(demo.status, 0) << demo.output;
   EXPECT_TRUE(fs::exists(work_ / "demo"));
+}
+
+// CMake's PkgConfig module takes kiv.pc apart into an imported target; its
+// libraries must come after the program's objects on the link line, which
+// only names it looks up (not paths taken as link options) do.
+TEST_F(InstalledTree, TheReadmeValuesProgramBuildsThroughCMakesPkgConfigModule) {
+  const std::string program = readmeBlockAfter("## Values in C++ programs");
+  ASSERT_NE(program.find("IBinaryCodedDecimal"), std::string::npos) << program;
+  std::ofstream(work_ / "values.cpp") << program;
+  std::ofstream(work_ / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.25)\n"
+                                             "project(values CXX)\n"
+                                             "find_package(PkgConfig REQUIRED)\n"
+                                             "pkg_check_modules(KIV REQUIRED IMPORTED_TARGET kiv)\n"
+                                             "add_executable(values values.cpp)\n"
+                                             "target_link_libraries(values PRIVATE PkgConfig::KIV)\n";
+  CommandResult built = runCommand("cd " + shellWord(work_) + " && " + kClean +
+                                   "PKG_CONFIG_PATH=" + shellWord(prefix() / "lib/pkgconfig") +
+                                   " cmake -S . -B build -DCMAKE_CXX_COMPILER=" + shellWord(env("KIV_CXX")) +
+                                   " -DCMAKE_CXX_FLAGS='-Wall -Wextra -Werror' && " + kClean +
+                                   "cmake --build build && build/values");
+  ASSERT_EQ(built.status, 0) << built.output;
+  const std::string printed = readmeBlockAfter("This program prints:");
+  ASSERT_FALSE(printed.empty());
+  EXPECT_NE(built.output.find(printed), std::string::npos) << built.output;
 }
 
 }  // namespace
