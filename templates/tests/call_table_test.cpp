@@ -81,8 +81,9 @@ const std::vector<TypeCase> kTypes = {
     {"time", {"'10:11:12.5'", "'23:59:59.999999'", "'24:00:00'"}},
     {"timetz", {"'10:11:12+02'", "'23:59:59.5-11'"}},
     {"interval", {"'1 day 02:03:04'", "'-1 year'"}},
-    {"text", {"'abc'", "''", "'ab€😀 '", "'1e+20'", "'-1.5e+300'"}},
-    {"bytea", {"'\\x00ff'", "''"}},
+    {"text", {"'abc'", "''", "'ab€😀 '", "'1e+20'", "'-1.5e+300'", "'\\x41 \\101 a\\\\b '''"}},
+    // Bytes that read as escapes where a text road would take them for one.
+    {"bytea", {"'\\x00ff'", "''", "'\\x5c783431'", "'\\x5c313031'", "'\\x615c5c62'"}},
 };
 
 // Checks known to fail, each with why; "*" stands for anything, and a
