@@ -274,7 +274,11 @@ int main(int argc, char** argv) {
   // PostgreSQL: both sides reach the server through the relay, which
   // counts their round trips; psql finds it through libpq's variables.
   bench::WireCounter wire(pg->host, pg->port);
-  world.addPgSource(kPgDsn, "", {{"Port", std::to_string(wire.port())}});
+  // The tables live in a schema of their own, first on both sides' search
+  // path, beside the sample database's.
+  world.addPgSource(kPgDsn, "",
+                    {{"Port", std::to_string(wire.port())}, {"ConnSettings", "SET search_path TO kiv_rows_bench"}});
+  ::setenv("PGOPTIONS", "-c search_path=kiv_rows_bench", 1);
   ::setenv("PGHOST", pg->host.c_str(), 1);
   ::setenv("PGPORT", std::to_string(wire.port()).c_str(), 1);
   ::setenv("PGDATABASE", pg->database.c_str(), 1);
@@ -286,7 +290,8 @@ int main(int argc, char** argv) {
     run.push_back(command);
     return run;
   };
-  mustRun(psqlRun("DROP TABLE IF EXISTS rows_out, rows_in"));
+  mustRun(psqlRun("DROP SCHEMA IF EXISTS kiv_rows_bench CASCADE"));
+  mustRun(psqlRun("CREATE SCHEMA kiv_rows_bench"));
   mustRun(psqlRun(tablesDdl()));
   mustRun(psqlRun("INSERT INTO rows_out SELECT i, 'name-' || i, ((i % 100000) || '.' || lpad((i % 100)::text, 2, "
                   "'0'))::numeric, date '2000-01-01' + (i % 9000), CASE WHEN i % 3 = 0 THEN NULL ELSE 'a note of "
@@ -299,6 +304,6 @@ int main(int argc, char** argv) {
          {self, "--insert", kPgDsn, std::to_string(insertRows)},
          psqlRun("\\copy rows_in (" + std::string(kColumns) + ") from '" + csv.string() + "' csv"), runs,
          insertRows, [&] { mustRun(psqlRun("TRUNCATE rows_in")); }, &wire);
-  mustRun(psqlRun("DROP TABLE rows_out, rows_in"));
+  mustRun(psqlRun("DROP SCHEMA kiv_rows_bench CASCADE"));
   return 0;
 }
