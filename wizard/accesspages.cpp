@@ -102,6 +102,10 @@ void CommentClausePage::doLayout() {
   measure();
 }
 
+IString CommentClausePage::changeLine() const {
+  return comment_->text().isEmpty() ? pageTitle() : pageTitle() + ": " + comment_->text();
+}
+
 bool CommentClausePage::edit(IControlEvent& event) {
   if (event.controlWindow() != comment_) return false;
   typed_ = true;

@@ -13,6 +13,8 @@
 #include "trellis/itrace.hpp"
 #include "wfmodel.hpp"
 
+#include <QLineEdit>
+
 namespace {
 IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
 const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
@@ -85,6 +87,14 @@ void DataBasePage::doLayout() {
   ISize buttonSize(std::max(widest, 100L), std::max(font.maxCharHeight() + 8, 25L));
   connect_ = new IPushButton(connectId, upperRow_, canvas_, labels[0]);
   connect_->IWindow::setMinimumSize(buttonSize);
+  // Enter in a filter field lists the tables, as Connect does: the filter
+  // is typed to be used.
+  for (IEntryField* field : {owner_, name_})
+    QObject::connect(field, &QLineEdit::returnPressed, field, [this] {
+      IWindow::guarded([this] {
+        if (connect_->isEnabled()) connect_->click();
+      });
+    });
   place(upperRow_, 2, 5, 12, 6);
 
   filterBox_->setText(text(kTextGuideFilter));
@@ -250,6 +260,14 @@ bool DataBasePage::enter(IControlEvent& event) { return event.controlWindow() ==
 // A listed table means a Connect of the user's.
 bool DataBasePage::isChanged() const {
   return filterTyped_ || tables_->count() > 0 || !model_.getTableSelection(true).isEmpty();
+}
+
+// The tables chosen, which Done maps.
+IString DataBasePage::changeLine() const {
+  IString chosen;
+  for (const QualName& table : model_.getTableSelection(true))
+    chosen += (chosen.isEmpty() ? "" : ", ") + table.getQualName();
+  return chosen.isEmpty() ? pageTitle() : pageTitle() + ": " + chosen;
 }
 
 IBoolean DataBasePage::isComplete(IString& message) {

@@ -294,22 +294,30 @@ IBoolean KivGuideBook::done() {
   return true;
 }
 
-bool KivGuideBook::isChanged() const {
+bool KivGuideBook::isChanged() const { return !changeLines().isEmpty(); }
+
+IString KivGuideBook::changeLines() const {
+  IString lines;
   for (WFPage* page : pages())
-    if (auto* guidePage = dynamic_cast<GuidePage*>(page); guidePage && guidePage->isChanged()) return true;
-  return false;
+    if (auto* guidePage = dynamic_cast<GuidePage*>(page); guidePage && guidePage->isChanged())
+      lines += "\n" + guidePage->changeLine();
+  return lines;
 }
 
 void KivGuideBook::closeGuideBook() {
   if (!fKivGuideBookExt) {
-    if (isChanged()) {
-      KivWarningBox box(this, kMsgApplyChanges, IString(), IMessageBox::yesNoCancelButton, 0);
-      if (box.isYes()) {
+    if (IString changes = changeLines(); !changes.isEmpty()) {
+      IMessageBox box(this);
+      box.setMessageSource(kMsgApplyGuideChanges);
+      const IMessageBox::Response answer =
+          box.show(kivMessageText(kMsgApplyGuideChanges) + changes,
+                   IMessageBox::yesNoCancelButton | KivWarningBox::fixedStyle, 0);
+      if (answer == IMessageBox::yes) {
         // Done asks the top page first; the book stays when it refuses.
         pressDone();
         return;
       }
-      if (!box.isNo()) return;
+      if (answer != IMessageBox::no) return;
     }
     close();
   }

@@ -19,6 +19,10 @@
 
 #include <memory>
 
+// The core's message that asks, on closing the guide, whether its pages'
+// work is applied; the lines that name that work follow its text.
+inline constexpr unsigned long kMsgApplyGuideChanges = 526;
+
 class IExceptionHandler;
 class KivGuideBook;
 class KivHelpWindow;
@@ -86,6 +90,9 @@ public:
   virtual ISize clientSize();
   // Whether the user did work on the page that closing the book loses.
   virtual bool isChanged() const { return false; }
+  // That work in a line for the question on closing: the page's title, and
+  // what the user chose or typed there where a few words tell it.
+  virtual IString changeLine() const { return pageTitle(); }
 
 protected:
   bool selected(IControlEvent&) override { return false; }
@@ -147,11 +154,15 @@ public:
   static void open(Wayfarer& parent, WFModel* model);
 
   IBoolean done() override;
-  // Esc: closes the book, after asking (message 524) when a page of it
-  // holds the user's work; Yes is Done. An external book stays open.
+  // Esc: closes the book, after asking (message 526, naming the pages'
+  // work) when a page of it holds the user's work; Yes is Done. An
+  // external book stays open.
   void closeGuideBook();
   // Whether a page in the book holds the user's work.
   bool isChanged() const;
+  // A line for each page that holds the user's work, each after a line
+  // break: what closing the book would lose.
+  IString changeLines() const;
   void pageControl();
   void poPath();
   void voPath();

@@ -50,6 +50,7 @@ public:
   IBoolean isComplete(IString& message) override;
   // A product or a database chosen, or the query path.
   bool isChanged() const override;
+  IString changeLine() const override;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void refreshProdBox();
   void refreshDbListBox();
@@ -92,6 +93,7 @@ public:
   IBoolean isComplete(IString& message) override;
   // Connected, a filter field typed or tables chosen.
   bool isChanged() const override;
+  IString changeLine() const override;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void refreshTblistBox();
   void disableAllPBs();
@@ -152,6 +154,7 @@ public:
   IBoolean isComplete(IString& message) override;
   // A class name or a statement typed.
   bool isChanged() const override { return typed_; }
+  IString changeLine() const override;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
   void getColumns();
   void refreshTblNames();
@@ -239,6 +242,7 @@ public:
   void displayHelp() override { showHelp(kHelpGuideComment); }
   // A comment typed.
   bool isChanged() const override { return typed_; }
+  IString changeLine() const override;
   IMultiLineEdit* commentBox() const { return comment_; }
 
 protected:

@@ -192,6 +192,11 @@ bool PathPage::isChanged() const {
   return productPicked_ || databases_->selection() != IIndex::notFound || vo_->isSelected();
 }
 
+// The data source chosen, when one is.
+IString PathPage::changeLine() const {
+  return model_.dbName().isEmpty() ? pageTitle() : pageTitle() + ": " + model_.dbName();
+}
+
 IObserver& PathPage::dispatchNotificationEvent(const INotificationEvent& event) {
   if (event.notificationId() == WFModel::refreshDbTypesId)
     refreshProdBox();

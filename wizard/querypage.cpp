@@ -294,6 +294,11 @@ void QueryClausePage::getColumns() {
   }
 }
 
+// The query class by the name typed for it.
+IString QueryClausePage::changeLine() const {
+  return name_->text().isEmpty() ? pageTitle() : pageTitle() + ": " + name_->text();
+}
+
 IBoolean QueryClausePage::isComplete(IString& message) {
   IString clause = clause_->text().strip();
   if (clause_->text().isEmpty()) {

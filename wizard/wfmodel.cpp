@@ -1,7 +1,9 @@
 // WFModel, GuideMapAll and GuideMapAllObserver.
 #include "wfmodel.hpp"
 
+#include "core/model/changednames.hpp"
 #include "core/model/classinfo.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/viewlist.hpp"
@@ -18,6 +20,9 @@ namespace {
 // The error of a connect that ended with the no-data return; the user has
 // been told by the driver's own prompt, so no box follows.
 constexpr unsigned long connectNoData = 1272;
+// The core's messages for one changed name: a table's, a column's.
+constexpr unsigned long kMsgTableNameChanged = 654;
+constexpr unsigned long kMsgColumnNameChanged = 655;
 
 const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
 const IMessageBox::Style noticeStyle = IMessageBox::okButton | IMessageBox::informationIcon | IMessageBox::moveable;
@@ -269,6 +274,8 @@ GuideMapAllObserver* GuideMapAllObserver::instance() {
 void GuideMapAllObserver::observe(IWindow* owner) {
   // The session root may have been replaced since the last mapping.
   handleNotificationsFor(*codaModel::instance());
+  // Names changed by mappings before this one were told then, or not at all.
+  ChangedNames::take();
   owner_ = owner;
   armed_ = 1;
 }
@@ -286,6 +293,22 @@ void GuideMapAllObserver::waitForEnd() {
   waiting_ = nullptr;
 }
 
+// One line for each name the mapping changed, so that the user can find
+// the class made of a table whose name was no identifier.
+void GuideMapAllObserver::sayWhichNamesChanged(IWindow* owner) {
+  const std::vector<ChangedNames::Name> changed = ChangedNames::take();
+  if (changed.empty()) return;
+  KivMessages* messages = KivMessages::instance();
+  IString text = kivMessageText(kMsgNamesChanged);
+  for (const ChangedNames::Name& name : changed)
+    text += "\n" + (name.ofClass.isEmpty() ? messages->loadString(kMsgTableNameChanged, name.given, name.made)
+                                           : messages->loadString(kMsgColumnNameChanged, name.given, name.made,
+                                                                  name.ofClass));
+  IMessageBox box(owner);
+  box.setMessageSource(kMsgNamesChanged);
+  box.show(text, noticeStyle | KivMessageBox::fixedStyle, 0);
+}
+
 void GuideMapAllObserver::windowNotification(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
   ITrace::write(IString(id));
@@ -294,7 +317,7 @@ void GuideMapAllObserver::windowNotification(const INotificationEvent& event) {
   if (id == codaModel::mapCompleteId) {
     disarm();
     ViewList::instance()->enableAllViews(true);
-    if (ClassInfo::hasChangedOriginalName()) KivMessageBox(owner, kMsgNamesChanged, IString(), noticeStyle, 0);
+    sayWhichNamesChanged(owner);
   } else if (id == IDAOnThread::iExceptionOccurredId) {
     disarm();
     if (auto* failure = event.eventData().asPointer<IException>())

@@ -6,7 +6,7 @@
 // Persistent classes are created through GuideMapAll, which disables every
 // window and arms GuideMapAllObserver; the observer enables them again when
 // the session root reports the end of the mapping (or its failure) and
-// then tells the user, with message 653, when names had to be changed.
+// then tells the user, with message 653, which names had to be changed.
 // The guide book waits for that end (waitForEnd) before it closes.
 #pragma once
 
@@ -139,6 +139,9 @@ protected:
 
 private:
   GuideMapAllObserver() = default;
+  // Tells the names that the mapping changed, old and new; nothing when
+  // every name was kept.
+  static void sayWhichNamesChanged(IWindow* owner);
   IWindow* owner_ = nullptr;
   int armed_ = 0;
   QEventLoop* waiting_ = nullptr;

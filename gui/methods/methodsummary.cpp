@@ -115,9 +115,11 @@ IWindow* MethodSummaryDlgControl::createClientControls() {
   addToCell(commentButton_, 41, 2);
   addToCell(first_, 2, 3, 40, 1);
   addToCell(second_, 2, 5, 40, 1);
+  // The two lists take the height the window gains, so that more of their
+  // rows show; the row below them stays as small as it is.
   setRowHeight(3, 0, true);
   setRowHeight(5, 0, true);
-  setRowHeight(6, 0, true);
+  setRowHeight(6, 0, false);
   setColumnWidth(2, 0, true);
   setColumnWidth(42, 0, false);
   return this;

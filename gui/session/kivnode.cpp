@@ -126,8 +126,10 @@ const void* JavaPackageNode::getObject() const { return front_; }
 
 // ---- ColumnSetNode
 
+// A table shows with its schema, as the guide listed it: two tables of one
+// name in two schemas are two nodes the user must tell apart.
 ColumnSetNode::ColumnSetNode(columnSetInfo* columnSet, unsigned long iconId, SessionCnr* tree)
-    : KivNode(columnSet->getQualNameObject().getName(), iconId, tree), columnSet_(columnSet) {
+    : KivNode(columnSet->getQualNameObject().getQualName(), iconId, tree), columnSet_(columnSet) {
   trace("ColumnSetNode::ColumnSetNode", iconText());
   handleNotificationsFor(*columnSet_);
 }

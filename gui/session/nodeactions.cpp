@@ -79,9 +79,11 @@ ActDeleteTable::ActDeleteTable(columnSetInfo* columnSet, SessionView* view)
 }
 bool ActDeleteTable::performAction() {
   const QualName& name = columnSet_->getQualNameObject();
+  // The question names the table, view or query as the tree shows it, not
+  // by the key the model files it under.
   changeModel(view_, name.getQualName(), [&] {
     if (KivSettings::instance()->confirmOnDelete() &&
-        !confirmed(view_, kMsgDeleteObject, columnSet_->getName(), "No, do not delete the object"))
+        !confirmed(view_, kMsgDeleteObject, name.getQualName(), "No, do not delete the object"))
       return;
     ITrace::write("Yes, delete the object");
     // The dictionary tells the tree before the column set and its classes go.

@@ -2,17 +2,18 @@
 //
 //     noxkiv port context directory mapping-file [package [class]]
 //
-// It checks its command line (exit code 1 and one trace line for a missing
-// or bad argument), chooses its variant from its own program name (noxkiv,
-// or a name beginning with "zor", in any case, is the Java variant: modules
-// "ZORA??10"; any other name the C++ variant: "KESA??40"), and starts the
-// GUI thread. That thread makes the application object, loads the GUI
-// library and the Java host bridge by name, installs the bridge's session
-// root (which connects to the IDE), opens the session window and runs the
-// event loop. The main thread runs a loop of its own until the GUI thread
-// ends, waits for it and ends the process: 0, or 2 when the GUI thread
-// could not bring the session up. A session normally ends the process
-// itself, with exit code 8 (the File menu's Exit, the IDE's user exit).
+// It checks its command line (exit code 1, one trace line and the usage on
+// standard error for a missing or bad argument), chooses its variant from
+// its own program name (noxkiv, or a name beginning with "zor", in any
+// case, is the Java variant: modules "ZORA??10"; any other name the C++
+// variant: "KESA??40"), and starts the GUI thread. That thread makes the
+// application object, loads the GUI library and the Java host bridge by
+// name, installs the bridge's session root (which connects to the IDE),
+// opens the session window and runs the event loop. The main thread runs a
+// loop of its own until the GUI thread ends, waits for it and ends the
+// process: 0, or 2 when the GUI thread could not bring the session up. A
+// session normally ends the process itself, with exit code 8 (the File
+// menu's Exit, the IDE's user exit).
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
 #include "ida/idathrd.hpp"
@@ -41,6 +42,10 @@ using TablewrightInstanceEntry = Tablewright* (*)();
 using NOXcodaModelInstanceEntry = codaModel* (*)();
 
 constexpr int startFailed = 2;
+
+// Messages of the core's catalog for a bad command line.
+constexpr unsigned long kMsgUsage = 336;
+constexpr unsigned long kMsgBadArgument = 337;
 
 // How long the session waits, once its window has closed, for background
 // work to end: far longer than loading a large mapping file takes.
@@ -206,6 +211,19 @@ void startGUI(unsigned long) {
   mainLoop.exit(ranSession ? 0 : startFailed);
 }
 
+// A bad command line is also told on standard error, with the usage: the
+// program may have been started by hand, where no trace is read.
+int refuseArguments(const char* program, const IString& bad) {
+  try {
+    KivMessages* messages = KivMessages::instance();
+    if (!bad.isEmpty()) std::fprintf(stderr, "%s\n", messages->loadString(kMsgBadArgument, bad).c_str());
+    std::fprintf(stderr, "%s\n", messages->loadString(kMsgUsage, program).c_str());
+  } catch (const IException& e) {
+    std::fprintf(stderr, "%s: %s\n", program, e.text());
+  }
+  return 1;
+}
+
 bool allDigitsNotZero(const IString& text) {
   if (text.length() == 0 || !text.isDigits()) return false;
   return text.indexOfAnyBut("0") != 0;
@@ -221,24 +239,24 @@ int main(int argc, char** argv) {
   ITrace::write("IApplication::current().argv(0)=" + IApplication::argument(0));
   if (argc < 5) {
     ITrace::write("Parameters: port content directory kivfilename packagename [classname]");
-    return 1;
+    return refuseArguments(argv[0], IString());
   }
   IString port = argv[1], context = argv[2], directory = argv[3], kivFile = argv[4];
   if (!allDigitsNotZero(port)) {
     ITrace::write("Parameter Error: Invalid port: " + port);
-    return 1;
+    return refuseArguments(argv[0], port);
   }
   if (!allDigitsNotZero(context)) {
     ITrace::write("Parameter Error: Invalid context" + context);
-    return 1;
+    return refuseArguments(argv[0], context);
   }
   if (directory.length() == 0) {
     ITrace::write("Parameter Error: Target Directory" + directory);
-    return 1;
+    return refuseArguments(argv[0], directory);
   }
   if (kivFile.length() == 0) {
     ITrace::write("Parameter Error: KIV File" + kivFile);
-    return 1;
+    return refuseArguments(argv[0], kivFile);
   }
 
   IThread guiThread;

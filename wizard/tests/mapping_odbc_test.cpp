@@ -9,6 +9,8 @@
 #include <QWheelEvent>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace mappingsuite {
 
@@ -58,51 +60,130 @@ TEST_P(GuideHands, TheQueryPagesTableBoxTakesTheClickTheWheelAndTab) {
   box->hidePopup();
 }
 
-// Esc asks before it drops anything the user did in the guide; Cancel
-// keeps the guide, No closes it.
+// Esc asks before it drops anything the user did in the guide, naming
+// the pages that hold it and what was chosen there; Cancel keeps the
+// guide, No closes it.
 TEST_P(GuideHands, EscapeAsksOnceTheUserChoseOrTypedAnything) {
   struct Case {
     const char* what;
-    void (*act)(KivGuideBook* book, QWidget*& focus);
+    std::function<KivGuideBook*(QWidget*& focus)> act;  // opens the book and works in it
+    std::function<IString(KivGuideBook* book)> named;    // the question's lines after its first
   };
   const Case cases[] = {
       {"a data source chosen",
-       [](KivGuideBook* book, QWidget*& focus) {
+       [&](QWidget*& focus) {
+         KivGuideBook* book = openBook();
          book->turnToPage(book->pathPage());
          chooseProduct(book, "ODBC");
          chooseDatabase(book, OdbcWorld::kSqliteDsn);
          focus = book->pathPage()->databaseList();
-       }},
+         return book;
+       },
+       [](KivGuideBook* book) { return book->pathPage()->pageTitle() + ": " + OdbcWorld::kSqliteDsn; }},
       {"the owner filter typed",
-       [](KivGuideBook* book, QWidget*& focus) {
+       [&](QWidget*& focus) {
+         KivGuideBook* book = openBook();
          book->turnToPage(book->dataBasePage());
          typeInto(book->dataBasePage()->ownerField(), "main");
          focus = book->dataBasePage()->ownerField();
-       }},
+         return book;
+       },
+       [](KivGuideBook* book) { return book->dataBasePage()->pageTitle(); }},
       {"a query chosen",
-       [](KivGuideBook* book, QWidget*& focus) {
+       [&](QWidget*& focus) {
+         KivGuideBook* book = openBook();
          book->turnToPage(book->pathPage());
          click(book->pathPage()->voButton());
          focus = book->pathPage()->voButton();
+         return book;
+       },
+       [](KivGuideBook* book) { return book->pathPage()->pageTitle(); }},
+      {"tables chosen",
+       [&](QWidget*& focus) {
+         KivGuideBook* book = connected("order%");
+         selectTables(book, {"orders", "order_lines"});
+         focus = book->dataBasePage()->tableList();
+         return book;
+       },
+       [](KivGuideBook* book) {
+         return book->pathPage()->pageTitle() + ": " + OdbcWorld::kSqliteDsn + "\n" +
+                book->dataBasePage()->pageTitle() + ": order_lines, orders";
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KivGuideBook* book = openBook();
     QWidget* focus = nullptr;
-    c.act(book, focus);
+    KivGuideBook* book = c.act(focus);
     boxes.clear();
     boxes.answer(IMessageBox::cancel);
     QTest::keyClick(focus, Qt::Key_Escape);
     kivtest::processEvents();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.last().number, kMsgApplyChanges);
+    EXPECT_EQ(boxes.last().number, kMsgApplyGuideChanges);
+    EXPECT_EQ(boxes.last().text, message(kMsgApplyGuideChanges) + "\n" + c.named(book));
     ASSERT_EQ(KivGuideBook::fKivGuideBookInt, book) << "Cancel keeps the guide";
     boxes.answer(IMessageBox::no);
     QTest::keyClick(focus, Qt::Key_Escape);
     kivtest::processEvents();
     EXPECT_EQ(KivGuideBook::fKivGuideBookInt, nullptr) << "No closes it";
   }
+}
+
+// Enter in a filter field lists the tables as Connect does, with the
+// filter as typed.
+TEST_P(GuideHands, EnterInAFilterFieldListsTheTables) {
+  KivGuideBook* book = connected("order%");
+  DataBasePage* page = book->dataBasePage();
+  ASSERT_EQ(page->tableList()->count(), 3u);
+  page->nameField()->selectAll();
+  typeInto(page->nameField(), "orders");
+  ASSERT_TRUE(page->connectButton()->isEnabled());
+  QTest::keyClick(page->nameField(), Qt::Key_Return);
+  kivtest::processEvents();
+  ASSERT_EQ(page->tableList()->count(), 1u);
+  EXPECT_TRUE(page->tableList()->itemText(0).endsWith("orders"));
+  EXPECT_FALSE(page->connectButton()->isEnabled());
+
+  page->nameField()->selectAll();
+  typeInto(page->nameField(), "order_l*");
+  page->ownerField()->selectAll();
+  typeInto(page->ownerField(), "*");
+  QTest::keyClick(page->ownerField(), Qt::Key_Enter);
+  kivtest::processEvents();
+  ASSERT_EQ(page->tableList()->count(), 1u);
+  EXPECT_TRUE(page->tableList()->itemText(0).endsWith("order_lines"));
+  EXPECT_EQ(KivGuideBook::fKivGuideBookInt, book) << "Enter neither closes nor turns the book";
+  EXPECT_EQ(topId(book), DataBasePage::pageId);
+  kivtest::saveShot(book, "wizard-database-filter-enter");
+}
+
+// Done tells which names it had to change and what they became: a
+// table's, and a column's with its class.
+TEST_P(GuideHands, DoneTellsTheNamesItChangedOldAndNew) {
+  const std::filesystem::path script = world().dir() / "names.sql";
+  std::ofstream(script) << "CREATE TABLE \"Mixed Case\" (id INTEGER PRIMARY KEY, \"unit price\" INTEGER);\n";
+  world().addSqliteSource("names", "names.sqlite", script);
+  std::filesystem::remove(script);
+  KivGuideBook* book = openBook();
+  press(book, Wayfarer::nextId);
+  chooseProduct(book, "ODBC");
+  chooseDatabase(book, "names");
+  press(book, Wayfarer::nextId);
+  DataBasePage* page = book->dataBasePage();
+  page->nameField()->selectAll();
+  typeInto(page->nameField(), "*");
+  click(page->connectButton());
+  kivtest::processEvents();
+  selectTables(book, {"Mixed Case"});
+  boxes.clear();
+  press(book, Wayfarer::doneId);
+  kivtest::processEvents();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().number, kMsgNamesChanged);
+  KivMessages* messages = KivMessages::instance();
+  EXPECT_EQ(boxes.last().text, message(kMsgNamesChanged) + "\n" + messages->loadString(654, "Mixed Case", "Table1") +
+                                   "\n" + messages->loadString(655, "unit price", "column1", "Table1"));
+  EXPECT_EQ(classNames(), std::vector<IString>{"Table1"});
 }
 
 // Alt+D in the query's class name runs Done once, whether its letter

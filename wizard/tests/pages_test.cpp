@@ -182,8 +182,8 @@ TEST_F(WizardTest, F1ShowsTheHelpOfThePageOnTop) {
 }
 
 // Esc closes the guide at once while it holds nothing of the user's; with
-// a comment, a query's name or statement typed, it asks first, as a
-// property window does: Cancel stays, No closes, Yes is Done.
+// a comment, a query's name or statement typed, it asks first, naming
+// them, as a property window does: Cancel stays, No closes, Yes is Done.
 TEST_F(WizardTest, EscapeAsksFirstWhenTheUserTypedSomething) {
   KivGuideBook* book = openBook();
   book->turnToPage(book->commentPage());
@@ -192,7 +192,9 @@ TEST_F(WizardTest, EscapeAsksFirstWhenTheUserTypedSomething) {
   QTest::keyClick(book->commentPage()->commentBox(), Qt::Key_Escape);
   kivtest::processEvents();
   ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(boxes.last().number, kMsgApplyChanges);
+  EXPECT_EQ(boxes.last().number, kMsgApplyGuideChanges);
+  EXPECT_EQ(boxes.last().text,
+            message(kMsgApplyGuideChanges) + "\n" + book->commentPage()->pageTitle() + ": Kept");
   ASSERT_EQ(KivGuideBook::fKivGuideBookInt, book) << "Cancel keeps the guide";
   boxes.answer(IMessageBox::no);
   QTest::keyClick(book->commentPage()->commentBox(), Qt::Key_Escape);
@@ -214,7 +216,9 @@ TEST_F(WizardTest, EscapeAsksFirstWhenTheUserTypedSomething) {
   QTest::keyClick(page->clauseBox(), Qt::Key_Escape);
   kivtest::processEvents();
   ASSERT_EQ(boxes.shown().size(), 2u);
-  EXPECT_EQ(boxes.shown()[0].number, kMsgApplyChanges);
+  EXPECT_EQ(boxes.shown()[0].number, kMsgApplyGuideChanges);
+  EXPECT_TRUE(boxes.shown()[0].text.includes(book->queryClausePage()->pageTitle() + ": Openorders"))
+      << boxes.shown()[0].text;
   EXPECT_EQ(boxes.last().text, message(kMsgValidateClause));
   EXPECT_EQ(KivGuideBook::fKivGuideBookInt, book);
   EXPECT_EQ(page->clauseBox()->text(), "select order_id from orders");

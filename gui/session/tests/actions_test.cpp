@@ -469,7 +469,7 @@ TEST_F(Actions, DeletesAskAsTheSettingSays) {
     IString title;
     bool gone = false;
     if (what == "table") {
-      title = orders->getName();
+      title = "APP.ORDERS";  // as the tree names it, not by the model's key
       EXPECT_TRUE(ActDeleteTable(orders, view).performAction());
       gone = !ColumnSetDictionary::instance()->containsTableOrView("SALES.APP.ORDERS") &&
              ColumnSetDictionary::instance()->getRdbDict().empty();

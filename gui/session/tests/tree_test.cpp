@@ -56,7 +56,7 @@ TEST_F(Tree, GrowsWithTheMappingAndShrinksWithDeletionsAndReset) {
   ClassInfo* cls = model->mapCreate(orders, langJava, apiJDBCODBC, "");
   ColumnSetNode* tableNode = tree()->findColumnSetNode(orders);
   ASSERT_NE(tableNode, nullptr);
-  EXPECT_EQ(tableNode->iconText(), IString("ORDERS"));
+  EXPECT_EQ(tableNode->iconText(), IString("APP.ORDERS"));
   EXPECT_EQ(tableNode->iconId(), SessionCnr::tableIcon);
   ClassNode* classNode = tree()->findClassNode(cls);
   ASSERT_NE(classNode, nullptr);
@@ -67,6 +67,17 @@ TEST_F(Tree, GrowsWithTheMappingAndShrinksWithDeletionsAndReset) {
 
   // The same table told twice keeps one node.
   model->notifyObservers(INotificationEvent(codaModel::mapCreateTableId, *model, IEventData(orders)));
+  EXPECT_EQ(tree()->childrenOf(root).size(), 1u);
+
+  // A table of the same name in another schema is told apart by it.
+  auto* older = new tableInfo(QualName(dbODBC, "SALES", "OLD", "ORDERS"), "", false);
+  ColumnSetDictionary::instance()->createTable(older);
+  older->addColumn(new colInfo("ID", columnType(short(4), dbODBC, false), "N", 10, 0, "", 0));
+  model->mapCreate(older, langJava, apiJDBCODBC, "");
+  ASSERT_NE(tree()->findColumnSetNode(older), nullptr);
+  EXPECT_EQ(tree()->findColumnSetNode(older)->iconText(), IString("OLD.ORDERS"));
+  kivtest::saveShot(SessionView::getView(), "session-tree-two-schemas");
+  ColumnSetDictionary::instance()->deleteTableOrView(older->getQualNameObject().getFullyQualifiedName());
   EXPECT_EQ(tree()->childrenOf(root).size(), 1u);
 
   // A rename shows at once.
@@ -164,7 +175,7 @@ TEST_F(Tree, AMappingLoadedInTheBackgroundShowsEveryNodeInFileOrder) {
     ASSERT_NE(node, nullptr);
     char name[8];
     std::snprintf(name, sizeof name, "T%03d", i);
-    EXPECT_EQ(node->iconText(), IString(name));
+    EXPECT_EQ(node->iconText(), "APP." + IString(name));
     std::vector<ClassInfo*> classes = node->columnSet()->getAllClasses();
     ASSERT_EQ(classes.size(), 1u);
     ClassNode* classNode = tree()->findClassNode(classes.front());
@@ -204,7 +215,7 @@ TEST_F(Tree, ALoadShowsTablesByNameExpandedWhateverTheFileOrder) {
   std::vector<IContainerObject*> shown = tree()->childrenOf(tree()->root());
   ASSERT_EQ(shown.size(), names.size());
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_EQ(shown[i]->iconText(), IString(names[i].c_str()));
+    EXPECT_EQ(shown[i]->iconText(), IString(("APP." + names[i]).c_str()));
     EXPECT_TRUE(tree()->itemOf(shown[i])->isExpanded()) << names[i];
     std::vector<IContainerObject*> classes = tree()->childrenOf(shown[i]);
     ASSERT_EQ(classes.size(), 1u);

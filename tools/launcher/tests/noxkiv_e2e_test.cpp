@@ -3,6 +3,7 @@
 // mapping file, comes to the front on refocus and ends with 8 on the IDE's
 // user exit. The program runs offscreen; its boxes are logged by the
 // preloaded box service, its trace goes to a file.
+#include "core/model/kivmessages.hpp"
 #include "fakeide_process.hpp"
 #include "kiv/testing/command.h"
 
@@ -131,18 +132,23 @@ struct ArgumentCase {
   std::string name;
   std::vector<std::string> arguments;
   std::string trace;
+  std::string bad;  // the argument the output names, if any
 };
 
-TEST_F(NoxkivTest, ArgumentErrorsEndWith1AfterTheirTrace) {
+// A bad command line also prints the usage, after the argument that was
+// not valid: the program may have been started by hand.
+TEST_F(NoxkivTest, ArgumentErrorsEndWith1AfterTheirTraceAndPrintTheUsage) {
   const std::vector<ArgumentCase> cases = {
-      {"too few", {"5", "1", "dir"}, "Parameters: port content directory kivfilename packagename [classname]"},
-      {"port zero", {"0", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 0"},
-      {"port with a letter", {"5a", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 5a"},
-      {"context", {"5", "x1", "dir", "a.kiv"}, "Parameter Error: Invalid contextx1"},
-      {"context zero", {"5", "00", "dir", "a.kiv"}, "Parameter Error: Invalid context00"},
-      {"directory", {"5", "1", "", "a.kiv"}, "Parameter Error: Target Directory"},
-      {"mapping file", {"5", "1", "dir", ""}, "Parameter Error: KIV File"},
+      {"none", {}, "Parameters: port content directory kivfilename packagename [classname]", ""},
+      {"too few", {"5", "1", "dir"}, "Parameters: port content directory kivfilename packagename [classname]", ""},
+      {"port zero", {"0", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 0", "0"},
+      {"port with a letter", {"5a", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 5a", "5a"},
+      {"context", {"5", "x1", "dir", "a.kiv"}, "Parameter Error: Invalid contextx1", "x1"},
+      {"context zero", {"5", "00", "dir", "a.kiv"}, "Parameter Error: Invalid context00", "00"},
+      {"directory", {"5", "1", "", "a.kiv"}, "Parameter Error: Target Directory", ""},
+      {"mapping file", {"5", "1", "dir", ""}, "Parameter Error: KIV File", ""},
   };
+  const std::string usage = KivMessages::instance()->loadString(336, noxkiv().c_str()).str() + "\n";
   for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(c.name);
     fs::path folder = scratch_ / std::to_string(&c - cases.data());
@@ -150,6 +156,8 @@ TEST_F(NoxkivTest, ArgumentErrorsEndWith1AfterTheirTrace) {
     ProgramRun run(noxkiv(), c.arguments, folder);
     EXPECT_EQ(run.wait(), 1) << run.report();
     EXPECT_NE(run.trace().find(c.trace + "\n"), std::string::npos) << run.report();
+    const std::string bad = c.bad.empty() ? "" : KivMessages::instance()->loadString(337, c.bad.c_str()).str() + "\n";
+    EXPECT_EQ(readFile(folder / "output.log"), bad + usage);
     EXPECT_EQ(run.trace().find("main: noxkiv.exe is starting"), std::string::npos);
     EXPECT_EQ(run.boxes(), "");
   }

@@ -190,6 +190,28 @@ TEST_F(MethodSummaries, EveryButtonOfASummaryHasALetterOfItsOwn) {
   }
 }
 
+// A taller window gives its height to the method lists, so that more rows
+// show, a new one too; a wider one its width.
+TEST_F(MethodSummaries, TheListsTakeTheHeightAndWidthTheWindowGains) {
+  for (MethodSummaryDlg* frame : {static_cast<MethodSummaryDlg*>(objectSummary(cls("Orders"))),
+                                  static_cast<MethodSummaryDlg*>(managerSummary(cls("Orders")))}) {
+    SCOPED_TRACE(frame->title().str());
+    MethodSummaryDlgControl* control = frame->control();
+    frame->show();
+    kivtest::processEvents();
+    QWidget* first = control->firstList()->container();
+    QWidget* second = control->secondList()->container();
+    const QSize before[] = {first->size(), second->size()};
+    frame->resize(frame->width() + 200, frame->height() + 300);
+    kivtest::processEvents();
+    EXPECT_GE(first->height() + second->height(), before[0].height() + before[1].height() + 290);
+    EXPECT_GE(first->height(), before[0].height() + 100);
+    EXPECT_GE(second->height(), before[1].height() + 100);
+    EXPECT_GE(first->width(), before[0].width() + 190);
+  }
+  kivtest::saveShot(framesOf<IPOMethodSummaryDlg>().front(), "method-summary-object-taller");
+}
+
 TEST_F(MethodSummaries, RowsShowTheSidesMethodsTheirValidityAndTheEnabledFlag) {
   ClassInfo* orders = cls("Orders");
   IPOMethodSummaryDlg* object = objectSummary(orders);
