@@ -148,6 +148,17 @@ bool canonicalWhole(std::string_view digits) {
   return !(negative && digits == "0");
 }
 
+// Whether a decimal's text is in the form a packed decimal writes it back
+// in: digits with no leading zero ("0123456789" and "00.5" would lose
+// theirs), a point only between digits (".5", "5." would gain or lose one).
+bool decimalAsWritten(std::string_view number) {
+  if (!number.empty() && number.front() == '-') number.remove_prefix(1);
+  const std::size_t point = number.find('.');
+  const std::string_view whole = number.substr(0, point);
+  if (whole.empty() || (whole.size() > 1 && whole.front() == '0')) return false;
+  return point == std::string_view::npos || point + 1 < number.size();
+}
+
 template <class Int>
 Int integerFromText(const IDAAttribute& attribute, std::string_view digits, const char* type) {
   Int number{};
@@ -543,12 +554,19 @@ IBinaryCodedDecimal IDAAttribute::asDecimal() const {
   if (const IDAStringValue* text = textValue()) {
     const IString selection = text->selection();
     const std::string number(numberText(*this, selection.view()));
-    if (!IDecimalUtil::holdsExactly(number.c_str())) notReadable(*this, "IBinaryCodedDecimal");
+    if (!IDecimalUtil::holdsExactly(number.c_str()) || !decimalAsWritten(number)) notReadable(*this, "IBinaryCodedDecimal");
     // A packed decimal has no negative zero: "-0" or "-0.00" would be
     // written back without its sign.
     if (number.size() > 1 && number.front() == '-' && number.find_first_not_of("0.", 1) == std::string::npos)
       notReadable(*this, "IBinaryCodedDecimal");
     return converted(*this, "IBinaryCodedDecimal", [&] { return IBinaryCodedDecimal(number.c_str()); });
+  }
+  // A decimal fetched as its text (a character column's) is held only in
+  // the form it goes back in; a CHAR column's padding aside.
+  if (!isNull() && dynamic_cast<const IDADecimalValue*>(value_.get()) != nullptr) {
+    std::string_view text = decimalText(*value_);
+    text = text.substr(0, text.find_last_not_of(' ') + 1);
+    if (!decimalAsWritten(text)) notReadable(*this, "IBinaryCodedDecimal");
   }
   return isNull() ? IBinaryCodedDecimal() : converted(*this, "IBinaryCodedDecimal", [&] { return value_->toDecimal(); });
 }
@@ -921,8 +939,11 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
       (sqlType.asStorage() == IDABase::KIV_NUMERIC || sqlType.asStorage() == IDABase::KIV_DECIMAL)) {
     if (auto* number = dynamic_cast<IDADoubleValue*>(value); number != nullptr && std::isfinite(number->value()))
       form = number->shortestTextForm();
+    // A whole float goes as the whole number it is, the number it reads
+    // such a column's digits as: its shortest text is another number
+    // (-9.223372e+18 for -2^63).
     if (auto* number = dynamic_cast<IDAFloatValue*>(value); number != nullptr && std::isfinite(number->value()))
-      form = number->shortestTextForm();
+      form = number->value() == std::trunc(number->value()) ? number->wholeTextForm() : number->shortestTextForm();
   }
   // A date, time or time stamp goes to a character column as what it is:
   // the database writes its own text of it, the text such a column reads

@@ -358,7 +358,12 @@ public:
       // (its number).
       std::optional<Decimal> value = parseDecimal(number);
       if (!value) break;
-      const std::size_t precision = (value->whole == "0" ? 0 : value->whole.size()) + value->fraction.size();
+      // Zeros at the end that a column of a declared scale writes again
+      // need no digits of the decimal's own.
+      std::string fraction = value->fraction;
+      if (columnType.find(',') != std::string::npos)
+        fraction.erase(std::min(fraction.find_last_not_of('0') + 1, fraction.size()));
+      const std::size_t precision = (value->whole == "0" ? 0 : value->whole.size()) + fraction.size();
       if (d.digits && precision > d.digits) break;
       numberLiterals(value->text(true), out, true);
       break;

@@ -25,6 +25,7 @@
 // still fail on a known fault are listed below; a listed check that holds,
 // or an unlisted one that fails, fails the test.
 #include "conversion_oracle.hpp"
+#include "conversion_values.hpp"
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
@@ -64,11 +65,16 @@ constexpr long kCopy = 100000;
 constexpr long kRowsPerColumn = 1000;
 
 // A column type and the values at its edges, as SQL literals that the
-// database's shell stores; `key` when tables are also keyed by it.
+// database's shell stores; `key` when tables are also keyed by it. Beside
+// the values chosen for it, it holds the limits of the forms its values
+// pass through and values drawn at random from its domain
+// (conversion_values.hpp); a key column is keyed by the chosen and the
+// drawn ones.
 struct ColumnCase {
   std::string type;
   std::vector<std::string> values;
   bool key = false;
+  std::vector<std::string> limits = {}, drawn = {};
 };
 
 // Texts read as numbers, dates or times: each offered type meets them.
@@ -84,7 +90,7 @@ const std::vector<std::string> kEveryClass = {
     "CAST(X'C328' AS TEXT)", "CAST(X'FF' AS TEXT)", "CAST(X'410042' AS TEXT)", "'a' || char(10) || 'b'",
     "X'00FF7F80'", "X'414243'"};
 
-const std::vector<ColumnCase> kColumns = {
+const std::vector<ColumnCase> kChosenColumns = {
     {"INTEGER",
      {"0", "-1", "255", "-129", "65535", "2147483647", "2147483648", "-2147483649", "4294967295", "4294967297",
       "9223372036854775807", "-9223372036854775808", "''", "'-'", "'abc'"},
@@ -134,7 +140,7 @@ std::vector<std::string> withWideNumbers(std::vector<std::string> texts) {
   return texts;
 }
 
-const std::vector<ColumnCase> kColumns = {
+const std::vector<ColumnCase> kChosenColumns = {
     {"SMALLINT", {"0", "-32768", "32767", "-1", "255", "256", "-129"}, true},
     {"INTEGER", {"0", "-2147483648", "2147483647", "-1", "65535", "65536", "32768"}, true},
     {"BIGINT", {"0", "9223372036854775807", "-9223372036854775808", "4294967297", "2147483648", "9007199254740993"},
@@ -174,6 +180,26 @@ const std::vector<ColumnCase> kColumns = {
     {"BYTEA", {"'\\x00ff'", "''"}},
 };
 #endif
+
+// The seed and count of the drawn values: a fixed seed unless
+// KIV_VALUE_SEED names another, more values a type by KIV_VALUE_COUNT.
+const ValueDraw kDraw = ValueDraw::fromEnvironment();
+
+std::vector<ColumnCase> withLimitsAndDrawn(std::vector<ColumnCase> columns) {
+  ValueDrawer drawer(kPg, kDraw.seed);
+  for (ColumnCase& c : columns) {
+    auto add = [&c](std::vector<std::string>& into, const std::string& value) {
+      if (std::find(c.values.begin(), c.values.end(), value) == c.values.end() &&
+          std::find(c.limits.begin(), c.limits.end(), value) == c.limits.end() &&
+          std::find(c.drawn.begin(), c.drawn.end(), value) == c.drawn.end())
+        into.push_back(value);
+    };
+    for (const std::string& value : drawer.limits(c.type)) add(c.limits, value);
+    for (const std::string& value : drawer.drawn(c.type, kDraw.count)) add(c.drawn, value);
+  }
+  return columns;
+}
+const std::vector<ColumnCase> kColumns = withLimitsAndDrawn(kChosenColumns);
 
 std::string capitalised(std::string name) {
   if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
@@ -240,8 +266,14 @@ struct Table {
 
 // The values a column type's value table holds: its own, and on SQLite a
 // value of every storage class.
-std::vector<std::string> valuesOf(const ColumnCase& c) {
+std::vector<std::string> keyValuesOf(const ColumnCase& c) {
   std::vector<std::string> values = c.values;
+  values.insert(values.end(), c.drawn.begin(), c.drawn.end());
+  return values;
+}
+std::vector<std::string> valuesOf(const ColumnCase& c) {
+  std::vector<std::string> values = keyValuesOf(c);
+  values.insert(values.end(), c.limits.begin(), c.limits.end());
   for (const std::string& v : kEveryClass)
     if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
   return values;
@@ -269,6 +301,118 @@ using Reports = std::map<std::string, std::string>;
 // Checks that fail on faults still open, by name (see checkName); each
 // must still fail in some run. Grouped by fault.
 const std::set<std::string> kKnownFailures = {
+    // A fresh date starts as today, and a text of today read into it is
+    // taken for no date: the DATE column's today fails to read.
+    "C++ sqlite DATE IDate date('now')",
+    "C++ pg DATE IDate current_date",
+    // A time stamp with time zone past the year 9999 read by a text goes
+    // back as the driver's stand-in, which the server refuses naming no
+    // column.
+    "C++ pg TIMESTAMPTZ IString '272677-02-13 23:20:13.074051+00'",
+    "C++ pg TIMESTAMPTZ IString key '272677-02-13 23:20:13.074051+00' update",
+    "C++ pg TIMESTAMPTZ IString key '272677-02-13 23:20:13.074051+00' delete",
+    "C++ pg TIMESTAMPTZ char* '272677-02-13 23:20:13.074051+00'",
+    "C++ pg TIMESTAMPTZ char* key '272677-02-13 23:20:13.074051+00' update",
+    "C++ pg TIMESTAMPTZ char* key '272677-02-13 23:20:13.074051+00' delete",
+    // SQLite's driver describes a DECIMAL(9,2) column as text and hands a
+    // REAL kept there over as 15 digits, which stand for another double
+    // than the one kept: a packed decimal refuses it, though its 31 digits
+    // would hold the double's shortest text.
+    "C++ sqlite DECIMAL(9,2) IBinaryCodedDecimal 1234567890123456789012345678901",
+    // A time stamp before the common era with a time of day is no
+    // java.sql.Date: the class refuses it rightly, where the oracle lets
+    // every such text through for Java's dates.
+    "Java pg TIMESTAMP java.sql.Date '4165-02-15 BC 14:08:35.6'",
+    "Java pg TIMESTAMP java.sql.Date key '4165-02-15 BC 14:08:35.6' update",
+    "Java pg TIMESTAMP java.sql.Date key '4165-02-15 BC 14:08:35.6' delete",
+    // A Java double or float of ten digits or more in a SQLite text
+    // column is written in Java's exponent form ("2.147483648E9"), so it
+    // refuses the digits SQLite keeps there; a whole float of more than
+    // six digits goes as the whole number it is (floatDigits), so it
+    // refuses the double of its shortest text (3.4028235e38), on
+    // PostgreSQL too. Refusals: no value changes.
+    "Java pg DOUBLE PRECISION Float 3.4028235e38",
+    "Java pg DOUBLE PRECISION float not null 3.4028235e38",
+    "Java sqlite CHAR(10) Double -2147483649",
+    "Java sqlite CHAR(10) Double 2147483647",
+    "Java sqlite CHAR(10) Double 2147483648",
+    "Java sqlite CHAR(10) Double 4294967295",
+    "Java sqlite CHAR(10) Double 4294967296",
+    "Java sqlite CHAR(10) double not null -2147483649",
+    "Java sqlite CHAR(10) double not null 2147483647",
+    "Java sqlite CHAR(10) double not null 2147483648",
+    "Java sqlite CHAR(10) double not null 4294967295",
+    "Java sqlite CHAR(10) double not null 4294967296",
+    "Java sqlite CLOB Double -2147483649",
+    "Java sqlite CLOB Double 2147483647",
+    "Java sqlite CLOB Double 2147483648",
+    "Java sqlite CLOB Double 4294967295",
+    "Java sqlite CLOB Double 4294967296",
+    "Java sqlite CLOB double not null -2147483649",
+    "Java sqlite CLOB double not null 2147483647",
+    "Java sqlite CLOB double not null 2147483648",
+    "Java sqlite CLOB double not null 4294967295",
+    "Java sqlite CLOB double not null 4294967296",
+    "Java sqlite LONGTEXT Double -2147483649",
+    "Java sqlite LONGTEXT Double 2147483647",
+    "Java sqlite LONGTEXT Double 2147483648",
+    "Java sqlite LONGTEXT Double 4294967295",
+    "Java sqlite LONGTEXT Double 4294967296",
+    "Java sqlite LONGTEXT double not null -2147483649",
+    "Java sqlite LONGTEXT double not null 2147483647",
+    "Java sqlite LONGTEXT double not null 2147483648",
+    "Java sqlite LONGTEXT double not null 4294967295",
+    "Java sqlite LONGTEXT double not null 4294967296",
+    "Java sqlite TEXT Double -2147483649",
+    "Java sqlite TEXT Double 2147483647",
+    "Java sqlite TEXT Double 2147483648",
+    "Java sqlite TEXT Double 4294967295",
+    "Java sqlite TEXT Double 4294967296",
+    "Java sqlite TEXT double not null -2147483649",
+    "Java sqlite TEXT double not null 2147483647",
+    "Java sqlite TEXT double not null 2147483648",
+    "Java sqlite TEXT double not null 4294967295",
+    "Java sqlite TEXT double not null 4294967296",
+    "Java sqlite VARCHAR(30) Double -2147483649",
+    "Java sqlite VARCHAR(30) Double 2147483647",
+    "Java sqlite VARCHAR(30) Double 2147483648",
+    "Java sqlite VARCHAR(30) Double 4294967295",
+    "Java sqlite VARCHAR(30) Double 4294967296",
+    "Java sqlite VARCHAR(30) double not null -2147483649",
+    "Java sqlite VARCHAR(30) double not null 2147483647",
+    "Java sqlite VARCHAR(30) double not null 2147483648",
+    "Java sqlite VARCHAR(30) double not null 4294967295",
+    "Java sqlite VARCHAR(30) double not null 4294967296",
+    "Java sqlite CHAR(10) Float 2147483648",
+    "Java sqlite CHAR(10) Float 4294967296",
+    "Java sqlite CHAR(10) float not null 2147483648",
+    "Java sqlite CHAR(10) float not null 4294967296",
+    "Java sqlite CLOB Float 2147483648",
+    "Java sqlite CLOB Float 4294967296",
+    "Java sqlite CLOB float not null 2147483648",
+    "Java sqlite CLOB float not null 4294967296",
+    "Java sqlite DOUBLE Float 3.4028235e38",
+    "Java sqlite DOUBLE float not null 3.4028235e38",
+    "Java sqlite FLOAT Float -1.323475e+34",
+    "Java sqlite FLOAT Float -2.8842977e+20",
+    "Java sqlite FLOAT Float 3.4028235e38",
+    "Java sqlite FLOAT float not null -1.323475e+34",
+    "Java sqlite FLOAT float not null -2.8842977e+20",
+    "Java sqlite FLOAT float not null 3.4028235e38",
+    "Java sqlite LONGTEXT Float 2147483648",
+    "Java sqlite LONGTEXT Float 4294967296",
+    "Java sqlite LONGTEXT float not null 2147483648",
+    "Java sqlite LONGTEXT float not null 4294967296",
+    "Java sqlite REAL Float 3.4028235e38",
+    "Java sqlite REAL float not null 3.4028235e38",
+    "Java sqlite TEXT Float 2147483648",
+    "Java sqlite TEXT Float 4294967296",
+    "Java sqlite TEXT float not null 2147483648",
+    "Java sqlite TEXT float not null 4294967296",
+    "Java sqlite VARCHAR(30) Float 2147483648",
+    "Java sqlite VARCHAR(30) Float 4294967296",
+    "Java sqlite VARCHAR(30) float not null 2147483648",
+    "Java sqlite VARCHAR(30) float not null 4294967296",
 };
 
 class ConversionTable : public ModelSessionTest {
@@ -469,16 +613,19 @@ protected:
       for (std::size_t t = 0; t < offered[i].notNull.size(); ++t) {
         Table keys{prefix + "k" + std::to_string(i) + "_" + std::to_string(t), i, TableKind::Keys,
                    {offered[i].notNull[t]}, {"k"}, {}};
-        for (std::size_t v = 0; v < c.values.size(); ++v) keys.rows.push_back({static_cast<long>(v + 1), 0, v});
+        for (std::size_t v = 0; v < keyValuesOf(c).size(); ++v) keys.rows.push_back({static_cast<long>(v + 1), 0, v});
         tables_.push_back(keys);
       }
     }
   }
   // The literal a row of the table holds.
   static const std::string& literalOf(const Table& t, const Row& r) {
-    static std::map<std::size_t, std::vector<std::string>> all;
-    if (!all.count(t.column)) all[t.column] = valuesOf(kColumns[t.column]);
-    return t.keys() ? kColumns[t.column].values[r.value] : all[t.column][r.value];
+    static std::map<std::size_t, std::vector<std::string>> all, keys;
+    if (!all.count(t.column)) {
+      all[t.column] = valuesOf(kColumns[t.column]);
+      keys[t.column] = keyValuesOf(kColumns[t.column]);
+    }
+    return t.keys() ? keys[t.column][r.value] : all[t.column][r.value];
   }
 
   // Makes every table afresh and fills it. A row the database refuses
@@ -928,7 +1075,7 @@ protected:
     for (const auto& [name, why] : failures) {
       std::cout << "FAILS " << name << ": " << why << "\n";
       if (kKnownFailures.count(name)) ++known;
-      else ADD_FAILURE() << name << ": " << why;
+      else ADD_FAILURE() << name << ": " << why << drawnWith();
     }
     for (const std::string& name : kKnownFailures)
       if (startsWith(name, prefix) && !failures.count(name))
@@ -938,7 +1085,11 @@ protected:
               << " (column type, attribute type) pairs and " << keyPairs << " key pairs, " << runs().size() << " runs, "
               << checks << " checks (" << exactChecks << " must be exact, " << checks - exactChecks
               << " must refuse), " << failures.size() << " checks fail in some run (" << known
-              << " of them known), " << notApplicable << " not applicable\n";
+              << " of them known), " << notApplicable << " not applicable;" << drawnWith() << "\n";
+  }
+  static std::string drawnWith() {
+    return " values drawn with KIV_VALUE_SEED=" + std::to_string(kDraw.seed) +
+           " KIV_VALUE_COUNT=" + std::to_string(kDraw.count);
   }
 
   // A PostgreSQL server of the test's own, started with LOCPATH set to a
