@@ -2,7 +2,9 @@
 // its mapping holds it.
 #include "core/codegen/generationrefusal.hpp"
 
+#include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
+#include "core/model/colinfo.hpp"
 #include "core/model/generatednames.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
@@ -11,6 +13,8 @@
 #include "core/model/sqlparaminfo.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace generationRefusal {
@@ -84,6 +88,14 @@ IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool package
       return message(kMemberName, cls->getName(), IString());
   }
   if (!fault.name.isEmpty()) return refusal();
+  if (language == langCpp)
+    for (const attrInfo* attribute : cls->getAttributes()) {
+      // A host variable's buffer holds the size, a sign, a point and a
+      // terminator; the runtime takes sizes as a 32-bit length.
+      const long size = attribute->getColumn()->getLengthOrPrecision();
+      if (size < 0 || size > std::numeric_limits<std::int32_t>::max() - 3)
+        return message(kColumnSize, cls->getName(), attribute->getName(), IString(size));
+    }
   if (language == langJava && packageFolders) {
     IString package = cls->getPackageName();
     package.strip(' ');

@@ -31,6 +31,9 @@ inline constexpr unsigned long kInputReturned = 593;
 // "Class %1 was not generated, as its C++ classes would declare a member
 // named %1 ..."
 inline constexpr unsigned long kMemberName = 598;
+// "Class %1 was not generated, as its attribute %2 maps a column of the
+// size %3, which no host variable or value of the runtime can hold ..."
+inline constexpr unsigned long kColumnSize = 646;
 
 // Why the class cannot be generated in language, or empty when it can: a
 // C++ file name that is empty or holds a control character; a C++ class
@@ -40,7 +43,10 @@ inline constexpr unsigned long kMemberName = 598;
 // (where packages make folders) with a part between its dots that, blanks
 // at its ends aside, is no Java name (an empty part is left to the check of
 // the output paths); a method that generation includes (enabled and valid)
-// with more than one return value, or with an input as its return value.
+// with more than one return value, or with an input as its return value;
+// a name that generated code could not carry (generatedNames::classFault);
+// a C++ attribute over a column whose size is negative or too large for a
+// host variable's buffer and the runtime's lengths.
 IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool packageFolders);
 
 }  // namespace generationRefusal

@@ -247,7 +247,7 @@ void attrInfo::setIsUsedInAsString(bool used) {
 
 void attrInfo::setIsDataId(bool dataId) {
   if (dataId == dataId_) return;
-  if (dataId && !isDataIdAllowed()) codaDebug::assertFailed("isDataIdAllowed()", __LINE__, __FILE__);
+  if (dataId && !isDataIdAllowed()) throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_DATA_ID_OF_QUERY, getName(), class_->getName()), 0));
   bool hadDataId = class_->hasDataId();
   bool hadAllDataIds = class_->hasAllDataIds();
   dataId_ = dataId;

@@ -309,9 +309,9 @@ void ClassInfo::setAttributeTypes(const AttributeTypes* table) {
   attributeTypes_ = table;
 }
 
-// A pair that cannot go together fails the assertion here, before the
+// A pair that cannot go together is refused here (message 644), before the
 // caller has changed anything, so a refused setting leaves the class whole.
-const AttributeTypes* ClassInfo::attributeTypesFor(genLanguage language, genDataAPI api) {
+const AttributeTypes* ClassInfo::attributeTypesFor(genLanguage language, genDataAPI api) const {
   switch (language) {
     case langCpp:
       if (api == apiNone) return nullptr;
@@ -325,8 +325,11 @@ const AttributeTypes* ClassInfo::attributeTypesFor(genLanguage language, genData
     case langNone: return nullptr;
     default: break;
   }
-  codaDebug::assertFailed("false", __LINE__, __FILE__);
-  return nullptr;
+  static constexpr const char* interfaces[] = {"NONE", "ESQL", "CLI", "ODBC", "JDBC Skarn", "JDBC ODBC"};
+  const IString languageName = language == langCpp ? IString("C++") : language == langJava ? IString("Java")
+                                                                                          : IString(int(language));
+  const IString interface = api < std::size(interfaces) ? IString(interfaces[api]) : IString(int(api));
+  throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_LANGUAGE_AND_API, getName(), languageName, interface), 0));
 }
 
 void ClassInfo::setupAttributeTypes() {

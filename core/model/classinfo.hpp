@@ -149,8 +149,8 @@ public:
 
   // --- generation settings
   genDataAPI getGenDataAPI() const { return api_; }
-  // A language or interface that cannot go with the other fails an
-  // assertion and leaves the class as it was.
+  // A language or interface that cannot go with the other is refused
+  // (message 644) and leaves the class as it was.
   void setGenLanguage(genLanguage language);
   void setGenDataAPI(genDataAPI api);
   const IString& getPackageName() const { return packageName_; }
@@ -282,7 +282,7 @@ private:
   }
   // The attribute-type table of a language and data-access interface; null
   // when the pair keeps the class's table (no language or no interface).
-  static const AttributeTypes* attributeTypesFor(genLanguage language, genDataAPI api);
+  const AttributeTypes* attributeTypesFor(genLanguage language, genDataAPI api) const;
   void setupAttributeTypes();
   void setupJavaInfo();
   void deleteMethod(MethodList& list, MethodObject* method, INotificationId deletedId);

@@ -11,10 +11,9 @@
 #include "trellis/iexception.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <span>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace generatedNames {
 
@@ -206,13 +205,14 @@ IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject:
     return why(kWhyGeneratedClass, cls.getName());
   // The members the class declares of its own.
   if (language == langCpp) {
-    if (listed(manager ? std::span<const std::string_view>(kCppManagerMembers) : std::span<const std::string_view>(kCppObjectMembers), name))
-      return why(kWhyMember, owner);
+    const std::span<const std::string_view> members =
+        manager ? std::span<const std::string_view>(kCppManagerMembers) : std::span<const std::string_view>(kCppObjectMembers);
+    if (listed(members, name)) return why(kWhyMember, owner);
   } else {
     const IString declared = manager ? folded : name;
-    if (listed(kJavaObjectMethods, declared) ||
-        listed(manager ? std::span<const std::string_view>(kJavaManagerMembers) : std::span<const std::string_view>(kJavaObjectMembers), declared))
-      return why(kWhyMember, owner);
+    const std::span<const std::string_view> members =
+        manager ? std::span<const std::string_view>(kJavaManagerMembers) : std::span<const std::string_view>(kJavaObjectMembers);
+    if (listed(kJavaObjectMethods, declared) || listed(members, declared)) return why(kWhyMember, owner);
   }
   if (!manager)
     for (const attrInfo* attribute : cls.getAttributes()) {

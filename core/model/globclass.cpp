@@ -53,9 +53,11 @@ void GlobClass::destroyAll() {
   for (auto& entry : doomed) delete entry.second;
 }
 
-ClassInfo* GlobClass::classNamed(const IString& name, const char* assertion) const {
+ClassInfo* GlobClass::classNamed(const IString& name) const {
   auto it = dict_.find(name);
-  if (it == dict_.end()) codaDebug::assertFailed(assertion, __LINE__, __FILE__);
+  // A caller may hold a name the mapping no longer has (a class renamed
+  // or deleted meanwhile): refused like any other edit.
+  if (it == dict_.end()) throwKivMessage(KIV_MSG_NO_SUCH_CLASS, shownInMessage(name));
   return it->second;
 }
 
@@ -160,7 +162,7 @@ long GlobClass::rename(const IString& oldName, const IString& newName) {
       throwKivMessage(kNameGeneratesClass, clash.clashingName);
     throwKivMessage(KIV_MSG_CLASS_EXISTS);
   }
-  ClassInfo* cls = classNamed(oldName, "cinfo!=0");
+  ClassInfo* cls = classNamed(oldName);
   // A Java class whose new full name is another class's package would
   // clash with that package in javac.
   if (cls->getGenLanguage() == langJava) {
@@ -184,28 +186,29 @@ attrInfo* GlobClass::findAttr(const IString& className, const IString& attrName)
 }
 
 attrInfo* GlobClass::createAttr(const IString& className, const IString& attrName, colInfo* column) {
-  ClassInfo* cls = classNamed(className, "cinfo != 0");
+  ClassInfo* cls = classNamed(className);
   auto* attribute = new attrInfo(attrName, cls, column);
   cls->addAttribute(attribute);
   return attribute;
 }
 
 void GlobClass::createAttr(const IString& className, attrInfo* attribute) {
-  classNamed(className, "cinfo != 0")->addAttribute(attribute);
+  classNamed(className)->addAttribute(attribute);
 }
 
 long GlobClass::renameAttr(const IString& className, const IString& oldName, const IString& newName) {
-  ClassInfo* cls = classNamed(className, "cinfo != 0");
+  ClassInfo* cls = classNamed(className);
   attrInfo* clash = cls->findAttribute(newName, false);
   attrInfo* attribute = cls->findAttribute(oldName, true);
-  if (attribute == nullptr) codaDebug::assertFailed("ainfo != 0", __LINE__, __FILE__);
+  if (attribute == nullptr)
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_NO_SUCH_ATTRIBUTE, className, shownInMessage(oldName)), 0));
   if (clash != nullptr && clash != attribute) throwKivMessage(KIV_MSG_ATTRIBUTE_EXISTS);
   attribute->setName(newName);
   return 0;
 }
 
 long GlobClass::deleteAttr(const IString& className, const IString& attrName) {
-  ClassInfo* cls = classNamed(className, "cinfo != 0");
+  ClassInfo* cls = classNamed(className);
   if (cls->isLastMapping()) {
     ITrace::write("throwing isLastMapping");
     throwKivMessage(KIV_MSG_LAST_ATTRIBUTE);
@@ -214,7 +217,7 @@ long GlobClass::deleteAttr(const IString& className, const IString& attrName) {
 }
 
 attrInfo* GlobClass::getFirstAttr(const IString& className) {
-  iterationClass_ = classNamed(className, "cinfo != 0");
+  iterationClass_ = classNamed(className);
   iterationNext_ = 0;
   return getNextAttr();
 }

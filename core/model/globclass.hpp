@@ -74,7 +74,9 @@ public:
 
 private:
   GlobClass();
-  ClassInfo* classNamed(const IString& name, const char* assertion) const;
+  // The class of that name; a name the mapping does not hold is refused
+  // (message 643).
+  ClassInfo* classNamed(const IString& name) const;
   void destroyAll();
   void insert(const IString& name, ClassInfo* cls);
   void erase(const IString& name);

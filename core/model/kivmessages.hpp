@@ -55,6 +55,10 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_SECOND_RETURN_VALUE = 576,
   KIV_MSG_NAME_OF_CLASS = 594,            // %1 name (shownInMessage), %2 class; added to a refusal
   KIV_MSG_METHOD_KEPT_BY_CLASS = 599,     // %1 method
+  KIV_MSG_DATA_ID_OF_QUERY = 642,         // %1 attribute, %2 class
+  KIV_MSG_NO_SUCH_CLASS = 643,            // %1 class (shownInMessage)
+  KIV_MSG_LANGUAGE_AND_API = 644,         // %1 class, %2 language, %3 interface
+  KIV_MSG_NO_SUCH_ATTRIBUTE = 645,        // %1 class, %2 attribute (shownInMessage)
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_MAPPING_SAVED = 710,

@@ -3,6 +3,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/userdefinedmethod.hpp"
@@ -200,16 +201,18 @@ MethodObject* MethodSummaryControl::selectedMethod() const {
 }
 
 bool MethodSummaryControl::refused(MethodObject* method) {
-  // The model's own rule: a default method is its class's to change.
+  // The model's own rule and message: a default method is its class's to
+  // delete.
   if (!method->isKeptByClass()) return false;
-  KivMessageBox(this, guiText(kTextMethodIsPredefined), method->getName(), IMessageBox::okButton, 0);
+  KivMessageBox(this, KivMessages::instance()->loadString(KIV_MSG_METHOD_KEPT_BY_CLASS, method->getName()),
+                method->getName(), IMessageBox::okButton, 0);
   return true;
 }
 
+// A default method opens too: its display name and comment are the user's
+// to change, and the model refuses any other change naming the method.
 void MethodSummaryControl::modifyAction() {
-  MethodObject* method = selectedMethod();
-  if (method == nullptr || refused(method)) return;
-  modify(method);
+  if (MethodObject* method = selectedMethod()) modify(method);
 }
 
 void MethodSummaryControl::deleteAction() {

@@ -167,8 +167,8 @@ protected:
   virtual void modify(MethodObject* method) = 0;
   virtual void remove(MethodObject* method) = 0;
   virtual void copy(MethodObject* method) = 0;
-  // Default methods, which their class keeps, cannot be modified nor
-  // deleted here (MethodObject::isKeptByClass).
+  // Default methods, which their class keeps, cannot be deleted here
+  // (MethodObject::isKeptByClass): the model's message 599 names the method.
   bool refused(MethodObject* method);
 
   ClassInfo* class_;

@@ -328,4 +328,32 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
   }
 }
 
+// A column size from a mapping file that no buffer can hold, negative or
+// past a 32-bit length, refuses the C++ class naming the attribute.
+TEST_F(GeneratedNames, GenerationRefusesAColumnSizeNoBufferHolds) {
+  StagedTemplates set(Language::Cpp);
+  kiv::testing::ScopedEnv language("KIVLANG", "CPP");
+  std::filesystem::current_path(dir_);
+  for (genDataAPI api : {apiESQL, apiODBC})
+    for (long size : {-2L, 9223372036854775807L, 2147483645L}) {
+      SCOPED_TRACE(size);
+      clearModel();
+      auto* t = new tableInfo(QualName(dbODBC, "orders", "", "T"), "", false);
+      ColumnSetDictionary::instance()->createTable(t);
+      ClassInfo* cls = GlobClass::instance()->createClass("Notes", t, langCpp, api);
+      auto* column = new colInfo("TEXT", columnType(12, dbODBC, false), "Y", size, 0, "", 0);
+      t->addColumn(column);
+      cls->addAttribute(new attrInfo("body", cls, column));
+      codeGenerator* generator = codeGenerator::instance(langCpp);
+      generator->resolve(cls);
+      try {
+        generator->generateFiles(codeGenerator::noPartFiles);
+        ADD_FAILURE() << "generated";
+      } catch (const IException& e) {
+        EXPECT_STREQ(e.text(), KivMessages::instance()->loadString(646, "Notes", "body", IString(size)).c_str());
+      }
+      EXPECT_TRUE(std::filesystem::is_empty(dir_));
+    }
+}
+
 }  // namespace

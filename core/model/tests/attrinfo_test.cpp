@@ -274,7 +274,7 @@ TEST_F(AttrInfoTest, KeysAndDataIdentifiersDependOnTheColumnSet) {
   attrInfo* qa = attribute(query, column(q, "ID"));
   EXPECT_FALSE(qa->isDataIdAllowed());
   EXPECT_FALSE(qa->isInPrimaryKey());
-  EXPECT_MODEL_ASSERT(qa->setIsDataId(true), "isDataIdAllowed()");
+  EXPECT_KIV_MESSAGE(qa->setIsDataId(true), 642, "ID", "Q");
 }
 
 }  // namespace

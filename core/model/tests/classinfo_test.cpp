@@ -198,8 +198,9 @@ TEST_F(ClassInfoTest, AttributeTableFollowsLanguageAndInterface) {
     ClassInfo* cls = GlobClass::instance()->createClass("C" + IString(n++), t, c.lang, c.api);
     EXPECT_EQ(cls->getAttributeTypes(), c.table) << n;
   }
-  EXPECT_MODEL_ASSERT(GlobClass::instance()->createClass("Bad", t, langCpp, apiJDBCSkarn), "false");
-  EXPECT_MODEL_ASSERT(GlobClass::instance()->createClass("Bad", t, langJava, apiESQL), "false");
+  EXPECT_KIV_MESSAGE(GlobClass::instance()->createClass("Bad", t, langCpp, apiJDBCSkarn), 644, "Bad", "C++",
+                     "JDBC Skarn");
+  EXPECT_KIV_MESSAGE(GlobClass::instance()->createClass("Bad", t, langJava, apiESQL), 644, "Bad", "Java", "ESQL");
   EXPECT_MODEL_ASSERT(GlobClass::instance()->createClass("Bad", nullptr, langJava, apiCLI), "pColumnSet != 0");
 
   ISequence<IString> names = seq<IString>({"stale"});
@@ -228,7 +229,7 @@ TEST_F(ClassInfoTest, ARefusedLanguageOrInterfaceLeavesTheClassAsItWas) {
     ClassInfo* cls = GlobClass::instance()->createClass("K" + IString(n++), t, c.lang, c.api);
     const AttributeTypes* types = cls->getAttributeTypes();
     cls->setDirty(false);
-    EXPECT_MODEL_ASSERT(c.set(cls), "false");
+    EXPECT_THROW(c.set(cls), IException);
     EXPECT_EQ(cls->getGenLanguage(), c.lang);
     EXPECT_EQ(cls->getGenDataAPI(), c.api);
     EXPECT_EQ(cls->getAttributeTypes(), types);

@@ -144,8 +144,12 @@ TEST_F(GlobClassTest, AttributeOperationsByName) {
   EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "datastore"), 506, "Java");
   EXPECT_KIV_MESSAGE(classes.rename("Customer", "Name"), 506, "Java");
   EXPECT_NE(classes.findClass("Customer", false), nullptr);
-  EXPECT_MODEL_ASSERT(classes.renameAttr("Customer", "missing", "X"), "ainfo != 0");
-  EXPECT_MODEL_ASSERT(classes.createAttr("Nobody", "X", id), "cinfo != 0");
+  // A stale name, of a class or an attribute the mapping no longer holds,
+  // is refused naming it.
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "missing", "X"), 645, "Customer", "missing");
+  EXPECT_KIV_MESSAGE(classes.createAttr("Nobody", "X", id), 643, "Nobody");
+  EXPECT_KIV_MESSAGE(classes.deleteAttr("Nobody", "Name"), 643, "Nobody");
+  EXPECT_KIV_MESSAGE(classes.rename("Nobody", "Somebody"), 643, "Nobody");
   EXPECT_EQ(classes.deleteAttr("Customer", "Name"), 0);
   EXPECT_EQ(name->getAttributes().size(), 0u);
 }

@@ -4,6 +4,7 @@
 // under the next free name, enabling, deleting after the question, rows
 // that show validity, and comment fields that follow only their own method.
 #include "core/model/classinfo.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
@@ -307,20 +308,21 @@ TEST_F(MethodSummaries, CopiesTakeTheNextNameFreeInEveryListOfTheClass) {
 TEST_F(MethodSummaries, DeleteAsksAndRemovesOnlyOnYesAndPredefinedMethodsStay) {
   ClassInfo* orders = cls("Orders");
   MethodSummaryControl* udms = objectSummary(orders)->control()->firstList();
-  // The sample's methods are predefined: Modify, Delete and Enter refuse them.
+  // The sample's methods are predefined: Delete refuses them with the
+  // model's message naming the method; Modify and Enter open them, as their
+  // display name and comment may change.
   ASSERT_TRUE(orders->getUDMList().isEmpty());
   select(udms, "updateAll");
-  for (auto gesture : {+[](MethodSummaryControl* l) { l->modifyAction(); },
-                       +[](MethodSummaryControl* l) { l->deleteAction(); },
-                       +[](MethodSummaryControl* l) { QTest::keyClick(l->container(), Qt::Key_Return); }}) {
-    boxes.clear();
-    gesture(udms);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.last().text, text(kTextMethodIsPredefined));
-    EXPECT_EQ(boxes.last().title, IString("updateAll"));
-  }
+  boxes.clear();
+  udms->deleteAction();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(599, "updateAll"));
+  EXPECT_EQ(boxes.last().title, IString("updateAll"));
   EXPECT_NE(orders->getPredefinedUDMList().find("updateAll"), nullptr);
-  EXPECT_TRUE(framesOf<UdmNotebook>().empty());
+  boxes.clear();
+  QTest::keyClick(udms->container(), Qt::Key_Return);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(framesOf<UdmNotebook>().size(), 1u);
 
   // Its copy is an ordinary method, listed after the predefined ones.
   udms->copyAction();
