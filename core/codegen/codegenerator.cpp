@@ -243,7 +243,7 @@ void codeGenerator::resolve(const ClassInfo* cls) {
   // resolve, never while its tree is read.
   PreDefinedUDM::buildDeferred(cls);
   resolveFiles(cls);
-  buildTree(cls);
+  buildTree(cls, false);
 }
 
 void codeGenerator::resolveForStatements(const ClassInfo* cls) {
@@ -251,13 +251,14 @@ void codeGenerator::resolveForStatements(const ClassInfo* cls) {
   PreDefinedUDM::buildDeferred(cls);
   // No output files are decided, so none of an earlier class may be left.
   clearOutputFiles();
-  buildTree(cls);
+  buildTree(cls, true);
 }
 
-void codeGenerator::buildTree(const ClassInfo* cls) {
+void codeGenerator::buildTree(const ClassInfo* cls, bool forStatements) {
   masterSet_ = std::make_unique<MasterSet>();
   ++resolutions_;
   className_ = cls->getName();
+  forStatements_ = forStatements;
   try {
     addClassSubs(cls);
   } catch (...) {
@@ -271,7 +272,7 @@ void codeGenerator::buildTree(const ClassInfo* cls) {
   try {
     generator_->resolve(masterSet_.get());
   } catch (const IGeneratorError& failure) {
-    throwTemplateFailure(KIV_MSG_TEMPLATE_FAILED, className_, failure.text());
+    throwTemplateFailure(templateFailedMessage(), className_, failure.text());
   }
 }
 
@@ -283,8 +284,12 @@ template <class Text> void codeGenerator::runEntry(Text& text, const IString& en
   try {
     generator_->generate(text, entry);
   } catch (const IGeneratorError& failure) {
-    throwTemplateFailure(KIV_MSG_TEMPLATE_FAILED, className_, failure.text());
+    throwTemplateFailure(templateFailedMessage(), className_, failure.text());
   }
+}
+
+unsigned long codeGenerator::templateFailedMessage() const {
+  return forStatements_ ? KIV_MSG_TEMPLATE_FAILED_IN_SQL : KIV_MSG_TEMPLATE_FAILED;
 }
 
 void codeGenerator::releaseTree(unsigned long resolution) {

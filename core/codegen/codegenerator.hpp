@@ -189,17 +189,24 @@ public:
 
 private:
   void addQueryParameterSubs(const ClassInfo* cls, const std::vector<SqlParamInfo*>& params, ListSet* list);
-  void buildTree(const ClassInfo* cls);
+  // forStatements: the tree serves the class's SQL statements only.
+  void buildTree(const ClassInfo* cls, bool forStatements);
   void requireResolved(const char* what) const;
   void clearOutputFiles();
   // Runs the snippet entry, which writes what (a file or a statement),
   // appending to text; the engine's failures become the template failures
   // of kivfailure.hpp, naming the class.
   template <class Text> void runEntry(Text& text, const IString& entry, std::string_view what);
+  // The message of an engine failure on the tree resolved last.
+  unsigned long templateFailedMessage() const;
 
   std::unique_ptr<Generator> generator_;
   IString templateFolders_;  // where the parsed templates are, for messages
   IString className_;        // of the tree resolved last
+  // The tree resolved last serves statements only, which reading a mapping
+  // makes for every class with a query: a failure then says so, since the
+  // class it names may not be one that was asked for.
+  bool forStatements_ = false;
   std::unique_ptr<MasterSet> masterSet_;
   unsigned long resolutions_ = 0;
   genLanguage language_;

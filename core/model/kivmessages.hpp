@@ -66,7 +66,8 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_FILE_NOT_WRITTEN = 901,         // %1 file
   KIV_MSG_TEMPLATE_NOT_PARSED = 902,      // %1 template file, %2 the engine's errors
   KIV_MSG_TEMPLATE_FAILED = 903,          // %1 class, %2 the engine's error
-  KIV_MSG_TEMPLATE_NO_SNIPPET = 904       // %1 snippet, %2 what it writes, %3 class, %4 template folder
+  KIV_MSG_TEMPLATE_NO_SNIPPET = 904,      // %1 snippet, %2 what it writes, %3 class, %4 template folder
+  KIV_MSG_TEMPLATE_FAILED_IN_SQL = 905    // %1 class, %2 the engine's error; while the class's SQL was made
 };
 
 class KivMessages : public IResourceLibrary {

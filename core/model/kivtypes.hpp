@@ -1,8 +1,9 @@
 // kivtypes.hpp - the small enumerations that travel through the whole model.
 //
-// Each is an unscoped enumeration over a fixed byte, so a mapping file or a
-// caller can hold a value that no enumerator names (a language 0, a database
-// kind 7) and it still round-trips unchanged.
+// Each is an unscoped enumeration over a fixed byte, so a caller can hold a
+// value that no enumerator names and it passes through the model unchanged.
+// A mapping file cannot bring one in where its reader checks the range: a
+// database kind other than 0 to 3, or -1 for none (a kind 7), is refused.
 #ifndef CORE_MODEL_KIVTYPES_HPP
 #define CORE_MODEL_KIVTYPES_HPP
 

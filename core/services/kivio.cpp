@@ -42,7 +42,8 @@ enum : unsigned long {
   msgOtherKindOfFile = 321,
   msgUnknownFormat = 322,
   msgStoppedAtLine = 332,
-  msgInMappingFile = 333
+  msgInMappingFile = 333,
+  msgNoPlainFile = 601  // the reason of 319 for a FIFO, a device or the like, as the record of generated files says it
 };
 
 const char version3Magic[] = "KIV103";
@@ -223,6 +224,18 @@ IString whereReadingStopped(bool version3) {
   return " " + KivMessages::instance()->loadString(msgStoppedAtLine, IString(line));
 }
 
+// Refuses a mapping file that is no plain file nor folder (a FIFO, a device,
+// a socket) before anything opens it: opening a FIFO to read waits for a
+// writer without end. A folder is left to the reader, whose failure then
+// says what it is. target is what replacedFile::follow gives for file.
+void refuseNoPlainFile(const IString& file, const replacedFile::Target& target) {
+  if (!target.exists || S_ISREG(target.status.st_mode) || S_ISDIR(target.status.st_mode)) return;
+  KivMessages* messages = KivMessages::instance();
+  throwLocated(IException(messages->loadString(KIV_MSG_MAPPING_FILE_IO, file) + " " +
+                              messages->loadString(msgFileNotOpened, messages->loadString(msgNoPlainFile)),
+                          KIV_MSG_MAPPING_FILE_IO));
+}
+
 // Runs a reader of file and tells its failures in terms of the file: its
 // texts for an unreadable file or for no mapping file get the file's
 // name and what the file is, and an internal failure becomes the
@@ -289,14 +302,19 @@ unsigned char KivIO::kivLoadFromStream(std::istream& in) {
 }
 
 bool KivIO::doesFileExist(const IString& file) {
-  std::ifstream in(file.c_str());
-  return in.is_open();
+  // Opened without waiting: a FIFO would wait for a writer. It exists, and
+  // reading it is refused (refuseNoPlainFile).
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 unsigned char KivIO::kivImport(const IString& file) {
   ITraceScope scope("KivIO::kivImport(const IString&)", __LINE__);
   // A file that is no mapping file at all is refused before the session
   // changes.
+  refuseNoPlainFile(file, replacedFile::follow(file.str()));
   if (!looksLikeMappingFile(file)) throwKivMessage(KIV_MSG_NOT_A_MAPPING_FILE, file);
   // A file that breaks off halfway has added part of itself by then; the
   // session is put back from a copy taken first, under its own name and
@@ -357,6 +375,7 @@ unsigned char FileKivIO::kivLoad(const IString& file) {
   // the file the save writes; the next run that opens the mapping clears
   // it away, as the next save would.
   const replacedFile::Target target = replacedFile::follow(file.str());
+  refuseNoPlainFile(file, target);
   if (target.exists && !target.refused && !target.foreign) removeStaleTemporaries(target.path);
   std::ifstream in(file.c_str(), std::ios::in | std::ios::binary);
   char head[markLength + magicLength] = {};

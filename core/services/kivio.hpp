@@ -74,7 +74,8 @@ public:
   static void kivSaveToStream(std::ostream& out);
   // The stream must stand at the start of the file.
   static unsigned char kivLoadFromStream(std::istream& in);
-  // True when the file opens for reading.
+  // True when the file opens for reading; a FIFO is opened without waiting
+  // for a writer.
   static bool doesFileExist(const IString& file);
 
 private:

@@ -321,7 +321,9 @@ void TemplateLexer::error(std::string_view message) {
   errorLog_ += '(';
   errorLog_ += std::to_string(line_);
   errorLog_ += ',';
-  errorLog_ += std::to_string(column_);
+  // Columns count from 1; right after a line end (the input may end there)
+  // nothing of the line is read yet, and the place is its first column.
+  errorLog_ += std::to_string(column_ == 0 ? 1 : column_);
   errorLog_ += ") : ";
   errorLog_ += message;
   errorLog_ += '\n';

@@ -72,6 +72,8 @@ TEST(TemplateLexer, TokensTable) {
       {"nothing is code inside text", "/*if -- \"x*/", "2:if -- \"x " + eof, ""},
       {"segment left open", "/*abc", "2:abc " + eof,
        "t.tpl(1,5) : Unexpected end of file in code segment\n"},
+      {"segment left open up to a line end", "/*abc\n", "2:abc\n " + eof,
+       "t.tpl(2,1) : Unexpected end of file in code segment\n"},
       {"embedded expression ends only at the embedded delimiter", "/*$n*/", "2: 0:n 25: 25: " + eof,
        "t.tpl(1,5) : Syntax Error - unknown token: *\nt.tpl(1,6) : Syntax Error - unknown token: /\n"},
       {"escape delimiter", "set escape \"\\\\\" /*cost \\$5*/", "2:cost $5 " + eof, ""},

@@ -11,6 +11,7 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
@@ -23,6 +24,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -589,6 +591,8 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
   writeFile(work_ / "empty.kiv", "");
   writeFile(work_ / "notes.kiv", "Shopping list\nmilk\n");
   writeFile(work_ / "future.kiv", "KIV999 GA 1.1\nSE 5: 1 1 .\n");
+  // Opening a FIFO to read would wait for a writer without end.
+  ASSERT_EQ(::mkfifo((work_ / "fifo.kiv").c_str(), 0600), 0);
   // The mapping with its lines ended in carriage returns alone, and under
   // a header with more after it.
   const std::string mapping = readFile(work_ / "m.kiv");
@@ -611,6 +615,7 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
       {"empty.kiv", cannotRead("empty.kiv", msg(320))},
       {"notes.kiv", cannotRead("notes.kiv", msg(321))},
       {"future.kiv", cannotRead("future.kiv", msg(322, "KIV999 GA 1.1"))},
+      {"fifo.kiv", cannotRead("fifo.kiv", msg(319, msg(601)))},
       {"cut.kiv",
        msg(542, "cut.kiv", (msg(408) + " " + msg(332, IString(cutLine)) + " " + msg(333, "cut.kiv")).c_str())},
       {"doubled.kiv",
@@ -857,7 +862,8 @@ TEST_F(ZoracmdTest, ABrokenTemplateIsNamedAndTheMappingFileIsNotBlamed) {
        }},
       {"call of a helper that is nowhere", "ardb.cpp", "cpprdb(class) { noSuchHelper(&class) }\n",
        [](const fs::path& set) {
-         return msg(903, "Alpha", ((set / "ardb.cpp").string() + " (1,29) Unresolved snippet reference: noSuchHelper").c_str());
+         // Met first where the default methods' statements are made.
+         return msg(905, "Alpha", ((set / "ardb.cpp").string() + " (1,29) Unresolved snippet reference: noSuchHelper").c_str());
        }},
       {"renamed entry", "acpp.hpp", "renamed" + hpp,
        [](const fs::path& set) { return msg(904, "cpphpp", "Alpha.hpp", "Alpha", set.c_str()); }},
@@ -884,6 +890,23 @@ TEST_F(ZoracmdTest, ABrokenTemplateIsNamedAndTheMappingFileIsNotBlamed) {
     EXPECT_EQ(r.out, c.message(set) + "\n");
     EXPECT_EQ(r.out.find("m.kiv"), std::string::npos);
     EXPECT_EQ(r.err, "");
+  }
+
+  // Reading the mapping makes the statements of each class with a query
+  // from the templates: a failure met there names that class and says it
+  // was its SQL, though another class was asked for.
+  {
+    saveMapping("q.kiv", {"Alpha", "Beta"}, true, ".", [](ClassInfo* cls) {
+      if (cls->getName() == "Beta")
+        cls->addPDQ(new PreDefinedQuery("byName", new SqlStatementInfo("byName", cls->getFixedPdqPart(), "NAME = ?"),
+                                        cls));
+    });
+    const fs::path set = work_ / "templates-query";
+    fs::copy(fixture, set);
+    writeFile(set / "ardb.cpp", "cpprdb(class) { noSuchHelper(&class) }\n");
+    Outcome r = run({"/Q", "/MAlpha", "q.kiv"}, "", "", {"KIVSNIP=" + set.string()});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, msg(905, "Beta", ((set / "ardb.cpp").string() + " (1,29) Unresolved snippet reference: noSuchHelper").c_str()) + "\n");
   }
 
   // A byte-order mark, which some editors write at a file's start, is no
