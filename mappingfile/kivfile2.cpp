@@ -44,7 +44,7 @@ enum : unsigned long { tagFiller = 0x0000, tagSchemaText = 0x0003, tagClassData 
                        tagEndConstraint = 0x020C, longForm = 0x8000 };
 
 // A line of the schema-mapping text that could not be read; %1 its number.
-constexpr unsigned long msgDamagedSchemaLine = 587;
+constexpr unsigned long msgDamagedSchemaLine = 585;
 
 // Texts were read into 256-byte buffers, with room for a terminating zero.
 constexpr unsigned long textLimit = 255;

@@ -16,7 +16,7 @@
 // Reads the named version 1 or 2 file and returns its mapping as version-3
 // text. Failures are IExceptions with the text of message 313 or 315 and
 // error id 313, 315 or 316 (the temporary file of the embedded text), or
-// with message 587 naming the line of the embedded text that could not be
+// with message 585 naming the line of the embedded text that could not be
 // read.
 std::string convertKivFile2(const IString& fileName);
 

@@ -35,7 +35,7 @@ namespace {
 
 // A record that marks a method of another name as a default method; %1
 // the method, %2 the class.
-constexpr unsigned long msgNoSuchDefaultMethod = 588;
+constexpr unsigned long msgNoSuchDefaultMethod = 586;
 
 // Version-1 records of classes, attributes and methods lack the display
 // name; every later field sits one position earlier.

@@ -135,7 +135,7 @@ public:
   StoredProcedureInfo* asSP(DbInfo* db) const;
   // The method readers add the method to the class themselves and return
   // it; a record that marks a method as a default one when no kind has its
-  // name is refused (message 588).
+  // name is refused (message 586).
   PreDefinedQuery* asPDQ(ClassInfo* cls) const;
   UserDefinedMethod* asUDM(ClassInfo* cls) const;
   // A call of a procedure of the database, on the persistent object or on

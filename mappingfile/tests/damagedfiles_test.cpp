@@ -200,9 +200,9 @@ TEST_F(DamagedFiles, SeedsWithADamagedLineAreRefusedNamingTheLine) {
     IString refusal;
   };
   const Case cases[] = {
-      {"corpus2/damaged-key1.kiv", messages->loadString(587, "12")},
+      {"corpus2/damaged-key1.kiv", messages->loadString(585, "12")},
       {"corpus/damaged-default.kiv",
-       messages->loadString(588, "purge", "Ord") + " " + messages->loadString(332, "29")},
+       messages->loadString(586, "purge", "Ord") + " " + messages->loadString(332, "29")},
   };
   codaModel* model = codaModel::instance();
   for (const Case& c : cases) {

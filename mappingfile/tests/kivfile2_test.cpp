@@ -352,7 +352,7 @@ TEST_F(Kiv2Test, SchemaTextLineThatCannotBeTakenIsRefusedNamingIt) {
       EXPECT_EQ(refusal, "");
     else
       EXPECT_EQ(std::make_pair(refusal, id),
-                std::make_pair(KivMessages::instance()->loadString(587, IString(c.line)).str(), 587ul));
+                std::make_pair(KivMessages::instance()->loadString(585, IString(c.line)).str(), 585ul));
   }
   EXPECT_TRUE(tempDirEmpty());
 }

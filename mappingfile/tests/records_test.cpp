@@ -260,7 +260,7 @@ TEST_F(RecordTest, MethodRecordsCheckTheirCountsAndTheirProcedure) {
     Streamer(std::string_view("2 noSuchKind noSuchKind 1 1 1 0: 0 0 0:")).asUDM(cls);
     ADD_FAILURE() << "no refusal";
   } catch (const IException& e) {
-    EXPECT_EQ(e.text(), KivMessages::instance()->loadString(588, "noSuchKind", "Ord").str());
+    EXPECT_EQ(e.text(), KivMessages::instance()->loadString(586, "noSuchKind", "Ord").str());
   }
   EXPECT_EQ(cls->getUDM("noSuchKind"), nullptr);
   EXPECT_EQ(cls->getPredefinedUDMList().numberOfElements(), 0u);
