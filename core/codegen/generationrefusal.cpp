@@ -91,9 +91,14 @@ IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool package
   if (language == langCpp)
     for (const attrInfo* attribute : cls->getAttributes()) {
       // A host variable's buffer holds the size, a sign, a point and a
-      // terminator; the runtime takes sizes as a 32-bit length.
+      // terminator; the runtime takes sizes as a 32-bit length. Drivers
+      // describe a column without a bound (PostgreSQL's bytea and text) by
+      // the interface's "no total" size, -4, which the runtime reads as a
+      // value of unknown length; only an embedded-SQL buffer needs a bound.
       const long size = attribute->getColumn()->getLengthOrPrecision();
-      if (size < 0 || size > std::numeric_limits<std::int32_t>::max() - 3)
+      constexpr long kNoTotal = -4;
+      const bool unbounded = size == kNoTotal && cls->getGenDataAPI() != apiESQL;
+      if ((size < 0 && !unbounded) || size > std::numeric_limits<std::int32_t>::max() - 3)
         return message(kColumnSize, cls->getName(), attribute->getName(), IString(size));
     }
   if (language == langJava && packageFolders) {

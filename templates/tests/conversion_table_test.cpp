@@ -301,10 +301,6 @@ using Reports = std::map<std::string, std::string>;
 // Checks that fail on faults still open, by name (see checkName); each
 // must still fail in some run. Grouped by fault.
 const std::set<std::string> kKnownFailures = {
-    // A fresh date starts as today, and a text of today read into it is
-    // taken for no date: the DATE column's today fails to read.
-    "C++ sqlite DATE IDate date('now')",
-    "C++ pg DATE IDate current_date",
     // A time stamp with time zone past the year 9999 read by a text goes
     // back as the driver's stand-in, which the server refuses naming no
     // column.

@@ -335,7 +335,10 @@ TEST_F(GeneratedNames, GenerationRefusesAColumnSizeNoBufferHolds) {
   kiv::testing::ScopedEnv language("KIVLANG", "CPP");
   std::filesystem::current_path(dir_);
   for (genDataAPI api : {apiESQL, apiODBC})
-    for (long size : {-2L, 9223372036854775807L, 2147483645L}) {
+    for (long size : {-2L, -4L, 9223372036854775807L, 2147483645L}) {
+      // The driver's "no total" size of an unbounded column stands for ODBC
+      // classes, which read such values at any length.
+      if (size == -4 && api == apiODBC) continue;
       SCOPED_TRACE(size);
       clearModel();
       auto* t = new tableInfo(QualName(dbODBC, "orders", "", "T"), "", false);

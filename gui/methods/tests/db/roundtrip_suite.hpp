@@ -152,9 +152,9 @@ protected:
     auto* udm = static_cast<UdmNotebookControl*>(method->notebook());
     MethodEditorsOnDatabase::validate(udm->statementPage()->statementView(),
                                       "UPDATE orders SET status = ? WHERE order_id = ?");
-    typeAndCommit(udm->statementPage()->nameField()->entryField(), "setStatus");
+    typeAndCommit(udm->statementPage()->nameField()->entryField(), "markStatus");
     ok(method);
-    ASSERT_NE(cls->getUDM("setStatus"), nullptr);
+    ASSERT_NE(cls->getUDM("markStatus"), nullptr);
 
     auto* procedure = new StoredProcedureInfo("mark_shipped");
     procedure->addParameter(
@@ -182,12 +182,12 @@ protected:
     EXPECT_EQ(cls->getPDQ("byStatus")->getParameters().size(), 2u);
 
     QPointer<UdmNotebook> method =
-        UdmNotebook::open(IWindow::desktopWindow(), cls, "Orders", "Method", cls->getUDM("setStatus"));
+        UdmNotebook::open(IWindow::desktopWindow(), cls, "Orders", "Method", cls->getUDM("markStatus"));
     auto* udm = static_cast<UdmNotebookControl*>(method->notebook());
     MethodEditorsOnDatabase::validate(udm->statementPage()->statementView(),
                                       "UPDATE orders SET status = ? WHERE customer_id = ? AND order_id > ?");
     ok(method);
-    EXPECT_EQ(cls->getUDM("setStatus")->getParameters().size(), 3u);
+    EXPECT_EQ(cls->getUDM("markStatus")->getParameters().size(), 3u);
 
     QPointer<SpmNotebook> call =
         SpmNotebook::open(IWindow::desktopWindow(), cls, "Orders", "Call", cls->getMgrSP("markShipped"));

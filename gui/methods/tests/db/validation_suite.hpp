@@ -238,10 +238,10 @@ TEST_P(MethodEditorsOnDatabase, ParametersModifiedAfterANewStatementReachTheMeth
   QPointer<UdmNotebook> adder = UdmNotebook::open(IWindow::desktopWindow(), cls_, "Orders", "Method", nullptr);
   auto* added = static_cast<UdmNotebookControl*>(adder->notebook());
   validate(added->statementPage()->statementView(), "update orders set status = ? where order_id = ?");
-  added->statementPage()->nameField()->setProperty("setStatus");
+  added->statementPage()->nameField()->setProperty("markStatus");
   adder->buttonBar()->applyClose();
   kivtest::processEvents();
-  UserDefinedMethod* method = cls_->getUDM("setStatus");
+  UserDefinedMethod* method = cls_->getUDM("markStatus");
   ASSERT_NE(method, nullptr);
 
   // The statement changes, and the first of the parameters it brings is
