@@ -53,16 +53,27 @@ IDAAttribute::IDAAttribute(IDAAttribute&& other) noexcept
       value_(other.value_),
       owner_(other.owner_),
       modified_(other.modified_),
-      numberWriter_(other.numberWriter_) {
+      numberWriter_(other.numberWriter_),
+      held_(std::move(other.held_)) {
   enableNotification(other.isEnabledForNotification());
 }
 
 IDAAttribute::~IDAAttribute() = default;
 
+std::shared_ptr<const IDADataPointer> IDAAttribute::heldValue() const {
+  if (held_ == nullptr) held_ = std::make_shared<IDADataPointer>(value_);
+  return held_;
+}
+
+void IDAAttribute::holdValue(const IDADataPointer& value) {
+  value_ = value;
+  if (held_ != nullptr) *held_ = value_;
+}
+
 IDAAttribute& IDAAttribute::operator=(const IDAAttribute& other) {
   if (this != &other) {
     description_ = other.description_;
-    value_ = other.value_;
+    holdValue(other.value_);
     numberWriter_ = other.numberWriter_;
     setModified(other.modified_);
   }
@@ -72,6 +83,9 @@ IDAAttribute& IDAAttribute::operator=(const IDAAttribute& other) {
 IDAAttribute& IDAAttribute::operator=(IDAAttribute&& other) noexcept {
   description_ = other.description_;
   value_ = other.value_;
+  // The bindings of the attribute that moves here follow it; those of the
+  // one it replaces keep the value it held.
+  if (this != &other) held_ = std::move(other.held_);
   owner_ = other.owner_;
   modified_ = other.modified_;
   numberWriter_ = other.numberWriter_;
@@ -695,7 +709,7 @@ IBoolean IDAAttribute::replaceValue(short cType, Unchanged unchanged, Make make)
   // and is not NULL; a getter that fails there fails the whole operation
   // before anything changes.
   if (value_->sqlcType().asStorage() == cType && !isNull() && unchanged()) return false;
-  value_ = make();
+  holdValue(make());
   setModified(true);
   return true;
 }
@@ -839,7 +853,7 @@ IBoolean IDAAttribute::installParsed(const IDADataPointer& fresh, const char* te
   // Parse into the fresh value before it replaces the current one, so a
   // text that does not read leaves the attribute untouched.
   fresh->setFromString(IString(text));
-  value_ = fresh;
+  holdValue(fresh);
   setModified(true);
   return true;
 }

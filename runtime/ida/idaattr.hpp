@@ -5,7 +5,9 @@
 // never copies its value. Changes made to the value in place (setFromString,
 // setNull, setLength, a fetch into the bound buffer) reach every copy; the
 // setAs operations detach, giving the attribute that is set a new value and
-// leaving the others with the old one.
+// leaving the others with the old one. A statement that bound the
+// attribute follows it there through heldValue(), so what executes is the
+// value the attribute holds then.
 //
 // An attribute keeps a modified flag. Setting it tells the owning data
 // object (which then counts as modified too), clearing it asks the data
@@ -18,6 +20,8 @@
 #include "ida/idadescr.hpp"
 #include "ida/idavalue.hpp"
 #include "trellis/inotifier.hpp"
+
+#include <memory>
 
 class IDADataObject;
 class IDASQLStatement;
@@ -212,6 +216,14 @@ public:
                      IDABase::SQLType sqlType) const;
   void bindColumn(IDASQLStatement* statement, unsigned int number);
 
+  // The counted cell that holds whichever value this attribute holds: a
+  // setAs or an assignment puts the new value in it. A statement keeps it
+  // from binding to execution, when it binds the value found there again if
+  // it is no longer the one bound. Each attribute has a cell of its own
+  // (copies start their own, a move takes it along); a binding keeps the
+  // last value should the attribute go first.
+  std::shared_ptr<const IDADataPointer> heldValue() const;
+
 protected:
   IDADescriptionPointer description_;
   IDADataPointer value_;
@@ -220,6 +232,11 @@ protected:
   NumberWriter numberWriter_ = NumberWriter::sqliteCharacter;
 
 private:
+  // Made on the first heldValue(); null until a statement asks for it.
+  mutable std::shared_ptr<IDADataPointer> held_;
+
+  // Every change of the value goes through here, keeping the cell in step.
+  void holdValue(const IDADataPointer& value);
   // Replaces the value unless it has the C type, is not NULL and passes the
   // unchanged test; then marks the attribute modified.
   template <class Unchanged, class Make>

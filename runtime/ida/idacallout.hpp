@@ -27,6 +27,9 @@ struct IDAStatement::Output {
   IDABase::ParameterType parameterType;
   std::optional<IDABase::SQLType> sqlType;
   std::shared_ptr<OutputText> text;
+  // The cell of the attribute bound (IDAAttribute::heldValue): where it no
+  // longer holds `attribute`'s value, the attribute took another since.
+  std::shared_ptr<const IDADataPointer> held;
 };
 
 namespace ida::callout {

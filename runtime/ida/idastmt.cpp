@@ -104,6 +104,7 @@ void IDAStatement::execute() {
   setExecuted(false);
   if (!prepared_)
     raise(IDA_MSG_NOT_PREPARED);
+  bindHeldValues();
   // psqlODBC prepares a statement on the server with its parameters'
   // types left open, so the server picks among a routine's overloads as
   // for untyped text: an INTEGER argument runs ov(text), not ov(integer).
@@ -212,23 +213,46 @@ IString IDAStatement::cursorName() const {
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number) const {
   requirePrepared();
-  if (!bindOutputText(attribute, number, attribute.parameterType(), std::nullopt))
-    attribute.bindParameter(sql_.get(), number);
+  bindArgument(attribute, attribute.heldValue(), number, attribute.parameterType(), std::nullopt);
 }
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
   requirePrepared();
-  if (!bindOutputText(attribute, number, parameterType, std::nullopt))
-    attribute.bindParameter(sql_.get(), number, parameterType);
+  bindArgument(attribute, attribute.heldValue(), number, parameterType, std::nullopt);
 }
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
                                  IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
   requirePrepared();
-  if (!bindOutputText(attribute, number, parameterType, sqlType))
-    attribute.bindParameter(sql_.get(), number, parameterType, sqlType);
+  bindArgument(attribute, attribute.heldValue(), number, parameterType, sqlType);
+}
+
+void IDAStatement::bindArgument(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+                                unsigned int number, IDABase::ParameterType parameterType,
+                                std::optional<IDABase::SQLType> sqlType) const {
+  if (bindOutputText(attribute, held, number, parameterType, sqlType))
+    return;
+  if (sqlType)
+    attribute.bindParameter(sql_.get(), number, parameterType, *sqlType);
+  else if (parameterType.asStorage() == attribute.parameterType().asStorage())
+    // The description's own type, which binds a result column as an input.
+    attribute.bindParameter(sql_.get(), number);
+  else
+    attribute.bindParameter(sql_.get(), number, parameterType);
+}
+
+void IDAStatement::bindHeldValues() const {
+  std::vector<Output> changed;
+  for (const Output& argument : arguments_)
+    if (argument.held != nullptr && argument.held->get() != argument.attribute.value().get())
+      changed.push_back(argument);
+  for (const Output& argument : changed) {
+    // The value now held, under the description it was bound with.
+    const IDAAttribute now(argument.attribute.description(), *argument.held);
+    bindArgument(now, argument.held, argument.number, argument.parameterType, argument.sqlType);
+  }
 }
 
 namespace {
@@ -263,13 +287,14 @@ std::string inputText(const IDADataValue& value) {
 
 }  // namespace
 
-bool IDAStatement::bindOutputText(const IDAAttribute& attribute, unsigned int number,
+bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+                                  unsigned int number,
                                   IDABase::ParameterType parameterType,
                                   std::optional<IDABase::SQLType> sqlType) const {
   // A parameter bound again is whatever it was bound as last.
   std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
   std::erase_if(arguments_, [number](const Output& argument) { return argument.number == number; });
-  arguments_.push_back(Output{attribute, number, parameterType, sqlType, nullptr});
+  arguments_.push_back(Output{attribute, number, parameterType, sqlType, nullptr, held});
   switch (parameterType.asStorage()) {
     case IDABase::KIV_PARAM_OUTPUT:
     case IDABase::KIV_PARAM_INPUT_OUTPUT:
@@ -285,7 +310,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, unsigned int nu
   if (!isReadAsText(value) || connection == nullptr || !connection->isPostgreSQL()) {
     // Before binding: the room may move the buffer the driver writes to.
     value.makeRoomForOutput();
-    outputs_.push_back(Output{attribute, number, parameterType, sqlType, nullptr});
+    outputs_.push_back(Output{attribute, number, parameterType, sqlType, nullptr, held});
     return false;
   }
   auto text = std::make_shared<OutputText>();
@@ -295,7 +320,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, unsigned int nu
     input.copy(text->text, length);
     text->length = static_cast<SQLLEN>(length);
   }
-  outputs_.push_back(Output{attribute, number, parameterType, sqlType, text});
+  outputs_.push_back(Output{attribute, number, parameterType, sqlType, text, held});
   const IDABase::SQLType type = sqlType ? *sqlType : attribute.sqlType();
   const short code = type.asStorage();
   const bool decimal = code == IDABase::KIV_NUMERIC || code == IDABase::KIV_DECIMAL;

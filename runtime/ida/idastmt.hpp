@@ -30,6 +30,7 @@
 #include <vector>
 
 class IDAAttribute;
+class IDADataPointer;
 class IDADataObject;
 class IDASQLStatement;
 class IDatastoreBaseCLI;
@@ -157,8 +158,18 @@ private:
   // number, decimal, date or time-stamp output is bound here, as text
   // (true); any other gets room in its value for what comes back and is
   // left to the caller to bind (false), as is an input.
-  bool bindOutputText(const IDAAttribute& attribute, unsigned int number, IDABase::ParameterType parameterType,
+  bool bindOutputText(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+                      unsigned int number, IDABase::ParameterType parameterType,
                       std::optional<IDABase::SQLType> sqlType) const;
+  // Binds the attribute's value as the parameter, remembering the cell
+  // through which the attribute bound holds its value.
+  void bindArgument(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+                    unsigned int number, IDABase::ParameterType parameterType,
+                    std::optional<IDABase::SQLType> sqlType) const;
+  // Before execution: binds again, as it was bound, each parameter whose
+  // attribute took another value after binding (a setAs gives it a new
+  // buffer), so the value the attribute holds now is what executes.
+  void bindHeldValues() const;
   // The text of an output bound as text, read as the output value's kind
   // through the checks of column reads: nothing for NULL, else the text
   // the value takes; 1315 naming the output where the kind cannot hold it.

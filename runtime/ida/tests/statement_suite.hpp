@@ -97,6 +97,34 @@ TEST_P(StatementDatabase, BoundParametersSelectTheRowFetchedInto) {
   EXPECT_FALSE(query.fetchInto(row.get()));
 }
 
+// A setAs after binding gives the attribute a new value; what executes is
+// the value the attribute holds then, also once a NULL text takes a number.
+TEST_P(StatementDatabase, ValuesSetAfterBindingAreWhatExecutes) {
+  IDAStatement setup(store_.get(), nullptr);
+  setup.executeDirect("CREATE TABLE st_later (n INTEGER, t VARCHAR(10))");
+  IDAStatement insert(store_.get(), "INSERT INTO st_later VALUES (?, ?)");
+  insert.prepare();
+  IDAAttribute number("n", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 11, IDABase::KIV_PARAM_INPUT);
+  number.setAsLong(0);
+  IDAAttribute text("t", IDABase::KIV_VARCHAR, 10, 0, IDABase::KIV_NULLABLE, 10, IDABase::KIV_PARAM_INPUT);
+  insert.bindParameter(number, 1);
+  insert.bindParameter(text, 2);
+  for (long n : {1L, 2L}) {
+    number.setAsLong(n);
+    text.setAsString(IString("v") + IString(n));
+    insert.execute();
+  }
+  IDAQueryStatement rows(store_.get(), "SELECT n, t FROM st_later ORDER BY n");
+  rows.prepare();
+  rows.execute();
+  std::unique_ptr<IDADataObject> row(rows.newResultObject());
+  std::string seen;
+  while (rows.fetchInto(row.get()))
+    seen += row->attributeAt(1).asString().str() + "=" + row->attributeAt(2).asString().str() + ";";
+  EXPECT_EQ(seen, "1=v1;2=v2;");
+  setup.executeDirect("DROP TABLE st_later");
+}
+
 TEST_P(StatementDatabase, StateChangesNotifyInOrder) {
   IDAQueryStatement query(store_.get(), "SELECT name FROM customers");
   query.prepare();

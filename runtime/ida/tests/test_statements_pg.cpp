@@ -396,6 +396,30 @@ TEST_P(StatementDatabase, InputsTheServerRefusesAreNamed) {
     }
 }
 
+// A call input bound while NULL and set afterwards goes as the value it
+// holds at execution, on the function, procedure and block roads.
+TEST_P(StatementDatabase, CallInputsSetAfterBindingGoAsSet) {
+  store_->executeSQL("CREATE FUNCTION pg_temp.st_twice(IN k BIGINT, OUT n BIGINT) LANGUAGE sql AS $$ SELECT 2 * k $$");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_twicep(IN k BIGINT, OUT n BIGINT) LANGUAGE sql AS $$ SELECT 2 * k $$");
+  store_->executeSQL("CREATE PROCEDURE pg_temp.st_dayp(IN k BIGINT, OUT d DATE) LANGUAGE sql"
+                     " AS $$ SELECT DATE '2024-01-01' + k::integer $$");
+  for (const char* text : {"{ call pg_temp.st_twice(?, ?) }", "CALL pg_temp.st_twicep(?, ?)", "CALL pg_temp.st_dayp(?, ?)"}) {
+    IDAAttribute k = callAttribute("k", IDABase::KIV_BIGINT, IDABase::KIV_PARAM_INPUT);
+    IDAAttribute out = callAttribute("out", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
+    IDAStatement call(store_.get(), text);
+    call.prepare();
+    call.bindParameter(k, 1);
+    call.bindParameter(out, 2, IDABase::KIV_PARAM_OUTPUT);
+    std::string seen;
+    for (long n : {3L, 5L}) {
+      k.setAsLong(n);
+      call.execute();
+      seen += out.asString().str() + ";";
+    }
+    EXPECT_EQ(seen, std::string(text).find("dayp") != std::string::npos ? "2024-01-04;2024-01-06;" : "6;10;") << text;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pg, StatementDatabase,
     ::testing::Values(Source{"Odbc", IDABase::KIV_ODBC, SampleDatabase::Pg}),
