@@ -2,6 +2,7 @@
 // templates, and writing the output files of a resolved class.
 #include "core/codegen/codegenerator.hpp"
 
+#include "core/codegen/generationrefusal.hpp"
 #include "core/codegen/outputescapes.hpp"
 #include "core/codegen/outputrecord.hpp"
 
@@ -379,7 +380,7 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
   };
 
   // Nothing is made of a class whose mapping no output may come from.
-  if (!refusal_.isEmpty()) throwLocated(IException(refusal_, 0));
+  if (!refusal_.isEmpty()) throwLocated(generationRefusal::Refused(refusal_, 0));
   for (const OutputFile& file : outputFiles_)
     if (!isSafeRelativePath(file.fileName))
       throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_UNSAFE_FILE_NAME) + " " +

@@ -19,6 +19,8 @@
 
 namespace generationRefusal {
 
+Refused::~Refused() = default;
+
 namespace {
 
 bool isControl(char c) {

@@ -11,11 +11,22 @@
 #define CORE_CODEGEN_GENERATIONREFUSAL_HPP
 
 #include "core/model/kivtypes.hpp"
+#include "trellis/iexception.hpp"
 #include "trellis/istring.hpp"
 
 class ClassInfo;
 
 namespace generationRefusal {
+
+// Thrown when a class is not generated for one of the reasons below; its
+// text names the class and why. A run over several classes goes on with
+// the next class, as the refusal is the class's own and nothing of it was
+// written.
+class Refused : public IException {
+public:
+  using IException::IException;
+  ~Refused() override;  // out of line: one type identity for every module that catches it
+};
 
 // "Class %1 was not generated, as its file name "%2" is empty or holds a
 // control character ..."

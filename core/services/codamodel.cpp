@@ -263,9 +263,10 @@ void codaModel::generateAll(const IString& directory, bool background) {
   ModelOnThreadAction::run(new GenerateAllOnThreadAction(this, true), background);
 }
 
-void codaModel::generateAll(const IString& directory, const std::function<void(ClassInfo*)>& announce) {
+void codaModel::generateAll(const IString& directory, const std::function<void(ClassInfo*)>& announce,
+                            const std::function<void(const IString&)>& refused) {
   if (!directory.isEmpty()) codaEnv::setCWD(directory);
-  ModelOnThreadAction::run(new GenerateAllOnThreadAction(this, true, announce), false);
+  ModelOnThreadAction::run(new GenerateAllOnThreadAction(this, true, announce, refused), false);
 }
 
 void codaModel::kivSave(const IString& file, bool background) {

@@ -140,8 +140,10 @@ public:
   virtual void generate(const IString& className, const IString& directory, bool background);
   virtual void generateAll(const IString& directory, bool background);
   // generateAll in the foreground for a console: announce is told of each
-  // class as its turn comes, before anything of the class is reported.
-  void generateAll(const IString& directory, const std::function<void(ClassInfo*)>& announce);
+  // class as its turn comes, before anything of the class is reported, and
+  // refused of each class that was refused, with the text that says why.
+  void generateAll(const IString& directory, const std::function<void(ClassInfo*)>& announce,
+                   const std::function<void(const IString&)>& refused);
   void kivSave(const IString& file, bool background);
   void kivExport(const IString& file, bool background);
   // In the foreground the load result code; in the background true at once,

@@ -3,6 +3,7 @@
 
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/generationpipeline.hpp"
+#include "core/codegen/generationrefusal.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
@@ -108,8 +109,12 @@ void GenerateOnThreadAction::executeCompleteException() {
 // --- GenerateAllOnThreadAction
 
 GenerateAllOnThreadAction::GenerateAllOnThreadAction(codaModel* model, bool clearGenerated,
-                                                     std::function<void(ClassInfo*)> announce)
-    : ModelOnThreadAction(model), clearGenerated_(clearGenerated), announce_(std::move(announce)) {}
+                                                     std::function<void(ClassInfo*)> announce,
+                                                     std::function<void(const IString&)> refused)
+    : ModelOnThreadAction(model),
+      clearGenerated_(clearGenerated),
+      announce_(std::move(announce)),
+      refused_(std::move(refused)) {}
 
 GenerateAllOnThreadAction::~GenerateAllOnThreadAction() = default;
 
@@ -131,11 +136,25 @@ void GenerateAllOnThreadAction::execute() {
         cls->setGenerated(true);
         m->notifyObservers(codaModel::codeGeneratedId);
       });
+  // A refused class has nothing written and leaves the pipeline as it was:
+  // the other classes are still generated.
+  IString refusals;
   for (const auto& entry : GlobClass::instance()->getClsDict()) {
     entry.second->setPackagePath(m->getPackagePath());
-    pipeline.generate(entry.second, codeGenerator::noPartFiles);
+    try {
+      pipeline.generate(entry.second, codeGenerator::noPartFiles);
+    } catch (const generationRefusal::Refused& refusal) {
+      if (refused_)
+        refused_(refusal.text());
+      else
+      {
+        if (!refusals.isEmpty()) refusals += "\n";
+        refusals += refusal.text();
+      }
+    }
   }
   pipeline.finish();
+  if (!refusals.isEmpty()) throw generationRefusal::Refused(refusals, 0);
 }
 
 void GenerateAllOnThreadAction::executeComplete() {

@@ -61,9 +61,12 @@ private:
 class GenerateAllOnThreadAction : public ModelOnThreadAction {
 public:
   // announce, when set, is told of each class as its turn comes, before
-  // anything of the class is reported.
-  GenerateAllOnThreadAction(codaModel* model, bool clearGenerated,
-                            std::function<void(ClassInfo*)> announce = {});
+  // anything of the class is reported. A class that is refused
+  // (generationRefusal::Refused) does not stop the run: refused, when set,
+  // is told of it at its turn; otherwise the run ends throwing Refused with
+  // every refused class's text, one a line, once the others are written.
+  GenerateAllOnThreadAction(codaModel* model, bool clearGenerated, std::function<void(ClassInfo*)> announce = {},
+                            std::function<void(const IString&)> refused = {});
   ~GenerateAllOnThreadAction() override;
   void execute() override;
   void executeComplete() override;
@@ -74,6 +77,7 @@ private:
   IString savedDirectory_;
   bool clearGenerated_;
   std::function<void(ClassInfo*)> announce_;
+  std::function<void(const IString&)> refused_;
 };
 
 class ValidateOnThreadAction : public ModelOnThreadAction {

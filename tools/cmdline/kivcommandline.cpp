@@ -1,6 +1,7 @@
 // kivcommandline.cpp - loading and generating for zoracmd.
 #include "tools/cmdline/kivcommandline.hpp"
 
+#include "core/codegen/generationrefusal.hpp"
 #include "core/codegen/outputrecord.hpp"
 #include "core/model/attributemethods.hpp"
 #include "core/model/classinfo.hpp"
@@ -83,7 +84,8 @@ void KIVCommandLine::generateAll() {
     if (!parser_.confirmOverWrite()) {
       // Nothing to ask between classes: one run writes a class's files
       // while it makes the next class's.
-      codaModel::instance()->generateAll(IString(), [this](ClassInfo* cls) { announce(cls); });
+      codaModel::instance()->generateAll(
+          IString(), [this](ClassInfo* cls) { announce(cls); }, [this](const IString& text) { sayRefused(text); });
     } else {
       for (auto cursor = classes.begin(); cursor != classes.end(); ++cursor)
         if (!generate(cursor->second)) break;
@@ -150,6 +152,19 @@ IBoolean KIVCommandLine::generate(ClassInfo* cls) {
   }
 
   if (answer == 'q' || answer == 'Q') return false;
-  if (answer == 'y' || answer == 'Y') model->generate(cls, false);
+  if (answer == 'y' || answer == 'Y') {
+    try {
+      model->generate(cls, false);
+    } catch (const generationRefusal::Refused& refusal) {
+      sayRefused(refusal.text());
+    }
+  }
   return true;
+}
+
+void KIVCommandLine::sayRefused(const IString& text) {
+  // Said also when quiet, as any failure is; the run goes on with the next
+  // class and ends failed.
+  std::cout << text << std::endl;
+  refusedAny_ = true;
 }

@@ -25,8 +25,13 @@ public:
   // reported and passed over.
   void generate(const ISequence<IString>& classNames);
   // One class, after asking when its outputs exist. False when the answer
-  // was to quit: the caller generates nothing more.
+  // was to quit: the caller generates nothing more. A class refused for its
+  // mapping (generationRefusal::Refused) is named with why, and the run
+  // goes on.
   IBoolean generate(ClassInfo* cls);
+  // Whether generation refused a class: the run has then failed, though
+  // it generated the other classes.
+  bool refusedAny() const { return refusedAny_; }
 
 private:
   // Names the folder the files go to when the mapping's stored generation
@@ -42,8 +47,11 @@ private:
   void sayWhatGenerationKept() const;
   // Tells the user which class is generated now, unless quiet.
   void announce(const ClassInfo* cls) const;
+  // Tells the user why a class was not generated and marks the run failed.
+  void sayRefused(const IString& text);
 
   const CommandLineParser& parser_;
+  bool refusedAny_ = false;
 };
 
 #endif

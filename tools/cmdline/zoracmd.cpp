@@ -4,8 +4,9 @@
 // included, so one redirection captures a whole run. The exit status is 0
 // after a normal run (also when named classes were missing or skipped, or
 // some classes were left out for their language) and -1, that is 255,
-// after any failure, usage errors included, and after a run whose mapping
-// holds classes of the other language only.
+// after any failure, usage errors included, after a run whose mapping
+// holds classes of the other language only, and after a run that refused a
+// class for its mapping (the other classes are generated all the same).
 #include "core/model/kivmessages.hpp"
 #include "tools/cmdline/commandlineparser.hpp"
 #include "tools/cmdline/kivcommandline.hpp"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
       commandLine.generate(parser.getMappings());
     else
       commandLine.generateAll();
-    return 0;
+    return commandLine.refusedAny() ? -1 : 0;
   } catch (const IException& e) {
     return fail(e.text());
   } catch (const std::exception& e) {

@@ -395,6 +395,30 @@ TEST_F(ZoracmdTest, AMethodLeftOutOfTheGeneratedCodeIsNamed) {
   }
 }
 
+// A class that generation refuses for its mapping is named with why; the
+// classes after it are generated all the same, and the run ends failed.
+// Each way through: asking before replacing, the pipeline of /F, and /M.
+TEST_F(ZoracmdTest, ARefusedClassIsNamedAndTheOthersAreGenerated) {
+  const IString fileName("Be\x01ta");
+  saveMapping("m.kiv", kABG, true, ".", [&](ClassInfo* cls) {
+    if (cls->getName() == "Beta") cls->setFilename(fileName);
+  });
+  const std::string refusal = msg(590, "Beta", shownInMessage(fileName)) + "\n";
+  for (const Strings& args : {Strings{"m.kiv"}, Strings{"/F", "m.kiv"},
+                              Strings{"/Q", "/F", "/MAlpha", "/MBeta", "/MGamma", "m.kiv"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    for (const std::string& name : kABG) fs::remove(work_ / (name + ".hpp"));
+    Outcome r = run(args);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(occurrences(r.out, refusal), 1u) << r.out;
+    EXPECT_EQ(generated(kABG), (Strings{"Alpha", "Gamma"}));
+  }
+  // In order: the refusal follows Beta's progress line, before Gamma's.
+  Outcome r = run({"/F", "m.kiv"});
+  EXPECT_NE(r.out.find("  " + msg(513, "Beta") + "\n" + refusal + "  " + msg(513, "Gamma")), std::string::npos)
+      << r.out;
+}
+
 TEST_F(ZoracmdTest, ExistingOutputsAreReplacedOnlyAfterAYes) {
   saveMapping("m.kiv", kABG);
   struct Case {
