@@ -77,12 +77,17 @@ inline std::string sourceFile(const std::string& relative) {
 // Compiles sources (shell words, "*.cpp" among them) in folder into the
 // program `output` against the staged runtime headers and libraries, with
 // every warning as an error so that generated code stays warning-free, and
-// with flags (defines) on top. Check programs find check_program.hpp.
+// with flags (defines) on top. Check programs find check_program.hpp. A
+// precompiled header named by KIV_CXX_PCH (standard headers that the
+// runtime's headers bring in anyway) is included first, which spares each
+// source parsing them.
 inline kiv::testing::CommandResult compileCpp(const std::filesystem::path& folder, const std::string& sources,
                                               const std::string& output = "check", const std::string& flags = "") {
   const std::string stage = env("KIV_STAGE_DIR");
+  const std::string pch = env("KIV_CXX_PCH");
   return kiv::testing::runCommand("cd '" + folder.string() + "' && '" + env("KIV_CXX") +
-                                  "' -std=c++20 -Wall -Wextra -Werror " + flags + " -I. -I'" + stage +
+                                  "' -std=c++20 -Wall -Wextra -Werror " + (pch.empty() ? "" : "-include '" + pch + "' ") +
+                                  flags + " -I. -I'" + stage +
                                   "/include/kiv' -I" + sourceFile("templates/tests/cpp") + " -o " + output + " " +
                                   sources + " '" + stage + "/lib/zoracl10.so' '" + stage +
                                   "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
