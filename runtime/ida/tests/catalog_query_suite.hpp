@@ -535,8 +535,9 @@ TEST_P(CatalogDatabase, PositionedChangesUseTheCursorTheQueryOpened) {
             query.deleteFetched();
           ADD_FAILURE() << "no exception";
         } catch (const IDAException& e) {
-          if (isPg())
+          if (isPg()) {
             EXPECT_EQ(e.errorId(), 1277u);
+          }
         }
       }
       EXPECT_TRUE(query.isFetched());

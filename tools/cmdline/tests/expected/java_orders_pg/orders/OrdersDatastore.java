@@ -1360,7 +1360,13 @@ public class OrdersDatastore implements AutoCloseable {
           throw new NumberFormatException("not as Java writes it: " + text);
         }
       } else {
-        whole = exactNumber(value).longValueExact();
+        java.math.BigDecimal number = exactNumber(value);
+        whole = number.longValueExact();
+        // Zeros after the point that a numeric column keeps ('5.00') go
+        // back as the whole number alone.
+        if (!writtenAs(rs, index, number, java.math.BigDecimal.valueOf(whole))) {
+          throw new NumberFormatException("digits after the point: " + number.toPlainString());
+        }
       }
     } catch (NumberFormatException | ArithmeticException e) {
       throw unreadable(rs, index, type, "22003", e);
@@ -1415,7 +1421,8 @@ public class OrdersDatastore implements AutoCloseable {
     } else {
       try {
         java.math.BigDecimal number = exactNumber(value);
-        if (number.compareTo(java.math.BigDecimal.ONE) == 0 || number.signum() == 0) {
+        if ((number.compareTo(java.math.BigDecimal.ONE) == 0 || number.signum() == 0)
+            && writtenAs(rs, index, number, java.math.BigDecimal.valueOf(number.signum()))) {
           return number.signum() != 0;
         }
       } catch (NumberFormatException e) {
@@ -1430,9 +1437,10 @@ public class OrdersDatastore implements AutoCloseable {
   // 2147483648 as 2^31, but not 12345678.91 (12345679) or 9007199254740993
   // (9007199254740992). A double column's NaN and infinities read as
   // themselves.
-  // Whether the digits a float or a double writes back are the number read:
-  // a PostgreSQL numeric column of no declared scale keeps the digits it is
+  // Whether the digits a number writes back are the number read: a
+  // PostgreSQL numeric column of no declared scale keeps the digits it is
   // given (-7.0 stays -7.0), so there they must have its scale as well.
+  // Floating-point, whole and truth values all keep to it.
   private static boolean writtenAs(ResultSet rs, int index, java.math.BigDecimal number,
       java.math.BigDecimal written) throws SQLException {
     if (written.compareTo(number) != 0) {
