@@ -301,15 +301,6 @@ using Reports = std::map<std::string, std::string>;
 // Checks that fail on faults still open, by name (see checkName); each
 // must still fail in some run. Grouped by fault.
 const std::set<std::string> kKnownFailures = {
-    // A time stamp with time zone past the year 9999 read by a text goes
-    // back as the driver's stand-in, which the server refuses naming no
-    // column.
-    "C++ pg TIMESTAMPTZ IString '272677-02-13 23:20:13.074051+00'",
-    "C++ pg TIMESTAMPTZ IString key '272677-02-13 23:20:13.074051+00' update",
-    "C++ pg TIMESTAMPTZ IString key '272677-02-13 23:20:13.074051+00' delete",
-    "C++ pg TIMESTAMPTZ char* '272677-02-13 23:20:13.074051+00'",
-    "C++ pg TIMESTAMPTZ char* key '272677-02-13 23:20:13.074051+00' update",
-    "C++ pg TIMESTAMPTZ char* key '272677-02-13 23:20:13.074051+00' delete",
     // SQLite's driver describes a DECIMAL(9,2) column as text and hands a
     // REAL kept there over as 15 digits, which stand for another double
     // than the one kept: a packed decimal refuses it, though its 31 digits
