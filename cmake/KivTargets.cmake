@@ -28,6 +28,28 @@ if(KIV_SANITIZE)
        WORLD_READ WORLD_EXECUTE)
 endif()
 
+# The Java compiler and launcher that tests run on generated classes, as
+# KIV_TEST_JAVAC and KIV_TEST_JAVA in the caller's scope (after
+# find_package(Java)). Each run there is short: a compile of a few dozen
+# classes, a program that reads a few rows. With its defaults the JVM spends
+# several times the CPU of that work in optimising compiler threads that
+# never pay off and in a collector thread per core, so the tests get
+# wrappers that start it with its quick compiler only, one collector and no
+# shared performance file.
+function(kiv_test_java_tools)
+  set(options -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -XX:-UsePerfData)
+  list(TRANSFORM options PREPEND "-J" OUTPUT_VARIABLE javac_options)
+  string(JOIN " " options ${options})
+  string(JOIN " " javac_options ${javac_options})
+  set(folder ${CMAKE_BINARY_DIR}/test-java)
+  file(WRITE ${folder}/java "#!/bin/sh\nexec '${Java_JAVA_EXECUTABLE}' ${options} \"$@\"\n")
+  file(WRITE ${folder}/javac "#!/bin/sh\nexec '${Java_JAVAC_EXECUTABLE}' ${javac_options} \"$@\"\n")
+  file(CHMOD ${folder}/java ${folder}/javac PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(KIV_TEST_JAVA ${folder}/java PARENT_SCOPE)
+  set(KIV_TEST_JAVAC ${folder}/javac PARENT_SCOPE)
+endfunction()
+
 function(kiv_add_library name)
   cmake_parse_arguments(ARG "HIDDEN" "" "SOURCES;LINKS;PRIVATE_LINKS;INCLUDES" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
