@@ -109,11 +109,12 @@ protected:
     if (!std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
   }
 
-  // Makes the table afresh: its definition, then its rows, in the database.
+  // Makes the table afresh: its definition, then its rows, in the database,
+  // in one run of the shell, which stops at the first statement that fails.
   void makeTable(const std::string& name, const std::string& columns, const std::vector<std::string>& rows) {
-    query("DROP TABLE IF EXISTS " + name);
-    query("CREATE TABLE " + name + " (" + columns + ")");
-    for (const std::string& row : rows) query("INSERT INTO " + name + " VALUES (" + row + ")");
+    std::string sql = "DROP TABLE IF EXISTS " + name + ";\nCREATE TABLE " + name + " (" + columns + ");\n";
+    for (const std::string& row : rows) sql += "INSERT INTO " + name + " VALUES (" + row + ");\n";
+    query(sql);
   }
 
   // Maps the database's one table for the language KIVLANG names.
