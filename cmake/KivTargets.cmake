@@ -133,6 +133,10 @@ function(kiv_add_gtest name)
     list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testing/lsan.supp"
                     "UBSAN_OPTIONS=print_stacktrace=1")
   endif()
+  # A value-parameterised test is named by its suite's name generator or its
+  # index, never by the printed value: printed values hold blanks and "#",
+  # and CTest's file of test costs, one "name runs seconds" line a test, then
+  # reads such a name's value as its cost and schedules by it.
   # gtest_discover_tests writes each property value into a generated script;
   # list separators must be escaped or every item after the first becomes a
   # property name of its own. The value passes through three layers of
@@ -142,7 +146,7 @@ function(kiv_add_gtest name)
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}"
     PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # One gtest program per sample database from the same sources, for tests
