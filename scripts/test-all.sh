@@ -12,10 +12,13 @@
 #   KIV_SANITIZE_LABELS  the labels the sanitizer tree runs, as a CTest
 #                     label expression (default: unit; "." runs every
 #                     label, which takes about four times as long)
-#   KIV_TIME_BUDGET   minutes the whole run may take (default: 30, the CI
-#                     limit); the sanitizer tree, which costs about as much
-#                     as the first, is left out when the first part has
-#                     already used more than 40% of it
+#   KIV_TIME_BUDGET   minutes the whole run is meant to take (default: 30);
+#                     the last line says when it took longer
+#   KIV_TIME_LIMIT    minutes after which CI stops the run (default: 90); the
+#                     sanitizer tree, which takes about as long as the first
+#                     part, is left out, with a line that says so, only when
+#                     the first part has already used half of them, as the
+#                     run would then likely be stopped with nothing reported
 #   KIV_JOBS          parallel build and test jobs (default: all cores)
 set -euo pipefail
 
@@ -66,19 +69,22 @@ run_tests() {
 run_tests --test-dir "$build" --output-on-failure -j "$jobs"
 
 used=$((SECONDS - started))
-budget=$((${KIV_TIME_BUDGET:-30} * 60))
+limit=$((${KIV_TIME_LIMIT:-90} * 60))
 if [ "${KIV_SANITIZE_RUN:-1}" = 0 ]; then
   echo "== sanitizer tree left out (KIV_SANITIZE_RUN=0)"
-elif [ $((used * 10)) -gt $((budget * 4)) ]; then
-  echo "== sanitizer tree left out: the first part took ${used}s of a ${budget}s budget"
+elif [ $((used * 2)) -gt "$limit" ]; then
+  echo "== sanitizer tree left out: the first part took ${used}s, more than half of the ${limit}s limit"
 else
   labels=${KIV_SANITIZE_LABELS:-unit}
   echo "== tests labelled '$labels' under AddressSanitizer and UndefinedBehaviorSanitizer (first part: ${used}s)"
   asan="$build-asan"
-  configure_and_build "$asan" -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON
+  # The benchmarks are never run there.
+  configure_and_build "$asan" -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF
   run_tests --test-dir "$asan" --output-on-failure -j "$jobs" -L "$labels"
 fi
 
-took="in $((SECONDS - started))s"
-if [ "$status" -eq 0 ]; then echo "== all tests passed $took"; else echo "== tests FAILED $took"; fi
+took=$((SECONDS - started))
+budget=$((${KIV_TIME_BUDGET:-30} * 60))
+if [ "$took" -gt "$budget" ]; then echo "== the run took ${took}s, more than its ${budget}s budget"; fi
+if [ "$status" -eq 0 ]; then echo "== all tests passed in ${took}s"; else echo "== tests FAILED in ${took}s"; fi
 exit "$status"
