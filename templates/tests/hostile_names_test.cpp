@@ -35,6 +35,7 @@
 #include "core/services/codamodel.hpp"
 #include "core/services/kivcreateclass.hpp"
 #include "kiv/testing/command.h"
+#include "kiv/testing/command_session.h"
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
 #include "kiv/testing/scoped_env.h"
@@ -681,8 +682,14 @@ protected:
   std::map<std::string, std::vector<std::vector<std::string>>> expected_;
 };
 
-// A Java program over the generated classes: "HostileCheck TABLE STEP
-// [USER PASSWORD]" runs one step on the table of that index.
+// The line with which HostileCheck ends the answer to each request.
+constexpr const char* kJavaStepEnd = "-- step done";
+
+// A Java program over the generated classes: "HostileCheck [USER
+// PASSWORD]" reads requests "TABLE STEP" a line, runs each step on the
+// table of that index and ends its answer with kJavaStepEnd; a step that
+// fails ends the program. One JVM serves a test's steps, as its start
+// costs several times what a step does.
 std::string javaCheck(const std::vector<Mapped>& mapped) {
   std::string text =
       "public class HostileCheck {\n"
@@ -690,9 +697,17 @@ std::string javaCheck(const std::vector<Mapped>& mapped) {
       "    if (!ok) { System.out.println(\"FAILED: \" + what); System.exit(1); }\n"
       "  }\n"
       "  public static void main(String[] args) throws Exception {\n"
-      "    String user = args.length > 2 ? args[2] : null, password = args.length > 3 ? args[3] : null;\n"
-      "    String step = args[1];\n"
-      "    switch (Integer.parseInt(args[0])) {\n";
+      "    String user = args.length > 0 ? args[0] : null, password = args.length > 1 ? args[1] : null;\n"
+      "    java.io.BufferedReader requests = new java.io.BufferedReader(new java.io.InputStreamReader(System.in));\n"
+      "    for (String request; (request = requests.readLine()) != null;) {\n"
+      "      String[] words = request.split(\" \");\n"
+      "      run(Integer.parseInt(words[0]), words[1], user, password);\n"
+      "      System.out.println(\"" + std::string(kJavaStepEnd) + "\");\n"
+      "      System.out.flush();\n"
+      "    }\n"
+      "  }\n"
+      "  static void run(int table, String step, String user, String password) throws Exception {\n"
+      "    switch (table) {\n";
   for (std::size_t i = 0; i < mapped.size(); ++i) {
     const Mapped& m = mapped[i];
     const std::string c = "hostile." + m.className;
@@ -791,12 +806,12 @@ void HostileNames::javaRoundTrip(bool run) {
   ASSERT_EQ(compiled.status, 0) << compiled.output;
   if (!run) return;
 
+  kiv::testing::CommandSession check("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") +
+                                         "' -Dfile.encoding=UTF-8 -cp 'classes:" + jar + "' HostileCheck" + credentials,
+                                     kJavaStepEnd);
   runSteps(
       mapped,
-      [&](std::size_t table, const std::string& step) {
-        return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -Dfile.encoding=UTF-8 -cp 'classes:" +
-                          jar + "' HostileCheck " + std::to_string(table) + " " + step + credentials);
-      },
+      [&](std::size_t table, const std::string& step) { return check.ask(std::to_string(table) + " " + step); },
       true);
 }
 

@@ -1,6 +1,7 @@
 // Tests of the test-support library: the ODBC world selects its own
-// configuration and leaves no trace, and the PostgreSQL requirement fails
-// rather than skips on CI when the server is missing.
+// configuration and leaves no trace, the PostgreSQL requirement fails
+// rather than skips on CI when the server is missing, and a command session
+// answers request after request.
 #include <arpa/inet.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kiv/testing/command_session.h"
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
 #include "kiv/testing/scoped_env.h"
@@ -145,6 +147,26 @@ TEST(PgServer, CiIsSetByAnyValueButFalseOrEmpty) {
     ScopedEnv ci("CI", value);
     EXPECT_EQ(inCi(), expected) << value.value_or("(unset)");
   }
+}
+
+// A session answers each request up to its end line, however the answer
+// arrives; a program that ends instead answers with its status and all it
+// wrote, and the next request starts it again.
+TEST(CommandSession, AnswersEachRequestAndStartsAnEndedProgramAgain) {
+  CommandSession echo(
+      "while read -r word; do if [ \"$word\" = stop ]; then echo last; exit 3; fi; "
+      "printf 'got %s\\n' \"$word\"; echo oops >&2; echo --; done",
+      "--");
+  CommandResult first = echo.ask("a");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.output, "got a\noops\n");
+  EXPECT_EQ(echo.ask("b").output, "got b\noops\n");
+  CommandResult stopped = echo.ask("stop");
+  EXPECT_EQ(stopped.status, 3);
+  EXPECT_EQ(stopped.output, "last\n");
+  CommandResult again = echo.ask("c");
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.output, "got c\noops\n");
 }
 
 }  // namespace
