@@ -170,6 +170,11 @@ private:
   // attribute took another value after binding (a setAs gives it a new
   // buffer), so the value the attribute holds now is what executes.
   void bindHeldValues() const;
+  // Describes the return value of the prepared call (its first marker).
+  void describeReturnValue();
+  // Where the call was prepared without its description: prepares it
+  // again, described before anything is bound, and binds what was bound.
+  void describeCallUnbound();
   // The text of an output bound as text, read as the output value's kind
   // through the checks of column reads: nothing for NULL, else the text
   // the value takes; 1315 naming the output where the kind cannot hold it.
@@ -239,6 +244,9 @@ private:
   std::optional<long> queriedRows_;
   // Whether the statement ran with outputs since it was prepared.
   IBoolean outputsRan_ = false;
+  // Whether a call with a return value was prepared without describing
+  // it (PostgreSQL, where it runs as its routine's query).
+  IBoolean undescribedCall_ = false;
 };
 
 class KIV_RUNTIME_API IDAQueryStatement : public IDAStatement {
