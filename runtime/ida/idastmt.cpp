@@ -545,6 +545,7 @@ IDAQueryStatement::~IDAQueryStatement() = default;
 
 void IDAQueryStatement::prepare(const char* text) {
   serverTexts_.clear();
+  textsOfAnyColumn_ = 0;
   IDAStatement::prepare(text);
   preparedText_ = statement();
   prepareExactTexts();
@@ -562,6 +563,7 @@ void IDAQueryStatement::executePreparedDirectly() {
 
 void IDAQueryStatement::executeDirect(const char* text) {
   serverTexts_.clear();
+  textsOfAnyColumn_ = 0;
   IDAStatement::executeDirect(text);
 }
 
@@ -640,6 +642,8 @@ void IDAQueryStatement::prepareExactTexts() {
 }
 
 unsigned int IDAQueryStatement::serverColumns() const {
+  if (textsOfAnyColumn_ != 0)
+    return textsOfAnyColumn_;
   unsigned int count = 0;
   for (const ServerText& server : serverTexts_) count += server.instantText != 0 ? 2 : 1;
   return count;

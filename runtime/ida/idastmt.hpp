@@ -22,6 +22,7 @@
 #include "trellis/istring.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -418,6 +419,17 @@ private:
   bool hasStorageClass(unsigned int column) const;
   // The result columns the rewritten query reads after the query's own.
   unsigned int serverColumns() const;
+  // Where the query ran with the server's texts of every column
+  // (executeWithServerTexts), the columns it reads after its own.
+  unsigned int textsOfAnyColumn_ = 0;
+  // Runs the PostgreSQL query, whose columns are named `names`, directly,
+  // with the server's texts of every column (postgresServerTextsOfAny) and
+  // the parameters `bind` binds, without describing it first: one exchange
+  // with the server. Its columns are described from the result, and read
+  // then as a prepared query's are, with the texts their types take. False,
+  // with nothing run, for a query that cannot stand as a subquery.
+  bool executeWithServerTexts(const std::string& query, const std::vector<std::string>& names,
+                              const std::function<void(IDASQLStatement&)>& bind);
   // The text last prepared (the rewritten one where there is one).
   IString preparedText_;
   // Executes the prepared text directly, so that the driver sends each
