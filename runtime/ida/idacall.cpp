@@ -66,6 +66,31 @@ std::mutex& sessionExchange(const IDASQLConnection* connection) {
   return locks[std::hash<const IDASQLConnection*>{}(connection) % std::size(locks)];
 }
 
+// The types (as format_type writes them) and names of the outputs of the
+// procedure named as the call writes it, in their order, read in one
+// exchange; nothing where the name stands for no one procedure (it has
+// overloads, or is no procedure's) or the procedure has no output. An
+// output without a name is named as the server names its column.
+std::vector<std::pair<std::string, std::string>> procedureOutputs(IDatastoreBaseCLI* datastore, const std::string& name) {
+  const std::string query =
+      "SELECT format_type(a.t, -1), COALESCE(NULLIF(a.name, ''), 'column' || row_number() OVER (ORDER BY a.n))"
+      " FROM pg_proc p, unnest(p.proallargtypes, p.proargmodes, p.proargnames) WITH ORDINALITY AS a(t, m, name, n)"
+      " WHERE p.oid = to_regproc(" +
+      ida::proctext::quotedText(name) + ") AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n";
+  std::vector<std::pair<std::string, std::string>> found;
+  try {
+    IDAQueryStatement outputs(datastore, query.c_str());
+    outputs.executeDirect();
+    std::unique_ptr<IDADataObject> row(outputs.newResultObject());
+    while (outputs.fetchInto(row.get()))
+      found.emplace_back(row->attributeAt(1).asString().str(), row->attributeAt(2).asString().str());
+  } catch (const IException&) {
+    // A name the server cannot read as one: the call is described instead.
+    found.clear();
+  }
+  return found;
+}
+
 }  // namespace
 
 bool IDAStatement::runProcedureBlock(const std::string& name,
@@ -169,23 +194,28 @@ std::vector<std::string> IDAStatement::firstColumnTexts(const std::string& query
   return found;
 }
 
+void IDAQueryStatement::executeUndescribed(const std::string& text, const std::function<void(IDASQLStatement&)>& bind,
+                                           unsigned int textColumns) {
+  setStatement(text.c_str());
+  allocateStatement();
+  bind(*sqlStatement());
+  std::optional<IDAException> cut;
+  sqlStatement()->execute(cut, text.c_str());
+  if (cut)
+    throwLocated(*cut);
+  // Described now from the result: the query's own columns, the texts
+  // after them not counted.
+  textsOfAnyColumn_ = textColumns;
+  setPrepared(true);
+  setExecuted(true);
+}
+
 bool IDAQueryStatement::executeWithServerTexts(const std::string& query, const std::vector<std::string>& names,
                                                const std::function<void(IDASQLStatement&)>& bind) {
   const std::optional<std::string> text = ida::exact::postgresServerTextsOfAny(query, names);
   if (!text)
     return false;
-  setStatement(text->c_str());
-  allocateStatement();
-  bind(*sqlStatement());
-  setExecuted(false);
-  std::optional<IDAException> cut;
-  sqlStatement()->execute(cut, text->c_str());
-  if (cut)
-    throwLocated(*cut);
-  // Described now from the result: the query's own columns, the texts
-  // after them not counted.
-  textsOfAnyColumn_ = static_cast<unsigned int>(names.size()) * ida::exact::textsOfAnyColumn;
-  setPrepared(true);
+  executeUndescribed(*text, bind, static_cast<unsigned int>(names.size()) * ida::exact::textsOfAnyColumn);
   for (unsigned int column = 1; column <= names.size(); ++column) {
     const short type = describedColumn(column)->sqlType().asStorage();
     const IString typeName = colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME);
@@ -199,7 +229,6 @@ bool IDAQueryStatement::executeWithServerTexts(const std::string& query, const s
       serverTexts_.push_back({column, texts + 3, ServerText::money});
     }
   }
-  setExecuted(true);
   return true;
 }
 
@@ -227,6 +256,28 @@ bool IDAStatement::runCallAsQuery() {
   for (unsigned int number : query->inputs)
     if (bound(number) == arguments_.end()) return false;
 
+  // The inputs, an input-output one with the value it holds, bound as an
+  // input is for a column of the parameter's SQL type.
+  auto bindInputs = [&](IDASQLStatement& on) {
+    unsigned int next = 0;
+    for (unsigned int number : query->inputs) {
+      const Output& argument = *bound(number);
+      const IDAAttribute input(argument.attribute);
+      if (argument.sqlType)
+        input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
+      else if (input.parameterType().asStorage() == IDABase::KIV_PARAM_INPUT)
+        input.bindParameter(&on, ++next);
+      else
+        input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT);
+    }
+  };
+  // A procedure with a date, time-stamp or money output runs in a block
+  // that keeps the server's text of its outputs (idaproctext.hpp): the
+  // types of its variables, and the outputs' names, by column.
+  std::vector<std::string> blockTypes;
+  std::vector<std::string> names;
+  // Whether the procedure's outputs are known without describing its call.
+  bool outputsKnown = false;
   std::unique_ptr<IDAQueryStatement> statement;
   // Whether the statement ran: the function's query, or the read-back of
   // a procedure's block.
@@ -248,21 +299,6 @@ bool IDAStatement::runCallAsQuery() {
       columns += (at > 1 ? ", " : "") + columnNames.back();
     }
     columns += ")";
-    // The inputs, an input-output one with the value it holds, bound as an
-    // input is for a column of the parameter's SQL type.
-    auto bindInputs = [&](IDASQLStatement& on) {
-      unsigned int next = 0;
-      for (unsigned int number : query->inputs) {
-        const Output& argument = *bound(number);
-        const IDAAttribute input(argument.attribute);
-        if (argument.sqlType)
-          input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
-        else if (input.parameterType().asStorage() == IDABase::KIV_PARAM_INPUT)
-          input.bindParameter(&on, ++next);
-        else
-          input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT);
-      }
-    };
     statement = std::make_unique<IDAQueryStatement>(datastore_, (query->text + columns).c_str());
     try {
       if (!statement->executeWithServerTexts(query->text + columns, columnNames, bindInputs)) return false;
@@ -271,6 +307,30 @@ bool IDAStatement::runCallAsQuery() {
       throw;
     }
     ran = true;
+  } else if (const std::vector<std::pair<std::string, std::string>> declared =
+                 procedureOutputs(datastore_, query->name);
+             !declared.empty()) {
+    // A procedure its name stands for alone, its outputs' types and names
+    // read from the catalog in one exchange: the call runs directly, or,
+    // with an output the driver would change, in the block.
+    if (declared.size() != outputs_.size()) return false;
+    if (std::any_of(declared.begin(), declared.end(),
+                    [](const auto& output) { return ida::proctext::changedByDriver(output.first); })) {
+      for (const auto& [type, name] : declared) {
+        blockTypes.push_back(type);
+        names.push_back(name);
+      }
+    } else {
+      statement = std::make_unique<IDAQueryStatement>(datastore_, query->text.c_str());
+      try {
+        statement->executeUndescribed(query->text, bindInputs);
+      } catch (const IDAException& refused) {
+        if (refused.errorState().view().substr(0, 2) == "42") return false;
+        throw;
+      }
+      ran = true;
+    }
+    outputsKnown = true;
   } else {
     // Described before anything is bound, a procedure's call is typed by
     // the server from the routine. One it cannot tell from its overloads
@@ -298,12 +358,8 @@ bool IDAStatement::runCallAsQuery() {
       statement = std::make_unique<IDAQueryStatement>(datastore_, (typed + ")").c_str());
     }
   }
-  // A procedure with a date, time-stamp or money output runs in a block
-  // that keeps the server's text of its outputs (idaproctext.hpp): the
-  // types of its variables, and the outputs' names, by column.
-  std::vector<std::string> blockTypes;
-  std::vector<std::string> names;
-  if (query->procedure) try {
+  // Otherwise they are read from the call's description.
+  if (query->procedure && !outputsKnown) try {
     if (!statement->isPrepared()) statement->prepare();
     if (statement->numberOfColumns() != outputs_.size()) return false;
     {

@@ -430,6 +430,10 @@ private:
   // with nothing run, for a query that cannot stand as a subquery.
   bool executeWithServerTexts(const std::string& query, const std::vector<std::string>& names,
                               const std::function<void(IDASQLStatement&)>& bind);
+  // Runs the text directly with the parameters `bind` binds, and describes
+  // its columns from the result, but for the last `textColumns`.
+  void executeUndescribed(const std::string& text, const std::function<void(IDASQLStatement&)>& bind,
+                          unsigned int textColumns = 0);
   // The text last prepared (the rewritten one where there is one).
   IString preparedText_;
   // Executes the prepared text directly, so that the driver sends each
