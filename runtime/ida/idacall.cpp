@@ -3,11 +3,15 @@
 // (idacalltext.hpp), rewritten into the routine's query, or, for a
 // procedure whose outputs the driver would change, into a block that keeps
 // the server's text of them (idaproctext.hpp); its one row read as result
-// columns are, through the same checks, into the outputs.
+// columns are, through the same checks, into the outputs. A function's
+// query, and the read-back of a block, run undescribed in one exchange
+// each, with the server's texts of every column beside it
+// (IDAQueryStatement::executeWithServerTexts).
 #include "ida/idacallout.hpp"
 
 #include "ida/idacalltext.hpp"
 #include "ida/idadobj.hpp"
+#include "ida/idaexact.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idaproctext.hpp"
@@ -60,6 +64,31 @@ using ida::callout::outputTypeName;
 std::mutex& sessionExchange(const IDASQLConnection* connection) {
   static std::mutex locks[32];
   return locks[std::hash<const IDASQLConnection*>{}(connection) % std::size(locks)];
+}
+
+// The types (as format_type writes them) and names of the outputs of the
+// procedure named as the call writes it, in their order, read in one
+// exchange; nothing where the name stands for no one procedure (it has
+// overloads, or is no procedure's) or the procedure has no output. An
+// output without a name is named as the server names its column.
+std::vector<std::pair<std::string, std::string>> procedureOutputs(IDatastoreBaseCLI* datastore, const std::string& name) {
+  const std::string query =
+      "SELECT format_type(a.t, -1), COALESCE(NULLIF(a.name, ''), 'column' || row_number() OVER (ORDER BY a.n))"
+      " FROM pg_proc p, unnest(p.proallargtypes, p.proargmodes, p.proargnames) WITH ORDINALITY AS a(t, m, name, n)"
+      " WHERE p.oid = to_regproc(" +
+      ida::proctext::quotedText(name) + ") AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n";
+  std::vector<std::pair<std::string, std::string>> found;
+  try {
+    IDAQueryStatement outputs(datastore, query.c_str());
+    outputs.executeDirect();
+    std::unique_ptr<IDADataObject> row(outputs.newResultObject());
+    while (outputs.fetchInto(row.get()))
+      found.emplace_back(row->attributeAt(1).asString().str(), row->attributeAt(2).asString().str());
+  } catch (const IException&) {
+    // A name the server cannot read as one: the call is described instead.
+    found.clear();
+  }
+  return found;
 }
 
 }  // namespace
@@ -165,6 +194,44 @@ std::vector<std::string> IDAStatement::firstColumnTexts(const std::string& query
   return found;
 }
 
+void IDAQueryStatement::executeUndescribed(const std::string& text, const std::function<void(IDASQLStatement&)>& bind,
+                                           unsigned int textColumns) {
+  setStatement(text.c_str());
+  allocateStatement();
+  bind(*sqlStatement());
+  std::optional<IDAException> cut;
+  sqlStatement()->execute(cut, text.c_str());
+  if (cut)
+    throwLocated(*cut);
+  // Described now from the result: the query's own columns, the texts
+  // after them not counted.
+  textsOfAnyColumn_ = textColumns;
+  setPrepared(true);
+  setExecuted(true);
+}
+
+bool IDAQueryStatement::executeWithServerTexts(const std::string& query, const std::vector<std::string>& names,
+                                               const std::function<void(IDASQLStatement&)>& bind) {
+  const std::optional<std::string> text = ida::exact::postgresServerTextsOfAny(query, names);
+  if (!text)
+    return false;
+  executeUndescribed(*text, bind, static_cast<unsigned int>(names.size()) * ida::exact::textsOfAnyColumn);
+  for (unsigned int column = 1; column <= names.size(); ++column) {
+    const short type = describedColumn(column)->sqlType().asStorage();
+    const IString typeName = colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME);
+    const auto texts = static_cast<unsigned int>(names.size()) + (column - 1) * ida::exact::textsOfAnyColumn;
+    if (type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP) {
+      if (typeName == "timestamptz")
+        serverTexts_.push_back({column, texts + 2, ServerText::dateTime, texts + 1});
+      else
+        serverTexts_.push_back({column, texts + 1, ServerText::dateTime});
+    } else if (typeName == "money") {
+      serverTexts_.push_back({column, texts + 3, ServerText::money});
+    }
+  }
+  return true;
+}
+
 bool IDAStatement::runCallAsQuery() {
   IDASQLConnection* connection = sql_->connection();
   if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
@@ -189,49 +256,113 @@ bool IDAStatement::runCallAsQuery() {
   for (unsigned int number : query->inputs)
     if (bound(number) == arguments_.end()) return false;
 
-  // Described before anything is bound, the query is typed by the server
-  // from the routine. One it cannot tell from its overloads (ovn of a
-  // bigint and of a numeric, made after the call was mapped) fails so;
-  // it is described again with each input typed as the driver types the
-  // value it sends, which is how the call itself picks the overload, and
-  // where that fails too the call runs as before.
-  // A function's columns are named for the outputs they hold
-  // (kiv_output_1 ...), so that a value the fetch refuses is told by the
-  // column named; a procedure's are named by its parameters.
-  std::string columns;
-  if (!query->procedure) {
-    columns = " AS kiv_call(";
-    for (std::size_t at = 1; at <= outputs_.size(); ++at)
-      columns += (at > 1 ? ", kiv_output_" : "kiv_output_") + std::to_string(at);
-    columns += ")";
-  }
-  auto statement = std::make_unique<IDAQueryStatement>(datastore_, (query->text + columns).c_str());
-  try {
-    statement->prepare();
-  } catch (const IException&) {
-    std::string typed = std::string(query->procedure ? "CALL " : "SELECT * FROM ") + query->name + "(";
-    bool anyTyped = false;
-    for (std::size_t at = 0; at < query->arguments.size(); ++at) {
-      const auto& [written, marker] = query->arguments[at];
-      std::optional<std::string> type;
-      const auto argument = bound(marker);
-      if (marker != 0 && written == "?" && argument != arguments_.end())
-        type = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
-      typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + *type + ")" : written);
-      anyTyped = anyTyped || type.has_value();
+  // The inputs, an input-output one with the value it holds, bound as an
+  // input is for a column of the parameter's SQL type.
+  auto bindInputs = [&](IDASQLStatement& on) {
+    unsigned int next = 0;
+    for (unsigned int number : query->inputs) {
+      const Output& argument = *bound(number);
+      const IDAAttribute input(argument.attribute);
+      if (argument.sqlType)
+        input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
+      else if (input.parameterType().asStorage() == IDABase::KIV_PARAM_INPUT)
+        input.bindParameter(&on, ++next);
+      else
+        input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT);
     }
-    if (!anyTyped) return false;
-    statement = std::make_unique<IDAQueryStatement>(datastore_, (typed + ")" + columns).c_str());
-  }
+  };
   // A procedure with a date, time-stamp or money output runs in a block
   // that keeps the server's text of its outputs (idaproctext.hpp): the
   // types of its variables, and the outputs' names, by column.
   std::vector<std::string> blockTypes;
   std::vector<std::string> names;
-  try {
+  // Whether the procedure's outputs are known without describing its call.
+  bool outputsKnown = false;
+  std::unique_ptr<IDAQueryStatement> statement;
+  // Whether the statement ran: the function's query, or the read-back of
+  // a procedure's block.
+  bool ran = false;
+  if (!query->procedure) {
+    // A function's query runs at once, undescribed, in one exchange: the
+    // driver sends each input as its bound SQL type, which is how the call
+    // picks among the routine's overloads, and the outputs' columns come
+    // with the server's texts of each beside them, read as their types,
+    // known from the result, take them (idaexact.hpp). A query the server
+    // refuses before running it (no routine of those types, more outputs
+    // than it has columns: SQLSTATE class 42) takes the driver's road.
+    // The columns are named for the outputs they hold (kiv_output_1 ...),
+    // so that a value the fetch refuses is told by the column named.
+    std::vector<std::string> columnNames;
+    std::string columns = " AS kiv_call(";
+    for (std::size_t at = 1; at <= outputs_.size(); ++at) {
+      columnNames.push_back("kiv_output_" + std::to_string(at));
+      columns += (at > 1 ? ", " : "") + columnNames.back();
+    }
+    columns += ")";
+    statement = std::make_unique<IDAQueryStatement>(datastore_, (query->text + columns).c_str());
+    try {
+      if (!statement->executeWithServerTexts(query->text + columns, columnNames, bindInputs)) return false;
+    } catch (const IDAException& refused) {
+      if (refused.errorState().view().substr(0, 2) == "42") return false;
+      throw;
+    }
+    ran = true;
+  } else if (const std::vector<std::pair<std::string, std::string>> declared =
+                 procedureOutputs(datastore_, query->name);
+             !declared.empty()) {
+    // A procedure its name stands for alone, its outputs' types and names
+    // read from the catalog in one exchange: the call runs directly, or,
+    // with an output the driver would change, in the block.
+    if (declared.size() != outputs_.size()) return false;
+    if (std::any_of(declared.begin(), declared.end(),
+                    [](const auto& output) { return ida::proctext::changedByDriver(output.first); })) {
+      for (const auto& [type, name] : declared) {
+        blockTypes.push_back(type);
+        names.push_back(name);
+      }
+    } else {
+      statement = std::make_unique<IDAQueryStatement>(datastore_, query->text.c_str());
+      try {
+        statement->executeUndescribed(query->text, bindInputs);
+      } catch (const IDAException& refused) {
+        if (refused.errorState().view().substr(0, 2) == "42") return false;
+        throw;
+      }
+      ran = true;
+    }
+    outputsKnown = true;
+  } else {
+    // Described before anything is bound, a procedure's call is typed by
+    // the server from the routine. One it cannot tell from its overloads
+    // (ovn of a bigint and of a numeric, made after the call was mapped)
+    // fails so; it is described again with each input typed as the driver
+    // types the value it sends, which is how the call itself picks the
+    // overload, and where that fails too the call runs as before. Its
+    // columns are named by its parameters.
+    statement = std::make_unique<IDAQueryStatement>(datastore_, query->text.c_str());
+    try {
+      statement->prepare();
+    } catch (const IException&) {
+      std::string typed = "CALL " + query->name + "(";
+      bool anyTyped = false;
+      for (std::size_t at = 0; at < query->arguments.size(); ++at) {
+        const auto& [written, marker] = query->arguments[at];
+        std::optional<std::string> type;
+        const auto argument = bound(marker);
+        if (marker != 0 && written == "?" && argument != arguments_.end())
+          type = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
+        typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + *type + ")" : written);
+        anyTyped = anyTyped || type.has_value();
+      }
+      if (!anyTyped) return false;
+      statement = std::make_unique<IDAQueryStatement>(datastore_, (typed + ")").c_str());
+    }
+  }
+  // Otherwise they are read from the call's description.
+  if (query->procedure && !outputsKnown) try {
     if (!statement->isPrepared()) statement->prepare();
     if (statement->numberOfColumns() != outputs_.size()) return false;
-    if (query->procedure) {
+    {
       std::vector<std::string> described;
       bool needsServerText = false;
       for (unsigned int column = 1; column <= outputs_.size(); ++column) {
@@ -299,8 +430,10 @@ bool IDAStatement::runCallAsQuery() {
       return false;
     }
     if (byName) blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
-    statement = std::make_unique<IDAQueryStatement>(datastore_, ida::proctext::outputsQuery(names, blockTypes).c_str());
-    statement->prepare();
+    const std::string outputs = ida::proctext::outputsQuery(names, blockTypes);
+    statement = std::make_unique<IDAQueryStatement>(datastore_, outputs.c_str());
+    if (!statement->executeWithServerTexts(outputs, names, [](IDASQLStatement&) {})) return false;
+    ran = true;
   }
   // Each output's column is fetched as a column read by the output's type
   // is (the generated fetch of a result column).
@@ -333,16 +466,18 @@ bool IDAStatement::runCallAsQuery() {
   }
   // The inputs, an input-output one with the value it holds, bound as an
   // input is for a column of the parameter's SQL type.
-  unsigned int next = 0;
-  for (unsigned int number : blockTypes.empty() ? query->inputs : std::vector<unsigned int>()) {
-    const Output& argument = *bound(number);
-    const IDAAttribute input(argument.attribute);
-    if (argument.sqlType)
-      statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
-    else
-      statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT);
+  if (!ran) {
+    unsigned int next = 0;
+    for (unsigned int number : query->inputs) {
+      const Output& argument = *bound(number);
+      const IDAAttribute input(argument.attribute);
+      if (argument.sqlType)
+        statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
+      else
+        statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT);
+    }
+    statement->executePreparedDirectly();
   }
-  statement->executePreparedDirectly();
   if (clearOutputs) clearOutputs->emptied = true;
   std::unique_ptr<IDADataObject> row(statement->newResultObject());
   bool fetched = false;

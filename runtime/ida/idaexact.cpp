@@ -174,6 +174,28 @@ bool isCarriedDateTime(std::string_view serverText) {
   return !(serverText.size() > 3 && serverText.substr(serverText.size() - 3) == " BC");
 }
 
+std::optional<std::string> postgresServerTextsOfAny(std::string_view query, const std::vector<std::string>& names) {
+  const std::optional<std::string_view> inner = wrappable(query);
+  if (!inner || names.empty()) return std::nullopt;
+  std::string text = "SELECT ";
+  for (std::size_t at = 0; at < names.size(); ++at) text += (at > 0 ? ", " : "") + placed(at) + " AS " + quotedName(names[at]);
+  // The type is known only as the query runs: each expression of a type
+  // of its own goes through the column's text, which stands for the value
+  // (the session's DateStyle is ISO, its lc_monetary C), and is reached
+  // only where the column is of that type.
+  for (std::size_t at = 0; at < names.size(); ++at) {
+    const std::string column = placed(at);
+    const std::string asText = "CAST(" + column + " AS text)";
+    const std::string instant = "CAST(" + asText + " AS timestamptz)";
+    text += ", " + asText + ", CASE WHEN pg_typeof(" + column + ") = 'timestamptz'::regtype THEN CASE WHEN " + instant +
+            " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + instant +
+            " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + instant + " = CAST(CAST(" + instant +
+            " AS timestamp) AS timestamptz) THEN " + asText + " END END, CASE WHEN pg_typeof(" + column +
+            ") = 'money'::regtype THEN CAST(CAST(" + asText + " AS money) AS numeric) END";
+  }
+  return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(names.size()) + ")";
+}
+
 std::string quotedName(std::string_view name) {
   std::string text = "\"";
   for (char c : name) {

@@ -79,4 +79,14 @@ bool isCarriedDateTime(std::string_view serverText);
 // that any text stays.
 std::string quotedName(std::string_view name);
 
+// The PostgreSQL query, whose columns are named `names` in their order,
+// with the server's texts of every column after its own, whatever the
+// column's type, so that it runs once without being described first: for
+// each column, three more in turn, its text, for a time stamp with time
+// zone the text where its local time stands for the same instant (else
+// NULL, as postgresServerTexts), and for money its plain number (else
+// NULL). Nothing for a query that cannot stand as a subquery.
+inline constexpr unsigned int textsOfAnyColumn = 3;
+std::optional<std::string> postgresServerTextsOfAny(std::string_view query, const std::vector<std::string>& names);
+
 }  // namespace ida::exact

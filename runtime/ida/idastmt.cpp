@@ -66,27 +66,52 @@ void IDAStatement::prepare(const char* text) {
   // A driver that prepares on the server may type a call's parameters from
   // their bindings when it runs. psqlODBC then gives the function's first
   // argument the type of the return value's output binding (void), and the
-  // server finds no such function. Described now, before anything is
-  // bound, the call is typed by the server, which knows the return value
-  // for what it is. On PostgreSQL a call with outputs runs as a query of
-  // its own (runCallAsQuery) and one without runs directly (execute), each
-  // value sent as its bound type; psqlODBC still needs the description to
-  // send a binary argument. Described with its types left open, a call of a
-  // routine with overloads for two number types (ovn(bigint), ovn(numeric))
-  // is refused as not unique, which neither of those runs is.
+  // server finds no such function. Described before anything is bound, the
+  // call is typed by the server, which knows the return value for what it
+  // is. On PostgreSQL a call with outputs runs as a query of its own
+  // (runCallAsQuery), each value sent as its bound type, and needs no
+  // description: the exchange is left to the driver's road, which runs the
+  // call only where that query does not (describeCallUnbound).
   IDASQLConnection* connection = sql_->connection();
   const bool runsDirectly = ida::calltext::isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL();
+  undescribedCall_ = false;
   if (ida::calltext::callsForReturnValue(text_.view()) && describeParametersSupported()) {
-    IDABase::SQLType type(IDABase::KIV_CHAR);
-    unsigned long precision = 0;
-    short scale = 0;
-    IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
-    try {
-      describeParam(1, type, precision, scale, nullable);
-    } catch (const IException&) {
-      if (!runsDirectly) throw;
-    }
+    if (runsDirectly)
+      undescribedCall_ = true;
+    else
+      describeReturnValue();
   }
+}
+
+void IDAStatement::describeReturnValue() {
+  IDABase::SQLType type(IDABase::KIV_CHAR);
+  unsigned long precision = 0;
+  short scale = 0;
+  IDABase::Nullable nullable = IDABase::KIV_NULLABLE_UNKNOWN;
+  describeParam(1, type, precision, scale, nullable);
+}
+
+void IDAStatement::describeCallUnbound() {
+  if (!undescribedCall_)
+    return;
+  undescribedCall_ = false;
+  // The description must come before the bindings: the call is prepared
+  // again on a statement of its own, described, and bound as it was.
+  // psqlODBC needs the description to send a binary argument. Described
+  // with its types left open, a call of a routine with overloads for two
+  // number types (ovn(bigint), ovn(numeric)) is refused as not unique,
+  // which the call run directly, each value typed, is not.
+  const std::vector<Output> bound = arguments_;
+  outputs_.clear();
+  arguments_.clear();
+  sql_.reset(datastore_->newSQLStatement());
+  sql_->prepare(text_);
+  try {
+    describeReturnValue();
+  } catch (const IException&) {
+  }
+  for (const Output& argument : bound)
+    bindArgument(argument.attribute, argument.held, argument.number, argument.parameterType, argument.sqlType);
 }
 
 void IDAStatement::executeDirect(const char* text) {
@@ -119,6 +144,7 @@ void IDAStatement::execute() {
       setExecuted(true);
       return;
     }
+    describeCallUnbound();
     if (outputs_.empty()) {
       if (direct != nullptr)
         sql_->executeDirect(direct);
@@ -519,6 +545,7 @@ IDAQueryStatement::~IDAQueryStatement() = default;
 
 void IDAQueryStatement::prepare(const char* text) {
   serverTexts_.clear();
+  textsOfAnyColumn_ = 0;
   IDAStatement::prepare(text);
   preparedText_ = statement();
   prepareExactTexts();
@@ -536,6 +563,7 @@ void IDAQueryStatement::executePreparedDirectly() {
 
 void IDAQueryStatement::executeDirect(const char* text) {
   serverTexts_.clear();
+  textsOfAnyColumn_ = 0;
   IDAStatement::executeDirect(text);
 }
 
@@ -614,6 +642,8 @@ void IDAQueryStatement::prepareExactTexts() {
 }
 
 unsigned int IDAQueryStatement::serverColumns() const {
+  if (textsOfAnyColumn_ != 0)
+    return textsOfAnyColumn_;
   unsigned int count = 0;
   for (const ServerText& server : serverTexts_) count += server.instantText != 0 ? 2 : 1;
   return count;

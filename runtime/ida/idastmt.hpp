@@ -22,6 +22,7 @@
 #include "trellis/istring.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -170,6 +171,11 @@ private:
   // attribute took another value after binding (a setAs gives it a new
   // buffer), so the value the attribute holds now is what executes.
   void bindHeldValues() const;
+  // Describes the return value of the prepared call (its first marker).
+  void describeReturnValue();
+  // Where the call was prepared without its description: prepares it
+  // again, described before anything is bound, and binds what was bound.
+  void describeCallUnbound();
   // The text of an output bound as text, read as the output value's kind
   // through the checks of column reads: nothing for NULL, else the text
   // the value takes; 1315 naming the output where the kind cannot hold it.
@@ -239,6 +245,9 @@ private:
   std::optional<long> queriedRows_;
   // Whether the statement ran with outputs since it was prepared.
   IBoolean outputsRan_ = false;
+  // Whether a call with a return value was prepared without describing
+  // it (PostgreSQL, where it runs as its routine's query).
+  IBoolean undescribedCall_ = false;
 };
 
 class KIV_RUNTIME_API IDAQueryStatement : public IDAStatement {
@@ -410,6 +419,21 @@ private:
   bool hasStorageClass(unsigned int column) const;
   // The result columns the rewritten query reads after the query's own.
   unsigned int serverColumns() const;
+  // Where the query ran with the server's texts of every column
+  // (executeWithServerTexts), the columns it reads after its own.
+  unsigned int textsOfAnyColumn_ = 0;
+  // Runs the PostgreSQL query, whose columns are named `names`, directly,
+  // with the server's texts of every column (postgresServerTextsOfAny) and
+  // the parameters `bind` binds, without describing it first: one exchange
+  // with the server. Its columns are described from the result, and read
+  // then as a prepared query's are, with the texts their types take. False,
+  // with nothing run, for a query that cannot stand as a subquery.
+  bool executeWithServerTexts(const std::string& query, const std::vector<std::string>& names,
+                              const std::function<void(IDASQLStatement&)>& bind);
+  // Runs the text directly with the parameters `bind` binds, and describes
+  // its columns from the result, but for the last `textColumns`.
+  void executeUndescribed(const std::string& text, const std::function<void(IDASQLStatement&)>& bind,
+                          unsigned int textColumns = 0);
   // The text last prepared (the rewritten one where there is one).
   IString preparedText_;
   // Executes the prepared text directly, so that the driver sends each

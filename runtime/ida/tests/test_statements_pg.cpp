@@ -232,6 +232,37 @@ TEST_P(StatementDatabase, CallsOnTwoThreadsOfOneDatastoreKeepTheirOwnOutputs) {
   }
 }
 
+// Outputs without names come back as the server writes them, a date
+// before the common era, a time stamp with time zone and money among
+// them: a procedure's, whose outputs are read from the catalog by their
+// places, and a function's, whose query runs at once with the server's
+// texts of every column beside it.
+TEST_P(StatementDatabase, UnnamedOutputsComeBackAsTheServerWritesThem) {
+  const char* body = "LANGUAGE sql AS $$ SELECT DATE '0044-03-15 BC' + k, TIMESTAMPTZ '2020-01-01 10:00:00+02',"
+                     " CAST(12.34 + k AS MONEY) $$";
+  store_->executeSQL((std::string("CREATE PROCEDURE pg_temp.st_unnamed(IN k INTEGER, OUT DATE, OUT TIMESTAMPTZ,"
+                                  " OUT MONEY) ") + body).c_str());
+  store_->executeSQL((std::string("CREATE FUNCTION pg_temp.st_unnamed_f(IN k INTEGER, OUT DATE, OUT TIMESTAMPTZ,"
+                                  " OUT MONEY) ") + body).c_str());
+  for (const char* text : {"CALL pg_temp.st_unnamed(?, ?, ?, ?)", "{ call pg_temp.st_unnamed_f(?, ?, ?, ?) }"}) {
+    IDAAttribute k = callAttribute("k", IDABase::KIV_INTEGER, IDABase::KIV_PARAM_INPUT);
+    k.setAsLong(1);
+    IDAAttribute day = callAttribute("day", IDABase::KIV_DATE, IDABase::KIV_PARAM_OUTPUT);
+    IDAAttribute stamp = callAttribute("stamp", IDABase::KIV_TIMESTAMP, IDABase::KIV_PARAM_OUTPUT);
+    IDAAttribute money = callAttribute("money", IDABase::KIV_DECIMAL, IDABase::KIV_PARAM_OUTPUT);
+    IDAStatement call(store_.get(), text);
+    call.prepare();
+    call.bindParameter(k, 1);
+    call.bindParameter(day, 2, IDABase::KIV_PARAM_OUTPUT);
+    call.bindParameter(stamp, 3, IDABase::KIV_PARAM_OUTPUT);
+    call.bindParameter(money, 4, IDABase::KIV_PARAM_OUTPUT);
+    call.execute();
+    EXPECT_EQ(day.asString().str(), "0044-03-16 BC") << text;
+    EXPECT_EQ(stamp.asString().str(), "2020-01-01 08:00:00") << text;
+    EXPECT_EQ(money.asString().str(), "$13.34") << text;
+  }
+}
+
 // Bytes go in unchanged on every road, bound as any binary type: those
 // that look like the server's escapes, a backslash, NUL and 0xff. The
 // routine answers with their hex digits, and an input-output argument
