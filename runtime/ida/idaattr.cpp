@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -612,6 +613,26 @@ std::string stampText(const ITimeStamp& stamp) {
 // not parse throws; setFromString's answer only tells whether the value
 // changed, and the text of the fresh value itself (today, now, the epoch)
 // changes nothing and is still read.
+// The date a text of exactly "YYYY-MM-DD" names, where that is a day of the
+// calendar: the text is then the one the date is written as, and the
+// general read below would give the same date after parsing the text and
+// writing the date again. Nothing for any other text, which that read
+// decides on.
+std::optional<IDate> isoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  int fields[3] = {};
+  const std::size_t starts[3] = {0, 5, 8}, ends[3] = {4, 7, 10};
+  for (int at = 0; at < 3; ++at)
+    for (std::size_t i = starts[at]; i < ends[at]; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      fields[at] = fields[at] * 10 + (text[i] - '0');
+    }
+  const IDate date(fields[1], fields[2], fields[0]);
+  if (date.year() != fields[0] || date.monthOfYear() != fields[1] || date.dayOfMonth() != fields[2])
+    return std::nullopt;
+  return date;
+}
+
 template <class Read, class Text>
 auto canonicalRead(const IDAAttribute& attribute, const IDAStringValue& text, const char* type,
                    const IDADataPointer& fresh, Read read, Text written) -> decltype(read(*fresh)) {
@@ -627,9 +648,11 @@ auto canonicalRead(const IDAAttribute& attribute, const IDAStringValue& text, co
 // A time stamp reads as a date only where it has no time of day: the time
 // would be lost, and written back as midnight.
 IDate IDAAttribute::asDate() const {
-  if (const IDAStringValue* text = textValue())
+  if (const IDAStringValue* text = textValue()) {
+    if (const std::optional<IDate> date = isoDate(text->selection().view())) return *date;
     return canonicalRead(*this, *text, "IDate", makeDataPointer(IDate::today()),
                          [](const IDADataValue& v) { return v.toDate(); }, dateText);
+  }
   if (const auto* stamp = isNull() ? nullptr : dynamic_cast<const IDATimeStampValue*>(value_.get())) {
     const TIMESTAMP_STRUCT& fields = stamp->fields();
     if (fields.hour != 0 || fields.minute != 0 || fields.second != 0 || fields.fraction != 0)

@@ -118,13 +118,16 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
   // The driver cuts a text at its first NUL: such a text's storage class
   // comes with the hex of its bytes ("text 410042"). A double comes with
   // quote()'s text of it ("real 1.84467440737095516156e+19"), which the
-  // driver writes with 15 digits in a column that no quote() reads.
+  // driver writes with 15 digits in a column that no quote() reads; where
+  // the column itself is read through quote(), as "real" alone. The class
+  // is asked for once: each call is a function call for every row.
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (columns[at].needsStorageClass)
-      text += ", CASE WHEN typeof(" + column + ") = 'text' AND instr(CAST(" + column +
-              " AS BLOB), X'00') > 0 THEN 'text ' || hex(" + column + ") WHEN typeof(" + column +
-              ") = 'real' THEN 'real ' || quote(" + column + ") ELSE typeof(" + column + ") END";
+      text += ", CASE typeof(" + column + ") WHEN 'real' THEN " +
+              (columns[at].needsText ? std::string("'real'") : "'real ' || quote(" + column + ")") +
+              " WHEN 'text' THEN CASE WHEN instr(CAST(" + column + " AS BLOB), X'00') > 0 THEN 'text ' || hex(" +
+              column + ") ELSE 'text' END ELSE typeof(" + column + ") END";
   }
   return text + " FROM kiv_exact";
 }

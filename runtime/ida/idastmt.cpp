@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 
 const INotificationId IDAStatement::statementId = "IDAStatement::statement";
 const INotificationId IDAStatement::datastoreId = "IDAStatement::datastore";
@@ -803,17 +804,68 @@ bool isAmbiguousLocalTime(std::string_view text) {
   return same(a, 0) && same(b, 1);
 }
 
-bool isTextKind(const IDADataValue& value) {
+// The kinds of value that reading a row tells apart. A value is of a kind
+// by its class alone: the runtime's own classes are known by their type,
+// and only a class derived from one of them is asked through its
+// hierarchy, which costs far more, and a fetch asks for every value of
+// every row.
+struct ValueKinds {
+  bool string = false;
+  bool decimal = false;
+  bool date = false;
+  bool time = false;
+  bool stamp = false;
+  bool single = false;
+  bool twice = false;
+};
+
+ValueKinds kindsOf(const IDADataValue& value) {
+  const std::type_info& type = typeid(value);
+  ValueKinds kinds;
+  if (type == typeid(IDAStringValue)) {
+    kinds.string = true;
+  } else if (type == typeid(IDADecimalValue)) {
+    kinds.decimal = true;
+  } else if (type == typeid(IDAIntegerValue) || type == typeid(IDASmallIntValue) ||
+             type == typeid(IDATinyIntValue) || type == typeid(IDAUIntegerValue) ||
+             type == typeid(IDAUSmallIntValue) || type == typeid(IDAUTinyIntValue) || type == typeid(IDAFileValue)) {
+    // none of the kinds
+  } else if (type == typeid(IDADateValue)) {
+    kinds.date = true;
+  } else if (type == typeid(IDATimeStampValue)) {
+    kinds.stamp = true;
+  } else if (type == typeid(IDADoubleValue)) {
+    kinds.twice = true;
+  } else if (type == typeid(IDAFloatValue)) {
+    kinds.single = true;
+  } else if (type == typeid(IDATimeValue)) {
+    kinds.time = true;
+  } else {
+    kinds.string = dynamic_cast<const IDAStringValue*>(&value) != nullptr;
+    kinds.decimal = dynamic_cast<const IDADecimalValue*>(&value) != nullptr;
+    kinds.date = dynamic_cast<const IDADateValue*>(&value) != nullptr;
+    kinds.time = dynamic_cast<const IDATimeValue*>(&value) != nullptr;
+    kinds.stamp = dynamic_cast<const IDATimeStampValue*>(&value) != nullptr;
+    kinds.single = dynamic_cast<const IDAFloatValue*>(&value) != nullptr;
+    kinds.twice = dynamic_cast<const IDADoubleValue*>(&value) != nullptr;
+  }
+  return kinds;
+}
+
+bool isTextKind(const IDADataValue& value, const ValueKinds& kinds) {
   const short cType = value.sqlcType().asStorage();
-  return dynamic_cast<const IDAStringValue*>(&value) != nullptr &&
-         (cType == IDABase::KIV_C_CHAR || cType == IDABase::KIV_C_BINARY);
+  return kinds.string && (cType == IDABase::KIV_C_CHAR || cType == IDABase::KIV_C_BINARY);
+}
+
+bool isTextKind(const IDADataValue& value) {
+  return isTextKind(value, kindsOf(value));
 }
 
 // Whether a fetched value the driver cut can be read again whole: a text,
 // bytes, or the text of a decimal (a NUMERIC without a scale holds more
 // digits than psqlODBC describes).
 bool isReadAgainWhenCut(const IDADataValue& value) {
-  return isTextKind(value) || dynamic_cast<const IDADecimalValue*>(&value) != nullptr;
+  return isTextKind(value) || kindsOf(value).decimal;
 }
 
 }  // namespace
@@ -1172,11 +1224,15 @@ bool holdsDoubleText(float number, std::string_view text) {
 
 // The type a date, time or time-stamp value is read as, or null for the
 // other kinds.
-const char* dateTimeType(const IDADataValue& value) {
-  if (dynamic_cast<const IDATimeStampValue*>(&value)) return "ITimeStamp";
-  if (dynamic_cast<const IDADateValue*>(&value)) return "IDate";
-  if (dynamic_cast<const IDATimeValue*>(&value)) return "ITime";
+const char* dateTimeType(const ValueKinds& kinds) {
+  if (kinds.stamp) return "ITimeStamp";
+  if (kinds.date) return "IDate";
+  if (kinds.time) return "ITime";
   return nullptr;
+}
+
+const char* dateTimeType(const IDADataValue& value) {
+  return dateTimeType(kindsOf(value));
 }
 
 // Whether a fetched date, time or time stamp is a value of its type, and
@@ -1185,10 +1241,10 @@ const char* dateTimeType(const IDADataValue& value) {
 // midnight; psqlODBC writes a time stamp of -infinity with a year below 1
 // and one of infinity as 9999-12-31 23:59:59. Without a connection (the
 // server's own text of the value has been checked) that is the value.
-bool isHeldDateTime(const IDADataValue& value, IDASQLConnection* connection) {
-  if (const auto* time = dynamic_cast<const IDATimeValue*>(&value)) return time->fields().hour < 24;
-  if (const auto* stamp = dynamic_cast<const IDATimeStampValue*>(&value)) {
-    const TIMESTAMP_STRUCT& f = stamp->fields();
+bool isHeldDateTime(const IDADataValue& value, const ValueKinds& kinds, IDASQLConnection* connection) {
+  if (kinds.time) return static_cast<const IDATimeValue&>(value).fields().hour < 24;
+  if (kinds.stamp) {
+    const TIMESTAMP_STRUCT& f = static_cast<const IDATimeStampValue&>(value).fields();
     if (f.year < 1 || f.hour > 23) return false;
     const bool infinity = f.year == 9999 && f.month == 12 && f.day == 31 && f.hour == 23 && f.minute == 59 &&
                           f.second == 59 && f.fraction == 0;
@@ -1249,6 +1305,7 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
 
   completeServerTexts(row, *sql);
   const bool dateTimeAsText = sql->connection() != nullptr && sql->connection()->keepsDateTimeAsText();
+  const bool postgres = isPostgreSQL(*sql);
   for (unsigned long column = 1; column <= count; ++column) {
     IDAAttribute& attribute = row.attributeAt(column);
     IDADataValue& value = *attribute.value();
@@ -1260,21 +1317,23 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
         requireNoDateTimeText(*sql, attribute, number);
       continue;
     }
-    if (!isHeldDateTime(value, hasServerText(static_cast<unsigned int>(column)) ? nullptr : sql->connection()))
-      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(value)),
+    const ValueKinds kinds = kindsOf(value);
+    if ((kinds.time || kinds.stamp) &&
+        !isHeldDateTime(value, kinds, hasServerText(static_cast<unsigned int>(column)) ? nullptr : sql->connection()))
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(kinds)),
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
     // psqlODBC writes infinity and -infinity of a date column as the text
     // 0000-00-00, which is no date; kept, it would be written back as
     // neither.
-    if (dynamic_cast<const IDAStringValue*>(&value) != nullptr && isPostgreSQL(*sql) &&
-        std::find(dateTexts_.begin(), dateTexts_.end(), column) != dateTexts_.end() &&
+    if (kinds.string && postgres && std::find(dateTexts_.begin(), dateTexts_.end(), column) != dateTexts_.end() &&
         value.asString() == "0000-00-00")
       throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"), IDA_MSG_NOT_READABLE,
                                 IException::unrecoverable, 0, nullptr));
     // psqlODBC converts a floating-point or money column's text to the C
     // type, rounding where the type cannot hold it (a double's value to a
     // float, a money's cents to a double); such a value fails to read.
-    if (const auto* single = dynamic_cast<const IDAFloatValue*>(&value); single != nullptr && isPostgreSQL(*sql)) {
+    if (kinds.single && postgres) {
+      const auto* single = static_cast<const IDAFloatValue*>(&value);
       const short columnType = attribute.sqlType().asStorage();
       const IString text = sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL);
       if (columnType == IDABase::KIV_FLOAT || columnType == IDABase::KIV_DOUBLE
@@ -1283,22 +1342,22 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
         throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "float"), IDA_MSG_NOT_READABLE,
                                   IException::unrecoverable, 0, nullptr));
     }
-    if (const auto* twice = dynamic_cast<const IDADoubleValue*>(&value); twice != nullptr && isPostgreSQL(*sql)) {
-      if (!holdsText(twice->toDouble(), sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).view()))
+    if (kinds.twice && postgres) {
+      if (!holdsText(value.toDouble(), sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).view()))
         throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "double"), IDA_MSG_NOT_READABLE,
                                   IException::unrecoverable, 0, nullptr));
     }
-    if (cut && isReadAgainWhenCut(value) && isCutText(value))
+    if (cut && (isTextKind(value, kinds) || kinds.decimal) && isCutText(value))
       value.setFromString(sql->getData(number, value.sqlcType(), value.indicator()));
     // Bytes whose storage class the query did not read (a query that could
     // not be wrapped) are told from a text by the length of their text.
-    if (dateTimeAsText && isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
+    if (dateTimeAsText && isTextKind(value, kinds) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
       if (!hasStorageClass(static_cast<unsigned int>(column))) requireBytes(*sql, attribute, number);
     }
     // The time structure has no fraction of a second; the database's text
     // of the time has it.
-    else if (auto* time = dynamic_cast<IDATimeValue*>(&value))
-      time->takeFractionFrom(sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL));
+    else if (kinds.time)
+      static_cast<IDATimeValue&>(value).takeFractionFrom(sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL));
   }
   // SQLite's driver writes a double with 15 significant digits, which
   // rounds the largest ones past the largest double: written back, such a
@@ -1365,26 +1424,34 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     // such a text when it is read.
     if (server.kind == ServerText::storageClass) {
       const std::string_view storage = text.view();
+      const ValueKinds kinds = kindsOf(value);
       // Bytes read by bytes: a text or a number kept in the column, which
       // the driver hands over as its bytes, would be written back as bytes.
-      if (isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
+      if (isTextKind(value, kinds) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
         if (!null && storage != "blob")
           throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "bytes"), IDA_MSG_NOT_READABLE,
                                     IException::unrecoverable, 0, nullptr));
         continue;
       }
-      const bool asText = isTextKind(value) && value.sqlcType().asStorage() == IDABase::KIV_C_CHAR;
-      attribute.setNumberWriter(!null && storage.substr(0, 5) == "real " && asText ? IDAAttribute::NumberWriter::sqliteReal
-                                                                                  : IDAAttribute::NumberWriter::sqliteCharacter);
+      const bool asText = isTextKind(value, kinds) && value.sqlcType().asStorage() == IDABase::KIV_C_CHAR;
+      // A double comes as "real" alone where the column itself was read
+      // through quote(), else with quote()'s text of it (idaexact.cpp).
+      const bool real = storage == "real" || storage.substr(0, 5) == "real ";
+      attribute.setNumberWriter(!null && real && asText ? IDAAttribute::NumberWriter::sqliteReal
+                                                        : IDAAttribute::NumberWriter::sqliteCharacter);
       if (!null && storage == "blob" && asText)
         throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"),
                                   IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-      if (!null && storage.substr(0, 5) == "real " && asText) {
+      if (!null && real && asText) {
         // An infinity, read through quote() (idaexact.cpp) or, in a column
         // the driver describes as text (DECIMAL(9,2)) read by a text, as
         // the driver's "Inf": no text is that value (SQLite's own, 'Inf',
         // written back stays a text), so a text attribute refuses it. A
         // number read from such a column holds it.
+        // The column's own text is quote()'s where no other came: a text
+        // the fetch cut is read whole first.
+        if (storage == "real" && isCutText(value))
+          value.setFromString(sql.getData(static_cast<short>(server.column), value.sqlcType(), value.indicator()));
         const IString held = value.toString();
         const bool readByText = std::find(characterTexts_.begin(), characterTexts_.end(), server.column) !=
                                 characterTexts_.end();
@@ -1397,7 +1464,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         // 15):
         // its shortest text, which SQLite stores in a column of a number
         // type as that very double.
-        const std::string_view quoted = storage.substr(5);
+        const std::string_view quoted = storage == "real" ? held.view() : storage.substr(5);
         const std::size_t point = quoted.find('.'), e = quoted.find('e');
         if (point != std::string_view::npos && e != std::string_view::npos && e - point - 1 > 15) {
           double number = 0;
@@ -1413,7 +1480,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       // read as a value, so it fails naming the column.
       if (!null && storage.substr(0, 5) == "text ") {
         if (!asText) {
-          const char* type = dateTimeType(value);
+          const char* type = dateTimeType(kinds);
           throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), type != nullptr ? type : "a number"),
                                     IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
         }
