@@ -22,6 +22,7 @@
 // the same routines. The test fails on every check that does not hold,
 // naming it; each program prints its counts.
 #include "conversion_oracle.hpp"
+#include "tableprograms.hpp"
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
@@ -426,7 +427,7 @@ static void sendBack(IDatastoreBaseCLI& ds, Manager& manager, long (Manager::*in
     std::ofstream(dir_ / "cpp/main.cpp") << out.str();
     CommandResult generated = saveAndGenerate(dir_ / "calls.kiv", dir_ / "cpp");
     ASSERT_EQ(generated.status, 0) << generated.output;
-    CommandResult compiled = compileCpp(dir_ / "cpp", "*.cpp");
+    CommandResult compiled = compileCheckProgram(dir_ / "cpp");
     ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
   }
   std::string runCpp() {
@@ -514,13 +515,13 @@ static void sendBack(IDatastoreBaseCLI& ds, Manager& manager, long (Manager::*in
     CommandResult generated = saveAndGenerate(dir_ / "calls.kiv", dir_ / "java");
     ASSERT_EQ(generated.status, 0) << generated.output;
     std::ofstream(dir_ / "java/calls/CallTableCheck.java") << text;
-    CommandResult compiled = runCommand("cd '" + (dir_ / "java").string() + "' && find . -name '*.java' > sources.txt && '" +
-                                        env("KIV_JAVAC") + "' -nowarn -encoding UTF-8 -d classes @sources.txt");
+    CommandResult compiled = compileJava(dir_ / "java");
     ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
   }
   std::string runJava() {
     CommandResult ran = runCommand("cd '" + (dir_ / "java").string() + "' && TZ=America/New_York '" + env("KIV_JAVA") +
-                                   "' -cp 'classes:" + env("KIV_PG_JDBC_JAR") + "' calls.CallTableCheck" + credentials_);
+                                   "' " + kQuickJvm + " -cp 'classes:" + env("KIV_PG_JDBC_JAR") + "' calls.CallTableCheck" +
+                                   credentials_);
     EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 5000);
     return ran.output;
   }

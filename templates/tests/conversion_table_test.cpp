@@ -26,6 +26,7 @@
 // or an unlisted one that fails, fails the test.
 #include "conversion_oracle.hpp"
 #include "conversion_values.hpp"
+#include "tableprograms.hpp"
 #include "templatetest.hpp"
 
 #include "core/model/attrinfo.hpp"
@@ -49,6 +50,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,6 +247,63 @@ bool namesColumn(const std::string& message, const std::string& column) {
   }
   return false;
 }
+
+// A program that runs steps as the test sends them, a line each on its
+// standard input, and answers each with its output and a line kStepDone:
+// one process serves every step, and the test looks at the database
+// between them. Its input is a named pipe in folder, held open for
+// writing until finish; the output goes through a pipe with its errors.
+constexpr const char* kStepDone = "-- step done";
+class StepProgram {
+public:
+  StepProgram(const std::filesystem::path& folder, const std::string& command) : fifo_(folder / "steps") {
+    if (::mkfifo(fifo_.c_str(), 0600) != 0) return;
+    // Opened for reading too, so that the open does not wait for the
+    // program and a write never meets a pipe without a reader.
+    steps_ = ::open(fifo_.c_str(), O_RDWR | O_CLOEXEC);
+    if (steps_ >= 0) output_ = ::popen((command + " < '" + fifo_.string() + "' 2>&1").c_str(), "r");
+  }
+  StepProgram(const StepProgram&) = delete;
+  StepProgram& operator=(const StepProgram&) = delete;
+  ~StepProgram() { finish(); }
+
+  // Sends a step; its output up to kStepDone, or up to the program's end.
+  std::string step(const std::string& line) {
+    const std::string sent = line + "\n";
+    if (output_ == nullptr || ::write(steps_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size()))
+      return "cannot send the step " + line + "\n";
+    std::string output;
+    char* text = nullptr;
+    std::size_t size = 0;
+    for (ssize_t n; (n = ::getline(&text, &size, output_)) > 0;) {
+      const std::string got(text, static_cast<std::size_t>(n));
+      if (got == std::string(kStepDone) + "\n") break;
+      output += got;
+    }
+    std::free(text);
+    return output;
+  }
+  // Ends the input and waits for the program: its exit status and what it
+  // wrote after the last step.
+  CommandResult finish() {
+    CommandResult ended{-1, ""};
+    if (steps_ >= 0) ::close(steps_);
+    steps_ = -1;
+    if (output_ == nullptr) return ended;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, output_)) > 0;) ended.output.append(buffer, n);
+    const int status = ::pclose(output_);
+    output_ = nullptr;
+    ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::filesystem::remove(fifo_);
+    return ended;
+  }
+
+private:
+  std::filesystem::path fifo_;
+  int steps_ = -1;
+  FILE* output_ = nullptr;
+};
 
 // -------------------------------------------------------------- the tables
 
@@ -844,20 +907,7 @@ protected:
     std::ofstream(dir_ / "cpp/main.cpp") << out.str();
     CommandResult generated = saveAndGenerate(dir_ / "conversions.kiv", dir_ / "cpp");
     ASSERT_EQ(generated.status, 0) << generated.output;
-    const std::string stage = env("KIV_STAGE_DIR");
-    // The generated sources go into two files that include them, so that
-    // the runtime's headers are read twice instead of once a class.
-    std::ofstream halves[2] = {std::ofstream(dir_ / "cpp/classes0.cxx"), std::ofstream(dir_ / "cpp/classes1.cxx")};
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "cpp"))
-      if (entry.path().extension() == ".cpp" && entry.path().filename() != "main.cpp")
-        halves[count++ % 2] << "#include \"" << entry.path().filename().string() << "\"\n";
-    for (auto& half : halves) half.close();
-    CommandResult compiled = runCommand(
-        "cd '" + (dir_ / "cpp").string() + "' && ls classes0.cxx classes1.cxx main.cpp | xargs -P 3 -I{} '" +
-        env("KIV_CXX") + "' -std=c++20 -Wall -Wextra -Werror -c -I. -I'" + stage + "/include/kiv' -o {}.o {} 2>&1 && '" +
-        env("KIV_CXX") + "' -o check *.o '" + stage + "/lib/zoracl10.so' '" + stage + "/lib/trellis.so' -Wl,-rpath,'" +
-        stage + "/lib' 2>&1");
+    CommandResult compiled = compileCheckProgram(dir_ / "cpp");
     ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
   }
   std::string runCpp(const std::string& step, const Setting& run) {
@@ -916,23 +966,37 @@ protected:
             << "          System.out.println(\"" << t.name << " \" + n + \" error \" + oneLine(e));\n        }\n      }\n";
       }
       out << "    }\n  }\n";
-      calls += "    run_" + t.name + "(args[0], args.length > 1 ? args[1] : null, args.length > 2 ? args[2] : null);\n";
+      calls += "        run_" + t.name + "(words[0], user, password);\n";
     }
-    out << "  public static void main(String[] args) throws Exception {\n" << calls << "  }\n}\n";
+    // One JVM runs every step of every run, as the test sends them: a line
+    // "STEP ZONE" each, answered by the step's reports and kStepDone. The
+    // zone is the JVM's default zone from then on, as TZ would have made
+    // it; every step connects afresh, so the driver's sessions take it too.
+    out << "  public static void main(String[] args) throws Exception {\n"
+        << "    String user = args.length > 0 ? args[0] : null, password = args.length > 1 ? args[1] : null;\n"
+        << "    System.setOut(new java.io.PrintStream(new java.io.BufferedOutputStream(\n"
+        << "        new java.io.FileOutputStream(java.io.FileDescriptor.out), 1 << 16), false));\n"
+        << "    java.io.BufferedReader steps = new java.io.BufferedReader(new java.io.InputStreamReader(System.in));\n"
+        << "    for (String line; (line = steps.readLine()) != null;) {\n"
+        << "      String[] words = line.split(\" \");\n"
+        << "      java.util.TimeZone.setDefault(java.util.TimeZone.getTimeZone(words[1]));\n"
+        << "      try {\n" << calls << "      } finally {\n"
+        << "        System.out.println(\"" << kStepDone << "\");\n        System.out.flush();\n      }\n"
+        << "    }\n  }\n}\n";
     std::filesystem::create_directories(dir_ / "java");
     CommandResult generated = saveAndGenerate(dir_ / "conversions.kiv", dir_ / "java");
     ASSERT_EQ(generated.status, 0) << generated.output;
     std::filesystem::create_directories(dir_ / "java/conv");
     std::ofstream(dir_ / "java/conv/ConversionCheck.java") << out.str();
-    CommandResult compiled = runCommand("cd '" + (dir_ / "java").string() + "' && find . -name '*.java' > sources.txt && '" +
-                                        env("KIV_JAVAC") + "' -nowarn -encoding UTF-8 -d classes @sources.txt");
+    CommandResult compiled = compileJava(dir_ / "java");
     ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
   }
-  std::string runJava(const std::string& step, const Setting& run) {
-    CommandResult ran = runCommand("cd '" + (dir_ / "java").string() + "' && TZ=" + run.zone + " '" + env("KIV_JAVA") +
-                                   "' -cp 'classes:" + jar_ + "' conv.ConversionCheck " + step + credentials_);
-    EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 5000);
-    return ran.output;
+  // The Java program, started once for all steps of all runs.
+  std::unique_ptr<StepProgram> startJava() {
+    return std::make_unique<StepProgram>(dir_ / "java", "cd '" + (dir_ / "java").string() + "' && TZ=" +
+                                                            runs().front().zone + " '" + env("KIV_JAVA") + "' " +
+                                                            kQuickJvm + " -cp 'classes:" + jar_ +
+                                                            "' conv.ConversionCheck" + credentials_);
   }
 
   // The name of a check: language, database, column type, attribute type,
@@ -1139,7 +1203,10 @@ TEST_F(ConversionTable, Java) {
   ASSERT_FALSE(HasFailure());
   buildJava();
   ASSERT_FALSE(HasFailure());
-  runTable("Java", [this](const std::string& step, const Setting& run) { return runJava(step, run); });
+  const std::unique_ptr<StepProgram> java = startJava();
+  runTable("Java", [&java](const std::string& step, const Setting& run) { return java->step(step + " " + run.zone); });
+  const CommandResult ended = java->finish();
+  EXPECT_EQ(ended.status, 0) << ended.output.substr(0, 5000);
 }
 
 }  // namespace
