@@ -464,18 +464,8 @@ bool IDAStatement::runCallAsQuery() {
       statement->fetchAsWholeNumber(column);
     }
   }
-  // The inputs, an input-output one with the value it holds, bound as an
-  // input is for a column of the parameter's SQL type.
   if (!ran) {
-    unsigned int next = 0;
-    for (unsigned int number : query->inputs) {
-      const Output& argument = *bound(number);
-      const IDAAttribute input(argument.attribute);
-      if (argument.sqlType)
-        statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
-      else
-        statement->bindParameter(input, ++next, IDABase::KIV_PARAM_INPUT);
-    }
+    bindInputs(*statement->sqlStatement());
     statement->executePreparedDirectly();
   }
   if (clearOutputs) clearOutputs->emptied = true;

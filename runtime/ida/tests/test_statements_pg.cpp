@@ -263,6 +263,25 @@ TEST_P(StatementDatabase, UnnamedOutputsComeBackAsTheServerWritesThem) {
   }
 }
 
+// A function's return value that its query cannot read (double-byte
+// text) takes the driver's road, where the call, prepared without its
+// description, is prepared again and bound with what was bound: each run
+// takes the input set for it and gives its own return value.
+TEST_P(StatementDatabase, ReturnValueOnTheDriversRoadTakesWhatWasBound) {
+  store_->executeSQL("CREATE FUNCTION pg_temp.st_wide(k INTEGER) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'n' || k $$");
+  IDAAttribute k = callAttribute("k", IDABase::KIV_INTEGER, IDABase::KIV_PARAM_INPUT);
+  IDAAttribute wide("wide", IDABase::KIV_VARGRAPHIC, 20, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+  IDAStatement call(store_.get(), "{ ? = call pg_temp.st_wide(?) }");
+  call.prepare();
+  for (long each : {7L, 8L}) {
+    k.setAsLong(each);
+    call.bindParameter(wide, 1, IDABase::KIV_PARAM_OUTPUT);
+    call.bindParameter(k, 2);
+    call.execute();
+    EXPECT_EQ(wide.asString().str(), "n" + std::to_string(each));
+  }
+}
+
 // Bytes go in unchanged on every road, bound as any binary type: those
 // that look like the server's escapes, a backslash, NUL and 0xff. The
 // routine answers with their hex digits, and an input-output argument
