@@ -863,17 +863,22 @@ protected:
 
   // The C++ program over every table: step "values" reads, writes back and
   // copies each row of the value tables; "update" and "delete" go through
-  // the key tables' rows one by one, found by n.
+  // the key tables' rows one by one, found by n. Each table's part is a
+  // source of its own that compileCheckProgram builds with the table's
+  // class, and main.cpp only calls the parts the step works on.
   void buildCpp() {
-    std::ostringstream out;
-    for (const Table& t : tables_) out << "#include \"" << t.name << ".hpp\"\n";
-    out << "#include \"ida/idaexcpt.hpp\"\n#include <iostream>\n#include <stdexcept>\n#include <string>\n\n"
-        << "static std::string oneLine(std::string text) {\n"
-        << "  for (char& c : text) if (c == '\\n') c = ' ';\n  return text;\n}\n\n";
-    std::string calls;
+    std::filesystem::create_directories(dir_ / "cpp");
+    std::ofstream(dir_ / "cpp/conversioncheck.hpp")
+        << "#ifndef CONVERSIONCHECK_HPP\n#define CONVERSIONCHECK_HPP\n"
+        << "#include \"ida/idaexcpt.hpp\"\n#include <iostream>\n#include <stdexcept>\n#include <string>\n\n"
+        << "inline std::string oneLine(std::string text) {\n"
+        << "  for (char& c : text) if (c == '\\n') c = ' ';\n  return text;\n}\n#endif\n";
+    std::string declarations, calls;
     for (const Table& t : tables_) {
       const std::string cls = capitalised(t.name);
-      out << "static void run_" << t.name << "(const std::string& step, const char* dsn) {\n"
+      std::ostringstream out;
+      out << "#include \"" << t.name << ".hpp\"\n#include \"conversioncheck.hpp\"\n\n"
+          << "void run_" << t.name << "(const std::string& step, const char* dsn) {\n"
           << "  " << cls << "Datastore ds(dsn);\n  ds.connect(dsn, \"\", \"\");\n";
       if (!t.keys()) {
         out << "  for (long id : std::initializer_list<long>{" << idList(t) << "}) {\n"
@@ -899,12 +904,15 @@ protected:
       }
       // A read that failed may leave the driver's transaction open; the
       // rows are all written by then.
-      out << "  try {\n    ds.disconnect();\n  } catch (const IException&) {\n  }\n}\n\n";
-      calls += "  run_" + t.name + "(step, argv[2]);\n";
+      out << "  try {\n    ds.disconnect();\n  } catch (const IException&) {\n  }\n}\n";
+      std::ofstream(dir_ / "cpp" / (t.name + ".check.cpp")) << out.str();
+      declarations += "void run_" + t.name + "(const std::string& step, const char* dsn);\n";
+      // A step connects to the tables it works on only.
+      calls += std::string("  if (step ") + (t.keys() ? "!=" : "==") + " \"values\") run_" + t.name + "(step, argv[2]);\n";
     }
-    out << "int main(int, char** argv) {\n  const std::string step = argv[1];\n" << calls << "  return 0;\n}\n";
-    std::filesystem::create_directories(dir_ / "cpp");
-    std::ofstream(dir_ / "cpp/main.cpp") << out.str();
+    std::ofstream(dir_ / "cpp/main.cpp") << "#include <string>\n\n" << declarations
+                                         << "\nint main(int, char** argv) {\n  const std::string step = argv[1];\n" << calls
+                                         << "  return 0;\n}\n";
     CommandResult generated = saveAndGenerate(dir_ / "conversions.kiv", dir_ / "cpp");
     ASSERT_EQ(generated.status, 0) << generated.output;
     CommandResult compiled = compileCheckProgram(dir_ / "cpp");
@@ -966,7 +974,8 @@ protected:
             << "          System.out.println(\"" << t.name << " \" + n + \" error \" + oneLine(e));\n        }\n      }\n";
       }
       out << "    }\n  }\n";
-      calls += "        run_" + t.name + "(words[0], user, password);\n";
+      calls += std::string("        if (") + (t.keys() ? "!" : "") + "words[0].equals(\"values\")) run_" + t.name +
+               "(words[0], user, password);\n";
     }
     // One JVM runs every step of every run, as the test sends them: a line
     // "STEP ZONE" each, answered by the step's reports and kStepDone. The

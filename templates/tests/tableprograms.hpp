@@ -3,9 +3,11 @@
 // Java: one javac for every class, and JVMs that keep to the quick JIT
 // tier and the serial garbage collector, since in runs this short the
 // optimising JIT and the parallel collector cost more CPU than they save.
-// C++: the generated sources compiled in two files that include them, so
-// that the runtime's headers are read twice instead of once a class, side
-// by side with the program's own main.cpp. What the classes do is the same.
+// C++: the generated sources and the program's own parts of each class
+// compiled in two files that include them, so that the runtime's headers
+// and the classes' headers are read twice instead of once a source, side
+// by side with a main.cpp that only calls the parts. What the classes do
+// is the same.
 #ifndef KIV_TEMPLATES_TESTS_TABLEPROGRAMS_HPP
 #define KIV_TEMPLATES_TESTS_TABLEPROGRAMS_HPP
 
@@ -13,9 +15,11 @@
 
 #include "kiv/testing/command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // The options of the java command (javac takes them with "-J" before each).
 inline const char* const kQuickJvm = "-XX:TieredStopAtLevel=1 -XX:+UseSerialGC";
@@ -28,14 +32,19 @@ inline kiv::testing::CommandResult compileJava(const std::filesystem::path& fold
                                   "@sources.txt");
 }
 
-// Compiles the generated sources in folder and its main.cpp into the
-// program "check" against the staged runtime, every warning an error.
+// Compiles the sources in folder (".cpp") into the program "check" against
+// the staged runtime, every warning an error. The sources go into the two
+// including files in name order, half each, so that a class's own source
+// and a part named after it ("<class>.check.cpp") mostly meet in one.
 inline kiv::testing::CommandResult compileCheckProgram(const std::filesystem::path& folder) {
-  std::ofstream halves[2] = {std::ofstream(folder / "classes0.cxx"), std::ofstream(folder / "classes1.cxx")};
-  std::size_t count = 0;
+  std::vector<std::string> sources;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().extension() == ".cpp" && entry.path().filename() != "main.cpp")
-      halves[count++ % 2] << "#include \"" << entry.path().filename().string() << "\"\n";
+      sources.push_back(entry.path().filename().string());
+  std::sort(sources.begin(), sources.end());
+  std::ofstream halves[2] = {std::ofstream(folder / "classes0.cxx"), std::ofstream(folder / "classes1.cxx")};
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    halves[2 * i < sources.size() ? 0 : 1] << "#include \"" << sources[i] << "\"\n";
   for (auto& half : halves) half.close();
   const std::string stage = env("KIV_STAGE_DIR"), cxx = env("KIV_CXX");
   return kiv::testing::runCommand(
