@@ -120,15 +120,20 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
   // quote()'s text of it ("real 1.84467440737095516156e+19"), which the
   // driver writes with 15 digits in a column that no quote() reads; where
   // the column itself is read through quote(), as "real" alone. The class
-  // is asked for once: each call is a function call for every row.
+  // is asked for once: each call is a function call for every row. The
+  // classes come in one column, separated by commas (no hex digits and no
+  // quote() of a double hold one), which the driver hands over in one read
+  // instead of one a column.
+  std::string classes;
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (columns[at].needsStorageClass)
-      text += ", CASE typeof(" + column + ") WHEN 'real' THEN " +
-              (columns[at].needsText ? std::string("'real'") : "'real ' || quote(" + column + ")") +
-              " WHEN 'text' THEN CASE WHEN instr(CAST(" + column + " AS BLOB), X'00') > 0 THEN 'text ' || hex(" +
-              column + ") ELSE 'text' END ELSE typeof(" + column + ") END";
+      classes += std::string(classes.empty() ? "" : " || ',' || ") + "CASE typeof(" + column + ") WHEN 'real' THEN " +
+                 (columns[at].needsText ? std::string("'real'") : "'real ' || quote(" + column + ")") +
+                 " WHEN 'text' THEN CASE WHEN instr(CAST(" + column + " AS BLOB), X'00') > 0 THEN 'text ' || hex(" +
+                 column + ") ELSE 'text' END ELSE typeof(" + column + ") END";
   }
+  if (!classes.empty()) text += ", " + classes;
   return text + " FROM kiv_exact";
 }
 

@@ -53,9 +53,9 @@ struct ResultColumn {
 };
 
 // The query reading the doubles of SQLite's columns that need text as
-// texts that are exact, in their places, then the storage class (typeof)
-// of each column that needs it, in their order; nothing when none needs
-// either or the query cannot be wrapped.
+// texts that are exact, in their places, then one column of the storage
+// classes (typeof) of the columns that need it, in their order, separated
+// by commas; nothing when none needs either or the query cannot be wrapped.
 std::optional<std::string> sqliteExactValues(std::string_view query, const std::vector<ResultColumn>& columns);
 
 // The query reading after its own columns one server text for each date or

@@ -57,6 +57,21 @@ IDAStatement::~IDAStatement() {
   }
 }
 
+namespace {
+
+// A call escape opens with a brace: a text without one is no call, and
+// telling so costs no reading of its tokens, which for a statement run
+// once a row costs more than the driver's work.
+bool mayBeCallEscape(std::string_view text) {
+  return text.find('{') != std::string_view::npos;
+}
+
+bool isCallEscape(std::string_view text) {
+  return mayBeCallEscape(text) && ida::calltext::isCallEscape(text);
+}
+
+}  // namespace
+
 void IDAStatement::prepare(const char* text) {
   ITraceScope scope;
   if (text != nullptr)
@@ -74,9 +89,10 @@ void IDAStatement::prepare(const char* text) {
   // description: the exchange is left to the driver's road, which runs the
   // call only where that query does not (describeCallUnbound).
   IDASQLConnection* connection = sql_->connection();
-  const bool runsDirectly = ida::calltext::isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL();
+  const bool runsDirectly = isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL();
   undescribedCall_ = false;
-  if (ida::calltext::callsForReturnValue(text_.view()) && describeParametersSupported()) {
+  if (mayBeCallEscape(text_.view()) && ida::calltext::callsForReturnValue(text_.view()) &&
+      describeParametersSupported()) {
     if (runsDirectly)
       undescribedCall_ = true;
     else
@@ -138,7 +154,7 @@ void IDAStatement::execute() {
   // the routine of the arguments' own types runs.
   IDASQLConnection* connection = sql_->connection();
   const char* direct =
-      ida::calltext::isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
+      isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
   queriedRows_.reset();
   try {
     if (!outputs_.empty() && connection != nullptr && connection->isPostgreSQL() && runCallAsQuery()) {
@@ -629,10 +645,12 @@ void IDAQueryStatement::prepareExactTexts() {
   }
   preparedText_ = rewritten->c_str();
   unsigned int text = static_cast<unsigned int>(columns.size());
+  // SQLite's storage classes share the one column after the query's own.
+  unsigned int place = 0;
   for (unsigned int column = 1; column <= columns.size(); ++column) {
     const ida::exact::ResultColumn& described = columns[column - 1];
     if (sqlite && described.needsStorageClass)
-      serverTexts_.push_back({column, ++text, ServerText::storageClass});
+      serverTexts_.push_back({column, text + 1, ServerText::storageClass, 0, place++});
     else if (!sqlite && described.isMoney)
       serverTexts_.push_back({column, ++text, ServerText::money});
     else if (!sqlite && described.needsText) {
@@ -646,8 +664,14 @@ unsigned int IDAQueryStatement::serverColumns() const {
   if (textsOfAnyColumn_ != 0)
     return textsOfAnyColumn_;
   unsigned int count = 0;
-  for (const ServerText& server : serverTexts_) count += server.instantText != 0 ? 2 : 1;
-  return count;
+  bool storageClasses = false;
+  for (const ServerText& server : serverTexts_) {
+    if (server.kind == ServerText::storageClass)
+      storageClasses = true;
+    else
+      count += server.instantText != 0 ? 2 : 1;
+  }
+  return count + (storageClasses ? 1 : 0);
 }
 
 bool IDAQueryStatement::hasServerText(unsigned int column) const {
@@ -1410,6 +1434,8 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
 }
 
 void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const {
+  // SQLite's storage classes of the row, read once from their one column.
+  std::optional<IString> classes;
   for (const ServerText& server : serverTexts_) {
     if (server.column > row.numberOfAttributes())
       continue;
@@ -1418,7 +1444,18 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     if (attribute.sqlType().asStorage() == 0 || value.isNull())
       continue;
     IBoolean null = false;
-    const IString text = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
+    IString text;
+    if (server.kind != ServerText::storageClass) {
+      text = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
+    } else {
+      if (!classes) classes = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL);
+      std::string_view all = classes->view();
+      for (unsigned int skipped = 0; skipped < server.place; ++skipped) {
+        const std::size_t comma = all.find(',');
+        all = comma == std::string_view::npos ? std::string_view() : all.substr(comma + 1);
+      }
+      text = IString(all.substr(0, all.find(',')));
+    }
     // Bytes read by an attribute other than bytes: a text would hold the
     // text of their literal, and write that back; every other kind refuses
     // such a text when it is read.

@@ -400,6 +400,8 @@ private:
     unsigned int text;
     Kind kind;
     unsigned int instantText = 0;
+    // A storage class's place among those that share its column.
+    unsigned int place = 0;
   };
   std::vector<ServerText> serverTexts_;
   // Prepares the rewritten text of the statement, when there is one.
