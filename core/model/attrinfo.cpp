@@ -111,10 +111,16 @@ void attrInfo::setName(const IString& name) {
   // The class counts as changed even when the new name is refused.
   class_->setDirty(true);
   const genLanguage language = getGenLanguage();
-  bool clash = clashesWithClass(name, class_->getName(), language) || isGeneratedMemberName(name, language);
+  // The texts of the generated-name refusals say why.
+  constexpr unsigned long whyMember = 631, whyClass = 633, whyAttribute = 634;
+  KivMessages* messages = KivMessages::instance();
+  IString why;
+  if (clashesWithClass(name, class_->getName(), language)) why = messages->loadString(whyClass, class_->getName());
+  else if (isGeneratedMemberName(name, language)) why = messages->loadString(whyMember, class_->getName());
   for (const attrInfo* other : class_->getAttributes())
-    clash = clash || (other != this && clashesWithAttribute(name, other->getName(), language));
-  if (clash) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+    if (why.isEmpty() && other != this && clashesWithAttribute(name, other->getName(), language))
+      why = messages->loadString(whyAttribute, other->getName());
+  if (!why.isEmpty()) throwInvalidName(getGenLanguageAsString(), name, why);
   generatedNames::refuseIf(name, generatedNames::attributeNameFault(*class_, name));
   InfoCheckNameItem::setName(name);
 }
@@ -333,6 +339,16 @@ IString attrInfo::getAbstract(unsigned long n) const {
   IString head = comment_.subString(1, n);
   if (std::size_t lineEnd = head.indexOf('\n')) return head.subString(1, lineEnd - 1);
   return head;
+}
+
+void attrInfo::followClassTypes() {
+  const IString type = getType();
+  const DbAccessType access = accessType_;
+  setAttributesInfo(column_->getColumnType().getSqlEnum(), class_, column_->isNullable());
+  if (!dropsPartOfEveryValue(getSqlType().getCode(), type))
+    if (const AttributeMapping* row = description_->find(type)) mapping_ = row;
+  accessType_ = access;
+  notifyObservers(TypeChangedId);
 }
 
 void attrInfo::setAttributesInfo(const KIVSQLEnum& sqlType, ClassInfo* cls, bool nullable) {

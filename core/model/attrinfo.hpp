@@ -121,6 +121,11 @@ public:
   IString getAbstract(unsigned long n) const;
 
   void setAttributesInfo(const KIVSQLEnum& sqlType, ClassInfo* cls, bool nullable);
+  // After the class took another attribute-type table (its language
+  // changed): the row of the new table for the column, keeping the type
+  // where the new table offers it, else the column's default; the stream
+  // access stays as it was.
+  void followClassTypes();
 
   const AttributeDescription* getDescription() const { return description_; }
   const AttributeMapping* getMapping() const { return mapping_; }

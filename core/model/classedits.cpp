@@ -116,8 +116,9 @@ void setPackageName(ClassInfo* cls, const IString& packageName) {
   // The mapping file drops white space at the ends of a package, so the
   // class would read back in another package than the one edited.
   const std::string_view typed = packageName.view();
+  const IString why = KivMessages::instance()->loadString(KIV_MSG_WHY_PACKAGE_PART);
   if (!typed.empty() && (isStoredWhite(typed.front()) || isStoredWhite(typed.back())))
-    throwKivMessage(KIV_MSG_INVALID_NAME, cls->getGenLanguageAsString());
+    throwInvalidName(cls->getGenLanguageAsString(), packageName, why);
   IString stripped = packageName;
   stripped.strip(' ');
   // Every part between the dots is a name: "a..b", ".a" or "a. b" would
@@ -129,7 +130,7 @@ void setPackageName(ClassInfo* cls, const IString& packageName) {
       const std::size_t end = std::min(text.find('.', start), text.size());
       const std::string_view part = text.substr(start, end - start);
       if (part.empty() || part.find_first_of(" \t\n\r\v\f") != std::string_view::npos)
-        throwKivMessage(KIV_MSG_INVALID_NAME, cls->getGenLanguageAsString());
+        throwInvalidName(cls->getGenLanguageAsString(), packageName, why);
       if (end == text.size()) break;
       start = end + 1;
     }

@@ -13,6 +13,7 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
+#include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/predefinedudm.hpp"
 #include "core/model/sqltypetables.hpp"
@@ -65,6 +66,15 @@ IString capitalised(const IString& name) {
   return head.upperCase() + name.subString(2);
 }
 
+// A class name that is no class name of the language, or that a generated
+// class declares as a member of its own (memberName), refused by message 506.
+void refuseClassName(const IString& name, genLanguage language, const IString& kind, bool memberName) {
+  constexpr unsigned long whyMember = 631;  // the generated class %1 declares a member of that name
+  IString why = InfoCheckNameItem::invalidClassNameReason(name, language);
+  if (why.isEmpty() && memberName) why = KivMessages::instance()->loadString(whyMember, name);
+  if (!why.isEmpty()) throwInvalidName(kind, name, why);
+}
+
 }  // namespace
 
 ClassInfo::DefaultMethodBuilder::~DefaultMethodBuilder() = default;
@@ -79,8 +89,7 @@ void ClassInfo::setDefaultMethodBuilder(DefaultMethodBuilder* builder) {
 ClassInfo::ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage language, genDataAPI api)
     : InfoCheckNameItem(name, language), columnSet_(columnSet), filename_(name), api_(api) {
   if (columnSet_ == nullptr) codaDebug::assertFailed("pColumnSet != 0", __LINE__, __FILE__);
-  if (!isValidClassName(name, language) || isFixedMemberName(name, language))
-    throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+  refuseClassName(name, language, getGenLanguageAsString(), isFixedMemberName(name, language));
   generatedNames::refuseIf(name, generatedNames::classNameFault(name, language));
   getDriverNames();
   // Inside the Java IDE host the project decides packages; elsewhere a Java
@@ -111,8 +120,7 @@ ClassInfo::~ClassInfo() {
 
 void ClassInfo::setName(const IString& name) {
   if (name == getName()) return;
-  if (!isValidClassName(name, getGenLanguage()) || isGeneratedMemberName(name))
-    throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+  refuseClassName(name, getGenLanguage(), getGenLanguageAsString(), isGeneratedMemberName(name));
   generatedNames::refuseIf(name, generatedNames::classNameFault(*this, name));
   InfoCheckNameItem::setName(name);
   setDirty(true);
@@ -370,9 +378,91 @@ void ClassInfo::setClassComment(const IString& comment) { setPlain(classComment_
 void ClassInfo::setGenLanguage(genLanguage language) {
   if (language == getGenLanguage()) return;
   const AttributeTypes* table = attributeTypesFor(language, api_);
+  const auto generates = [](genLanguage l) { return l == langCpp || l == langJava; };
+  if (generates(getGenLanguage()) && generates(language)) {
+    switchLanguage(language, table);
+    return;
+  }
   InfoCheckNameItem::setGenLanguage(language);
   if (table) setAttributeTypes(table);
   setDirty(true);
+}
+
+namespace {
+
+// The first name of the class's attributes, methods and their arguments
+// that is no name of the language, and why; empty when there is none. The
+// default methods are left out: they are made anew for the language.
+std::pair<IString, IString> firstInvalidName(const ClassInfo& cls, genLanguage language) {
+  const auto reason = [&](const IString& name) { return InfoCheckNameItem::invalidNameReason(name, language); };
+  if (IString why = InfoCheckNameItem::invalidClassNameReason(cls.getName(), language); !why.isEmpty())
+    return {cls.getName(), why};
+  for (const attrInfo* attribute : cls.getAttributes())
+    if (IString why = reason(attribute->getName()); !why.isEmpty()) return {attribute->getName(), why};
+  for (const MethodList* list : {&cls.getPDQList(), &cls.getSPCManagerList(), &cls.getSPCPOList(), &cls.getUDMList()})
+    for (const MethodObject* method : *list) {
+      if (IString why = reason(method->getName()); !why.isEmpty()) return {method->getName(), why};
+      for (const OOParamInfo* param : method->getParameters())
+        if (!param->getName().isEmpty())
+          if (IString why = reason(param->getName()); !why.isEmpty()) return {param->getName(), why};
+    }
+  return {};
+}
+
+}  // namespace
+
+// The class and everything it holds take the language as a mapping file
+// of the class would make them: the items' names are checked for it, each
+// attribute takes the new table's row for its type, and the default
+// methods are made anew. A name the language or its generated code cannot
+// carry refuses the switch (message 660) and leaves the class as it was.
+void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table) {
+  // The default methods come from the templates of the running variant's
+  // language, and a mapping read by this variant keeps its classes only.
+  const auto shown = [](genLanguage l) { return l == langCpp ? IString("C++") : IString("Java"); };
+  if (!codaEnv::isSupportedLanguage(language))
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_LANGUAGE_OF_VARIANT, getName(),
+                                                                shown(codaEnv::isJava() ? langJava : langCpp), shown(language),
+                                                                language == langCpp ? "CPP" : "JAVA"),
+                            0));
+  auto [name, why] = firstInvalidName(*this, language);
+  const genLanguage old = getGenLanguage();
+  const auto takeLanguage = [this](genLanguage l) {
+    InfoCheckNameItem::setGenLanguage(l);
+    for (attrInfo* attribute : attributes_) attribute->setGenLanguage(l);
+    for (MethodList* list : {&pdqs_, &managerCalls_, &objectCalls_, &udms_, &predefinedUdms_})
+      for (MethodObject* method : *list) {
+        method->setGenLanguage(l);
+        for (OOParamInfo* param : method->getParameters()) param->setGenLanguage(l);
+      }
+  };
+  if (name.isEmpty()) {
+    // What the generated code of the language declares is checked with the
+    // class in it.
+    takeLanguage(language);
+    generatedNames::Fault fault = generatedNames::classFault(*this, language);
+    // A default method is made anew below, under the language's names.
+    if (fault.ofMethod && predefinedUdms_.find(fault.name) != nullptr) fault = {};
+    name = fault.name;
+    why = fault.why;
+    if (!name.isEmpty()) takeLanguage(old);
+  }
+  if (!name.isEmpty())
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_LANGUAGE_KEPT, getName(), shown(language),
+                                                                shownInMessage(name), why),
+                            0));
+  if (table) setAttributeTypes(table);
+  for (attrInfo* attribute : attributes_) attribute->followClassTypes();
+  // The JDBC driver that a new Java class of the database would take.
+  if (language == langJava) setupJavaInfo();
+  // The default methods of the old language go; the new ones follow the
+  // attributes as a reload makes them.
+  while (!predefinedUdms_.isEmpty())
+    removeDefaultMethod(static_cast<UserDefinedMethod*>(*predefinedUdms_.begin()));
+  setDirty(true);
+  regenerateDefaults(true);
+  resyncDefaults(true);
+  checkValidity();
 }
 
 void ClassInfo::setGenDataAPI(genDataAPI api) {
@@ -388,7 +478,8 @@ void ClassInfo::setPackageName(const IString& packageName) {
   IString words = packageName;
   words.strip(' ').change(".", " ");
   for (std::size_t n = 1; n <= words.numWords(); ++n)
-    if (!isValidName(words.word(n))) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+    if (!isValidName(words.word(n)))
+      throwInvalidName(getGenLanguageAsString(), packageName, invalidNameReason(words.word(n), getGenLanguage()));
   packageName_ = packageName;
   setDirty(true);
 }
@@ -397,20 +488,32 @@ IString ClassInfo::getFullPackageName() const {
   return packagePath_.isEmpty() ? packageName_ : packagePath_ + "." + packageName_;
 }
 
-bool ClassInfo::isValidDllName(const IString& name) {
-  for (std::size_t pos = 1; pos <= name.length(); ++pos) {
-    auto c = static_cast<unsigned char>(name[pos]);
-    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-    if (!letter && !(pos > 1 && c >= '0' && c <= '9')) return false;
+namespace {
+
+// Why a DLL name is refused: it holds identifier characters only ("$" too),
+// and no digit first. Empty when it is valid.
+IString dllNameFault(const IString& name) {
+  const std::string_view text = name.view();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+    const bool digit = c >= '0' && c <= '9';
+    if (digit && i == 0) return KivMessages::instance()->loadString(KIV_MSG_WHY_DIGIT_FIRST);
+    if (!letter && !digit)
+      return KivMessages::instance()->loadString(KIV_MSG_WHY_CHARACTER, shownInMessage(IString(std::string(1, c))));
   }
-  return true;
+  return IString();
 }
+
+}  // namespace
+
+bool ClassInfo::isValidDllName(const IString& name) { return dllNameFault(name).isEmpty(); }
 
 void ClassInfo::setDllName(const IString& dllName) {
   if (dllName == dllName_) return;
-  if (!isValidDllName(dllName)) {
+  if (const IString fault = dllNameFault(dllName); !fault.isEmpty()) {
     ITrace::write("Refused DLL name " + dllName);
-    throwKivMessage(KIV_MSG_INVALID_NAME, "C++");
+    throwInvalidName("C++", dllName, fault);
   }
   // The build fragment of a C++ class names its library target by it.
   if (getGenLanguage() == langCpp) generatedNames::refuseIf(dllName, generatedNames::libraryNameFault(dllName));

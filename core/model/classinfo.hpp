@@ -150,7 +150,14 @@ public:
   // --- generation settings
   genDataAPI getGenDataAPI() const { return api_; }
   // A language or interface that cannot go with the other is refused
-  // (message 644) and leaves the class as it was.
+  // (message 644) and leaves the class as it was. A class of one language
+  // switched to the other takes what it holds along, as a mapping file of
+  // it reads back: every item's language, the attributes' types from the
+  // new table (the same type where it has it), the default methods made
+  // anew. It is refused, changing nothing, in a run of the other variant,
+  // which has not the new language's templates and leaves such a class out
+  // of the mappings it reads (message 665), and when a name of the class
+  // is none of the new language or its generated code (message 660).
   void setGenLanguage(genLanguage language);
   void setGenDataAPI(genDataAPI api);
   const IString& getPackageName() const { return packageName_; }
@@ -285,6 +292,7 @@ private:
   const AttributeTypes* attributeTypesFor(genLanguage language, genDataAPI api) const;
   void setupAttributeTypes();
   void setupJavaInfo();
+  void switchLanguage(genLanguage language, const AttributeTypes* table);
   void deleteMethod(MethodList& list, MethodObject* method, INotificationId deletedId);
   // Gives every query the class's fixed part as it is now.
   void setQueryFixedParts();

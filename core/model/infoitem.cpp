@@ -4,6 +4,7 @@
 
 #include "core/model/clibraryfunctions.hpp"
 #include "core/model/generatedsuffixes.hpp"
+#include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "trellis/iexception.hpp"
 
@@ -295,7 +296,7 @@ InfoCheckNameItem::InfoCheckNameItem(const IString& name, genLanguage language)
 InfoCheckNameItem::InfoCheckNameItem(const IString& name, genLanguage language, bool checked)
     : InfoItem(name), language_(language), displayName_(name) {
   if (!checked && !isValidName(name))
-    throwInvalidName();
+    refuseInvalidName(name);
 }
 
 InfoCheckNameItem::InfoCheckNameItem(InfoCheckNameItem* source) : language_(source->language_) {
@@ -307,7 +308,7 @@ InfoCheckNameItem::~InfoCheckNameItem() = default;
 
 void InfoCheckNameItem::setName(const IString& name) {
   if (!isValidName(name))
-    throwInvalidName();
+    refuseInvalidName(name);
   InfoItem::setName(name);
   if (displayName_.isEmpty())
     setDisplayName(name);
@@ -361,6 +362,34 @@ bool InfoCheckNameItem::isValidJavaName(const IString& name) {
   return isIdentifier(name, "$") && !isJavaKeyword(name);
 }
 
-void InfoCheckNameItem::throwInvalidName() const {
-  throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_INVALID_NAME, getGenLanguageAsString())));
+// The checks above, in the order a reader looks at a name: its first
+// character, each character, then the whole name.
+IString InfoCheckNameItem::invalidNameReason(const IString& name, genLanguage language) {
+  if (isValidName(name, language)) return IString();
+  const std::string_view text = name.view();
+  KivMessages* messages = KivMessages::instance();
+  if (text.empty()) return messages->loadString(KIV_MSG_WHY_EMPTY);
+  if (isDigit(text.front())) return messages->loadString(KIV_MSG_WHY_DIGIT_FIRST);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!isIdentifier(IString(std::string(1, text[i])), language == langJava ? "$" : "") && !isDigit(text[i])) {
+      // A character beyond ASCII is shown whole: its lead byte and the
+      // continuation bytes after it.
+      std::size_t end = i + 1;
+      while (static_cast<unsigned char>(text[i]) >= 0xC0 && end < text.size() &&
+             (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+      return messages->loadString(KIV_MSG_WHY_CHARACTER, shownInMessage(IString(std::string(text.substr(i, end - i)))));
+    }
+  return messages->loadString(KIV_MSG_WHY_KEYWORD);
+}
+
+IString InfoCheckNameItem::invalidClassNameReason(const IString& name, genLanguage language) {
+  IString reason = invalidNameReason(name, language);
+  if (reason.isEmpty() && !isValidClassName(name, language))
+    reason = KivMessages::instance()->loadString(KIV_MSG_WHY_USED_TYPE);
+  return reason;
+}
+
+void InfoCheckNameItem::refuseInvalidName(const IString& name) const {
+  throwInvalidName(getGenLanguageAsString(), name, invalidNameReason(name, language_));
 }

@@ -71,6 +71,10 @@ public:
   static bool isValidClassName(const IString& name, genLanguage language);
   static bool isValidCppName(const IString& name);
   static bool isValidJavaName(const IString& name);
+  // Why a name is no valid name of the language, or of a class of it (a
+  // text that follows the name in message 506); empty when it is valid.
+  static IString invalidNameReason(const IString& name, genLanguage language);
+  static IString invalidClassNameReason(const IString& name, genLanguage language);
 
 protected:
   // The same without the check where the caller vouches for the name, as
@@ -78,9 +82,11 @@ protected:
   InfoCheckNameItem(const IString& name, genLanguage language, bool checked);
   // For classes whose language can change after construction.
   void setGenLanguage(genLanguage language) { language_ = language; }
+  // A class switched to the other language takes what it holds along.
+  friend class ClassInfo;
 
 private:
-  [[noreturn]] void throwInvalidName() const;
+  [[noreturn]] void refuseInvalidName(const IString& name) const;
 
   genLanguage language_;
   IString displayName_;

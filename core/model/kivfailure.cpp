@@ -12,4 +12,10 @@ void throwKivMessage(unsigned long messageNumber, const IString& arg1, const std
   throwLocated(IException(text, 0), where);
 }
 
+void throwInvalidName(const IString& kind, const IString& name, const IString& why,
+                      const std::source_location& where) {
+  throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_INVALID_NAME, kind, shownInMessage(name), why), 0),
+               where);
+}
+
 KivTemplateFailure::~KivTemplateFailure() = default;

@@ -29,4 +29,9 @@ public:
 [[noreturn]] void throwKivMessage(unsigned long messageNumber, const IString& arg1 = IString(),
                                   const std::source_location& where = std::source_location::current());
 
+// Message 506: the name (shown as shownInMessage shows it) is no valid name
+// of that kind ("C++", "Java", the words "stored procedure"), and why.
+[[noreturn]] void throwInvalidName(const IString& kind, const IString& name, const IString& why,
+                                   const std::source_location& where = std::source_location::current());
+
 #endif

@@ -27,7 +27,7 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_QUERY_METHOD_EXISTS = 503,
   KIV_MSG_CLASS_EXISTS = 504,
   KIV_MSG_ATTRIBUTE_EXISTS = 505,
-  KIV_MSG_INVALID_NAME = 506,             // %1 language or kind of name
+  KIV_MSG_INVALID_NAME = 506,             // %1 language or kind of name, %2 name, %3 why (below)
   KIV_MSG_NO_PLUGIN = 507,
   KIV_MSG_LAST_ATTRIBUTE = 508,
   KIV_MSG_NAME_IN_USE = 509,
@@ -59,6 +59,17 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_NO_SUCH_CLASS = 643,            // %1 class (shownInMessage)
   KIV_MSG_LANGUAGE_AND_API = 644,         // %1 class, %2 language, %3 interface
   KIV_MSG_NO_SUCH_ATTRIBUTE = 645,        // %1 class, %2 attribute (shownInMessage)
+  KIV_MSG_LANGUAGE_KEPT = 660,            // %1 class, %2 language, %3 name, %4 why
+  KIV_MSG_LANGUAGE_OF_VARIANT = 665,      // %1 class, %2 this run's language, %3 the other, %4 KIVLANG value
+  // Why a name is no valid name (506, 660).
+  KIV_MSG_WHY_EMPTY = 661,
+  KIV_MSG_WHY_DIGIT_FIRST = 662,
+  KIV_MSG_WHY_CHARACTER = 663,            // %1 character (shownInMessage)
+  KIV_MSG_WHY_KEYWORD = 664,
+  KIV_MSG_WHY_TOO_LONG = 666,             // %1 longest length
+  KIV_MSG_WHY_GENERATED_LOCAL = 667,
+  KIV_MSG_WHY_USED_TYPE = 668,
+  KIV_MSG_WHY_PACKAGE_PART = 669,
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_MAPPING_SAVED = 710,

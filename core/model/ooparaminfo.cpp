@@ -180,7 +180,8 @@ void OOParamInfo::setName(const IString& name) {
   switch (style_) {
   case styleArgument:
     if (method_ && !method_->isOONameUnique(name)) throwKivMessage(KIV_MSG_NAME_IN_USE);
-    if (method_ && method_->isGeneratedName(name)) throwKivMessage(KIV_MSG_INVALID_NAME, getGenLanguageAsString());
+    if (method_ && method_->isGeneratedName(name))
+      throwInvalidName(getGenLanguageAsString(), name, KivMessages::instance()->loadString(KIV_MSG_WHY_GENERATED_LOCAL));
     InfoCheckNameItem::setName(name);
     break;
   case styleAttribute:

@@ -22,12 +22,15 @@ namespace {
 
 // A name typed for a procedure names a routine of the database: a blank or
 // a parameter marker in it is taken for a slip. Names read from the catalog
-// are taken as they are; calls quote them.
-bool isAcceptableName(const IString& name) {
-  if (name.length() > StoredProcedureInfo::maxNameLength) return false;
+// are taken as they are; calls quote them. Why a typed name cannot be
+// kept, or empty when it can.
+IString nameFault(const IString& name) {
+  if (name.length() > StoredProcedureInfo::maxNameLength)
+    return KivMessages::instance()->loadString(KIV_MSG_WHY_TOO_LONG, IString(StoredProcedureInfo::maxNameLength));
   for (char c : name.view())
-    if (std::isspace(static_cast<unsigned char>(c)) || c == '?') return false;
-  return true;
+    if (std::isspace(static_cast<unsigned char>(c)) || c == '?')
+      return KivMessages::instance()->loadString(KIV_MSG_WHY_CHARACTER, shownInMessage(IString(std::string(1, c))));
+  return IString();
 }
 
 }  // namespace
@@ -62,8 +65,8 @@ void StoredProcedureInfo::markDatabaseDirty() {
 }
 
 void StoredProcedureInfo::setName(const IString& name) {
-  if (!isAcceptableName(name))
-    throwKivMessage(KIV_MSG_INVALID_NAME, KivMessages::instance()->loadString(KIV_MSG_STORED_PROCEDURE_WORDS));
+  if (const IString fault = nameFault(name); !fault.isEmpty())
+    throwInvalidName(KivMessages::instance()->loadString(KIV_MSG_STORED_PROCEDURE_WORDS), name, fault);
   if (name != getName()) catalogName_ = false;
   InfoItem::setName(name);
   if (!schema_.isEmpty() && !setSchema(schema_)) schema_ = IString();

@@ -109,9 +109,11 @@ TEST_F(EditedTexts, AnEditHoldsWhatTheSavedFileReadsBack) {
 TEST_F(EditedTexts, APackageWithWhiteSpaceAtAnEndIsRefused) {
   buildSession();
   ord()->setPackageName("orders");
-  const IString refusal = KivMessages::instance()->loadString(506, ord()->getGenLanguageAsString());
+  KivMessages* messages = KivMessages::instance();
   for (const char* package : {" ", " a", "a ", "a.b\t", "\na"}) {
     SCOPED_TRACE(std::string("\"") + package + "\"");
+    const IString refusal = messages->loadString(506, ord()->getGenLanguageAsString(), shownInMessage(package),
+                                                 messages->loadString(KIV_MSG_WHY_PACKAGE_PART));
     try {
       classEdits::setPackageName(ord(), package);
       ADD_FAILURE() << "accepted";

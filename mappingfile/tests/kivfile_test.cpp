@@ -378,23 +378,6 @@ TEST_F(KivFileTest, ASessionItsReaderWouldRefuseIsNotWritten) {
          delete unnamed;
        },
        547, "TWICE has two parameters named \"\"."},
-      // A result column mapped to an attribute of a name that its class
-      // has no attribute of, which a C++ class takes and Java refuses: the
-      // call is invalid, and the reader would refuse the name once the
-      // class is Java.
-      {"a call's name that the class's language does not take",
-       [](DbInfo* db, ClassInfo* cls) {
-         auto* rows = new StoredProcedureInfo("ROWS");
-         rows->addParameter(new SqlParamInfo("C", columnType(tINTEGER, dbSkarn), 4, 0, "Y", "", dirResultColumn));
-         db->addSP(rows);
-         auto* call = new StoredProcedureCall("rows", cls, rows, true);
-         call->addParameter(new OOParamInfo("native", rows->getParameterList()[0], call, IString(), dirResultColumn,
-                                            styleAttribute));
-         cls->addSPCPO(call);
-         EXPECT_FALSE(call->isValid());
-         cls->setGenLanguage(langJava);
-       },
-       575, "the call rows of class Ord holds the name \"native\", which is not a valid Java name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

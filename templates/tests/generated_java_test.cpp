@@ -146,7 +146,6 @@ TEST_F(JavaTemplatesTest, RefusedEditsKeepTheSampleCompiling) {
   GlobClass* classes = GlobClass::instance();
   ClassInfo* orders = classes->findClass("Orders", false);
   ASSERT_NE(orders, nullptr);
-  const IString refusal = KivMessages::instance()->loadString(506, "Java");
   auto expectRefused = [&](const std::function<void()>& edit, const IString& expected) {
     try {
       edit();
@@ -160,7 +159,8 @@ TEST_F(JavaTemplatesTest, RefusedEditsKeepTheSampleCompiling) {
   ASSERT_EQ(zoracmd().status, 0);
   for (const char* name : {"Datastore", "Class"}) {
     SCOPED_TRACE(name);
-    expectRefused([&] { classes->renameAttr("Orders", "remark", name); }, refusal);
+    expectRefused([&] { classes->renameAttr("Orders", "remark", name); },
+                  KivMessages::instance()->loadString(506, "Java", name, KivMessages::instance()->loadString(631, "Orders")));
   }
   expectRefused([&] { classEdits::setPackageName(orders, "orders.Orders"); },
                 KivMessages::instance()->loadString(558, "orders.Orders", "Orders"));

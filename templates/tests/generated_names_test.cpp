@@ -208,11 +208,10 @@ protected:
   std::filesystem::path savedDir_;
 };
 
-// A refusal names the name: message 506 of the identifier rules names
-// the language, the other refusals name the name and why.
+// A refusal names the name, or the name met ("exists", "already").
 bool namesIt(const std::string& text, const Case& c) {
   return text.find(c.name) != std::string::npos || text.find(c.other) != std::string::npos ||
-         text.find("not a valid") != std::string::npos || text.find("exists") != std::string::npos ||
+         text.find("exists") != std::string::npos ||
          text.find("already") != std::string::npos || text.find("file name") != std::string::npos;
 }
 

@@ -58,6 +58,15 @@
 
 namespace {
 
+// Whether text is message 506 refusing the name as a name of that language,
+// with a reason after it.
+bool refusesName(const std::string& text, const IString& language, const std::string& name) {
+  const IString whole = KivMessages::instance()->loadString(KIV_MSG_INVALID_NAME, language,
+                                                            shownInMessage(name.c_str()), "");
+  const std::string prefix = whole.subString(1, whole.length() - 1).str();
+  return text.rfind(prefix, 0) == 0 && text.size() > prefix.size() + 1;
+}
+
 using kiv::testing::CommandResult;
 using kiv::testing::OdbcWorld;
 using kiv::testing::PgDatabase;
@@ -563,14 +572,13 @@ protected:
     cls->addUDM(method);
 
     OOParamInfo* first = method->getParameters().front();
-    const IString refusal = KivMessages::instance()->loadString(KIV_MSG_INVALID_NAME, first->getGenLanguageAsString());
     for (const std::string& name : argumentRenames_->refused) {
       const std::string before = first->getName().str();
       try {
         first->setName(name.c_str());
         ADD_FAILURE() << name << " is taken";
       } catch (const IException& e) {
-        EXPECT_STREQ(e.text(), refusal.c_str()) << name;
+        EXPECT_TRUE(refusesName(e.text(), first->getGenLanguageAsString(), name)) << e.text();
       }
       EXPECT_EQ(first->getName().str(), before) << name;
     }
@@ -590,14 +598,13 @@ protected:
       if (item == cls) GlobClass::instance()->rename(cls->getName(), name);
       else GlobClass::instance()->renameAttr(cls->getName(), item->getName(), name);
     };
-    const IString refusal = KivMessages::instance()->loadString(KIV_MSG_INVALID_NAME, item->getGenLanguageAsString());
     for (const std::string& name : r.refused) {
       const std::string before = item->getName().str();
       try {
         renameTo(name);
         ADD_FAILURE() << name << " is taken";
       } catch (const IException& e) {
-        EXPECT_STREQ(e.text(), refusal.c_str()) << name;
+        EXPECT_TRUE(refusesName(e.text(), item->getGenLanguageAsString(), name)) << e.text();
       }
       EXPECT_EQ(item->getName().str(), before) << name;
     }

@@ -63,7 +63,7 @@ TEST_F(AttrInfoTest, NewAttributeStartsFromItsColumn) {
   EXPECT_FALSE(a->isDataId());
   EXPECT_EQ(id->getAttributes(), std::vector<attrInfo*>{a});
 
-  EXPECT_KIV_MESSAGE(attrInfo("2nd", cls, id), 506, "Java");
+  EXPECT_KIV_MESSAGE(attrInfo("2nd", cls, id), 506, "Java", "2nd", why(662));
   EXPECT_EQ(id->getAttributes().size(), 1u);
   EXPECT_MODEL_ASSERT(attrInfo("X", cls, nullptr), "pColInfo != 0");
   EXPECT_MODEL_ASSERT(attrInfo("X", nullptr, id), "pClassInfo != 0");
@@ -188,7 +188,7 @@ TEST_F(AttrInfoTest, RenameDirtiesTheClassEvenWhenRefused) {
   cls->setDirty(false);
   a->setName("ID");
   EXPECT_FALSE(cls->isDirty());
-  EXPECT_KIV_MESSAGE(a->setName("int"), 506, "Java");
+  EXPECT_KIV_MESSAGE(a->setName("int"), 506, "Java", "int", why(664));
   EXPECT_EQ(a->getName(), "ID");
   EXPECT_TRUE(cls->isDirty());
 }

@@ -181,7 +181,7 @@ TEST_F(ClassEditsTest, PackagesAndFileNamesThatNoFileCanTakeAreRefused) {
       EXPECT_EQ(orders->getPackageName(), c.package);
       orders->setPackageName(before);
     } else {
-      EXPECT_KIV_MESSAGE(classEdits::setPackageName(orders, c.package), 506, "Java");
+      EXPECT_KIV_MESSAGE(classEdits::setPackageName(orders, c.package), 506, "Java", shownInMessage(c.package), why(669));
       EXPECT_EQ(orders->getPackageName(), before);
     }
   }

@@ -71,21 +71,21 @@ TEST_F(ClassInfoTest, DllNameIsTheFirstEightCharacters) {
 // A class named like a type that generated code uses would hide that type,
 // so neither a new class nor a rename may take such a name.
 TEST_F(ClassInfoTest, NamesOfTypesThatGeneratedCodeUsesAreRefused) {
-  EXPECT_KIV_MESSAGE(javaClass("String", table("S")), 506, "Java");
+  EXPECT_KIV_MESSAGE(javaClass("String", table("S")), 506, "Java", "String", why(668));
   ClassInfo* cls = javaClass("Customer", table("CUST"));
-  EXPECT_KIV_MESSAGE(cls->setName("Object"), 506, "Java");
-  EXPECT_KIV_MESSAGE(cls->setName("Simple"), 506, "Java");
+  EXPECT_KIV_MESSAGE(cls->setName("Object"), 506, "Java", "Object", why(668));
+  EXPECT_KIV_MESSAGE(cls->setName("Simple"), 506, "Java", "Simple", why(668));
   EXPECT_EQ(cls->getName(), "Customer");
   ClassInfo* cpp = GlobClass::instance()->createClass("Account", table("ACCT"), langCpp, apiODBC);
-  EXPECT_KIV_MESSAGE(cpp->setName("IString"), 506, "C++");
+  EXPECT_KIV_MESSAGE(cpp->setName("IString"), 506, "C++", "IString", why(664));
   cpp->setName("String");
   EXPECT_EQ(cpp->getName(), "String");
 }
 
 TEST_F(ClassInfoTest, PackageNamesAreCheckedPartByPart) {
   ClassInfo* cls = javaClass("Customer", table("CUST"));
-  EXPECT_KIV_MESSAGE(cls->setPackageName("com.acme.9x"), 506, "Java");
-  EXPECT_KIV_MESSAGE(cls->setPackageName("com.class"), 506, "Java");
+  EXPECT_KIV_MESSAGE(cls->setPackageName("com.acme.9x"), 506, "Java", "com.acme.9x", why(662));
+  EXPECT_KIV_MESSAGE(cls->setPackageName("com.class"), 506, "Java", "com.class", why(664));
   EXPECT_EQ(cls->getPackageName(), "Customer");
   for (const char* accepted : {" com.acme ", "", "..", "com.acme.$x"}) {
     cls->setPackageName(accepted);

@@ -47,7 +47,7 @@ TEST_F(GlobClassTest, JavaNamesClashWithGeneratedNames) {
   EXPECT_EQ(classes.findClass("Customer", false), nullptr);
   ASSERT_NE(classes.findClass("Client", false), nullptr);
   EXPECT_EQ(classes.findClass("Client", false)->getName(), "Client");
-  EXPECT_KIV_MESSAGE(classes.rename("Client", "int"), 506, "Java");
+  EXPECT_KIV_MESSAGE(classes.rename("Client", "int"), 506, "Java", "int", why(664));
   EXPECT_NE(classes.findClass("Client", false), nullptr);
 
   // The old name given as the class's own name: the class is keyed once.
@@ -138,11 +138,13 @@ TEST_F(GlobClassTest, AttributeOperationsByName) {
   EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "name", "id"), 505);
   EXPECT_EQ(classes.renameAttr("Customer", "name", "Name"), 0);
   EXPECT_EQ(n->getName(), "Name");
-  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "class"), 506, "Java");
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "class"), 506, "Java", "class", why(664));
   // A member and its class never share a name, whichever is renamed.
-  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "Customer"), 506, "Java");
-  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "datastore"), 506, "Java");
-  EXPECT_KIV_MESSAGE(classes.rename("Customer", "Name"), 506, "Java");
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "Customer"), 506, "Java", "Customer",
+                     why(633, "Customer"));
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "datastore"), 506, "Java", "datastore",
+                     why(631, "Customer"));
+  EXPECT_KIV_MESSAGE(classes.rename("Customer", "Name"), 506, "Java", "Name", why(631, "Name"));
   EXPECT_NE(classes.findClass("Customer", false), nullptr);
   // A stale name, of a class or an attribute the mapping no longer holds,
   // is refused naming it.
@@ -180,8 +182,8 @@ TEST_F(GlobClassTest, AttributeNamesThatBreakTheGeneratedClassAreRefused) {
     SCOPED_TRACE(c.name);
     const IString before = c.cls->getAttributes()[1]->getName();
     if (c.refused) {
-      EXPECT_KIV_MESSAGE(classes.renameAttr(c.cls->getName(), before, c.name), 506,
-                         c.cls == java ? "Java" : "C++");
+      EXPECT_INVALID_NAME(classes.renameAttr(c.cls->getName(), before, c.name), c.cls == java ? "Java" : "C++",
+                          c.name);
       EXPECT_EQ(c.cls->getAttributes()[1]->getName(), before);
     } else {
       EXPECT_EQ(classes.renameAttr(c.cls->getName(), before, c.name), 0);
@@ -190,7 +192,7 @@ TEST_F(GlobClassTest, AttributeNamesThatBreakTheGeneratedClassAreRefused) {
   }
   // A class renamed so that an attribute takes a generated class's name.
   classes.renameAttr("Products", "name", "ItemsDataId");
-  EXPECT_KIV_MESSAGE(classes.rename("Products", "Items"), 506, "C++");
+  EXPECT_KIV_MESSAGE(classes.rename("Products", "Items"), 506, "C++", "Items", why(631, "Items"));
 }
 
 // A C++ class may not take the name of a member that its generated classes
@@ -216,7 +218,7 @@ TEST_F(GlobClassTest, ClassNamesThatTheGeneratedClassesDeclareAsMembersAreRefuse
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.refused) {
-      EXPECT_KIV_MESSAGE(classes.rename("Products", c.name), 506, "C++");
+      EXPECT_INVALID_NAME(classes.rename("Products", c.name), "C++", c.name);
       EXPECT_EQ(classes.findClass("Products", false), cpp);
       EXPECT_EQ(cpp->getName(), "Products");
     } else {
@@ -225,14 +227,15 @@ TEST_F(GlobClassTest, ClassNamesThatTheGeneratedClassesDeclareAsMembersAreRefuse
     }
   }
   // A new class is refused the names every generated class declares.
-  EXPECT_KIV_MESSAGE(classes.createClass("item", table("ITEM"), langCpp, apiODBC), 506, "C++");
+  EXPECT_KIV_MESSAGE(classes.createClass("item", table("ITEM"), langCpp, apiODBC), 506, "C++", "item",
+                     why(631, "item"));
   EXPECT_EQ(classes.findClass("item", false), nullptr);
 
   ClassInfo* java = javaClass("Goods", t);
   attribute(java, t->getColumns()[0]);
   EXPECT_EQ(classes.rename("Goods", "item"), 0);
   EXPECT_EQ(classes.rename("item", "asString"), 0);
-  EXPECT_KIV_MESSAGE(classes.rename("asString", "id"), 506, "Java");
+  EXPECT_KIV_MESSAGE(classes.rename("asString", "id"), 506, "Java", "id", why(631, "id"));
 }
 
 TEST_F(GlobClassTest, OneAttributeIterationAtATime) {

@@ -147,7 +147,7 @@ TEST(InfoCheckNameItem, ClassNamesLeaveTheTypesOfGeneratedCodeVisible) {
 
 using Recorder = kiv::testing::NotificationRecorder;
 
-TEST(InfoCheckNameItem, RejectedNameChangesNothingAndNamesTheLanguage) {
+TEST(InfoCheckNameItem, RejectedNameChangesNothingAndNamesTheNameAndWhy) {
   InfoCheckNameItem item("Order", langCpp);
   Recorder recorder;
   recorder.handleNotificationsFor(item);
@@ -155,7 +155,8 @@ TEST(InfoCheckNameItem, RejectedNameChangesNothingAndNamesTheLanguage) {
     item.setName("class");
     FAIL() << "an invalid name was accepted";
   } catch (const IException& e) {
-    EXPECT_EQ(IString(e.text()), KivMessages::instance()->loadString(506, "C++"));
+    KivMessages* messages = KivMessages::instance();
+    EXPECT_EQ(IString(e.text()), messages->loadString(506, "C++", "class", messages->loadString(664)));
     EXPECT_EQ(e.errorId(), 0u);
   }
   EXPECT_EQ(item.getName(), "Order");
@@ -163,6 +164,31 @@ TEST(InfoCheckNameItem, RejectedNameChangesNothingAndNamesTheLanguage) {
   EXPECT_TRUE(recorder.ids.empty());
 
   EXPECT_THROW(InfoCheckNameItem("null", langJava), IException);
+}
+
+// Each reason a name is refused for, in the order a reader finds it.
+TEST(InfoCheckNameItem, TheReasonSaysWhatIsWrongWithTheName) {
+  const struct {
+    const char* name;
+    genLanguage language;
+    unsigned long why;  // 0: valid
+    const char* character;
+  } cases[] = {
+      {"", langCpp, 661, ""},          {"1abc", langCpp, 662, ""},     {"9x", langJava, 662, ""},
+      {"a-b", langCpp, 663, "-"},      {"a.b", langJava, 663, "."},    {"a$b", langCpp, 663, "$"},
+      {"a b", langJava, 663, " "},     {"a\tb", langCpp, 663, "\\t"}, {"caf\xC3\xA9", langCpp, 663, "\xC3\xA9"},
+      {"class", langCpp, 664, ""},     {"native", langJava, 664, ""},  {"EOF", langCpp, 664, ""},
+      {"a$b", langJava, 0, ""},        {"native", langCpp, 0, ""},
+  };
+  KivMessages* messages = KivMessages::instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IString reason = InfoCheckNameItem::invalidNameReason(c.name, c.language);
+    EXPECT_EQ(reason, c.why == 0 ? IString() : messages->loadString(c.why, c.character));
+  }
+  EXPECT_EQ(InfoCheckNameItem::invalidClassNameReason("String", langJava), messages->loadString(668));
+  EXPECT_EQ(InfoCheckNameItem::invalidClassNameReason("class", langJava), messages->loadString(664));
+  EXPECT_EQ(InfoCheckNameItem::invalidClassNameReason("Orders", langJava), IString());
 }
 
 TEST(InfoCheckNameItem, DisplayNameFollowsOnlyWhileUnset) {

@@ -115,7 +115,7 @@ TEST_F(MethodWorkingCopyTest, RefusedRenameWritesNothing) {
   EXPECT_EQ(query->getName(), "byName");
   EXPECT_EQ(query->getParameters().size(), 3u);
   EXPECT_EQ(query->getComment(), message(800));
-  EXPECT_KIV_MESSAGE(copy.setName("2nd"), 506, "C++");
+  EXPECT_KIV_MESSAGE(copy.setName("2nd"), 506, "C++", "2nd", why(662));
 
   UserDefinedMethod* method = udm(cls, "change");
   cls->addUDM(method);

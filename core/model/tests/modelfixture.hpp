@@ -99,6 +99,27 @@ protected:
   BatchSession session;
 };
 
+// The text of a reason message (the third argument of 506).
+inline IString why(unsigned long number, const IString& arg = IString()) {
+  return KivMessages::instance()->loadString(number, arg);
+}
+
+// Expects message 506 naming the name as a name of that kind, followed by
+// a reason; the table of reasons is InfoCheckNameItem's test.
+#define EXPECT_INVALID_NAME(statement, kind, name)                                                         \
+  do {                                                                                                     \
+    IString expectedText = KivMessages::instance()->loadString(506, kind, shownInMessage(name), "");       \
+    const std::string prefix = expectedText.subString(1, expectedText.length() - 1).str();                 \
+    try {                                                                                                  \
+      statement;                                                                                           \
+      ADD_FAILURE() << "expected message 506";                                                             \
+    } catch (const IException& e) {                                                                       \
+      EXPECT_EQ(std::string(e.text()).rfind(prefix, 0), 0u) << e.text();                                  \
+      EXPECT_GT(std::string(e.text()).size(), prefix.size() + 1) << "no reason: " << e.text();             \
+      EXPECT_EQ(e.errorId(), 0u);                                                                          \
+    }                                                                                                      \
+  } while (0)
+
 // Expects statement to throw an IException whose text is message number
 // with the given arguments, error id 0.
 #define EXPECT_KIV_MESSAGE(statement, number, ...)                                     \

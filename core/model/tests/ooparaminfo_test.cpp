@@ -126,16 +126,17 @@ TEST_F(OOParamInfoTest, MadeFromAnAttributeAsByItsName) {
   cls->addAttribute(twin);
   sameAsByName(twin);
 
-  // Names are checked for the class's language, which the attribute's may
-  // no longer be, and a cleared name is no name.
+  // Names are checked for the class's language, which keeps the names of
+  // what it holds valid: a class holding a name that is no Java name stays
+  // C++. A cleared name is no name.
   attrInfo* native = attribute(cls, column(cls->getColumnSet(), "native", tINTEGER, "N"));
   SqlParamInfo s("S", columnType(tINTEGER, dbODBC));
-  cls->setGenLanguage(langJava);
-  EXPECT_KIV_MESSAGE(OOParamInfo(native, &s, method, dirInput), 506, "Java");
-  cls->setGenLanguage(langCpp);
+  EXPECT_KIV_MESSAGE(cls->setGenLanguage(langJava), KIV_MSG_LANGUAGE_KEPT, cls->getName(), "Java", "native",
+                     why(664));
+  EXPECT_EQ(native->getGenLanguage(), langCpp);
   EXPECT_NO_THROW(OOParamInfo(native, &s, method, dirInput));
   native->clearName();
-  EXPECT_KIV_MESSAGE(OOParamInfo(native, &s, cls, dirInput), 506, "C++");
+  EXPECT_KIV_MESSAGE(OOParamInfo(native, &s, cls, dirInput), 506, "C++", "", why(661));
   EXPECT_EQ(s.numberOfObservers(), 0u);
 }
 
@@ -144,10 +145,10 @@ TEST_F(OOParamInfoTest, RenamingByStyle) {
   OOParamInfo* second = arg(method, "second", sqlParam(1), dirInput, styleArgument, "long");
   EXPECT_KIV_MESSAGE(second->setName("first"), 509);
   EXPECT_EQ(second->getName(), "second");
-  EXPECT_KIV_MESSAGE(second->setName("2nd"), 506, "C++");
+  EXPECT_KIV_MESSAGE(second->setName("2nd"), 506, "C++", "2nd", why(662));
   // Names that the generated method declares beside its arguments are
   // refused, and passed by when a name is made.
-  EXPECT_KIV_MESSAGE(second->setName("datastore"), 506, "C++");
+  EXPECT_KIV_MESSAGE(second->setName("datastore"), 506, "C++", "datastore", why(667));
   EXPECT_EQ(second->getName(), "second");
   EXPECT_EQ(method->uniqueOOName("value"), "value1");
 

@@ -34,7 +34,7 @@ TEST_F(StoredProcedureTest, NamesUpTo254CharactersWithoutBlanksOrMarkers) {
       EXPECT_EQ(sp->getName(), c.name);
       EXPECT_TRUE(db.isDirty());
     } else {
-      EXPECT_KIV_MESSAGE(sp->setName(c.name), 506, message(525));
+      EXPECT_INVALID_NAME(sp->setName(c.name), message(525), c.name);
       EXPECT_EQ(sp->getName(), "before");
       EXPECT_FALSE(db.isDirty());
     }

@@ -140,7 +140,9 @@ TEST_F(ModelFields, EachFieldAcceptsWhatItsModelTakesAndKeepsARefusedValueToCorr
     EXPECT_EQ(dialog->bar->okButton()->isEnabled(), *c.typed != '\0') << "an erased field disables OK";
     if (c.refusal) {
       ASSERT_EQ(boxes.shown().size(), 1u);
-      IString reason = c.refusal == 506 ? KivMessages::instance()->loadString(kMsgInvalidName, "Java")
+      IString reason = c.refusal == 506 ? KivMessages::instance()->loadString(kMsgInvalidName, "Java", c.typed,
+                                                                              InfoCheckNameItem::invalidNameReason(
+                                                                                  c.typed, langJava))
                                         : KivMessages::instance()->loadString(kMsgCursorCountRange, L);
       // The refusal names the field and the value refused.
       EXPECT_EQ(boxes.last().text,

@@ -34,6 +34,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -149,8 +150,12 @@ TEST_F(CppSample, RefusedEditsKeepEveryClassBuildingFromItsOwnFiles) {
   expectRefused([&] { classEdits::setFilename(products, "Orders"); }, messages->loadString(510, "Orders"));
   expectRefused([&] { classEdits::setFilename(products, "OrdersManager"); }, messages->loadString(510, "Orders"));
   expectRefused([&] { classEdits::setDllName(products, "Orders"); }, messages->loadString(510, "Orders"));
-  for (const char* name : {"skuNull", "isSkuNull", "ProductsDataId"})
-    expectRefused([&] { classes->renameAttr("Products", "name", name); }, messages->loadString(506, "C++"));
+  // The attribute sku gives the class the first two (634); the last names a
+  // class generated beside Products (633).
+  for (const auto& [name, why, whose] : {std::tuple{"skuNull", 634, "sku"}, std::tuple{"isSkuNull", 634, "sku"},
+                                         std::tuple{"ProductsDataId", 633, "Products"}})
+    expectRefused([&] { classes->renameAttr("Products", "name", name); },
+                  messages->loadString(506, "C++", name, messages->loadString(why, whose)));
 
   classEdits::setFilename(products, "Goods");
   classEdits::setDllName(products, "GoodsLib");

@@ -713,6 +713,9 @@ TEST_F(ZoracmdTest, ClassesOfTheOtherLanguageAreNamedWithTheKivlangForThem) {
   saveMapping("mixed.kiv", kABG, true, ".", [](ClassInfo* cls) {
     if (cls->getName() != "Beta") return;
     cls->setGenDataAPI(apiODBC);  // an access both languages have
+    // Switched as the Java variant switches a class, with its templates.
+    kiv::testing::ScopedEnv java("KIVLANG", "JAVA");
+    kiv::testing::ScopedEnv templates("ZORASNIP", std::getenv("KIV_TEMPLATES"));
     cls->setGenLanguage(langJava);
   });
   Outcome r = run({"/Q", "/F", "mixed.kiv"}, "", "",
