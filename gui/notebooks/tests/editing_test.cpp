@@ -553,7 +553,9 @@ TEST_F(CppEditing, ARefusedNameNamesItsFieldAndValueAndGetsTheFocusBack) {
 
   ASSERT_EQ(onlyFrame<ClassNotebook>(), frame) << "the window stays";
   ASSERT_FALSE(boxes.shown().empty());
-  const IString reason = KivMessages::instance()->loadString(kMsgInvalidName, orders->getGenLanguageAsString());
+  const IString why = KivMessages::instance()->loadString(KIV_MSG_WHY_DIGIT_FIRST);
+  const IString reason =
+      KivMessages::instance()->loadString(kMsgInvalidName, orders->getGenLanguageAsString(), "9 Orders", why);
   EXPECT_EQ(boxes.last().text,
             KivMessages::instance()->loadString(kMsgFieldRefused, nbText(kTextClassName), "9 Orders", reason));
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(name));
