@@ -139,21 +139,29 @@ void GenerateAllOnThreadAction::execute() {
   // A refused class has nothing written and leaves the pipeline as it was:
   // the other classes are still generated.
   IString refusals;
-  for (const auto& entry : GlobClass::instance()->getClsDict()) {
-    entry.second->setPackagePath(m->getPackagePath());
-    try {
-      pipeline.generate(entry.second, codeGenerator::noPartFiles);
-    } catch (const generationRefusal::Refused& refusal) {
-      if (refused_)
-        refused_(refusal.text());
-      else
-      {
-        if (!refusals.isEmpty()) refusals += "\n";
-        refusals += refusal.text();
+  try {
+    for (const auto& entry : GlobClass::instance()->getClsDict()) {
+      entry.second->setPackagePath(m->getPackagePath());
+      try {
+        pipeline.generate(entry.second, codeGenerator::noPartFiles);
+      } catch (const generationRefusal::Refused& refusal) {
+        if (refused_) {
+          refused_(refusal.text());
+        } else {
+          if (!refusals.isEmpty()) refusals += "\n";
+          refusals += refusal.text();
+        }
       }
     }
+    pipeline.finish();
+  } catch (IException& failure) {
+    // A failure that ends the run (a file that cannot be written, a
+    // template that fails) is the one reported; the classes refused before
+    // it are named under it, or the user would learn of them only on the
+    // next run.
+    if (!refusals.isEmpty()) failure.appendText("\n" + refusals);
+    throw;
   }
-  pipeline.finish();
   if (!refusals.isEmpty()) throw generationRefusal::Refused(refusals, 0);
 }
 

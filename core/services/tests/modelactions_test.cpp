@@ -14,6 +14,8 @@
 #include "ida/idamsg.hpp"
 #include "trellis/dispatch/iconsolepump.hpp"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -305,6 +307,13 @@ TEST_F(ModelActions, GenerateWritesInTheGenerationDirectoryAndComesBack) {
 }
 
 TEST_F(ModelActions, FailedGenerationRestoresTheDirectoryAndKeepsEarlierClassesGenerated) {
+  // Refused before the failure (a mapping file may hold a name the
+  // windows refuse): its refusal must not be lost under the failure.
+  auto* table = new tableInfo(QualName(dbSkarn, "SALES", "ADMIN", "AARDVARK"), "", false);
+  ColumnSetDictionary::instance()->createTable(table);
+  ClassInfo* refused = GlobClass::instance()->createClass("1Aardvark", table, langNone, apiNone);
+  refused->setGenLanguage(langJava);
+  refused->setGenDataAPI(apiJDBCSkarn);
   ClassInfo* first = makeClass("Alpha");
   ClassInfo* failing = makeClass("Beta");
   std::filesystem::create_directory(path("out"));
@@ -322,6 +331,8 @@ TEST_F(ModelActions, FailedGenerationRestoresTheDirectoryAndKeepsEarlierClassesG
   // All classes in the background: the failure arrives as a notification.
   EXPECT_FALSE(completedAtOnce([&] { model->generateAll("", true); }, IDAOnThread::iExceptionOccurredId));
   EXPECT_EQ(codaEnv::getCWD(), before);
+  EXPECT_THAT(recorder.first(IDAOnThread::iExceptionOccurredId).text, ::testing::HasSubstr("Class 1Aardvark was not generated"));
+  EXPECT_FALSE(refused->isGenerated());
   EXPECT_TRUE(first->isGenerated());
   EXPECT_FALSE(failing->isGenerated());
   EXPECT_EQ(recorder.count(codaModel::codeGeneratedId), 1);

@@ -40,6 +40,7 @@ struct Seen {
   std::string status;    // the model's status text at that moment
   unsigned long errorId; // of the exception of iExceptionOccurredId
   bool batch;            // the model's batch flag at that moment
+  std::string text;      // of the exception of iExceptionOccurredId
 };
 
 class ModelRecorder : public IObserver {
@@ -48,8 +49,10 @@ public:
     codaModel* model = codaModel::pCodaModel;
     Seen seen{event.notificationId(), IThread::currentId(), event.eventData().asUnsignedLong(),
               model ? model->getStatus().str() : std::string(), 0, model && model->isBatchUpdate()};
-    if (seen.id == IDAOnThread::iExceptionOccurredId)
+    if (seen.id == IDAOnThread::iExceptionOccurredId) {
       seen.errorId = event.eventData().asPointer<IDAException>()->errorId();
+      seen.text = event.eventData().asPointer<IDAException>()->text();
+    }
     std::lock_guard<std::mutex> guard(lock_);
     seen_.push_back(seen);
     changed_.notify_all();
