@@ -232,6 +232,42 @@ TEST_P(StatementDatabase, CallsOnTwoThreadsOfOneDatastoreKeepTheirOwnOutputs) {
   }
 }
 
+// A connection reads a procedure's outputs from the catalog once and
+// checks them in each call's own exchange: a procedure made again between
+// calls with an output of another type, whichever road either takes, or
+// joined by an overload, is called as it now is.
+TEST_P(StatementDatabase, ProcedureMadeAgainBetweenCallsIsCalledAsItNowIs) {
+  struct Step {
+    const char* sql;
+    const char* want;
+  };
+  const Step steps[] = {
+      {"CREATE PROCEDURE pg_temp.st_again(IN k INTEGER, OUT v INTEGER) LANGUAGE sql AS $$ SELECT k + 1 $$", "2"},
+      {nullptr, "2"},
+      {"DROP PROCEDURE pg_temp.st_again(INTEGER); CREATE PROCEDURE pg_temp.st_again(IN k INTEGER, OUT v DATE)"
+       " LANGUAGE sql AS $$ SELECT DATE '0044-03-15 BC' + k $$",
+       "0044-03-16 BC"},
+      {nullptr, "0044-03-16 BC"},
+      {"DROP PROCEDURE pg_temp.st_again(INTEGER); CREATE PROCEDURE pg_temp.st_again(IN k INTEGER, OUT v TEXT)"
+       " LANGUAGE sql AS $$ SELECT 'integer ' || k $$",
+       "integer 1"},
+      {"CREATE PROCEDURE pg_temp.st_again(IN k BIGINT, OUT v TEXT) LANGUAGE sql AS $$ SELECT 'bigint ' || k $$",
+       "integer 1"},
+  };
+  for (const Step& step : steps) {
+    if (step.sql != nullptr) store_->executeSQL(step.sql);
+    IDAAttribute k = callAttribute("k", IDABase::KIV_INTEGER, IDABase::KIV_PARAM_INPUT);
+    k.setAsLong(1);
+    IDAAttribute v = callAttribute("v", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
+    IDAStatement call(store_.get(), "CALL pg_temp.st_again(?, ?)");
+    call.prepare();
+    call.bindParameter(k, 1);
+    call.bindParameter(v, 2, IDABase::KIV_PARAM_OUTPUT);
+    call.execute();
+    EXPECT_EQ(v.asString().str(), step.want) << (step.sql != nullptr ? step.sql : "again");
+  }
+}
+
 // Outputs without names come back as the server writes them, a date
 // before the common era, a time stamp with time zone and money among
 // them: a procedure's, whose outputs are read from the catalog by their
