@@ -8,7 +8,7 @@
 // each, with the server's texts of every column beside it
 // (IDAQueryStatement::executeWithServerTexts). A procedure's outputs are
 // read from the catalog once a connection, and checked by each later call
-// in its own exchange (ida::proctext::signatureCheck).
+// in its own exchange (ida::proctext::procedureCheck).
 #include "ida/idacallout.hpp"
 
 #include "ida/idacalltext.hpp"
@@ -69,15 +69,15 @@ std::mutex& sessionExchange(const IDASQLConnection* connection) {
 }
 
 // The procedure named as the call writes it, read from the catalog in one
-// exchange: its parameters as the server lists them, and the types (as
-// format_type writes them) and names of its outputs, in their order;
+// exchange: its object identifier, and the types (as format_type writes
+// them) and names of its outputs, in their order;
 // nothing where the name stands for no one procedure (it has overloads, or
 // is no procedure's) or the procedure has no output. An output without a
 // name is named as the server names its column.
 std::optional<IDatastoreBaseCLI::KnownProcedure> procedureOutputs(IDatastoreBaseCLI* datastore, const std::string& name) {
   const std::string query =
       "SELECT format_type(a.t, -1), COALESCE(NULLIF(a.name, ''), 'column' || row_number() OVER (ORDER BY a.n)),"
-      " pg_get_function_arguments(p.oid)"
+      " CAST(p.oid AS text)"
       " FROM pg_proc p, unnest(p.proallargtypes, p.proargmodes, p.proargnames) WITH ORDINALITY AS a(t, m, name, n)"
       " WHERE p.oid = to_regproc(" +
       ida::proctext::quotedText(name) + ") AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n";
@@ -88,7 +88,7 @@ std::optional<IDatastoreBaseCLI::KnownProcedure> procedureOutputs(IDatastoreBase
     std::unique_ptr<IDADataObject> row(outputs.newResultObject());
     while (outputs.fetchInto(row.get())) {
       found.outputs.emplace_back(row->attributeAt(1).asString().str(), row->attributeAt(2).asString().str());
-      found.signature = row->attributeAt(3).asString().str();
+      found.oid = row->attributeAt(3).asString().str();
     }
   } catch (const IException&) {
     // A name the server cannot read as one: the call is described instead.
@@ -113,7 +113,9 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
   std::vector<std::string> literals(inputs.size());
   std::vector<std::string> types(inputs.size());
   std::string quoting = "SELECT ";
-  IDASQLStatement quote(connection);
+  // Made only for a value the server quotes: a statement handle takes the
+  // driver some setting up.
+  std::unique_ptr<IDASQLStatement> quote;
   std::vector<std::size_t> quoted;
   for (std::size_t at = 0; at < inputs.size(); ++at) {
     const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
@@ -142,19 +144,20 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     quoting += (quoted.empty() ? "" : ", ") + std::string("quote_nullable(CAST(? AS text))");
     quoted.push_back(at);
     const auto number = static_cast<unsigned int>(quoted.size());
+    if (!quote) quote = std::make_unique<IDASQLStatement>(connection);
     if (argument->sqlType)
-      input.bindParameter(&quote, number, IDABase::KIV_PARAM_INPUT, *argument->sqlType);
+      input.bindParameter(quote.get(), number, IDABase::KIV_PARAM_INPUT, *argument->sqlType);
     else
-      input.bindParameter(&quote, number, IDABase::KIV_PARAM_INPUT);
+      input.bindParameter(quote.get(), number, IDABase::KIV_PARAM_INPUT);
   }
   if (!quoted.empty()) {
     std::optional<IDAException> cut;
-    quote.execute(cut, quoting.c_str());
+    quote->execute(cut, quoting.c_str());
     // fetch() is true at the end of the rows.
-    if (quote.fetch()) return false;
+    if (quote->fetch()) return false;
     for (std::size_t column = 1; column <= quoted.size(); ++column) {
-      literals[quoted[column - 1]] = quote.getData(static_cast<short>(column), IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str();
-      types[quoted[column - 1]] = ida::proctext::sentType(quote.boundSQLType(static_cast<short>(column))).value_or("");
+      literals[quoted[column - 1]] = quote->getData(static_cast<short>(column), IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str();
+      types[quoted[column - 1]] = ida::proctext::sentType(quote->boundSQLType(static_cast<short>(column))).value_or("");
     }
   }
   std::vector<ida::proctext::Argument> arguments;
@@ -177,7 +180,9 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     }
     arguments.push_back(argument);
   }
-  IDASQLStatement block(connection);
+  // Its handle goes back to the connection for the statement that reads
+  // the outputs back.
+  IDASQLStatement block(connection, IDASQLStatement::recycled);
   block.executeDirect((outputTypes.empty() ? ida::proctext::procedureBlockByName(name, arguments, outputNames)
                                            : ida::proctext::procedureBlock(name, arguments, outputTypes, check))
                           .c_str());
@@ -320,7 +325,7 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
     }
     if (trustKnownProcedure) known = datastore_->knownProcedure(query->name);
     if (known && known->outputs.size() == outputs_.size() && (checkedMarker != 0 || changedByDriver(*known))) {
-      check = ida::proctext::signatureCheck(query->name, known->signature);
+      check = ida::proctext::procedureCheck(query->name, known->oid);
     } else {
       known = procedureOutputs(datastore_, query->name);
       if (known) datastore_->keepProcedure(query->name, *known);
@@ -368,10 +373,13 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
       try {
         statement->executeUndescribed(text, bindInputs);
       } catch (const IDAException& refused) {
-        if (!check.empty() && ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text())) {
-          datastore_->forgetProcedure(query->name);
+        // A call that checked what the connection kept of the procedure
+        // forgets it on any failure, so that the next reads it anew; where
+        // the check itself failed, before the procedure ran, it is made
+        // again at once.
+        if (!check.empty()) datastore_->forgetProcedure(query->name);
+        if (!check.empty() && ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text()))
           return runCallAsQuery(false);
-        }
         if (refused.errorState().view().substr(0, 2) == "42") return false;
         throw;
       }
@@ -476,12 +484,12 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
       blockRan = runProcedureBlock(query->name, query->arguments, query->inputs,
                                    byName ? std::vector<std::string>() : blockTypes, names, check);
     } catch (const IDAException& refused) {
+      if (!check.empty()) datastore_->forgetProcedure(query->name);
       if (check.empty() || !ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text())) throw;
       // The check failed before the procedure ran, and nothing was kept.
       clearOutputs->emptied = true;
       clearOutputs.reset();
       sessionHeld.unlock();
-      datastore_->forgetProcedure(query->name);
       return runCallAsQuery(false);
     }
     if (!blockRan) {

@@ -24,13 +24,21 @@ std::string quoted(const std::string& text) {
 }
 
 // The texts of the values as their types' output functions write them (a
-// cast to text would drop the blanks that pad a character(n)); NULL stays
-// NULL.
-std::string texts(const std::vector<std::string>& values) {
+// cast to text would drop the blanks that pad a character(n), and writes
+// some types, as inet, otherwise); NULL stays NULL. A value of a date,
+// time-stamp or money type (types, where known, by value) is cast, as
+// those types' casts to text are their output functions: a shorter text,
+// which the driver scans at a cost by its length.
+std::string texts(const std::vector<std::string>& values, const std::vector<std::string>& types = {}) {
   std::string written;
-  for (const std::string& value : values)
-    written += std::string(written.empty() ? "" : ", ") + "CASE WHEN " + value + " IS NULL THEN NULL ELSE format('%s', " +
-               value + ") END";
+  for (std::size_t at = 0; at < values.size(); ++at) {
+    const std::string& value = values[at];
+    written += written.empty() ? "" : ", ";
+    if (at < types.size() && changedByDriver(types[at]))
+      written += "CAST(" + value + " AS text)";
+    else
+      written += "CASE WHEN " + value + " IS NULL THEN NULL ELSE format('%s', " + value + ") END";
+  }
   return written;
 }
 
@@ -127,14 +135,13 @@ std::string quotedText(std::string_view text) {
   return literal + "'";
 }
 
-std::string signatureCheck(std::string_view name, std::string_view signature) {
-  // A procedure has no result of its own (a function's pg_get_function_result
-  // is never NULL). The failing branch reads a setting, which is not folded
-  // while the call is planned, as a constant cast would be.
-  const std::string procedure = "to_regproc(" + quotedText(name) + ")";
-  return "CAST(CASE WHEN pg_get_function_arguments(" + procedure + ") = " + quotedText(signature) +
-         " AND pg_get_function_result(" + procedure + ") IS NULL THEN 'true' ELSE current_setting('" + outdatedSetting +
-         "') END AS boolean)";
+std::string procedureCheck(std::string_view name, std::string_view oid) {
+  // OR reads its operands in order and stops at the first true one: the
+  // setting is read, and fails, only where the identifier differs or the
+  // name stands for none. A setting is not read while the call is
+  // planned, as a constant that fails would be.
+  return "CAST(to_regproc(" + quotedText(name) + ") AS oid) = " + std::string(oid) + " OR current_setting('" +
+         outdatedSetting + "') IS NULL";
 }
 
 bool isOutdatedCall(std::string_view state, std::string_view message) {
@@ -184,7 +191,7 @@ std::string procedureBlock(std::string_view name, const std::vector<Argument>& a
   for (unsigned int output = 1; output <= outputTypes.size(); ++output) values.push_back(variable(output));
   const std::string checking = check.empty() ? "" : "PERFORM " + std::string(check) + ";\n  ";
   return "DO " + quoted("DECLARE\n" + declarations + "BEGIN\n  " + checking + call + "\n  " +
-                        keep(outputsSetting, texts(values)) + "END\n");
+                        keep(outputsSetting, texts(values, outputTypes)) + "END\n");
 }
 
 std::string procedureBlockByName(std::string_view name, const std::vector<Argument>& arguments,
@@ -245,8 +252,7 @@ std::string outputsQuery(const std::vector<std::string>& names, const std::vecto
   // columns are computed in order), and is not merged into the query,
   // which would drop the columns nothing reads.
   return query + " FROM (SELECT CAST(current_setting('" + outputsSetting + "') AS json) AS kiv_texts, set_config('" +
-         outputsSetting + "', '', false) AS kiv_outputs_emptied, set_config('" + typesSetting +
-         "', '', false) AS kiv_types_emptied OFFSET 0) AS kiv_call";
+         outputsSetting + "', '', false), set_config('" + typesSetting + "', '', false) OFFSET 0) AS kiv_call";
 }
 
 std::string clearOutputs() {

@@ -38,7 +38,7 @@ inline constexpr const char* outputsSetting = "kiv.call_outputs";
 // The setting that holds the outputs' types where the block finds them.
 inline constexpr const char* typesSetting = "kiv.call_types";
 // A setting no session has: reading it is how a call's check of the
-// procedure's signature fails (signatureCheck).
+// procedure it calls fails (procedureCheck).
 inline constexpr const char* outdatedSetting = "kiv.outdated_call";
 
 // Whether psqlODBC changes a value of the type it describes by that name
@@ -85,11 +85,14 @@ struct Argument {
 // no exchange of its own to learn them. What is kept is checked in the
 // call's own exchange, before the procedure runs: a boolean expression,
 // true where the name, read as the call reads it now, stands for one
-// procedure whose parameters the server lists as `signature`
-// (pg_get_function_arguments), and otherwise failing with an error that
-// isOutdatedCall tells, so that the call is made again from the catalog.
-// It holds no subquery, which a CALL's arguments may not.
-std::string signatureCheck(std::string_view name, std::string_view signature);
+// procedure of that object identifier, and otherwise failing with an error
+// that isOutdatedCall tells, so that the call is made again from the
+// catalog. The server keeps a procedure's outputs, their types and names,
+// as long as its identifier (CREATE OR REPLACE refuses to change them);
+// a procedure made again, or joined by an overload, or another one that
+// the search path now finds first, fails it. It holds no subquery, which
+// a CALL's arguments may not.
+std::string procedureCheck(std::string_view name, std::string_view oid);
 bool isOutdatedCall(std::string_view state, std::string_view message);
 
 // The procedure's call (its name and arguments as written, with the
@@ -103,7 +106,7 @@ std::string checkedCall(std::string_view name, const std::vector<std::pair<std::
 // The block calling the procedure named (as written in the call) with the
 // arguments, a variable of the type for each output (outputTypes, in the
 // outputs' order), and keeping their texts in outputsSetting; a check
-// (signatureCheck) that is not empty runs first.
+// (procedureCheck) that is not empty runs first.
 std::string procedureBlock(std::string_view name, const std::vector<Argument>& arguments,
                            const std::vector<std::string>& outputTypes, std::string_view check = {});
 

@@ -229,7 +229,7 @@ private:
   // record named by outputNames, whose types it keeps too; the inputs go
   // in as literals: bytes as hex bytea constants, other values as the
   // server quotes them bound as for the call; a check of the procedure's
-  // signature, where not empty, runs first. False, with the procedure
+  // identity, where not empty, runs first. False, with the procedure
   // not run, where an input is not bound. The caller holds the
   // connection's session lock until the texts are read back.
   bool runProcedureBlock(const std::string& name, const std::vector<std::pair<std::string, unsigned int>>& written,

@@ -124,12 +124,12 @@ public:
 
   // What a PostgreSQL procedure's call needs of the catalog, by the name as
   // the call writes it, as this connection last read it: the procedure's
-  // parameters as the server lists them (its signature, which a call checks
-  // in the same exchange before the procedure runs), and the types and
-  // names of its outputs. Every connect and disconnect forgets them; a
-  // call that finds the signature changed forgets its entry.
+  // object identifier (which a call checks in the same exchange before the
+  // procedure runs), and the types and names of its outputs. Every connect
+  // and disconnect forgets them; a call that finds the procedure changed,
+  // or fails, forgets its entry.
   struct KnownProcedure {
-    std::string signature;
+    std::string oid;
     std::vector<std::pair<std::string, std::string>> outputs;
   };
   std::optional<KnownProcedure> knownProcedure(const std::string& name) const;
