@@ -12,23 +12,39 @@
 //     testing/pg-server.sh run build/bench/calls_bench [calls [runs]]
 // Each line shows the time of one call (the median of runs of `calls`
 // calls each, with their spread) and the round trips of one call on each
-// side, counted on the wire (benchwire.hpp).
+// side, counted on the wire (benchwire.hpp). The procedure with a date
+// output has a line more, libpq beside the same CALL through the ODBC
+// driver alone, its date fetched as text: the least the driver itself
+// takes for the call, though it hands over a date before the common era
+// without its era, which the runtime must not.
+//
+// For profiling the runtime's side alone (valgrind --tool=callgrind):
+//     testing/pg-server.sh run build/bench/calls_bench --calls ROUTINE CALLS
+// makes CALLS calls of the routine numbered ROUTINE (from 1, in the order
+// of the lines) after one that is not counted, and prints their round
+// trips.
 #include "benchclock.hpp"
 #include "benchwire.hpp"
 
 #include "ida/idaattr.hpp"
 #include "ida/idadobj.hpp"
 #include "ida/idastmt.hpp"
+#include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
 
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
 
 #include <libpq-fe.h>
+#include <sql.h>
+#include <sqlext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -59,6 +75,9 @@ const Routine kRoutines[] = {
     {"function with an integer output",
      "CREATE OR REPLACE FUNCTION cb_fint(k integer) RETURNS integer LANGUAGE sql AS $$ SELECT k + 1 $$",
      "{ ? = call \"cb_fint\"(?) }", "SELECT cb_fint($1)", IDABase::KIV_INTEGER, true},
+    {"procedure with an integer output",
+     "CREATE OR REPLACE PROCEDURE cb_pint(k integer, OUT n integer) LANGUAGE plpgsql AS $$ BEGIN n := k + 1; END $$",
+     "CALL \"cb_pint\"(?,?)", "CALL cb_pint($1, NULL)", IDABase::KIV_INTEGER, false},
 };
 
 // A call as a generated method makes it: the attributes in the order of
@@ -93,6 +112,28 @@ std::string floorOnce(PGconn* connection, const Routine& routine, long k) {
   return value;
 }
 
+// The procedure's call through the ODBC driver alone, on the datastore's
+// own connection: the statement run directly with its input bound, the
+// output fetched as text.
+std::string odbcOnce(IDatastoreBaseCLI& datastore, const Routine& routine, long k) {
+  SQLHSTMT statement = SQL_NULL_HSTMT;
+  SQLAllocHandle(SQL_HANDLE_STMT, datastore.connectionHandle(), &statement);
+  SQLINTEGER input = static_cast<SQLINTEGER>(k);
+  SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 10, 0, &input, 0, nullptr);
+  // libpq's statement with ODBC's marker.
+  std::string call = routine.floor;
+  call.replace(call.find("$1"), 2, "?");
+  std::string value;
+  char text[64];
+  SQLLEN length = 0;
+  if (SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(call.data()), SQL_NTS)) &&
+      SQL_SUCCEEDED(SQLFetch(statement)) &&
+      SQL_SUCCEEDED(SQLGetData(statement, 1, SQL_C_CHAR, text, sizeof text, &length)) && length >= 0)
+    value = text;
+  SQLFreeHandle(SQL_HANDLE_STMT, statement);
+  return value;
+}
+
 // Batches of calls of each side in turn, each batch timed, so that a change
 // in the machine's load falls on both; the spread is over batches.
 void timeCalls(int runs, int calls, const std::function<void(long)>& system, const std::function<void(long)>& floor,
@@ -107,7 +148,7 @@ void timeCalls(int runs, int calls, const std::function<void(long)>& system, con
 }
 
 // The line of one routine, per call.
-void reportPerCall(const Routine& routine, int calls, const bench::Runs& system, const bench::Runs& floor,
+void reportPerCall(const char* routine, int calls, const bench::Runs& system, const bench::Runs& floor,
                    long systemTrips, long floorTrips) {
   auto perCall = [calls](const bench::Runs& runs) {
     bench::Runs scaled;
@@ -116,15 +157,18 @@ void reportPerCall(const Routine& routine, int calls, const bench::Runs& system,
   };
   char trips[96];
   std::snprintf(trips, sizeof trips, "  round trips a call %ld floor %ld", systemTrips, floorTrips);
-  const std::string title = std::string(routine.title) + ", one call / libpq";
+  const std::string title = std::string(routine) + ", one call / libpq";
   bench::report(title.c_str(), perCall(system), perCall(floor), trips);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int calls = argc > 1 ? std::atoi(argv[1]) : 200;
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+  // One routine's calls alone, for profiling.
+  const bool alone = argc > 3 && std::string(argv[1]) == "--calls";
+  const int only = alone ? std::atoi(argv[2]) : 0;
+  const int calls = alone ? std::atoi(argv[3]) : argc > 1 ? std::atoi(argv[1]) : 200;
+  const int runs = argc > 2 && !alone ? std::atoi(argv[2]) : 7;
   OdbcWorld world;
   const auto pg = kiv::testing::pgServer();
   if (!pg) {
@@ -145,23 +189,36 @@ int main(int argc, char** argv) {
     IDatastoreODBC datastore(kDsn, "");
     datastore.connect(kDsn, "", "");
     datastore.enableAutoCommit(true);
-    for (const Routine& routine : kRoutines) {
+    if (alone) {
+      const Routine& routine = kRoutines[std::clamp(only, 1, static_cast<int>(std::size(kRoutines))) - 1];
+      callOnce(datastore, routine, 0);
+      wire.take();
+      for (int i = 1; i <= calls; ++i) callOnce(datastore, routine, i);
+      std::printf("%s: %d calls, round trips %ld\n", routine.title, calls, wire.take());
+    }
+    for (const Routine& routine : alone ? std::span<const Routine>() : std::span<const Routine>(kRoutines)) {
       // Both sides must read the same value before anything is timed.
       const std::string system = callOnce(datastore, routine, 41).c_str(), floor = floorOnce(floorConnection, routine, 41);
       if (system != floor) {
         std::printf("%-62s differs: %s beside %s\n", routine.title, system.c_str(), floor.c_str());
         continue;
       }
-      wire.take();
-      callOnce(datastore, routine, 1);
-      const long systemTrips = wire.take();
-      floorOnce(floorConnection, routine, 1);
-      const long floorTrips = wire.take();
-      bench::Runs systemRuns, floorRuns;
-      timeCalls(
-          runs, calls, [&](long k) { callOnce(datastore, routine, k); },
-          [&](long k) { floorOnce(floorConnection, routine, k); }, systemRuns, floorRuns);
-      reportPerCall(routine, calls, systemRuns, floorRuns, systemTrips, floorTrips);
+      // One side's round trips for a call, then both sides timed, reported
+      // under the title.
+      auto measure = [&](const char* title, const std::function<void(long)>& system) {
+        wire.take();
+        system(1);
+        const long systemTrips = wire.take();
+        floorOnce(floorConnection, routine, 1);
+        const long floorTrips = wire.take();
+        bench::Runs systemRuns, floorRuns;
+        timeCalls(runs, calls, system, [&](long k) { floorOnce(floorConnection, routine, k); }, systemRuns, floorRuns);
+        reportPerCall(title, calls, systemRuns, floorRuns, systemTrips, floorTrips);
+      };
+      measure(routine.title, [&](long k) { callOnce(datastore, routine, k); });
+      // The driver alone, beside libpq.
+      if (&routine == &kRoutines[0])
+        measure("  the same CALL through the ODBC driver alone", [&](long k) { odbcOnce(datastore, routine, k); });
     }
     datastore.disconnect();
   } catch (const IException& e) {
@@ -169,7 +226,7 @@ int main(int argc, char** argv) {
     PQfinish(floorConnection);
     return 1;
   }
-  for (const char* drop : {"DROP PROCEDURE cb_pdate", "DROP FUNCTION cb_fdate", "DROP FUNCTION cb_fint"})
+  for (const char* drop : {"DROP PROCEDURE cb_pdate", "DROP FUNCTION cb_fdate", "DROP FUNCTION cb_fint", "DROP PROCEDURE cb_pint"})
     PQclear(PQexec(floorConnection, drop));
   PQfinish(floorConnection);
   return 0;

@@ -6,7 +6,9 @@
 // columns are, through the same checks, into the outputs. A function's
 // query, and the read-back of a block, run undescribed in one exchange
 // each, with the server's texts of every column beside it
-// (IDAQueryStatement::executeWithServerTexts).
+// (IDAQueryStatement::executeWithServerTexts). A procedure's outputs are
+// read from the catalog once a connection, and checked by each later call
+// in its own exchange (ida::proctext::procedureCheck).
 #include "ida/idacallout.hpp"
 
 #include "ida/idacalltext.hpp"
@@ -66,28 +68,33 @@ std::mutex& sessionExchange(const IDASQLConnection* connection) {
   return locks[std::hash<const IDASQLConnection*>{}(connection) % std::size(locks)];
 }
 
-// The types (as format_type writes them) and names of the outputs of the
-// procedure named as the call writes it, in their order, read in one
-// exchange; nothing where the name stands for no one procedure (it has
-// overloads, or is no procedure's) or the procedure has no output. An
-// output without a name is named as the server names its column.
-std::vector<std::pair<std::string, std::string>> procedureOutputs(IDatastoreBaseCLI* datastore, const std::string& name) {
+// The procedure named as the call writes it, read from the catalog in one
+// exchange: its object identifier, and the types (as format_type writes
+// them) and names of its outputs, in their order;
+// nothing where the name stands for no one procedure (it has overloads, or
+// is no procedure's) or the procedure has no output. An output without a
+// name is named as the server names its column.
+std::optional<IDatastoreBaseCLI::KnownProcedure> procedureOutputs(IDatastoreBaseCLI* datastore, const std::string& name) {
   const std::string query =
-      "SELECT format_type(a.t, -1), COALESCE(NULLIF(a.name, ''), 'column' || row_number() OVER (ORDER BY a.n))"
+      "SELECT format_type(a.t, -1), COALESCE(NULLIF(a.name, ''), 'column' || row_number() OVER (ORDER BY a.n)),"
+      " CAST(p.oid AS text)"
       " FROM pg_proc p, unnest(p.proallargtypes, p.proargmodes, p.proargnames) WITH ORDINALITY AS a(t, m, name, n)"
       " WHERE p.oid = to_regproc(" +
       ida::proctext::quotedText(name) + ") AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n";
-  std::vector<std::pair<std::string, std::string>> found;
+  IDatastoreBaseCLI::KnownProcedure found;
   try {
     IDAQueryStatement outputs(datastore, query.c_str());
     outputs.executeDirect();
     std::unique_ptr<IDADataObject> row(outputs.newResultObject());
-    while (outputs.fetchInto(row.get()))
-      found.emplace_back(row->attributeAt(1).asString().str(), row->attributeAt(2).asString().str());
+    while (outputs.fetchInto(row.get())) {
+      found.outputs.emplace_back(row->attributeAt(1).asString().str(), row->attributeAt(2).asString().str());
+      found.oid = row->attributeAt(3).asString().str();
+    }
   } catch (const IException&) {
     // A name the server cannot read as one: the call is described instead.
-    found.clear();
+    return std::nullopt;
   }
+  if (found.outputs.empty()) return std::nullopt;
   return found;
 }
 
@@ -97,7 +104,7 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
                                      const std::vector<std::pair<std::string, unsigned int>>& written,
                                      const std::vector<unsigned int>& inputs,
                                      const std::vector<std::string>& outputTypes,
-                                     const std::vector<std::string>& outputNames) const {
+                                     const std::vector<std::string>& outputNames, const std::string& check) const {
   IDASQLConnection* connection = sql_->connection();
   // The inputs' literals and their types, as the driver types what it
   // sends. Bytes are written as the hex digits of a bytea constant, which
@@ -106,7 +113,9 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
   std::vector<std::string> literals(inputs.size());
   std::vector<std::string> types(inputs.size());
   std::string quoting = "SELECT ";
-  IDASQLStatement quote(connection);
+  // Made only for a value the server quotes: a statement handle takes the
+  // driver some setting up.
+  std::unique_ptr<IDASQLStatement> quote;
   std::vector<std::size_t> quoted;
   for (std::size_t at = 0; at < inputs.size(); ++at) {
     const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
@@ -135,19 +144,20 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     quoting += (quoted.empty() ? "" : ", ") + std::string("quote_nullable(CAST(? AS text))");
     quoted.push_back(at);
     const auto number = static_cast<unsigned int>(quoted.size());
+    if (!quote) quote = std::make_unique<IDASQLStatement>(connection);
     if (argument->sqlType)
-      input.bindParameter(&quote, number, IDABase::KIV_PARAM_INPUT, *argument->sqlType);
+      input.bindParameter(quote.get(), number, IDABase::KIV_PARAM_INPUT, *argument->sqlType);
     else
-      input.bindParameter(&quote, number, IDABase::KIV_PARAM_INPUT);
+      input.bindParameter(quote.get(), number, IDABase::KIV_PARAM_INPUT);
   }
   if (!quoted.empty()) {
     std::optional<IDAException> cut;
-    quote.execute(cut, quoting.c_str());
+    quote->execute(cut, quoting.c_str());
     // fetch() is true at the end of the rows.
-    if (quote.fetch()) return false;
+    if (quote->fetch()) return false;
     for (std::size_t column = 1; column <= quoted.size(); ++column) {
-      literals[quoted[column - 1]] = quote.getData(static_cast<short>(column), IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str();
-      types[quoted[column - 1]] = ida::proctext::sentType(quote.boundSQLType(static_cast<short>(column))).value_or("");
+      literals[quoted[column - 1]] = quote->getData(static_cast<short>(column), IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str();
+      types[quoted[column - 1]] = ida::proctext::sentType(quote->boundSQLType(static_cast<short>(column))).value_or("");
     }
   }
   std::vector<ida::proctext::Argument> arguments;
@@ -170,9 +180,11 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     }
     arguments.push_back(argument);
   }
-  IDASQLStatement block(connection);
+  // Its handle goes back to the connection for the statement that reads
+  // the outputs back.
+  IDASQLStatement block(connection, IDASQLStatement::recycled);
   block.executeDirect((outputTypes.empty() ? ida::proctext::procedureBlockByName(name, arguments, outputNames)
-                                           : ida::proctext::procedureBlock(name, arguments, outputTypes))
+                                           : ida::proctext::procedureBlock(name, arguments, outputTypes, check))
                           .c_str());
   return true;
 }
@@ -215,11 +227,17 @@ bool IDAQueryStatement::executeWithServerTexts(const std::string& query, const s
   const std::optional<std::string> text = ida::exact::postgresServerTextsOfAny(query, names);
   if (!text)
     return false;
-  executeUndescribed(*text, bind, static_cast<unsigned int>(names.size()) * ida::exact::textsOfAnyColumn);
-  for (unsigned int column = 1; column <= names.size(); ++column) {
+  executeWithTextsOfAny(*text, static_cast<unsigned int>(names.size()), bind);
+  return true;
+}
+
+void IDAQueryStatement::executeWithTextsOfAny(const std::string& text, unsigned int columns,
+                                             const std::function<void(IDASQLStatement&)>& bind) {
+  executeUndescribed(text, bind, columns * ida::exact::textsOfAnyColumn);
+  for (unsigned int column = 1; column <= columns; ++column) {
     const short type = describedColumn(column)->sqlType().asStorage();
     const IString typeName = colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME);
-    const auto texts = static_cast<unsigned int>(names.size()) + (column - 1) * ida::exact::textsOfAnyColumn;
+    const auto texts = columns + (column - 1) * ida::exact::textsOfAnyColumn;
     if (type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP) {
       if (typeName == "timestamptz")
         serverTexts_.push_back({column, texts + 2, ServerText::dateTime, texts + 1});
@@ -229,10 +247,13 @@ bool IDAQueryStatement::executeWithServerTexts(const std::string& query, const s
       serverTexts_.push_back({column, texts + 3, ServerText::money});
     }
   }
-  return true;
 }
 
 bool IDAStatement::runCallAsQuery() {
+  return runCallAsQuery(true);
+}
+
+bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
   IDASQLConnection* connection = sql_->connection();
   if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
     return false;
@@ -282,6 +303,34 @@ bool IDAStatement::runCallAsQuery() {
   // Whether the statement ran: the function's query, or the read-back of
   // a procedure's block.
   bool ran = false;
+  // A procedure its name stands for alone, as this connection read it from
+  // the catalog before, or reads it now. What was read before is checked by
+  // the call itself (check): in the block, or in the argument of the first
+  // input the driver sends typed, without which a direct call reads the
+  // catalog again.
+  std::optional<IDatastoreBaseCLI::KnownProcedure> known;
+  std::string check;
+  unsigned int checkedMarker = 0;
+  auto changedByDriver = [](const IDatastoreBaseCLI::KnownProcedure& procedure) {
+    return std::any_of(procedure.outputs.begin(), procedure.outputs.end(),
+                       [](const auto& output) { return ida::proctext::changedByDriver(output.first); });
+  };
+  if (query->procedure) {
+    for (unsigned int number : query->inputs) {
+      const Output& argument = *bound(number);
+      if (ida::proctext::sentType((argument.sqlType ? *argument.sqlType : argument.attribute.sqlType()).asStorage())) {
+        checkedMarker = number;
+        break;
+      }
+    }
+    if (trustKnownProcedure) known = datastore_->knownProcedure(query->name);
+    if (known && known->outputs.size() == outputs_.size() && (checkedMarker != 0 || changedByDriver(*known))) {
+      check = ida::proctext::procedureCheck(query->name, known->oid);
+    } else {
+      known = procedureOutputs(datastore_, query->name);
+      if (known) datastore_->keepProcedure(query->name, *known);
+    }
+  }
   if (!query->procedure) {
     // A function's query runs at once, undescribed, in one exchange: the
     // driver sends each input as its bound SQL type, which is how the call
@@ -307,24 +356,30 @@ bool IDAStatement::runCallAsQuery() {
       throw;
     }
     ran = true;
-  } else if (const std::vector<std::pair<std::string, std::string>> declared =
-                 procedureOutputs(datastore_, query->name);
-             !declared.empty()) {
-    // A procedure its name stands for alone, its outputs' types and names
-    // read from the catalog in one exchange: the call runs directly, or,
-    // with an output the driver would change, in the block.
-    if (declared.size() != outputs_.size()) return false;
-    if (std::any_of(declared.begin(), declared.end(),
-                    [](const auto& output) { return ida::proctext::changedByDriver(output.first); })) {
-      for (const auto& [type, name] : declared) {
+  } else if (known) {
+    // A procedure whose outputs' types and names the catalog gave: the
+    // call runs directly, or, with an output the driver would change, in
+    // the block.
+    if (known->outputs.size() != outputs_.size()) return false;
+    if (changedByDriver(*known)) {
+      for (const auto& [type, name] : known->outputs) {
         blockTypes.push_back(type);
         names.push_back(name);
       }
     } else {
-      statement = std::make_unique<IDAQueryStatement>(datastore_, query->text.c_str());
+      const std::string text =
+          check.empty() ? query->text : ida::proctext::checkedCall(query->name, query->arguments, checkedMarker, check);
+      statement = std::make_unique<IDAQueryStatement>(datastore_, text.c_str());
       try {
-        statement->executeUndescribed(query->text, bindInputs);
+        statement->executeUndescribed(text, bindInputs);
       } catch (const IDAException& refused) {
+        // A call that checked what the connection kept of the procedure
+        // forgets it on any failure, so that the next reads it anew; where
+        // the check itself failed, before the procedure ran, it is made
+        // again at once.
+        if (!check.empty()) datastore_->forgetProcedure(query->name);
+        if (!check.empty() && ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text()))
+          return runCallAsQuery(false);
         if (refused.errorState().view().substr(0, 2) == "42") return false;
         throw;
       }
@@ -424,15 +479,27 @@ bool IDAStatement::runCallAsQuery() {
     sessionHeld = std::unique_lock<std::mutex>(sessionExchange(connection));
     clearOutputs.emplace(connection);
     const bool byName = std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end();
-    if (!runProcedureBlock(query->name, query->arguments, query->inputs,
-                           byName ? std::vector<std::string>() : blockTypes, names)) {
+    bool blockRan = false;
+    try {
+      blockRan = runProcedureBlock(query->name, query->arguments, query->inputs,
+                                   byName ? std::vector<std::string>() : blockTypes, names, check);
+    } catch (const IDAException& refused) {
+      if (!check.empty()) datastore_->forgetProcedure(query->name);
+      if (check.empty() || !ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text())) throw;
+      // The check failed before the procedure ran, and nothing was kept.
+      clearOutputs->emptied = true;
+      clearOutputs.reset();
+      sessionHeld.unlock();
+      return runCallAsQuery(false);
+    }
+    if (!blockRan) {
       clearOutputs->emptied = true;
       return false;
     }
     if (byName) blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
     const std::string outputs = ida::proctext::outputsQuery(names, blockTypes);
     statement = std::make_unique<IDAQueryStatement>(datastore_, outputs.c_str());
-    if (!statement->executeWithServerTexts(outputs, names, [](IDASQLStatement&) {})) return false;
+    statement->executeWithTextsOfAny(outputs, static_cast<unsigned int>(blockTypes.size()), [](IDASQLStatement&) {});
     ran = true;
   }
   // Each output's column is fetched as a column read by the output's type

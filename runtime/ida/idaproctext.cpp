@@ -24,13 +24,21 @@ std::string quoted(const std::string& text) {
 }
 
 // The texts of the values as their types' output functions write them (a
-// cast to text would drop the blanks that pad a character(n)); NULL stays
-// NULL.
-std::string texts(const std::vector<std::string>& values) {
+// cast to text would drop the blanks that pad a character(n), and writes
+// some types, as inet, otherwise); NULL stays NULL. A value of a date,
+// time-stamp or money type (types, where known, by value) is cast, as
+// those types' casts to text are their output functions: a shorter text,
+// which the driver scans at a cost by its length.
+std::string texts(const std::vector<std::string>& values, const std::vector<std::string>& types = {}) {
   std::string written;
-  for (const std::string& value : values)
-    written += std::string(written.empty() ? "" : ", ") + "CASE WHEN " + value + " IS NULL THEN NULL ELSE format('%s', " +
-               value + ") END";
+  for (std::size_t at = 0; at < values.size(); ++at) {
+    const std::string& value = values[at];
+    written += written.empty() ? "" : ", ";
+    if (at < types.size() && changedByDriver(types[at]))
+      written += "CAST(" + value + " AS text)";
+    else
+      written += "CASE WHEN " + value + " IS NULL THEN NULL ELSE format('%s', " + value + ") END";
+  }
   return written;
 }
 
@@ -127,8 +135,33 @@ std::string quotedText(std::string_view text) {
   return literal + "'";
 }
 
+std::string procedureCheck(std::string_view name, std::string_view oid) {
+  // OR reads its operands in order and stops at the first true one: the
+  // setting is read, and fails, only where the identifier differs or the
+  // name stands for none. A setting is not read while the call is
+  // planned, as a constant that fails would be.
+  return "CAST(to_regproc(" + quotedText(name) + ") AS oid) = " + std::string(oid) + " OR current_setting('" +
+         outdatedSetting + "') IS NULL";
+}
+
+bool isOutdatedCall(std::string_view state, std::string_view message) {
+  // 42704: unrecognized configuration parameter, naming it.
+  return state == "42704" && message.find(outdatedSetting) != std::string_view::npos;
+}
+
+std::string checkedCall(std::string_view name, const std::vector<std::pair<std::string, unsigned int>>& arguments,
+                        unsigned int checked, std::string_view check) {
+  std::string call = "CALL " + std::string(name) + "(";
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const auto& [text, marker] = arguments[at];
+    call += at > 0 ? ", " : "";
+    call += marker == checked && text == "?" ? "CASE WHEN " + std::string(check) + " THEN ? END" : text;
+  }
+  return call + ")";
+}
+
 std::string procedureBlock(std::string_view name, const std::vector<Argument>& arguments,
-                           const std::vector<std::string>& outputTypes) {
+                           const std::vector<std::string>& outputTypes, std::string_view check) {
   std::string declarations;
   std::string call = "CALL " + std::string(name) + "(";
   for (std::size_t at = 0; at < arguments.size(); ++at) {
@@ -156,8 +189,9 @@ std::string procedureBlock(std::string_view name, const std::vector<Argument>& a
   }
   std::vector<std::string> values;
   for (unsigned int output = 1; output <= outputTypes.size(); ++output) values.push_back(variable(output));
-  return "DO " + quoted("DECLARE\n" + declarations + "BEGIN\n  " + call + "\n  " + keep(outputsSetting, texts(values)) +
-                        "END\n");
+  const std::string checking = check.empty() ? "" : "PERFORM " + std::string(check) + ";\n  ";
+  return "DO " + quoted("DECLARE\n" + declarations + "BEGIN\n  " + checking + call + "\n  " +
+                        keep(outputsSetting, texts(values, outputTypes)) + "END\n");
 }
 
 std::string procedureBlockByName(std::string_view name, const std::vector<Argument>& arguments,
@@ -192,17 +226,33 @@ std::string typesQuery() {
 
 std::string outputsQuery(const std::vector<std::string>& names, const std::vector<std::string>& outputTypes) {
   std::string query = "SELECT ";
+  std::string texts;
   for (std::size_t at = 0; at < outputTypes.size(); ++at) {
+    const std::string& type = outputTypes[at];
+    const std::string kept = "kiv_texts ->> " + std::to_string(at);
+    const std::string value = "CAST(" + kept + " AS " + type + ")";
     if (at > 0) query += ", ";
-    query += "CAST(kiv_texts ->> " + std::to_string(at) + " AS " + outputTypes[at] + ") AS " +
+    query += value + " AS " +
              ida::exact::quotedName(at < names.size() ? names[at] : variable(static_cast<unsigned int>(at + 1)));
+    // The kept text is the server's own text of the value. The type is
+    // known here, so only its own texts are computed; the same tests as
+    // the texts beside any column (idaexact.cpp), where a type of that
+    // very name, no domain over it, takes them.
+    texts += ", " + kept;
+    if (type == "timestamptz" || type == "timestamp with time zone")
+      texts += ", CASE WHEN " + value + " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + value +
+               " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + value + " = CAST(CAST(" + value +
+               " AS timestamp) AS timestamptz) THEN " + kept + " END";
+    else
+      texts += ", NULL";
+    texts += type == "money" ? ", CAST(" + value + " AS numeric)" : ", NULL";
   }
+  query += texts;
   // The subquery reads the texts before it empties the settings (its
   // columns are computed in order), and is not merged into the query,
   // which would drop the columns nothing reads.
   return query + " FROM (SELECT CAST(current_setting('" + outputsSetting + "') AS json) AS kiv_texts, set_config('" +
-         outputsSetting + "', '', false) AS kiv_outputs_emptied, set_config('" + typesSetting +
-         "', '', false) AS kiv_types_emptied OFFSET 0) AS kiv_call";
+         outputsSetting + "', '', false), set_config('" + typesSetting + "', '', false) OFFSET 0) AS kiv_call";
 }
 
 std::string clearOutputs() {

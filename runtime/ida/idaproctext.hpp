@@ -37,6 +37,9 @@ namespace ida::proctext {
 inline constexpr const char* outputsSetting = "kiv.call_outputs";
 // The setting that holds the outputs' types where the block finds them.
 inline constexpr const char* typesSetting = "kiv.call_types";
+// A setting no session has: reading it is how a call's check of the
+// procedure it calls fails (procedureCheck).
+inline constexpr const char* outdatedSetting = "kiv.outdated_call";
 
 // Whether psqlODBC changes a value of the type it describes by that name
 // on the way (a date, a time stamp, money): an output that takes the block.
@@ -77,11 +80,35 @@ struct Argument {
   bool initialised = false;
 };
 
+// A connection keeps what the catalog said of a procedure's outputs
+// between calls (IDatastoreBaseCLI::knownProcedure), so that a call needs
+// no exchange of its own to learn them. What is kept is checked in the
+// call's own exchange, before the procedure runs: a boolean expression,
+// true where the name, read as the call reads it now, stands for one
+// procedure of that object identifier, and otherwise failing with an error
+// that isOutdatedCall tells, so that the call is made again from the
+// catalog. The server keeps a procedure's outputs, their types and names,
+// as long as its identifier (CREATE OR REPLACE refuses to change them);
+// a procedure made again, or joined by an overload, or another one that
+// the search path now finds first, fails it. It holds no subquery, which
+// a CALL's arguments may not.
+std::string procedureCheck(std::string_view name, std::string_view oid);
+bool isOutdatedCall(std::string_view state, std::string_view message);
+
+// The procedure's call (its name and arguments as written, with the
+// number of each argument's marker or 0) whose argument of the marker
+// `checked` is given only where `check` is true: the check runs as the
+// arguments are, before the procedure. The marker's value must be sent
+// typed, so that the call picks the same procedure as without the check.
+std::string checkedCall(std::string_view name, const std::vector<std::pair<std::string, unsigned int>>& arguments,
+                        unsigned int checked, std::string_view check);
+
 // The block calling the procedure named (as written in the call) with the
 // arguments, a variable of the type for each output (outputTypes, in the
-// outputs' order), and keeping their texts in outputsSetting.
+// outputs' order), and keeping their texts in outputsSetting; a check
+// (procedureCheck) that is not empty runs first.
 std::string procedureBlock(std::string_view name, const std::vector<Argument>& arguments,
-                           const std::vector<std::string>& outputTypes);
+                           const std::vector<std::string>& outputTypes, std::string_view check = {});
 
 // The block for a procedure whose outputs' types are not known: the call
 // runs through EXECUTE into a record (NULL for each output alone, an
@@ -96,8 +123,12 @@ std::string procedureBlockByName(std::string_view name, const std::vector<Argume
 std::string typesQuery();
 
 // The query reading the kept texts as values of the outputs' types, each
-// column named as its output's parameter; as it reads them it empties the
-// settings.
+// column named as its output's parameter, and after them, column by
+// column, the texts a query run with the server's texts of every column
+// reads beside each (ida::exact::postgresServerTextsOfAny): the kept text
+// itself, then for a time stamp with time zone the text where its local
+// time stands for the same instant, for money its plain number (NULL for
+// any other type). As it reads them it empties the settings.
 std::string outputsQuery(const std::vector<std::string>& names, const std::vector<std::string>& outputTypes);
 
 // The statement that empties the settings, for a call whose texts were not

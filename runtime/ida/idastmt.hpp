@@ -212,7 +212,12 @@ private:
   // nothing sent, where the call cannot run so (another database, a text
   // that is no call, a routine the server cannot tell from its overloads
   // either way, a row of another shape); the call then runs as before.
+  // A procedure's outputs are read from the catalog once a connection and
+  // checked by each call in its own exchange (idaproctext.hpp); where the
+  // check fails, the call is made again from the catalog
+  // (trustKnownProcedure false).
   bool runCallAsQuery();
+  bool runCallAsQuery(bool trustKnownProcedure);
   // The texts of the first column of the query's rows, the parameter (if
   // any) bound as a text.
   std::vector<std::string> firstColumnTexts(const std::string& query,
@@ -223,12 +228,13 @@ private:
   // type (idaproctext.hpp), or, without the types, in the fields of a
   // record named by outputNames, whose types it keeps too; the inputs go
   // in as literals: bytes as hex bytea constants, other values as the
-  // server quotes them bound as for the call. False, with the procedure
+  // server quotes them bound as for the call; a check of the procedure's
+  // identity, where not empty, runs first. False, with the procedure
   // not run, where an input is not bound. The caller holds the
   // connection's session lock until the texts are read back.
   bool runProcedureBlock(const std::string& name, const std::vector<std::pair<std::string, unsigned int>>& written,
                          const std::vector<unsigned int>& inputs, const std::vector<std::string>& outputTypes,
-                         const std::vector<std::string>& outputNames) const;
+                         const std::vector<std::string>& outputNames, const std::string& check) const;
 
   IBoolean prepared_ = false;
   IBoolean executed_ = false;
@@ -432,6 +438,10 @@ private:
   // with nothing run, for a query that cannot stand as a subquery.
   bool executeWithServerTexts(const std::string& query, const std::vector<std::string>& names,
                               const std::function<void(IDASQLStatement&)>& bind);
+  // Runs a text that already reads those texts after its `columns` own
+  // columns, in the same places, as executeWithServerTexts does.
+  void executeWithTextsOfAny(const std::string& text, unsigned int columns,
+                             const std::function<void(IDASQLStatement&)>& bind);
   // Runs the text directly with the parameters `bind` binds, and describes
   // its columns from the result, but for the last `textColumns`.
   void executeUndescribed(const std::string& text, const std::function<void(IDASQLStatement&)>& bind,

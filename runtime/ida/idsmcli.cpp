@@ -126,12 +126,15 @@ bool given(const char* text) {
 
 }  // namespace
 
-// Results of one shape are described by the first of them; the lock keeps
-// two threads that share the datastore from filling the map at once.
+// Results of one shape are described by the first of them, and a
+// procedure's call by its catalog's entry as last read; the lock keeps two
+// threads that share the datastore from filling the maps at once, and an
+// entry is only ever handed out whole, as a copy.
 struct IDatastoreBaseCLI::ResultShapes {
   std::mutex lock;
   std::unordered_map<std::string, IDAAttributeDescriptions> known;
   std::unordered_map<std::string, std::unique_ptr<IDADataObject>> spareRows;
+  std::unordered_map<std::string, KnownProcedure> procedures;
 };
 
 IDatastoreBaseCLI::IDatastoreBaseCLI(IDABase::EnvironmentType type, const char* name,
@@ -174,12 +177,31 @@ void IDatastoreBaseCLI::keepFetchRow(const char* shape, std::unique_ptr<IDADataO
   shapes_->spareRows[shape] = std::move(row);
 }
 
+std::optional<IDatastoreBaseCLI::KnownProcedure> IDatastoreBaseCLI::knownProcedure(const std::string& name) const {
+  std::lock_guard<std::mutex> hold(shapes_->lock);
+  auto entry = shapes_->procedures.find(name);
+  if (entry == shapes_->procedures.end())
+    return std::nullopt;
+  return entry->second;
+}
+
+void IDatastoreBaseCLI::keepProcedure(const std::string& name, const KnownProcedure& known) {
+  std::lock_guard<std::mutex> hold(shapes_->lock);
+  shapes_->procedures.insert_or_assign(name, known);
+}
+
+void IDatastoreBaseCLI::forgetProcedure(const std::string& name) {
+  std::lock_guard<std::mutex> hold(shapes_->lock);
+  shapes_->procedures.erase(name);
+}
+
 void IDatastoreBaseCLI::forgetResultShapes() {
   // The rows go outside the lock: nothing of theirs needs it.
   std::unordered_map<std::string, std::unique_ptr<IDADataObject>> rows;
   {
     std::lock_guard<std::mutex> hold(shapes_->lock);
     shapes_->known.clear();
+    shapes_->procedures.clear();
     rows.swap(shapes_->spareRows);
   }
 }

@@ -18,6 +18,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class IDAAttributeDescriptions;
 class IDADataObject;
@@ -117,6 +121,20 @@ public:
   // disconnect forgets them with the descriptions.
   std::unique_ptr<IDADataObject> takeFetchRow(const char* shape);
   void keepFetchRow(const char* shape, std::unique_ptr<IDADataObject> row);
+
+  // What a PostgreSQL procedure's call needs of the catalog, by the name as
+  // the call writes it, as this connection last read it: the procedure's
+  // object identifier (which a call checks in the same exchange before the
+  // procedure runs), and the types and names of its outputs. Every connect
+  // and disconnect forgets them; a call that finds the procedure changed,
+  // or fails, forgets its entry.
+  struct KnownProcedure {
+    std::string oid;
+    std::vector<std::pair<std::string, std::string>> outputs;
+  };
+  std::optional<KnownProcedure> knownProcedure(const std::string& name) const;
+  void keepProcedure(const std::string& name, const KnownProcedure& known);
+  void forgetProcedure(const std::string& name);
 
   void setConnectOption(short option, const char* value);
   void setConnectOption(short option, long value);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,6 +231,53 @@ TEST_P(StatementDatabase, CallsOnTwoThreadsOfOneDatastoreKeepTheirOwnOutputs) {
     EXPECT_EQ(wrong.load(), 0) << road.text;
     EXPECT_EQ(failed.load(), 0) << road.text;
   }
+}
+
+// A connection reads a procedure's outputs from the catalog once and
+// checks them in each call's own exchange: a procedure made again between
+// calls with an output of another type, whichever road either takes, or
+// joined by an overload, is called as it now is, and once a call; also
+// inside a transaction, which a failed check leaves standing.
+TEST_P(StatementDatabase, ProcedureMadeAgainBetweenCallsIsCalledAsItNowIs) {
+  store_->executeSQL("CREATE TEMPORARY TABLE st_runs(n INTEGER)");
+  const std::string made = "CREATE PROCEDURE pg_temp.st_again(IN k ";
+  const std::string counted = " LANGUAGE sql AS $$ INSERT INTO st_runs VALUES (1); SELECT ";
+  const std::string dropped = "DROP PROCEDURE pg_temp.st_again(INTEGER); ";
+  struct Step {
+    std::string sql;
+    const char* want;
+  };
+  const Step steps[] = {
+      {made + "INTEGER, OUT v INTEGER)" + counted + "k + 1 $$", "2"},
+      {"", "2"},
+      {dropped + made + "INTEGER, OUT v DATE)" + counted + "DATE '0044-03-15 BC' + k $$", "0044-03-16 BC"},
+      {"", "0044-03-16 BC"},
+      {dropped + made + "INTEGER, OUT v TEXT)" + counted + "'integer ' || k $$", "integer 1"},
+      {made + "BIGINT, OUT v TEXT)" + counted + "'bigint ' || k $$", "integer 1"},
+  };
+  for (const bool autoCommit : {true, false}) {
+    store_->enableAutoCommit(autoCommit);
+    for (const Step& step : steps) {
+      if (!step.sql.empty()) store_->executeSQL(step.sql.c_str());
+      IDAAttribute k = callAttribute("k", IDABase::KIV_INTEGER, IDABase::KIV_PARAM_INPUT);
+      k.setAsLong(1);
+      IDAAttribute v = callAttribute("v", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
+      IDAStatement call(store_.get(), "CALL pg_temp.st_again(?, ?)");
+      call.prepare();
+      call.bindParameter(k, 1);
+      call.bindParameter(v, 2, IDABase::KIV_PARAM_OUTPUT);
+      call.execute();
+      EXPECT_EQ(v.asString().str(), step.want) << (step.sql.empty() ? "again" : step.sql) << " autocommit " << autoCommit;
+    }
+    if (!autoCommit) store_->commit();
+    store_->executeSQL((dropped + "DROP PROCEDURE pg_temp.st_again(BIGINT)").c_str());
+  }
+  IDAQueryStatement runs(store_.get(), "SELECT count(*) FROM st_runs");
+  runs.prepare();
+  runs.execute();
+  std::unique_ptr<IDADataObject> row(runs.newResultObject());
+  ASSERT_TRUE(runs.fetchInto(row.get()));
+  EXPECT_EQ(row->attributeAt(1).asString(), std::to_string(2 * std::size(steps)).c_str());
 }
 
 // Outputs without names come back as the server writes them, a date
