@@ -747,6 +747,17 @@ bool isCutText(const IDADataValue& value) {
   return delivered == SQL_NO_TOTAL || delivered > room;
 }
 
+// The text a fetch left in a text value, read in place, where the value
+// holds it whole; nothing for a value the fetch cut, whose text is read
+// again. Reading a row looks at some values' texts, which in place costs
+// no copy.
+std::optional<std::string_view> fetchedText(const IDADataValue& value) {
+  const SQLLEN length = value.indicator();
+  if (length < 0 || length >= value.size() || value.sqlcType().asStorage() != IDABase::KIV_C_CHAR)
+    return std::nullopt;
+  return std::string_view(static_cast<const char*>(value.buffer()), static_cast<std::size_t>(length));
+}
+
 // A number the driver wrote with an exponent ("1.5e-05", as SQLite writes
 // small and large doubles) in plain digits ("0.000015"), which a packed
 // decimal reads; any other text as it is.
@@ -1407,6 +1418,8 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
       continue;
     IDADataValue& value = *row.attributeAt(column).value();
     if (!value.isNull() && isTextKind(value)) {
+      if (const auto fetched = fetchedText(value); fetched && fetched->find_first_of("eE") == std::string_view::npos)
+        continue;
       const IString text = value.toString();
       const IString plain = withoutExponent(text);
       if (plain != text) value.setFromString(plain);
@@ -1445,6 +1458,8 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       continue;
     IBoolean null = false;
     IString text;
+    // A storage class is read in place, within the row's classes.
+    std::string_view storage;
     if (server.kind != ServerText::storageClass) {
       text = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
     } else {
@@ -1454,13 +1469,12 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         const std::size_t comma = all.find(',');
         all = comma == std::string_view::npos ? std::string_view() : all.substr(comma + 1);
       }
-      text = IString(all.substr(0, all.find(',')));
+      storage = all.substr(0, all.find(','));
     }
     // Bytes read by an attribute other than bytes: a text would hold the
     // text of their literal, and write that back; every other kind refuses
     // such a text when it is read.
     if (server.kind == ServerText::storageClass) {
-      const std::string_view storage = text.view();
       const ValueKinds kinds = kindsOf(value);
       // Bytes read by bytes: a text or a number kept in the column, which
       // the driver hands over as its bytes, would be written back as bytes.
@@ -1487,12 +1501,15 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         // number read from such a column holds it.
         // The column's own text is quote()'s where no other came: a text
         // the fetch cut is read whole first.
-        if (storage == "real" && isCutText(value))
+        const bool cut = isCutText(value);
+        if (storage == "real" && cut)
           value.setFromString(sql.getData(static_cast<short>(server.column), value.sqlcType(), value.indicator()));
-        const IString held = value.toString();
+        const std::optional<std::string_view> inPlace = cut ? std::nullopt : fetchedText(value);
+        const IString copied = inPlace ? IString() : value.toString();
+        const std::string_view held = inPlace ? *inPlace : copied.view();
         const bool readByText = std::find(characterTexts_.begin(), characterTexts_.end(), server.column) !=
                                 characterTexts_.end();
-        if (held.view() == "9e999" || held.view() == "-9e999" ||
+        if (held == "9e999" || held == "-9e999" ||
             (readByText && (storage == "real Inf" || storage == "real -Inf")))
           throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"),
                                     IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
@@ -1501,7 +1518,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         // 15):
         // its shortest text, which SQLite stores in a column of a number
         // type as that very double.
-        const std::string_view quoted = storage == "real" ? held.view() : storage.substr(5);
+        const std::string_view quoted = storage == "real" ? held : storage.substr(5);
         const std::size_t point = quoted.find('.'), e = quoted.find('e');
         if (point != std::string_view::npos && e != std::string_view::npos && e - point - 1 > 15) {
           double number = 0;
