@@ -337,7 +337,12 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shar
   // A parameter bound again is whatever it was bound as last.
   std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
   std::erase_if(arguments_, [number](const Output& argument) { return argument.number == number; });
-  arguments_.push_back(Output{attribute, number, parameterType, sqlType, nullptr, held});
+  // Parameters come one by one, a statement run once a row binding them
+  // anew each time: room for several at once spares moving those bound
+  // (each an attribute) as the list grows, and the one bound is made in
+  // its place.
+  if (arguments_.capacity() == 0) arguments_.reserve(8);
+  arguments_.emplace_back(attribute, number, parameterType, sqlType, nullptr, held);
   switch (parameterType.asStorage()) {
     case IDABase::KIV_PARAM_OUTPUT:
     case IDABase::KIV_PARAM_INPUT_OUTPUT:
