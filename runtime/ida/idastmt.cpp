@@ -1160,12 +1160,40 @@ IBoolean IDAQueryStatement::rowsAreResults() const {
 IBoolean IDAQueryStatement::fetchInto(IDADataObject* row) {
   IDASQLStatement* sql = requireStatement();
   bindColumnsTo(*row);
+  bindStorageClasses(*sql);
   std::optional<IDAException> cut;
   // The CLI layer answers whether the data has ended.
   if (sql->fetch(cut))
     return false;
   completeFetched(*row, cut);
   return true;
+}
+
+void IDAQueryStatement::bindStorageClasses(IDASQLStatement& sql) {
+  classesLength_ = IDABase::KIV_NULL_DATA;
+  const ServerText* classes = nullptr;
+  std::size_t count = 0;
+  for (const ServerText& server : serverTexts_)
+    if (server.kind == ServerText::storageClass) {
+      classes = &server;
+      ++count;
+    }
+  if (classes == nullptr)
+    return;
+  // Room for any class with its comma, a double's quote() text too; the
+  // rare longer ones (a text with a NUL comes with its hex) are read whole.
+  // The room only grows here, right before it is bound again: the driver
+  // writes to it at every fetch.
+  const std::size_t room = 40 * count + 1;
+  if (classes_.size() < room)
+    classes_.resize(room);
+  sql.bindColumn(static_cast<short>(classes->text), IDABase::KIV_C_CHAR, classes_.data(),
+                 static_cast<long>(classes_.size()), classesLength_);
+}
+
+bool IDAQueryStatement::storageClassesCut() const {
+  return !classes_.empty() &&
+         (classesLength_ == SQL_NO_TOTAL || classesLength_ >= static_cast<IDABase::Indicator>(classes_.size()));
 }
 
 namespace {
@@ -1334,7 +1362,7 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     found = true;
   }
   IDASQLStatement* sql = sqlStatement();
-  if (cut && (!found || !sql->canGetData()))
+  if (cut && ((!found && !storageClassesCut()) || !sql->canGetData()))
     throwLocated(*cut);
   // The server writes the text of a number read from any column there.
   if (isPostgreSQL(*sql))
@@ -1452,8 +1480,13 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
 }
 
 void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const {
-  // SQLite's storage classes of the row, read once from their one column.
-  std::optional<IString> classes;
+  // SQLite's storage classes of the row, as the fetch wrote them to their
+  // bound column (read again whole where it cut them), each in turn: their
+  // places grow with the columns'.
+  bool classesRead = false;
+  IString whole;
+  std::string_view unread;
+  unsigned int unreadPlace = 0;
   for (const ServerText& server : serverTexts_) {
     if (server.column > row.numberOfAttributes())
       continue;
@@ -1468,13 +1501,20 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     if (server.kind != ServerText::storageClass) {
       text = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
     } else {
-      if (!classes) classes = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL);
-      std::string_view all = classes->view();
-      for (unsigned int skipped = 0; skipped < server.place; ++skipped) {
-        const std::size_t comma = all.find(',');
-        all = comma == std::string_view::npos ? std::string_view() : all.substr(comma + 1);
+      if (!classesRead) {
+        classesRead = true;
+        if (storageClassesCut()) {
+          whole = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL);
+          unread = whole.view();
+        } else if (classesLength_ > 0) {
+          unread = std::string_view(classes_.data(), static_cast<std::size_t>(classesLength_));
+        }
       }
-      storage = all.substr(0, all.find(','));
+      for (; unreadPlace < server.place; ++unreadPlace) {
+        const std::size_t comma = unread.find(',');
+        unread = comma == std::string_view::npos ? std::string_view() : unread.substr(comma + 1);
+      }
+      storage = unread.substr(0, unread.find(','));
     }
     // Bytes read by an attribute other than bytes: a text would hold the
     // text of their literal, and write that back; every other kind refuses
