@@ -18,6 +18,14 @@
 // For profiling, one side alone in a fresh process, within the ODBC world
 // the bench makes (ODBCINI and ODBCSYSINI as the bench sets them):
 // "--select DSN ROWS" and "--insert DSN ROWS".
+//
+// Beside each SQLite figure a second line sets the system beside a bare
+// ODBC program doing the same work through the same driver manager, driver
+// and data source ("--bare-select DSN ROWS", "--bare-insert DSN ROWS"): the
+// columns bound once to buffers of their natural C types and fetched, the
+// INSERT prepared and bound once and run per row. It is the least any
+// program reaching SQLite through ODBC spends, so it shows how much of the
+// distance to the shell is the driver's own.
 #include "benchclock.hpp"
 #include "benchwire.hpp"
 
@@ -31,6 +39,8 @@
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
 
+#include <sql.h>
+#include <sqlext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,6 +152,92 @@ void addAll(IDatastoreBaseCLI& datastore, long rows) {
   }
 }
 
+// The bare ODBC side: a plain program's select into items, or its inserts
+// in one transaction, through the driver manager and the data source.
+bool bareOk(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+struct BareItem {
+  long id = 0;
+  std::string name, price, note;
+  SQL_DATE_STRUCT made{};
+  bool noteNull = false;
+};
+
+bool bareSelect(SQLHSTMT stmt, long rows) {
+  const std::string select = std::string("SELECT ") + kColumns + " FROM rows_out";
+  if (!bareOk(SQLExecDirect(stmt, (SQLCHAR*)select.c_str(), SQL_NTS))) return false;
+  SQLINTEGER id = 0;
+  char name[41], price[32], note[201];
+  SQL_DATE_STRUCT made{};
+  SQLLEN lengths[5] = {};
+  SQLBindCol(stmt, 1, SQL_C_SLONG, &id, 0, &lengths[0]);
+  SQLBindCol(stmt, 2, SQL_C_CHAR, name, sizeof name, &lengths[1]);
+  SQLBindCol(stmt, 3, SQL_C_CHAR, price, sizeof price, &lengths[2]);
+  SQLBindCol(stmt, 4, SQL_C_TYPE_DATE, &made, 0, &lengths[3]);
+  SQLBindCol(stmt, 5, SQL_C_CHAR, note, sizeof note, &lengths[4]);
+  std::vector<BareItem> items;
+  while (bareOk(SQLFetch(stmt))) {
+    BareItem item;
+    item.id = id;
+    item.name.assign(name, static_cast<std::size_t>(lengths[1]));
+    item.price.assign(price, static_cast<std::size_t>(lengths[2]));
+    item.made = made;
+    item.noteNull = lengths[4] == SQL_NULL_DATA;
+    if (!item.noteNull) item.note.assign(note, static_cast<std::size_t>(lengths[4]));
+    items.push_back(std::move(item));
+  }
+  SQLCloseCursor(stmt);
+  return static_cast<long>(items.size()) == rows;
+}
+
+bool bareInsert(SQLHSTMT stmt, long rows) {
+  const std::string insert = std::string("INSERT INTO rows_in (") + kColumns + ") VALUES (?, ?, ?, ?, ?)";
+  if (!bareOk(SQLPrepare(stmt, (SQLCHAR*)insert.c_str(), SQL_NTS))) return false;
+  SQLINTEGER id = 0;
+  char name[41], price[32], note[201];
+  SQL_DATE_STRUCT made{};
+  SQLLEN lengths[5] = {};
+  SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &id, 0, &lengths[0]);
+  SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, name, sizeof name, &lengths[1]);
+  SQLBindParameter(stmt, 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_NUMERIC, 10, 2, price, sizeof price, &lengths[2]);
+  SQLBindParameter(stmt, 4, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, &made, 0, &lengths[3]);
+  SQLBindParameter(stmt, 5, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 200, 0, note, sizeof note, &lengths[4]);
+  for (long i = 1; i <= rows; ++i) {
+    id = static_cast<SQLINTEGER>(i);
+    lengths[1] = static_cast<SQLLEN>(nameOf(i).copy(name, sizeof name - 1));
+    lengths[2] = static_cast<SQLLEN>(priceOf(i).copy(price, sizeof price - 1));
+    const IDate day = madeOf(i);
+    made = {static_cast<SQLSMALLINT>(day.year()), static_cast<SQLUSMALLINT>(day.monthOfYear()),
+            static_cast<SQLUSMALLINT>(day.dayOfMonth())};
+    const auto text = noteOf(i);
+    lengths[4] = text ? static_cast<SQLLEN>(text->copy(note, sizeof note - 1)) : SQL_NULL_DATA;
+    if (!bareOk(SQLExecute(stmt))) return false;
+  }
+  return true;
+}
+
+int runBare(const std::string& mode, const char* dsn, long rows) {
+  SQLHENV env = SQL_NULL_HENV;
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+  bool done = bareOk(SQLConnect(dbc, (SQLCHAR*)dsn, SQL_NTS, (SQLCHAR*)"", 0, (SQLCHAR*)"", 0));
+  if (done) {
+    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    done = mode == "--bare-select" ? bareSelect(stmt, rows) : bareInsert(stmt, rows);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    done = bareOk(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT)) && done;
+    SQLDisconnect(dbc);
+  }
+  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  if (!done) std::fprintf(stderr, "%s failed\n", mode.c_str());
+  return done ? 0 : 1;
+}
+
 // The child process of the system's side.
 int runSystem(const std::string& mode, const char* dsn, long rows) {
   try {
@@ -240,6 +336,8 @@ void figure(const char* title, const std::vector<std::string>& system, const std
 int main(int argc, char** argv) {
   if (argc == 4 && (std::string(argv[1]) == "--select" || std::string(argv[1]) == "--insert"))
     return runSystem(argv[1], argv[2], std::atol(argv[3]));
+  if (argc == 4 && (std::string(argv[1]) == "--bare-select" || std::string(argv[1]) == "--bare-insert"))
+    return runBare(argv[1], argv[2], std::atol(argv[3]));
   const long selectRows = argc > 1 ? std::atol(argv[1]) : 100000;
   const long insertRows = argc > 2 ? std::atol(argv[2]) : 10000;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
@@ -261,10 +359,14 @@ int main(int argc, char** argv) {
   const std::string select = std::string("SELECT ") + kColumns + " FROM rows_out";
   figure("sqlite: select rows / sqlite3 -csv", {self, "--select", kSqliteDsn, std::to_string(selectRows)},
          {sqlite3, "-csv", file.string(), select}, runs, selectRows, {}, nullptr);
+  figure("sqlite: bare ODBC select / sqlite3 -csv", {self, "--bare-select", kSqliteDsn, std::to_string(selectRows)},
+         {sqlite3, "-csv", file.string(), select}, runs, selectRows, {}, nullptr);
+  const std::vector<std::string> import = {sqlite3, file.string(), ".import --csv " + csv.string() + " rows_in"};
+  const auto emptied = [&] { mustRun({sqlite3, file.string(), "DELETE FROM rows_in"}); };
   figure("sqlite: insert rows in one transaction / sqlite3 .import",
-         {self, "--insert", kSqliteDsn, std::to_string(insertRows)},
-         {sqlite3, file.string(), ".import --csv " + csv.string() + " rows_in"}, runs, insertRows,
-         [&] { mustRun({sqlite3, file.string(), "DELETE FROM rows_in"}); }, nullptr);
+         {self, "--insert", kSqliteDsn, std::to_string(insertRows)}, import, runs, insertRows, emptied, nullptr);
+  figure("sqlite: bare ODBC insert / sqlite3 .import",
+         {self, "--bare-insert", kSqliteDsn, std::to_string(insertRows)}, import, runs, insertRows, emptied, nullptr);
 
   const auto pg = kiv::testing::pgServer();
   if (!pg) {

@@ -21,11 +21,64 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 static_assert(std::is_same_v<IDABase::Indicator, SQLLEN>,
               "the value's indicator is bound as the interface's length/indicator");
 
 const INotificationId IDAAttribute::modifiedId = "IDAAttribute::modified";
+
+namespace {
+
+// The runtime's value classes. None of them derives from another, so a
+// value of one of them is told by its exact type alone; binding and
+// reading ask for the class of every value of every row, where a cast
+// through the hierarchy costs many times more (the classes' names are
+// compared as texts across libraries). Only a class of the caller's own,
+// derived from one of them (`derived`), is cast through the hierarchy.
+enum class ValueClass { text, decimal, tinyInt, uTinyInt, smallInt, uSmallInt, integer, uInteger, single, twice,
+                        date, time, stamp, file, derived };
+
+ValueClass classOf(const IDADataValue& value) {
+  const std::type_info& type = typeid(value);
+  if (type == typeid(IDAStringValue)) return ValueClass::text;
+  if (type == typeid(IDADecimalValue)) return ValueClass::decimal;
+  if (type == typeid(IDAIntegerValue)) return ValueClass::integer;
+  if (type == typeid(IDADoubleValue)) return ValueClass::twice;
+  if (type == typeid(IDADateValue)) return ValueClass::date;
+  if (type == typeid(IDATimeStampValue)) return ValueClass::stamp;
+  if (type == typeid(IDAFloatValue)) return ValueClass::single;
+  if (type == typeid(IDATimeValue)) return ValueClass::time;
+  if (type == typeid(IDASmallIntValue)) return ValueClass::smallInt;
+  if (type == typeid(IDATinyIntValue)) return ValueClass::tinyInt;
+  if (type == typeid(IDAUIntegerValue)) return ValueClass::uInteger;
+  if (type == typeid(IDAUSmallIntValue)) return ValueClass::uSmallInt;
+  if (type == typeid(IDAUTinyIntValue)) return ValueClass::uTinyInt;
+  if (type == typeid(IDAFileValue)) return ValueClass::file;
+  return ValueClass::derived;
+}
+
+template <class T> constexpr ValueClass classOfType() {
+  using Class = std::remove_const_t<T>;
+  if constexpr (std::is_same_v<Class, IDAStringValue>) return ValueClass::text;
+  else if constexpr (std::is_same_v<Class, IDADecimalValue>) return ValueClass::decimal;
+  else if constexpr (std::is_same_v<Class, IDAUIntegerValue>) return ValueClass::uInteger;
+  else if constexpr (std::is_same_v<Class, IDAFloatValue>) return ValueClass::single;
+  else if constexpr (std::is_same_v<Class, IDADoubleValue>) return ValueClass::twice;
+  else if constexpr (std::is_same_v<Class, IDADateValue>) return ValueClass::date;
+  else if constexpr (std::is_same_v<Class, IDATimeValue>) return ValueClass::time;
+  else if constexpr (std::is_same_v<Class, IDATimeStampValue>) return ValueClass::stamp;
+  else static_assert(sizeof(Class) == 0, "a value class the binding asks for");
+}
+
+// The value as the class T (const or not), or null where it is another;
+// `known` is classOf(*value).
+template <class T, class Value> T* valueAs(Value* value, ValueClass known) {
+  if (known == ValueClass::derived) return dynamic_cast<T*>(value);
+  return known == classOfType<T>() ? static_cast<T*>(value) : nullptr;
+}
+
+}  // namespace
 
 IDAAttribute::IDAAttribute(const char* name, IDABase::SQLType sqlType, long precision, short scale,
                            IDABase::Nullable nullable, unsigned int displaySize, IDABase::ParameterType parameterType)
@@ -195,7 +248,7 @@ Int integerFromText(const IDAAttribute& attribute, const IString& text, const ch
 // their kind does.
 template <class Int>
 bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Int& number) {
-  if (dynamic_cast<const IDADecimalValue*>(&value)) {
+  if (valueAs<const IDADecimalValue>(&value, classOf(value))) {
     // The text as fetched, up to its end: a text that is no number (SQLite
     // keeps any value in any column) must not read as the packed decimal
     // made of it.
@@ -220,7 +273,8 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
     number = integerFromText<Int>(attribute, digits, type);
     return true;
   }
-  if (dynamic_cast<const IDAFloatValue*>(&value) || dynamic_cast<const IDADoubleValue*>(&value)) {
+  if (const ValueClass known = classOf(value);
+      valueAs<const IDAFloatValue>(&value, known) || valueAs<const IDADoubleValue>(&value, known)) {
     const double x = value.toDouble();
     // The bounds as doubles are exact: every type here is at most 32 bits.
     // A zero with a sign has no whole number that writes it back.
@@ -364,7 +418,7 @@ double floatWrittenAs(float number) {
 // rather than come back one less.
 template <class Float>
 bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Float& number) {
-  if (!dynamic_cast<const IDADecimalValue*>(&value)) return false;
+  if (!valueAs<const IDADecimalValue>(&value, classOf(value))) return false;
   std::string_view digits = decimalText(value);
   // SQLite's infinities, as the wrapped query writes them (idaexact.cpp):
   // no column of a number type keeps this text, which SQLite stores as
@@ -458,7 +512,7 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
 // Values of a character column are read as numbers only where their whole
 // text is one; every other value converts as its kind does.
 const IDAStringValue* IDAAttribute::textValue() const {
-  return isNull() ? nullptr : dynamic_cast<const IDAStringValue*>(value_.get());
+  return isNull() ? nullptr : valueAs<const IDAStringValue>(value_.get(), classOf(*value_));
 }
 
 IString IDAAttribute::asString() const { return isNull() ? IString() : value_->asString(); }
@@ -532,7 +586,7 @@ float IDAAttribute::asFloat() const {
     return floatingFromText<float>(*this, numberText(*this, selection.view()), "float");
   }
   if (float number{}; !isNull() && exactFloating(*this, *value_, "float", number)) return number;
-  if (const auto* twice = isNull() ? nullptr : dynamic_cast<const IDADoubleValue*>(value_.get())) {
+  if (const auto* twice = isNull() ? nullptr : valueAs<const IDADoubleValue>(value_.get(), classOf(*value_))) {
     // A double read as a float only where the float is written back as the
     // same decimal as the double: 0.1000000000000001 would come back as
     // 0.1, 5e-324 as 0, the largest double as infinity. A whole float goes
@@ -578,7 +632,7 @@ IBinaryCodedDecimal IDAAttribute::asDecimal() const {
   }
   // A decimal fetched as its text (a character column's) is held only in
   // the form it goes back in; a CHAR column's padding aside.
-  if (!isNull() && dynamic_cast<const IDADecimalValue*>(value_.get()) != nullptr) {
+  if (!isNull() && valueAs<const IDADecimalValue>(value_.get(), classOf(*value_)) != nullptr) {
     std::string_view text = decimalText(*value_);
     text = text.substr(0, text.find_last_not_of(' ') + 1);
     if (!decimalAsWritten(text)) notReadable(*this, "IBinaryCodedDecimal");
@@ -653,7 +707,7 @@ IDate IDAAttribute::asDate() const {
     return canonicalRead(*this, *text, "IDate", makeDataPointer(IDate::today()),
                          [](const IDADataValue& v) { return v.toDate(); }, dateText);
   }
-  if (const auto* stamp = isNull() ? nullptr : dynamic_cast<const IDATimeStampValue*>(value_.get())) {
+  if (const auto* stamp = isNull() ? nullptr : valueAs<const IDATimeStampValue>(value_.get(), classOf(*value_))) {
     const TIMESTAMP_STRUCT& fields = stamp->fields();
     if (fields.hour != 0 || fields.minute != 0 || fields.second != 0 || fields.fraction != 0)
       notReadable(*this, "IDate");
@@ -926,6 +980,7 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
 IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase::ParameterType parameterType,
                                                    IDABase::SQLType sqlType) const {
   IDADataValue* value = value_.get();
+  const ValueClass known = classOf(*value);
   // A file value's buffer is a string object, not data the driver could
   // read; handing its address over would let the driver read or write
   // through it.
@@ -938,7 +993,7 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
                                          : value->IDADataValue::parameterForm();
   // A time output comes back as its text: the time structure has no room
   // for a fraction of a second, which the driver would drop.
-  auto* outputTime = parameterType == IDABase::KIV_PARAM_INPUT ? nullptr : dynamic_cast<IDATimeValue*>(value);
+  auto* outputTime = parameterType == IDABase::KIV_PARAM_INPUT ? nullptr : valueAs<IDATimeValue>(value, known);
   if (outputTime != nullptr) form = outputTime->outputTextForm();
   // A floating-point number (and an unsigned long, as a double) goes to an
   // integer column as a double: the driver would first convert it to the
@@ -946,16 +1001,16 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
   // 3000000000 to -1294967296), while the database keeps any whole number
   // its column holds.
   if (parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull() &&
-      (dynamic_cast<IDAFloatValue*>(value) != nullptr || dynamic_cast<IDADoubleValue*>(value) != nullptr ||
-       dynamic_cast<IDAUIntegerValue*>(value) != nullptr)) {
+      (valueAs<IDAFloatValue>(value, known) != nullptr || valueAs<IDADoubleValue>(value, known) != nullptr ||
+       valueAs<IDAUIntegerValue>(value, known) != nullptr)) {
     switch (sqlType.asStorage()) {
       case IDABase::KIV_TINYINT:
       case IDABase::KIV_SMALLINT:
       case IDABase::KIV_INTEGER:
       case IDABase::KIV_BIGINT:
         sqlType = IDABase::KIV_DOUBLE;
-        if (auto* unsignedValue = dynamic_cast<IDAUIntegerValue*>(value)) form = unsignedValue->doubleForm();
-        if (auto* single = dynamic_cast<IDAFloatValue*>(value)) form = single->exactDoubleForm();
+        if (auto* unsignedValue = valueAs<IDAUIntegerValue>(value, known)) form = unsignedValue->doubleForm();
+        if (auto* single = valueAs<IDAFloatValue>(value, known)) form = single->exactDoubleForm();
         break;
       case IDABase::KIV_FLOAT:
       case IDABase::KIV_REAL:
@@ -963,7 +1018,7 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
         // A floating-point column takes an unsigned long as a double too:
         // SQLite's driver reads the buffer as a signed 32-bit integer
         // (2147483648 as -2147483648).
-        if (auto* unsignedValue = dynamic_cast<IDAUIntegerValue*>(value)) form = unsignedValue->doubleForm();
+        if (auto* unsignedValue = valueAs<IDAUIntegerValue>(value, known)) form = unsignedValue->doubleForm();
         break;
       default:
         break;
@@ -974,12 +1029,12 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
   // it has 17 digits (0.1 as 0.10000000000000001).
   if (parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull() &&
       (sqlType.asStorage() == IDABase::KIV_NUMERIC || sqlType.asStorage() == IDABase::KIV_DECIMAL)) {
-    if (auto* number = dynamic_cast<IDADoubleValue*>(value); number != nullptr && std::isfinite(number->value()))
+    if (auto* number = valueAs<IDADoubleValue>(value, known); number != nullptr && std::isfinite(number->value()))
       form = number->shortestTextForm();
     // A whole float goes as the whole number it is, the number it reads
     // such a column's digits as: its shortest text is another number
     // (-9.223372e+18 for -2^63).
-    if (auto* number = dynamic_cast<IDAFloatValue*>(value); number != nullptr && std::isfinite(number->value()))
+    if (auto* number = valueAs<IDAFloatValue>(value, known); number != nullptr && std::isfinite(number->value()))
       form = number->value() == std::trunc(number->value()) ? number->wholeTextForm() : number->shortestTextForm();
   }
   // A date, time or time stamp goes to a character column as what it is:
@@ -991,13 +1046,13 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
       case IDABase::KIV_CHAR:
       case IDABase::KIV_VARCHAR:
       case IDABase::KIV_LONGVARCHAR:
-        if (dynamic_cast<IDADateValue*>(value) != nullptr) sqlType = IDABase::KIV_DATE;
-        if (dynamic_cast<IDATimeValue*>(value) != nullptr) sqlType = IDABase::KIV_TIME;
-        if (dynamic_cast<IDATimeStampValue*>(value) != nullptr) sqlType = IDABase::KIV_TIMESTAMP;
+        if (valueAs<IDADateValue>(value, known) != nullptr) sqlType = IDABase::KIV_DATE;
+        if (valueAs<IDATimeValue>(value, known) != nullptr) sqlType = IDABase::KIV_TIME;
+        if (valueAs<IDATimeStampValue>(value, known) != nullptr) sqlType = IDABase::KIV_TIMESTAMP;
         // A number goes as the text it is read from there (characterText).
-        if (auto* number = dynamic_cast<IDADoubleValue*>(value); number != nullptr && !std::isnan(number->value()))
+        if (auto* number = valueAs<IDADoubleValue>(value, known); number != nullptr && !std::isnan(number->value()))
           form = number->characterTextForm();
-        if (auto* number = dynamic_cast<IDAFloatValue*>(value); number != nullptr && !std::isnan(number->value()))
+        if (auto* number = valueAs<IDAFloatValue>(value, known); number != nullptr && !std::isnan(number->value()))
           form = number->characterTextForm();
         break;
       default:
@@ -1074,8 +1129,9 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   // of the number (IDAFloatingKind::serverText), the text it is read from
   // there (SQLite's forms, "1.84467440737096e+19" or "Inf", would read back
   // as another number or as none).
-  auto* twice = dynamic_cast<IDADoubleValue*>(value);
-  auto* single = dynamic_cast<IDAFloatValue*>(value);
+  const ValueClass known = classOf(*value);
+  auto* twice = valueAs<IDADoubleValue>(value, known);
+  auto* single = valueAs<IDAFloatValue>(value, known);
   if ((twice != nullptr || single != nullptr) && !value->isNull() &&
       binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
       statement->connection() != nullptr && statement->connection()->isPostgreSQL()) {
@@ -1100,7 +1156,7 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   // on PostgreSQL too, whose driver writes such a text as the date it
   // reads (4713-01-01 BC as 4713-01-01, infinity as no date), while the
   // server reads the text as a value of the column's type.
-  if (dynamic_cast<IDAStringValue*>(value) != nullptr && !value->isNull() &&
+  if (valueAs<IDAStringValue>(value, known) != nullptr && !value->isNull() &&
       binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
       statement->connection() != nullptr) {
     switch (binding.sqlType.asStorage()) {
@@ -1133,7 +1189,7 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   // (parameterBinding) as its digits, which every column keeps as the
   // number or its text: the driver would read the buffer as a signed
   // 32-bit integer (4294967295 as -1).
-  if (auto* whole = dynamic_cast<IDAUIntegerValue*>(value); whole != nullptr && sqlite && !whole->isNull()) {
+  if (auto* whole = valueAs<IDAUIntegerValue>(value, known); whole != nullptr && sqlite && !whole->isNull()) {
     switch (columnType.asStorage()) {
       case IDABase::KIV_TINYINT:
       case IDABase::KIV_SMALLINT:
@@ -1154,7 +1210,7 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   // ("1.84467440737096e+19"), the only text of one it is read from (the
   // query reads it so, IDAQueryStatement::fetchAsDecimal); any other as
   // its digits.
-  if (auto* decimal = dynamic_cast<IDADecimalValue*>(value); decimal != nullptr && sqlite && !decimal->isNull()) {
+  if (auto* decimal = valueAs<IDADecimalValue>(value, known); decimal != nullptr && sqlite && !decimal->isNull()) {
     const short type = columnType.asStorage();
     if (type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR) {
       const IDADataValue::ParameterForm form = decimal->characterTextForm();
@@ -1225,7 +1281,7 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
     }
     return binding;
   }
-  auto* stamp = dynamic_cast<IDATimeStampValue*>(value);
+  auto* stamp = valueAs<IDATimeStampValue>(value, known);
   if (stamp == nullptr || stamp->isNull() || !(binding.parameterType == IDABase::KIV_PARAM_INPUT) ||
       statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText())
     return binding;

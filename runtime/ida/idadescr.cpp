@@ -38,18 +38,24 @@ IBoolean IDAAttributeDescription::operator==(const IDAAttributeDescription& othe
          scale_ == other.scale_;
 }
 
+// A description and its handle's record are made in one block: a
+// generated class makes an attribute, and so a description, for every
+// value it binds.
 IDADescriptionPointer makeDescriptionPointer(const char* name, IDABase::SQLType sqlType, long precision, short scale,
                                              IDABase::Nullable nullable, unsigned int displaySize,
                                              IDABase::ParameterType parameterType) {
-  return IDADescriptionPointer(
-      new IDAAttributeDescription(name, sqlType, nullable, precision, scale, displaySize, parameterType));
+  IDADescriptionPointer description;
+  description.emplace<IDAAttributeDescription>(name, sqlType, nullable, precision, scale, displaySize, parameterType);
+  return description;
 }
 
 IDADescriptionPointer makeRetypedDescription(const IDAAttributeDescription& described, IDABase::SQLType sqlType,
                                              long precision, short scale, unsigned int displaySize) {
-  return IDADescriptionPointer(new IDAAttributeDescription(described.name().c_str(), sqlType, described.nullable(),
-                                                           precision, scale, displaySize, described.parameterType(),
-                                                           described.hasDescribedName()));
+  IDADescriptionPointer description;
+  description.emplace<IDAAttributeDescription>(described.name().c_str(), sqlType, described.nullable(), precision,
+                                               scale, displaySize, described.parameterType(),
+                                               described.hasDescribedName());
+  return description;
 }
 
 IDADescriptionPointer makeDescriptionPointer(IDAAttributeDescription* description) {

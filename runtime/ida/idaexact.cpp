@@ -123,17 +123,28 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
   // is asked for once: each call is a function call for every row. The
   // classes come in one column, separated by commas (no hex digits and no
   // quote() of a double hold one), which the driver hands over in one read
-  // instead of one a column.
-  std::string classes;
+  // instead of one a column. printf() joins them in one piece of memory,
+  // where each || would make a new text of all before it; a function takes
+  // at most 127 arguments, so each printf() joins at most 100 classes.
+  std::vector<std::string> classes;
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (columns[at].needsStorageClass)
-      classes += std::string(classes.empty() ? "" : " || ',' || ") + "CASE typeof(" + column + ") WHEN 'real' THEN " +
-                 (columns[at].needsText ? std::string("'real'") : "'real ' || quote(" + column + ")") +
-                 " WHEN 'text' THEN CASE WHEN instr(CAST(" + column + " AS BLOB), X'00') > 0 THEN 'text ' || hex(" +
-                 column + ") ELSE 'text' END ELSE typeof(" + column + ") END";
+      classes.push_back("CASE typeof(" + column + ") WHEN 'real' THEN " +
+                        (columns[at].needsText ? std::string("'real'") : "'real ' || quote(" + column + ")") +
+                        " WHEN 'text' THEN CASE WHEN instr(CAST(" + column + " AS BLOB), X'00') > 0 THEN 'text ' || hex(" +
+                        column + ") ELSE 'text' END ELSE typeof(" + column + ") END");
   }
-  if (!classes.empty()) text += ", " + classes;
+  constexpr std::size_t joinedAtOnce = 100;
+  for (std::size_t first = 0; first < classes.size(); first += joinedAtOnce) {
+    const std::size_t count = std::min(joinedAtOnce, classes.size() - first);
+    std::string format = "%s";
+    for (std::size_t at = 1; at < count; ++at) format += ",%s";
+    text += first == 0 ? ", printf('" : " || ',' || printf('";
+    text += format + "'";
+    for (std::size_t at = first; at < first + count; ++at) text += ", " + classes[at];
+    text += ")";
+  }
   return text + " FROM kiv_exact";
 }
 

@@ -551,6 +551,9 @@ void IDASQLStatement::bindParameter(short parameter, IDABase::ParameterType para
     checkRC(rc, "[SQLBindParameter]", detail);
   }
   if (parameter > 0) {
+    // Parameters are bound one by one, on a statement run once a row anew
+    // each time: room for several at once spares growing the list with each.
+    if (boundTypes_.capacity() == 0) boundTypes_.reserve(16);
     if (boundTypes_.size() < static_cast<std::size_t>(parameter)) boundTypes_.resize(static_cast<std::size_t>(parameter));
     boundTypes_[static_cast<std::size_t>(parameter) - 1] = sqlType.asStorage();
   }

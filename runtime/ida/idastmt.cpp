@@ -337,7 +337,12 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shar
   // A parameter bound again is whatever it was bound as last.
   std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
   std::erase_if(arguments_, [number](const Output& argument) { return argument.number == number; });
-  arguments_.push_back(Output{attribute, number, parameterType, sqlType, nullptr, held});
+  // Parameters come one by one, a statement run once a row binding them
+  // anew each time: room for several at once spares moving those bound
+  // (each an attribute) as the list grows, and the one bound is made in
+  // its place.
+  if (arguments_.capacity() == 0) arguments_.reserve(8);
+  arguments_.emplace_back(attribute, number, parameterType, sqlType, nullptr, held);
   switch (parameterType.asStorage()) {
     case IDABase::KIV_PARAM_OUTPUT:
     case IDABase::KIV_PARAM_INPUT_OUTPUT:
@@ -747,6 +752,17 @@ bool isCutText(const IDADataValue& value) {
   return delivered == SQL_NO_TOTAL || delivered > room;
 }
 
+// The text a fetch left in a text value, read in place, where the value
+// holds it whole; nothing for a value the fetch cut, whose text is read
+// again. Reading a row looks at some values' texts, which in place costs
+// no copy.
+std::optional<std::string_view> fetchedText(const IDADataValue& value) {
+  const SQLLEN length = value.indicator();
+  if (length < 0 || length >= value.size() || value.sqlcType().asStorage() != IDABase::KIV_C_CHAR)
+    return std::nullopt;
+  return std::string_view(static_cast<const char*>(value.buffer()), static_cast<std::size_t>(length));
+}
+
 // A number the driver wrote with an exponent ("1.5e-05", as SQLite writes
 // small and large doubles) in plain digits ("0.000015"), which a packed
 // decimal reads; any other text as it is.
@@ -1144,12 +1160,40 @@ IBoolean IDAQueryStatement::rowsAreResults() const {
 IBoolean IDAQueryStatement::fetchInto(IDADataObject* row) {
   IDASQLStatement* sql = requireStatement();
   bindColumnsTo(*row);
+  bindStorageClasses(*sql);
   std::optional<IDAException> cut;
   // The CLI layer answers whether the data has ended.
   if (sql->fetch(cut))
     return false;
   completeFetched(*row, cut);
   return true;
+}
+
+void IDAQueryStatement::bindStorageClasses(IDASQLStatement& sql) {
+  classesLength_ = IDABase::KIV_NULL_DATA;
+  const ServerText* classes = nullptr;
+  std::size_t count = 0;
+  for (const ServerText& server : serverTexts_)
+    if (server.kind == ServerText::storageClass) {
+      classes = &server;
+      ++count;
+    }
+  if (classes == nullptr)
+    return;
+  // Room for any class with its comma, a double's quote() text too; the
+  // rare longer ones (a text with a NUL comes with its hex) are read whole.
+  // The room only grows here, right before it is bound again: the driver
+  // writes to it at every fetch.
+  const std::size_t room = 40 * count + 1;
+  if (classes_.size() < room)
+    classes_.resize(room);
+  sql.bindColumn(static_cast<short>(classes->text), IDABase::KIV_C_CHAR, classes_.data(),
+                 static_cast<long>(classes_.size()), classesLength_);
+}
+
+bool IDAQueryStatement::storageClassesCut() const {
+  return !classes_.empty() &&
+         (classesLength_ == SQL_NO_TOTAL || classesLength_ >= static_cast<IDABase::Indicator>(classes_.size()));
 }
 
 namespace {
@@ -1318,7 +1362,7 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     found = true;
   }
   IDASQLStatement* sql = sqlStatement();
-  if (cut && (!found || !sql->canGetData()))
+  if (cut && ((!found && !storageClassesCut()) || !sql->canGetData()))
     throwLocated(*cut);
   // The server writes the text of a number read from any column there.
   if (isPostgreSQL(*sql))
@@ -1407,6 +1451,8 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
       continue;
     IDADataValue& value = *row.attributeAt(column).value();
     if (!value.isNull() && isTextKind(value)) {
+      if (const auto fetched = fetchedText(value); fetched && fetched->find_first_of("eE") == std::string_view::npos)
+        continue;
       const IString text = value.toString();
       const IString plain = withoutExponent(text);
       if (plain != text) value.setFromString(plain);
@@ -1434,8 +1480,13 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
 }
 
 void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const {
-  // SQLite's storage classes of the row, read once from their one column.
-  std::optional<IString> classes;
+  // SQLite's storage classes of the row, as the fetch wrote them to their
+  // bound column (read again whole where it cut them), each in turn: their
+  // places grow with the columns'.
+  bool classesRead = false;
+  IString whole;
+  std::string_view unread;
+  unsigned int unreadPlace = 0;
   for (const ServerText& server : serverTexts_) {
     if (server.column > row.numberOfAttributes())
       continue;
@@ -1445,22 +1496,30 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       continue;
     IBoolean null = false;
     IString text;
+    // A storage class is read in place, within the row's classes.
+    std::string_view storage;
     if (server.kind != ServerText::storageClass) {
       text = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
     } else {
-      if (!classes) classes = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL);
-      std::string_view all = classes->view();
-      for (unsigned int skipped = 0; skipped < server.place; ++skipped) {
-        const std::size_t comma = all.find(',');
-        all = comma == std::string_view::npos ? std::string_view() : all.substr(comma + 1);
+      if (!classesRead) {
+        classesRead = true;
+        if (storageClassesCut()) {
+          whole = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL);
+          unread = whole.view();
+        } else if (classesLength_ > 0) {
+          unread = std::string_view(classes_.data(), static_cast<std::size_t>(classesLength_));
+        }
       }
-      text = IString(all.substr(0, all.find(',')));
+      for (; unreadPlace < server.place; ++unreadPlace) {
+        const std::size_t comma = unread.find(',');
+        unread = comma == std::string_view::npos ? std::string_view() : unread.substr(comma + 1);
+      }
+      storage = unread.substr(0, unread.find(','));
     }
     // Bytes read by an attribute other than bytes: a text would hold the
     // text of their literal, and write that back; every other kind refuses
     // such a text when it is read.
     if (server.kind == ServerText::storageClass) {
-      const std::string_view storage = text.view();
       const ValueKinds kinds = kindsOf(value);
       // Bytes read by bytes: a text or a number kept in the column, which
       // the driver hands over as its bytes, would be written back as bytes.
@@ -1487,12 +1546,15 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         // number read from such a column holds it.
         // The column's own text is quote()'s where no other came: a text
         // the fetch cut is read whole first.
-        if (storage == "real" && isCutText(value))
+        const bool cut = isCutText(value);
+        if (storage == "real" && cut)
           value.setFromString(sql.getData(static_cast<short>(server.column), value.sqlcType(), value.indicator()));
-        const IString held = value.toString();
+        const std::optional<std::string_view> inPlace = cut ? std::nullopt : fetchedText(value);
+        const IString copied = inPlace ? IString() : value.toString();
+        const std::string_view held = inPlace ? *inPlace : copied.view();
         const bool readByText = std::find(characterTexts_.begin(), characterTexts_.end(), server.column) !=
                                 characterTexts_.end();
-        if (held.view() == "9e999" || held.view() == "-9e999" ||
+        if (held == "9e999" || held == "-9e999" ||
             (readByText && (storage == "real Inf" || storage == "real -Inf")))
           throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"),
                                     IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
@@ -1501,7 +1563,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         // 15):
         // its shortest text, which SQLite stores in a column of a number
         // type as that very double.
-        const std::string_view quoted = storage == "real" ? held.view() : storage.substr(5);
+        const std::string_view quoted = storage == "real" ? held : storage.substr(5);
         const std::size_t point = quoted.find('.'), e = quoted.find('e');
         if (point != std::string_view::npos && e != std::string_view::npos && e - point - 1 > 15) {
           double number = 0;

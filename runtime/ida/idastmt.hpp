@@ -410,6 +410,16 @@ private:
     unsigned int place = 0;
   };
   std::vector<ServerText> serverTexts_;
+  // SQLite's storage classes of the fetched row, bound to their one column
+  // (serverTexts_), which the driver writes at each fetch: read through a
+  // call of its own, they cost every row more than the rest of its checks.
+  // The length is the driver's, KIV_NULL_DATA before any fetch.
+  mutable std::vector<char> classes_;
+  mutable IDABase::Indicator classesLength_ = IDABase::KIV_NULL_DATA;
+  // Binds the storage classes' column, where the query reads one.
+  void bindStorageClasses(IDASQLStatement& sql);
+  // Whether the fetch cut the storage classes (they are then read whole).
+  bool storageClassesCut() const;
   // Prepares the rewritten text of the statement, when there is one.
   void prepareExactTexts();
   // After a fetch, on PostgreSQL: a date or time stamp read by a text

@@ -329,6 +329,31 @@ TEST_P(StatementDatabase, QueriesReadTheirColumnsInTheirOrderWithDoublesExact) {
   EXPECT_EQ(row->attributeAt(3).asLong(), 1);
 }
 
+// SQLite's driver cuts a text at a NUL inside it; the wrapped query hands
+// the text over whole, as the hex of its bytes beside the row's storage
+// classes. Where that hex is longer than the room the classes are fetched
+// into, they are read whole, and the rows after read as before.
+TEST_P(StatementDatabase, ATextWithANulLongerThanTheClassesRoomReadsWhole) {
+  if (isPg())
+    GTEST_SKIP() << "only SQLite keeps a NUL inside a text";
+  IDAStatement setup(store_.get(), nullptr);
+  setup.executeDirect("CREATE TEMPORARY TABLE st_nul (k INTEGER, t VARCHAR(400))");
+  setup.executeDirect("INSERT INTO st_nul VALUES (1, 'plain'), "
+                      "(2, 'x' || char(0) || replace(hex(zeroblob(150)), '0', 'y')), (3, 'after')");
+  IDAQueryStatement query(store_.get(), "SELECT k, t FROM st_nul ORDER BY k");
+  query.prepare();
+  query.execute();
+  std::unique_ptr<IDADataObject> row(query.newResultObject());
+  const std::string nul = std::string("x") + '\0' + std::string(300, 'y');
+  const std::string texts[] = {"plain", nul, "after"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 5));
+    ASSERT_TRUE(query.fetchInto(row.get()));
+    EXPECT_EQ(row->attributeAt(2).asString().str(), text);
+  }
+  EXPECT_FALSE(query.fetchInto(row.get()));
+}
+
 // Column names go into the wrapped text between quotes only: a quote, a
 // semicolon, a comment marker, a line break or a keyword stays a name,
 // and so does a byte that is no UTF-8 where the database takes one.
