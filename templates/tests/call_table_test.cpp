@@ -62,6 +62,15 @@ struct TypeCase {
   std::vector<std::string> values;
 };
 
+// Json the server keeps as written (json) or normalises (jsonb): spaces,
+// key order and duplicate keys; numbers beyond a double's precision and
+// range; quotes, escapes and non-ASCII inside strings; scalars that read
+// as a number, a truth value or a date.
+const std::vector<std::string> kJsonValues = {
+    R"('{"a": "b\"c", "u": "\u00e9\ud83d\ude00", "e": "é"}')", R"('  [1, 2.50 , {"k" : null} ]  ')",
+    "'123456789012345678901234567890.123456789'", "'1e400'", R"('{"b": 1, "a": 2, "b": 3}')", "'null'", R"('""')",
+    R"('"\\x41 ''q''"')", "'12'", "'-0.5'", "'true'", R"('"2024-02-29"')"};
+
 const std::vector<TypeCase> kTypes = {
     {"smallint", {"0", "-32768", "32767"}},
     {"integer", {"-2147483648", "2147483647", "65536"}},
@@ -91,23 +100,17 @@ const std::vector<TypeCase> kTypes = {
     // read from a column of it (padded, rounded).
     {"character(10)",
      {"'abc'", "CAST('abc' AS character(10))", "'abcdefghij'", "'abcdefghijklmn'", "''", "'  a b   '",
-      R"('é€😀''"\')"}},
-    {"character varying(10)", {"'abc'", "'abc   '", "'abcdefghijklmn'", "''", R"('é€😀''"\')"}},
+      R"('é€😀''"\')", "'12'", "'2024-02-29'", "'10:11:12.5'"}},
+    {"character varying(10)",
+     {"'abc'", "'abc   '", "'abcdefghijklmn'", "''", R"('é€😀''"\')", "' 12 '", "'-7'", "'2024-02-29 10:11:12'"}},
     {"numeric(9,2)",
      {"1.23456", "12345678901.2345", "CAST(1234567.891 AS numeric(9,2))", "-0.01", "1.50", "'NaN'",
       "CAST(0 AS numeric(9,2))"}},
     // The one-byte type: the first byte of a character of UTF-8 alone is no
     // text, and the server writes a byte above 127 as an octal escape.
-    {R"("char")", {"'a'", "''", "' '", "''''", R"('\')", R"(E'\\351')", "'é'"}},
-    // Whitespace, key order and duplicate keys the server keeps for json
-    // and normalises for jsonb; numbers beyond a double's precision and
-    // range; quotes, escapes and non-ASCII inside strings.
-    {"json", {R"('{"a": "b\"c", "u": "\u00e9\ud83d\ude00", "e": "é"}')", R"('  [1, 2.50 , {"k" : null} ]  ')",
-              "'123456789012345678901234567890.123456789'", "'1e400'", R"('{"b": 1, "a": 2, "b": 3}')", "'null'",
-              R"('""')", R"('"\\x41 ''q''"')"}},
-    {"jsonb", {R"('{"a": "b\"c", "u": "\u00e9\ud83d\ude00", "e": "é"}')", R"('  [1, 2.50 , {"k" : null} ]  ')",
-               "'123456789012345678901234567890.123456789'", "'1e400'", R"('{"b": 1, "a": 2, "b": 3}')", "'null'",
-               R"('""')", R"('"\\x41 ''q''"')"}},
+    {R"("char")", {"'a'", "''", "' '", "''''", R"('\')", R"(E'\\351')", "'é'", "'7'"}},
+    {"json", kJsonValues},
+    {"jsonb", kJsonValues},
 };
 
 // Checks known to fail, each with why; "*" stands for anything, and a
@@ -132,6 +135,7 @@ struct KnownFailure {
 // such zeros, since the column is read as text; a routine's numeric has no
 // scale of its own and would be given 1.5 and 0 back.
 constexpr const char* kNumericZeros = "a numeric output is read without the zeros of its scale";
+constexpr const char* kClockToCharacter = "a date or time for a character argument goes typed, no routine takes it";
 const std::vector<KnownFailure> kKnownFailures = {
     {"C++", "numeric(9,2)", "*", "IBinaryCodedDecimal", "1.50", kNumericZeros},
     {"C++", "numeric(9,2)", "*", "IBinaryCodedDecimal", "CAST(0 AS numeric(9,2))", kNumericZeros},
@@ -144,6 +148,13 @@ const std::vector<KnownFailure> kKnownFailures = {
     {"C++", "numeric(9,2)", "*", "short", "CAST(0 AS numeric(9,2))", kNumericZeros},
     {"C++", "numeric(9,2)", "*", "char", "CAST(0 AS numeric(9,2))", kNumericZeros},
     {"C++", "numeric(9,2)", "*", "unsigned*", "CAST(0 AS numeric(9,2))", kNumericZeros},
+    // A C++ date, time or time stamp for a routine's character argument is
+    // sent as a date, time or time stamp, for which the server finds no
+    // routine of that name ("function ki16(date) does not exist"): a
+    // column takes it, a routine is found by its arguments' types.
+    {"C++", "character*", "*", "IDate", "*", kClockToCharacter},
+    {"C++", "character*", "*", "ITime", "*", kClockToCharacter},
+    {"C++", "character*", "*", "ITimeStamp", "*", kClockToCharacter},
 };
 
 bool matches(const char* pattern, const std::string& text) {
