@@ -897,8 +897,15 @@ IBoolean IDAAttribute::setAsDouble(const double value) {
 }
 
 IBoolean IDAAttribute::setAsDecimal(const IBinaryCodedDecimal& value) {
+  // An equal number of another scale is another value: the attribute
+  // writes the zeros of its scale, which a NUMERIC without one keeps (a
+  // zero of scale 6 set to 0.00 would still go out as 0.000000).
   return replaceValue(
-      IDABase::KIV_C_CHAR, [&] { return IDecimalUtil(asDecimal()) == IDecimalUtil(value); },
+      IDABase::KIV_C_CHAR,
+      [&] {
+        const IBinaryCodedDecimal held = asDecimal();
+        return IDecimalUtil(held) == IDecimalUtil(value) && held.scale() == value.scale();
+      },
       [&] { return makeDataPointer(value, precision()); });
 }
 

@@ -225,17 +225,21 @@ bindParameter(class, v, idx, expr, columnPlace) {
 -- a text stream, as it goes for a column: sent as VARCHAR, the database
 -- would find no routine of a parameter of another type that takes text.
 -- A float or a double for a character parameter goes as the text it is
--- read from there, as for a column (the server's own text on PostgreSQL).
+-- read from there, as for a column (the server's own text on PostgreSQL),
+-- and so does a date, time or time stamp (its own text: its fraction of a
+-- second as it is read, no ".0" of a time stamp without one).
 bindCallArgument(class, v, idx, expr) {
   if (v->type == "DAIOStream") {
     class->name /*.DAIOStream.bindColumn(st, $idx$, $expr$, */ javaString(streamKind(&v)) /*);*/
   } else { if (isTextSqlType(v->SQLType) == "true" && " Float Double " contains " " + wrapperOf(v->type) + " ") {
     class->name /*Datastore.bindNumberAsText(st, $idx$, $expr$);*/
+  } else { if (isTextSqlType(v->SQLType) == "true" && isDateTimeType(v->type) == "true") {
+    class->name /*Datastore.bind*/ jdbcKind(v->type) /*AsText(st, $idx$, $expr$);*/
   } else { if (v->UDTName == "" && naturalCallType(&v) == "true") {
     bindParameter(&class, &v, idx, expr, "false")
   } else {
     class->name /*Datastore.bindCallText(st, $idx$, $expr$);*/
-  } } }
+  } } } }
 }
 
 -- The stream kind of value set v: an attribute's own, and for an argument

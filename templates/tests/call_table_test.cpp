@@ -62,6 +62,15 @@ struct TypeCase {
   std::vector<std::string> values;
 };
 
+// Json the server keeps as written (json) or normalises (jsonb): spaces,
+// key order and duplicate keys; numbers beyond a double's precision and
+// range; quotes, escapes and non-ASCII inside strings; scalars that read
+// as a number, a truth value or a date.
+const std::vector<std::string> kJsonValues = {
+    R"('{"a": "b\"c", "u": "\u00e9\ud83d\ude00", "e": "é"}')", R"('  [1, 2.50 , {"k" : null} ]  ')",
+    "'123456789012345678901234567890.123456789'", "'1e400'", R"('{"b": 1, "a": 2, "b": 3}')", "'null'", R"('""')",
+    R"('"\\x41 ''q''"')", "'12'", "'-0.5'", "'true'", R"('"2024-02-29"')"};
+
 const std::vector<TypeCase> kTypes = {
     {"smallint", {"0", "-32768", "32767"}},
     {"integer", {"-2147483648", "2147483647", "65536"}},
@@ -85,6 +94,23 @@ const std::vector<TypeCase> kTypes = {
     {"text", {"'abc'", "''", "'ab€😀 '", "'1e+20'", "'-1.5e+300'", "'\\x41 \\101 a\\\\b '''"}},
     // Bytes that read as escapes where a text road would take them for one.
     {"bytea", {"'\\x00ff'", "''", "'\\x5c783431'", "'\\x5c313031'", "'\\x615c5c62'"}},
+    // The server keeps no length, precision or scale of a routine's argument
+    // or output: texts longer than the length and digits beyond the scale
+    // pass both ways, and a value cast to the declared type stands for one
+    // read from a column of it (padded, rounded).
+    {"character(10)",
+     {"'abc'", "CAST('abc' AS character(10))", "'abcdefghij'", "'abcdefghijklmn'", "''", "'  a b   '",
+      R"('é€😀''"\')", "'12'", "'2024-02-29'", "'10:11:12.5'"}},
+    {"character varying(10)",
+     {"'abc'", "'abc   '", "'abcdefghijklmn'", "''", R"('é€😀''"\')", "' 12 '", "'-7'", "'2024-02-29 10:11:12'"}},
+    {"numeric(9,2)",
+     {"1.23456", "12345678901.2345", "CAST(1234567.891 AS numeric(9,2))", "-0.01", "1.50", "'NaN'",
+      "CAST(0 AS numeric(9,2))"}},
+    // The one-byte type: the first byte of a character of UTF-8 alone is no
+    // text, and the server writes a byte above 127 as an octal escape.
+    {R"("char")", {"'a'", "''", "' '", "''''", R"('\')", R"(E'\\351')", "'é'", "'7'"}},
+    {"json", kJsonValues},
+    {"jsonb", kJsonValues},
 };
 
 // Checks known to fail, each with why; "*" stands for anything, and a
@@ -101,7 +127,34 @@ struct KnownFailure {
 
 // A fault found and not yet mended goes here, e.g.
 // {"C++", "date", "out", "*", "'4713-01-01 BC'", "why it fails"}.
+//
+// A numeric output of C++ (its column in the query a call runs as) is read
+// without the zeros that fill its scale: a packed decimal takes the
+// number's text with them dropped (1.50 comes as 1.5, 0.00 as 0), and a
+// whole or floating-point number does not meet the check that refuses
+// such zeros, since the column is read as text; a routine's numeric has no
+// scale of its own and would be given 1.5 and 0 back.
+constexpr const char* kNumericZeros = "a numeric output is read without the zeros of its scale";
+constexpr const char* kClockToCharacter = "a date or time for a character argument goes typed, no routine takes it";
 const std::vector<KnownFailure> kKnownFailures = {
+    {"C++", "numeric(9,2)", "*", "IBinaryCodedDecimal", "1.50", kNumericZeros},
+    {"C++", "numeric(9,2)", "*", "IBinaryCodedDecimal", "CAST(0 AS numeric(9,2))", kNumericZeros},
+    {"C++", "numeric(9,2)", "*", "double", "1.50", kNumericZeros},
+    {"C++", "numeric(9,2)", "*", "float", "1.50", kNumericZeros},
+    {"C++", "numeric(9,2)", "*", "double", "CAST(0 AS numeric(9,2))", kNumericZeros},
+    {"C++", "numeric(9,2)", "*", "float", "CAST(0 AS numeric(9,2))", kNumericZeros},
+    {"C++", "numeric(9,2)", "*", "long", "CAST(0 AS numeric(9,2))", kNumericZeros},
+    {"C++", "numeric(9,2)", "*", "int", "CAST(0 AS numeric(9,2))", kNumericZeros},
+    {"C++", "numeric(9,2)", "*", "short", "CAST(0 AS numeric(9,2))", kNumericZeros},
+    {"C++", "numeric(9,2)", "*", "char", "CAST(0 AS numeric(9,2))", kNumericZeros},
+    {"C++", "numeric(9,2)", "*", "unsigned*", "CAST(0 AS numeric(9,2))", kNumericZeros},
+    // A C++ date, time or time stamp for a routine's character argument is
+    // sent as a date, time or time stamp, for which the server finds no
+    // routine of that name ("function ki16(date) does not exist"): a
+    // column takes it, a routine is found by its arguments' types.
+    {"C++", "character*", "*", "IDate", "*", kClockToCharacter},
+    {"C++", "character*", "*", "ITime", "*", kClockToCharacter},
+    {"C++", "character*", "*", "ITimeStamp", "*", kClockToCharacter},
 };
 
 bool matches(const char* pattern, const std::string& text) {
@@ -140,12 +193,19 @@ bool namesParameter(const std::string& message, const std::string& name) {
   return false;
 }
 
-// The array of a type's values, its k-th picked by "[k]".
-std::string valuesArray(const TypeCase& c) {
+// The array of a type's values as the type a routine's argument carries,
+// its k-th picked by "[k]".
+std::string valuesArray(const TypeCase& c, const std::string& carried) {
   std::string array = "ARRAY[";
   for (std::size_t v = 0; v < c.values.size(); ++v)
-    array += (v ? ", " : "") + std::string("CAST(") + c.values[v] + " AS " + c.type + ")";
+    array += (v ? ", " : "") + std::string("CAST(") + c.values[v] + " AS " + carried + ")";
   return array + "]";
+}
+
+// The server's text of a value, by its type's own output: a cast to text
+// would drop the blanks that pad a character(n) value.
+std::string textOf(const std::string& value) {
+  return "CASE WHEN " + value + " IS NULL THEN 'NULL' ELSE format('%s', " + value + ") END";
 }
 
 class CallTable : public ModelSessionTest {
@@ -169,30 +229,45 @@ protected:
   }
 
   // The routines and a table per type; the server's text of every value.
+  // The values are made of the type the server gives a routine's argument
+  // declared of the type, which it asks its catalog for.
   void makeRoutines() {
     std::string sql, expect;
     for (std::size_t i = 0; i < kTypes.size(); ++i) {
-      const TypeCase& c = kTypes[i];
-      const std::string n = std::to_string(i), t = c.type, array = valuesArray(c);
+      const std::string n = std::to_string(i), t = kTypes[i].type;
       sql += "DROP TABLE IF EXISTS kc" + n + ";\nCREATE TABLE kc" + n + " (id INTEGER PRIMARY KEY, probe " + t + ");\n";
+      sql += "CREATE OR REPLACE FUNCTION ki" + n + "(pin " + t + ") RETURNS text LANGUAGE sql AS $$ SELECT " +
+             textOf("pin") + " $$;\n";
+    }
+    shell(sql);
+    carried_.assign(kTypes.size(), "");
+    for (const std::string& line : lines(shell("SELECT substr(proname, 3) || '|' || quote_ident(typname) FROM pg_proc p "
+                                               "JOIN pg_type t ON t.oid = p.proargtypes[0] WHERE proname ~ '^ki[0-9]+$';\n"))) {
+      const std::size_t bar = line.find('|');
+      if (bar != std::string::npos && std::stoul(line.substr(0, bar)) < kTypes.size())
+        carried_[std::stoul(line.substr(0, bar))] = line.substr(bar + 1);
+    }
+    sql.clear();
+    for (std::size_t i = 0; i < kTypes.size(); ++i) {
+      const TypeCase& c = kTypes[i];
+      ASSERT_FALSE(carried_[i].empty()) << c.type;
+      const std::string n = std::to_string(i), t = c.type, array = valuesArray(c, carried_[i]);
       sql += "CREATE OR REPLACE FUNCTION kr" + n + "(k integer) RETURNS " + t + " LANGUAGE sql AS $$ SELECT (" + array +
              ")[k] $$;\n";
       sql += "CREATE OR REPLACE FUNCTION ko" + n + "(k integer, OUT pout " + t + ") LANGUAGE sql AS $$ SELECT (" +
              array + ")[k] $$;\n";
-      sql += "CREATE OR REPLACE FUNCTION kio" + n + "(INOUT pio " + t +
-             ", OUT seen text) LANGUAGE sql AS $$ SELECT pio, coalesce(CAST(pio AS text), 'NULL') $$;\n";
-      sql += "CREATE OR REPLACE FUNCTION ki" + n + "(pin " + t +
-             ") RETURNS text LANGUAGE sql AS $$ SELECT coalesce(CAST(pin AS text), 'NULL') $$;\n";
+      sql += "CREATE OR REPLACE FUNCTION kio" + n + "(INOUT pio " + t + ", OUT seen text) LANGUAGE sql AS $$ SELECT pio, " +
+             textOf("pio") + " $$;\n";
       sql += "CREATE OR REPLACE PROCEDURE kpo" + n + "(k integer, OUT pout " + t +
              ") LANGUAGE plpgsql AS $$ BEGIN pout := (" + array + ")[k]; END $$;\n";
       sql += "CREATE OR REPLACE PROCEDURE kpio" + n + "(INOUT pio " + t +
-             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN seen := coalesce(CAST(pio AS text), 'NULL'); END $$;\n";
+             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN seen := " + textOf("pio") + "; END $$;\n";
       // The oracle reads a money value and a truth value as numbers, and a
       // zoned time stamp as the local time of the program's zone.
       const std::string value = "(" + array + ")[k]";
       const std::string number = t == "money" ? value + "::numeric" : t == "boolean" ? value + "::integer" : value;
       const std::string local = t == "timestamptz" ? value + "::timestamp" : value;
-      expect += "SELECT " + n + ", k, coalesce(CAST(" + value + " AS text), 'NULL'), CAST(" + number +
+      expect += "SELECT " + n + ", k, " + textOf(value) + ", CAST(" + number +
                 " AS text), CAST(" + local + " AS text) FROM generate_series(1, " + std::to_string(c.values.size()) +
                 ") AS k;\n";
     }
@@ -222,7 +297,7 @@ protected:
     std::size_t sequence = 0;
     for (std::size_t i = 0; i < kTypes.size(); ++i) {
       const std::string table = "o" + std::to_string(i);
-      sql += "CREATE TEMP TABLE " + table + " (id integer, c " + kTypes[i].type + ");\n";
+      sql += "CREATE TEMP TABLE " + table + " (id integer, c " + carried_[i] + ");\n";
       for (std::size_t o = 0; o < offered_[i].size(); ++o)
         for (std::size_t v = 0; v < kTypes[i].values.size(); ++v) {
           const std::string key = std::to_string(i) + " " + std::to_string(o) + " " + std::to_string(v + 1);
@@ -235,7 +310,7 @@ protected:
                    "); EXCEPTION WHEN others THEN NULL; END$kiv$;\n";
           }
         }
-      sql += "SELECT id || '|' || coalesce(CAST(c AS text), 'NULL') FROM " + table + ";\n";
+      sql += "SELECT id || '|' || " + textOf("c") + " FROM " + table + ";\n";
     }
     sql += "COMMIT;\n";
     for (const std::string& line : lines(shell(sql))) {
@@ -607,6 +682,7 @@ static void sendBack(IDatastoreBaseCLI& ds, Manager& manager, long (Manager::*in
   std::map<std::string, Stored> stored_;         // "i k" -> the value as the oracle reads it
   std::map<std::string, bool> holds_;            // "i o k" -> whether the offered type holds the value
   std::vector<std::vector<std::string>> offered_;
+  std::vector<std::string> carried_;  // the type the server gives each argument type of a routine
   std::string credentials_;
 };
 

@@ -377,9 +377,11 @@ public:
       if (t == "false" || t == "f") truth = 0;
       if (value && value->integral() && (value->whole == "0" || value->whole == "1")) truth = value->whole == "1";
       if (truth < 0) break;
-      // A truth value goes out as 1 or 0, and on PostgreSQL as itself.
+      // A truth value goes out as 1 or 0, and to a boolean of PostgreSQL as
+      // itself; to any other type there it goes as the number (json keeps
+      // 1, never true).
       out.push_back(truth ? "1" : "0");
-      if (pg_) out.push_back(truth ? "'true'" : "'false'");
+      if (pg_ && typeIs(columnType, "BOOL")) out.push_back(truth ? "'true'" : "'false'");
       break;
     }
     case Domain::Text: {

@@ -178,7 +178,10 @@ TEST(Attribute, SetAsReplacesOnlyWhatChanged) {
       {[](IDAAttribute& x) { return x.setAsTimeStamp(ITimeStamp(1.5)) && !x.setAsTimeStamp(ITimeStamp(1.5)); },
        IDABase::KIV_C_TIMESTAMP},
       {[](IDAAttribute& x) {
-         return x.setAsDecimal(IBinaryCodedDecimal("1.50")) && !x.setAsDecimal(IBinaryCodedDecimal("1.5"));
+         // An equal number of another scale writes other zeros: it replaces.
+         return x.setAsDecimal(IBinaryCodedDecimal("1.50")) && !x.setAsDecimal(IBinaryCodedDecimal("1.50")) &&
+                x.setAsDecimal(IBinaryCodedDecimal("1.5")) && x.setAsDecimal(IBinaryCodedDecimal(31, 6)) &&
+                x.setAsDecimal(IBinaryCodedDecimal("0.00")) && x.asDecimal().scale() == 2;
        },
        IDABase::KIV_C_CHAR},
       {[](IDAAttribute& x) { return x.setAsBinary("ab") && !x.setAsBinary("ab"); }, IDABase::KIV_C_BINARY},

@@ -494,7 +494,10 @@ public class OrderbystatusDatastore implements AutoCloseable {
       }
       return number;
     }
-    if (Double.isNaN(number.doubleValue()) || Double.isInfinite(number.doubleValue())
+    // A decimal beyond a double's range is still the number it spells on
+    // PostgreSQL, whose numeric holds it.
+    boolean floating = sqlite || !(number instanceof java.math.BigDecimal);
+    if ((floating && (Double.isNaN(number.doubleValue()) || Double.isInfinite(number.doubleValue())))
         || !(sqlite ? sqliteNumberText(number) : numberText(number)).equals(text)) {
       throw unreadable(rs, index, type, "22018", null);
     }
@@ -1264,10 +1267,15 @@ public class OrderbystatusDatastore implements AutoCloseable {
 
   // The value as the database holds it: on SQLite by the kind of value the
   // row holds (whole number, double, text or bytes), on PostgreSQL by the
-  // column's type; a money value as the amount it is (moneyAmount).
+  // column's type; a money value as the amount it is (moneyAmount). A value
+  // the driver gives as an object of its own (json, jsonb) is its text,
+  // which holds a number as any text does.
   private static Object columnValue(ResultSet rs, int index, String type) throws SQLException {
     if (!"money".equals(rs.getMetaData().getColumnTypeName(index))) {
-      return read(rs, index, type, () -> rs.getObject(index));
+      Object value = read(rs, index, type, () -> rs.getObject(index));
+      boolean plain = value == null || value instanceof Number || value instanceof String
+          || value instanceof Boolean || value instanceof java.util.Date || value instanceof byte[];
+      return plain ? value : read(rs, index, type, () -> rs.getString(index));
     }
     String text = rs.getString(index);
     if (text == null) {
