@@ -450,6 +450,8 @@ public:
 
   IBoolean bindColumn(short column, IDABase::SQLCType cType, void* buffer, long bufferLength,
                       IDABase::Indicator& indicator);
+  // Leaves the column unbound: the fetch neither converts nor writes it.
+  void unbindColumn(short column);
   // The whole value of a column of the fetched row (SQLGetData), read in
   // pieces where it does not come at once: text of C type CHAR without its
   // terminator, or the bytes of C type BINARY. `expected` is the length the

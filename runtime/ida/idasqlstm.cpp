@@ -459,6 +459,23 @@ IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void
   return rc == SQL_SUCCESS_WITH_INFO;
 }
 
+void IDASQLStatement::unbindColumn(short column) {
+  ITraceScope scope;
+  // An unbound column is remembered as an empty binding, so that asking
+  // again before every fetch costs no call.
+  const ColumnBinding none{};
+  const std::size_t at = column > 0 ? static_cast<std::size_t>(column) : 0;
+  if (at == 0 || (at <= boundColumns_.size() && boundColumns_[at - 1] == none))
+    return;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindCol, SQLHSTMT(handle()), static_cast<SQLUSMALLINT>(column),
+                                  static_cast<SQLSMALLINT>(SQL_C_DEFAULT), static_cast<SQLPOINTER>(nullptr),
+                                  static_cast<SQLLEN>(0), static_cast<SQLLEN*>(nullptr)),
+          "[SQLBindCol]");
+  if (boundColumns_.size() < at)
+    boundColumns_.resize(at);
+  boundColumns_[at - 1] = none;
+}
+
 IBoolean IDASQLStatement::canGetData() const {
   return reinterpret_cast<void*>(functions()->pfnSQLGetData) !=
          reinterpret_cast<void*>(&IDSCLIFunctions::nullSQLFunction);
