@@ -470,6 +470,59 @@ TEST_P(StatementDatabase, CallInputsSetAfterBindingGoAsSet) {
   }
 }
 
+// A date or time stamp read by a text takes the server's text of it, read
+// in place of the column; a row of the same query read by a date takes the
+// driver's date of the column itself. Rows read either way in turn each
+// hold their own values, NULL as NULL, and leave those read before as they
+// were; a date the driver would carry as another one is still refused when
+// read by a text.
+TEST_P(StatementDatabase, DatesReadByTextOrByDateFromOneQueryKeepTheirValues) {
+  store_->executeSQL("CREATE TEMP TABLE st_days (k INTEGER, d DATE, s TIMESTAMP)");
+  store_->executeSQL("INSERT INTO st_days VALUES (1, '2024-02-29', '2024-02-29 10:00:00.5'),"
+                     " (2, '1999-12-31', NULL), (3, NULL, '0099-01-01 00:00:00'), (4, '4713-01-01 BC', NULL)");
+  IDAQueryStatement query(store_.get(), "SELECT d, s FROM st_days ORDER BY k");
+  query.prepare();
+  query.fetchAsStoredText(1);
+  query.fetchAsText(2);
+  query.execute();
+  auto byText = [&] {
+    std::unique_ptr<IDADataObject> row(query.newResultObject());
+    EXPECT_TRUE(query.fetchInto(row.get()));
+    return row;
+  };
+  auto byDate = [&] {
+    IDAAttribute d("d", IDABase::KIV_DATE, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_RESULT_COL);
+    d.setAsDate(IDate(1, 1, 2000));
+    IDAAttribute s("s", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_RESULT_COL);
+    s.setAsString(IString(std::string(40, ' ').c_str()));
+    auto row = std::make_unique<IDADataObject>();
+    row->addAttribute(d);
+    row->addAttribute(s);
+    EXPECT_TRUE(query.fetchInto(row.get()));
+    return row;
+  };
+  auto first = byText();
+  EXPECT_EQ(first->attributeAt(1).asString(), "2024-02-29");
+  EXPECT_EQ(first->attributeAt(2).asString(), "2024-02-29 10:00:00.5");
+  auto second = byDate();
+  EXPECT_EQ(second->attributeAt(1).asDate(), IDate(12, 31, 1999));
+  EXPECT_TRUE(second->attributeAt(2).isNull());
+  auto third = byText();
+  EXPECT_TRUE(third->attributeAt(1).isNull());
+  EXPECT_EQ(third->attributeAt(2).asString(), "0099-01-01 00:00:00");
+  // The rows read before keep their values: no fetch wrote into them.
+  EXPECT_EQ(first->attributeAt(1).asString(), "2024-02-29");
+  EXPECT_EQ(second->attributeAt(1).asDate(), IDate(12, 31, 1999));
+  std::unique_ptr<IDADataObject> fourth(query.newResultObject());
+  try {
+    query.fetchInto(fourth.get());
+    ADD_FAILURE() << "a date before the era read by a text";
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_NOT_READABLE));
+  }
+  query.close();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pg, StatementDatabase,
     ::testing::Values(Source{"Odbc", IDABase::KIV_ODBC, SampleDatabase::Pg}),
