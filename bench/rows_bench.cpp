@@ -15,9 +15,17 @@
 // On PostgreSQL each line also counts the round trips of a run (benchwire.hpp)
 // of each side, with the system's per row.
 //
+// On PostgreSQL two more floors show where the rest lies: the same job
+// done by a bare ODBC program through the same driver (the least a program
+// on psqlODBC does: a select with every column bound as text and one fetch
+// a row; an INSERT prepared and bound once, executed a row at a time), and
+// psql running the same INSERT statements one by one in one transaction
+// (the same job row at a time, without ODBC).
+//
 // For profiling, one side alone in a fresh process, within the ODBC world
 // the bench makes (ODBCINI and ODBCSYSINI as the bench sets them):
-// "--select DSN ROWS" and "--insert DSN ROWS".
+// "--select DSN ROWS" and "--insert DSN ROWS"; the bare ODBC program's
+// "--bare-select DSN ROWS" and "--bare-insert DSN ROWS".
 #include "benchclock.hpp"
 #include "benchwire.hpp"
 
@@ -31,6 +39,8 @@
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
 
+#include <sql.h>
+#include <sqlext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,8 +49,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -142,6 +154,122 @@ void addAll(IDatastoreBaseCLI& datastore, long rows) {
   }
 }
 
+// The bare ODBC program: the same select and inserts through the driver
+// manager and driver alone, with no more calls than the job needs.
+class BareOdbc {
+public:
+  explicit BareOdbc(const char* dsn) {
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+    const std::string connect = std::string("DSN=") + dsn + ";";
+    check(SQLDriverConnect(dbc_, nullptr, sqlText(connect), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+          SQL_HANDLE_DBC, dbc_, "connect");
+    check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+          SQL_HANDLE_DBC, dbc_, "autocommit off");
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_);
+  }
+  ~BareOdbc() {
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+    SQLDisconnect(dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    SQLFreeHandle(SQL_HANDLE_ENV, env_);
+  }
+
+  long selectAll() {
+    check(SQLExecDirect(stmt_, sqlText(std::string("SELECT ") + kColumns + " FROM rows_out"), SQL_NTS), "select");
+    // Room for each column's text as the table holds it.
+    constexpr SQLLEN kRoom[] = {12, 41, 16, 40, 201};
+    std::vector<std::vector<char>> texts;
+    std::vector<SQLLEN> lengths(std::size(kRoom));
+    for (std::size_t at = 0; at < std::size(kRoom); ++at) {
+      texts.emplace_back(static_cast<std::size_t>(kRoom[at]));
+      check(SQLBindCol(stmt_, static_cast<SQLUSMALLINT>(at + 1), SQL_C_CHAR, texts.back().data(), kRoom[at],
+                       &lengths[at]),
+            "bind");
+    }
+    long rows = 0;
+    SQLRETURN rc;
+    while ((rc = SQLFetch(stmt_)) == SQL_SUCCESS) ++rows;
+    if (rc != SQL_NO_DATA) check(rc, "fetch");
+    SQLCloseCursor(stmt_);
+    return rows;
+  }
+
+  void addAll(long rows) {
+    check(SQLPrepare(stmt_, sqlText(std::string("INSERT INTO rows_in (") + kColumns + ") VALUES (?, ?, ?, ?, ?)"),
+                     SQL_NTS),
+          "prepare");
+    SQLINTEGER id = 0;
+    char name[41], price[16], note[201];
+    SQL_DATE_STRUCT made{};
+    SQLLEN lengths[5] = {};
+    check(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 10, 0, &id, 0, &lengths[0]), "bind");
+    check(SQLBindParameter(stmt_, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, name, sizeof name, &lengths[1]),
+          "bind");
+    check(SQLBindParameter(stmt_, 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_NUMERIC, 10, 2, price, sizeof price, &lengths[2]),
+          "bind");
+    check(SQLBindParameter(stmt_, 4, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, &made, 0, &lengths[3]),
+          "bind");
+    check(SQLBindParameter(stmt_, 5, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 200, 0, note, sizeof note, &lengths[4]),
+          "bind");
+    for (long i = 1; i <= rows; ++i) {
+      id = static_cast<SQLINTEGER>(i);
+      std::snprintf(name, sizeof name, "%s", nameOf(i).c_str());
+      std::snprintf(price, sizeof price, "%s", priceOf(i).c_str());
+      const IDate date = madeOf(i);
+      made.year = static_cast<SQLSMALLINT>(date.year());
+      made.month = static_cast<SQLUSMALLINT>(date.monthOfYear());
+      made.day = static_cast<SQLUSMALLINT>(date.dayOfMonth());
+      lengths[1] = lengths[2] = SQL_NTS;
+      const auto text = noteOf(i);
+      if (text) std::snprintf(note, sizeof note, "%s", text->c_str());
+      lengths[4] = text ? SQL_NTS : SQL_NULL_DATA;
+      check(SQLExecute(stmt_), "insert");
+    }
+  }
+
+  void commit() { check(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT), SQL_HANDLE_DBC, dbc_, "commit"); }
+
+private:
+  static SQLCHAR* sqlText(const std::string& text) {
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
+  }
+  void check(SQLRETURN rc, const char* what) { check(rc, SQL_HANDLE_STMT, stmt_, what); }
+  static void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what) {
+    if (SQL_SUCCEEDED(rc)) return;
+    SQLCHAR state[6] = {}, text[512] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &length);
+    throw std::runtime_error(std::string(what) + ": " + reinterpret_cast<char*>(text));
+  }
+
+  SQLHENV env_ = SQL_NULL_HENV;
+  SQLHDBC dbc_ = SQL_NULL_HDBC;
+  SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+};
+
+int runBare(const std::string& mode, const char* dsn, long rows) {
+  try {
+    BareOdbc odbc(dsn);
+    if (mode == "--bare-select") {
+      const long got = odbc.selectAll();
+      if (got != rows) {
+        std::fprintf(stderr, "selected %ld rows, not %ld\n", got, rows);
+        return 1;
+      }
+    } else {
+      odbc.addAll(rows);
+    }
+    odbc.commit();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s failed: %s\n", mode.c_str(), e.what());
+    return 1;
+  }
+  return 0;
+}
+
 // The child process of the system's side.
 int runSystem(const std::string& mode, const char* dsn, long rows) {
   try {
@@ -174,6 +302,19 @@ std::string csvOf(long rows) {
            "," + (note ? "\"" + *note + "\"" : "") + "\n";
   }
   return csv;
+}
+
+// The rows as INSERT statements one by one in one transaction, as psql
+// runs them from a file.
+std::string insertsOf(long rows) {
+  std::string sql = "BEGIN;\n";
+  for (long i = 1; i <= rows; ++i) {
+    const auto note = noteOf(i);
+    sql += std::string("INSERT INTO rows_in (") + kColumns + ") VALUES (" + std::to_string(i) + ", '" + nameOf(i) +
+           "', " + priceOf(i) + ", '" + madeOf(i).asString("%Y-%m-%d").c_str() + "', " +
+           (note ? "'" + *note + "'" : "NULL") + ");\n";
+  }
+  return sql + "COMMIT;\n";
 }
 
 void writeFile(const fs::path& path, const std::string& text) {
@@ -240,6 +381,8 @@ void figure(const char* title, const std::vector<std::string>& system, const std
 int main(int argc, char** argv) {
   if (argc == 4 && (std::string(argv[1]) == "--select" || std::string(argv[1]) == "--insert"))
     return runSystem(argv[1], argv[2], std::atol(argv[3]));
+  if (argc == 4 && (std::string(argv[1]) == "--bare-select" || std::string(argv[1]) == "--bare-insert"))
+    return runBare(argv[1], argv[2], std::atol(argv[3]));
   const long selectRows = argc > 1 ? std::atol(argv[1]) : 100000;
   const long insertRows = argc > 2 ? std::atol(argv[2]) : 10000;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
@@ -298,12 +441,23 @@ int main(int argc, char** argv) {
                   "row ' || i || ', somewhat longer than the name' END FROM generate_series(1, " +
                   std::to_string(selectRows) + ") i"));
   mustRun(psqlRun("VACUUM ANALYZE rows_out"));
-  figure("postgresql: select rows / psql \\copy to", {self, "--select", kPgDsn, std::to_string(selectRows)},
-         psqlRun("\\copy (" + select + ") to stdout csv"), runs, selectRows, {}, &wire);
+  const std::vector<std::string> copyTo = psqlRun("\\copy (" + select + ") to stdout csv");
+  figure("postgresql: select rows / psql \\copy to", {self, "--select", kPgDsn, std::to_string(selectRows)}, copyTo,
+         runs, selectRows, {}, &wire);
+  figure("postgresql: bare ODBC select / psql \\copy to", {self, "--bare-select", kPgDsn, std::to_string(selectRows)},
+         copyTo, runs, selectRows, {}, &wire);
+  const auto truncate = [&] { mustRun(psqlRun("TRUNCATE rows_in")); };
   figure("postgresql: insert rows in one transaction / psql \\copy from",
          {self, "--insert", kPgDsn, std::to_string(insertRows)},
          psqlRun("\\copy rows_in (" + std::string(kColumns) + ") from '" + csv.string() + "' csv"), runs,
-         insertRows, [&] { mustRun(psqlRun("TRUNCATE rows_in")); }, &wire);
+         insertRows, truncate, &wire);
+  const fs::path inserts = scratch / "rows_in.sql";
+  writeFile(inserts, insertsOf(insertRows));
+  const std::vector<std::string> oneByOne = {psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-f", inserts.string()};
+  figure("postgresql: insert rows in one transaction / psql INSERTs", {self, "--insert", kPgDsn,
+         std::to_string(insertRows)}, oneByOne, runs, insertRows, truncate, &wire);
+  figure("postgresql: bare ODBC insert / psql INSERTs", {self, "--bare-insert", kPgDsn, std::to_string(insertRows)},
+         oneByOne, runs, insertRows, truncate, &wire);
   mustRun(psqlRun("DROP SCHEMA kiv_rows_bench CASCADE"));
   return 0;
 }
