@@ -232,6 +232,38 @@ TEST_P(StatementDatabase, CallsOnTwoThreadsOfOneDatastoreKeepTheirOwnOutputs) {
   }
 }
 
+// Two threads add rows through one datastore with statements of one text,
+// each prepared anew for its row, so that the handle and the parameters
+// bound on it pass from one thread's statement to the other's: every row
+// holds the values its own thread bound.
+TEST_P(StatementDatabase, RowsAddedOnTwoThreadsOfOneDatastoreKeepTheirOwnValues) {
+  store_->executeSQL("CREATE TEMP TABLE st_both (k INTEGER PRIMARY KEY, v VARCHAR(20))");
+  std::atomic<int> failed{0};
+  auto adder = [&](int first) {
+    for (int key = first; key < first + 150; ++key) {
+      try {
+        IDADataObject parameters;
+        parameters.addINTEGER("k", key, IDABase::KIV_PARAM_INPUT);
+        IDAAttribute text("v", IDABase::KIV_VARCHAR, 20, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+        text.setAsString(IString(("v" + std::to_string(key)).c_str()));
+        parameters.addAttribute(text);
+        IDAStatement statement(store_.get(), "INSERT INTO st_both (k, v) VALUES (?, ?)");
+        statement.prepare();
+        statement.bindParametersUsing(parameters, 1);
+        statement.execute();
+      } catch (const IException&) {
+        ++failed;
+      }
+    }
+  };
+  std::thread one(adder, 0);
+  std::thread two(adder, 1000);
+  one.join();
+  two.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_both WHERE v = 'v' || k"), 300);
+}
+
 // Outputs without names come back as the server writes them, a date
 // before the common era, a time stamp with time zone and money among
 // them: a procedure's, whose outputs are read from the catalog by their
