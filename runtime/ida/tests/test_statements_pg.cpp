@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,6 +183,14 @@ std::string dayAfter2000(int days) {
   return text;
 }
 
+// Runs `work` on two threads at once, from 0 and from 1000.
+void onTwoThreads(const std::function<void(int)>& work) {
+  std::thread one(work, 0);
+  std::thread two(work, 1000);
+  one.join();
+  two.join();
+}
+
 }  // namespace
 
 // Two threads call through one datastore, each with a statement of its
@@ -223,10 +232,7 @@ TEST_P(StatementDatabase, CallsOnTwoThreadsOfOneDatastoreKeepTheirOwnOutputs) {
         }
       }
     };
-    std::thread one(caller, 0);
-    std::thread two(caller, 1000);
-    one.join();
-    two.join();
+    onTwoThreads(caller);
     EXPECT_EQ(wrong.load(), 0) << road.text;
     EXPECT_EQ(failed.load(), 0) << road.text;
   }
@@ -256,10 +262,7 @@ TEST_P(StatementDatabase, RowsAddedOnTwoThreadsOfOneDatastoreKeepTheirOwnValues)
       }
     }
   };
-  std::thread one(adder, 0);
-  std::thread two(adder, 1000);
-  one.join();
-  two.join();
+  onTwoThreads(adder);
   EXPECT_EQ(failed.load(), 0);
   EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_both WHERE v = 'v' || k"), 300);
 }
