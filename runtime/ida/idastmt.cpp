@@ -1446,6 +1446,9 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     IDADataValue& value = *row.attributeAt(column).value();
     if (!value.isNull() && isTextKind(value)) {
       const IString text = value.toString();
+      // Most texts have no exponent: they are plain already.
+      if (text.view().find_first_of("eE") == std::string_view::npos)
+        continue;
       const IString plain = withoutExponent(text);
       if (plain != text) value.setFromString(plain);
     }
