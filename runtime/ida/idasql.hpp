@@ -341,13 +341,14 @@ public:
   // of the statement that had it before.
   IDAStatementHandle allocStmt(std::string& prepared, std::vector<IDAParameterKind>& parameters);
   // Takes back the handle of a statement whose options were never changed:
-  // closed, unbound and without parameters it becomes the connection's one
-  // spare for the next allocStmt, since a driver sets up a new handle at
-  // length and the catalog reads allocate one per call. It keeps the text
-  // it is prepared with, if any, for a next statement of the same text,
-  // and with that text its `parameters` bound as they are: psqlODBC
-  // sets up a parameter released and bound again at several times the
-  // cost of one bound again over its old binding, for every row a program
+  // closed and unbound it becomes the connection's one spare for the next
+  // allocStmt, since a driver sets up a new handle at length and the
+  // catalog reads allocate one per call. It keeps the text it is prepared
+  // with, if any, for a next statement of the same text, and with that
+  // text its `parameters` bound as they are; without one, its parameters
+  // are released. psqlODBC sets a released parameter up anew, and prepares
+  // the statement on the server again, at several times the cost of a
+  // parameter bound again over its old binding, for every row a program
   // adds. The next statement binds them again or releases them before it
   // runs (IDASQLStatement). A handle that does not reset cleanly, or finds
   // a spare already there, is freed. Failures go to the trace: this runs
