@@ -346,10 +346,9 @@ public:
   // catalog reads allocate one per call. It keeps the text it is prepared
   // with, if any, for a next statement of the same text, and with that
   // text its `parameters` bound as they are; without one, its parameters
-  // are released. psqlODBC sets a released parameter up anew, and prepares
-  // the statement on the server again, at several times the cost of a
-  // parameter bound again over its old binding, for every row a program
-  // adds. The next statement binds them again or releases them before it
+  // are released. psqlODBC sets a released parameter up anew at several
+  // times the cost of a parameter bound again over its old binding, for
+  // every row a program adds. The next statement binds them again or releases them before it
   // runs (IDASQLStatement). A handle that does not reset cleanly, or finds
   // a spare already there, is freed. Failures go to the trace: this runs
   // from destructors.
