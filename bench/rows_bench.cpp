@@ -15,17 +15,19 @@
 // On PostgreSQL each line also counts the round trips of a run (benchwire.hpp)
 // of each side, with the system's per row.
 //
+// Beside each figure a second line sets the system beside a bare ODBC
+// program doing the same work through the same driver manager, driver and
+// data source: the columns bound once to buffers of their natural C types
+// and fetched, the INSERT prepared and bound once and run per row. It is the
+// least any program reaching the database through ODBC spends, so it shows
+// how much of the distance to the database's own tool is the driver's. On
+// PostgreSQL psql running the same INSERT statements one by one in one
+// transaction is one more floor: the same job row at a time, without ODBC.
+//
 // For profiling, one side alone in a fresh process, within the ODBC world
 // the bench makes (ODBCINI and ODBCSYSINI as the bench sets them):
-// "--select DSN ROWS" and "--insert DSN ROWS".
-//
-// Beside each SQLite figure a second line sets the system beside a bare
-// ODBC program doing the same work through the same driver manager, driver
-// and data source ("--bare-select DSN ROWS", "--bare-insert DSN ROWS"): the
-// columns bound once to buffers of their natural C types and fetched, the
-// INSERT prepared and bound once and run per row. It is the least any
-// program reaching SQLite through ODBC spends, so it shows how much of the
-// distance to the shell is the driver's own.
+// "--select DSN ROWS" and "--insert DSN ROWS"; the bare ODBC program's
+// "--bare-select DSN ROWS" and "--bare-insert DSN ROWS".
 #include "benchclock.hpp"
 #include "benchwire.hpp"
 
@@ -49,8 +51,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -223,7 +227,9 @@ int runBare(const std::string& mode, const char* dsn, long rows) {
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
   SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-  bool done = bareOk(SQLConnect(dbc, (SQLCHAR*)dsn, SQL_NTS, (SQLCHAR*)"", 0, (SQLCHAR*)"", 0));
+  const std::string connect = std::string("DSN=") + dsn + ";";
+  bool done = bareOk(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, nullptr, 0, nullptr,
+                                      SQL_DRIVER_NOPROMPT));
   if (done) {
     SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
@@ -270,6 +276,19 @@ std::string csvOf(long rows) {
            "," + (note ? "\"" + *note + "\"" : "") + "\n";
   }
   return csv;
+}
+
+// The rows as INSERT statements one by one in one transaction, as psql
+// runs them from a file.
+std::string insertsOf(long rows) {
+  std::string sql = "BEGIN;\n";
+  for (long i = 1; i <= rows; ++i) {
+    const auto note = noteOf(i);
+    sql += std::string("INSERT INTO rows_in (") + kColumns + ") VALUES (" + std::to_string(i) + ", '" + nameOf(i) +
+           "', " + priceOf(i) + ", '" + madeOf(i).asString("%Y-%m-%d").c_str() + "', " +
+           (note ? "'" + *note + "'" : "NULL") + ");\n";
+  }
+  return sql + "COMMIT;\n";
 }
 
 void writeFile(const fs::path& path, const std::string& text) {
@@ -400,12 +419,23 @@ int main(int argc, char** argv) {
                   "row ' || i || ', somewhat longer than the name' END FROM generate_series(1, " +
                   std::to_string(selectRows) + ") i"));
   mustRun(psqlRun("VACUUM ANALYZE rows_out"));
-  figure("postgresql: select rows / psql \\copy to", {self, "--select", kPgDsn, std::to_string(selectRows)},
-         psqlRun("\\copy (" + select + ") to stdout csv"), runs, selectRows, {}, &wire);
+  const std::vector<std::string> copyTo = psqlRun("\\copy (" + select + ") to stdout csv");
+  figure("postgresql: select rows / psql \\copy to", {self, "--select", kPgDsn, std::to_string(selectRows)}, copyTo,
+         runs, selectRows, {}, &wire);
+  figure("postgresql: bare ODBC select / psql \\copy to", {self, "--bare-select", kPgDsn, std::to_string(selectRows)},
+         copyTo, runs, selectRows, {}, &wire);
+  const auto truncate = [&] { mustRun(psqlRun("TRUNCATE rows_in")); };
   figure("postgresql: insert rows in one transaction / psql \\copy from",
          {self, "--insert", kPgDsn, std::to_string(insertRows)},
          psqlRun("\\copy rows_in (" + std::string(kColumns) + ") from '" + csv.string() + "' csv"), runs,
-         insertRows, [&] { mustRun(psqlRun("TRUNCATE rows_in")); }, &wire);
+         insertRows, truncate, &wire);
+  const fs::path inserts = scratch / "rows_in.sql";
+  writeFile(inserts, insertsOf(insertRows));
+  const std::vector<std::string> oneByOne = {psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-f", inserts.string()};
+  figure("postgresql: insert rows in one transaction / psql INSERTs", {self, "--insert", kPgDsn,
+         std::to_string(insertRows)}, oneByOne, runs, insertRows, truncate, &wire);
+  figure("postgresql: bare ODBC insert / psql INSERTs", {self, "--bare-insert", kPgDsn, std::to_string(insertRows)},
+         oneByOne, runs, insertRows, truncate, &wire);
   mustRun(psqlRun("DROP SCHEMA kiv_rows_bench CASCADE"));
   return 0;
 }

@@ -271,6 +271,19 @@ private:
   IDSCLIFunctions* functions_;
 };
 
+// The types a parameter is bound with. A handle handed on with its
+// parameters bound (IDASQLConnection::recycleStmt) keeps them only for a
+// statement that binds each with the same types: psqlODBC runs the
+// statement it prepared on the server for the first binding's types. The
+// size and digits, which follow each value, are left out: the server's
+// types do not.
+struct IDAParameterKind {
+  short parameterType = 0;
+  short cType = 0;
+  short sqlType = 0;
+  friend bool operator==(const IDAParameterKind&, const IDAParameterKind&) = default;
+};
+
 class KIV_RUNTIME_API IDASQLConnection : public IVBase {
 public:
   explicit IDASQLConnection(IDASQLEnvironment* environment);
@@ -323,16 +336,24 @@ public:
   IBoolean isPostgreSQL();
 
   // A new statement handle, or the connection's spare one; `prepared`
-  // becomes the text the handle is still prepared with (empty for none).
-  IDAStatementHandle allocStmt(std::string& prepared);
+  // becomes the text the handle is still prepared with (empty for none),
+  // and `parameters` the parameters still bound on it (from 1), to buffers
+  // of the statement that had it before.
+  IDAStatementHandle allocStmt(std::string& prepared, std::vector<IDAParameterKind>& parameters);
   // Takes back the handle of a statement whose options were never changed:
-  // closed, unbound and without parameters it becomes the connection's one
-  // spare for the next allocStmt, since a driver sets up a new handle at
-  // length and the catalog reads allocate one per call. It keeps the text
-  // it is prepared with, if any, for a next statement of the same text. A
-  // handle that does not reset cleanly, or finds a spare already there, is
-  // freed. Failures go to the trace: this runs from destructors.
-  void recycleStmt(IDAStatementHandle handle, const std::string& prepared = {});
+  // closed and unbound it becomes the connection's one spare for the next
+  // allocStmt, since a driver sets up a new handle at length and the
+  // catalog reads allocate one per call. It keeps the text it is prepared
+  // with, if any, for a next statement of the same text, and with that
+  // text its `parameters` bound as they are; without one, its parameters
+  // are released. psqlODBC sets a released parameter up anew at several
+  // times the cost of a parameter bound again over its old binding, for
+  // every row a program adds. The next statement binds them again or releases them before it
+  // runs (IDASQLStatement). A handle that does not reset cleanly, or finds
+  // a spare already there, is freed. Failures go to the trace: this runs
+  // from destructors.
+  void recycleStmt(IDAStatementHandle handle, const std::string& prepared = {},
+                   const std::vector<IDAParameterKind>& parameters = {});
   // Makes this the client's current connection (Skarn client).
   void setConnection();
 
@@ -358,6 +379,7 @@ private:
   std::mutex spareLock_;
   SQLHSTMT spare_ = SQL_NULL_HSTMT;
   std::string sparePrepared_;
+  std::vector<IDAParameterKind> spareParameters_;
   // keepsDateTimeAsText: -1 until asked, then 0 or 1.
   std::atomic<int> dateTimeAsText_{-1};
   // isPostgreSQL: -1 until asked, then 0 or 1.
@@ -399,10 +421,20 @@ protected:
   // The text the handle is prepared with, when a statement of the same
   // text may run it again without preparing it anew; empty otherwise.
   std::string& preparedText() { return prepared_; }
+  // The parameters bound on the handle (from 1) by the statement that had
+  // it before this one, to that statement's buffers.
+  const std::vector<IDAParameterKind>& inheritedParameters() const { return inherited_; }
+  void forgetInheritedParameters() { inherited_.clear(); }
+  // The parameters the handle goes back to the connection with bound
+  // (recycleStmt): none releases them all, as does a statement that never
+  // settled those it inherited.
+  void keepParametersOnRecycling(std::vector<IDAParameterKind> parameters) { kept_ = std::move(parameters); }
 
 private:
   IDASQLConnection* connection_;
   std::string prepared_;
+  std::vector<IDAParameterKind> inherited_;
+  std::vector<IDAParameterKind> kept_;
   IDAStatementHandle handle_;
   bool recyclable_ = false;
 };
@@ -450,6 +482,8 @@ public:
 
   IBoolean bindColumn(short column, IDABase::SQLCType cType, void* buffer, long bufferLength,
                       IDABase::Indicator& indicator);
+  // Leaves the column unbound: the fetch neither converts nor writes it.
+  void unbindColumn(short column);
   // The whole value of a column of the fetched row (SQLGetData), read in
   // pieces where it does not come at once: text of C type CHAR without its
   // terminator, or the bytes of C type BINARY. `expected` is the length the
@@ -511,6 +545,28 @@ private:
     friend bool operator==(const ColumnBinding&, const ColumnBinding&) = default;
   };
 
+  // Before the statement runs: a parameter the statement before it left
+  // bound on the handle and this one has not bound again, or bound another
+  // way, would read that statement's buffers or run with its types, so
+  // then every binding is released and this statement's own are made
+  // again.
+  void settleParameters();
+  // Releases every parameter binding on the handle, when the statement
+  // before left some, and binds this statement's own again.
+  void releaseInheritedParameters();
+
+  // What each parameter is bound to, by its number from 1.
+  struct ParameterBinding {
+    IDAParameterKind kind;
+    SQLULEN precision = 0;
+    short scale = 0;
+    void* buffer = nullptr;
+    SQLLEN bufferLength = 0;
+    IDABase::Indicator* indicator = nullptr;
+  };
+  std::vector<std::optional<ParameterBinding>> boundParameters_;
+  // Whether a parameter was bound to a file, which no binding replays.
+  bool fileParameters_ = false;
   // The SQL type of each parameter bound, by its number from 1.
   std::vector<short> boundTypes_;
   // What each column is bound to: a query binds its row's buffers before

@@ -681,7 +681,7 @@ IBoolean IDASQLConnection::getFunctions(unsigned short function) {
   return supported == 1;
 }
 
-IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared) {
+IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared, std::vector<IDAParameterKind>& parameters) {
   ITraceScope scope;
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   {
@@ -689,22 +689,29 @@ IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared) {
     std::swap(stmt, spare_);
     prepared.swap(sparePrepared_);
     sparePrepared_.clear();
+    parameters.swap(spareParameters_);
+    spareParameters_.clear();
   }
   if (stmt != SQL_NULL_HSTMT)
     return stmt;
   prepared.clear();
+  parameters.clear();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLAllocStmt, SQLHDBC(handle_), &stmt),
           "[SQLAllocStmt]");
   return stmt;
 }
 
-void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string& prepared) {
+void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string& prepared,
+                                   const std::vector<IDAParameterKind>& parameters) {
   const IDSCLIFunctions* f = functions();
   SQLHSTMT stmt = handle;
+  // Parameters stay bound only with the text that binds them again.
+  const bool keep = !prepared.empty() && !parameters.empty();
   bool reset = true;
   try {
     for (SQLUSMALLINT option : {SQL_CLOSE, SQL_UNBIND, SQL_RESET_PARAMS})
-      reset = reset && SQL_SUCCEEDED(IDSCLIFunctions::invoke(f->pfnSQLFreeStmt, stmt, option));
+      if (option != SQL_RESET_PARAMS || !keep)
+        reset = reset && SQL_SUCCEEDED(IDSCLIFunctions::invoke(f->pfnSQLFreeStmt, stmt, option));
   } catch (...) {
     reset = false;
   }
@@ -713,6 +720,10 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string&
     if (spare_ == SQL_NULL_HSTMT) {
       spare_ = stmt;
       sparePrepared_ = prepared;
+      if (keep)
+        spareParameters_ = parameters;
+      else
+        spareParameters_.clear();
       return;
     }
   }
@@ -728,6 +739,7 @@ void IDASQLConnection::freeSpare() {
     std::lock_guard<std::mutex> hold(spareLock_);
     std::swap(stmt, spare_);
     sparePrepared_.clear();
+    spareParameters_.clear();
   }
   if (stmt == SQL_NULL_HSTMT)
     return;

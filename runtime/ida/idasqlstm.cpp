@@ -94,12 +94,12 @@ bool runsAgainAsPrepared(std::string_view sql) {
 // IDASQLStatementBase
 
 IDASQLStatementBase::IDASQLStatementBase(IDASQLConnection* connection)
-    : connection_(connection), handle_(connection->allocStmt(prepared_)) {}
+    : connection_(connection), handle_(connection->allocStmt(prepared_, inherited_)) {}
 
 IDASQLStatementBase::~IDASQLStatementBase() {
   ITraceScope scope;
   if (recyclable_) {
-    connection_->recycleStmt(handle_, prepared_);
+    connection_->recycleStmt(handle_, prepared_, inherited_.empty() ? kept_ : std::vector<IDAParameterKind>());
     return;
   }
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, SQLHSTMT(handle_),
@@ -190,7 +190,23 @@ IDASQLStatement::IDASQLStatement(IDASQLConnection* connection) : IDASQLStatement
 IDASQLStatement::IDASQLStatement(IDASQLConnection* connection, Recycled) : IDASQLStatementBase(connection) {
   allowRecycling(true);
 }
-IDASQLStatement::~IDASQLStatement() = default;
+IDASQLStatement::~IDASQLStatement() {
+  // A statement prepared to run again as it is hands its parameters on
+  // bound with its handle, for the next statement of its text to bind
+  // over: all of them, none bound to a file.
+  std::vector<IDAParameterKind> kept;
+  if (!fileParameters_ && !preparedText().empty()) {
+    kept.reserve(boundParameters_.size());
+    for (const std::optional<ParameterBinding>& binding : boundParameters_) {
+      if (!binding) {
+        kept.clear();
+        break;
+      }
+      kept.push_back(binding->kind);
+    }
+  }
+  keepParametersOnRecycling(std::move(kept));
+}
 
 void IDASQLStatement::replaceStatement() {
   preparedText().clear();
@@ -218,6 +234,7 @@ void IDASQLStatement::prepare(const char* sql) {
 void IDASQLStatement::execute() {
   ITraceScope scope;
   boundColumns_.clear();
+  settleParameters();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle())),
           "[SQLExecute]");
 }
@@ -227,6 +244,7 @@ void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* dire
   cut.reset();
   if (direct != nullptr)
     replaceStatement();
+  settleParameters();
   const char* entry = direct != nullptr ? "[SQLExecDirect]" : "[SQLExecute]";
   SQLRETURN rc = direct != nullptr
                      ? IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), sqlText(direct),
@@ -254,6 +272,7 @@ void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* dire
 void IDASQLStatement::executeDirect(const char* sql) {
   ITraceScope scope;
   replaceStatement();
+  settleParameters();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), sqlText(sql),
                                   static_cast<SQLINTEGER>(SQL_NTS)),
           "[SQLExecDirect]");
@@ -459,6 +478,23 @@ IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void
   return rc == SQL_SUCCESS_WITH_INFO;
 }
 
+void IDASQLStatement::unbindColumn(short column) {
+  ITraceScope scope;
+  // An unbound column is remembered as an empty binding, so that asking
+  // again before every fetch costs no call.
+  const ColumnBinding none{};
+  const std::size_t at = column > 0 ? static_cast<std::size_t>(column) : 0;
+  if (at == 0 || (at <= boundColumns_.size() && boundColumns_[at - 1] == none))
+    return;
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindCol, SQLHSTMT(handle()), static_cast<SQLUSMALLINT>(column),
+                                  static_cast<SQLSMALLINT>(SQL_C_DEFAULT), static_cast<SQLPOINTER>(nullptr),
+                                  static_cast<SQLLEN>(0), static_cast<SQLLEN*>(nullptr)),
+          "[SQLBindCol]");
+  if (boundColumns_.size() < at)
+    boundColumns_.resize(at);
+  boundColumns_[at - 1] = none;
+}
+
 IBoolean IDASQLStatement::canGetData() const {
   return reinterpret_cast<void*>(functions()->pfnSQLGetData) !=
          reinterpret_cast<void*>(&IDSCLIFunctions::nullSQLFunction);
@@ -551,11 +587,52 @@ void IDASQLStatement::bindParameter(short parameter, IDABase::ParameterType para
     checkRC(rc, "[SQLBindParameter]", detail);
   }
   if (parameter > 0) {
-    // Parameters are bound one by one, on a statement run once a row anew
-    // each time: room for several at once spares growing the list with each.
-    if (boundTypes_.capacity() == 0) boundTypes_.reserve(16);
-    if (boundTypes_.size() < static_cast<std::size_t>(parameter)) boundTypes_.resize(static_cast<std::size_t>(parameter));
-    boundTypes_[static_cast<std::size_t>(parameter) - 1] = sqlType.asStorage();
+    const auto at = static_cast<std::size_t>(parameter);
+    // Room for a statement's usual parameters at once: they are bound one
+    // by one, from the first, for every row a program adds.
+    constexpr std::size_t kUsualParameters = 16;
+    if (boundTypes_.size() < at) {
+      boundTypes_.reserve(std::max(at, kUsualParameters));
+      boundParameters_.reserve(std::max(at, kUsualParameters));
+      boundTypes_.resize(at);
+    }
+    boundTypes_[at - 1] = sqlType.asStorage();
+    if (boundParameters_.size() < at) boundParameters_.resize(at);
+    boundParameters_[at - 1] =
+        ParameterBinding{{parameterType.asStorage(), cType.asStorage(), sqlType.asStorage()},
+                         static_cast<SQLULEN>(precision), scale, buffer, static_cast<SQLLEN>(bufferLength),
+                         &indicator};
+  }
+}
+
+void IDASQLStatement::settleParameters() {
+  const std::vector<IDAParameterKind>& inherited = inheritedParameters();
+  bool rebound = true;
+  for (std::size_t at = 0; at < inherited.size(); ++at)
+    rebound = rebound && at < boundParameters_.size() && boundParameters_[at] &&
+              boundParameters_[at]->kind == inherited[at];
+  if (rebound)
+    forgetInheritedParameters();
+  else
+    releaseInheritedParameters();
+}
+
+void IDASQLStatement::releaseInheritedParameters() {
+  if (inheritedParameters().empty())
+    return;
+  forgetInheritedParameters();
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, SQLHSTMT(handle()),
+                                  static_cast<SQLUSMALLINT>(SQL_RESET_PARAMS)),
+          "[SQLFreeStmt]");
+  for (std::size_t at = 0; at < boundParameters_.size(); ++at) {
+    if (!boundParameters_[at])
+      continue;
+    const ParameterBinding& b = *boundParameters_[at];
+    checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindParameter, SQLHSTMT(handle()),
+                                    static_cast<SQLUSMALLINT>(at + 1), b.kind.parameterType, b.kind.cType,
+                                    b.kind.sqlType, b.precision, b.scale, static_cast<SQLPOINTER>(b.buffer),
+                                    b.bufferLength, static_cast<SQLLEN*>(b.indicator)),
+            "[SQLBindParameter]");
   }
 }
 
@@ -749,6 +826,10 @@ void IDASQLStatement::bindFileToParam(unsigned short parameter, IDABase::SQLType
                                       const char* fileName, SQLUINTEGER* fileOptions,
                                       IDABase::Indicator& indicator) {
   ITraceScope scope;
+  // A file binding is not replayed: the statement before's parameters are
+  // released first, and this statement's go back released.
+  releaseInheritedParameters();
+  fileParameters_ = true;
   SQLSMALLINT maxLength = textLength(fileName);
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindFileToParam, SQLHSTMT(handle()),
                                   static_cast<SQLUSMALLINT>(parameter),

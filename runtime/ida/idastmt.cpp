@@ -732,9 +732,23 @@ IString IDAQueryStatement::whereClause() const {
 }
 
 void IDAQueryStatement::bindColumnsTo(const IDADataObject& row) {
+  bindColumns(row, false);
+}
+
+void IDAQueryStatement::bindColumns(const IDADataObject& row, bool textsInPlace) {
   const unsigned long count = row.numberOfAttributes();
-  for (unsigned long column = 1; column <= count; ++column)
-    bindColumn(row.attributeAt(column), static_cast<unsigned int>(column));
+  for (unsigned long column = 1; column <= count; ++column) {
+    const auto number = static_cast<unsigned int>(column);
+    const unsigned int text = textsInPlace ? textInPlaceOf(&row, number) : 0;
+    bindColumn(row.attributeAt(column), text != 0 ? text : number);
+    // Whichever of the column and its server's text the row does not read
+    // is left unbound: a row read the other way before would otherwise
+    // leave the driver writing into its buffer.
+    if (text != 0)
+      sqlStatement()->unbindColumn(static_cast<short>(number));
+    else if (const unsigned int other = textInPlaceOf(nullptr, number))
+      sqlStatement()->unbindColumn(static_cast<short>(other));
+  }
 }
 
 void IDAQueryStatement::bindColumn(IDAAttribute& attribute, unsigned int column) const {
@@ -1157,9 +1171,30 @@ IBoolean IDAQueryStatement::rowsAreResults() const {
   return true;
 }
 
+unsigned int IDAQueryStatement::textInPlaceOf(const IDADataObject* row, unsigned int column) const {
+  const auto server = std::find_if(serverTexts_.begin(), serverTexts_.end(), [column](const ServerText& text) {
+    return text.column == column && text.kind == ServerText::dateTime && text.instantText == 0;
+  });
+  if (server == serverTexts_.end())
+    return 0;
+  if (row == nullptr)
+    return server->text;
+  if (column > row->numberOfAttributes())
+    return 0;
+  const IDAAttribute& attribute = row->attributeAt(column);
+  const IDADataValue& value = *attribute.value();
+  if (attribute.sqlType().asStorage() == 0 || value.sqlcType().asStorage() != IDABase::KIV_C_CHAR ||
+      !isTextKind(value))
+    return 0;
+  auto listed = [column](const std::vector<unsigned int>& columns) {
+    return std::find(columns.begin(), columns.end(), column) != columns.end();
+  };
+  return listed(dateTimeTexts_) || listed(dateTexts_) ? server->text : 0;
+}
+
 IBoolean IDAQueryStatement::fetchInto(IDADataObject* row) {
   IDASQLStatement* sql = requireStatement();
-  bindColumnsTo(*row);
+  bindColumns(*row, true);
   bindStorageClasses(*sql);
   std::optional<IDAException> cut;
   // The CLI layer answers whether the data has ended.
@@ -1415,8 +1450,11 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
         throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "double"), IDA_MSG_NOT_READABLE,
                                   IException::unrecoverable, 0, nullptr));
     }
-    if (cut && (isTextKind(value, kinds) || kinds.decimal) && isCutText(value))
-      value.setFromString(sql->getData(number, value.sqlcType(), value.indicator()));
+    if (cut && (isTextKind(value, kinds) || kinds.decimal) && isCutText(value)) {
+      const unsigned int inPlace = textInPlaceOf(&row, static_cast<unsigned int>(column));
+      value.setFromString(sql->getData(inPlace != 0 ? static_cast<short>(inPlace) : number, value.sqlcType(),
+                                       value.indicator()));
+    }
     // Bytes whose storage class the query did not read (a query that could
     // not be wrapped) are told from a text by the length of their text.
     if (dateTimeAsText && isTextKind(value, kinds) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
@@ -1454,6 +1492,9 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
       if (const auto fetched = fetchedText(value); fetched && fetched->find_first_of("eE") == std::string_view::npos)
         continue;
       const IString text = value.toString();
+      // Most texts have no exponent: they are plain already.
+      if (text.view().find_first_of("eE") == std::string_view::npos)
+        continue;
       const IString plain = withoutExponent(text);
       if (plain != text) value.setFromString(plain);
     }
@@ -1498,7 +1539,11 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     IString text;
     // A storage class is read in place, within the row's classes.
     std::string_view storage;
-    if (server.kind != ServerText::storageClass) {
+    // A text bound in place of its column came with the fetch.
+    const bool inPlace = server.kind == ServerText::dateTime && textInPlaceOf(&row, server.column) == server.text;
+    if (inPlace) {
+      text = value.toString();
+    } else if (server.kind != ServerText::storageClass) {
       text = sql.getData(static_cast<short>(server.text), IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
     } else {
       if (!classesRead) {
@@ -1605,7 +1650,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     if (std::find(dateTimeTexts_.begin(), dateTimeTexts_.end(), server.column) != dateTimeTexts_.end()) {
       if (null && server.instantText != 0)
         value.setFromString(sql.getData(static_cast<short>(server.instantText), IDABase::KIV_C_CHAR, SQL_NO_TOTAL));
-      else if (!null && (server.instantText == 0 || !ida::exact::isCarriedDateTime(text.view())))
+      else if (!null && !inPlace && (server.instantText == 0 || !ida::exact::isCarriedDateTime(text.view())))
         value.setFromString(text);
       continue;
     }

@@ -430,6 +430,18 @@ private:
   // plain number. On SQLite, bytes read by a text attribute fail naming
   // the column.
   void completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const;
+  // The column after the query's own whose text a fetch into the row binds
+  // in place of the column, or 0: on PostgreSQL, a date or time stamp
+  // without time zone read by a text (fetchAsText, or fetchAsStoredText of
+  // a date). Such a text takes the server's text, or is refused where the
+  // driver's would differ from it; read in place, the driver converts one
+  // value of the row fewer, and nothing is read after the fetch. Without a
+  // row, the column that would be bound so.
+  unsigned int textInPlaceOf(const IDADataObject* row, unsigned int column) const;
+  // Binds the row's attributes to their columns (bindColumnsTo), with the
+  // server's texts in place where `textsInPlace` (fetchInto, which then
+  // completes the row).
+  void bindColumns(const IDADataObject& row, bool textsInPlace);
   // Whether the column's date or time stamp was checked against the
   // server's own text of it.
   bool hasServerText(unsigned int column) const;

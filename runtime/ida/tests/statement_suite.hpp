@@ -173,23 +173,28 @@ TEST_P(StatementDatabase, FailuresLeaveTheStatementInAKnownState) {
 // statement runs again with the values bound this time. A failed row in a
 // transaction leaves the others and the transaction standing, a table
 // changed under the statement is planned again, and a query prepared anew
-// describes its table as it now is.
+// describes its table as it now is. A statement never reads a parameter
+// the statement before it bound and it did not.
 TEST_P(StatementDatabase, StatementsOfTheSameTextRunAgainWithTheirOwnValues) {
   store_->executeSQL("CREATE TEMPORARY TABLE st_added (k INTEGER PRIMARY KEY, v VARCHAR(20))");
   store_->enableAutoCommit(false);
   const char* insert = "INSERT INTO st_added (k, v) VALUES (?, ?)";
-  auto add = [&](long key, const char* value) {
+  auto row = [](long key, const char* value) {
     IDADataObject parameters;
     parameters.addINTEGER("k", key, IDABase::KIV_PARAM_INPUT);
     IDAAttribute text("v", IDABase::KIV_VARCHAR, 20, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
     if (value != nullptr) text.setAsString(value);
     parameters.addAttribute(text);
+    return parameters;
+  };
+  auto run = [&](const IDADataObject& parameters) {
     IDAStatement statement(store_.get(), insert);
     statement.prepare();
     statement.bindParametersUsing(parameters, 1);
     statement.execute();
     return statement.rowCount();
   };
+  auto add = [&](long key, const char* value) { return run(row(key, value)); };
   EXPECT_EQ(add(1, "one"), 1);
   EXPECT_EQ(add(2, nullptr), 1);
   EXPECT_THROW(add(1, "again"), IDAException);
@@ -204,6 +209,23 @@ TEST_P(StatementDatabase, StatementsOfTheSameTextRunAgainWithTheirOwnValues) {
   EXPECT_EQ(add(4, "four"), 1);
   store_->commit();
   EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_added WHERE k = 4 AND w = 5"), 1);
+
+  // The handle comes with the parameters the statement before bound: one
+  // that binds only its key never reads that statement's text, which is
+  // still there to read.
+  {
+    const IDADataObject before = row(5, "five");
+    EXPECT_EQ(run(before), 1);
+    IDADataObject keyOnly;
+    keyOnly.addINTEGER("k", 6, IDABase::KIV_PARAM_INPUT);
+    try {
+      run(keyOnly);
+    } catch (const IDAException&) {
+      // a parameter left unbound may be refused, as on a new handle
+    }
+  }
+  store_->commit();
+  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_added WHERE v = 'five'"), 1);
 
   IDAQueryStatement query(store_.get(), "SELECT * FROM st_added");
   query.prepare();

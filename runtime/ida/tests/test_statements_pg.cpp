@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +184,14 @@ std::string dayAfter2000(int days) {
   return text;
 }
 
+// Runs `work` on two threads at once, from 0 and from 1000.
+void onTwoThreads(const std::function<void(int)>& work) {
+  std::thread one(work, 0);
+  std::thread two(work, 1000);
+  one.join();
+  two.join();
+}
+
 }  // namespace
 
 // Two threads call through one datastore, each with a statement of its
@@ -224,10 +233,7 @@ TEST_P(StatementDatabase, CallsOnTwoThreadsOfOneDatastoreKeepTheirOwnOutputs) {
         }
       }
     };
-    std::thread one(caller, 0);
-    std::thread two(caller, 1000);
-    one.join();
-    two.join();
+    onTwoThreads(caller);
     EXPECT_EQ(wrong.load(), 0) << road.text;
     EXPECT_EQ(failed.load(), 0) << road.text;
   }
@@ -278,6 +284,35 @@ TEST_P(StatementDatabase, ProcedureMadeAgainBetweenCallsIsCalledAsItNowIs) {
   std::unique_ptr<IDADataObject> row(runs.newResultObject());
   ASSERT_TRUE(runs.fetchInto(row.get()));
   EXPECT_EQ(row->attributeAt(1).asString(), std::to_string(2 * std::size(steps)).c_str());
+}
+
+// Two threads add rows through one datastore with statements of one text,
+// each prepared anew for its row, so that the handle and the parameters
+// bound on it pass from one thread's statement to the other's: every row
+// holds the values its own thread bound.
+TEST_P(StatementDatabase, RowsAddedOnTwoThreadsOfOneDatastoreKeepTheirOwnValues) {
+  store_->executeSQL("CREATE TEMP TABLE st_both (k INTEGER PRIMARY KEY, v VARCHAR(20))");
+  std::atomic<int> failed{0};
+  auto adder = [&](int first) {
+    for (int key = first; key < first + 150; ++key) {
+      try {
+        IDADataObject parameters;
+        parameters.addINTEGER("k", key, IDABase::KIV_PARAM_INPUT);
+        IDAAttribute text("v", IDABase::KIV_VARCHAR, 20, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+        text.setAsString(IString(("v" + std::to_string(key)).c_str()));
+        parameters.addAttribute(text);
+        IDAStatement statement(store_.get(), "INSERT INTO st_both (k, v) VALUES (?, ?)");
+        statement.prepare();
+        statement.bindParametersUsing(parameters, 1);
+        statement.execute();
+      } catch (const IException&) {
+        ++failed;
+      }
+    }
+  };
+  onTwoThreads(adder);
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_both WHERE v = 'v' || k"), 300);
 }
 
 // Outputs without names come back as the server writes them, a date
@@ -516,6 +551,59 @@ TEST_P(StatementDatabase, CallInputsSetAfterBindingGoAsSet) {
     }
     EXPECT_EQ(seen, std::string(text).find("dayp") != std::string::npos ? "2024-01-04;2024-01-06;" : "6;10;") << text;
   }
+}
+
+// A date or time stamp read by a text takes the server's text of it, read
+// in place of the column; a row of the same query read by a date takes the
+// driver's date of the column itself. Rows read either way in turn each
+// hold their own values, NULL as NULL, and leave those read before as they
+// were; a date the driver would carry as another one is still refused when
+// read by a text.
+TEST_P(StatementDatabase, DatesReadByTextOrByDateFromOneQueryKeepTheirValues) {
+  store_->executeSQL("CREATE TEMP TABLE st_days (k INTEGER, d DATE, s TIMESTAMP)");
+  store_->executeSQL("INSERT INTO st_days VALUES (1, '2024-02-29', '2024-02-29 10:00:00.5'),"
+                     " (2, '1999-12-31', NULL), (3, NULL, '0099-01-01 00:00:00'), (4, '4713-01-01 BC', NULL)");
+  IDAQueryStatement query(store_.get(), "SELECT d, s FROM st_days ORDER BY k");
+  query.prepare();
+  query.fetchAsStoredText(1);
+  query.fetchAsText(2);
+  query.execute();
+  auto byText = [&] {
+    std::unique_ptr<IDADataObject> row(query.newResultObject());
+    EXPECT_TRUE(query.fetchInto(row.get()));
+    return row;
+  };
+  auto byDate = [&] {
+    IDAAttribute d("d", IDABase::KIV_DATE, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_RESULT_COL);
+    d.setAsDate(IDate(1, 1, 2000));
+    IDAAttribute s("s", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_RESULT_COL);
+    s.setAsString(IString(std::string(40, ' ').c_str()));
+    auto row = std::make_unique<IDADataObject>();
+    row->addAttribute(d);
+    row->addAttribute(s);
+    EXPECT_TRUE(query.fetchInto(row.get()));
+    return row;
+  };
+  auto first = byText();
+  EXPECT_EQ(first->attributeAt(1).asString(), "2024-02-29");
+  EXPECT_EQ(first->attributeAt(2).asString(), "2024-02-29 10:00:00.5");
+  auto second = byDate();
+  EXPECT_EQ(second->attributeAt(1).asDate(), IDate(12, 31, 1999));
+  EXPECT_TRUE(second->attributeAt(2).isNull());
+  auto third = byText();
+  EXPECT_TRUE(third->attributeAt(1).isNull());
+  EXPECT_EQ(third->attributeAt(2).asString(), "0099-01-01 00:00:00");
+  // The rows read before keep their values: no fetch wrote into them.
+  EXPECT_EQ(first->attributeAt(1).asString(), "2024-02-29");
+  EXPECT_EQ(second->attributeAt(1).asDate(), IDate(12, 31, 1999));
+  std::unique_ptr<IDADataObject> fourth(query.newResultObject());
+  try {
+    query.fetchInto(fourth.get());
+    ADD_FAILURE() << "a date before the era read by a text";
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_NOT_READABLE));
+  }
+  query.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(
