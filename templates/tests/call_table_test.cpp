@@ -135,7 +135,6 @@ struct KnownFailure {
 // such zeros, since the column is read as text; a routine's numeric has no
 // scale of its own and would be given 1.5 and 0 back.
 constexpr const char* kNumericZeros = "a numeric output is read without the zeros of its scale";
-constexpr const char* kClockToCharacter = "a date or time for a character argument goes typed, no routine takes it";
 const std::vector<KnownFailure> kKnownFailures = {
     {"C++", "numeric(9,2)", "*", "IBinaryCodedDecimal", "1.50", kNumericZeros},
     {"C++", "numeric(9,2)", "*", "IBinaryCodedDecimal", "CAST(0 AS numeric(9,2))", kNumericZeros},
@@ -148,13 +147,6 @@ const std::vector<KnownFailure> kKnownFailures = {
     {"C++", "numeric(9,2)", "*", "short", "CAST(0 AS numeric(9,2))", kNumericZeros},
     {"C++", "numeric(9,2)", "*", "char", "CAST(0 AS numeric(9,2))", kNumericZeros},
     {"C++", "numeric(9,2)", "*", "unsigned*", "CAST(0 AS numeric(9,2))", kNumericZeros},
-    // A C++ date, time or time stamp for a routine's character argument is
-    // sent as a date, time or time stamp, for which the server finds no
-    // routine of that name ("function ki16(date) does not exist"): a
-    // column takes it, a routine is found by its arguments' types.
-    {"C++", "character*", "*", "IDate", "*", kClockToCharacter},
-    {"C++", "character*", "*", "ITime", "*", kClockToCharacter},
-    {"C++", "character*", "*", "ITimeStamp", "*", kClockToCharacter},
 };
 
 bool matches(const char* pattern, const std::string& text) {
