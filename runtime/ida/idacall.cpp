@@ -564,6 +564,7 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
       if (type == IDABase::KIV_TIME) statement->fetchAsStoredText(column);
     } else {
       statement->fetchAsWholeNumber(column);
+      statement->fetchWithoutScale(column);
     }
   }
   if (!ran) {
@@ -643,7 +644,9 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
         const double number = column.asDouble();
         takes.push_back([number](IDADataValue& out) { *static_cast<double*>(out.buffer()) = number; });
       } else if (kind == "IBinaryCodedDecimal")
-        takes.push_back(text(column.asDecimal().asString()));
+        // With the zeros of its scale, as a fetched column's decimal keeps
+        // them (a routine's numeric keeps those it was given: 1.50).
+        takes.push_back(text(IDADecimalValue::scaledText(column.asDecimal())));
       else if (kind == "IDate")
         takes.push_back(text(IDADateValue(column.asDate()).toString()));
       else if (kind == "ITime")
