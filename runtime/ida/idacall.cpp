@@ -68,6 +68,20 @@ std::mutex& sessionExchange(const IDASQLConnection* connection) {
   return locks[std::hash<const IDASQLConnection*>{}(connection) % std::size(locks)];
 }
 
+// Whether the input is a date, time or time stamp for a character
+// argument. A column takes such a value bound as what it is and writes its
+// own text of it (IDAAttribute::parameterBinding); a routine is found by
+// its arguments' types, and none of a character argument takes a date, so
+// the call sends the server's text of the value instead.
+bool clockForCharacter(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
+  const IDADataValue& value = *input.value();
+  if (dynamic_cast<const IDADateValue*>(&value) == nullptr && dynamic_cast<const IDATimeValue*>(&value) == nullptr &&
+      dynamic_cast<const IDATimeStampValue*>(&value) == nullptr)
+    return false;
+  const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
+  return type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
+}
+
 // The procedure named as the call writes it, read from the catalog in one
 // exchange: its object identifier, and the types (as format_type writes
 // them) and names of its outputs, in their order;
@@ -158,6 +172,11 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     for (std::size_t column = 1; column <= quoted.size(); ++column) {
       literals[quoted[column - 1]] = quote->getData(static_cast<short>(column), IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str();
       types[quoted[column - 1]] = ida::proctext::sentType(quote->boundSQLType(static_cast<short>(column))).value_or("");
+    }
+    for (const std::size_t at : quoted) {
+      const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
+                                         [number = inputs[at]](const Output& each) { return each.number == number; });
+      if (clockForCharacter(argument->attribute, argument->sqlType)) types[at] = "text";
     }
   }
   std::vector<ida::proctext::Argument> arguments;
@@ -268,7 +287,7 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
     return std::find_if(arguments_.begin(), arguments_.end(),
                         [number](const Output& argument) { return argument.number == number; });
   };
-  const std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text_.view(), [&](unsigned int number) {
+  std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text_.view(), [&](unsigned int number) {
     const auto argument = bound(number);
     return argument != arguments_.end() && argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT &&
            argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT_OUTPUT;
@@ -276,6 +295,22 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
   if (!query || (ida::calltext::callsForReturnValue(text_.view()) && outputs_.front().number != 1)) return false;
   for (unsigned int number : query->inputs)
     if (bound(number) == arguments_.end()) return false;
+  // A date, time or time stamp for a character argument goes as the
+  // server's text of it (clockForCharacter).
+  bool anyClockText = false;
+  for (auto& [written, marker] : query->arguments) {
+    const bool input = std::find(query->inputs.begin(), query->inputs.end(), marker) != query->inputs.end();
+    if (marker != 0 && written == "?" && input && clockForCharacter(bound(marker)->attribute, bound(marker)->sqlType)) {
+      written = "CAST(? AS text)";
+      anyClockText = true;
+    }
+  }
+  if (anyClockText) {
+    query->text = (query->procedure ? "CALL " : "SELECT * FROM ") + query->name + "(";
+    for (std::size_t at = 0; at < query->arguments.size(); ++at)
+      query->text += (at > 0 ? ", " : "") + query->arguments[at].first;
+    query->text += ")";
+  }
 
   // The inputs, an input-output one with the value it holds, bound as an
   // input is for a column of the parameter's SQL type.
@@ -529,6 +564,7 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
       if (type == IDABase::KIV_TIME) statement->fetchAsStoredText(column);
     } else {
       statement->fetchAsWholeNumber(column);
+      statement->fetchWithoutScale(column);
     }
   }
   if (!ran) {
@@ -608,7 +644,9 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
         const double number = column.asDouble();
         takes.push_back([number](IDADataValue& out) { *static_cast<double*>(out.buffer()) = number; });
       } else if (kind == "IBinaryCodedDecimal")
-        takes.push_back(text(column.asDecimal().asString()));
+        // With the zeros of its scale, as a fetched column's decimal keeps
+        // them (a routine's numeric keeps those it was given: 1.50).
+        takes.push_back(text(IDADecimalValue::scaledText(column.asDecimal())));
       else if (kind == "IDate")
         takes.push_back(text(IDADateValue(column.asDate()).toString()));
       else if (kind == "ITime")

@@ -1784,6 +1784,13 @@ void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
       column, makeRetypedDescription(*described, IDABase::KIV_DECIMAL, 19, 0, 21));
 }
 
+void IDAQueryStatement::fetchWithoutScale(unsigned int column) {
+  const IDADescriptionPointer described = describedColumn(column);
+  if (described->sqlType().asStorage() != IDABase::KIV_NUMERIC || described->scale() == 0) return;
+  descriptions_->replaceAtPosition(column, makeRetypedDescription(*described, IDABase::KIV_NUMERIC, described->precision(),
+                                                                  0, described->displaySize()));
+}
+
 void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
   const IDADescriptionPointer described = describedColumn(column);
   switch (described->sqlType().asStorage()) {

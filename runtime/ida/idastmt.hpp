@@ -330,6 +330,13 @@ public:
   // round it to a double); elsewhere they, and other columns, are fetched
   // as before.
   void fetchAsWholeNumber(unsigned int column);
+  // The NUMERIC column holds a value without a scale of its own (a
+  // routine's output): it is described with none, so that a whole or
+  // floating-point number refuses a value whose zeros after the point it
+  // would drop (1.50, 0.00). PostgreSQL's driver describes such a column
+  // with the scale of the digits fetched, which every such zero fills.
+  // Other columns are fetched as before.
+  void fetchWithoutScale(unsigned int column);
   // The date, time or time-stamp column is read by an attribute of its own
   // kind or by a text: on a database that keeps them as text (SQLite) it is
   // fetched as the text it holds, which the getters then read only when it

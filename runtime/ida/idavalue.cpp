@@ -242,12 +242,10 @@ IBoolean IDAStringValue::equalsString(const IDAStringValue& other) const {
 // ---------------------------------------------------------------------------
 // IDADecimalValue
 
-namespace {
-
 // The decimal's text with as many digits after the point as its scale: a
 // NUMERIC without a scale of its own keeps the zeros it is given, so
 // '1.10' read into a decimal is written back as 1.10, not 1.1.
-IString scaledText(const IBinaryCodedDecimal& value) {
+IString IDADecimalValue::scaledText(const IBinaryCodedDecimal& value) {
   std::string text = value.asString().str();
   if (value.scale() <= 0) return IString(text.c_str());
   std::size_t point = text.find('.');
@@ -260,8 +258,6 @@ IString scaledText(const IBinaryCodedDecimal& value) {
     text.append(static_cast<std::size_t>(value.scale()) - fraction, '0');
   return IString(text.c_str());
 }
-
-}  // namespace
 
 IDADecimalValue::IDADecimalValue(const IBinaryCodedDecimal& value, long precision)
     : IDADataValue(static_cast<SQLLEN>(precision < 0 ? 0 : precision) + 2), text_(scaledText(value)) {

@@ -264,6 +264,10 @@ class KIV_RUNTIME_API IDADecimalValue : public IDADataValue {
 public:
   IDADecimalValue(const IBinaryCodedDecimal& value, long precision);
 
+  // The decimal's text with as many digits after the point as its scale,
+  // the text the value holds and is sent as: 1.50 stays 1.50.
+  static IString scaledText(const IBinaryCodedDecimal& value);
+
   // Room for the longest text of a packed decimal: a sign, "0.", and all
   // 31 digits, whatever precision the value was described with.
   void makeRoomForOutput() override;

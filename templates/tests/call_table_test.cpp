@@ -127,35 +127,7 @@ struct KnownFailure {
 
 // A fault found and not yet mended goes here, e.g.
 // {"C++", "date", "out", "*", "'4713-01-01 BC'", "why it fails"}.
-//
-// A numeric output of C++ (its column in the query a call runs as) is read
-// without the zeros that fill its scale: a packed decimal takes the
-// number's text with them dropped (1.50 comes as 1.5, 0.00 as 0), and a
-// whole or floating-point number does not meet the check that refuses
-// such zeros, since the column is read as text; a routine's numeric has no
-// scale of its own and would be given 1.5 and 0 back.
-constexpr const char* kNumericZeros = "a numeric output is read without the zeros of its scale";
-constexpr const char* kClockToCharacter = "a date or time for a character argument goes typed, no routine takes it";
-const std::vector<KnownFailure> kKnownFailures = {
-    {"C++", "numeric(9,2)", "*", "IBinaryCodedDecimal", "1.50", kNumericZeros},
-    {"C++", "numeric(9,2)", "*", "IBinaryCodedDecimal", "CAST(0 AS numeric(9,2))", kNumericZeros},
-    {"C++", "numeric(9,2)", "*", "double", "1.50", kNumericZeros},
-    {"C++", "numeric(9,2)", "*", "float", "1.50", kNumericZeros},
-    {"C++", "numeric(9,2)", "*", "double", "CAST(0 AS numeric(9,2))", kNumericZeros},
-    {"C++", "numeric(9,2)", "*", "float", "CAST(0 AS numeric(9,2))", kNumericZeros},
-    {"C++", "numeric(9,2)", "*", "long", "CAST(0 AS numeric(9,2))", kNumericZeros},
-    {"C++", "numeric(9,2)", "*", "int", "CAST(0 AS numeric(9,2))", kNumericZeros},
-    {"C++", "numeric(9,2)", "*", "short", "CAST(0 AS numeric(9,2))", kNumericZeros},
-    {"C++", "numeric(9,2)", "*", "char", "CAST(0 AS numeric(9,2))", kNumericZeros},
-    {"C++", "numeric(9,2)", "*", "unsigned*", "CAST(0 AS numeric(9,2))", kNumericZeros},
-    // A C++ date, time or time stamp for a routine's character argument is
-    // sent as a date, time or time stamp, for which the server finds no
-    // routine of that name ("function ki16(date) does not exist"): a
-    // column takes it, a routine is found by its arguments' types.
-    {"C++", "character*", "*", "IDate", "*", kClockToCharacter},
-    {"C++", "character*", "*", "ITime", "*", kClockToCharacter},
-    {"C++", "character*", "*", "ITimeStamp", "*", kClockToCharacter},
-};
+const std::vector<KnownFailure> kKnownFailures = {};
 
 bool matches(const char* pattern, const std::string& text) {
   const std::string p = pattern;
