@@ -204,13 +204,15 @@ std::optional<std::string> postgresServerTextsOfAny(std::string_view query, cons
   // only where the column is of that type.
   for (std::size_t at = 0; at < names.size(); ++at) {
     const std::string column = placed(at);
-    const std::string asText = "CAST(" + column + " AS text)";
-    const std::string instant = "CAST(" + asText + " AS timestamptz)";
+    // Written with the short form of the casts: the driver reads every
+    // character of a statement's text, at a cost a call notices.
+    const std::string asText = column + "::text";
+    const std::string instant = asText + "::timestamptz";
     text += ", " + asText + ", CASE WHEN pg_typeof(" + column + ") = 'timestamptz'::regtype THEN CASE WHEN " + instant +
             " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + instant +
-            " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + instant + " = CAST(CAST(" + instant +
-            " AS timestamp) AS timestamptz) THEN " + asText + " END END, CASE WHEN pg_typeof(" + column +
-            ") = 'money'::regtype THEN CAST(CAST(" + asText + " AS money) AS numeric) END";
+            " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + instant + " = " + instant +
+            "::timestamp::timestamptz THEN " + asText + " END END, CASE WHEN pg_typeof(" + column +
+            ") = 'money'::regtype THEN " + asText + "::money::numeric END";
   }
   return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(names.size()) + ")";
 }
