@@ -6,6 +6,7 @@
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
+#include "ida/idavalclass.hpp"
 #include "ida/idavaltm.hpp"
 
 #include <algorithm>
@@ -21,64 +22,15 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 
 static_assert(std::is_same_v<IDABase::Indicator, SQLLEN>,
               "the value's indicator is bound as the interface's length/indicator");
 
 const INotificationId IDAAttribute::modifiedId = "IDAAttribute::modified";
 
-namespace {
-
-// The runtime's value classes. None of them derives from another, so a
-// value of one of them is told by its exact type alone; binding and
-// reading ask for the class of every value of every row, where a cast
-// through the hierarchy costs many times more (the classes' names are
-// compared as texts across libraries). Only a class of the caller's own,
-// derived from one of them (`derived`), is cast through the hierarchy.
-enum class ValueClass { text, decimal, tinyInt, uTinyInt, smallInt, uSmallInt, integer, uInteger, single, twice,
-                        date, time, stamp, file, derived };
-
-ValueClass classOf(const IDADataValue& value) {
-  const std::type_info& type = typeid(value);
-  if (type == typeid(IDAStringValue)) return ValueClass::text;
-  if (type == typeid(IDADecimalValue)) return ValueClass::decimal;
-  if (type == typeid(IDAIntegerValue)) return ValueClass::integer;
-  if (type == typeid(IDADoubleValue)) return ValueClass::twice;
-  if (type == typeid(IDADateValue)) return ValueClass::date;
-  if (type == typeid(IDATimeStampValue)) return ValueClass::stamp;
-  if (type == typeid(IDAFloatValue)) return ValueClass::single;
-  if (type == typeid(IDATimeValue)) return ValueClass::time;
-  if (type == typeid(IDASmallIntValue)) return ValueClass::smallInt;
-  if (type == typeid(IDATinyIntValue)) return ValueClass::tinyInt;
-  if (type == typeid(IDAUIntegerValue)) return ValueClass::uInteger;
-  if (type == typeid(IDAUSmallIntValue)) return ValueClass::uSmallInt;
-  if (type == typeid(IDAUTinyIntValue)) return ValueClass::uTinyInt;
-  if (type == typeid(IDAFileValue)) return ValueClass::file;
-  return ValueClass::derived;
-}
-
-template <class T> constexpr ValueClass classOfType() {
-  using Class = std::remove_const_t<T>;
-  if constexpr (std::is_same_v<Class, IDAStringValue>) return ValueClass::text;
-  else if constexpr (std::is_same_v<Class, IDADecimalValue>) return ValueClass::decimal;
-  else if constexpr (std::is_same_v<Class, IDAUIntegerValue>) return ValueClass::uInteger;
-  else if constexpr (std::is_same_v<Class, IDAFloatValue>) return ValueClass::single;
-  else if constexpr (std::is_same_v<Class, IDADoubleValue>) return ValueClass::twice;
-  else if constexpr (std::is_same_v<Class, IDADateValue>) return ValueClass::date;
-  else if constexpr (std::is_same_v<Class, IDATimeValue>) return ValueClass::time;
-  else if constexpr (std::is_same_v<Class, IDATimeStampValue>) return ValueClass::stamp;
-  else static_assert(sizeof(Class) == 0, "a value class the binding asks for");
-}
-
-// The value as the class T (const or not), or null where it is another;
-// `known` is classOf(*value).
-template <class T, class Value> T* valueAs(Value* value, ValueClass known) {
-  if (known == ValueClass::derived) return dynamic_cast<T*>(value);
-  return known == classOfType<T>() ? static_cast<T*>(value) : nullptr;
-}
-
-}  // namespace
+using ida::valueclass::classOf;
+using ida::valueclass::ValueClass;
+using ida::valueclass::valueAs;
 
 IDAAttribute::IDAAttribute(const char* name, IDABase::SQLType sqlType, long precision, short scale,
                            IDABase::Nullable nullable, unsigned int displaySize, IDABase::ParameterType parameterType)

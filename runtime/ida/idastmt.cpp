@@ -9,6 +9,7 @@
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
+#include "ida/idavalclass.hpp"
 #include "ida/idsmcli.hpp"
 #include "ida/idavaltm.hpp"
 
@@ -24,7 +25,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeinfo>
 
 const INotificationId IDAStatement::statementId = "IDAStatement::statement";
 const INotificationId IDAStatement::datastoreId = "IDAStatement::datastore";
@@ -858,11 +858,9 @@ bool isAmbiguousLocalTime(std::string_view text) {
   return same(a, 0) && same(b, 1);
 }
 
-// The kinds of value that reading a row tells apart. A value is of a kind
-// by its class alone: the runtime's own classes are known by their type,
-// and only a class derived from one of them is asked through its
-// hierarchy, which costs far more, and a fetch asks for every value of
-// every row.
+// The kinds of value that reading a row tells apart. The runtime's own
+// classes are known by their type (idavalclass.hpp); a class derived from
+// one of them is asked through its hierarchy.
 struct ValueKinds {
   bool string = false;
   bool decimal = false;
@@ -874,34 +872,27 @@ struct ValueKinds {
 };
 
 ValueKinds kindsOf(const IDADataValue& value) {
-  const std::type_info& type = typeid(value);
+  using ida::valueclass::ValueClass;
   ValueKinds kinds;
-  if (type == typeid(IDAStringValue)) {
-    kinds.string = true;
-  } else if (type == typeid(IDADecimalValue)) {
-    kinds.decimal = true;
-  } else if (type == typeid(IDAIntegerValue) || type == typeid(IDASmallIntValue) ||
-             type == typeid(IDATinyIntValue) || type == typeid(IDAUIntegerValue) ||
-             type == typeid(IDAUSmallIntValue) || type == typeid(IDAUTinyIntValue) || type == typeid(IDAFileValue)) {
-    // none of the kinds
-  } else if (type == typeid(IDADateValue)) {
-    kinds.date = true;
-  } else if (type == typeid(IDATimeStampValue)) {
-    kinds.stamp = true;
-  } else if (type == typeid(IDADoubleValue)) {
-    kinds.twice = true;
-  } else if (type == typeid(IDAFloatValue)) {
-    kinds.single = true;
-  } else if (type == typeid(IDATimeValue)) {
-    kinds.time = true;
-  } else {
-    kinds.string = dynamic_cast<const IDAStringValue*>(&value) != nullptr;
-    kinds.decimal = dynamic_cast<const IDADecimalValue*>(&value) != nullptr;
-    kinds.date = dynamic_cast<const IDADateValue*>(&value) != nullptr;
-    kinds.time = dynamic_cast<const IDATimeValue*>(&value) != nullptr;
-    kinds.stamp = dynamic_cast<const IDATimeStampValue*>(&value) != nullptr;
-    kinds.single = dynamic_cast<const IDAFloatValue*>(&value) != nullptr;
-    kinds.twice = dynamic_cast<const IDADoubleValue*>(&value) != nullptr;
+  switch (ida::valueclass::classOf(value)) {
+    case ValueClass::text: kinds.string = true; break;
+    case ValueClass::decimal: kinds.decimal = true; break;
+    case ValueClass::date: kinds.date = true; break;
+    case ValueClass::time: kinds.time = true; break;
+    case ValueClass::stamp: kinds.stamp = true; break;
+    case ValueClass::single: kinds.single = true; break;
+    case ValueClass::twice: kinds.twice = true; break;
+    case ValueClass::derived:
+      kinds.string = dynamic_cast<const IDAStringValue*>(&value) != nullptr;
+      kinds.decimal = dynamic_cast<const IDADecimalValue*>(&value) != nullptr;
+      kinds.date = dynamic_cast<const IDADateValue*>(&value) != nullptr;
+      kinds.time = dynamic_cast<const IDATimeValue*>(&value) != nullptr;
+      kinds.stamp = dynamic_cast<const IDATimeStampValue*>(&value) != nullptr;
+      kinds.single = dynamic_cast<const IDAFloatValue*>(&value) != nullptr;
+      kinds.twice = dynamic_cast<const IDADoubleValue*>(&value) != nullptr;
+      break;
+    default:  // whole numbers and files: none of the kinds
+      break;
   }
   return kinds;
 }
