@@ -167,13 +167,20 @@ struct BareItem {
   bool noteNull = false;
 };
 
+// The buffers of one row, bound to the select's columns or the insert's
+// parameters.
+struct BareRow {
+  SQLINTEGER id = 0;
+  char name[41]{}, price[32]{}, note[201]{};
+  SQL_DATE_STRUCT made{};
+  SQLLEN lengths[5] = {};
+};
+
 bool bareSelect(SQLHSTMT stmt, long rows) {
   const std::string select = std::string("SELECT ") + kColumns + " FROM rows_out";
   if (!bareOk(SQLExecDirect(stmt, (SQLCHAR*)select.c_str(), SQL_NTS))) return false;
-  SQLINTEGER id = 0;
-  char name[41], price[32], note[201];
-  SQL_DATE_STRUCT made{};
-  SQLLEN lengths[5] = {};
+  BareRow row;
+  auto& [id, name, price, note, made, lengths] = row;
   SQLBindCol(stmt, 1, SQL_C_SLONG, &id, 0, &lengths[0]);
   SQLBindCol(stmt, 2, SQL_C_CHAR, name, sizeof name, &lengths[1]);
   SQLBindCol(stmt, 3, SQL_C_CHAR, price, sizeof price, &lengths[2]);
@@ -197,10 +204,8 @@ bool bareSelect(SQLHSTMT stmt, long rows) {
 bool bareInsert(SQLHSTMT stmt, long rows) {
   const std::string insert = std::string("INSERT INTO rows_in (") + kColumns + ") VALUES (?, ?, ?, ?, ?)";
   if (!bareOk(SQLPrepare(stmt, (SQLCHAR*)insert.c_str(), SQL_NTS))) return false;
-  SQLINTEGER id = 0;
-  char name[41], price[32], note[201];
-  SQL_DATE_STRUCT made{};
-  SQLLEN lengths[5] = {};
+  BareRow row;
+  auto& [id, name, price, note, made, lengths] = row;
   SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &id, 0, &lengths[0]);
   SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, name, sizeof name, &lengths[1]);
   SQLBindParameter(stmt, 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_NUMERIC, 10, 2, price, sizeof price, &lengths[2]);
