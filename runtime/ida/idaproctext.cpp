@@ -136,12 +136,12 @@ std::string quotedText(std::string_view text) {
 }
 
 std::string procedureCheck(std::string_view name, std::string_view oid) {
-  // OR reads its operands in order and stops at the first true one: the
-  // setting is read, and fails, only where the identifier differs or the
-  // name stands for none. A setting is not read while the call is
-  // planned, as a constant that fails would be.
-  return "CAST(to_regproc(" + quotedText(name) + ") AS oid) = " + std::string(oid) + " OR current_setting('" +
-         outdatedSetting + "') IS NULL";
+  // The setting is read, and fails, only where the identifier differs or
+  // the name stands for none: CASE is the form whose order the server
+  // keeps (the operands of OR it may read in any order). Neither side is
+  // read while the call is planned, as a constant that fails would be.
+  return "CASE WHEN CAST(to_regproc(" + quotedText(name) + ") AS oid) = " + std::string(oid) +
+         " THEN true ELSE current_setting('" + outdatedSetting + "') IS NULL END";
 }
 
 bool isOutdatedCall(std::string_view state, std::string_view message) {
