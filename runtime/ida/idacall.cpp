@@ -6,7 +6,10 @@
 // columns are, through the same checks, into the outputs. A function's
 // query, and the read-back of a block, run undescribed in one exchange
 // each, with the server's texts of every column beside it
-// (IDAQueryStatement::executeWithServerTexts). A procedure's outputs are
+// (IDAQueryStatement::executeWithServerTexts); a function's call made again
+// on the connection reads only the texts its outputs' types took, and
+// checks those types in the same exchange
+// (IDAQueryStatement::executeWithKnownTexts). A procedure's outputs are
 // read from the catalog once a connection, and checked by each later call
 // in its own exchange (ida::proctext::procedureCheck).
 #include "ida/idacallout.hpp"
@@ -246,13 +249,69 @@ bool IDAQueryStatement::executeWithServerTexts(const std::string& query, const s
   const std::optional<std::string> text = ida::exact::postgresServerTextsOfAny(query, names);
   if (!text)
     return false;
-  executeWithTextsOfAny(*text, static_cast<unsigned int>(names.size()), bind);
+  executeWithTextsOfAny(*text, static_cast<unsigned int>(names.size()), bind, true);
+  return true;
+}
+
+std::optional<IDatastoreBaseCLI::KnownFunction> IDAQueryStatement::knownColumns(unsigned int columns) {
+  using Text = IDatastoreBaseCLI::KnownFunction::Text;
+  IDatastoreBaseCLI::KnownFunction known;
+  IDASQLStatement* sql = sqlStatement();
+  for (unsigned int column = 1; column <= columns; ++column) {
+    // The types follow every column's texts (postgresServerTextsOfAny).
+    IBoolean null = false;
+    const IString type = sql->getData(static_cast<short>(columns * (1 + ida::exact::textsOfAnyColumn) + column),
+                                      IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
+    // An identifier is a number, written into the next call's text as it is.
+    if (null || type.view().empty() ||
+        !std::all_of(type.view().begin(), type.view().end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    Text text = Text::none;
+    for (const ServerText& server : serverTexts_)
+      if (server.column == column)
+        text = server.kind == ServerText::money ? Text::money
+               : server.instantText != 0       ? Text::zonedDateTime
+                                               : Text::dateTime;
+    known.outputs.push_back({type.str(), text});
+  }
+  return known;
+}
+
+bool IDAQueryStatement::executeWithKnownTexts(const std::string& query, const std::vector<std::string>& names,
+                                              const IDatastoreBaseCLI::KnownFunction& known, std::string_view failing,
+                                              const std::function<void(IDASQLStatement&)>& bind) {
+  using Text = IDatastoreBaseCLI::KnownFunction::Text;
+  const std::optional<std::string> text = ida::exact::postgresServerTextsOfKnown(query, names, known, failing);
+  if (!text)
+    return false;
+  const auto columns = static_cast<unsigned int>(names.size());
+  unsigned int next = columns;
+  std::vector<ServerText> texts;
+  for (unsigned int column = 1; column <= columns; ++column) {
+    switch (known.outputs[column - 1].text) {
+      case Text::none:
+        break;
+      case Text::dateTime:
+        texts.push_back({column, ++next, ServerText::dateTime});
+        break;
+      case Text::zonedDateTime:
+        next += 2;
+        texts.push_back({column, next - 1, ServerText::dateTime, next});
+        break;
+      case Text::money:
+        texts.push_back({column, ++next, ServerText::money});
+        break;
+    }
+  }
+  // The check's column is the last.
+  executeUndescribed(*text, bind, next - columns + 1);
+  serverTexts_ = std::move(texts);
   return true;
 }
 
 void IDAQueryStatement::executeWithTextsOfAny(const std::string& text, unsigned int columns,
-                                             const std::function<void(IDASQLStatement&)>& bind) {
-  executeUndescribed(text, bind, columns * ida::exact::textsOfAnyColumn);
+                                             const std::function<void(IDASQLStatement&)>& bind, bool typesFollow) {
+  executeUndescribed(text, bind, columns * (ida::exact::textsOfAnyColumn + (typesFollow ? 1 : 0)));
   for (unsigned int column = 1; column <= columns; ++column) {
     const short type = describedColumn(column)->sqlType().asStorage();
     const IString typeName = colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME);
@@ -344,6 +403,10 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
   // input the driver sends typed, without which a direct call reads the
   // catalog again.
   std::optional<IDatastoreBaseCLI::KnownProcedure> known;
+  // A function's call, by its text and its inputs' types, and what this
+  // connection kept of its outputs (knownColumns).
+  std::string functionCall;
+  std::optional<IDatastoreBaseCLI::KnownFunction> knownFunction;
   std::string check;
   unsigned int checkedMarker = 0;
   auto changedByDriver = [](const IDatastoreBaseCLI::KnownProcedure& procedure) {
@@ -383,10 +446,29 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
       columns += (at > 1 ? ", " : "") + columnNames.back();
     }
     columns += ")";
+    // A call this connection ran before, with inputs of the same types,
+    // reads only the texts its outputs' types took then, and checks those
+    // types as it reads its row: where one changed (the function made
+    // again, or another overload reached), the statement fails, undoing
+    // what the function did, and the call runs again as a first one.
+    functionCall = query->text + columns + "\n";
+    for (unsigned int number : query->inputs) {
+      const Output& argument = *bound(number);
+      functionCall += std::to_string((argument.sqlType ? *argument.sqlType : argument.attribute.sqlType()).asStorage()) +
+                      ":" + std::to_string(argument.attribute.value()->sqlcType().asStorage()) + " ";
+    }
+    if (trustKnownProcedure) knownFunction = datastore_->knownFunction(functionCall);
     statement = std::make_unique<IDAQueryStatement>(datastore_, (query->text + columns).c_str());
     try {
-      if (!statement->executeWithServerTexts(query->text + columns, columnNames, bindInputs)) return false;
+      if (knownFunction ? !statement->executeWithKnownTexts(query->text + columns, columnNames, *knownFunction,
+                                                             ida::proctext::outdatedFailure(), bindInputs)
+                        : !statement->executeWithServerTexts(query->text + columns, columnNames, bindInputs))
+        return false;
     } catch (const IDAException& refused) {
+      if (knownFunction) {
+        datastore_->forgetFunction(functionCall);
+        if (ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text())) return runCallAsQuery(false);
+      }
       if (refused.errorState().view().substr(0, 2) == "42") return false;
       throw;
     }
@@ -606,6 +688,9 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
     }
     throw;
   }
+  if (fetched && !query->procedure && !knownFunction)
+    if (const auto found = statement->knownColumns(static_cast<unsigned int>(outputs_.size())))
+      datastore_->keepFunction(functionCall, *found);
 
   // Every output is read before any is set: one refused leaves them all as
   // they were.

@@ -8,6 +8,11 @@
 namespace ida::exact {
 namespace {
 
+// The server's object identifiers of the types a known column's texts
+// depend on (fixed in every PostgreSQL catalog).
+constexpr const char* timestampWithTimeZoneType = "1184";
+constexpr const char* moneyType = "790";
+
 bool isNameCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
 }
@@ -214,6 +219,46 @@ std::optional<std::string> postgresServerTextsOfAny(std::string_view query, cons
             "::timestamp::timestamptz THEN " + asText + " END END, CASE WHEN pg_typeof(" + column +
             ") = 'money'::regtype THEN " + asText + "::money::numeric END";
   }
+  for (std::size_t at = 0; at < names.size(); ++at) text += ", pg_typeof(" + placed(at) + ")::oid";
+  return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(names.size()) + ")";
+}
+
+std::optional<std::string> postgresServerTextsOfKnown(std::string_view query, const std::vector<std::string>& names,
+                                                      const IDatastoreBaseCLI::KnownFunction& known,
+                                                      std::string_view failing) {
+  using Text = IDatastoreBaseCLI::KnownFunction::Text;
+  const std::optional<std::string_view> inner = wrappable(query);
+  if (!inner || names.empty() || known.outputs.size() != names.size()) return std::nullopt;
+  std::string text = "SELECT ";
+  for (std::size_t at = 0; at < names.size(); ++at) text += (at > 0 ? ", " : "") + placed(at) + " AS " + quotedName(names[at]);
+  std::string sameTypes;
+  for (std::size_t at = 0; at < names.size(); ++at) {
+    const std::string column = placed(at);
+    const std::string& type = known.outputs[at].type;
+    // Where postgresServerTextsOfAny reads a text only for a value of the
+    // type itself (not of a domain over it), so does this: NULL otherwise.
+    switch (known.outputs[at].text) {
+      case Text::none:
+        break;
+      case Text::dateTime:
+        text += ", " + column + "::text";
+        break;
+      case Text::zonedDateTime:
+        if (type == timestampWithTimeZoneType)
+          text += ", CASE WHEN " + column + " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + column +
+                  " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + column + " = " + column +
+                  "::timestamp::timestamptz THEN " + column + "::text END";
+        else
+          text += ", NULL";
+        text += ", " + column + "::text";
+        break;
+      case Text::money:
+        text += type == moneyType ? ", " + column + "::numeric" : std::string(", NULL");
+        break;
+    }
+    sameTypes += (at > 0 ? " AND pg_typeof(" : "pg_typeof(") + column + ")::oid = " + type;
+  }
+  text += ", CASE WHEN " + sameTypes + " THEN NULL ELSE " + std::string(failing) + " END";
   return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(names.size()) + ")";
 }
 

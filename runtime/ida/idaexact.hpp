@@ -33,6 +33,8 @@
 // the database refuses the rewritten text.
 #pragma once
 
+#include "ida/idsmcli.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,8 +87,22 @@ std::string quotedName(std::string_view name);
 // each column, three more in turn, its text, for a time stamp with time
 // zone the text where its local time stands for the same instant (else
 // NULL, as postgresServerTexts), and for money its plain number (else
-// NULL). Nothing for a query that cannot stand as a subquery.
+// NULL). After all of them, each column's type, as the server's object
+// identifier of it (postgresServerTextsOfKnown). Nothing for a query that
+// cannot stand as a subquery.
 inline constexpr unsigned int textsOfAnyColumn = 3;
 std::optional<std::string> postgresServerTextsOfAny(std::string_view query, const std::vector<std::string>& names);
+
+// The same query once its columns' types are known from a run of it
+// (IDatastoreBaseCLI::KnownFunction): after its own columns only the texts
+// their types take, in their order (a date or time stamp its text; a time
+// stamp with time zone the text where its local time stands for the same
+// instant, then the instant's; money its plain number), and last a column
+// that runs `failing`, an expression that fails, where any column's type
+// is no longer the one kept. Its text is a third of the other's, which the
+// driver reads character by character.
+std::optional<std::string> postgresServerTextsOfKnown(std::string_view query, const std::vector<std::string>& names,
+                                                      const IDatastoreBaseCLI::KnownFunction& known,
+                                                      std::string_view failing);
 
 }  // namespace ida::exact

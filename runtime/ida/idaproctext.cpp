@@ -140,8 +140,12 @@ std::string procedureCheck(std::string_view name, std::string_view oid) {
   // the name stands for none: CASE is the form whose order the server
   // keeps (the operands of OR it may read in any order). Neither side is
   // read while the call is planned, as a constant that fails would be.
-  return "CASE WHEN CAST(to_regproc(" + quotedText(name) + ") AS oid) = " + std::string(oid) +
-         " THEN true ELSE current_setting('" + outdatedSetting + "') IS NULL END";
+  return "CASE WHEN CAST(to_regproc(" + quotedText(name) + ") AS oid) = " + std::string(oid) + " THEN true ELSE " +
+         outdatedFailure() + " IS NULL END";
+}
+
+std::string outdatedFailure() {
+  return std::string("current_setting('") + outdatedSetting + "')";
 }
 
 bool isOutdatedCall(std::string_view state, std::string_view message) {

@@ -94,6 +94,10 @@ struct Argument {
 // a CALL's arguments may not.
 std::string procedureCheck(std::string_view name, std::string_view oid);
 bool isOutdatedCall(std::string_view state, std::string_view message);
+// The expression that fails so, read only where what was kept no longer
+// holds: a function's call checks its outputs' types with it
+// (IDAQueryStatement::executeWithKnownTexts).
+std::string outdatedFailure();
 
 // The procedure's call (its name and arguments as written, with the
 // number of each argument's marker or 0) whose argument of the marker

@@ -17,6 +17,7 @@
 #include "ida/idabase.hpp"
 #include "ida/idadescr.hpp"
 #include "ida/idaexcpt.hpp"
+#include "ida/idsmcli.hpp"
 
 #include "trellis/inotifier.hpp"
 #include "trellis/istring.hpp"
@@ -467,10 +468,23 @@ private:
   // with nothing run, for a query that cannot stand as a subquery.
   bool executeWithServerTexts(const std::string& query, const std::vector<std::string>& names,
                               const std::function<void(IDASQLStatement&)>& bind);
-  // Runs a text that already reads those texts after its `columns` own
-  // columns, in the same places, as executeWithServerTexts does.
-  void executeWithTextsOfAny(const std::string& text, unsigned int columns,
+  // What a run of executeWithServerTexts, its row fetched, found of its
+  // `columns` own columns: each one's type, and the text its value is read
+  // with; nothing where no row came.
+  std::optional<IDatastoreBaseCLI::KnownFunction> knownColumns(unsigned int columns);
+  // Runs the query with only the texts that the types `known` found take
+  // (postgresServerTextsOfKnown), after which its columns read as they
+  // would through executeWithServerTexts. The run fails with `failing`
+  // where a column's type is another now. False, with nothing run, for a
+  // query that cannot stand as a subquery.
+  bool executeWithKnownTexts(const std::string& query, const std::vector<std::string>& names,
+                             const IDatastoreBaseCLI::KnownFunction& known, std::string_view failing,
                              const std::function<void(IDASQLStatement&)>& bind);
+  // Runs a text that already reads those texts after its `columns` own
+  // columns, in the same places, as executeWithServerTexts does, and the
+  // columns' types after them where `typesFollow`.
+  void executeWithTextsOfAny(const std::string& text, unsigned int columns,
+                             const std::function<void(IDASQLStatement&)>& bind, bool typesFollow = false);
   // Runs the text directly with the parameters `bind` binds, and describes
   // its columns from the result, but for the last `textColumns`.
   void executeUndescribed(const std::string& text, const std::function<void(IDASQLStatement&)>& bind,

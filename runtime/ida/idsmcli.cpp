@@ -126,15 +126,16 @@ bool given(const char* text) {
 
 }  // namespace
 
-// Results of one shape are described by the first of them, and a
-// procedure's call by its catalog's entry as last read; the lock keeps two
-// threads that share the datastore from filling the maps at once, and an
-// entry is only ever handed out whole, as a copy.
+// Results of one shape are described by the first of them, a procedure's
+// call by its catalog's entry as last read, and a function's by its last
+// run; the lock keeps two threads that share the datastore from filling
+// the maps at once, and an entry is only ever handed out whole, as a copy.
 struct IDatastoreBaseCLI::ResultShapes {
   std::mutex lock;
   std::unordered_map<std::string, IDAAttributeDescriptions> known;
   std::unordered_map<std::string, std::unique_ptr<IDADataObject>> spareRows;
   std::unordered_map<std::string, KnownProcedure> procedures;
+  std::unordered_map<std::string, KnownFunction> functions;
 };
 
 IDatastoreBaseCLI::IDatastoreBaseCLI(IDABase::EnvironmentType type, const char* name,
@@ -195,6 +196,24 @@ void IDatastoreBaseCLI::forgetProcedure(const std::string& name) {
   shapes_->procedures.erase(name);
 }
 
+std::optional<IDatastoreBaseCLI::KnownFunction> IDatastoreBaseCLI::knownFunction(const std::string& call) const {
+  std::lock_guard<std::mutex> hold(shapes_->lock);
+  auto entry = shapes_->functions.find(call);
+  if (entry == shapes_->functions.end())
+    return std::nullopt;
+  return entry->second;
+}
+
+void IDatastoreBaseCLI::keepFunction(const std::string& call, const KnownFunction& known) {
+  std::lock_guard<std::mutex> hold(shapes_->lock);
+  shapes_->functions.insert_or_assign(call, known);
+}
+
+void IDatastoreBaseCLI::forgetFunction(const std::string& call) {
+  std::lock_guard<std::mutex> hold(shapes_->lock);
+  shapes_->functions.erase(call);
+}
+
 void IDatastoreBaseCLI::forgetResultShapes() {
   // The rows go outside the lock: nothing of theirs needs it.
   std::unordered_map<std::string, std::unique_ptr<IDADataObject>> rows;
@@ -202,6 +221,7 @@ void IDatastoreBaseCLI::forgetResultShapes() {
     std::lock_guard<std::mutex> hold(shapes_->lock);
     shapes_->known.clear();
     shapes_->procedures.clear();
+    shapes_->functions.clear();
     rows.swap(shapes_->spareRows);
   }
 }

@@ -136,6 +136,24 @@ public:
   void keepProcedure(const std::string& name, const KnownProcedure& known);
   void forgetProcedure(const std::string& name);
 
+  // What a PostgreSQL function's call found of its outputs as this
+  // connection last ran it, by the call's text and the types of its inputs:
+  // each output's type (the server's object identifier of it), which a
+  // later call checks in its own exchange as it reads the row, and the
+  // server's text that output's value is read with. Forgotten with the
+  // procedures, and by a call that finds a type changed.
+  struct KnownFunction {
+    enum class Text { none, dateTime, zonedDateTime, money };
+    struct Output {
+      std::string type;
+      Text text = Text::none;
+    };
+    std::vector<Output> outputs;
+  };
+  std::optional<KnownFunction> knownFunction(const std::string& call) const;
+  void keepFunction(const std::string& call, const KnownFunction& known);
+  void forgetFunction(const std::string& call);
+
   void setConnectOption(short option, const char* value);
   void setConnectOption(short option, long value);
   int32_t getConnectOption(short option);

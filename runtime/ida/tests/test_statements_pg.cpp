@@ -286,6 +286,48 @@ TEST_P(StatementDatabase, ProcedureMadeAgainBetweenCallsIsCalledAsItNowIs) {
   EXPECT_EQ(row->attributeAt(1).asString(), std::to_string(2 * std::size(steps)).c_str());
 }
 
+// A function's call reads only the texts its outputs' types took the last
+// time, and checks those types as it reads its row: one made again with an
+// output of another type fails the check, which undoes its run, and the
+// call runs once more as a first one. Each call's run is counted once.
+TEST_P(StatementDatabase, FunctionMadeAgainBetweenCallsIsCalledAsItNowIs) {
+  store_->executeSQL("CREATE TEMPORARY TABLE st_fruns(n INTEGER)");
+  const std::string made = "CREATE FUNCTION pg_temp.st_fagain(k ";
+  const std::string counted = " LANGUAGE sql AS $$ INSERT INTO st_fruns VALUES (1); SELECT ";
+  const std::string dropped = "DROP FUNCTION pg_temp.st_fagain(INTEGER); ";
+  struct Step {
+    std::string sql;
+    const char* want;
+  };
+  const Step steps[] = {
+      {made + "INTEGER) RETURNS INTEGER" + counted + "k + 1 $$", "2"},
+      {"", "2"},
+      {dropped + made + "INTEGER) RETURNS DATE" + counted + "DATE '0044-03-15 BC' + k $$", "0044-03-16 BC"},
+      {"", "0044-03-16 BC"},
+      {dropped + made + "INTEGER) RETURNS TIMESTAMPTZ" + counted + "TIMESTAMPTZ 'infinity' $$", "infinity"},
+      {dropped + made + "INTEGER) RETURNS TEXT" + counted + "'integer ' || k $$", "integer 1"},
+      {made + "BIGINT) RETURNS TEXT" + counted + "'bigint ' || k $$", "integer 1"},
+  };
+  for (const bool autoCommit : {true, false}) {
+    store_->enableAutoCommit(autoCommit);
+    for (const Step& step : steps) {
+      if (!step.sql.empty()) store_->executeSQL(step.sql.c_str());
+      IDAAttribute v = callAttribute("v", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
+      IDAAttribute k = callAttribute("k", IDABase::KIV_INTEGER, IDABase::KIV_PARAM_INPUT);
+      k.setAsLong(1);
+      IDAStatement call(store_.get(), "{ ? = call pg_temp.st_fagain(?) }");
+      call.prepare();
+      call.bindParameter(v, 1, IDABase::KIV_PARAM_OUTPUT);
+      call.bindParameter(k, 2);
+      call.execute();
+      EXPECT_EQ(v.asString().str(), step.want) << (step.sql.empty() ? "again" : step.sql) << " autocommit " << autoCommit;
+    }
+    if (!autoCommit) store_->commit();
+    store_->executeSQL((dropped + "DROP FUNCTION pg_temp.st_fagain(BIGINT)").c_str());
+  }
+  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_fruns"), 2 * static_cast<int>(std::size(steps)));
+}
+
 // Two threads add rows through one datastore with statements of one text,
 // each prepared anew for its row, so that the handle and the parameters
 // bound on it pass from one thread's statement to the other's: every row
