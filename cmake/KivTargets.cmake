@@ -125,6 +125,14 @@ function(kiv_add_gtest name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  # The programs of each label build alone too (kiv_tests_<label>): the
+  # sanitizer tree builds only those of the label it runs.
+  foreach(label IN LISTS ARG_LABELS)
+    if(NOT TARGET kiv_tests_${label})
+      add_custom_target(kiv_tests_${label})
+    endif()
+    add_dependencies(kiv_tests_${label} ${name})
+  endforeach()
   # Qt makes its runtime folder under the temporary folder when none is set;
   # tests keep it in the build tree so a run leaves nothing outside it.
   set(env "KIV_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KIV_STAGE_DIR=${KIV_STAGE_DIR}"

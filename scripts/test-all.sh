@@ -10,8 +10,10 @@
 #                     the same path with "-asan" appended)
 #   KIV_SANITIZE_RUN  0 leaves out the sanitizer tree (default: 1)
 #   KIV_SANITIZE_LABELS  the labels the sanitizer tree runs, as a CTest
-#                     label expression (default: unit; "." runs every
-#                     label, which takes about four times as long)
+#                     label expression (default: unit, for which only the
+#                     unit tests' programs are built; "." builds the whole
+#                     tree and runs every label, which takes about four
+#                     times as long)
 #   KIV_TIME_BUDGET   minutes the whole run is meant to take (default: 30);
 #                     the last line says when it took longer
 #   KIV_TIME_LIMIT    minutes after which CI stops the run (default: 90); the
@@ -78,8 +80,16 @@ else
   labels=${KIV_SANITIZE_LABELS:-unit}
   echo "== tests labelled '$labels' under AddressSanitizer and UndefinedBehaviorSanitizer (first part: ${used}s)"
   asan="$build-asan"
-  # The benchmarks are never run there.
-  configure_and_build "$asan" -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF
+  # The benchmarks are never run there. For the unit tests only their own
+  # programs are built, about three quarters of the tree: the windows and
+  # the end-to-end programs were built and run in the first part.
+  asan_flags=(-DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF)
+  if [ "$labels" = unit ]; then
+    cmake -S "$root" -B "$asan" -G Ninja "${asan_flags[@]}" >/dev/null
+    cmake --build "$asan" -j "$jobs" --target kiv_tests_unit
+  else
+    configure_and_build "$asan" "${asan_flags[@]}"
+  fi
   run_tests --test-dir "$asan" --output-on-failure -j "$jobs" -L "$labels"
 fi
 
