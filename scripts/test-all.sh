@@ -43,8 +43,12 @@ configure_and_build() {
 }
 
 echo "== build ($build)"
-# The main job configures the same tree without tests and benchmarks.
-configure_and_build "$build" -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BENCH=ON
+# The main job configures the same tree without tests and benchmarks. Both
+# trees keep only line tables of debug information (-g1): a backtrace still
+# names its files and lines, and full debug information makes the compiles
+# about a third slower.
+configure_and_build "$build" -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BENCH=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 echo "== tests: all labels, with a private PostgreSQL server"
 pg_lines=$(testing/pg-server.sh start)
@@ -83,7 +87,8 @@ else
   # The benchmarks are never run there. For the unit tests only their own
   # programs are built, about three quarters of the tree: the windows and
   # the end-to-end programs were built and run in the first part.
-  asan_flags=(-DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF)
+  asan_flags=(-DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
+    -DCMAKE_C_FLAGS_DEBUG=-g1)
   if [ "$labels" = unit ]; then
     cmake -S "$root" -B "$asan" -G Ninja "${asan_flags[@]}" >/dev/null
     cmake --build "$asan" -j "$jobs" --target kiv_tests_unit
