@@ -162,20 +162,16 @@ std::optional<std::string> postgresServerTexts(std::string_view query, const std
   for (std::size_t at = 0; at < columns.size(); ++at) text += (at > 0 ? ", " : "") + asWritten(placed(at), columns[at]);
   // A date or a time stamp without time zone is its own text: neither is
   // cast, as a date beyond the time-stamp range, or a time stamp near its
-  // end made a time stamp with time zone, would fail the whole query. The
-  // local time of the session's zone of a time stamp with time zone, made
-  // one again, is the value itself unless that local time stands for
-  // another instant; within a day of an end of the range the local time
-  // itself may lie beyond it, so there the text is NULL without casting.
-  // The instant's own text follows it, for a text attribute to hold.
+  // end made a time stamp with time zone, would fail the whole query. A
+  // time stamp with time zone reads the text of its local time where that
+  // is the instant (localTimeText), then the instant's own text, for a text
+  // attribute to hold.
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (columns[at].isMoney)
       text += ", CAST(" + column + " AS numeric)";
     else if (columns[at].needsText && columns[at].isZoned)
-      text += ", CASE WHEN " + column + " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + column +
-              " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + column + " = CAST(CAST(" + column +
-              " AS timestamp) AS timestamptz) THEN CAST(" + column + " AS text) END, CAST(" + column + " AS text)";
+      text += ", " + localTimeText(column, column + "::text") + ", " + column + "::text";
     else if (columns[at].needsText)
       text += ", CAST(" + column + " AS text)";
   }
@@ -212,11 +208,8 @@ std::optional<std::string> postgresServerTextsOfAny(std::string_view query, cons
     // Written with the short form of the casts: the driver reads every
     // character of a statement's text, at a cost a call notices.
     const std::string asText = column + "::text";
-    const std::string instant = asText + "::timestamptz";
-    text += ", " + asText + ", CASE WHEN pg_typeof(" + column + ") = 'timestamptz'::regtype THEN CASE WHEN " + instant +
-            " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + instant +
-            " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + instant + " = " + instant +
-            "::timestamp::timestamptz THEN " + asText + " END END, CASE WHEN pg_typeof(" + column +
+    text += ", " + asText + ", CASE WHEN pg_typeof(" + column + ") = 'timestamptz'::regtype THEN " +
+            localTimeText(asText + "::timestamptz", asText) + " END, CASE WHEN pg_typeof(" + column +
             ") = 'money'::regtype THEN " + asText + "::money::numeric END";
   }
   for (std::size_t at = 0; at < names.size(); ++at) text += ", pg_typeof(" + placed(at) + ")::oid";
@@ -244,13 +237,8 @@ std::optional<std::string> postgresServerTextsOfKnown(std::string_view query, co
         text += ", " + column + "::text";
         break;
       case Text::zonedDateTime:
-        if (type == timestampWithTimeZoneType)
-          text += ", CASE WHEN " + column + " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + column +
-                  " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + column + " = " + column +
-                  "::timestamp::timestamptz THEN " + column + "::text END";
-        else
-          text += ", NULL";
-        text += ", " + column + "::text";
+        text += ", " + (type == timestampWithTimeZoneType ? localTimeText(column, column + "::text") : "NULL") +
+                ", " + column + "::text";
         break;
       case Text::money:
         text += type == moneyType ? ", " + column + "::numeric" : std::string(", NULL");
@@ -260,6 +248,12 @@ std::optional<std::string> postgresServerTextsOfKnown(std::string_view query, co
   }
   text += ", CASE WHEN " + sameTypes + " THEN NULL ELSE " + std::string(failing) + " END";
   return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(names.size()) + ")";
+}
+
+std::string localTimeText(const std::string& instant, const std::string& asText) {
+  return "CASE WHEN " + instant + " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + instant +
+         " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + instant + " = " + instant +
+         "::timestamp::timestamptz THEN " + asText + " END";
 }
 
 std::string quotedName(std::string_view name) {

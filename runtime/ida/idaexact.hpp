@@ -77,6 +77,14 @@ std::optional<std::string> postgresServerTexts(std::string_view query, const std
 // the server's text, which goes back to the column as text.
 bool isCarriedDateTime(std::string_view serverText);
 
+// The expression whose value is `asText`, PostgreSQL's text of the time
+// stamp with time zone `instant`, where the local time of the session's
+// zone of the instant, made one again, is the instant itself, and NULL
+// where that local time stands for another instant. Within a day of an end
+// of the range the local time itself may lie beyond it: there it is NULL
+// without casting.
+std::string localTimeText(const std::string& instant, const std::string& asText);
+
 // A name between double quotes, a quote inside it doubled: an identifier
 // that any text stays.
 std::string quotedName(std::string_view name);

@@ -244,9 +244,7 @@ std::string outputsQuery(const std::vector<std::string>& names, const std::vecto
     // very name, no domain over it, takes them.
     texts += ", " + kept;
     if (type == "timestamptz" || type == "timestamp with time zone")
-      texts += ", CASE WHEN " + value + " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + value +
-               " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + value + " = CAST(CAST(" + value +
-               " AS timestamp) AS timestamptz) THEN " + kept + " END";
+      texts += ", " + ida::exact::localTimeText(value, kept);
     else
       texts += ", NULL";
     texts += type == "money" ? ", CAST(" + value + " AS numeric)" : ", NULL";
