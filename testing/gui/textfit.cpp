@@ -11,6 +11,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -151,6 +152,10 @@ bool textNeed(const QWidget* widget, int& need, QString& text) {
   }
   if (auto* combo = qobject_cast<const QComboBox*>(widget)) {
     if (combo->currentText().isEmpty() && (combo->isEditable() || combo->count() == 0)) return false;
+    // A file dialog's look-in box holds the folder's whole path, as long as
+    // the machine's folders make it (a test's lies under its temporary
+    // folder): like any file dialog's, it shows what fits.
+    if (combo->objectName() == "lookInCombo" && qobject_cast<const QFileDialog*>(combo->window())) return false;
     need = comboBoxNeed(combo, text);
     return !text.isEmpty();
   }
