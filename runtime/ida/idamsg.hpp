@@ -37,6 +37,7 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_NOT_EXECUTED = 1275,
   IDA_MSG_NO_FETCHED_ROW = 1276,
   IDA_MSG_NO_SERVER_CURSOR = 1277,         // a positioned change on PostgreSQL without a server cursor
+  IDA_MSG_SERVER_CURSOR_AHEAD = 1278,      // a positioned change where the driver reads rows in blocks
   IDA_MSG_DBM_START_FAILED = 1286,         // %1 return code
   IDA_MSG_DBM_STOP_FAILED = 1287,          // %1 return code
   IDA_MSG_NO_VALUE_KIND = 1288,            // %1 SQL type code

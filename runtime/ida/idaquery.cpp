@@ -186,10 +186,20 @@ IString IDATableQuery::positionedClause() const {
   if (connection == nullptr || !connection->isPostgreSQL())
     return clause;
   // The PostgreSQL driver keeps a server cursor for a query only where its
-  // data source fetches through one (UseDeclareFetch=1), and declares it
-  // under its name in quotes, which keep the name's case; unquoted, the
-  // server would look for the name in lower case. Without that cursor the
-  // statement could only fail, so it is refused before it runs.
+  // data source fetches through one (UseDeclareFetch=1). Without that
+  // cursor the statement could only fail, so it is refused before it runs.
+  // Where the driver reads the cursor's rows in blocks, the server's
+  // cursor stands on the last row of the block, not on the one the program
+  // holds, and "where current of" would change that other row: only a
+  // driver that reads one row at a time is trusted.
+  const long fetchSize = connection->serverFetchSize();
+  if (fetchSize == 0)
+    throw IDAException(IDA_MSG_NO_SERVER_CURSOR, IException::unrecoverable, 0, nullptr);
+  if (fetchSize != 1)
+    throw IDAException(IDA_MSG_SERVER_CURSOR_AHEAD, IException::unrecoverable, 0, nullptr);
+  // The driver declares the cursor under its name in quotes, which keep
+  // the name's case; unquoted, the server would look for the name in lower
+  // case.
   const IString name = cursorName();
   IDAQuery cursors(datastore(), ("select name from pg_cursors where name = " + quoted(name, '\'')).c_str());
   if (cursors.select(nullptr) == 0)

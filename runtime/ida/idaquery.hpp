@@ -101,15 +101,19 @@ public:
   // false when nothing was modified. No fetched row, or a statement that
   // is no longer open on it, raises 1276. On PostgreSQL the row is reached
   // on the server's cursor of the query, whatever its name; a data source
-  // that reads without one (UseDeclareFetch=0) raises 1277 before
+  // that reads without one (UseDeclareFetch=0) raises 1277, and one whose
+  // driver reads that cursor in blocks (Fetch other than 1), where the
+  // server's cursor stands past the fetched row, raises 1278, both before
   // anything runs.
   IBoolean updateFetched();
-  // Deletes the fetched row; raises 1276 and 1277 as updateFetched does.
+  // Deletes the fetched row; raises 1276, 1277 and 1278 as updateFetched
+  // does.
   void deleteFetched();
 
 private:
   // The positioned clause of the fetched row, or 1276 when there is none,
-  // 1277 when PostgreSQL keeps no cursor for the query.
+  // 1277 when PostgreSQL keeps no cursor for the query, 1278 when its
+  // cursor may stand on another row.
   IString positionedClause() const;
   void setPiece(IString& piece, const char* text, INotificationId id);
 

@@ -162,6 +162,7 @@ public:
   decltype(&::SQLGetEnvAttr) pfnSQLGetEnvAttr;
   decltype(&::SQLSetEnvAttr) pfnSQLSetEnvAttr;
   decltype(&::SQLGetData) pfnSQLGetData;
+  decltype(&::SQLGetConnectAttr) pfnSQLGetConnectAttr;
 
 private:
   template <class Fn> void bind(Fn& field, const char* name) {
@@ -334,6 +335,11 @@ public:
   // over as stand-ins (infinity as 9999-12-31 23:59:59). Asked of the
   // driver once a connection, as keepsDateTimeAsText.
   IBoolean isPostgreSQL();
+  // How many rows of a query the driver reads from the server's cursor at
+  // a time: 0 where it reads every result whole and keeps no server cursor
+  // (psqlODBC's UseDeclareFetch=0), -1 where the driver cannot say. Only
+  // psqlODBC says, through connection attributes of its own.
+  long serverFetchSize();
 
   // A new statement handle, or the connection's spare one; `prepared`
   // becomes the text the handle is still prepared with (empty for none),

@@ -672,6 +672,44 @@ IBoolean IDASQLConnection::isPostgreSQL() {
   return known == 1;
 }
 
+namespace {
+
+// psqlODBC's own connection attributes: its data source's UseDeclareFetch
+// (a server cursor per query) and Fetch (rows read from it at a time).
+constexpr SQLINTEGER psqlUseDeclareFetch = 65539;
+constexpr SQLINTEGER psqlFetch = 65541;
+
+}  // namespace
+
+long IDASQLConnection::serverFetchSize() {
+  ITraceScope scope;
+  try {
+    // The attribute numbers are psqlODBC's alone: another driver may give
+    // them another meaning, or none.
+    if (!getInfoAsString(SQL_DRIVER_NAME).lowerCase().startsWith("psqlodbc"))
+      return -1;
+    auto ask = [this](SQLINTEGER attribute, SQLINTEGER& value) {
+      value = 0;
+      SQLINTEGER length = 0;
+      SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLGetConnectAttr, SQLHDBC(handle_), attribute,
+                                             static_cast<SQLPOINTER>(&value), SQLINTEGER(sizeof value), &length);
+      return SQL_SUCCEEDED(rc);
+    };
+    SQLINTEGER declareFetch = 0;
+    SQLINTEGER fetch = 0;
+    if (!ask(psqlUseDeclareFetch, declareFetch))
+      return -1;
+    if (declareFetch == 0)
+      return 0;
+    if (!ask(psqlFetch, fetch) || fetch < 1)
+      return -1;
+    return fetch;
+  } catch (const IException&) {
+    // A client without SQLGetConnectAttr (1257) cannot say either.
+    return -1;
+  }
+}
+
 IBoolean IDASQLConnection::getFunctions(unsigned short function) {
   ITraceScope scope;
   SQLUSMALLINT supported = 0;

@@ -129,6 +129,7 @@ IDSCLIFunctions::IDSCLIFunctions(const char* libraryName) : library_(nullptr) {
   bind(pfnSQLGetEnvAttr, "SQLGetEnvAttr");
   bind(pfnSQLSetEnvAttr, "SQLSetEnvAttr");
   bind(pfnSQLGetData, "SQLGetData");
+  bind(pfnSQLGetConnectAttr, "SQLGetConnectAttr");
   owner.release();
 }
 

@@ -45,11 +45,32 @@ using idasuite::Source;
 // the program fetched and "where current of" reaches it.
 inline constexpr const char* kPgCursorDsn = "kiv_orders_pg_cursor";
 
+// PostgreSQL data sources that read a query whole or through a server
+// cursor, that cursor's rows one, two or a hundred at a time or as many as
+// the driver reads by default; the name says which.
+struct FetchSource {
+  const char* dsn;
+  const char* useDeclareFetch;
+  const char* fetch;  // empty: the driver's default
+};
+inline constexpr FetchSource kFetchSources[] = {
+    {"kiv_pg_whole_1", "0", "1"},      {"kiv_pg_whole_2", "0", "2"},
+    {"kiv_pg_whole_100", "0", "100"},  {"kiv_pg_whole_default", "0", ""},
+    {"kiv_pg_cursor_1", "1", "1"},     {"kiv_pg_cursor_2", "1", "2"},
+    {"kiv_pg_cursor_100", "1", "100"}, {"kiv_pg_cursor_default", "1", ""},
+};
+
 class CatalogDatabase : public idasuite::DatabaseSourceTest {
 protected:
   static void SetUpTestSuite() {
     DatabaseSourceTest::SetUpTestSuite();
     world_->addPgSource(kPgCursorDsn, "", {{"UseDeclareFetch", "1"}, {"Fetch", "1"}});
+    for (const FetchSource& source : kFetchSources) {
+      std::map<std::string, std::string> settings{{"UseDeclareFetch", source.useDeclareFetch}};
+      if (*source.fetch)
+        settings["Fetch"] = source.fetch;
+      world_->addPgSource(source.dsn, "", settings);
+    }
   }
   void SetUp() override {
     if (isPg())
@@ -556,6 +577,72 @@ TEST_P(CatalogDatabase, PositionedChangesUseTheCursorTheQueryOpened) {
     }
     store->rollback();
     store->disconnect();
+  }
+}
+
+// The ids a query answers in its first column, in order.
+inline std::vector<long> ids(IDatastoreBaseCLI& store, const char* sql) {
+  IDAQuery query(&store, sql);
+  query.select(nullptr);
+  std::vector<long> out;
+  for (unsigned long i = 1; i <= query.numberOfResults(); ++i)
+    out.push_back(query.results()->elementAtPosition(i)->attributeAt(1).asLong());
+  return out;
+}
+
+// With two rows of 250 fetched in order, a positioned update or delete
+// changes the second row, the one the program holds, or is refused before
+// anything runs, whatever the data source's driver reads at a time: a
+// driver that reads the server's cursor in blocks leaves that cursor on
+// the block's last row. The database says which rows changed. SQLite has
+// no positioned statements and refuses them itself.
+TEST_P(CatalogDatabase, PositionedChangesReachTheHeldRowWhateverTheFetchSize) {
+  struct Case {
+    std::string dsn;
+    unsigned long refusal;  // 0: the held row changes; 1: the database refuses
+  };
+  std::vector<Case> cases;
+  if (!isPg())
+    cases.push_back({dsn(), 1});
+  else
+    for (const FetchSource& source : kFetchSources) {
+      const bool cursor = std::string(source.useDeclareFetch) == "1";
+      const bool oneByOne = std::string(source.fetch) == "1";
+      cases.push_back({source.dsn, !cursor ? 1277ul : oneByOne ? 0ul : 1278ul});
+    }
+  const char* numbers = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 250) ";
+  for (const Case& c : cases) {
+    for (bool update : {true, false}) {
+      SCOPED_TRACE(c.dsn + (update ? " update" : " delete"));
+      std::unique_ptr<IDatastoreBaseCLI> store = connect(c.dsn.c_str());
+      store->executeSQL("create temporary table kiv_block (id integer primary key, mark varchar(8))");
+      store->executeSQL((std::string("insert into kiv_block ") + numbers + "select i, 'old' from n").c_str());
+      IDATableQuery query(store.get(), "kiv_block", "id, mark", "order by id");
+      query.prepare();
+      query.execute();
+      ASSERT_TRUE(query.fetch());
+      ASSERT_TRUE(query.fetch());
+      ASSERT_EQ(query.element().attributeAt(1).asLong(), 2);
+      query.element().attributeAt(2).setAsString("new");
+      try {
+        if (update)
+          EXPECT_TRUE(query.updateFetched());
+        else
+          query.deleteFetched();
+        EXPECT_EQ(c.refusal, 0u) << "not refused";
+      } catch (const IDAException& e) {
+        if (c.refusal != 1)
+          EXPECT_EQ(e.errorId(), c.refusal) << e.text();
+      }
+      query.close();
+      const std::vector<long> changed =
+          update ? ids(*store, "select id from kiv_block where mark <> 'old' order by id")
+                 : ids(*store, (std::string(numbers) + "select i from n where i not in (select id from kiv_block)")
+                                   .c_str());
+      EXPECT_EQ(changed, c.refusal == 0 ? std::vector<long>{2} : std::vector<long>{});
+      store->rollback();
+      store->disconnect();
+    }
   }
 }
 
