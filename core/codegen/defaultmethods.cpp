@@ -261,8 +261,13 @@ void PreDefinedUDM::resyncPredefs(ClassInfo* cls) {
       {updateName, !cls->isReadOnly() && cls->hasDataId() && notAllIds},
   };
   for (const auto& step : steps) {
-    UserDefinedMethod* method = cls->getUDM(step.name);
+    // Only the class's own default method of the name counts: a method the
+    // developer made under that name, while the class called for no
+    // default one, is theirs and stays. It also keeps the name, so no
+    // default method is made beside it.
+    auto* method = static_cast<UserDefinedMethod*>(cls->getPredefinedUDMList().find(step.name));
     if (step.wanted && method == nullptr) {
+      if (cls->isMethodNameInUse(step.name)) continue;
       // Made by its first reader, as a loaded class's are: a class mapped
       // and saved keeps none of them made beyond the save.
       cls->addUDM(createUDM(step.name, cls, true));

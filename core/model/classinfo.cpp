@@ -632,7 +632,9 @@ void ClassInfo::deleteUDM(UserDefinedMethod* method) {
 }
 
 void ClassInfo::removeDefaultMethod(UserDefinedMethod* method) {
-  deleteMethod(method->isSpecial() ? predefinedUdms_ : udms_, method, udmDeletedId);
+  // Only from the default methods' list: a developer's method of a default
+  // method's name is never removed by the rule.
+  deleteMethod(predefinedUdms_, method, udmDeletedId);
 }
 
 void ClassInfo::pdqModified(PreDefinedQuery*) { notifyObservers(pdqModifiedId); }

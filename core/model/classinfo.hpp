@@ -224,6 +224,8 @@ public:
   void deleteUDM(UserDefinedMethod* method);
   // Destroys a default method that the class's attributes no longer call
   // for; only the rule that decides which default methods exist does this.
+  // A method not in the list of default methods is refused (an assertion):
+  // a developer's method of the same name is not the rule's to remove.
   void removeDefaultMethod(UserDefinedMethod* method);
   // Announce a committed change of a listed method.
   void pdqModified(PreDefinedQuery* query);

@@ -624,6 +624,55 @@ TEST_F(DefaultMethodsFileTest, SavingOrGeneratingKeepsTheMethodsTheLoadLeftUnmad
   }
 }
 
+// A method the developer made under a default method's name, where the
+// class called for no default method of it, loads back as it was saved:
+// from the file as written and from the older release's file, whose load
+// rebuilds every class's default methods. The class's own default methods
+// come back beside it.
+TEST_F(DefaultMethodsFileTest, TheDevelopersMethodsOfDefaultNamesSurviveAReload) {
+  const struct {
+    const char* what;
+    bool readOnly;
+    bool dataId;
+    std::vector<std::string> own;
+    std::vector<std::string> defaults;
+  } cases[] = {
+      {"read-only without a data identifier", true, false, {"add", "del", "retrieve", "updateAll"}, {}},
+      {"read-only", true, true, {"add", "del", "updateAll"}, {"retrieve"}},
+      {"without a data identifier", false, false, {"del", "retrieve", "updateAll"}, {"add"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearModel();
+    buildSample();
+    ClassInfo* cls = GlobClass::instance()->findClass("Ord", false);
+    cls->findAttribute("ordno", true)->setIsDataId(c.dataId);
+    cls->setReadOnly(c.readOnly);
+    cls->regenerateDefaults(true);
+    ASSERT_EQ(defaults("Ord"), c.defaults);
+    for (const std::string& name : c.own) {
+      auto* statement = new SqlStatementInfo(name.c_str(), "SELECT COUNT(*) FROM OWNER.ORD", "");
+      cls->addUDM(new UserDefinedMethod(name.c_str(), statement, cls));
+    }
+    const std::string text = save();
+    for (const char* header : {"KIV103 GA 1.1", "KIV103 GA 1.0"}) {
+      SCOPED_TRACE(header);
+      clearModel();
+      ASSERT_EQ(load(header + text.substr(text.find('\n'))), 0);
+      ClassInfo* loaded = GlobClass::instance()->findClass("Ord", false);
+      ASSERT_NE(loaded, nullptr);
+      std::vector<std::string> own;
+      for (const MethodObject* method : loaded->getUDMList()) {
+        own.push_back(method->getName().str());
+        EXPECT_EQ(static_cast<const UserDefinedMethod*>(method)->getSqlStatementInfo()->getStatementClause(),
+                  "SELECT COUNT(*) FROM OWNER.ORD");
+      }
+      EXPECT_EQ(own, c.own);
+      EXPECT_EQ(defaults("Ord"), c.defaults);
+    }
+  }
+}
+
 // A save writes a default method that is not made yet from its outline,
 // without making it; the record must be the one the made method writes,
 // for every kind of method and class: each language, the embedded-SQL

@@ -101,6 +101,41 @@ TEST_F(DefaultMethodsTest, WhichMethodsAClassHas) {
   }
 }
 
+// A method the developer made under a default method's name, while the
+// class called for no default method of it, is theirs: however the class
+// changes after, the rule neither removes it nor makes a default method
+// beside it, and removing it as a default method is refused.
+TEST_F(DefaultMethodsTest, TheDevelopersMethodsOfDefaultNamesStayThroughEveryChange) {
+  tableInfo* t = table("T");
+  ClassInfo* cls = cppClass("Emp", t);
+  attrInfo* a = attribute(cls, column(t, "A"));
+  attribute(cls, column(t, "B"));
+  cls->setReadOnly(true);
+  ASSERT_EQ(defaultMethods(cls), Names{});
+  const Names names{"add", "del", "retrieve", "updateAll"};
+  std::vector<UserDefinedMethod*> own;
+  for (const std::string& name : names) {
+    auto* statement = new SqlStatementInfo(name.c_str(), "SELECT COUNT(*) FROM ADMIN.T", "");
+    own.push_back(new UserDefinedMethod(name.c_str(), statement, cls));
+    cls->addUDM(own.back());
+  }
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"writable", [&] { cls->setReadOnly(false); }},
+      {"with a data identifier", [&] { a->setIsDataId(true); }},
+      {"read-only again", [&] { cls->setReadOnly(true); }},
+      {"without a data identifier", [&] { a->setIsDataId(false); }},
+      {"rebuilt", [&] { cls->regenerateDefaults(true); }},
+  };
+  for (const auto& [what, step] : steps) {
+    SCOPED_TRACE(what);
+    step();
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(cls->getUDM(names[i].c_str()), own[i]) << names[i];
+    EXPECT_EQ(defaultMethods(cls), Names{});
+  }
+  EXPECT_MODEL_ASSERT(cls->removeDefaultMethod(own[0]), "bRet == true");
+  EXPECT_EQ(cls->getUDM("add"), own[0]);
+}
+
 // A change that adds or removes default methods also rebuilds the ones that
 // stay: they were built over the attributes as they were.
 TEST_F(DefaultMethodsTest, MethodsThatStayFollowAnAttributeThatChangesWhichExist) {
