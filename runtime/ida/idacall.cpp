@@ -14,6 +14,7 @@
 // in its own exchange (ida::proctext::procedureCheck).
 #include "ida/idacallout.hpp"
 
+#include "ida/idacallkept.hpp"
 #include "ida/idacalltext.hpp"
 #include "ida/idadobj.hpp"
 #include "ida/idaexact.hpp"
@@ -61,14 +62,29 @@ namespace {
 
 using ida::callout::outputTypeName;
 
-// Held for the whole exchange of a call whose outputs pass through the
-// session (a procedure's block, idaproctext.hpp): statements of one
-// connection may run on different threads, and the session is theirs in
-// common. One of a fixed set of locks per connection; two connections
-// that share one only wait for each other.
-std::mutex& sessionExchange(const IDASQLConnection* connection) {
-  static std::mutex locks[32];
-  return locks[std::hash<const IDASQLConnection*>{}(connection) % std::size(locks)];
+// A failure of the statement that could run the routine is the call's
+// own: nothing sends the routine again after it, since it may have run
+// (class 42 is raised by a routine's body as well as by the server before
+// it runs), and where the driver rolled back the program's transaction a
+// second run would report success over the loss. A check of what the
+// connection kept that failed is told as the routine's change, with the
+// server's state kept; any other failure passes as the server gave it.
+[[noreturn]] void failCall(const IDAException& refused, const std::string& routine) {
+  if (ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text()))
+    throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_CHANGED, routine.c_str()).str().c_str(),
+                              IDA_MSG_ROUTINE_CHANGED, IException::recoverable, refused.errorCode(),
+                              refused.errorState().c_str()));
+  throw refused;
+}
+
+// Whether a procedure's call that failed may be planned anew from the
+// catalog: only where its check of the kept procedure failed, which the
+// server raises before the procedure runs, and the statement was a
+// transaction of its own, so that its failure undid nothing of the
+// program's (inside a transaction the driver may have rolled it back, or
+// left it unusable, and the program must hear of the failure).
+bool mayPlanAnew(const IDAException& refused, const IDatastoreBaseCLI& datastore) {
+  return datastore.isAutoCommit() && ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text());
 }
 
 // Whether the input is a date, time or time stamp for a character
@@ -90,15 +106,22 @@ bool clockForCharacter(const IDAAttribute& input, const std::optional<IDABase::S
 // them) and names of its outputs, in their order;
 // nothing where the name stands for no one procedure (it has overloads, or
 // is no procedure's) or the procedure has no output. An output without a
-// name is named as the server names its column.
-std::optional<IDatastoreBaseCLI::KnownProcedure> procedureOutputs(IDatastoreBaseCLI* datastore, const std::string& name) {
+// name is named as the server names its column. Every name and operator
+// of the query is the catalog's own: a schema the program's search path
+// puts first could hold its own of any of them.
+std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI* datastore, const std::string& name) {
   const std::string query =
-      "SELECT format_type(a.t, -1), COALESCE(NULLIF(a.name, ''), 'column' || row_number() OVER (ORDER BY a.n)),"
-      " CAST(p.oid AS text)"
-      " FROM pg_proc p, unnest(p.proallargtypes, p.proargmodes, p.proargnames) WITH ORDINALITY AS a(t, m, name, n)"
-      " WHERE p.oid = to_regproc(" +
-      ida::proctext::quotedText(name) + ") AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n";
-  IDatastoreBaseCLI::KnownProcedure found;
+      "SELECT pg_catalog.format_type(a.t, -1),"
+      " CASE WHEN a.name OPERATOR(pg_catalog.<>) '' THEN a.name"
+      " ELSE pg_catalog.concat('column', pg_catalog.row_number() OVER (ORDER BY a.n)) END,"
+      " CAST(p.oid AS pg_catalog.text)"
+      " FROM pg_catalog.pg_proc p, ROWS FROM (pg_catalog.unnest(p.proallargtypes),"
+      " pg_catalog.unnest(p.proargmodes), pg_catalog.unnest(p.proargnames)) WITH ORDINALITY AS a(t, m, name, n)"
+      " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(" +
+      ida::proctext::quotedText(name) +
+      ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p'"
+      " AND (a.m OPERATOR(pg_catalog.=) 'o' OR a.m OPERATOR(pg_catalog.=) 'b') ORDER BY a.n";
+  ida::callkept::KnownProcedure found;
   try {
     IDAQueryStatement outputs(datastore, query.c_str());
     outputs.executeDirect();
@@ -111,7 +134,7 @@ std::optional<IDatastoreBaseCLI::KnownProcedure> procedureOutputs(IDatastoreBase
     // A name the server cannot read as one: the call is described instead.
     return std::nullopt;
   }
-  if (found.outputs.empty()) return std::nullopt;
+  if (found.outputs.empty() || !ida::proctext::isObjectIdentifier(found.oid)) return std::nullopt;
   return found;
 }
 
@@ -253,9 +276,9 @@ bool IDAQueryStatement::executeWithServerTexts(const std::string& query, const s
   return true;
 }
 
-std::optional<IDatastoreBaseCLI::KnownFunction> IDAQueryStatement::knownColumns(unsigned int columns) {
-  using Text = IDatastoreBaseCLI::KnownFunction::Text;
-  IDatastoreBaseCLI::KnownFunction known;
+std::optional<ida::callkept::KnownFunction> IDAQueryStatement::knownColumns(unsigned int columns) {
+  using Text = ida::callkept::KnownFunction::Text;
+  ida::callkept::KnownFunction known;
   IDASQLStatement* sql = sqlStatement();
   for (unsigned int column = 1; column <= columns; ++column) {
     // The types follow every column's texts (postgresServerTextsOfAny).
@@ -278,9 +301,9 @@ std::optional<IDatastoreBaseCLI::KnownFunction> IDAQueryStatement::knownColumns(
 }
 
 bool IDAQueryStatement::executeWithKnownTexts(const std::string& query, const std::vector<std::string>& names,
-                                              const IDatastoreBaseCLI::KnownFunction& known, std::string_view failing,
+                                              const ida::callkept::KnownFunction& known, std::string_view failing,
                                               const std::function<void(IDASQLStatement&)>& bind) {
-  using Text = IDatastoreBaseCLI::KnownFunction::Text;
+  using Text = ida::callkept::KnownFunction::Text;
   const std::optional<std::string> text = ida::exact::postgresServerTextsOfKnown(query, names, known, failing);
   if (!text)
     return false;
@@ -328,10 +351,6 @@ void IDAQueryStatement::executeWithTextsOfAny(const std::string& text, unsigned 
 }
 
 bool IDAStatement::runCallAsQuery() {
-  return runCallAsQuery(true);
-}
-
-bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
   IDASQLConnection* connection = sql_->connection();
   if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
     return false;
@@ -402,14 +421,14 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
   // the call itself (check): in the block, or in the argument of the first
   // input the driver sends typed, without which a direct call reads the
   // catalog again.
-  std::optional<IDatastoreBaseCLI::KnownProcedure> known;
+  std::optional<ida::callkept::KnownProcedure> known;
   // A function's call, by its text and its inputs' types, and what this
   // connection kept of its outputs (knownColumns).
   std::string functionCall;
-  std::optional<IDatastoreBaseCLI::KnownFunction> knownFunction;
+  std::optional<ida::callkept::KnownFunction> knownFunction;
   std::string check;
   unsigned int checkedMarker = 0;
-  auto changedByDriver = [](const IDatastoreBaseCLI::KnownProcedure& procedure) {
+  auto changedByDriver = [](const ida::callkept::KnownProcedure& procedure) {
     return std::any_of(procedure.outputs.begin(), procedure.outputs.end(),
                        [](const auto& output) { return ida::proctext::changedByDriver(output.first); });
   };
@@ -421,12 +440,15 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
         break;
       }
     }
-    if (trustKnownProcedure) known = datastore_->knownProcedure(query->name);
-    if (known && known->outputs.size() == outputs_.size() && (checkedMarker != 0 || changedByDriver(*known))) {
-      check = ida::proctext::procedureCheck(query->name, known->oid);
+    known = datastore_->callRecords().knownProcedure(query->name);
+    std::optional<std::string> checked;
+    if (known && known->outputs.size() == outputs_.size() && (checkedMarker != 0 || changedByDriver(*known)))
+      checked = ida::proctext::procedureCheck(query->name, known->oid);
+    if (checked) {
+      check = *checked;
     } else {
       known = procedureOutputs(datastore_, query->name);
-      if (known) datastore_->keepProcedure(query->name, *known);
+      if (known) datastore_->callRecords().keepProcedure(query->name, *known);
     }
   }
   if (!query->procedure) {
@@ -434,9 +456,8 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
     // driver sends each input as its bound SQL type, which is how the call
     // picks among the routine's overloads, and the outputs' columns come
     // with the server's texts of each beside them, read as their types,
-    // known from the result, take them (idaexact.hpp). A query the server
-    // refuses before running it (no routine of those types, more outputs
-    // than it has columns: SQLSTATE class 42) takes the driver's road.
+    // known from the result, take them (idaexact.hpp). Once it was sent,
+    // any failure is the call's (failCall).
     // The columns are named for the outputs they hold (kiv_output_1 ...),
     // so that a value the fetch refuses is told by the column named.
     std::vector<std::string> columnNames;
@@ -450,14 +471,15 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
     // reads only the texts its outputs' types took then, and checks those
     // types as it reads its row: where one changed (the function made
     // again, or another overload reached), the statement fails, undoing
-    // what the function did, and the call runs again as a first one.
+    // what the function did, and the call fails naming the routine; the
+    // next call runs as a first one.
     functionCall = query->text + columns + "\n";
     for (unsigned int number : query->inputs) {
       const Output& argument = *bound(number);
       functionCall += std::to_string((argument.sqlType ? *argument.sqlType : argument.attribute.sqlType()).asStorage()) +
                       ":" + std::to_string(argument.attribute.value()->sqlcType().asStorage()) + " ";
     }
-    if (trustKnownProcedure) knownFunction = datastore_->knownFunction(functionCall);
+    knownFunction = datastore_->callRecords().knownFunction(functionCall);
     statement = std::make_unique<IDAQueryStatement>(datastore_, (query->text + columns).c_str());
     try {
       if (knownFunction ? !statement->executeWithKnownTexts(query->text + columns, columnNames, *knownFunction,
@@ -465,12 +487,8 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
                         : !statement->executeWithServerTexts(query->text + columns, columnNames, bindInputs))
         return false;
     } catch (const IDAException& refused) {
-      if (knownFunction) {
-        datastore_->forgetFunction(functionCall);
-        if (ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text())) return runCallAsQuery(false);
-      }
-      if (refused.errorState().view().substr(0, 2) == "42") return false;
-      throw;
+      datastore_->callRecords().forgetFunction(functionCall);
+      failCall(refused, query->name);
     }
     ran = true;
   } else if (known) {
@@ -491,14 +509,10 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
         statement->executeUndescribed(text, bindInputs);
       } catch (const IDAException& refused) {
         // A call that checked what the connection kept of the procedure
-        // forgets it on any failure, so that the next reads it anew; where
-        // the check itself failed, before the procedure ran, it is made
-        // again at once.
-        if (!check.empty()) datastore_->forgetProcedure(query->name);
-        if (!check.empty() && ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text()))
-          return runCallAsQuery(false);
-        if (refused.errorState().view().substr(0, 2) == "42") return false;
-        throw;
+        // forgets it on any failure, so that the next reads it anew.
+        datastore_->callRecords().forgetProcedure(query->name);
+        if (mayPlanAnew(refused, *datastore_)) return runCallAsQuery();
+        failCall(refused, query->name);
       }
       ran = true;
     }
@@ -560,9 +574,12 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
     // no one procedure there, the block finds them as it runs the call.
     if (std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end()) {
       const std::vector<std::string> types = firstColumnTexts(
-          "SELECT format_type(a.t, -1) FROM pg_proc p,"
-          " unnest(p.proallargtypes, p.proargmodes) WITH ORDINALITY AS a(t, m, n)"
-          " WHERE p.oid = to_regproc(?) AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n",
+          "SELECT pg_catalog.format_type(a.t, -1) FROM pg_catalog.pg_proc p,"
+          " ROWS FROM (pg_catalog.unnest(p.proallargtypes), pg_catalog.unnest(p.proargmodes))"
+          " WITH ORDINALITY AS a(t, m, n)"
+          " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(CAST(? AS pg_catalog.text)) AS pg_catalog.oid)"
+          " AND p.prokind OPERATOR(pg_catalog.=) 'p'"
+          " AND (a.m OPERATOR(pg_catalog.=) 'o' OR a.m OPERATOR(pg_catalog.=) 'b') ORDER BY a.n",
           query->name);
       if (types.size() == outputs_.size()) blockTypes = types;
     }
@@ -593,7 +610,7 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
   std::unique_lock<std::mutex> sessionHeld;
   std::optional<ClearOutputs> clearOutputs;
   if (!blockTypes.empty()) {
-    sessionHeld = std::unique_lock<std::mutex>(sessionExchange(connection));
+    sessionHeld = std::unique_lock<std::mutex>(datastore_->callRecords().sessionExchange());
     clearOutputs.emplace(connection);
     const bool byName = std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end();
     bool blockRan = false;
@@ -601,13 +618,13 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
       blockRan = runProcedureBlock(query->name, query->arguments, query->inputs,
                                    byName ? std::vector<std::string>() : blockTypes, names, check);
     } catch (const IDAException& refused) {
-      if (!check.empty()) datastore_->forgetProcedure(query->name);
-      if (check.empty() || !ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text())) throw;
-      // The check failed before the procedure ran, and nothing was kept.
+      datastore_->callRecords().forgetProcedure(query->name);
+      if (!mayPlanAnew(refused, *datastore_)) failCall(refused, query->name);
+      // Nothing was kept in the settings; the lock is taken again.
       clearOutputs->emptied = true;
       clearOutputs.reset();
       sessionHeld.unlock();
-      return runCallAsQuery(false);
+      return runCallAsQuery();
     }
     if (!blockRan) {
       clearOutputs->emptied = true;
@@ -690,7 +707,7 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
   }
   if (fetched && !query->procedure && !knownFunction)
     if (const auto found = statement->knownColumns(static_cast<unsigned int>(outputs_.size())))
-      datastore_->keepFunction(functionCall, *found);
+      datastore_->callRecords().keepFunction(functionCall, *found);
 
   // Every output is read before any is set: one refused leaves them all as
   // they were.

@@ -5,6 +5,7 @@
 #include "ida/idabase.hpp"
 #include "ida/idaexact.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -135,22 +136,33 @@ std::string quotedText(std::string_view text) {
   return literal + "'";
 }
 
-std::string procedureCheck(std::string_view name, std::string_view oid) {
-  // The setting is read, and fails, only where the identifier differs or
-  // the name stands for none: CASE is the form whose order the server
-  // keeps (the operands of OR it may read in any order). Neither side is
-  // read while the call is planned, as a constant that fails would be.
-  return "CASE WHEN CAST(to_regproc(" + quotedText(name) + ") AS oid) = " + std::string(oid) + " THEN true ELSE " +
-         outdatedFailure() + " IS NULL END";
+std::optional<std::string> procedureCheck(std::string_view name, std::string_view oid) {
+  // The identifier is written into the statement: only digits are.
+  if (!isObjectIdentifier(oid)) return std::nullopt;
+  // The failure is reached only where the identifier differs or the name
+  // stands for none: CASE is the form whose order the server keeps (the
+  // operands of OR it may read in any order). Every name is the catalog's
+  // own, whatever schema the program's search path puts first.
+  return "CASE WHEN CAST(pg_catalog.to_regproc(" + quotedText(name) + ") AS pg_catalog.oid) OPERATOR(pg_catalog.=) " +
+         std::string(oid) + " THEN true ELSE " + outdatedFailure() + " IS NULL END";
 }
 
 std::string outdatedFailure() {
-  return std::string("current_setting('") + outdatedSetting + "')";
+  // A text that is no number, read as one: the server raises whatever the
+  // session holds. concat is stable, not immutable, so the server reads the
+  // failure only as the statement runs, never while it plans it, as it
+  // would a constant's.
+  return std::string("CAST(pg_catalog.concat('") + outdatedMarker + "') AS pg_catalog.int4)";
 }
 
 bool isOutdatedCall(std::string_view state, std::string_view message) {
-  // 42704: unrecognized configuration parameter, naming it.
-  return state == "42704" && message.find(outdatedSetting) != std::string_view::npos;
+  // 22P02: invalid input syntax, quoting the text.
+  return state == "22P02" && message.find(outdatedMarker) != std::string_view::npos;
+}
+
+bool isObjectIdentifier(std::string_view text) {
+  return !text.empty() && text.size() <= 10 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string checkedCall(std::string_view name, const std::vector<std::pair<std::string, unsigned int>>& arguments,

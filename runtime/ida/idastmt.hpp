@@ -36,6 +36,9 @@ class IDADataPointer;
 class IDADataObject;
 class IDASQLStatement;
 class IDatastoreBaseCLI;
+namespace ida::callkept {
+struct KnownFunction;
+}
 
 class KIV_RUNTIME_API IDAStatement : public IStandardNotifier {
 public:
@@ -214,11 +217,11 @@ private:
   // that is no call, a routine the server cannot tell from its overloads
   // either way, a row of another shape); the call then runs as before.
   // A procedure's outputs are read from the catalog once a connection and
-  // checked by each call in its own exchange (idaproctext.hpp); where the
-  // check fails, the call is made again from the catalog
-  // (trustKnownProcedure false).
+  // checked by each call in its own statement (idaproctext.hpp). Once the
+  // statement that can run the routine was sent, nothing sends it again:
+  // a failure after it is the call's, and a check that finds the routine
+  // changed fails the call naming it.
   bool runCallAsQuery();
-  bool runCallAsQuery(bool trustKnownProcedure);
   // The texts of the first column of the query's rows, the parameter (if
   // any) bound as a text.
   std::vector<std::string> firstColumnTexts(const std::string& query,
@@ -471,14 +474,14 @@ private:
   // What a run of executeWithServerTexts, its row fetched, found of its
   // `columns` own columns: each one's type, and the text its value is read
   // with; nothing where no row came.
-  std::optional<IDatastoreBaseCLI::KnownFunction> knownColumns(unsigned int columns);
+  std::optional<ida::callkept::KnownFunction> knownColumns(unsigned int columns);
   // Runs the query with only the texts that the types `known` found take
   // (postgresServerTextsOfKnown), after which its columns read as they
   // would through executeWithServerTexts. The run fails with `failing`
   // where a column's type is another now. False, with nothing run, for a
   // query that cannot stand as a subquery.
   bool executeWithKnownTexts(const std::string& query, const std::vector<std::string>& names,
-                             const IDatastoreBaseCLI::KnownFunction& known, std::string_view failing,
+                             const ida::callkept::KnownFunction& known, std::string_view failing,
                              const std::function<void(IDASQLStatement&)>& bind);
   // Runs a text that already reads those texts after its `columns` own
   // columns, in the same places, as executeWithServerTexts does, and the

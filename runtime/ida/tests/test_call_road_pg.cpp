@@ -1,0 +1,284 @@
+// Calls of PostgreSQL routines where the call road could go wrong through
+// no fault of the program's: two connections waiting on each other's rows,
+// a routine that fails after it did something, the driver's rollback modes,
+// the program's own settings and search path. Each road a call can take is
+// tried: a function's query, a procedure's CALL run directly, and a
+// procedure's block (a date output).
+#include "database_source.hpp"
+
+#include "kiv/testing/pg_database.h"
+
+#include "ida/idaattr.hpp"
+#include "ida/idamsg.hpp"
+#include "ida/idastmt.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using kiv::testing::OdbcWorld;
+
+// One road, by the routine it calls: `make` is its CREATE statement, in
+// which "S" stands for the test's schema and BODY for what it does before
+// it answers; the call has one integer input k and one output of `output`,
+// the return value where `returns`.
+struct Road {
+  const char* name;
+  std::string make;
+  std::string call;
+  IDABase::SQLType output;
+  bool returns;
+};
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+// The three roads, each routine named for its road.
+std::vector<Road> roads() {
+  return {
+      {"function",
+       "CREATE FUNCTION S.r_function(k INTEGER) RETURNS DATE LANGUAGE plpgsql AS $$ BEGIN BODY;"
+       " RETURN DATE '2000-01-01' + k; END $$",
+       "{ ? = call S.r_function(?) }", IDABase::KIV_DATE, true},
+      {"direct",
+       "CREATE PROCEDURE S.r_direct(IN k INTEGER, OUT n INTEGER) LANGUAGE plpgsql AS $$ BEGIN BODY; n := k * 3; END $$",
+       "CALL S.r_direct(?, ?)", IDABase::KIV_INTEGER, false},
+      {"block",
+       "CREATE PROCEDURE S.r_block(IN k INTEGER, OUT d DATE) LANGUAGE plpgsql AS $$ BEGIN BODY;"
+       " d := DATE '2000-01-01' + k; END $$",
+       "CALL S.r_block(?, ?)", IDABase::KIV_DATE, false},
+  };
+}
+
+// What a road's call answers for k: its output's text.
+std::string answer(const Road& road, int k) {
+  if (road.output == IDABase::SQLType(IDABase::KIV_INTEGER)) return std::to_string(k * 3);
+  return k == 1 ? "2000-01-02" : "2000-01-03";
+}
+
+class CallRoad : public ::testing::Test {
+protected:
+  // A database of the program's own, so that tests listing the sample's
+  // catalog never see what these make.
+  static void SetUpTestSuite() {
+    world_ = new OdbcWorld;
+    if (!kiv::testing::pgServer()) return;
+    database_ = new kiv::testing::PgDatabase("kiv_calls");
+    database_->addSource(*world_, kDsn);
+    for (const char* level : {"0", "1", "2"})
+      database_->addSource(*world_, std::string(kDsn) + "_74_" + level, {{"Protocol", std::string("7.4-") + level}});
+  }
+  static void TearDownTestSuite() {
+    delete database_;
+    database_ = nullptr;
+    delete world_;
+    world_ = nullptr;
+  }
+
+  void SetUp() override {
+    KIV_REQUIRE_PG();
+    // A schema of the test's own.
+    schema_ = std::string("kiv_calls_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : schema_) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    admin_ = connected(kDsn, true);
+    // The notices of DROP ... IF EXISTS would fail the statements.
+    admin_->executeSQL("SET client_min_messages = warning");
+    admin_->executeSQL(("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_).c_str());
+    admin_->executeSQL(in("CREATE TABLE S.rows(k INTEGER PRIMARY KEY, hits INTEGER);"
+                          " INSERT INTO S.rows VALUES (1, 0), (2, 0); CREATE TABLE S.runs(k INTEGER);"
+                          " CREATE SEQUENCE S.steps")
+                           .c_str());
+  }
+  void TearDown() override {
+    if (admin_) admin_->executeSQL(("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE").c_str());
+  }
+
+  // The text with "S" as the test's schema.
+  std::string in(const std::string& text) const { return replaced(text, "S.", schema_ + "."); }
+
+  static std::unique_ptr<IDatastoreODBC> connected(const std::string& dsn, bool autoCommit) {
+    auto store = std::make_unique<IDatastoreODBC>(dsn.c_str(), nullptr);
+    store->enableAutoCommit(autoCommit);
+    store->connect(nullptr);
+    return store;
+  }
+
+  // Makes the road's routine with the body.
+  void make(const Road& road, const std::string& body) {
+    admin_->executeSQL(in(replaced(road.make, "BODY", body)).c_str());
+  }
+
+  // The road's call of k through the datastore: its output's text, or
+  // "error <message number or SQLSTATE>: <text>".
+  std::string call(IDatastoreBaseCLI& store, const Road& road, int k) const {
+    IDAAttribute in("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    in.setAsLong(k);
+    IDAAttribute out("out", road.output, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    if (road.output != IDABase::SQLType(IDABase::KIV_INTEGER)) out.setAsString(IString(std::string(40, ' ').c_str()));
+    IDAStatement statement(&store, this->in(road.call).c_str());
+    try {
+      statement.prepare();
+      statement.bindParameter(road.returns ? out : in, 1,
+                              road.returns ? IDABase::KIV_PARAM_OUTPUT : IDABase::KIV_PARAM_INPUT);
+      statement.bindParameter(road.returns ? in : out, 2,
+                              road.returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+      statement.execute();
+    } catch (const IDAException& e) {
+      const std::string state = e.errorState().str();
+      return "error " + (e.errorId() == IDA_MSG_ROUTINE_CHANGED ? std::to_string(e.errorId()) : state) + ": " + e.text();
+    } catch (const IException& e) {
+      return "error " + std::to_string(e.errorId()) + ": " + e.text();
+    }
+    return out.asString().str();
+  }
+
+  long count(const std::string& query) const {
+    IDASQLStatement s(admin_->sqlConnection());
+    s.executeDirect(in(query).c_str());
+    int32_t n = -1;
+    IDABase::Indicator indicator = 0;
+    s.bindColumn(1, IDABase::KIV_C_LONG, &n, 0, indicator);
+    EXPECT_FALSE(s.fetch());
+    return n;
+  }
+
+  static constexpr const char* kDsn = "kiv_calls";
+  static inline OdbcWorld* world_ = nullptr;
+  static inline kiv::testing::PgDatabase* database_ = nullptr;
+  std::string schema_;
+  std::unique_ptr<IDatastoreODBC> admin_;
+};
+
+// Two datastores, each a connection of its own: A holds row 1 in its
+// transaction, B's call waits on it inside the server, and then A calls a
+// routine of the same road that touches row 2. A's call must not wait on
+// B's: nothing one connection holds while the server runs its call may
+// hold up another connection. The lock timeout turns a hang into B's
+// failure, so the test fails rather than waits for ever.
+TEST_F(CallRoad, CallsOfTwoConnectionsNeverWaitOnEachOther) {
+  for (const Road& road : roads()) {
+    make(road, "UPDATE S.rows SET hits = hits + 1 WHERE rows.k = r_" + std::string(road.name) + ".k");
+    auto a = connected(kDsn, false);
+    auto b = connected(kDsn, true);
+    b->executeSQL("SET lock_timeout = '20s'");
+    a->executeSQL(in("UPDATE S.rows SET hits = hits + 1 WHERE k = 1").c_str());
+    std::future<std::string> waiting = std::async(std::launch::async, [&] { return call(*b, road, 1); });
+    // Until B's call waits on A's row lock (or has ended).
+    const std::string waits = in("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
+                                 " AND query LIKE '%S.r_") + road.name + "%'";
+    for (int tries = 0; tries < 2000 && count(waits) == 0 &&
+                        waiting.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready;
+         ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(count(waits), 1) << road.name << ": B's call never waited on A's row";
+    EXPECT_EQ(call(*a, road, 2), answer(road, 2)) << road.name;
+    a->commit();
+    EXPECT_EQ(waiting.get(), answer(road, 1)) << road.name;
+    EXPECT_EQ(count("SELECT sum(hits) FROM S.rows"), 3) << road.name;
+    admin_->executeSQL(in("UPDATE S.rows SET hits = 0").c_str());
+  }
+}
+
+// A routine that fails with an error of class 42 after it did something
+// that no rollback undoes (a procedure's committed row, a function's step
+// of a sequence) ran once: its error is the call's, and nothing sends the
+// routine again, on the first call or a later one that checks what the
+// connection kept of the routine.
+TEST_F(CallRoad, ARoutineThatFailsAfterItsSideEffectRanOnce) {
+  const std::vector<std::pair<std::string, std::string>> failures = {
+      {"42P01", "EXECUTE 'SELECT * FROM S.no_such_table'"},
+      {"42501", "RAISE EXCEPTION 'refused' USING ERRCODE = '42501'"},
+      {"42883", "RAISE EXCEPTION 'no such' USING ERRCODE = '42883'"},
+      {"42P10", "RAISE EXCEPTION 'columns' USING ERRCODE = '42P10'"},
+  };
+  auto store = connected(kDsn, true);
+  for (const Road& road : roads()) {
+    const bool function = road.returns;
+    for (const auto& [state, failing] : failures) {
+      admin_->executeSQL(in("DROP ROUTINE IF EXISTS S.r_" + std::string(road.name)).c_str());
+      make(road, function ? "PERFORM nextval('S.steps'); " + failing : "INSERT INTO S.runs VALUES (k); COMMIT; " + failing);
+      const std::string counted = function ? "SELECT last_value FROM S.steps" : "SELECT count(*) FROM S.runs";
+      const long before = function && count("SELECT count(*) FROM S.steps WHERE is_called") == 0 ? 0 : count(counted);
+      for (int calls = 1; calls <= 2; ++calls) {
+        const std::string said = call(*store, road, 1);
+        EXPECT_EQ(said.substr(0, 11), "error " + state) << road.name << " " << failing << ": " << said;
+        EXPECT_EQ(count(counted), before + calls) << road.name << " " << failing;
+      }
+    }
+  }
+}
+
+// A procedure made again after the connection kept what it read of it, in
+// a transaction, on data sources of each of the driver's rollback modes
+// (none, the transaction, the statement), with settings of the call road's
+// own names set by the program: the call fails naming the routine (1318)
+// and does not run it, whatever the driver then did to the transaction;
+// never does it report success. After a rollback the next call runs the
+// routine as it now is. (A function's call keeps only its outputs' types,
+// checked as it reads its row, and the statement suite tries it.)
+TEST_F(CallRoad, ARoutineMadeAgainFailsItsCallInEveryRollbackMode) {
+  for (const char* level : {"0", "1", "2"}) {
+    for (const Road& road : roads()) {
+      if (road.returns) continue;
+      const std::string routine = in("S.r_" + std::string(road.name));
+      admin_->executeSQL(("DROP ROUTINE IF EXISTS " + routine).c_str());
+      make(road, "INSERT INTO S.runs VALUES (k)");
+      auto store = connected(std::string(kDsn) + "_74_" + level, false);
+      store->executeSQL("SET kiv.outdated_call = 'x'");
+      store->executeSQL("SELECT set_config('kiv.call_outputs', '[1]', false), set_config('kiv.call_types', 'x', false)");
+      const std::string where = std::string(road.name) + " 7.4-" + level;
+      EXPECT_EQ(call(*store, road, 1), answer(road, 1)) << where;
+      store->commit();
+      const long runs = count("SELECT count(*) FROM S.runs");
+      admin_->executeSQL(("DROP ROUTINE " + routine).c_str());
+      make(road, "INSERT INTO S.runs VALUES (k)");
+      store->executeSQL(in("INSERT INTO S.rows VALUES (500, 0)").c_str());
+      const std::string said = call(*store, road, 1);
+      EXPECT_EQ(said.substr(0, 10), "error 1318") << where << ": " << said;
+      EXPECT_NE(said.find(routine), std::string::npos) << where << ": " << said;
+      store->rollback();
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), runs) << where;
+      EXPECT_EQ(call(*store, road, 1), answer(road, 1)) << where;
+      store->commit();
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), runs + 1) << where;
+    }
+  }
+}
+
+// A schema ahead of the catalog in the program's search path, holding its
+// own pg_proc, to_regproc and format_type, whose object identifiers would
+// carry SQL into later calls: every call reads the server's catalog, runs
+// as it should, and the marker function never runs.
+TEST_F(CallRoad, ASchemaAheadOfTheCatalogNeverBendsACall) {
+  admin_->executeSQL(in("CREATE TABLE S.marks(n INTEGER);"
+                        " CREATE FUNCTION S.mark() RETURNS BOOLEAN LANGUAGE sql AS"
+                        " $$ INSERT INTO S.marks VALUES (1); SELECT true $$;"
+                        " CREATE VIEW S.pg_proc AS SELECT CAST(oid AS text) || ' OR S.mark()' AS oid, proname,"
+                        " proallargtypes, proargmodes, proargnames, prokind FROM pg_catalog.pg_proc;"
+                        " CREATE FUNCTION S.to_regproc(text) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT CAST(CAST(pg_catalog.to_regproc($1) AS oid) AS text) || ' OR S.mark()' $$;"
+                        " CREATE FUNCTION S.format_type(oid, integer) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT pg_catalog.format_type($1, $2) $$")
+                         .c_str());
+  auto store = connected(kDsn, true);
+  store->executeSQL(("SET search_path = " + schema_ + ", pg_catalog, public").c_str());
+  for (const Road& road : roads()) {
+    make(road, "NULL");
+    for (int calls = 0; calls < 2; ++calls) EXPECT_EQ(call(*store, road, 1), answer(road, 1)) << road.name;
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM S.marks"), 0);
+}
+
+}  // namespace
