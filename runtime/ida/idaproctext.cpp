@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace ida::proctext {
 
@@ -19,8 +20,7 @@ std::string variable(unsigned int output) {
 
 // A text quoted with a dollar tag that it does not hold.
 std::string quoted(const std::string& text) {
-  std::string tag = "$kiv$";
-  for (int more = 1; text.find(tag) != std::string::npos; ++more) tag = "$kiv" + std::to_string(more) + "$";
+  const std::string tag = freeDollarTag(text);
   return tag + "\n" + text + tag;
 }
 
@@ -50,6 +50,35 @@ std::string keep(const char* setting, const std::string& values) {
 }
 
 }  // namespace
+
+std::string freeDollarTag(std::string_view text, std::size_t* steps) {
+  // The text holds at most as many of the tags $kiv$, $kiv1$, $kiv2$ ... as
+  // it holds "$kiv", so one of the first that many plus one is free. One
+  // pass finds which it holds: each "$kiv" is looked at once, with the
+  // digits after it, which hold no "$kiv" themselves.
+  std::vector<std::size_t> starts;
+  for (std::size_t at = text.find("$kiv"); at != std::string_view::npos; at = text.find("$kiv", at + 4))
+    starts.push_back(at);
+  std::vector<bool> held(starts.size() + 1, false);
+  std::size_t looked = text.size();
+  for (const std::size_t start : starts) {
+    std::size_t end = start + 4;
+    std::size_t number = 0;
+    bool fits = true;
+    for (; end < text.size() && text[end] >= '0' && text[end] <= '9'; ++end, ++looked) {
+      // A leading zero is no tag's number, and one past the count no free
+      // tag's.
+      fits = fits && !(end == start + 4 && text[end] == '0');
+      number = number * 10 + static_cast<std::size_t>(text[end] - '0');
+      fits = fits && number < held.size();
+    }
+    if (fits && end < text.size() && text[end] == '$') held[number] = true;
+  }
+  if (steps != nullptr) *steps = looked;
+  std::size_t free = 0;
+  while (held[free]) ++free;
+  return free == 0 ? std::string("$kiv$") : "$kiv" + std::to_string(free) + "$";
+}
 
 bool changedByDriver(std::string_view describedName) {
   const std::optional<std::string> type = declaredType(describedName);

@@ -25,6 +25,8 @@
 // the texts are read and the settings emptied.
 #pragma once
 
+#include "decimal/runtimeapi.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,12 @@ inline constexpr const char* typesSetting = "kiv.call_types";
 // The text a call's check of what it kept of a routine fails with, quoted
 // in the server's refusal (outdatedFailure).
 inline constexpr const char* outdatedMarker = "kiv: routine changed since it was read";
+
+// The first of the dollar tags $kiv$, $kiv1$, $kiv2$ ... that the text
+// does not hold, found in one pass over it: the block quotes its inputs'
+// literals, which may hold any of them. Where `steps` is given, it is set
+// to the characters the search looked at.
+KIV_RUNTIME_API std::string freeDollarTag(std::string_view text, std::size_t* steps = nullptr);
 
 // Whether psqlODBC changes a value of the type it describes by that name
 // on the way (a date, a time stamp, money): an output that takes the block.
