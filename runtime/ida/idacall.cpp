@@ -23,6 +23,7 @@
 #include "ida/idaproctext.hpp"
 #include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
+#include "ida/idavalclass.hpp"
 #include "ida/idavaltm.hpp"
 
 #include <algorithm>
@@ -38,29 +39,59 @@
 
 namespace ida::callout {
 
-// The type a value of the kind is read as: named in a refusal, and the
-// kind by which an output is read.
+using ida::valueclass::ValueClass;
+
+ValueClass outputKind(const IDADataValue& value) {
+  const ValueClass known = ida::valueclass::classOf(value);
+  if (known != ValueClass::derived) return known;
+  // A class of the program's own, derived from one of the runtime's, is
+  // read as the class it derives from; any other as text.
+  if (dynamic_cast<const IDATinyIntValue*>(&value)) return ValueClass::tinyInt;
+  if (dynamic_cast<const IDAUTinyIntValue*>(&value)) return ValueClass::uTinyInt;
+  if (dynamic_cast<const IDASmallIntValue*>(&value)) return ValueClass::smallInt;
+  if (dynamic_cast<const IDAUSmallIntValue*>(&value)) return ValueClass::uSmallInt;
+  if (dynamic_cast<const IDAIntegerValue*>(&value)) return ValueClass::integer;
+  if (dynamic_cast<const IDAUIntegerValue*>(&value)) return ValueClass::uInteger;
+  if (dynamic_cast<const IDAFloatValue*>(&value)) return ValueClass::single;
+  if (dynamic_cast<const IDADoubleValue*>(&value)) return ValueClass::twice;
+  if (dynamic_cast<const IDADecimalValue*>(&value)) return ValueClass::decimal;
+  if (dynamic_cast<const IDADateValue*>(&value)) return ValueClass::date;
+  if (dynamic_cast<const IDATimeValue*>(&value)) return ValueClass::time;
+  if (dynamic_cast<const IDATimeStampValue*>(&value)) return ValueClass::stamp;
+  if (dynamic_cast<const IDAFileValue*>(&value)) return ValueClass::file;
+  return ValueClass::text;
+}
+
+bool isWholeNumber(ValueClass kind) {
+  return kind == ValueClass::tinyInt || kind == ValueClass::uTinyInt || kind == ValueClass::smallInt ||
+         kind == ValueClass::uSmallInt || kind == ValueClass::integer || kind == ValueClass::uInteger;
+}
+
 const char* outputTypeName(const IDADataValue& value) {
-  if (dynamic_cast<const IDATinyIntValue*>(&value)) return "char";
-  if (dynamic_cast<const IDAUTinyIntValue*>(&value)) return "unsigned char";
-  if (dynamic_cast<const IDASmallIntValue*>(&value)) return "short";
-  if (dynamic_cast<const IDAUSmallIntValue*>(&value)) return "unsigned short";
-  if (dynamic_cast<const IDAIntegerValue*>(&value)) return "long";
-  if (dynamic_cast<const IDAUIntegerValue*>(&value)) return "unsigned long";
-  if (dynamic_cast<const IDAFloatValue*>(&value)) return "float";
-  if (dynamic_cast<const IDADoubleValue*>(&value)) return "double";
-  if (dynamic_cast<const IDADecimalValue*>(&value)) return "IBinaryCodedDecimal";
-  if (dynamic_cast<const IDADateValue*>(&value)) return "IDate";
-  if (dynamic_cast<const IDATimeValue*>(&value)) return "ITime";
-  if (dynamic_cast<const IDATimeStampValue*>(&value)) return "ITimeStamp";
-  return "IString";
+  switch (outputKind(value)) {
+    case ValueClass::tinyInt: return "char";
+    case ValueClass::uTinyInt: return "unsigned char";
+    case ValueClass::smallInt: return "short";
+    case ValueClass::uSmallInt: return "unsigned short";
+    case ValueClass::integer: return "long";
+    case ValueClass::uInteger: return "unsigned long";
+    case ValueClass::single: return "float";
+    case ValueClass::twice: return "double";
+    case ValueClass::decimal: return "IBinaryCodedDecimal";
+    case ValueClass::date: return "IDate";
+    case ValueClass::time: return "ITime";
+    case ValueClass::stamp: return "ITimeStamp";
+    default: return "IString";
+  }
 }
 
 }  // namespace ida::callout
 
 namespace {
 
+using ida::callout::outputKind;
 using ida::callout::outputTypeName;
+using ida::valueclass::ValueClass;
 
 // A failure of the statement that could run the routine is the call's
 // own: nothing sends the routine again after it, since it may have run
@@ -93,10 +124,8 @@ bool mayPlanAnew(const IDAException& refused, const IDatastoreBaseCLI& datastore
 // its arguments' types, and none of a character argument takes a date, so
 // the call sends the server's text of the value instead.
 bool clockForCharacter(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
-  const IDADataValue& value = *input.value();
-  if (dynamic_cast<const IDADateValue*>(&value) == nullptr && dynamic_cast<const IDATimeValue*>(&value) == nullptr &&
-      dynamic_cast<const IDATimeStampValue*>(&value) == nullptr)
-    return false;
+  const ValueClass kind = outputKind(*input.value());
+  if (kind != ValueClass::date && kind != ValueClass::time && kind != ValueClass::stamp) return false;
   const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
   return type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
 }
@@ -170,11 +199,10 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     // A whole number or a text (without a NUL, which no text constant
     // holds) is sent as its own text, quoted here as the server would
     // quote it, without asking it.
-    const std::string_view kind = outputTypeName(*input.value());
-    const bool wholeNumber = kind == "char" || kind == "unsigned char" || kind == "short" ||
-                             kind == "unsigned short" || kind == "long" || kind == "unsigned long";
+    const ValueClass kind = outputKind(*input.value());
     const IString written = input.value()->toString();
-    if ((wholeNumber || (kind == "IString" && input.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR)) &&
+    if ((ida::callout::isWholeNumber(kind) ||
+         (kind == ValueClass::text && input.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR)) &&
         written.view().find('\0') == std::string_view::npos) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::quotedText(written.view());
       types[at] = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
@@ -358,7 +386,7 @@ bool IDAStatement::runCallAsQuery() {
   // A file reference has no column reading, and a text of double-byte
   // characters none that gives it its own form.
   for (const Output& output : outputs_)
-    if (dynamic_cast<const IDAFileValue*>(output.attribute.value().get()) != nullptr ||
+    if (outputKind(*output.attribute.value()) == ValueClass::file ||
         output.attribute.value()->sqlcType().asStorage() == IDABase::KIV_C_DBCHAR)
       return false;
   auto bound = [this](unsigned int number) {
@@ -636,6 +664,24 @@ bool IDAStatement::runCallAsQuery() {
     statement->executeWithTextsOfAny(outputs, static_cast<unsigned int>(blockTypes.size()), [](IDASQLStatement&) {});
     ran = true;
   }
+  fetchOutputsByKind(*statement);
+  if (!ran) {
+    bindInputs(*statement->sqlStatement());
+    statement->executePreparedDirectly();
+  }
+  if (clearOutputs) clearOutputs->emptied = true;
+  std::unique_ptr<IDADataObject> row(statement->newResultObject());
+  const bool fetched = fetchOutputRow(*statement, *row, query->procedure);
+  if (fetched && !query->procedure && !knownFunction)
+    if (const auto found = statement->knownColumns(static_cast<unsigned int>(outputs_.size())))
+      datastore_->callRecords().keepFunction(functionCall, *found);
+
+  takeOutputs(*row, fetched);
+  queriedRows_ = fetched ? 1 : 0;
+  return true;
+}
+
+void IDAStatement::fetchOutputsByKind(IDAQueryStatement& statement) const {
   // Each output's column is fetched as a column read by the output's type
   // is (the generated fetch of a result column).
   for (std::size_t at = 0; at < outputs_.size(); ++at) {
@@ -644,37 +690,43 @@ bool IDAStatement::runCallAsQuery() {
     const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
     const auto column = static_cast<unsigned int>(at + 1);
     const bool dateTime = type == IDABase::KIV_DATE || type == IDABase::KIV_TIME || type == IDABase::KIV_TIMESTAMP;
-    const std::string_view kind = outputTypeName(value);
-    if (kind == "IBinaryCodedDecimal") {
-      statement->fetchAsDecimal(column);
-    } else if (kind == "IString") {
-      if (value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
-        statement->fetchAsText(column);
-        if (dateTime) statement->fetchAsStoredText(column);
-      }
-    } else if (kind == "ITimeStamp") {
-      if (type == IDABase::KIV_DATE)
-        statement->fetchStampOfDate(column);
-      else if (type == IDABase::KIV_TIMESTAMP)
-        statement->fetchAsStoredText(column);
-    } else if (kind == "IDate") {
-      if (type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP) statement->fetchAsStoredText(column);
-    } else if (kind == "ITime") {
-      if (type == IDABase::KIV_TIME) statement->fetchAsStoredText(column);
-    } else {
-      statement->fetchAsWholeNumber(column);
-      statement->fetchWithoutScale(column);
+    switch (outputKind(value)) {
+      case ValueClass::decimal:
+        statement.fetchAsDecimal(column);
+        break;
+      case ValueClass::stamp:
+        if (type == IDABase::KIV_DATE)
+          statement.fetchStampOfDate(column);
+        else if (type == IDABase::KIV_TIMESTAMP)
+          statement.fetchAsStoredText(column);
+        break;
+      case ValueClass::date:
+        if (type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP) statement.fetchAsStoredText(column);
+        break;
+      case ValueClass::time:
+        if (type == IDABase::KIV_TIME) statement.fetchAsStoredText(column);
+        break;
+      case ValueClass::single:
+      case ValueClass::twice:
+        statement.fetchAsWholeNumber(column);
+        statement.fetchWithoutScale(column);
+        break;
+      default:
+        if (ida::callout::isWholeNumber(outputKind(value))) {
+          statement.fetchAsWholeNumber(column);
+          statement.fetchWithoutScale(column);
+        } else if (value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
+          statement.fetchAsText(column);
+          if (dateTime) statement.fetchAsStoredText(column);
+        }
+        break;
     }
   }
-  if (!ran) {
-    bindInputs(*statement->sqlStatement());
-    statement->executePreparedDirectly();
-  }
-  if (clearOutputs) clearOutputs->emptied = true;
-  std::unique_ptr<IDADataObject> row(statement->newResultObject());
-  bool fetched = false;
+}
+
+bool IDAStatement::fetchOutputRow(IDAQueryStatement& statement, IDADataObject& row, bool procedure) const {
   try {
-    fetched = statement->fetchInto(row.get());
+    return statement.fetchInto(&row);
   } catch (const IException& e) {
     // A column the fetch refused is refused as its output. A function's
     // column is told by its name (kiv_output_N) as a word of the message;
@@ -687,7 +739,7 @@ bool IDAStatement::runCallAsQuery() {
     auto names = [&](const std::string& name) {
       const std::string refusal = IDAMessage(IDA_MSG_NOT_READABLE, name.c_str(), "\x01").str();
       if (said.find(refusal.substr(0, refusal.find('\x01'))) != std::string::npos) return true;
-      if (query->procedure) return false;
+      if (procedure) return false;
       for (std::size_t found = said.find(name); found != std::string::npos; found = said.find(name, found + 1)) {
         const std::size_t end = found + name.size();
         if ((found == 0 || !isWord(found - 1)) && (end == said.size() || !isWord(end))) return true;
@@ -695,7 +747,7 @@ bool IDAStatement::runCallAsQuery() {
       return false;
     };
     for (std::size_t at = 0; at < outputs_.size(); ++at) {
-      const std::string name = row->attributeAt(static_cast<unsigned long>(at + 1)).name().str();
+      const std::string name = row.attributeAt(static_cast<unsigned long>(at + 1)).name().str();
       if (!name.empty() && names(name)) {
         const Output& output = outputs_[at];
         throwLocated(IDAException(
@@ -705,62 +757,71 @@ bool IDAStatement::runCallAsQuery() {
     }
     throw;
   }
-  if (fetched && !query->procedure && !knownFunction)
-    if (const auto found = statement->knownColumns(static_cast<unsigned int>(outputs_.size())))
-      datastore_->callRecords().keepFunction(functionCall, *found);
+}
 
+namespace {
+
+// How the output takes the column's value, read as the output's kind;
+// throws where the column cannot be read so.
+std::function<void(IDADataValue&)> taking(const IDAAttribute& column, ValueClass kind, short type, bool binary) {
+  auto text = [](const IString& written) {
+    return [written](IDADataValue& out) { out.setFromString(written); };
+  };
+  switch (kind) {
+    case ValueClass::tinyInt:
+      return text(IString(std::to_string(static_cast<signed char>(column.asChar())).c_str()));
+    case ValueClass::uTinyInt:
+      return text(IString(std::to_string(column.asUChar()).c_str()));
+    case ValueClass::smallInt:
+      return text(IString(std::to_string(column.asShort()).c_str()));
+    case ValueClass::uSmallInt:
+      return text(IString(std::to_string(column.asUShort()).c_str()));
+    case ValueClass::integer:
+      return text(IString(std::to_string(column.asLong()).c_str()));
+    case ValueClass::uInteger:
+      return text(IString(std::to_string(column.asULong()).c_str()));
+    case ValueClass::single: {
+      // Written into the buffer: a text would lose the sign of a zero.
+      const float number = column.asFloat();
+      return [number](IDADataValue& out) { *static_cast<float*>(out.buffer()) = number; };
+    }
+    case ValueClass::twice: {
+      const double number = column.asDouble();
+      return [number](IDADataValue& out) { *static_cast<double*>(out.buffer()) = number; };
+    }
+    case ValueClass::decimal:
+      // With the zeros of its scale, as a fetched column's decimal keeps
+      // them (a routine's numeric keeps those it was given: 1.50).
+      return text(IDADecimalValue::scaledText(column.asDecimal()));
+    case ValueClass::date:
+      return text(IDADateValue(column.asDate()).toString());
+    case ValueClass::time:
+      return text(IDATimeValue(column.asTime()).toString());
+    case ValueClass::stamp:
+      return text(
+          IDATimeStampValue(type == IDABase::KIV_DATE ? column.asTimeStampOfDate() : column.asTimeStamp()).toString());
+    default:
+      return text(binary ? column.asBinary() : column.asString());
+  }
+}
+
+}  // namespace
+
+void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched) const {
   // Every output is read before any is set: one refused leaves them all as
   // they were.
   std::vector<std::function<void(IDADataValue&)>> takes;
   for (std::size_t at = 0; at < outputs_.size(); ++at) {
     const Output& output = outputs_[at];
     const IDADataValue& value = *output.attribute.value();
-    if (!fetched || row->attributeAt(static_cast<unsigned long>(at + 1)).isNull()) {
+    const IDAAttribute& column = row.attributeAt(static_cast<unsigned long>(at + 1));
+    if (!fetched || column.isNull()) {
       takes.push_back([](IDADataValue& out) { out.setNull(true); });
       continue;
     }
-    const IDAAttribute& column = row->attributeAt(static_cast<unsigned long>(at + 1));
     const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
-    auto text = [](const IString& written) {
-      return [written](IDADataValue& out) { out.setFromString(written); };
-    };
-    const std::string_view kind = outputTypeName(value);
     try {
-      if (kind == "char")
-        takes.push_back(text(IString(std::to_string(static_cast<signed char>(column.asChar())).c_str())));
-      else if (kind == "unsigned char")
-        takes.push_back(text(IString(std::to_string(column.asUChar()).c_str())));
-      else if (kind == "short")
-        takes.push_back(text(IString(std::to_string(column.asShort()).c_str())));
-      else if (kind == "unsigned short")
-        takes.push_back(text(IString(std::to_string(column.asUShort()).c_str())));
-      else if (kind == "long")
-        takes.push_back(text(IString(std::to_string(column.asLong()).c_str())));
-      else if (kind == "unsigned long")
-        takes.push_back(text(IString(std::to_string(column.asULong()).c_str())));
-      else if (kind == "float") {
-        // Written into the buffer: a text would lose the sign of a zero.
-        const float number = column.asFloat();
-        takes.push_back([number](IDADataValue& out) { *static_cast<float*>(out.buffer()) = number; });
-      } else if (kind == "double") {
-        const double number = column.asDouble();
-        takes.push_back([number](IDADataValue& out) { *static_cast<double*>(out.buffer()) = number; });
-      } else if (kind == "IBinaryCodedDecimal")
-        // With the zeros of its scale, as a fetched column's decimal keeps
-        // them (a routine's numeric keeps those it was given: 1.50).
-        takes.push_back(text(IDADecimalValue::scaledText(column.asDecimal())));
-      else if (kind == "IDate")
-        takes.push_back(text(IDADateValue(column.asDate()).toString()));
-      else if (kind == "ITime")
-        takes.push_back(text(IDATimeValue(column.asTime()).toString()));
-      else if (kind == "ITimeStamp")
-        takes.push_back(text(IDATimeStampValue(type == IDABase::KIV_DATE ? column.asTimeStampOfDate()
-                                                                         : column.asTimeStamp())
-                                 .toString()));
-      else if (value.sqlcType().asStorage() == IDABase::KIV_C_BINARY)
-        takes.push_back(text(column.asBinary()));
-      else
-        takes.push_back(text(column.asString()));
+      takes.push_back(taking(column, outputKind(value), type, value.sqlcType().asStorage() == IDABase::KIV_C_BINARY));
     } catch (const IException&) {
       throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(value)),
                                 IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
@@ -769,8 +830,6 @@ bool IDAStatement::runCallAsQuery() {
   for (std::size_t at = 0; at < outputs_.size(); ++at) {
     IDADataValue& value = *outputs_[at].attribute.value();
     takes[at](value);
-    if (fetched && !row->attributeAt(static_cast<unsigned long>(at + 1)).isNull()) value.setNull(false);
+    if (fetched && !row.attributeAt(static_cast<unsigned long>(at + 1)).isNull()) value.setNull(false);
   }
-  queriedRows_ = fetched ? 1 : 0;
-  return true;
 }

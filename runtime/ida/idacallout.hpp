@@ -6,6 +6,7 @@
 
 #include "ida/idaattr.hpp"
 #include "ida/idastmt.hpp"
+#include "ida/idavalclass.hpp"
 
 #include <memory>
 #include <optional>
@@ -34,8 +35,12 @@ struct IDAStatement::Output {
 
 namespace ida::callout {
 
-// The type a value of the kind is read as: named in a refusal, and the
-// kind by which an output is read.
+// The kind an input is sent as and an output read as: the runtime's value
+// class, or for a class of the program's own the one it derives from.
+ida::valueclass::ValueClass outputKind(const IDADataValue& value);
+bool isWholeNumber(ida::valueclass::ValueClass kind);
+
+// The type a value of the kind is read as, named in a refusal.
 const char* outputTypeName(const IDADataValue& value);
 
 }  // namespace ida::callout

@@ -35,6 +35,7 @@ class IDAAttribute;
 class IDADataPointer;
 class IDADataObject;
 class IDASQLStatement;
+class IDAQueryStatement;
 class IDatastoreBaseCLI;
 namespace ida::callkept {
 struct KnownFunction;
@@ -236,6 +237,13 @@ private:
   // identity, where not empty, runs first. False, with the procedure
   // not run, where an input is not bound. The caller holds the
   // connection's session lock until the texts are read back.
+  // The read step of runCallAsQuery (idacall.cpp): fetches each output's
+  // column as a column of the output's kind is fetched; fetches the row,
+  // a refused column refused as its output (1315); sets every output from
+  // the row (NULL where no row came) only once all of them read.
+  void fetchOutputsByKind(IDAQueryStatement& statement) const;
+  bool fetchOutputRow(IDAQueryStatement& statement, IDADataObject& row, bool procedure) const;
+  void takeOutputs(const IDADataObject& row, bool fetched) const;
   bool runProcedureBlock(const std::string& name, const std::vector<std::pair<std::string, unsigned int>>& written,
                          const std::vector<unsigned int>& inputs, const std::vector<std::string>& outputTypes,
                          const std::vector<std::string>& outputNames, const std::string& check) const;
