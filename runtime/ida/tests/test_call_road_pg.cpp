@@ -65,7 +65,7 @@ std::vector<Road> roads() {
 // What a road's call answers for k: its output's text.
 std::string answer(const Road& road, int k) {
   if (road.output == IDABase::SQLType(IDABase::KIV_INTEGER)) return std::to_string(k * 3);
-  return k == 1 ? "2000-01-02" : "2000-01-03";
+  return "2000-01-0" + std::to_string(k + 1);
 }
 
 class CallRoad : public ::testing::Test {
@@ -97,7 +97,7 @@ protected:
     admin_->executeSQL("SET client_min_messages = warning");
     admin_->executeSQL(("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_).c_str());
     admin_->executeSQL(in("CREATE TABLE S.rows(k INTEGER PRIMARY KEY, hits INTEGER);"
-                          " INSERT INTO S.rows VALUES (1, 0), (2, 0); CREATE TABLE S.runs(k INTEGER);"
+                          " INSERT INTO S.rows VALUES (1, 0), (2, 0), (3, 0), (4, 0); CREATE TABLE S.runs(k INTEGER);"
                           " CREATE SEQUENCE S.steps")
                            .c_str());
   }
@@ -161,17 +161,21 @@ protected:
   std::unique_ptr<IDatastoreODBC> admin_;
 };
 
-// Two datastores, each a connection of its own: A holds row 1 in its
-// transaction, B's call waits on it inside the server, and then A calls a
-// routine of the same road that touches row 2. A's call must not wait on
-// B's: nothing one connection holds while the server runs its call may
-// hold up another connection. The lock timeout turns a hang into B's
-// failure, so the test fails rather than waits for ever.
+// Datastores, each a connection of its own: A holds row 1 in its
+// transaction, B's call waits on it inside the server, and then A and two
+// more connections call a routine of the same road, each touching a row of
+// its own. None of their calls may wait on B's: nothing one connection
+// holds while the server runs its call may hold up another connection.
+// The lock timeout turns a hang into B's failure, so the test fails rather
+// than waits for ever.
 TEST_F(CallRoad, CallsOfTwoConnectionsNeverWaitOnEachOther) {
   for (const Road& road : roads()) {
     make(road, "UPDATE S.rows SET hits = hits + 1 WHERE rows.k = r_" + std::string(road.name) + ".k");
     auto a = connected(kDsn, false);
     auto b = connected(kDsn, true);
+    std::vector<std::unique_ptr<IDatastoreODBC>> others;
+    others.push_back(connected(kDsn, true));
+    others.push_back(connected(kDsn, true));
     b->executeSQL("SET lock_timeout = '20s'");
     a->executeSQL(in("UPDATE S.rows SET hits = hits + 1 WHERE k = 1").c_str());
     std::future<std::string> waiting = std::async(std::launch::async, [&] { return call(*b, road, 1); });
@@ -184,9 +188,11 @@ TEST_F(CallRoad, CallsOfTwoConnectionsNeverWaitOnEachOther) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(count(waits), 1) << road.name << ": B's call never waited on A's row";
     EXPECT_EQ(call(*a, road, 2), answer(road, 2)) << road.name;
+    for (std::size_t at = 0; at < others.size(); ++at)
+      EXPECT_EQ(call(*others[at], road, static_cast<int>(at) + 3), answer(road, static_cast<int>(at) + 3)) << road.name;
     a->commit();
     EXPECT_EQ(waiting.get(), answer(road, 1)) << road.name;
-    EXPECT_EQ(count("SELECT sum(hits) FROM S.rows"), 3) << road.name;
+    EXPECT_EQ(count("SELECT sum(hits) FROM S.rows"), 5) << road.name;
     admin_->executeSQL(in("UPDATE S.rows SET hits = 0").c_str());
   }
 }
