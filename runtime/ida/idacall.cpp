@@ -11,7 +11,17 @@
 // checks those types in the same exchange
 // (IDAQueryStatement::executeWithKnownTexts). A procedure's outputs are
 // read from the catalog once a connection, and checked by each later call
-// in its own exchange (ida::proctext::procedureCheck).
+// in its own statement (ida::proctext::procedureCheck); what a connection
+// keeps lives in ida::callkept.
+//
+// The rule of the road: after the statement that can run the routine was
+// sent, nothing sends it again. Everything that may take the driver's road
+// instead (returning false) is decided before that statement; a failure
+// after it is the call's own (failCall), since the routine may have run,
+// and a kept record found stale fails the call naming the routine. Only a
+// procedure's check, which the server raises before the procedure runs,
+// under auto-commit, where the failed statement undid nothing of the
+// program's, plans the call anew (mayPlanAnew).
 #include "ida/idacallout.hpp"
 
 #include "ida/idacallkept.hpp"

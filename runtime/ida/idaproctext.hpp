@@ -21,8 +21,9 @@
 // procedure's overloads as it does for the call itself.
 //
 // The settings are the session's, which every statement of the connection
-// shares: the call holds a lock of the connection from the block until
-// the texts are read and the settings emptied.
+// shares: the call holds the lock of its own connection
+// (ida::callkept::Records::sessionExchange) from the block until the texts
+// are read and the settings emptied.
 #pragma once
 
 #include "decimal/runtimeapi.hpp"
