@@ -140,9 +140,24 @@ bool clockForCharacter(const IDAAttribute& input, const std::optional<IDABase::S
   return type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
 }
 
+// Whether the driver sends the input typed as its SQL type
+// (ida::proctext::sentType), so that the call may carry the check of a
+// kept procedure in its argument (ida::proctext::checkedCall) and still
+// reach the same procedure. A value held as text or as an unsigned number
+// goes untyped (the server types it from the procedure), which the check's
+// CASE would turn into a text, reaching no procedure of another type.
+bool sentTyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
+  const short cType = input.value()->sqlcType().asStorage();
+  if (cType == IDABase::KIV_C_CHAR || cType == IDABase::KIV_C_USHORT || cType == IDABase::KIV_C_ULONG ||
+      cType == IDABase::KIV_C_UTINYINT)
+    return false;
+  return ida::proctext::sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).has_value();
+}
+
 // The procedure named as the call writes it, read from the catalog in one
 // exchange: its object identifier, and the types (as format_type writes
-// them) and names of its outputs, in their order;
+// them, and of a domain its base type too) and names of its outputs, in
+// their order;
 // nothing where the name stands for no one procedure (it has overloads, or
 // is no procedure's) or the procedure has no output. An output without a
 // name is named as the server names its column. Every name and operator
@@ -153,12 +168,14 @@ std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI*
       "SELECT pg_catalog.format_type(a.t, -1),"
       " CASE WHEN a.name OPERATOR(pg_catalog.<>) '' THEN a.name"
       " ELSE pg_catalog.concat('column', pg_catalog.row_number() OVER (ORDER BY a.n)) END,"
-      " CAST(p.oid AS pg_catalog.text)"
+      " CAST(p.oid AS pg_catalog.text),"
+      " pg_catalog.format_type(CASE WHEN ty.typtype OPERATOR(pg_catalog.=) 'd' THEN ty.typbasetype ELSE a.t END, -1)"
       " FROM pg_catalog.pg_proc p, ROWS FROM (pg_catalog.unnest(p.proallargtypes),"
-      " pg_catalog.unnest(p.proargmodes), pg_catalog.unnest(p.proargnames)) WITH ORDINALITY AS a(t, m, name, n)"
+      " pg_catalog.unnest(p.proargmodes), pg_catalog.unnest(p.proargnames)) WITH ORDINALITY AS a(t, m, name, n),"
+      " pg_catalog.pg_type ty"
       " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(" +
       ida::proctext::quotedText(name) +
-      ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p'"
+      ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p' AND ty.oid OPERATOR(pg_catalog.=) a.t"
       " AND (a.m OPERATOR(pg_catalog.=) 'o' OR a.m OPERATOR(pg_catalog.=) 'b') ORDER BY a.n";
   ida::callkept::KnownProcedure found;
   try {
@@ -168,6 +185,7 @@ std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI*
     while (outputs.fetchInto(row.get())) {
       found.outputs.emplace_back(row->attributeAt(1).asString().str(), row->attributeAt(2).asString().str());
       found.oid = row->attributeAt(3).asString().str();
+      found.readTypes.push_back(row->attributeAt(4).asString().str());
     }
   } catch (const IException&) {
     // A name the server cannot read as one: the call is described instead.
@@ -388,6 +406,15 @@ void IDAQueryStatement::executeWithTextsOfAny(const std::string& text, unsigned 
   }
 }
 
+bool IDAQueryStatement::fetchIdentifierAsText(unsigned int column) {
+  // The driver describes a uuid as SQL_GUID, for which the runtime has no
+  // value of its own; its text is what a text output holds.
+  const IDADescriptionPointer described = describedColumn(column);
+  if (described->sqlType().asStorage() != SQL_GUID) return false;
+  descriptions_->replaceAtPosition(column, makeRetypedDescription(*described, IDABase::KIV_VARCHAR, 36, 0, 36));
+  return true;
+}
+
 bool IDAStatement::runCallAsQuery() {
   IDASQLConnection* connection = sql_->connection();
   if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
@@ -447,6 +474,10 @@ bool IDAStatement::runCallAsQuery() {
   // that keeps the server's text of its outputs (idaproctext.hpp): the
   // types of its variables, and the outputs' names, by column.
   std::vector<std::string> blockTypes;
+  // The types the block's outputs are read back as, where they differ
+  // from blockTypes: a domain's base type, whose texts the read-back
+  // takes as the base type's.
+  std::vector<std::string> readTypes;
   std::vector<std::string> names;
   // Whether the procedure's outputs are known without describing its call.
   bool outputsKnown = false;
@@ -466,14 +497,15 @@ bool IDAStatement::runCallAsQuery() {
   std::optional<ida::callkept::KnownFunction> knownFunction;
   std::string check;
   unsigned int checkedMarker = 0;
+  // A domain's value the driver changes as it changes its base type's.
   auto changedByDriver = [](const ida::callkept::KnownProcedure& procedure) {
-    return std::any_of(procedure.outputs.begin(), procedure.outputs.end(),
-                       [](const auto& output) { return ida::proctext::changedByDriver(output.first); });
+    return std::any_of(procedure.readTypes.begin(), procedure.readTypes.end(),
+                       [](const std::string& type) { return ida::proctext::changedByDriver(type); });
   };
   if (query->procedure) {
     for (unsigned int number : query->inputs) {
       const Output& argument = *bound(number);
-      if (ida::proctext::sentType((argument.sqlType ? *argument.sqlType : argument.attribute.sqlType()).asStorage())) {
+      if (sentTyped(argument.attribute, argument.sqlType)) {
         checkedMarker = number;
         break;
       }
@@ -539,6 +571,7 @@ bool IDAStatement::runCallAsQuery() {
         blockTypes.push_back(type);
         names.push_back(name);
       }
+      readTypes = known->readTypes;
     } else {
       const std::string text =
           check.empty() ? query->text : ida::proctext::checkedCall(query->name, query->arguments, checkedMarker, check);
@@ -669,12 +702,13 @@ bool IDAStatement::runCallAsQuery() {
       return false;
     }
     if (byName) blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
-    const std::string outputs = ida::proctext::outputsQuery(names, blockTypes);
+    if (readTypes.size() != blockTypes.size()) readTypes = blockTypes;
+    const std::string outputs = ida::proctext::outputsQuery(names, readTypes);
     statement = std::make_unique<IDAQueryStatement>(datastore_, outputs.c_str());
     statement->executeWithTextsOfAny(outputs, static_cast<unsigned int>(blockTypes.size()), [](IDASQLStatement&) {});
     ran = true;
   }
-  fetchOutputsByKind(*statement);
+  const std::vector<bool> identifiers = fetchOutputsByKind(*statement);
   if (!ran) {
     bindInputs(*statement->sqlStatement());
     statement->executePreparedDirectly();
@@ -686,14 +720,15 @@ bool IDAStatement::runCallAsQuery() {
     if (const auto found = statement->knownColumns(static_cast<unsigned int>(outputs_.size())))
       datastore_->callRecords().keepFunction(functionCall, *found);
 
-  takeOutputs(*row, fetched);
+  takeOutputs(*row, fetched, identifiers);
   queriedRows_ = fetched ? 1 : 0;
   return true;
 }
 
-void IDAStatement::fetchOutputsByKind(IDAQueryStatement& statement) const {
+std::vector<bool> IDAStatement::fetchOutputsByKind(IDAQueryStatement& statement) const {
   // Each output's column is fetched as a column read by the output's type
   // is (the generated fetch of a result column).
+  std::vector<bool> identifiers(outputs_.size(), false);
   for (std::size_t at = 0; at < outputs_.size(); ++at) {
     const Output& output = outputs_[at];
     const IDADataValue& value = *output.attribute.value();
@@ -726,12 +761,14 @@ void IDAStatement::fetchOutputsByKind(IDAQueryStatement& statement) const {
           statement.fetchAsWholeNumber(column);
           statement.fetchWithoutScale(column);
         } else if (value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
+          identifiers[at] = statement.fetchIdentifierAsText(column);
           statement.fetchAsText(column);
           if (dateTime) statement.fetchAsStoredText(column);
         }
         break;
     }
   }
+  return identifiers;
 }
 
 bool IDAStatement::fetchOutputRow(IDAQueryStatement& statement, IDADataObject& row, bool procedure) const {
@@ -817,7 +854,7 @@ std::function<void(IDADataValue&)> taking(const IDAAttribute& column, ValueClass
 
 }  // namespace
 
-void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched) const {
+void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched, const std::vector<bool>& identifiers) const {
   // Every output is read before any is set: one refused leaves them all as
   // they were.
   std::vector<std::function<void(IDADataValue&)>> takes;
@@ -831,6 +868,14 @@ void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched) const {
     }
     const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
     try {
+      if (identifiers[at]) {
+        // psqlODBC writes a uuid's hex digits in capitals; the server, in
+        // small letters, which are the same uuid.
+        std::string text = column.asString().str();
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        takes.push_back([text](IDADataValue& out) { out.setFromString(IString(text.c_str())); });
+        continue;
+      }
       takes.push_back(taking(column, outputKind(value), type, value.sqlcType().asStorage() == IDABase::KIV_C_BINARY));
     } catch (const IException&) {
       throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(value)),

@@ -21,7 +21,10 @@ namespace ida::callkept {
 // procedure runs), and the types and names of its outputs.
 struct KnownProcedure {
   std::string oid;
+  // Each output's type as declared, and its name.
   std::vector<std::pair<std::string, std::string>> outputs;
+  // Each output's type as its value is read: a domain's base type.
+  std::vector<std::string> readTypes;
 };
 
 // What a function's call found of its outputs as this connection last ran

@@ -241,9 +241,10 @@ private:
   // column as a column of the output's kind is fetched; fetches the row,
   // a refused column refused as its output (1315); sets every output from
   // the row (NULL where no row came) only once all of them read.
-  void fetchOutputsByKind(IDAQueryStatement& statement) const;
+  // (fetchOutputsByKind answers which outputs read a uuid as text.)
+  std::vector<bool> fetchOutputsByKind(IDAQueryStatement& statement) const;
   bool fetchOutputRow(IDAQueryStatement& statement, IDADataObject& row, bool procedure) const;
-  void takeOutputs(const IDADataObject& row, bool fetched) const;
+  void takeOutputs(const IDADataObject& row, bool fetched, const std::vector<bool>& identifiers) const;
   bool runProcedureBlock(const std::string& name, const std::vector<std::pair<std::string, unsigned int>>& written,
                          const std::vector<unsigned int>& inputs, const std::vector<std::string>& outputTypes,
                          const std::vector<std::string>& outputNames, const std::string& check) const;
@@ -491,6 +492,9 @@ private:
   bool executeWithKnownTexts(const std::string& query, const std::vector<std::string>& names,
                              const ida::callkept::KnownFunction& known, std::string_view failing,
                              const std::function<void(IDASQLStatement&)>& bind);
+  // Describes a uuid column (SQL_GUID) as text, which a text output of a
+  // call reads, and answers true; any other column stays as it is.
+  bool fetchIdentifierAsText(unsigned int column);
   // Runs a text that already reads those texts after its `columns` own
   // columns, in the same places, as executeWithServerTexts does, and the
   // columns' types after them where `typesFollow`.

@@ -287,4 +287,56 @@ TEST_F(CallRoad, ASchemaAheadOfTheCatalogNeverBendsACall) {
   EXPECT_EQ(count("SELECT count(*) FROM S.marks"), 0);
 }
 
+// Outputs of a uuid and of domains over date, timestamp and timestamptz,
+// read by text attributes, come back as the server writes them on every
+// road: a function's query, a procedure's block, and a procedure whose
+// only outputs are such domains (whose values the driver would change as
+// it changes their base types'); each called twice, the second time with
+// what the connection kept of the routine.
+TEST_F(CallRoad, UuidAndDomainOutputsComeBackAsTheServerWritesThem) {
+  admin_->executeSQL(in("CREATE DOMAIN S.dday AS date; CREATE DOMAIN S.dstamp AS timestamp;"
+                        " CREATE DOMAIN S.dzoned AS timestamptz;"
+                        " CREATE FUNCTION S.f_kinds(IN k INTEGER, OUT u uuid, OUT d S.dday) LANGUAGE sql AS"
+                        " $$ SELECT 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'::uuid, '0044-03-15 BC'::S.dday $$;"
+                        " CREATE PROCEDURE S.p_kinds(IN k INTEGER, OUT u uuid, OUT d date) LANGUAGE sql AS"
+                        " $$ SELECT 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'::uuid, DATE '0044-03-15 BC' $$;"
+                        " CREATE PROCEDURE S.p_domains(IN k INTEGER, OUT d S.dday, OUT t S.dstamp, OUT z S.dzoned)"
+                        " LANGUAGE sql AS $$ SELECT '0044-03-15 BC'::S.dday, '10000-01-01 00:00:00'::S.dstamp,"
+                        " '-infinity'::S.dzoned $$")
+                         .c_str());
+  struct Case {
+    const char* call;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"{ call S.f_kinds(?, ?, ?) }", {"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11", "0044-03-15 BC"}},
+      {"CALL S.p_kinds(?, ?, ?)", {"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11", "0044-03-15 BC"}},
+      {"CALL S.p_domains(?, ?, ?, ?)", {"0044-03-15 BC", "10000-01-01 00:00:00", "-infinity"}},
+  };
+  auto store = connected(kDsn, true);
+  for (const Case& c : cases)
+    for (int calls = 0; calls < 2; ++calls) {
+      IDAAttribute k("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+      k.setAsLong(1);
+      std::vector<IDAAttribute> outputs;
+      for (std::size_t at = 0; at < c.want.size(); ++at) {
+        outputs.emplace_back("out", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+        outputs.back().setAsString(IString(std::string(40, ' ').c_str()));
+      }
+      IDAStatement statement(store.get(), in(c.call).c_str());
+      std::vector<std::string> read;
+      try {
+        statement.prepare();
+        statement.bindParameter(k, 1);
+        for (std::size_t at = 0; at < outputs.size(); ++at)
+          statement.bindParameter(outputs[at], static_cast<unsigned int>(at + 2), IDABase::KIV_PARAM_OUTPUT);
+        statement.execute();
+        for (const IDAAttribute& output : outputs) read.push_back(output.asString().str());
+      } catch (const IException& e) {
+        read = {std::string("error ") + e.text()};
+      }
+      EXPECT_EQ(read, c.want) << c.call << " call " << calls + 1;
+    }
+}
+
 }  // namespace
