@@ -154,6 +154,23 @@ bool sentTyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>&
   return ida::proctext::sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).has_value();
 }
 
+// The type of an input that the driver sends untyped though its type is
+// known: a double, a truth value, bytes. Untyped, the server types the
+// value from the routine, and where an overload of a text argument exists
+// (made after the call was mapped) that one runs; the value's own type
+// picks the routine a program of any other language reaches. Nothing for
+// any other input.
+std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
+  const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
+  const short cType = input.value()->sqlcType().asStorage();
+  if (type == IDABase::KIV_DOUBLE && outputKind(*input.value()) == ValueClass::twice) return "double precision";
+  if (type == IDABase::KIV_BIT && cType != IDABase::KIV_C_CHAR) return "boolean";
+  if ((type == IDABase::KIV_BINARY || type == IDABase::KIV_VARBINARY || type == IDABase::KIV_LONGVARBINARY) &&
+      cType == IDABase::KIV_C_BINARY)
+    return "bytea";
+  return std::nullopt;
+}
+
 // The procedure named as the call writes it, read from the catalog in one
 // exchange: its object identifier, and the types (as format_type writes
 // them, and of a domain its base type too) and names of its outputs, in
@@ -234,7 +251,7 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
         written.view().find('\0') == std::string_view::npos) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::quotedText(written.view());
       types[at] = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
-                      .value_or("");
+                      .value_or(typeOfUntyped(input, argument->sqlType).value_or(""));
       continue;
     }
     quoting += (quoted.empty() ? "" : ", ") + std::string("quote_nullable(CAST(? AS text))");
@@ -258,7 +275,10 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     for (const std::size_t at : quoted) {
       const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
                                          [number = inputs[at]](const Output& each) { return each.number == number; });
-      if (clockForCharacter(argument->attribute, argument->sqlType)) types[at] = "text";
+      if (clockForCharacter(argument->attribute, argument->sqlType))
+        types[at] = "text";
+      else if (const auto type = typeOfUntyped(argument->attribute, argument->sqlType))
+        types[at] = *type;
     }
   }
   std::vector<ida::proctext::Argument> arguments;
@@ -439,16 +459,21 @@ bool IDAStatement::runCallAsQuery() {
   for (unsigned int number : query->inputs)
     if (bound(number) == arguments_.end()) return false;
   // A date, time or time stamp for a character argument goes as the
-  // server's text of it (clockForCharacter).
-  bool anyClockText = false;
+  // server's text of it (clockForCharacter); a value the driver sends
+  // untyped though its type is known goes cast to it (typeOfUntyped).
+  bool anyCast = false;
   for (auto& [written, marker] : query->arguments) {
     const bool input = std::find(query->inputs.begin(), query->inputs.end(), marker) != query->inputs.end();
-    if (marker != 0 && written == "?" && input && clockForCharacter(bound(marker)->attribute, bound(marker)->sqlType)) {
-      written = "CAST(? AS text)";
-      anyClockText = true;
-    }
+    if (marker == 0 || written != "?" || !input) continue;
+    const Output& argument = *bound(marker);
+    const std::optional<std::string> type = clockForCharacter(argument.attribute, argument.sqlType)
+                                                ? std::optional<std::string>("text")
+                                                : typeOfUntyped(argument.attribute, argument.sqlType);
+    if (!type) continue;
+    written = "CAST(? AS " + *type + ")";
+    anyCast = true;
   }
-  if (anyClockText) {
+  if (anyCast) {
     query->text = (query->procedure ? "CALL " : "SELECT * FROM ") + query->name + "(";
     for (std::size_t at = 0; at < query->arguments.size(); ++at)
       query->text += (at > 0 ? ", " : "") + query->arguments[at].first;

@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -337,6 +338,70 @@ TEST_F(CallRoad, UuidAndDomainOutputsComeBackAsTheServerWritesThem) {
       }
       EXPECT_EQ(read, c.want) << c.call << " call " << calls + 1;
     }
+}
+
+// Routines of a truth value, a double and bytes, joined after the first
+// call by an overload of a text argument: on every road each call still
+// reaches the routine of its input's own type, as a program of any other
+// language does, also for bytes bound as LONGVARBINARY or VARBINARY.
+TEST_F(CallRoad, AnOverloadOfATextMadeLaterNeverTakesATypedInput) {
+  struct Input {
+    const char* type;
+    IDABase::SQLTypeValues sqlType;
+    std::function<void(IDAAttribute&)> set;
+  };
+  const std::vector<Input> inputs = {
+      {"boolean", IDABase::KIV_BIT, [](IDAAttribute& a) { a.setAsShort(1); }},
+      {"double precision", IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsDouble(0.5); }},
+      {"bytea", IDABase::KIV_LONGVARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff", 2)); }},
+      {"bytea", IDABase::KIV_VARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff", 2)); }},
+  };
+  struct Routine {
+    const char* make;  // with <T> for the argument's type and <W> for what it answers
+    const char* call;
+    bool returns;
+    bool date;  // a date output as well: the block
+  };
+  const Routine routines[] = {
+      {"CREATE FUNCTION S.ov_f(k <T>) RETURNS text LANGUAGE sql AS $$ SELECT <W> $$", "{ ? = call S.ov_f(?) }", true,
+       false},
+      {"CREATE PROCEDURE S.ov_p(k <T>, OUT v text) LANGUAGE sql AS $$ SELECT <W> $$", "CALL S.ov_p(?, ?)", false, false},
+      {"CREATE PROCEDURE S.ov_b(k <T>, OUT v text, OUT d date) LANGUAGE sql AS $$ SELECT <W>, DATE '0044-03-15 BC' $$",
+       "CALL S.ov_b(?, ?, ?)", false, true},
+  };
+  auto store = connected(kDsn, true);
+  for (const Routine& routine : routines) {
+    auto made = [&](const std::string& type) {
+      admin_->executeSQL(in(replaced(replaced(routine.make, "<T>", type), "<W>", "'" + type + "'")).c_str());
+    };
+    for (const char* type : {"boolean", "double precision", "bytea"}) made(type);
+    for (const bool withText : {false, true}) {
+      if (withText) made("text");
+      for (const Input& input : inputs) {
+        IDAAttribute k("k", input.sqlType, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+        input.set(k);
+        IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+        v.setAsString(IString(std::string(40, ' ').c_str()));
+        IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+        d.setAsString(IString(std::string(40, ' ').c_str()));
+        IDAStatement statement(store.get(), in(routine.call).c_str());
+        std::string said;
+        try {
+          statement.prepare();
+          statement.bindParameter(routine.returns ? v : k, 1,
+                                  routine.returns ? IDABase::KIV_PARAM_OUTPUT : IDABase::KIV_PARAM_INPUT);
+          statement.bindParameter(routine.returns ? k : v, 2,
+                                  routine.returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+          if (routine.date) statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+          statement.execute();
+          said = v.asString().str();
+        } catch (const IException& e) {
+          said = std::string("error ") + e.text();
+        }
+        EXPECT_EQ(said, input.type) << routine.call << " " << input.sqlType << (withText ? " with a text overload" : "");
+      }
+    }
+  }
 }
 
 }  // namespace
