@@ -214,18 +214,13 @@ std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI*
 
 }  // namespace
 
-bool IDAStatement::runProcedureBlock(const std::string& name,
-                                     const std::vector<std::pair<std::string, unsigned int>>& written,
-                                     const std::vector<unsigned int>& inputs,
-                                     const std::vector<std::string>& outputTypes,
-                                     const std::vector<std::string>& outputNames, const std::string& check) const {
+bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::vector<std::string>& literals,
+                                 std::vector<std::string>& types) const {
   IDASQLConnection* connection = sql_->connection();
   // The inputs' literals and their types, as the driver types what it
   // sends. Bytes are written as the hex digits of a bytea constant, which
   // stands for them whatever they hold. Any other value is quoted by the
   // server from the value bound as it is for the call.
-  std::vector<std::string> literals(inputs.size());
-  std::vector<std::string> types(inputs.size());
   std::string quoting = "SELECT ";
   // Made only for a value the server quotes: a statement handle takes the
   // driver some setting up.
@@ -281,6 +276,17 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
         types[at] = *type;
     }
   }
+  return true;
+}
+
+bool IDAStatement::runProcedureBlock(const std::string& name,
+                                     const std::vector<std::pair<std::string, unsigned int>>& written,
+                                     const std::vector<unsigned int>& inputs,
+                                     const std::vector<std::string>& outputTypes,
+                                     const std::vector<std::string>& outputNames, const std::string& check) const {
+  std::vector<std::string> literals(inputs.size());
+  std::vector<std::string> types(inputs.size());
+  if (!blockLiterals(inputs, literals, types)) return false;
   std::vector<ida::proctext::Argument> arguments;
   for (const auto& [text, marker] : written) {
     ida::proctext::Argument argument;
@@ -303,7 +309,7 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
   }
   // Its handle goes back to the connection for the statement that reads
   // the outputs back.
-  IDASQLStatement block(connection, IDASQLStatement::recycled);
+  IDASQLStatement block(sql_->connection(), IDASQLStatement::recycled);
   block.executeDirect((outputTypes.empty() ? ida::proctext::procedureBlockByName(name, arguments, outputNames)
                                            : ida::proctext::procedureBlock(name, arguments, outputTypes, check))
                           .c_str());
@@ -435,29 +441,64 @@ bool IDAQueryStatement::fetchIdentifierAsText(unsigned int column) {
   return true;
 }
 
+const IDAStatement::Output* IDAStatement::boundArgument(unsigned int number) const {
+  const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
+                                     [number](const Output& each) { return each.number == number; });
+  return argument == arguments_.end() ? nullptr : &*argument;
+}
+
+void IDAStatement::bindCallInputs(const std::vector<unsigned int>& inputs, IDASQLStatement& on) const {
+  // The inputs, an input-output one with the value it holds, bound as an
+  // input is for a column of the parameter's SQL type.
+  unsigned int next = 0;
+  for (unsigned int number : inputs) {
+    const Output& argument = *boundArgument(number);
+    const IDAAttribute input(argument.attribute);
+    if (argument.sqlType)
+      input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
+    else if (input.parameterType().asStorage() == IDABase::KIV_PARAM_INPUT)
+      input.bindParameter(&on, ++next);
+    else
+      input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT);
+  }
+}
+
 bool IDAStatement::runCallAsQuery() {
   IDASQLConnection* connection = sql_->connection();
   if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
     return false;
   std::sort(outputs_.begin(), outputs_.end(), [](const Output& a, const Output& b) { return a.number < b.number; });
+  // Planned once, run once; planned anew only where the run proved that
+  // the routine did not run (mayPlanAnew), which forgot what was kept, so
+  // that the second plan reads the catalog and carries no check.
+  for (int plans = 0; plans < 2; ++plans) {
+    std::optional<CallPlan> plan = planCall();
+    if (!plan) return false;
+    bool planAnew = false;
+    std::unique_ptr<IDAQueryStatement> statement = runPlanned(*plan, planAnew);
+    if (planAnew) continue;
+    if (!statement) return false;
+    readCallOutputs(*plan, *statement);
+    return true;
+  }
+  return false;
+}
+
+std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
   // A file reference has no column reading, and a text of double-byte
   // characters none that gives it its own form.
   for (const Output& output : outputs_)
     if (outputKind(*output.attribute.value()) == ValueClass::file ||
         output.attribute.value()->sqlcType().asStorage() == IDABase::KIV_C_DBCHAR)
-      return false;
-  auto bound = [this](unsigned int number) {
-    return std::find_if(arguments_.begin(), arguments_.end(),
-                        [number](const Output& argument) { return argument.number == number; });
-  };
+      return std::nullopt;
   std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text_.view(), [&](unsigned int number) {
-    const auto argument = bound(number);
-    return argument != arguments_.end() && argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT &&
+    const Output* argument = boundArgument(number);
+    return argument != nullptr && argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT &&
            argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT_OUTPUT;
   });
-  if (!query || (ida::calltext::callsForReturnValue(text_.view()) && outputs_.front().number != 1)) return false;
+  if (!query || (ida::calltext::callsForReturnValue(text_.view()) && outputs_.front().number != 1)) return std::nullopt;
   for (unsigned int number : query->inputs)
-    if (bound(number) == arguments_.end()) return false;
+    if (boundArgument(number) == nullptr) return std::nullopt;
   // A date, time or time stamp for a character argument goes as the
   // server's text of it (clockForCharacter); a value the driver sends
   // untyped though its type is known goes cast to it (typeOfUntyped).
@@ -465,7 +506,7 @@ bool IDAStatement::runCallAsQuery() {
   for (auto& [written, marker] : query->arguments) {
     const bool input = std::find(query->inputs.begin(), query->inputs.end(), marker) != query->inputs.end();
     if (marker == 0 || written != "?" || !input) continue;
-    const Output& argument = *bound(marker);
+    const Output& argument = *boundArgument(marker);
     const std::optional<std::string> type = clockForCharacter(argument.attribute, argument.sqlType)
                                                 ? std::optional<std::string>("text")
                                                 : typeOfUntyped(argument.attribute, argument.sqlType);
@@ -479,275 +520,288 @@ bool IDAStatement::runCallAsQuery() {
       query->text += (at > 0 ? ", " : "") + query->arguments[at].first;
     query->text += ")";
   }
+  CallPlan plan;
+  plan.query = std::move(*query);
+  if (!plan.query.procedure) {
+    planFunction(plan);
+    return plan;
+  }
+  if (!planProcedure(plan)) return std::nullopt;
+  return plan;
+}
 
-  // The inputs, an input-output one with the value it holds, bound as an
-  // input is for a column of the parameter's SQL type.
-  auto bindInputs = [&](IDASQLStatement& on) {
-    unsigned int next = 0;
-    for (unsigned int number : query->inputs) {
-      const Output& argument = *bound(number);
-      const IDAAttribute input(argument.attribute);
-      if (argument.sqlType)
-        input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
-      else if (input.parameterType().asStorage() == IDABase::KIV_PARAM_INPUT)
-        input.bindParameter(&on, ++next);
-      else
-        input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT);
-    }
-  };
-  // A procedure with a date, time-stamp or money output runs in a block
-  // that keeps the server's text of its outputs (idaproctext.hpp): the
-  // types of its variables, and the outputs' names, by column.
-  std::vector<std::string> blockTypes;
-  // The types the block's outputs are read back as, where they differ
-  // from blockTypes: a domain's base type, whose texts the read-back
-  // takes as the base type's.
-  std::vector<std::string> readTypes;
-  std::vector<std::string> names;
-  // Whether the procedure's outputs are known without describing its call.
-  bool outputsKnown = false;
-  std::unique_ptr<IDAQueryStatement> statement;
-  // Whether the statement ran: the function's query, or the read-back of
-  // a procedure's block.
-  bool ran = false;
+void IDAStatement::planFunction(CallPlan& plan) const {
+  // A function's query runs at once, undescribed, in one exchange: the
+  // driver sends each input as its bound SQL type, which is how the call
+  // picks among the routine's overloads, and the outputs' columns come
+  // with the server's texts of each beside them, read as their types,
+  // known from the result, take them (idaexact.hpp). The columns are
+  // named for the outputs they hold (kiv_output_1 ...), so that a value
+  // the fetch refuses is told by the column named.
+  plan.road = CallPlan::Road::functionQuery;
+  std::string columns = " AS kiv_call(";
+  for (std::size_t at = 1; at <= outputs_.size(); ++at) {
+    plan.columnNames.push_back("kiv_output_" + std::to_string(at));
+    columns += (at > 1 ? ", " : "") + plan.columnNames.back();
+  }
+  plan.functionQuery = plan.query.text + columns + ")";
+  // A call this connection ran before, with inputs of the same types,
+  // reads only the texts its outputs' types took then, and checks those
+  // types as it reads its row: where one changed (the function made
+  // again, or another overload reached), the statement fails, undoing
+  // what the function did, and the call fails naming the routine; the
+  // next call runs as a first one.
+  plan.functionCall = plan.functionQuery + "\n";
+  for (unsigned int number : plan.query.inputs) {
+    const Output& argument = *boundArgument(number);
+    plan.functionCall += std::to_string((argument.sqlType ? *argument.sqlType : argument.attribute.sqlType()).asStorage()) +
+                         ":" + std::to_string(argument.attribute.value()->sqlcType().asStorage()) + " ";
+  }
+  plan.knownFunction = datastore_->callRecords().knownFunction(plan.functionCall);
+}
+
+bool IDAStatement::planProcedure(CallPlan& plan) {
   // A procedure its name stands for alone, as this connection read it from
   // the catalog before, or reads it now. What was read before is checked by
-  // the call itself (check): in the block, or in the argument of the first
-  // input the driver sends typed, without which a direct call reads the
-  // catalog again.
-  std::optional<ida::callkept::KnownProcedure> known;
-  // A function's call, by its text and its inputs' types, and what this
-  // connection kept of its outputs (knownColumns).
-  std::string functionCall;
-  std::optional<ida::callkept::KnownFunction> knownFunction;
-  std::string check;
-  unsigned int checkedMarker = 0;
+  // the call itself: in the block, or in the argument of the first input
+  // the driver sends typed, without which a direct call reads the catalog
+  // again.
+  const ida::calltext::CallQuery& query = plan.query;
+  for (unsigned int number : query.inputs) {
+    const Output& argument = *boundArgument(number);
+    if (sentTyped(argument.attribute, argument.sqlType)) {
+      plan.checkedMarker = number;
+      break;
+    }
+  }
   // A domain's value the driver changes as it changes its base type's.
   auto changedByDriver = [](const ida::callkept::KnownProcedure& procedure) {
     return std::any_of(procedure.readTypes.begin(), procedure.readTypes.end(),
                        [](const std::string& type) { return ida::proctext::changedByDriver(type); });
   };
-  if (query->procedure) {
-    for (unsigned int number : query->inputs) {
-      const Output& argument = *bound(number);
-      if (sentTyped(argument.attribute, argument.sqlType)) {
-        checkedMarker = number;
-        break;
-      }
-    }
-    known = datastore_->callRecords().knownProcedure(query->name);
-    std::optional<std::string> checked;
-    if (known && known->outputs.size() == outputs_.size() && (checkedMarker != 0 || changedByDriver(*known)))
-      checked = ida::proctext::procedureCheck(query->name, known->oid);
-    if (checked) {
-      check = *checked;
-    } else {
-      known = procedureOutputs(datastore_, query->name);
-      if (known) datastore_->callRecords().keepProcedure(query->name, *known);
-    }
-  }
-  if (!query->procedure) {
-    // A function's query runs at once, undescribed, in one exchange: the
-    // driver sends each input as its bound SQL type, which is how the call
-    // picks among the routine's overloads, and the outputs' columns come
-    // with the server's texts of each beside them, read as their types,
-    // known from the result, take them (idaexact.hpp). Once it was sent,
-    // any failure is the call's (failCall).
-    // The columns are named for the outputs they hold (kiv_output_1 ...),
-    // so that a value the fetch refuses is told by the column named.
-    std::vector<std::string> columnNames;
-    std::string columns = " AS kiv_call(";
-    for (std::size_t at = 1; at <= outputs_.size(); ++at) {
-      columnNames.push_back("kiv_output_" + std::to_string(at));
-      columns += (at > 1 ? ", " : "") + columnNames.back();
-    }
-    columns += ")";
-    // A call this connection ran before, with inputs of the same types,
-    // reads only the texts its outputs' types took then, and checks those
-    // types as it reads its row: where one changed (the function made
-    // again, or another overload reached), the statement fails, undoing
-    // what the function did, and the call fails naming the routine; the
-    // next call runs as a first one.
-    functionCall = query->text + columns + "\n";
-    for (unsigned int number : query->inputs) {
-      const Output& argument = *bound(number);
-      functionCall += std::to_string((argument.sqlType ? *argument.sqlType : argument.attribute.sqlType()).asStorage()) +
-                      ":" + std::to_string(argument.attribute.value()->sqlcType().asStorage()) + " ";
-    }
-    knownFunction = datastore_->callRecords().knownFunction(functionCall);
-    statement = std::make_unique<IDAQueryStatement>(datastore_, (query->text + columns).c_str());
-    try {
-      if (knownFunction ? !statement->executeWithKnownTexts(query->text + columns, columnNames, *knownFunction,
-                                                             ida::proctext::outdatedFailure(), bindInputs)
-                        : !statement->executeWithServerTexts(query->text + columns, columnNames, bindInputs))
-        return false;
-    } catch (const IDAException& refused) {
-      datastore_->callRecords().forgetFunction(functionCall);
-      failCall(refused, query->name);
-    }
-    ran = true;
-  } else if (known) {
-    // A procedure whose outputs' types and names the catalog gave: the
-    // call runs directly, or, with an output the driver would change, in
-    // the block.
-    if (known->outputs.size() != outputs_.size()) return false;
-    if (changedByDriver(*known)) {
-      for (const auto& [type, name] : known->outputs) {
-        blockTypes.push_back(type);
-        names.push_back(name);
-      }
-      readTypes = known->readTypes;
-    } else {
-      const std::string text =
-          check.empty() ? query->text : ida::proctext::checkedCall(query->name, query->arguments, checkedMarker, check);
-      statement = std::make_unique<IDAQueryStatement>(datastore_, text.c_str());
-      try {
-        statement->executeUndescribed(text, bindInputs);
-      } catch (const IDAException& refused) {
-        // A call that checked what the connection kept of the procedure
-        // forgets it on any failure, so that the next reads it anew.
-        datastore_->callRecords().forgetProcedure(query->name);
-        if (mayPlanAnew(refused, *datastore_)) return runCallAsQuery();
-        failCall(refused, query->name);
-      }
-      ran = true;
-    }
-    outputsKnown = true;
+  std::optional<ida::callkept::KnownProcedure> known = datastore_->callRecords().knownProcedure(query.name);
+  std::optional<std::string> checked;
+  if (known && known->outputs.size() == outputs_.size() && (plan.checkedMarker != 0 || changedByDriver(*known)))
+    checked = ida::proctext::procedureCheck(query.name, known->oid);
+  if (checked) {
+    plan.check = *checked;
   } else {
-    // Described before anything is bound, a procedure's call is typed by
-    // the server from the routine. One it cannot tell from its overloads
-    // (ovn of a bigint and of a numeric, made after the call was mapped)
-    // fails so; it is described again with each input typed as the driver
-    // types the value it sends, which is how the call itself picks the
-    // overload, and where that fails too the call runs as before. Its
-    // columns are named by its parameters.
-    statement = std::make_unique<IDAQueryStatement>(datastore_, query->text.c_str());
+    known = procedureOutputs(datastore_, query.name);
+    if (known) datastore_->callRecords().keepProcedure(query.name, *known);
+  }
+  if (!known) return describeProcedure(plan);
+  // Its outputs' types and names the catalog gave: the call runs directly,
+  // or, with an output the driver would change, in the block.
+  if (known->outputs.size() != outputs_.size()) return false;
+  if (!changedByDriver(*known)) {
+    plan.road = CallPlan::Road::procedureDirect;
+    return true;
+  }
+  plan.road = CallPlan::Road::procedureBlock;
+  for (const auto& [type, name] : known->outputs) {
+    plan.blockTypes.push_back(type);
+    plan.names.push_back(name);
+  }
+  plan.readTypes = known->readTypes;
+  return true;
+}
+
+bool IDAStatement::describeProcedure(CallPlan& plan) {
+  // Described before anything is bound, a procedure's call is typed by
+  // the server from the routine. One it cannot tell from its overloads
+  // (ovn of a bigint and of a numeric, made after the call was mapped)
+  // fails so; it is described again with each input typed as the driver
+  // types the value it sends, which is how the call itself picks the
+  // overload, and where that fails too the call runs as before. Its
+  // columns are named by its parameters.
+  const ida::calltext::CallQuery& query = plan.query;
+  try {
+    plan.prepared = std::make_unique<IDAQueryStatement>(datastore_, query.text.c_str());
     try {
-      statement->prepare();
+      plan.prepared->prepare();
     } catch (const IException&) {
-      std::string typed = "CALL " + query->name + "(";
+      std::string typed = "CALL " + query.name + "(";
       bool anyTyped = false;
-      for (std::size_t at = 0; at < query->arguments.size(); ++at) {
-        const auto& [written, marker] = query->arguments[at];
+      for (std::size_t at = 0; at < query.arguments.size(); ++at) {
+        const auto& [written, marker] = query.arguments[at];
         std::optional<std::string> type;
-        const auto argument = bound(marker);
-        if (marker != 0 && written == "?" && argument != arguments_.end())
+        const Output* argument = boundArgument(marker);
+        if (marker != 0 && written == "?" && argument != nullptr)
           type = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
         typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + *type + ")" : written);
         anyTyped = anyTyped || type.has_value();
       }
       if (!anyTyped) return false;
-      statement = std::make_unique<IDAQueryStatement>(datastore_, (typed + ")").c_str());
+      plan.prepared = std::make_unique<IDAQueryStatement>(datastore_, (typed + ")").c_str());
+      plan.prepared->prepare();
     }
-  }
-  // Otherwise they are read from the call's description.
-  if (query->procedure && !outputsKnown) try {
-    if (!statement->isPrepared()) statement->prepare();
-    if (statement->numberOfColumns() != outputs_.size()) return false;
-    {
-      std::vector<std::string> described;
-      bool needsServerText = false;
-      for (unsigned int column = 1; column <= outputs_.size(); ++column) {
-        const std::string type =
-            statement->colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME).str();
-        needsServerText = needsServerText || ida::proctext::changedByDriver(type);
-        described.push_back(type);
-      }
-      for (std::size_t at = 0; needsServerText && at < described.size(); ++at) {
-        const std::optional<std::string> declared = ida::proctext::declaredType(described[at]);
-        blockTypes.push_back(declared.value_or(""));
-        IDABase::SQLType type;
-        long precision = 0;
-        short scale = 0;
-        IDABase::Nullable nullable;
-        names.push_back(
-            statement->describeCol(static_cast<unsigned int>(at + 1), type, precision, scale, nullable).str());
-      }
-    }
-    // An output whose type the driver does not name (interval, json, a
-    // character(n) or "char", which it names alike) takes the types of
-    // the procedure's outputs from the catalog; where the name stands for
-    // no one procedure there, the block finds them as it runs the call.
-    if (std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end()) {
-      const std::vector<std::string> types = firstColumnTexts(
-          "SELECT pg_catalog.format_type(a.t, -1) FROM pg_catalog.pg_proc p,"
-          " ROWS FROM (pg_catalog.unnest(p.proallargtypes), pg_catalog.unnest(p.proargmodes))"
-          " WITH ORDINALITY AS a(t, m, n)"
-          " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(CAST(? AS pg_catalog.text)) AS pg_catalog.oid)"
-          " AND p.prokind OPERATOR(pg_catalog.=) 'p'"
-          " AND (a.m OPERATOR(pg_catalog.=) 'o' OR a.m OPERATOR(pg_catalog.=) 'b') ORDER BY a.n",
-          query->name);
-      if (types.size() == outputs_.size()) blockTypes = types;
-    }
+    if (plan.prepared->numberOfColumns() != outputs_.size()) return false;
+    planFromDescription(plan);
   } catch (const IException&) {
     return false;
   }
-  // Empties the settings that held the outputs' texts where the query
-  // that reads them did not run: the block failed, or raised a warning
-  // after it ran, or the query was refused.
-  struct ClearOutputs {
-    explicit ClearOutputs(IDASQLConnection* on) : connection(on) {}
-    ClearOutputs(const ClearOutputs&) = delete;
-    ClearOutputs& operator=(const ClearOutputs&) = delete;
-    IDASQLConnection* connection;
-    // Set once the settings are empty again: read back, or never set.
-    bool emptied = false;
-    ~ClearOutputs() {
-      if (emptied) return;
-      try {
-        IDASQLStatement clear(connection);
-        clear.executeDirect(ida::proctext::clearOutputs().c_str());
-      } catch (const IException&) {
-      }
-    }
-  };
-  // Declared before what empties the settings, so held until they are
-  // empty again.
-  std::unique_lock<std::mutex> sessionHeld;
-  std::optional<ClearOutputs> clearOutputs;
-  if (!blockTypes.empty()) {
-    sessionHeld = std::unique_lock<std::mutex>(datastore_->callRecords().sessionExchange());
-    clearOutputs.emplace(connection);
-    const bool byName = std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end();
-    bool blockRan = false;
-    try {
-      blockRan = runProcedureBlock(query->name, query->arguments, query->inputs,
-                                   byName ? std::vector<std::string>() : blockTypes, names, check);
-    } catch (const IDAException& refused) {
-      datastore_->callRecords().forgetProcedure(query->name);
-      if (!mayPlanAnew(refused, *datastore_)) failCall(refused, query->name);
-      // Nothing was kept in the settings; the lock is taken again.
-      clearOutputs->emptied = true;
-      clearOutputs.reset();
-      sessionHeld.unlock();
-      return runCallAsQuery();
-    }
-    if (!blockRan) {
-      clearOutputs->emptied = true;
-      return false;
-    }
-    if (byName) blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
-    if (readTypes.size() != blockTypes.size()) readTypes = blockTypes;
-    const std::string outputs = ida::proctext::outputsQuery(names, readTypes);
-    statement = std::make_unique<IDAQueryStatement>(datastore_, outputs.c_str());
-    statement->executeWithTextsOfAny(outputs, static_cast<unsigned int>(blockTypes.size()), [](IDASQLStatement&) {});
-    ran = true;
-  }
-  const std::vector<bool> identifiers = fetchOutputsByKind(*statement);
-  if (!ran) {
-    bindInputs(*statement->sqlStatement());
-    statement->executePreparedDirectly();
-  }
-  if (clearOutputs) clearOutputs->emptied = true;
-  std::unique_ptr<IDADataObject> row(statement->newResultObject());
-  const bool fetched = fetchOutputRow(*statement, *row, query->procedure);
-  if (fetched && !query->procedure && !knownFunction)
-    if (const auto found = statement->knownColumns(static_cast<unsigned int>(outputs_.size())))
-      datastore_->callRecords().keepFunction(functionCall, *found);
-
-  takeOutputs(*row, fetched, identifiers);
-  queriedRows_ = fetched ? 1 : 0;
   return true;
+}
+
+void IDAStatement::planFromDescription(CallPlan& plan) const {
+  IDAQueryStatement& statement = *plan.prepared;
+  std::vector<std::string> described;
+  bool needsServerText = false;
+  for (unsigned int column = 1; column <= outputs_.size(); ++column) {
+    const std::string type = statement.colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME).str();
+    needsServerText = needsServerText || ida::proctext::changedByDriver(type);
+    described.push_back(type);
+  }
+  plan.road = CallPlan::Road::procedurePrepared;
+  if (!needsServerText) return;
+  for (std::size_t at = 0; at < described.size(); ++at) {
+    plan.blockTypes.push_back(ida::proctext::declaredType(described[at]).value_or(""));
+    IDABase::SQLType type;
+    long precision = 0;
+    short scale = 0;
+    IDABase::Nullable nullable;
+    plan.names.push_back(statement.describeCol(static_cast<unsigned int>(at + 1), type, precision, scale, nullable).str());
+  }
+  // An output whose type the driver does not name (interval, json, a
+  // character(n) or "char", which it names alike) takes the types of
+  // the procedure's outputs from the catalog; where the name stands for
+  // no one procedure there, the block finds them as it runs the call.
+  if (std::find(plan.blockTypes.begin(), plan.blockTypes.end(), std::string()) != plan.blockTypes.end()) {
+    const std::vector<std::string> types = firstColumnTexts(
+        "SELECT pg_catalog.format_type(a.t, -1) FROM pg_catalog.pg_proc p,"
+        " ROWS FROM (pg_catalog.unnest(p.proallargtypes), pg_catalog.unnest(p.proargmodes))"
+        " WITH ORDINALITY AS a(t, m, n)"
+        " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(CAST(? AS pg_catalog.text)) AS pg_catalog.oid)"
+        " AND p.prokind OPERATOR(pg_catalog.=) 'p'"
+        " AND (a.m OPERATOR(pg_catalog.=) 'o' OR a.m OPERATOR(pg_catalog.=) 'b') ORDER BY a.n",
+        plan.query.name);
+    if (types.size() == outputs_.size()) plan.blockTypes = types;
+  }
+  const bool byName = std::find(plan.blockTypes.begin(), plan.blockTypes.end(), std::string()) != plan.blockTypes.end();
+  plan.road = byName ? CallPlan::Road::procedureBlockByName : CallPlan::Road::procedureBlock;
+}
+
+std::unique_ptr<IDAQueryStatement> IDAStatement::runPlanned(CallPlan& plan, bool& planAnew) {
+  switch (plan.road) {
+    case CallPlan::Road::functionQuery:
+      return runFunctionQuery(plan);
+    case CallPlan::Road::procedureDirect:
+      return runProcedureDirect(plan, planAnew);
+    case CallPlan::Road::procedurePrepared: {
+      // The described call runs as prepared; its columns are fetched by
+      // the outputs' kinds before it runs.
+      std::unique_ptr<IDAQueryStatement> statement = std::move(plan.prepared);
+      plan.identifiers = fetchOutputsByKind(*statement);
+      bindCallInputs(plan.query.inputs, *statement->sqlStatement());
+      statement->executePreparedDirectly();
+      return statement;
+    }
+    case CallPlan::Road::procedureBlock:
+    case CallPlan::Road::procedureBlockByName:
+      return runBlockAndReadBack(plan, planAnew);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<IDAQueryStatement> IDAStatement::runFunctionQuery(CallPlan& plan) {
+  auto statement = std::make_unique<IDAQueryStatement>(datastore_, plan.functionQuery.c_str());
+  auto bind = [&](IDASQLStatement& on) { bindCallInputs(plan.query.inputs, on); };
+  try {
+    // False, with nothing sent, for a query that cannot stand as a subquery.
+    if (plan.knownFunction ? !statement->executeWithKnownTexts(plan.functionQuery, plan.columnNames,
+                                                               *plan.knownFunction, ida::proctext::outdatedFailure(), bind)
+                           : !statement->executeWithServerTexts(plan.functionQuery, plan.columnNames, bind))
+      return nullptr;
+  } catch (const IDAException& refused) {
+    datastore_->callRecords().forgetFunction(plan.functionCall);
+    failCall(refused, plan.query.name);
+  }
+  return statement;
+}
+
+std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& plan, bool& planAnew) {
+  const ida::calltext::CallQuery& query = plan.query;
+  const std::string text = plan.check.empty() ? query.text
+                                              : ida::proctext::checkedCall(query.name, query.arguments,
+                                                                           plan.checkedMarker, plan.check);
+  auto statement = std::make_unique<IDAQueryStatement>(datastore_, text.c_str());
+  try {
+    statement->executeUndescribed(text, [&](IDASQLStatement& on) { bindCallInputs(query.inputs, on); });
+  } catch (const IDAException& refused) {
+    // A call that checked what the connection kept of the procedure
+    // forgets it on any failure, so that the next reads it anew.
+    datastore_->callRecords().forgetProcedure(query.name);
+    planAnew = mayPlanAnew(refused, *datastore_);
+    if (!planAnew) failCall(refused, query.name);
+    return nullptr;
+  }
+  return statement;
+}
+
+namespace {
+
+// Empties the settings that held the outputs' texts where the query that
+// reads them did not run: the block failed, or raised a warning after it
+// ran, or the query was refused.
+struct ClearOutputs {
+  explicit ClearOutputs(IDASQLConnection* on) : connection(on) {}
+  ClearOutputs(const ClearOutputs&) = delete;
+  ClearOutputs& operator=(const ClearOutputs&) = delete;
+  IDASQLConnection* connection;
+  // Set once the settings are empty again: read back, or never set.
+  bool emptied = false;
+  ~ClearOutputs() {
+    if (emptied) return;
+    try {
+      IDASQLStatement clear(connection);
+      clear.executeDirect(ida::proctext::clearOutputs().c_str());
+    } catch (const IException&) {
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& plan, bool& planAnew) {
+  const ida::calltext::CallQuery& query = plan.query;
+  const bool byName = plan.road == CallPlan::Road::procedureBlockByName;
+  // The lock of this connection's session, held from the block until the
+  // read-back emptied the settings (declared before what empties them).
+  std::lock_guard<std::mutex> sessionHeld(datastore_->callRecords().sessionExchange());
+  ClearOutputs clearOutputs(sql_->connection());
+  try {
+    if (!runProcedureBlock(query.name, query.arguments, query.inputs,
+                           byName ? std::vector<std::string>() : plan.blockTypes, plan.names, plan.check)) {
+      // Nothing was sent that runs the procedure, nor set.
+      clearOutputs.emptied = true;
+      return nullptr;
+    }
+  } catch (const IDAException& refused) {
+    datastore_->callRecords().forgetProcedure(query.name);
+    planAnew = mayPlanAnew(refused, *datastore_);
+    if (!planAnew) failCall(refused, query.name);
+    // The check failed before anything was kept in the settings.
+    clearOutputs.emptied = true;
+    return nullptr;
+  }
+  if (byName) plan.blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
+  if (plan.readTypes.size() != plan.blockTypes.size()) plan.readTypes = plan.blockTypes;
+  const std::string outputs = ida::proctext::outputsQuery(plan.names, plan.readTypes);
+  auto statement = std::make_unique<IDAQueryStatement>(datastore_, outputs.c_str());
+  statement->executeWithTextsOfAny(outputs, static_cast<unsigned int>(plan.readTypes.size()), [](IDASQLStatement&) {});
+  clearOutputs.emptied = true;
+  return statement;
+}
+
+void IDAStatement::readCallOutputs(CallPlan& plan, IDAQueryStatement& statement) {
+  if (plan.road != CallPlan::Road::procedurePrepared) plan.identifiers = fetchOutputsByKind(statement);
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  const bool fetched = fetchOutputRow(statement, *row, plan.query.procedure);
+  if (fetched && !plan.query.procedure && !plan.knownFunction)
+    if (const auto found = statement.knownColumns(static_cast<unsigned int>(outputs_.size())))
+      datastore_->callRecords().keepFunction(plan.functionCall, *found);
+  takeOutputs(*row, fetched, plan.identifiers);
+  queriedRows_ = fetched ? 1 : 0;
 }
 
 std::vector<bool> IDAStatement::fetchOutputsByKind(IDAQueryStatement& statement) const {

@@ -223,6 +223,23 @@ private:
   // a failure after it is the call's, and a check that finds the routine
   // changed fails the call naming it.
   bool runCallAsQuery();
+  // The steps of runCallAsQuery (idacall.cpp): plan (nothing: the
+  // driver's road, with nothing sent), run once (null, with nothing sent
+  // that can run the routine: the driver's road; planAnew where a check
+  // proved the procedure did not run), read the outputs.
+  struct CallPlan;
+  const Output* boundArgument(unsigned int number) const;
+  void bindCallInputs(const std::vector<unsigned int>& inputs, IDASQLStatement& on) const;
+  std::optional<CallPlan> planCall();
+  void planFunction(CallPlan& plan) const;
+  bool planProcedure(CallPlan& plan);
+  bool describeProcedure(CallPlan& plan);
+  void planFromDescription(CallPlan& plan) const;
+  std::unique_ptr<IDAQueryStatement> runPlanned(CallPlan& plan, bool& planAnew);
+  std::unique_ptr<IDAQueryStatement> runFunctionQuery(CallPlan& plan);
+  std::unique_ptr<IDAQueryStatement> runProcedureDirect(CallPlan& plan, bool& planAnew);
+  std::unique_ptr<IDAQueryStatement> runBlockAndReadBack(CallPlan& plan, bool& planAnew);
+  void readCallOutputs(CallPlan& plan, IDAQueryStatement& statement);
   // The texts of the first column of the query's rows, the parameter (if
   // any) bound as a text.
   std::vector<std::string> firstColumnTexts(const std::string& query,
@@ -245,6 +262,10 @@ private:
   std::vector<bool> fetchOutputsByKind(IDAQueryStatement& statement) const;
   bool fetchOutputRow(IDAQueryStatement& statement, IDADataObject& row, bool procedure) const;
   void takeOutputs(const IDADataObject& row, bool fetched, const std::vector<bool>& identifiers) const;
+  // The block's literals of the inputs and their types (runProcedureBlock);
+  // false where an input is not bound or the server quoted no row.
+  bool blockLiterals(const std::vector<unsigned int>& inputs, std::vector<std::string>& literals,
+                     std::vector<std::string>& types) const;
   bool runProcedureBlock(const std::string& name, const std::vector<std::pair<std::string, unsigned int>>& written,
                          const std::vector<unsigned int>& inputs, const std::vector<std::string>& outputTypes,
                          const std::vector<std::string>& outputNames, const std::string& check) const;
