@@ -797,6 +797,11 @@ void IDAStatement::readCallOutputs(CallPlan& plan, IDAQueryStatement& statement)
   if (plan.road != CallPlan::Road::procedurePrepared) plan.identifiers = fetchOutputsByKind(statement);
   std::unique_ptr<IDADataObject> row(statement.newResultObject());
   const bool fetched = fetchOutputRow(statement, *row, plan.query.procedure);
+  // A function of a set that gave no row has no outputs: the call fails,
+  // as a call of it fails in the generated Java, rather than report NULLs.
+  if (!fetched && !plan.query.procedure)
+    throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_GAVE_NO_ROW, plan.query.name.c_str()),
+                              IDA_MSG_ROUTINE_GAVE_NO_ROW, IException::recoverable, 0, nullptr));
   if (fetched && !plan.query.procedure && !plan.knownFunction)
     if (const auto found = statement.knownColumns(static_cast<unsigned int>(outputs_.size())))
       datastore_->callRecords().keepFunction(plan.functionCall, *found);

@@ -404,4 +404,34 @@ TEST_F(CallRoad, AnOverloadOfATextMadeLaterNeverTakesATypedInput) {
   }
 }
 
+// A function of a set that gives no row fails its call (1319), leaving
+// its outputs as they were, on its first call and a later one.
+TEST_F(CallRoad, AFunctionOfASetThatGivesNoRowFailsItsCall) {
+  admin_->executeSQL(in("CREATE FUNCTION S.f_none(IN k INTEGER, OUT a INTEGER, OUT d DATE) RETURNS SETOF record"
+                        " LANGUAGE sql AS $$ SELECT k, DATE '2000-01-01' WHERE k > 5 $$")
+                         .c_str());
+  auto store = connected(kDsn, true);
+  for (const int k : {1, 7, 1}) {
+    IDAAttribute in("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    in.setAsLong(k);
+    IDAAttribute a("a", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    a.setAsLong(-1);
+    IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    d.setAsString(IString(std::string(40, ' ').c_str()));
+    IDAStatement statement(store.get(), this->in("{ call S.f_none(?, ?, ?) }").c_str());
+    statement.prepare();
+    statement.bindParameter(in, 1);
+    statement.bindParameter(a, 2, IDABase::KIV_PARAM_OUTPUT);
+    statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+    unsigned long failed = 0;
+    try {
+      statement.execute();
+    } catch (const IException& e) {
+      failed = e.errorId();
+    }
+    EXPECT_EQ(failed, k > 5 ? 0ul : static_cast<unsigned long>(IDA_MSG_ROUTINE_GAVE_NO_ROW)) << k;
+    EXPECT_EQ(a.asString().str(), k > 5 ? std::to_string(k) : "-1") << k;
+  }
+}
+
 }  // namespace
