@@ -11,9 +11,20 @@
 // checks those types in the same exchange
 // (IDAQueryStatement::executeWithKnownTexts). A procedure's outputs are
 // read from the catalog once a connection, and checked by each later call
-// in its own exchange (ida::proctext::procedureCheck).
+// in its own statement (ida::proctext::procedureCheck); what a connection
+// keeps lives in ida::callkept.
+//
+// The rule of the road: after the statement that can run the routine was
+// sent, nothing sends it again. Everything that may take the driver's road
+// instead (returning false) is decided before that statement; a failure
+// after it is the call's own (failCall), since the routine may have run,
+// and a kept record found stale fails the call naming the routine. Only a
+// procedure's check, which the server raises before the procedure runs,
+// under auto-commit, where the failed statement undid nothing of the
+// program's, plans the call anew (mayPlanAnew).
 #include "ida/idacallout.hpp"
 
+#include "ida/idacallkept.hpp"
 #include "ida/idacalltext.hpp"
 #include "ida/idadobj.hpp"
 #include "ida/idaexact.hpp"
@@ -22,6 +33,7 @@
 #include "ida/idaproctext.hpp"
 #include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
+#include "ida/idavalclass.hpp"
 #include "ida/idavaltm.hpp"
 
 #include <algorithm>
@@ -37,38 +49,83 @@
 
 namespace ida::callout {
 
-// The type a value of the kind is read as: named in a refusal, and the
-// kind by which an output is read.
+using ida::valueclass::ValueClass;
+
+ValueClass outputKind(const IDADataValue& value) {
+  const ValueClass known = ida::valueclass::classOf(value);
+  if (known != ValueClass::derived) return known;
+  // A class of the program's own, derived from one of the runtime's, is
+  // read as the class it derives from; any other as text.
+  if (dynamic_cast<const IDATinyIntValue*>(&value)) return ValueClass::tinyInt;
+  if (dynamic_cast<const IDAUTinyIntValue*>(&value)) return ValueClass::uTinyInt;
+  if (dynamic_cast<const IDASmallIntValue*>(&value)) return ValueClass::smallInt;
+  if (dynamic_cast<const IDAUSmallIntValue*>(&value)) return ValueClass::uSmallInt;
+  if (dynamic_cast<const IDAIntegerValue*>(&value)) return ValueClass::integer;
+  if (dynamic_cast<const IDAUIntegerValue*>(&value)) return ValueClass::uInteger;
+  if (dynamic_cast<const IDAFloatValue*>(&value)) return ValueClass::single;
+  if (dynamic_cast<const IDADoubleValue*>(&value)) return ValueClass::twice;
+  if (dynamic_cast<const IDADecimalValue*>(&value)) return ValueClass::decimal;
+  if (dynamic_cast<const IDADateValue*>(&value)) return ValueClass::date;
+  if (dynamic_cast<const IDATimeValue*>(&value)) return ValueClass::time;
+  if (dynamic_cast<const IDATimeStampValue*>(&value)) return ValueClass::stamp;
+  if (dynamic_cast<const IDAFileValue*>(&value)) return ValueClass::file;
+  return ValueClass::text;
+}
+
+bool isWholeNumber(ValueClass kind) {
+  return kind == ValueClass::tinyInt || kind == ValueClass::uTinyInt || kind == ValueClass::smallInt ||
+         kind == ValueClass::uSmallInt || kind == ValueClass::integer || kind == ValueClass::uInteger;
+}
+
 const char* outputTypeName(const IDADataValue& value) {
-  if (dynamic_cast<const IDATinyIntValue*>(&value)) return "char";
-  if (dynamic_cast<const IDAUTinyIntValue*>(&value)) return "unsigned char";
-  if (dynamic_cast<const IDASmallIntValue*>(&value)) return "short";
-  if (dynamic_cast<const IDAUSmallIntValue*>(&value)) return "unsigned short";
-  if (dynamic_cast<const IDAIntegerValue*>(&value)) return "long";
-  if (dynamic_cast<const IDAUIntegerValue*>(&value)) return "unsigned long";
-  if (dynamic_cast<const IDAFloatValue*>(&value)) return "float";
-  if (dynamic_cast<const IDADoubleValue*>(&value)) return "double";
-  if (dynamic_cast<const IDADecimalValue*>(&value)) return "IBinaryCodedDecimal";
-  if (dynamic_cast<const IDADateValue*>(&value)) return "IDate";
-  if (dynamic_cast<const IDATimeValue*>(&value)) return "ITime";
-  if (dynamic_cast<const IDATimeStampValue*>(&value)) return "ITimeStamp";
-  return "IString";
+  switch (outputKind(value)) {
+    case ValueClass::tinyInt: return "char";
+    case ValueClass::uTinyInt: return "unsigned char";
+    case ValueClass::smallInt: return "short";
+    case ValueClass::uSmallInt: return "unsigned short";
+    case ValueClass::integer: return "long";
+    case ValueClass::uInteger: return "unsigned long";
+    case ValueClass::single: return "float";
+    case ValueClass::twice: return "double";
+    case ValueClass::decimal: return "IBinaryCodedDecimal";
+    case ValueClass::date: return "IDate";
+    case ValueClass::time: return "ITime";
+    case ValueClass::stamp: return "ITimeStamp";
+    default: return "IString";
+  }
 }
 
 }  // namespace ida::callout
 
 namespace {
 
+using ida::callout::outputKind;
 using ida::callout::outputTypeName;
+using ida::valueclass::ValueClass;
 
-// Held for the whole exchange of a call whose outputs pass through the
-// session (a procedure's block, idaproctext.hpp): statements of one
-// connection may run on different threads, and the session is theirs in
-// common. One of a fixed set of locks per connection; two connections
-// that share one only wait for each other.
-std::mutex& sessionExchange(const IDASQLConnection* connection) {
-  static std::mutex locks[32];
-  return locks[std::hash<const IDASQLConnection*>{}(connection) % std::size(locks)];
+// A failure of the statement that could run the routine is the call's
+// own: nothing sends the routine again after it, since it may have run
+// (class 42 is raised by a routine's body as well as by the server before
+// it runs), and where the driver rolled back the program's transaction a
+// second run would report success over the loss. A check of what the
+// connection kept that failed is told as the routine's change, with the
+// server's state kept; any other failure passes as the server gave it.
+[[noreturn]] void failCall(const IDAException& refused, const std::string& routine) {
+  if (ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text()))
+    throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_CHANGED, routine.c_str()).str().c_str(),
+                              IDA_MSG_ROUTINE_CHANGED, IException::recoverable, refused.errorCode(),
+                              refused.errorState().c_str()));
+  throw refused;
+}
+
+// Whether a procedure's call that failed may be planned anew from the
+// catalog: only where its check of the kept procedure failed, which the
+// server raises before the procedure runs, and the statement was a
+// transaction of its own, so that its failure undid nothing of the
+// program's (inside a transaction the driver may have rolled it back, or
+// left it unusable, and the program must hear of the failure).
+bool mayPlanAnew(const IDAException& refused, const IDatastoreBaseCLI& datastore) {
+  return datastore.isAutoCommit() && ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text());
 }
 
 // Whether the input is a date, time or time stamp for a character
@@ -77,28 +134,67 @@ std::mutex& sessionExchange(const IDASQLConnection* connection) {
 // its arguments' types, and none of a character argument takes a date, so
 // the call sends the server's text of the value instead.
 bool clockForCharacter(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
-  const IDADataValue& value = *input.value();
-  if (dynamic_cast<const IDADateValue*>(&value) == nullptr && dynamic_cast<const IDATimeValue*>(&value) == nullptr &&
-      dynamic_cast<const IDATimeStampValue*>(&value) == nullptr)
-    return false;
+  const ValueClass kind = outputKind(*input.value());
+  if (kind != ValueClass::date && kind != ValueClass::time && kind != ValueClass::stamp) return false;
   const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
   return type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
 }
 
+// Whether the driver sends the input typed as its SQL type
+// (ida::proctext::sentType), so that the call may carry the check of a
+// kept procedure in its argument (ida::proctext::checkedCall) and still
+// reach the same procedure. A value held as text or as an unsigned number
+// goes untyped (the server types it from the procedure), which the check's
+// CASE would turn into a text, reaching no procedure of another type.
+bool sentTyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
+  const short cType = input.value()->sqlcType().asStorage();
+  if (cType == IDABase::KIV_C_CHAR || cType == IDABase::KIV_C_USHORT || cType == IDABase::KIV_C_ULONG ||
+      cType == IDABase::KIV_C_UTINYINT)
+    return false;
+  return ida::proctext::sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).has_value();
+}
+
+// The type of an input that the driver sends untyped though its type is
+// known: a double, a truth value, bytes. Untyped, the server types the
+// value from the routine, and where an overload of a text argument exists
+// (made after the call was mapped) that one runs; the value's own type
+// picks the routine a program of any other language reaches. Nothing for
+// any other input.
+std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
+  const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
+  const short cType = input.value()->sqlcType().asStorage();
+  if (type == IDABase::KIV_DOUBLE && outputKind(*input.value()) == ValueClass::twice) return "double precision";
+  if (type == IDABase::KIV_BIT && cType != IDABase::KIV_C_CHAR) return "boolean";
+  if ((type == IDABase::KIV_BINARY || type == IDABase::KIV_VARBINARY || type == IDABase::KIV_LONGVARBINARY) &&
+      cType == IDABase::KIV_C_BINARY)
+    return "bytea";
+  return std::nullopt;
+}
+
 // The procedure named as the call writes it, read from the catalog in one
 // exchange: its object identifier, and the types (as format_type writes
-// them) and names of its outputs, in their order;
+// them, and of a domain its base type too) and names of its outputs, in
+// their order;
 // nothing where the name stands for no one procedure (it has overloads, or
 // is no procedure's) or the procedure has no output. An output without a
-// name is named as the server names its column.
-std::optional<IDatastoreBaseCLI::KnownProcedure> procedureOutputs(IDatastoreBaseCLI* datastore, const std::string& name) {
+// name is named as the server names its column. Every name and operator
+// of the query is the catalog's own: a schema the program's search path
+// puts first could hold its own of any of them.
+std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI* datastore, const std::string& name) {
   const std::string query =
-      "SELECT format_type(a.t, -1), COALESCE(NULLIF(a.name, ''), 'column' || row_number() OVER (ORDER BY a.n)),"
-      " CAST(p.oid AS text)"
-      " FROM pg_proc p, unnest(p.proallargtypes, p.proargmodes, p.proargnames) WITH ORDINALITY AS a(t, m, name, n)"
-      " WHERE p.oid = to_regproc(" +
-      ida::proctext::quotedText(name) + ") AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n";
-  IDatastoreBaseCLI::KnownProcedure found;
+      "SELECT pg_catalog.format_type(a.t, -1),"
+      " CASE WHEN a.name OPERATOR(pg_catalog.<>) '' THEN a.name"
+      " ELSE pg_catalog.concat('column', pg_catalog.row_number() OVER (ORDER BY a.n)) END,"
+      " CAST(p.oid AS pg_catalog.text),"
+      " pg_catalog.format_type(CASE WHEN ty.typtype OPERATOR(pg_catalog.=) 'd' THEN ty.typbasetype ELSE a.t END, -1)"
+      " FROM pg_catalog.pg_proc p, ROWS FROM (pg_catalog.unnest(p.proallargtypes),"
+      " pg_catalog.unnest(p.proargmodes), pg_catalog.unnest(p.proargnames)) WITH ORDINALITY AS a(t, m, name, n),"
+      " pg_catalog.pg_type ty"
+      " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(" +
+      ida::proctext::quotedText(name) +
+      ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p' AND ty.oid OPERATOR(pg_catalog.=) a.t"
+      " AND (a.m OPERATOR(pg_catalog.=) 'o' OR a.m OPERATOR(pg_catalog.=) 'b') ORDER BY a.n";
+  ida::callkept::KnownProcedure found;
   try {
     IDAQueryStatement outputs(datastore, query.c_str());
     outputs.executeDirect();
@@ -106,29 +202,25 @@ std::optional<IDatastoreBaseCLI::KnownProcedure> procedureOutputs(IDatastoreBase
     while (outputs.fetchInto(row.get())) {
       found.outputs.emplace_back(row->attributeAt(1).asString().str(), row->attributeAt(2).asString().str());
       found.oid = row->attributeAt(3).asString().str();
+      found.readTypes.push_back(row->attributeAt(4).asString().str());
     }
   } catch (const IException&) {
     // A name the server cannot read as one: the call is described instead.
     return std::nullopt;
   }
-  if (found.outputs.empty()) return std::nullopt;
+  if (found.outputs.empty() || !ida::proctext::isObjectIdentifier(found.oid)) return std::nullopt;
   return found;
 }
 
 }  // namespace
 
-bool IDAStatement::runProcedureBlock(const std::string& name,
-                                     const std::vector<std::pair<std::string, unsigned int>>& written,
-                                     const std::vector<unsigned int>& inputs,
-                                     const std::vector<std::string>& outputTypes,
-                                     const std::vector<std::string>& outputNames, const std::string& check) const {
+bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::vector<std::string>& literals,
+                                 std::vector<std::string>& types) const {
   IDASQLConnection* connection = sql_->connection();
   // The inputs' literals and their types, as the driver types what it
   // sends. Bytes are written as the hex digits of a bytea constant, which
   // stands for them whatever they hold. Any other value is quoted by the
   // server from the value bound as it is for the call.
-  std::vector<std::string> literals(inputs.size());
-  std::vector<std::string> types(inputs.size());
   std::string quoting = "SELECT ";
   // Made only for a value the server quotes: a statement handle takes the
   // driver some setting up.
@@ -147,15 +239,14 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     // A whole number or a text (without a NUL, which no text constant
     // holds) is sent as its own text, quoted here as the server would
     // quote it, without asking it.
-    const std::string_view kind = outputTypeName(*input.value());
-    const bool wholeNumber = kind == "char" || kind == "unsigned char" || kind == "short" ||
-                             kind == "unsigned short" || kind == "long" || kind == "unsigned long";
+    const ValueClass kind = outputKind(*input.value());
     const IString written = input.value()->toString();
-    if ((wholeNumber || (kind == "IString" && input.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR)) &&
+    if ((ida::callout::isWholeNumber(kind) ||
+         (kind == ValueClass::text && input.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR)) &&
         written.view().find('\0') == std::string_view::npos) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::quotedText(written.view());
       types[at] = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
-                      .value_or("");
+                      .value_or(typeOfUntyped(input, argument->sqlType).value_or(""));
       continue;
     }
     quoting += (quoted.empty() ? "" : ", ") + std::string("quote_nullable(CAST(? AS text))");
@@ -179,9 +270,23 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     for (const std::size_t at : quoted) {
       const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
                                          [number = inputs[at]](const Output& each) { return each.number == number; });
-      if (clockForCharacter(argument->attribute, argument->sqlType)) types[at] = "text";
+      if (clockForCharacter(argument->attribute, argument->sqlType))
+        types[at] = "text";
+      else if (const auto type = typeOfUntyped(argument->attribute, argument->sqlType))
+        types[at] = *type;
     }
   }
+  return true;
+}
+
+bool IDAStatement::runProcedureBlock(const std::string& name,
+                                     const std::vector<std::pair<std::string, unsigned int>>& written,
+                                     const std::vector<unsigned int>& inputs,
+                                     const std::vector<std::string>& outputTypes,
+                                     const std::vector<std::string>& outputNames, const std::string& check) const {
+  std::vector<std::string> literals(inputs.size());
+  std::vector<std::string> types(inputs.size());
+  if (!blockLiterals(inputs, literals, types)) return false;
   std::vector<ida::proctext::Argument> arguments;
   for (const auto& [text, marker] : written) {
     ida::proctext::Argument argument;
@@ -204,7 +309,7 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
   }
   // Its handle goes back to the connection for the statement that reads
   // the outputs back.
-  IDASQLStatement block(connection, IDASQLStatement::recycled);
+  IDASQLStatement block(sql_->connection(), IDASQLStatement::recycled);
   block.executeDirect((outputTypes.empty() ? ida::proctext::procedureBlockByName(name, arguments, outputNames)
                                            : ida::proctext::procedureBlock(name, arguments, outputTypes, check))
                           .c_str());
@@ -253,9 +358,9 @@ bool IDAQueryStatement::executeWithServerTexts(const std::string& query, const s
   return true;
 }
 
-std::optional<IDatastoreBaseCLI::KnownFunction> IDAQueryStatement::knownColumns(unsigned int columns) {
-  using Text = IDatastoreBaseCLI::KnownFunction::Text;
-  IDatastoreBaseCLI::KnownFunction known;
+std::optional<ida::callkept::KnownFunction> IDAQueryStatement::knownColumns(unsigned int columns) {
+  using Text = ida::callkept::KnownFunction::Text;
+  ida::callkept::KnownFunction known;
   IDASQLStatement* sql = sqlStatement();
   for (unsigned int column = 1; column <= columns; ++column) {
     // The types follow every column's texts (postgresServerTextsOfAny).
@@ -278,9 +383,9 @@ std::optional<IDatastoreBaseCLI::KnownFunction> IDAQueryStatement::knownColumns(
 }
 
 bool IDAQueryStatement::executeWithKnownTexts(const std::string& query, const std::vector<std::string>& names,
-                                              const IDatastoreBaseCLI::KnownFunction& known, std::string_view failing,
+                                              const ida::callkept::KnownFunction& known, std::string_view failing,
                                               const std::function<void(IDASQLStatement&)>& bind) {
-  using Text = IDatastoreBaseCLI::KnownFunction::Text;
+  using Text = ida::callkept::KnownFunction::Text;
   const std::optional<std::string> text = ida::exact::postgresServerTextsOfKnown(query, names, known, failing);
   if (!text)
     return false;
@@ -327,337 +432,432 @@ void IDAQueryStatement::executeWithTextsOfAny(const std::string& text, unsigned 
   }
 }
 
-bool IDAStatement::runCallAsQuery() {
-  return runCallAsQuery(true);
+bool IDAQueryStatement::fetchIdentifierAsText(unsigned int column) {
+  // The driver describes a uuid as SQL_GUID, for which the runtime has no
+  // value of its own; its text is what a text output holds.
+  const IDADescriptionPointer described = describedColumn(column);
+  if (described->sqlType().asStorage() != SQL_GUID) return false;
+  descriptions_->replaceAtPosition(column, makeRetypedDescription(*described, IDABase::KIV_VARCHAR, 36, 0, 36));
+  return true;
 }
 
-bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
+const IDAStatement::Output* IDAStatement::boundArgument(unsigned int number) const {
+  const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
+                                     [number](const Output& each) { return each.number == number; });
+  return argument == arguments_.end() ? nullptr : &*argument;
+}
+
+void IDAStatement::bindCallInputs(const std::vector<unsigned int>& inputs, IDASQLStatement& on) const {
+  // The inputs, an input-output one with the value it holds, bound as an
+  // input is for a column of the parameter's SQL type.
+  unsigned int next = 0;
+  for (unsigned int number : inputs) {
+    const Output& argument = *boundArgument(number);
+    const IDAAttribute input(argument.attribute);
+    if (argument.sqlType)
+      input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
+    else if (input.parameterType().asStorage() == IDABase::KIV_PARAM_INPUT)
+      input.bindParameter(&on, ++next);
+    else
+      input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT);
+  }
+}
+
+bool IDAStatement::runCallAsQuery() {
   IDASQLConnection* connection = sql_->connection();
   if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
     return false;
   std::sort(outputs_.begin(), outputs_.end(), [](const Output& a, const Output& b) { return a.number < b.number; });
+  // Planned once, run once; planned anew only where the run proved that
+  // the routine did not run (mayPlanAnew), which forgot what was kept, so
+  // that the second plan reads the catalog and carries no check.
+  for (int plans = 0; plans < 2; ++plans) {
+    std::optional<CallPlan> plan = planCall();
+    if (!plan) return false;
+    bool planAnew = false;
+    std::unique_ptr<IDAQueryStatement> statement = runPlanned(*plan, planAnew);
+    if (planAnew) continue;
+    if (!statement) return false;
+    readCallOutputs(*plan, *statement);
+    return true;
+  }
+  return false;
+}
+
+std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
   // A file reference has no column reading, and a text of double-byte
   // characters none that gives it its own form.
   for (const Output& output : outputs_)
-    if (dynamic_cast<const IDAFileValue*>(output.attribute.value().get()) != nullptr ||
+    if (outputKind(*output.attribute.value()) == ValueClass::file ||
         output.attribute.value()->sqlcType().asStorage() == IDABase::KIV_C_DBCHAR)
-      return false;
-  auto bound = [this](unsigned int number) {
-    return std::find_if(arguments_.begin(), arguments_.end(),
-                        [number](const Output& argument) { return argument.number == number; });
-  };
+      return std::nullopt;
   std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text_.view(), [&](unsigned int number) {
-    const auto argument = bound(number);
-    return argument != arguments_.end() && argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT &&
+    const Output* argument = boundArgument(number);
+    return argument != nullptr && argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT &&
            argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT_OUTPUT;
   });
-  if (!query || (ida::calltext::callsForReturnValue(text_.view()) && outputs_.front().number != 1)) return false;
+  if (!query || (ida::calltext::callsForReturnValue(text_.view()) && outputs_.front().number != 1)) return std::nullopt;
   for (unsigned int number : query->inputs)
-    if (bound(number) == arguments_.end()) return false;
+    if (boundArgument(number) == nullptr) return std::nullopt;
   // A date, time or time stamp for a character argument goes as the
-  // server's text of it (clockForCharacter).
-  bool anyClockText = false;
+  // server's text of it (clockForCharacter); a value the driver sends
+  // untyped though its type is known goes cast to it (typeOfUntyped).
+  bool anyCast = false;
   for (auto& [written, marker] : query->arguments) {
     const bool input = std::find(query->inputs.begin(), query->inputs.end(), marker) != query->inputs.end();
-    if (marker != 0 && written == "?" && input && clockForCharacter(bound(marker)->attribute, bound(marker)->sqlType)) {
-      written = "CAST(? AS text)";
-      anyClockText = true;
-    }
+    if (marker == 0 || written != "?" || !input) continue;
+    const Output& argument = *boundArgument(marker);
+    const std::optional<std::string> type = clockForCharacter(argument.attribute, argument.sqlType)
+                                                ? std::optional<std::string>("text")
+                                                : typeOfUntyped(argument.attribute, argument.sqlType);
+    if (!type) continue;
+    written = "CAST(? AS " + *type + ")";
+    anyCast = true;
   }
-  if (anyClockText) {
+  if (anyCast) {
     query->text = (query->procedure ? "CALL " : "SELECT * FROM ") + query->name + "(";
     for (std::size_t at = 0; at < query->arguments.size(); ++at)
       query->text += (at > 0 ? ", " : "") + query->arguments[at].first;
     query->text += ")";
   }
+  CallPlan plan;
+  plan.query = std::move(*query);
+  if (!plan.query.procedure) {
+    planFunction(plan);
+    return plan;
+  }
+  if (!planProcedure(plan)) return std::nullopt;
+  return plan;
+}
 
-  // The inputs, an input-output one with the value it holds, bound as an
-  // input is for a column of the parameter's SQL type.
-  auto bindInputs = [&](IDASQLStatement& on) {
-    unsigned int next = 0;
-    for (unsigned int number : query->inputs) {
-      const Output& argument = *bound(number);
-      const IDAAttribute input(argument.attribute);
-      if (argument.sqlType)
-        input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
-      else if (input.parameterType().asStorage() == IDABase::KIV_PARAM_INPUT)
-        input.bindParameter(&on, ++next);
-      else
-        input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT);
-    }
-  };
-  // A procedure with a date, time-stamp or money output runs in a block
-  // that keeps the server's text of its outputs (idaproctext.hpp): the
-  // types of its variables, and the outputs' names, by column.
-  std::vector<std::string> blockTypes;
-  std::vector<std::string> names;
-  // Whether the procedure's outputs are known without describing its call.
-  bool outputsKnown = false;
-  std::unique_ptr<IDAQueryStatement> statement;
-  // Whether the statement ran: the function's query, or the read-back of
-  // a procedure's block.
-  bool ran = false;
+void IDAStatement::planFunction(CallPlan& plan) const {
+  // A function's query runs at once, undescribed, in one exchange: the
+  // driver sends each input as its bound SQL type, which is how the call
+  // picks among the routine's overloads, and the outputs' columns come
+  // with the server's texts of each beside them, read as their types,
+  // known from the result, take them (idaexact.hpp). The columns are
+  // named for the outputs they hold (kiv_output_1 ...), so that a value
+  // the fetch refuses is told by the column named.
+  plan.road = CallPlan::Road::functionQuery;
+  std::string columns = " AS kiv_call(";
+  for (std::size_t at = 1; at <= outputs_.size(); ++at) {
+    plan.columnNames.push_back("kiv_output_" + std::to_string(at));
+    columns += (at > 1 ? ", " : "") + plan.columnNames.back();
+  }
+  plan.functionQuery = plan.query.text + columns + ")";
+  // A call this connection ran before, with inputs of the same types,
+  // reads only the texts its outputs' types took then, and checks those
+  // types as it reads its row: where one changed (the function made
+  // again, or another overload reached), the statement fails, undoing
+  // what the function did, and the call fails naming the routine; the
+  // next call runs as a first one.
+  plan.functionCall = plan.functionQuery + "\n";
+  for (unsigned int number : plan.query.inputs) {
+    const Output& argument = *boundArgument(number);
+    plan.functionCall += std::to_string((argument.sqlType ? *argument.sqlType : argument.attribute.sqlType()).asStorage()) +
+                         ":" + std::to_string(argument.attribute.value()->sqlcType().asStorage()) + " ";
+  }
+  plan.knownFunction = datastore_->callRecords().knownFunction(plan.functionCall);
+}
+
+bool IDAStatement::planProcedure(CallPlan& plan) {
   // A procedure its name stands for alone, as this connection read it from
   // the catalog before, or reads it now. What was read before is checked by
-  // the call itself (check): in the block, or in the argument of the first
-  // input the driver sends typed, without which a direct call reads the
-  // catalog again.
-  std::optional<IDatastoreBaseCLI::KnownProcedure> known;
-  // A function's call, by its text and its inputs' types, and what this
-  // connection kept of its outputs (knownColumns).
-  std::string functionCall;
-  std::optional<IDatastoreBaseCLI::KnownFunction> knownFunction;
-  std::string check;
-  unsigned int checkedMarker = 0;
-  auto changedByDriver = [](const IDatastoreBaseCLI::KnownProcedure& procedure) {
-    return std::any_of(procedure.outputs.begin(), procedure.outputs.end(),
-                       [](const auto& output) { return ida::proctext::changedByDriver(output.first); });
-  };
-  if (query->procedure) {
-    for (unsigned int number : query->inputs) {
-      const Output& argument = *bound(number);
-      if (ida::proctext::sentType((argument.sqlType ? *argument.sqlType : argument.attribute.sqlType()).asStorage())) {
-        checkedMarker = number;
-        break;
-      }
-    }
-    if (trustKnownProcedure) known = datastore_->knownProcedure(query->name);
-    if (known && known->outputs.size() == outputs_.size() && (checkedMarker != 0 || changedByDriver(*known))) {
-      check = ida::proctext::procedureCheck(query->name, known->oid);
-    } else {
-      known = procedureOutputs(datastore_, query->name);
-      if (known) datastore_->keepProcedure(query->name, *known);
+  // the call itself: in the block, or in the argument of the first input
+  // the driver sends typed, without which a direct call reads the catalog
+  // again.
+  const ida::calltext::CallQuery& query = plan.query;
+  for (unsigned int number : query.inputs) {
+    const Output& argument = *boundArgument(number);
+    if (sentTyped(argument.attribute, argument.sqlType)) {
+      plan.checkedMarker = number;
+      break;
     }
   }
-  if (!query->procedure) {
-    // A function's query runs at once, undescribed, in one exchange: the
-    // driver sends each input as its bound SQL type, which is how the call
-    // picks among the routine's overloads, and the outputs' columns come
-    // with the server's texts of each beside them, read as their types,
-    // known from the result, take them (idaexact.hpp). A query the server
-    // refuses before running it (no routine of those types, more outputs
-    // than it has columns: SQLSTATE class 42) takes the driver's road.
-    // The columns are named for the outputs they hold (kiv_output_1 ...),
-    // so that a value the fetch refuses is told by the column named.
-    std::vector<std::string> columnNames;
-    std::string columns = " AS kiv_call(";
-    for (std::size_t at = 1; at <= outputs_.size(); ++at) {
-      columnNames.push_back("kiv_output_" + std::to_string(at));
-      columns += (at > 1 ? ", " : "") + columnNames.back();
-    }
-    columns += ")";
-    // A call this connection ran before, with inputs of the same types,
-    // reads only the texts its outputs' types took then, and checks those
-    // types as it reads its row: where one changed (the function made
-    // again, or another overload reached), the statement fails, undoing
-    // what the function did, and the call runs again as a first one.
-    functionCall = query->text + columns + "\n";
-    for (unsigned int number : query->inputs) {
-      const Output& argument = *bound(number);
-      functionCall += std::to_string((argument.sqlType ? *argument.sqlType : argument.attribute.sqlType()).asStorage()) +
-                      ":" + std::to_string(argument.attribute.value()->sqlcType().asStorage()) + " ";
-    }
-    if (trustKnownProcedure) knownFunction = datastore_->knownFunction(functionCall);
-    statement = std::make_unique<IDAQueryStatement>(datastore_, (query->text + columns).c_str());
-    try {
-      if (knownFunction ? !statement->executeWithKnownTexts(query->text + columns, columnNames, *knownFunction,
-                                                             ida::proctext::outdatedFailure(), bindInputs)
-                        : !statement->executeWithServerTexts(query->text + columns, columnNames, bindInputs))
-        return false;
-    } catch (const IDAException& refused) {
-      if (knownFunction) {
-        datastore_->forgetFunction(functionCall);
-        if (ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text())) return runCallAsQuery(false);
-      }
-      if (refused.errorState().view().substr(0, 2) == "42") return false;
-      throw;
-    }
-    ran = true;
-  } else if (known) {
-    // A procedure whose outputs' types and names the catalog gave: the
-    // call runs directly, or, with an output the driver would change, in
-    // the block.
-    if (known->outputs.size() != outputs_.size()) return false;
-    if (changedByDriver(*known)) {
-      for (const auto& [type, name] : known->outputs) {
-        blockTypes.push_back(type);
-        names.push_back(name);
-      }
-    } else {
-      const std::string text =
-          check.empty() ? query->text : ida::proctext::checkedCall(query->name, query->arguments, checkedMarker, check);
-      statement = std::make_unique<IDAQueryStatement>(datastore_, text.c_str());
-      try {
-        statement->executeUndescribed(text, bindInputs);
-      } catch (const IDAException& refused) {
-        // A call that checked what the connection kept of the procedure
-        // forgets it on any failure, so that the next reads it anew; where
-        // the check itself failed, before the procedure ran, it is made
-        // again at once.
-        if (!check.empty()) datastore_->forgetProcedure(query->name);
-        if (!check.empty() && ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text()))
-          return runCallAsQuery(false);
-        if (refused.errorState().view().substr(0, 2) == "42") return false;
-        throw;
-      }
-      ran = true;
-    }
-    outputsKnown = true;
+  // A domain's value the driver changes as it changes its base type's.
+  auto changedByDriver = [](const ida::callkept::KnownProcedure& procedure) {
+    return std::any_of(procedure.readTypes.begin(), procedure.readTypes.end(),
+                       [](const std::string& type) { return ida::proctext::changedByDriver(type); });
+  };
+  std::optional<ida::callkept::KnownProcedure> known = datastore_->callRecords().knownProcedure(query.name);
+  std::optional<std::string> checked;
+  if (known && known->outputs.size() == outputs_.size() && (plan.checkedMarker != 0 || changedByDriver(*known)))
+    checked = ida::proctext::procedureCheck(query.name, known->oid);
+  if (checked) {
+    plan.check = *checked;
   } else {
-    // Described before anything is bound, a procedure's call is typed by
-    // the server from the routine. One it cannot tell from its overloads
-    // (ovn of a bigint and of a numeric, made after the call was mapped)
-    // fails so; it is described again with each input typed as the driver
-    // types the value it sends, which is how the call itself picks the
-    // overload, and where that fails too the call runs as before. Its
-    // columns are named by its parameters.
-    statement = std::make_unique<IDAQueryStatement>(datastore_, query->text.c_str());
+    known = procedureOutputs(datastore_, query.name);
+    if (known) datastore_->callRecords().keepProcedure(query.name, *known);
+  }
+  if (!known) return describeProcedure(plan);
+  // Its outputs' types and names the catalog gave: the call runs directly,
+  // or, with an output the driver would change, in the block.
+  if (known->outputs.size() != outputs_.size()) return false;
+  if (!changedByDriver(*known)) {
+    plan.road = CallPlan::Road::procedureDirect;
+    return true;
+  }
+  plan.road = CallPlan::Road::procedureBlock;
+  for (const auto& [type, name] : known->outputs) {
+    plan.blockTypes.push_back(type);
+    plan.names.push_back(name);
+  }
+  plan.readTypes = known->readTypes;
+  return true;
+}
+
+bool IDAStatement::describeProcedure(CallPlan& plan) {
+  // Described before anything is bound, a procedure's call is typed by
+  // the server from the routine. One it cannot tell from its overloads
+  // (ovn of a bigint and of a numeric, made after the call was mapped)
+  // fails so; it is described again with each input typed as the driver
+  // types the value it sends, which is how the call itself picks the
+  // overload, and where that fails too the call runs as before. Its
+  // columns are named by its parameters.
+  const ida::calltext::CallQuery& query = plan.query;
+  try {
+    plan.prepared = std::make_unique<IDAQueryStatement>(datastore_, query.text.c_str());
     try {
-      statement->prepare();
+      plan.prepared->prepare();
     } catch (const IException&) {
-      std::string typed = "CALL " + query->name + "(";
+      std::string typed = "CALL " + query.name + "(";
       bool anyTyped = false;
-      for (std::size_t at = 0; at < query->arguments.size(); ++at) {
-        const auto& [written, marker] = query->arguments[at];
+      for (std::size_t at = 0; at < query.arguments.size(); ++at) {
+        const auto& [written, marker] = query.arguments[at];
         std::optional<std::string> type;
-        const auto argument = bound(marker);
-        if (marker != 0 && written == "?" && argument != arguments_.end())
+        const Output* argument = boundArgument(marker);
+        if (marker != 0 && written == "?" && argument != nullptr)
           type = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
         typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + *type + ")" : written);
         anyTyped = anyTyped || type.has_value();
       }
       if (!anyTyped) return false;
-      statement = std::make_unique<IDAQueryStatement>(datastore_, (typed + ")").c_str());
+      plan.prepared = std::make_unique<IDAQueryStatement>(datastore_, (typed + ")").c_str());
+      plan.prepared->prepare();
     }
-  }
-  // Otherwise they are read from the call's description.
-  if (query->procedure && !outputsKnown) try {
-    if (!statement->isPrepared()) statement->prepare();
-    if (statement->numberOfColumns() != outputs_.size()) return false;
-    {
-      std::vector<std::string> described;
-      bool needsServerText = false;
-      for (unsigned int column = 1; column <= outputs_.size(); ++column) {
-        const std::string type =
-            statement->colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME).str();
-        needsServerText = needsServerText || ida::proctext::changedByDriver(type);
-        described.push_back(type);
-      }
-      for (std::size_t at = 0; needsServerText && at < described.size(); ++at) {
-        const std::optional<std::string> declared = ida::proctext::declaredType(described[at]);
-        blockTypes.push_back(declared.value_or(""));
-        IDABase::SQLType type;
-        long precision = 0;
-        short scale = 0;
-        IDABase::Nullable nullable;
-        names.push_back(
-            statement->describeCol(static_cast<unsigned int>(at + 1), type, precision, scale, nullable).str());
-      }
-    }
-    // An output whose type the driver does not name (interval, json, a
-    // character(n) or "char", which it names alike) takes the types of
-    // the procedure's outputs from the catalog; where the name stands for
-    // no one procedure there, the block finds them as it runs the call.
-    if (std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end()) {
-      const std::vector<std::string> types = firstColumnTexts(
-          "SELECT format_type(a.t, -1) FROM pg_proc p,"
-          " unnest(p.proallargtypes, p.proargmodes) WITH ORDINALITY AS a(t, m, n)"
-          " WHERE p.oid = to_regproc(?) AND p.prokind = 'p' AND a.m IN ('o', 'b') ORDER BY a.n",
-          query->name);
-      if (types.size() == outputs_.size()) blockTypes = types;
-    }
+    if (plan.prepared->numberOfColumns() != outputs_.size()) return false;
+    planFromDescription(plan);
   } catch (const IException&) {
     return false;
   }
-  // Empties the settings that held the outputs' texts where the query
-  // that reads them did not run: the block failed, or raised a warning
-  // after it ran, or the query was refused.
-  struct ClearOutputs {
-    explicit ClearOutputs(IDASQLConnection* on) : connection(on) {}
-    ClearOutputs(const ClearOutputs&) = delete;
-    ClearOutputs& operator=(const ClearOutputs&) = delete;
-    IDASQLConnection* connection;
-    // Set once the settings are empty again: read back, or never set.
-    bool emptied = false;
-    ~ClearOutputs() {
-      if (emptied) return;
-      try {
-        IDASQLStatement clear(connection);
-        clear.executeDirect(ida::proctext::clearOutputs().c_str());
-      } catch (const IException&) {
-      }
-    }
-  };
-  // Declared before what empties the settings, so held until they are
-  // empty again.
-  std::unique_lock<std::mutex> sessionHeld;
-  std::optional<ClearOutputs> clearOutputs;
-  if (!blockTypes.empty()) {
-    sessionHeld = std::unique_lock<std::mutex>(sessionExchange(connection));
-    clearOutputs.emplace(connection);
-    const bool byName = std::find(blockTypes.begin(), blockTypes.end(), std::string()) != blockTypes.end();
-    bool blockRan = false;
-    try {
-      blockRan = runProcedureBlock(query->name, query->arguments, query->inputs,
-                                   byName ? std::vector<std::string>() : blockTypes, names, check);
-    } catch (const IDAException& refused) {
-      if (!check.empty()) datastore_->forgetProcedure(query->name);
-      if (check.empty() || !ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text())) throw;
-      // The check failed before the procedure ran, and nothing was kept.
-      clearOutputs->emptied = true;
-      clearOutputs.reset();
-      sessionHeld.unlock();
-      return runCallAsQuery(false);
-    }
-    if (!blockRan) {
-      clearOutputs->emptied = true;
-      return false;
-    }
-    if (byName) blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
-    const std::string outputs = ida::proctext::outputsQuery(names, blockTypes);
-    statement = std::make_unique<IDAQueryStatement>(datastore_, outputs.c_str());
-    statement->executeWithTextsOfAny(outputs, static_cast<unsigned int>(blockTypes.size()), [](IDASQLStatement&) {});
-    ran = true;
+  return true;
+}
+
+void IDAStatement::planFromDescription(CallPlan& plan) const {
+  IDAQueryStatement& statement = *plan.prepared;
+  std::vector<std::string> described;
+  bool needsServerText = false;
+  for (unsigned int column = 1; column <= outputs_.size(); ++column) {
+    const std::string type = statement.colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME).str();
+    needsServerText = needsServerText || ida::proctext::changedByDriver(type);
+    described.push_back(type);
   }
+  plan.road = CallPlan::Road::procedurePrepared;
+  if (!needsServerText) return;
+  for (std::size_t at = 0; at < described.size(); ++at) {
+    plan.blockTypes.push_back(ida::proctext::declaredType(described[at]).value_or(""));
+    IDABase::SQLType type;
+    long precision = 0;
+    short scale = 0;
+    IDABase::Nullable nullable;
+    plan.names.push_back(statement.describeCol(static_cast<unsigned int>(at + 1), type, precision, scale, nullable).str());
+  }
+  // An output whose type the driver does not name (interval, json, a
+  // character(n) or "char", which it names alike) takes the types of
+  // the procedure's outputs from the catalog; where the name stands for
+  // no one procedure there, the block finds them as it runs the call.
+  if (std::find(plan.blockTypes.begin(), plan.blockTypes.end(), std::string()) != plan.blockTypes.end()) {
+    const std::vector<std::string> types = firstColumnTexts(
+        "SELECT pg_catalog.format_type(a.t, -1) FROM pg_catalog.pg_proc p,"
+        " ROWS FROM (pg_catalog.unnest(p.proallargtypes), pg_catalog.unnest(p.proargmodes))"
+        " WITH ORDINALITY AS a(t, m, n)"
+        " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(CAST(? AS pg_catalog.text)) AS pg_catalog.oid)"
+        " AND p.prokind OPERATOR(pg_catalog.=) 'p'"
+        " AND (a.m OPERATOR(pg_catalog.=) 'o' OR a.m OPERATOR(pg_catalog.=) 'b') ORDER BY a.n",
+        plan.query.name);
+    if (types.size() == outputs_.size()) plan.blockTypes = types;
+  }
+  const bool byName = std::find(plan.blockTypes.begin(), plan.blockTypes.end(), std::string()) != plan.blockTypes.end();
+  plan.road = byName ? CallPlan::Road::procedureBlockByName : CallPlan::Road::procedureBlock;
+}
+
+std::unique_ptr<IDAQueryStatement> IDAStatement::runPlanned(CallPlan& plan, bool& planAnew) {
+  switch (plan.road) {
+    case CallPlan::Road::functionQuery:
+      return runFunctionQuery(plan);
+    case CallPlan::Road::procedureDirect:
+      return runProcedureDirect(plan, planAnew);
+    case CallPlan::Road::procedurePrepared: {
+      // The described call runs as prepared; its columns are fetched by
+      // the outputs' kinds before it runs.
+      std::unique_ptr<IDAQueryStatement> statement = std::move(plan.prepared);
+      plan.identifiers = fetchOutputsByKind(*statement);
+      bindCallInputs(plan.query.inputs, *statement->sqlStatement());
+      statement->executePreparedDirectly();
+      return statement;
+    }
+    case CallPlan::Road::procedureBlock:
+    case CallPlan::Road::procedureBlockByName:
+      return runBlockAndReadBack(plan, planAnew);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<IDAQueryStatement> IDAStatement::runFunctionQuery(CallPlan& plan) {
+  auto statement = std::make_unique<IDAQueryStatement>(datastore_, plan.functionQuery.c_str());
+  auto bind = [&](IDASQLStatement& on) { bindCallInputs(plan.query.inputs, on); };
+  try {
+    // False, with nothing sent, for a query that cannot stand as a subquery.
+    if (plan.knownFunction ? !statement->executeWithKnownTexts(plan.functionQuery, plan.columnNames,
+                                                               *plan.knownFunction, ida::proctext::outdatedFailure(), bind)
+                           : !statement->executeWithServerTexts(plan.functionQuery, plan.columnNames, bind))
+      return nullptr;
+  } catch (const IDAException& refused) {
+    datastore_->callRecords().forgetFunction(plan.functionCall);
+    failCall(refused, plan.query.name);
+  }
+  return statement;
+}
+
+std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& plan, bool& planAnew) {
+  const ida::calltext::CallQuery& query = plan.query;
+  const std::string text = plan.check.empty() ? query.text
+                                              : ida::proctext::checkedCall(query.name, query.arguments,
+                                                                           plan.checkedMarker, plan.check);
+  auto statement = std::make_unique<IDAQueryStatement>(datastore_, text.c_str());
+  try {
+    statement->executeUndescribed(text, [&](IDASQLStatement& on) { bindCallInputs(query.inputs, on); });
+  } catch (const IDAException& refused) {
+    // A call that checked what the connection kept of the procedure
+    // forgets it on any failure, so that the next reads it anew.
+    datastore_->callRecords().forgetProcedure(query.name);
+    planAnew = mayPlanAnew(refused, *datastore_);
+    if (!planAnew) failCall(refused, query.name);
+    return nullptr;
+  }
+  return statement;
+}
+
+namespace {
+
+// Empties the settings that held the outputs' texts where the query that
+// reads them did not run: the block failed, or raised a warning after it
+// ran, or the query was refused.
+struct ClearOutputs {
+  explicit ClearOutputs(IDASQLConnection* on) : connection(on) {}
+  ClearOutputs(const ClearOutputs&) = delete;
+  ClearOutputs& operator=(const ClearOutputs&) = delete;
+  IDASQLConnection* connection;
+  // Set once the settings are empty again: read back, or never set.
+  bool emptied = false;
+  ~ClearOutputs() {
+    if (emptied) return;
+    try {
+      IDASQLStatement clear(connection);
+      clear.executeDirect(ida::proctext::clearOutputs().c_str());
+    } catch (const IException&) {
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& plan, bool& planAnew) {
+  const ida::calltext::CallQuery& query = plan.query;
+  const bool byName = plan.road == CallPlan::Road::procedureBlockByName;
+  // The lock of this connection's session, held from the block until the
+  // read-back emptied the settings (declared before what empties them).
+  std::lock_guard<std::mutex> sessionHeld(datastore_->callRecords().sessionExchange());
+  ClearOutputs clearOutputs(sql_->connection());
+  try {
+    if (!runProcedureBlock(query.name, query.arguments, query.inputs,
+                           byName ? std::vector<std::string>() : plan.blockTypes, plan.names, plan.check)) {
+      // Nothing was sent that runs the procedure, nor set.
+      clearOutputs.emptied = true;
+      return nullptr;
+    }
+  } catch (const IDAException& refused) {
+    datastore_->callRecords().forgetProcedure(query.name);
+    planAnew = mayPlanAnew(refused, *datastore_);
+    if (!planAnew) failCall(refused, query.name);
+    // The check failed before anything was kept in the settings.
+    clearOutputs.emptied = true;
+    return nullptr;
+  }
+  if (byName) plan.blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
+  if (plan.readTypes.size() != plan.blockTypes.size()) plan.readTypes = plan.blockTypes;
+  const std::string outputs = ida::proctext::outputsQuery(plan.names, plan.readTypes);
+  auto statement = std::make_unique<IDAQueryStatement>(datastore_, outputs.c_str());
+  statement->executeWithTextsOfAny(outputs, static_cast<unsigned int>(plan.readTypes.size()), [](IDASQLStatement&) {});
+  clearOutputs.emptied = true;
+  return statement;
+}
+
+void IDAStatement::readCallOutputs(CallPlan& plan, IDAQueryStatement& statement) {
+  if (plan.road != CallPlan::Road::procedurePrepared) plan.identifiers = fetchOutputsByKind(statement);
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  const bool fetched = fetchOutputRow(statement, *row, plan.query.procedure);
+  // A function of a set that gave no row has no outputs: the call fails,
+  // as a call of it fails in the generated Java, rather than report NULLs.
+  if (!fetched && !plan.query.procedure)
+    throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_GAVE_NO_ROW, plan.query.name.c_str()),
+                              IDA_MSG_ROUTINE_GAVE_NO_ROW, IException::recoverable, 0, nullptr));
+  if (fetched && !plan.query.procedure && !plan.knownFunction)
+    if (const auto found = statement.knownColumns(static_cast<unsigned int>(outputs_.size())))
+      datastore_->callRecords().keepFunction(plan.functionCall, *found);
+  takeOutputs(*row, fetched, plan.identifiers);
+  queriedRows_ = fetched ? 1 : 0;
+}
+
+std::vector<bool> IDAStatement::fetchOutputsByKind(IDAQueryStatement& statement) const {
   // Each output's column is fetched as a column read by the output's type
   // is (the generated fetch of a result column).
+  std::vector<bool> identifiers(outputs_.size(), false);
   for (std::size_t at = 0; at < outputs_.size(); ++at) {
     const Output& output = outputs_[at];
     const IDADataValue& value = *output.attribute.value();
     const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
     const auto column = static_cast<unsigned int>(at + 1);
     const bool dateTime = type == IDABase::KIV_DATE || type == IDABase::KIV_TIME || type == IDABase::KIV_TIMESTAMP;
-    const std::string_view kind = outputTypeName(value);
-    if (kind == "IBinaryCodedDecimal") {
-      statement->fetchAsDecimal(column);
-    } else if (kind == "IString") {
-      if (value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
-        statement->fetchAsText(column);
-        if (dateTime) statement->fetchAsStoredText(column);
-      }
-    } else if (kind == "ITimeStamp") {
-      if (type == IDABase::KIV_DATE)
-        statement->fetchStampOfDate(column);
-      else if (type == IDABase::KIV_TIMESTAMP)
-        statement->fetchAsStoredText(column);
-    } else if (kind == "IDate") {
-      if (type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP) statement->fetchAsStoredText(column);
-    } else if (kind == "ITime") {
-      if (type == IDABase::KIV_TIME) statement->fetchAsStoredText(column);
-    } else {
-      statement->fetchAsWholeNumber(column);
-      statement->fetchWithoutScale(column);
+    switch (outputKind(value)) {
+      case ValueClass::decimal:
+        statement.fetchAsDecimal(column);
+        break;
+      case ValueClass::stamp:
+        if (type == IDABase::KIV_DATE)
+          statement.fetchStampOfDate(column);
+        else if (type == IDABase::KIV_TIMESTAMP)
+          statement.fetchAsStoredText(column);
+        break;
+      case ValueClass::date:
+        if (type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP) statement.fetchAsStoredText(column);
+        break;
+      case ValueClass::time:
+        if (type == IDABase::KIV_TIME) statement.fetchAsStoredText(column);
+        break;
+      case ValueClass::single:
+      case ValueClass::twice:
+        statement.fetchAsWholeNumber(column);
+        statement.fetchWithoutScale(column);
+        break;
+      default:
+        if (ida::callout::isWholeNumber(outputKind(value))) {
+          statement.fetchAsWholeNumber(column);
+          statement.fetchWithoutScale(column);
+        } else if (value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
+          identifiers[at] = statement.fetchIdentifierAsText(column);
+          statement.fetchAsText(column);
+          if (dateTime) statement.fetchAsStoredText(column);
+        }
+        break;
     }
   }
-  if (!ran) {
-    bindInputs(*statement->sqlStatement());
-    statement->executePreparedDirectly();
-  }
-  if (clearOutputs) clearOutputs->emptied = true;
-  std::unique_ptr<IDADataObject> row(statement->newResultObject());
-  bool fetched = false;
+  return identifiers;
+}
+
+bool IDAStatement::fetchOutputRow(IDAQueryStatement& statement, IDADataObject& row, bool procedure) const {
   try {
-    fetched = statement->fetchInto(row.get());
+    return statement.fetchInto(&row);
   } catch (const IException& e) {
     // A column the fetch refused is refused as its output. A function's
     // column is told by its name (kiv_output_N) as a word of the message;
@@ -670,7 +870,7 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
     auto names = [&](const std::string& name) {
       const std::string refusal = IDAMessage(IDA_MSG_NOT_READABLE, name.c_str(), "\x01").str();
       if (said.find(refusal.substr(0, refusal.find('\x01'))) != std::string::npos) return true;
-      if (query->procedure) return false;
+      if (procedure) return false;
       for (std::size_t found = said.find(name); found != std::string::npos; found = said.find(name, found + 1)) {
         const std::size_t end = found + name.size();
         if ((found == 0 || !isWord(found - 1)) && (end == said.size() || !isWord(end))) return true;
@@ -678,7 +878,7 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
       return false;
     };
     for (std::size_t at = 0; at < outputs_.size(); ++at) {
-      const std::string name = row->attributeAt(static_cast<unsigned long>(at + 1)).name().str();
+      const std::string name = row.attributeAt(static_cast<unsigned long>(at + 1)).name().str();
       if (!name.empty() && names(name)) {
         const Output& output = outputs_[at];
         throwLocated(IDAException(
@@ -688,62 +888,79 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
     }
     throw;
   }
-  if (fetched && !query->procedure && !knownFunction)
-    if (const auto found = statement->knownColumns(static_cast<unsigned int>(outputs_.size())))
-      datastore_->keepFunction(functionCall, *found);
+}
 
+namespace {
+
+// How the output takes the column's value, read as the output's kind;
+// throws where the column cannot be read so.
+std::function<void(IDADataValue&)> taking(const IDAAttribute& column, ValueClass kind, short type, bool binary) {
+  auto text = [](const IString& written) {
+    return [written](IDADataValue& out) { out.setFromString(written); };
+  };
+  switch (kind) {
+    case ValueClass::tinyInt:
+      return text(IString(std::to_string(static_cast<signed char>(column.asChar())).c_str()));
+    case ValueClass::uTinyInt:
+      return text(IString(std::to_string(column.asUChar()).c_str()));
+    case ValueClass::smallInt:
+      return text(IString(std::to_string(column.asShort()).c_str()));
+    case ValueClass::uSmallInt:
+      return text(IString(std::to_string(column.asUShort()).c_str()));
+    case ValueClass::integer:
+      return text(IString(std::to_string(column.asLong()).c_str()));
+    case ValueClass::uInteger:
+      return text(IString(std::to_string(column.asULong()).c_str()));
+    case ValueClass::single: {
+      // Written into the buffer: a text would lose the sign of a zero.
+      const float number = column.asFloat();
+      return [number](IDADataValue& out) { *static_cast<float*>(out.buffer()) = number; };
+    }
+    case ValueClass::twice: {
+      const double number = column.asDouble();
+      return [number](IDADataValue& out) { *static_cast<double*>(out.buffer()) = number; };
+    }
+    case ValueClass::decimal:
+      // With the zeros of its scale, as a fetched column's decimal keeps
+      // them (a routine's numeric keeps those it was given: 1.50).
+      return text(IDADecimalValue::scaledText(column.asDecimal()));
+    case ValueClass::date:
+      return text(IDADateValue(column.asDate()).toString());
+    case ValueClass::time:
+      return text(IDATimeValue(column.asTime()).toString());
+    case ValueClass::stamp:
+      return text(
+          IDATimeStampValue(type == IDABase::KIV_DATE ? column.asTimeStampOfDate() : column.asTimeStamp()).toString());
+    default:
+      return text(binary ? column.asBinary() : column.asString());
+  }
+}
+
+}  // namespace
+
+void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched, const std::vector<bool>& identifiers) const {
   // Every output is read before any is set: one refused leaves them all as
   // they were.
   std::vector<std::function<void(IDADataValue&)>> takes;
   for (std::size_t at = 0; at < outputs_.size(); ++at) {
     const Output& output = outputs_[at];
     const IDADataValue& value = *output.attribute.value();
-    if (!fetched || row->attributeAt(static_cast<unsigned long>(at + 1)).isNull()) {
+    const IDAAttribute& column = row.attributeAt(static_cast<unsigned long>(at + 1));
+    if (!fetched || column.isNull()) {
       takes.push_back([](IDADataValue& out) { out.setNull(true); });
       continue;
     }
-    const IDAAttribute& column = row->attributeAt(static_cast<unsigned long>(at + 1));
     const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
-    auto text = [](const IString& written) {
-      return [written](IDADataValue& out) { out.setFromString(written); };
-    };
-    const std::string_view kind = outputTypeName(value);
     try {
-      if (kind == "char")
-        takes.push_back(text(IString(std::to_string(static_cast<signed char>(column.asChar())).c_str())));
-      else if (kind == "unsigned char")
-        takes.push_back(text(IString(std::to_string(column.asUChar()).c_str())));
-      else if (kind == "short")
-        takes.push_back(text(IString(std::to_string(column.asShort()).c_str())));
-      else if (kind == "unsigned short")
-        takes.push_back(text(IString(std::to_string(column.asUShort()).c_str())));
-      else if (kind == "long")
-        takes.push_back(text(IString(std::to_string(column.asLong()).c_str())));
-      else if (kind == "unsigned long")
-        takes.push_back(text(IString(std::to_string(column.asULong()).c_str())));
-      else if (kind == "float") {
-        // Written into the buffer: a text would lose the sign of a zero.
-        const float number = column.asFloat();
-        takes.push_back([number](IDADataValue& out) { *static_cast<float*>(out.buffer()) = number; });
-      } else if (kind == "double") {
-        const double number = column.asDouble();
-        takes.push_back([number](IDADataValue& out) { *static_cast<double*>(out.buffer()) = number; });
-      } else if (kind == "IBinaryCodedDecimal")
-        // With the zeros of its scale, as a fetched column's decimal keeps
-        // them (a routine's numeric keeps those it was given: 1.50).
-        takes.push_back(text(IDADecimalValue::scaledText(column.asDecimal())));
-      else if (kind == "IDate")
-        takes.push_back(text(IDADateValue(column.asDate()).toString()));
-      else if (kind == "ITime")
-        takes.push_back(text(IDATimeValue(column.asTime()).toString()));
-      else if (kind == "ITimeStamp")
-        takes.push_back(text(IDATimeStampValue(type == IDABase::KIV_DATE ? column.asTimeStampOfDate()
-                                                                         : column.asTimeStamp())
-                                 .toString()));
-      else if (value.sqlcType().asStorage() == IDABase::KIV_C_BINARY)
-        takes.push_back(text(column.asBinary()));
-      else
-        takes.push_back(text(column.asString()));
+      if (identifiers[at]) {
+        // psqlODBC writes a uuid's hex digits in capitals; the server, in
+        // small letters, which are the same uuid.
+        std::string text = column.asString().str();
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        takes.push_back([text](IDADataValue& out) { out.setFromString(IString(text.c_str())); });
+        continue;
+      }
+      takes.push_back(taking(column, outputKind(value), type, value.sqlcType().asStorage() == IDABase::KIV_C_BINARY));
     } catch (const IException&) {
       throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(value)),
                                 IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
@@ -752,8 +969,6 @@ bool IDAStatement::runCallAsQuery(bool trustKnownProcedure) {
   for (std::size_t at = 0; at < outputs_.size(); ++at) {
     IDADataValue& value = *outputs_[at].attribute.value();
     takes[at](value);
-    if (fetched && !row->attributeAt(static_cast<unsigned long>(at + 1)).isNull()) value.setNull(false);
+    if (fetched && !row.attributeAt(static_cast<unsigned long>(at + 1)).isNull()) value.setNull(false);
   }
-  queriedRows_ = fetched ? 1 : 0;
-  return true;
 }

@@ -5,10 +5,15 @@
 #pragma once
 
 #include "ida/idaattr.hpp"
+#include "ida/idacallkept.hpp"
+#include "ida/idacalltext.hpp"
 #include "ida/idastmt.hpp"
+#include "ida/idavalclass.hpp"
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 // On PostgreSQL a number, decimal, date or time-stamp output is bound as
 // text in a buffer of the statement's own: psqlODBC's conversion to the C
@@ -32,10 +37,53 @@ struct IDAStatement::Output {
   std::shared_ptr<const IDADataPointer> held;
 };
 
+// What a call run as a query of its own was planned as before anything
+// that can run its routine is sent (IDAStatement::runCallAsQuery): the road
+// it takes, and what that road needs.
+struct IDAStatement::CallPlan {
+  enum class Road {
+    // A function's query with the server's texts of its columns.
+    functionQuery,
+    // A procedure's CALL run directly, with the check of what the
+    // connection kept, if any, in an argument.
+    procedureDirect,
+    // A procedure's CALL described by the driver, run as prepared.
+    procedurePrepared,
+    // A procedure in a block that keeps its outputs' texts, of known types
+    // (blockTypes) or of types the block finds (ByName); read back after.
+    procedureBlock,
+    procedureBlockByName,
+  };
+  Road road = Road::functionQuery;
+  ida::calltext::CallQuery query;
+  // A function: its query, its columns' names, the key of what the
+  // connection keeps of it, and what it kept.
+  std::string functionQuery;
+  std::vector<std::string> columnNames;
+  std::string functionCall;
+  std::optional<ida::callkept::KnownFunction> knownFunction;
+  // A procedure: the check of what was kept (empty for none) and the
+  // input that carries it on the direct road; the block's variables'
+  // types, the types its texts are read back as, and the outputs' names.
+  std::string check;
+  unsigned int checkedMarker = 0;
+  std::vector<std::string> blockTypes;
+  std::vector<std::string> readTypes;
+  std::vector<std::string> names;
+  // The described call (procedurePrepared).
+  std::unique_ptr<IDAQueryStatement> prepared;
+  // The outputs that read a uuid as text (fetchOutputsByKind).
+  std::vector<bool> identifiers;
+};
+
 namespace ida::callout {
 
-// The type a value of the kind is read as: named in a refusal, and the
-// kind by which an output is read.
+// The kind an input is sent as and an output read as: the runtime's value
+// class, or for a class of the program's own the one it derives from.
+ida::valueclass::ValueClass outputKind(const IDADataValue& value);
+bool isWholeNumber(ida::valueclass::ValueClass kind);
+
+// The type a value of the kind is read as, named in a refusal.
 const char* outputTypeName(const IDADataValue& value);
 
 }  // namespace ida::callout

@@ -217,9 +217,9 @@ std::optional<std::string> postgresServerTextsOfAny(std::string_view query, cons
 }
 
 std::optional<std::string> postgresServerTextsOfKnown(std::string_view query, const std::vector<std::string>& names,
-                                                      const IDatastoreBaseCLI::KnownFunction& known,
+                                                      const ida::callkept::KnownFunction& known,
                                                       std::string_view failing) {
-  using Text = IDatastoreBaseCLI::KnownFunction::Text;
+  using Text = ida::callkept::KnownFunction::Text;
   const std::optional<std::string_view> inner = wrappable(query);
   if (!inner || names.empty() || known.outputs.size() != names.size()) return std::nullopt;
   std::string text = "SELECT ";
@@ -236,12 +236,22 @@ std::optional<std::string> postgresServerTextsOfKnown(std::string_view query, co
       case Text::dateTime:
         text += ", " + column + "::text";
         break;
+      // The column reaches the expressions of its type through its text,
+      // under a test of its type: where the routine was made again with
+      // another, the statement must still be one the server can plan, so
+      // that the check below is what fails.
       case Text::zonedDateTime:
-        text += ", " + (type == timestampWithTimeZoneType ? localTimeText(column, column + "::text") : "NULL") +
+        text += ", " +
+                (type == timestampWithTimeZoneType
+                     ? "CASE WHEN pg_typeof(" + column + ")::oid = " + type + " THEN " +
+                           localTimeText(column + "::text::timestamptz", column + "::text") + " END"
+                     : std::string("NULL")) +
                 ", " + column + "::text";
         break;
       case Text::money:
-        text += type == moneyType ? ", " + column + "::numeric" : std::string(", NULL");
+        text += type == moneyType ? ", CASE WHEN pg_typeof(" + column + ")::oid = " + type + " THEN " + column +
+                                        "::text::money::numeric END"
+                                  : std::string(", NULL");
         break;
     }
     sameTypes += (at > 0 ? " AND pg_typeof(" : "pg_typeof(") + column + ")::oid = " + type;

@@ -33,7 +33,7 @@
 // the database refuses the rewritten text.
 #pragma once
 
-#include "ida/idsmcli.hpp"
+#include "ida/idacallkept.hpp"
 
 #include <optional>
 #include <string>
@@ -102,7 +102,7 @@ inline constexpr unsigned int textsOfAnyColumn = 3;
 std::optional<std::string> postgresServerTextsOfAny(std::string_view query, const std::vector<std::string>& names);
 
 // The same query once its columns' types are known from a run of it
-// (IDatastoreBaseCLI::KnownFunction): after its own columns only the texts
+// (ida::callkept::KnownFunction): after its own columns only the texts
 // their types take, in their order (a date or time stamp its text; a time
 // stamp with time zone the text where its local time stands for the same
 // instant, then the instant's; money its plain number), and last a column
@@ -110,7 +110,7 @@ std::optional<std::string> postgresServerTextsOfAny(std::string_view query, cons
 // is no longer the one kept. Its text is a third of the other's, which the
 // driver reads character by character.
 std::optional<std::string> postgresServerTextsOfKnown(std::string_view query, const std::vector<std::string>& names,
-                                                      const IDatastoreBaseCLI::KnownFunction& known,
+                                                      const ida::callkept::KnownFunction& known,
                                                       std::string_view failing);
 
 }  // namespace ida::exact

@@ -53,7 +53,9 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_NOT_WRITABLE = 1314,            // %1 attribute name, %2 the value, %3 its type
   IDA_MSG_OUTPUT_NOT_READABLE = 1315,     // %1 output parameter name, %2 type asked for
   IDA_MSG_YEAR_NOT_WRITABLE = 1316,       // %1 attribute name, %2 the date, %3 its type
-  IDA_MSG_INPUT_REFUSED = 1317            // %1 parameter name, %2 the database's own text
+  IDA_MSG_INPUT_REFUSED = 1317,           // %1 parameter name, %2 the database's own text
+  IDA_MSG_ROUTINE_CHANGED = 1318,         // %1 routine name as the call writes it
+  IDA_MSG_ROUTINE_GAVE_NO_ROW = 1319      // %1 routine name as the call writes it
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

@@ -5,8 +5,10 @@
 #include "ida/idabase.hpp"
 #include "ida/idaexact.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace ida::proctext {
 
@@ -18,8 +20,7 @@ std::string variable(unsigned int output) {
 
 // A text quoted with a dollar tag that it does not hold.
 std::string quoted(const std::string& text) {
-  std::string tag = "$kiv$";
-  for (int more = 1; text.find(tag) != std::string::npos; ++more) tag = "$kiv" + std::to_string(more) + "$";
+  const std::string tag = freeDollarTag(text);
   return tag + "\n" + text + tag;
 }
 
@@ -49,6 +50,35 @@ std::string keep(const char* setting, const std::string& values) {
 }
 
 }  // namespace
+
+std::string freeDollarTag(std::string_view text, std::size_t* steps) {
+  // The text holds at most as many of the tags $kiv$, $kiv1$, $kiv2$ ... as
+  // it holds "$kiv", so one of the first that many plus one is free. One
+  // pass finds which it holds: each "$kiv" is looked at once, with the
+  // digits after it, which hold no "$kiv" themselves.
+  std::vector<std::size_t> starts;
+  for (std::size_t at = text.find("$kiv"); at != std::string_view::npos; at = text.find("$kiv", at + 4))
+    starts.push_back(at);
+  std::vector<bool> held(starts.size() + 1, false);
+  std::size_t looked = text.size();
+  for (const std::size_t start : starts) {
+    std::size_t end = start + 4;
+    std::size_t number = 0;
+    bool fits = true;
+    for (; end < text.size() && text[end] >= '0' && text[end] <= '9'; ++end, ++looked) {
+      // A leading zero is no tag's number, and one past the count no free
+      // tag's.
+      fits = fits && !(end == start + 4 && text[end] == '0');
+      number = number * 10 + static_cast<std::size_t>(text[end] - '0');
+      fits = fits && number < held.size();
+    }
+    if (fits && end < text.size() && text[end] == '$') held[number] = true;
+  }
+  if (steps != nullptr) *steps = looked;
+  std::size_t free = 0;
+  while (held[free]) ++free;
+  return free == 0 ? std::string("$kiv$") : "$kiv" + std::to_string(free) + "$";
+}
 
 bool changedByDriver(std::string_view describedName) {
   const std::optional<std::string> type = declaredType(describedName);
@@ -135,22 +165,33 @@ std::string quotedText(std::string_view text) {
   return literal + "'";
 }
 
-std::string procedureCheck(std::string_view name, std::string_view oid) {
-  // The setting is read, and fails, only where the identifier differs or
-  // the name stands for none: CASE is the form whose order the server
-  // keeps (the operands of OR it may read in any order). Neither side is
-  // read while the call is planned, as a constant that fails would be.
-  return "CASE WHEN CAST(to_regproc(" + quotedText(name) + ") AS oid) = " + std::string(oid) + " THEN true ELSE " +
-         outdatedFailure() + " IS NULL END";
+std::optional<std::string> procedureCheck(std::string_view name, std::string_view oid) {
+  // The identifier is written into the statement: only digits are.
+  if (!isObjectIdentifier(oid)) return std::nullopt;
+  // The failure is reached only where the identifier differs or the name
+  // stands for none: CASE is the form whose order the server keeps (the
+  // operands of OR it may read in any order). Every name is the catalog's
+  // own, whatever schema the program's search path puts first.
+  return "CASE WHEN CAST(pg_catalog.to_regproc(" + quotedText(name) + ") AS pg_catalog.oid) OPERATOR(pg_catalog.=) " +
+         std::string(oid) + " THEN true ELSE " + outdatedFailure() + " IS NULL END";
 }
 
 std::string outdatedFailure() {
-  return std::string("current_setting('") + outdatedSetting + "')";
+  // A text that is no number, read as one: the server raises whatever the
+  // session holds. concat is stable, not immutable, so the server reads the
+  // failure only as the statement runs, never while it plans it, as it
+  // would a constant's.
+  return std::string("CAST(pg_catalog.concat('") + outdatedMarker + "') AS pg_catalog.int4)";
 }
 
 bool isOutdatedCall(std::string_view state, std::string_view message) {
-  // 42704: unrecognized configuration parameter, naming it.
-  return state == "42704" && message.find(outdatedSetting) != std::string_view::npos;
+  // 22P02: invalid input syntax, quoting the text.
+  return state == "22P02" && message.find(outdatedMarker) != std::string_view::npos;
+}
+
+bool isObjectIdentifier(std::string_view text) {
+  return !text.empty() && text.size() <= 10 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string checkedCall(std::string_view name, const std::vector<std::pair<std::string, unsigned int>>& arguments,

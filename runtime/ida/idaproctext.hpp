@@ -21,9 +21,12 @@
 // procedure's overloads as it does for the call itself.
 //
 // The settings are the session's, which every statement of the connection
-// shares: the call holds a lock of the connection from the block until
-// the texts are read and the settings emptied.
+// shares: the call holds the lock of its own connection
+// (ida::callkept::Records::sessionExchange) from the block until the texts
+// are read and the settings emptied.
 #pragma once
+
+#include "decimal/runtimeapi.hpp"
 
 #include <optional>
 #include <string>
@@ -37,9 +40,15 @@ namespace ida::proctext {
 inline constexpr const char* outputsSetting = "kiv.call_outputs";
 // The setting that holds the outputs' types where the block finds them.
 inline constexpr const char* typesSetting = "kiv.call_types";
-// A setting no session has: reading it is how a call's check of the
-// procedure it calls fails (procedureCheck).
-inline constexpr const char* outdatedSetting = "kiv.outdated_call";
+// The text a call's check of what it kept of a routine fails with, quoted
+// in the server's refusal (outdatedFailure).
+inline constexpr const char* outdatedMarker = "kiv: routine changed since it was read";
+
+// The first of the dollar tags $kiv$, $kiv1$, $kiv2$ ... that the text
+// does not hold, found in one pass over it: the block quotes its inputs'
+// literals, which may hold any of them. Where `steps` is given, it is set
+// to the characters the search looked at.
+KIV_RUNTIME_API std::string freeDollarTag(std::string_view text, std::size_t* steps = nullptr);
 
 // Whether psqlODBC changes a value of the type it describes by that name
 // on the way (a date, a time stamp, money): an output that takes the block.
@@ -81,23 +90,27 @@ struct Argument {
 };
 
 // A connection keeps what the catalog said of a procedure's outputs
-// between calls (IDatastoreBaseCLI::knownProcedure), so that a call needs
-// no exchange of its own to learn them. What is kept is checked in the
-// call's own exchange, before the procedure runs: a boolean expression,
-// true where the name, read as the call reads it now, stands for one
-// procedure of that object identifier, and otherwise failing with an error
-// that isOutdatedCall tells, so that the call is made again from the
-// catalog. The server keeps a procedure's outputs, their types and names,
-// as long as its identifier (CREATE OR REPLACE refuses to change them);
-// a procedure made again, or joined by an overload, or another one that
-// the search path now finds first, fails it. It holds no subquery, which
-// a CALL's arguments may not.
-std::string procedureCheck(std::string_view name, std::string_view oid);
+// between calls (ida::callkept), so that a call needs no exchange of its
+// own to learn them. What is kept is checked in the call's own statement,
+// before the procedure runs: a boolean expression, true where the name,
+// read as the call reads it now, stands for one procedure of that object
+// identifier, and otherwise failing with an error that isOutdatedCall
+// tells. No setting of the session and no schema of the program's search
+// path can turn the failure into a value. The server keeps a procedure's
+// outputs, their types and names, as long as its identifier (CREATE OR
+// REPLACE refuses to change them); a procedure made again, or joined by an
+// overload, or another one that the search path now finds first, fails
+// it. It holds no subquery, which a CALL's arguments may not. Nothing
+// where the identifier is not one (digits only): it is written into the
+// statement.
+std::optional<std::string> procedureCheck(std::string_view name, std::string_view oid);
 bool isOutdatedCall(std::string_view state, std::string_view message);
 // The expression that fails so, read only where what was kept no longer
 // holds: a function's call checks its outputs' types with it
 // (IDAQueryStatement::executeWithKnownTexts).
 std::string outdatedFailure();
+// Whether the text is an object identifier as the server writes one.
+bool isObjectIdentifier(std::string_view text);
 
 // The procedure's call (its name and arguments as written, with the
 // number of each argument's marker or 0) whose argument of the marker

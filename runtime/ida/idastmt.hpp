@@ -35,7 +35,11 @@ class IDAAttribute;
 class IDADataPointer;
 class IDADataObject;
 class IDASQLStatement;
+class IDAQueryStatement;
 class IDatastoreBaseCLI;
+namespace ida::callkept {
+struct KnownFunction;
+}
 
 class KIV_RUNTIME_API IDAStatement : public IStandardNotifier {
 public:
@@ -214,11 +218,28 @@ private:
   // that is no call, a routine the server cannot tell from its overloads
   // either way, a row of another shape); the call then runs as before.
   // A procedure's outputs are read from the catalog once a connection and
-  // checked by each call in its own exchange (idaproctext.hpp); where the
-  // check fails, the call is made again from the catalog
-  // (trustKnownProcedure false).
+  // checked by each call in its own statement (idaproctext.hpp). Once the
+  // statement that can run the routine was sent, nothing sends it again:
+  // a failure after it is the call's, and a check that finds the routine
+  // changed fails the call naming it.
   bool runCallAsQuery();
-  bool runCallAsQuery(bool trustKnownProcedure);
+  // The steps of runCallAsQuery (idacall.cpp): plan (nothing: the
+  // driver's road, with nothing sent), run once (null, with nothing sent
+  // that can run the routine: the driver's road; planAnew where a check
+  // proved the procedure did not run), read the outputs.
+  struct CallPlan;
+  const Output* boundArgument(unsigned int number) const;
+  void bindCallInputs(const std::vector<unsigned int>& inputs, IDASQLStatement& on) const;
+  std::optional<CallPlan> planCall();
+  void planFunction(CallPlan& plan) const;
+  bool planProcedure(CallPlan& plan);
+  bool describeProcedure(CallPlan& plan);
+  void planFromDescription(CallPlan& plan) const;
+  std::unique_ptr<IDAQueryStatement> runPlanned(CallPlan& plan, bool& planAnew);
+  std::unique_ptr<IDAQueryStatement> runFunctionQuery(CallPlan& plan);
+  std::unique_ptr<IDAQueryStatement> runProcedureDirect(CallPlan& plan, bool& planAnew);
+  std::unique_ptr<IDAQueryStatement> runBlockAndReadBack(CallPlan& plan, bool& planAnew);
+  void readCallOutputs(CallPlan& plan, IDAQueryStatement& statement);
   // The texts of the first column of the query's rows, the parameter (if
   // any) bound as a text.
   std::vector<std::string> firstColumnTexts(const std::string& query,
@@ -233,6 +254,18 @@ private:
   // identity, where not empty, runs first. False, with the procedure
   // not run, where an input is not bound. The caller holds the
   // connection's session lock until the texts are read back.
+  // The read step of runCallAsQuery (idacall.cpp): fetches each output's
+  // column as a column of the output's kind is fetched; fetches the row,
+  // a refused column refused as its output (1315); sets every output from
+  // the row (NULL where no row came) only once all of them read.
+  // (fetchOutputsByKind answers which outputs read a uuid as text.)
+  std::vector<bool> fetchOutputsByKind(IDAQueryStatement& statement) const;
+  bool fetchOutputRow(IDAQueryStatement& statement, IDADataObject& row, bool procedure) const;
+  void takeOutputs(const IDADataObject& row, bool fetched, const std::vector<bool>& identifiers) const;
+  // The block's literals of the inputs and their types (runProcedureBlock);
+  // false where an input is not bound or the server quoted no row.
+  bool blockLiterals(const std::vector<unsigned int>& inputs, std::vector<std::string>& literals,
+                     std::vector<std::string>& types) const;
   bool runProcedureBlock(const std::string& name, const std::vector<std::pair<std::string, unsigned int>>& written,
                          const std::vector<unsigned int>& inputs, const std::vector<std::string>& outputTypes,
                          const std::vector<std::string>& outputNames, const std::string& check) const;
@@ -471,15 +504,18 @@ private:
   // What a run of executeWithServerTexts, its row fetched, found of its
   // `columns` own columns: each one's type, and the text its value is read
   // with; nothing where no row came.
-  std::optional<IDatastoreBaseCLI::KnownFunction> knownColumns(unsigned int columns);
+  std::optional<ida::callkept::KnownFunction> knownColumns(unsigned int columns);
   // Runs the query with only the texts that the types `known` found take
   // (postgresServerTextsOfKnown), after which its columns read as they
   // would through executeWithServerTexts. The run fails with `failing`
   // where a column's type is another now. False, with nothing run, for a
   // query that cannot stand as a subquery.
   bool executeWithKnownTexts(const std::string& query, const std::vector<std::string>& names,
-                             const IDatastoreBaseCLI::KnownFunction& known, std::string_view failing,
+                             const ida::callkept::KnownFunction& known, std::string_view failing,
                              const std::function<void(IDASQLStatement&)>& bind);
+  // Describes a uuid column (SQL_GUID) as text, which a text output of a
+  // call reads, and answers true; any other column stays as it is.
+  bool fetchIdentifierAsText(unsigned int column);
   // Runs a text that already reads those texts after its `columns` own
   // columns, in the same places, as executeWithServerTexts does, and the
   // columns' types after them where `typesFollow`.

@@ -3,6 +3,7 @@
 // and the ODBC and JDBC-bridge forms.
 #include "ida/idsmcli.hpp"
 
+#include "ida/idacallkept.hpp"
 #include "ida/idadescr.hpp"
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
@@ -126,22 +127,19 @@ bool given(const char* text) {
 
 }  // namespace
 
-// Results of one shape are described by the first of them, a procedure's
-// call by its catalog's entry as last read, and a function's by its last
-// run; the lock keeps two threads that share the datastore from filling
-// the maps at once, and an entry is only ever handed out whole, as a copy.
+// Results of one shape are described by the first of them; the lock keeps
+// two threads that share the datastore from filling the maps at once, and
+// an entry is only ever handed out whole, as a copy.
 struct IDatastoreBaseCLI::ResultShapes {
   std::mutex lock;
   std::unordered_map<std::string, IDAAttributeDescriptions> known;
   std::unordered_map<std::string, std::unique_ptr<IDADataObject>> spareRows;
-  std::unordered_map<std::string, KnownProcedure> procedures;
-  std::unordered_map<std::string, KnownFunction> functions;
 };
 
 IDatastoreBaseCLI::IDatastoreBaseCLI(IDABase::EnvironmentType type, const char* name,
                                      const char* connectString)
     : IDatastoreBase(name, nullptr, nullptr), environmentType_(type), connectString_(connectString),
-      shapes_(std::make_unique<ResultShapes>()) {
+      shapes_(std::make_unique<ResultShapes>()), callRecords_(std::make_unique<ida::callkept::Records>()) {
   ITraceScope scope;
   std::unique_ptr<IDASQLEnvironment> environment(new IDASQLEnvironment(type));
   connection_ = std::make_unique<IDASQLConnection>(environment.get());
@@ -178,52 +176,15 @@ void IDatastoreBaseCLI::keepFetchRow(const char* shape, std::unique_ptr<IDADataO
   shapes_->spareRows[shape] = std::move(row);
 }
 
-std::optional<IDatastoreBaseCLI::KnownProcedure> IDatastoreBaseCLI::knownProcedure(const std::string& name) const {
-  std::lock_guard<std::mutex> hold(shapes_->lock);
-  auto entry = shapes_->procedures.find(name);
-  if (entry == shapes_->procedures.end())
-    return std::nullopt;
-  return entry->second;
-}
-
-void IDatastoreBaseCLI::keepProcedure(const std::string& name, const KnownProcedure& known) {
-  std::lock_guard<std::mutex> hold(shapes_->lock);
-  shapes_->procedures.insert_or_assign(name, known);
-}
-
-void IDatastoreBaseCLI::forgetProcedure(const std::string& name) {
-  std::lock_guard<std::mutex> hold(shapes_->lock);
-  shapes_->procedures.erase(name);
-}
-
-std::optional<IDatastoreBaseCLI::KnownFunction> IDatastoreBaseCLI::knownFunction(const std::string& call) const {
-  std::lock_guard<std::mutex> hold(shapes_->lock);
-  auto entry = shapes_->functions.find(call);
-  if (entry == shapes_->functions.end())
-    return std::nullopt;
-  return entry->second;
-}
-
-void IDatastoreBaseCLI::keepFunction(const std::string& call, const KnownFunction& known) {
-  std::lock_guard<std::mutex> hold(shapes_->lock);
-  shapes_->functions.insert_or_assign(call, known);
-}
-
-void IDatastoreBaseCLI::forgetFunction(const std::string& call) {
-  std::lock_guard<std::mutex> hold(shapes_->lock);
-  shapes_->functions.erase(call);
-}
-
 void IDatastoreBaseCLI::forgetResultShapes() {
   // The rows go outside the lock: nothing of theirs needs it.
   std::unordered_map<std::string, std::unique_ptr<IDADataObject>> rows;
   {
     std::lock_guard<std::mutex> hold(shapes_->lock);
     shapes_->known.clear();
-    shapes_->procedures.clear();
-    shapes_->functions.clear();
     rows.swap(shapes_->spareRows);
   }
+  callRecords_->forgetAll();
 }
 
 IDatastoreBaseCLI::~IDatastoreBaseCLI() {

@@ -30,6 +30,9 @@ class IDASQLEnvironment;
 class IDASQLStatement;
 class IDAConnectionHandle;
 class IDAEnvironmentHandle;
+namespace ida::callkept {
+class Records;
+}
 
 class KIV_RUNTIME_API IDatastoreBaseCLI : public IDatastoreBase {
 public:
@@ -122,37 +125,10 @@ public:
   std::unique_ptr<IDADataObject> takeFetchRow(const char* shape);
   void keepFetchRow(const char* shape, std::unique_ptr<IDADataObject> row);
 
-  // What a PostgreSQL procedure's call needs of the catalog, by the name as
-  // the call writes it, as this connection last read it: the procedure's
-  // object identifier (which a call checks in the same exchange before the
-  // procedure runs), and the types and names of its outputs. Every connect
-  // and disconnect forgets them; a call that finds the procedure changed,
-  // or fails, forgets its entry.
-  struct KnownProcedure {
-    std::string oid;
-    std::vector<std::pair<std::string, std::string>> outputs;
-  };
-  std::optional<KnownProcedure> knownProcedure(const std::string& name) const;
-  void keepProcedure(const std::string& name, const KnownProcedure& known);
-  void forgetProcedure(const std::string& name);
-
-  // What a PostgreSQL function's call found of its outputs as this
-  // connection last ran it, by the call's text and the types of its inputs:
-  // each output's type (the server's object identifier of it), which a
-  // later call checks in its own exchange as it reads the row, and the
-  // server's text that output's value is read with. Forgotten with the
-  // procedures, and by a call that finds a type changed.
-  struct KnownFunction {
-    enum class Text { none, dateTime, zonedDateTime, money };
-    struct Output {
-      std::string type;
-      Text text = Text::none;
-    };
-    std::vector<Output> outputs;
-  };
-  std::optional<KnownFunction> knownFunction(const std::string& call) const;
-  void keepFunction(const std::string& call, const KnownFunction& known);
-  void forgetFunction(const std::string& call);
+  // What this connection keeps of the PostgreSQL routines its calls ran
+  // (ida/idacallkept.hpp, internal to the runtime); every connect and
+  // disconnect forgets it.
+  ida::callkept::Records& callRecords() const { return *callRecords_; }
 
   void setConnectOption(short option, const char* value);
   void setConnectOption(short option, long value);
@@ -192,6 +168,7 @@ private:
   char quoteChar_ = 0;
   struct ResultShapes;
   std::unique_ptr<ResultShapes> shapes_;
+  std::unique_ptr<ida::callkept::Records> callRecords_;
   // Last, so that the handles go first, the connection before the
   // environment it was allocated in.
   std::unique_ptr<IDASQLEnvironment> environment_;

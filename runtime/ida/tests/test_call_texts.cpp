@@ -2,6 +2,7 @@
 // passed over, constants, quoted names and dollar-quoted texts whole, and a
 // call rewritten into the query that runs it without changing a constant.
 #include "ida/idacalltext.hpp"
+#include "ida/idaproctext.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,40 @@ TEST(CallTexts, CallsBecomeTheirQueriesWithConstantsAsWritten) {
   EXPECT_FALSE(ida::calltext::callsForReturnValue("{ call f(?) }"));
   EXPECT_TRUE(ida::calltext::isCallEscape("/* c */ { call f(?) }"));
   EXPECT_FALSE(ida::calltext::isCallEscape("CALL p(?)"));
+}
+
+// The block quotes its text with the first tag it does not hold; a tag
+// with a leading zero or inside a longer one is not the tag itself.
+TEST(CallTexts, TheBlocksQuoteTagIsOneTheTextDoesNotHold) {
+  struct Case {
+    std::string text;
+    std::string tag;
+  };
+  const std::vector<Case> cases = {
+      {"", "$kiv$"},
+      {"$kiv", "$kiv$"},
+      {"a $kiv$ b", "$kiv1$"},
+      {"$kiv$$kiv1$$kiv3$", "$kiv2$"},
+      {"$kiv$kiv1$", "$kiv2$"},
+      {"$kiv$ $kiv01$ $kiv1x$", "$kiv1$"},
+      {"$kiv0$", "$kiv$"},
+      {"$kiv99999999999999999999999$", "$kiv$"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ida::proctext::freeDollarTag(c.text), c.tag) << c.text;
+}
+
+// An input of a megabyte holding every tag the search tries, in order:
+// the search looks at each character a bounded number of times, not once
+// for each tag it tries.
+TEST(CallTexts, TheQuoteTagSearchIsLinearInTheText) {
+  std::string text = "$kiv$";
+  int tags = 0;
+  while (text.size() < (1u << 20)) text += "$kiv" + std::to_string(++tags) + "$";
+  std::size_t steps = 0;
+  const std::string tag = ida::proctext::freeDollarTag(text, &steps);
+  EXPECT_EQ(tag, "$kiv" + std::to_string(tags + 1) + "$");
+  EXPECT_EQ(text.find(tag), std::string::npos);
+  EXPECT_LE(steps, 2 * text.size());
 }
 
 }  // namespace

@@ -239,11 +239,31 @@ TEST_P(StatementDatabase, CallsOnTwoThreadsOfOneDatastoreKeepTheirOwnOutputs) {
   }
 }
 
+// Runs the call of one integer input k = 1 and one text output (the
+// return value first where `returns`): the output, or "error <number>".
+std::string callOnce(IDatastoreBaseCLI& store, const char* text, bool returns) {
+  IDAAttribute k = callAttribute("k", IDABase::KIV_INTEGER, IDABase::KIV_PARAM_INPUT);
+  k.setAsLong(1);
+  IDAAttribute v = callAttribute("v", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
+  IDAStatement call(&store, text);
+  call.prepare();
+  call.bindParameter(returns ? v : k, 1, returns ? IDABase::KIV_PARAM_OUTPUT : IDABase::KIV_PARAM_INPUT);
+  call.bindParameter(returns ? k : v, 2, returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+  try {
+    call.execute();
+  } catch (const IException& e) {
+    return "error " + std::to_string(e.errorId());
+  }
+  return v.asString().str();
+}
+
 // A connection reads a procedure's outputs from the catalog once and
-// checks them in each call's own exchange: a procedure made again between
-// calls with an output of another type, whichever road either takes, or
-// joined by an overload, is called as it now is, and once a call; also
-// inside a transaction, which a failed check leaves standing.
+// checks them in each call's own statement, before the procedure runs: a
+// procedure made again between calls with an output of another type,
+// whichever road either takes, or joined by an overload, is called as it
+// now is under autocommit, where the failed check undid nothing; inside a
+// transaction the call fails naming the routine (1318), without running
+// it, and the next call runs it as it now is. Each run is counted once.
 TEST_P(StatementDatabase, ProcedureMadeAgainBetweenCallsIsCalledAsItNowIs) {
   store_->executeSQL("CREATE TEMPORARY TABLE st_runs(n INTEGER)");
   const std::string made = "CREATE PROCEDURE pg_temp.st_again(IN k ";
@@ -261,71 +281,77 @@ TEST_P(StatementDatabase, ProcedureMadeAgainBetweenCallsIsCalledAsItNowIs) {
       {dropped + made + "INTEGER, OUT v TEXT)" + counted + "'integer ' || k $$", "integer 1"},
       {made + "BIGINT, OUT v TEXT)" + counted + "'bigint ' || k $$", "integer 1"},
   };
+  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_CHANGED);
+  int runs = 0;
   for (const bool autoCommit : {true, false}) {
     store_->enableAutoCommit(autoCommit);
-    for (const Step& step : steps) {
+    for (std::size_t at = 0; at < std::size(steps); ++at) {
+      const Step& step = steps[at];
       if (!step.sql.empty()) store_->executeSQL(step.sql.c_str());
-      IDAAttribute k = callAttribute("k", IDABase::KIV_INTEGER, IDABase::KIV_PARAM_INPUT);
-      k.setAsLong(1);
-      IDAAttribute v = callAttribute("v", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
-      IDAStatement call(store_.get(), "CALL pg_temp.st_again(?, ?)");
-      call.prepare();
-      call.bindParameter(k, 1);
-      call.bindParameter(v, 2, IDABase::KIV_PARAM_OUTPUT);
-      call.execute();
-      EXPECT_EQ(v.asString().str(), step.want) << (step.sql.empty() ? "again" : step.sql) << " autocommit " << autoCommit;
+      if (!autoCommit && at > 0 && !step.sql.empty())
+        EXPECT_EQ(callOnce(*store_, "CALL pg_temp.st_again(?, ?)", false), changed) << step.sql;
+      EXPECT_EQ(callOnce(*store_, "CALL pg_temp.st_again(?, ?)", false), step.want)
+          << (step.sql.empty() ? "again" : step.sql) << " autocommit " << autoCommit;
+      ++runs;
     }
     if (!autoCommit) store_->commit();
     store_->executeSQL((dropped + "DROP PROCEDURE pg_temp.st_again(BIGINT)").c_str());
   }
-  IDAQueryStatement runs(store_.get(), "SELECT count(*) FROM st_runs");
-  runs.prepare();
-  runs.execute();
-  std::unique_ptr<IDADataObject> row(runs.newResultObject());
-  ASSERT_TRUE(runs.fetchInto(row.get()));
-  EXPECT_EQ(row->attributeAt(1).asString(), std::to_string(2 * std::size(steps)).c_str());
+  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_runs"), runs);
 }
 
 // A function's call reads only the texts its outputs' types took the last
 // time, and checks those types as it reads its row: one made again with an
 // output of another type fails the check, which undoes its run, and the
-// call runs once more as a first one. Each call's run is counted once.
+// call fails naming the routine (1318); it is not run again, as whatever it
+// did that no rollback undoes (a sequence) would be done twice. The next
+// call runs as a first one. Each successful call's run is counted once.
 TEST_P(StatementDatabase, FunctionMadeAgainBetweenCallsIsCalledAsItNowIs) {
   store_->executeSQL("CREATE TEMPORARY TABLE st_fruns(n INTEGER)");
+  store_->executeSQL("CREATE TEMPORARY SEQUENCE st_fseq");
   const std::string made = "CREATE FUNCTION pg_temp.st_fagain(k ";
-  const std::string counted = " LANGUAGE sql AS $$ INSERT INTO st_fruns VALUES (1); SELECT ";
+  const std::string counted =
+      " LANGUAGE sql AS $$ INSERT INTO st_fruns VALUES (1); SELECT nextval('st_fseq'); SELECT ";
   const std::string dropped = "DROP FUNCTION pg_temp.st_fagain(INTEGER); ";
   struct Step {
     std::string sql;
     const char* want;
+    bool typeChanged;
   };
   const Step steps[] = {
-      {made + "INTEGER) RETURNS INTEGER" + counted + "k + 1 $$", "2"},
-      {"", "2"},
-      {dropped + made + "INTEGER) RETURNS DATE" + counted + "DATE '0044-03-15 BC' + k $$", "0044-03-16 BC"},
-      {"", "0044-03-16 BC"},
-      {dropped + made + "INTEGER) RETURNS TIMESTAMPTZ" + counted + "TIMESTAMPTZ 'infinity' $$", "infinity"},
-      {dropped + made + "INTEGER) RETURNS TEXT" + counted + "'integer ' || k $$", "integer 1"},
-      {made + "BIGINT) RETURNS TEXT" + counted + "'bigint ' || k $$", "integer 1"},
+      {made + "INTEGER) RETURNS INTEGER" + counted + "k + 1 $$", "2", false},
+      {"", "2", false},
+      {dropped + made + "INTEGER) RETURNS DATE" + counted + "DATE '0044-03-15 BC' + k $$", "0044-03-16 BC", true},
+      {"", "0044-03-16 BC", false},
+      {dropped + made + "INTEGER) RETURNS TIMESTAMPTZ" + counted + "TIMESTAMPTZ 'infinity' $$", "infinity", true},
+      {dropped + made + "INTEGER) RETURNS TEXT" + counted + "'integer ' || k $$", "integer 1", true},
+      {made + "BIGINT) RETURNS TEXT" + counted + "'bigint ' || k $$", "integer 1", false},
   };
+  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_CHANGED);
+  int runs = 0;
+  int tries = 0;
   for (const bool autoCommit : {true, false}) {
     store_->enableAutoCommit(autoCommit);
-    for (const Step& step : steps) {
+    for (std::size_t at = 0; at < std::size(steps); ++at) {
+      const Step& step = steps[at];
       if (!step.sql.empty()) store_->executeSQL(step.sql.c_str());
-      IDAAttribute v = callAttribute("v", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
-      IDAAttribute k = callAttribute("k", IDABase::KIV_INTEGER, IDABase::KIV_PARAM_INPUT);
-      k.setAsLong(1);
-      IDAStatement call(store_.get(), "{ ? = call pg_temp.st_fagain(?) }");
-      call.prepare();
-      call.bindParameter(v, 1, IDABase::KIV_PARAM_OUTPUT);
-      call.bindParameter(k, 2);
-      call.execute();
-      EXPECT_EQ(v.asString().str(), step.want) << (step.sql.empty() ? "again" : step.sql) << " autocommit " << autoCommit;
+      // The first step of the second round finds the record of the last
+      // step of the first: a text, and now an integer.
+      if (step.typeChanged || (!autoCommit && at == 0)) {
+        EXPECT_EQ(callOnce(*store_, "{ ? = call pg_temp.st_fagain(?) }", true), changed) << step.sql;
+        ++tries;
+      }
+      EXPECT_EQ(callOnce(*store_, "{ ? = call pg_temp.st_fagain(?) }", true), step.want)
+          << (step.sql.empty() ? "again" : step.sql) << " autocommit " << autoCommit;
+      ++runs;
     }
     if (!autoCommit) store_->commit();
     store_->executeSQL((dropped + "DROP FUNCTION pg_temp.st_fagain(BIGINT)").c_str());
   }
-  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_fruns"), 2 * static_cast<int>(std::size(steps)));
+  EXPECT_EQ(count(*store_, "SELECT count(*) FROM st_fruns"), runs);
+  // A failed call ran its function once, whose rows were undone, but not
+  // its sequence's step.
+  EXPECT_EQ(count(*store_, "SELECT last_value FROM st_fseq"), runs + tries);
 }
 
 // Two threads add rows through one datastore with statements of one text,

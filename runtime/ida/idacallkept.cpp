@@ -1,0 +1,47 @@
+// idacallkept.cpp - the records one connection keeps of the routines it
+// called (see idacallkept.hpp).
+#include "ida/idacallkept.hpp"
+
+namespace ida::callkept {
+
+std::optional<KnownProcedure> Records::knownProcedure(const std::string& name) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto entry = procedures_.find(name);
+  if (entry == procedures_.end()) return std::nullopt;
+  return entry->second;
+}
+
+void Records::keepProcedure(const std::string& name, const KnownProcedure& known) {
+  std::lock_guard<std::mutex> hold(lock_);
+  procedures_.insert_or_assign(name, known);
+}
+
+void Records::forgetProcedure(const std::string& name) {
+  std::lock_guard<std::mutex> hold(lock_);
+  procedures_.erase(name);
+}
+
+std::optional<KnownFunction> Records::knownFunction(const std::string& call) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto entry = functions_.find(call);
+  if (entry == functions_.end()) return std::nullopt;
+  return entry->second;
+}
+
+void Records::keepFunction(const std::string& call, const KnownFunction& known) {
+  std::lock_guard<std::mutex> hold(lock_);
+  functions_.insert_or_assign(call, known);
+}
+
+void Records::forgetFunction(const std::string& call) {
+  std::lock_guard<std::mutex> hold(lock_);
+  functions_.erase(call);
+}
+
+void Records::forgetAll() {
+  std::lock_guard<std::mutex> hold(lock_);
+  procedures_.clear();
+  functions_.clear();
+}
+
+}  // namespace ida::callkept

@@ -1,0 +1,73 @@
+// idacallkept.hpp - what one connection keeps between PostgreSQL calls of
+// a routine: a procedure's identity and outputs as the catalog gave them,
+// and a function's output types as its last run found them; and the lock
+// that serialises the exchanges of one connection's calls that pass values
+// through the session. Internal to the runtime: generated code never sees
+// it (IDatastoreBaseCLI::callRecords hands it to the call road).
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace ida::callkept {
+
+// What a procedure's call needs of the catalog, by the name as the call
+// writes it, as this connection last read it: the procedure's object
+// identifier (which a call checks in its own statement before the
+// procedure runs), and the types and names of its outputs.
+struct KnownProcedure {
+  std::string oid;
+  // Each output's type as declared, and its name.
+  std::vector<std::pair<std::string, std::string>> outputs;
+  // Each output's type as its value is read: a domain's base type.
+  std::vector<std::string> readTypes;
+};
+
+// What a function's call found of its outputs as this connection last ran
+// it, by the call's text and the types of its inputs: each output's type
+// (the server's object identifier of it), which a later call checks as it
+// reads the row, and the server's text that output's value is read with.
+struct KnownFunction {
+  enum class Text { none, dateTime, zonedDateTime, money };
+  struct Output {
+    std::string type;
+    Text text = Text::none;
+  };
+  std::vector<Output> outputs;
+};
+
+// The records of one connection. Threads that share the datastore share
+// them: every entry is handed out whole, as a copy, under the lock.
+class Records {
+public:
+  std::optional<KnownProcedure> knownProcedure(const std::string& name) const;
+  void keepProcedure(const std::string& name, const KnownProcedure& known);
+  void forgetProcedure(const std::string& name);
+
+  std::optional<KnownFunction> knownFunction(const std::string& call) const;
+  void keepFunction(const std::string& call, const KnownFunction& known);
+  void forgetFunction(const std::string& call);
+
+  // Every connect and disconnect forgets them all.
+  void forgetAll();
+
+  // Held by a call whose outputs pass through the session's settings, from
+  // the statement that sets them until they are read back: statements of
+  // one connection may run on different threads, and the session is theirs
+  // in common. It belongs to this connection alone, so a call waiting on
+  // the server (on another connection's row lock, say) never holds up a
+  // call of any other connection.
+  std::mutex& sessionExchange() { return session_; }
+
+private:
+  mutable std::mutex lock_;
+  std::unordered_map<std::string, KnownProcedure> procedures_;
+  std::unordered_map<std::string, KnownFunction> functions_;
+  std::mutex session_;
+};
+
+}  // namespace ida::callkept

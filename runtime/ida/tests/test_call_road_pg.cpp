@@ -1,0 +1,437 @@
+// Calls of PostgreSQL routines where the call road could go wrong through
+// no fault of the program's: two connections waiting on each other's rows,
+// a routine that fails after it did something, the driver's rollback modes,
+// the program's own settings and search path. Each road a call can take is
+// tried: a function's query, a procedure's CALL run directly, and a
+// procedure's block (a date output).
+#include "database_source.hpp"
+
+#include "kiv/testing/pg_database.h"
+
+#include "ida/idaattr.hpp"
+#include "ida/idamsg.hpp"
+#include "ida/idastmt.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using kiv::testing::OdbcWorld;
+
+// One road, by the routine it calls: `make` is its CREATE statement, in
+// which "S" stands for the test's schema and BODY for what it does before
+// it answers; the call has one integer input k and one output of `output`,
+// the return value where `returns`.
+struct Road {
+  const char* name;
+  std::string make;
+  std::string call;
+  IDABase::SQLType output;
+  bool returns;
+};
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+// The three roads, each routine named for its road.
+std::vector<Road> roads() {
+  return {
+      {"function",
+       "CREATE FUNCTION S.r_function(k INTEGER) RETURNS DATE LANGUAGE plpgsql AS $$ BEGIN BODY;"
+       " RETURN DATE '2000-01-01' + k; END $$",
+       "{ ? = call S.r_function(?) }", IDABase::KIV_DATE, true},
+      {"direct",
+       "CREATE PROCEDURE S.r_direct(IN k INTEGER, OUT n INTEGER) LANGUAGE plpgsql AS $$ BEGIN BODY; n := k * 3; END $$",
+       "CALL S.r_direct(?, ?)", IDABase::KIV_INTEGER, false},
+      {"block",
+       "CREATE PROCEDURE S.r_block(IN k INTEGER, OUT d DATE) LANGUAGE plpgsql AS $$ BEGIN BODY;"
+       " d := DATE '2000-01-01' + k; END $$",
+       "CALL S.r_block(?, ?)", IDABase::KIV_DATE, false},
+  };
+}
+
+// What a road's call answers for k: its output's text.
+std::string answer(const Road& road, int k) {
+  if (road.output == IDABase::SQLType(IDABase::KIV_INTEGER)) return std::to_string(k * 3);
+  return "2000-01-0" + std::to_string(k + 1);
+}
+
+class CallRoad : public ::testing::Test {
+protected:
+  // A database of the program's own, so that tests listing the sample's
+  // catalog never see what these make.
+  static void SetUpTestSuite() {
+    world_ = new OdbcWorld;
+    if (!kiv::testing::pgServer()) return;
+    database_ = new kiv::testing::PgDatabase("kiv_calls");
+    database_->addSource(*world_, kDsn);
+    for (const char* level : {"0", "1", "2"})
+      database_->addSource(*world_, std::string(kDsn) + "_74_" + level, {{"Protocol", std::string("7.4-") + level}});
+  }
+  static void TearDownTestSuite() {
+    delete database_;
+    database_ = nullptr;
+    delete world_;
+    world_ = nullptr;
+  }
+
+  void SetUp() override {
+    KIV_REQUIRE_PG();
+    // A schema of the test's own.
+    schema_ = std::string("kiv_calls_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : schema_) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    admin_ = connected(kDsn, true);
+    // The notices of DROP ... IF EXISTS would fail the statements.
+    admin_->executeSQL("SET client_min_messages = warning");
+    admin_->executeSQL(("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_).c_str());
+    admin_->executeSQL(in("CREATE TABLE S.rows(k INTEGER PRIMARY KEY, hits INTEGER);"
+                          " INSERT INTO S.rows VALUES (1, 0), (2, 0), (3, 0), (4, 0); CREATE TABLE S.runs(k INTEGER);"
+                          " CREATE SEQUENCE S.steps")
+                           .c_str());
+  }
+  void TearDown() override {
+    if (admin_) admin_->executeSQL(("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE").c_str());
+  }
+
+  // The text with "S" as the test's schema.
+  std::string in(const std::string& text) const { return replaced(text, "S.", schema_ + "."); }
+
+  static std::unique_ptr<IDatastoreODBC> connected(const std::string& dsn, bool autoCommit) {
+    auto store = std::make_unique<IDatastoreODBC>(dsn.c_str(), nullptr);
+    store->enableAutoCommit(autoCommit);
+    store->connect(nullptr);
+    return store;
+  }
+
+  // Makes the road's routine with the body.
+  void make(const Road& road, const std::string& body) {
+    admin_->executeSQL(in(replaced(road.make, "BODY", body)).c_str());
+  }
+
+  // The road's call of k through the datastore: its output's text, or
+  // "error <message number or SQLSTATE>: <text>".
+  std::string call(IDatastoreBaseCLI& store, const Road& road, int k) const {
+    IDAAttribute in("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    in.setAsLong(k);
+    IDAAttribute out("out", road.output, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    if (road.output != IDABase::SQLType(IDABase::KIV_INTEGER)) out.setAsString(IString(std::string(40, ' ').c_str()));
+    IDAStatement statement(&store, this->in(road.call).c_str());
+    try {
+      statement.prepare();
+      statement.bindParameter(road.returns ? out : in, 1,
+                              road.returns ? IDABase::KIV_PARAM_OUTPUT : IDABase::KIV_PARAM_INPUT);
+      statement.bindParameter(road.returns ? in : out, 2,
+                              road.returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+      statement.execute();
+    } catch (const IDAException& e) {
+      const std::string state = e.errorState().str();
+      return "error " + (e.errorId() == IDA_MSG_ROUTINE_CHANGED ? std::to_string(e.errorId()) : state) + ": " + e.text();
+    } catch (const IException& e) {
+      return "error " + std::to_string(e.errorId()) + ": " + e.text();
+    }
+    return out.asString().str();
+  }
+
+  long count(const std::string& query) const {
+    IDASQLStatement s(admin_->sqlConnection());
+    s.executeDirect(in(query).c_str());
+    int32_t n = -1;
+    IDABase::Indicator indicator = 0;
+    s.bindColumn(1, IDABase::KIV_C_LONG, &n, 0, indicator);
+    EXPECT_FALSE(s.fetch());
+    return n;
+  }
+
+  static constexpr const char* kDsn = "kiv_calls";
+  static inline OdbcWorld* world_ = nullptr;
+  static inline kiv::testing::PgDatabase* database_ = nullptr;
+  std::string schema_;
+  std::unique_ptr<IDatastoreODBC> admin_;
+};
+
+// Datastores, each a connection of its own: A holds row 1 in its
+// transaction, B's call waits on it inside the server, and then A and two
+// more connections call a routine of the same road, each touching a row of
+// its own. None of their calls may wait on B's: nothing one connection
+// holds while the server runs its call may hold up another connection.
+// The lock timeout turns a hang into B's failure, so the test fails rather
+// than waits for ever.
+TEST_F(CallRoad, CallsOfTwoConnectionsNeverWaitOnEachOther) {
+  for (const Road& road : roads()) {
+    make(road, "UPDATE S.rows SET hits = hits + 1 WHERE rows.k = r_" + std::string(road.name) + ".k");
+    auto a = connected(kDsn, false);
+    auto b = connected(kDsn, true);
+    std::vector<std::unique_ptr<IDatastoreODBC>> others;
+    others.push_back(connected(kDsn, true));
+    others.push_back(connected(kDsn, true));
+    b->executeSQL("SET lock_timeout = '20s'");
+    a->executeSQL(in("UPDATE S.rows SET hits = hits + 1 WHERE k = 1").c_str());
+    std::future<std::string> waiting = std::async(std::launch::async, [&] { return call(*b, road, 1); });
+    // Until B's call waits on A's row lock (or has ended).
+    const std::string waits = in("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
+                                 " AND query LIKE '%S.r_") + road.name + "%'";
+    for (int tries = 0; tries < 2000 && count(waits) == 0 &&
+                        waiting.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready;
+         ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(count(waits), 1) << road.name << ": B's call never waited on A's row";
+    EXPECT_EQ(call(*a, road, 2), answer(road, 2)) << road.name;
+    for (std::size_t at = 0; at < others.size(); ++at)
+      EXPECT_EQ(call(*others[at], road, static_cast<int>(at) + 3), answer(road, static_cast<int>(at) + 3)) << road.name;
+    a->commit();
+    EXPECT_EQ(waiting.get(), answer(road, 1)) << road.name;
+    EXPECT_EQ(count("SELECT sum(hits) FROM S.rows"), 5) << road.name;
+    admin_->executeSQL(in("UPDATE S.rows SET hits = 0").c_str());
+  }
+}
+
+// A routine that fails with an error of class 42 after it did something
+// that no rollback undoes (a procedure's committed row, a function's step
+// of a sequence) ran once: its error is the call's, and nothing sends the
+// routine again, on the first call or a later one that checks what the
+// connection kept of the routine.
+TEST_F(CallRoad, ARoutineThatFailsAfterItsSideEffectRanOnce) {
+  const std::vector<std::pair<std::string, std::string>> failures = {
+      {"42P01", "EXECUTE 'SELECT * FROM S.no_such_table'"},
+      {"42501", "RAISE EXCEPTION 'refused' USING ERRCODE = '42501'"},
+      {"42883", "RAISE EXCEPTION 'no such' USING ERRCODE = '42883'"},
+      {"42P10", "RAISE EXCEPTION 'columns' USING ERRCODE = '42P10'"},
+  };
+  auto store = connected(kDsn, true);
+  for (const Road& road : roads()) {
+    const bool function = road.returns;
+    for (const auto& [state, failing] : failures) {
+      admin_->executeSQL(in("DROP ROUTINE IF EXISTS S.r_" + std::string(road.name)).c_str());
+      make(road, function ? "PERFORM nextval('S.steps'); " + failing : "INSERT INTO S.runs VALUES (k); COMMIT; " + failing);
+      const std::string counted = function ? "SELECT last_value FROM S.steps" : "SELECT count(*) FROM S.runs";
+      const long before = function && count("SELECT count(*) FROM S.steps WHERE is_called") == 0 ? 0 : count(counted);
+      for (int calls = 1; calls <= 2; ++calls) {
+        const std::string said = call(*store, road, 1);
+        EXPECT_EQ(said.substr(0, 11), "error " + state) << road.name << " " << failing << ": " << said;
+        EXPECT_EQ(count(counted), before + calls) << road.name << " " << failing;
+      }
+    }
+  }
+}
+
+// A procedure made again after the connection kept what it read of it, in
+// a transaction, on data sources of each of the driver's rollback modes
+// (none, the transaction, the statement), with settings of the call road's
+// own names set by the program: the call fails naming the routine (1318)
+// and does not run it, whatever the driver then did to the transaction;
+// never does it report success. After a rollback the next call runs the
+// routine as it now is. (A function's call keeps only its outputs' types,
+// checked as it reads its row, and the statement suite tries it.)
+TEST_F(CallRoad, ARoutineMadeAgainFailsItsCallInEveryRollbackMode) {
+  for (const char* level : {"0", "1", "2"}) {
+    for (const Road& road : roads()) {
+      if (road.returns) continue;
+      const std::string routine = in("S.r_" + std::string(road.name));
+      admin_->executeSQL(("DROP ROUTINE IF EXISTS " + routine).c_str());
+      make(road, "INSERT INTO S.runs VALUES (k)");
+      auto store = connected(std::string(kDsn) + "_74_" + level, false);
+      store->executeSQL("SET kiv.outdated_call = 'x'");
+      store->executeSQL("SELECT set_config('kiv.call_outputs', '[1]', false), set_config('kiv.call_types', 'x', false)");
+      const std::string where = std::string(road.name) + " 7.4-" + level;
+      EXPECT_EQ(call(*store, road, 1), answer(road, 1)) << where;
+      store->commit();
+      const long runs = count("SELECT count(*) FROM S.runs");
+      admin_->executeSQL(("DROP ROUTINE " + routine).c_str());
+      make(road, "INSERT INTO S.runs VALUES (k)");
+      store->executeSQL(in("INSERT INTO S.rows VALUES (500, 0)").c_str());
+      const std::string said = call(*store, road, 1);
+      EXPECT_EQ(said.substr(0, 10), "error 1318") << where << ": " << said;
+      EXPECT_NE(said.find(routine), std::string::npos) << where << ": " << said;
+      store->rollback();
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), runs) << where;
+      EXPECT_EQ(call(*store, road, 1), answer(road, 1)) << where;
+      store->commit();
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), runs + 1) << where;
+    }
+  }
+}
+
+// A schema ahead of the catalog in the program's search path, holding its
+// own pg_proc, to_regproc and format_type, whose object identifiers would
+// carry SQL into later calls: every call reads the server's catalog, runs
+// as it should, and the marker function never runs.
+TEST_F(CallRoad, ASchemaAheadOfTheCatalogNeverBendsACall) {
+  admin_->executeSQL(in("CREATE TABLE S.marks(n INTEGER);"
+                        " CREATE FUNCTION S.mark() RETURNS BOOLEAN LANGUAGE sql AS"
+                        " $$ INSERT INTO S.marks VALUES (1); SELECT true $$;"
+                        " CREATE VIEW S.pg_proc AS SELECT CAST(oid AS text) || ' OR S.mark()' AS oid, proname,"
+                        " proallargtypes, proargmodes, proargnames, prokind FROM pg_catalog.pg_proc;"
+                        " CREATE FUNCTION S.to_regproc(text) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT CAST(CAST(pg_catalog.to_regproc($1) AS oid) AS text) || ' OR S.mark()' $$;"
+                        " CREATE FUNCTION S.format_type(oid, integer) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT pg_catalog.format_type($1, $2) $$")
+                         .c_str());
+  auto store = connected(kDsn, true);
+  store->executeSQL(("SET search_path = " + schema_ + ", pg_catalog, public").c_str());
+  for (const Road& road : roads()) {
+    make(road, "NULL");
+    for (int calls = 0; calls < 2; ++calls) EXPECT_EQ(call(*store, road, 1), answer(road, 1)) << road.name;
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM S.marks"), 0);
+}
+
+// Outputs of a uuid and of domains over date, timestamp and timestamptz,
+// read by text attributes, come back as the server writes them on every
+// road: a function's query, a procedure's block, and a procedure whose
+// only outputs are such domains (whose values the driver would change as
+// it changes their base types'); each called twice, the second time with
+// what the connection kept of the routine.
+TEST_F(CallRoad, UuidAndDomainOutputsComeBackAsTheServerWritesThem) {
+  admin_->executeSQL(in("CREATE DOMAIN S.dday AS date; CREATE DOMAIN S.dstamp AS timestamp;"
+                        " CREATE DOMAIN S.dzoned AS timestamptz;"
+                        " CREATE FUNCTION S.f_kinds(IN k INTEGER, OUT u uuid, OUT d S.dday) LANGUAGE sql AS"
+                        " $$ SELECT 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'::uuid, '0044-03-15 BC'::S.dday $$;"
+                        " CREATE PROCEDURE S.p_kinds(IN k INTEGER, OUT u uuid, OUT d date) LANGUAGE sql AS"
+                        " $$ SELECT 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'::uuid, DATE '0044-03-15 BC' $$;"
+                        " CREATE PROCEDURE S.p_domains(IN k INTEGER, OUT d S.dday, OUT t S.dstamp, OUT z S.dzoned)"
+                        " LANGUAGE sql AS $$ SELECT '0044-03-15 BC'::S.dday, '10000-01-01 00:00:00'::S.dstamp,"
+                        " '-infinity'::S.dzoned $$")
+                         .c_str());
+  struct Case {
+    const char* call;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"{ call S.f_kinds(?, ?, ?) }", {"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11", "0044-03-15 BC"}},
+      {"CALL S.p_kinds(?, ?, ?)", {"a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11", "0044-03-15 BC"}},
+      {"CALL S.p_domains(?, ?, ?, ?)", {"0044-03-15 BC", "10000-01-01 00:00:00", "-infinity"}},
+  };
+  auto store = connected(kDsn, true);
+  for (const Case& c : cases)
+    for (int calls = 0; calls < 2; ++calls) {
+      IDAAttribute k("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+      k.setAsLong(1);
+      std::vector<IDAAttribute> outputs;
+      for (std::size_t at = 0; at < c.want.size(); ++at) {
+        outputs.emplace_back("out", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+        outputs.back().setAsString(IString(std::string(40, ' ').c_str()));
+      }
+      IDAStatement statement(store.get(), in(c.call).c_str());
+      std::vector<std::string> read;
+      try {
+        statement.prepare();
+        statement.bindParameter(k, 1);
+        for (std::size_t at = 0; at < outputs.size(); ++at)
+          statement.bindParameter(outputs[at], static_cast<unsigned int>(at + 2), IDABase::KIV_PARAM_OUTPUT);
+        statement.execute();
+        for (const IDAAttribute& output : outputs) read.push_back(output.asString().str());
+      } catch (const IException& e) {
+        read = {std::string("error ") + e.text()};
+      }
+      EXPECT_EQ(read, c.want) << c.call << " call " << calls + 1;
+    }
+}
+
+// Routines of a truth value, a double and bytes, joined after the first
+// call by an overload of a text argument: on every road each call still
+// reaches the routine of its input's own type, as a program of any other
+// language does, also for bytes bound as LONGVARBINARY or VARBINARY.
+TEST_F(CallRoad, AnOverloadOfATextMadeLaterNeverTakesATypedInput) {
+  struct Input {
+    const char* type;
+    IDABase::SQLTypeValues sqlType;
+    std::function<void(IDAAttribute&)> set;
+  };
+  const std::vector<Input> inputs = {
+      {"boolean", IDABase::KIV_BIT, [](IDAAttribute& a) { a.setAsShort(1); }},
+      {"double precision", IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsDouble(0.5); }},
+      {"bytea", IDABase::KIV_LONGVARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff", 2)); }},
+      {"bytea", IDABase::KIV_VARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff", 2)); }},
+  };
+  struct Routine {
+    const char* make;  // with <T> for the argument's type and <W> for what it answers
+    const char* call;
+    bool returns;
+    bool date;  // a date output as well: the block
+  };
+  const Routine routines[] = {
+      {"CREATE FUNCTION S.ov_f(k <T>) RETURNS text LANGUAGE sql AS $$ SELECT <W> $$", "{ ? = call S.ov_f(?) }", true,
+       false},
+      {"CREATE PROCEDURE S.ov_p(k <T>, OUT v text) LANGUAGE sql AS $$ SELECT <W> $$", "CALL S.ov_p(?, ?)", false, false},
+      {"CREATE PROCEDURE S.ov_b(k <T>, OUT v text, OUT d date) LANGUAGE sql AS $$ SELECT <W>, DATE '0044-03-15 BC' $$",
+       "CALL S.ov_b(?, ?, ?)", false, true},
+  };
+  auto store = connected(kDsn, true);
+  for (const Routine& routine : routines) {
+    auto made = [&](const std::string& type) {
+      admin_->executeSQL(in(replaced(replaced(routine.make, "<T>", type), "<W>", "'" + type + "'")).c_str());
+    };
+    for (const char* type : {"boolean", "double precision", "bytea"}) made(type);
+    for (const bool withText : {false, true}) {
+      if (withText) made("text");
+      for (const Input& input : inputs) {
+        IDAAttribute k("k", input.sqlType, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+        input.set(k);
+        IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+        v.setAsString(IString(std::string(40, ' ').c_str()));
+        IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+        d.setAsString(IString(std::string(40, ' ').c_str()));
+        IDAStatement statement(store.get(), in(routine.call).c_str());
+        std::string said;
+        try {
+          statement.prepare();
+          statement.bindParameter(routine.returns ? v : k, 1,
+                                  routine.returns ? IDABase::KIV_PARAM_OUTPUT : IDABase::KIV_PARAM_INPUT);
+          statement.bindParameter(routine.returns ? k : v, 2,
+                                  routine.returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+          if (routine.date) statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+          statement.execute();
+          said = v.asString().str();
+        } catch (const IException& e) {
+          said = std::string("error ") + e.text();
+        }
+        EXPECT_EQ(said, input.type) << routine.call << " " << input.sqlType << (withText ? " with a text overload" : "");
+      }
+    }
+  }
+}
+
+// A function of a set that gives no row fails its call (1319), leaving
+// its outputs as they were, on its first call and a later one.
+TEST_F(CallRoad, AFunctionOfASetThatGivesNoRowFailsItsCall) {
+  admin_->executeSQL(in("CREATE FUNCTION S.f_none(IN k INTEGER, OUT a INTEGER, OUT d DATE) RETURNS SETOF record"
+                        " LANGUAGE sql AS $$ SELECT k, DATE '2000-01-01' WHERE k > 5 $$")
+                         .c_str());
+  auto store = connected(kDsn, true);
+  for (const int k : {1, 7, 1}) {
+    IDAAttribute in("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    in.setAsLong(k);
+    IDAAttribute a("a", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    a.setAsLong(-1);
+    IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    d.setAsString(IString(std::string(40, ' ').c_str()));
+    IDAStatement statement(store.get(), this->in("{ call S.f_none(?, ?, ?) }").c_str());
+    statement.prepare();
+    statement.bindParameter(in, 1);
+    statement.bindParameter(a, 2, IDABase::KIV_PARAM_OUTPUT);
+    statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+    unsigned long failed = 0;
+    try {
+      statement.execute();
+    } catch (const IException& e) {
+      failed = e.errorId();
+    }
+    EXPECT_EQ(failed, k > 5 ? 0ul : static_cast<unsigned long>(IDA_MSG_ROUTINE_GAVE_NO_ROW)) << k;
+    EXPECT_EQ(a.asString().str(), k > 5 ? std::to_string(k) : "-1") << k;
+  }
+}
+
+}  // namespace
