@@ -419,6 +419,21 @@ TEST_F(ZoracmdTest, ARefusedClassIsNamedAndTheOthersAreGenerated) {
       << r.out;
 }
 
+// A class of a table without attributes, which a file cut short can
+// hold, would make statements that name no column: it is refused, named,
+// and the others are generated.
+TEST_F(ZoracmdTest, AClassWithoutAttributesIsRefused) {
+  saveMapping("m.kiv", kABG, true, ".", [](ClassInfo* cls) {
+    if (cls->getName() != "Beta") return;
+    cls->delAttribute("id");
+    cls->delAttribute("name");
+  });
+  Outcome r = run({"/Q", "/F", "m.kiv"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, msg(624, "Beta", "OWNER.BETA") + "\n");
+  EXPECT_EQ(generated(kABG), (Strings{"Alpha", "Gamma"}));
+}
+
 TEST_F(ZoracmdTest, ExistingOutputsAreReplacedOnlyAfterAYes) {
   saveMapping("m.kiv", kABG);
   struct Case {
@@ -690,6 +705,16 @@ TEST_F(ZoracmdTest, FilesGeneratedFromAnOlderMappingFileNameIt) {
     banners += named;
   }
   EXPECT_GT(banners, 0u);
+}
+
+// An old file whose conversion could not keep a class names the class and
+// why, also when quiet, and the run ends failed as after a refusal.
+TEST_F(ZoracmdTest, WhatConvertingAnOldFileLeftOutIsNamedAndFailsTheRun) {
+  fs::copy_file(fs::path(std::getenv("KIV_SOURCE_DIR")) / "mappingfile/fuzz/corpus2/damaged-table1.kiv",
+                work_ / "old.kiv");
+  Outcome r = run({"/Q", "old.kiv"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, msg(626, "Order", "OWNER.ORD") + "\n");
 }
 
 // Classes of the other language are left out of the load: the run says
