@@ -5,7 +5,6 @@
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
-#include "core/model/columnsetinfo.hpp"
 #include "core/model/generatednames.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
@@ -110,12 +109,6 @@ IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool package
     if (!package.isEmpty() && !partsAreJavaNames(package.view()))
       return message(kPackage, cls->getName(), shownInMessage(cls->getPackageName()));
   }
-  // A class of a table or view without attributes would make statements
-  // that name no column ("INSERT INTO T () VALUES ()"); a file cut short
-  // can hold one.
-  const columnSetInfo* columnSet = cls->getColumnSet();
-  if (columnSet && (columnSet->isTableInfo() || columnSet->isViewInfo()) && cls->getAttributes().empty())
-    return message(kNoAttribute, cls->getName(), columnSet->getQualNameObject().getQualName());
   for (const MethodList* list : {&cls->getPDQList(), &cls->getSPCManagerList(), &cls->getSPCPOList(), &cls->getUDMList()})
     for (const MethodObject* method : *list) {
       if (!method->isEnabled() || !method->isValid()) continue;

@@ -45,9 +45,6 @@ inline constexpr unsigned long kMemberName = 598;
 // "Class %1 was not generated, as its attribute %2 maps a column of the
 // size %3, which no host variable or value of the runtime can hold ..."
 inline constexpr unsigned long kColumnSize = 646;
-// "Class %1 was not generated, as it has no attribute, and its statements
-// would name no column of %2 ..."
-inline constexpr unsigned long kNoAttribute = 624;
 
 // Why the class cannot be generated in language, or empty when it can: a
 // C++ file name that is empty or holds a control character; a C++ class
@@ -60,8 +57,7 @@ inline constexpr unsigned long kNoAttribute = 624;
 // with more than one return value, or with an input as its return value;
 // a name that generated code could not carry (generatedNames::classFault);
 // a C++ attribute over a column whose size is negative or too large for a
-// host variable's buffer and the runtime's lengths; a class of a table or
-// view without attributes.
+// host variable's buffer and the runtime's lengths.
 IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool packageFolders);
 
 }  // namespace generationRefusal

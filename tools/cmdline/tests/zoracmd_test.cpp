@@ -419,21 +419,6 @@ TEST_F(ZoracmdTest, ARefusedClassIsNamedAndTheOthersAreGenerated) {
       << r.out;
 }
 
-// A class of a table without attributes, which a file cut short can
-// hold, would make statements that name no column: it is refused, named,
-// and the others are generated.
-TEST_F(ZoracmdTest, AClassWithoutAttributesIsRefused) {
-  saveMapping("m.kiv", kABG, true, ".", [](ClassInfo* cls) {
-    if (cls->getName() != "Beta") return;
-    cls->delAttribute("id");
-    cls->delAttribute("name");
-  });
-  Outcome r = run({"/Q", "/F", "m.kiv"});
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.out, msg(624, "Beta", "OWNER.BETA") + "\n");
-  EXPECT_EQ(generated(kABG), (Strings{"Alpha", "Gamma"}));
-}
-
 TEST_F(ZoracmdTest, ExistingOutputsAreReplacedOnlyAfterAYes) {
   saveMapping("m.kiv", kABG);
   struct Case {
