@@ -190,7 +190,7 @@ void ConversionTree::noteDroppedAttributes(const ConversionNode& classNode, cons
 }
 
 void ConversionTree::leaveOut(ConversionNode* classNode, const IString& why) {
-  if (classNode->partner) classNode->partner->partner = nullptr;
+  if (classNode->partner && classNode->partner->partner == classNode) classNode->partner->partner = nullptr;
   classNode->partner = nullptr;
   notices_.push_back(why);
 }
