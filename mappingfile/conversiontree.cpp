@@ -8,6 +8,7 @@
 #include "core/model/kivmessages.hpp"
 #include "mappingfile/kivfile2.hpp"
 #include "mappingfile/streamer.hpp"
+#include "trellis/iexception.hpp"
 
 #include <algorithm>
 #include <ostream>
@@ -73,16 +74,45 @@ void ConversionTree::link(const schema::SchemaMap& map, int fileVersion) {
   }
 }
 
+namespace {
+
+enum : unsigned long {
+  msgDamagedSchemaLine = 585,     // %1 line of the schema-mapping text
+  msgClassWithoutTable = 625,     // %1 class
+  msgClassTableMissing = 626,     // %1 class, %2 table or view
+  msgClassWithoutAttribute = 627  // %1 class
+};
+
+// A class of the file that the text does not declare: the text names it
+// otherwise, damaged. The line of the text's first class that the file
+// does not hold is named where there is one.
+[[noreturn]] void refuseUndeclaredClass(const schema::SchemaMap& map, const std::vector<ConversionNode*>& classes) {
+  for (const auto& declared : map.interfaces)
+    if (!ConversionTree::find(classes, IString(declared->name)) && declared->line != 0)
+      throwLocated(IException(KivMessages::instance()->loadString(msgDamagedSchemaLine, IString(declared->line)),
+                              msgDamagedSchemaLine));
+  throwMalformedKiv2();
+}
+
+}  // namespace
+
 void ConversionTree::completeAttributes(const schema::SchemaMap* map) {
+  KivMessages* messages = KivMessages::instance();
   for (ConversionNode* classNode : classes) {
     // Classes are only known through the text; without it every class
     // refers to nothing.
     if (!map) throwMalformedKiv2();
     schema::ObjClass* cls = map->findInterface(std::string(classNode->name.view()));
-    if (!cls) codaDebug::assertFailed("dbclass != 0", __LINE__, __FILE__);
+    if (!cls) refuseUndeclaredClass(*map, classes);
     schema::DsTable* table = cls->firstTable();
     ConversionNode* set = table ? find(columnSets, table->name) : nullptr;
-    if (!set) continue;
+    // The version-3 format keeps a class after the table or view it maps,
+    // so a class without one cannot be written.
+    if (!set) {
+      leaveOut(classNode, table ? messages->loadString(msgClassTableMissing, classNode->name, IString(table->name))
+                                : messages->loadString(msgClassWithoutTable, classNode->name));
+      continue;
+    }
     dbType kind = set->parent->kind;
 
     std::vector<ConversionNode*> dropped;
@@ -100,6 +130,7 @@ void ConversionTree::completeAttributes(const schema::SchemaMap* map) {
 
       columnType type(static_cast<codaEnum>(colNode->typeCode), kind);
       if (!type.isSupported()) {
+        attrNode->field(attrColumnField) = colNode->name;
         dropped.push_back(attrNode);
         continue;
       }
@@ -116,10 +147,52 @@ void ConversionTree::completeAttributes(const schema::SchemaMap* map) {
 
       attrNode->field(attrColumnField) = Streamer::encodeText(colNode->name);
       attrNode->field(attrAccessTypeField) = Streamer::encodeText(accessType);
-      attrNode->field(attrTextField) = Streamer::encodeText(KivMessages::instance()->loadString(801, colNode->name));
+      attrNode->field(attrTextField) = Streamer::encodeText(messages->loadString(801, colNode->name));
     }
+    if (dropped.empty()) continue;
+    noteDroppedAttributes(*classNode, *set, dropped);
     for (ConversionNode* node : dropped) erase(node);
+    // A class needs an attribute, as a new mapping of the table would:
+    // without one its statements would name no column.
+    if (classNode->children.empty()) leaveOut(classNode, messages->loadString(msgClassWithoutAttribute, classNode->name));
   }
+}
+
+IString ConversionTree::shownName(const ConversionNode& set) const {
+  const QualName* q = findQualName(set.name);
+  return q ? q->getName() : set.name;
+}
+
+// As a new mapping of the table names the columns it leaves out. A class
+// identifies its rows by the data identifiers it keeps: without any it has
+// none, with some of them one that may meet more rows.
+void ConversionTree::noteDroppedAttributes(const ConversionNode& classNode, const ConversionNode& set,
+                                           const std::vector<ConversionNode*>& dropped) {
+  KivMessages* messages = KivMessages::instance();
+  IString names, keyNames;
+  std::size_t keysDropped = 0;
+  for (const ConversionNode* attrNode : dropped) {
+    const IString quoted = "\"" + attrNode->fields.at(attrColumnField - 1) + "\"";
+    names += (names.isEmpty() ? "" : ", ") + quoted;
+    if (attrNode->fields.at(attrDataIdField - 1) != "1") continue;
+    keyNames += (keyNames.isEmpty() ? "" : ", ") + quoted;
+    ++keysDropped;
+  }
+  IString text = messages->loadString(KIV_MSG_NO_ATTRIBUTE_TYPE, shownName(set), classNode.name, names);
+  if (keysDropped > 0) {
+    const bool keyKept = std::any_of(classNode.children.begin(), classNode.children.end(), [&](const ConversionNode* a) {
+      return a->fields.at(attrDataIdField - 1) == "1" && std::find(dropped.begin(), dropped.end(), a) == dropped.end();
+    });
+    text += " " + (keyKept ? messages->loadString(KIV_MSG_KEY_WITHOUT_TYPE, keyNames, classNode.name)
+                           : messages->loadString(KIV_MSG_NO_DATA_ID_LEFT, classNode.name));
+  }
+  notices_.push_back(text);
+}
+
+void ConversionTree::leaveOut(ConversionNode* classNode, const IString& why) {
+  if (classNode->partner && classNode->partner->partner == classNode) classNode->partner->partner = nullptr;
+  classNode->partner = nullptr;
+  notices_.push_back(why);
 }
 
 void ConversionTree::setReadOnlyClasses() {

@@ -69,19 +69,35 @@ public:
   // identifiers; gives each paired class its default qualified name.
   void link(const schema::SchemaMap& map, int fileVersion);
   // After the last tag: fills the attribute records from the columns they
-  // map and drops attributes of unsupported column types. map is null when
-  // the file held no schema-mapping text.
+  // map and drops attributes of unsupported column types. A class that maps
+  // no table or view of the file, or whose every attribute was dropped, is
+  // left out. Each class and column left out is named in notices(). map is
+  // null when the file held no schema-mapping text.
   void completeAttributes(const schema::SchemaMap* map);
   // A read-only table or view makes its class read-only.
   void setReadOnlyClasses();
   // The whole tree as version-3 text, header line first.
   void write(std::ostream& out) const;
 
+  // What the conversion left out, in the order of the classes: the columns
+  // a class lost and the classes left out whole. The user must hear of it,
+  // as the converted mapping no longer holds them.
+  const std::vector<IString>& notices() const { return notices_; }
+
 private:
   void writeNode(std::ostream& out, const ConversionNode& node) const;
   void erase(ConversionNode* node);
+  // The name of the table or view of a column-set node, for messages.
+  IString shownName(const ConversionNode& set) const;
+  // Names the columns of the attributes dropped from classNode, and what
+  // that does to its data identifier.
+  void noteDroppedAttributes(const ConversionNode& classNode, const ConversionNode& set,
+                             const std::vector<ConversionNode*>& dropped);
+  // Leaves a class out of the written tree, naming it and why.
+  void leaveOut(ConversionNode* classNode, const IString& why);
 
   std::vector<std::unique_ptr<ConversionNode>> nodes_;
+  std::vector<IString> notices_;
 };
 
 #endif

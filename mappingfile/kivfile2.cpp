@@ -565,7 +565,7 @@ void Kiv2Reader::readClassData(unsigned long nameLength) {
 
 void throwMalformedKiv2(const std::source_location& where) { throwMessageWithId(315, 315, where); }
 
-std::string convertKivFile2(const IString& fileName) {
+std::string convertKivFile2(const IString& fileName, std::vector<IString>* notices) {
   ITraceScope scope("convertKivFile2(const IString&)", __LINE__);
   ConversionTree tree;
   std::ifstream in(fileName.c_str(), std::ios::binary);
@@ -577,5 +577,6 @@ std::string convertKivFile2(const IString& fileName) {
   tree.setReadOnlyClasses();
   std::ostringstream out;
   tree.write(out);
+  if (notices) *notices = tree.notices();
   return out.str();
 }

@@ -36,6 +36,9 @@ namespace {
 // A record that marks a method of another name as a default method; %1
 // the method, %2 the class.
 constexpr unsigned long msgNoSuchDefaultMethod = 586;
+// An attribute that maps a column its table or view lacks; %1 the
+// attribute, %2 the class, %3 the column, %4 the table or view.
+constexpr unsigned long msgNoSuchColumn = 629;
 
 // Version-1 records of classes, attributes and methods lack the display
 // name; every later field sits one position earlier.
@@ -230,8 +233,12 @@ attrInfo* Streamer::asAttr(ClassInfo* cls, columnSetInfo* columnSet) const {
   int version = checkVersion(2);
   const std::size_t d = displayNameShift(version);
   std::size_t count = checkFieldCount(9 + d);
-  // A column the column set lacks fails the attribute's own assertion.
-  auto attribute = std::make_unique<attrInfo>(field(3), cls, columnSet->findColumn(fieldView(2)), field(count));
+  colInfo* column = columnSet->findColumn(fieldView(2));
+  if (!column)
+    throwLocated(IException(KivMessages::instance()->loadString(msgNoSuchColumn, field(3), cls->getName(), field(2),
+                                                                columnSet->getQualNameObject().getQualName()),
+                            msgNoSuchColumn));
+  auto attribute = std::make_unique<attrInfo>(field(3), cls, column, field(count));
   if (d && fieldView(4) != attribute->getName().view()) attribute->setDisplayName(field(4));
   attribute->setUpdateMethod(
       codeField<attrInfo::UpdateMethod>(4 + d, attrInfo::updateNone, attrInfo::currentOnBoth));

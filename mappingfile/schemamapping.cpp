@@ -121,6 +121,8 @@ public:
   void run(std::istream& in);
   std::unique_ptr<SchemaMap> takeRoot() { return std::move(root_); }
   bool reported() const { return reported_; }
+  // The line being read, from 1.
+  long line() const { return line_; }
 
 private:
   // --- messages
@@ -192,7 +194,12 @@ private:
   // Scope attributes and key columns named before they could be resolved.
   std::vector<std::unique_ptr<ObjAttr>> scopeWaiting_;
   std::vector<std::unique_ptr<DsColumn>> keysWaiting_;
+  std::vector<long> keysWaitingLines_;  // the line of the KEY statement of each
   int state_ = outside;
+  // Where the statements stand whose faults only the end of their
+  // attribute or interface finds: the failure names the line that holds
+  // the fault, not the line of the END statement.
+  long interfaceLine_ = 0, keyLine_ = 0, attributeLine_ = 0, typeLine_ = 0, columnLine_ = 0;
 
   std::string text_;
   std::size_t pos_ = 0;
@@ -434,6 +441,8 @@ bool Parser::statement(const std::string& keyword) {
   }
   if (keyword == "INTERFACE") {
     state_ = inInterface;
+    interfaceLine_ = line_;
+    keyLine_ = 0;
     if (!root_ || interface_ || !name(n)) return false;
     if (root_->findInterface(n)) {
       at("Interface name already exists : %s", n);
@@ -441,6 +450,7 @@ bool Parser::statement(const std::string& keyword) {
     }
     auto cls = std::make_unique<ObjClass>();
     cls->name = n;
+    cls->line = line_;
     interface_ = root_->addInterface(std::move(cls));
     return true;
   }
@@ -473,7 +483,10 @@ bool Parser::statement(const std::string& keyword) {
       }
     }
   }
-  if (keyword == "KEY") return keyStatement();
+  if (keyword == "KEY") {
+    keyLine_ = line_;
+    return keyStatement();
+  }
   if (keyword == "KEY_TYPE") return keyType();
   if (keyword == "JOIN" || keyword == "CONDITION" || keyword == "ORDERBY") {
     if (!interface_ || !operands(list)) return false;
@@ -493,8 +506,15 @@ bool Parser::statement(const std::string& keyword) {
     for (DsTable* t : interface_->tables) targets.push_back(&t->remarks);
     return remarksOf(targets, "Table remarks declaration error ");
   }
-  if (keyword == "ATTRIBUTE") return attributeStatement();
-  if (keyword == "ATTRIBUTE_TYPE") return attributeType();
+  if (keyword == "ATTRIBUTE") {
+    attributeLine_ = line_;
+    typeLine_ = columnLine_ = 0;
+    return attributeStatement();
+  }
+  if (keyword == "ATTRIBUTE_TYPE") {
+    typeLine_ = line_;
+    return attributeType();
+  }
   if (keyword == "REFERENCE_NAME") return referenceName();
   if (keyword == "FUNCTION") return function();
   if (keyword == "EXPRESSION") {
@@ -512,9 +532,13 @@ bool Parser::statement(const std::string& keyword) {
     for (ObjAttr* a = attribute_; a != nullptr; a = a->next.get()) targets.push_back(&a->remarks);
     return remarksOf(targets, "Attribute remarks declaration error ");
   }
-  if (keyword == "COLUMN") return columnStatement();
+  if (keyword == "COLUMN") {
+    columnLine_ = line_;
+    return columnStatement();
+  }
   if (keyword == "COLUMN_TYPE") {
     if (!attribute_) return false;
+    columnLine_ = line_;
     return columnTypes(attribute_->columns, "Column length is missing or 0", "Invalid column type ",
                        "Column type declaration error ");
   }
@@ -655,6 +679,7 @@ bool Parser::keyStatement() {
       waiting->name = column;
       waiting->table = table;
       keysWaiting_.push_back(std::move(waiting));
+      keysWaitingLines_.push_back(line_);
     }
   }
 }
@@ -869,8 +894,10 @@ bool Parser::endAttribute() {
     atOne("Interface name for the attribute does not exist");
     ok = false;
   }
+  const long attributeLine = attributeLine_ ? attributeLine_ : line_;
   if (a->type == typeNotSet) {
     atOne("Attribute type undefined");
+    failed(typeLine_ ? typeLine_ : attributeLine, "");
     ok = false;
   }
   int mapped = 0;
@@ -878,10 +905,12 @@ bool Parser::endAttribute() {
     ++mapped;
     if (first->type == typeNotSet) {
       atOne("Column type undefined %s", first->name);
+      failed(columnLine_ ? columnLine_ : attributeLine, "");
       ok = false;
     }
     if (a->type == attrInterface || a->type == attrSequence) {
       atOne("Invalid attribute type : %s", a->typeName.empty() ? std::string(" ") : a->typeName);
+      failed(typeLine_ ? typeLine_ : attributeLine, "");
       a->type = typeNotSet;
       ok = false;
     }
@@ -902,6 +931,7 @@ bool Parser::endAttribute() {
   }
   if (mapped == 0) {
     atOne("Attribute is not mapped to anything");
+    failed(attributeLine, "");
     ok = false;
   } else if (mapped > 1) {
     atOne("Attribute is mapped more than once");
@@ -920,6 +950,7 @@ bool Parser::endInterface() {
   if (!interface_ || !root_) {
     scopeWaiting_.clear();
     keysWaiting_.clear();
+    keysWaitingLines_.clear();
     pendingStore_.reset();
     interface_ = nullptr;
     return false;
@@ -927,6 +958,7 @@ bool Parser::endInterface() {
   ObjClass* cls = interface_;
   interface_ = nullptr;
   bool ok = true;
+  const long interfaceLine = interfaceLine_ ? interfaceLine_ : line_;
   if (cls->tables.empty()) {
     atOne("Mapping table for the class does not exists");
     ok = false;
@@ -959,7 +991,8 @@ bool Parser::endInterface() {
     }
   }
   scopeWaiting_.clear();
-  for (auto& waiting : keysWaiting_) {
+  for (std::size_t i = 0; i < keysWaiting_.size(); ++i) {
+    const auto& waiting = keysWaiting_[i];
     DsColumn* found = nullptr;
     for (auto& c : waiting->table->columns) {
       ObjAttr* mapped = c->firstAttribute();
@@ -972,12 +1005,15 @@ bool Parser::endInterface() {
       cls->keys.push_back(found);
     } else {
       atOne("Column name for the key undefined : %s", waiting->name);
+      failed(keysWaitingLines_[i], "");
       ok = false;
     }
   }
   keysWaiting_.clear();
+  keysWaitingLines_.clear();
   if (cls->keys.empty()) {
     atOne("Key name under the class does not exists");
+    failed(keyLine_ ? keyLine_ : interfaceLine, "");
     ok = false;
   }
   return ok;
@@ -1069,6 +1105,8 @@ int parseSchemaMapping(std::istream& in, const std::string& sourceName, std::uni
     parser.run(in);
   } catch (const Overflow&) {
     errors.overflow = true;
+    // The line that holds the token is the damaged one.
+    if (errors.firstFailedLine == 0) errors.firstFailedLine = parser.line();
     if (errors.messages.size() < SchemaErrorList::maxMessages)
       errors.messages.push_back("A token or name of the schema mapping is too long");
     return 1;

@@ -98,6 +98,7 @@ struct ObjAttr {
 
 struct ObjClass {
   std::string name;
+  long line = 0;  // of its INTERFACE statement in the text
   ObjClass* superInterface = nullptr;
   std::string superJoin;
   std::vector<std::string> joins, conditions, orderBy;

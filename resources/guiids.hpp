@@ -398,6 +398,8 @@ inline constexpr unsigned long kMsgFieldRefused = 580;
 inline constexpr unsigned long kMsgUnnamedToKeepLeftOut = 581;
 // %1 how many classes were left out
 inline constexpr unsigned long kMsgLoadedWithLeftOut = 582;
+// an old file converted without some of its classes or columns
+inline constexpr unsigned long kMsgConvertedWithLeftOut = 628;
 inline constexpr unsigned long kMsgLibraryNotLoaded = 605;
 inline constexpr unsigned long kMsgNamesChanged = 653;
 inline constexpr unsigned long kMsgReady = 706;

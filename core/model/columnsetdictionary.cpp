@@ -73,7 +73,9 @@ viewInfo* ColumnSetDictionary::createView(const QualName& qualName) {
 void ColumnSetDictionary::addToDictionary(columnSetInfo* columnSet) {
   if (dict_.emplace(columnSet->getName(), columnSet).second) return;
   ITrace::write("IKeyAlreadyExists exception occurred.");
-  if (columnSet->isTableInfo()) throwKivMessage(KIV_MSG_TABLE_MAPPED);
+  // The message names the table, as the wizard's does: a file that maps
+  // one table twice is refused naming it.
+  if (columnSet->isTableInfo()) throwKivMessage(KIV_MSG_TABLE_MAPPED, columnSet->getQualNameObject().getQualName());
   if (columnSet->isViewInfo()) throwKivMessage(KIV_MSG_VIEW_MAPPED);
   throwKivMessage(KIV_MSG_QUERY_EXISTS);
 }

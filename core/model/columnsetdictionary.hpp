@@ -31,7 +31,7 @@ public:
   void resetDirty();
 
   // Each takes the column set; a name already in use is refused (message
-  // 520 for a table, 521 for a view, 522 for a query) and the column set
+  // 520 naming the table, 521 for a view, 522 for a query) and the column set
   // then stays the caller's.
   void createTableOrView(columnSetInfo* columnSet) { addToDictionary(columnSet); }
   void createTable(tableInfo* table) { addToDictionary(table); }

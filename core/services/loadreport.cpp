@@ -10,6 +10,7 @@ namespace {
 struct Report {
   std::vector<loadReport::LeftOutClass> leftOut;
   unsigned long stoppedAt = 0;
+  std::vector<IString> notices;
 };
 
 // Loads run one at a time, on the thread the model's actions run on.
@@ -45,6 +46,8 @@ std::vector<IString> leftOutLines() {
   }
   return lines;
 }
+void addNotice(const IString& text) { report().notices.push_back(text); }
+const std::vector<IString>& notices() { return report().notices; }
 void setStoppedAtLine(unsigned long line) { report().stoppedAt = line; }
 unsigned long stoppedAtLine() { return report().stoppedAt; }
 

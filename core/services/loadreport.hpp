@@ -3,8 +3,10 @@
 //
 // The mapping-file reader reports here as it goes: the classes it left out
 // because this variant does not generate their language, and the line of
-// the version-3 text at which it stopped when it failed. The front adds the
-// line to the failure's message, and zoracmd names the classes left out.
+// the version-3 text at which it stopped when it failed, and what the
+// conversion of an old file left out. The front adds the line to the
+// failure's message; zoracmd and the window name the classes left out and
+// tell the notices.
 // One report for the process; a load clears it first.
 #ifndef CORE_SERVICES_LOADREPORT_HPP
 #define CORE_SERVICES_LOADREPORT_HPP
@@ -28,6 +30,10 @@ const std::vector<LeftOutClass>& leftOutClasses();
 // 334) that names them, the language this variant generates and the
 // KIVLANG value that generates them.
 std::vector<IString> leftOutLines();
+// What a load left out that the user must hear of, one message each: the
+// classes and columns that converting an old file could not keep.
+void addNotice(const IString& text);
+const std::vector<IString>& notices();
 // 0 when the reader did not stop on a failure.
 void setStoppedAtLine(unsigned long line);
 unsigned long stoppedAtLine();

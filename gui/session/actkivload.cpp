@@ -168,7 +168,9 @@ void ActKivLoadObserver::completed(const INotificationEvent& event) {
   unsigned long rc = event.eventData().asUnsignedLong() & 0xff;
   ITrace::write(IString("load result: ") + IString(rc));
   KIV_ASSERT(rc != 1);
-  if (rc == 2)
+  if (rc == 2 && !loadReport::notices().empty())
+    sayWhatConversionLeftOut();
+  else if (rc == 2)
     KivMessageBox(fOwner, kMsgMappingConverted, fileName(), kivInfoStyle, 0);
   else if (rc == KivIO::LoadUnsupportedLanguage)
     sayWhichClassesWereLeftOut();
@@ -187,6 +189,18 @@ void ActKivLoadObserver::sayWhichClassesWereLeftOut() {
                                    IString(static_cast<unsigned long>(loadReport::leftOutClasses().size())));
   IMessageBox box(fOwner);
   box.setMessageSource(kMsgLanguagesLeftOut);
+  box.setTitle(fileName());
+  box.show(text, kivInfoStyle | KivMessageBox::fixedStyle, 0);
+}
+
+// The converted file's box names each class and column the conversion
+// could not keep and why; the status line says the load left some out.
+void ActKivLoadObserver::sayWhatConversionLeftOut() {
+  IString text = kivMessageText(kMsgMappingConverted);
+  for (const IString& notice : loadReport::notices()) text += "\n" + notice;
+  codaModel::instance()->setStatus(kMsgConvertedWithLeftOut);
+  IMessageBox box(fOwner);
+  box.setMessageSource(kMsgMappingConverted);
   box.setTitle(fileName());
   box.show(text, kivInfoStyle | KivMessageBox::fixedStyle, 0);
 }

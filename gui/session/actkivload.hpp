@@ -113,6 +113,7 @@ protected:
 private:
   ActKivLoadObserver();
   void sayWhichClassesWereLeftOut();
+  void sayWhatConversionLeftOut();
 };
 
 class KIV_GUI_API ActKivSaveObserver : public ActKivObserver {

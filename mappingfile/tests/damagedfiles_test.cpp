@@ -7,6 +7,7 @@
 #include "mappingfixture.hpp"
 
 #include "core/services/kivio.hpp"
+#include "core/services/loadreport.hpp"
 #include "kiv/testing/command.h"
 
 #include <algorithm>
@@ -160,6 +161,7 @@ TEST_F(DamagedFiles, StoredFilesLoadWithEitherLineEndAndNotWithCarriageReturnsAl
     try {
       FileKivIO(IString(file)).kivLoad(IString(file));
       for (const auto& [name, cls] : GlobClass::instance()->getClsDict()) outcome += name.str() + " ";
+      for (const IString& notice : loadReport::notices()) outcome += "notice: " + notice.str();
     } catch (const IException& e) {
       outcome = std::string("failed: ") + e.text();
     }
@@ -177,6 +179,7 @@ TEST_F(DamagedFiles, StoredFilesLoadWithEitherLineEndAndNotWithCarriageReturnsAl
     const std::string text = readFile(path);
     const std::string loaded = load(text);
     EXPECT_FALSE(loaded.starts_with("failed")) << loaded;
+    EXPECT_EQ(loaded.find("notice: "), std::string::npos) << loaded;
     if (!text.starts_with("KIV103")) continue;
     std::string crlf, crOnly = text;
     for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -219,6 +222,45 @@ TEST_F(DamagedFiles, SeedsWithADamagedLineAreRefusedNamingTheLine) {
     model->reset();
     EXPECT_EQ(outcome, (c.refusal + " " + messages->loadString(333, file.c_str())).str());
   }
+}
+
+// Old files whose conversion cannot keep a class or its attributes load,
+// naming each class and column left out and why: a class whose mapping
+// text names a table the file does not hold (one byte of the table's name
+// changed), and one whose only column, its key, got a type code that no
+// attribute type holds, which leaves the class without attributes, so
+// that no statement without columns is ever made of it.
+TEST_F(DamagedFiles, OldFilesNameWhatTheirConversionLeftOut) {
+  KivMessages* messages = KivMessages::instance();
+  struct Case {
+    const char* seed;
+    std::vector<IString> notices;
+  };
+  const Case cases[] = {
+      {"corpus2/damaged-table1.kiv", {messages->loadString(626, "Order", "OWNER.ORD")}},
+      {"corpus2/damaged-type1.kiv",
+       {messages->loadString(588, "ORD", "Order", "\"ORDNO\"") + " " + messages->loadString(587, "Order"),
+        messages->loadString(627, "Order")}},
+  };
+  codaModel* model = codaModel::instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    const std::string file = (corpus() / c.seed).string();
+    model->setBatchUpdate(true);
+    unsigned char result = 0;
+    EXPECT_NO_THROW(result = FileKivIO(IString(file)).kivLoad(IString(file)));
+    EXPECT_EQ(result, KivIO::LoadConverted);
+    EXPECT_EQ(loadReport::notices(), c.notices);
+    EXPECT_TRUE(GlobClass::instance()->getClsDict().empty());
+    model->setBatchUpdate(false);
+    model->reset();
+  }
+  // The sound seed they were made of converts without a word.
+  const std::string sound = (corpus() / "corpus2/order1.kiv").string();
+  FileKivIO(IString(sound)).kivLoad(IString(sound));
+  EXPECT_TRUE(loadReport::notices().empty());
+  EXPECT_EQ(GlobClass::instance()->getClsDict().size(), 1u);
+  model->reset();
 }
 
 // A record "<length>: <fields>", its fields joined by blanks.
@@ -384,6 +426,46 @@ TEST_F(DamagedFiles, NumbersOutOfTheirRangeAreRefusedNamingTheLine) {
     for (const std::string& wrong :
          {beyond(c.lowest, -1), beyond(c.highest, 1), std::to_string(c.highest) + "x", std::string("x")})
       EXPECT_EQ(load(everyNumber({{c.field, wrong}})), refused(c.message, wrong, c.lowest, c.highest, c.line)) << wrong;
+  }
+}
+
+// A record that names what the file lacks or holds already is refused
+// naming the record's line and what it names: an attribute over a column
+// its table does not hold, and a second table of a name.
+TEST_F(DamagedFiles, RecordsNamingWhatTheFileLacksOrHoldsAreRefusedNamingIt) {
+  const std::vector<std::string> sound = lines(everyNumber({}));
+  const std::string attr = "ATTR " + rec({"2", "NOPE", "id", "id", "1", "0:", "1", "0", "0", "0:"});
+  std::vector<std::string> missingColumn = sound, doubledTable = sound;
+  missingColumn[10] = attr;
+  doubledTable.insert(doubledTable.begin() + 5, sound[4]);
+  KivMessages* messages = KivMessages::instance();
+  struct Case {
+    const char* what;
+    std::string text;
+    IString refusal;
+    int line;
+  };
+  const Case cases[] = {
+      {"column", joined(missingColumn), messages->loadString(629, "id", "Ord", "NOPE", "OWNER.ORDERS"), 11},
+      {"table", joined(doubledTable), messages->loadString(520, "OWNER.ORDERS"), 6},
+  };
+  const std::string file = (dir_ / "named.kiv").string();
+  codaModel* model = codaModel::instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file, std::ios::binary) << c.text;
+    model->setBatchUpdate(true);
+    std::string outcome = "loaded";
+    try {
+      FileKivIO(IString(file)).kivLoad(IString(file));
+    } catch (const IException& e) {
+      outcome = e.text();
+    }
+    model->setBatchUpdate(false);
+    model->reset();
+    EXPECT_EQ(outcome, (c.refusal + " " + messages->loadString(332, IString(c.line)) + " " +
+                        messages->loadString(333, file.c_str()))
+                           .str());
   }
 }
 

@@ -309,7 +309,9 @@ TEST_F(Kiv2Test, RefusedTags) {
       {"class without schema-mapping text", classWithoutText, malformed},
       {"attribute that the text does not know", danglingAttribute, malformed},
       {"schema-mapping text cut short", textCutShort, unreadable},
-      {"schema-mapping token of 300 characters", tooLongToken, unreadable},
+      // Named at its line, as any line the text cannot take.
+      {"schema-mapping token of 300 characters", tooLongToken,
+       {KivMessages::instance()->loadString(585, "1").str(), 585}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,7 +321,8 @@ TEST_F(Kiv2Test, RefusedTags) {
 }
 
 // A line of the schema-mapping text that the parser cannot take would cost
-// what it declares: the file is refused, naming the first such line. A
+// what it declares: the file is refused, naming the first such line, also
+// where the fault shows only at the end of its attribute or class. A
 // reference declaration, which the conversion does not read, and a zero
 // after the last line end cost nothing and still load.
 TEST_F(Kiv2Test, SchemaTextLineThatCannotBeTakenIsRefusedNamingIt) {
@@ -336,7 +339,15 @@ TEST_F(Kiv2Test, SchemaTextLineThatCannotBeTakenIsRefusedNamingIt) {
   };
   const Case cases[] = {
       {"keyword of the key damaged", 1, changed("KEY ORDNO", "KXY ORDNO"), 12},
-      {"key column damaged", 1, changed("KEY ORDNO", "KEY ORDNX"), 14},
+      // Faults that only the end of the attribute or the class finds are
+      // named at the line that holds them.
+      {"key column damaged", 1, changed("KEY ORDNO", "KEY ORDNX"), 12},
+      {"attribute's column damaged", 1, changed("COLUMN ORDNO", "COLUMN ORDNX"), 12},
+      {"attribute type damaged", 2, changed("ATTRIBUTE_TYPE long", "ATTRIBUTE_TYPE lonx"), 7},
+      // A class the text names otherwise, or a name too long for the text.
+      {"class renamed", 2, changed("INTERFACE Order", "INTERFACE Ordex"), 2},
+      {"class name with a NUL", 2, changed("INTERFACE Order", std::string("INTERFACE Or\0der", 17)), 2},
+      {"name of 300 characters", 2, changed("ATTRIBUTE ordno", "ATTRIBUTE " + std::string(300, 'o')), 6},
       {"keyword of the class's table damaged", 2, changed("TABLE OWNER.ORD\nATTRIBUTE", "TABLX OWNER.ORD\nATTRIBUTE"), 5},
       {"last line without its line end", 2, text.substr(0, text.size() - 1), 15},
       {"a reference nobody declared", 2, text + "REFERENCE R\nEND_REFERENCE\n", 0},

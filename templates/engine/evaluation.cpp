@@ -22,6 +22,13 @@ namespace {
                                  ") Unresolved Substitution: " + entry.name());
 }
 
+// Told at the innermost call under way, or at the entry point, which
+// names the file, the line and the snippet (CallNode::failHere).
+[[noreturn, gnu::noinline, gnu::cold]] void failTextGrows() {
+  fail("The generated text grows past " + IString(static_cast<unsigned long>(CallNode::maxTextSize / (1024 * 1024))) +
+       " MB (does a snippet double a text over and over?)");
+}
+
 [[noreturn, gnu::noinline, gnu::cold]] void failUnresolvedReference(const IString& name) {
   fail("Unresolved subref: " + name);
 }
@@ -201,8 +208,14 @@ ValueSet* SubEntry::findLinked(ValueSet* base) {
 void TextNode::process(GeneratorOutput& out) { out += view_; }
 void TextNode::resolve(Scope*) {}
 
+// A text is checked after each node that wrote to it, so that a value
+// made of many parts (a + a + a ...) stops at the limit rather than at the
+// end of the list.
 void StatementList::process(GeneratorOutput& out) {
-  for (auto& node : nodes_) node->process(out);
+  for (auto& node : nodes_) {
+    node->process(out);
+    if (out.size() > CallNode::maxTextSize) [[unlikely]] failTextGrows();
+  }
 }
 
 void StatementList::resolve(Scope* scope) {
@@ -333,13 +346,6 @@ void CallNode::failNestedTooDeep() const {
                                 " deep over the snippet calls under way: " + name_);
 }
 
-void CallNode::failTextTooLong() const {
-  throw IGeneratorError::at(fileName_, line_, column_,
-                            "The generated text grows past " +
-                                IString(static_cast<unsigned long>(maxTextSize / (1024 * 1024))) +
-                                " MB (do snippets call one another too often?): " + name_);
-}
-
 void CallNode::failOutOfMemory() const {
   throw IGeneratorError::at(fileName_, line_, column_, "Memory ran out while the text was made: " + name_);
 }
@@ -349,8 +355,9 @@ void CallNode::failOutOfMemory() const {
 // fails, gives its share back as the failure passes. A call is refused
 // before it runs when its snippet could nest beyond the limit from where
 // it stands. Its arguments run where the call stands, in the caller's
-// snippet; only the body runs below it. A text that grows past its limit,
-// or for which memory runs out, fails at the innermost call under way.
+// snippet; only the body runs below it. A text that grows past its limit
+// (StatementList::process), or for which memory runs out, fails at the
+// innermost call under way.
 void CallNode::process(GeneratorOutput& out) {
   SnippetDefinition* definition = resolvedEntry()->definition();
   if (*depth_ >= maxCallDepth) failTooDeep();
@@ -379,7 +386,6 @@ void CallNode::process(GeneratorOutput& out) {
   } catch (const IGeneratorError& failure) {
     failHere(failure);
   }
-  if (out.size() > maxTextSize) failTextTooLong();
 }
 
 // Value arguments go to the value parameters and snippet arguments to the
@@ -467,10 +473,19 @@ void AssignNode::process(GeneratorOutput&) {
   if (!variable)
     throw IGeneratorError::at(target_->sub()->fileName(), target_->line(), target_->column(),
                               target_->name() + " is not a variable");
-  if (append_)
+  if (append_) {
+    if (variable->value().length() + text.length() > CallNode::maxTextSize) failTooLong();
     variable->appendValue(text);
-  else
+  } else {
     variable->setValue(std::move(text));
+  }
+}
+
+void AssignNode::failTooLong() const {
+  throw IGeneratorError::at(target_->sub()->fileName(), target_->line(), target_->column(),
+                            "The variable " + target_->name() + " grows past " +
+                                IString(static_cast<unsigned long>(CallNode::maxTextSize / (1024 * 1024))) +
+                                " MB in the snippet " + snippetName_ + " (is it doubled over and over?)");
 }
 
 void IfNode::resolve(Scope* scope) {

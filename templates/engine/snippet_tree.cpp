@@ -124,8 +124,9 @@ ReferenceNode::ReferenceNode(const IString& name, const IString& member, std::in
 ReferenceNode::~ReferenceNode() = default;
 void ReferenceNode::append(std::unique_ptr<Transform> transform) { transforms_.push_back(std::move(transform)); }
 
-AssignNode::AssignNode(std::unique_ptr<ReferenceNode> target, std::unique_ptr<StatementList> value, bool append)
-    : target_(std::move(target)), value_(std::move(value)), append_(append) {}
+AssignNode::AssignNode(std::unique_ptr<ReferenceNode> target, std::unique_ptr<StatementList> value, bool append,
+                       const IString& snippetName)
+    : target_(std::move(target)), value_(std::move(value)), append_(append), snippetName_(snippetName) {}
 
 IfNode::IfNode() = default;
 IfNode::~IfNode() = default;

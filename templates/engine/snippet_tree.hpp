@@ -312,10 +312,12 @@ public:
   // Each snippet nests at most TemplateParser::maxNesting deep, but calls
   // stack their levels on one another.
   static constexpr std::uint32_t maxNestingUnderway = 5000;
-  // The longest text that one generation may write: snippets that call one
-  // another over and over make a text that doubles with each level, and
-  // would take all memory long before they end. Real outputs stay far
-  // below it.
+  // The longest text that one generation may write, and the longest value
+  // that a variable, an argument or a condition may hold: snippets that
+  // call one another over and over, or that double a value each time, make
+  // a text that doubles with each level, and would take all memory long
+  // before they end. Real outputs stay far below it. Every text is checked
+  // as it grows (StatementList::process, AssignNode::process).
   static constexpr std::size_t maxTextSize = std::size_t(256) * 1024 * 1024;
 
   // The levels of nesting at which the call stands in its snippet.
@@ -327,7 +329,6 @@ private:
   [[noreturn, gnu::noinline, gnu::cold]] void failHere(const IGeneratorError& failure) const;
   [[noreturn, gnu::noinline, gnu::cold]] void failTooDeep() const;
   [[noreturn, gnu::noinline, gnu::cold]] void failNestedTooDeep() const;
-  [[noreturn, gnu::noinline, gnu::cold]] void failTextTooLong() const;
   [[noreturn, gnu::noinline, gnu::cold]] void failOutOfMemory() const;
 
   IString name_;
@@ -390,14 +391,20 @@ private:
 
 class AssignNode final : public TemplateNode {
 public:
-  AssignNode(std::unique_ptr<ReferenceNode> target, std::unique_ptr<StatementList> value, bool append);
+  // snippetName names the snippet that holds the assignment, for its
+  // run-time errors.
+  AssignNode(std::unique_ptr<ReferenceNode> target, std::unique_ptr<StatementList> value, bool append,
+             const IString& snippetName);
   void process(GeneratorOutput& out) override;
   void resolve(Scope* scope) override;
 
 private:
+  [[noreturn, gnu::noinline, gnu::cold]] void failTooLong() const;
+
   std::unique_ptr<ReferenceNode> target_;
   std::unique_ptr<StatementList> value_;
   bool append_;
+  IString snippetName_;
   // The text set that the parser made for the target variable, found by the
   // binding pass: an assignment that reaches it needs no type check.
   SingleSet* variable_ = nullptr;

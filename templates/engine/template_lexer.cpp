@@ -38,6 +38,14 @@ void TemplateLexer::attach(std::string_view input, std::string_view fileName) {
 
 // --- character input
 
+namespace {
+
+// A byte that continues a UTF-8 sequence adds no column: columns count
+// characters, as an editor shows them.
+bool continuesCharacter(int c) { return (c & 0xC0) == 0x80; }
+
+}  // namespace
+
 int TemplateLexer::getChar() {
   if (!good()) {
     ++column_;
@@ -48,7 +56,7 @@ int TemplateLexer::getChar() {
     ++line_;
     previousColumn_ = column_;
     column_ = 0;
-  } else {
+  } else if (!continuesCharacter(static_cast<unsigned char>(c))) {
     ++column_;
   }
   return static_cast<unsigned char>(c);
@@ -68,7 +76,7 @@ void TemplateLexer::putBack(int c) {
   if (c == '\n') {
     --line_;
     column_ = previousColumn_;
-  } else {
+  } else if (!continuesCharacter(c)) {
     --column_;
   }
 }
@@ -107,6 +115,8 @@ void TemplateLexer::nextToken(Token& token) {
     token.code = TokNone;
     token.text.clear();
     skipBlanks();
+    token.line = line_;
+    token.column = column_ + 1;
     int next = peekChar();
 
     if (!startDelimiter_.empty() && next == static_cast<unsigned char>(startDelimiter_[0]) &&
@@ -189,7 +199,7 @@ void TemplateLexer::nextToken(Token& token) {
       case '-': {
         int second = getChar();
         if (second != endOfInput) token.text.push_back(static_cast<char>(second));
-        if (second != '>') error("Unfinished member operator (->)");
+        if (second != '>') errorAt(token, "Unfinished member operator (->)");
         token.code = TokArrow;
         return;
       }
@@ -207,7 +217,7 @@ void TemplateLexer::nextToken(Token& token) {
     }
     // A character that starts no token is consumed and reported; the token
     // stays empty.
-    error("Syntax Error - unknown token: " + token.text);
+    errorAt(token, "Syntax Error - unknown token: " + token.text);
     token.text.clear();
     return;
   }
@@ -307,7 +317,7 @@ void TemplateLexer::setDelimiter() {
 
 void TemplateLexer::match(TokenCode expected) {
   last_ = current_;
-  if (last_.code != expected) error("Unexpected token: " + last_.text);
+  if (last_.code != expected) errorAt(last_, "Unexpected token: " + last_.text);
   nextToken(current_);
 }
 
@@ -316,14 +326,18 @@ void TemplateLexer::advance() {
   nextToken(current_);
 }
 
-void TemplateLexer::error(std::string_view message) {
+// Columns count from 1; right after a line end (the input may end there)
+// nothing of the line is read yet, and the place is its first column.
+void TemplateLexer::error(std::string_view message) { log(line_, column_ == 0 ? 1 : column_, message); }
+
+void TemplateLexer::errorAt(const Token& at, std::string_view message) { log(at.line, at.column, message); }
+
+void TemplateLexer::log(std::int32_t line, std::int32_t column, std::string_view message) {
   errorLog_ += fileName_;
   errorLog_ += '(';
-  errorLog_ += std::to_string(line_);
+  errorLog_ += std::to_string(line);
   errorLog_ += ',';
-  // Columns count from 1; right after a line end (the input may end there)
-  // nothing of the line is read yet, and the place is its first column.
-  errorLog_ += std::to_string(column_ == 0 ? 1 : column_);
+  errorLog_ += std::to_string(column);
   errorLog_ += ") : ";
   errorLog_ += message;
   errorLog_ += '\n';

@@ -59,6 +59,10 @@ enum TokenCode : std::uint8_t {
 struct Token {
   TokenCode code = TokNone;
   std::string text;
+  // Where the token's first character stands: lines and columns count from
+  // 1, columns in characters (a UTF-8 sequence is one).
+  std::int32_t line = 1;
+  std::int32_t column = 1;
 };
 
 class TemplateLexer {
@@ -75,13 +79,17 @@ public:
   void match(TokenCode expected);
   void advance();
 
-  // Logs a message at the current position, or without position.
+  // Logs a message at the current position, at the first character of a
+  // token, or without position.
   void error(std::string_view message);
+  void errorAt(const Token& at, std::string_view message);
   void note(std::string_view message);
 
   const Token& currentToken() const { return current_; }
   const Token& lastToken() const { return last_; }
   const std::string& fileName() const { return fileName_; }
+  // The position of the last character read; the column counts
+  // characters, not bytes.
   std::int32_t line() const { return line_; }
   std::int32_t column() const { return column_; }
   const std::string& errorLog() const { return errorLog_; }
@@ -102,6 +110,7 @@ private:
   void readText(Token& token);
   void readString(Token& token, int quote);
   void setDelimiter();
+  void log(std::int32_t line, std::int32_t column, std::string_view message);
 
   std::string errorLog_;
   std::string_view input_;

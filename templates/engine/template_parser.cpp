@@ -3,21 +3,46 @@
 
 #include "transforms.hpp"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // A template file is read whole; "\r\n" and "\n" both end a line. A UTF-8
 // byte-order mark at its start, which some editors write, is no text of
-// the template and is skipped.
-bool readTemplateFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// the template and is skipped. Only a plain file is read: the file is
+// opened without waiting, as opening a FIFO to read would wait for a
+// writer without end, and anything else (a folder, a FIFO, a device) is
+// refused before a byte of it is read. Empty when the file was read, else
+// why not ("" when it did not open).
+std::optional<std::string> readTemplateFile(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::string();
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::string(std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) return std::string("it is a folder");
+  if (!S_ISREG(status.st_mode)) return std::string("it is no plain file (a FIFO, a device or a socket)");
+  std::string raw;
+  char block[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::string(std::strerror(errno));
+    if (got == 0) break;
+    raw.append(block, static_cast<std::size_t>(got));
+  }
   text.clear();
   text.reserve(raw.size());
   const std::size_t start = std::string_view(raw).starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -25,7 +50,7 @@ bool readTemplateFile(const std::string& path, std::string& text) {
     if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
     text.push_back(raw[i]);
   }
-  return true;
+  return std::nullopt;
 }
 
 // The current directory first, then each directory of the list that the
@@ -62,7 +87,7 @@ class TemplateParser::Level {
 public:
   explicit Level(TemplateParser& parser) : parser_(parser) {
     if (parser.nesting_ >= maxNesting) {
-      parser.lexer_.error("Blocks, conditions and expressions nest more than " + std::to_string(maxNesting) +
+      parser.lexer_.errorAt(parser.lexer_.currentToken(), "Blocks, conditions and expressions nest more than " + std::to_string(maxNesting) +
                           " deep");
       throw TooDeep();
     }
@@ -79,8 +104,9 @@ private:
 bool TemplateParser::parseFile(const char* fileName, const char* envVarName, Scope* templateSet) {
   std::string path = envVarName && *envVarName ? searchFile(fileName, envVarName) : std::string(fileName);
   std::string text;
-  if (path.empty() || !readTemplateFile(path, text)) {
-    lexer_.note(std::string(fileName) + " was not opened");
+  std::optional<std::string> failure = path.empty() ? std::string() : readTemplateFile(path, text);
+  if (failure) {
+    lexer_.note(std::string(fileName) + " was not opened" + (failure->empty() ? "" : ": " + *failure));
     return false;
   }
   return parseText(text, path, templateSet);
@@ -98,12 +124,13 @@ bool TemplateParser::parseText(std::string_view text, std::string_view fileName,
   return lexer_.errorLog().empty();
 }
 
-std::unique_ptr<SubEntry> TemplateParser::makeSubEntry(const IString& name, Scope* scope, SubEntry* link) {
-  return std::make_unique<SubEntry>(name, scope->fileName(), lexer_.line(), lexer_.column(), link);
+std::unique_ptr<SubEntry> TemplateParser::makeSubEntry(const Token& at, Scope* scope, SubEntry* link) {
+  return std::make_unique<SubEntry>(IString(at.text), scope->fileName(), at.line, at.column, link);
 }
 
 void TemplateParser::checkNullArgument() {
-  if (current() == TokComma || current() == TokRightParen) lexer_.error("Cannot pass a null argument");
+  if (current() == TokComma || current() == TokRightParen)
+    lexer_.errorAt(lexer_.currentToken(), "Cannot pass a null argument");
 }
 
 // --- snippets and blocks
@@ -115,35 +142,37 @@ void TemplateParser::parseSnippetDefinition(Scope* templateSet) {
 
   lexer_.match(TokIdentifier);
   SnippetEntry* entry = templateSet->keep(
-      std::make_unique<SnippetEntry>(lastText(), scope->fileName(), lexer_.line(), lexer_.column()));
+      std::make_unique<SnippetEntry>(lastText(), scope->fileName(), last().line, last().column));
+  snippetName_ = lastText();
   // The first definition of a name stays, for later files too.
   bool added = templateSet->addSnippet(entry);
 
   lexer_.match(TokLeftParen);
   while (current() != TokRightParen && current() != TokEndOfFile) {
     lexer_.match(TokIdentifier);
+    const Token nameToken = last();
     IString name = lastText();
     bool fresh;
     if (current() == TokLeftParen) {
       SnippetEntry* parameter = scope->keep(
-          std::make_unique<SnippetEntry>(name, scope->fileName(), lexer_.line(), lexer_.column()));
+          std::make_unique<SnippetEntry>(name, scope->fileName(), nameToken.line, nameToken.column));
       fresh = scope->addSnippet(parameter);
       definition->addSnippetParameter(parameter);
       lexer_.match(TokLeftParen);
       lexer_.match(TokRightParen);
     } else {
-      SubEntry* parameter = scope->keep(makeSubEntry(name, scope, nullptr));
+      SubEntry* parameter = scope->keep(makeSubEntry(nameToken, scope, nullptr));
       fresh = scope->addSub(parameter);
       definition->addValueParameter(parameter);
     }
-    if (!fresh) lexer_.error(name + " has already been defined");
+    if (!fresh) lexer_.errorAt(nameToken, name + " has already been defined");
     if (current() != TokRightParen) {
       lexer_.match(TokComma);
       checkNullArgument();
     }
   }
   lexer_.match(TokRightParen);
-  if (current() != TokLeftBrace) lexer_.error("Expected {");
+  if (current() != TokLeftBrace) lexer_.errorAt(lexer_.currentToken(), "Expected {");
   deepest_ = 0;
   definition->setBody(parseBlock(scope));
   definition->setNesting(deepest_);
@@ -191,11 +220,11 @@ std::unique_ptr<TemplateNode> TemplateParser::parseStatement(Scope* scope) {
       if (current() == TokLeftParen) return parseCall(scope);
       if (current() == TokAssign || current() == TokPlusAssign) {
         IString name = lastText();
-        auto target = std::make_unique<ReferenceNode>(name, IString(), lexer_.line(), lexer_.column());
-        if (!scope->isVariable(name)) lexer_.error(name + " is not a variable");
+        auto target = std::make_unique<ReferenceNode>(name, IString(), last().line, last().column);
+        if (!scope->isVariable(name)) lexer_.errorAt(last(), name + " is not a variable");
         bool append = current() == TokPlusAssign;
         lexer_.advance();
-        return std::make_unique<AssignNode>(std::move(target), parseValueExpression(scope), append);
+        return std::make_unique<AssignNode>(std::move(target), parseValueExpression(scope), append, snippetName_);
       }
       auto reference = parseReference(scope);
       parseTransforms(*reference, scope);
@@ -206,7 +235,7 @@ std::unique_ptr<TemplateNode> TemplateParser::parseStatement(Scope* scope) {
     case TokRepeat:
       return parseRepeat(scope);
     default:
-      lexer_.error("Expected a statement, found: " + lexer_.currentToken().text);
+      lexer_.errorAt(lexer_.currentToken(), "Expected a statement, found: " + lexer_.currentToken().text);
       lexer_.advance();
       return nullptr;
   }
@@ -220,7 +249,7 @@ void TemplateParser::parseVariables(Scope* scope) {
   lexer_.match(TokVar);
   for (;;) {
     lexer_.match(TokIdentifier);
-    SubEntry* entry = scope->keep(makeSubEntry(lastText(), scope, nullptr));
+    SubEntry* entry = scope->keep(makeSubEntry(last(), scope, nullptr));
     entry->setOwnValue(std::make_unique<SingleSet>(IString()));
     scope->addVariable(entry);
     if (current() != TokComma) break;
@@ -241,6 +270,7 @@ void TemplateParser::parseCounters(Scope* scope) {
 // start + 10000.
 void TemplateParser::parseCounter(Scope* scope) {
   lexer_.match(TokIdentifier);
+  const Token nameToken = last();
   IString name = lastText();
   lexer_.match(TokLeftParen);
   lexer_.match(TokNumber);
@@ -259,9 +289,9 @@ void TemplateParser::parseCounter(Scope* scope) {
     }
   }
   lexer_.match(TokRightParen);
-  SubEntry* entry = scope->keep(makeSubEntry(name, scope, nullptr));
+  SubEntry* entry = scope->keep(makeSubEntry(nameToken, scope, nullptr));
   entry->setOwnValue(std::make_unique<Counter>(name, start, step, limit));
-  if (!scope->addSub(entry)) lexer_.error(name + " has already been defined");
+  if (!scope->addSub(entry)) lexer_.errorAt(nameToken, name + " has already been defined");
 }
 
 void TemplateParser::parseSubDeclarations(Scope* scope) {
@@ -278,22 +308,22 @@ void TemplateParser::parseSubDeclarations(Scope* scope) {
 // element, creating an unlinked a in the enclosing scope when none exists.
 void TemplateParser::parseSubDeclaration(Scope* scope) {
   lexer_.match(TokIdentifier);
+  const Token nameToken = last();
   IString name = lastText();
   Scope* parent = scope->parent();
   SubEntry* entry;
   if (current() == TokArrow) {
     lexer_.advance();
-    if (current() != TokIdentifier) lexer_.error("Expected ID found: " + lexer_.currentToken().text);
+    if (current() != TokIdentifier) lexer_.errorAt(lexer_.currentToken(), "Expected ID found: " + lexer_.currentToken().text);
     lexer_.advance();
     SubEntry* base = parent->lookup(name);
     if (!base) {
-      base = parent->keep(makeSubEntry(name, scope, nullptr));
+      base = parent->keep(makeSubEntry(nameToken, scope, nullptr));
       parent->addSub(base);
     }
-    entry = scope->keep(std::make_unique<SubEntry>(lastText(), scope->fileName(), lexer_.line(),
-                                                   lexer_.column(), base, true));
+    entry = scope->keep(std::make_unique<SubEntry>(lastText(), scope->fileName(), last().line, last().column, base, true));
   } else {
-    entry = scope->keep(makeSubEntry(name, scope, parent->lookup(name)));
+    entry = scope->keep(makeSubEntry(nameToken, scope, parent->lookup(name)));
   }
   scope->addSub(entry);
 }
@@ -342,7 +372,7 @@ std::unique_ptr<TemplateNode> TemplateParser::parseRepeat(Scope* scope) {
         else
           node->setStop(std::move(condition));
       } else {
-        lexer_.error("Expected before, middle, after or condition. found: " + lexer_.lastToken().text);
+        lexer_.errorAt(last(), "Expected before, middle, after or condition. found: " + last().text);
       }
     }
   }
@@ -421,30 +451,32 @@ std::unique_ptr<TemplateNode> TemplateParser::parseTerm(Scope* scope) {
       lexer_.advance();
       return std::make_unique<TextNode>(lexer_.lastToken().text);
     default:
-      lexer_.error("Invalid expression");
+      lexer_.errorAt(lexer_.currentToken(), "Invalid expression");
       return nullptr;
   }
 }
 
 // Called with the name just consumed.
 std::unique_ptr<ReferenceNode> TemplateParser::parseReference(Scope* scope) {
+  const Token nameToken = last();
   IString name = lastText();
-  if (!scope->lookup(name)) lexer_.error("Undefined sub reference " + name);
+  if (!scope->lookup(name)) lexer_.errorAt(nameToken, "Undefined sub reference " + name);
   IString member;
   if (current() == TokArrow) {
     lexer_.advance();
-    if (current() != TokIdentifier) lexer_.error("Expected ID found: " + lexer_.currentToken().text);
+    if (current() != TokIdentifier) lexer_.errorAt(lexer_.currentToken(), "Expected ID found: " + lexer_.currentToken().text);
     lexer_.advance();
     member = lastText();
   }
-  return std::make_unique<ReferenceNode>(name, member, lexer_.line(), lexer_.column());
+  return std::make_unique<ReferenceNode>(name, member, nameToken.line, nameToken.column);
 }
 
 void TemplateParser::parseTransforms(ReferenceNode& reference, Scope* scope) {
   while (current() == TokBar) {
     lexer_.advance();
     lexer_.match(TokIdentifier);
-    std::string name = lexer_.lastToken().text;
+    const Token nameToken = last();
+    std::string name = nameToken.text;
     // Three names act on the value set itself and are flags, not transforms.
     if (name == "reset" || name == "increment" || name == "size") {
       if (name == "reset") reference.setReset();
@@ -456,16 +488,17 @@ void TemplateParser::parseTransforms(ReferenceNode& reference, Scope* scope) {
     }
     auto transform = Transform::create(name);
     if (!transform) {
-      lexer_.error("Invalid or mis-spelled transform: " + name);
+      lexer_.errorAt(nameToken, "Invalid or mis-spelled transform: " + name);
       return;
     }
     lexer_.match(TokLeftParen);
-    parseTransformArguments(*transform, name, scope);
+    parseTransformArguments(*transform, nameToken, scope);
     reference.append(std::move(transform));
   }
 }
 
-void TemplateParser::parseTransformArguments(Transform& transform, const std::string& name, Scope* scope) {
+void TemplateParser::parseTransformArguments(Transform& transform, const Token& nameToken, Scope* scope) {
+  const std::string& name = nameToken.text;
   if (current() != TokRightParen) {
     transform.append(std::make_unique<ValueArgument>(parseValueExpression(scope)));
     while (current() == TokComma) {
@@ -475,14 +508,14 @@ void TemplateParser::parseTransformArguments(Transform& transform, const std::st
   }
   auto count = static_cast<int>(transform.argumentCount());
   if (count < transform.minArguments())
-    lexer_.error(name + " requires a minimum of " + std::to_string(transform.minArguments()) + " arguments");
+    lexer_.errorAt(nameToken, name + " requires a minimum of " + std::to_string(transform.minArguments()) + " arguments");
   else if (count > transform.maxArguments())
-    lexer_.error(name + " allows a maximum of " + std::to_string(transform.maxArguments()) + " arguments");
+    lexer_.errorAt(nameToken, name + " allows a maximum of " + std::to_string(transform.maxArguments()) + " arguments");
   lexer_.match(TokRightParen);
 }
 
 std::unique_ptr<CallNode> TemplateParser::parseCall(Scope* scope) {
-  auto call = std::make_unique<CallNode>(lastText(), scope->fileName(), lexer_.line(), lexer_.column());
+  auto call = std::make_unique<CallNode>(lastText(), scope->fileName(), last().line, last().column);
   call->setLevel(nesting_);
   lexer_.match(TokLeftParen);
   while (current() != TokRightParen && current() != TokEndOfFile) {
@@ -491,7 +524,7 @@ std::unique_ptr<CallNode> TemplateParser::parseCall(Scope* scope) {
       lexer_.match(TokIdentifier);
       if (current() == TokLeftParen) {
         // A passed snippet takes no arguments of its own.
-        auto passed = std::make_unique<CallNode>(lastText(), scope->fileName(), lexer_.line(), lexer_.column());
+        auto passed = std::make_unique<CallNode>(lastText(), scope->fileName(), last().line, last().column);
         lexer_.match(TokLeftParen);
         lexer_.match(TokRightParen);
         call->append(std::make_unique<SnippetArgument>(std::move(passed)));

@@ -54,16 +54,19 @@ private:
   std::unique_ptr<TemplateNode> parseTerm(Scope* scope);
   std::unique_ptr<ReferenceNode> parseReference(Scope* scope);
   void parseTransforms(ReferenceNode& reference, Scope* scope);
-  void parseTransformArguments(Transform& transform, const std::string& name, Scope* scope);
+  void parseTransformArguments(Transform& transform, const Token& nameToken, Scope* scope);
   std::unique_ptr<CallNode> parseCall(Scope* scope);
   // After a comma: logs a missing argument before "," or ")".
   void checkNullArgument();
 
-  std::unique_ptr<SubEntry> makeSubEntry(const IString& name, Scope* scope, SubEntry* link);
+  // An entry for the name that the token at gives, placed at that token.
+  std::unique_ptr<SubEntry> makeSubEntry(const Token& at, Scope* scope, SubEntry* link);
   TokenCode current() const { return lexer_.currentToken().code; }
+  const Token& last() const { return lexer_.lastToken(); }
   IString lastText() const { return IString(lexer_.lastToken().text); }
 
   TemplateLexer lexer_;
   std::uint32_t nesting_ = 0;  // the levels under way
   std::uint32_t deepest_ = 0;  // the most of them in the snippet being read
+  IString snippetName_;        // of the snippet being read, for run-time errors
 };

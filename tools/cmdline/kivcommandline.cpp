@@ -49,6 +49,9 @@ void KIVCommandLine::loadKivFile() {
     throw;
   }
   if (leftOut) sayWhichClassesWereLeftOut();
+  // What converting an old file could not keep is told, also when quiet,
+  // as a refusal is: the run goes on with what was kept and ends failed.
+  for (const IString& notice : loadReport::notices()) sayRefused(notice);
 }
 
 void KIVCommandLine::sayWhichClassesWereLeftOut() const {

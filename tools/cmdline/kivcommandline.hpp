@@ -17,7 +17,9 @@ public:
 
   // Reads the mapping file, relative to the directory the program started
   // in; a failure throws, its text naming the file. Classes left out for
-  // their language are named, with the KIVLANG that generates them.
+  // their language are named, with the KIVLANG that generates them. What
+  // converting an old file left out is named too, and fails the run as a
+  // refusal does.
   void loadKivFile();
   // Every class of the mapping, in the dictionary's order.
   void generateAll();

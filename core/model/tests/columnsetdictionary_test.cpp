@@ -33,7 +33,7 @@ TEST_F(ColumnSetDictionaryTest, TakenNamesAreRefusedByKind) {
   tableInfo duplicateTable(name, "", false);
   viewInfo duplicateView(name, "", false);
   ValueObjectInfo duplicateQuery(name, "SELECT 1");
-  EXPECT_KIV_MESSAGE(sets.createTable(&duplicateTable), 520);
+  EXPECT_KIV_MESSAGE(sets.createTable(&duplicateTable), 520, "ADMIN.ORDERS");
   EXPECT_KIV_MESSAGE(sets.createTableOrView(&duplicateView), 521);
   EXPECT_KIV_MESSAGE(sets.createVO(&duplicateQuery), 522);
   EXPECT_EQ(sets.getRdbDict().size(), 1u);

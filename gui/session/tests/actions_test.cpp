@@ -287,7 +287,7 @@ TEST_F(Actions, GenerateAllWithAHelperCallingItselfShowsTheTemplateAndKeepsTheWi
             KivMessages::instance()->loadString(
                 903, cls->getName(),
                 IString((set / "aobject.java").string()) +
-                    " (1,17) Snippet calls nest more than 1000 deep (does a snippet call itself without end?): loopy"));
+                    " (1,12) Snippet calls nest more than 1000 deep (does a snippet call itself without end?): loopy"));
   EXPECT_EQ(SessionView::getView(), view);
   EXPECT_TRUE(view->isVisible());
   EXPECT_TRUE(allEnabled(view));

@@ -475,4 +475,21 @@ TEST_F(Session, AMappingOfTheOtherLanguageSaysWhichKivlangGeneratesItsClasses) {
   kivtest::saveShot(view, "session-window-other-language");
 }
 
+// An old file whose conversion could not keep a class: the converted
+// file's box names the class and its columns left out and why, and the
+// status line says the load left something out.
+TEST_F(Session, AConvertedMappingNamesWhatItsConversionLeftOut) {
+  useModel(Host::none);
+  const IString file(source_ + "/mappingfile/fuzz/corpus2/damaged-type1.kiv");
+  SessionView* view = openView(file);
+  waitForBackground();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  KivMessages* messages = KivMessages::instance();
+  EXPECT_EQ(boxes.last().text, messages->loadString(kMsgMappingConverted) + "\n" +
+                                   messages->loadString(588, "ORD", "Order", "\"ORDNO\"") + " " +
+                                   messages->loadString(587, "Order") + "\n" + messages->loadString(627, "Order"));
+  EXPECT_EQ(view->infoArea()->text(), messages->loadString(kMsgConvertedWithLeftOut));
+  codaModel::instance()->resetDirty();
+}
+
 }  // namespace

@@ -91,18 +91,18 @@ TEST_F(TemplateTest, CallErrors) {
                     "e1(c) { commentLine(\"//\", c) }\n"
                     "e2() { commentLine(\"\", e1(\"x\")) }\n"))
       << errors();
-  EXPECT_EQ(errorOf([&] { run("fewer"); }), "t.tpl (3,14) Invalid number of parameters to snippet: two");
+  EXPECT_EQ(errorOf([&] { run("fewer"); }), "t.tpl (3,11) Invalid number of parameters to snippet: two");
   // The total fits, but a snippet argument has no snippet parameter to go to.
-  EXPECT_EQ(errorOf([&] { run("wrongKind"); }), "t.tpl (4,18) Invalid number of parameters to snippet: one");
-  EXPECT_EQ(errorOf([&] { run("unbound"); }), "t.tpl (5,10) Unresolved Snippet: s");
+  EXPECT_EQ(errorOf([&] { run("wrongKind"); }), "t.tpl (4,15) Invalid number of parameters to snippet: one");
+  EXPECT_EQ(errorOf([&] { run("unbound"); }), "t.tpl (5,9) Unresolved Snippet: s");
   // Parameters live in the definition, so the inner call of the same
   // snippet, directly or through another, uses up the parameters that the
   // outer call was binding: the outer call is named.
   EXPECT_EQ(errorOf([&] { run("nesting"); }),
-            "t.tpl (7,19) A value argument has no value parameter left, as an argument calls the snippet again: "
+            "t.tpl (7,13) A value argument has no value parameter left, as an argument calls the snippet again: "
             "nested");
   EXPECT_EQ(errorOf([&] { run("e2"); }),
-            "t.tpl (10,19) A value argument has no value parameter left, as an argument calls the snippet again: "
+            "t.tpl (10,8) A value argument has no value parameter left, as an argument calls the snippet again: "
             "commentLine");
   EXPECT_EQ(errorOf([&] { run("s"); }), "s snippet has not been defined. <Scope::process>");
 }
@@ -197,11 +197,11 @@ TEST_F(TemplateTest, SubstitutionErrors) {
                     "field() { Sub rows->AGE AGE }\n"
                     "hidden() { Var rows Sub rows rows = \"x\" }\n"))
       << errors();
-  EXPECT_EQ(errorOf([&] { run("missing"); }), "t.tpl(1,16) Unresolved Substitution: nothing");
-  EXPECT_EQ(errorOf([&] { run("member"); }), "t.tpl (2,26) AGE is not a member of rows");
-  EXPECT_EQ(errorOf([&] { run("field"); }), "t.tpl(3,27) Unresolved Substitution: AGE");
+  EXPECT_EQ(errorOf([&] { run("missing"); }), "t.tpl(1,9) Unresolved Substitution: nothing");
+  EXPECT_EQ(errorOf([&] { run("member"); }), "t.tpl (2,16) AGE is not a member of rows");
+  EXPECT_EQ(errorOf([&] { run("field"); }), "t.tpl(3,21) Unresolved Substitution: AGE");
   // A Sub that hides a variable is no assignment target.
-  EXPECT_EQ(errorOf([&] { run("hidden"); }), "t.tpl (4,35) rows is not a variable");
+  EXPECT_EQ(errorOf([&] { run("hidden"); }), "t.tpl (4,30) rows is not a variable");
 }
 
 // A snippet that calls itself without end stops at the depth limit, at the
@@ -219,8 +219,8 @@ TEST_F(TemplateTest, SnippetCallsNestOnlyAsDeepAsTheLimit) {
       << errors();
   const std::string tooDeep = "Snippet calls nest more than " + limit + " deep (does a snippet call itself without end?): ";
   EXPECT_EQ(run("limit"), limit);
-  EXPECT_EQ(errorOf([&] { run("start"); }), "t.tpl (1,17) " + tooDeep + "loopy");
-  EXPECT_EQ(errorOf([&] { run("beyond"); }), "t.tpl (3,48) " + tooDeep + "down");
+  EXPECT_EQ(errorOf([&] { run("start"); }), "t.tpl (1,12) " + tooDeep + "loopy");
+  EXPECT_EQ(errorOf([&] { run("beyond"); }), "t.tpl (3,44) " + tooDeep + "down");
   EXPECT_EQ(run("limit"), limit);
 }
 
@@ -236,7 +236,7 @@ TEST_F(TemplateTest, NestingOverTheCallsUnderWayStopsAtItsLimit) {
   deep += "deep(a)";
   for (std::uint32_t i = 0; i < levels; ++i) deep += "}";
   ASSERT_TRUE(parse(deep + " }\nstart(a) { deep(a) }\n")) << errors().substr(0, 200);
-  const std::string call = "t.tpl (" + std::to_string(levels + 2) + ",5) ";
+  const std::string call = "t.tpl (" + std::to_string(levels + 2) + ",1) ";
   EXPECT_EQ(errorOf([&] { run("start"); }), call + "Blocks, conditions and expressions nest more than " +
                                                 std::to_string(CallNode::maxNestingUnderway) +
                                                 " deep over the snippet calls under way: deep");
@@ -245,12 +245,29 @@ TEST_F(TemplateTest, NestingOverTheCallsUnderWayStopsAtItsLimit) {
   EXPECT_EQ(errorOf([&] { run("start"); }).substr(0, call.size()), call);
 }
 
+// A value that doubles at each call, or a variable that doubles at each
+// turn of a loop, stops at the text limit, naming the file, the line and
+// the snippet, long before it takes all memory. The seeds are of 17
+// characters, so that the last value made passes the limit by a little.
+TEST_F(TemplateTest, DoubledValuesStopAtTheTextLimit) {
+  const std::string mb = std::to_string(CallNode::maxTextSize / (1024 * 1024));
+  ASSERT_TRUE(parse("dbl(t) { Var u  u = t + t  dbl(u) }\n"
+                    "start() { dbl(\"0123456789abcdefg\") }\n"
+                    "loop() { Var v  Counter i(1, 1)  v = \"0123456789abcdefg\"\n"
+                    "  repeat (i) { v += v } }\n"))
+      << errors();
+  EXPECT_EQ(errorOf([&] { run("start"); }),
+            "t.tpl (1,28) The generated text grows past " + mb + " MB (does a snippet double a text over and over?) (in dbl)");
+  EXPECT_EQ(errorOf([&] { run("loop"); }),
+            "t.tpl (4,16) The variable v grows past " + mb + " MB in the snippet loop (is it doubled over and over?)");
+}
+
 TEST_F(TemplateTest, ResolveRequiresEveryCalledSnippet) {
   ASSERT_TRUE(parse("fine() { /*ok*/ }\n"
                     "broken() { absent() }\n"))
       << errors();
   // One unresolved call anywhere fails the whole binding pass.
-  EXPECT_EQ(errorOf([&] { generator_.resolve(&tree_); }), "t.tpl (2,18) Unresolved snippet reference: absent");
+  EXPECT_EQ(errorOf([&] { generator_.resolve(&tree_); }), "t.tpl (2,12) Unresolved snippet reference: absent");
 }
 
 // A value tree handed to resolve() may be deleted once a new one is bound;
@@ -267,7 +284,7 @@ TEST_F(TemplateTest, RebindingForgetsSetsOfTheEarlierTree) {
     EXPECT_EQ(run("count", &first), "first");
   }
   MasterSet second;
-  EXPECT_EQ(errorOf([&] { run("show", &second); }), "t.tpl(1,11) Unresolved Substitution: title");
+  EXPECT_EQ(errorOf([&] { run("show", &second); }), "t.tpl(1,6) Unresolved Substitution: title");
   // ...and comes back once the tree no longer has the name.
   EXPECT_EQ(run("count", &second), "123");
 }

@@ -2,6 +2,8 @@
 // handling, the two outputs, file search and line ends.
 #include "template_fixture.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <sstream>
 
@@ -65,11 +67,30 @@ TEST_F(TemplateTest, AFailedParseDropsEverything) {
   EXPECT_EQ(errorOf([&] { generator_.resolve(&tree_); }), "The template file was not parsed correctly!");
 }
 
+// A template that is a folder or a FIFO is refused before it is read,
+// naming it; a FIFO without a writer would otherwise be waited on forever.
+TEST_F(TemplateTest, OnlyPlainFilesAreReadAsTemplates) {
+  std::filesystem::create_directories(dir_ / "folder.tpl");
+  const std::string fifo = (dir_ / "fifo.tpl").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    const char* why;
+  };
+  for (const Case& c : {Case{"folder.tpl", "it is a folder"},
+                        Case{"fifo.tpl", "it is no plain file (a FIFO, a device or a socket)"}}) {
+    Generator generator;
+    const std::string path = (dir_ / c.name).string();
+    EXPECT_FALSE(generator.parse(path.c_str(), ""));
+    EXPECT_EQ(local(generator.getErrors().str()), std::string(c.name) + " was not opened: " + c.why + "\n");
+  }
+}
+
 TEST_F(TemplateTest, OutputWrittenBeforeAnErrorStays) {
   ASSERT_TRUE(parse("f(missing) { /*start*/ missing }\n")) << errors();
   generator_.resolve(&tree_);
   IString text;
-  EXPECT_EQ(errorOf([&] { generator_.generate(&text, "f"); }), "t.tpl(1,10) Unresolved Substitution: missing");
+  EXPECT_EQ(errorOf([&] { generator_.generate(&text, "f"); }), "t.tpl(1,3) Unresolved Substitution: missing");
   EXPECT_EQ(text, "start");
 }
 
@@ -86,7 +107,7 @@ TEST_F(TemplateTest, FilesAreSearchedAlongAnEnvironmentVariable) {
   write("lib/bad.tpl", "bad() { x }\n");
   EXPECT_FALSE(other.parse("bad.tpl", "ZORAGN_TEST_PATH"));
   EXPECT_FALSE(other.parse("nowhere.tpl", "ZORAGN_TEST_PATH"));
-  EXPECT_EQ(other.getErrors(), (dir_ / "lib/bad.tpl").string() + "(1,11) : Undefined sub reference x\n" +
+  EXPECT_EQ(other.getErrors(), (dir_ / "lib/bad.tpl").string() + "(1,9) : Undefined sub reference x\n" +
                                    "nowhere.tpl was not opened\n");
   ::unsetenv("ZORAGN_TEST_PATH");
 }
@@ -99,5 +120,5 @@ TEST_F(TemplateTest, CarriageReturnLineFeedEndsALine) {
   Generator other;
   std::string path = write("e.tpl", "f() {\r\n\r\n  x }");
   EXPECT_FALSE(other.parse(path.c_str(), ""));
-  EXPECT_EQ(local(other.getErrors().str()), "e.tpl(3,5) : Undefined sub reference x\n");
+  EXPECT_EQ(local(other.getErrors().str()), "e.tpl(3,3) : Undefined sub reference x\n");
 }

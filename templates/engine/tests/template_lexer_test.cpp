@@ -57,7 +57,7 @@ TEST(TemplateLexer, TokensTable) {
       {"plus then assign", "x + = 1", "0:x 31:+ 33:= 1:1 " + eof, ""},
       {"arrow", "a->b", "0:a 26:-> 0:b " + eof, ""},
       {"broken arrow eats the next character", "a-b", "0:a 26:-b " + eof,
-       "t.tpl(1,3) : Unfinished member operator (->)\n"},
+       "t.tpl(1,2) : Unfinished member operator (->)\n"},
       {"numbers", "007 12x", "1:007 1:12 0:x " + eof, ""},
       {"unknown character", "a # b", "0:a 25: 0:b " + eof, "t.tpl(1,3) : Syntax Error - unknown token: #\n"},
       {"single quotes back to back", "'it''s'", "23:it 23:s " + eof, ""},
@@ -83,6 +83,9 @@ TEST(TemplateLexer, TokensTable) {
       {"unknown delimiter kind", "set begin '<' x", "0:x " + eof,
        "t.tpl(1,13) : Invalid delimiter type: begin (start, end, embedded, escape)\n"},
       {"positions count lines", "a\n  b\n #", "0:a 0:b 25: " + eof, "t.tpl(3,2) : Syntax Error - unknown token: #\n"},
+      // Columns count characters: a UTF-8 sequence is one.
+      {"positions count characters", "/*\xC3\xA4\xE2\x82\xAC*/ '\xC3\xA4' #", "2:\xC3\xA4\xE2\x82\xAC 23:\xC3\xA4 25: " + eof,
+       "t.tpl(1,12) : Syntax Error - unknown token: #\n"},
   };
   for (const LexCase& c : cases) {
     Lexed got = lex(c.input);

@@ -17,19 +17,22 @@ const ParseCase parseCases[] = {
     {"-- only a comment", ""},
     {"f(a, , b) { }", "t.tpl(1,6) : Cannot pass a null argument"},
     {"f(x) { g(x,) }", "t.tpl(1,12) : Cannot pass a null argument"},
-    {"f(a, a) { }", "t.tpl(1,7) : a has already been defined"},
+    {"f(a, a) { }", "t.tpl(1,6) : a has already been defined"},
     {"f(a) a", "t.tpl(1,6) : Expected {"},
-    {"f() { Counter i(5) Counter i(1) /**/ }", "t.tpl(1,36) : i has already been defined"},
-    {"f(x) { Counter c(1) Sub s x = 1 }", "t.tpl(1,29) : x is not a variable"},
-    {"f() { y Sub y y }", "t.tpl(1,11) : Undefined sub reference y"},
+    // A place is the first character of the token named, in characters.
+    {"}cpphpp", "t.tpl(1,1) : Unexpected token: }"},
+    {"f(\xC3\xA4) { }", "t.tpl(1,3) : Syntax Error - unknown token: \xC3"},
+    {"f() { Counter i(5) Counter i(1) /**/ }", "t.tpl(1,28) : i has already been defined"},
+    {"f(x) { Counter c(1) Sub s x = 1 }", "t.tpl(1,27) : x is not a variable"},
+    {"f() { y Sub y y }", "t.tpl(1,7) : Undefined sub reference y"},
     {"f() { 5 }", "t.tpl(1,7) : Expected a statement, found: 5"},
-    {"f(a) { a | upperCase(1, 2, 3) }", "t.tpl(1,29) : upperCase allows a maximum of 2 arguments"},
-    {"f(a) { a | change(1) }", "t.tpl(1,20) : change requires a minimum of 2 arguments"},
-    {"f(a) { a | foo() | upperCase() }", "t.tpl(1,15) : Invalid or mis-spelled transform: foo"},
+    {"f(a) { a | upperCase(1, 2, 3) }", "t.tpl(1,12) : upperCase allows a maximum of 2 arguments"},
+    {"f(a) { a | change(1) }", "t.tpl(1,12) : change requires a minimum of 2 arguments"},
+    {"f(a) { a | foo() | upperCase() }", "t.tpl(1,12) : Invalid or mis-spelled transform: foo"},
     {"f() { Sub a->5 a }", "t.tpl(1,14) : Expected ID found: 5"},
     {"f(a) { a-> 5 }", "t.tpl(1,12) : Expected ID found: 5"},
-    {"f(a) { repeat (a | after {} sometimes) {} }", "t.tpl(1,38) : Expected before, middle, after or condition. found: sometimes"},
-    {"f(a) { repeat (Sub) {} }", "t.tpl(1,18) : Unexpected token: Sub"},
+    {"f(a) { repeat (a | after {} sometimes) {} }", "t.tpl(1,29) : Expected before, middle, after or condition. found: sometimes"},
+    {"f(a) { repeat (Sub) {} }", "t.tpl(1,16) : Unexpected token: Sub"},
     {"f(a) { if (a == ) a }", "t.tpl(1,17) : Invalid expression"},
     {"f(a) { if (!a == \"b\" || a && (a contains \"x\")) a else a }", ""},
 };
@@ -58,7 +61,7 @@ TEST_F(TemplateTest, UndefinedReferenceIsLoggedWithItsPosition) {
   bool parsed = generator_.parse("e.tpl", "");
   ASSERT_EQ(::chdir(here.c_str()), 0);
   EXPECT_FALSE(parsed);
-  EXPECT_EQ(generator_.getErrors(), "e.tpl(1,9) : Undefined sub reference x\n");
+  EXPECT_EQ(generator_.getErrors(), "e.tpl(1,7) : Undefined sub reference x\n");
 }
 
 // A declaration is never a statement: at the end of a block it takes the

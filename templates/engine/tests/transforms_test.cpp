@@ -83,8 +83,8 @@ TEST_F(TemplateTest, TransformArgumentsAreEvaluatedAtEachUse) {
 TEST_F(TemplateTest, ChangeTokenRefusesInvalidText) {
   ASSERT_TRUE(parse("bad() { Var v v = \"a\xff\" v | changeToken(\"a\", \"b\") }\n"
                     "caller() { /*x*/ bad() }")) << errors();
-  EXPECT_EQ(errorOf([&] { run("bad"); }), "t.tpl (1,4) Invalid string (in bad)");
-  EXPECT_EQ(errorOf([&] { run("caller"); }), "t.tpl (2,21) Invalid string (in bad)");
+  EXPECT_EQ(errorOf([&] { run("bad"); }), "t.tpl (1,1) Invalid string (in bad)");
+  EXPECT_EQ(errorOf([&] { run("caller"); }), "t.tpl (2,18) Invalid string (in bad)");
 }
 
 // A replacement that only reads sets is made where something is replaced,
@@ -101,5 +101,5 @@ TEST_F(TemplateTest, ChangeWithAReplacementThatOnlyReads) {
   )")) << errors();
   EXPECT_EQ(run("names"), "\"a\"\"b\",\"ab\"");
   EXPECT_EQ(run("whole"), "\"ab");
-  EXPECT_EQ(errorOf([&] { run("missing"); }), "t.tpl (5,70) none is not a member of class");
+  EXPECT_EQ(errorOf([&] { run("missing"); }), "t.tpl (5,58) none is not a member of class");
 }

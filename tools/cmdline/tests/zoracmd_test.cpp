@@ -692,6 +692,16 @@ TEST_F(ZoracmdTest, FilesGeneratedFromAnOlderMappingFileNameIt) {
   EXPECT_GT(banners, 0u);
 }
 
+// An old file whose conversion could not keep a class names the class and
+// why, also when quiet, and the run ends failed as after a refusal.
+TEST_F(ZoracmdTest, WhatConvertingAnOldFileLeftOutIsNamedAndFailsTheRun) {
+  fs::copy_file(fs::path(std::getenv("KIV_SOURCE_DIR")) / "mappingfile/fuzz/corpus2/damaged-table1.kiv",
+                work_ / "old.kiv");
+  Outcome r = run({"/Q", "old.kiv"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, msg(626, "Order", "OWNER.ORD") + "\n");
+}
+
 // Classes of the other language are left out of the load: the run says
 // which, why, and which KIVLANG generates them, also when quiet. A run left
 // with nothing to generate has failed, and says so; one that still has
@@ -890,17 +900,17 @@ TEST_F(ZoracmdTest, ABrokenTemplateIsNamedAndTheMappingFileIsNotBlamed) {
       {"call of a helper that is nowhere", "ardb.cpp", "cpprdb(class) { noSuchHelper(&class) }\n",
        [](const fs::path& set) {
          // Met first where the default methods' statements are made.
-         return msg(905, "Alpha", ((set / "ardb.cpp").string() + " (1,29) Unresolved snippet reference: noSuchHelper").c_str());
+         return msg(905, "Alpha", ((set / "ardb.cpp").string() + " (1,17) Unresolved snippet reference: noSuchHelper").c_str());
        }},
       {"renamed entry", "acpp.hpp", "renamed" + hpp,
        [](const fs::path& set) { return msg(904, "cpphpp", "Alpha.hpp", "Alpha", set.c_str()); }},
       {"helper calling itself", "acpp.hpp", "loopy(x) { loopy(&x) }\n" + withCall("loopy(&class)"),
-       [&](const fs::path& set) { return msg(903, "Alpha", ((set / "acpp.hpp").string() + " (1,17)" + tooDeep).c_str()); }},
+       [&](const fs::path& set) { return msg(903, "Alpha", ((set / "acpp.hpp").string() + " (1,12)" + tooDeep).c_str()); }},
       {"blocks nested too deep", "acpp.hpp", nested + hpp,
        [](const fs::path& set) {
          return msg(902, (set / "acpp.hpp").c_str(),
                     ((set / "acpp.hpp").string() +
-                     "(1000,9) : Blocks, conditions and expressions nest more than 1000 deep\n")
+                     "(1000,5) : Blocks, conditions and expressions nest more than 1000 deep\n")
                         .c_str());
        }},
   };
@@ -933,7 +943,7 @@ TEST_F(ZoracmdTest, ABrokenTemplateIsNamedAndTheMappingFileIsNotBlamed) {
     writeFile(set / "ardb.cpp", "cpprdb(class) { noSuchHelper(&class) }\n");
     Outcome r = run({"/Q", "/MAlpha", "q.kiv"}, "", "", {"KIVSNIP=" + set.string()});
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, msg(905, "Beta", ((set / "ardb.cpp").string() + " (1,29) Unresolved snippet reference: noSuchHelper").c_str()) + "\n");
+    EXPECT_EQ(r.out, msg(905, "Beta", ((set / "ardb.cpp").string() + " (1,17) Unresolved snippet reference: noSuchHelper").c_str()) + "\n");
   }
 
   // A byte-order mark, which some editors write at a file's start, is no
@@ -944,6 +954,35 @@ TEST_F(ZoracmdTest, ABrokenTemplateIsNamedAndTheMappingFileIsNotBlamed) {
   Outcome r = run({"/Q", "m.kiv"}, "", "", {"KIVSNIP=" + marked.string()});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(generated({"Alpha"}), Strings{"Alpha"});
+}
+
+// A template that is a folder or a FIFO is refused before it is opened,
+// naming it and what it is, where a FIFO without a writer would hang the
+// run and a folder would fail naming nothing.
+TEST_F(ZoracmdTest, ATemplateThatIsNoPlainFileIsRefusedNamingIt) {
+  saveMapping("m.kiv", {"Alpha"});
+  const fs::path fixture = std::getenv("KIV_TEMPLATES");
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& file) { fs::create_directory(file); }, "it is a folder"},
+      {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "it is no plain file (a FIFO, a device or a socket)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path set = work_ / (std::string("templates-") + c.what);
+    fs::copy(fixture, set);
+    const fs::path file = set / "acpp.hpp";
+    fs::remove(file);
+    c.make(file);
+    Outcome r = run({"/Q", "m.kiv"}, "", "", {"KIVSNIP=" + set.string()});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, msg(902, file.c_str(), (file.string() + " was not opened: " + c.why + "\n").c_str()) + "\n");
+  }
 }
 
 // A template whose snippets each call the next twice, 34 deep, makes a
@@ -978,7 +1017,7 @@ TEST_F(ZoracmdTest, ATextThatOutgrowsMemoryOrItsLimitIsNamedAtItsTemplateLine) {
   const Case cases[] = {
       {"memory runs out", "300000", " Memory ran out while the text was made: d34"},
       {"the text passes its limit", "2500000",
-       " The generated text grows past 256 MB (do snippets call one another too often?): d34"},
+       " The generated text grows past 256 MB (does a snippet double a text over and over?) (in d34)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
