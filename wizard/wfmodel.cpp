@@ -23,6 +23,7 @@ constexpr unsigned long connectNoData = 1272;
 // The core's messages for one changed name: a table's, a column's.
 constexpr unsigned long kMsgTableNameChanged = 654;
 constexpr unsigned long kMsgColumnNameChanged = 655;
+constexpr unsigned long kMsgQueryNameChanged = 656;
 
 const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
 const IMessageBox::Style noticeStyle = IMessageBox::okButton | IMessageBox::informationIcon | IMessageBox::moveable;
@@ -211,7 +212,13 @@ void WFModel::createPO() {
   action.performAction();
 }
 
-void WFModel::createVO() { creator_.createVO(applied_, qnTableList()); }
+void WFModel::createVO() {
+  // Names changed by mappings before this one were told then, or not at all.
+  ChangedNames::take();
+  creator_.createVO(applied_, qnTableList());
+  IWindow* owner = book_ ? book_->owner() : nullptr;
+  GuideMapAllObserver::sayWhichNamesChanged(owner ? owner : IWindow::desktopWindow(), kMsgQueryNameChanged);
+}
 
 IObserver& WFModel::dispatchNotificationEvent(const INotificationEvent& event) {
   INotificationId id = event.notificationId();
@@ -295,13 +302,13 @@ void GuideMapAllObserver::waitForEnd() {
 
 // One line for each name the mapping changed, so that the user can find
 // the class made of a table whose name was no identifier.
-void GuideMapAllObserver::sayWhichNamesChanged(IWindow* owner) {
+void GuideMapAllObserver::sayWhichNamesChanged(IWindow* owner, unsigned long classMessage) {
   const std::vector<ChangedNames::Name> changed = ChangedNames::take();
   if (changed.empty()) return;
   KivMessages* messages = KivMessages::instance();
   IString text = kivMessageText(kMsgNamesChanged);
   for (const ChangedNames::Name& name : changed)
-    text += "\n" + (name.ofClass.isEmpty() ? messages->loadString(kMsgTableNameChanged, name.given, name.made)
+    text += "\n" + (name.ofClass.isEmpty() ? messages->loadString(classMessage, name.given, name.made)
                                            : messages->loadString(kMsgColumnNameChanged, name.given, name.made,
                                                                   name.ofClass));
   IMessageBox box(owner);
@@ -317,7 +324,7 @@ void GuideMapAllObserver::windowNotification(const INotificationEvent& event) {
   if (id == codaModel::mapCompleteId) {
     disarm();
     ViewList::instance()->enableAllViews(true);
-    sayWhichNamesChanged(owner);
+    sayWhichNamesChanged(owner, kMsgTableNameChanged);
   } else if (id == IDAOnThread::iExceptionOccurredId) {
     disarm();
     if (auto* failure = event.eventData().asPointer<IException>())

@@ -6,7 +6,8 @@
 // Persistent classes are created through GuideMapAll, which disables every
 // window and arms GuideMapAllObserver; the observer enables them again when
 // the session root reports the end of the mapping (or its failure) and
-// then tells the user, with message 653, which names had to be changed.
+// then tells the user, with message 653, which names had to be changed. A
+// query class is made at once, and told of the same way.
 // The guide book waits for that end (waitForEnd) before it closes.
 #pragma once
 
@@ -133,15 +134,16 @@ public:
   // Runs the GUI thread's events until the watched mapping has ended, by
   // its completion or its failure; returns at once when none is watched.
   void waitForEnd();
+  // Tells the names that a mapping changed, old and new, a class's in the
+  // words of classMessage (a table's, 654, or a query's, 656); nothing
+  // when every name was kept.
+  static void sayWhichNamesChanged(IWindow* owner, unsigned long classMessage);
 
 protected:
   void windowNotification(const INotificationEvent& event) override;
 
 private:
   GuideMapAllObserver() = default;
-  // Tells the names that the mapping changed, old and new; nothing when
-  // every name was kept.
-  static void sayWhichNamesChanged(IWindow* owner);
   IWindow* owner_ = nullptr;
   int armed_ = 0;
   QEventLoop* waiting_ = nullptr;

@@ -410,6 +410,8 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
     ++outputs.used;
   }
 
+  for (const IString& notice : notices_) outputRecord::addNotice(notice);
+
   if (recordFile_.empty()) return;
   ClassOutputs::Record& record = outputs.record;
   record.file = recordFile_;
@@ -574,4 +576,5 @@ void codeGenerator::clearOutputFiles() {
   recordHeader_.clear();
   generatedClassNames_.clear();
   refusal_ = IString();
+  notices_.clear();
 }

@@ -219,6 +219,9 @@ private:
   // Why the resolved class cannot be generated (generationrefusal.hpp);
   // empty when it can. Making its files throws it.
   IString refusal_;
+  // What the user hears once the resolved class's files are made
+  // (generationRefusal::whatToTell).
+  std::vector<IString> notices_;
 };
 
 // One class's turn in a run that makes the files of class after class: the

@@ -11,6 +11,7 @@
 #include "core/model/methodobject.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -71,6 +72,18 @@ IString methodFault(const ClassInfo* cls, const MethodObject* method) {
 }
 
 }  // namespace
+
+std::vector<IString> whatToTell(const ClassInfo* cls) {
+  std::vector<IString> texts;
+  for (const MethodList* list : {&cls->getSPCManagerList(), &cls->getSPCPOList()})
+    for (const MethodObject* method : *list) {
+      if (!method->isEnabled() || !method->isValid()) continue;
+      // Every method of these lists is a call.
+      if (static_cast<const StoredProcedureCall*>(method)->mapsNoResultColumn())
+        texts.push_back(message(kResultsNotMapped, cls->getName(), method->getName()));
+    }
+  return texts;
+}
 
 IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool packageFolders) {
   // A name the windows refuse because generated code could not carry it,

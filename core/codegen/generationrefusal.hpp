@@ -14,6 +14,8 @@
 #include "trellis/iexception.hpp"
 #include "trellis/istring.hpp"
 
+#include <vector>
+
 class ClassInfo;
 
 namespace generationRefusal {
@@ -45,6 +47,16 @@ inline constexpr unsigned long kMemberName = 598;
 // "Class %1 was not generated, as its attribute %2 maps a column of the
 // size %3, which no host variable or value of the runtime can hold ..."
 inline constexpr unsigned long kColumnSize = 646;
+
+// "Class %1 was generated, but its call %2 maps none of its result columns
+// to an attribute ..."
+inline constexpr unsigned long kResultsNotMapped = 647;
+
+// What the user should hear of a class that is generated all the same: each
+// call that generation includes whose result columns map to no attribute
+// of the class, as it would give objects without a value. Empty when there
+// is nothing to tell.
+std::vector<IString> whatToTell(const ClassInfo* cls);
 
 // Why the class cannot be generated in language, or empty when it can: a
 // C++ file name that is empty or holds a control character; a C++ class

@@ -82,6 +82,7 @@ void codeGenerator::resolveFiles(const ClassInfo* cls) {
   ITrace::write("Java directory: " + D);
   clearOutputFiles();
   refusal_ = generationRefusal::whyNotGenerated(cls, language_, !session.isNoxModel());
+  notices_ = generationRefusal::whatToTell(cls);
 
   // The snippets' names are the same literals for every class: shared.
   auto file = [&](IString name, const char* entry) {

@@ -219,6 +219,7 @@ struct Notices {
   std::mutex lock;
   std::vector<std::pair<std::string, int>> notKept;  // absolute folder or record, errno or ownedByAnother
   std::vector<std::string> kept;                     // relative to the generation folder
+  std::vector<IString> told;                         // addNotice's texts
 };
 
 Notices& notices() {
@@ -730,16 +731,23 @@ void update(const ClassOutputs& outputs) {
   }
 }
 
+void addNotice(const IString& text) {
+  Notices& all = notices();
+  std::lock_guard<std::mutex> hold(all.lock);
+  all.told.push_back(text);
+}
+
 std::vector<IString> takeNotices() {
   std::vector<std::pair<std::string, int>> notKept;
   std::vector<std::string> kept;
+  std::vector<IString> texts;
   {
     Notices& all = notices();
     std::lock_guard<std::mutex> hold(all.lock);
     notKept.swap(all.notKept);
     kept.swap(all.kept);
+    texts.swap(all.told);
   }
-  std::vector<IString> texts;
   KivMessages* messages = KivMessages::instance();
   for (const auto& [where, reason] : notKept) {
     const IString why = reason == ownedByAnother ? messages->loadString(msgOwnedByAnother)

@@ -55,8 +55,12 @@ std::vector<std::string> recordedClasses(const std::string& file, const std::str
 // takeNotices.
 void update(const ClassOutputs& outputs);
 
+// Keeps a text of generation for the user, which takeNotices gives first:
+// what a class that was generated all the same should have otherwise.
+void addNotice(const IString& text);
+
 // The texts that generations since the last call have for the user, in
-// the message catalog's words: each folder whose record could not be kept,
+// the message catalog's words: those of addNotice, each folder whose record could not be kept,
 // then the files kept because they were changed since generation (one
 // text that names them, relative to the generation folder). Empty when
 // there is nothing to tell. Any thread may write; the caller takes them

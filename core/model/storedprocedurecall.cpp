@@ -98,6 +98,17 @@ void StoredProcedureCall::addDefaultParameters(const StoredProcedureInfo* proced
     addParameter(new OOParamInfo(uniqueOOName(IString()), sql, this, IString(), direction, style));
   }
 }
+
+bool StoredProcedureCall::mapsNoResultColumn() const {
+  bool resultColumns = false;
+  for (const OOParamInfo* param : getParameters()) {
+    if (param->getDirection() != dirResultColumn) continue;
+    if (param->getMappingStyle() == styleAttribute && param->getAttribute() != nullptr) return false;
+    resultColumns = true;
+  }
+  return resultColumns;
+}
+
 void StoredProcedureCall::commitChanges() {}
 bool StoredProcedureCall::verifyValidity() { return MethodObject::verifyValidity(); }
 

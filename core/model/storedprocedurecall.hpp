@@ -37,6 +37,10 @@ public:
   // other parameter as an argument. The procedure is the call's own
   // unless another is given.
   void addDefaultParameters(const StoredProcedureInfo* procedure = nullptr);
+  // Whether the call has result columns and none of them maps to an
+  // attribute of its class: such a call would give objects without a
+  // value, as it has nowhere to put what it reads.
+  bool mapsNoResultColumn() const;
   // Nothing to write back: the call is the real thing.
   virtual void commitChanges();
   bool verifyValidity() override;

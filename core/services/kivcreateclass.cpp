@@ -3,6 +3,8 @@
 #include "core/services/kivcreateclass.hpp"
 
 #include "core/catalog/rdbmodule.hpp"
+#include "core/model/changednames.hpp"
+#include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetdictionary.hpp"
@@ -190,7 +192,12 @@ void KivCreateClass::createVO(const ISequence<VoObject>& queries, const QualName
       genLanguage language;
       genDataAPI api;
       langAndAccessTypes(language, api);
-      model->mapCreate(columnSet, language, api, comment_);
+      ClassInfo* cls = model->mapCreate(columnSet, language, api, comment_);
+      // The name typed for a query is the class's own: where mapping had
+      // to change more than an invalid name (which it notes itself), the
+      // user hears of it too.
+      if (cls && cls->getName() != query.getName() && !ClassInfo::hasChangedOriginalName())
+        ChangedNames::note({query.getName(), cls->getName(), IString()});
     }
   } catch (...) {
     model->notifyObservers(codaModel::batchUpdateStopId);

@@ -9,7 +9,44 @@
 #include "trellis/itrace.hpp"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+// A dialog grows with its content (a method list with a longer row) to the
+// right and down from where it stands, and may grow past the edge of the
+// screen. Each time it has grown it is moved back into the screen's
+// available area; one larger than the area keeps its top left corner there.
+class KeepOnScreen : public QObject {
+public:
+  explicit KeepOnScreen(QWidget* frame) : QObject(frame), frame_(frame) { frame->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The frame's geometry holds the new size when the event comes.
+    if (watched == frame_ && event->type() == QEvent::Resize) keep();
+    return false;
+  }
+
+private:
+  void keep() {
+    QScreen* screen = frame_->screen();
+    if (!screen || !frame_->isVisible() || frame_->isMaximized() || frame_->isFullScreen()) return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = frame_->frameGeometry();
+    if (area.contains(outer)) return;
+    const int x = std::max(area.left(), std::min(outer.left(), area.right() - outer.width() + 1));
+    const int y = std::max(area.top(), std::min(outer.top(), area.bottom() - outer.height() + 1));
+    if (x != outer.left() || y != outer.top()) frame_->move(frame_->pos() + QPoint(x - outer.left(), y - outer.top()));
+  }
+
+  QWidget* frame_;
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------- handlers
 
@@ -54,6 +91,7 @@ bool KivDialogHelpHandler::help(IHelpEvent&) {
 KivDialog::KivDialog(const IString& title, const IString& subTitle, unsigned long helpTableId,
                      const IResourceId& frameId, IWindow* owner, const IRectangle& rect)
     : IFrameWindow(frameId, owner), KivClient(nullptr), subTitle_(subTitle), title_(title), owner_(owner) {
+  new KeepOnScreen(this);
   if (rect.width() > 0 && rect.height() > 0)
     moveSizeTo(rect);
   exceptionHandler_ = std::make_unique<IExceptionHandler>(this);

@@ -19,6 +19,8 @@
 #include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
+#include <algorithm>
+
 namespace {
 
 IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
@@ -187,11 +189,27 @@ IWindow* MethodSummaryControl::createClientControls() {
 
 void MethodSummaryControl::refreshList() {
   if (container_ == nullptr) return;
+  std::vector<MethodObject*> listed;
+  for (MethodCnrObject* row : container_->rows()) listed.push_back(row->method());
+  const bool filled = !listed.empty() || filled_;
   container_->deleteAllObjects();
+  MethodCnrObject* added = nullptr;
   if (class_)
-    for (MethodObject* method : methods()) container_->addRow(new MethodCnrObject(method));
+    for (MethodObject* method : methods()) {
+      auto* row = new MethodCnrObject(method);
+      container_->addRow(row);
+      if (filled && std::find(listed.begin(), listed.end(), method) == listed.end()) added = row;
+    }
+  filled_ = true;
   container_->refresh();
   if (buttonBar()) buttonBar()->noSelection();
+  // A method just added is the one the user wants to see: selected, and
+  // in sight however far down the list it lies.
+  if (added) {
+    container_->setCursoredObject(added);
+    container_->setSelected(added);
+    container_->scrollToItem(container_->itemOf(added));
+  }
   if (auto* parent = dynamic_cast<MethodSummaryDlgControl*>(parent_)) parent->listRefreshed();
 }
 

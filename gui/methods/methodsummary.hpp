@@ -177,6 +177,8 @@ protected:
 private:
   IStaticText* heading_ = nullptr;
   MethodCnrControl* container_ = nullptr;
+  // Set once the list was first filled: a method new after that is selected.
+  bool filled_ = false;
   IWindow* parent_;
   unsigned long helpId_ = 0;
 };

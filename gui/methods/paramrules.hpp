@@ -53,6 +53,7 @@ enum : unsigned long {
   headingStyle = 7939,
   notMapped = 7940,
   duplicateSqlName = 7943,
+  resultColumnsNotMapped = 7944,
   headingSqlName = 7970,
   scaleLabel = 7433,
   precisionLabel = 7434,

@@ -315,8 +315,26 @@ IWindow* SpcParmEditControl::createClientControls() {
   styleView_ = createStyleControl();
   styleView_->populateView();
   layOutMethodGrid();
+  // Under the list, inside the group: a call that reads rows into nothing
+  // runs with success, so the page says so where the columns are mapped.
+  unmappedNote_ = new IStaticText(0, this, guiText(ParamText::resultColumnsNotMapped));
+  // A width and height of its own: the notebook's pages do not ask their
+  // window for the height a wrapped text needs at the width it is given.
+  const int wrapWidth = unmappedNote_->fontMetrics().averageCharWidth() * 64;
+  unmappedNote_->setWrapWidth(wrapWidth);
+  unmappedNote_->setMinimumHeight(unmappedNote_->heightForWidth(wrapWidth));
+  addToCell(unmappedNote_, 2, 14, 16, 1);
   resetContents(call_ ? call_->getSP() : nullptr);
   return this;
+}
+
+void SpcParmEditControl::showWhetherColumnsAreMapped() {
+  if (unmappedNote_) unmappedNote_->setVisible(call_ && call_->mapsNoResultColumn());
+}
+
+void SpcParmEditControl::modifyAction() {
+  OOParmEditControl::modifyAction();
+  showWhetherColumnsAreMapped();
 }
 
 void SpcParmEditControl::resetContents(StoredProcedureInfo* procedure) {
@@ -326,6 +344,7 @@ void SpcParmEditControl::resetContents(StoredProcedureInfo* procedure) {
     for (OOParamInfo* param : ParamRules::callParameters(*call_, procedure))
       container_->addRow(new ParamCnrObject(param->getSqlParam(), param));
   });
+  showWhetherColumnsAreMapped();
 }
 
 void SpcParmEditControl::windowNotification(const INotificationEvent& event) {

@@ -122,15 +122,20 @@ public:
   // Lists the call's parameters, or makes them from the procedure when the
   // call has none.
   void resetContents(StoredProcedureInfo* procedure);
+  void modifyAction() override;
 
   StoredProcedureCall* call() const { return call_; }
+  // Shown while no result column of the call maps to an attribute.
+  IStaticText* unmappedNote() const { return unmappedNote_; }
 
 protected:
   StoredProcedureCall* call_;
 
 private:
   void watchProcedure(StoredProcedureInfo* procedure);
+  void showWhetherColumnsAreMapped();
   StoredProcedureInfo* procedure_ = nullptr;
+  IStaticText* unmappedNote_ = nullptr;
 };
 
 // A call of the manager class: no parameter maps an attribute of an object.

@@ -183,13 +183,19 @@ void checkInDestructor(Check check) {
 }
 
 [[noreturn]] void raiseTransactionFailure(long nativeError, const IString& sqlState,
-                                          IBase::Boolean commit) {
+                                          const IString& driverText, IBase::Boolean commit) {
   unsigned long number = commit ? IDA_MSG_COMMIT_FAILED : IDA_MSG_ROLLBACK_FAILED;
   IString text = IDAMessage(number);
   text += " SQLCODE: ";
   text += IString(nativeError);
   text += ", SQLSTATE: ";
   text += sqlState;
+  // What the database said, as for any other refused call: a key refused
+  // at the commit (a deferred constraint) is named only there.
+  if (!driverText.isEmpty()) {
+    text += "\n";
+    text += driverText;
+  }
   throwLocated(IDAConnectionNotOpen(text, number, IException::unrecoverable, nativeError,
                                     stateOrNull(sqlState)));
 }
@@ -234,8 +240,8 @@ void checkTransactionCallRC(long rc, const char* label, IBase::Boolean commit,
   if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
     long native = 0;
     IString state;
-    environment.errorInfo(connection, SQL_NULL_HSTMT, native, state, label);
-    raiseTransactionFailure(native, state, commit);
+    IString said = environment.errorInfo(connection, SQL_NULL_HSTMT, native, state, label);
+    raiseTransactionFailure(native, state, said, commit);
   }
   throwLocated(ReturnCodeException(rc, label), where);
 }

@@ -37,7 +37,9 @@ std::string saveShot(QWidget* window, const std::string& name) {
   processEvents();
   QPixmap picture = window->grab();
   EXPECT_TRUE(picture.save(QString::fromStdString(path), "PNG")) << "could not save " << path;
-  for (const std::string& problem : textFitProblems(window))
+  std::vector<std::string> problems = textFitProblems(window);
+  for (std::string& problem : mnemonicProblems(window)) problems.push_back(std::move(problem));
+  for (const std::string& problem : problems)
     ADD_FAILURE() << "window " << name << " (" << window->metaObject()->className() << " \""
                   << window->windowTitle().toStdString() << "\", " << window->width() << "x" << window->height()
                   << "): " << problem;

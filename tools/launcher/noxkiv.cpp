@@ -32,6 +32,8 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -46,6 +48,14 @@ constexpr int startFailed = 2;
 // Messages of the core's catalog for a bad command line.
 constexpr unsigned long kMsgUsage = 336;
 constexpr unsigned long kMsgBadArgument = 337;
+constexpr unsigned long kMsgBadPort = 338;
+constexpr unsigned long kMsgMissing = 339;
+constexpr unsigned long kMsgTooMany = 343;
+
+// The arguments in their order; the last two may be left out.
+constexpr const char* argumentNames[] = {"port", "context", "directory", "mapping-file", "package", "class"};
+constexpr int requiredArguments = 4;
+constexpr int allArguments = 6;
 
 // How long the session waits, once its window has closed, for background
 // work to end: far longer than loading a large mapping file takes.
@@ -212,11 +222,13 @@ void startGUI(unsigned long) {
 }
 
 // A bad command line is also told on standard error, with the usage: the
-// program may have been started by hand, where no trace is read.
-int refuseArguments(const char* program, const IString& bad) {
+// program may have been started by hand, where no trace is read. The line
+// before the usage says what was wrong (message and its argument), unless
+// there is nothing to name.
+int refuseArguments(const char* program, unsigned long message, const IString& what) {
   try {
     KivMessages* messages = KivMessages::instance();
-    if (!bad.isEmpty()) std::fprintf(stderr, "%s\n", messages->loadString(kMsgBadArgument, bad).c_str());
+    if (!what.isEmpty()) std::fprintf(stderr, "%s\n", messages->loadString(message, what).c_str());
     std::fprintf(stderr, "%s\n", messages->loadString(kMsgUsage, program).c_str());
   } catch (const IException& e) {
     std::fprintf(stderr, "%s: %s\n", program, e.text());
@@ -224,9 +236,27 @@ int refuseArguments(const char* program, const IString& bad) {
   return 1;
 }
 
+int refuseArguments(const char* program, const IString& bad) { return refuseArguments(program, kMsgBadArgument, bad); }
+
 bool allDigitsNotZero(const IString& text) {
   if (text.length() == 0 || !text.isDigits()) return false;
   return text.indexOfAnyBut("0") != 0;
+}
+
+// A TCP port: digits only, from 1 to 65535 (leading zeros aside, so that
+// no number too large for a long slips through as another one).
+bool isPort(const IString& text) {
+  if (!allDigitsNotZero(text)) return false;
+  const std::string_view digits = text.view().substr(text.indexOfAnyBut("0") - 1);
+  return digits.size() <= 5 && std::stol(std::string(digits)) <= 65535;
+}
+
+// The names of the required arguments from the given one on: "directory,
+// mapping-file".
+IString missingFrom(int first) {
+  IString names;
+  for (int i = first; i < requiredArguments; ++i) names += IString(i > first ? ", " : "") + argumentNames[i];
+  return names;
 }
 
 }  // namespace
@@ -237,14 +267,19 @@ int main(int argc, char** argv) {
   savedArgv = argv;
   IApplication::setCommandLine(argc, argv);
   ITrace::write("IApplication::current().argv(0)=" + IApplication::argument(0));
-  if (argc < 5) {
+  if (argc < 1 + requiredArguments) {
     ITrace::write("Parameters: port content directory kivfilename packagename [classname]");
-    return refuseArguments(argv[0], IString());
+    // With no argument at all the usage says enough by itself.
+    return refuseArguments(argv[0], kMsgMissing, argc > 1 ? missingFrom(argc - 1) : IString());
+  }
+  if (argc > 1 + allArguments) {
+    ITrace::write("Parameter Error: Too many arguments: " + IString(argc - 1));
+    return refuseArguments(argv[0], kMsgTooMany, IString(argv[1 + allArguments]));
   }
   IString port = argv[1], context = argv[2], directory = argv[3], kivFile = argv[4];
-  if (!allDigitsNotZero(port)) {
+  if (!isPort(port)) {
     ITrace::write("Parameter Error: Invalid port: " + port);
-    return refuseArguments(argv[0], port);
+    return refuseArguments(argv[0], kMsgBadPort, port);
   }
   if (!allDigitsNotZero(context)) {
     ITrace::write("Parameter Error: Invalid context" + context);

@@ -186,6 +186,41 @@ TEST_P(GuideHands, DoneTellsTheNamesItChangedOldAndNew) {
   EXPECT_EQ(classNames(), std::vector<IString>{"Table1"});
 }
 
+// A query's class is named as typed where it can be; a name that mapping
+// changes is told as a table's is, and one kept is not.
+TEST_P(GuideHands, DoneTellsAQueryClassNameItChanged) {
+  struct Case {
+    const char* typed;
+    const char* made;  // null: kept
+  };
+  for (const Case& c : {Case{"VisitsByPet", "Visitsbypet"}, Case{"Pets", nullptr}}) {
+    SCOPED_TRACE(c.typed);
+    KivGuideBook* book = connected("order%", true);
+    selectTables(book, {"orders"});
+    press(book, Wayfarer::nextId);
+    ASSERT_EQ(topId(book), QueryClausePage::pageId);
+    QueryClausePage* page = book->queryClausePage();
+    typeInto(page->clauseBox(), "select order_id from orders");
+    click(page->validateButton());
+    ASSERT_EQ(page->statusBox()->text(), guiText(kTextGuideStatementValid));
+    page->nameField()->selectAll();
+    typeInto(page->nameField(), c.typed);
+    boxes.clear();
+    press(book, Wayfarer::doneId);
+    kivtest::processEvents();
+    const IString made = c.made ? c.made : c.typed;
+    EXPECT_NE(GlobClass::instance()->findClass(made, false), nullptr);
+    if (!c.made) {
+      for (const auto& shown : boxes.shown()) ADD_FAILURE() << "box: " << shown.text;
+      continue;
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().number, kMsgNamesChanged);
+    EXPECT_EQ(boxes.last().text,
+              message(kMsgNamesChanged) + "\n" + KivMessages::instance()->loadString(656, c.typed, c.made));
+  }
+}
+
 // Alt+D in the query's class name runs Done once, whether its letter
 // works as the active window's shortcut or reaches the field as a plain
 // key: one query class, no "exists already" for the query just made, and

@@ -168,6 +168,16 @@ protected:
   fs::path work_;
 };
 
+// The README's SQLite data source keeps foreign keys on its connections,
+// as the README says it does: without them a row that refers to nothing
+// would go in.
+TEST_F(ReadmeWalk, TheSqliteDataSourceKeepsForeignKeys) {
+  CommandResult asked = run("printf 'PRAGMA foreign_keys;\\n' | isql -b -d, mydb");
+  ASSERT_EQ(asked.status, 0) << asked.output;
+  EXPECT_EQ(asked.output, "1\n");
+  EXPECT_NE(readme().find("FKSupport=1` has the SQLite driver keep the database's foreign keys"), std::string::npos);
+}
+
 // The generated sources are UTF-8: a class comment beyond ASCII must still
 // compile with the README's javac line in a shell whose locale is plain C.
 TEST_F(ReadmeWalk, JavaClassesGenerateCompileAndRunAsTheReadmeSays) {

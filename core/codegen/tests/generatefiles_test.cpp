@@ -383,3 +383,31 @@ TEST_F(CodegenTest, RecordedNamesKeepBlanksAndPercentSigns) {
   generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
   EXPECT_EQ(outputs(), (Names{"emp.hpp", "emp.icc", "emp.sqx"}));
 }
+
+// A call that reads rows into objects but maps none of their columns to an
+// attribute would give objects without values: the class is generated all
+// the same, and the run's notices name each such call once. A call with a
+// column on an attribute, one without result columns, and one left out of
+// generation are not named.
+TEST_F(CodegenTest, ACallThatMapsNoResultColumnIsNamedAfterGeneration) {
+  ClassInfo* cls = classABC(langJava, "Owners", apiJDBCSkarn);
+  call(cls, "petHistory", "PET_HISTORY", {dirInput, dirResultColumn, dirResultColumn});
+  StoredProcedureCall* mapped = call(cls, "lastVisit", "LAST_VISIT", {dirInput, dirResultColumn});
+  OOParamInfo* column = mapped->getParameters()[1];
+  mapped->delParameter(column->getName());
+  mapped->addParameter(new OOParamInfo(cls->getAttributes()[0], column->getSqlParam(), mapped, dirResultColumn));
+  ASSERT_TRUE(mapped->isValid());
+  call(cls, "countVisits", "COUNT_VISITS", {dirInput, dirReturnValue});
+  call(cls, "oldHistory", "OLD_HISTORY", {dirResultColumn})->setEnabled(false);
+  call(cls, "petRows", "PET_ROWS", {dirResultColumn}, true);
+  outputRecord::takeNotices();
+
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  EXPECT_FALSE(outputs().empty()) << "the class is generated";
+  std::vector<std::string> told;
+  for (const IString& text : outputRecord::takeNotices()) told.push_back(text.str());
+  KivMessages* messages = KivMessages::instance();
+  EXPECT_EQ(told, (std::vector<std::string>{messages->loadString(647, "Owners", "petHistory").str(),
+                                            messages->loadString(647, "Owners", "petRows").str()}));
+  EXPECT_TRUE(outputRecord::takeNotices().empty()) << "told once";
+}

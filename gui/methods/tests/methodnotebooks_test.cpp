@@ -437,6 +437,52 @@ TEST_F(MethodWindows, AnOutputBecomesTheCallsReturnValueOnTheParametersPage) {
   EXPECT_TRUE(added->isValid());
 }
 
+// A call whose result columns all map to nothing reads its rows into
+// objects without values, with success: its Parameters page says so while
+// that holds, and no longer once a column maps to an attribute.
+TEST_F(MethodWindows, TheParametersPageSaysWhenNoResultColumnMapsAnAttribute) {
+  procedure(db, "PET_HISTORY", {sql("P"), sql("VISIT_DAY", tCHAR, dirResultColumn), sql("REASON", tCHAR, dirResultColumn)});
+  procedure(db, "LOANS_OF", {sql("MEMBER"), sql("NAME", tCHAR, dirResultColumn)});
+  procedure(db, "RETURN_COPY", {sql("COPY_ID")});
+  QPointer<MethodNotebookFrame> frame = SpmNotebook::open(IWindow::desktopWindow(), cls, "Stock", "Call", nullptr);
+  auto* notebook = static_cast<SpNbCtrl*>(frame->notebook());
+  SpcParmEditControl* editor = notebook->parameterPage()->editor();
+  frame->findChild<QTabWidget*>()->setCurrentWidget(notebook->parameterPage());
+  SPNameListPropertyView* chooser = notebook->namePage()->prProcName();
+  struct Case {
+    const char* procedure;
+    bool said;
+  };
+  for (const Case& c : {Case{"PET_HISTORY", true}, Case{"LOANS_OF", false}, Case{"RETURN_COPY", false}}) {
+    SCOPED_TRACE(c.procedure);
+    chooser->setProperty(c.procedure);
+    kivtest::processEvents();
+    EXPECT_EQ(editor->unmappedNote()->isVisibleTo(frame), c.said);
+  }
+
+  chooser->setProperty("PET_HISTORY");
+  kivtest::processEvents();
+  ASSERT_TRUE(editor->unmappedNote()->isVisibleTo(frame));
+  EXPECT_EQ(editor->unmappedNote()->text(), SchemaRes::instance()->loadString(ParamText::resultColumnsNotMapped));
+  kivtest::saveShot(frame, "notebook-spc-columns-not-mapped");
+  // The second column, mapped to an attribute on the page, is enough.
+  std::vector<ParamCnrObject*> rows = editor->paramContainer()->rows();
+  ASSERT_EQ(rows.size(), 3u);
+  editor->paramContainer()->setSelected(rows[2]);
+  editor->listSelectionChanged(rows[2]);
+  ASSERT_TRUE(editor->styleView()->button(styleAttribute)->isEnabled());
+  editor->styleView()->button(styleAttribute)->click();
+  IComboBox* attributes = editor->attrNameView()->comboBox();
+  const unsigned long name = attributes->locateText("NAME");
+  ASSERT_NE(name, IIndex::notFound);
+  attributes->select(name);
+  emit attributes->activated(int(name));
+  editor->modifyButton()->findChild<QPushButton*>()->click();
+  kivtest::processEvents();
+  EXPECT_EQ(notebook->getSpc()->getParameters()[2]->getMappingStyle(), styleAttribute);
+  EXPECT_FALSE(editor->unmappedNote()->isVisibleTo(frame));
+}
+
 // The call page keeps its three fields together from the top, one under
 // the other, with the spare space below them.
 TEST_F(MethodWindows, TheCallPageKeepsItsFieldsTogetherFromTheTop) {

@@ -62,9 +62,10 @@ Expect returnCode(std::type_index type, long rc, const std::string& label) {
   return {type, IDA_MSG_CLIENT_ERROR,
           std::string(IDAMessage(IDA_MSG_CLIENT_ERROR, IString(rc)).c_str()) + label, 0, ""};
 }
-Expect transaction(unsigned long number) {
+// The transaction's message, then what the driver said of it.
+Expect transaction(unsigned long number, const std::string& label) {
   return {typeid(IDAConnectionNotOpen), number,
-          std::string(IDAMessage(number).c_str()) + " SQLCODE: -911, SQLSTATE: 40001", -911,
+          std::string(IDAMessage(number).c_str()) + " SQLCODE: -911, SQLSTATE: 40001\n" + diag + " " + label, -911,
           "40001"};
 }
 Expect plain(std::type_index type, unsigned long number) {
@@ -122,12 +123,12 @@ TEST_F(CliChecks, EveryReturnCodeGivesItsException) {
       {"commit info", "SQLTransact", 1, commit, returnCode(code, 1, "[SQLTransact(commit)]")},
       {"commit no data", "SQLTransact", 100, commit,
        returnCode(code, 100, "[SQLTransact(commit)]")},
-      {"commit error", "SQLTransact", -1, commit, transaction(1216)},
-      {"rollback invalid", "SQLTransact", -2, rollback, transaction(1217)},
+      {"commit error", "SQLTransact", -1, commit, transaction(1216, "[SQLTransact(commit)]")},
+      {"rollback invalid", "SQLTransact", -2, rollback, transaction(1217, "[SQLTransact(rollback)]")},
       {"commit all", "SQLTransact", -1, [](Handles& h) { h.env->commitAllConnections(); },
-       transaction(1216)},
+       transaction(1216, "[SQLTransact(commit)]")},
       {"rollback all", "SQLTransact", -1, [](Handles& h) { h.env->rollbackAllConnections(); },
-       transaction(1217)},
+       transaction(1217, "[SQLTransact(rollback)]")},
       // Connect: no data fails, handle and code failures keep their text.
       {"connect info", "SQLConnect", 1, connect, none()},
       {"connect no data", "SQLConnect", 100, connect, plain(typeid(IDAConnectFailed), 1272)},

@@ -674,6 +674,62 @@ TEST_P(StatementDatabase, DatesReadByTextOrByDateFromOneQueryKeepTheirValues) {
   query.close();
 }
 
+// A refusal for a foreign key tells which key: the server's DETAIL line,
+// which the driver puts under its first line, is part of the text, whether
+// the statement refuses the row or the commit does (a deferred key).
+TEST_P(StatementDatabase, AForeignKeyRefusalNamesTheKeyInItsText) {
+  store_->executeSQL("CREATE TEMPORARY TABLE st_pets (id INTEGER PRIMARY KEY)");
+  store_->executeSQL("CREATE TEMPORARY TABLE st_visits (id INTEGER PRIMARY KEY,"
+                     " pet INTEGER REFERENCES st_pets (id),"
+                     " later INTEGER REFERENCES st_pets (id) DEFERRABLE INITIALLY DEFERRED)");
+  store_->executeSQL("INSERT INTO st_pets VALUES (1)");
+  store_->executeSQL("INSERT INTO st_visits VALUES (1, 1, 1)");
+  store_->enableAutoCommit(false);
+  IDAAttribute id("id", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  IDAAttribute pet("pet", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a row for a missing key",
+       [&] {
+         IDAStatement insert(store_.get(), "INSERT INTO st_visits (id, pet) VALUES (?, ?)");
+         insert.prepare();
+         id.setAsLong(2);
+         pet.setAsLong(99);
+         insert.bindParameter(id, 1);
+         insert.bindParameter(pet, 2);
+         insert.execute();
+       },
+       "Key (pet)=(99) is not present in table \"st_pets\"."},
+      {"a key still referenced",
+       [&] { store_->executeSQL("DELETE FROM st_pets WHERE id = 1"); },
+       "Key (id)=(1) is still referenced from table \"st_visits\"."},
+      {"a deferred key at the commit",
+       [&] {
+         store_->executeSQL("INSERT INTO st_visits (id, later) VALUES (3, 77)");
+         store_->commit();
+       },
+       "Key (later)=(77) is not present in table \"st_pets\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.run();
+      ADD_FAILURE() << "nothing was refused";
+    } catch (const IDAException& e) {
+      EXPECT_EQ(e.errorState(), "23503");
+      const std::string text = e.text();
+      const std::size_t detail = text.find("DETAIL:");
+      EXPECT_NE(detail, std::string::npos) << text;
+      EXPECT_NE(text.find(c.detail, detail), std::string::npos) << text;
+    }
+    store_->rollback();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pg, StatementDatabase,
     ::testing::Values(Source{"Odbc", IDABase::KIV_ODBC, SampleDatabase::Pg}),

@@ -132,21 +132,32 @@ struct ArgumentCase {
   std::string name;
   std::vector<std::string> arguments;
   std::string trace;
-  std::string bad;  // the argument the output names, if any
+  unsigned long message;  // the line before the usage, naming what was wrong
+  std::string named;      // its argument; no line when empty
 };
 
 // A bad command line also prints the usage, after the argument that was
 // not valid: the program may have been started by hand.
 TEST_F(NoxkivTest, ArgumentErrorsEndWith1AfterTheirTraceAndPrintTheUsage) {
   const std::vector<ArgumentCase> cases = {
-      {"none", {}, "Parameters: port content directory kivfilename packagename [classname]", ""},
-      {"too few", {"5", "1", "dir"}, "Parameters: port content directory kivfilename packagename [classname]", ""},
-      {"port zero", {"0", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 0", "0"},
-      {"port with a letter", {"5a", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 5a", "5a"},
-      {"context", {"5", "x1", "dir", "a.kiv"}, "Parameter Error: Invalid contextx1", "x1"},
-      {"context zero", {"5", "00", "dir", "a.kiv"}, "Parameter Error: Invalid context00", "00"},
-      {"directory", {"5", "1", "", "a.kiv"}, "Parameter Error: Target Directory", ""},
-      {"mapping file", {"5", "1", "dir", ""}, "Parameter Error: KIV File", ""},
+      {"none", {}, "Parameters: port content directory kivfilename packagename [classname]", 339, ""},
+      {"one", {"5"}, "Parameters: port content directory kivfilename packagename [classname]", 339,
+       "context, directory, mapping-file"},
+      {"too few", {"5", "1", "dir"}, "Parameters: port content directory kivfilename packagename [classname]", 339,
+       "mapping-file"},
+      {"a seventh", {"5", "1", "dir", "a.kiv", "pkg", "Cls", "more"}, "Parameter Error: Too many arguments: 7",
+       343, "more"},
+      {"port zero", {"0", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 0", 338, "0"},
+      {"port with a letter", {"5a", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 5a", 338, "5a"},
+      {"port past 65535", {"65536", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 65536", 338, "65536"},
+      {"port past a long", {"99999999999", "1", "dir", "a.kiv"}, "Parameter Error: Invalid port: 99999999999", 338,
+       "99999999999"},
+      {"port past a long, zeros first", {"0000000000000065536", "1", "dir", "a.kiv"},
+       "Parameter Error: Invalid port: 0000000000000065536", 338, "0000000000000065536"},
+      {"context", {"5", "x1", "dir", "a.kiv"}, "Parameter Error: Invalid contextx1", 337, "x1"},
+      {"context zero", {"5", "00", "dir", "a.kiv"}, "Parameter Error: Invalid context00", 337, "00"},
+      {"directory", {"5", "1", "", "a.kiv"}, "Parameter Error: Target Directory", 337, ""},
+      {"mapping file", {"5", "1", "dir", ""}, "Parameter Error: KIV File", 337, ""},
   };
   const std::string usage = KivMessages::instance()->loadString(336, noxkiv().c_str()).str() + "\n";
   for (const ArgumentCase& c : cases) {
@@ -156,7 +167,8 @@ TEST_F(NoxkivTest, ArgumentErrorsEndWith1AfterTheirTraceAndPrintTheUsage) {
     ProgramRun run(noxkiv(), c.arguments, folder);
     EXPECT_EQ(run.wait(), 1) << run.report();
     EXPECT_NE(run.trace().find(c.trace + "\n"), std::string::npos) << run.report();
-    const std::string bad = c.bad.empty() ? "" : KivMessages::instance()->loadString(337, c.bad.c_str()).str() + "\n";
+    const std::string bad =
+        c.named.empty() ? "" : KivMessages::instance()->loadString(c.message, c.named.c_str()).str() + "\n";
     EXPECT_EQ(readFile(folder / "output.log"), bad + usage);
     EXPECT_EQ(run.trace().find("main: noxkiv.exe is starting"), std::string::npos);
     EXPECT_EQ(run.boxes(), "");

@@ -26,6 +26,8 @@
 #include "trellis-gui/ikeyboard.hpp"
 
 #include <QAbstractButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 using nbtest::framesOf;
@@ -438,4 +440,43 @@ TEST_F(MethodSummaries, CancelKeepsTheCommentsAndAClassWithoutMethodsShowsAnEmpt
 
   MultiCommentDialog::open(desktop(), cls("Customers"), true);
   EXPECT_TRUE(onlyFrame<MultiCommentDialog>()->control()->commentView()->fields().empty());
+}
+
+// A method added to a summary is selected and scrolled into sight, with a
+// scroll bar once the rows no longer fit; a window widened by a long row
+// stays within the screen's free area, though it stood at its right edge.
+TEST_F(MethodSummaries, AnAddedMethodIsSelectedInSightAndTheWindowStaysOnTheScreen) {
+  ClassInfo* orders = cls("Orders");
+  IPOMethodSummaryDlg* frame = objectSummary(orders);
+  ASSERT_NE(frame, nullptr);
+  frame->show();
+  kivtest::processEvents();
+  const QRect area = frame->screen()->availableGeometry();
+  frame->move(area.right() - frame->frameGeometry().width() + 1, area.top());
+  kivtest::processEvents();
+  MethodSummaryControl* list = nullptr;
+  for (MethodSummaryControl* side : {frame->control()->firstList(), frame->control()->secondList()})
+    if (rowOf(side, "retrieve")) list = side;
+  ASSERT_NE(list, nullptr);
+  MethodCnrControl* rows = list->container();
+
+  for (int i = 1; i <= 12; ++i) {
+    // The last one's name is longer than the window is wide.
+    const IString name = i < 12 ? "raisePrice" + IString(i) : "raisePriceOfEveryOrderOfTheCustomerAndTheirLinesAndTheirProducts";
+    SCOPED_TRACE(name.str());
+    orders->addUDM(new UserDefinedMethod(name, new SqlStatementInfo(name, "DELETE FROM ORDERS", ""), orders));
+    kivtest::processEvents();
+    MethodCnrObject* selected = rows->selectedRow();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->iconText(), name);
+    const QRect shown = rows->visualItemRect(rows->itemOf(selected));
+    EXPECT_TRUE(rows->viewport()->rect().contains(shown)) << "the new row lies out of sight";
+    const int rowsHigh = shown.height() * static_cast<int>(rows->rows().size());
+    EXPECT_EQ(rows->verticalScrollBar()->isVisible(), rowsHigh > rows->viewport()->height());
+    EXPECT_TRUE(area.contains(frame->frameGeometry()))
+        << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " " << frame->frameGeometry().width()
+        << "x" << frame->frameGeometry().height();
+  }
+  EXPECT_TRUE(rows->verticalScrollBar()->isVisible());
+  kivtest::saveShot(frame, "method-summary-object-added");
 }

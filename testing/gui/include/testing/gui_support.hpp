@@ -30,8 +30,8 @@ void leaveField(QWidget* field);
 
 // Saves a picture of the window under gui-shots/<name>.png; returns the
 // file's path. The window is shown (offscreen) first when it is hidden.
-// The test fails, naming the picture, for each problem textFitProblems
-// finds in the window.
+// The test fails, naming the picture, for each problem textFitProblems or
+// mnemonicProblems finds in the window.
 std::string saveShot(QWidget* window, const std::string& name);
 
 // What keeps the window from showing its texts whole, one line a widget:
@@ -47,6 +47,13 @@ std::string saveShot(QWidget* window, const std::string& name);
 // overlap. Hidden widgets and other windows are left out. Empty when
 // the window is sound.
 std::vector<std::string> textFitProblems(const QWidget* window);
+
+// What keeps the window's underlined letters from working, one line each:
+// a letter that two of its visible buttons, labels, group boxes, tabs or
+// menu-bar items underline (Alt with it reaches one of them only), and a
+// label's letter with no buddy to take the focus to. Empty when each
+// letter is one control's and leads to it.
+std::vector<std::string> mnemonicProblems(const QWidget* window);
 
 // Installed for its lifetime in place of the real box service.
 class ScriptedBoxService : public IBoxService {

@@ -1,0 +1,99 @@
+// Checks a window's mnemonic letters: each underlined letter belongs to one
+// control of the window alone, and each leads somewhere when Alt is
+// pressed with it.
+#include "testing/gui_support.hpp"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabBar>
+
+#include <map>
+
+namespace kivtest {
+
+namespace {
+
+// The underlined letter of a text, lower case; a null QChar when none. A
+// doubled "&" is the character itself.
+QChar letterOf(const QString& text) {
+  const QKeySequence key = QKeySequence::mnemonic(text);
+  if (key.isEmpty()) return QChar();
+  return QChar(key[0].key()).toLower();
+}
+
+QString plain(QString text) { return text.replace("&&", "\x01").remove('&').replace('\x01', '&'); }
+
+class Checker {
+public:
+  explicit Checker(const QWidget* window) : window_(window) {}
+
+  std::vector<std::string> run() {
+    walk(window_);
+    for (const auto& [letter, owners] : owners_)
+      if (owners.size() > 1) {
+        QString names;
+        for (const QString& owner : owners) names += (names.isEmpty() ? "" : ", ") + owner;
+        problems_.push_back(QString("Alt+%1 is the letter of %2").arg(letter.toUpper()).arg(names).toStdString());
+      }
+    return problems_;
+  }
+
+private:
+  void note(QChar letter, const QString& what) {
+    if (!letter.isNull()) owners_[letter].push_back(what);
+  }
+
+  void walk(const QWidget* parent) {
+    for (QObject* object : parent->children()) {
+      auto* widget = qobject_cast<const QWidget*>(object);
+      // Other windows have letters of their own; hidden widgets (the pages
+      // of a notebook not shown) take no keys.
+      if (!widget || widget->isWindow() || !widget->isVisibleTo(window_)) continue;
+      checkWidget(widget);
+      walk(widget);
+    }
+  }
+
+  void checkWidget(const QWidget* widget) {
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+      note(letterOf(button->text()), "button '" + plain(button->text()) + "'");
+    } else if (auto* label = qobject_cast<const QLabel*>(widget)) {
+      // A label's letter takes the focus to its buddy; without one it is
+      // underlined and does nothing.
+      if (label->textFormat() == Qt::RichText) return;
+      const QChar letter = letterOf(label->text());
+      if (letter.isNull()) return;
+      note(letter, "label '" + plain(label->text()) + "'");
+      if (!label->buddy())
+        problems_.push_back(("label '" + plain(label->text()) + "' underlines " + letter.toUpper() +
+                             ", which leads nowhere: it has no buddy")
+                                .toStdString());
+    } else if (auto* box = qobject_cast<const QGroupBox*>(widget)) {
+      note(letterOf(box->title()), "group '" + plain(box->title()) + "'");
+    } else if (auto* tabs = qobject_cast<const QTabBar*>(widget)) {
+      for (int index = 0; index < tabs->count(); ++index)
+        if (tabs->isTabVisible(index))
+          note(letterOf(tabs->tabText(index)), "tab '" + plain(tabs->tabText(index)) + "'");
+    } else if (auto* bar = qobject_cast<const QMenuBar*>(widget)) {
+      for (const QAction* action : bar->actions())
+        if (action->isVisible()) note(letterOf(action->text()), "menu '" + plain(action->text()) + "'");
+    }
+  }
+
+  const QWidget* window_;
+  std::map<QChar, std::vector<QString>> owners_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace
+
+std::vector<std::string> mnemonicProblems(const QWidget* window) {
+  if (!window) return {};
+  return Checker(window).run();
+}
+
+}  // namespace kivtest
