@@ -95,6 +95,29 @@ function(kiv_add_program name)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 
+# Test programs compile in batches (a unity build): each batch of up to
+# KIV_UNITY_BATCH sources is one translation unit, so the headers that the
+# files of a program share (GoogleTest, Qt, the model) are parsed once a
+# batch rather than once a file. Names a file keeps to itself (an anonymous
+# namespace, a static function) are then seen by the files batched with
+# it; when two of them clash, the compiler names both files in the error,
+# under the batch's Unity/unity_N_cxx.cxx. Rename one of the two, or set
+# SKIP_UNITY_BUILD_INCLUSION on a file that must stand alone;
+# -DKIV_UNITY_BUILD=OFF builds every file on its own.
+#
+# The tests' own code is compiled with -O1 in an optimised build: what it
+# checks does not change, the libraries under test keep the build's own
+# flags, and the optimiser's time on the long functions the test macros
+# expand to is the largest part of a test file's compile at -O2.
+option(KIV_UNITY_BUILD "Compile each test program's sources in batches" ON)
+set(KIV_UNITY_BATCH 8 CACHE STRING "Largest number of sources in one batch of a test program's unity build")
+function(kiv_test_compile_options target)
+  if(KIV_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
+  endif()
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
 # Test programs live beside the build tree's stage, not in it, so an
 # installed tree holds no tests. They still find the staged libraries
 # through their build RPATH.
@@ -112,12 +135,14 @@ function(kiv_add_gtest name)
     BUILD_WITH_INSTALL_RPATH OFF
     BUILD_RPATH "${KIV_STAGE_LIB}")
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main)
+  kiv_test_compile_options(${name})
   if(NOT TARGET kiv_gtest_pch)
     file(WRITE ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp "// Holds the tests' precompiled header.\n")
     add_executable(kiv_gtest_pch ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp)
     set_target_properties(kiv_gtest_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(kiv_gtest_pch PRIVATE GTest::gmock GTest::gtest_main)
     target_precompile_headers(kiv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    kiv_test_compile_options(kiv_gtest_pch)
   endif()
   if(NOT "gui" IN_LIST ARG_LABELS)
     target_precompile_headers(${name} REUSE_FROM kiv_gtest_pch)

@@ -26,6 +26,7 @@
 #include "core/model/columnsetdictionary.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/jdbcaccess.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/predefinedquery.hpp"
@@ -330,6 +331,9 @@ void Loader::finish() {
 
 extern "C" int kivLoad3(std::istream& in) {
   ITraceScope scope("kivLoad3(std::istream&)", __LINE__);
+  // Every class of a data source derives its JDBC URL from the same
+  // settings: they are read from the ODBC configuration once for the load.
+  jdbcaccess::ReadOnce settingsOnce;
   // The whole file in large reads, not a character at a time. What the
   // stream says it holds (a file's size, a string's length) is read in one
   // go into room made once: growing the text as it comes would copy it and

@@ -4,6 +4,7 @@
 
 #include "ida/idautil.hpp"
 
+#include <map>
 #include <string>
 
 const char* const jdbcaccess::postgresqlDriver = "org.postgresql.Driver";
@@ -32,7 +33,7 @@ Kind kindOf(const IString& dataSource) {
 
 IString entry(const char* name, const IString& dataSource) { return getODBCsourceEntry(name, dataSource); }
 
-IString urlOf(Kind kind, const IString& dataSource) {
+IString readUrl(Kind kind, const IString& dataSource) {
   switch (kind) {
     case Kind::postgresql: {
       // psqlODBC reads the host as Servername; Server is its other spelling.
@@ -43,6 +44,29 @@ IString urlOf(Kind kind, const IString& dataSource) {
     case Kind::sqlite: return jdbcaccess::sqliteUrl(entry("Database", dataSource));
     default: return IString();
   }
+}
+
+// What a data source's settings say, as read once within a ReadOnce.
+struct Settings {
+  Kind kind;
+  IString url;
+};
+using SettingsCache = std::map<std::string, Settings>;
+thread_local SettingsCache* readOnce = nullptr;
+
+// The data source's kind and URL, from the cache of the live ReadOnce when
+// there is one.
+Settings settingsOf(const IString& dataSource) {
+  if (!readOnce) {
+    Kind kind = kindOf(dataSource);
+    return {kind, readUrl(kind, dataSource)};
+  }
+  auto [at, added] = readOnce->try_emplace(dataSource.str());
+  if (added) {
+    at->second.kind = kindOf(dataSource);
+    at->second.url = readUrl(at->second.kind, dataSource);
+  }
+  return at->second;
 }
 
 bool unreserved(unsigned char c) {
@@ -79,13 +103,24 @@ IString jdbcaccess::sqliteUrl(const IString& file) {
 }
 
 IString jdbcaccess::driverFor(const IString& dataSource) {
-  Kind kind = kindOf(dataSource);
-  if (urlOf(kind, dataSource).isEmpty()) return IString();
-  return kind == Kind::postgresql ? postgresqlDriver : sqliteDriver;
+  Settings settings = settingsOf(dataSource);
+  if (settings.url.isEmpty()) return IString();
+  return settings.kind == Kind::postgresql ? postgresqlDriver : sqliteDriver;
 }
 
 IString jdbcaccess::urlFor(const IString& driver, const IString& dataSource) {
   Kind wanted = driver == postgresqlDriver ? Kind::postgresql : driver == sqliteDriver ? Kind::sqlite : Kind::unknown;
-  if (wanted == Kind::unknown || kindOf(dataSource) != wanted) return IString();
-  return urlOf(wanted, dataSource);
+  if (wanted == Kind::unknown) return IString();
+  Settings settings = settingsOf(dataSource);
+  return settings.kind == wanted ? settings.url : IString();
+}
+
+jdbcaccess::ReadOnce::ReadOnce() : outermost_(readOnce == nullptr) {
+  if (outermost_) readOnce = new SettingsCache;
+}
+
+jdbcaccess::ReadOnce::~ReadOnce() {
+  if (!outermost_) return;
+  delete readOnce;
+  readOnce = nullptr;
 }

@@ -27,6 +27,23 @@ IString driverFor(const IString& dataSource);
 // gives for the data source.
 IString urlFor(const IString& driver, const IString& dataSource);
 
+// Reading a data source's settings goes through unixODBC's configuration
+// files each time. While a ReadOnce lives (a mapping file's load, which
+// sets up every class of a data source the same way), each data source's
+// driver kind and URL are read once on the thread that made it and kept
+// until it ends, so that a settings change later in the session is still
+// seen. Scopes nest; the outermost one keeps the settings.
+class ReadOnce {
+ public:
+  ReadOnce();
+  ~ReadOnce();
+  ReadOnce(const ReadOnce&) = delete;
+  ReadOnce& operator=(const ReadOnce&) = delete;
+
+ private:
+  bool outermost_;
+};
+
 // The URL parts on their own, for the rules they follow.
 // jdbc:postgresql://host:port/database: a host that psqlODBC would reach
 // through a local socket (none, or a socket folder) is localhost, since the

@@ -1,6 +1,11 @@
 // Tests of the JDBC URLs made from an ODBC data source's settings.
 #include "core/model/jdbcaccess.hpp"
 
+#include "kiv/testing/command.h"
+#include "kiv/testing/scoped_env.h"
+
+#include <fstream>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +35,40 @@ TEST(JdbcAccess, PostgresqlUrlsFollowTheDriversRules) {
 TEST(JdbcAccess, SqliteUrlsNameTheDatabaseFile) {
   EXPECT_EQ(jdbcaccess::sqliteUrl("/home/me/data/shop.sqlite"), "jdbc:sqlite:/home/me/data/shop.sqlite");
   EXPECT_EQ(jdbcaccess::sqliteUrl(""), "");
+}
+
+// Within a ReadOnce, nested ones too, a data source's settings are read
+// once and answer both questions; one first asked after the settings
+// changed (here another odbc.ini) is read as they are then. (Whether the
+// change shows after the scope is the driver manager's affair: it keeps
+// the entries it has read for a while itself.)
+TEST(JdbcAccess, ReadOnceKeepsEachDataSourcesSettingsWhileItLives) {
+  kiv::testing::ScopedScratchDir dir("kiv-jdbcaccess-");
+  auto writeIni = [&](const char* name, const char* database) {
+    std::ofstream(dir.path() / name) << "[kiv_shop]\nDriver=/usr/lib/libsqlite3odbc.so\nDatabase=" << database
+                                     << "\n[kiv_other]\nDriver=/usr/lib/psqlodbcw.so\nServername=db\nDatabase="
+                                     << database << "\n";
+  };
+  writeIni("first.ini", "/srv/first.sqlite");
+  writeIni("second.ini", "/srv/second.sqlite");
+  kiv::testing::ScopedEnv sysIni("ODBCSYSINI", dir.path().string());
+  std::optional<kiv::testing::ScopedEnv> userIni(std::in_place, "ODBCINI", (dir.path() / "first.ini").string());
+  {
+    jdbcaccess::ReadOnce once;
+    EXPECT_EQ(jdbcaccess::urlFor(jdbcaccess::sqliteDriver, "kiv_shop"), "jdbc:sqlite:/srv/first.sqlite");
+    userIni.emplace("ODBCINI", (dir.path() / "second.ini").string());
+    {
+      jdbcaccess::ReadOnce inner;
+      EXPECT_EQ(jdbcaccess::driverFor("kiv_shop"), jdbcaccess::sqliteDriver);
+    }
+    EXPECT_EQ(jdbcaccess::urlFor(jdbcaccess::sqliteDriver, "kiv_shop"), "jdbc:sqlite:/srv/first.sqlite");
+    // Another driver's URL is still refused, and another data source is
+    // read when first asked, from the settings as they are then.
+    EXPECT_EQ(jdbcaccess::urlFor(jdbcaccess::postgresqlDriver, "kiv_shop"), "");
+    EXPECT_EQ(jdbcaccess::urlFor(jdbcaccess::postgresqlDriver, "kiv_other"),
+              "jdbc:postgresql://db:5432/%2Fsrv%2Fsecond.sqlite");
+    EXPECT_EQ(jdbcaccess::driverFor("kiv_missing"), "");
+  }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+IString resourceText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
 
 // The page an editor sits on; it records what the editor reports upwards.
 class PageClient : public KivClient {
@@ -34,7 +34,7 @@ public:
 };
 
 // Types into an entry field and leaves it, as a user commits a field.
-void typeAndCommit(IEntryField* field, const char* typed) {
+void typeAndLeave(IEntryField* field, const char* typed) {
   field->selectAll();
   QTest::keyClick(field, Qt::Key_Backspace);
   if (*typed) QTest::keyClicks(field, typed);
@@ -118,7 +118,8 @@ TEST_F(ParmEditorTest, ContainerColumnsOfEachVariant) {
     EXPECT_TRUE(static_cast<ParmEditControl*>(cases[i].container->parentWidget())->listButtons()->isHidden());
   for (const Case& c : cases) {
     ASSERT_EQ(c.container->columnCount(), c.headings.size());
-    for (std::size_t i = 0; i < c.headings.size(); ++i) EXPECT_EQ(c.container->heading(i + 1), text(c.headings[i]));
+    for (std::size_t i = 0; i < c.headings.size(); ++i)
+      EXPECT_EQ(c.container->heading(i + 1), resourceText(c.headings[i]));
   }
   delete cases[3].container;
 }
@@ -146,13 +147,13 @@ TEST_F(ParmEditorTest, RowTextsAndIconsFollowTheParameters) {
   for (std::size_t i = 0; i < 3; ++i) {
     const Case& c = cases[i];
     ParamCnrObject* row = rows[i];
-    IString ooName = c.ooName ? IString(c.ooName) : text(ParamText::notMapped);
+    IString ooName = c.ooName ? IString(c.ooName) : resourceText(ParamText::notMapped);
     EXPECT_EQ(row->ooNameText(), ooName);
     EXPECT_EQ(row->iconText(), ooName);
-    EXPECT_EQ(row->styleText(), text(c.style));
+    EXPECT_EQ(row->styleText(), resourceText(c.style));
     EXPECT_EQ(row->sqlNameText(), IString(c.sqlName));
     EXPECT_EQ(row->sqlTypeText(), IString(c.sqlType));
-    EXPECT_EQ(row->directionText(), text(c.direction));
+    EXPECT_EQ(row->directionText(), resourceText(c.direction));
     EXPECT_EQ(row->iconId(), c.icon) << c.sqlName;
     // The details columns show what the row holds.
     EXPECT_EQ(row->textForColumn(4), row->sqlNameText());
@@ -181,7 +182,7 @@ TEST_F(ParmEditorTest, RowTextsAndIconsFollowTheParameters) {
   method->delParameter(unmapped->getName());
   EXPECT_EQ(rows[2]->ooParam(), nullptr);
   EXPECT_EQ(rows[2]->sqlParam(), price);
-  EXPECT_EQ(rows[2]->styleText(), text(ParamText::notMapped));
+  EXPECT_EQ(rows[2]->styleText(), resourceText(ParamText::notMapped));
 }
 
 TEST_F(ParmEditorTest, SqlOnlyRowsShowTheSqlNameAndSupport) {
@@ -194,7 +195,7 @@ TEST_F(ParmEditorTest, SqlOnlyRowsShowTheSqlNameAndSupport) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1]->iconText(), IString("LABEL"));
   EXPECT_EQ(rows[1]->textForColumn(2), IString("CHAR[20]"));
-  EXPECT_EQ(rows[1]->textForColumn(3), text(ParamText::dirInput + 1));
+  EXPECT_EQ(rows[1]->textForColumn(3), resourceText(ParamText::dirInput + 1));
   EXPECT_EQ(rows[0]->iconId(), 5005u);
   EXPECT_EQ(rows[2]->iconId(), 5009u);
 
@@ -231,13 +232,13 @@ TEST_F(ParmEditorTest, SelectionLoadsTheWorkingParameterAndSetsTheButtons) {
     EXPECT_EQ(list->movePosition(), c.position);
     EXPECT_FALSE(editor->modifyButton()->findChild<QPushButton*>()->isEnabled());
   }
-  EXPECT_EQ(editor->directionDisplay()->text(), text(ParamText::dirInput + 1));
+  EXPECT_EQ(editor->directionDisplay()->text(), resourceText(ParamText::dirInput + 1));
 
   // A user's choice in the list reaches the editor through the container's handler.
   ParamCnrControl* container = editor->paramContainer();
   container->QTreeWidget::setCurrentItem(container->itemOf(rows[0]));
   EXPECT_EQ(editor->workingParameter()->getObjectToModify(), rows[0]->sqlParam());
-  EXPECT_EQ(editor->directionDisplay()->text(), text(ParamText::dirInput));
+  EXPECT_EQ(editor->directionDisplay()->text(), resourceText(ParamText::dirInput));
 
   // A return value cannot be copied.
   rows[1]->sqlParam()->setDirection(dirReturnValue);
@@ -364,7 +365,7 @@ TEST_F(ParmEditorTest, SqlNameOfAnotherRowIsRefused) {
     name->setProperty("LABEL");
     ADD_FAILURE() << "a duplicate SQL name was taken";
   } catch (const IException& e) {
-    EXPECT_EQ(IString(e.text()), text(ParamText::duplicateSqlName));
+    EXPECT_EQ(IString(e.text()), resourceText(ParamText::duplicateSqlName));
   }
   EXPECT_EQ(editor->workingParameter()->getName(), IString("QTY"));
   name->setProperty("COUNT");
@@ -382,11 +383,11 @@ TEST_F(ParmEditorTest, ReturnValueDirectionOfferedToOneParameter) {
   direction->populateView();
   working.setObjectToModify(sp->findParameter("A"));
   EXPECT_EQ(direction->comboBox()->count(), 4u);
-  EXPECT_EQ(direction->comboBox()->locateText(text(ParamText::dirInput + 3)), IIndex::notFound);
+  EXPECT_EQ(direction->comboBox()->locateText(resourceText(ParamText::dirInput + 3)), IIndex::notFound);
   working.setObjectToModify(sp->findParameter("R"));
   EXPECT_EQ(direction->comboBox()->count(), 5u);
-  EXPECT_EQ(direction->comboBox()->text(), text(ParamText::dirInput + 3));
-  direction->setProperty(text(ParamText::dirInput + 2));
+  EXPECT_EQ(direction->comboBox()->text(), resourceText(ParamText::dirInput + 3));
+  direction->setProperty(resourceText(ParamText::dirInput + 2));
   EXPECT_EQ(working.getDirection(), dirInputOutput);
   delete direction;
   delete sp;
@@ -479,25 +480,25 @@ TEST_F(ParmEditorTest, ModifyCommitsBothSidesAndCancelLeavesTheMethod) {
   QPushButton* modify = editor->modifyButton()->findChild<QPushButton*>();
 
   // An edit with no row selected neither enables Modify nor marks the page.
-  typeAndCommit(editor->ooNameView()->entryField(), "nothing");
+  typeAndLeave(editor->ooNameView()->entryField(), "nothing");
   EXPECT_FALSE(modify->isEnabled());
   EXPECT_TRUE(page.reported.empty());
 
   select(editor, rows[1]);
-  typeAndCommit(editor->ooNameView()->entryField(), "amount");
+  typeAndLeave(editor->ooNameView()->entryField(), "amount");
   EXPECT_FALSE(modify->isEnabled()) << "an attribute parameter has no name field";
   select(editor, rows[0]);
-  typeAndCommit(editor->ooNameView()->entryField(), "amount");
+  typeAndLeave(editor->ooNameView()->entryField(), "amount");
   editor->styleView()->button(styleAttribute)->click();
   editor->styleView()->button(styleArgument)->click();
-  typeAndCommit(editor->ooNameView()->entryField(), "amount");
+  typeAndLeave(editor->ooNameView()->entryField(), "amount");
   EXPECT_TRUE(modify->isEnabled());
   EXPECT_FALSE(page.reported.empty());
   EXPECT_EQ(rows[0]->ooNameText(), IString("qty"));
 
   modify->click();
   EXPECT_EQ(rows[0]->ooNameText(), IString("amount"));
-  EXPECT_EQ(rows[0]->styleText(), text(ParamText::styleArgument));
+  EXPECT_EQ(rows[0]->styleText(), resourceText(ParamText::styleArgument));
   EXPECT_EQ(copy->getParameters()[0]->getName(), IString("amount"));
   EXPECT_FALSE(modify->isEnabled());
   // The method keeps its parameter until the working copy is committed.
@@ -522,7 +523,7 @@ TEST_F(ParmEditorTest, ModifyWritesTheSqlSideOfAnUnknownType) {
   for (KivClient* child : editor->KivClient::children())
     if (auto* view = dynamic_cast<SQLParmLengthPropertyView*>(child)) length = view;
   ASSERT_NE(length, nullptr);
-  typeAndCommit(length->entryField(), "40");
+  typeAndLeave(length->entryField(), "40");
   EXPECT_EQ(editor->workingParameter()->getLength(), 40);
   EXPECT_EQ(label->getLength(), 20);
   EXPECT_EQ(rows[1]->sqlTypeText(), IString("CHAR[20]"));
@@ -538,7 +539,7 @@ TEST_F(ParmEditorTest, ModifiedMethodCommitsWhatModifyWrote) {
     ModifiedUserDefinedMethod copy(method);
     UdmParmEditControl* editor = open<UdmParmEditControl>(static_cast<UserDefinedMethod*>(&copy));
     select(editor, editor->paramContainer()->rows()[0]);
-    typeAndCommit(editor->ooNameView()->entryField(), "amount");
+    typeAndLeave(editor->ooNameView()->entryField(), "amount");
     editor->modifyAction();
     host.reset();
     copy.commitChanges();
@@ -579,7 +580,7 @@ TEST_F(ParmEditorTest, QueryEditorLeavesOutTheValueObjectsParameters) {
   // A query parameter needs a name: an emptied name keeps Modify off.
   select(editor, rows[0]);
   QPushButton* modify = editor->modifyButton()->findChild<QPushButton*>();
-  typeAndCommit(editor->ooNameView()->entryField(), "x");
+  typeAndLeave(editor->ooNameView()->entryField(), "x");
   EXPECT_TRUE(modify->isEnabled());
   editor->ooNameView()->entryField()->setText("");
   editor->enableChange(true);
@@ -603,12 +604,12 @@ TEST_F(ParmEditorTest, CallEditorNamesTheProceduresParameters) {
     unsigned long style;
     unsigned long direction;
   } cases[] = {{"parm", ParamText::styleArgument, ParamText::dirInput},
-               {text(ParamText::styleReturnValue), ParamText::styleReturnValue, ParamText::dirInput + 3},
-               {text(ParamText::notMapped), ParamText::notMapped, ParamText::dirInput + 4}};
+               {resourceText(ParamText::styleReturnValue), ParamText::styleReturnValue, ParamText::dirInput + 3},
+               {resourceText(ParamText::notMapped), ParamText::notMapped, ParamText::dirInput + 4}};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(rows[i]->ooNameText(), cases[i].name);
-    EXPECT_EQ(rows[i]->styleText(), text(cases[i].style));
-    EXPECT_EQ(rows[i]->directionText(), text(cases[i].direction));
+    EXPECT_EQ(rows[i]->styleText(), resourceText(cases[i].style));
+    EXPECT_EQ(rows[i]->directionText(), resourceText(cases[i].direction));
   }
   const char* names[] = {"parm", "parm1", "parm2"};
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(call->getParameters()[i]->getName(), IString(names[i]));

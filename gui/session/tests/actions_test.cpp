@@ -42,7 +42,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void command(SessionView* view, unsigned long id) {
+void chooseMenuItem(SessionView* view, unsigned long id) {
   ICommandEvent event(view, id, ICommandEvent::menu);
   view->dispatchEvent(event);
 }
@@ -214,7 +214,7 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
   codaModel* model = codaModel::instance();
   std::vector<ClassInfo*> classes = {model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, ""),
                                      model->mapCreate(table("CUSTOMERS"), langJava, apiJDBCODBC, "")};
-  command(view, kCmdGenerateAll);
+  chooseMenuItem(view, kCmdGenerateAll);
   EXPECT_TRUE(ActGenerateAllObserver::instance()->isArmed());
   waitForBackground();
   EXPECT_TRUE(boxes.shown().empty());
@@ -247,7 +247,7 @@ TEST_F(Actions, TheGeneratedMessageNamesTheChangedFilesThatWereKept) {
     cls->setPackageName("orders");
     const std::size_t boxesBefore = boxes.shown().size();
     if (all)
-      command(view, kCmdGenerateAll);
+      chooseMenuItem(view, kCmdGenerateAll);
     else
       ActGenerate(cls, view).performAction();
     waitForBackground();
@@ -279,7 +279,7 @@ TEST_F(Actions, GenerateAllWithAHelperCallingItselfShowsTheTemplateAndKeepsTheWi
   codaModel* model = codaModel::instance();
   ClassInfo* cls = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
   ASSERT_TRUE(model->isDirty());
-  command(view, kCmdGenerateAll);
+  chooseMenuItem(view, kCmdGenerateAll);
   waitForBackground();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
@@ -398,7 +398,7 @@ TEST_F(Actions, OpenRefusesWhileTheExecutorIsBusyBeforeItAsksOrResets) {
   model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
   ActKivExport(view, IString((dir_ / "export.kiv").string())).performAction();
   ASSERT_TRUE(modelIsBusy());
-  command(view, kCmdOpen);
+  chooseMenuItem(view, kCmdOpen);
   ASSERT_EQ(boxes.shown().size(), 1u);  // the refusal, not 401
   EXPECT_EQ(boxes.last().kind, IBoxRequest::message);
   EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
@@ -415,7 +415,7 @@ TEST_F(Actions, OpenRefusesWhileTheExecutorIsBusyBeforeItAsksOrResets) {
   boxes.clear();
   model->resetDirty();
   boxes.answerFile(IString(source_ + "/samples/orders.kiv"));
-  command(view, kCmdOpen);
+  chooseMenuItem(view, kCmdOpen);
   waitForBackground();
   EXPECT_EQ(boxes.shown().size(), 1u);  // the file dialog alone
   EXPECT_EQ(model->getSessionName(), IString(source_ + "/samples/orders.kiv"));

@@ -19,7 +19,7 @@
 
 namespace {
 
-void command(SessionView* view, unsigned long id) {
+void chooseMenuItemAndWait(SessionView* view, unsigned long id) {
   ICommandEvent event(view, id, ICommandEvent::menu);
   view->dispatchEvent(event);
   kivtest::processEvents();
@@ -67,18 +67,18 @@ TEST_F(Startup, TheTogglesSwitchTheirSettingAndTheirCheckMark) {
   SessionView* view = openView();
   IMenuBar* bar = view->actions()->menuBar();
   EXPECT_TRUE(bar->isItemChecked(kCmdInfoArea));
-  command(view, kCmdInfoArea);
+  chooseMenuItemAndWait(view, kCmdInfoArea);
   EXPECT_FALSE(view->infoArea()->isVisible());
   EXPECT_FALSE(KivSettings::instance()->hasInfoArea());
   EXPECT_FALSE(bar->isItemChecked(kCmdInfoArea));
-  command(view, kCmdInfoArea);
+  chooseMenuItemAndWait(view, kCmdInfoArea);
   EXPECT_TRUE(view->infoArea()->isVisible());
   EXPECT_TRUE(KivSettings::instance()->hasInfoArea());
 
-  command(view, kCmdConfirmDelete);
+  chooseMenuItemAndWait(view, kCmdConfirmDelete);
   EXPECT_FALSE(KivSettings::instance()->confirmOnDelete());
   EXPECT_FALSE(bar->isItemChecked(kCmdConfirmDelete));
-  command(view, kCmdConfirmDelete);
+  chooseMenuItemAndWait(view, kCmdConfirmDelete);
   EXPECT_TRUE(KivSettings::instance()->confirmOnDelete());
 }
 
@@ -108,18 +108,18 @@ TEST_F(Startup, TheOptionsMenuOpensItAtAnyTimeAndOnceOnly) {
   useModel(Host::none);
   SessionView* view = openView();
   EXPECT_EQ(StartupWindow::current(), nullptr);
-  command(view, kCmdStartupWindow);
+  chooseMenuItemAndWait(view, kCmdStartupWindow);
   StartupWindow* window = StartupWindow::current();
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(window->control()->checkBox()->checkBox()->isSelected()) << "the setting is off";
-  command(view, kCmdStartupWindow);
+  chooseMenuItemAndWait(view, kCmdStartupWindow);
   EXPECT_EQ(StartupWindow::current(), window);
 }
 
 TEST_F(Startup, ClosingAsksOnlyWhenTheBoxWasChangedAndYesStoresIt) {
   useModel(Host::none);
   SessionView* view = openView();
-  command(view, kCmdStartupWindow);
+  chooseMenuItemAndWait(view, kCmdStartupWindow);
   clickBox();
   clickBox();
   StartupWindow::current()->closeDialog();
@@ -127,7 +127,7 @@ TEST_F(Startup, ClosingAsksOnlyWhenTheBoxWasChangedAndYesStoresIt) {
   EXPECT_EQ(StartupWindow::current(), nullptr);
   EXPECT_TRUE(boxes.shown().empty()) << "clicked twice: nothing to ask";
 
-  command(view, kCmdStartupWindow);
+  chooseMenuItemAndWait(view, kCmdStartupWindow);
   clickBox();
   boxes.answer(IMessageBox::no);
   StartupWindow::current()->closeDialog();
@@ -135,7 +135,7 @@ TEST_F(Startup, ClosingAsksOnlyWhenTheBoxWasChangedAndYesStoresIt) {
   EXPECT_EQ(boxes.last().number, 524u);
   EXPECT_FALSE(KivSettings::instance()->hasStartup()) << "No keeps the setting";
 
-  command(view, kCmdStartupWindow);
+  chooseMenuItemAndWait(view, kCmdStartupWindow);
   clickBox();
   boxes.answer(IMessageBox::cancel);
   StartupWindow::current()->closeDialog();
@@ -184,7 +184,7 @@ TEST_F(Startup, OkAndEnterStartTheGuideChosenFromTheStart) {
     ASSERT_NE(book, nullptr) << "the guide is open over the session";
     book->close();
     kivtest::processEvents();
-    command(SessionView::getView(), kCmdStartupWindow);
+    chooseMenuItemAndWait(SessionView::getView(), kCmdStartupWindow);
   }
   EXPECT_TRUE(boxes.shown().empty());
 }
@@ -208,17 +208,17 @@ TEST_F(Startup, TheOpenButtonAsksBeforeDroppingChanges) {
 TEST_F(Startup, NewStartsTheGuideOnAnEmptySession) {
   useModel(Host::none);
   SessionView* view = openView();
-  command(view, kCmdNew);
+  chooseMenuItemAndWait(view, kCmdNew);
   EXPECT_NE(guideBook(), nullptr);
 }
 
 TEST_F(Startup, GuideClassRaisesTheOpenGuide) {
   useModel(Host::none);
   SessionView* view = openView();
-  command(view, kCmdGuide);
+  chooseMenuItemAndWait(view, kCmdGuide);
   IFrameWindow* book = guideBook();
   ASSERT_NE(book, nullptr);
-  command(view, kCmdGuide);
+  chooseMenuItemAndWait(view, kCmdGuide);
   EXPECT_EQ(guideBook(), book);
   unsigned long books = 0;
   for (IFrameWindow* frame : ViewList::fOpenedViews) books += frame == book;
@@ -243,7 +243,7 @@ TEST_F(Startup, HelpShowsTheWindowsOwnPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
-    command(view, c.command);
+    chooseMenuItemAndWait(view, c.command);
     KivDialog* dialog = c.opened();
     ASSERT_NE(dialog, nullptr);
     auto* bar = static_cast<KivBasicButtons*>(static_cast<KivClient*>(dialog)->buttonBar());

@@ -9,36 +9,36 @@
 
 namespace {
 
-std::string str(const IString& s) {
+std::string plain(const IString& s) {
   return std::string(s.view());
 }
 
 TEST(IDAMessage, TextOfTheCatalogWithoutArguments) {
-  EXPECT_EQ(str(IDAMessage(IDA_MSG_BUSY)),
+  EXPECT_EQ(plain(IDAMessage(IDA_MSG_BUSY)),
             "Another operation is still running. Try again when it has finished.");
   // With no arguments the markers stay as they are.
-  EXPECT_EQ(str(IDAMessage(IDA_MSG_SQL_ERROR)), "%1 failed with SQLCODE %2, SQLSTATE %3.");
+  EXPECT_EQ(plain(IDAMessage(IDA_MSG_SQL_ERROR)), "%1 failed with SQLCODE %2, SQLSTATE %3.");
 }
 
 TEST(IDAMessage, SubstitutionStopsAtTheFirstNullText) {
-  EXPECT_EQ(str(IDAMessage(IDA_MSG_SQL_ERROR, "SELECT", "-204", "42704")),
+  EXPECT_EQ(plain(IDAMessage(IDA_MSG_SQL_ERROR, "SELECT", "-204", "42704")),
             "SELECT failed with SQLCODE -204, SQLSTATE 42704.");
-  EXPECT_EQ(str(IDAMessage(IDA_MSG_SQL_ERROR, "SELECT", nullptr, "42704")),
+  EXPECT_EQ(plain(IDAMessage(IDA_MSG_SQL_ERROR, "SELECT", nullptr, "42704")),
             "SELECT failed with SQLCODE %2, SQLSTATE %3.");
 }
 
 // Only the catalog's own markers are filled: a text that holds a marker,
 // its own or a later one's, is put in as it is.
 TEST(IDAMessage, TextsAreShownAsTheyAre) {
-  EXPECT_EQ(str(IDAMessage(IDA_MSG_SQL_ERROR, "fetch %2", "-911", "40001")),
+  EXPECT_EQ(plain(IDAMessage(IDA_MSG_SQL_ERROR, "fetch %2", "-911", "40001")),
             "fetch %2 failed with SQLCODE -911, SQLSTATE 40001.");
-  EXPECT_EQ(str(IDAMessage(IDA_MSG_CLIENT_NOT_LOADED, "%1x")),
+  EXPECT_EQ(plain(IDAMessage(IDA_MSG_CLIENT_NOT_LOADED, "%1x")),
             "The database client library %1x cannot be loaded.");
 }
 
 TEST(IDAMessage, UnknownNumberNamesTheNumberAndItsArguments) {
-  EXPECT_EQ(str(IDAMessage(99999)), "Runtime message 99999");
-  EXPECT_EQ(str(IDAMessage(99999, "a", "b", nullptr, "d")), "Runtime message 99999: a; b");
+  EXPECT_EQ(plain(IDAMessage(99999)), "Runtime message 99999");
+  EXPECT_EQ(plain(IDAMessage(99999, "a", "b", nullptr, "d")), "Runtime message 99999: a; b");
 }
 
 // Every number the runtime raises has a text of its own in the catalog.
@@ -48,7 +48,7 @@ TEST(IDAMessage, CatalogHoldsEveryRuntimeMessage) {
     1264, 1267, 1270, 1271, 1272, 1273, 1274, 1275, 1276, 1286, 1287, 1288, 1289, 1290, 1291,
     1308, 1309, 1310};
   for (unsigned long n : numbers) {
-    const std::string text = str(IDAMessage(n));
+    const std::string text = plain(IDAMessage(n));
     EXPECT_FALSE(text.empty()) << n;
     EXPECT_EQ(text.find("Runtime message"), std::string::npos) << n << ": " << text;
   }
@@ -75,8 +75,8 @@ TEST(IDAException, SqlErrorData) {
     SCOPED_TRACE(c.asString);
     EXPECT_EQ(e.errorCode(), c.code);
     EXPECT_EQ(bool(e.errorProvided()), c.provided);
-    EXPECT_EQ(str(e.errorState()), c.errorState);
-    EXPECT_EQ(str(e.errorAsString()), c.asString);
+    EXPECT_EQ(plain(e.errorState()), c.errorState);
+    EXPECT_EQ(plain(e.errorAsString()), c.asString);
     EXPECT_STREQ(e.text(), "text");
     EXPECT_EQ(e.errorId(), 7u);
   }
@@ -92,19 +92,19 @@ TEST(IDAException, SqlcaCarriesCodeAndState) {
 
 TEST(IDAException, MessageAndDefaultConstructors) {
   IDAConnectFailed byNumber(IDA_MSG_CONNECT_NO_DATA, IException::recoverable, -30081, "08001");
-  EXPECT_EQ(str(byNumber.text()), str(IDAMessage(IDA_MSG_CONNECT_NO_DATA)));
+  EXPECT_EQ(plain(byNumber.text()), plain(IDAMessage(IDA_MSG_CONNECT_NO_DATA)));
   EXPECT_EQ(byNumber.errorId(), 1272u);
   EXPECT_EQ(byNumber.severity(), IException::recoverable);
-  EXPECT_EQ(str(byNumber.errorState()), "08001");
+  EXPECT_EQ(plain(byNumber.errorState()), "08001");
 
   IDAException failure;
   EXPECT_EQ(failure.errorId(), 1264u);
-  EXPECT_EQ(str(failure.text()), str(IDAMessage(IDA_MSG_BACKGROUND_FAILURE)));
+  EXPECT_EQ(plain(failure.text()), plain(IDAMessage(IDA_MSG_BACKGROUND_FAILURE)));
   EXPECT_FALSE(failure.errorProvided());
 
   // A number without a text still builds the exception.
   IDAException missing(4242, IException::unrecoverable, -1, "HY000");
-  EXPECT_EQ(str(missing.text()), "Runtime message 4242");
+  EXPECT_EQ(plain(missing.text()), "Runtime message 4242");
   EXPECT_EQ(missing.errorCode(), -1);
 }
 
@@ -119,7 +119,7 @@ TEST(IDAException, FromAPlatformExceptionKeepsTextsAndId) {
   EXPECT_EQ(e.severity(), IException::recoverable);
   EXPECT_EQ(e.locationCount(), 1u);
   EXPECT_FALSE(e.errorProvided());
-  EXPECT_EQ(str(e.errorAsString()), "");
+  EXPECT_EQ(plain(e.errorAsString()), "");
   EXPECT_STREQ(e.name(), "IDAException");
 }
 
@@ -129,7 +129,7 @@ TEST(IDAException, CopyAsBaseKeepsDataNotClass) {
   IDAException copy(failed);
   EXPECT_STREQ(copy.name(), "IDAException");
   EXPECT_EQ(copy.errorCode(), -30081);
-  EXPECT_EQ(str(copy.errorState()), "08001");
+  EXPECT_EQ(plain(copy.errorState()), "08001");
   EXPECT_STREQ(copy.text(), "no");
   EXPECT_EQ(copy.errorId(), 1260u);
 }
