@@ -52,7 +52,10 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_NOT_WRITABLE = 1314,            // %1 attribute name, %2 the value, %3 its type
   IDA_MSG_OUTPUT_NOT_READABLE = 1315,     // %1 output parameter name, %2 type asked for
   IDA_MSG_YEAR_NOT_WRITABLE = 1316,       // %1 attribute name, %2 the date, %3 its type
-  IDA_MSG_INPUT_REFUSED = 1317            // %1 parameter name, %2 the database's own text
+  IDA_MSG_INPUT_REFUSED = 1317,           // %1 parameter name, %2 the database's own text
+  IDA_MSG_TEXT_HOLDS_NUL = 1321,          // %1 column or parameter name
+  IDA_MSG_LOCAL_TIME_SKIPPED = 1322,      // %1 column or parameter name, %2 the local time
+  IDA_MSG_NAN_NOT_KEPT = 1323             // %1 column or parameter name, %2 its type
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {
