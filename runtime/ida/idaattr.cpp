@@ -6,6 +6,7 @@
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
+#include "ida/idavalcheck.hpp"
 #include "ida/idavalclass.hpp"
 #include "ida/idavaltm.hpp"
 
@@ -1249,17 +1250,45 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   return binding;
 }
 
+// An input value the database would keep changed fails naming the
+// attribute before anything is bound: on PostgreSQL a text holding a NUL
+// (the driver cuts it there, and a text column holds no NUL), on SQLite a
+// NaN (kept as NULL). Bytes go whole, and SQLite keeps every byte of a text.
+void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDASQLStatement* statement) {
+  IDADataValue* value = attribute.value().get();
+  if (binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() || statement == nullptr ||
+      statement->connection() == nullptr)
+    return;
+  const ValueClass known = classOf(*value);
+  if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR &&
+      statement->connection()->isPostgreSQL())
+    ida::check::requireNoNul(attribute.name(), static_cast<const char*>(value->buffer()),
+                             static_cast<std::size_t>(value->dataLength()));
+  if (statement->connection()->keepsDateTimeAsText()) {
+    if (valueAs<IDADoubleValue>(value, known) != nullptr) ida::check::requireNotNaN(attribute.name(), value->toDouble(), "double");
+    if (valueAs<IDAFloatValue>(value, known) != nullptr) ida::check::requireNotNaN(attribute.name(), value->toDouble(), "float");
+  }
+}
+
+// The binding of an input as asStoredText makes it, after the checks of
+// what the database keeps.
+IDAParameterBinding checkedBinding(const IDAAttribute& attribute, IDAParameterBinding binding,
+                                   IDASQLStatement* statement, IDABase::SQLType columnType) {
+  requireKeepable(attribute, binding, statement);
+  return asStoredText(binding, attribute.value().get(), statement, columnType);
+}
+
 }  // namespace
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number) const {
-  const IDAParameterBinding b = asStoredText(parameterBinding(number), value_.get(), statement, sqlType());
+  const IDAParameterBinding b = checkedBinding(*this, parameterBinding(number), statement, sqlType());
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
-  const IDAParameterBinding b = asStoredText(parameterBinding(number, parameterType), value_.get(), statement, sqlType());
+  const IDAParameterBinding b = checkedBinding(*this, parameterBinding(number, parameterType), statement, sqlType());
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }
@@ -1267,7 +1296,7 @@ void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number, IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
   const IDAParameterBinding b =
-      asStoredText(parameterBinding(number, parameterType, sqlType), value_.get(), statement, sqlType);
+      checkedBinding(*this, parameterBinding(number, parameterType, sqlType), statement, sqlType);
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }

@@ -8,6 +8,8 @@
 
 #include "ida/idaattrt.hpp"
 #include "ida/idadobj.hpp"
+#include "ida/idaexcpt.hpp"
+#include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
 
 #include "kiv/testing/odbc_world.h"
@@ -15,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -194,6 +199,78 @@ TEST_P(AttributeBinding, TimeStampReadAndWrittenBackKeepsTheDatabasesText) {
     update.execute();
     conn_->commit();
     EXPECT_EQ(text(), stored);
+  }
+}
+
+// A value the database would keep changed is refused before anything is
+// written, naming its column: PostgreSQL cuts a text at a NUL byte, SQLite
+// stores NULL for a NaN. What the database keeps goes whole and reads back
+// as itself (SQLite keeps every byte of a text, PostgreSQL keeps NaN).
+TEST_P(AttributeBinding, ValuesTheDatabaseWouldChangeAreRefusedNamingTheColumn) {
+  const bool pg = GetParam().needsPg;
+  IDASQLStatement create(conn_.get());
+  create.executeDirect("CREATE TEMPORARY TABLE kiv_kept (k INTEGER, t VARCHAR(800), x DOUBLE PRECISION, f REAL)");
+  const std::string longNul = std::string(100, 'a') + '\0' + std::string(600, 'b');
+  struct Case {
+    const char* column;
+    std::string text;  // for t
+    double number;     // for x and f
+    bool refusedOnPg, refusedOnSqlite;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"t", std::string("a\0b", 3), 0, true, false},
+      {"t", std::string(600, '\0'), 0, true, false},
+      {"t", longNul, 0, true, false},
+      {"x", "", nan, false, true},
+      {"f", "", nan, false, true},
+      {"x", "", std::numeric_limits<double>::infinity(), false, false},
+  };
+  long k = 0;
+  for (const Case& c : cases) {
+    ++k;
+    SCOPED_TRACE(std::string(c.column) + " case " + std::to_string(k));
+    IDADataObject row;
+    row.addINTEGER("k", k, in);
+    if (c.column == std::string("t")) row.addVARCHAR("t", IString(c.text), in);
+    if (c.column == std::string("x")) row.addDOUBLE("x", c.number, in);
+    if (c.column == std::string("f")) row.addREAL("f", static_cast<float>(c.number), in);
+    IDASQLStatement insert(conn_.get());
+    insert.prepare(("INSERT INTO kiv_kept" + row.insertString()).c_str());
+    const bool refused = pg ? c.refusedOnPg : c.refusedOnSqlite;
+    try {
+      for (unsigned long i = 1; i <= row.numberOfAttributes(); ++i) row.attributeAt(i).bindParameter(&insert, i);
+      insert.execute();
+      EXPECT_FALSE(refused) << "written";
+    } catch (const IDAException& e) {
+      EXPECT_TRUE(refused) << e.text();
+      const unsigned long expected = c.column == std::string("t") ? IDA_MSG_TEXT_HOLDS_NUL : IDA_MSG_NAN_NOT_KEPT;
+      EXPECT_EQ(e.errorId(), expected) << e.text();
+      EXPECT_NE(std::string(e.text()).find(std::string("of ") + c.column), std::string::npos) << e.text();
+    }
+    // The text is compared as hex: the driver's fetch of a text stops at a NUL.
+    std::string hexOfText;
+    for (unsigned char byte : c.text) {
+      char two[3];
+      std::snprintf(two, sizeof two, "%02x", byte);
+      hexOfText += two;
+    }
+    const std::string hex = pg ? "encode(convert_to(t, 'UTF8'), 'hex')" : "lower(hex(t))";
+    IDASQLStatement select(conn_.get());
+    select.prepare(("SELECT CASE WHEN " + hex + " = '" + hexOfText + "' THEN 1 ELSE 0 END AS same, x, f FROM kiv_kept "
+                    "WHERE k = " + std::to_string(k)).c_str());
+    IDADataObject back;
+    bindResultRow(select, back);
+    select.execute();
+    const bool none = select.fetch();  // true: no row
+    EXPECT_EQ(none, refused);
+    if (none) continue;
+    if (c.column == std::string("t")) EXPECT_EQ(back.attributeNamed("same").asLong(), 1);
+    if (c.column == std::string("x")) {
+      const double read = back.attributeNamed("x").asDouble();
+      EXPECT_TRUE(std::isnan(c.number) ? std::isnan(read) : read == c.number) << read;
+    }
+    if (c.column == std::string("f")) EXPECT_TRUE(std::isnan(back.attributeNamed("f").asDouble()));
   }
 }
 
