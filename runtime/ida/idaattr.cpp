@@ -126,6 +126,10 @@ std::string_view decimalText(const IDADataValue& value) {
   return text;
 }
 
+// The years a date or time stamp is written and read in.
+constexpr int kFirstYear = 1;
+constexpr int kLastYear = 9999;
+
 // A value that cannot be read as the type asked for: the error names the
 // column and the type, so the caller learns which value it was.
 [[noreturn]] void notReadable(const IDAAttribute& attribute, const char* type) {
@@ -640,6 +644,18 @@ std::optional<IDate> isoDate(std::string_view text) {
   return date;
 }
 
+// A date read from a text outside the years the attribute writes (the
+// year 0 SQLite keeps, '0000-01-01') fails naming the column: written back
+// it would be refused.
+IDate withinYears(const IDAAttribute& attribute, const char* type, const IDate& date) {
+  if (date.year() < kFirstYear || date.year() > kLastYear) notReadable(attribute, type);
+  return date;
+}
+ITimeStamp withinYears(const IDAAttribute& attribute, const char* type, const ITimeStamp& stamp) {
+  withinYears(attribute, type, static_cast<IDate>(stamp));
+  return stamp;
+}
+
 template <class Read, class Text>
 auto canonicalRead(const IDAAttribute& attribute, const IDAStringValue& text, const char* type,
                    const IDADataPointer& fresh, Read read, Text written) -> decltype(read(*fresh)) {
@@ -656,9 +672,10 @@ auto canonicalRead(const IDAAttribute& attribute, const IDAStringValue& text, co
 // would be lost, and written back as midnight.
 IDate IDAAttribute::asDate() const {
   if (const IDAStringValue* text = textValue()) {
-    if (const std::optional<IDate> date = isoDate(text->selection().view())) return *date;
-    return canonicalRead(*this, *text, "IDate", makeDataPointer(IDate::today()),
-                         [](const IDADataValue& v) { return v.toDate(); }, dateText);
+    if (const std::optional<IDate> date = isoDate(text->selection().view())) return withinYears(*this, "IDate", *date);
+    return withinYears(*this, "IDate",
+                       canonicalRead(*this, *text, "IDate", makeDataPointer(IDate::today()),
+                                     [](const IDADataValue& v) { return v.toDate(); }, dateText));
   }
   if (const auto* stamp = isNull() ? nullptr : valueAs<const IDATimeStampValue>(value_.get(), classOf(*value_))) {
     const TIMESTAMP_STRUCT& fields = stamp->fields();
@@ -675,8 +692,9 @@ ITime IDAAttribute::asTime() const {
 }
 ITimeStamp IDAAttribute::asTimeStamp() const {
   if (const IDAStringValue* text = textValue())
-    return canonicalRead(*this, *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
-                         [](const IDADataValue& v) { return v.toTimeStamp(); }, stampText);
+    return withinYears(*this, "ITimeStamp",
+                       canonicalRead(*this, *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
+                                     [](const IDADataValue& v) { return v.toTimeStamp(); }, stampText));
   return isNull() ? ITimeStamp(0.0) : converted(*this, "ITimeStamp", [&] { return value_->toTimeStamp(); });
 }
 ITimeStamp IDAAttribute::asTimeStampOfDate() const {
@@ -687,13 +705,15 @@ ITimeStamp IDAAttribute::asTimeStampOfDate() const {
   const IString selection = text->selection();
   const bool dateOnly = selection.length() == 10;
   const IDAStringValue whole(dateOnly ? selection + " 00:00:00" : selection, IDABase::KIV_C_CHAR);
-  return canonicalRead(*this, dateOnly ? whole : *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
-                       [](const IDADataValue& v) { return v.toTimeStamp(); },
-                       [dateOnly](const ITimeStamp& stamp) {
-                         std::string written = stampText(stamp);
-                         if (written.size() == 19 && written.compare(10, 9, " 00:00:00") == 0) written.resize(10);
-                         return dateOnly ? written + " 00:00:00" : written;
-                       });
+  return withinYears(*this, "ITimeStamp",
+                     canonicalRead(*this, dateOnly ? whole : *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
+                                   [](const IDADataValue& v) { return v.toTimeStamp(); },
+                                   [dateOnly](const ITimeStamp& stamp) {
+                                     std::string written = stampText(stamp);
+                                     if (written.size() == 19 && written.compare(10, 9, " 00:00:00") == 0)
+                                       written.resize(10);
+                                     return dateOnly ? written + " 00:00:00" : written;
+                                   }));
 }
 IString IDAAttribute::asFile() const { return isNull() ? IString() : value_->toFile(); }
 
@@ -779,14 +799,15 @@ void requireFits32(const IDAAttribute& attribute, Int value, const char* type) {
                               IDA_MSG_NOT_WRITABLE, IException::unrecoverable, 0, nullptr));
 }
 
-// The interface's date and time-stamp structures hold the year in a signed
-// 16-bit field, and the drivers take a year below 1 for a year before the
-// common era one off (0 as 1 BC written as 1 AD, -4712 as 4712 BC): a day
-// outside the years 1 to 32767 would go out as another day. It fails naming
-// the attribute instead, and the value stays.
+// The drivers take a year below 1 for a year before the common era one off
+// (0 as 1 BC written as 1 AD, -4712 as 4712 BC), and a date or time stamp
+// is written and read in the ISO form of four-digit years, which a year
+// past 9999 leaves (the reads refuse it, so a row of one could not be read
+// back): a day outside the years 1 to 9999 fails naming the attribute
+// instead, and the value stays. The reads hold the same years.
 void requireFitsYear(const IDAAttribute& attribute, const IDate& date, const char* type) {
   const int year = date.year();
-  if (year >= 1 && year <= std::numeric_limits<SQLSMALLINT>::max()) return;
+  if (year >= kFirstYear && year <= kLastYear) return;
   char text[48];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, date.monthOfYear(), date.dayOfMonth());
   throwLocated(IDAException(IDAMessage(IDA_MSG_YEAR_NOT_WRITABLE, attribute.name(), text, type),
