@@ -203,7 +203,7 @@ bindParameter(class, v, idx, expr, columnPlace) {
   if (binder == "" && (v->type == "Float" || v->type == "float") && (v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC")) {
     binder = "bindFloatAsDecimal"
   }
-  if (binder == "bindNumberAsBoolean") {
+  if (" bindNumberAsBoolean bindDouble bindFloatAsDecimal bindFloatAsReal bindNumberAsText " contains " " + binder + " ") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(v->column) /*);*/
   } else { if (binder != "") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$);*/
