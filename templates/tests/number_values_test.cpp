@@ -1048,6 +1048,47 @@ TEST_F(NumberValues, CppWholeNumberKeysAtTheEndsReachTheirOwnRows) {
     EXPECT_EQ(query("SELECT COUNT(*) FROM end_keys"), "0\n");
   }
 }
+
+// SQLite keeps no NaN: it would store NULL. A NaN added by either language
+// fails naming its column, a double's and a float's alike, and no row is
+// written; an infinity is kept.
+TEST_F(NumberValues, NaNIsRefusedNamingTheColumnInBothLanguages) {
+  for (const bool java : {false, true}) {
+    SCOPED_TRACE(java ? "Java" : "C++");
+    const StagedTemplates templates(java ? StagedTemplates::Java : StagedTemplates::Cpp);
+    makeTable("nans", "id INTEGER PRIMARY KEY, note VARCHAR(10), d DOUBLE, r REAL", {});
+    const Mapped mapped = mapTable();
+    ASSERT_NE(attributeOf(mapped, "d"), nullptr);
+    ASSERT_NE(attributeOf(mapped, "r"), nullptr);
+    for (const auto& [column, type] : {std::pair{"d", java ? "Double" : "double"}, {"r", java ? "Float" : "float"}})
+      if (attributeOf(mapped, column)->getType() != type) ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column;
+    CommandResult ran;
+    if (java) {
+      ran = runCommand(buildJava(
+          mapped, "      for (int id = 1; id <= 3; ++id) {\n        X o = new X(ds);\n        o.setId(id);\n"
+                  "        if (id == 1) o.setD(Double.NaN);\n        if (id == 2) o.setR(Float.NaN);\n"
+                  "        if (id == 3) o.setD(Double.POSITIVE_INFINITY);\n"
+                  "        try {\n          o.add();\n          System.out.println(\"added\");\n"
+                  "        } catch (java.sql.SQLException e) {\n          System.out.println(e.getMessage());\n        }\n"
+                  "      }\n"));
+    } else {
+      buildCpp(mapped, "    for (long id = 1; id <= 3; ++id) {\n      Item o;\n      o.setId(id);\n"
+                       "      if (id == 1) o.setD(std::nan(\"\"));\n      if (id == 2) o.setR(std::nanf(\"\"));\n"
+                       "      if (id == 3) o.setD(HUGE_VAL);\n"
+                       "      try {\n        o.add(ds);\n        std::cout << \"added\\n\";\n"
+                       "      } catch (const IException& e) {\n        std::cout << e.text() << \"\\n\";\n      }\n    }\n");
+      ran = runCpp("add");
+    }
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    const std::vector<std::string> said = lines(ran.output);
+    ASSERT_EQ(said.size(), 3u) << ran.output;
+    EXPECT_NE(said[0].find("NaN of " + std::string(java ? "column " : "") + "d "), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("NaN of " + std::string(java ? "column " : "") + "r "), std::string::npos) << said[1];
+    EXPECT_EQ(said[2], "added");
+    EXPECT_EQ(query("SELECT id, quote(d), quote(r) FROM nans ORDER BY id"), "3|Inf|NULL\n");
+  }
+}
 #endif
 
 #ifdef KIV_NUMBERS_PG
