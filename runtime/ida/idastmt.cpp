@@ -1287,15 +1287,25 @@ bool isPostgreSQL(IDASQLStatement& sql) {
 
 // Whether the database's text of a number is the value a float or double
 // holds (as the shortest text that reads back as it): otherwise the value
-// was rounded on the way in, and would be written back changed.
+// was rounded on the way in, and would be written back changed. The server
+// writes a floating-point column's value in exponent form where that is
+// shorter, as the shortest digits in that form (1.2345679e+08 for the
+// float 123456792, 9.223372036854776e+18 for 2^63): such a text is the
+// value too. Only a text with an exponent is read so, as a number column's
+// digits (123456790) are another number than the float.
 template <class Float> bool holdsText(Float number, std::string_view text) {
   if (std::isnan(number)) return text == "NaN";
   if (std::isinf(number)) return text == (number > 0 ? "Infinity" : "-Infinity");
-  char written[64];
-  const auto out = std::to_chars(written, written + sizeof written, number);
-  const auto held = decimalValue(std::string_view(written, static_cast<std::size_t>(out.ptr - written)));
   const auto read = decimalValue(text);
-  return held && read && *held == *read;
+  if (!read) return false;
+  auto writtenAs = [&](auto... format) {
+    char written[64];
+    const auto out = std::to_chars(written, written + sizeof written, number, format...);
+    const auto held = decimalValue(std::string_view(written, static_cast<std::size_t>(out.ptr - written)));
+    return held && *held == *read;
+  };
+  if (writtenAs()) return true;
+  return text.find_first_of("eE") != std::string_view::npos && writtenAs(std::chars_format::scientific);
 }
 
 // Whether the database's text of a double-precision number is the value a

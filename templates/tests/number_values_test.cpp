@@ -1192,9 +1192,11 @@ TEST_F(NumberValues, CppSignsAndScalesAreHeldOrRefused) {
 // and back to the same number: the smallest BIGINT (-2^63) as a double and
 // a float, 2^53 of a DOUBLE PRECISION column as a float (whose shortest
 // text, 9.007199e+15, is another number: a whole float goes back as the
-// whole number it is), NUMERIC's NaN, and the text -0 of a character
-// column. Each is read and written back as it was; a number that does not
-// convert back fails naming the column.
+// whole number it is), NUMERIC's NaN, the text -0 of a character column,
+// and the values the server writes in exponent form (1.2345679e+08 for the
+// real 123456792, 9.223372036854776e+18 for 2^63). Each is read and written
+// back as it was; a number that does not convert back fails naming the
+// column, as do a NUMERIC's digits of another number than the float's.
 TEST_F(NumberValues, CppFloatingPointHoldsWhatConvertsBack) {
   const StagedTemplates templates(StagedTemplates::Cpp);
   expectHeldOrRefused(
@@ -1205,7 +1207,11 @@ TEST_F(NumberValues, CppFloatingPointHoldsWhatConvertsBack) {
        {"nd", "NUMERIC(38,10)", "double", {"'NaN'", "0.5"}, {}},
        {"nf", "NUMERIC(38,10)", "float", {"'NaN'"}, {}},
        {"vd", "VARCHAR(10)", "double", {"'-0'", "'1.5'"}, {"'-0.0'"}},
-       {"vf", "VARCHAR(10)", "float", {"'-0'"}, {"'-0.00'"}}});
+       {"vf", "VARCHAR(10)", "float", {"'-0'"}, {"'-0.00'"}},
+       {"rf", "REAL", "float", {"123456792", "16777218", "3.4028235e38", "1e-45"}, {}},
+       {"dx", "DOUBLE PRECISION", "double",
+        {"9223372036854775808", "18446744073709551616", "9223372036854775807", "1e19", "1.7976931348623157e308"}, {}},
+       {"nx", "NUMERIC", "float", {"1.5"}, {"123456790"}}});
 }
 
 // On PostgreSQL a double or float in a character column is the server's
