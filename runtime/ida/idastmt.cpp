@@ -1423,9 +1423,19 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     }
     const ValueKinds kinds = kindsOf(value);
     if ((kinds.time || kinds.stamp) &&
-        !isHeldDateTime(value, kinds, hasServerText(static_cast<unsigned int>(column)) ? nullptr : sql->connection()))
+        !isHeldDateTime(value, kinds, hasServerText(static_cast<unsigned int>(column)) ? nullptr : sql->connection())) {
+      // The end of the day has a text of its own, which the message shows:
+      // no time of the type is 24:00:00.
+      if (kinds.time) {
+        const TIME_STRUCT& f = static_cast<const IDATimeValue&>(value).fields();
+        char text[16];
+        std::snprintf(text, sizeof text, "%02u:%02u:%02u", f.hour, f.minute, f.second);
+        throwLocated(IDAException(IDAMessage(IDA_MSG_VALUE_NOT_READABLE, attribute.name(), text, "ITime"),
+                                  IDA_MSG_VALUE_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+      }
       throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(kinds)),
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    }
     // psqlODBC writes infinity and -infinity of a date column as the text
     // 0000-00-00, which is no date; kept, it would be written back as
     // neither.

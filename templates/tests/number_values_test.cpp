@@ -257,6 +257,9 @@ protected:
     std::string name, definition, cppType;
     std::vector<std::string> held, refused;
     std::string refusedAs;
+    // The value the refusal shows, for a value with a text of its own
+    // that no value of the type has (24:00:00).
+    std::string refusedShows = "";
   };
 
   // Makes the table of the columns: row k holds the k-th held value of
@@ -295,7 +298,9 @@ protected:
       for (const std::string& value : c.refused) {
         // A char* attribute is held as an IString, and read as one.
         const std::string readAs = !c.refusedAs.empty() ? c.refusedAs : c.cppType == "char*" ? "IString" : c.cppType;
-        refusals.push_back({rows.size() + 1, "error: The value of column " + c.name + " cannot be read as " + readAs + ".\n"});
+        const std::string shown = c.refusedShows.empty() ? "" : ": " + c.refusedShows + " is no value of that type";
+        refusals.push_back(
+            {rows.size() + 1, "error: The value of column " + c.name + " cannot be read as " + readAs + shown + ".\n"});
         row(0, &c, value);
       }
     makeTable(table, definition, rows);
@@ -1316,7 +1321,7 @@ TEST_F(NumberValues, CppMoneyKeepsItsAmountUnderAGermanMonetaryLocale) {
 // of reading as another value that an updateAll would write back.
 TEST_F(NumberValues, CppDateTimeStandInsAreRefused) {
   const StagedTemplates templates(StagedTemplates::Cpp);
-  expectHeldOrRefused("stand_ins", {{"tm", "TIME", "ITime", {"'00:00:00'", "'23:59:59'"}, {"'24:00:00'"}},
+  expectHeldOrRefused("stand_ins", {{"tm", "TIME", "ITime", {"'00:00:00'", "'23:59:59'"}, {"'24:00:00'"}, "", "24:00:00"},
                                     {"ts", "TIMESTAMP", "ITimeStamp", {"'1900-01-01 00:00:00'", "'9999-12-30 23:59:59'"},
                                      {"'infinity'", "'-infinity'"}}});
 }
