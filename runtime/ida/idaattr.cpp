@@ -1273,8 +1273,9 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
 
 // An input value the database would keep changed fails naming the
 // attribute before anything is bound: on PostgreSQL a text holding a NUL
-// (the driver cuts it there, and a text column holds no NUL), on SQLite a
-// NaN (kept as NULL). Bytes go whole, and SQLite keeps every byte of a text.
+// (the driver cuts it there, and a text column holds no NUL) and a finer
+// fraction of a second than the column keeps, on SQLite a NaN (kept as
+// NULL). Bytes go whole, and SQLite keeps every byte of a text.
 void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDASQLStatement* statement) {
   IDADataValue* value = attribute.value().get();
   if (binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() || statement == nullptr ||
@@ -1285,6 +1286,18 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
       statement->connection()->isPostgreSQL())
     ida::check::requireNoNul(attribute.name(), static_cast<const char*>(value->buffer()),
                              static_cast<std::size_t>(value->dataLength()));
+  // PostgreSQL keeps microseconds at most (the column's scale where it has
+  // one), and rounds a finer fraction: the value would read back as
+  // another, 23:59:59.9999999 as the next day. It fails instead, as SQLite
+  // keeps every digit of the text.
+  if (statement->connection()->isPostgreSQL()) {
+    const int digits = attribute.scale() > 0 && attribute.scale() < 6 ? attribute.scale() : 6;
+    if (const auto* stamp = valueAs<IDATimeStampValue>(value, known))
+      ida::check::requireFractionDigits(attribute.name(), static_cast<unsigned long>(stamp->fields().fraction), digits,
+                                        stamp->toString());
+    if (const auto* time = valueAs<IDATimeValue>(value, known))
+      ida::check::requireFractionDigits(attribute.name(), time->toTime().nanoseconds(), digits, time->toString());
+  }
   if (statement->connection()->keepsDateTimeAsText()) {
     if (valueAs<IDADoubleValue>(value, known) != nullptr) ida::check::requireNotNaN(attribute.name(), value->toDouble(), "double");
     if (valueAs<IDAFloatValue>(value, known) != nullptr) ida::check::requireNotNaN(attribute.name(), value->toDouble(), "float");

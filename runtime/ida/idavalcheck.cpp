@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace ida::check {
 
@@ -53,6 +54,15 @@ void requireExistingLocalTime(const IString& name, const ITimeStamp& stamp) {
 void requireNotNaN(const IString& name, double number, const char* type) {
   if (!std::isnan(number)) return;
   throwLocated(IDAException(IDAMessage(IDA_MSG_NAN_NOT_KEPT, name, type), IDA_MSG_NAN_NOT_KEPT,
+                            IException::unrecoverable, 0, nullptr));
+}
+
+void requireFractionDigits(const IString& name, unsigned long nanoseconds, int digits, const IString& text) {
+  unsigned long unit = 1;
+  for (int finer = digits; finer < 9; ++finer) unit *= 10;
+  if (nanoseconds % unit == 0) return;
+  const std::string kept = std::to_string(digits);
+  throwLocated(IDAException(IDAMessage(IDA_MSG_FRACTION_NOT_KEPT, name, text, kept.c_str()), IDA_MSG_FRACTION_NOT_KEPT,
                             IException::unrecoverable, 0, nullptr));
 }
 
