@@ -675,6 +675,18 @@ public class $class->name$Datastore implements AutoCloseable {
     }
   }
 
+  // A time stamp for a column. PostgreSQL keeps microseconds and rounds a
+  // finer fraction (23:59:59.999999999 to the next day), so the value would
+  // read back as another: such a value fails naming the column. SQLite
+  // keeps every digit of the text.
+  static void bindTimestamp(PreparedStatement st, int index, Timestamp value, String column) throws SQLException {
+    if (value != null && value.getNanos() % 1000 != 0 && onPostgresql(st)) {
+      throw new SQLException("The value " + value + " of column " + column
+          + " cannot be written: the database keeps 6 digits of a second and would round the rest.", "22008");
+    }
+    bindTimestamp(st, index, value);
+  }
+
   private static String ownText(Timestamp value) {
     String text = value.toLocalDateTime().format(SQLITE_TIMESTAMP);
     int nanos = value.getNanos();

@@ -1385,6 +1385,34 @@ TEST_F(NumberValues, JavaReadsRealAndDoubleAsFloatingPoint) {
   EXPECT_EQ(query("SELECT note FROM reals ORDER BY id"), "x\nx\nx\nx\nx\n");
 }
 
+// PostgreSQL keeps microseconds and rounds a finer fraction, so the last
+// nanosecond of 9999 would be written as the first instant of 10000, and
+// read back as another value: the Java classes refuse such a time stamp
+// naming its column, as the C++ classes do, and write microseconds as they
+// are.
+TEST_F(NumberValues, JavaRefusesAFractionThePgColumnWouldRound) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  makeTable("fractions", "id INTEGER PRIMARY KEY, note VARCHAR(10), s TIMESTAMP", {});
+  const Mapped mapped = mapTable();
+  ASSERT_NE(attributeOf(mapped, "s"), nullptr);
+  ASSERT_EQ(attributeOf(mapped, "s")->getType(), "Timestamp");
+  const std::string run = buildJava(
+      mapped, "      String[] stamps = {\"9999-12-31T23:59:59.999999999\", \"2024-01-02T10:00:00.123456\"};\n"
+              "      for (int id = 1; id <= 2; ++id) {\n        X o = new X(ds);\n        o.setId(id);\n"
+              "        o.setS(java.sql.Timestamp.valueOf(java.time.LocalDateTime.parse(stamps[id - 1])));\n"
+              "        try {\n          System.out.println(\"added: \" + o.add());\n"
+              "        } catch (java.sql.SQLException e) {\n          System.out.println(e.getMessage());\n        }\n"
+              "      }\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran = runCommand(run);
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  const std::vector<std::string> said = lines(ran.output);
+  ASSERT_EQ(said.size(), 2u) << ran.output;
+  EXPECT_NE(said[0].find("of column s cannot be written"), std::string::npos) << said[0];
+  EXPECT_EQ(said[1], "added: 1");
+  EXPECT_EQ(query("SELECT id, s FROM fractions ORDER BY id"), "2|2024-01-02 10:00:00.123456\n");
+}
+
 // String attributes on columns that are not text: json and inet (which
 // the mapping takes for text), numeric, date, timestamp, and an integer
 // key. The Java classes add, retrieve, update and delete such rows, and
