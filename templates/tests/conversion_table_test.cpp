@@ -374,6 +374,7 @@ const std::set<std::string> kKnownFailures = {
     // A time stamp before the common era with a time of day is no
     // java.sql.Date: the class refuses it rightly, where the oracle lets
     // every such text through for Java's dates.
+    "Java pg TIMESTAMP java.sql.Date '0001-12-31 23:59:59 BC'",
     "Java pg TIMESTAMP java.sql.Date '4165-02-15 BC 14:08:35.6'",
     "Java pg TIMESTAMP java.sql.Date key '4165-02-15 BC 14:08:35.6' update",
     "Java pg TIMESTAMP java.sql.Date key '4165-02-15 BC 14:08:35.6' delete",
