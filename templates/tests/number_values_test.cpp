@@ -1137,7 +1137,7 @@ TEST_F(NumberValues, CppDatesBeyondWhatTheRuntimeCarriesAreRefused) {
     SCOPED_TRACE(zone);
     expectHeldOrRefused(
         "range_ends",
-        {{"d", "DATE", "IDate", {"'2024-02-29'", "'9999-12-31'"}, {"'300000-01-01'", "'5874897-12-31'"}, "IString"},
+        {{"d", "DATE", "IDate", {"'2024-02-29'", "'9999-12-31'"}, {"'300000-01-01'", "'5874897-12-31'"}},
          {"ts", "TIMESTAMP", "ITimeStamp", {"'2024-02-29 12:00:00'", "'9999-12-30 23:59:59.5'"},
           {"'294276-12-31 23:59:59.999999'", "'10000-01-01 00:00:00'"}},
          {"td", "TIMESTAMP", "IDate", {"'2024-02-29 00:00:00'"}, {"'294276-12-31 00:00:00'"}, "ITimeStamp"},
