@@ -6,6 +6,7 @@
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
+#include "ida/idavalcheck.hpp"
 #include "ida/idavalclass.hpp"
 #include "ida/idavaltm.hpp"
 
@@ -124,6 +125,10 @@ std::string_view decimalText(const IDADataValue& value) {
     text = text.substr(0, static_cast<std::size_t>(value.indicator()));
   return text;
 }
+
+// The years a date or time stamp is written and read in.
+constexpr int kFirstYear = 1;
+constexpr int kLastYear = 9999;
 
 // A value that cannot be read as the type asked for: the error names the
 // column and the type, so the caller learns which value it was.
@@ -639,6 +644,18 @@ std::optional<IDate> isoDate(std::string_view text) {
   return date;
 }
 
+// A date read from a text outside the years the attribute writes (the
+// year 0 SQLite keeps, '0000-01-01') fails naming the column: written back
+// it would be refused.
+IDate withinYears(const IDAAttribute& attribute, const char* type, const IDate& date) {
+  if (date.year() < kFirstYear || date.year() > kLastYear) notReadable(attribute, type);
+  return date;
+}
+ITimeStamp withinYears(const IDAAttribute& attribute, const char* type, const ITimeStamp& stamp) {
+  withinYears(attribute, type, static_cast<IDate>(stamp));
+  return stamp;
+}
+
 template <class Read, class Text>
 auto canonicalRead(const IDAAttribute& attribute, const IDAStringValue& text, const char* type,
                    const IDADataPointer& fresh, Read read, Text written) -> decltype(read(*fresh)) {
@@ -655,9 +672,10 @@ auto canonicalRead(const IDAAttribute& attribute, const IDAStringValue& text, co
 // would be lost, and written back as midnight.
 IDate IDAAttribute::asDate() const {
   if (const IDAStringValue* text = textValue()) {
-    if (const std::optional<IDate> date = isoDate(text->selection().view())) return *date;
-    return canonicalRead(*this, *text, "IDate", makeDataPointer(IDate::today()),
-                         [](const IDADataValue& v) { return v.toDate(); }, dateText);
+    if (const std::optional<IDate> date = isoDate(text->selection().view())) return withinYears(*this, "IDate", *date);
+    return withinYears(*this, "IDate",
+                       canonicalRead(*this, *text, "IDate", makeDataPointer(IDate::today()),
+                                     [](const IDADataValue& v) { return v.toDate(); }, dateText));
   }
   if (const auto* stamp = isNull() ? nullptr : valueAs<const IDATimeStampValue>(value_.get(), classOf(*value_))) {
     const TIMESTAMP_STRUCT& fields = stamp->fields();
@@ -674,8 +692,9 @@ ITime IDAAttribute::asTime() const {
 }
 ITimeStamp IDAAttribute::asTimeStamp() const {
   if (const IDAStringValue* text = textValue())
-    return canonicalRead(*this, *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
-                         [](const IDADataValue& v) { return v.toTimeStamp(); }, stampText);
+    return withinYears(*this, "ITimeStamp",
+                       canonicalRead(*this, *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
+                                     [](const IDADataValue& v) { return v.toTimeStamp(); }, stampText));
   return isNull() ? ITimeStamp(0.0) : converted(*this, "ITimeStamp", [&] { return value_->toTimeStamp(); });
 }
 ITimeStamp IDAAttribute::asTimeStampOfDate() const {
@@ -686,13 +705,15 @@ ITimeStamp IDAAttribute::asTimeStampOfDate() const {
   const IString selection = text->selection();
   const bool dateOnly = selection.length() == 10;
   const IDAStringValue whole(dateOnly ? selection + " 00:00:00" : selection, IDABase::KIV_C_CHAR);
-  return canonicalRead(*this, dateOnly ? whole : *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
-                       [](const IDADataValue& v) { return v.toTimeStamp(); },
-                       [dateOnly](const ITimeStamp& stamp) {
-                         std::string written = stampText(stamp);
-                         if (written.size() == 19 && written.compare(10, 9, " 00:00:00") == 0) written.resize(10);
-                         return dateOnly ? written + " 00:00:00" : written;
-                       });
+  return withinYears(*this, "ITimeStamp",
+                     canonicalRead(*this, dateOnly ? whole : *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
+                                   [](const IDADataValue& v) { return v.toTimeStamp(); },
+                                   [dateOnly](const ITimeStamp& stamp) {
+                                     std::string written = stampText(stamp);
+                                     if (written.size() == 19 && written.compare(10, 9, " 00:00:00") == 0)
+                                       written.resize(10);
+                                     return dateOnly ? written + " 00:00:00" : written;
+                                   }));
 }
 IString IDAAttribute::asFile() const { return isNull() ? IString() : value_->toFile(); }
 
@@ -778,14 +799,15 @@ void requireFits32(const IDAAttribute& attribute, Int value, const char* type) {
                               IDA_MSG_NOT_WRITABLE, IException::unrecoverable, 0, nullptr));
 }
 
-// The interface's date and time-stamp structures hold the year in a signed
-// 16-bit field, and the drivers take a year below 1 for a year before the
-// common era one off (0 as 1 BC written as 1 AD, -4712 as 4712 BC): a day
-// outside the years 1 to 32767 would go out as another day. It fails naming
-// the attribute instead, and the value stays.
+// The drivers take a year below 1 for a year before the common era one off
+// (0 as 1 BC written as 1 AD, -4712 as 4712 BC), and a date or time stamp
+// is written and read in the ISO form of four-digit years, which a year
+// past 9999 leaves (the reads refuse it, so a row of one could not be read
+// back): a day outside the years 1 to 9999 fails naming the attribute
+// instead, and the value stays. The reads hold the same years.
 void requireFitsYear(const IDAAttribute& attribute, const IDate& date, const char* type) {
   const int year = date.year();
-  if (year >= 1 && year <= std::numeric_limits<SQLSMALLINT>::max()) return;
+  if (year >= kFirstYear && year <= kLastYear) return;
   char text[48];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, date.monthOfYear(), date.dayOfMonth());
   throwLocated(IDAException(IDAMessage(IDA_MSG_YEAR_NOT_WRITABLE, attribute.name(), text, type),
@@ -1249,17 +1271,58 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   return binding;
 }
 
+// An input value the database would keep changed fails naming the
+// attribute before anything is bound: on PostgreSQL a text holding a NUL
+// (the driver cuts it there, and a text column holds no NUL) and a finer
+// fraction of a second than the column keeps, on SQLite a NaN (kept as
+// NULL). Bytes go whole, and SQLite keeps every byte of a text.
+void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDASQLStatement* statement) {
+  IDADataValue* value = attribute.value().get();
+  if (binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() || statement == nullptr ||
+      statement->connection() == nullptr)
+    return;
+  const ValueClass known = classOf(*value);
+  if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR &&
+      statement->connection()->isPostgreSQL())
+    ida::check::requireNoNul(attribute.name(), static_cast<const char*>(value->buffer()),
+                             static_cast<std::size_t>(value->dataLength()));
+  // PostgreSQL keeps microseconds at most (the column's scale where it has
+  // one), and rounds a finer fraction: the value would read back as
+  // another, 23:59:59.9999999 as the next day. It fails instead, as SQLite
+  // keeps every digit of the text.
+  if (statement->connection()->isPostgreSQL()) {
+    const int digits = attribute.scale() > 0 && attribute.scale() < 6 ? attribute.scale() : 6;
+    if (const auto* stamp = valueAs<IDATimeStampValue>(value, known))
+      ida::check::requireFractionDigits(attribute.name(), static_cast<unsigned long>(stamp->fields().fraction), digits,
+                                        stamp->toString());
+    if (const auto* time = valueAs<IDATimeValue>(value, known))
+      ida::check::requireFractionDigits(attribute.name(), time->toTime().nanoseconds(), digits, time->toString());
+  }
+  if (statement->connection()->keepsDateTimeAsText()) {
+    if (valueAs<IDADoubleValue>(value, known) != nullptr) ida::check::requireNotNaN(attribute.name(), value->toDouble(), "double");
+    if (valueAs<IDAFloatValue>(value, known) != nullptr) ida::check::requireNotNaN(attribute.name(), value->toDouble(), "float");
+  }
+}
+
+// The binding of an input as asStoredText makes it, after the checks of
+// what the database keeps.
+IDAParameterBinding checkedBinding(const IDAAttribute& attribute, IDAParameterBinding binding,
+                                   IDASQLStatement* statement, IDABase::SQLType columnType) {
+  requireKeepable(attribute, binding, statement);
+  return asStoredText(binding, attribute.value().get(), statement, columnType);
+}
+
 }  // namespace
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number) const {
-  const IDAParameterBinding b = asStoredText(parameterBinding(number), value_.get(), statement, sqlType());
+  const IDAParameterBinding b = checkedBinding(*this, parameterBinding(number), statement, sqlType());
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
-  const IDAParameterBinding b = asStoredText(parameterBinding(number, parameterType), value_.get(), statement, sqlType());
+  const IDAParameterBinding b = checkedBinding(*this, parameterBinding(number, parameterType), statement, sqlType());
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }
@@ -1267,7 +1330,7 @@ void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number, IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
   const IDAParameterBinding b =
-      asStoredText(parameterBinding(number, parameterType, sqlType), value_.get(), statement, sqlType);
+      checkedBinding(*this, parameterBinding(number, parameterType, sqlType), statement, sqlType);
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
 }

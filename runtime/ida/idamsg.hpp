@@ -55,7 +55,12 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_YEAR_NOT_WRITABLE = 1316,       // %1 attribute name, %2 the date, %3 its type
   IDA_MSG_INPUT_REFUSED = 1317,           // %1 parameter name, %2 the database's own text
   IDA_MSG_ROUTINE_CHANGED = 1318,         // %1 routine name as the call writes it
-  IDA_MSG_ROUTINE_GAVE_NO_ROW = 1319      // %1 routine name as the call writes it
+  IDA_MSG_ROUTINE_GAVE_NO_ROW = 1319,     // %1 routine name as the call writes it
+  IDA_MSG_TEXT_HOLDS_NUL = 1321,          // %1 column or parameter name
+  IDA_MSG_LOCAL_TIME_SKIPPED = 1322,      // %1 column or parameter name, %2 the local time
+  IDA_MSG_NAN_NOT_KEPT = 1323,            // %1 column or parameter name, %2 its type
+  IDA_MSG_VALUE_NOT_READABLE = 1324,      // %1 column name, %2 the value, %3 type asked for
+  IDA_MSG_FRACTION_NOT_KEPT = 1325        // %1 column or parameter name, %2 the value, %3 digits kept
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

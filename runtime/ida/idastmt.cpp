@@ -1287,15 +1287,25 @@ bool isPostgreSQL(IDASQLStatement& sql) {
 
 // Whether the database's text of a number is the value a float or double
 // holds (as the shortest text that reads back as it): otherwise the value
-// was rounded on the way in, and would be written back changed.
+// was rounded on the way in, and would be written back changed. The server
+// writes a floating-point column's value in exponent form where that is
+// shorter, as the shortest digits in that form (1.2345679e+08 for the
+// float 123456792, 9.223372036854776e+18 for 2^63): such a text is the
+// value too. Only a text with an exponent is read so, as a number column's
+// digits (123456790) are another number than the float.
 template <class Float> bool holdsText(Float number, std::string_view text) {
   if (std::isnan(number)) return text == "NaN";
   if (std::isinf(number)) return text == (number > 0 ? "Infinity" : "-Infinity");
-  char written[64];
-  const auto out = std::to_chars(written, written + sizeof written, number);
-  const auto held = decimalValue(std::string_view(written, static_cast<std::size_t>(out.ptr - written)));
   const auto read = decimalValue(text);
-  return held && read && *held == *read;
+  if (!read) return false;
+  auto writtenAs = [&](auto... format) {
+    char written[64];
+    const auto out = std::to_chars(written, written + sizeof written, number, format...);
+    const auto held = decimalValue(std::string_view(written, static_cast<std::size_t>(out.ptr - written)));
+    return held && *held == *read;
+  };
+  if (writtenAs()) return true;
+  return text.find_first_of("eE") != std::string_view::npos && writtenAs(std::chars_format::scientific);
 }
 
 // Whether the database's text of a double-precision number is the value a
@@ -1413,16 +1423,27 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     }
     const ValueKinds kinds = kindsOf(value);
     if ((kinds.time || kinds.stamp) &&
-        !isHeldDateTime(value, kinds, hasServerText(static_cast<unsigned int>(column)) ? nullptr : sql->connection()))
+        !isHeldDateTime(value, kinds, hasServerText(static_cast<unsigned int>(column)) ? nullptr : sql->connection())) {
+      // The end of the day has a text of its own, which the message shows:
+      // no time of the type is 24:00:00.
+      if (kinds.time) {
+        const TIME_STRUCT& f = static_cast<const IDATimeValue&>(value).fields();
+        char text[16];
+        std::snprintf(text, sizeof text, "%02u:%02u:%02u", f.hour, f.minute, f.second);
+        throwLocated(IDAException(IDAMessage(IDA_MSG_VALUE_NOT_READABLE, attribute.name(), text, "ITime"),
+                                  IDA_MSG_VALUE_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+      }
       throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(kinds)),
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    }
     // psqlODBC writes infinity and -infinity of a date column as the text
     // 0000-00-00, which is no date; kept, it would be written back as
     // neither.
     if (kinds.string && postgres && std::find(dateTexts_.begin(), dateTexts_.end(), column) != dateTexts_.end() &&
         value.asString() == "0000-00-00")
-      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"), IDA_MSG_NOT_READABLE,
-                                IException::unrecoverable, 0, nullptr));
+      throwLocated(IDAException(
+          IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(static_cast<unsigned int>(column), "IString")),
+          IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
     // psqlODBC converts a floating-point or money column's text to the C
     // type, rounding where the type cannot hold it (a double's value to a
     // float, a money's cents to a double); such a value fails to read.
@@ -1472,8 +1493,9 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     char* end = nullptr;
     const double number = std::strtod(text.c_str(), &end);
     if (end != text.c_str() && *end == '\0' && std::isinf(number) && text.view().find_first_of("0123456789") != std::string_view::npos)
-      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"), IDA_MSG_NOT_READABLE,
-                                IException::unrecoverable, 0, nullptr));
+      throwLocated(IDAException(
+          IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(static_cast<unsigned int>(column), "IString")),
+          IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
   }
   for (unsigned int column : decimalTexts_) {
     if (column > count)
@@ -1572,7 +1594,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       attribute.setNumberWriter(!null && real && asText ? IDAAttribute::NumberWriter::sqliteReal
                                                         : IDAAttribute::NumberWriter::sqliteCharacter);
       if (!null && storage == "blob" && asText)
-        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"),
+        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(server.column, "IString")),
                                   IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
       if (!null && real && asText) {
         // An infinity, read through quote() (idaexact.cpp) or, in a column
@@ -1592,7 +1614,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
                                 characterTexts_.end();
         if (held == "9e999" || held == "-9e999" ||
             (readByText && (storage == "real Inf" || storage == "real -Inf")))
-          throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IString"),
+          throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(server.column, "IString")),
                                     IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
         // A double that 15 digits do not write, which quote() writes with
         // up to 21 (and the driver, where the query reads no quote(), with
@@ -1650,7 +1672,8 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     // Not even a text attribute can hold it: the driver writes a text bound
     // to a date column as a date again, and so as the value it stands for.
     const char* type = dateTimeType(value);
-    throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), type != nullptr ? type : "IString"),
+    throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(),
+                                         type != nullptr ? type : typeReadAs(server.column, "IString")),
                               IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
   }
 }
@@ -1704,7 +1727,20 @@ bool IDAQueryStatement::keepsValuesAsText() const {
   return statement != nullptr && statement->connection() != nullptr && statement->connection()->keepsDateTimeAsText();
 }
 
+void IDAQueryStatement::readsAs(unsigned int column, const char* type) {
+  const bool known = std::any_of(readTypes_.begin(), readTypes_.end(),
+                                 [column](const auto& read) { return read.first == column; });
+  if (!known) readTypes_.emplace_back(column, type);
+}
+
+const char* IDAQueryStatement::typeReadAs(unsigned int column, const char* otherwise) const {
+  for (const auto& [read, type] : readTypes_)
+    if (read == column) return type;
+  return otherwise;
+}
+
 void IDAQueryStatement::fetchAsDecimal(unsigned int column) {
+  readsAs(column, "IBinaryCodedDecimal");
   // Room for the digits, sign, point and exponent of a double's text.
   if (describeAsText(column, 32)) {
     if (std::find(decimalTexts_.begin(), decimalTexts_.end(), column) == decimalTexts_.end())
@@ -1719,6 +1755,7 @@ void IDAQueryStatement::fetchAsDecimal(unsigned int column) {
 }
 
 void IDAQueryStatement::fetchAsText(unsigned int column) {
+  readsAs(column, "IString");
   const short type = describedColumn(column)->sqlType().asStorage();
   IDASQLStatement* statement = sqlStatement();
   if ((type == IDABase::KIV_DATE || type == IDABase::KIV_TIME || type == IDABase::KIV_TIMESTAMP) &&
@@ -1802,14 +1839,18 @@ void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
   if (described->sqlType().asStorage() == IDABase::KIV_DATE &&
       std::find(dateTexts_.begin(), dateTexts_.end(), column) == dateTexts_.end())
     dateTexts_.push_back(column);
+  const short type = described->sqlType().asStorage();
+  readsAs(column, type == IDABase::KIV_DATE ? "IDate" : type == IDABase::KIV_TIME ? "ITime" : "ITimeStamp");
   // Room for a time stamp with nanoseconds; a longer text is read whole.
   descriptions_->replaceAtPosition(
       column, makeRetypedDescription(*described, IDABase::KIV_VARCHAR, 40, 0, 40));
 }
 
 void IDAQueryStatement::fetchStampOfDate(unsigned int column) {
-  if (describedColumn(column)->sqlType().asStorage() == IDABase::KIV_DATE && keepsValuesAsText())
+  if (describedColumn(column)->sqlType().asStorage() == IDABase::KIV_DATE && keepsValuesAsText()) {
+    readsAs(column, "ITimeStamp");
     fetchAsStoredText(column);
+  }
 }
 
 void IDAQueryStatement::getDescriptions() {
@@ -1821,6 +1862,7 @@ void IDAQueryStatement::getDescriptions() {
   dateTexts_.clear();
   dateTimeTexts_.clear();
   serverTexts_.clear();
+  readTypes_.clear();
   const unsigned int count = numberOfColumns();
   for (unsigned int column = 1; column <= count; ++column)
     descriptions_->add(makeDescriptionPointer(newColumnDescription(column)));
@@ -1835,6 +1877,7 @@ void IDAQueryStatement::useDescriptions(const IDAAttributeDescriptions& known) {
   dateTexts_.clear();
   dateTimeTexts_.clear();
   serverTexts_.clear();
+  readTypes_.clear();
   for (const IDADescriptionPointer& description : known)
     descriptions_->add(description);
 }

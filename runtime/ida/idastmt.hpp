@@ -432,6 +432,12 @@ private:
   std::vector<unsigned int> characterTexts_;
   // The date columns fetchAsStoredText turned into text.
   std::vector<unsigned int> dateTexts_;
+  // The type each column fetched as text is read by (fetchAsDecimal,
+  // fetchAsText, fetchAsStoredText, fetchStampOfDate), which a refusal
+  // names: the value is a text, the attribute may be a decimal or a date.
+  std::vector<std::pair<unsigned int, const char*>> readTypes_;
+  void readsAs(unsigned int column, const char* type);
+  const char* typeReadAs(unsigned int column, const char* otherwise) const;
   // The date, time and time-stamp columns of PostgreSQL fetchAsText turned
   // into text, which take the server's text.
   std::vector<unsigned int> dateTimeTexts_;

@@ -155,8 +155,11 @@ bindValue(class, type, access, idx, expr) {
 -- too) takes it, another number for a floating-point column (money on
 -- PostgreSQL) so that it takes it, a truth value for a column other than
 -- BIT as the number it was read from, a time or a time stamp in the form
--- of a time stamp's or a date's column, and a date, time or time stamp as
--- its text for a character column. Nothing for the other values.
+-- of a time stamp's or a date's column, a time stamp for a time stamp's
+-- column so that a fraction the database would round fails naming it, and
+-- a date, time or time stamp as its text for a character column. Nothing
+-- for the other values. A binder that may refuse a value is given the
+-- column's name (bindParameter).
 columnBinder(v) {
   Var type
   type = wrapperOf(v->type)
@@ -175,6 +178,7 @@ columnBinder(v) {
       /*bindNumber*/
     }
   } } }
+  if (type == "Timestamp" && v->SQLType == "TIMESTAMP") {/*bindTimestamp*/}
   if (type == "Boolean" && v->SQLType != "BIT") {/*bindBooleanAsNumber*/}
   if (type == "Timestamp" && v->SQLType == "DATE") {/*bindTimestampOfDate*/}
   if (type == "Time" && v->SQLType == "TIMESTAMP") {/*bindTimeOfTimestamp*/}
@@ -203,7 +207,7 @@ bindParameter(class, v, idx, expr, columnPlace) {
   if (binder == "" && (v->type == "Float" || v->type == "float") && (v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC")) {
     binder = "bindFloatAsDecimal"
   }
-  if (binder == "bindNumberAsBoolean") {
+  if (" bindNumberAsBoolean bindDouble bindFloatAsDecimal bindFloatAsReal bindNumberAsText bindTimestamp " contains " " + binder + " ") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(v->column) /*);*/
   } else { if (binder != "") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$);*/

@@ -192,6 +192,7 @@ inline TypeDomain domainOf(const std::string& type, bool java) {
 // A date, a time or both, as parsed from a database's text.
 struct Moment {
   bool hasDate = false, hasTime = false;
+  bool signedYear = false;  // a year of five digits or more written with "+"
   long year = 0;
   int month = 0, day = 0, hour = 0, minute = 0, second = 0;
   std::string fraction;  // digits as written
@@ -220,6 +221,11 @@ inline std::optional<Moment> parseMoment(const std::string& text) {
   auto expect = [&](char c) { return i < text.size() && text[i++] == c; };
   const bool dateFirst = text.find('-') != std::string::npos && text.find('-') < text.find(':');
   if (dateFirst) {
+    // A year past 9999 may carry its sign, as ISO writes it.
+    if (i < text.size() && text[i] == '+') {
+      m.signedYear = true;
+      ++i;
+    }
     auto y = number(9);
     if (!y || !expect('-')) return std::nullopt;
     auto mo = number(2);
@@ -228,6 +234,7 @@ inline std::optional<Moment> parseMoment(const std::string& text) {
     if (!d) return std::nullopt;
     m.hasDate = true;
     m.year = *y;
+    if (m.signedYear && m.year < 10000) return std::nullopt;
     m.month = static_cast<int>(*mo);
     m.day = static_cast<int>(*d);
     if (!validDay(m.year, m.month, m.day)) return std::nullopt;
@@ -253,12 +260,14 @@ inline std::optional<Moment> parseMoment(const std::string& text) {
 }
 
 // The text the classes write for a moment: a fraction of a second with 3,
-// 6 or 9 digits (a time's with as many as it needs), none when it is zero.
-inline std::string momentText(const Moment& m, bool date, bool time) {
+// 6 or 9 digits (a time's with as many as it needs), none when it is zero;
+// a year past 9999 with its sign where `signedYears` (Java on SQLite).
+inline std::string momentText(const Moment& m, bool date, bool time, bool signedYears = false) {
   char buffer[64];
   std::string out;
   if (date) {
-    std::snprintf(buffer, sizeof buffer, "%04ld-%02d-%02d", m.year, m.month, m.day);
+    std::snprintf(buffer, sizeof buffer, "%s%04ld-%02d-%02d", signedYears && m.year > 9999 ? "+" : "", m.year, m.month,
+                  m.day);
     out += buffer;
   }
   if (time) {
@@ -451,7 +460,7 @@ public:
       for (Domain form : forms)
         if (!(form == Domain::Date && !midnight) && !(form == Domain::Time && holdsDate) &&
             !(form == Domain::Stamp && !holdsDate))
-          out.push_back(textLiteral(momentText(*m, form != Domain::Time, form != Domain::Date)));
+          out.push_back(textLiteral(momentText(*m, form != Domain::Time, form != Domain::Date, java && !pg_)));
       break;
     }
     case Domain::Unknown:

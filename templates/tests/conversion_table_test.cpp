@@ -17,8 +17,10 @@
 // not, the class must fail naming the column and write nothing.
 //
 // A generated class reads each row, writes it back with updateAll and
-// copies it with add; key tables are updated and deleted through the class
-// row by row, each reaching its own row only. The programs run in two time
+// copies it with add, then reads the copy it wrote and writes it back
+// again: what a class writes it reads back as itself, or the write was
+// refused. Key tables are updated and deleted through the class row by
+// row, each reaching its own row only. The programs run in two time
 // zones, and on PostgreSQL also under a German lc_monetary. Both languages
 // run over the same table; the database is chosen when this file is
 // compiled, so that each program carries its database's label. Checks that
@@ -372,6 +374,7 @@ const std::set<std::string> kKnownFailures = {
     // A time stamp before the common era with a time of day is no
     // java.sql.Date: the class refuses it rightly, where the oracle lets
     // every such text through for Java's dates.
+    "Java pg TIMESTAMP java.sql.Date '0001-12-31 23:59:59 BC'",
     "Java pg TIMESTAMP java.sql.Date '4165-02-15 BC 14:08:35.6'",
     "Java pg TIMESTAMP java.sql.Date key '4165-02-15 BC 14:08:35.6' update",
     "Java pg TIMESTAMP java.sql.Date key '4165-02-15 BC 14:08:35.6' delete",
@@ -886,7 +889,11 @@ protected:
             << "      if (!o.retrieve(ds)) {\n        ds.rollback();\n        std::cout << \"" << t.name << " \" << id << \" no row\\n\";\n        continue;\n      }\n"
             << "      const long updated = o.updateAll(ds);\n      o.setId(id + " << kCopy << "L);\n"
             << "      const long added = o.add(ds);\n      ds.commit();\n"
-            << "      std::cout << \"" << t.name << " \" << id << (updated == 1 && added == 1 ? \" ok\" : \" counted\") << \"\\n\";\n"
+            // What the class wrote, it reads back and writes again as it
+            // was (the snapshot's copy must stay the row's value).
+            << "      " << cls << " back;\n      back.setId(id + " << kCopy << "L);\n"
+            << "      const bool reread = back.retrieve(ds) && back.updateAll(ds) == 1;\n      ds.commit();\n"
+            << "      std::cout << \"" << t.name << " \" << id << (updated == 1 && added == 1 && reread ? \" ok\" : \" counted\") << \"\\n\";\n"
             << "    } catch (const IException& e) {\n      ds.rollback();\n"
             << "      std::cout << \"" << t.name << " \" << id << \" error \" << oneLine(e.text()) << \"\\n\";\n    }\n  }\n";
       } else {
@@ -956,7 +963,9 @@ protected:
             << "        try {\n          " << cls << " o = new " << cls << "(ds);\n          o.setId(id);\n"
             << "          if (!o.retrieve()) { System.out.println(\"" << t.name << " \" + id + \" no row\"); continue; }\n"
             << "          int updated = o.updateAll();\n          o.setId(id + " << kCopy << ");\n          int added = o.add();\n"
-            << "          System.out.println(\"" << t.name << " \" + id + (updated == 1 && added == 1 ? \" ok\" : \" counted\"));\n"
+            << "          " << cls << " back = new " << cls << "(ds);\n          back.setId(id + " << kCopy << ");\n"
+            << "          boolean reread = back.retrieve() && back.updateAll() == 1;\n"
+            << "          System.out.println(\"" << t.name << " \" + id + (updated == 1 && added == 1 && reread ? \" ok\" : \" counted\"));\n"
             << "        } catch (Exception e) {\n"
             << "          System.out.println(\"" << t.name << " \" + id + \" error \" + oneLine(e));\n        }\n      }\n";
       } else {

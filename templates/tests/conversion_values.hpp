@@ -70,13 +70,16 @@ private:
     }
     return out;
   }
-  // The numbers at the ends of a float and of a double, and decimals that
-  // neither holds exactly.
+  // The numbers at the ends of a float and of a double, decimals that
+  // neither holds exactly, and whole numbers a database writes in exponent
+  // form (a float's 123456792 as 1.2345679e+08, 2^63 and 2^64 as a
+  // double's).
   static std::vector<std::string> floatingLimits(bool single) {
-    std::vector<std::string> out = {"0.1", "0.3", "1.1", "1e-38", "16777216", "16777217", "3.4028235e38",
-                                    "1.17549435e-38", "1.4e-45"};
+    std::vector<std::string> out = {"0.1", "0.3", "1.1", "1e-38", "16777216", "16777217", "16777218", "123456792",
+                                    "3.4028235e38", "1.17549435e-38", "1.4e-45"};
     if (!single)
-      for (const char* n : {"9007199254740993", "2.2250738585072014e-308", "4.9e-324", "1.7976931348623157e308"})
+      for (const char* n : {"9007199254740993", "2.2250738585072014e-308", "4.9e-324", "1.7976931348623157e308",
+                            "9223372036854775807", "9223372036854775808", "18446744073709551616", "1e19"})
         out.push_back(n);
     return out;
   }
@@ -95,9 +98,16 @@ private:
     if (!pg_) {
       // SQLite keeps any number in a column of any type.
       if (t == "blob") return {"CAST(" + repeated("ab", 500000) + " AS BLOB)", repeated("ab", 500000), "X''"};
-      if (t == "date") return {"date('now')", "'1970-01-01'", "''", "0"};
+      // The years at the ends of what the classes write (0, 9999, 10000,
+      // 32767), in the digits the C++ classes write and with the sign
+      // the Java classes write a year past 9999 with.
+      if (t == "date")
+        return {"date('now')", "'1970-01-01'", "''", "0", "'0000-01-01'", "'9999-12-31'", "'10000-01-01'",
+                "'32767-12-31'", "'+10000-01-01'"};
       if (t == "time") return {"'00:00:00'", "''", "0"};
-      if (t == "timestamp" || t == "datetime") return {"datetime(date('now'))", "'1970-01-01 00:00:00'", "''", "0"};
+      if (t == "timestamp" || t == "datetime")
+        return {"datetime(date('now'))", "'1970-01-01 00:00:00'", "''", "0", "'0000-01-01 00:00:00'",
+                "'9999-12-31 23:59:59.999999999'", "'10000-01-01 00:00:00'", "'+32767-12-31 23:59:59'"};
       // An integer column holds every whole number and keeps a real as
       // it is; the 32-bit ones meet every column (an unsigned long is
       // written to each).
@@ -132,9 +142,13 @@ private:
     if (t == "varchar(30)") return {repeated("x", 30)};
     if (t == "text") return {repeated("ab", 32769)};
     if (t == "bytea") return {"decode(" + repeated("ab", 32769) + ", 'hex')"};
-    if (t == "date") return {"current_date", "'1970-01-01'", "'32767-12-31'", "'32768-01-01'"};
+    if (t == "date")
+      return {"current_date", "'1970-01-01'", "'32767-12-31'", "'32768-01-01'", "'0001-01-01 BC'", "'9999-12-31'",
+              "'10000-01-01'"};
     if (t == "time") return {"'00:00:00'"};
-    if (t == "timestamp") return {"current_date::timestamp", "'1970-01-01 00:00:00'", "'32767-12-31 00:00:00'"};
+    if (t == "timestamp")
+      return {"current_date::timestamp", "'1970-01-01 00:00:00'", "'32767-12-31 00:00:00'",
+              "'9999-12-31 23:59:59.999999'", "'10000-01-01 00:00:00'", "'0001-12-31 23:59:59 BC'"};
     if (t == "timestamptz") return {"current_date::timestamptz", "'1970-01-01 00:00:00+00'"};
     return {};
   }

@@ -257,6 +257,9 @@ protected:
     std::string name, definition, cppType;
     std::vector<std::string> held, refused;
     std::string refusedAs;
+    // The value the refusal shows, for a value with a text of its own
+    // that no value of the type has (24:00:00).
+    std::string refusedShows = "";
   };
 
   // Makes the table of the columns: row k holds the k-th held value of
@@ -295,7 +298,9 @@ protected:
       for (const std::string& value : c.refused) {
         // A char* attribute is held as an IString, and read as one.
         const std::string readAs = !c.refusedAs.empty() ? c.refusedAs : c.cppType == "char*" ? "IString" : c.cppType;
-        refusals.push_back({rows.size() + 1, "error: The value of column " + c.name + " cannot be read as " + readAs + ".\n"});
+        const std::string shown = c.refusedShows.empty() ? "" : ": " + c.refusedShows + " is no value of that type";
+        refusals.push_back(
+            {rows.size() + 1, "error: The value of column " + c.name + " cannot be read as " + readAs + shown + ".\n"});
         row(0, &c, value);
       }
     makeTable(table, definition, rows);
@@ -1048,6 +1053,47 @@ TEST_F(NumberValues, CppWholeNumberKeysAtTheEndsReachTheirOwnRows) {
     EXPECT_EQ(query("SELECT COUNT(*) FROM end_keys"), "0\n");
   }
 }
+
+// SQLite keeps no NaN: it would store NULL. A NaN added by either language
+// fails naming its column, a double's and a float's alike, and no row is
+// written; an infinity is kept.
+TEST_F(NumberValues, NaNIsRefusedNamingTheColumnInBothLanguages) {
+  for (const bool java : {false, true}) {
+    SCOPED_TRACE(java ? "Java" : "C++");
+    const StagedTemplates templates(java ? StagedTemplates::Java : StagedTemplates::Cpp);
+    makeTable("nans", "id INTEGER PRIMARY KEY, note VARCHAR(10), d DOUBLE, r REAL", {});
+    const Mapped mapped = mapTable();
+    ASSERT_NE(attributeOf(mapped, "d"), nullptr);
+    ASSERT_NE(attributeOf(mapped, "r"), nullptr);
+    for (const auto& [column, type] : {std::pair{"d", java ? "Double" : "double"}, {"r", java ? "Float" : "float"}})
+      if (attributeOf(mapped, column)->getType() != type) ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column;
+    CommandResult ran;
+    if (java) {
+      ran = runCommand(buildJava(
+          mapped, "      for (int id = 1; id <= 3; ++id) {\n        X o = new X(ds);\n        o.setId(id);\n"
+                  "        if (id == 1) o.setD(Double.NaN);\n        if (id == 2) o.setR(Float.NaN);\n"
+                  "        if (id == 3) o.setD(Double.POSITIVE_INFINITY);\n"
+                  "        try {\n          o.add();\n          System.out.println(\"added\");\n"
+                  "        } catch (java.sql.SQLException e) {\n          System.out.println(e.getMessage());\n        }\n"
+                  "      }\n"));
+    } else {
+      buildCpp(mapped, "    for (long id = 1; id <= 3; ++id) {\n      Item o;\n      o.setId(id);\n"
+                       "      if (id == 1) o.setD(std::nan(\"\"));\n      if (id == 2) o.setR(std::nanf(\"\"));\n"
+                       "      if (id == 3) o.setD(HUGE_VAL);\n"
+                       "      try {\n        o.add(ds);\n        std::cout << \"added\\n\";\n"
+                       "      } catch (const IException& e) {\n        std::cout << e.text() << \"\\n\";\n      }\n    }\n");
+      ran = runCpp("add");
+    }
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    const std::vector<std::string> said = lines(ran.output);
+    ASSERT_EQ(said.size(), 3u) << ran.output;
+    EXPECT_NE(said[0].find("NaN of " + std::string(java ? "column " : "") + "d "), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("NaN of " + std::string(java ? "column " : "") + "r "), std::string::npos) << said[1];
+    EXPECT_EQ(said[2], "added");
+    EXPECT_EQ(query("SELECT id, quote(d), quote(r) FROM nans ORDER BY id"), "3|Inf|NULL\n");
+  }
+}
 #endif
 
 #ifdef KIV_NUMBERS_PG
@@ -1091,7 +1137,7 @@ TEST_F(NumberValues, CppDatesBeyondWhatTheRuntimeCarriesAreRefused) {
     SCOPED_TRACE(zone);
     expectHeldOrRefused(
         "range_ends",
-        {{"d", "DATE", "IDate", {"'2024-02-29'", "'9999-12-31'"}, {"'300000-01-01'", "'5874897-12-31'"}, "IString"},
+        {{"d", "DATE", "IDate", {"'2024-02-29'", "'9999-12-31'"}, {"'300000-01-01'", "'5874897-12-31'"}},
          {"ts", "TIMESTAMP", "ITimeStamp", {"'2024-02-29 12:00:00'", "'9999-12-30 23:59:59.5'"},
           {"'294276-12-31 23:59:59.999999'", "'10000-01-01 00:00:00'"}},
          {"td", "TIMESTAMP", "IDate", {"'2024-02-29 00:00:00'"}, {"'294276-12-31 00:00:00'"}, "ITimeStamp"},
@@ -1151,9 +1197,11 @@ TEST_F(NumberValues, CppSignsAndScalesAreHeldOrRefused) {
 // and back to the same number: the smallest BIGINT (-2^63) as a double and
 // a float, 2^53 of a DOUBLE PRECISION column as a float (whose shortest
 // text, 9.007199e+15, is another number: a whole float goes back as the
-// whole number it is), NUMERIC's NaN, and the text -0 of a character
-// column. Each is read and written back as it was; a number that does not
-// convert back fails naming the column.
+// whole number it is), NUMERIC's NaN, the text -0 of a character column,
+// and the values the server writes in exponent form (1.2345679e+08 for the
+// real 123456792, 9.223372036854776e+18 for 2^63). Each is read and written
+// back as it was; a number that does not convert back fails naming the
+// column, as do a NUMERIC's digits of another number than the float's.
 TEST_F(NumberValues, CppFloatingPointHoldsWhatConvertsBack) {
   const StagedTemplates templates(StagedTemplates::Cpp);
   expectHeldOrRefused(
@@ -1164,7 +1212,11 @@ TEST_F(NumberValues, CppFloatingPointHoldsWhatConvertsBack) {
        {"nd", "NUMERIC(38,10)", "double", {"'NaN'", "0.5"}, {}},
        {"nf", "NUMERIC(38,10)", "float", {"'NaN'"}, {}},
        {"vd", "VARCHAR(10)", "double", {"'-0'", "'1.5'"}, {"'-0.0'"}},
-       {"vf", "VARCHAR(10)", "float", {"'-0'"}, {"'-0.00'"}}});
+       {"vf", "VARCHAR(10)", "float", {"'-0'"}, {"'-0.00'"}},
+       {"rf", "REAL", "float", {"123456792", "16777218", "3.4028235e38", "1e-45"}, {}},
+       {"dx", "DOUBLE PRECISION", "double",
+        {"9223372036854775808", "18446744073709551616", "9223372036854775807", "1e19", "1.7976931348623157e308"}, {}},
+       {"nx", "NUMERIC", "float", {"1.5"}, {"123456790"}}});
 }
 
 // On PostgreSQL a double or float in a character column is the server's
@@ -1269,7 +1321,7 @@ TEST_F(NumberValues, CppMoneyKeepsItsAmountUnderAGermanMonetaryLocale) {
 // of reading as another value that an updateAll would write back.
 TEST_F(NumberValues, CppDateTimeStandInsAreRefused) {
   const StagedTemplates templates(StagedTemplates::Cpp);
-  expectHeldOrRefused("stand_ins", {{"tm", "TIME", "ITime", {"'00:00:00'", "'23:59:59'"}, {"'24:00:00'"}},
+  expectHeldOrRefused("stand_ins", {{"tm", "TIME", "ITime", {"'00:00:00'", "'23:59:59'"}, {"'24:00:00'"}, "", "24:00:00"},
                                     {"ts", "TIMESTAMP", "ITimeStamp", {"'1900-01-01 00:00:00'", "'9999-12-30 23:59:59'"},
                                      {"'infinity'", "'-infinity'"}}});
 }
@@ -1331,6 +1383,34 @@ TEST_F(NumberValues, JavaReadsRealAndDoubleAsFloatingPoint) {
       << ran.output;
   EXPECT_EQ(query(select), before) << "updateAll of the note changed a number";
   EXPECT_EQ(query("SELECT note FROM reals ORDER BY id"), "x\nx\nx\nx\nx\n");
+}
+
+// PostgreSQL keeps microseconds and rounds a finer fraction, so the last
+// nanosecond of 9999 would be written as the first instant of 10000, and
+// read back as another value: the Java classes refuse such a time stamp
+// naming its column, as the C++ classes do, and write microseconds as they
+// are.
+TEST_F(NumberValues, JavaRefusesAFractionThePgColumnWouldRound) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  makeTable("fractions", "id INTEGER PRIMARY KEY, note VARCHAR(10), s TIMESTAMP", {});
+  const Mapped mapped = mapTable();
+  ASSERT_NE(attributeOf(mapped, "s"), nullptr);
+  ASSERT_EQ(attributeOf(mapped, "s")->getType(), "Timestamp");
+  const std::string run = buildJava(
+      mapped, "      String[] stamps = {\"9999-12-31T23:59:59.999999999\", \"2024-01-02T10:00:00.123456\"};\n"
+              "      for (int id = 1; id <= 2; ++id) {\n        X o = new X(ds);\n        o.setId(id);\n"
+              "        o.setS(java.sql.Timestamp.valueOf(java.time.LocalDateTime.parse(stamps[id - 1])));\n"
+              "        try {\n          System.out.println(\"added: \" + o.add());\n"
+              "        } catch (java.sql.SQLException e) {\n          System.out.println(e.getMessage());\n        }\n"
+              "      }\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran = runCommand(run);
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  const std::vector<std::string> said = lines(ran.output);
+  ASSERT_EQ(said.size(), 2u) << ran.output;
+  EXPECT_NE(said[0].find("of column s cannot be written"), std::string::npos) << said[0];
+  EXPECT_EQ(said[1], "added: 1");
+  EXPECT_EQ(query("SELECT id, s FROM fractions ORDER BY id"), "2|2024-01-02 10:00:00.123456\n");
 }
 
 // String attributes on columns that are not text: json and inet (which

@@ -154,6 +154,35 @@ TEST_F(SqliteDates, TheShellCppAndJavaReadEachOthersDatesAndTimes) {
   EXPECT_EQ(read.output, rows) << "as the Java classes read them";
 }
 
+// Years past 9999: the Java classes write the whole year, in the ISO form
+// with its sign, and read it back as itself; the C++ classes, which write
+// and read the years 1 to 9999, refuse to write such a year and refuse to
+// read the Java row, naming the column, rather than read another day.
+TEST_F(SqliteDates, YearsPastFourDigitsGoWholeOrAreRefused) {
+  buildChecks("VisitsCheck.java", "visits_check.cpp");
+  ASSERT_FALSE(HasFailure());
+  auto java = [&](const std::string& args) { return this->java("VisitsCheck", args); };
+  CommandResult written = java("add 1 +10000-01-01 07:05:00 '+32767-12-31 23:59:59.125'");
+  ASSERT_EQ(written.status, 0) << written.output;
+  written = java("add 2 9999-12-31 07:05:00 '9999-12-31 23:59:59.999'");
+  ASSERT_EQ(written.status, 0) << written.output;
+  EXPECT_EQ(shell("SELECT visit_id, visit_date, seen_at FROM visits ORDER BY 1"),
+            "1|+10000-01-01|+32767-12-31 23:59:59.125\n2|9999-12-31|9999-12-31 23:59:59.999\n");
+  EXPECT_EQ(java("read").output,
+            "1 +10000-01-01 07:05:00 +32767-12-31 23:59:59.125\n2 9999-12-31 07:05:00 9999-12-31 23:59:59.999\n");
+
+  CommandResult refused = cpp("add 3 10000-01-01 07:05:00 '2024-01-01 00:00:00.000'");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("visit_date"), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("1 to 9999"), std::string::npos) << refused.output;
+  refused = cpp("read");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("The value of column visit_date cannot be read as IDate."), std::string::npos)
+      << refused.output;
+  shell("DELETE FROM visits WHERE visit_id = 1");
+  EXPECT_EQ(cpp("read").output, "2 9999-12-31 07:05:00 9999-12-31 23:59:59.999\n");
+}
+
 // Rows as the shell and SQLite's own date functions store them: keys
 // without a fraction (datetime()'s form), with microseconds and with
 // strftime's milliseconds, and times with a fraction of a second. Through

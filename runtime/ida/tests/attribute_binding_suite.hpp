@@ -8,6 +8,8 @@
 
 #include "ida/idaattrt.hpp"
 #include "ida/idadobj.hpp"
+#include "ida/idaexcpt.hpp"
+#include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
 
 #include "kiv/testing/odbc_world.h"
@@ -15,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -194,6 +199,96 @@ TEST_P(AttributeBinding, TimeStampReadAndWrittenBackKeepsTheDatabasesText) {
     update.execute();
     conn_->commit();
     EXPECT_EQ(text(), stored);
+  }
+}
+
+// A value the database would keep changed is refused before anything is
+// written, naming its column: PostgreSQL cuts a text at a NUL byte and
+// rounds a time stamp's fraction past microseconds (.9999999 to the next
+// second, or day), SQLite stores NULL for a NaN. What the database keeps
+// goes whole and reads back as itself (SQLite keeps every byte of a text
+// and every digit of a fraction, PostgreSQL keeps NaN).
+TEST_P(AttributeBinding, ValuesTheDatabaseWouldChangeAreRefusedNamingTheColumn) {
+  const bool pg = GetParam().needsPg;
+  IDASQLStatement create(conn_.get());
+  create.executeDirect(
+      "CREATE TEMPORARY TABLE kiv_kept (k INTEGER, t VARCHAR(800), x DOUBLE PRECISION, f REAL, s TIMESTAMP)");
+  const std::string longNul = std::string(100, 'a') + '\0' + std::string(600, 'b');
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const ITimeStamp lastNanosecond(IDate(12, 31, 9999), ITime(23, 59, 59, 999999999));
+  const ITimeStamp microseconds(IDate(1, 2, 2024), ITime(10, 0, 0, 123456000));
+  struct Case {
+    const char* column;
+    std::string text;   // for t
+    double number;      // for x and f
+    ITimeStamp stamp;   // for s
+    std::string stored; // s as text, where it is kept
+    unsigned long refusedOnPg, refusedOnSqlite;  // the message, or 0
+  };
+  const unsigned long nul = IDA_MSG_TEXT_HOLDS_NUL, notKept = IDA_MSG_NAN_NOT_KEPT, finer = IDA_MSG_FRACTION_NOT_KEPT;
+  const Case cases[] = {
+      {"t", std::string("a\0b", 3), 0, {}, "", nul, 0},
+      {"t", std::string(600, '\0'), 0, {}, "", nul, 0},
+      {"t", longNul, 0, {}, "", nul, 0},
+      {"x", "", nan, {}, "", 0, notKept},
+      {"f", "", nan, {}, "", 0, notKept},
+      {"x", "", std::numeric_limits<double>::infinity(), {}, "", 0, 0},
+      {"s", "", 0, lastNanosecond, "9999-12-31 23:59:59.999999999", finer, 0},
+      {"s", "", 0, microseconds, "2024-01-02 10:00:00.123456", 0, 0},
+  };
+  long k = 0;
+  for (const Case& c : cases) {
+    ++k;
+    const std::string column = c.column;
+    SCOPED_TRACE(column + " case " + std::to_string(k));
+    IDADataObject row;
+    row.addINTEGER("k", k, in);
+    if (column == "t") row.addVARCHAR("t", IString(c.text), in);
+    if (column == "x") row.addDOUBLE("x", c.number, in);
+    if (column == "f") row.addREAL("f", static_cast<float>(c.number), in);
+    if (column == "s") row.addTIMESTAMP("s", c.stamp, in);
+    IDASQLStatement insert(conn_.get());
+    insert.prepare(("INSERT INTO kiv_kept" + row.insertString()).c_str());
+    const unsigned long refusal = pg ? c.refusedOnPg : c.refusedOnSqlite;
+    try {
+      for (unsigned long i = 1; i <= row.numberOfAttributes(); ++i) row.attributeAt(i).bindParameter(&insert, i);
+      insert.execute();
+      EXPECT_EQ(refusal, 0u) << "written";
+    } catch (const IDAException& e) {
+      EXPECT_EQ(e.errorId(), refusal) << e.text();
+      EXPECT_NE(std::string(e.text()).find("of " + column), std::string::npos) << e.text();
+    }
+    // What was kept, as the database's text: a text in hex, as the
+    // driver's fetch of a text stops at a NUL.
+    std::string expected, kept;
+    if (column == "t") {
+      for (unsigned char byte : c.text) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", byte);
+        expected += two;
+      }
+      kept = pg ? "encode(convert_to(t, 'UTF8'), 'hex')" : "lower(hex(t))";
+    } else if (column == "s") {
+      expected = c.stored;
+      kept = "CAST(s AS VARCHAR(40))";
+    }
+    IDASQLStatement select(conn_.get());
+    select.prepare(("SELECT " + (kept.empty() ? std::string("1") : "CASE WHEN " + kept + " = '" + expected +
+                                                                      "' THEN 1 ELSE 0 END") +
+                    " AS same, x, f FROM kiv_kept WHERE k = " + std::to_string(k))
+                       .c_str());
+    IDADataObject back;
+    bindResultRow(select, back);
+    select.execute();
+    const bool none = select.fetch();  // true: no row
+    EXPECT_EQ(none, refusal != 0);
+    if (none) continue;
+    EXPECT_EQ(back.attributeNamed("same").asLong(), 1);
+    if (column == "x") {
+      const double read = back.attributeNamed("x").asDouble();
+      EXPECT_TRUE(std::isnan(c.number) ? std::isnan(read) : read == c.number) << read;
+    }
+    if (column == "f") EXPECT_TRUE(std::isnan(back.attributeNamed("f").asDouble()));
   }
 }
 

@@ -145,8 +145,8 @@ TEST_P(ClockValues, ValuesOfTheClockAndTheEpochReadAsThemselves) {
   EXPECT_EQ(row->attributeAt(2).asDate(), IDate::today());
 }
 
-// The interface's structures hold a year in a signed 16-bit field, which
-// drivers take one off below year 1: a day of the years 1 to 32767 goes out
+// Drivers take a year one off below year 1, and a year past 9999 leaves the
+// four-digit form the reads take: a day of the years 1 to 9999 goes out
 // exactly, any other is refused naming the attribute and leaves the value
 // it had, as a date and as a time stamp.
 TEST_P(ClockValues, YearsOutsideTheStructuresAreRefusedNamingTheAttribute) {
@@ -156,7 +156,7 @@ TEST_P(ClockValues, YearsOutsideTheStructuresAreRefusedNamingTheAttribute) {
   };
   const Case cases[] = {
       {IDate(1, 1, 1), "0001-01-01"},         {IDate(12, 31, 9999), "9999-12-31"},
-      {IDate(1, 1, 10000), "10000-01-01"},    {IDate(12, 31, 32767), "32767-12-31"},
+      {IDate(1, 1, 10000), nullptr},          {IDate(12, 31, 32767), nullptr},
       {IDate(1, 1, 32768), nullptr},          {IDate(1, 1, 40000), nullptr},
       {IDate(8, 7, 269078), nullptr},         {IDate(12, 31, 0), nullptr},
       {IDate(1, 1, -4712), nullptr},
@@ -187,6 +187,48 @@ TEST_P(ClockValues, YearsOutsideTheStructuresAreRefusedNamingTheAttribute) {
     add(++k, c.date, ITime(0L), ITimeStamp(c.date, ITime(12, 0, 0)));
     EXPECT_EQ(stored("d", k), c.text) << day;
     EXPECT_EQ(stored("s", k), std::string(c.text) + " 12:00:00") << day;
+  }
+}
+
+// The reads hold the years the writes do: a day the database keeps outside
+// them (the year 0 SQLite keeps, a year of five digits) fails naming the
+// column and its type, so no row is read that could not be written back;
+// the first and last days of the years read as themselves.
+TEST_P(ClockValues, DaysOutsideTheWrittenYearsAreRefusedOnRead) {
+  struct Case {
+    const char* day;
+    bool read;
+    IDate date;  // where it reads
+  };
+  const Case cases[] = {{"0001-01-01", true, IDate(1, 1, 1)},
+                        {"9999-12-31", true, IDate(12, 31, 9999)},
+                        {"10000-01-01", false, IDate()},
+                        {"32767-12-31", false, IDate()},
+                        {"0000-02-29", false, IDate()}};
+  long k = 50;
+  for (const Case& c : cases) {
+    // PostgreSQL has no year 0; its 1 BC is that year.
+    const std::string day = isPg() && std::string(c.day) == "0000-02-29" ? "0001-02-29 BC" : c.day;
+    ++k;
+    store_->executeSQL(("INSERT INTO kiv_clock (k, d, s) VALUES (" + std::to_string(k) + ", '" + day + "', '" + day +
+                        " 10:00:00')")
+                           .c_str());
+    SCOPED_TRACE(day);
+    try {
+      std::unique_ptr<IDADataObject> row = retrieve(k);
+      ASSERT_TRUE(row);
+      const IDate date = row->attributeAt(2).asDate();
+      const ITimeStamp stamp = row->attributeAt(4).asTimeStamp();
+      EXPECT_TRUE(c.read) << "read as the year " << date.year();
+      EXPECT_EQ(date, c.date);
+      EXPECT_EQ(stamp, ITimeStamp(c.date, ITime(10, 0, 0)));
+    } catch (const IDAException& e) {
+      EXPECT_FALSE(c.read) << e.text();
+      EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_NOT_READABLE)) << e.text();
+      const std::string text = e.text();
+      EXPECT_TRUE(text.find("column d ") != std::string::npos || text.find("column s ") != std::string::npos) << text;
+      EXPECT_TRUE(text.find("IDate") != std::string::npos || text.find("ITimeStamp") != std::string::npos) << text;
+    }
   }
 }
 

@@ -51,9 +51,9 @@ TEST_P(ClockValues, ADateInAnotherDateStyleIsNeverReadAsAnotherDay) {
   EXPECT_EQ(retrieve(1)->attributeAt(2).asDate(), IDate(3, 4, 2024));
 }
 
-// A day at the end of the structure's years goes to a routine exactly as
-// an input and as an input-output argument; one past it is refused before
-// the call, naming the argument.
+// A day at the end of the years the runtime reads goes to a routine
+// exactly as an input and as an input-output argument; one past it is
+// refused before the call, naming the argument.
 TEST_P(ClockValues, ArgumentsGoOutExactlyOrAreRefused) {
   store_->executeSQL("CREATE PROCEDURE pg_temp.kiv_keep(IN k INTEGER, IN a DATE, INOUT b DATE) LANGUAGE plpgsql AS $$"
                      " BEGIN INSERT INTO kiv_clock (k, d, s) VALUES (k, a, b); b := DATE '2000-01-01'; END $$");
@@ -61,7 +61,7 @@ TEST_P(ClockValues, ArgumentsGoOutExactlyOrAreRefused) {
   IDAAttribute a = parameter("a", IDABase::KIV_DATE);
   IDAAttribute b = parameter("b", IDABase::KIV_DATE, IDABase::KIV_PARAM_INPUT_OUTPUT);
   k.setAsLong(1);
-  a.setAsDate(IDate(12, 31, 32767));
+  a.setAsDate(IDate(12, 31, 9999));
   b.setAsDate(IDate(1, 1, 1));
   IDAStatement call(store_.get(), "CALL pg_temp.kiv_keep(?, ?, ?)");
   call.prepare();
@@ -69,12 +69,12 @@ TEST_P(ClockValues, ArgumentsGoOutExactlyOrAreRefused) {
   call.bindParameter(a, 2);
   call.bindParameter(b, 3, IDABase::KIV_PARAM_INPUT_OUTPUT);
   call.execute();
-  EXPECT_EQ(stored("d", 1), "32767-12-31");
+  EXPECT_EQ(stored("d", 1), "9999-12-31");
   EXPECT_EQ(stored("s", 1), "0001-01-01 00:00:00");
   EXPECT_EQ(b.asDate(), IDate(1, 1, 2000));
-  EXPECT_THROW(a.setAsDate(IDate(1, 1, 32768)), IDAException);
+  EXPECT_THROW(a.setAsDate(IDate(1, 1, 10000)), IDAException);
   EXPECT_THROW(b.setAsDate(IDate(1, 1, 0)), IDAException);
-  EXPECT_EQ(a.asDate(), IDate(12, 31, 32767));
+  EXPECT_EQ(a.asDate(), IDate(12, 31, 9999));
 }
 
 // The last instant of the year 9999 is a day of the year 10000 in a zone

@@ -1,0 +1,69 @@
+// idavalcheck.cpp - checks of values a database cannot keep as they are
+// (see idavalcheck.hpp).
+#include "ida/idavalcheck.hpp"
+
+#include "ida/idaexcpt.hpp"
+#include "ida/idamsg.hpp"
+#include "trellis/idate.hpp"
+#include "trellis/iexception.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace ida::check {
+
+void requireNoNul(const IString& name, const char* bytes, std::size_t length) {
+  if (bytes == nullptr || length == 0 || std::memchr(bytes, 0, length) == nullptr) return;
+  throwLocated(IDAException(IDAMessage(IDA_MSG_TEXT_HOLDS_NUL, name), IDA_MSG_TEXT_HOLDS_NUL,
+                            IException::unrecoverable, 0, nullptr));
+}
+
+bool localTimeExists(const ITimeStamp& stamp) {
+  const IDate day = stamp;
+  const ITime clock = stamp;
+  std::tm fields{};
+  fields.tm_year = day.year() - 1900;
+  fields.tm_mon = day.monthOfYear() - 1;
+  fields.tm_mday = day.dayOfMonth();
+  fields.tm_hour = static_cast<int>(clock.hours());
+  fields.tm_min = static_cast<int>(clock.minutes());
+  fields.tm_sec = static_cast<int>(clock.seconds());
+  fields.tm_isdst = -1;
+  const std::tm asked = fields;
+  // mktime moves a skipped local time by the length of the skip; any
+  // other comes back as it went in.
+  if (std::mktime(&fields) == static_cast<std::time_t>(-1) && fields.tm_year == asked.tm_year) return true;
+  return fields.tm_year == asked.tm_year && fields.tm_mon == asked.tm_mon && fields.tm_mday == asked.tm_mday &&
+         fields.tm_hour == asked.tm_hour && fields.tm_min == asked.tm_min && fields.tm_sec == asked.tm_sec;
+}
+
+void requireExistingLocalTime(const IString& name, const ITimeStamp& stamp) {
+  if (localTimeExists(stamp)) return;
+  const IDate day = stamp;
+  const ITime clock = stamp;
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lu:%02lu:%02lu", day.year(), day.monthOfYear(),
+                day.dayOfMonth(), clock.hours(), clock.minutes(), clock.seconds());
+  throwLocated(IDAException(IDAMessage(IDA_MSG_LOCAL_TIME_SKIPPED, name, text), IDA_MSG_LOCAL_TIME_SKIPPED,
+                            IException::unrecoverable, 0, nullptr));
+}
+
+void requireNotNaN(const IString& name, double number, const char* type) {
+  if (!std::isnan(number)) return;
+  throwLocated(IDAException(IDAMessage(IDA_MSG_NAN_NOT_KEPT, name, type), IDA_MSG_NAN_NOT_KEPT,
+                            IException::unrecoverable, 0, nullptr));
+}
+
+void requireFractionDigits(const IString& name, unsigned long nanoseconds, int digits, const IString& text) {
+  unsigned long unit = 1;
+  for (int finer = digits; finer < 9; ++finer) unit *= 10;
+  if (nanoseconds % unit == 0) return;
+  const std::string kept = std::to_string(digits);
+  throwLocated(IDAException(IDAMessage(IDA_MSG_FRACTION_NOT_KEPT, name, text, kept.c_str()), IDA_MSG_FRACTION_NOT_KEPT,
+                            IException::unrecoverable, 0, nullptr));
+}
+
+}  // namespace ida::check
