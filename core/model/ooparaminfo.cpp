@@ -424,8 +424,32 @@ void ModifiedOOParamInfo::setObjectToModify(OOParamInfo* target) {
   nameChanged_ = directionChanged_ = styleChanged_ = typeChanged_ = false;
 }
 
+bool ModifiedOOParamInfo::hasChanges() const {
+  if (target_ == nullptr) return false;
+  return (styleChanged_ && getMappingStyle() != target_->getMappingStyle()) ||
+         (nameChanged_ && getName() != target_->getName()) ||
+         (directionChanged_ && getDirection() != target_->getDirection()) ||
+         (typeChanged_ && getType() != target_->getType());
+}
+
+const OOParamInfo* ModifiedOOParamInfo::original() const {
+  const OOParamInfo* param = this;
+  while (const auto* copy = dynamic_cast<const ModifiedOOParamInfo*>(param)) {
+    if (copy->target_ == nullptr) return copy;
+    param = copy->target_;
+  }
+  return param;
+}
+
 void ModifiedOOParamInfo::commitChanges() {
   if (target_ == nullptr) return;
+  // A default method's parameters are made from its class's attributes and
+  // bound by the statement the class makes: a parameter renamed or retyped
+  // there would bind another column than the statement names.
+  if (hasChanges()) {
+    const MethodObject* owner = original()->getMethodObject();
+    if (owner) owner->refuseChangeByDeveloper();
+  }
   // The target's notifications during the write-back are our own changes
   // coming back; they must not raise flags here.
   stopHandlingNotificationsFor(*target_);

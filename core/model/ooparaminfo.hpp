@@ -165,6 +165,12 @@ public:
   virtual void setObjectToModify(OOParamInfo* target);
 
   OOParamInfo* getObjectToModify() const { return target_; }
+  // Whether a commit would write anything: a style, name, direction or
+  // type set here that differs from the target's.
+  bool hasChanges() const;
+  // The parameter that a chain of working copies ends on: the one a
+  // method of the class holds.
+  const OOParamInfo* original() const;
   bool standsFor(const OOParamInfo* other) const override {
     return other == this || (target_ && target_->standsFor(other));
   }
