@@ -154,6 +154,8 @@ public:
   void vbFileNames(IBag<IString>& names) const;
   void classNames(IBag<IString>& names) const;
   const std::vector<OutputFile>& getOutputFiles() const { return outputFiles_; }
+  // The classes the resolved class's files declare (resolveFiles).
+  const std::vector<IString>& getGeneratedClassNames() const { return generatedClassNames_; }
   // The value tree of the resolved class; null before the first resolve.
   MasterSet* getMasterSet() const { return masterSet_.get(); }
   // Counts the resolves so far: a caller that resolved keeps the count to

@@ -42,7 +42,7 @@ bool partsAreJavaNames(std::string_view package) {
     const bool empty = part.empty();
     while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
     while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    if (!empty && !InfoCheckNameItem::isValidName(IString(part), langJava)) return false;
+    if (!empty && !generatedNames::packagePartFault(IString(part)).isEmpty()) return false;
     if (end == package.size()) return true;
     start = end + 1;
   }

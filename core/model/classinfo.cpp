@@ -441,8 +441,10 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
     // class in it.
     takeLanguage(language);
     generatedNames::Fault fault = generatedNames::classFault(*this, language);
-    // A default method is made anew below, under the language's names.
+    // A default method is made anew below, under the language's names,
+    // which the class's own name must leave alone.
     if (fault.ofMethod && predefinedUdms_.find(fault.name) != nullptr) fault = {};
+    if (fault.name.isEmpty()) fault = generatedNames::defaultMethodsFault(*this, language);
     name = fault.name;
     why = fault.why;
     if (!name.isEmpty()) takeLanguage(old);
@@ -453,6 +455,11 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
                             0));
   if (table) setAttributeTypes(table);
   for (attrInfo* attribute : attributes_) attribute->followClassTypes();
+  // The developer's methods keep their parameters, which take types of the
+  // new language; the default methods are made anew below.
+  for (MethodList* list : {&pdqs_, &managerCalls_, &objectCalls_, &udms_})
+    for (MethodObject* method : *list)
+      for (OOParamInfo* param : method->getParameters()) param->followClassTypes();
   // The JDBC driver that a new Java class of the database would take.
   if (language == langJava) setupJavaInfo();
   // The default methods of the old language go; the new ones follow the
@@ -477,9 +484,11 @@ void ClassInfo::setPackageName(const IString& packageName) {
   if (packageName == packageName_) return;
   IString words = packageName;
   words.strip(' ').change(".", " ");
-  for (std::size_t n = 1; n <= words.numWords(); ++n)
-    if (!isValidName(words.word(n)))
-      throwInvalidName(getGenLanguageAsString(), packageName, invalidNameReason(words.word(n), getGenLanguage()));
+  for (std::size_t n = 1; n <= words.numWords(); ++n) {
+    const IString why = getGenLanguage() == langJava ? generatedNames::packagePartFault(words.word(n))
+                                                     : invalidNameReason(words.word(n), getGenLanguage());
+    if (!why.isEmpty()) throwInvalidName(getGenLanguageAsString(), packageName, why);
+  }
   packageName_ = packageName;
   setDirty(true);
 }
@@ -488,35 +497,16 @@ IString ClassInfo::getFullPackageName() const {
   return packagePath_.isEmpty() ? packageName_ : packagePath_ + "." + packageName_;
 }
 
-namespace {
-
-// Why a DLL name is refused: it holds identifier characters only ("$" too),
-// and no digit first. Empty when it is valid.
-IString dllNameFault(const IString& name) {
-  const std::string_view text = name.view();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-    const bool digit = c >= '0' && c <= '9';
-    if (digit && i == 0) return KivMessages::instance()->loadString(KIV_MSG_WHY_DIGIT_FIRST);
-    if (!letter && !digit)
-      return KivMessages::instance()->loadString(KIV_MSG_WHY_CHARACTER, shownInMessage(IString(std::string(1, c))));
-  }
-  return IString();
-}
-
-}  // namespace
-
-bool ClassInfo::isValidDllName(const IString& name) { return dllNameFault(name).isEmpty(); }
+bool ClassInfo::isValidDllName(const IString& name) { return generatedNames::libraryNameFault(name).isEmpty(); }
 
 void ClassInfo::setDllName(const IString& dllName) {
   if (dllName == dllName_) return;
-  if (const IString fault = dllNameFault(dllName); !fault.isEmpty()) {
+  // The build fragment of a C++ class names its library target by it: one
+  // rule for what the windows, a mapping file and generation take.
+  if (const IString fault = generatedNames::libraryNameFault(dllName); !fault.isEmpty()) {
     ITrace::write("Refused DLL name " + dllName);
     throwInvalidName("C++", dllName, fault);
   }
-  // The build fragment of a C++ class names its library target by it.
-  if (getGenLanguage() == langCpp) generatedNames::refuseIf(dllName, generatedNames::libraryNameFault(dllName));
   setPlain(dllName_, dllName);
 }
 

@@ -8,6 +8,8 @@
 #include "core/model/infoitem.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedudm.hpp"
 #include "trellis/iexception.hpp"
 
 #include <algorithm>
@@ -30,6 +32,7 @@ constexpr unsigned long kWhyMethodMember = 637;    // the method %1 has a name t
 constexpr unsigned long kWhyNoName = 639;          // it is no %1 name
 constexpr unsigned long kWhyFirstLetter = 640;     // the manager writes the method %1 under the same name
 constexpr unsigned long kWhyLibrary = 641;         // a library name takes letters, digits, _ . + - only
+constexpr unsigned long kWhyGeneratedLocal = 667;  // the generated method declares a parameter or a variable of that name
 
 IString why(unsigned long number, const IString& arg = IString()) {
   return KivMessages::instance()->loadString(number, arg);
@@ -73,7 +76,8 @@ constexpr std::string_view kJavaObjectMembers[] = {"getDatastore", "setDatastore
 constexpr std::string_view kJavaManagerMembers[] = {"getDatastore", "rows", "select", "selectAll"};
 
 // The packages that the modules of the Java platform export, besides
-// "java" and those inside it.
+// "java" and those inside it. Incubator modules are left out: javac
+// reads them only when asked to, so a class may take their packages.
 constexpr std::string_view kPlatformPackages[] = {
     "com.sun.jarsigner", "com.sun.java.accessibility.util", "com.sun.jdi", "com.sun.jdi.connect",
     "com.sun.jdi.connect.spi", "com.sun.jdi.event", "com.sun.jdi.request", "com.sun.management",
@@ -107,8 +111,7 @@ constexpr std::string_view kPlatformPackages[] = {
     "javax.xml.stream.events", "javax.xml.stream.util", "javax.xml.transform", "javax.xml.transform.dom",
     "javax.xml.transform.sax", "javax.xml.transform.stax", "javax.xml.transform.stream",
     "javax.xml.validation", "javax.xml.xpath", "jdk.dynalink", "jdk.dynalink.beans", "jdk.dynalink.linker",
-    "jdk.dynalink.linker.support", "jdk.dynalink.support", "jdk.incubator.foreign", "jdk.incubator.vector",
-    "jdk.javadoc.doclet", "jdk.jfr", "jdk.jfr.consumer", "jdk.jshell", "jdk.jshell.execution",
+    "jdk.dynalink.linker.support", "jdk.dynalink.support", "jdk.javadoc.doclet", "jdk.jfr", "jdk.jfr.consumer", "jdk.jshell", "jdk.jshell.execution",
     "jdk.jshell.spi", "jdk.jshell.tool", "jdk.management.jfr", "jdk.net", "jdk.nio", "jdk.nio.mapmode",
     "jdk.security.jarsigner", "jdk.swing.interop", "netscape.javascript", "org.ietf.jgss", "org.w3c.dom",
     "org.w3c.dom.bootstrap", "org.w3c.dom.css", "org.w3c.dom.events", "org.w3c.dom.html", "org.w3c.dom.ls",
@@ -272,21 +275,95 @@ IString libraryNameFault(const IString& name) {
 IString packageFault(const IString& package) {
   IString stripped = package;
   stripped.strip(' ');
-  if (listed(kPlatformPackages, stripped)) return why(kWhyPlatformPackage);
+  const std::string_view text = stripped.view();
+  const bool inJava = text == "java" || text.starts_with("java.");
+  if (inJava || listed(kPlatformPackages, stripped)) return why(kWhyPlatformPackage);
   return IString();
 }
+
+IString packagePartFault(const IString& part) {
+  // "java" is refused as a member name, where it would hide the package
+  // java that generated bodies name; as a part of a package it hides
+  // nothing. The package java itself is the platform's (packageFault).
+  if (part == "java") return IString();
+  return InfoCheckNameItem::invalidNameReason(part, langJava);
+}
+
+Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language) {
+  // Java lets a method share its class's name; C++ takes it for a
+  // constructor.
+  if (language != langCpp) return {};
+  bool notAllIds = false;
+  for (const attrInfo* attribute : cls.getAttributes()) notAllIds = notAllIds || !attribute->isDataId();
+  const bool ids = cls.hasDataId(), writes = !cls.isReadOnly();
+  const struct {
+    const char* name;
+    bool made;
+  } defaults[] = {{PreDefinedUDM::retrieveName, ids},
+                  {PreDefinedUDM::addName, writes},
+                  {PreDefinedUDM::delName, writes && ids},
+                  {PreDefinedUDM::updateName, writes && ids && notAllIds}};
+  for (const auto& method : defaults)
+    if (method.made && cls.getName() == method.name) return {cls.getName(), why(kWhyMember, cls.getName())};
+  return {};
+}
+
+IString attributeFault(const ClassInfo& cls, const attrInfo& attribute) {
+  const genLanguage language = cls.getGenLanguage();
+  if (language != langCpp && language != langJava) return IString();
+  const IString& name = attribute.getName();
+  if (!InfoCheckNameItem::isValidName(name, language)) return why(kWhyNoName, language == langCpp ? "C++" : "Java");
+  // An attribute that meets the class's name is refused with the class
+  // (classNameFault): the class's name is the one a file got wrong before.
+  if (attrInfo::isGeneratedMemberName(name, language)) return why(kWhyMember, cls.getName());
+  for (const attrInfo* other : cls.getAttributes()) {
+    if (other == &attribute) continue;
+    const bool sameGetter = language == langJava && other->getName() != name &&
+                            capitalised(other->getName()) == capitalised(name);
+    if (sameGetter || attrInfo::clashesWithAttribute(name, other->getName(), language))
+      return why(kWhyAttributeMember, other->getName());
+  }
+  return attributeNameFault(cls, name);
+}
+
+namespace {
+
+// A method's own name, then its arguments' names, as a file may hold them.
+Fault methodFault(const ClassInfo& cls, const MethodObject& method, genLanguage language) {
+  const IString& name = method.getName();
+  if (!InfoCheckNameItem::isValidName(name, language))
+    return {name, why(kWhyNoName, language == langCpp ? "C++" : "Java"), true};
+  IString reason = methodNameFault(cls, name, method.getMethodType(), &method);
+  if (!reason.isEmpty()) return {name, reason, true};
+  // A default method's parameters are its class's attributes, checked as
+  // such; reading them would make a method the run may not need.
+  if (method.isKeptByClass()) return {};
+  for (const OOParamInfo* param : method.getParameters()) {
+    if (param->getMappingStyle() != styleArgument) continue;
+    const IString& argument = param->getName();
+    if (!InfoCheckNameItem::isValidName(argument, language))
+      return {argument, why(kWhyNoName, language == langCpp ? "C++" : "Java"), true};
+    if (method.isGeneratedName(argument)) return {argument, why(kWhyGeneratedLocal), true};
+  }
+  return {};
+}
+
+}  // namespace
 
 Fault classFault(const ClassInfo& cls, genLanguage language) {
   if (language != cls.getGenLanguage()) return {};
   // A method first: a method named like the class makes the class's name
-  // clash, and the method is the one to rename.
+  // clash, and the method is the one to rename. The same holds for an
+  // attribute.
   Fault found;
   forEachMethod(cls, [&](const MethodObject* m) {
-    if (!found.name.isEmpty()) return;
-    IString reason = methodNameFault(cls, m->getName(), m->getMethodType(), m);
-    if (!reason.isEmpty()) found = {m->getName(), reason, true};
+    if (found.name.isEmpty()) found = methodFault(cls, *m, language);
   });
   if (!found.name.isEmpty()) return found;
+  for (const attrInfo* attribute : cls.getAttributes()) {
+    IString reason = attributeFault(cls, *attribute);
+    if (!reason.isEmpty()) return {attribute->getName(), reason, true};
+  }
   IString fault = classNameFault(cls, cls.getName());
   if (!fault.isEmpty()) return {cls.getName(), fault};
   if (language == langCpp) {

@@ -17,6 +17,7 @@
 #include "trellis/istring.hpp"
 
 class ClassInfo;
+class attrInfo;
 
 namespace generatedNames {
 
@@ -55,6 +56,12 @@ IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject:
 // attribute gives the object class may be a method's name.
 IString attributeNameFault(const ClassInfo& cls, const IString& name);
 
+// An attribute of cls as a mapping file may hold it: a name of the
+// language, no member every generated class declares, giving no member that another attribute or a method of cls
+// gives as well (in Java two attributes whose first letters alone differ
+// give one getter).
+IString attributeFault(const ClassInfo& cls, const attrInfo& attribute);
+
 // A C++ class's file stem, which names every output file and goes into the
 // header's include line and the build fragment; when namesLibrary is set
 // it names the library target as well (libraryNameFault).
@@ -63,19 +70,27 @@ IString fileStemFault(const IString& stem, bool namesLibrary);
 // the build fragment's target names take them.
 IString libraryNameFault(const IString& name);
 // A Java package: none that a module of the Java platform holds (javac
-// refuses a class in it: "package exists in another module"); "java" and
-// the packages inside it are refused as no names already.
+// refuses a class in it: "package exists in another module"), "java" and
+// the packages inside it included.
 IString packageFault(const IString& package);
+// A part of a Java package between its dots: a Java name, "java" as well.
+IString packagePartFault(const IString& part);
 
 // The first name of a loaded class that generated code could not carry, as
-// the generator refuses it: a method's name, the class's name, the file
-// stem, the library name or the package. Empty name when there is none.
+// the generator refuses it: a method's name, an argument's name, an
+// attribute's name, the class's name, the file stem, the library name or
+// the package. Empty name when there is none.
 struct Fault {
   IString name;
   IString why;
-  bool ofMethod = false;
+  bool ofMethod = false;  // the name of a method, argument or attribute, not of the class
 };
 Fault classFault(const ClassInfo& cls, genLanguage language);
+
+// The default methods that cls gets in language, against the class's
+// name: a C++ class named like one of them would take it for a
+// constructor. The name and why, or an empty name.
+Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language);
 
 }  // namespace generatedNames
 

@@ -241,6 +241,17 @@ bool OOParamInfo::setType(const IString& type) {
 
 void OOParamInfo::commitChanges() {}
 
+void OOParamInfo::followClassTypes() {
+  if (sql_ == nullptr || class_ == nullptr || class_->getAttributeTypes() == nullptr) return;
+  const AttributeDescription& description = describeSqlType();
+  const AttributeMapping* fallback = description.getDefaultMapping(sql_->isNullable());
+  if (fallback == nullptr) return;
+  for (IString* type : {&argumentType_, &returnType_, &notMappedType_})
+    if (!type->isEmpty() && description.find(*type) == nullptr) *type = fallback->getType();
+  typeCheckPending_ = true;
+  checkValidity();
+}
+
 void OOParamInfo::setValid(bool valid) {
   if (valid == valid_) return;
   valid_ = valid;

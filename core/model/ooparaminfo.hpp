@@ -85,6 +85,11 @@ public:
 
   void setValid(bool valid);
   void checkValidity();
+  // After the class took another type table (another language): each type
+  // the parameter holds for itself that the new table does not know for
+  // its SQL type becomes the table's default, as a parameter read anew
+  // into the class would get it.
+  void followClassTypes();
 
   SqlParamInfo* getSqlParam() const { return sql_; }
   MethodObject* getMethodObject() const { return method_; }
