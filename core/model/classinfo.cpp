@@ -122,6 +122,7 @@ void ClassInfo::setName(const IString& name) {
   if (name == getName()) return;
   refuseClassName(name, getGenLanguage(), getGenLanguageAsString(), isGeneratedMemberName(name));
   generatedNames::refuseIf(name, generatedNames::classNameFault(*this, name));
+  generatedNames::refuseIf(name, generatedNames::renamedClassFault(*this, name));
   InfoCheckNameItem::setName(name);
   setDirty(true);
 }

@@ -32,10 +32,11 @@ constexpr unsigned long kWhyMethodMember = 637;    // the method %1 has a name t
 constexpr unsigned long kWhyNoName = 639;          // it is no %1 name
 constexpr unsigned long kWhyFirstLetter = 640;     // the manager writes the method %1 under the same name
 constexpr unsigned long kWhyLibrary = 641;         // a library name takes letters, digits, _ . + - only
+constexpr unsigned long kWhyMethodKeepsName = 652; // the method %1 could not keep its name: %2
 constexpr unsigned long kWhyGeneratedLocal = 667;  // the generated method declares a parameter or a variable of that name
 
-IString why(unsigned long number, const IString& arg = IString()) {
-  return KivMessages::instance()->loadString(number, arg);
+IString why(unsigned long number, const IString& arg = IString(), const IString& arg2 = IString()) {
+  return KivMessages::instance()->loadString(number, arg, arg2);
 }
 
 bool listed(std::span<const std::string_view> names, const IString& name) {
@@ -134,13 +135,14 @@ std::vector<IString> attributeMembers(const IString& name, genLanguage language)
   return {};
 }
 
-// The classes generated for cls other than the class itself.
-std::vector<IString> generatedClasses(const ClassInfo& cls, genLanguage language) {
+// The classes generated for a class of that name other than the class
+// itself.
+std::vector<IString> generatedClasses(const IString& className, genLanguage language) {
   std::vector<IString> names;
   if (language == langCpp)
-    for (std::size_t i = 0; i < generatedSuffixes::cppLong; ++i) names.push_back(cls.getName() + generatedSuffixes::cpp[i]);
+    for (std::size_t i = 0; i < generatedSuffixes::cppLong; ++i) names.push_back(className + generatedSuffixes::cpp[i]);
   if (language == langJava)
-    for (const char* suffix : generatedSuffixes::java) names.push_back(cls.getName() + suffix);
+    for (const char* suffix : generatedSuffixes::java) names.push_back(className + suffix);
   return names;
 }
 
@@ -193,19 +195,22 @@ IString classNameFault(const ClassInfo& cls, const IString& name) {
   return IString();
 }
 
-IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject::MethodType type,
-                        const MethodObject* self) {
+namespace {
+
+// A method's name in cls as it would be with the class named className.
+IString methodNameFaultAs(const ClassInfo& cls, const IString& className, const IString& name,
+                          MethodObject::MethodType type, const MethodObject* self) {
   const genLanguage language = cls.getGenLanguage();
   if (language != langCpp && language != langJava) return IString();
   const bool manager = onManager(type);
-  const IString owner = manager ? cls.getName() + "Manager" : cls.getName();
+  const IString owner = manager ? className + "Manager" : className;
   // The generated class names, the first letter in either case.
   const IString folded = lowerFirst(name);
-  if (language == langCpp && name == cls.getName()) return why(kWhyGeneratedClass, cls.getName());
-  for (const IString& generated : generatedClasses(cls, language))
+  if (language == langCpp && name == className) return why(kWhyGeneratedClass, className);
+  for (const IString& generated : generatedClasses(className, language))
     if (folded == lowerFirst(generated)) return why(kWhyGeneratedClass, generated);
-  if (language == langJava && manager && folded == lowerFirst(cls.getName()))
-    return why(kWhyGeneratedClass, cls.getName());
+  if (language == langJava && manager && folded == lowerFirst(className))
+    return why(kWhyGeneratedClass, className);
   // The members the class declares of its own.
   if (language == langCpp) {
     const std::span<const std::string_view> members =
@@ -235,6 +240,23 @@ IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject:
     if (!met.isEmpty()) return why(kWhyFirstLetter, met);
   }
   return IString();
+}
+
+}  // namespace
+
+IString renamedClassFault(const ClassInfo& cls, const IString& name) {
+  IString fault;
+  forEachMethod(cls, [&](const MethodObject* m) {
+    if (!fault.isEmpty()) return;
+    const IString reason = methodNameFaultAs(cls, name, m->getName(), m->getMethodType(), m);
+    if (!reason.isEmpty()) fault = why(kWhyMethodKeepsName, m->getName(), reason);
+  });
+  return fault;
+}
+
+IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject::MethodType type,
+                        const MethodObject* self) {
+  return methodNameFaultAs(cls, cls.getName(), name, type, self);
 }
 
 IString attributeNameFault(const ClassInfo& cls, const IString& name) {

@@ -41,6 +41,10 @@ IString classNameFault(const IString& name, genLanguage language);
 // attributes and methods declare.
 IString classNameFault(const ClassInfo& cls, const IString& name);
 
+// cls renamed to name: each of its methods must keep its name beside the
+// classes and members generated for the new name.
+IString renamedClassFault(const ClassInfo& cls, const IString& name);
+
 // A method of cls of the given kind named name, other than self (may be
 // null): the generated class that declares it (the object class for
 // user-defined methods and calls on the object, the manager for queries

@@ -23,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -41,7 +44,8 @@ enum Edit {
   fileStem,     // the C++ file name, the class keeping a library name of its own
   stemAsLibrary,// the C++ file name, the library name left empty
   library,      // the C++ library name
-  package       // the Java package
+  package,      // the Java package
+  methodThenClass  // "work" renamed to name, then the class to other
 };
 
 struct Case {
@@ -143,6 +147,19 @@ const Case cases[] = {
     {Language::Java, package, "org.w3c.dom", refused},
     {Language::Java, package, "java.sql", refused},
     {Language::Java, package, "com.acme.sql", compiles},
+    {Language::Java, package, "com.example.java", compiles},
+    {Language::Java, package, "jdk.incubator.vector", compiles},
+    {Language::Java, package, "java", refused},
+    // A class renamed: its methods keep their names beside the classes and
+    // members generated for the new name.
+    {Language::Java, className, "Find", refused},
+    {Language::Java, className, "ByName", refused},
+    {Language::Java, methodThenClass, "FooDataId", refused, "Foo"},
+    {Language::Java, methodThenClass, "FooManager", refused, "Foo"},
+    {Language::Cpp, methodThenClass, "FooManager", refused, "Foo"},
+    {Language::Cpp, methodThenClass, "FooDataId", refused, "Foo"},
+    {Language::Cpp, methodThenClass, "Foo", refused, "Foo"},
+    {Language::Cpp, methodThenClass, "FooFinder", compiles, "Foo"},
 };
 
 class GeneratedNames : public ModelSessionTest {
@@ -202,6 +219,10 @@ protected:
         break;
       case library: classEdits::setDllName(cls, c.name); break;
       case package: classEdits::setPackageName(cls, c.name); break;
+      case methodThenClass:
+        rename<ModifiedUserDefinedMethod>(cls->getUDM("work"), c.name);
+        GlobClass::instance()->rename(cls->getName(), c.other);
+        break;
     }
   }
 
@@ -324,6 +345,85 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
       EXPECT_NE(text.find(std::string("name ") + shownInMessage(l.named).str()), std::string::npos) << text;
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir_)) << l.className;
+  }
+}
+
+// Classes of one run that together would break the folder, as hand-edited
+// files can make them: both write one file, declare one C++ class or build
+// one library, or a Java package is a class of the package around it. Each
+// class of such a pair is refused naming the name and the other class;
+// nothing of it is written, and the other classes generate.
+TEST_F(GeneratedNames, ClassesOfARunThatMeetAreEachRefusedNamingTheOther) {
+  struct Meeting {
+    genLanguage language;
+    const char* first;   // class name, then what edit gives it
+    const char* second;
+    std::function<void(ClassInfo* first, ClassInfo* second)> edit;
+    std::vector<std::pair<const char*, const char*>> refused;  // class, the name its refusal names
+  };
+  auto package = [](ClassInfo* cls, const char* name) { cls->setPackageName(name); };
+  const Meeting meetings[] = {
+      {langCpp, "Customers", "Products", [](ClassInfo* c, ClassInfo*) { c->setFilename("ProductsManager"); },
+       {{"Customers", "ProductsManager.vbf"}, {"Products", "ProductsManager.vbf"}}},
+      {langCpp, "ProductsManager", "Products", {},
+       {{"ProductsManager", "ProductsManager.vbf"}, {"Products", "ProductsManager.vbf"}}},
+      {langCpp, "Customers", "Products",
+       [](ClassInfo* c, ClassInfo* p) {
+         for (ClassInfo* cls : {c, p}) {
+           cls->setDllName("shop");
+           cls->setGenMakefile(true);
+         }
+       },
+       {{"Customers", "shop"}, {"Products", "shop"}}},
+      {langJava, "ProductsManager", "Products",
+       [&](ClassInfo* m, ClassInfo* p) {
+         package(m, "orders");
+         package(p, "orders");
+       },
+       {{"ProductsManager", "orders/ProductsManager.java"}, {"Products", "orders/ProductsManager.java"}}},
+      {langJava, "Customers", "Products",
+       [&](ClassInfo* c, ClassInfo* p) {
+         package(c, "orders.Products");
+         package(p, "orders");
+       },
+       {{"Customers", "orders.Products"}}},
+  };
+  for (const Meeting& m : meetings) {
+    SCOPED_TRACE(std::string(m.first) + " " + m.second);
+    clearModel();
+    const bool java = m.language == langJava;
+    kiv::testing::ScopedEnv language("KIVLANG", java ? "JAVA" : "CPP");
+    StagedTemplates set(java ? StagedTemplates::Language::Java : StagedTemplates::Language::Cpp);
+    std::map<std::string, ClassInfo*> classes;
+    for (const char* name : {m.first, m.second, "Suppliers"}) {
+      auto* t = new tableInfo(QualName(dbODBC, "orders", "", IString(name).upperCase()), "", false);
+      ColumnSetDictionary::instance()->createTable(t);
+      ClassInfo* cls = GlobClass::instance()->createClass(name, t, m.language, apiODBC);
+      auto* column = new colInfo("ID", columnType(4, dbODBC, false), "Y", 10, 0, "", 0);
+      t->addColumn(column);
+      cls->addAttribute(new attrInfo("id", cls, column));
+      classes[name] = cls;
+    }
+    if (m.edit) m.edit(classes[m.first], classes[m.second]);
+    const std::filesystem::path folder = dir_ / (std::string(m.first) + m.second + (java ? "J" : "C"));
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> texts;
+    EXPECT_NO_THROW(codaModel::instance()->generateAll(folder.c_str(), {}, [&](const IString& text) {
+      texts.push_back(text.str());
+    }));
+    std::filesystem::current_path(savedDir_);
+    ASSERT_EQ(texts.size(), m.refused.size()) << ::testing::PrintToString(texts);
+    for (const auto& [name, named] : m.refused) {
+      const std::string other = name == std::string(m.first) ? m.second : m.first;
+      const auto text = std::find_if(texts.begin(), texts.end(), [&](const std::string& t) {
+        return t.rfind(std::string("Class ") + name + " was not generated", 0) == 0;
+      });
+      ASSERT_NE(text, texts.end()) << name;
+      EXPECT_NE(text->find(shownInMessage(named).str()), std::string::npos) << *text;
+      EXPECT_NE(text->find("class " + other), std::string::npos) << *text;
+      EXPECT_FALSE(classes[name]->isGenerated());
+    }
+    EXPECT_TRUE(classes["Suppliers"]->isGenerated());
   }
 }
 
