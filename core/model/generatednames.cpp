@@ -33,6 +33,7 @@ constexpr unsigned long kWhyNoName = 639;          // it is no %1 name
 constexpr unsigned long kWhyFirstLetter = 640;     // the manager writes the method %1 under the same name
 constexpr unsigned long kWhyLibrary = 641;         // a library name takes letters, digits, _ . + - only
 constexpr unsigned long kWhyMethodKeepsName = 652; // the method %1 could not keep its name: %2
+constexpr unsigned long kWhyClassFileName = 656;  // javac would write the class file %1, longer than a file name
 constexpr unsigned long kWhyGeneratedLocal = 667;  // the generated method declares a parameter or a variable of that name
 
 IString why(unsigned long number, const IString& arg = IString(), const IString& arg2 = IString()) {
@@ -172,6 +173,10 @@ IString classNameFault(const IString& name, genLanguage language) {
     return why(kWhyNoName, language == langCpp ? "C++" : "Java");
   if (ClassInfo::isFixedMemberName(name, language)) return why(kWhyMember, name);
   if (language == langCpp && listed(kCppBodyNames, name)) return why(kWhyBodyName);
+  // The longest class file a Java class without calls gets.
+  constexpr std::size_t kFileNameBytes = 255;
+  const IString longest = name + "DataIdManagerBeanInfo.class";
+  if (language == langJava && longest.length() > kFileNameBytes) return why(kWhyClassFileName, longest);
   return IString();
 }
 
@@ -348,6 +353,22 @@ IString attributeFault(const ClassInfo& cls, const attrInfo& attribute) {
   return attributeNameFault(cls, name);
 }
 
+IString classFileFault(const ClassInfo& cls) {
+  if (cls.getGenLanguage() != langJava) return IString();
+  // The class files javac writes for the generated sources: each generated
+  // class (the longest suffix is the data identifier's manager bean
+  // information), the result of each call on the manager, nested in the
+  // manager, and its form's twin beside the data-identifier form.
+  constexpr std::size_t kFileNameBytes = 255;
+  const IString& name = cls.getName();
+  IString longest = name + "DataIdManagerBeanInfo.class";
+  for (const MethodObject* call : cls.getSPCManagerList())
+    for (const IString& file : {name + "Manager$" + name + "From" + call->getName() + "Map.class",
+                                name + "DataIdForm" + call->getName() + "Map.class"})
+      if (file.length() > longest.length()) longest = file;
+  return longest.length() > kFileNameBytes ? why(kWhyClassFileName, longest) : IString();
+}
+
 namespace {
 
 // A method's own name, then its arguments' names, as a file may hold them.
@@ -387,6 +408,7 @@ Fault classFault(const ClassInfo& cls, genLanguage language) {
     if (!reason.isEmpty()) return {attribute->getName(), reason, true};
   }
   IString fault = classNameFault(cls, cls.getName());
+  if (fault.isEmpty()) fault = classFileFault(cls);
   if (!fault.isEmpty()) return {cls.getName(), fault};
   if (language == langCpp) {
     const bool dllEmpty = cls.getDllName().isEmpty();

@@ -41,6 +41,10 @@ IString classNameFault(const IString& name, genLanguage language);
 // attributes and methods declare.
 IString classNameFault(const ClassInfo& cls, const IString& name);
 
+// A Java class's class files: javac writes one for each generated class,
+// nested ones as "Outer$Inner.class", and a file name holds 255 bytes.
+IString classFileFault(const ClassInfo& cls);
+
 // cls renamed to name: each of its methods must keep its name beside the
 // classes and members generated for the new name.
 IString renamedClassFault(const ClassInfo& cls, const IString& name);

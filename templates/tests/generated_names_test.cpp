@@ -17,6 +17,8 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/predefinedquery.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "trellis/iexception.hpp"
@@ -57,6 +59,11 @@ struct Case {
 };
 
 constexpr bool refused = true, compiles = false;
+
+// Java class names whose longest class file (NDataIdManagerBeanInfo.class)
+// just fits into the 255 bytes of a file name, and one byte too long.
+const std::string kLongestJavaName(228, 'L');
+const std::string kTooLongJavaName(229, 'L');
 
 const Case cases[] = {
     // C++ classes named like the locals and parameters of generated bodies,
@@ -123,6 +130,8 @@ const Case cases[] = {
     {Language::Java, className, "statement", compiles},
     {Language::Java, className, "text", compiles},
     {Language::Java, className, "customers", compiles},
+    {Language::Java, className, kLongestJavaName.c_str(), compiles},
+    {Language::Java, className, kTooLongJavaName.c_str(), refused},
     // Java methods on the object: accessors, what Object declares.
     {Language::Java, method, "setName", refused},
     {Language::Java, method, "getName", refused},
@@ -312,15 +321,32 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
     const char* className;
     const char* queryName;
     const char* named;
+    std::vector<const char*> attributes = {"id"};
+    const char* argument = "";  // of the query, mapping its one marker
   };
   const Loaded loaded[] = {{langJava, "1abc", "", "1abc"},
                            {langJava, "a-b", "", "a-b"},
                            {langCpp, "statement", "", "statement"},
                            {langCpp, "Products", "Products", "Products"},
-                           {langCpp, "Products", "ProductsManager", "ProductsManager"}};
+                           {langCpp, "Products", "ProductsManager", "ProductsManager"},
+                           // Attributes that declare what the class declares,
+                           // or what another attribute does.
+                           {langCpp, "Products", "", "asString", {"asString"}},
+                           {langCpp, "Products", "", "dataId", {"dataId"}},
+                           {langCpp, "Products", "", "email", {"email", "emailNull_"}},
+                           {langJava, "Products", "", "datastore", {"datastore"}},
+                           {langJava, "Products", "", "dataId", {"dataId"}},
+                           {langJava, "Products", "", "Class", {"Class"}},
+                           {langJava, "Products", "", "serialVersionUID", {"serialVersionUID"}},
+                           {langJava, "Products", "", "email", {"email", "Email"}},
+                           // Arguments named like the locals of the query.
+                           {langJava, "Products", "byKey", "st", {"id"}, "st"},
+                           {langCpp, "Products", "byKey", "statement", {"id"}, "statement"},
+                           {langCpp, "Products", "byKey", "parameters", {"id"}, "parameters"},
+                           {langCpp, "Products", "byKey", "datastore", {"id"}, "datastore"}};
   std::filesystem::current_path(dir_);
   for (const Loaded& l : loaded) {
-    SCOPED_TRACE(std::string(l.className) + " " + l.queryName);
+    SCOPED_TRACE(std::string(l.className) + " " + l.queryName + " " + l.named);
     clearModel();
     kiv::testing::ScopedEnv language("KIVLANG", l.language == langJava ? "JAVA" : "CPP");
     StagedTemplates set(l.language == langJava ? Language::Java : Language::Cpp);
@@ -329,11 +355,20 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
     ClassInfo* cls = GlobClass::instance()->createClass(l.className, t, langNone, apiNone);
     cls->setGenLanguage(l.language);
     cls->setGenDataAPI(apiODBC);
-    auto* column = new colInfo("ID", columnType(4, dbODBC, false), "Y", 10, 0, "", 0);
-    t->addColumn(column);
-    cls->addAttribute(new attrInfo("id", cls, column));
-    if (*l.queryName)
-      cls->addPDQ(new PreDefinedQuery(l.queryName, new SqlStatementInfo("q", cls->getFixedPdqPart(), ""), cls));
+    for (const char* name : l.attributes) {
+      auto* column = new colInfo(IString(name).upperCase() + "_C", columnType(4, dbODBC, false), "Y", 10, 0, "", 0);
+      t->addColumn(column);
+      cls->addAttribute(new attrInfo(name, cls, column));
+    }
+    if (*l.queryName) {
+      auto* statement = new SqlStatementInfo("q", cls->getFixedPdqPart(), *l.argument ? "WHERE ID_C = ?" : "");
+      if (*l.argument) statement->addParameter(new SqlParamInfo("P1", columnType(4, dbODBC, false), 10));
+      auto* query = new PreDefinedQuery(l.queryName, statement, cls);
+      cls->addPDQ(query);
+      if (*l.argument)
+        query->addParameter(new OOParamInfo(l.argument, statement->getParameters()[0], query, IString(), dirInput,
+                                            styleArgument));
+    }
     codeGenerator* generator = codeGenerator::instance(l.language);
     generator->resolve(cls);
     try {

@@ -96,6 +96,7 @@ TEST(KivMessages, CoreCatalogHoldsEveryMessageWithItsPlaceholders) {
       {334, 4}, {335, 2}, {336, 1}, {337, 1}, {414, 0}, {510, 1}, {569, 3},
       {630, 2}, {631, 1}, {632, 0}, {633, 1}, {634, 1}, {635, 1}, {636, 0}, {637, 1},
       {638, 3}, {639, 1}, {640, 1}, {641, 0}, {642, 2}, {643, 1}, {644, 3}, {645, 2},
+      {647, 1}, {648, 1}, {649, 1}, {651, 1}, {652, 2}, {656, 1},
   };
   KivMessages* messages = KivMessages::instance();
   for (const Entry& e : entries) {
