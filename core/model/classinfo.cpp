@@ -485,7 +485,8 @@ void ClassInfo::setPackageName(const IString& packageName) {
   if (packageName == packageName_) return;
   IString words = packageName;
   words.strip(' ').change(".", " ");
-  for (std::size_t n = 1; n <= words.numWords(); ++n) {
+  // A file's package is taken as it is: generation refuses one it cannot use.
+  for (std::size_t n = 1; !AsStored::active() && n <= words.numWords(); ++n) {
     const IString why = getGenLanguage() == langJava ? generatedNames::packagePartFault(words.word(n))
                                                      : invalidNameReason(words.word(n), getGenLanguage());
     if (!why.isEmpty()) throwInvalidName(getGenLanguageAsString(), packageName, why);
@@ -504,7 +505,8 @@ void ClassInfo::setDllName(const IString& dllName) {
   if (dllName == dllName_) return;
   // The build fragment of a C++ class names its library target by it: one
   // rule for what the windows, a mapping file and generation take.
-  if (const IString fault = generatedNames::libraryNameFault(dllName); !fault.isEmpty()) {
+  const IString fault = AsStored::active() ? IString() : generatedNames::libraryNameFault(dllName);
+  if (!fault.isEmpty()) {
     ITrace::write("Refused DLL name " + dllName);
     throwInvalidName("C++", dllName, fault);
   }
@@ -516,7 +518,10 @@ void ClassInfo::setFilename(const IString& filename) {
   if (filename.length() > codaEnv::getMaxFilenameLen()) throwKivMessage(KIV_MSG_FILE_NAME_TOO_LONG);
   // Output files are written into the generation directory under this
   // name; a directory part or a parent reference would put them elsewhere.
-  if (filename.includes('/') || filename.includes('\\') || filename.includes("..")) throwKivMessage(KIV_MSG_UNSAFE_FILE_NAME);
+  // A file may hold such a name: generation refuses the class before it
+  // writes anything (generatedNames::fileStemFault).
+  if (!AsStored::active() && (filename.includes('/') || filename.includes('\\') || filename.includes("..")))
+    throwKivMessage(KIV_MSG_UNSAFE_FILE_NAME);
   filename_ = filename;
   setDirty(true);
 }

@@ -34,6 +34,7 @@ constexpr unsigned long kWhyFirstLetter = 640;     // the manager writes the met
 constexpr unsigned long kWhyLibrary = 641;         // a library name takes letters, digits, _ . + - only
 constexpr unsigned long kWhyMethodKeepsName = 652; // the method %1 could not keep its name: %2
 constexpr unsigned long kWhyClassFileName = 656;  // javac would write the class file %1, longer than a file name
+constexpr unsigned long kWhyOutsideFolder = 657;  // the outputs would go outside the generation folder
 constexpr unsigned long kWhyGeneratedLocal = 667;  // the generated method declares a parameter or a variable of that name
 
 IString why(unsigned long number, const IString& arg = IString(), const IString& arg2 = IString()) {
@@ -412,6 +413,11 @@ Fault classFault(const ClassInfo& cls, genLanguage language) {
   if (!fault.isEmpty()) return {cls.getName(), fault};
   if (language == langCpp) {
     const bool dllEmpty = cls.getDllName().isEmpty();
+    // Only a file may hold a stem with a folder in it (the model refuses
+    // one, 512): the outputs would go into another folder.
+    const std::string_view stem = cls.getFilename().view();
+    if (stem.find_first_of("/\\") != std::string_view::npos || stem.find("..") != std::string_view::npos)
+      return {cls.getFilename(), why(kWhyOutsideFolder)};
     fault = fileStemFault(cls.getFilename(), dllEmpty);
     if (!fault.isEmpty()) return {cls.getFilename(), fault};
     fault = dllEmpty ? IString() : libraryNameFault(cls.getDllName());
