@@ -69,9 +69,8 @@ IString capitalised(const IString& name) {
 // A class name that is no class name of the language, or that a generated
 // class declares as a member of its own (memberName), refused by message 506.
 void refuseClassName(const IString& name, genLanguage language, const IString& kind, bool memberName) {
-  constexpr unsigned long whyMember = 631;  // the generated class %1 declares a member of that name
   IString why = InfoCheckNameItem::invalidClassNameReason(name, language);
-  if (why.isEmpty() && memberName) why = KivMessages::instance()->loadString(whyMember, name);
+  if (why.isEmpty() && memberName) why = KivMessages::instance()->loadString(generatedNames::kWhyMember, name);
   if (!why.isEmpty()) throwInvalidName(kind, name, why);
 }
 
@@ -128,12 +127,7 @@ void ClassInfo::setName(const IString& name) {
 }
 
 bool ClassInfo::isFixedMemberName(const IString& name, genLanguage language) {
-  if (language != langCpp) return false;
-  // The object class's own functions, then what its managers declare or
-  // inherit: their bodies name the class, which these would hide there.
-  static constexpr std::string_view members[] = {"asString", "readColumns", "dataId", "items",  "numberOfItems",
-                                                 "item",     "clear",       "items_", "select", "selectAll"};
-  return std::find(std::begin(members), std::end(members), name.view()) != std::end(members);
+  return generatedNames::isFixedMemberName(name, language);
 }
 
 bool ClassInfo::isGeneratedMemberName(const IString& name) const {

@@ -22,10 +22,7 @@ namespace generatedNames {
 namespace {
 
 // Why-texts of the refusals.
-constexpr unsigned long kWhyMember = 631;          // the generated class %1 declares a member of that name
 constexpr unsigned long kWhyBodyName = 632;        // a generated body declares a variable of that name
-constexpr unsigned long kWhyGeneratedClass = 633;  // it is the name of the generated class %1
-constexpr unsigned long kWhyAttributeMember = 634; // the attribute %1 gives the class a member of that name
 constexpr unsigned long kWhyCharacter = 635;       // generated files cannot carry the character %1
 constexpr unsigned long kWhyPlatformPackage = 636; // a module of the Java platform holds the package
 constexpr unsigned long kWhyMethodMember = 637;    // the method %1 has a name the attribute would declare
@@ -129,13 +126,20 @@ bool onManager(MethodObject::MethodType type) {
 // The members that an attribute gives the object class: C++ its accessors
 // and data members, Java its getter and setter.
 std::vector<IString> attributeMembers(const IString& name, genLanguage language) {
-  const IString capital = capitalised(name);
-  if (language == langCpp)
-    return {name, name + "_", name + "Null_", "set" + capital, "is" + capital + "Null", "set" + capital + "Null",
-            "attribute" + capital};
-  if (language == langJava) return {"get" + capital, "set" + capital};
+  if (language == langCpp) {
+    const CppAttributeMembers members = cppAttributeMembers(name);
+    std::vector<IString> all(members.data.begin(), members.data.end());
+    all.insert(all.end(), members.functions.begin(), members.functions.end());
+    return all;
+  }
+  if (language == langJava) return {"get" + capitalised(name), "set" + capitalised(name)};
   return {};
 }
+
+// What no attribute may be named, besides the object class's members.
+constexpr std::string_view kJavaReservedAttributes[] = {"datastore",  "serialVersionUID", "ADD_SQL", "RETRIEVE_SQL",
+                                                        "UPDATE_SQL", "DELETE_SQL",       "dataId",  "DataId",
+                                                        "Datastore",  "Class"};
 
 // The classes generated for a class of that name other than the class
 // itself.
@@ -160,6 +164,23 @@ IString shownCharacter(char c) { return IString(std::string(1, c)); }
 
 }  // namespace
 
+CppAttributeMembers cppAttributeMembers(const IString& name) {
+  const IString capital = capitalised(name);
+  return {{name + "_", name + "Null_"},
+          {name, "is" + capital + "Null", "set" + capital + "Null", "set" + capital, "attribute" + capital}};
+}
+
+bool isFixedMemberName(const IString& name, genLanguage language) {
+  return language == langCpp && (listed(kCppObjectMembers, name) || listed(kCppManagerMembers, name));
+}
+
+bool isReservedAttributeName(const IString& name, genLanguage language) {
+  if (language == langJava) return listed(kJavaReservedAttributes, name);
+  return language == langCpp && listed(kCppObjectMembers, name);
+}
+
+std::span<const std::string_view> cppBodyNames() { return kCppBodyNames; }
+
 void refuse(const IString& name, const IString& reason) {
   throwLocated(IException(KivMessages::instance()->loadString(kNameRefused, shownInMessage(name), reason), 0));
 }
@@ -172,7 +193,7 @@ IString classNameFault(const IString& name, genLanguage language) {
   if (language != langCpp && language != langJava) return IString();
   if (!InfoCheckNameItem::isValidClassName(name, language))
     return why(kWhyNoName, language == langCpp ? "C++" : "Java");
-  if (ClassInfo::isFixedMemberName(name, language)) return why(kWhyMember, name);
+  if (isFixedMemberName(name, language)) return why(kWhyMember, name);
   if (language == langCpp && listed(kCppBodyNames, name)) return why(kWhyBodyName);
   // The longest class file a Java class without calls gets.
   constexpr std::size_t kFileNameBytes = 255;

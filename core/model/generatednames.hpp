@@ -16,6 +16,10 @@
 #include "core/model/methodobject.hpp"
 #include "trellis/istring.hpp"
 
+#include <array>
+#include <span>
+#include <string_view>
+
 class ClassInfo;
 class attrInfo;
 
@@ -25,6 +29,34 @@ namespace generatedNames {
 inline constexpr unsigned long kNameRefused = 630;
 // "Class %1 was not generated, as the name %2 cannot be used: %3. ..."
 inline constexpr unsigned long kNameNotGenerated = 638;
+
+// Why-texts of the refusals that the model's own checks give as well.
+inline constexpr unsigned long kWhyMember = 631;          // the generated class %1 declares a member of that name
+inline constexpr unsigned long kWhyGeneratedClass = 633;  // it is the name of the generated class %1
+inline constexpr unsigned long kWhyAttributeMember = 634; // the attribute %1 gives the class a member of that name
+
+// What the C++ object class declares for an attribute: its data members,
+// and its member functions, of which the first three take no arguments.
+struct CppAttributeMembers {
+  std::array<IString, 2> data;
+  std::array<IString, 5> functions;
+  std::span<const IString> withoutArguments() const { return std::span(functions).first(3); }
+};
+CppAttributeMembers cppAttributeMembers(const IString& name);
+
+// The members every generated class of the language declares beside what
+// its attributes and methods give it: a C++ class so named would be hidden
+// by the member in the bodies that name it (the object class's and the
+// managers' members); no C++ attribute may take the object class's own.
+bool isFixedMemberName(const IString& name, genLanguage language);
+// The names an attribute cannot take because the object class declares
+// them, or its accessors would declare them twice (Java: datastore,
+// serialVersionUID, the SQL constants, dataId, Class ...; C++: asString,
+// readColumns, dataId).
+bool isReservedAttributeName(const IString& name, genLanguage language);
+// The locals and parameters of the generated C++ bodies that stand where
+// the body writes the class's name (templates/cpp/ardb.cpp, aesqlv2.sqx).
+std::span<const std::string_view> cppBodyNames();
 
 // Throws message kNameRefused naming the name and why.
 [[noreturn]] void refuse(const IString& name, const IString& why);

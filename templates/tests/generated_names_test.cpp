@@ -15,6 +15,7 @@
 #include "core/model/classedits.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/ooparaminfo.hpp"
@@ -28,6 +29,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <map>
 #include <fstream>
 #include <string>
@@ -460,6 +464,39 @@ TEST_F(GeneratedNames, ClassesOfARunThatMeetAreEachRefusedNamingTheOther) {
     }
     EXPECT_TRUE(classes["Suppliers"]->isGenerated());
   }
+}
+
+// The C++ bodies' locals and parameters that stand where a body writes the
+// class's name are what the model's table of them holds: a template change
+// that declares another one fails here until the table follows. Names that
+// only helper functions declare, which never write a class's name, are
+// listed as such.
+TEST_F(GeneratedNames, TheTableOfBodyNamesHoldsWhatTheTemplatesDeclare) {
+  const std::set<std::string> helperOnly = {"a", "kivGet", "read", "stamp"};
+  const std::regex literal(R"(/\*([\s\S]*?)\*/)");
+  // A type (a class, a builtin, std:: or an interface type), then a name
+  // that an initialiser, a semicolon, a call, a brace or a range follows.
+  const std::regex declaration(
+      R"((?:\b(?:const\s+)?(?:[A-Z]\w*(?:::\w+)*(?:<[^<>;]*>)?|auto|bool|int|long|short|char|double|float|)"
+      R"(std::[a-z_:]+(?:<[^<>;]*>)?|SQL[A-Z]+)\s*[&*]*)\s+([a-z_]\w*)\s*(?:=|;|\(|\{|:(?!:)|\[))");
+  std::set<std::string> declared;
+  for (const char* file : {"templates/cpp/ardb.cpp", "templates/cpp/aesqlv2.sqx"}) {
+    std::ifstream in(env("KIV_SOURCE_DIR") + "/" + file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << file;
+    for (std::sregex_iterator l(text.begin(), text.end(), literal), end; l != end; ++l) {
+      const std::string body = (*l)[1];
+      for (std::sregex_iterator d(body.begin(), body.end(), declaration); d != end; ++d) declared.insert((*d)[1]);
+    }
+  }
+  ASSERT_FALSE(declared.empty());
+  std::set<std::string> table;
+  for (std::string_view name : generatedNames::cppBodyNames()) table.emplace(name);
+  for (const std::string& name : declared)
+    if (helperOnly.count(name) == 0) EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table";
+  // Each name the table holds is a real one: a C++ class so named is refused.
+  for (const std::string& name : table)
+    EXPECT_FALSE(generatedNames::classNameFault(IString(name), langCpp).isEmpty()) << name;
 }
 
 // A column size from a mapping file that no buffer can hold, negative or
