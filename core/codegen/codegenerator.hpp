@@ -120,6 +120,9 @@ public:
   // unread tree may outlive the class.
   void resolve(const ClassInfo* cls);
   void resolveFiles(const ClassInfo* cls);
+  // resolveFiles without asking whether the class may be generated: only
+  // the names of its files and classes, for a check of a whole run.
+  void resolveFileNames(const ClassInfo* cls);
   // Prepares the generator for statements of a class only (generateSQL): no
   // output files are decided. Its maker drops the tree with releaseTree
   // once the statements are made.
@@ -221,6 +224,7 @@ private:
   // Why the resolved class cannot be generated (generationrefusal.hpp);
   // empty when it can. Making its files throws it.
   IString refusal_;
+  bool namesOnly_ = false;  // resolveFileNames: no refusal is worked out
 };
 
 // One class's turn in a run that makes the files of class after class: the

@@ -39,7 +39,7 @@ Outputs outputsOf(ClassInfo* cls) {
   out.cls = cls;
   codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
   if (generator == nullptr) return out;
-  generator->resolveFiles(cls);
+  generator->resolveFileNames(cls);
   out.java = cls->getGenLanguage() == langJava;
   bool buildFragment = false;
   for (const OutputFile& file : generator->getOutputFiles()) {
