@@ -374,6 +374,10 @@ extern "C" int kivLoad3(std::istream& in) {
   // need their defaults and their generated files made anew.
   bool oldFormat = header != currentHeader;
 
+  // Names are read as the file holds them: one that generated code cannot
+  // carry refuses its class at generation, and the other classes load and
+  // generate.
+  InfoCheckNameItem::AsStored asStored;
   Loader loader(oldFormat);
   if (lineEnd != std::string::npos) {
     const std::string_view records = std::string_view(text).substr(lineEnd + 1);

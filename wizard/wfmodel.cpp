@@ -23,7 +23,7 @@ constexpr unsigned long connectNoData = 1272;
 // The core's messages for one changed name: a table's, a column's.
 constexpr unsigned long kMsgTableNameChanged = 654;
 constexpr unsigned long kMsgColumnNameChanged = 655;
-constexpr unsigned long kMsgQueryNameChanged = 656;
+constexpr unsigned long kMsgQueryNameChanged = 659;
 
 const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
 const IMessageBox::Style noticeStyle = IMessageBox::okButton | IMessageBox::informationIcon | IMessageBox::moveable;

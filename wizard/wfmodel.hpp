@@ -135,7 +135,7 @@ public:
   // its completion or its failure; returns at once when none is watched.
   void waitForEnd();
   // Tells the names that a mapping changed, old and new, a class's in the
-  // words of classMessage (a table's, 654, or a query's, 656); nothing
+  // words of classMessage (a table's, 654, or a query's, 659); nothing
   // when every name was kept.
   static void sayWhichNamesChanged(IWindow* owner, unsigned long classMessage);
 

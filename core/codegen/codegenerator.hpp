@@ -120,6 +120,9 @@ public:
   // unread tree may outlive the class.
   void resolve(const ClassInfo* cls);
   void resolveFiles(const ClassInfo* cls);
+  // resolveFiles without asking whether the class may be generated: only
+  // the names of its files and classes, for a check of a whole run.
+  void resolveFileNames(const ClassInfo* cls);
   // Prepares the generator for statements of a class only (generateSQL): no
   // output files are decided. Its maker drops the tree with releaseTree
   // once the statements are made.
@@ -154,6 +157,8 @@ public:
   void vbFileNames(IBag<IString>& names) const;
   void classNames(IBag<IString>& names) const;
   const std::vector<OutputFile>& getOutputFiles() const { return outputFiles_; }
+  // The classes the resolved class's files declare (resolveFiles).
+  const std::vector<IString>& getGeneratedClassNames() const { return generatedClassNames_; }
   // The value tree of the resolved class; null before the first resolve.
   MasterSet* getMasterSet() const { return masterSet_.get(); }
   // Counts the resolves so far: a caller that resolved keeps the count to
@@ -222,6 +227,7 @@ private:
   // What the user hears once the resolved class's files are made
   // (generationRefusal::whatToTell).
   std::vector<IString> notices_;
+  bool namesOnly_ = false;  // resolveFileNames: no refusal is worked out
 };
 
 // One class's turn in a run that makes the files of class after class: the

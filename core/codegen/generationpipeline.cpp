@@ -2,7 +2,9 @@
 // order in which a run reports its classes.
 #include "core/codegen/generationpipeline.hpp"
 
+#include "core/codegen/generationrefusal.hpp"
 #include "core/model/classinfo.hpp"
+#include "core/model/kivfailure.hpp"
 #include "core/model/codadebug.hpp"
 #include "trellis/ithread.hpp"
 
@@ -95,6 +97,12 @@ void GenerationPipeline::generate(ClassInfo* cls, codeGenerator::fileTypes kind)
     wake = writerWaits_;
   }
   if (wake) changed_.notify_all();
+}
+
+void GenerationPipeline::refuse(ClassInfo* cls, const IString& why) {
+  report(queued_);
+  announce_(cls);
+  throwLocated(generationRefusal::Refused(why, 0));
 }
 
 void GenerationPipeline::finish() { report(queued_); }

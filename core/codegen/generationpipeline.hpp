@@ -45,6 +45,10 @@ public:
   // Resolves cls in the generator of its language, makes its files of kind
   // and hands them to the writer; tells of the classes done meanwhile.
   void generate(ClassInfo* cls, codeGenerator::fileTypes kind);
+  // Tells of cls in its turn, as generate tells of a class that cannot be
+  // made, and throws generationRefusal::Refused with why: nothing of cls
+  // is made or written.
+  [[noreturn]] void refuse(ClassInfo* cls, const IString& why);
   // Waits until every class handed over is written and reported.
   void finish();
 

@@ -34,16 +34,15 @@ IString message(unsigned long number, const IString& arg1, const IString& arg2, 
 }
 
 // Whether every part between the dots of a non-empty package is a Java
-// name once the blanks at its ends are gone, as javac reads it; an empty
-// part passes here, since the check of the output paths refuses it.
+// name once the blanks at its ends are gone, as javac reads it. An empty
+// part ("a..b", "a.b.") is none either.
 bool partsAreJavaNames(std::string_view package) {
   for (std::size_t start = 0;;) {
     const std::size_t end = std::min(package.find('.', start), package.size());
     std::string_view part = package.substr(start, end - start);
-    const bool empty = part.empty();
     while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
     while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    if (!empty && !InfoCheckNameItem::isValidName(IString(part), langJava)) return false;
+    if (!generatedNames::packagePartFault(IString(part)).isEmpty()) return false;
     if (end == package.size()) return true;
     start = end + 1;
   }

@@ -50,7 +50,7 @@ inline constexpr unsigned long kColumnSize = 646;
 
 // "Class %1 was generated, but its call %2 maps none of its result columns
 // to an attribute ..."
-inline constexpr unsigned long kResultsNotMapped = 647;
+inline constexpr unsigned long kResultsNotMapped = 658;
 
 // What the user should hear of a class that is generated all the same: each
 // call that generation includes whose result columns map to no attribute

@@ -68,6 +68,17 @@ const IString* codeGenerator::potentialExtensions(int) {
   return codaEnv::isJava() ? potentialClassExtensions : classExtensionsKST;
 }
 
+void codeGenerator::resolveFileNames(const ClassInfo* cls) {
+  namesOnly_ = true;
+  try {
+    resolveFiles(cls);
+  } catch (...) {
+    namesOnly_ = false;
+    throw;
+  }
+  namesOnly_ = false;
+}
+
 void codeGenerator::resolveFiles(const ClassInfo* cls) {
   ITraceScope scope("codeGenerator::resolveFiles(const ClassInfo*)", __LINE__);
   const ModelSession& session = ModelSession::current();
@@ -81,8 +92,8 @@ void codeGenerator::resolveFiles(const ClassInfo* cls) {
   }
   ITrace::write("Java directory: " + D);
   clearOutputFiles();
-  refusal_ = generationRefusal::whyNotGenerated(cls, language_, !session.isNoxModel());
-  notices_ = generationRefusal::whatToTell(cls);
+  refusal_ = namesOnly_ ? IString() : generationRefusal::whyNotGenerated(cls, language_, !session.isNoxModel());
+  notices_ = namesOnly_ ? std::vector<IString>() : generationRefusal::whatToTell(cls);
 
   // The snippets' names are the same literals for every class: shared.
   auto file = [&](IString name, const char* entry) {

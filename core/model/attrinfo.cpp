@@ -74,21 +74,9 @@ bool attrInfo::operator==(const attrInfo& other) const {
 
 namespace {
 
-IString capitalized(const IString& name) { return name.subString(1, 1).upperCase() + name.subString(2); }
+using generatedNames::CppAttributeMembers;
 
-// What the C++ object class declares for an attribute: its data members,
-// and its member functions, of which the first three take no arguments.
-struct CppMembers {
-  std::array<IString, 2> data;
-  std::array<IString, 5> functions;
-  std::span<const IString> withoutArguments() const { return std::span(functions).first(3); }
-};
-
-CppMembers cppMembersOf(const IString& name) {
-  IString capital = capitalized(name);
-  return {{name + "_", name + "Null_"},
-          {name, "is" + capital + "Null", "set" + capital + "Null", "set" + capital, "attribute" + capital}};
-}
+CppAttributeMembers cppMembersOf(const IString& name) { return generatedNames::cppAttributeMembers(name); }
 
 bool meet(std::span<const IString> a, std::span<const IString> b) {
   return std::any_of(a.begin(), a.end(), [&](const IString& x) { return std::find(b.begin(), b.end(), x) != b.end(); });
@@ -101,7 +89,7 @@ bool attrInfo::clashesWithAttribute(const IString& name, const IString& otherNam
   // A data member shares its name with no other member; functions without
   // arguments cannot be told apart by their parameters (skuNull beside sku
   // declares skuNull_ twice, isSkuNull declares isSkuNull() twice).
-  CppMembers mine = cppMembersOf(name), theirs = cppMembersOf(otherName);
+  CppAttributeMembers mine = cppMembersOf(name), theirs = cppMembersOf(otherName);
   return meet(mine.data, theirs.data) || meet(mine.data, theirs.functions) || meet(theirs.data, mine.functions) ||
          meet(mine.withoutArguments(), theirs.withoutArguments());
 }
@@ -112,14 +100,14 @@ void attrInfo::setName(const IString& name) {
   class_->setDirty(true);
   const genLanguage language = getGenLanguage();
   // The texts of the generated-name refusals say why.
-  constexpr unsigned long whyMember = 631, whyClass = 633, whyAttribute = 634;
+  using generatedNames::kWhyAttributeMember, generatedNames::kWhyGeneratedClass, generatedNames::kWhyMember;
   KivMessages* messages = KivMessages::instance();
   IString why;
-  if (clashesWithClass(name, class_->getName(), language)) why = messages->loadString(whyClass, class_->getName());
-  else if (isGeneratedMemberName(name, language)) why = messages->loadString(whyMember, class_->getName());
+  if (clashesWithClass(name, class_->getName(), language)) why = messages->loadString(kWhyGeneratedClass, class_->getName());
+  else if (isGeneratedMemberName(name, language)) why = messages->loadString(kWhyMember, class_->getName());
   for (const attrInfo* other : class_->getAttributes())
     if (why.isEmpty() && other != this && clashesWithAttribute(name, other->getName(), language))
-      why = messages->loadString(whyAttribute, other->getName());
+      why = messages->loadString(kWhyAttributeMember, other->getName());
   if (!why.isEmpty()) throwInvalidName(getGenLanguageAsString(), name, why);
   generatedNames::refuseIf(name, generatedNames::attributeNameFault(*class_, name));
   InfoCheckNameItem::setName(name);
@@ -132,7 +120,7 @@ bool attrInfo::clashesWithClass(const IString& name, const IString& className, g
   // The accessors and data members that the C++ class declares for the
   // member: a function named like the class is taken for a constructor, a
   // data member so named is refused outright.
-  const CppMembers members = cppMembersOf(name);
+  const CppAttributeMembers members = cppMembersOf(name);
   if (std::find(members.data.begin(), members.data.end(), className) != members.data.end() ||
       std::find(members.functions.begin(), members.functions.end(), className) != members.functions.end())
     return true;
@@ -144,19 +132,7 @@ bool attrInfo::clashesWithClass(const IString& name, const IString& className, g
 }
 
 bool attrInfo::isGeneratedMemberName(const IString& name, genLanguage language) {
-  // Java: the object class's fields, and the data identifier's getter that
-  // a member called dataId would declare a second time. C++: the member
-  // functions that every object class declares.
-  // A name whose accessors would be declared twice counts too: Datastore
-  // (getDatastore()) and Class (getClass(), which no class may override).
-  static constexpr std::string_view javaMembers[] = {"datastore", "serialVersionUID", "ADD_SQL", "RETRIEVE_SQL",
-                                                     "UPDATE_SQL", "DELETE_SQL", "dataId", "DataId",
-                                                     "Datastore", "Class"};
-  static constexpr std::string_view cppMembers[] = {"asString", "readColumns", "dataId"};
-  std::span<const std::string_view> members;
-  if (language == langJava) members = javaMembers;
-  if (language == langCpp) members = cppMembers;
-  return std::find(members.begin(), members.end(), name.view()) != members.end();
+  return generatedNames::isReservedAttributeName(name, language);
 }
 
 KIVSQLEnum attrInfo::getSqlType() const { return description_->getSqlType(); }

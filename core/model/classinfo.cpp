@@ -69,9 +69,8 @@ IString capitalised(const IString& name) {
 // A class name that is no class name of the language, or that a generated
 // class declares as a member of its own (memberName), refused by message 506.
 void refuseClassName(const IString& name, genLanguage language, const IString& kind, bool memberName) {
-  constexpr unsigned long whyMember = 631;  // the generated class %1 declares a member of that name
   IString why = InfoCheckNameItem::invalidClassNameReason(name, language);
-  if (why.isEmpty() && memberName) why = KivMessages::instance()->loadString(whyMember, name);
+  if (why.isEmpty() && memberName) why = KivMessages::instance()->loadString(generatedNames::kWhyMember, name);
   if (!why.isEmpty()) throwInvalidName(kind, name, why);
 }
 
@@ -122,17 +121,13 @@ void ClassInfo::setName(const IString& name) {
   if (name == getName()) return;
   refuseClassName(name, getGenLanguage(), getGenLanguageAsString(), isGeneratedMemberName(name));
   generatedNames::refuseIf(name, generatedNames::classNameFault(*this, name));
+  generatedNames::refuseIf(name, generatedNames::renamedClassFault(*this, name));
   InfoCheckNameItem::setName(name);
   setDirty(true);
 }
 
 bool ClassInfo::isFixedMemberName(const IString& name, genLanguage language) {
-  if (language != langCpp) return false;
-  // The object class's own functions, then what its managers declare or
-  // inherit: their bodies name the class, which these would hide there.
-  static constexpr std::string_view members[] = {"asString", "readColumns", "dataId", "items",  "numberOfItems",
-                                                 "item",     "clear",       "items_", "select", "selectAll"};
-  return std::find(std::begin(members), std::end(members), name.view()) != std::end(members);
+  return generatedNames::isFixedMemberName(name, language);
 }
 
 bool ClassInfo::isGeneratedMemberName(const IString& name) const {
@@ -441,8 +436,10 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
     // class in it.
     takeLanguage(language);
     generatedNames::Fault fault = generatedNames::classFault(*this, language);
-    // A default method is made anew below, under the language's names.
+    // A default method is made anew below, under the language's names,
+    // which the class's own name must leave alone.
     if (fault.ofMethod && predefinedUdms_.find(fault.name) != nullptr) fault = {};
+    if (fault.name.isEmpty()) fault = generatedNames::defaultMethodsFault(*this, language);
     name = fault.name;
     why = fault.why;
     if (!name.isEmpty()) takeLanguage(old);
@@ -453,6 +450,11 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
                             0));
   if (table) setAttributeTypes(table);
   for (attrInfo* attribute : attributes_) attribute->followClassTypes();
+  // The developer's methods keep their parameters, which take types of the
+  // new language; the default methods are made anew below.
+  for (MethodList* list : {&pdqs_, &managerCalls_, &objectCalls_, &udms_})
+    for (MethodObject* method : *list)
+      for (OOParamInfo* param : method->getParameters()) param->followClassTypes();
   // The JDBC driver that a new Java class of the database would take.
   if (language == langJava) setupJavaInfo();
   // The default methods of the old language go; the new ones follow the
@@ -477,9 +479,12 @@ void ClassInfo::setPackageName(const IString& packageName) {
   if (packageName == packageName_) return;
   IString words = packageName;
   words.strip(' ').change(".", " ");
-  for (std::size_t n = 1; n <= words.numWords(); ++n)
-    if (!isValidName(words.word(n)))
-      throwInvalidName(getGenLanguageAsString(), packageName, invalidNameReason(words.word(n), getGenLanguage()));
+  // A file's package is taken as it is: generation refuses one it cannot use.
+  for (std::size_t n = 1; !AsStored::active() && n <= words.numWords(); ++n) {
+    const IString why = getGenLanguage() == langJava ? generatedNames::packagePartFault(words.word(n))
+                                                     : invalidNameReason(words.word(n), getGenLanguage());
+    if (!why.isEmpty()) throwInvalidName(getGenLanguageAsString(), packageName, why);
+  }
   packageName_ = packageName;
   setDirty(true);
 }
@@ -488,35 +493,17 @@ IString ClassInfo::getFullPackageName() const {
   return packagePath_.isEmpty() ? packageName_ : packagePath_ + "." + packageName_;
 }
 
-namespace {
-
-// Why a DLL name is refused: it holds identifier characters only ("$" too),
-// and no digit first. Empty when it is valid.
-IString dllNameFault(const IString& name) {
-  const std::string_view text = name.view();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-    const bool digit = c >= '0' && c <= '9';
-    if (digit && i == 0) return KivMessages::instance()->loadString(KIV_MSG_WHY_DIGIT_FIRST);
-    if (!letter && !digit)
-      return KivMessages::instance()->loadString(KIV_MSG_WHY_CHARACTER, shownInMessage(IString(std::string(1, c))));
-  }
-  return IString();
-}
-
-}  // namespace
-
-bool ClassInfo::isValidDllName(const IString& name) { return dllNameFault(name).isEmpty(); }
+bool ClassInfo::isValidDllName(const IString& name) { return generatedNames::libraryNameFault(name).isEmpty(); }
 
 void ClassInfo::setDllName(const IString& dllName) {
   if (dllName == dllName_) return;
-  if (const IString fault = dllNameFault(dllName); !fault.isEmpty()) {
+  // The build fragment of a C++ class names its library target by it: one
+  // rule for what the windows, a mapping file and generation take.
+  const IString fault = AsStored::active() ? IString() : generatedNames::libraryNameFault(dllName);
+  if (!fault.isEmpty()) {
     ITrace::write("Refused DLL name " + dllName);
     throwInvalidName("C++", dllName, fault);
   }
-  // The build fragment of a C++ class names its library target by it.
-  if (getGenLanguage() == langCpp) generatedNames::refuseIf(dllName, generatedNames::libraryNameFault(dllName));
   setPlain(dllName_, dllName);
 }
 
@@ -525,7 +512,10 @@ void ClassInfo::setFilename(const IString& filename) {
   if (filename.length() > codaEnv::getMaxFilenameLen()) throwKivMessage(KIV_MSG_FILE_NAME_TOO_LONG);
   // Output files are written into the generation directory under this
   // name; a directory part or a parent reference would put them elsewhere.
-  if (filename.includes('/') || filename.includes('\\') || filename.includes("..")) throwKivMessage(KIV_MSG_UNSAFE_FILE_NAME);
+  // A file may hold such a name: generation refuses the class before it
+  // writes anything (generatedNames::fileStemFault).
+  if (!AsStored::active() && (filename.includes('/') || filename.includes('\\') || filename.includes("..")))
+    throwKivMessage(KIV_MSG_UNSAFE_FILE_NAME);
   filename_ = filename;
   setDirty(true);
 }

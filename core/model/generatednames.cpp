@@ -8,6 +8,8 @@
 #include "core/model/infoitem.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedudm.hpp"
 #include "trellis/iexception.hpp"
 
 #include <algorithm>
@@ -20,19 +22,20 @@ namespace generatedNames {
 namespace {
 
 // Why-texts of the refusals.
-constexpr unsigned long kWhyMember = 631;          // the generated class %1 declares a member of that name
 constexpr unsigned long kWhyBodyName = 632;        // a generated body declares a variable of that name
-constexpr unsigned long kWhyGeneratedClass = 633;  // it is the name of the generated class %1
-constexpr unsigned long kWhyAttributeMember = 634; // the attribute %1 gives the class a member of that name
 constexpr unsigned long kWhyCharacter = 635;       // generated files cannot carry the character %1
 constexpr unsigned long kWhyPlatformPackage = 636; // a module of the Java platform holds the package
 constexpr unsigned long kWhyMethodMember = 637;    // the method %1 has a name the attribute would declare
 constexpr unsigned long kWhyNoName = 639;          // it is no %1 name
 constexpr unsigned long kWhyFirstLetter = 640;     // the manager writes the method %1 under the same name
 constexpr unsigned long kWhyLibrary = 641;         // a library name takes letters, digits, _ . + - only
+constexpr unsigned long kWhyMethodKeepsName = 652; // the method %1 could not keep its name: %2
+constexpr unsigned long kWhyClassFileName = 656;  // javac would write the class file %1, longer than a file name
+constexpr unsigned long kWhyOutsideFolder = 657;  // the outputs would go outside the generation folder
+constexpr unsigned long kWhyGeneratedLocal = 667;  // the generated method declares a parameter or a variable of that name
 
-IString why(unsigned long number, const IString& arg = IString()) {
-  return KivMessages::instance()->loadString(number, arg);
+IString why(unsigned long number, const IString& arg = IString(), const IString& arg2 = IString()) {
+  return KivMessages::instance()->loadString(number, arg, arg2);
 }
 
 bool listed(std::span<const std::string_view> names, const IString& name) {
@@ -73,7 +76,8 @@ constexpr std::string_view kJavaObjectMembers[] = {"getDatastore", "setDatastore
 constexpr std::string_view kJavaManagerMembers[] = {"getDatastore", "rows", "select", "selectAll"};
 
 // The packages that the modules of the Java platform export, besides
-// "java" and those inside it.
+// "java" and those inside it. Incubator modules are left out: javac
+// reads them only when asked to, so a class may take their packages.
 constexpr std::string_view kPlatformPackages[] = {
     "com.sun.jarsigner", "com.sun.java.accessibility.util", "com.sun.jdi", "com.sun.jdi.connect",
     "com.sun.jdi.connect.spi", "com.sun.jdi.event", "com.sun.jdi.request", "com.sun.management",
@@ -107,8 +111,7 @@ constexpr std::string_view kPlatformPackages[] = {
     "javax.xml.stream.events", "javax.xml.stream.util", "javax.xml.transform", "javax.xml.transform.dom",
     "javax.xml.transform.sax", "javax.xml.transform.stax", "javax.xml.transform.stream",
     "javax.xml.validation", "javax.xml.xpath", "jdk.dynalink", "jdk.dynalink.beans", "jdk.dynalink.linker",
-    "jdk.dynalink.linker.support", "jdk.dynalink.support", "jdk.incubator.foreign", "jdk.incubator.vector",
-    "jdk.javadoc.doclet", "jdk.jfr", "jdk.jfr.consumer", "jdk.jshell", "jdk.jshell.execution",
+    "jdk.dynalink.linker.support", "jdk.dynalink.support", "jdk.javadoc.doclet", "jdk.jfr", "jdk.jfr.consumer", "jdk.jshell", "jdk.jshell.execution",
     "jdk.jshell.spi", "jdk.jshell.tool", "jdk.management.jfr", "jdk.net", "jdk.nio", "jdk.nio.mapmode",
     "jdk.security.jarsigner", "jdk.swing.interop", "netscape.javascript", "org.ietf.jgss", "org.w3c.dom",
     "org.w3c.dom.bootstrap", "org.w3c.dom.css", "org.w3c.dom.events", "org.w3c.dom.html", "org.w3c.dom.ls",
@@ -123,21 +126,29 @@ bool onManager(MethodObject::MethodType type) {
 // The members that an attribute gives the object class: C++ its accessors
 // and data members, Java its getter and setter.
 std::vector<IString> attributeMembers(const IString& name, genLanguage language) {
-  const IString capital = capitalised(name);
-  if (language == langCpp)
-    return {name, name + "_", name + "Null_", "set" + capital, "is" + capital + "Null", "set" + capital + "Null",
-            "attribute" + capital};
-  if (language == langJava) return {"get" + capital, "set" + capital};
+  if (language == langCpp) {
+    const CppAttributeMembers members = cppAttributeMembers(name);
+    std::vector<IString> all(members.data.begin(), members.data.end());
+    all.insert(all.end(), members.functions.begin(), members.functions.end());
+    return all;
+  }
+  if (language == langJava) return {"get" + capitalised(name), "set" + capitalised(name)};
   return {};
 }
 
-// The classes generated for cls other than the class itself.
-std::vector<IString> generatedClasses(const ClassInfo& cls, genLanguage language) {
+// What no attribute may be named, besides the object class's members.
+constexpr std::string_view kJavaReservedAttributes[] = {"datastore",  "serialVersionUID", "ADD_SQL", "RETRIEVE_SQL",
+                                                        "UPDATE_SQL", "DELETE_SQL",       "dataId",  "DataId",
+                                                        "Datastore",  "Class"};
+
+// The classes generated for a class of that name other than the class
+// itself.
+std::vector<IString> generatedClasses(const IString& className, genLanguage language) {
   std::vector<IString> names;
   if (language == langCpp)
-    for (std::size_t i = 0; i < generatedSuffixes::cppLong; ++i) names.push_back(cls.getName() + generatedSuffixes::cpp[i]);
+    for (std::size_t i = 0; i < generatedSuffixes::cppLong; ++i) names.push_back(className + generatedSuffixes::cpp[i]);
   if (language == langJava)
-    for (const char* suffix : generatedSuffixes::java) names.push_back(cls.getName() + suffix);
+    for (const char* suffix : generatedSuffixes::java) names.push_back(className + suffix);
   return names;
 }
 
@@ -153,6 +164,23 @@ IString shownCharacter(char c) { return IString(std::string(1, c)); }
 
 }  // namespace
 
+CppAttributeMembers cppAttributeMembers(const IString& name) {
+  const IString capital = capitalised(name);
+  return {{name + "_", name + "Null_"},
+          {name, "is" + capital + "Null", "set" + capital + "Null", "set" + capital, "attribute" + capital}};
+}
+
+bool isFixedMemberName(const IString& name, genLanguage language) {
+  return language == langCpp && (listed(kCppObjectMembers, name) || listed(kCppManagerMembers, name));
+}
+
+bool isReservedAttributeName(const IString& name, genLanguage language) {
+  if (language == langJava) return listed(kJavaReservedAttributes, name);
+  return language == langCpp && listed(kCppObjectMembers, name);
+}
+
+std::span<const std::string_view> cppBodyNames() { return kCppBodyNames; }
+
 void refuse(const IString& name, const IString& reason) {
   throwLocated(IException(KivMessages::instance()->loadString(kNameRefused, shownInMessage(name), reason), 0));
 }
@@ -165,8 +193,12 @@ IString classNameFault(const IString& name, genLanguage language) {
   if (language != langCpp && language != langJava) return IString();
   if (!InfoCheckNameItem::isValidClassName(name, language))
     return why(kWhyNoName, language == langCpp ? "C++" : "Java");
-  if (ClassInfo::isFixedMemberName(name, language)) return why(kWhyMember, name);
+  if (isFixedMemberName(name, language)) return why(kWhyMember, name);
   if (language == langCpp && listed(kCppBodyNames, name)) return why(kWhyBodyName);
+  // The longest class file a Java class without calls gets.
+  constexpr std::size_t kFileNameBytes = 255;
+  const IString longest = name + "DataIdManagerBeanInfo.class";
+  if (language == langJava && longest.length() > kFileNameBytes) return why(kWhyClassFileName, longest);
   return IString();
 }
 
@@ -190,19 +222,22 @@ IString classNameFault(const ClassInfo& cls, const IString& name) {
   return IString();
 }
 
-IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject::MethodType type,
-                        const MethodObject* self) {
+namespace {
+
+// A method's name in cls as it would be with the class named className.
+IString methodNameFaultAs(const ClassInfo& cls, const IString& className, const IString& name,
+                          MethodObject::MethodType type, const MethodObject* self) {
   const genLanguage language = cls.getGenLanguage();
   if (language != langCpp && language != langJava) return IString();
   const bool manager = onManager(type);
-  const IString owner = manager ? cls.getName() + "Manager" : cls.getName();
+  const IString owner = manager ? className + "Manager" : className;
   // The generated class names, the first letter in either case.
   const IString folded = lowerFirst(name);
-  if (language == langCpp && name == cls.getName()) return why(kWhyGeneratedClass, cls.getName());
-  for (const IString& generated : generatedClasses(cls, language))
+  if (language == langCpp && name == className) return why(kWhyGeneratedClass, className);
+  for (const IString& generated : generatedClasses(className, language))
     if (folded == lowerFirst(generated)) return why(kWhyGeneratedClass, generated);
-  if (language == langJava && manager && folded == lowerFirst(cls.getName()))
-    return why(kWhyGeneratedClass, cls.getName());
+  if (language == langJava && manager && folded == lowerFirst(className))
+    return why(kWhyGeneratedClass, className);
   // The members the class declares of its own.
   if (language == langCpp) {
     const std::span<const std::string_view> members =
@@ -232,6 +267,23 @@ IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject:
     if (!met.isEmpty()) return why(kWhyFirstLetter, met);
   }
   return IString();
+}
+
+}  // namespace
+
+IString renamedClassFault(const ClassInfo& cls, const IString& name) {
+  IString fault;
+  forEachMethod(cls, [&](const MethodObject* m) {
+    if (!fault.isEmpty()) return;
+    const IString reason = methodNameFaultAs(cls, name, m->getName(), m->getMethodType(), m);
+    if (!reason.isEmpty()) fault = why(kWhyMethodKeepsName, m->getName(), reason);
+  });
+  return fault;
+}
+
+IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject::MethodType type,
+                        const MethodObject* self) {
+  return methodNameFaultAs(cls, cls.getName(), name, type, self);
 }
 
 IString attributeNameFault(const ClassInfo& cls, const IString& name) {
@@ -272,25 +324,121 @@ IString libraryNameFault(const IString& name) {
 IString packageFault(const IString& package) {
   IString stripped = package;
   stripped.strip(' ');
-  if (listed(kPlatformPackages, stripped)) return why(kWhyPlatformPackage);
+  const std::string_view text = stripped.view();
+  const bool inJava = text == "java" || text.starts_with("java.");
+  if (inJava || listed(kPlatformPackages, stripped)) return why(kWhyPlatformPackage);
   return IString();
 }
+
+IString packagePartFault(const IString& part) {
+  // "java" is refused as a member name, where it would hide the package
+  // java that generated bodies name; as a part of a package it hides
+  // nothing. The package java itself is the platform's (packageFault).
+  if (part == "java") return IString();
+  return InfoCheckNameItem::invalidNameReason(part, langJava);
+}
+
+Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language) {
+  // Java lets a method share its class's name; C++ takes it for a
+  // constructor.
+  if (language != langCpp) return {};
+  bool notAllIds = false;
+  for (const attrInfo* attribute : cls.getAttributes()) notAllIds = notAllIds || !attribute->isDataId();
+  const bool ids = cls.hasDataId(), writes = !cls.isReadOnly();
+  const struct {
+    const char* name;
+    bool made;
+  } defaults[] = {{PreDefinedUDM::retrieveName, ids},
+                  {PreDefinedUDM::addName, writes},
+                  {PreDefinedUDM::delName, writes && ids},
+                  {PreDefinedUDM::updateName, writes && ids && notAllIds}};
+  for (const auto& method : defaults)
+    if (method.made && cls.getName() == method.name) return {cls.getName(), why(kWhyMember, cls.getName())};
+  return {};
+}
+
+IString attributeFault(const ClassInfo& cls, const attrInfo& attribute) {
+  const genLanguage language = cls.getGenLanguage();
+  if (language != langCpp && language != langJava) return IString();
+  const IString& name = attribute.getName();
+  if (!InfoCheckNameItem::isValidName(name, language)) return why(kWhyNoName, language == langCpp ? "C++" : "Java");
+  // An attribute that meets the class's name is refused with the class
+  // (classNameFault): the class's name is the one a file got wrong before.
+  if (attrInfo::isGeneratedMemberName(name, language)) return why(kWhyMember, cls.getName());
+  for (const attrInfo* other : cls.getAttributes()) {
+    if (other == &attribute) continue;
+    const bool sameGetter = language == langJava && other->getName() != name &&
+                            capitalised(other->getName()) == capitalised(name);
+    if (sameGetter || attrInfo::clashesWithAttribute(name, other->getName(), language))
+      return why(kWhyAttributeMember, other->getName());
+  }
+  return attributeNameFault(cls, name);
+}
+
+IString classFileFault(const ClassInfo& cls) {
+  if (cls.getGenLanguage() != langJava) return IString();
+  // The class files javac writes for the generated sources: each generated
+  // class (the longest suffix is the data identifier's manager bean
+  // information), the result of each call on the manager, nested in the
+  // manager, and its form's twin beside the data-identifier form.
+  constexpr std::size_t kFileNameBytes = 255;
+  const IString& name = cls.getName();
+  IString longest = name + "DataIdManagerBeanInfo.class";
+  for (const MethodObject* call : cls.getSPCManagerList())
+    for (const IString& file : {name + "Manager$" + name + "From" + call->getName() + "Map.class",
+                                name + "DataIdForm" + call->getName() + "Map.class"})
+      if (file.length() > longest.length()) longest = file;
+  return longest.length() > kFileNameBytes ? why(kWhyClassFileName, longest) : IString();
+}
+
+namespace {
+
+// A method's own name, then its arguments' names, as a file may hold them.
+Fault methodFault(const ClassInfo& cls, const MethodObject& method, genLanguage language) {
+  const IString& name = method.getName();
+  if (!InfoCheckNameItem::isValidName(name, language))
+    return {name, why(kWhyNoName, language == langCpp ? "C++" : "Java"), true};
+  IString reason = methodNameFault(cls, name, method.getMethodType(), &method);
+  if (!reason.isEmpty()) return {name, reason, true};
+  // A default method's parameters are its class's attributes, checked as
+  // such; reading them would make a method the run may not need.
+  if (method.isKeptByClass()) return {};
+  for (const OOParamInfo* param : method.getParameters()) {
+    if (param->getMappingStyle() != styleArgument) continue;
+    const IString& argument = param->getName();
+    if (!InfoCheckNameItem::isValidName(argument, language))
+      return {argument, why(kWhyNoName, language == langCpp ? "C++" : "Java"), true};
+    if (method.isGeneratedName(argument)) return {argument, why(kWhyGeneratedLocal), true};
+  }
+  return {};
+}
+
+}  // namespace
 
 Fault classFault(const ClassInfo& cls, genLanguage language) {
   if (language != cls.getGenLanguage()) return {};
   // A method first: a method named like the class makes the class's name
-  // clash, and the method is the one to rename.
+  // clash, and the method is the one to rename. The same holds for an
+  // attribute.
   Fault found;
   forEachMethod(cls, [&](const MethodObject* m) {
-    if (!found.name.isEmpty()) return;
-    IString reason = methodNameFault(cls, m->getName(), m->getMethodType(), m);
-    if (!reason.isEmpty()) found = {m->getName(), reason, true};
+    if (found.name.isEmpty()) found = methodFault(cls, *m, language);
   });
   if (!found.name.isEmpty()) return found;
+  for (const attrInfo* attribute : cls.getAttributes()) {
+    IString reason = attributeFault(cls, *attribute);
+    if (!reason.isEmpty()) return {attribute->getName(), reason, true};
+  }
   IString fault = classNameFault(cls, cls.getName());
+  if (fault.isEmpty()) fault = classFileFault(cls);
   if (!fault.isEmpty()) return {cls.getName(), fault};
   if (language == langCpp) {
     const bool dllEmpty = cls.getDllName().isEmpty();
+    // Only a file may hold a stem with a folder in it (the model refuses
+    // one, 512): the outputs would go into another folder.
+    const std::string_view stem = cls.getFilename().view();
+    if (stem.find_first_of("/\\") != std::string_view::npos || stem.find("..") != std::string_view::npos)
+      return {cls.getFilename(), why(kWhyOutsideFolder)};
     fault = fileStemFault(cls.getFilename(), dllEmpty);
     if (!fault.isEmpty()) return {cls.getFilename(), fault};
     fault = dllEmpty ? IString() : libraryNameFault(cls.getDllName());

@@ -16,7 +16,12 @@
 #include "core/model/methodobject.hpp"
 #include "trellis/istring.hpp"
 
+#include <array>
+#include <span>
+#include <string_view>
+
 class ClassInfo;
+class attrInfo;
 
 namespace generatedNames {
 
@@ -24,6 +29,34 @@ namespace generatedNames {
 inline constexpr unsigned long kNameRefused = 630;
 // "Class %1 was not generated, as the name %2 cannot be used: %3. ..."
 inline constexpr unsigned long kNameNotGenerated = 638;
+
+// Why-texts of the refusals that the model's own checks give as well.
+inline constexpr unsigned long kWhyMember = 631;          // the generated class %1 declares a member of that name
+inline constexpr unsigned long kWhyGeneratedClass = 633;  // it is the name of the generated class %1
+inline constexpr unsigned long kWhyAttributeMember = 634; // the attribute %1 gives the class a member of that name
+
+// What the C++ object class declares for an attribute: its data members,
+// and its member functions, of which the first three take no arguments.
+struct CppAttributeMembers {
+  std::array<IString, 2> data;
+  std::array<IString, 5> functions;
+  std::span<const IString> withoutArguments() const { return std::span(functions).first(3); }
+};
+CppAttributeMembers cppAttributeMembers(const IString& name);
+
+// The members every generated class of the language declares beside what
+// its attributes and methods give it: a C++ class so named would be hidden
+// by the member in the bodies that name it (the object class's and the
+// managers' members); no C++ attribute may take the object class's own.
+bool isFixedMemberName(const IString& name, genLanguage language);
+// The names an attribute cannot take because the object class declares
+// them, or its accessors would declare them twice (Java: datastore,
+// serialVersionUID, the SQL constants, dataId, Class ...; C++: asString,
+// readColumns, dataId).
+bool isReservedAttributeName(const IString& name, genLanguage language);
+// The locals and parameters of the generated C++ bodies that stand where
+// the body writes the class's name (templates/cpp/ardb.cpp, aesqlv2.sqx).
+std::span<const std::string_view> cppBodyNames();
 
 // Throws message kNameRefused naming the name and why.
 [[noreturn]] void refuse(const IString& name, const IString& why);
@@ -40,6 +73,14 @@ IString classNameFault(const IString& name, genLanguage language);
 // attributes and methods declare.
 IString classNameFault(const ClassInfo& cls, const IString& name);
 
+// A Java class's class files: javac writes one for each generated class,
+// nested ones as "Outer$Inner.class", and a file name holds 255 bytes.
+IString classFileFault(const ClassInfo& cls);
+
+// cls renamed to name: each of its methods must keep its name beside the
+// classes and members generated for the new name.
+IString renamedClassFault(const ClassInfo& cls, const IString& name);
+
 // A method of cls of the given kind named name, other than self (may be
 // null): the generated class that declares it (the object class for
 // user-defined methods and calls on the object, the manager for queries
@@ -55,6 +96,12 @@ IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject:
 // attribute gives the object class may be a method's name.
 IString attributeNameFault(const ClassInfo& cls, const IString& name);
 
+// An attribute of cls as a mapping file may hold it: a name of the
+// language, no member every generated class declares, giving no member that another attribute or a method of cls
+// gives as well (in Java two attributes whose first letters alone differ
+// give one getter).
+IString attributeFault(const ClassInfo& cls, const attrInfo& attribute);
+
 // A C++ class's file stem, which names every output file and goes into the
 // header's include line and the build fragment; when namesLibrary is set
 // it names the library target as well (libraryNameFault).
@@ -63,19 +110,27 @@ IString fileStemFault(const IString& stem, bool namesLibrary);
 // the build fragment's target names take them.
 IString libraryNameFault(const IString& name);
 // A Java package: none that a module of the Java platform holds (javac
-// refuses a class in it: "package exists in another module"); "java" and
-// the packages inside it are refused as no names already.
+// refuses a class in it: "package exists in another module"), "java" and
+// the packages inside it included.
 IString packageFault(const IString& package);
+// A part of a Java package between its dots: a Java name, "java" as well.
+IString packagePartFault(const IString& part);
 
 // The first name of a loaded class that generated code could not carry, as
-// the generator refuses it: a method's name, the class's name, the file
-// stem, the library name or the package. Empty name when there is none.
+// the generator refuses it: a method's name, an argument's name, an
+// attribute's name, the class's name, the file stem, the library name or
+// the package. Empty name when there is none.
 struct Fault {
   IString name;
   IString why;
-  bool ofMethod = false;
+  bool ofMethod = false;  // the name of a method, argument or attribute, not of the class
 };
 Fault classFault(const ClassInfo& cls, genLanguage language);
+
+// The default methods that cls gets in language, against the class's
+// name: a C++ class named like one of them would take it for a
+// constructor. The name and why, or an empty name.
+Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language);
 
 }  // namespace generatedNames
 

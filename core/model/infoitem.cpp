@@ -286,6 +286,14 @@ void InfoItem::setName(const IString& name) {
   notifyObservers(nameChangedId);
 }
 
+namespace {
+thread_local int storedNameScopes = 0;
+}
+
+InfoCheckNameItem::AsStored::AsStored() { ++storedNameScopes; }
+InfoCheckNameItem::AsStored::~AsStored() { --storedNameScopes; }
+bool InfoCheckNameItem::AsStored::active() { return storedNameScopes > 0; }
+
 InfoCheckNameItem::InfoCheckNameItem(genLanguage language) : language_(language) { clearName(); }
 
 // Nothing can observe an item under construction, so the name and the
@@ -295,7 +303,7 @@ InfoCheckNameItem::InfoCheckNameItem(const IString& name, genLanguage language)
 
 InfoCheckNameItem::InfoCheckNameItem(const IString& name, genLanguage language, bool checked)
     : InfoItem(name), language_(language), displayName_(name) {
-  if (!checked && !isValidName(name))
+  if (!checked && !AsStored::active() && !isValidName(name))
     refuseInvalidName(name);
 }
 
@@ -307,7 +315,7 @@ InfoCheckNameItem::InfoCheckNameItem(InfoCheckNameItem* source) : language_(sour
 InfoCheckNameItem::~InfoCheckNameItem() = default;
 
 void InfoCheckNameItem::setName(const IString& name) {
-  if (!isValidName(name))
+  if (!AsStored::active() && !isValidName(name))
     refuseInvalidName(name);
   InfoItem::setName(name);
   if (displayName_.isEmpty())

@@ -40,6 +40,19 @@ class InfoCheckNameItem : public InfoItem {
 public:
   static const INotificationId displayNameChangedId;
 
+  // While one lives on a thread, names on that thread are taken as a
+  // mapping file holds them, unchecked: a name the windows refuse still
+  // loads, and generation refuses its class, naming the name
+  // (generatedNames::classFault). Scopes nest.
+  class AsStored {
+  public:
+    AsStored();
+    ~AsStored();
+    AsStored(const AsStored&) = delete;
+    AsStored& operator=(const AsStored&) = delete;
+    static bool active();
+  };
+
   // An item without a name: name and display name empty.
   explicit InfoCheckNameItem(genLanguage language);
   // A name that is no identifier of the language throws (message 506) and

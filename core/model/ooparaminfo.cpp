@@ -241,6 +241,17 @@ bool OOParamInfo::setType(const IString& type) {
 
 void OOParamInfo::commitChanges() {}
 
+void OOParamInfo::followClassTypes() {
+  if (sql_ == nullptr || class_ == nullptr || class_->getAttributeTypes() == nullptr) return;
+  const AttributeDescription& description = describeSqlType();
+  const AttributeMapping* fallback = description.getDefaultMapping(sql_->isNullable());
+  if (fallback == nullptr) return;
+  for (IString* type : {&argumentType_, &returnType_, &notMappedType_})
+    if (!type->isEmpty() && description.find(*type) == nullptr) *type = fallback->getType();
+  typeCheckPending_ = true;
+  checkValidity();
+}
+
 void OOParamInfo::setValid(bool valid) {
   if (valid == valid_) return;
   valid_ = valid;
@@ -424,8 +435,32 @@ void ModifiedOOParamInfo::setObjectToModify(OOParamInfo* target) {
   nameChanged_ = directionChanged_ = styleChanged_ = typeChanged_ = false;
 }
 
+bool ModifiedOOParamInfo::hasChanges() const {
+  if (target_ == nullptr) return false;
+  return (styleChanged_ && getMappingStyle() != target_->getMappingStyle()) ||
+         (nameChanged_ && getName() != target_->getName()) ||
+         (directionChanged_ && getDirection() != target_->getDirection()) ||
+         (typeChanged_ && getType() != target_->getType());
+}
+
+const OOParamInfo* ModifiedOOParamInfo::original() const {
+  const OOParamInfo* param = this;
+  while (const auto* copy = dynamic_cast<const ModifiedOOParamInfo*>(param)) {
+    if (copy->target_ == nullptr) return copy;
+    param = copy->target_;
+  }
+  return param;
+}
+
 void ModifiedOOParamInfo::commitChanges() {
   if (target_ == nullptr) return;
+  // A default method's parameters are made from its class's attributes and
+  // bound by the statement the class makes: a parameter renamed or retyped
+  // there would bind another column than the statement names.
+  if (hasChanges()) {
+    const MethodObject* owner = original()->getMethodObject();
+    if (owner) owner->refuseChangeByDeveloper();
+  }
   // The target's notifications during the write-back are our own changes
   // coming back; they must not raise flags here.
   stopHandlingNotificationsFor(*target_);

@@ -85,6 +85,11 @@ public:
 
   void setValid(bool valid);
   void checkValidity();
+  // After the class took another type table (another language): each type
+  // the parameter holds for itself that the new table does not know for
+  // its SQL type becomes the table's default, as a parameter read anew
+  // into the class would get it.
+  void followClassTypes();
 
   SqlParamInfo* getSqlParam() const { return sql_; }
   MethodObject* getMethodObject() const { return method_; }
@@ -165,6 +170,12 @@ public:
   virtual void setObjectToModify(OOParamInfo* target);
 
   OOParamInfo* getObjectToModify() const { return target_; }
+  // Whether a commit would write anything: a style, name, direction or
+  // type set here that differs from the target's.
+  bool hasChanges() const;
+  // The parameter that a chain of working copies ends on: the one a
+  // method of the class holds.
+  const OOParamInfo* original() const;
   bool standsFor(const OOParamInfo* other) const override {
     return other == this || (target_ && target_->standsFor(other));
   }

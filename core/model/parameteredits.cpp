@@ -6,6 +6,14 @@
 
 #include <algorithm>
 
+bool hasParameterChanges(const MethodObject& copy) {
+  const std::vector<OOParamInfo*>& params = copy.getParameters();
+  return std::any_of(params.begin(), params.end(), [](const OOParamInfo* param) {
+    const auto* working = dynamic_cast<const ModifiedOOParamInfo*>(param);
+    return working != nullptr && working->hasChanges();
+  });
+}
+
 ParameterEdits::~ParameterEdits() { discard(); }
 
 void ParameterEdits::recordAdded(std::unique_ptr<OOParamInfo> entry, OOParamInfo* shown) {

@@ -19,6 +19,10 @@
 class MethodObject;
 class OOParamInfo;
 
+// Whether a parameter the working copy lists would write a change back to
+// its method's parameter on commit.
+bool hasParameterChanges(const MethodObject& copy);
+
 class ParameterEdits {
 public:
   ParameterEdits() = default;

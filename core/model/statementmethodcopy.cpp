@@ -85,7 +85,8 @@ template <class Method>
 void StatementMethodCopy<Method>::refuseCommit(int messageNumber) const {
   ClassInfo* cls = edited_->getClassInfo();
   const bool renamed = nameChanged_ && this->getName() != edited_->getName();
-  if (renamed || statementReplaced_ || !edits_.added.empty() || !edits_.deleted.empty())
+  if (renamed || statementReplaced_ || !edits_.added.empty() || !edits_.deleted.empty() ||
+      hasParameterChanges(*this))
     edited_->refuseChangeByDeveloper();
   if (renamed && cls && cls->isMethodNameInUse(this->getName())) throwKivMessage(messageNumber);
   if (renamed && cls)

@@ -210,7 +210,8 @@ void ModifiedStoredProcedureCall::delAllParameters() {
 void ModifiedStoredProcedureCall::commitChanges() {
   ClassInfo* cls = edited_->getClassInfo();
   const bool renamed = nameChanged_ && getName() != edited_->getName();
-  if (renamed || procedureChanged_ || !edits_.added.empty() || !edits_.deleted.empty())
+  if (renamed || procedureChanged_ || !edits_.added.empty() || !edits_.deleted.empty() ||
+      hasParameterChanges(*this))
     edited_->refuseChangeByDeveloper();
   if (renamed && cls && cls->isMethodNameInUse(getName())) throwKivMessage(KIV_MSG_METHOD_EXISTS);
   if (renamed && cls)

@@ -4,6 +4,7 @@
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/generationpipeline.hpp"
 #include "core/codegen/generationrefusal.hpp"
+#include "core/codegen/outputclashes.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
@@ -36,6 +37,17 @@ void generateClass(ClassInfo* cls) {
   GenerationTurn turn(generator, cls);
   generator->resolve(cls);
   generator->generateFiles(codeGenerator::noPartFiles);
+}
+
+// Every class of the session, with the package path the generation folder
+// gives them: what one run writes into that folder.
+std::vector<ClassInfo*> classesOfTheFolder(const codaModel* m) {
+  std::vector<ClassInfo*> classes;
+  for (const auto& entry : GlobClass::instance()->getClsDict()) {
+    entry.second->setPackagePath(m->getPackagePath());
+    classes.push_back(entry.second);
+  }
+  return classes;
 }
 
 // Status ids of the model's catalog, mapping-file and generation work.
@@ -90,7 +102,11 @@ void GenerateOnThreadAction::execute() {
   savedDirectory_ = codaEnv::getCWD();
   codaEnv::setCWD(m->getGenToDirectory());
   class_->setGenerated(false);
-  class_->setPackagePath(m->getPackagePath());
+  // The class writes into a folder that the session's other classes write
+  // into as well: it must not take their files or names.
+  const auto clashes = outputClashes::find(classesOfTheFolder(m));
+  if (auto clash = clashes.find(class_); clash != clashes.end())
+    throwLocated(generationRefusal::Refused(clash->second, 0));
   generateClass(class_);
 }
 
@@ -140,10 +156,14 @@ void GenerateAllOnThreadAction::execute() {
   // the other classes are still generated.
   IString refusals;
   try {
-    for (const auto& entry : GlobClass::instance()->getClsDict()) {
-      entry.second->setPackagePath(m->getPackagePath());
+    // Classes that would share a file or a name are refused before any
+    // class is written.
+    const std::vector<ClassInfo*> classes = classesOfTheFolder(m);
+    const auto clashes = outputClashes::find(classes);
+    for (ClassInfo* cls : classes) {
       try {
-        pipeline.generate(entry.second, codeGenerator::noPartFiles);
+        if (auto clash = clashes.find(cls); clash != clashes.end()) pipeline.refuse(cls, clash->second);
+        pipeline.generate(cls, codeGenerator::noPartFiles);
       } catch (const generationRefusal::Refused& refusal) {
         if (refused_) {
           refused_(refusal.text());

@@ -46,7 +46,9 @@ void OOParmEditControl::enableChange(bool enable) {
     return;
   }
   // A field edited while no row is selected changes nothing that Modify
-  // could write, so the page is not marked changed either.
+  // could write, so the page is not marked changed either; nor does an
+  // edit of a default method's parameter, which the model refuses (599).
+  if (editsKeptMethod()) return;
   if (modifyButton_ && methodSelected()) {
     modifyButton_->itemSelected();
     KivClient::enableChange(true);
@@ -58,7 +60,13 @@ void OOParmEditControl::disableChange() {
   KivClient::disableChange();
 }
 
+bool OOParmEditControl::editsKeptMethod() const {
+  const MethodObject* method = ooWorking_->original()->getMethodObject();
+  return method != nullptr && method->isKeptByClass();
+}
+
 void OOParmEditControl::modifyAction() {
+  if (editsKeptMethod()) return;
   commitPendingEdits();
   working_->commitChanges();
   ooWorking_->commitChanges();

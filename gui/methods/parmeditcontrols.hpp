@@ -59,6 +59,9 @@ public:
   SQLParmTypePropertyView* sqlTypeView() const { return ooSqlTypeView_.get(); }
 
 protected:
+  // Whether the selected parameter is a default method's, which its class
+  // makes from the attributes: the page shows it, and Modify stays off.
+  bool editsKeptMethod() const;
   // The grid of the user-defined-method and call editors.
   void layOutMethodGrid();
   // Empties the container and fills it with rows from fill, with drawing

@@ -198,31 +198,86 @@ TEST_F(RefusedClassesTest, ACppClassNamedLikeAGeneratedMemberIsNotGenerated) {
   }
 }
 
-// A C++ file name that would put the outputs outside the generation folder
-// is refused by the reader; the refusal says whose name it is, and the
-// front adds the line and the file.
-TEST_F(RefusedClassesTest, AFileNameThatLeavesTheFolderIsRefusedNamingTheClass) {
-  tableInfo* ord = table("ORD");
-  ClassInfo* cls = cppClass("Ord", ord, apiESQL);
-  attribute(cls, column(ord, "ORDNO"), "ordno");
-  cls->setFilename("ordf");
-  std::string text = save();
-  const std::size_t at = text.find(" ordf ");
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at + 1, 4, "../x");
-  const std::size_t record = text.find("\nCLS ");
-  ASSERT_NE(record, std::string::npos);
-  const IString line(static_cast<long>(std::count(text.begin(), text.begin() + record + 1, '\n') + 1));
-  const fs::path file = dir_ / "up.kiv";
-  std::ofstream(file, std::ios::binary) << text;
-  clearModel();
-  try {
-    FileKivIO reader(file.c_str());
-    reader.kivLoad(file.c_str());
-    ADD_FAILURE() << "loaded";
-  } catch (const IException& refused) {
-    EXPECT_EQ(std::string(refused.text()), msg(512) + " " + msg(594, "../x", "Ord") + " " + msg(332, line) + " " +
-                                               msg(333, file.c_str()));
+// Names that a hand-edited file may hold and the windows refuse load as
+// they are, so that the mapping can be put right: a file name with a folder
+// in it, a library name, a package, an attribute's or a method's name. The
+// other classes of the file generate; the class that holds the name is
+// refused, naming the class and the name, and nothing of it is written.
+TEST_F(RefusedClassesTest, NamesAHandEditedFileHoldsLoadAndRefuseOnlyTheirClass) {
+  struct Case {
+    genLanguage language;
+    const char* field;     // what the file holds, as the model writes it
+    const char* edited;    // what the hand edit makes of it
+    const char* named;     // the name the refusal names; empty: the class generates
+  };
+  const Case cases[] = {
+      {langCpp, " ordf ", " ../x ", "../x"},
+      {langCpp, " ordf ", " a/b ", "a/b"},
+      {langCpp, " ordf ", " /abs ", "/abs"},
+      {langCpp, " ordf ", " .. ", ".."},
+      {langCpp, " ordlib ", " a-b ", ""},
+      {langCpp, " ordlib ", " a#b ", "a#b"},
+      {langCpp, " ordno ", " class ", "class"},
+      {langCpp, " ordno ", " n\xC3\xA4me ", "n\xC3\xA4me"},
+      {langJava, " ordpkg ", " java.util ", "java.util"},
+      {langJava, " ordpkg ", " a._ ", "a._"},
+      {langJava, " ordpkg ", " a.int ", "a.int"},
+      {langJava, " ordpkg ", " a..b ", "a..b"},
+      {langJava, " ordpkg ", " a.b. ", "a.b."},
+      {langJava, " ordpkg ", " .. ", ".."},
+      {langJava, " ordno ", " int ", "int"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edited));
+    const bool java = c.language == langJava;
+    kiv::testing::ScopedEnv kivlang("KIVLANG", java ? "JAVA" : "CPP");
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    clearModel();
+    for (const char* name : {"Ord", "Other"}) {
+      tableInfo* t = table(IString(name).upperCase().c_str());
+      ClassInfo* cls = GlobClass::instance()->createClass(name, t, c.language, java ? apiJDBCSkarn : apiESQL);
+      attribute(cls, column(t, "ORDNO"), name == std::string("Ord") ? "ordno" : "id")->setIsDataId(true);
+      if (name != std::string("Ord")) continue;
+      if (java) {
+        cls->setPackageName("ordpkg");
+      } else {
+        cls->setFilename("ordf");
+        cls->setDllName("ordlib");
+      }
+    }
+    std::string text = save();
+    const std::size_t at = text.find(c.field);
+    ASSERT_NE(at, std::string::npos);
+    std::string edited = c.edited;
+    // The length of a record counts its fields: the edit keeps it by
+    // padding the rest of the record's line when it is shorter.
+    text.replace(at, std::string(c.field).size(), edited);
+    const std::size_t lineStart = text.rfind('\n', at) + 1;
+    const std::size_t colon = text.find(": ", lineStart);
+    const std::size_t blank = text.find(' ', lineStart);
+    const std::size_t lineEnd = text.find('\n', at);
+    const long fields = static_cast<long>(lineEnd - (colon + 2));
+    text.replace(blank + 1, colon - blank - 1, std::to_string(fields));
+    clearModel();
+    ASSERT_EQ(load(text), 0);
+    std::vector<std::string> refusals;
+    codaModel::instance()->generateAll(dir_.c_str(), {}, [&](const IString& t) { refusals.push_back(t.str()); });
+    ClassInfo* other = GlobClass::instance()->findClass("Other", false);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->isGenerated());
+    ClassInfo* ord = GlobClass::instance()->findClass("Ord", false);
+    ASSERT_NE(ord, nullptr);
+    if (*c.named == 0) {
+      EXPECT_TRUE(refusals.empty()) << ::testing::PrintToString(refusals);
+      EXPECT_TRUE(ord->isGenerated());
+      continue;
+    }
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].rfind("Class Ord was not generated", 0), 0u) << refusals[0];
+    EXPECT_NE(refusals[0].find(shownInMessage(c.named).str()), std::string::npos) << refusals[0];
+    EXPECT_FALSE(ord->isGenerated());
+    for (const std::string& file : written())
+      EXPECT_EQ(file.find("Ord"), std::string::npos) << file;
   }
 }
 

@@ -15,15 +15,24 @@
 #include "core/model/classedits.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/predefinedquery.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "trellis/iexception.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -41,7 +50,8 @@ enum Edit {
   fileStem,     // the C++ file name, the class keeping a library name of its own
   stemAsLibrary,// the C++ file name, the library name left empty
   library,      // the C++ library name
-  package       // the Java package
+  package,      // the Java package
+  methodThenClass  // "work" renamed to name, then the class to other
 };
 
 struct Case {
@@ -53,6 +63,11 @@ struct Case {
 };
 
 constexpr bool refused = true, compiles = false;
+
+// Java class names whose longest class file (NDataIdManagerBeanInfo.class)
+// just fits into the 255 bytes of a file name, and one byte too long.
+const std::string kLongestJavaName(228, 'L');
+const std::string kTooLongJavaName(229, 'L');
 
 const Case cases[] = {
     // C++ classes named like the locals and parameters of generated bodies,
@@ -119,6 +134,8 @@ const Case cases[] = {
     {Language::Java, className, "statement", compiles},
     {Language::Java, className, "text", compiles},
     {Language::Java, className, "customers", compiles},
+    {Language::Java, className, kLongestJavaName.c_str(), compiles},
+    {Language::Java, className, kTooLongJavaName.c_str(), refused},
     // Java methods on the object: accessors, what Object declares.
     {Language::Java, method, "setName", refused},
     {Language::Java, method, "getName", refused},
@@ -143,6 +160,19 @@ const Case cases[] = {
     {Language::Java, package, "org.w3c.dom", refused},
     {Language::Java, package, "java.sql", refused},
     {Language::Java, package, "com.acme.sql", compiles},
+    {Language::Java, package, "com.example.java", compiles},
+    {Language::Java, package, "jdk.incubator.vector", compiles},
+    {Language::Java, package, "java", refused},
+    // A class renamed: its methods keep their names beside the classes and
+    // members generated for the new name.
+    {Language::Java, className, "Find", refused},
+    {Language::Java, className, "ByName", refused},
+    {Language::Java, methodThenClass, "FooDataId", refused, "Foo"},
+    {Language::Java, methodThenClass, "FooManager", refused, "Foo"},
+    {Language::Cpp, methodThenClass, "FooManager", refused, "Foo"},
+    {Language::Cpp, methodThenClass, "FooDataId", refused, "Foo"},
+    {Language::Cpp, methodThenClass, "Foo", refused, "Foo"},
+    {Language::Cpp, methodThenClass, "FooFinder", compiles, "Foo"},
 };
 
 class GeneratedNames : public ModelSessionTest {
@@ -202,6 +232,10 @@ protected:
         break;
       case library: classEdits::setDllName(cls, c.name); break;
       case package: classEdits::setPackageName(cls, c.name); break;
+      case methodThenClass:
+        rename<ModifiedUserDefinedMethod>(cls->getUDM("work"), c.name);
+        GlobClass::instance()->rename(cls->getName(), c.other);
+        break;
     }
   }
 
@@ -291,15 +325,32 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
     const char* className;
     const char* queryName;
     const char* named;
+    std::vector<const char*> attributes = {"id"};
+    const char* argument = "";  // of the query, mapping its one marker
   };
   const Loaded loaded[] = {{langJava, "1abc", "", "1abc"},
                            {langJava, "a-b", "", "a-b"},
                            {langCpp, "statement", "", "statement"},
                            {langCpp, "Products", "Products", "Products"},
-                           {langCpp, "Products", "ProductsManager", "ProductsManager"}};
+                           {langCpp, "Products", "ProductsManager", "ProductsManager"},
+                           // Attributes that declare what the class declares,
+                           // or what another attribute does.
+                           {langCpp, "Products", "", "asString", {"asString"}},
+                           {langCpp, "Products", "", "dataId", {"dataId"}},
+                           {langCpp, "Products", "", "email", {"email", "emailNull_"}},
+                           {langJava, "Products", "", "datastore", {"datastore"}},
+                           {langJava, "Products", "", "dataId", {"dataId"}},
+                           {langJava, "Products", "", "Class", {"Class"}},
+                           {langJava, "Products", "", "serialVersionUID", {"serialVersionUID"}},
+                           {langJava, "Products", "", "email", {"email", "Email"}},
+                           // Arguments named like the locals of the query.
+                           {langJava, "Products", "byKey", "st", {"id"}, "st"},
+                           {langCpp, "Products", "byKey", "statement", {"id"}, "statement"},
+                           {langCpp, "Products", "byKey", "parameters", {"id"}, "parameters"},
+                           {langCpp, "Products", "byKey", "datastore", {"id"}, "datastore"}};
   std::filesystem::current_path(dir_);
   for (const Loaded& l : loaded) {
-    SCOPED_TRACE(std::string(l.className) + " " + l.queryName);
+    SCOPED_TRACE(std::string(l.className) + " " + l.queryName + " " + l.named);
     clearModel();
     kiv::testing::ScopedEnv language("KIVLANG", l.language == langJava ? "JAVA" : "CPP");
     StagedTemplates set(l.language == langJava ? Language::Java : Language::Cpp);
@@ -308,11 +359,20 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
     ClassInfo* cls = GlobClass::instance()->createClass(l.className, t, langNone, apiNone);
     cls->setGenLanguage(l.language);
     cls->setGenDataAPI(apiODBC);
-    auto* column = new colInfo("ID", columnType(4, dbODBC, false), "Y", 10, 0, "", 0);
-    t->addColumn(column);
-    cls->addAttribute(new attrInfo("id", cls, column));
-    if (*l.queryName)
-      cls->addPDQ(new PreDefinedQuery(l.queryName, new SqlStatementInfo("q", cls->getFixedPdqPart(), ""), cls));
+    for (const char* name : l.attributes) {
+      auto* column = new colInfo(IString(name).upperCase() + "_C", columnType(4, dbODBC, false), "Y", 10, 0, "", 0);
+      t->addColumn(column);
+      cls->addAttribute(new attrInfo(name, cls, column));
+    }
+    if (*l.queryName) {
+      auto* statement = new SqlStatementInfo("q", cls->getFixedPdqPart(), *l.argument ? "WHERE ID_C = ?" : "");
+      if (*l.argument) statement->addParameter(new SqlParamInfo("P1", columnType(4, dbODBC, false), 10));
+      auto* query = new PreDefinedQuery(l.queryName, statement, cls);
+      cls->addPDQ(query);
+      if (*l.argument)
+        query->addParameter(new OOParamInfo(l.argument, statement->getParameters()[0], query, IString(), dirInput,
+                                            styleArgument));
+    }
     codeGenerator* generator = codeGenerator::instance(l.language);
     generator->resolve(cls);
     try {
@@ -325,6 +385,118 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir_)) << l.className;
   }
+}
+
+// Classes of one run that together would break the folder, as hand-edited
+// files can make them: both write one file, declare one C++ class or build
+// one library, or a Java package is a class of the package around it. Each
+// class of such a pair is refused naming the name and the other class;
+// nothing of it is written, and the other classes generate.
+TEST_F(GeneratedNames, ClassesOfARunThatMeetAreEachRefusedNamingTheOther) {
+  struct Meeting {
+    genLanguage language;
+    const char* first;   // class name, then what edit gives it
+    const char* second;
+    std::function<void(ClassInfo* first, ClassInfo* second)> edit;
+    std::vector<std::pair<const char*, const char*>> refused;  // class, the name its refusal names
+  };
+  auto package = [](ClassInfo* cls, const char* name) { cls->setPackageName(name); };
+  const Meeting meetings[] = {
+      {langCpp, "Customers", "Products", [](ClassInfo* c, ClassInfo*) { c->setFilename("ProductsManager"); },
+       {{"Customers", "ProductsManager.vbf"}, {"Products", "ProductsManager.vbf"}}},
+      {langCpp, "ProductsManager", "Products", {},
+       {{"ProductsManager", "ProductsManager.vbf"}, {"Products", "ProductsManager.vbf"}}},
+      {langCpp, "Customers", "Products",
+       [](ClassInfo* c, ClassInfo* p) {
+         for (ClassInfo* cls : {c, p}) {
+           cls->setDllName("shop");
+           cls->setGenMakefile(true);
+         }
+       },
+       {{"Customers", "shop"}, {"Products", "shop"}}},
+      {langJava, "ProductsManager", "Products",
+       [&](ClassInfo* m, ClassInfo* p) {
+         package(m, "orders");
+         package(p, "orders");
+       },
+       {{"ProductsManager", "orders/ProductsManager.java"}, {"Products", "orders/ProductsManager.java"}}},
+      {langJava, "Customers", "Products",
+       [&](ClassInfo* c, ClassInfo* p) {
+         package(c, "orders.Products");
+         package(p, "orders");
+       },
+       {{"Customers", "orders.Products"}}},
+  };
+  for (const Meeting& m : meetings) {
+    SCOPED_TRACE(std::string(m.first) + " " + m.second);
+    clearModel();
+    const bool java = m.language == langJava;
+    kiv::testing::ScopedEnv language("KIVLANG", java ? "JAVA" : "CPP");
+    StagedTemplates set(java ? StagedTemplates::Language::Java : StagedTemplates::Language::Cpp);
+    std::map<std::string, ClassInfo*> classes;
+    for (const char* name : {m.first, m.second, "Suppliers"}) {
+      auto* t = new tableInfo(QualName(dbODBC, "orders", "", IString(name).upperCase()), "", false);
+      ColumnSetDictionary::instance()->createTable(t);
+      ClassInfo* cls = GlobClass::instance()->createClass(name, t, m.language, apiODBC);
+      auto* column = new colInfo("ID", columnType(4, dbODBC, false), "Y", 10, 0, "", 0);
+      t->addColumn(column);
+      cls->addAttribute(new attrInfo("id", cls, column));
+      classes[name] = cls;
+    }
+    if (m.edit) m.edit(classes[m.first], classes[m.second]);
+    const std::filesystem::path folder = dir_ / (std::string(m.first) + m.second + (java ? "J" : "C"));
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> texts;
+    EXPECT_NO_THROW(codaModel::instance()->generateAll(folder.c_str(), {}, [&](const IString& text) {
+      texts.push_back(text.str());
+    }));
+    std::filesystem::current_path(savedDir_);
+    ASSERT_EQ(texts.size(), m.refused.size()) << ::testing::PrintToString(texts);
+    for (const auto& [name, named] : m.refused) {
+      const std::string other = name == std::string(m.first) ? m.second : m.first;
+      const auto text = std::find_if(texts.begin(), texts.end(), [&](const std::string& t) {
+        return t.rfind(std::string("Class ") + name + " was not generated", 0) == 0;
+      });
+      ASSERT_NE(text, texts.end()) << name;
+      EXPECT_NE(text->find(shownInMessage(named).str()), std::string::npos) << *text;
+      EXPECT_NE(text->find("class " + other), std::string::npos) << *text;
+      EXPECT_FALSE(classes[name]->isGenerated());
+    }
+    EXPECT_TRUE(classes["Suppliers"]->isGenerated());
+  }
+}
+
+// The C++ bodies' locals and parameters that stand where a body writes the
+// class's name are what the model's table of them holds: a template change
+// that declares another one fails here until the table follows. Names that
+// only helper functions declare, which never write a class's name, are
+// listed as such.
+TEST_F(GeneratedNames, TheTableOfBodyNamesHoldsWhatTheTemplatesDeclare) {
+  const std::set<std::string> helperOnly = {"a", "kivGet", "read", "stamp"};
+  const std::regex literal(R"(/\*([\s\S]*?)\*/)");
+  // A type (a class, a builtin, std:: or an interface type), then a name
+  // that an initialiser, a semicolon, a call, a brace or a range follows.
+  const std::regex declaration(
+      R"((?:\b(?:const\s+)?(?:[A-Z]\w*(?:::\w+)*(?:<[^<>;]*>)?|auto|bool|int|long|short|char|double|float|)"
+      R"(std::[a-z_:]+(?:<[^<>;]*>)?|SQL[A-Z]+)\s*[&*]*)\s+([a-z_]\w*)\s*(?:=|;|\(|\{|:(?!:)|\[))");
+  std::set<std::string> declared;
+  for (const char* file : {"templates/cpp/ardb.cpp", "templates/cpp/aesqlv2.sqx"}) {
+    std::ifstream in(env("KIV_SOURCE_DIR") + "/" + file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << file;
+    for (std::sregex_iterator l(text.begin(), text.end(), literal), end; l != end; ++l) {
+      const std::string body = (*l)[1];
+      for (std::sregex_iterator d(body.begin(), body.end(), declaration); d != end; ++d) declared.insert((*d)[1]);
+    }
+  }
+  ASSERT_FALSE(declared.empty());
+  std::set<std::string> table;
+  for (std::string_view name : generatedNames::cppBodyNames()) table.emplace(name);
+  for (const std::string& name : declared)
+    if (helperOnly.count(name) == 0) EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table";
+  // Each name the table holds is a real one: a C++ class so named is refused.
+  for (const std::string& name : table)
+    EXPECT_FALSE(generatedNames::classNameFault(IString(name), langCpp).isEmpty()) << name;
 }
 
 // A column size from a mapping file that no buffer can hold, negative or

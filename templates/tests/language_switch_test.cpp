@@ -12,7 +12,9 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "trellis/iexception.hpp"
@@ -64,6 +66,16 @@ protected:
       if (c.type == 4) a->setIsDataId(true);
     }
     cls->addUDM(new UserDefinedMethod("work", new SqlStatementInfo("work", "UPDATE CUSTOMERS SET NAME = 'x'", ""), cls));
+    // A method with arguments of the language's own types (String, BigDecimal
+    // in Java), which a switch must not carry into the other language.
+    auto* statement = new SqlStatementInfo("reprice", "UPDATE CUSTOMERS SET NAME = ?, PAID = ?", "");
+    statement->addParameter(new SqlParamInfo("P1", columnType(12, dbODBC, false), 60));
+    statement->addParameter(new SqlParamInfo("P2", columnType(3, dbODBC, false), 20, 2));
+    auto* reprice = new UserDefinedMethod("reprice", statement, cls);
+    cls->addUDM(reprice);
+    for (const char* name : {"label", "amount"})
+      reprice->addParameter(new OOParamInfo(name, statement->getParameters()[reprice->getParameters().size()], reprice,
+                                            IString(), dirInput, styleArgument));
     for (const char* name : {"find", "byName"})
       cls->addPDQ(new PreDefinedQuery(name, new SqlStatementInfo(name, cls->getFixedPdqPart(), "WHERE ID = 1"), cls));
     if (language == langCpp) {
@@ -176,6 +188,9 @@ TEST_F(LanguageSwitch, ASwitchThatCannotBeWholeIsRefusedAndChangesNothing) {
          copy.commitChanges();
        },
        IString()},
+      {"a Java class named like a default method of C++", langJava, apiODBC,
+       [](ClassInfo* c) { GlobClass::instance()->rename(c->getName(), "del"); },
+       messages->loadString(KIV_MSG_LANGUAGE_KEPT, "del", "C++", shownInMessage("del"), messages->loadString(631, "del"))},
       {"a JDBC class", langJava, apiJDBCODBC, [](ClassInfo*) {},
        messages->loadString(KIV_MSG_LANGUAGE_AND_API, "Customers", "C++", "JDBC ODBC")},
       {"C++ to Java in the C++ variant", langCpp, apiODBC, [](ClassInfo*) {},

@@ -217,7 +217,7 @@ TEST_P(GuideHands, DoneTellsAQueryClassNameItChanged) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().number, kMsgNamesChanged);
     EXPECT_EQ(boxes.last().text,
-              message(kMsgNamesChanged) + "\n" + KivMessages::instance()->loadString(656, c.typed, c.made));
+              message(kMsgNamesChanged) + "\n" + KivMessages::instance()->loadString(659, c.typed, c.made));
   }
 }
 

@@ -2,6 +2,8 @@
 // parameters, how they follow the class, and the fixed part of queries.
 #include "codegenfixture.hpp"
 
+#include <functional>
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -153,6 +155,55 @@ TEST_F(DefaultMethodsTest, MethodsThatStayFollowAnAttributeThatChangesWhichExist
   EXPECT_EQ(parameters(cls, "retrieve"),
             (Names{"param1 A in", "param2 B in", "param3 A result", "param4 B result"}));
   EXPECT_EQ(statement(cls, "del"), "DELETE FROM ADMIN.T WHERE A = ? AND B = ?");
+}
+
+// A default method's statement binds its parameters in the order of its
+// markers: a parameter renamed to another attribute would delete or update
+// by the wrong column. Every edit of one is refused, in the working copy of
+// the method and in a working copy of the parameter alike; what the copy may
+// change (the comment) still commits.
+TEST_F(DefaultMethodsTest, ADefaultMethodsParametersCannotBeEdited) {
+  ClassInfo* cls = classABC(langCpp, "Emp", apiODBC);
+  UserDefinedMethod* del = cls->getUDM("del");
+  const std::vector<std::function<void(ModifiedOOParamInfo&)>> edits = {
+      [](ModifiedOOParamInfo& p) { p.setName("B"); },
+      [](ModifiedOOParamInfo& p) { p.setMappingStyle(styleArgument); },
+      [](ModifiedOOParamInfo& p) { p.setDirection(dirOutput); },
+      [](ModifiedOOParamInfo& p) {
+        p.setMappingStyle(styleNotMapped);
+        p.setType("double");
+      },
+  };
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    SCOPED_TRACE(i);
+    {
+      ModifiedUserDefinedMethod copy(del);
+      edits[i](*static_cast<ModifiedOOParamInfo*>(copy.getParameters()[0]));
+      EXPECT_KIV_MESSAGE(copy.commitChanges(), 599, "del");
+    }
+    {
+      ModifiedOOParamInfo param(del->getParameters()[0]);
+      edits[i](param);
+      EXPECT_KIV_MESSAGE(param.commitChanges(), 599, "del");
+    }
+    // The editor's path: a working copy of the method's working copy's
+    // parameter, then the method's commit.
+    {
+      ModifiedUserDefinedMethod copy(del);
+      ModifiedOOParamInfo param(copy.getParameters()[0]);
+      edits[i](param);
+      EXPECT_KIV_MESSAGE(param.commitChanges(), 599, "del");
+      EXPECT_NO_THROW(copy.commitChanges());
+    }
+    EXPECT_EQ(parameters(cls, "del"), Names{"param1 A in"});
+    EXPECT_EQ(del->getParameters()[0]->getMappingStyle(), styleAttribute);
+    EXPECT_EQ(statement(cls, "del"), "DELETE FROM ADMIN.T WHERE A = ?");
+  }
+  ModifiedUserDefinedMethod copy(del);
+  copy.setComment("by key");
+  copy.getParameters()[0]->setName("A");  // its own name: no change
+  EXPECT_NO_THROW(copy.commitChanges());
+  EXPECT_EQ(del->getComment(), "by key");
 }
 
 TEST_F(DefaultMethodsTest, AllDataIdsAreReadTwiceOutsideEmbeddedSql) {

@@ -237,23 +237,20 @@ TEST_F(CodegenTest, AFailureLeavesTheEarlierOutputsWhole) {
                      std::strerror(ENOTDIR));
 }
 
-TEST_F(CodegenTest, OutputPathsStayUnderTheGenerationDirectory) {
+TEST_F(CodegenTest, APackageWithAnEmptyPartIsRefusedBeforeItsPathIsMade) {
   // Package names pass the identifier check word by word, so empty words
-  // get through to the path. The refusal names the path and its class.
+  // get through the model; generation refuses the package, naming it, before
+  // a path with an empty folder is made.
   ClassInfo* cls = classABC(langJava, "Emp", apiJDBCSkarn);
   KivMessages* messages = KivMessages::instance();
-  const struct {
-    const char* package;
-    const char* path;
-  } cases[] = {{".", "//Emp.java"}, {"com..acme", "com//acme/Emp.java"}, {"com.acme.", "com/acme//Emp.java"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.package);
-    cls->setPackageName(c.package);
+  for (const char* package : {".", "com..acme", "com.acme."}) {
+    SCOPED_TRACE(package);
+    cls->setPackageName(package);
     try {
       generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
       ADD_FAILURE() << "generated";
     } catch (const IException& refused) {
-      EXPECT_EQ(IString(refused.text()), messages->loadString(512) + " " + messages->loadString(594, c.path, "Emp"));
+      EXPECT_EQ(IString(refused.text()), messages->loadString(591, "Emp", shownInMessage(package)));
     }
     EXPECT_TRUE(outputs().empty());
   }
@@ -407,7 +404,7 @@ TEST_F(CodegenTest, ACallThatMapsNoResultColumnIsNamedAfterGeneration) {
   std::vector<std::string> told;
   for (const IString& text : outputRecord::takeNotices()) told.push_back(text.str());
   KivMessages* messages = KivMessages::instance();
-  EXPECT_EQ(told, (std::vector<std::string>{messages->loadString(647, "Owners", "petHistory").str(),
-                                            messages->loadString(647, "Owners", "petRows").str()}));
+  EXPECT_EQ(told, (std::vector<std::string>{messages->loadString(658, "Owners", "petHistory").str(),
+                                            messages->loadString(658, "Owners", "petRows").str()}));
   EXPECT_TRUE(outputRecord::takeNotices().empty()) << "told once";
 }

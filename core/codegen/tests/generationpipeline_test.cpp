@@ -82,9 +82,8 @@ TEST_F(PipelineTest, AFailureStopsTheRunAtItsClass) {
   EXPECT_EQ(outputs(), (Names{"emp0.hpp", "emp0.icc", "emp0.sqx", "emp1.hpp", "emp1.icc", "emp1.sqx"}));
   std::filesystem::remove("emp2.sqx");
 
-  // A class that cannot be made (an empty package name would put its
-  // outputs outside the directory): every class before it is written and
-  // reported first.
+  // A class that cannot be made (a package with an empty part): every
+  // class before it is written and reported first.
   clearOutputs();
   classes[5] = classABC(langJava, "Dept", apiJDBCSkarn);
   classes[5]->setPackageName("com..acme");
@@ -93,8 +92,7 @@ TEST_F(PipelineTest, AFailureStopsTheRunAtItsClass) {
     run(classes, events);
     ADD_FAILURE() << "generated";
   } catch (const IException& refused) {
-    EXPECT_EQ(IString(refused.text()), KivMessages::instance()->loadString(512) + " " +
-                                           KivMessages::instance()->loadString(594, "com//acme/Dept.java", "Dept"));
+    EXPECT_EQ(IString(refused.text()), KivMessages::instance()->loadString(591, "Dept", shownInMessage("com..acme")));
   }
   EXPECT_EQ(events, (Names{"aEmp0", "wEmp0", "aEmp1", "wEmp1", "aEmp2", "wEmp2", "aEmp3", "wEmp3", "aEmp4",
                            "wEmp4", "aDept"}));

@@ -97,6 +97,8 @@ TEST(KivMessages, CoreCatalogHoldsEveryMessageWithItsPlaceholders) {
       {630, 2}, {631, 1}, {632, 0}, {633, 1}, {634, 1}, {635, 1}, {636, 0}, {637, 1},
       {638, 3}, {639, 1}, {640, 1}, {641, 0}, {642, 2}, {643, 1}, {644, 3}, {645, 2},
       {625, 1}, {626, 2}, {627, 1}, {628, 0}, {629, 4},
+      {647, 1}, {648, 1}, {649, 1}, {651, 1}, {652, 2}, {656, 1}, {657, 0},
+      {658, 2}, {659, 2},
   };
   KivMessages* messages = KivMessages::instance();
   for (const Entry& e : entries) {

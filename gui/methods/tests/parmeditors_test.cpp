@@ -511,6 +511,26 @@ TEST_F(ParmEditorTest, ModifyCommitsBothSidesAndCancelLeavesTheMethod) {
   EXPECT_EQ(method->getParameters()[0]->getMappingStyle(), styleArgument);
 }
 
+// A default method's parameters are its class's: the page shows them, and
+// no edit enables Modify or reaches the method.
+TEST_F(ParmEditorTest, ADefaultMethodsParametersStayAsTheClassMadeThem) {
+  ClassInfo* cls = cppClass();
+  UserDefinedMethod* method = stockMethod(cls);
+  method->setSpecial(true);
+  auto copy = std::make_unique<ModifiedUserDefinedMethod>(method);
+  UdmParmEditControl* editor = open<UdmParmEditControl>(static_cast<UserDefinedMethod*>(copy.get()));
+  std::vector<ParamCnrObject*> rows = editor->paramContainer()->rows();
+  QPushButton* modify = editor->modifyButton()->findChild<QPushButton*>();
+  select(editor, rows[0]);
+  typeAndCommit(editor->ooNameView()->entryField(), "amount");
+  EXPECT_FALSE(modify->isEnabled());
+  EXPECT_TRUE(page.reported.empty());
+  editor->modifyAction();
+  EXPECT_EQ(copy->getParameters()[0]->getName(), IString("qty"));
+  EXPECT_NO_THROW(copy->commitChanges());
+  EXPECT_EQ(method->getParameters()[0]->getName(), IString("qty"));
+}
+
 TEST_F(ParmEditorTest, ModifyWritesTheSqlSideOfAnUnknownType) {
   ClassInfo* cls = cppClass();
   UserDefinedMethod* method = stockMethod(cls);

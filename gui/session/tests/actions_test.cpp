@@ -227,6 +227,33 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
   }
 }
 
+// Classes that generation refuses are each named, in one box after the
+// run, and every other class is written: the console's behaviour. Here two
+// classes that would write one file (a class named like another's
+// manager, in one package) are refused, naming each other.
+TEST_F(Actions, GenerateAllNamesEachRefusedClassAndWritesTheOthers) {
+  SessionView* view = openSession();
+  codaModel* model = codaModel::instance();
+  ClassInfo* orders = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  ClassInfo* customers = model->mapCreate(table("CUSTOMERS"), langJava, apiJDBCODBC, "");
+  ClassInfo* items = model->mapCreate(table("ITEMS"), langJava, apiJDBCODBC, "");
+  // As a hand-edited mapping file may hold them.
+  items->setName(orders->getName() + "Manager");
+  for (ClassInfo* cls : {orders, items}) cls->setPackageName("sales");
+  command(view, kCmdGenerateAll);
+  waitForBackground();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+  const std::string text = boxes.last().text.str();
+  for (ClassInfo* cls : {orders, items}) {
+    EXPECT_NE(text.find("Class " + cls->getName().str() + " was not generated"), std::string::npos) << text;
+    EXPECT_FALSE(cls->isGenerated());
+  }
+  EXPECT_TRUE(customers->isGenerated());
+  EXPECT_FALSE(outputsOf(customers).empty());
+  EXPECT_TRUE(allEnabled(view));
+}
+
 // A file of a class's earlier package that was changed by hand stays, and
 // a box after the generation names it, relative to the generation folder,
 // with why it stayed: one class or all of them. The status line keeps its

@@ -419,6 +419,29 @@ TEST_F(ZoracmdTest, ARefusedClassIsNamedAndTheOthersAreGenerated) {
       << r.out;
 }
 
+// Two classes that would write one file, as a hand-edited file name can
+// make them: each is refused naming the file and the other class, in every
+// way through, and the other classes are generated.
+TEST_F(ZoracmdTest, ClassesThatWouldWriteOneFileAreBothRefused) {
+  saveMapping("m.kiv", kABG, true, ".", [&](ClassInfo* cls) {
+    if (cls->getName() == "Alpha") cls->setFilename("BetaManager");
+  });
+  const std::string alpha = msg(638, "Alpha", shownInMessage("BetaManager.vbf"), msg(647, "Beta").c_str()) + "\n";
+  const std::string beta = msg(638, "Beta", shownInMessage("BetaManager.vbf"), msg(647, "Alpha").c_str()) + "\n";
+  for (const Strings& args : {Strings{"m.kiv"}, Strings{"/F", "m.kiv"},
+                              Strings{"/Q", "/F", "/MAlpha", "/MBeta", "/MGamma", "m.kiv"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    for (const std::string& name : kABG) fs::remove(work_ / (name + ".hpp"));
+    fs::remove(work_ / "BetaManager.hpp");
+    Outcome r = run(args);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(occurrences(r.out, alpha), 1u) << r.out;
+    EXPECT_EQ(occurrences(r.out, beta), 1u) << r.out;
+    EXPECT_EQ(generated(kABG), Strings{"Gamma"});
+    EXPECT_FALSE(fs::exists(work_ / "BetaManager.hpp"));
+  }
+}
+
 TEST_F(ZoracmdTest, ExistingOutputsAreReplacedOnlyAfterAYes) {
   saveMapping("m.kiv", kABG);
   struct Case {
