@@ -198,7 +198,12 @@ TEST_P(ClassCreation, MappingATableTwiceStopsAtTheSecondWith520) {
     creator_->createPO(pick({"products", "customers"}));
     FAIL() << "mapped twice";
   } catch (const IException& failure) {
-    EXPECT_EQ(std::string(failure.text()), KivMessages::instance()->loadString(520).str());
+    // The table is named as the database qualifies it (PostgreSQL: with its schema).
+    const std::string text = failure.text();
+    KivMessages* messages = KivMessages::instance();
+    EXPECT_TRUE(text == messages->loadString(520, "customers").str() ||
+                text == messages->loadString(520, "public.customers").str())
+        << text;
   }
   // What came before the failure stays.
   EXPECT_EQ(GlobClass::instance()->numElements(), 2u);

@@ -5,6 +5,7 @@
 // identifier or that a build target cannot be named by is refused, and comments with line breaks stay comments.
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
+#include "core/codegen/generationrefusal.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
@@ -124,16 +125,24 @@ TEST_F(HostileMapping, AnOldFileWithUndoubledStatementsIsReadWithSafeOnes) {
   EXPECT_EQ(saved().find(old), std::string::npos);
 }
 
-TEST_F(HostileMapping, ADllNameThatIsNoIdentifierIsRefusedWhenSetOrRead) {
+// A library name goes into the class's build fragment: one that could end
+// the fragment's command is refused when set, and a file that holds one
+// loads (so that it can be put right) but its class is not generated.
+TEST_F(HostileMapping, ADllNameThatIsNoIdentifierIsRefusedWhenSetOrGenerated) {
+  const char* injected = "x)\nfile(WRITE /tmp/p \"owned\")\n#";
   ClassInfo* cls = classOver("k", "v");
-  for (const char* name : {"x)\nfile(WRITE /tmp/p \"owned\")\n#", "a b", "lib\"x", "1st", "a;b", "a/b", "A$b"}) {
+  for (const char* name : {injected, "a b", "lib\"x", "a;b", "a/b", "A$b"}) {
     SCOPED_TRACE(name);
     EXPECT_THROW(cls->setDllName(name), IException);
   }
-  for (const char* name : {"", "Orders", "my_lib2"}) EXPECT_NO_THROW(cls->setDllName(name)) << name;
+  for (const char* name : {"", "Orders", "my_lib2", "1st", "a-b"}) EXPECT_NO_THROW(cls->setDllName(name)) << name;
   cls->setDllName("Dllname9");
-  std::string text = withField(saved(), "CLS", "Dllname9", "x)\nfile(WRITE /tmp/p \"owned\")\n#");
-  EXPECT_THROW(load(text), IException);
+  std::string text = withField(saved(), "CLS", "Dllname9", injected);
+  load(text);
+  cls = GlobClass::instance()->findClass("T", false);
+  ASSERT_NE(cls, nullptr);
+  EXPECT_EQ(cls->getDllName(), IString(injected));
+  EXPECT_FALSE(generationRefusal::whyNotGenerated(cls, langCpp, false).isEmpty());
 }
 
 TEST_F(HostileMapping, CommentsWithLineBreaksStayComments) {

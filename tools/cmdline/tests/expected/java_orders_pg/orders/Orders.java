@@ -145,7 +145,7 @@ public class Orders implements java.io.Serializable {
       st.setInt(++p, this.customer_id);
       OrdersDatastore.bindDate(st, ++p, this.order_date);
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
-      OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at);
+      OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
       OrdersDatastore.bindUntypedText(st, ++p, this.status);
       st.setBigDecimal(++p, this.discount);
       OrdersDatastore.bindUntypedText(st, ++p, this.remark);
@@ -187,7 +187,7 @@ public class Orders implements java.io.Serializable {
       st.setInt(++p, this.customer_id);
       OrdersDatastore.bindDate(st, ++p, this.order_date);
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
-      OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at);
+      OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
       OrdersDatastore.bindUntypedText(st, ++p, this.status);
       st.setBigDecimal(++p, this.discount);
       OrdersDatastore.bindUntypedText(st, ++p, this.remark);

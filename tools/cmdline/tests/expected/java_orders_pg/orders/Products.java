@@ -155,8 +155,8 @@ public class Products implements java.io.Serializable {
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
       st.setBigDecimal(++p, this.unit_price);
-      ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg);
-      ProductsDatastore.bindDouble(st, ++p, this.rating);
+      ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
+      ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
       st.setShort(++p, this.stock);
       st.setBytes(++p, this.picture);
       ProductsDatastore.bindUntypedText(st, ++p, this.description);
@@ -199,8 +199,8 @@ public class Products implements java.io.Serializable {
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
       st.setBigDecimal(++p, this.unit_price);
-      ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg);
-      ProductsDatastore.bindDouble(st, ++p, this.rating);
+      ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
+      ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
       st.setShort(++p, this.stock);
       st.setBytes(++p, this.picture);
       ProductsDatastore.bindUntypedText(st, ++p, this.description);

@@ -209,6 +209,37 @@ public class ProductsDatastore implements AutoCloseable {
     return true;
   }
 
+  // SQLite keeps no NaN: it stores NULL in its place, which reads back as
+  // no number. A NaN for a column there fails naming the column instead.
+  private static void requireKeptNumber(PreparedStatement st, Number value, String column) throws SQLException {
+    if ((value instanceof Double || value instanceof Float) && Double.isNaN(value.doubleValue()) && onSqlite(st)) {
+      throw new SQLException("The value NaN of column " + column + " cannot be written: the database keeps no NaN.",
+          "22003");
+    }
+  }
+
+  // The binders of a column's float or double below, with the name of the
+  // column a value the database cannot keep names.
+  static void bindFloatAsDecimal(PreparedStatement st, int index, Float value, String column) throws SQLException {
+    requireKeptNumber(st, value, column);
+    bindFloatAsDecimal(st, index, value);
+  }
+
+  static void bindFloatAsReal(PreparedStatement st, int index, Float value, String column) throws SQLException {
+    requireKeptNumber(st, value, column);
+    bindFloatAsReal(st, index, value);
+  }
+
+  static void bindDouble(PreparedStatement st, int index, Double value, String column) throws SQLException {
+    requireKeptNumber(st, value, column);
+    bindDouble(st, index, value);
+  }
+
+  static void bindNumberAsText(PreparedStatement st, int index, Number value, String column) throws SQLException {
+    requireKeptNumber(st, value, column);
+    bindNumberAsText(st, index, value);
+  }
+
   // A float for a column goes as the decimal number floatDigits gives, the
   // digits it holds (24.9f as 24.9, 12f as 12, 2^31 as 2147483648), which
   // is the value it was read from (readFloat) and which a column of any
@@ -592,7 +623,7 @@ public class ProductsDatastore implements AutoCloseable {
 
   static void bindDate(PreparedStatement st, int index, java.sql.Date value) throws SQLException {
     if (onSqlite(st)) {
-      st.setString(index, value == null ? null : value.toString());
+      st.setString(index, value == null ? null : ownText(value));
     } else {
       st.setDate(index, value);
     }
@@ -606,6 +637,13 @@ public class ProductsDatastore implements AutoCloseable {
     } else {
       st.setTime(index, value);
     }
+  }
+
+  // A date as ISO text, its whole year written: java.sql.Date's own text
+  // has four digits of year, and writes 10000-01-01 as 0000-01-01; a year
+  // past 9999 goes with its sign ("+10000-01-01"), as the readers take it.
+  private static String ownText(java.sql.Date value) {
+    return value.toLocalDate().toString();
   }
 
   private static String ownText(Time value) {
@@ -632,6 +670,18 @@ public class ProductsDatastore implements AutoCloseable {
     } else {
       st.setTimestamp(index, value);
     }
+  }
+
+  // A time stamp for a column. PostgreSQL keeps microseconds and rounds a
+  // finer fraction (23:59:59.999999999 to the next day), so the value would
+  // read back as another: such a value fails naming the column. SQLite
+  // keeps every digit of the text.
+  static void bindTimestamp(PreparedStatement st, int index, Timestamp value, String column) throws SQLException {
+    if (value != null && value.getNanos() % 1000 != 0 && onPostgresql(st)) {
+      throw new SQLException("The value " + value + " of column " + column
+          + " cannot be written: the database keeps 6 digits of a second and would round the rest.", "22008");
+    }
+    bindTimestamp(st, index, value);
   }
 
   private static String ownText(Timestamp value) {
@@ -691,7 +741,7 @@ public class ProductsDatastore implements AutoCloseable {
   // column that the catalog counts as character but is none (interval,
   // timetz), which no value of these types is read from.
   static void bindDateAsText(PreparedStatement st, int index, java.sql.Date value) throws SQLException {
-    bindUntypedText(st, index, value == null ? null : value.toString());
+    bindUntypedText(st, index, value == null ? null : ownText(value));
   }
 
   static void bindTimeAsText(PreparedStatement st, int index, Time value) throws SQLException {
@@ -774,7 +824,7 @@ public class ProductsDatastore implements AutoCloseable {
     } catch (DateTimeParseException e) {
       throw unreadable(rs, index, "java.sql.Date", e);
     }
-    requireOwnText(rs, index, "java.sql.Date", text, value.toString());
+    requireOwnText(rs, index, "java.sql.Date", text, ownText(value));
     return value;
   }
 
@@ -1103,15 +1153,17 @@ public class ProductsDatastore implements AutoCloseable {
     boolean dateColumn = "DATE".equalsIgnoreCase(rs.getMetaData().getColumnTypeName(index));
     Timestamp value;
     try {
-      value = sqlTimestamp(rs, index, type, text.length() > 10
-          ? LocalDateTime.parse(text.substring(0, 10) + "T" + text.substring(11))
+      // The date ends at the space, however many digits its year has.
+      int space = text.indexOf(' ');
+      value = sqlTimestamp(rs, index, type, space >= 0
+          ? LocalDateTime.parse(text.substring(0, space) + "T" + text.substring(space + 1))
           : LocalDate.parse(text).atStartOfDay());
-    } catch (DateTimeParseException | StringIndexOutOfBoundsException e) {
+    } catch (DateTimeParseException e) {
       throw unreadable(rs, index, type, "22007", e);
     }
     String own = ownText(value);
     if (dateColumn && own.endsWith(" 00:00:00")) {
-      own = own.substring(0, 10);
+      own = own.substring(0, own.length() - 9);
     }
     requireOwnText(rs, index, type, text, own);
     return value;
