@@ -285,20 +285,30 @@ void giveMnemonics(QWidget* scope, QString used) {
   std::vector<QAbstractButton*> buttons;
   std::vector<QWidget*> pages;
   buttonsOf(scope, buttons, pages);
-  // Letters already marked are taken first, so that no new mark repeats
-  // one.
-  for (QAbstractButton* b : buttons)
-    if (QChar c = mnemonicOf(b->text()); !c.isNull() && !used.contains(c)) used += c;
   // Top and left buttons get their first letters.
   std::vector<QWidget*> ordered(buttons.begin(), buttons.end());
   sortByLayout(scope, ordered);
+  // Letters already marked are taken first, so that no new mark repeats
+  // one. A mark that repeats a letter taken before it (a text relabelled
+  // with a mark of its own, or marked while it stood in another scope)
+  // would leave Alt on that letter ambiguous: it goes, and the button is
+  // lettered anew below.
+  for (QWidget* w : ordered) {
+    auto* button = static_cast<QAbstractButton*>(w);
+    const QChar c = mnemonicOf(button->text());
+    if (c.isNull()) continue;
+    if (used.contains(c))
+      button->setText(withoutMnemonic(button->text()).replace("&", "&&"));
+    else
+      used += c;
+  }
   std::vector<QAbstractButton*> unmarked;
   std::vector<QString> texts;
   for (QWidget* w : ordered) {
     auto* button = static_cast<QAbstractButton*>(w);
     if (button->text().isEmpty() || !mnemonicOf(button->text()).isNull()) continue;
     unmarked.push_back(button);
-    texts.push_back(button->text());
+    texts.push_back(withoutMnemonic(button->text()));
   }
   std::vector<QChar> letters = chooseLetters(texts, used);
   for (std::size_t i = 0; i < unmarked.size(); ++i) {

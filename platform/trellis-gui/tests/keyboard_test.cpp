@@ -167,6 +167,47 @@ TEST_F(Keyboard, RepeatedButtonTextsEachGetALetterOfTheirOwn) {
   kivtest::processEvents();
 }
 
+// Marks that buttons already carry when the window is arranged (a text
+// relabelled with a mark, a letter given in another scope) may repeat one
+// another: the first in layout order keeps its letter, the later one is
+// lettered anew, and a literal "&" stays one.
+TEST_F(Keyboard, AMarkThatRepeatsAnEarlierOneIsLetteredAnew) {
+  auto* frame = new IFrameWindow(340);
+  frame->setAutoDeleteObject();
+  frame->setTitle("Marked twice");
+  auto* canvas = new IMultiCellCanvas(341, frame);
+  auto* copy = new IPushButton(342, canvas, nullptr, "Copy");
+  auto* ampersand = new IPushButton(343, canvas, nullptr, "R&D");
+  auto* close = new IPushButton(344, canvas, nullptr, "Close");
+  canvas->addToCell(copy, 1, 1);
+  canvas->addToCell(ampersand, 2, 1);
+  canvas->addToCell(close, 1, 2);
+  copy->QPushButton::setText("&Copy");
+  ampersand->QPushButton::setText("R&&&D");  // "R&D" marked at its D
+  close->QPushButton::setText("&Close");
+  frame->setClient(canvas);
+  frame->show();
+  kivtest::processEvents();
+
+  EXPECT_EQ(copy->QPushButton::text(), QString("&Copy"));
+  EXPECT_EQ(ampersand->QPushButton::text(), QString("R&&&D"));
+  EXPECT_EQ(close->QPushButton::text(), QString("C&lose"));
+  // Qt binds the letter it underlines.
+  EXPECT_EQ(close->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
+
+  // A relabelled button that repeats a letter is moved off it on the next
+  // showing, with its literal "&" kept.
+  frame->hide();
+  ampersand->QPushButton::setText("&R&&D");
+  copy->QPushButton::setText("&Read");
+  frame->show();
+  kivtest::processEvents();
+  EXPECT_EQ(copy->QPushButton::text(), QString("&Read"));
+  EXPECT_EQ(ampersand->QPushButton::text(), QString("R&&&D"));
+  frame->close();
+  kivtest::processEvents();
+}
+
 TEST_F(Keyboard, MenusGetLettersPerMenuAndKeepThemWhenTheirTextChanges) {
   auto* frame = new IFrameWindow(400);
   auto* bar = new IMenuBar(frame);

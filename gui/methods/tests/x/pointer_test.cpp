@@ -15,6 +15,7 @@
 #include "methods/udmnotebook.hpp"
 #include "notebook_fixture.hpp"
 #include "../raiseprice.hpp"
+#include "xvfb_server.hpp"
 
 #include <QPointer>
 #include <QPushButton>
@@ -23,63 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <csignal>
-#include <cstdio>
-#include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
-
-// An Xvfb on a display number it chooses itself (-displayfd), so that
-// parallel tests never race for one; DISPLAY names it while the object
-// lives, and the server ends (removing its lock files) when it goes.
-class XvfbServer {
-public:
-  XvfbServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The server writes the number and its newline in two writes and dies
-    // if the pipe is closed between them, so read up to the newline.
-    std::string number;
-    char c = 0;
-    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (c == '\n' && !number.empty()) {
-      display_ = ":" + number;
-      setenv("DISPLAY", display_.c_str(), 1);
-      // The application made after this shows its windows on this server.
-      setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-  }
-  ~XvfbServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
-private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-XvfbServer& server() {
-  // Up before the application connects to it, down when the program ends.
-  static XvfbServer xvfb;
-  return xvfb;
-}
 
 // A press and release of the left button at the middle of w, through the
 // X server's input.
@@ -98,9 +43,9 @@ class PointerOnX : public nbtest::SampleSession {
 protected:
   PointerOnX() : SampleSession("orders-pg.kiv", "JAVA") {}
   void SetUp() override {
-    ASSERT_FALSE(server().display().empty()) << "Xvfb did not start";
+    ASSERT_FALSE(xtest::server().display().empty()) << "Xvfb did not start";
     SampleSession::SetUp();
-    display_ = XOpenDisplay(server().display().c_str());
+    display_ = XOpenDisplay(xtest::server().display().c_str());
     ASSERT_NE(display_, nullptr);
   }
   void TearDown() override {
