@@ -190,21 +190,47 @@ namespace {
 
 // The value a PostgreSQL refusal of an input's text quotes: `invalid input
 // syntax for type bigint: "abc"`, `value "9223372036854775808" is out of
-// range for type bigint`; nothing for any other error.
+// range for type bigint`, `"1e+300" is out of range for type real`,
+// `date/time field value out of range: "2024-02-30"`; nothing for any
+// other error.
 std::optional<std::string> refusedValue(std::string_view said) {
   constexpr auto none = std::string_view::npos;
-  auto quoted = [said](std::size_t from) -> std::optional<std::string> {
+  auto quotedAfter = [said](std::size_t from) -> std::optional<std::string> {
     const std::size_t open = said.find('"', from);
     const std::size_t close = open == none ? none : said.find('"', open + 1);
     if (close == none) return std::nullopt;
     return std::string(said.substr(open + 1, close - open - 1));
   };
   if (const std::size_t at = said.find("invalid input syntax for type "); at != none) {
-    if (const std::size_t colon = said.find(": \"", at); colon != none) return quoted(colon);
+    if (const std::size_t colon = said.find(": \"", at); colon != none) return quotedAfter(colon);
   }
-  if (const std::size_t at = said.find("value \""); at != none && said.find("\" is out of range for type ", at) != none)
-    return quoted(at);
+  // A date, time or time stamp the server cannot place.
+  if (const std::size_t at = said.find("out of range: \""); at != none) return quotedAfter(at);
+  // The value opens the server's line (or follows "value "); it may hold
+  // quotes itself, so it runs to the quote before the words.
+  if (const std::size_t at = said.find("\" is out of range for type "); at != none) {
+    const std::size_t line = said.rfind("ERROR:", at);
+    const std::size_t open = said.find('"', line == none ? 0 : line);
+    if (open < at) return std::string(said.substr(open + 1, at - open - 1));
+  }
   return std::nullopt;
+}
+
+bool isFloatingType(short type) {
+  return type == IDABase::KIV_FLOAT || type == IDABase::KIV_REAL || type == IDABase::KIV_DOUBLE;
+}
+
+// Whether the input's text is the refused one: the same text, or for a
+// number the same number (the server writes 1e300 as
+// "1.0000000000000001e+300").
+bool holdsRefused(const std::string& text, const std::string& refused, short type) {
+  if (text == refused) return true;
+  if (!isFloatingType(type) || text.empty() || refused.empty()) return false;
+  char* textEnd = nullptr;
+  char* refusedEnd = nullptr;
+  const double number = std::strtod(text.c_str(), &textEnd);
+  const double quoted = std::strtod(refused.c_str(), &refusedEnd);
+  return *textEnd == '\0' && *refusedEnd == '\0' && number == quoted;
 }
 
 }  // namespace
@@ -219,7 +245,9 @@ void IDAStatement::nameRefusedInput(const IDAException& refused) const {
   for (const Output& argument : arguments_) {
     const short direction = argument.parameterType.asStorage();
     if ((direction != IDABase::KIV_PARAM_INPUT && direction != IDABase::KIV_PARAM_INPUT_OUTPUT) ||
-        argument.attribute.isNull() || argument.attribute.value()->toString().str() != *value)
+        argument.attribute.isNull())
+      continue;
+    if (!holdsRefused(argument.attribute.value()->toString().str(), *value, argument.attribute.sqlType().asStorage()))
       continue;
     names += (names.empty() ? "" : ", ") + argument.attribute.name().str();
   }

@@ -573,28 +573,59 @@ TEST_P(StatementDatabase, OverloadsPickedByTheInputsTypeKeepTheServersText) {
 }
 
 // A value the server refuses for its parameter's type fails naming the
-// parameter, on every road: the query, the block and the direct run.
+// parameter (1317), on every road: the query, the block and the direct
+// run. The server quotes some refused values but not others (a double
+// too large for a real), and writes a date it cannot place as a field out
+// of range rather than as bad syntax.
 TEST_P(StatementDatabase, InputsTheServerRefusesAreNamed) {
-  store_->executeSQL("CREATE FUNCTION pg_temp.st_big(IN k BIGINT, OUT n BIGINT) LANGUAGE sql AS $$ SELECT k $$");
-  store_->executeSQL("CREATE PROCEDURE pg_temp.st_bigd(IN k BIGINT, OUT d DATE) LANGUAGE sql"
-                     " AS $$ SELECT DATE '2024-01-01' $$");
-  store_->executeSQL("CREATE PROCEDURE pg_temp.st_bigp(IN k BIGINT) LANGUAGE plpgsql AS $$ BEGIN END $$");
-  for (const char* text : {"{ call pg_temp.st_big(?, ?) }", "CALL pg_temp.st_bigd(?, ?)", "CALL pg_temp.st_bigp(?)"})
-    for (const char* value : {"abc", "1e3", "", "9223372036854775808"}) {
-      IDAAttribute amount = callAttribute("amount", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_INPUT);
+  struct Refused {
+    const char* type;  // the routine's argument type
+    IDABase::SQLTypeValues sqlType;
+    std::function<void(IDAAttribute&)> set;
+  };
+  const std::vector<Refused> refused = {
+      {"bigint", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("abc"); }},
+      {"bigint", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("1e3"); }},
+      {"bigint", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString(""); }},
+      {"bigint", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("9223372036854775808"); }},
+      {"real", IDABase::KIV_REAL, [](IDAAttribute& a) { a.setAsDouble(1e300); }},
+      {"real", IDABase::KIV_REAL, [](IDAAttribute& a) { a.setAsDouble(-1e300); }},
+      {"date", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("2024-02-30"); }},
+      {"date", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("2024-13-01"); }},
+  };
+  for (const char* type : {"bigint", "real", "date"}) {
+    const std::string suffix = std::string(type).substr(0, 1);
+    store_->executeSQL(("CREATE FUNCTION pg_temp.st_in" + suffix + "(IN k " + type +
+                        ", OUT n text) LANGUAGE sql AS $$ SELECT k::text $$")
+                           .c_str());
+    store_->executeSQL(("CREATE PROCEDURE pg_temp.st_in" + suffix + "d(IN k " + type +
+                        ", OUT d DATE) LANGUAGE sql AS $$ SELECT DATE '2024-01-01' $$")
+                           .c_str());
+    store_->executeSQL(
+        ("CREATE PROCEDURE pg_temp.st_in" + suffix + "p(IN k " + type + ") LANGUAGE plpgsql AS $$ BEGIN END $$")
+            .c_str());
+  }
+  for (const Refused& input : refused) {
+    const std::string routine = std::string("pg_temp.st_in") + input.type[0];
+    for (const std::string& text :
+         {"{ call " + routine + "(?, ?) }", "CALL " + routine + "d(?, ?)", "CALL " + routine + "p(?)"}) {
+      IDAAttribute amount = callAttribute("amount", input.sqlType, IDABase::KIV_PARAM_INPUT);
       IDAAttribute out = callAttribute("out", IDABase::KIV_VARCHAR, IDABase::KIV_PARAM_OUTPUT);
-      amount.setAsString(value);
-      IDAStatement call(store_.get(), text);
+      input.set(amount);
+      IDAStatement call(store_.get(), text.c_str());
       call.prepare();
       call.bindParameter(amount, 1);
-      if (std::string(text).find("bigp") == std::string::npos) call.bindParameter(out, 2, IDABase::KIV_PARAM_OUTPUT);
+      if (text.find("(?, ?)") != std::string::npos) call.bindParameter(out, 2, IDABase::KIV_PARAM_OUTPUT);
+      const std::string what = text + " with " + amount.value()->toString().str();
       try {
         call.execute();
-        ADD_FAILURE() << text << " ran with " << value;
+        ADD_FAILURE() << what << " ran";
       } catch (const IException& e) {
-        EXPECT_NE(std::string(e.text()).find("parameter amount: "), std::string::npos) << text << " " << value << ": " << e.text();
+        EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_INPUT_REFUSED)) << what << ": " << e.text();
+        EXPECT_NE(std::string(e.text()).find("parameter amount: "), std::string::npos) << what << ": " << e.text();
       }
     }
+  }
 }
 
 // A call input bound while NULL and set afterwards goes as the value it
