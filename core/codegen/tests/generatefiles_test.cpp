@@ -390,9 +390,13 @@ TEST_F(CodegenTest, ACallThatMapsNoResultColumnIsNamedAfterGeneration) {
   ClassInfo* cls = classABC(langJava, "Owners", apiJDBCSkarn);
   call(cls, "petHistory", "PET_HISTORY", {dirInput, dirResultColumn, dirResultColumn});
   StoredProcedureCall* mapped = call(cls, "lastVisit", "LAST_VISIT", {dirInput, dirResultColumn});
+  // The column's parameter is replaced by one on an attribute; what the new
+  // one needs of the old is taken before the old is deleted.
   OOParamInfo* column = mapped->getParameters()[1];
-  mapped->delParameter(column->getName());
-  mapped->addParameter(new OOParamInfo(cls->getAttributes()[0], column->getSqlParam(), mapped, dirResultColumn));
+  SqlParamInfo* resultColumn = column->getSqlParam();
+  const IString name = column->getName();
+  mapped->delParameter(name);
+  mapped->addParameter(new OOParamInfo(cls->getAttributes()[0], resultColumn, mapped, dirResultColumn));
   ASSERT_TRUE(mapped->isValid());
   call(cls, "countVisits", "COUNT_VISITS", {dirInput, dirReturnValue});
   call(cls, "oldHistory", "OLD_HISTORY", {dirResultColumn})->setEnabled(false);
