@@ -27,7 +27,11 @@
 // For profiling, one side alone in a fresh process, within the ODBC world
 // the bench makes (ODBCINI and ODBCSYSINI as the bench sets them):
 // "--select DSN ROWS" and "--insert DSN ROWS"; the bare ODBC program's
-// "--bare-select DSN ROWS" and "--bare-insert DSN ROWS".
+// "--bare-select DSN ROWS" and "--bare-insert DSN ROWS". To count one line's
+// side alone with its world made first (the database filled, the data
+// source written), "--line sqlite|postgresql SIDE ROWS", SIDE one of
+// select, insert, bare-select and bare-insert; under callgrind with
+// --toggle-collect='*runOne*' only the side itself is counted.
 #include "benchclock.hpp"
 #include "benchwire.hpp"
 
@@ -355,9 +359,84 @@ void figure(const char* title, const std::vector<std::string>& system, const std
   bench::report(title, systemRuns, floorRuns, trips);
 }
 
+// The SQLite database of `selectRows` rows and its data source; returns
+// the database file.
+fs::path addSqlite(OdbcWorld& world, long selectRows) {
+  const fs::path script = world.dir() / "rows.sql";
+  writeFile(script, tablesDdl() + "BEGIN;\nWITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                        std::to_string(selectRows) + ")\nINSERT INTO rows_out SELECT i, 'name-' || i, " +
+                        "printf('%d.%02d', i % 100000, i % 100), date(2451545 + i % 9000), CASE WHEN i % 3 = 0 "
+                        "THEN NULL ELSE 'a note of row ' || i || ', somewhat longer than the name' END FROM n;\n"
+                        "COMMIT;\n");
+  return world.addSqliteSource(kSqliteDsn, "rows.sqlite", script);
+}
+
+// psql's command line running `command`, with libpq's variables set to
+// reach the server at `port` (the relay's or the server's own).
+std::vector<std::string> psqlRun(const std::string& command) {
+  return {which("psql"), "-X", "-q", "-v", "ON_ERROR_STOP=1", "-c", command};
+}
+
+void pointPsqlAt(const kiv::testing::PgServer& pg, int port) {
+  ::setenv("PGOPTIONS", "-c search_path=kiv_rows_bench", 1);
+  ::setenv("PGHOST", pg.host.c_str(), 1);
+  ::setenv("PGPORT", std::to_string(port).c_str(), 1);
+  ::setenv("PGDATABASE", pg.database.c_str(), 1);
+  ::setenv("PGUSER", pg.user.c_str(), 1);
+  ::setenv("PGPASSWORD", pg.password.c_str(), 1);
+}
+
+// The PostgreSQL tables in a schema of their own, rows_out filled.
+void makePgTables(long selectRows) {
+  mustRun(psqlRun("DROP SCHEMA IF EXISTS kiv_rows_bench CASCADE"));
+  mustRun(psqlRun("CREATE SCHEMA kiv_rows_bench"));
+  mustRun(psqlRun(tablesDdl()));
+  mustRun(psqlRun("INSERT INTO rows_out SELECT i, 'name-' || i, ((i % 100000) || '.' || lpad((i % 100)::text, 2, "
+                  "'0'))::numeric, date '2000-01-01' + (i % 9000), CASE WHEN i % 3 = 0 THEN NULL ELSE 'a note of "
+                  "row ' || i || ', somewhat longer than the name' END FROM generate_series(1, " +
+                  std::to_string(selectRows) + ") i"));
+  mustRun(psqlRun("VACUUM ANALYZE rows_out"));
+}
+
+// One side of one line alone, in this process, after making its world:
+// "--line sqlite|postgresql select|insert|bare-select|bare-insert ROWS".
+// Counting it under callgrind with --toggle-collect='*runOne*' leaves the
+// setting up out. PostgreSQL is reached directly, without the relay.
+// Kept a function of its own for callgrind's toggle to find.
+[[gnu::noinline]] int runOne(const std::string& mode, const char* dsn, long rows) {
+  return mode.rfind("--bare-", 0) == 0 ? runBare(mode, dsn, rows) : runSystem(mode, dsn, rows);
+}
+
+int runLine(const std::string& database, const std::string& side, long rows) {
+  const bool select = side == "select" || side == "bare-select";
+  if ((database != "sqlite" && database != "postgresql") ||
+      (!select && side != "insert" && side != "bare-insert")) {
+    std::fprintf(stderr, "usage: rows_bench --line sqlite|postgresql select|insert|bare-select|bare-insert ROWS\n");
+    return 2;
+  }
+  OdbcWorld world;
+  const char* dsn = kSqliteDsn;
+  if (database == "sqlite") {
+    addSqlite(world, select ? rows : 0);
+  } else {
+    const auto pg = kiv::testing::pgServer();
+    if (!pg) {
+      std::fprintf(stderr, "no PostgreSQL server: run under testing/pg-server.sh run\n");
+      return 1;
+    }
+    dsn = kPgDsn;
+    world.addPgSource(kPgDsn, "", {{"ConnSettings", "SET search_path TO kiv_rows_bench"}});
+    pointPsqlAt(*pg, pg->port);
+    makePgTables(select ? rows : 0);
+  }
+  return runOne("--" + side, dsn, rows);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--line")
+    return runLine(argv[2], argv[3], std::atol(argv[4]));
   if (argc == 4 && (std::string(argv[1]) == "--select" || std::string(argv[1]) == "--insert"))
     return runSystem(argv[1], argv[2], std::atol(argv[3]));
   if (argc == 4 && (std::string(argv[1]) == "--bare-select" || std::string(argv[1]) == "--bare-insert"))
@@ -373,13 +452,7 @@ int main(int argc, char** argv) {
   writeFile(csv, csvOf(insertRows));
 
   // SQLite: the table filled by the shell, the source over its file.
-  const fs::path script = scratch / "rows.sql";
-  writeFile(script, tablesDdl() + "BEGIN;\nWITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                        std::to_string(selectRows) + ")\nINSERT INTO rows_out SELECT i, 'name-' || i, " +
-                        "printf('%d.%02d', i % 100000, i % 100), date(2451545 + i % 9000), CASE WHEN i % 3 = 0 "
-                        "THEN NULL ELSE 'a note of row ' || i || ', somewhat longer than the name' END FROM n;\n"
-                        "COMMIT;\n");
-  const fs::path file = world.addSqliteSource(kSqliteDsn, "rows.sqlite", script);
+  const fs::path file = addSqlite(world, selectRows);
   const std::string select = std::string("SELECT ") + kColumns + " FROM rows_out";
   figure("sqlite: select rows / sqlite3 -csv", {self, "--select", kSqliteDsn, std::to_string(selectRows)},
          {sqlite3, "-csv", file.string(), select}, runs, selectRows, {}, nullptr);
@@ -404,26 +477,8 @@ int main(int argc, char** argv) {
   // path, beside the sample database's.
   world.addPgSource(kPgDsn, "",
                     {{"Port", std::to_string(wire.port())}, {"ConnSettings", "SET search_path TO kiv_rows_bench"}});
-  ::setenv("PGOPTIONS", "-c search_path=kiv_rows_bench", 1);
-  ::setenv("PGHOST", pg->host.c_str(), 1);
-  ::setenv("PGPORT", std::to_string(wire.port()).c_str(), 1);
-  ::setenv("PGDATABASE", pg->database.c_str(), 1);
-  ::setenv("PGUSER", pg->user.c_str(), 1);
-  ::setenv("PGPASSWORD", pg->password.c_str(), 1);
-  const std::vector<std::string> sql = {psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-c"};
-  auto psqlRun = [&](const std::string& command) {
-    std::vector<std::string> run = sql;
-    run.push_back(command);
-    return run;
-  };
-  mustRun(psqlRun("DROP SCHEMA IF EXISTS kiv_rows_bench CASCADE"));
-  mustRun(psqlRun("CREATE SCHEMA kiv_rows_bench"));
-  mustRun(psqlRun(tablesDdl()));
-  mustRun(psqlRun("INSERT INTO rows_out SELECT i, 'name-' || i, ((i % 100000) || '.' || lpad((i % 100)::text, 2, "
-                  "'0'))::numeric, date '2000-01-01' + (i % 9000), CASE WHEN i % 3 = 0 THEN NULL ELSE 'a note of "
-                  "row ' || i || ', somewhat longer than the name' END FROM generate_series(1, " +
-                  std::to_string(selectRows) + ") i"));
-  mustRun(psqlRun("VACUUM ANALYZE rows_out"));
+  pointPsqlAt(*pg, wire.port());
+  makePgTables(selectRows);
   const std::vector<std::string> copyTo = psqlRun("\\copy (" + select + ") to stdout csv");
   figure("postgresql: select rows / psql \\copy to", {self, "--select", kPgDsn, std::to_string(selectRows)}, copyTo,
          runs, selectRows, {}, &wire);
