@@ -94,6 +94,28 @@ std::string asWritten(const std::string& expression, const ResultColumn& column)
   return expression + " AS " + quotedName(column.name);
 }
 
+// The test that every column whose storage class is read holds NULL or a
+// value of its usual class, which the classes' column would write as that
+// class alone: a text without a NUL (the one test of its bytes), a blob, an
+// integer, or a double read through quote() in place of the column. Most
+// rows pass it, and it costs a fraction of writing every class: typeof()
+// and instr() alone, no printf() and no text made. Empty where a column
+// has no usual class.
+std::string usualClasses(const std::vector<ResultColumn>& columns) {
+  std::string test;
+  for (std::size_t at = 0; at < columns.size(); ++at) {
+    const ResultColumn& column = columns[at];
+    if (!column.needsStorageClass) continue;
+    const std::string_view usual = column.usualClass;
+    if (usual.empty() || (usual == "real" && !column.needsText)) return std::string();
+    const std::string place = placed(at);
+    std::string held = "typeof(" + place + ") = '" + std::string(usual) + "'";
+    if (usual == "text") held += " AND instr(CAST(" + place + " AS BLOB), X'00') = 0";
+    test += (test.empty() ? "(" : " AND (") + place + " IS NULL OR " + held + ")";
+  }
+  return test;
+}
+
 }  // namespace
 
 // Both wrap the query as kiv_exact, on a line of its own, so that a
@@ -141,15 +163,18 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
                         column + ") ELSE 'text' END ELSE typeof(" + column + ") END");
   }
   constexpr std::size_t joinedAtOnce = 100;
+  const std::string usual = usualClasses(columns);
+  if (!classes.empty()) text += usual.empty() ? ", " : ", CASE WHEN " + usual + " THEN NULL ELSE ";
   for (std::size_t first = 0; first < classes.size(); first += joinedAtOnce) {
     const std::size_t count = std::min(joinedAtOnce, classes.size() - first);
     std::string format = "%s";
     for (std::size_t at = 1; at < count; ++at) format += ",%s";
-    text += first == 0 ? ", printf('" : " || ',' || printf('";
+    text += first == 0 ? "printf('" : " || ',' || printf('";
     text += format + "'";
     for (std::size_t at = first; at < first + count; ++at) text += ", " + classes[at];
     text += ")";
   }
+  if (!classes.empty() && !usual.empty()) text += " END";
   return text + " FROM kiv_exact";
 }
 

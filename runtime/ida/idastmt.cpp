@@ -617,6 +617,44 @@ void IDAQueryStatement::executeDirect(const char* text) {
   IDAStatement::executeDirect(text);
 }
 
+namespace {
+
+// The storage class SQLite gives nearly every value of a column of the
+// declared type: a whole number an integer, another number a double, a
+// date or a text a text, bytes a blob. The query tests each row for it
+// (idaexact.hpp) and names the classes only where a value has another.
+std::string_view usualStorageClass(short type) {
+  switch (type) {
+  case IDABase::KIV_BIT:
+  case IDABase::KIV_TINYINT:
+  case IDABase::KIV_SMALLINT:
+  case IDABase::KIV_INTEGER:
+  case IDABase::KIV_BIGINT:
+    return "integer";
+  case IDABase::KIV_DECIMAL:
+  case IDABase::KIV_NUMERIC:
+  case IDABase::KIV_FLOAT:
+  case IDABase::KIV_REAL:
+  case IDABase::KIV_DOUBLE:
+    return "real";
+  case IDABase::KIV_DATE:
+  case IDABase::KIV_TIME:
+  case IDABase::KIV_TIMESTAMP:
+  case IDABase::KIV_CHAR:
+  case IDABase::KIV_VARCHAR:
+  case IDABase::KIV_LONGVARCHAR:
+    return "text";
+  case IDABase::KIV_BINARY:
+  case IDABase::KIV_VARBINARY:
+  case IDABase::KIV_LONGVARBINARY:
+    return "blob";
+  default:
+    return {};
+  }
+}
+
+}  // namespace
+
 void IDAQueryStatement::prepareExactTexts() {
   IDASQLStatement* sql = sqlStatement();
   IDASQLConnection* connection = sql == nullptr ? nullptr : sql->connection();
@@ -660,7 +698,8 @@ void IDAQueryStatement::prepareExactTexts() {
     const bool isZoned = !sqlite && needsText && typeName == "timestamptz";
     // On SQLite every column's storage class is read: a binary one's too,
     // as the driver hands a text kept there over as bytes.
-    columns.push_back({description->name().c_str(), needsText, isMoney, isZoned, sqlite});
+    columns.push_back({description->name().c_str(), needsText, isMoney, isZoned, sqlite,
+                       sqlite ? usualStorageClass(type) : std::string_view()});
   }
   const std::optional<std::string> rewritten = sqlite ? ida::exact::sqliteExactValues(statement().view(), columns)
                                                       : ida::exact::postgresServerTexts(statement().view(), columns);
@@ -683,7 +722,7 @@ void IDAQueryStatement::prepareExactTexts() {
   for (unsigned int column = 1; column <= columns.size(); ++column) {
     const ida::exact::ResultColumn& described = columns[column - 1];
     if (sqlite && described.needsStorageClass)
-      serverTexts_.push_back({column, text + 1, ServerText::storageClass, 0, place++});
+      serverTexts_.push_back({column, text + 1, ServerText::storageClass, 0, place++, described.usualClass});
     else if (!sqlite && described.isMoney)
       serverTexts_.push_back({column, ++text, ServerText::money});
     else if (!sqlite && described.needsText) {
@@ -1596,11 +1635,15 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
           unread = std::string_view(classes_.data(), static_cast<std::size_t>(classesLength_));
         }
       }
-      for (; unreadPlace < server.place; ++unreadPlace) {
-        const std::size_t comma = unread.find(',');
-        unread = comma == std::string_view::npos ? std::string_view() : unread.substr(comma + 1);
+      if (classesLength_ == IDABase::KIV_NULL_DATA) {
+        storage = server.usualClass;
+      } else {
+        for (; unreadPlace < server.place; ++unreadPlace) {
+          const std::size_t comma = unread.find(',');
+          unread = comma == std::string_view::npos ? std::string_view() : unread.substr(comma + 1);
+        }
+        storage = unread.substr(0, unread.find(','));
       }
-      storage = unread.substr(0, unread.find(','));
     }
     // Bytes read by an attribute other than bytes: a text would hold the
     // text of their literal, and write that back; every other kind refuses

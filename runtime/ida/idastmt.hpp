@@ -455,6 +455,9 @@ private:
     unsigned int instantText = 0;
     // A storage class's place among those that share its column.
     unsigned int place = 0;
+    // The class a storage class stands for where the row's classes are
+    // NULL: every value is then NULL or of its column's usual class.
+    std::string_view usualClass;
   };
   std::vector<ServerText> serverTexts_;
   // SQLite's storage classes of the fetched row, bound to their one column

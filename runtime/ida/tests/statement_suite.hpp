@@ -376,6 +376,42 @@ TEST_P(StatementDatabase, ATextWithANulLongerThanTheClassesRoomReadsWhole) {
   EXPECT_FALSE(query.fetchInto(row.get()));
 }
 
+// SQLite names a row's storage classes only where a value is not of its
+// column's usual class: rows of usual classes around one that is not read
+// as before, and the one that is not still reads by its own classes (a
+// whole number in a NUMERIC column, bytes in a text column, refused naming
+// the column).
+TEST_P(StatementDatabase, ARowOfUnusualStorageClassesAmongUsualOnesReadsByItsOwn) {
+  if (isPg())
+    GTEST_SKIP() << "only SQLite keeps any class in any column";
+  IDAStatement setup(store_.get(), nullptr);
+  setup.executeDirect("CREATE TEMPORARY TABLE st_classes (k INTEGER, label VARCHAR(20), d NUMERIC(20,17))");
+  setup.executeDirect("INSERT INTO st_classes VALUES (1, 'plain', 0.1000000000000001), (2, 'two', 2), "
+                      "(3, X'41', 0.5), (4, 'after', 0.1000000000000001)");
+  IDAQueryStatement query(store_.get(), "SELECT k, label, d FROM st_classes ORDER BY k");
+  query.prepare();
+  query.execute();
+  std::unique_ptr<IDADataObject> row(query.newResultObject());
+  auto expectRow = [&](long k, const char* text, double number) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(query.fetchInto(row.get()));
+    EXPECT_EQ(row->attributeAt(1).asLong(), k);
+    EXPECT_EQ(row->attributeAt(2).asString(), text);
+    EXPECT_EQ(row->attributeAt(3).asDouble(), number);
+  };
+  expectRow(1, "plain", 0.1000000000000001);
+  expectRow(2, "two", 2);
+  try {
+    query.fetchInto(row.get());
+    ADD_FAILURE() << "bytes were read as a text";
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_NOT_READABLE));
+    EXPECT_NE(std::string(e.text()).find("label"), std::string::npos) << e.text();
+  }
+  expectRow(4, "after", 0.1000000000000001);
+  EXPECT_FALSE(query.fetchInto(row.get()));
+}
+
 // Column names go into the wrapped text between quotes only: a quote, a
 // semicolon, a comment marker, a line break or a keyword stays a name,
 // and so does a byte that is no UTF-8 where the database takes one.
