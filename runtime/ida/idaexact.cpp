@@ -100,8 +100,12 @@ std::string asWritten(const std::string& expression, const ResultColumn& column)
 // integer, or a double read through quote() in place of the column. Most
 // rows pass it, and it costs a fraction of writing every class: typeof()
 // and instr() alone, no printf() and no text made. Empty where a column
-// has no usual class.
+// has no usual class, or where the columns are so many that the chain of
+// tests would pass SQLite's limit on the depth of an expression (1000):
+// each column deepens it by one.
 std::string usualClasses(const std::vector<ResultColumn>& columns) {
+  constexpr std::size_t testedAtMost = 500;
+  if (columns.size() > testedAtMost) return std::string();
   std::string test;
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const ResultColumn& column = columns[at];
