@@ -447,14 +447,15 @@ IString IDASQLStatement::getCursorName() {
 
 IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void* buffer,
                                      long bufferLength, IDABase::Indicator& indicator) {
-  ITraceScope scope;
   // The same binding again is left as it is: psqlODBC sets a column's
   // binding up anew at each call, which cost a query on it more than a
-  // tenth of its time.
+  // tenth of its time. Asked again before every fetch, it returns before
+  // the trace scope, which costs more than the comparison.
   const ColumnBinding binding{cType.asStorage(), buffer, bufferLength, &indicator};
   const std::size_t at = column > 0 ? static_cast<std::size_t>(column) : 0;
   if (at > 0 && at <= boundColumns_.size() && boundColumns_[at - 1] == binding)
     return false;
+  ITraceScope scope;
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLBindCol, SQLHSTMT(handle()),
                                          static_cast<SQLUSMALLINT>(column),
                                          static_cast<SQLSMALLINT>(cType.asStorage()),

@@ -804,6 +804,21 @@ void IDAQueryStatement::bindColumnsTo(const IDADataObject& row) {
 
 void IDAQueryStatement::bindColumns(const IDADataObject& row, bool textsInPlace) {
   const unsigned long count = row.numberOfAttributes();
+  // Only a server's text of a date or time stamp can be read in place of
+  // its column; without one every attribute binds its own column, which a
+  // fetch a row makes cost less than looking for one at each column.
+  const bool anyInPlace = std::any_of(serverTexts_.begin(), serverTexts_.end(), [](const ServerText& server) {
+    return server.kind == ServerText::dateTime && server.instantText == 0;
+  });
+  if (!anyInPlace) {
+    if (count == 0)
+      return;
+    requirePrepared();
+    IDASQLStatement* sql = sqlStatement();
+    for (unsigned long column = 1; column <= count; ++column)
+      row.attributeAt(column).bindColumn(sql, static_cast<unsigned int>(column));
+    return;
+  }
   for (unsigned long column = 1; column <= count; ++column) {
     const auto number = static_cast<unsigned int>(column);
     const unsigned int text = textsInPlace ? textInPlaceOf(&row, number) : 0;
