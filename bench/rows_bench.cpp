@@ -429,7 +429,9 @@ int runLine(const std::string& database, const std::string& side, long rows) {
     pointPsqlAt(*pg, pg->port);
     makePgTables(select ? rows : 0);
   }
-  return runOne("--" + side, dsn, rows);
+  const int rc = runOne("--" + side, dsn, rows);
+  if (database == "postgresql") mustRun(psqlRun("DROP SCHEMA kiv_rows_bench CASCADE"));
+  return rc;
 }
 
 }  // namespace
