@@ -62,9 +62,9 @@ struct ResultColumn {
 // texts that are exact, in their places, then one column of the storage
 // classes (typeof) of the columns that need it, in their order, separated
 // by commas; nothing when none needs either or the query cannot be wrapped.
-// Where every such column has a usual class, the classes' column is NULL
-// in a row whose every value is NULL or of its column's usual class, as
-// the classes would say it.
+// Where every such column has a usual class (and they are at most 500),
+// the classes' column is NULL in a row whose every value is NULL or of its
+// column's usual class, as the classes would say it.
 std::optional<std::string> sqliteExactValues(std::string_view query, const std::vector<ResultColumn>& columns);
 
 // The query reading after its own columns one server text for each date or
