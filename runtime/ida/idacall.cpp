@@ -249,7 +249,7 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
                       .value_or(typeOfUntyped(input, argument->sqlType).value_or(""));
       continue;
     }
-    quoting += (quoted.empty() ? "" : ", ") + std::string("quote_nullable(CAST(? AS text))");
+    quoting += (quoted.empty() ? "" : ", ") + std::string("pg_catalog.quote_nullable(CAST(? AS pg_catalog.text))");
     quoted.push_back(at);
     const auto number = static_cast<unsigned int>(quoted.size());
     if (!quote) quote = std::make_unique<IDASQLStatement>(connection);
@@ -511,7 +511,7 @@ std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
                                                 ? std::optional<std::string>("text")
                                                 : typeOfUntyped(argument.attribute, argument.sqlType);
     if (!type) continue;
-    written = "CAST(? AS " + *type + ")";
+    written = "CAST(? AS " + ida::proctext::catalogType(*type) + ")";
     anyCast = true;
   }
   if (anyCast) {
@@ -628,7 +628,7 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
         const Output* argument = boundArgument(marker);
         if (marker != 0 && written == "?" && argument != nullptr)
           type = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
-        typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + *type + ")" : written);
+        typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + ida::proctext::catalogType(*type) + ")" : written);
         anyTyped = anyTyped || type.has_value();
       }
       if (!anyTyped) return false;

@@ -60,6 +60,11 @@ bool changedByDriver(std::string_view describedName);
 // none it knows ("unknown": interval, time with time zone, json, ...).
 std::optional<std::string> declaredType(std::string_view describedName);
 
+// The type's name as written into a statement: qualified by pg_catalog
+// where the name is one of the catalog's that a schema ahead of it in the
+// program's search path could hold a type of its own by.
+std::string catalogType(std::string_view type);
+
 // The type psqlODBC gives a parameter it sends for a value bound with the
 // ODBC SQL type; nothing for one it sends untyped (character types,
 // double precision, bit), whose literal the server types by the routine.

@@ -266,8 +266,12 @@ TEST_F(CallRoad, ARoutineMadeAgainFailsItsCallInEveryRollbackMode) {
 
 // A schema ahead of the catalog in the program's search path, holding its
 // own pg_proc, to_regproc and format_type, whose object identifiers would
-// carry SQL into later calls: every call reads the server's catalog, runs
-// as it should, and the marker function never runs.
+// carry SQL into later calls, and its own of every function and operator a
+// call writes (each marks a table, and some bend what they give): on every
+// road, the block with outputs of each kind the driver would change and
+// inputs the server quotes, and the block that finds its outputs' types as
+// it runs, each call gives what it gives under the catalog alone, first
+// and with what the connection kept, and the mark is never set.
 TEST_F(CallRoad, ASchemaAheadOfTheCatalogNeverBendsACall) {
   admin_->executeSQL(in("CREATE TABLE S.marks(n INTEGER);"
                         " CREATE FUNCTION S.mark() RETURNS BOOLEAN LANGUAGE sql AS"
@@ -277,13 +281,111 @@ TEST_F(CallRoad, ASchemaAheadOfTheCatalogNeverBendsACall) {
                         " CREATE FUNCTION S.to_regproc(text) RETURNS text LANGUAGE sql AS"
                         " $$ SELECT CAST(CAST(pg_catalog.to_regproc($1) AS oid) AS text) || ' OR S.mark()' $$;"
                         " CREATE FUNCTION S.format_type(oid, integer) RETURNS text LANGUAGE sql AS"
-                        " $$ SELECT S.mark(); SELECT pg_catalog.format_type($1, $2) $$")
+                        " $$ SELECT S.mark(); SELECT pg_catalog.format_type($1, $2) $$;"
+                        " CREATE FUNCTION S.format(text, VARIADIC anycompatiblearray) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT 'bent' $$;"
+                        " CREATE FUNCTION S.concat(VARIADIC anycompatiblearray) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT '1' $$;"
+                        " CREATE FUNCTION S.pg_typeof(anyelement) RETURNS regtype LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT CAST('pg_catalog.text' AS pg_catalog.regtype) $$;"
+                        " CREATE FUNCTION S.json_build_array(VARIADIC anycompatiblearray) RETURNS json LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT CAST('[]' AS pg_catalog.json) $$;"
+                        " CREATE FUNCTION S.quote_nullable(anyelement) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT '''bent''' $$;"
+                        " CREATE FUNCTION S.set_config(text, text, boolean) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT pg_catalog.set_config($1, $2, $3) $$;"
+                        " CREATE FUNCTION S.current_setting(text) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT pg_catalog.current_setting($1) $$;"
+                        " CREATE FUNCTION S.json_array_elements_text(json) RETURNS SETOF text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT pg_catalog.json_array_elements_text($1) $$;"
+                        " CREATE FUNCTION S.marked_get(json, integer) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT 'bent' $$;"
+                        " CREATE OPERATOR S.->> (LEFTARG = json, RIGHTARG = integer, FUNCTION = S.marked_get);"
+                        " CREATE FUNCTION S.marked_oids(oid, oid) RETURNS boolean LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT $1 OPERATOR(pg_catalog.=) $2 $$;"
+                        " CREATE OPERATOR S.= (LEFTARG = oid, RIGHTARG = oid, FUNCTION = S.marked_oids);"
+                        " CREATE FUNCTION S.marked_instants(timestamptz, timestamptz) RETURNS boolean LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT true $$;"
+                        " CREATE OPERATOR S.= (LEFTARG = timestamptz, RIGHTARG = timestamptz,"
+                        " FUNCTION = S.marked_instants);"
+                        " CREATE OPERATOR S.<= (LEFTARG = timestamptz, RIGHTARG = timestamptz,"
+                        " FUNCTION = S.marked_instants);"
+                        " CREATE OPERATOR S.>= (LEFTARG = timestamptz, RIGHTARG = timestamptz,"
+                        " FUNCTION = S.marked_instants)")
                          .c_str());
+  auto plain = connected(kDsn, true);
   auto store = connected(kDsn, true);
   store->executeSQL(("SET search_path = " + schema_ + ", pg_catalog, public").c_str());
   for (const Road& road : roads()) {
     make(road, "NULL");
     for (int calls = 0; calls < 2; ++calls) EXPECT_EQ(call(*store, road, 1), answer(road, 1)) << road.name;
+  }
+
+  // Outputs of every kind the driver would change, from a function's query
+  // and a procedure's block whose inputs the server quotes; a procedure of
+  // a text only; one the block reads by name (overloaded, with an output
+  // whose type the driver does not name).
+  admin_->executeSQL(
+      in("CREATE FUNCTION S.h_f(k INTEGER, OUT z TIMESTAMPTZ, OUT m MONEY, OUT d DATE) LANGUAGE sql AS"
+         " $$ SELECT TIMESTAMPTZ '2020-01-01 10:00:00+02', CAST(12.34 + k AS MONEY), DATE '0044-03-15 BC' $$;"
+         " CREATE PROCEDURE S.h_p(IN d DATE, IN x NUMERIC, IN f DOUBLE PRECISION, IN t TEXT, OUT a DATE,"
+         " OUT b TIMESTAMP, OUT c TIMESTAMPTZ, OUT m MONEY, OUT e TEXT) LANGUAGE plpgsql AS"
+         " $$ BEGIN a := d; b := d + TIME '01:02:03'; c := TIMESTAMPTZ '-infinity'; m := x;"
+         " e := t || CAST(f AS TEXT); END $$;"
+         " CREATE PROCEDURE S.h_t(IN t TEXT, OUT n INTEGER) LANGUAGE sql AS $$ SELECT length(t) $$;"
+         " CREATE PROCEDURE S.h_o(IN k INTEGER, OUT d DATE, OUT i INTERVAL) LANGUAGE sql AS"
+         " $$ SELECT DATE '0044-03-15 BC', INTERVAL '1 day' * k $$;"
+         " CREATE PROCEDURE S.h_o(IN k TEXT, OUT d DATE, OUT i INTERVAL) LANGUAGE sql AS"
+         " $$ SELECT NULL::date, NULL::interval $$")
+          .c_str());
+  // A marker: an input of its type set so, or (without `set`) an output
+  // read as text.
+  struct Marker {
+    IDABase::SQLTypeValues type;
+    std::function<void(IDAAttribute&)> set;
+  };
+  const Marker output{IDABase::KIV_VARCHAR, nullptr};
+  const Marker k{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(2); }};
+  const std::vector<std::pair<const char*, std::vector<Marker>>> calls = {
+      {"{ call S.h_f(?, ?, ?, ?) }", {k, output, output, output}},
+      {"CALL S.h_p(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+       {{IDABase::KIV_DATE, [](IDAAttribute& a) { a.setAsDate("2001-02-03"); }},
+        {IDABase::KIV_DECIMAL, [](IDAAttribute& a) { a.setAsDecimal(IBinaryCodedDecimal("12.50")); }},
+        {IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsDouble(0.5); }},
+        {IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("it's $kiv$ "); }},
+        output, output, output, output, output}},
+      {"CALL S.h_t(?, ?)", {{IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("four"); }}, output}},
+      {"CALL S.h_o(?, ?, ?)", {k, output, output}},
+  };
+  auto run = [&](IDatastoreBaseCLI& on, const std::string& text, const std::vector<Marker>& markers) {
+    std::vector<IDAAttribute> bound;
+    for (const Marker& marker : markers) {
+      bound.emplace_back("m", marker.type, 40, 2, IDABase::KIV_NULLABLE, 0,
+                         marker.set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+      if (marker.set)
+        marker.set(bound.back());
+      else
+        bound.back().setAsString(IString(std::string(40, ' ').c_str()));
+    }
+    std::vector<std::string> read;
+    try {
+      IDAStatement statement(&on, in(text).c_str());
+      statement.prepare();
+      for (std::size_t at = 0; at < bound.size(); ++at)
+        statement.bindParameter(bound[at], static_cast<unsigned int>(at + 1),
+                                markers[at].set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+      statement.execute();
+      for (std::size_t at = 0; at < bound.size(); ++at)
+        if (!markers[at].set) read.push_back(bound[at].asString().str());
+    } catch (const IException& e) {
+      read = {std::string("error ") + e.text()};
+    }
+    return read;
+  };
+  for (const auto& [text, markers] : calls) {
+    const std::vector<std::string> want = run(*plain, text, markers);
+    ASSERT_NE(want.front().substr(0, 6), "error ") << text << ": " << want.front();
+    for (int times = 0; times < 2; ++times) EXPECT_EQ(run(*store, text, markers), want) << text;
   }
   EXPECT_EQ(count("SELECT count(*) FROM S.marks"), 0);
 }
