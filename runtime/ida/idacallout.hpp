@@ -67,6 +67,9 @@ struct IDAStatement::CallPlan {
   // types, the types its texts are read back as, and the outputs' names.
   std::string check;
   unsigned int checkedMarker = 0;
+  // A direct call on a kept record with no input to carry the check: its
+  // result's columns are checked against the record once it ran.
+  bool checkedAfterRun = false;
   std::vector<std::string> blockTypes;
   std::vector<std::string> readTypes;
   std::vector<std::string> names;

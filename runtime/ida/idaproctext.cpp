@@ -215,7 +215,7 @@ std::string checkedCall(std::string_view name, const std::vector<std::pair<std::
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     const auto& [text, marker] = arguments[at];
     call += at > 0 ? ", " : "";
-    call += marker == checked && text == "?" ? "CASE WHEN " + std::string(check) + " THEN ? END" : text;
+    call += marker == checked ? "CASE WHEN " + std::string(check) + " THEN " + text + " END" : text;
   }
   return call + ")";
 }

@@ -120,8 +120,9 @@ bool isObjectIdentifier(std::string_view text);
 // The procedure's call (its name and arguments as written, with the
 // number of each argument's marker or 0) whose argument of the marker
 // `checked` is given only where `check` is true: the check runs as the
-// arguments are, before the procedure. The marker's value must be sent
-// typed, so that the call picks the same procedure as without the check.
+// arguments are, before the procedure. The argument must keep its type in
+// the check's CASE (sent typed, cast, or a text for a text argument), so
+// that the call picks the same procedure as without the check.
 std::string checkedCall(std::string_view name, const std::vector<std::pair<std::string, unsigned int>>& arguments,
                         unsigned int checked, std::string_view check);
 

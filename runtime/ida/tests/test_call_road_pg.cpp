@@ -4,6 +4,7 @@
 // the program's own settings and search path. Each road a call can take is
 // tried: a function's query, a procedure's CALL run directly, and a
 // procedure's block (a date output).
+#include "benchwire.hpp"
 #include "database_source.hpp"
 
 #include "kiv/testing/pg_database.h"
@@ -260,6 +261,60 @@ TEST_F(CallRoad, ARoutineMadeAgainFailsItsCallInEveryRollbackMode) {
       EXPECT_EQ(call(*store, road, 1), answer(road, 1)) << where;
       store->commit();
       EXPECT_EQ(count("SELECT count(*) FROM S.runs"), runs + 1) << where;
+    }
+  }
+}
+
+// Procedures whose inputs carry the check of what the connection kept
+// otherwise than a typed value: a text, for an argument the catalog
+// declares a text, and no input at all, whose result's columns are checked
+// once it ran. Each is made again with a date output after its first call:
+// the text's call fails its check before the procedure runs and is planned
+// anew; the call without input ran and fails naming the routine (1318),
+// and the next reads the catalog again. Every run is counted once.
+TEST_F(CallRoad, AProcedureOfATextOrNoInputMadeAgainIsNeverReadStale) {
+  struct Case {
+    const char* name;
+    const char* input;  // the input argument's declaration, if any
+    std::vector<std::string> want;  // each call's answer after the first
+  };
+  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_CHANGED);
+  const Case cases[] = {
+      {"S.s_text", "t TEXT, ", {"0044-03-15 BC", "0044-03-15 BC"}},
+      {"S.s_none", "", {changed, "0044-03-15 BC"}},
+  };
+  auto store = connected(kDsn, true);
+  for (const Case& c : cases) {
+    const bool input = *c.input != '\0';
+    auto made = [&](const char* output, const char* value) {
+      admin_->executeSQL(in(std::string("DROP PROCEDURE IF EXISTS ") + c.name + "; CREATE PROCEDURE " + c.name + "(" +
+                            c.input + "OUT v " + output + ") LANGUAGE sql AS"
+                            " $$ INSERT INTO S.runs VALUES (1); SELECT " + value + " $$")
+                             .c_str());
+    };
+    auto called = [&]() -> std::string {
+      IDAAttribute t("t", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+      t.setAsString("x");
+      IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+      v.setAsString(IString(std::string(40, ' ').c_str()));
+      IDAStatement statement(store.get(), in(std::string("CALL ") + c.name + (input ? "(?, ?)" : "(?)")).c_str());
+      try {
+        statement.prepare();
+        if (input) statement.bindParameter(t, 1);
+        statement.bindParameter(v, input ? 2 : 1, IDABase::KIV_PARAM_OUTPUT);
+        statement.execute();
+      } catch (const IException& e) {
+        return "error " + std::to_string(e.errorId());
+      }
+      return v.asString().str();
+    };
+    admin_->executeSQL(in("DELETE FROM S.runs").c_str());
+    made("INTEGER", "7");
+    EXPECT_EQ(called(), "7") << c.name;
+    made("DATE", "DATE '0044-03-15 BC'");
+    for (std::size_t at = 0; at < c.want.size(); ++at) {
+      EXPECT_EQ(called(), c.want[at]) << c.name << " call " << at + 2;
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), static_cast<long>(at) + 2) << c.name << " call " << at + 2;
     }
   }
 }
@@ -533,6 +588,107 @@ TEST_F(CallRoad, AFunctionOfASetThatGivesNoRowFailsItsCall) {
     }
     EXPECT_EQ(failed, k > 5 ? 0ul : static_cast<unsigned long>(IDA_MSG_ROUTINE_GAVE_NO_ROW)) << k;
     EXPECT_EQ(a.asString().str(), k > 5 ? std::to_string(k) : "-1") << k;
+  }
+}
+
+// The round trips of each road, counted on the wire as calls_bench counts
+// them: the first call on a connection, and each later one, which checks
+// what the connection kept of the routine in its own statement rather
+// than read the catalog again. A procedure of only texts, of bytes or of
+// no input reads the catalog once too, and a block's inputs the server
+// would quote (a date, a decimal, a double) are written without asking it.
+TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
+  admin_->executeSQL(
+      in("CREATE FUNCTION S.t_fint(k INTEGER) RETURNS INTEGER LANGUAGE sql AS $$ SELECT k + 1 $$;"
+         " CREATE FUNCTION S.t_fdate(k INTEGER) RETURNS DATE LANGUAGE sql AS $$ SELECT DATE '2000-01-01' + k $$;"
+         " CREATE PROCEDURE S.t_pint(k INTEGER, OUT n INTEGER) LANGUAGE sql AS $$ SELECT k + 1 $$;"
+         " CREATE PROCEDURE S.t_ptext(t TEXT, OUT n INTEGER) LANGUAGE sql AS $$ SELECT length(t) $$;"
+         " CREATE PROCEDURE S.t_pvarchar(t VARCHAR(20), OUT n INTEGER) LANGUAGE sql AS $$ SELECT length(t) $$;"
+         " CREATE PROCEDURE S.t_pbytes(b BYTEA, OUT n INTEGER) LANGUAGE sql AS $$ SELECT length(b) $$;"
+         " CREATE PROCEDURE S.t_plongbytes(b BYTEA, OUT n INTEGER) LANGUAGE sql AS $$ SELECT length(b) $$;"
+         " CREATE FUNCTION S.t_fbytes(b BYTEA) RETURNS INTEGER LANGUAGE sql AS $$ SELECT length(b) $$;"
+         " CREATE PROCEDURE S.t_pnone(OUT n INTEGER) LANGUAGE sql AS $$ SELECT 7 $$;"
+         " CREATE PROCEDURE S.t_pdate(k INTEGER, OUT d DATE) LANGUAGE sql AS $$ SELECT DATE '2000-01-01' + k $$;"
+         " CREATE PROCEDURE S.t_pday(d DATE, OUT e DATE) LANGUAGE sql AS $$ SELECT d + 1 $$;"
+         " CREATE PROCEDURE S.t_pdec(x NUMERIC, OUT d DATE, OUT t TEXT) LANGUAGE sql AS"
+         " $$ SELECT DATE '2000-01-01' + CAST(x * 2 AS INTEGER), CAST(x AS TEXT) $$;"
+         " CREATE PROCEDURE S.t_pdouble(f DOUBLE PRECISION, OUT d DATE, OUT t TEXT) LANGUAGE sql AS"
+         " $$ SELECT DATE '2000-01-01' + CAST(f * 4 AS INTEGER), CAST(f AS TEXT) $$")
+          .c_str());
+  bench::WireCounter wire(kiv::testing::pgServer()->host, kiv::testing::pgServer()->port);
+  const std::string dsn = std::string(kDsn) + "_wire";
+  database_->addSource(*world_, dsn, {{"Port", std::to_string(wire.port())}});
+  auto store = connected(dsn, true);
+  struct Marker {
+    IDABase::SQLTypeValues type;
+    std::function<void(IDAAttribute&)> set;  // an input's value; none for an output
+  };
+  const Marker integer{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(3); }};
+  const Marker text{IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("four"); }};
+  const Marker output{IDABase::KIV_VARCHAR, nullptr};
+  const Marker day{IDABase::KIV_DATE, nullptr};
+  const Marker varBytes{IDABase::KIV_VARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff\x01", 3)); }};
+  const Marker longBytes{IDABase::KIV_LONGVARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff\x01", 3)); }};
+  struct Case {
+    const char* call;
+    std::vector<Marker> markers;
+    std::vector<std::string> want;
+    long first;
+    long later;
+  };
+  const Case cases[] = {
+      {"{ ? = call S.t_fint(?) }", {output, integer}, {"4"}, 1, 1},
+      {"{ ? = call S.t_fdate(?) }", {day, integer}, {"2000-01-04"}, 1, 1},
+      {"CALL S.t_pint(?, ?)", {integer, output}, {"4"}, 2, 1},
+      // A text for an argument of another type carries no check: the
+      // result's columns are checked once the call ran.
+      {"CALL S.t_pint(?, ?)", {{IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("5"); }}, output}, {"6"}, 1,
+       1},
+      {"CALL S.t_ptext(?, ?)", {text, output}, {"4"}, 2, 1},
+      {"CALL S.t_pvarchar(?, ?)", {text, output}, {"4"}, 2, 1},
+      {"CALL S.t_pbytes(?, ?)", {varBytes, output}, {"3"}, 2, 1},
+      // The driver takes two exchanges of its own for a LONGVARBINARY
+      // input, on every road, a function's too.
+      {"CALL S.t_plongbytes(?, ?)", {longBytes, output}, {"3"}, 4, 3},
+      {"{ ? = call S.t_fbytes(?) }", {output, longBytes}, {"3"}, 3, 3},
+      {"CALL S.t_pnone(?)", {output}, {"7"}, 2, 1},
+      {"CALL S.t_pdate(?, ?)", {integer, day}, {"2000-01-04"}, 3, 2},
+      {"CALL S.t_pday(?, ?)", {{IDABase::KIV_DATE, [](IDAAttribute& a) { a.setAsDate("2001-02-03"); }}, day},
+       {"2001-02-04"}, 3, 2},
+      {"CALL S.t_pdec(?, ?, ?)",
+       {{IDABase::KIV_DECIMAL, [](IDAAttribute& a) { a.setAsDecimal(IBinaryCodedDecimal("1.50")); }}, day, output},
+       {"2000-01-04", "1.50"}, 3, 2},
+      {"CALL S.t_pdouble(?, ?, ?)",
+       {{IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsDouble(0.1 + 0.2); }}, day, output},
+       {"2000-01-02", "0.30000000000000004"}, 3, 2},
+  };
+  for (const Case& c : cases) {
+    for (int calls = 1; calls <= 3; ++calls) {
+      std::vector<IDAAttribute> bound;
+      for (const Marker& marker : c.markers) {
+        bound.emplace_back("m", marker.type, 40, 2, IDABase::KIV_NULLABLE, 0,
+                           marker.set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+        if (marker.set) marker.set(bound.back());
+        else bound.back().setAsString(IString(std::string(40, ' ').c_str()));
+      }
+      std::vector<std::string> read;
+      wire.take();
+      try {
+        IDAStatement statement(store.get(), in(c.call).c_str());
+        statement.prepare();
+        for (std::size_t at = 0; at < bound.size(); ++at)
+          statement.bindParameter(bound[at], static_cast<unsigned int>(at + 1),
+                                  c.markers[at].set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+        statement.execute();
+        for (std::size_t at = 0; at < bound.size(); ++at)
+          if (!c.markers[at].set) read.push_back(bound[at].asString().str());
+      } catch (const IException& e) {
+        read = {std::string("error ") + e.text()};
+      }
+      const long trips = wire.take();
+      EXPECT_EQ(read, c.want) << c.call << " call " << calls;
+      EXPECT_EQ(trips, calls == 1 ? c.first : c.later) << c.call << " call " << calls;
+    }
   }
 }
 
