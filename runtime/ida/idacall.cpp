@@ -24,13 +24,13 @@
 // program's, plans the call anew (mayPlanAnew).
 #include "ida/idacallout.hpp"
 
-#include "ida/idacallkept.hpp"
-#include "ida/idacalltext.hpp"
+#include "ida/call/idacallkept.hpp"
+#include "ida/call/idacalltext.hpp"
+#include "ida/call/idaexact.hpp"
+#include "ida/call/idaproctext.hpp"
 #include "ida/idadobj.hpp"
-#include "ida/idaexact.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
-#include "ida/idaproctext.hpp"
 #include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
 #include "ida/idavalclass.hpp"
@@ -149,8 +149,42 @@ bool clockForCharacter(const IDAAttribute& input, const std::optional<IDABase::S
   return type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
 }
 
+// The type psqlODBC gives a parameter it sends for a value bound with the
+// ODBC SQL type; nothing for one it sends untyped (character types,
+// double precision, bit), whose literal the server types by the routine.
+std::optional<std::string> sentType(short sqlType) {
+  switch (sqlType) {
+    case IDABase::KIV_TINYINT:
+    case IDABase::KIV_SMALLINT:
+      return "smallint";
+    case IDABase::KIV_INTEGER:
+      return "integer";
+    case IDABase::KIV_BIGINT:
+      return "bigint";
+    case IDABase::KIV_REAL:
+      return "real";
+    case IDABase::KIV_DECIMAL:
+    case IDABase::KIV_NUMERIC:
+      return "numeric";
+    case IDABase::KIV_DATE:
+    case 91:  // SQL_TYPE_DATE
+      return "date";
+    case IDABase::KIV_TIME:
+    case 92:  // SQL_TYPE_TIME
+      return "time";
+    case IDABase::KIV_TIMESTAMP:
+    case 93:  // SQL_TYPE_TIMESTAMP
+      return "timestamp";
+    case IDABase::KIV_BINARY:
+    case IDABase::KIV_VARBINARY:
+      return "bytea";
+    default:
+      return std::nullopt;
+  }
+}
+
 // Whether the driver sends the input typed as its SQL type
-// (ida::proctext::sentType), so that the call may carry the check of a
+// (sentType), so that the call may carry the check of a
 // kept procedure in its argument (ida::proctext::checkedCall) and still
 // reach the same procedure. A value held as text or as an unsigned number
 // goes untyped (the server types it from the procedure), which the check's
@@ -160,7 +194,7 @@ bool sentTyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>&
   if (cType == IDABase::KIV_C_CHAR || cType == IDABase::KIV_C_USHORT || cType == IDABase::KIV_C_ULONG ||
       cType == IDABase::KIV_C_UTINYINT)
     return false;
-  return ida::proctext::sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).has_value();
+  return sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).has_value();
 }
 
 // The type of an input that the driver sends untyped though its type is
@@ -307,7 +341,7 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     if (!clockForCharacter(input, argument->sqlType))
       if (const std::optional<std::string> literal = literalOf(input, argument->sqlType)) {
         literals[at] = *literal;
-        types[at] = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
+        types[at] = sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
                         .value_or(typeOfUntyped(input, argument->sqlType).value_or(""));
         continue;
       }
@@ -320,7 +354,7 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
          (kind == ValueClass::text && input.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR)) &&
         written.view().find('\0') == std::string_view::npos) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::quotedText(written.view());
-      types[at] = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
+      types[at] = sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
                       .value_or(typeOfUntyped(input, argument->sqlType).value_or(""));
       continue;
     }
@@ -340,7 +374,7 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     if (quote->fetch()) return false;
     for (std::size_t column = 1; column <= quoted.size(); ++column) {
       literals[quoted[column - 1]] = quote->getData(static_cast<short>(column), IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str();
-      types[quoted[column - 1]] = ida::proctext::sentType(quote->boundSQLType(static_cast<short>(column))).value_or("");
+      types[quoted[column - 1]] = sentType(quote->boundSQLType(static_cast<short>(column))).value_or("");
     }
     for (const std::size_t at : quoted) {
       const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
@@ -724,7 +758,7 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
         std::optional<std::string> type;
         const Output* argument = boundArgument(marker);
         if (marker != 0 && written == "?" && argument != nullptr)
-          type = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
+          type = sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
         typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + ida::proctext::catalogType(*type) + ")" : written);
         anyTyped = anyTyped || type.has_value();
       }

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "ida/idaattr.hpp"
-#include "ida/idacallkept.hpp"
-#include "ida/idacalltext.hpp"
+#include "ida/call/idacallkept.hpp"
+#include "ida/call/idacalltext.hpp"
 #include "ida/idastmt.hpp"
 #include "ida/idavalclass.hpp"
 

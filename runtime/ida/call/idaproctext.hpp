@@ -65,11 +65,6 @@ std::optional<std::string> declaredType(std::string_view describedName);
 // program's search path could hold a type of its own by.
 std::string catalogType(std::string_view type);
 
-// The type psqlODBC gives a parameter it sends for a value bound with the
-// ODBC SQL type; nothing for one it sends untyped (character types,
-// double precision, bit), whose literal the server types by the routine.
-std::optional<std::string> sentType(short sqlType);
-
 // A bytea constant of the bytes, in hex digits: it stands for them
 // whatever they hold and however the session reads backslashes.
 std::string bytesLiteral(std::string_view bytes);

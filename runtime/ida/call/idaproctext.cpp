@@ -1,9 +1,8 @@
 // idaproctext.cpp - the texts that run a PostgreSQL procedure's call inside
 // a block and read the server's text of its outputs (see idaproctext.hpp).
-#include "ida/idaproctext.hpp"
+#include "ida/call/idaproctext.hpp"
 
-#include "ida/idabase.hpp"
-#include "ida/idaexact.hpp"
+#include "ida/call/idaexact.hpp"
 
 #include <algorithm>
 #include <array>
@@ -126,37 +125,6 @@ std::string catalogType(std::string_view type) {
                                                        "text", "bytea",       "json",  "oid"};
   if (std::find(bare.begin(), bare.end(), type) != bare.end()) return "pg_catalog." + std::string(type);
   return std::string(type);
-}
-
-std::optional<std::string> sentType(short sqlType) {
-  switch (sqlType) {
-    case IDABase::KIV_TINYINT:
-    case IDABase::KIV_SMALLINT:
-      return "smallint";
-    case IDABase::KIV_INTEGER:
-      return "integer";
-    case IDABase::KIV_BIGINT:
-      return "bigint";
-    case IDABase::KIV_REAL:
-      return "real";
-    case IDABase::KIV_DECIMAL:
-    case IDABase::KIV_NUMERIC:
-      return "numeric";
-    case IDABase::KIV_DATE:
-    case 91:  // SQL_TYPE_DATE
-      return "date";
-    case IDABase::KIV_TIME:
-    case 92:  // SQL_TYPE_TIME
-      return "time";
-    case IDABase::KIV_TIMESTAMP:
-    case 93:  // SQL_TYPE_TIMESTAMP
-      return "timestamp";
-    case IDABase::KIV_BINARY:
-    case IDABase::KIV_VARBINARY:
-      return "bytea";
-    default:
-      return std::nullopt;
-  }
 }
 
 std::string bytesLiteral(std::string_view bytes) {

@@ -1,6 +1,6 @@
 // idaexact.cpp - queries rewritten to read the database's own text of
 // values its driver would change (see idaexact.hpp).
-#include "ida/idaexact.hpp"
+#include "ida/call/idaexact.hpp"
 
 #include <algorithm>
 #include <cctype>
