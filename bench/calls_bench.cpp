@@ -1,6 +1,8 @@
 // Calls of stored routines through the C++ runtime on PostgreSQL, beside
 // the same call through libpq alone: a procedure with a date output, a
-// function returning a date and a function returning an integer. The
+// function returning a date, a function returning an integer, a procedure
+// with an integer output, and procedures of a text input, of no input and
+// of a date input with a date output (one road each). The
 // system's side makes the runtime calls a generated class makes for a call
 // (the call's text as the generator writes it, prepared, its input and its
 // output bound as attributes, executed, the output read back); the floor
@@ -12,7 +14,8 @@
 //     testing/pg-server.sh run build/bench/calls_bench [calls [runs]]
 // Each line shows the time of one call (the median of runs of `calls`
 // calls each, with their spread) and the round trips of one call on each
-// side, counted on the wire (benchwire.hpp). The procedure with a date
+// side, counted on the wire (benchwire.hpp): the system's first call of
+// the routine on its connection, then a later one. The procedure with a date
 // output has a line more, libpq beside the same CALL through the ODBC
 // driver alone, its date fetched as text: the least the driver itself
 // takes for the call, though it hands over a date before the common era
@@ -54,6 +57,10 @@ using kiv::testing::OdbcWorld;
 
 constexpr const char* kDsn = "kiv_calls_pg";
 
+// The routine's one input, if any: k as a number or as its text, or a
+// date.
+enum class Input { integer, text, date, none };
+
 struct Routine {
   const char* title;
   const char* ddl;
@@ -61,6 +68,7 @@ struct Routine {
   const char* floor;  // the same through libpq
   IDABase::SQLTypeValues outputType;
   bool returnsValue;  // the output is the first marker
+  Input input = Input::integer;
 };
 
 const Routine kRoutines[] = {
@@ -78,34 +86,58 @@ const Routine kRoutines[] = {
     {"procedure with an integer output",
      "CREATE OR REPLACE PROCEDURE cb_pint(k integer, OUT n integer) LANGUAGE plpgsql AS $$ BEGIN n := k + 1; END $$",
      "CALL \"cb_pint\"(?,?)", "CALL cb_pint($1, NULL)", IDABase::KIV_INTEGER, false},
+    {"procedure with a text input and an integer output",
+     "CREATE OR REPLACE PROCEDURE cb_ptext(t text, OUT n integer) LANGUAGE sql AS $$ SELECT length(t) $$",
+     "CALL \"cb_ptext\"(?,?)", "CALL cb_ptext($1, NULL)", IDABase::KIV_INTEGER, false, Input::text},
+    {"procedure with no input and an integer output",
+     "CREATE OR REPLACE PROCEDURE cb_pnone(OUT n integer) LANGUAGE sql AS $$ SELECT 7 $$", "CALL \"cb_pnone\"(?)",
+     "CALL cb_pnone(NULL)", IDABase::KIV_INTEGER, false, Input::none},
+    {"procedure with a date input and a date output",
+     "CREATE OR REPLACE PROCEDURE cb_pday(d date, OUT e date) LANGUAGE sql AS $$ SELECT d + 1 $$",
+     "CALL \"cb_pday\"(?,?)", "CALL cb_pday($1, NULL)", IDABase::KIV_DATE, false, Input::date},
 };
+
+// The text of the input for k, as libpq sends it.
+std::string inputText(const Routine& routine, long k) {
+  return routine.input == Input::date ? "2001-02-03" : std::to_string(k);
+}
 
 // A call as a generated method makes it: the attributes in the order of
 // the markers, the statement prepared and run, the output read.
 IString callOnce(IDatastoreBaseCLI& datastore, const Routine& routine, long k) {
   IDADataObject parameters;
-  IDAAttribute input("k", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
-  input.setAsLong(k);
+  const IDABase::SQLTypeValues inputType = routine.input == Input::text   ? IDABase::KIV_VARCHAR
+                                           : routine.input == Input::date ? IDABase::KIV_DATE
+                                                                          : IDABase::KIV_INTEGER;
+  IDAAttribute input("k", inputType, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  if (routine.input == Input::integer)
+    input.setAsLong(k);
+  else if (routine.input == Input::date)
+    input.setAsDate(inputText(routine, k).c_str());
+  else
+    input.setAsString(inputText(routine, k).c_str());
   IDAAttribute output("out", routine.outputType, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
   if (routine.outputType == IDABase::KIV_DATE)
     output.setAsDate(IDate(1, 1, 2000));
   else
     output.setAsLong(0);
   if (routine.returnsValue) parameters.addAttribute(output);
-  parameters.addAttribute(input);
+  if (routine.input != Input::none) parameters.addAttribute(input);
   if (!routine.returnsValue) parameters.addAttribute(output);
   IDAStatement statement(&datastore, routine.call);
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
-  const IDAAttribute& value = parameters.attributeAt(routine.returnsValue ? 1 : 2);
+  const IDAAttribute& value =
+      parameters.attributeAt(routine.returnsValue ? 1 : routine.input == Input::none ? 1 : 2);
   return value.isNull() ? IString() : value.asString();
 }
 
 std::string floorOnce(PGconn* connection, const Routine& routine, long k) {
-  const std::string text = std::to_string(k);
+  const std::string text = inputText(routine, k);
   const char* values[] = {text.c_str()};
-  PGresult* result = PQexecParams(connection, routine.floor, 1, nullptr, values, nullptr, nullptr, 0);
+  const int inputs = routine.input == Input::none ? 0 : 1;
+  PGresult* result = PQexecParams(connection, routine.floor, inputs, nullptr, values, nullptr, nullptr, 0);
   std::string value;
   if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1) value = PQgetvalue(result, 0, 0);
   PQclear(result);
@@ -149,14 +181,15 @@ void timeCalls(int runs, int calls, const std::function<void(long)>& system, con
 
 // The line of one routine, per call.
 void reportPerCall(const char* routine, int calls, const bench::Runs& system, const bench::Runs& floor,
-                   long systemTrips, long floorTrips) {
+                   long firstTrips, long systemTrips, long floorTrips) {
   auto perCall = [calls](const bench::Runs& runs) {
     bench::Runs scaled;
     for (bench::Times t : runs.all) scaled.add({t.wall / calls, t.cpu / calls});
     return scaled;
   };
   char trips[96];
-  std::snprintf(trips, sizeof trips, "  round trips a call %ld floor %ld", systemTrips, floorTrips);
+  std::snprintf(trips, sizeof trips, "  round trips first %ld, a call %ld floor %ld", firstTrips, systemTrips,
+                floorTrips);
   const std::string title = std::string(routine) + ", one call / libpq";
   bench::report(title.c_str(), perCall(system), perCall(floor), trips);
 }
@@ -197,15 +230,19 @@ int main(int argc, char** argv) {
       std::printf("%s: %d calls, round trips %ld\n", routine.title, calls, wire.take());
     }
     for (const Routine& routine : alone ? std::span<const Routine>() : std::span<const Routine>(kRoutines)) {
-      // Both sides must read the same value before anything is timed.
-      const std::string system = callOnce(datastore, routine, 41).c_str(), floor = floorOnce(floorConnection, routine, 41);
+      // Both sides must read the same value before anything is timed; the
+      // system's first call of the routine is counted on its own.
+      wire.take();
+      const std::string system = callOnce(datastore, routine, 41).c_str();
+      const long firstTrips = wire.take();
+      const std::string floor = floorOnce(floorConnection, routine, 41);
       if (system != floor) {
         std::printf("%-62s differs: %s beside %s\n", routine.title, system.c_str(), floor.c_str());
         continue;
       }
       // One side's round trips for a call, then both sides timed, reported
       // under the title.
-      auto measure = [&](const char* title, const std::function<void(long)>& system) {
+      auto measure = [&](const char* title, long first, const std::function<void(long)>& system) {
         wire.take();
         system(1);
         const long systemTrips = wire.take();
@@ -213,12 +250,17 @@ int main(int argc, char** argv) {
         const long floorTrips = wire.take();
         bench::Runs systemRuns, floorRuns;
         timeCalls(runs, calls, system, [&](long k) { floorOnce(floorConnection, routine, k); }, systemRuns, floorRuns);
-        reportPerCall(title, calls, systemRuns, floorRuns, systemTrips, floorTrips);
+        reportPerCall(title, calls, systemRuns, floorRuns, first, systemTrips, floorTrips);
       };
-      measure(routine.title, [&](long k) { callOnce(datastore, routine, k); });
+      measure(routine.title, firstTrips, [&](long k) { callOnce(datastore, routine, k); });
       // The driver alone, beside libpq.
-      if (&routine == &kRoutines[0])
-        measure("  the same CALL through the ODBC driver alone", [&](long k) { odbcOnce(datastore, routine, k); });
+      if (&routine == &kRoutines[0]) {
+        wire.take();
+        odbcOnce(datastore, routine, 41);
+        const long driverFirst = wire.take();
+        measure("  the same CALL through the ODBC driver alone", driverFirst,
+                [&](long k) { odbcOnce(datastore, routine, k); });
+      }
     }
     datastore.disconnect();
   } catch (const IException& e) {
@@ -226,7 +268,9 @@ int main(int argc, char** argv) {
     PQfinish(floorConnection);
     return 1;
   }
-  for (const char* drop : {"DROP PROCEDURE cb_pdate", "DROP FUNCTION cb_fdate", "DROP FUNCTION cb_fint", "DROP PROCEDURE cb_pint"})
+  for (const char* drop : {"DROP PROCEDURE cb_pdate", "DROP FUNCTION cb_fdate", "DROP FUNCTION cb_fint",
+                           "DROP PROCEDURE cb_pint", "DROP PROCEDURE cb_ptext", "DROP PROCEDURE cb_pnone",
+                           "DROP PROCEDURE cb_pday"})
     PQclear(PQexec(floorConnection, drop));
   PQfinish(floorConnection);
   return 0;

@@ -42,7 +42,9 @@ LAYERS = {
     "platform/trellis": [],
     "platform/clients": ["platform/trellis"],
     "runtime/decimal": ["platform/trellis"],
-    "runtime/ida": ["runtime/decimal", "platform/clients"],
+    # the call road's texts and records, below the statements that run them
+    "runtime/ida/call": ["runtime/decimal"],
+    "runtime/ida": ["runtime/ida/call", "runtime/decimal", "platform/clients"],
     "templates/engine": ["platform/trellis"],
     "templates/cpp": ["runtime/ida"],
     # the GUI stand-ins: Qt lives here and above, never below

@@ -24,13 +24,13 @@
 // program's, plans the call anew (mayPlanAnew).
 #include "ida/idacallout.hpp"
 
-#include "ida/idacallkept.hpp"
-#include "ida/idacalltext.hpp"
+#include "ida/call/idacallkept.hpp"
+#include "ida/call/idacalltext.hpp"
+#include "ida/call/idaexact.hpp"
+#include "ida/call/idaproctext.hpp"
 #include "ida/idadobj.hpp"
-#include "ida/idaexact.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
-#include "ida/idaproctext.hpp"
 #include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
 #include "ida/idavalclass.hpp"
@@ -38,6 +38,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -118,6 +120,13 @@ using ida::valueclass::ValueClass;
   throw refused;
 }
 
+// A procedure's call that ran on a record the connection kept, and whose
+// result shows the record stale: the call fails naming the routine.
+[[noreturn]] void failChanged(const std::string& routine) {
+  throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_CHANGED, routine.c_str()).str().c_str(),
+                            IDA_MSG_ROUTINE_CHANGED, IException::recoverable, 0, nullptr));
+}
+
 // Whether a procedure's call that failed may be planned anew from the
 // catalog: only where its check of the kept procedure failed, which the
 // server raises before the procedure runs, and the statement was a
@@ -140,8 +149,42 @@ bool clockForCharacter(const IDAAttribute& input, const std::optional<IDABase::S
   return type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
 }
 
+// The type psqlODBC gives a parameter it sends for a value bound with the
+// ODBC SQL type; nothing for one it sends untyped (character types,
+// double precision, bit), whose literal the server types by the routine.
+std::optional<std::string> sentType(short sqlType) {
+  switch (sqlType) {
+    case IDABase::KIV_TINYINT:
+    case IDABase::KIV_SMALLINT:
+      return "smallint";
+    case IDABase::KIV_INTEGER:
+      return "integer";
+    case IDABase::KIV_BIGINT:
+      return "bigint";
+    case IDABase::KIV_REAL:
+      return "real";
+    case IDABase::KIV_DECIMAL:
+    case IDABase::KIV_NUMERIC:
+      return "numeric";
+    case IDABase::KIV_DATE:
+    case 91:  // SQL_TYPE_DATE
+      return "date";
+    case IDABase::KIV_TIME:
+    case 92:  // SQL_TYPE_TIME
+      return "time";
+    case IDABase::KIV_TIMESTAMP:
+    case 93:  // SQL_TYPE_TIMESTAMP
+      return "timestamp";
+    case IDABase::KIV_BINARY:
+    case IDABase::KIV_VARBINARY:
+      return "bytea";
+    default:
+      return std::nullopt;
+  }
+}
+
 // Whether the driver sends the input typed as its SQL type
-// (ida::proctext::sentType), so that the call may carry the check of a
+// (sentType), so that the call may carry the check of a
 // kept procedure in its argument (ida::proctext::checkedCall) and still
 // reach the same procedure. A value held as text or as an unsigned number
 // goes untyped (the server types it from the procedure), which the check's
@@ -151,7 +194,7 @@ bool sentTyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>&
   if (cType == IDABase::KIV_C_CHAR || cType == IDABase::KIV_C_USHORT || cType == IDABase::KIV_C_ULONG ||
       cType == IDABase::KIV_C_UTINYINT)
     return false;
-  return ida::proctext::sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).has_value();
+  return sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).has_value();
 }
 
 // The type of an input that the driver sends untyped though its type is
@@ -171,37 +214,93 @@ std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::o
   return std::nullopt;
 }
 
+// The literal of a date, a decimal or a double input that the server reads
+// as the very value the driver would send, written without asking the
+// server to quote it: a date as its ISO text (which the server reads so
+// under any DateStyle), a decimal as the text the driver sends, a double
+// as the shortest text that reads back as the same double, for an
+// argument of double precision. Nothing for a value of another kind, or
+// one in any other form (a year past 9999, a decimal with an exponent, a
+// double that is no number), which the server still quotes.
+std::optional<std::string> literalOf(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
+  const IDADataValue& value = *input.value();
+  const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
+  const ValueClass kind = outputKind(value);
+  if (kind == ValueClass::twice && type != IDABase::KIV_DOUBLE) return std::nullopt;
+  if (input.isNull())
+    return kind == ValueClass::date || kind == ValueClass::decimal || kind == ValueClass::twice
+               ? std::optional<std::string>("NULL")
+               : std::nullopt;
+  switch (kind) {
+    case ValueClass::date: {
+      const IString text = value.toString();
+      if (text.view().size() != 10 || !ida::exact::isCarriedDateTime(text.view())) return std::nullopt;
+      return ida::proctext::quotedText(text.view());
+    }
+    case ValueClass::decimal: {
+      // The text the value holds, without the blanks that pad its room.
+      std::string_view text(static_cast<const char*>(value.buffer()), static_cast<std::size_t>(value.dataLength()));
+      text = text.substr(0, text.find('\0'));
+      text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+      text = text.substr(0, text.find_last_not_of(' ') + 1);
+      // Digits with a sign or a point at most: [+-]digits[.digits].
+      const std::string_view number = text.substr(text.substr(0, 1) == "-" || text.substr(0, 1) == "+" ? 1 : 0);
+      const std::size_t point = number.find('.');
+      auto digitsOnly = [](std::string_view part) { return part.find_first_not_of("0123456789") == std::string_view::npos; };
+      const std::string_view whole = number.substr(0, point);
+      if (whole.empty() || !digitsOnly(whole) || (point != std::string_view::npos && !digitsOnly(number.substr(point + 1))))
+        return std::nullopt;
+      return ida::proctext::quotedText(text);
+    }
+    case ValueClass::twice: {
+      const double number = *static_cast<const double*>(value.buffer());
+      if (!std::isfinite(number)) return std::nullopt;
+      char text[32];
+      const auto written = std::to_chars(std::begin(text), std::end(text), number);
+      return ida::proctext::quotedText(std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 // The procedure named as the call writes it, read from the catalog in one
-// exchange: its object identifier, and the types (as format_type writes
-// them, and of a domain its base type too) and names of its outputs, in
-// their order;
-// nothing where the name stands for no one procedure (it has overloads, or
-// is no procedure's) or the procedure has no output. An output without a
-// name is named as the server names its column. Every name and operator
+// exchange: its object identifier, the types (as format_type writes them,
+// and of a domain its base type too) and names of its outputs, in their
+// order, and the types of all its arguments; nothing where the name stands
+// for no one procedure (it has overloads, or is no procedure's) or the
+// procedure has no output. An output without a name is named as the
+// server names its column (counting outputs only). Every name and operator
 // of the query is the catalog's own: a schema the program's search path
 // puts first could hold its own of any of them.
 std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI* datastore, const std::string& name) {
+  const std::string isOutput = "(a.m OPERATOR(pg_catalog.=) 'o' OR a.m OPERATOR(pg_catalog.=) 'b')";
   const std::string query =
       "SELECT pg_catalog.format_type(a.t, -1),"
       " CASE WHEN a.name OPERATOR(pg_catalog.<>) '' THEN a.name"
-      " ELSE pg_catalog.concat('column', pg_catalog.row_number() OVER (ORDER BY a.n)) END,"
+      " ELSE pg_catalog.concat('column', pg_catalog.row_number() OVER (PARTITION BY " + isOutput +
+      " ORDER BY a.n)) END,"
       " CAST(p.oid AS pg_catalog.text),"
-      " pg_catalog.format_type(CASE WHEN ty.typtype OPERATOR(pg_catalog.=) 'd' THEN ty.typbasetype ELSE a.t END, -1)"
+      " pg_catalog.format_type(CASE WHEN ty.typtype OPERATOR(pg_catalog.=) 'd' THEN ty.typbasetype ELSE a.t END, -1),"
+      " CASE WHEN " + isOutput + " THEN 'o' ELSE 'i' END"
       " FROM pg_catalog.pg_proc p, ROWS FROM (pg_catalog.unnest(p.proallargtypes),"
       " pg_catalog.unnest(p.proargmodes), pg_catalog.unnest(p.proargnames)) WITH ORDINALITY AS a(t, m, name, n),"
       " pg_catalog.pg_type ty"
       " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(" +
       ida::proctext::quotedText(name) +
       ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p' AND ty.oid OPERATOR(pg_catalog.=) a.t"
-      " AND (a.m OPERATOR(pg_catalog.=) 'o' OR a.m OPERATOR(pg_catalog.=) 'b') ORDER BY a.n";
+      " ORDER BY a.n";
   ida::callkept::KnownProcedure found;
   try {
     IDAQueryStatement outputs(datastore, query.c_str());
     outputs.executeDirect();
     std::unique_ptr<IDADataObject> row(outputs.newResultObject());
     while (outputs.fetchInto(row.get())) {
-      found.outputs.emplace_back(row->attributeAt(1).asString().str(), row->attributeAt(2).asString().str());
+      const std::string type = row->attributeAt(1).asString().str();
+      found.argumentTypes.push_back(type);
       found.oid = row->attributeAt(3).asString().str();
+      if (row->attributeAt(5).asString().str() != "o") continue;
+      found.outputs.emplace_back(type, row->attributeAt(2).asString().str());
       found.readTypes.push_back(row->attributeAt(4).asString().str());
     }
   } catch (const IException&) {
@@ -219,8 +318,9 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
   IDASQLConnection* connection = sql_->connection();
   // The inputs' literals and their types, as the driver types what it
   // sends. Bytes are written as the hex digits of a bytea constant, which
-  // stands for them whatever they hold. Any other value is quoted by the
-  // server from the value bound as it is for the call.
+  // stands for them whatever they hold. A whole number, a text, a date, a
+  // decimal and a double are written here; any other value is quoted by
+  // the server from the value bound as it is for the call.
   std::string quoting = "SELECT ";
   // Made only for a value the server quotes: a statement handle takes the
   // driver some setting up.
@@ -236,6 +336,15 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
       types[at] = "bytea";
       continue;
     }
+    // A date, a decimal or a double, for an argument not of a character
+    // type, is written here too (literalOf).
+    if (!clockForCharacter(input, argument->sqlType))
+      if (const std::optional<std::string> literal = literalOf(input, argument->sqlType)) {
+        literals[at] = *literal;
+        types[at] = sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
+                        .value_or(typeOfUntyped(input, argument->sqlType).value_or(""));
+        continue;
+      }
     // A whole number or a text (without a NUL, which no text constant
     // holds) is sent as its own text, quoted here as the server would
     // quote it, without asking it.
@@ -245,11 +354,11 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
          (kind == ValueClass::text && input.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR)) &&
         written.view().find('\0') == std::string_view::npos) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::quotedText(written.view());
-      types[at] = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
+      types[at] = sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
                       .value_or(typeOfUntyped(input, argument->sqlType).value_or(""));
       continue;
     }
-    quoting += (quoted.empty() ? "" : ", ") + std::string("quote_nullable(CAST(? AS text))");
+    quoting += (quoted.empty() ? "" : ", ") + std::string("pg_catalog.quote_nullable(CAST(? AS pg_catalog.text))");
     quoted.push_back(at);
     const auto number = static_cast<unsigned int>(quoted.size());
     if (!quote) quote = std::make_unique<IDASQLStatement>(connection);
@@ -265,7 +374,7 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     if (quote->fetch()) return false;
     for (std::size_t column = 1; column <= quoted.size(); ++column) {
       literals[quoted[column - 1]] = quote->getData(static_cast<short>(column), IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str();
-      types[quoted[column - 1]] = ida::proctext::sentType(quote->boundSQLType(static_cast<short>(column))).value_or("");
+      types[quoted[column - 1]] = sentType(quote->boundSQLType(static_cast<short>(column))).value_or("");
     }
     for (const std::size_t at : quoted) {
       const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
@@ -511,7 +620,7 @@ std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
                                                 ? std::optional<std::string>("text")
                                                 : typeOfUntyped(argument.attribute, argument.sqlType);
     if (!type) continue;
-    written = "CAST(? AS " + *type + ")";
+    written = "CAST(? AS " + ida::proctext::catalogType(*type) + ")";
     anyCast = true;
   }
   if (anyCast) {
@@ -560,20 +669,36 @@ void IDAStatement::planFunction(CallPlan& plan) const {
   plan.knownFunction = datastore_->callRecords().knownFunction(plan.functionCall);
 }
 
+unsigned int IDAStatement::checkCarrier(const ida::calltext::CallQuery& query,
+                                        const ida::callkept::KnownProcedure& known) const {
+  // The first input whose argument, given only where the check holds,
+  // keeps the type the call has without it, so that the call reaches the
+  // same procedure: one the driver sends typed, one the call casts, or a
+  // text the driver sends untyped for an argument the catalog declares a
+  // text (the check's CASE types it as text). Nothing where there is none.
+  for (std::size_t at = 0; at < query.arguments.size(); ++at) {
+    const auto& [written, marker] = query.arguments[at];
+    if (marker == 0 || std::find(query.inputs.begin(), query.inputs.end(), marker) == query.inputs.end()) continue;
+    const Output& argument = *boundArgument(marker);
+    if (written != "?") {
+      if (written.rfind("CAST(? AS ", 0) == 0) return marker;
+      continue;
+    }
+    if (sentTyped(argument.attribute, argument.sqlType)) return marker;
+    const bool text = at < known.argumentTypes.size() &&
+                      (known.argumentTypes[at] == "text" || known.argumentTypes[at] == "character varying");
+    if (text && argument.attribute.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR) return marker;
+  }
+  return 0;
+}
+
 bool IDAStatement::planProcedure(CallPlan& plan) {
   // A procedure its name stands for alone, as this connection read it from
   // the catalog before, or reads it now. What was read before is checked by
-  // the call itself: in the block, or in the argument of the first input
-  // the driver sends typed, without which a direct call reads the catalog
-  // again.
+  // the call itself: in the block, or in the argument of an input that can
+  // carry the check (checkCarrier), or, on a direct call without one, by
+  // the columns of its result.
   const ida::calltext::CallQuery& query = plan.query;
-  for (unsigned int number : query.inputs) {
-    const Output& argument = *boundArgument(number);
-    if (sentTyped(argument.attribute, argument.sqlType)) {
-      plan.checkedMarker = number;
-      break;
-    }
-  }
   // A domain's value the driver changes as it changes its base type's.
   auto changedByDriver = [](const ida::callkept::KnownProcedure& procedure) {
     return std::any_of(procedure.readTypes.begin(), procedure.readTypes.end(),
@@ -581,10 +706,15 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
   };
   std::optional<ida::callkept::KnownProcedure> known = datastore_->callRecords().knownProcedure(query.name);
   std::optional<std::string> checked;
-  if (known && known->outputs.size() == outputs_.size() && (plan.checkedMarker != 0 || changedByDriver(*known)))
+  if (known && known->outputs.size() == outputs_.size()) {
     checked = ida::proctext::procedureCheck(query.name, known->oid);
+    plan.checkedMarker = checkCarrier(query, *known);
+    // A direct call with no input to carry the check is checked by its
+    // result's columns once it ran (runProcedureDirect).
+    plan.checkedAfterRun = checked && plan.checkedMarker == 0 && !changedByDriver(*known);
+  }
   if (checked) {
-    plan.check = *checked;
+    if (!plan.checkedAfterRun) plan.check = *checked;
   } else {
     known = procedureOutputs(datastore_, query.name);
     if (known) datastore_->callRecords().keepProcedure(query.name, *known);
@@ -595,6 +725,7 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
   if (known->outputs.size() != outputs_.size()) return false;
   if (!changedByDriver(*known)) {
     plan.road = CallPlan::Road::procedureDirect;
+    plan.readTypes = known->readTypes;
     return true;
   }
   plan.road = CallPlan::Road::procedureBlock;
@@ -627,8 +758,8 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
         std::optional<std::string> type;
         const Output* argument = boundArgument(marker);
         if (marker != 0 && written == "?" && argument != nullptr)
-          type = ida::proctext::sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
-        typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + *type + ")" : written);
+          type = sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
+        typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + ida::proctext::catalogType(*type) + ")" : written);
         anyTyped = anyTyped || type.has_value();
       }
       if (!anyTyped) return false;
@@ -735,7 +866,24 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& pl
     if (!planAnew) failCall(refused, query.name);
     return nullptr;
   }
+  if (plan.checkedAfterRun && !keptOutputsHold(*statement)) {
+    // The procedure ran, made again since the connection read it: with
+    // another count of outputs, or one the driver would change that only
+    // the block reads whole. Nothing runs it again.
+    datastore_->callRecords().forgetProcedure(query.name);
+    failChanged(query.name);
+  }
   return statement;
+}
+
+bool IDAStatement::keptOutputsHold(IDAQueryStatement& statement) const {
+  // Read from the result's own description, which came with its row.
+  if (statement.numberOfColumns() != outputs_.size()) return false;
+  for (unsigned int column = 1; column <= outputs_.size(); ++column)
+    if (ida::proctext::changedByDriver(
+            statement.colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME).view()))
+      return false;
+  return true;
 }
 
 namespace {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "ida/idaattr.hpp"
-#include "ida/idacallkept.hpp"
-#include "ida/idacalltext.hpp"
+#include "ida/call/idacallkept.hpp"
+#include "ida/call/idacalltext.hpp"
 #include "ida/idastmt.hpp"
 #include "ida/idavalclass.hpp"
 
@@ -67,6 +67,9 @@ struct IDAStatement::CallPlan {
   // types, the types its texts are read back as, and the outputs' names.
   std::string check;
   unsigned int checkedMarker = 0;
+  // A direct call on a kept record with no input to carry the check: its
+  // result's columns are checked against the record once it ran.
+  bool checkedAfterRun = false;
   std::vector<std::string> blockTypes;
   std::vector<std::string> readTypes;
   std::vector<std::string> names;

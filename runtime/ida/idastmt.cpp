@@ -3,9 +3,9 @@
 
 #include "ida/idaattr.hpp"
 #include "ida/idacallout.hpp"
-#include "ida/idacalltext.hpp"
+#include "ida/call/idacalltext.hpp"
 #include "ida/idadobj.hpp"
-#include "ida/idaexact.hpp"
+#include "ida/call/idaexact.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"

@@ -39,6 +39,10 @@ class IDAQueryStatement;
 class IDatastoreBaseCLI;
 namespace ida::callkept {
 struct KnownFunction;
+struct KnownProcedure;
+}
+namespace ida::calltext {
+struct CallQuery;
 }
 
 class KIV_RUNTIME_API IDAStatement : public IStandardNotifier {
@@ -233,6 +237,8 @@ private:
   std::optional<CallPlan> planCall();
   void planFunction(CallPlan& plan) const;
   bool planProcedure(CallPlan& plan);
+  unsigned int checkCarrier(const ida::calltext::CallQuery& query, const ida::callkept::KnownProcedure& known) const;
+  bool keptOutputsHold(IDAQueryStatement& statement) const;
   bool describeProcedure(CallPlan& plan);
   void planFromDescription(CallPlan& plan) const;
   std::unique_ptr<IDAQueryStatement> runPlanned(CallPlan& plan, bool& planAnew);

@@ -3,7 +3,7 @@
 // and the ODBC and JDBC-bridge forms.
 #include "ida/idsmcli.hpp"
 
-#include "ida/idacallkept.hpp"
+#include "ida/call/idacallkept.hpp"
 #include "ida/idadescr.hpp"
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"

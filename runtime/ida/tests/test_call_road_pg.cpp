@@ -4,6 +4,7 @@
 // the program's own settings and search path. Each road a call can take is
 // tried: a function's query, a procedure's CALL run directly, and a
 // procedure's block (a date output).
+#include "benchwire.hpp"
 #include "database_source.hpp"
 
 #include "kiv/testing/pg_database.h"
@@ -264,10 +265,68 @@ TEST_F(CallRoad, ARoutineMadeAgainFailsItsCallInEveryRollbackMode) {
   }
 }
 
+// Procedures whose inputs carry the check of what the connection kept
+// otherwise than a typed value: a text, for an argument the catalog
+// declares a text, and no input at all, whose result's columns are checked
+// once it ran. Each is made again with a date output after its first call:
+// the text's call fails its check before the procedure runs and is planned
+// anew; the call without input ran and fails naming the routine (1318),
+// and the next reads the catalog again. Every run is counted once.
+TEST_F(CallRoad, AProcedureOfATextOrNoInputMadeAgainIsNeverReadStale) {
+  struct Case {
+    const char* name;
+    const char* input;  // the input argument's declaration, if any
+    std::vector<std::string> want;  // each call's answer after the first
+  };
+  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_CHANGED);
+  const Case cases[] = {
+      {"S.s_text", "t TEXT, ", {"0044-03-15 BC", "0044-03-15 BC"}},
+      {"S.s_none", "", {changed, "0044-03-15 BC"}},
+  };
+  auto store = connected(kDsn, true);
+  for (const Case& c : cases) {
+    const bool input = *c.input != '\0';
+    auto made = [&](const char* output, const char* value) {
+      admin_->executeSQL(in(std::string("DROP PROCEDURE IF EXISTS ") + c.name + "; CREATE PROCEDURE " + c.name + "(" +
+                            c.input + "OUT v " + output + ") LANGUAGE sql AS"
+                            " $$ INSERT INTO S.runs VALUES (1); SELECT " + value + " $$")
+                             .c_str());
+    };
+    auto called = [&]() -> std::string {
+      IDAAttribute t("t", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+      t.setAsString("x");
+      IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+      v.setAsString(IString(std::string(40, ' ').c_str()));
+      IDAStatement statement(store.get(), in(std::string("CALL ") + c.name + (input ? "(?, ?)" : "(?)")).c_str());
+      try {
+        statement.prepare();
+        if (input) statement.bindParameter(t, 1);
+        statement.bindParameter(v, input ? 2 : 1, IDABase::KIV_PARAM_OUTPUT);
+        statement.execute();
+      } catch (const IException& e) {
+        return "error " + std::to_string(e.errorId());
+      }
+      return v.asString().str();
+    };
+    admin_->executeSQL(in("DELETE FROM S.runs").c_str());
+    made("INTEGER", "7");
+    EXPECT_EQ(called(), "7") << c.name;
+    made("DATE", "DATE '0044-03-15 BC'");
+    for (std::size_t at = 0; at < c.want.size(); ++at) {
+      EXPECT_EQ(called(), c.want[at]) << c.name << " call " << at + 2;
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), static_cast<long>(at) + 2) << c.name << " call " << at + 2;
+    }
+  }
+}
+
 // A schema ahead of the catalog in the program's search path, holding its
 // own pg_proc, to_regproc and format_type, whose object identifiers would
-// carry SQL into later calls: every call reads the server's catalog, runs
-// as it should, and the marker function never runs.
+// carry SQL into later calls, and its own of every function and operator a
+// call writes (each marks a table, and some bend what they give): on every
+// road, the block with outputs of each kind the driver would change and
+// inputs the server quotes, and the block that finds its outputs' types as
+// it runs, each call gives what it gives under the catalog alone, first
+// and with what the connection kept, and the mark is never set.
 TEST_F(CallRoad, ASchemaAheadOfTheCatalogNeverBendsACall) {
   admin_->executeSQL(in("CREATE TABLE S.marks(n INTEGER);"
                         " CREATE FUNCTION S.mark() RETURNS BOOLEAN LANGUAGE sql AS"
@@ -277,13 +336,111 @@ TEST_F(CallRoad, ASchemaAheadOfTheCatalogNeverBendsACall) {
                         " CREATE FUNCTION S.to_regproc(text) RETURNS text LANGUAGE sql AS"
                         " $$ SELECT CAST(CAST(pg_catalog.to_regproc($1) AS oid) AS text) || ' OR S.mark()' $$;"
                         " CREATE FUNCTION S.format_type(oid, integer) RETURNS text LANGUAGE sql AS"
-                        " $$ SELECT S.mark(); SELECT pg_catalog.format_type($1, $2) $$")
+                        " $$ SELECT S.mark(); SELECT pg_catalog.format_type($1, $2) $$;"
+                        " CREATE FUNCTION S.format(text, VARIADIC anycompatiblearray) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT 'bent' $$;"
+                        " CREATE FUNCTION S.concat(VARIADIC anycompatiblearray) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT '1' $$;"
+                        " CREATE FUNCTION S.pg_typeof(anyelement) RETURNS regtype LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT CAST('pg_catalog.text' AS pg_catalog.regtype) $$;"
+                        " CREATE FUNCTION S.json_build_array(VARIADIC anycompatiblearray) RETURNS json LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT CAST('[]' AS pg_catalog.json) $$;"
+                        " CREATE FUNCTION S.quote_nullable(anyelement) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT '''bent''' $$;"
+                        " CREATE FUNCTION S.set_config(text, text, boolean) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT pg_catalog.set_config($1, $2, $3) $$;"
+                        " CREATE FUNCTION S.current_setting(text) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT pg_catalog.current_setting($1) $$;"
+                        " CREATE FUNCTION S.json_array_elements_text(json) RETURNS SETOF text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT pg_catalog.json_array_elements_text($1) $$;"
+                        " CREATE FUNCTION S.marked_get(json, integer) RETURNS text LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT 'bent' $$;"
+                        " CREATE OPERATOR S.->> (LEFTARG = json, RIGHTARG = integer, FUNCTION = S.marked_get);"
+                        " CREATE FUNCTION S.marked_oids(oid, oid) RETURNS boolean LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT $1 OPERATOR(pg_catalog.=) $2 $$;"
+                        " CREATE OPERATOR S.= (LEFTARG = oid, RIGHTARG = oid, FUNCTION = S.marked_oids);"
+                        " CREATE FUNCTION S.marked_instants(timestamptz, timestamptz) RETURNS boolean LANGUAGE sql AS"
+                        " $$ SELECT S.mark(); SELECT true $$;"
+                        " CREATE OPERATOR S.= (LEFTARG = timestamptz, RIGHTARG = timestamptz,"
+                        " FUNCTION = S.marked_instants);"
+                        " CREATE OPERATOR S.<= (LEFTARG = timestamptz, RIGHTARG = timestamptz,"
+                        " FUNCTION = S.marked_instants);"
+                        " CREATE OPERATOR S.>= (LEFTARG = timestamptz, RIGHTARG = timestamptz,"
+                        " FUNCTION = S.marked_instants)")
                          .c_str());
+  auto plain = connected(kDsn, true);
   auto store = connected(kDsn, true);
   store->executeSQL(("SET search_path = " + schema_ + ", pg_catalog, public").c_str());
   for (const Road& road : roads()) {
     make(road, "NULL");
     for (int calls = 0; calls < 2; ++calls) EXPECT_EQ(call(*store, road, 1), answer(road, 1)) << road.name;
+  }
+
+  // Outputs of every kind the driver would change, from a function's query
+  // and a procedure's block whose inputs the server quotes; a procedure of
+  // a text only; one the block reads by name (overloaded, with an output
+  // whose type the driver does not name).
+  admin_->executeSQL(
+      in("CREATE FUNCTION S.h_f(k INTEGER, OUT z TIMESTAMPTZ, OUT m MONEY, OUT d DATE) LANGUAGE sql AS"
+         " $$ SELECT TIMESTAMPTZ '2020-01-01 10:00:00+02', CAST(12.34 + k AS MONEY), DATE '0044-03-15 BC' $$;"
+         " CREATE PROCEDURE S.h_p(IN d DATE, IN x NUMERIC, IN f DOUBLE PRECISION, IN t TEXT, OUT a DATE,"
+         " OUT b TIMESTAMP, OUT c TIMESTAMPTZ, OUT m MONEY, OUT e TEXT) LANGUAGE plpgsql AS"
+         " $$ BEGIN a := d; b := d + TIME '01:02:03'; c := TIMESTAMPTZ '-infinity'; m := x;"
+         " e := t || CAST(f AS TEXT); END $$;"
+         " CREATE PROCEDURE S.h_t(IN t TEXT, OUT n INTEGER) LANGUAGE sql AS $$ SELECT length(t) $$;"
+         " CREATE PROCEDURE S.h_o(IN k INTEGER, OUT d DATE, OUT i INTERVAL) LANGUAGE sql AS"
+         " $$ SELECT DATE '0044-03-15 BC', INTERVAL '1 day' * k $$;"
+         " CREATE PROCEDURE S.h_o(IN k TEXT, OUT d DATE, OUT i INTERVAL) LANGUAGE sql AS"
+         " $$ SELECT NULL::date, NULL::interval $$")
+          .c_str());
+  // A marker: an input of its type set so, or (without `set`) an output
+  // read as text.
+  struct Marker {
+    IDABase::SQLTypeValues type;
+    std::function<void(IDAAttribute&)> set;
+  };
+  const Marker output{IDABase::KIV_VARCHAR, nullptr};
+  const Marker k{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(2); }};
+  const std::vector<std::pair<const char*, std::vector<Marker>>> calls = {
+      {"{ call S.h_f(?, ?, ?, ?) }", {k, output, output, output}},
+      {"CALL S.h_p(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+       {{IDABase::KIV_DATE, [](IDAAttribute& a) { a.setAsDate("2001-02-03"); }},
+        {IDABase::KIV_DECIMAL, [](IDAAttribute& a) { a.setAsDecimal(IBinaryCodedDecimal("12.50")); }},
+        {IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsDouble(0.5); }},
+        {IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("it's $kiv$ "); }},
+        output, output, output, output, output}},
+      {"CALL S.h_t(?, ?)", {{IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("four"); }}, output}},
+      {"CALL S.h_o(?, ?, ?)", {k, output, output}},
+  };
+  auto run = [&](IDatastoreBaseCLI& on, const std::string& text, const std::vector<Marker>& markers) {
+    std::vector<IDAAttribute> bound;
+    for (const Marker& marker : markers) {
+      bound.emplace_back("m", marker.type, 40, 2, IDABase::KIV_NULLABLE, 0,
+                         marker.set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+      if (marker.set)
+        marker.set(bound.back());
+      else
+        bound.back().setAsString(IString(std::string(40, ' ').c_str()));
+    }
+    std::vector<std::string> read;
+    try {
+      IDAStatement statement(&on, in(text).c_str());
+      statement.prepare();
+      for (std::size_t at = 0; at < bound.size(); ++at)
+        statement.bindParameter(bound[at], static_cast<unsigned int>(at + 1),
+                                markers[at].set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+      statement.execute();
+      for (std::size_t at = 0; at < bound.size(); ++at)
+        if (!markers[at].set) read.push_back(bound[at].asString().str());
+    } catch (const IException& e) {
+      read = {std::string("error ") + e.text()};
+    }
+    return read;
+  };
+  for (const auto& [text, markers] : calls) {
+    const std::vector<std::string> want = run(*plain, text, markers);
+    ASSERT_NE(want.front().substr(0, 6), "error ") << text << ": " << want.front();
+    for (int times = 0; times < 2; ++times) EXPECT_EQ(run(*store, text, markers), want) << text;
   }
   EXPECT_EQ(count("SELECT count(*) FROM S.marks"), 0);
 }
@@ -431,6 +588,107 @@ TEST_F(CallRoad, AFunctionOfASetThatGivesNoRowFailsItsCall) {
     }
     EXPECT_EQ(failed, k > 5 ? 0ul : static_cast<unsigned long>(IDA_MSG_ROUTINE_GAVE_NO_ROW)) << k;
     EXPECT_EQ(a.asString().str(), k > 5 ? std::to_string(k) : "-1") << k;
+  }
+}
+
+// The round trips of each road, counted on the wire as calls_bench counts
+// them: the first call on a connection, and each later one, which checks
+// what the connection kept of the routine in its own statement rather
+// than read the catalog again. A procedure of only texts, of bytes or of
+// no input reads the catalog once too, and a block's inputs the server
+// would quote (a date, a decimal, a double) are written without asking it.
+TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
+  admin_->executeSQL(
+      in("CREATE FUNCTION S.t_fint(k INTEGER) RETURNS INTEGER LANGUAGE sql AS $$ SELECT k + 1 $$;"
+         " CREATE FUNCTION S.t_fdate(k INTEGER) RETURNS DATE LANGUAGE sql AS $$ SELECT DATE '2000-01-01' + k $$;"
+         " CREATE PROCEDURE S.t_pint(k INTEGER, OUT n INTEGER) LANGUAGE sql AS $$ SELECT k + 1 $$;"
+         " CREATE PROCEDURE S.t_ptext(t TEXT, OUT n INTEGER) LANGUAGE sql AS $$ SELECT length(t) $$;"
+         " CREATE PROCEDURE S.t_pvarchar(t VARCHAR(20), OUT n INTEGER) LANGUAGE sql AS $$ SELECT length(t) $$;"
+         " CREATE PROCEDURE S.t_pbytes(b BYTEA, OUT n INTEGER) LANGUAGE sql AS $$ SELECT length(b) $$;"
+         " CREATE PROCEDURE S.t_plongbytes(b BYTEA, OUT n INTEGER) LANGUAGE sql AS $$ SELECT length(b) $$;"
+         " CREATE FUNCTION S.t_fbytes(b BYTEA) RETURNS INTEGER LANGUAGE sql AS $$ SELECT length(b) $$;"
+         " CREATE PROCEDURE S.t_pnone(OUT n INTEGER) LANGUAGE sql AS $$ SELECT 7 $$;"
+         " CREATE PROCEDURE S.t_pdate(k INTEGER, OUT d DATE) LANGUAGE sql AS $$ SELECT DATE '2000-01-01' + k $$;"
+         " CREATE PROCEDURE S.t_pday(d DATE, OUT e DATE) LANGUAGE sql AS $$ SELECT d + 1 $$;"
+         " CREATE PROCEDURE S.t_pdec(x NUMERIC, OUT d DATE, OUT t TEXT) LANGUAGE sql AS"
+         " $$ SELECT DATE '2000-01-01' + CAST(x * 2 AS INTEGER), CAST(x AS TEXT) $$;"
+         " CREATE PROCEDURE S.t_pdouble(f DOUBLE PRECISION, OUT d DATE, OUT t TEXT) LANGUAGE sql AS"
+         " $$ SELECT DATE '2000-01-01' + CAST(f * 4 AS INTEGER), CAST(f AS TEXT) $$")
+          .c_str());
+  bench::WireCounter wire(kiv::testing::pgServer()->host, kiv::testing::pgServer()->port);
+  const std::string dsn = std::string(kDsn) + "_wire";
+  database_->addSource(*world_, dsn, {{"Port", std::to_string(wire.port())}});
+  auto store = connected(dsn, true);
+  struct Marker {
+    IDABase::SQLTypeValues type;
+    std::function<void(IDAAttribute&)> set;  // an input's value; none for an output
+  };
+  const Marker integer{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(3); }};
+  const Marker text{IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("four"); }};
+  const Marker output{IDABase::KIV_VARCHAR, nullptr};
+  const Marker day{IDABase::KIV_DATE, nullptr};
+  const Marker varBytes{IDABase::KIV_VARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff\x01", 3)); }};
+  const Marker longBytes{IDABase::KIV_LONGVARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff\x01", 3)); }};
+  struct Case {
+    const char* call;
+    std::vector<Marker> markers;
+    std::vector<std::string> want;
+    long first;
+    long later;
+  };
+  const Case cases[] = {
+      {"{ ? = call S.t_fint(?) }", {output, integer}, {"4"}, 1, 1},
+      {"{ ? = call S.t_fdate(?) }", {day, integer}, {"2000-01-04"}, 1, 1},
+      {"CALL S.t_pint(?, ?)", {integer, output}, {"4"}, 2, 1},
+      // A text for an argument of another type carries no check: the
+      // result's columns are checked once the call ran.
+      {"CALL S.t_pint(?, ?)", {{IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("5"); }}, output}, {"6"}, 1,
+       1},
+      {"CALL S.t_ptext(?, ?)", {text, output}, {"4"}, 2, 1},
+      {"CALL S.t_pvarchar(?, ?)", {text, output}, {"4"}, 2, 1},
+      {"CALL S.t_pbytes(?, ?)", {varBytes, output}, {"3"}, 2, 1},
+      // The driver takes two exchanges of its own for a LONGVARBINARY
+      // input, on every road, a function's too.
+      {"CALL S.t_plongbytes(?, ?)", {longBytes, output}, {"3"}, 4, 3},
+      {"{ ? = call S.t_fbytes(?) }", {output, longBytes}, {"3"}, 3, 3},
+      {"CALL S.t_pnone(?)", {output}, {"7"}, 2, 1},
+      {"CALL S.t_pdate(?, ?)", {integer, day}, {"2000-01-04"}, 3, 2},
+      {"CALL S.t_pday(?, ?)", {{IDABase::KIV_DATE, [](IDAAttribute& a) { a.setAsDate("2001-02-03"); }}, day},
+       {"2001-02-04"}, 3, 2},
+      {"CALL S.t_pdec(?, ?, ?)",
+       {{IDABase::KIV_DECIMAL, [](IDAAttribute& a) { a.setAsDecimal(IBinaryCodedDecimal("1.50")); }}, day, output},
+       {"2000-01-04", "1.50"}, 3, 2},
+      {"CALL S.t_pdouble(?, ?, ?)",
+       {{IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsDouble(0.1 + 0.2); }}, day, output},
+       {"2000-01-02", "0.30000000000000004"}, 3, 2},
+  };
+  for (const Case& c : cases) {
+    for (int calls = 1; calls <= 3; ++calls) {
+      std::vector<IDAAttribute> bound;
+      for (const Marker& marker : c.markers) {
+        bound.emplace_back("m", marker.type, 40, 2, IDABase::KIV_NULLABLE, 0,
+                           marker.set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+        if (marker.set) marker.set(bound.back());
+        else bound.back().setAsString(IString(std::string(40, ' ').c_str()));
+      }
+      std::vector<std::string> read;
+      wire.take();
+      try {
+        IDAStatement statement(store.get(), in(c.call).c_str());
+        statement.prepare();
+        for (std::size_t at = 0; at < bound.size(); ++at)
+          statement.bindParameter(bound[at], static_cast<unsigned int>(at + 1),
+                                  c.markers[at].set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+        statement.execute();
+        for (std::size_t at = 0; at < bound.size(); ++at)
+          if (!c.markers[at].set) read.push_back(bound[at].asString().str());
+      } catch (const IException& e) {
+        read = {std::string("error ") + e.text()};
+      }
+      const long trips = wire.take();
+      EXPECT_EQ(read, c.want) << c.call << " call " << calls;
+      EXPECT_EQ(trips, calls == 1 ? c.first : c.later) << c.call << " call " << calls;
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // idaexact.cpp - queries rewritten to read the database's own text of
 // values its driver would change (see idaexact.hpp).
-#include "ida/idaexact.hpp"
+#include "ida/call/idaexact.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -87,6 +87,18 @@ std::string placeNames(std::size_t count) {
   std::string names;
   for (std::size_t at = 0; at < count; ++at) names += (at > 0 ? ", \"" : "\"") + std::to_string(at + 1) + "\"";
   return names;
+}
+
+// The object identifier of the column's type, as a PostgreSQL query's
+// expression.
+std::string typeOf(const std::string& column) {
+  return "pg_catalog.pg_typeof(" + column + ")::pg_catalog.oid";
+}
+
+// The opening of a PostgreSQL CASE reached only where the column is of
+// the type with that object identifier.
+std::string ofType(const std::string& column, const std::string& type) {
+  return "CASE WHEN " + typeOf(column) + " OPERATOR(pg_catalog.=) " + type + " THEN ";
 }
 
 // The column at its place, under the name the query gives it.
@@ -200,9 +212,9 @@ std::optional<std::string> postgresServerTexts(std::string_view query, const std
     if (columns[at].isMoney)
       text += ", CAST(" + column + " AS numeric)";
     else if (columns[at].needsText && columns[at].isZoned)
-      text += ", " + localTimeText(column, column + "::text") + ", " + column + "::text";
+      text += ", " + localTimeText(column, column + "::pg_catalog.text") + ", " + column + "::pg_catalog.text";
     else if (columns[at].needsText)
-      text += ", CAST(" + column + " AS text)";
+      text += ", CAST(" + column + " AS pg_catalog.text)";
   }
   return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(columns.size()) + ")";
 }
@@ -235,13 +247,15 @@ std::optional<std::string> postgresServerTextsOfAny(std::string_view query, cons
   for (std::size_t at = 0; at < names.size(); ++at) {
     const std::string column = placed(at);
     // Written with the short form of the casts: the driver reads every
-    // character of a statement's text, at a cost a call notices.
-    const std::string asText = column + "::text";
-    text += ", " + asText + ", CASE WHEN pg_typeof(" + column + ") = 'timestamptz'::regtype THEN " +
-            localTimeText(asText + "::timestamptz", asText) + " END, CASE WHEN pg_typeof(" + column +
-            ") = 'money'::regtype THEN " + asText + "::money::numeric END";
+    // character of a statement's text, at a cost a call notices. Every
+    // function, operator and type is named as the catalog's own, whatever
+    // the program's search path puts ahead of it.
+    const std::string asText = column + "::pg_catalog.text";
+    text += ", " + asText + ", " + ofType(column, timestampWithTimeZoneType) +
+            localTimeText(asText + "::pg_catalog.timestamptz", asText) + " END, " + ofType(column, moneyType) +
+            asText + "::pg_catalog.money::numeric END";
   }
-  for (std::size_t at = 0; at < names.size(); ++at) text += ", pg_typeof(" + placed(at) + ")::oid";
+  for (std::size_t at = 0; at < names.size(); ++at) text += ", " + typeOf(placed(at));
   return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(names.size()) + ")";
 }
 
@@ -263,7 +277,7 @@ std::optional<std::string> postgresServerTextsOfKnown(std::string_view query, co
       case Text::none:
         break;
       case Text::dateTime:
-        text += ", " + column + "::text";
+        text += ", " + column + "::pg_catalog.text";
         break;
       // The column reaches the expressions of its type through its text,
       // under a test of its type: where the routine was made again with
@@ -272,27 +286,30 @@ std::optional<std::string> postgresServerTextsOfKnown(std::string_view query, co
       case Text::zonedDateTime:
         text += ", " +
                 (type == timestampWithTimeZoneType
-                     ? "CASE WHEN pg_typeof(" + column + ")::oid = " + type + " THEN " +
-                           localTimeText(column + "::text::timestamptz", column + "::text") + " END"
+                     ? ofType(column, type) +
+                           localTimeText(column + "::pg_catalog.text::pg_catalog.timestamptz",
+                                         column + "::pg_catalog.text") +
+                           " END"
                      : std::string("NULL")) +
-                ", " + column + "::text";
+                ", " + column + "::pg_catalog.text";
         break;
       case Text::money:
-        text += type == moneyType ? ", CASE WHEN pg_typeof(" + column + ")::oid = " + type + " THEN " + column +
-                                        "::text::money::numeric END"
-                                  : std::string(", NULL");
+        text += type == moneyType
+                    ? ", " + ofType(column, type) + column + "::pg_catalog.text::pg_catalog.money::numeric END"
+                    : std::string(", NULL");
         break;
     }
-    sameTypes += (at > 0 ? " AND pg_typeof(" : "pg_typeof(") + column + ")::oid = " + type;
+    sameTypes += (at > 0 ? " AND " : "") + typeOf(column) + " OPERATOR(pg_catalog.=) " + type;
   }
   text += ", CASE WHEN " + sameTypes + " THEN NULL ELSE " + std::string(failing) + " END";
   return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(names.size()) + ")";
 }
 
 std::string localTimeText(const std::string& instant, const std::string& asText) {
-  return "CASE WHEN " + instant + " <= timestamptz '4713-01-02 00:00:00+00 BC' OR " + instant +
-         " >= timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " + instant + " = " + instant +
-         "::timestamp::timestamptz THEN " + asText + " END";
+  return "CASE WHEN " + instant + " OPERATOR(pg_catalog.<=) pg_catalog.timestamptz '4713-01-02 00:00:00+00 BC' OR " +
+         instant + " OPERATOR(pg_catalog.>=) pg_catalog.timestamptz '294276-12-30 00:00:00+00' THEN NULL WHEN " +
+         instant + " OPERATOR(pg_catalog.=) " + instant + "::timestamp::pg_catalog.timestamptz THEN " + asText +
+         " END";
 }
 
 std::string quotedName(std::string_view name) {

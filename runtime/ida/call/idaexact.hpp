@@ -33,7 +33,7 @@
 // the database refuses the rewritten text.
 #pragma once
 
-#include "ida/idacallkept.hpp"
+#include "ida/call/idacallkept.hpp"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 // idacallkept.cpp - the records one connection keeps of the routines it
 // called (see idacallkept.hpp).
-#include "ida/idacallkept.hpp"
+#include "ida/call/idacallkept.hpp"
 
 namespace ida::callkept {
 

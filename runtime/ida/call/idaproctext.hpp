@@ -60,10 +60,10 @@ bool changedByDriver(std::string_view describedName);
 // none it knows ("unknown": interval, time with time zone, json, ...).
 std::optional<std::string> declaredType(std::string_view describedName);
 
-// The type psqlODBC gives a parameter it sends for a value bound with the
-// ODBC SQL type; nothing for one it sends untyped (character types,
-// double precision, bit), whose literal the server types by the routine.
-std::optional<std::string> sentType(short sqlType);
+// The type's name as written into a statement: qualified by pg_catalog
+// where the name is one of the catalog's that a schema ahead of it in the
+// program's search path could hold a type of its own by.
+std::string catalogType(std::string_view type);
 
 // A bytea constant of the bytes, in hex digits: it stands for them
 // whatever they hold and however the session reads backslashes.
@@ -115,8 +115,9 @@ bool isObjectIdentifier(std::string_view text);
 // The procedure's call (its name and arguments as written, with the
 // number of each argument's marker or 0) whose argument of the marker
 // `checked` is given only where `check` is true: the check runs as the
-// arguments are, before the procedure. The marker's value must be sent
-// typed, so that the call picks the same procedure as without the check.
+// arguments are, before the procedure. The argument must keep its type in
+// the check's CASE (sent typed, cast, or a text for a text argument), so
+// that the call picks the same procedure as without the check.
 std::string checkedCall(std::string_view name, const std::vector<std::pair<std::string, unsigned int>>& arguments,
                         unsigned int checked, std::string_view check);
 

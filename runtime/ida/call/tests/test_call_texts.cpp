@@ -1,8 +1,8 @@
 // Call texts read as the PostgreSQL server reads them: comments and blanks
 // passed over, constants, quoted names and dollar-quoted texts whole, and a
 // call rewritten into the query that runs it without changing a constant.
-#include "ida/idacalltext.hpp"
-#include "ida/idaproctext.hpp"
+#include "ida/call/idacalltext.hpp"
+#include "ida/call/idaproctext.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
 // idaproctext.cpp - the texts that run a PostgreSQL procedure's call inside
 // a block and read the server's text of its outputs (see idaproctext.hpp).
-#include "ida/idaproctext.hpp"
+#include "ida/call/idaproctext.hpp"
 
-#include "ida/idabase.hpp"
-#include "ida/idaexact.hpp"
+#include "ida/call/idaexact.hpp"
 
 #include <algorithm>
 #include <array>
@@ -36,9 +35,9 @@ std::string texts(const std::vector<std::string>& values, const std::vector<std:
     const std::string& value = values[at];
     written += written.empty() ? "" : ", ";
     if (at < types.size() && changedByDriver(types[at]))
-      written += "CAST(" + value + " AS text)";
+      written += "CAST(" + value + " AS pg_catalog.text)";
     else
-      written += "CASE WHEN " + value + " IS NULL THEN NULL ELSE format('%s', " + value + ") END";
+      written += "CASE WHEN " + value + " IS NULL THEN NULL ELSE pg_catalog.format('%s', " + value + ") END";
   }
   return written;
 }
@@ -46,7 +45,8 @@ std::string texts(const std::vector<std::string>& values, const std::vector<std:
 // The statement of a block that keeps the values as a JSON array in the
 // setting.
 std::string keep(const char* setting, const std::string& values) {
-  return std::string("PERFORM set_config('") + setting + "', json_build_array(" + values + ")::text, false);\n";
+  return std::string("PERFORM pg_catalog.set_config('") + setting + "', pg_catalog.json_build_array(" + values +
+         ")::pg_catalog.text, false);\n";
 }
 
 }  // namespace
@@ -108,40 +108,23 @@ std::optional<std::string> declaredType(std::string_view describedName) {
       {"timestamp with time zone", "timestamptz"},
       {"money", "money"},
   }};
+  // The catalog writes its own type's name with the schema where a type of
+  // that name in another schema is ahead of it in the search path.
+  if (describedName.substr(0, 11) == "pg_catalog.") describedName.remove_prefix(11);
   for (const auto& [name, type] : known)
     if (name == describedName) return std::string(type);
   return std::nullopt;
 }
 
-std::optional<std::string> sentType(short sqlType) {
-  switch (sqlType) {
-    case IDABase::KIV_TINYINT:
-    case IDABase::KIV_SMALLINT:
-      return "smallint";
-    case IDABase::KIV_INTEGER:
-      return "integer";
-    case IDABase::KIV_BIGINT:
-      return "bigint";
-    case IDABase::KIV_REAL:
-      return "real";
-    case IDABase::KIV_DECIMAL:
-    case IDABase::KIV_NUMERIC:
-      return "numeric";
-    case IDABase::KIV_DATE:
-    case 91:  // SQL_TYPE_DATE
-      return "date";
-    case IDABase::KIV_TIME:
-    case 92:  // SQL_TYPE_TIME
-      return "time";
-    case IDABase::KIV_TIMESTAMP:
-    case 93:  // SQL_TYPE_TIMESTAMP
-      return "timestamp";
-    case IDABase::KIV_BINARY:
-    case IDABase::KIV_VARBINARY:
-      return "bytea";
-    default:
-      return std::nullopt;
-  }
+std::string catalogType(std::string_view type) {
+  // The names of the catalog's types that the grammar does not itself take
+  // as the catalog's (integer, numeric, timestamp ... are keywords that
+  // always are); a name written with a length, or by the catalog with its
+  // schema, is left as it is.
+  static constexpr std::array<std::string_view, 8> bare{"date", "timestamptz", "money", "uuid",
+                                                       "text", "bytea",       "json",  "oid"};
+  if (std::find(bare.begin(), bare.end(), type) != bare.end()) return "pg_catalog." + std::string(type);
+  return std::string(type);
 }
 
 std::string bytesLiteral(std::string_view bytes) {
@@ -200,7 +183,7 @@ std::string checkedCall(std::string_view name, const std::vector<std::pair<std::
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     const auto& [text, marker] = arguments[at];
     call += at > 0 ? ", " : "";
-    call += marker == checked && text == "?" ? "CASE WHEN " + std::string(check) + " THEN ? END" : text;
+    call += marker == checked ? "CASE WHEN " + std::string(check) + " THEN " + text + " END" : text;
   }
   return call + ")";
 }
@@ -217,7 +200,7 @@ std::string procedureBlock(std::string_view name, const std::vector<Argument>& a
         call += argument.text;
         break;
       case Argument::input:
-        call += argument.type.empty() ? argument.text : argument.text + "::" + argument.type;
+        call += argument.type.empty() ? argument.text : argument.text + "::" + catalogType(argument.type);
         break;
       case Argument::result:
         call += variable(argument.output);
@@ -226,7 +209,7 @@ std::string procedureBlock(std::string_view name, const std::vector<Argument>& a
   }
   call += ");";
   for (unsigned int output = 1; output <= outputTypes.size(); ++output) {
-    declarations += "  " + variable(output) + " " + outputTypes[output - 1];
+    declarations += "  " + variable(output) + " " + catalogType(outputTypes[output - 1]);
     for (const Argument& argument : arguments)
       if (argument.kind == Argument::result && argument.output == output && argument.initialised)
         declarations += " := " + argument.text;
@@ -250,7 +233,7 @@ std::string procedureBlockByName(std::string_view name, const std::vector<Argume
     else if (argument.kind == Argument::result && !argument.initialised)
       call += "NULL";
     else
-      call += argument.type.empty() ? argument.text : argument.text + "::" + argument.type;
+      call += argument.type.empty() ? argument.text : argument.text + "::" + catalogType(argument.type);
   }
   call += ")";
   std::vector<std::string> fields;
@@ -259,14 +242,16 @@ std::string procedureBlockByName(std::string_view name, const std::vector<Argume
     fields.push_back("kiv_row." + ida::exact::quotedName(output));
     // Named with no length, which declares character(n) as bpchar, not
     // character(1).
-    types += std::string(types.empty() ? "" : ", ") + "format_type(pg_typeof(" + fields.back() + ")::oid, -1)";
+    types += std::string(types.empty() ? "" : ", ") + "pg_catalog.format_type(pg_catalog.pg_typeof(" + fields.back() +
+             ")::pg_catalog.oid, -1)";
   }
   return "DO " + quoted("DECLARE\n  kiv_row record;\nBEGIN\n  EXECUTE " + quoted(call) + " INTO kiv_row;\n  " +
                         keep(outputsSetting, texts(fields)) + "  " + keep(typesSetting, types) + "END\n");
 }
 
 std::string typesQuery() {
-  return std::string("SELECT json_array_elements_text(CAST(current_setting('") + typesSetting + "') AS json))";
+  return std::string("SELECT pg_catalog.json_array_elements_text(CAST(pg_catalog.current_setting('") + typesSetting +
+         "') AS pg_catalog.json))";
 }
 
 std::string outputsQuery(const std::vector<std::string>& names, const std::vector<std::string>& outputTypes) {
@@ -274,8 +259,8 @@ std::string outputsQuery(const std::vector<std::string>& names, const std::vecto
   std::string texts;
   for (std::size_t at = 0; at < outputTypes.size(); ++at) {
     const std::string& type = outputTypes[at];
-    const std::string kept = "kiv_texts ->> " + std::to_string(at);
-    const std::string value = "CAST(" + kept + " AS " + type + ")";
+    const std::string kept = "kiv_texts OPERATOR(pg_catalog.->>) " + std::to_string(at);
+    const std::string value = "CAST(" + kept + " AS " + catalogType(type) + ")";
     if (at > 0) query += ", ";
     query += value + " AS " +
              ida::exact::quotedName(at < names.size() ? names[at] : variable(static_cast<unsigned int>(at + 1)));
@@ -294,13 +279,14 @@ std::string outputsQuery(const std::vector<std::string>& names, const std::vecto
   // The subquery reads the texts before it empties the settings (its
   // columns are computed in order), and is not merged into the query,
   // which would drop the columns nothing reads.
-  return query + " FROM (SELECT CAST(current_setting('" + outputsSetting + "') AS json) AS kiv_texts, set_config('" +
-         outputsSetting + "', '', false), set_config('" + typesSetting + "', '', false) OFFSET 0) AS kiv_call";
+  return query + " FROM (SELECT CAST(pg_catalog.current_setting('" + outputsSetting +
+         "') AS pg_catalog.json) AS kiv_texts, pg_catalog.set_config('" + outputsSetting +
+         "', '', false), pg_catalog.set_config('" + typesSetting + "', '', false) OFFSET 0) AS kiv_call";
 }
 
 std::string clearOutputs() {
-  return std::string("SELECT set_config('") + outputsSetting + "', '', false), set_config('" + typesSetting +
-         "', '', false)";
+  return std::string("SELECT pg_catalog.set_config('") + outputsSetting + "', '', false), pg_catalog.set_config('" +
+         typesSetting + "', '', false)";
 }
 
 }  // namespace ida::proctext

@@ -1,6 +1,6 @@
 // idacalltext.cpp - the tokens of a routine's call text and the query that
 // runs the call (see idacalltext.hpp).
-#include "ida/idacalltext.hpp"
+#include "ida/call/idacalltext.hpp"
 
 #include <cctype>
 
