@@ -63,6 +63,12 @@ bool isReservedAttributeName(const IString& name, genLanguage language);
 // The locals and parameters of the generated C++ bodies that stand where
 // the body writes the class's name (templates/cpp/ardb.cpp, aesqlv2.sqx).
 std::span<const std::string_view> cppBodyNames();
+// The locals and members that the generated bodies of a language's
+// methods declare or read beside the method's arguments, which an argument
+// so named would clash with or hide (templates/java/amanager.java and
+// aobject.java, templates/cpp/ardb.cpp and aesqlv2.sqx).
+std::span<const std::string_view> javaMethodNames();
+std::span<const std::string_view> cppMethodNames();
 
 // Throws message kNameRefused naming the name and why.
 [[noreturn]] void refuse(const IString& name, const IString& why);
