@@ -247,8 +247,14 @@ IString methodNameFaultAs(const ClassInfo& cls, const IString& className, const 
   if (language != langCpp && language != langJava) return IString();
   const bool manager = onManager(type);
   const IString owner = manager ? className + "Manager" : className;
-  // The generated class names, the first letter in either case.
   const IString folded = lowerFirst(name);
+  // The Java manager writes the method with its first letter in lower
+  // case, which must leave a Java name: "Class" would become "class".
+  if (language == langJava && manager && folded != name) {
+    const IString reason = InfoCheckNameItem::invalidNameReason(folded, langJava);
+    if (!reason.isEmpty()) return reason;
+  }
+  // The generated class names, the first letter in either case.
   if (language == langCpp && name == className) return why(kWhyGeneratedClass, className);
   for (const IString& generated : generatedClasses(className, language))
     if (folded == lowerFirst(generated)) return why(kWhyGeneratedClass, generated);
