@@ -136,6 +136,11 @@ const Case cases[] = {
     {Language::Java, className, "customers", compiles},
     {Language::Java, className, kLongestJavaName.c_str(), compiles},
     {Language::Java, className, kTooLongJavaName.c_str(), refused},
+    // Java attributes: a class generated beside the object class, which
+    // calls its datastore's static readers.
+    {Language::Java, attribute, "CustomersDatastore", refused},
+    {Language::Java, attribute, "CustomersDataId", refused},
+    {Language::Java, attribute, "customersDatastore", compiles},
     // Java methods on the object: accessors, what Object declares.
     {Language::Java, method, "setName", refused},
     {Language::Java, method, "getName", refused},
@@ -154,6 +159,8 @@ const Case cases[] = {
     {Language::Java, query, "SelectAll", refused},
     {Language::Java, query, "hashCode", refused},
     {Language::Java, query, "ByPhone", compiles},
+    {Language::Java, query, "Class", refused},
+    {Language::Java, query, "Final", refused},
     // Java packages of the platform's modules.
     {Language::Java, package, "javax.sql", refused},
     {Language::Java, package, "javax.swing", refused},
