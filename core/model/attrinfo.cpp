@@ -116,7 +116,12 @@ void attrInfo::setName(const IString& name) {
 bool attrInfo::clashesWithClass(const IString& name, const IString& className, genLanguage language) {
   if (language != langCpp && language != langJava) return false;
   if (name == className) return true;
-  if (language != langCpp || name.isEmpty()) return false;
+  if (name.isEmpty()) return false;
+  // A Java field named like a class generated beside it (ProductsDatastore)
+  // obscures that class in the object class's static calls on it.
+  if (language == langJava)
+    return std::any_of(generatedSuffixes::java.begin(), generatedSuffixes::java.end(),
+                       [&](const char* suffix) { return name == className + suffix; });
   // The accessors and data members that the C++ class declares for the
   // member: a function named like the class is taken for a constructor, a
   // data member so named is refused outright.

@@ -57,8 +57,9 @@ public:
   // C++ a member function named like its class is taken for a constructor,
   // and that holds for the member's accessors and data members as well
   // (id_ and idNull_ for id); in Java a field
-  // named like its class obscures the class where generated code names a
-  // type nested in it.
+  // named like its class, or like a class generated beside it, obscures
+  // that class where generated code names it (a type nested in the class,
+  // the datastore's static readers).
   static bool clashesWithClass(const IString& name, const IString& className, genLanguage language);
   // Whether a member of that name would take the name of a member that
   // every generated class declares of its own (Java's datastore field,

@@ -9,6 +9,7 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/nameclash.hpp"
+#include "core/model/outputnames.hpp"
 #include "core/model/storedtext.hpp"
 
 #include <algorithm>
@@ -97,6 +98,9 @@ void setFilename(ClassInfo* cls, const IString& fileName) {
   // Without a DLL name the file name also names the library.
   if (user == nullptr && cls->getDllName().isEmpty()) user = libraryNameUser(cls, fileName);
   if (user != nullptr) throwKivMessage(kOutputNameInUse, user->getName());
+  outputNames::Shape edited = outputNames::shapeOf(*cls);
+  edited.filename = fileName;
+  outputNames::refuseClash(*cls, edited);
   cls->setFilename(fileName);
 }
 
@@ -108,6 +112,9 @@ void setDllName(ClassInfo* cls, const IString& dllName) {
     generatedNames::refuseIf(cls->getFilename(), generatedNames::libraryNameFault(cls->getFilename()));
   if (ClassInfo* user = libraryNameUser(cls, dllName.isEmpty() ? cls->getFilename() : dllName))
     throwKivMessage(kOutputNameInUse, user->getName());
+  outputNames::Shape edited = outputNames::shapeOf(*cls);
+  edited.dllName = dllName;
+  outputNames::refuseClash(*cls, edited);
   cls->setDllName(dllName);
 }
 
@@ -154,6 +161,9 @@ void setPackageName(ClassInfo* cls, const IString& packageName) {
     if (const ClassInfo* other = classWithPackage(newClassName, cls))
       throwLocated(IException(KivMessages::instance()->loadString(kClassIsPackage, newClassName, other->getName()), 0));
   }
+  outputNames::Shape edited = outputNames::shapeOf(*cls);
+  edited.package = packageName;
+  outputNames::refuseClash(*cls, edited);
   cls->setPackageName(packageName);
 }
 

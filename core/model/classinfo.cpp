@@ -14,6 +14,7 @@
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
 #include "core/model/ooparaminfo.hpp"
+#include "core/model/outputnames.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/predefinedudm.hpp"
 #include "core/model/sqltypetables.hpp"
@@ -442,6 +443,14 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
     if (fault.name.isEmpty()) fault = generatedNames::defaultMethodsFault(*this, language);
     name = fault.name;
     why = fault.why;
+    // Its outputs in the new language must leave the other classes' alone.
+    if (name.isEmpty()) {
+      const outputNames::Clash clash = outputNames::clashWithMapping(*this, outputNames::shapeOf(*this));
+      if (clash.other != nullptr) {
+        name = IString(clash.name);
+        why = clash.reason();
+      }
+    }
     if (!name.isEmpty()) takeLanguage(old);
   }
   if (!name.isEmpty())

@@ -59,6 +59,20 @@ constexpr std::string_view kCppBodyNames[] = {"datastore", "parameters", "value"
                                               "first",     "type",       "kivReturned", "sqlSuffix", "isNull",
                                               "host",      "indicator",  "state"};
 
+// The names that the generated methods of each language declare or read
+// beside their arguments. Java: the statement, the parameter and column
+// counters, the result set, a call's result, the rows it reads and the
+// value of each column, whether it returned rows, a returned output and
+// the value of each output, the manager's datastore field. C++: the
+// datastore argument, the bound values and the block locals that hold each
+// one, the statement, its row and column, and a query's text. Both leave
+// out an argument called sqlSuffix, which a query adds of its own.
+constexpr std::string_view kJavaMethodNames[] = {"st",  "p",       "rs",      "c",        "result",
+                                                 "row", "value",   "hasRows", "returned", "outputValue",
+                                                 "datastore", "sqlSuffix"};
+constexpr std::string_view kCppMethodNames[] = {"datastore", "parameters", "value", "position", "statement",
+                                                "row",       "column",     "text",  "sqlSuffix"};
+
 // Members of the C++ object class besides those of the attributes and
 // the methods, and of the manager classes (ManagerTemplate, ManagerBase,
 // Manager).
@@ -180,6 +194,8 @@ bool isReservedAttributeName(const IString& name, genLanguage language) {
 }
 
 std::span<const std::string_view> cppBodyNames() { return kCppBodyNames; }
+std::span<const std::string_view> javaMethodNames() { return kJavaMethodNames; }
+std::span<const std::string_view> cppMethodNames() { return kCppMethodNames; }
 
 void refuse(const IString& name, const IString& reason) {
   throwLocated(IException(KivMessages::instance()->loadString(kNameRefused, shownInMessage(name), reason), 0));
@@ -231,8 +247,14 @@ IString methodNameFaultAs(const ClassInfo& cls, const IString& className, const 
   if (language != langCpp && language != langJava) return IString();
   const bool manager = onManager(type);
   const IString owner = manager ? className + "Manager" : className;
-  // The generated class names, the first letter in either case.
   const IString folded = lowerFirst(name);
+  // The Java manager writes the method with its first letter in lower
+  // case, which must leave a Java name: "Class" would become "class".
+  if (language == langJava && manager && folded != name) {
+    const IString reason = InfoCheckNameItem::invalidNameReason(folded, langJava);
+    if (!reason.isEmpty()) return reason;
+  }
+  // The generated class names, the first letter in either case.
   if (language == langCpp && name == className) return why(kWhyGeneratedClass, className);
   for (const IString& generated : generatedClasses(className, language))
     if (folded == lowerFirst(generated)) return why(kWhyGeneratedClass, generated);

@@ -34,6 +34,12 @@ inline constexpr unsigned long kNameNotGenerated = 638;
 inline constexpr unsigned long kWhyMember = 631;          // the generated class %1 declares a member of that name
 inline constexpr unsigned long kWhyGeneratedClass = 633;  // it is the name of the generated class %1
 inline constexpr unsigned long kWhyAttributeMember = 634; // the attribute %1 gives the class a member of that name
+// Why-texts of a name that two classes of one generation folder share
+// (outputnames.hpp).
+inline constexpr unsigned long kWhySameFile = 647;     // class %1 writes a file of that name as well
+inline constexpr unsigned long kWhySameClass = 648;    // class %1 declares a generated class of that name as well
+inline constexpr unsigned long kWhySameLibrary = 649;  // class %1's build fragment makes a library of that name
+inline constexpr unsigned long kWhyClassPackage = 651; // class %1 generates a class of that name
 
 // What the C++ object class declares for an attribute: its data members,
 // and its member functions, of which the first three take no arguments.
@@ -57,6 +63,12 @@ bool isReservedAttributeName(const IString& name, genLanguage language);
 // The locals and parameters of the generated C++ bodies that stand where
 // the body writes the class's name (templates/cpp/ardb.cpp, aesqlv2.sqx).
 std::span<const std::string_view> cppBodyNames();
+// The locals and members that the generated bodies of a language's
+// methods declare or read beside the method's arguments, which an argument
+// so named would clash with or hide (templates/java/amanager.java and
+// aobject.java, templates/cpp/ardb.cpp and aesqlv2.sqx).
+std::span<const std::string_view> javaMethodNames();
+std::span<const std::string_view> cppMethodNames();
 
 // Throws message kNameRefused naming the name and why.
 [[noreturn]] void refuse(const IString& name, const IString& why);

@@ -8,6 +8,7 @@
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/nameclash.hpp"
+#include "core/model/outputnames.hpp"
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
@@ -172,6 +173,10 @@ long GlobClass::rename(const IString& oldName, const IString& newName) {
     if (const ClassInfo* other = classWithPackage(newFullName, cls))
       throwLocated(IException(KivMessages::instance()->loadString(classEdits::kClassIsPackage, newFullName, other->getName()), 0));
   }
+  // The class's new outputs must leave the other classes' alone.
+  outputNames::Shape renamed = outputNames::shapeOf(*cls);
+  renamed.name = newName;
+  outputNames::refuseClash(*cls, renamed);
   // A copy: the caller may pass the class's own name, which setName changes.
   IString oldKey = oldName;
   cls->setName(newName);

@@ -3,6 +3,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
@@ -115,17 +116,6 @@ bool MethodObject::isOONameInUse(const IString& name) const {
 
 namespace {
 
-// The names that the generated methods of each language declare or read
-// beside their arguments. Java: the statement, the parameter and column
-// counters, the result set, a call's result, the manager's datastore
-// field. C++: the datastore argument, the bound values and the block
-// locals that hold each one, the statement, its row and column, and a
-// query's text. Both leave out an argument called sqlSuffix, which a
-// query adds of its own.
-constexpr std::string_view kJavaMethodNames[] = {"st", "p", "rs", "c", "result", "datastore", "sqlSuffix"};
-constexpr std::string_view kCppMethodNames[] = {"datastore", "parameters", "value", "position", "statement",
-                                                "row", "column", "text", "sqlSuffix"};
-
 IString capitalised(const IString& name) {
   return name.isEmpty() ? name : name.subString(1, 1).upperCase() + name.subString(2);
 }
@@ -137,18 +127,21 @@ bool MethodObject::isGeneratedName(const IString& name) const {
   auto listed = [&](const auto& names) {
     return std::find(std::begin(names), std::end(names), name.view()) != std::end(names);
   };
-  if (language == langCpp) return listed(kCppMethodNames);
+  if (language == langCpp) return listed(generatedNames::cppMethodNames());
   if (language != langJava) return false;
-  if (listed(kJavaMethodNames)) return true;
+  if (listed(generatedNames::javaMethodNames())) return true;
   // A stream is bound through a type nested in the class, named by the
   // class's name, which an argument of that name would obscure.
   if (class_ != nullptr && name == class_->getName()) return true;
   // A call keeps each parameter's index in "at" and the parameter's
-  // capitalised name.
+  // capitalised name, and the column of each output it reads from the
+  // row of its query in "col" and that name.
   buildIfDeferred();
   return std::any_of(params_.begin(), params_.end(), [&](OOParamInfo* p) {
-    return !p->getName().isEmpty() && p->getName() != name &&
-           (name == "at" + capitalised(p->getName()) || p->getName() == "at" + capitalised(name));
+    if (p->getName().isEmpty() || p->getName() == name) return false;
+    for (const char* prefix : {"at", "col"})
+      if (name == prefix + capitalised(p->getName()) || p->getName() == prefix + capitalised(name)) return true;
+    return false;
   });
 }
 

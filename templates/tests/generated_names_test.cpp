@@ -136,6 +136,11 @@ const Case cases[] = {
     {Language::Java, className, "customers", compiles},
     {Language::Java, className, kLongestJavaName.c_str(), compiles},
     {Language::Java, className, kTooLongJavaName.c_str(), refused},
+    // Java attributes: a class generated beside the object class, which
+    // calls its datastore's static readers.
+    {Language::Java, attribute, "CustomersDatastore", refused},
+    {Language::Java, attribute, "CustomersDataId", refused},
+    {Language::Java, attribute, "customersDatastore", compiles},
     // Java methods on the object: accessors, what Object declares.
     {Language::Java, method, "setName", refused},
     {Language::Java, method, "getName", refused},
@@ -154,6 +159,8 @@ const Case cases[] = {
     {Language::Java, query, "SelectAll", refused},
     {Language::Java, query, "hashCode", refused},
     {Language::Java, query, "ByPhone", compiles},
+    {Language::Java, query, "Class", refused},
+    {Language::Java, query, "Final", refused},
     // Java packages of the platform's modules.
     {Language::Java, package, "javax.sql", refused},
     {Language::Java, package, "javax.swing", refused},
@@ -345,6 +352,9 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
                            {langJava, "Products", "", "email", {"email", "Email"}},
                            // Arguments named like the locals of the query.
                            {langJava, "Products", "byKey", "st", {"id"}, "st"},
+                           {langJava, "Products", "byKey", "row", {"id"}, "row"},
+                           {langJava, "Products", "byKey", "hasRows", {"id"}, "hasRows"},
+                           {langJava, "Products", "byKey", "outputValue", {"id"}, "outputValue"},
                            {langCpp, "Products", "byKey", "statement", {"id"}, "statement"},
                            {langCpp, "Products", "byKey", "parameters", {"id"}, "parameters"},
                            {langCpp, "Products", "byKey", "datastore", {"id"}, "datastore"}};
@@ -497,6 +507,68 @@ TEST_F(GeneratedNames, TheTableOfBodyNamesHoldsWhatTheTemplatesDeclare) {
   // Each name the table holds is a real one: a C++ class so named is refused.
   for (const std::string& name : table)
     EXPECT_FALSE(generatedNames::classNameFault(IString(name), langCpp).isEmpty()) << name;
+}
+
+// The locals of the generated Java methods that take a user's names (the
+// manager's queries and calls, the object's user methods and calls, and the
+// snippets of acommon.java that write into them) are what the model's table
+// of them holds: a template change that declares another one fails here
+// until the table follows. An argument so named is refused, as javac
+// refuses a local that a parameter of the method already names.
+TEST_F(GeneratedNames, TheTableOfJavaMethodNamesHoldsWhatTheTemplatesDeclare) {
+  // Declared only by the snippets that read a row into an object (readRow,
+  // fromRow), whose methods take no name of the user's.
+  const std::set<std::string> rowReadersOnly = {"columnIndex", "columnValue", "object"};
+  const struct {
+    const char* file;
+    std::set<std::string> functions;  // empty: every function of the file
+  } scopes[] = {{"templates/java/amanager.java", {"manager"}},
+                {"templates/java/aobject.java", {"userMethodCode"}},
+                {"templates/java/acommon.java", {}}};
+  const std::regex literal(R"(/\*([\s\S]*?)\*/)");
+  const std::regex comment(R"(//[^\n]*)");
+  // A type (a class, a primitive, or one the template writes between
+  // dollar signs), then a name that an initialiser, a semicolon or the end
+  // of a parameter follows; or a name that starts a literal written after
+  // a type the template computes ("javaType(...) /* value;").
+  const std::regex declaration(
+      R"((?:\b(?:[A-Z]\w*(?:\.\w+)*(?:\[\])?|int|long|short|char|double|float|boolean|byte)|\$[^$\s]*\$\w*))"
+      R"(\s+([a-z_]\w*)\s*(?:=|;|,|\)))");
+  const std::regex leading(R"(^\s*([a-z_]\w*)\s*[;=])");
+  std::set<std::string> declared;
+  for (const auto& scope : scopes) {
+    std::ifstream in(env("KIV_SOURCE_DIR") + "/" + scope.file);
+    ASSERT_TRUE(in) << scope.file;
+    // A template function starts at a line "name(arguments) {" and ends at
+    // the line "}".
+    std::string line, function, body;
+    const std::regex start(R"(^(\w+)\(.*\) \{$)");
+    std::smatch m;
+    auto scan = [&] {
+      if (!scope.functions.empty() && scope.functions.count(function) == 0) return;
+      for (std::sregex_iterator l(body.begin(), body.end(), literal), end; l != end; ++l) {
+        const std::string text = std::regex_replace((*l)[1].str(), comment, "");
+        for (std::sregex_iterator d(text.begin(), text.end(), declaration); d != end; ++d) declared.insert((*d)[1]);
+        if (std::smatch first; std::regex_search(text, first, leading)) declared.insert(first[1]);
+      }
+    };
+    while (std::getline(in, line)) {
+      if (function.empty() && std::regex_match(line, m, start)) {
+        function = m[1];
+        body.clear();
+      } else if (!function.empty() && line == "}") {
+        scan();
+        function.clear();
+      } else if (!function.empty()) {
+        body += line + "\n";
+      }
+    }
+  }
+  ASSERT_GT(declared.count("st"), 0u);
+  std::set<std::string> table;
+  for (std::string_view name : generatedNames::javaMethodNames()) table.emplace(name);
+  for (const std::string& name : declared)
+    if (rowReadersOnly.count(name) == 0) EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table";
 }
 
 // A column size from a mapping file that no buffer can hold, negative or

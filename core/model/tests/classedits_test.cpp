@@ -202,3 +202,88 @@ TEST_F(ClassEditsTest, PackagesAndFileNamesThatNoFileCanTakeAreRefused) {
 }
 
 }  // namespace
+
+// Edits that would make a class share its outputs with another class of the
+// mapping: one file, one C++ class, one library target, or a Java package
+// named like a class. Each is refused naming the name and the other class
+// and leaves the class as it was; the same kinds of edit that meet nothing
+// are taken. A switch of language meets a class of the language it
+// switches to.
+TEST_F(ClassEditsTest, EditsThatMeetAnotherClassesOutputsAreRefusedNamingIt) {
+  struct Edit {
+    const char* what;
+    genLanguage language;       // of Customers, the class edited
+    genLanguage otherLanguage;  // of Products, in the package orders
+    std::function<void(ClassInfo* customers, ClassInfo* products)> prepare;
+    std::function<void(ClassInfo* customers)> edit;
+    const char* named;  // the name the refusal shows; null when the edit is taken
+  };
+  const auto toCpp = [](ClassInfo* c) {
+    ::setenv("KIVLANG", "CPP", 1);
+    c->setGenLanguage(langCpp);
+  };
+  const auto toJava = [](ClassInfo* c) {
+    ::setenv("KIVLANG", "JAVA", 1);
+    c->setGenLanguage(langJava);
+  };
+  const auto library = [](ClassInfo* cls, const char* name) {
+    cls->setDllName(name);
+    cls->setGenMakefile(true);
+  };
+  const Edit edits[] = {
+      {"a switch to C++ onto another class's file stem", langJava, langCpp,
+       [](ClassInfo*, ClassInfo* p) { classEdits::setFilename(p, "Customers"); }, toCpp, "Customers.vbf"},
+      {"a switch to C++ onto another class's library", langJava, langCpp,
+       [&](ClassInfo* c, ClassInfo* p) {
+         library(p, "shop");
+         library(c, "shop");
+       },
+       toCpp, "shop"},
+      {"a switch to Java into a package named like another class", langCpp, langJava,
+       [](ClassInfo* c, ClassInfo*) { classEdits::setPackageName(c, "orders.Products"); }, toJava, "orders.Products"},
+      {"a switch to C++ that meets nothing", langJava, langCpp, {}, toCpp, nullptr},
+      {"a switch to Java that meets nothing", langCpp, langJava,
+       [](ClassInfo* c, ClassInfo*) { classEdits::setPackageName(c, "orders.sales"); }, toJava, nullptr},
+      // Stems and libraries that meet another C++ class's are refused
+      // by the stricter check of those names, which names the class (510).
+      {"a stem of another class's manager", langCpp, langCpp, {},
+       [](ClassInfo* c) { classEdits::setFilename(c, "ProductsManager"); }, "Products"},
+      {"a library of another class", langCpp, langCpp, [&](ClassInfo*, ClassInfo* p) { library(p, "shop"); },
+       [](ClassInfo* c) { classEdits::setDllName(c, "shop"); }, "Products"},
+      {"a package named like another class", langJava, langJava, {},
+       [](ClassInfo* c) { classEdits::setPackageName(c, "orders.Products"); }, "orders.Products"},
+      {"a rename to another class's generated class", langJava, langJava, {},
+       [](ClassInfo* c) { GlobClass::instance()->rename(c->getName(), "ProductsManager"); }, "ProductsManager"},
+      {"a stem that meets nothing", langCpp, langCpp, {}, [](ClassInfo* c) { classEdits::setFilename(c, "Goods"); },
+       nullptr},
+      {"a rename that meets nothing", langJava, langJava, {},
+       [](ClassInfo* c) { GlobClass::instance()->rename(c->getName(), "Goods"); }, nullptr},
+  };
+  const auto state = [](const ClassInfo* c) {
+    return c->getName() + " " + c->getFilename() + " " + c->getDllName() + " " + c->getPackageName() + " " +
+           IString(int(c->getGenLanguage()));
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    clearModel();
+    ::setenv("KIVLANG", e.language == langCpp ? "CPP" : "JAVA", 1);
+    tableInfo* t = table("T", "SALES", dbODBC);
+    ClassInfo* customers = GlobClass::instance()->createClass("Customers", t, e.language, apiODBC);
+    ClassInfo* products = GlobClass::instance()->createClass("Products", t, e.otherLanguage, apiODBC);
+    products->setPackageName("orders");
+    customers->setPackageName("orders");
+    if (e.prepare) e.prepare(customers, products);
+    const IString before = state(customers);
+    try {
+      e.edit(customers);
+      EXPECT_EQ(e.named, nullptr) << "taken";
+    } catch (const IException& refusal) {
+      ASSERT_NE(e.named, nullptr) << refusal.text();
+      const std::string text = refusal.text();
+      EXPECT_NE(text.find(shownInMessage(e.named).str()), std::string::npos) << text;
+      EXPECT_NE(text.find("Products"), std::string::npos) << text;
+      EXPECT_EQ(GlobClass::instance()->findClass("Customers", false), customers);
+      EXPECT_EQ(state(customers), before);
+    }
+  }
+}

@@ -19,6 +19,24 @@ TEST_F(MethodObjectTest, UniqueParameterNames) {
   EXPECT_EQ(m->uniqueOOName("Parm"), "Parm");
 }
 
+// A Java call keeps each parameter's index in "at" and its capitalised
+// name, and the column of each output of its query in "col" and that name:
+// another parameter may not take either, nor a name the bodies declare.
+TEST_F(MethodObjectTest, JavaArgumentsLeaveTheNamesTheBodiesDeclare) {
+  auto* t = new tableInfo(QualName(dbODBC, "SALES", "", "STOCK"), "", false);
+  ColumnSetDictionary::instance()->createTable(t);
+  ClassInfo* cls = GlobClass::instance()->createClass("Stock", t, langJava, apiODBC);
+  UserDefinedMethod* m = udm(cls, "find", {sql("A"), sql("B")});
+  cls->addUDM(m);
+  arg(m, "qty", m->getSqlStatementInfo()->getParameters()[0], dirInput);
+  const struct {
+    const char* name;
+    bool generated;
+  } names[] = {{"atQty", true}, {"colQty", true}, {"outputValue", true}, {"hasRows", true}, {"st", true},
+               {"Stock", true},  {"atqty", false}, {"colour", false},     {"qtyAt", false}, {"amount", false}};
+  for (const auto& n : names) EXPECT_EQ(m->isGeneratedName(n.name), n.generated) << n.name;
+}
+
 TEST_F(MethodObjectTest, PrototypeSignatureAndReturnType) {
   ClassInfo* cls = cppClass();
   UserDefinedMethod* m =

@@ -1,0 +1,182 @@
+// outputnames.cpp - the files, C++ classes, libraries and Java package
+// folders of each class, and the names two classes of one folder share.
+#include "core/model/outputnames.hpp"
+
+#include "core/model/classinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
+#include "core/model/generatednames.hpp"
+#include "core/model/generatedsuffixes.hpp"
+#include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
+#include "core/model/modelsession.hpp"
+
+#include <filesystem>
+#include <unordered_map>
+#include <utility>
+
+namespace outputNames {
+
+namespace {
+
+std::string normalised(const std::string& path) {
+  return std::filesystem::path(path).lexically_normal().generic_string();
+}
+
+// Whether a value-object class's query takes a host variable: such a class
+// also gets a form that asks for them.
+bool hasQueryParameters(const ClassInfo& cls) {
+  if (!cls.isVO()) return false;
+  return !cls.getColumnSet()->asValueObjectInfo()->getSqlParams().empty();
+}
+
+// The Java files: one for each generated class, in the folder of the
+// package (the current folder inside the Java IDE host, whose project
+// places them).
+void javaOutputs(const ClassInfo& cls, const Shape& shape, Outputs& out) {
+  std::string folder = ".";
+  if (!ModelSession::current().isNoxModel()) {
+    IString package = shape.package;
+    package.strip(' ');
+    if (!package.isEmpty()) folder = package.change(".", "/").str();
+  }
+  const auto& suffix = generatedSuffixes::java;
+  auto file = [&](const char* ending) { out.files.push_back(normalised(folder + "/" + shape.name.str() + ending + ".java")); };
+  file("");
+  for (std::size_t i = 0; i <= 7; ++i) file(suffix[i]);
+  if (hasQueryParameters(cls)) file(suffix[8]);
+  if (cls.hasDataId())
+    for (std::size_t i = 9; i <= 14; ++i) file(suffix[i]);
+  // Every folder on the way to the files is a package.
+  std::filesystem::path walked;
+  for (const auto& part : std::filesystem::path(out.files.front()).parent_path()) {
+    walked /= part;
+    out.packageFolders.push_back(walked.generic_string());
+  }
+}
+
+// The C++ files: the part files, the header, the build fragment when the
+// class asks for one (not inside the C++ IDE host), and the source of its
+// data-access interface; the classes the header declares.
+void cppOutputs(const ClassInfo& cls, const Shape& shape, Outputs& out) {
+  const std::string stem = shape.filename.str();
+  const auto& suffix = generatedSuffixes::cpp;
+  auto file = [&](const std::string& name) { out.files.push_back(normalised(name)); };
+  file(stem + ".vbf");
+  for (std::size_t i : {0, 1, 2, 3, 8}) file(stem + suffix[i] + ".vbf");
+  if (cls.hasDataId())
+    for (std::size_t i = 4; i <= 7; ++i) file(stem + suffix[i] + ".vbf");
+  file(stem + ".hpp");
+  const bool buildFragment = !ModelSession::current().isKstModel() && cls.isGenMakefile();
+  if (buildFragment) file(stem + ".icc");
+  const genDataAPI api = cls.getGenDataAPI();
+  if (api == apiESQL) file(stem + ".sqx");
+  if (api == apiCLI || api == apiODBC) file(stem + ".cpp");
+
+  out.cppClasses.push_back(shape.name.str());
+  for (std::size_t i = 0; i <= (cls.hasDataId() ? 7u : 3u); ++i) out.cppClasses.push_back(shape.name.str() + suffix[i]);
+  if (buildFragment) out.library = (shape.dllName.isEmpty() ? shape.filename : shape.dllName).str();
+}
+
+// Who declares each name, by kind: each clash is found by a lookup, so a
+// run over many classes stays linear.
+using Owners = std::unordered_map<std::string, std::vector<std::size_t>>;
+
+class Finder {
+public:
+  explicit Finder(const std::vector<Outputs>& outputs) : outputs_(outputs) {
+    for (std::size_t i = 0; i < outputs_.size(); ++i) {
+      for (const std::string& file : outputs_[i].files) files_[file].push_back(i);
+      for (const std::string& name : outputs_[i].cppClasses) cppClasses_[name].push_back(i);
+      if (!outputs_[i].library.empty()) libraries_[outputs_[i].library].push_back(i);
+    }
+  }
+
+  // The first clash of class i, or none; the other side of a pair finds
+  // its own.
+  Clash check(std::size_t i, const IString& fullPackage) const {
+    const Outputs& out = outputs_[i];
+    for (const std::string& file : out.files)
+      if (const std::size_t* owner = other(files_, file, i)) return clash(file, generatedNames::kWhySameFile, *owner);
+    for (const std::string& name : out.cppClasses)
+      if (const std::size_t* owner = other(cppClasses_, name, i))
+        return clash(name, generatedNames::kWhySameClass, *owner);
+    if (!out.library.empty())
+      if (const std::size_t* owner = other(libraries_, out.library, i))
+        return clash(out.library, generatedNames::kWhySameLibrary, *owner);
+    for (const std::string& folder : out.packageFolders)
+      if (const std::size_t* owner = other(files_, folder + ".java", i))
+        if (outputs_[*owner].java) return clash(fullPackage.str(), generatedNames::kWhyClassPackage, *owner);
+    return {};
+  }
+
+private:
+  // Another class than mine that owns name, or none.
+  static const std::size_t* other(const Owners& owners, const std::string& name, std::size_t mine) {
+    auto found = owners.find(name);
+    if (found == owners.end()) return nullptr;
+    for (const std::size_t& owner : found->second)
+      if (owner != mine) return &owner;
+    return nullptr;
+  }
+
+  Clash clash(const std::string& name, unsigned long why, std::size_t owner) const {
+    return {name, outputs_[owner].cls, why};
+  }
+
+  const std::vector<Outputs>& outputs_;
+  Owners files_;
+  Owners cppClasses_;
+  Owners libraries_;
+};
+
+IString fullPackageOf(const ClassInfo& cls, const IString& package) {
+  const IString& path = cls.getPackagePath();
+  return path.isEmpty() ? package : path + "." + package;
+}
+
+}  // namespace
+
+Shape shapeOf(const ClassInfo& cls) {
+  return {cls.getName(), cls.getFilename(), cls.getDllName(), cls.getPackageName(), cls.getGenLanguage()};
+}
+
+Outputs outputsOf(const ClassInfo& cls, const Shape& shape) {
+  Outputs out;
+  out.cls = &cls;
+  out.java = shape.language == langJava;
+  if (shape.language == langJava) javaOutputs(cls, shape, out);
+  if (shape.language == langCpp) cppOutputs(cls, shape, out);
+  return out;
+}
+
+IString Clash::reason() const {
+  return other == nullptr ? IString() : KivMessages::instance()->loadString(why, other->getName());
+}
+
+std::map<const ClassInfo*, Clash> find(const std::vector<Outputs>& outputs) {
+  std::map<const ClassInfo*, Clash> found;
+  const Finder finder(outputs);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    Clash clash = finder.check(i, outputs[i].cls->getFullPackageName());
+    if (clash.other != nullptr) found[outputs[i].cls] = std::move(clash);
+  }
+  return found;
+}
+
+Clash clashWithMapping(const ClassInfo& cls, const Shape& shape) {
+  if (shape.language != langJava && shape.language != langCpp) return {};
+  // The edited class first, as the edit would leave it.
+  std::vector<Outputs> outputs{outputsOf(cls, shape)};
+  for (const auto& [name, other] : GlobClass::instance()->getClsDict()) {
+    const genLanguage language = other->getGenLanguage();
+    if (other != &cls && (language == langJava || language == langCpp)) outputs.push_back(outputsOf(*other));
+  }
+  return Finder(outputs).check(0, fullPackageOf(cls, shape.package));
+}
+
+void refuseClash(const ClassInfo& cls, const Shape& shape) {
+  const Clash clash = clashWithMapping(cls, shape);
+  if (clash.other != nullptr) generatedNames::refuse(IString(clash.name), clash.reason());
+}
+
+}  // namespace outputNames

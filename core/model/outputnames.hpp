@@ -1,0 +1,77 @@
+// outputnames.hpp - what each class puts into the generation folder, and
+// where two classes of one folder would meet there.
+//
+// Each class is checked on its own (generatednames). What no single class
+// shows is two classes that together break the folder: both write one file
+// (a C++ file name equal to another class's "<name>Manager", a Java class
+// named like another's generated class), both declare one C++ class (their
+// headers cannot be included together), both build fragments make one
+// library target, or a Java package that a generated class of the package
+// above already names. The generator asks this before a run writes
+// anything; the model's edits ask it for the class they change, with the
+// class as the edit would leave it, so that an edit is refused for the
+// same clash that generation would refuse the class for.
+#ifndef CORE_MODEL_OUTPUTNAMES_HPP
+#define CORE_MODEL_OUTPUTNAMES_HPP
+
+#include "core/model/kivtypes.hpp"
+#include "trellis/istring.hpp"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class ClassInfo;
+
+namespace outputNames {
+
+// The names of a class that decide its outputs. Taken from the class, then
+// changed by an edit to ask about the class as the edit would leave it.
+struct Shape {
+  IString name;
+  IString filename;  // C++ file stem
+  IString dllName;   // C++ library; the stem names it when empty
+  IString package;   // Java package, as the class holds it
+  genLanguage language = langNone;
+};
+Shape shapeOf(const ClassInfo& cls);
+
+// What one class of that shape puts into the folder: its files (normalised
+// relative paths, as the generator names them), the C++ classes its header
+// declares, the library its build fragment makes, and the folders of its
+// Java package ("a", "a/b" for the package a.b).
+struct Outputs {
+  const ClassInfo* cls = nullptr;
+  bool java = false;
+  std::vector<std::string> files;
+  std::vector<std::string> cppClasses;
+  std::string library;
+  std::vector<std::string> packageFolders;
+};
+Outputs outputsOf(const ClassInfo& cls, const Shape& shape);
+inline Outputs outputsOf(const ClassInfo& cls) { return outputsOf(cls, shapeOf(cls)); }
+
+// Where a class meets another: the name they share, the other class, and
+// why the two cannot share it (a why-text of generatedNames).
+struct Clash {
+  std::string name;
+  const ClassInfo* other = nullptr;
+  unsigned long why = 0;
+  // The why-text, naming the other class.
+  IString reason() const;
+};
+
+// The first clash of each class of outputs that meets another; classes of
+// other languages than Java and C++ are passed over by the caller.
+std::map<const ClassInfo*, Clash> find(const std::vector<Outputs>& outputs);
+
+// cls as shape against every other Java and C++ class of the mapping. An
+// empty name when it meets none.
+Clash clashWithMapping(const ClassInfo& cls, const Shape& shape);
+// Throws message generatedNames::kNameRefused naming the shared name and
+// the other class when clashWithMapping finds one.
+void refuseClash(const ClassInfo& cls, const Shape& shape);
+
+}  // namespace outputNames
+
+#endif
