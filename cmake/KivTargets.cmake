@@ -95,26 +95,27 @@ function(kiv_add_program name)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 
-# Test programs compile in batches (a unity build): each batch of up to
+# Every target compiles in batches (a unity build): each batch of up to
 # KIV_UNITY_BATCH sources is one translation unit, so the headers that the
-# files of a program share (GoogleTest, Qt, the model) are parsed once a
-# batch rather than once a file. Names a file keeps to itself (an anonymous
-# namespace, a static function) are then seen by the files batched with
-# it; when two of them clash, the compiler names both files in the error,
-# under the batch's Unity/unity_N_cxx.cxx. Rename one of the two, or set
-# SKIP_UNITY_BUILD_INCLUSION on a file that must stand alone;
-# -DKIV_UNITY_BUILD=OFF builds every file on its own.
+# files of a target share (the standard library, Qt, GoogleTest, the model)
+# are parsed once a batch rather than once a file. Names a file keeps to
+# itself (an anonymous namespace, a static function) are then seen by the
+# files batched with it; when two of them clash, the compiler names both
+# files in the error, under the batch's Unity/unity_N_cxx.cxx. Rename one of
+# the two, or set SKIP_UNITY_BUILD_INCLUSION on a file that must stand
+# alone; -DKIV_UNITY_BUILD=OFF builds every file on its own.
 #
 # The tests' own code is compiled with -O1 in an optimised build: what it
 # checks does not change, the libraries under test keep the build's own
 # flags, and the optimiser's time on the long functions the test macros
 # expand to is the largest part of a test file's compile at -O2.
-option(KIV_UNITY_BUILD "Compile each test program's sources in batches" ON)
-set(KIV_UNITY_BATCH 8 CACHE STRING "Largest number of sources in one batch of a test program's unity build")
+option(KIV_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(KIV_UNITY_BATCH 8 CACHE STRING "Largest number of sources in one batch of a target's unity build")
+if(KIV_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
+endif()
 function(kiv_test_compile_options target)
-  if(KIV_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
-  endif()
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 endfunction()
 

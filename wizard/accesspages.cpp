@@ -3,9 +3,10 @@
 #include "pages.hpp"
 #include "resources/guiids.hpp"
 #include "wfmodel.hpp"
+#include "wizardtext.hpp"
 
 namespace {
-IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivwizard::text;
 }  // namespace
 
 // ---- AccessPage

@@ -12,12 +12,13 @@
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 #include "wfmodel.hpp"
+#include "wizardtext.hpp"
 
 #include <QLineEdit>
 
 namespace {
-IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
-const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
+using kivwizard::text;
+using kivwizard::errorStyle;
 
 // Whether the mapping holds the listed table. A listed name carries no
 // catalog, while a table read for its class takes the catalog its driver

@@ -12,14 +12,15 @@
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 #include "wfmodel.hpp"
+#include "wizardtext.hpp"
 
 #include <QPointer>
 
 namespace {
 
-IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivwizard::text;
 
-const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
+using kivwizard::errorStyle;
 
 // Tab texts of the pages.
 enum : unsigned long { tabOverview = 16059, tabPath = 16059, tabDatabase = 16061,

@@ -7,9 +7,10 @@
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 #include "wfmodel.hpp"
+#include "wizardtext.hpp"
 
 namespace {
-IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivwizard::text;
 unsigned long runTimeId() { return SchemaRes::fNextResourceId++; }
 }  // namespace
 

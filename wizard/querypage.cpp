@@ -13,11 +13,12 @@
 #include "trellis-gui/ifont.hpp"
 #include "trellis/itrace.hpp"
 #include "wfmodel.hpp"
+#include "wizardtext.hpp"
 
 namespace {
-IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
-const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
-const IMessageBox::Style noticeStyle = IMessageBox::okButton | IMessageBox::informationIcon | IMessageBox::moveable;
+using kivwizard::text;
+using kivwizard::errorStyle;
+using kivwizard::noticeStyle;
 
 bool isWhiteSpace(IString value) { return value.strip().isEmpty(); }
 

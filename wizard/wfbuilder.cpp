@@ -14,6 +14,7 @@
 #include "resources/guiids.hpp"
 #include "trellis/imodule.hpp"
 #include "trellis/itrace.hpp"
+#include "wizardtext.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -22,7 +23,7 @@ namespace {
 
 const IModuleIdentity thisModule = IModuleIdentity::containing(&thisModule);
 
-const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
+using kivwizard::errorStyle;
 
 // The bridges stay loaded for as long as the process runs: their session
 // root is the process's.

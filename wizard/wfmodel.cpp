@@ -12,6 +12,7 @@
 #include "ida/idathrd.hpp"
 #include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
+#include "wizardtext.hpp"
 
 #include <QEventLoop>
 
@@ -25,8 +26,8 @@ constexpr unsigned long kMsgTableNameChanged = 654;
 constexpr unsigned long kMsgColumnNameChanged = 655;
 constexpr unsigned long kMsgQueryNameChanged = 659;
 
-const IMessageBox::Style errorStyle = IMessageBox::okButton | IMessageBox::errorIcon | IMessageBox::moveable;
-const IMessageBox::Style noticeStyle = IMessageBox::okButton | IMessageBox::informationIcon | IMessageBox::moveable;
+using kivwizard::errorStyle;
+using kivwizard::noticeStyle;
 
 bool executorBusy() {
   IDAOnThread* executor = codaModel::instance()->getExecutor();

@@ -25,7 +25,7 @@ namespace {
 
 // Binding order after Initialize; Initialize itself runs before any other
 // entry is looked up.
-template <class Fn> void bind(const IDynamicLinkLibrary& library, const char* name, Fn& entry) {
+template <class Fn> void bindEntry(const IDynamicLinkLibrary& library, const char* name, Fn& entry) {
   entry = library.procAddressAs<Fn>(name);
 }
 
@@ -70,27 +70,27 @@ std::vector<IString> findFiles(const IString& directory, const IString& pattern)
 RDBModulePriv::RDBModulePriv(const IString& moduleName) {
   try {
     library = new IDynamicLinkLibrary(libraryName(moduleName), coreModule());
-    bind(*library, "RdbMgrDllInitialize", pInit);
+    bindEntry(*library, "RdbMgrDllInitialize", pInit);
     module = pInit();
-    bind(*library, "RdbMgrDllDeinitialize", pDeinit);
-    bind(*library, "RdbMgrDllGetDatabases", pGetDatabases);
-    bind(*library, "RdbMgrDllConnect", pConnect);
-    bind(*library, "RdbMgrDllDisconnect", pDisconnect);
-    bind(*library, "RdbMgrDllGetTables", pGetTables);
-    bind(*library, "RdbMgrDllGetTableInfo", pGetTableInfo);
-    bind(*library, "RdbMgrDllGetAllColumns", pGetAllColumns);
-    bind(*library, "RdbMgrDllGetForeignKeys", pGetForeignKeys);
-    bind(*library, "RdbMgrDllIsInstalled", pIsInstalled);
-    bind(*library, "RdbMgrDllGetPrimaryKeys", pGetPrimaryKeys);
-    bind(*library, "RdbMgrDllGetUniqueIndices", pGetUniqueIndices);
-    bind(*library, "RdbMgrDllGetFilterEnable", pGetFilterEnable);
-    bind(*library, "RdbMgrDllGetDbType", pGetDbType);
-    bind(*library, "RdbMgrDllWhichTblTypesAvail", pWhichTblTypesAvail);
-    bind(*library, "RdbMgrDllWhichTblTypeDft", pWhichTblTypeDft);
-    bind(*library, "RdbMgrDllGetStmtInfo", pGetStmtInfo);
-    bind(*library, "RdbMgrDllGetStorProcs", pGetStorProcs);
-    bind(*library, "RdbMgrDllGetStorProcParams", pGetStorProcParams);
-    bind(*library, "RdbMgrDllGetQuoteChar", pGetQuoteChar);
+    bindEntry(*library, "RdbMgrDllDeinitialize", pDeinit);
+    bindEntry(*library, "RdbMgrDllGetDatabases", pGetDatabases);
+    bindEntry(*library, "RdbMgrDllConnect", pConnect);
+    bindEntry(*library, "RdbMgrDllDisconnect", pDisconnect);
+    bindEntry(*library, "RdbMgrDllGetTables", pGetTables);
+    bindEntry(*library, "RdbMgrDllGetTableInfo", pGetTableInfo);
+    bindEntry(*library, "RdbMgrDllGetAllColumns", pGetAllColumns);
+    bindEntry(*library, "RdbMgrDllGetForeignKeys", pGetForeignKeys);
+    bindEntry(*library, "RdbMgrDllIsInstalled", pIsInstalled);
+    bindEntry(*library, "RdbMgrDllGetPrimaryKeys", pGetPrimaryKeys);
+    bindEntry(*library, "RdbMgrDllGetUniqueIndices", pGetUniqueIndices);
+    bindEntry(*library, "RdbMgrDllGetFilterEnable", pGetFilterEnable);
+    bindEntry(*library, "RdbMgrDllGetDbType", pGetDbType);
+    bindEntry(*library, "RdbMgrDllWhichTblTypesAvail", pWhichTblTypesAvail);
+    bindEntry(*library, "RdbMgrDllWhichTblTypeDft", pWhichTblTypeDft);
+    bindEntry(*library, "RdbMgrDllGetStmtInfo", pGetStmtInfo);
+    bindEntry(*library, "RdbMgrDllGetStorProcs", pGetStorProcs);
+    bindEntry(*library, "RdbMgrDllGetStorProcParams", pGetStorProcParams);
+    bindEntry(*library, "RdbMgrDllGetQuoteChar", pGetQuoteChar);
   } catch (const IException& e) {
     ITrace::write(IString("Exc caught: ") + e.text());
     delete library;

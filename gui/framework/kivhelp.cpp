@@ -11,7 +11,7 @@
 #include <cstdio>
 
 namespace {
-const IModuleIdentity thisModule = IModuleIdentity::containing(&thisModule);
+const IModuleIdentity helpModule = IModuleIdentity::containing(&helpModule);
 
 IString addressOf(const void* p) {
   char text[32];
@@ -40,7 +40,7 @@ bool KivHelpWindowHandler::handleError(IHelpErrorEvent& event) {
 }
 
 IString KivHelpWindow::helpLibraryName() {
-  std::string name = thisModule.siblingName("HL").str();
+  std::string name = helpModule.siblingName("HL").str();
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return IString(name + ".hlp");
@@ -55,7 +55,7 @@ KivHelpWindow::~KivHelpWindow() = default;
 void KivHelpWindow::initializeHelp() {
   IString file = helpLibraryName();
   try {
-    addLibraries(file, thisModule);
+    addLibraries(file, helpModule);
   } catch (const IException& e) {
     KivMessageBox(frame(), e, file, IMessageBox::okButton | IMessageBox::errorIcon, 0);
   }

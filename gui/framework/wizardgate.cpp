@@ -7,7 +7,7 @@
 
 namespace {
 
-const IModuleIdentity thisModule = IModuleIdentity::containing(&thisModule);
+const IModuleIdentity gateModule = IModuleIdentity::containing(&gateModule);
 
 [[noreturn]] void assertionFailed(const char* expression, const char* source) {
   IString text = IString("The following expression must be true, but evaluated to false: ") + expression;
@@ -22,7 +22,7 @@ const WizardGate& wizardGate(const char* source) {
   static IDynamicLinkLibrary* wfDll = nullptr;
   if (!wfDll) {
     try {
-      wfDll = new IDynamicLinkLibrary(thisModule.siblingName("WF"), thisModule);
+      wfDll = new IDynamicLinkLibrary(gateModule.siblingName("WF"), gateModule);
     } catch (IException& failure) {
       ITrace::write(IString("wizard library: ") + failure.text());
       assertionFailed("wfDll.isOpen()", source);

@@ -3,6 +3,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/methodobject.hpp"
+#include "framework/guitext.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivclient.hpp"
 #include "framework/schemares.hpp"
@@ -18,7 +19,7 @@
 
 namespace {
 
-IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivgui::guiText;
 
 // What the generated method hands back. A query's method returns the
 // objects it read, as a list of the class in Java and as their count in C++;

@@ -7,6 +7,7 @@
 #include "core/model/predefinedquery.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/userdefinedmethod.hpp"
+#include "framework/guitext.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/schemares.hpp"
@@ -23,7 +24,7 @@
 
 namespace {
 
-IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivgui::guiText;
 
 ObjectViewObserver& managerFrames() {
   static ObjectViewObserver* observer = new ObjectViewObserver;

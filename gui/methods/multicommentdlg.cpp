@@ -13,7 +13,7 @@
 namespace {
 
 // Keyed by the class alone: one comments frame per class, either side.
-ObjectViewObserver& openFrames() {
+ObjectViewObserver& openCommentFrames() {
   static ObjectViewObserver* observer = new ObjectViewObserver;
   return *observer;
 }
@@ -22,10 +22,10 @@ ObjectViewObserver& openFrames() {
 
 void MultiCommentDialog::open(IWindow* owner, ClassInfo* cls, bool manager) {
   if (cls == nullptr) codaDebug::assertFailed("classData", __LINE__, __FILE__);
-  if (openFrames().showViews(cls)) return;
+  if (openCommentFrames().showViews(cls)) return;
   auto* frame = new MultiCommentDialog(owner, cls, manager);
   frame->populateView();
-  openFrames().addView(cls, frame);
+  openCommentFrames().addView(cls, frame);
 }
 
 MultiCommentDialog::MultiCommentDialog(IWindow* owner, ClassInfo* cls, bool manager)

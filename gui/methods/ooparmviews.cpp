@@ -4,6 +4,7 @@
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/methodobject.hpp"
+#include "framework/guitext.hpp"
 #include "framework/schemares.hpp"
 #include "methods/parmeditcontrols.hpp"
 #include "methods/sqlparmviews.hpp"
@@ -11,7 +12,7 @@
 
 namespace {
 
-IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivgui::guiText;
 
 void showChoice(IComboBox* combo, const IString& text) {
   unsigned long index = combo->locateText(text);

@@ -2,6 +2,7 @@
 // their rows.
 #include "methods/paramcontainer.hpp"
 
+#include "framework/guitext.hpp"
 #include "framework/schemares.hpp"
 #include "methods/parmeditcontrol.hpp"
 #include "methods/paramrules.hpp"
@@ -13,7 +14,7 @@
 
 namespace {
 
-IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivgui::guiText;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
+#include "framework/guitext.hpp"
 #include "framework/propertyfields.hpp"
 #include "framework/schemares.hpp"
 #include "methods/ooparmviews.hpp"
@@ -16,7 +17,7 @@
 
 namespace {
 
-IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivgui::guiText;
 
 DbInfo* databaseOf(ClassInfo* cls) { return cls ? cls->getDbInfo() : nullptr; }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-ObjectViewObserver& openFrames() {
+ObjectViewObserver& openQueryFrames() {
   static ObjectViewObserver* observer = new ObjectViewObserver;
   return *observer;
 }
@@ -26,11 +26,11 @@ ObjectViewObserver& openFrames() {
 
 PdqNotebook* PdqNotebook::open(IWindow* owner, ClassInfo* cls, PreDefinedQuery* query) {
   KIV_ASSERT(cls != nullptr);
-  if (query && openFrames().showViews(query)) return nullptr;
+  if (query && openQueryFrames().showViews(query)) return nullptr;
   auto* frame = new PdqNotebook(owner, cls, query);
   frame->populateView();
   if (query)
-    openFrames().addView(query, frame);
+    openQueryFrames().addView(query, frame);
   else
     frame->registerAddMode();
   return frame;

@@ -6,6 +6,7 @@
 #include "core/model/dbinfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedureinfo.hpp"
+#include "framework/guitext.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/propertyfields.hpp"
 #include "framework/schemares.hpp"
@@ -17,7 +18,7 @@
 
 namespace {
 
-IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivgui::guiText;
 
 ObjectViewObserver& openEditFrames() {
   static ObjectViewObserver* observer = new ObjectViewObserver;

@@ -6,6 +6,7 @@
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/services/codamodel.hpp"
+#include "framework/guitext.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
@@ -19,9 +20,9 @@
 
 namespace {
 
-IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivgui::guiText;
 
-ObjectViewObserver& openFrames() {
+ObjectViewObserver& openSummaryFrames() {
   static ObjectViewObserver* observer = new ObjectViewObserver;
   return *observer;
 }
@@ -42,10 +43,10 @@ IString selectedText(IListBox* list) {
 
 void SPSummaryDlg::open(IWindow* owner, DbInfo* db) {
   if (db == nullptr) codaDebug::assertFailed("dbData", __LINE__, __FILE__);
-  if (openFrames().showViews(db)) return;
+  if (openSummaryFrames().showViews(db)) return;
   auto* frame = new SPSummaryDlg(owner, db);
   frame->populateView();
-  openFrames().addView(db, frame);
+  openSummaryFrames().addView(db, frame);
 }
 
 SPSummaryDlg* SPSummaryDlg::openFrameOf(DbInfo* db) {

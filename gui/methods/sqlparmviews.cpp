@@ -3,6 +3,7 @@
 
 #include "core/model/dbinfo.hpp"
 #include "core/model/storedprocedureinfo.hpp"
+#include "framework/guitext.hpp"
 #include "framework/schemares.hpp"
 #include "methods/paramcontainer.hpp"
 #include "methods/parmeditcontrol.hpp"
@@ -15,7 +16,7 @@
 
 namespace {
 
-IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivgui::guiText;
 
 // Shows a value in a read-only list without counting it as a user's choice.
 void showChoice(IComboBox* combo, const IString& text) {

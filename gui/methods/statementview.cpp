@@ -12,6 +12,7 @@
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
+#include "framework/guitext.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/schemares.hpp"
@@ -30,7 +31,7 @@
 
 namespace {
 
-IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivgui::guiText;
 
 // Line feeds as the edit control keeps them (carriage return, line feed);
 // a tab as one blank.

@@ -19,7 +19,7 @@
 
 namespace {
 
-ObjectViewObserver& openFrames() {
+ObjectViewObserver& openMethodFrames() {
   static ObjectViewObserver* observer = new ObjectViewObserver;
   return *observer;
 }
@@ -29,11 +29,11 @@ ObjectViewObserver& openFrames() {
 UdmNotebook* UdmNotebook::open(IWindow* owner, ClassInfo* cls, const IString& subTitle, const IString& title,
                                UserDefinedMethod* method) {
   KIV_ASSERT(cls != nullptr);
-  if (method && openFrames().showViews(method)) return nullptr;
+  if (method && openMethodFrames().showViews(method)) return nullptr;
   auto* frame = new UdmNotebook(owner, cls, subTitle, title, method);
   frame->populateView();
   if (method)
-    openFrames().addView(method, frame);
+    openMethodFrames().addView(method, frame);
   else
     frame->registerAddMode();
   return frame;

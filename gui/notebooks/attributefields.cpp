@@ -16,7 +16,7 @@ const INotificationId AttrTypeField::DAIOStreamId = "AttrTypeField::DAIOStreamId
 const INotificationId AttrTypeField::NonStreamId = "AttrTypeField::NonStreamId";
 
 namespace {
-IString flagText(bool flag) { return flag ? "1" : "0"; }
+IString attributeFlagText(bool flag) { return flag ? "1" : "0"; }
 }  // namespace
 
 // ------------------------------------------------------------------ name
@@ -150,7 +150,7 @@ AttrDataIdBox::AttrDataIdBox(KivClient* parent, IWindow* parentControl, IWindow*
   setImmediateAction(false);
 }
 
-IString AttrDataIdBox::property() const { return flagText(attr_->isDataId()); }
+IString AttrDataIdBox::property() const { return attributeFlagText(attr_->isDataId()); }
 
 void AttrDataIdBox::setProperty(const IString& value) {
   bool dataId = nbDecimalValue(value) != 0;
@@ -176,7 +176,7 @@ AttrDisplayBox::AttrDisplayBox(KivClient* parent, IWindow* parentControl, attrIn
   setImmediateAction(false);
 }
 
-IString AttrDisplayBox::property() const { return flagText(attr_->isUsedInAsString()); }
+IString AttrDisplayBox::property() const { return attributeFlagText(attr_->isUsedInAsString()); }
 
 void AttrDisplayBox::setProperty(const IString& value) { attr_->setIsUsedInAsString(nbDecimalValue(value) != 0); }
 

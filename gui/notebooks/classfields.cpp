@@ -41,7 +41,7 @@ constexpr unsigned long kMsgNoUrlForDriver = 335;
 PropertyLabeledField::Style fieldStyle(bool emptyValid) {
   return PropertyLabeledField::Style(emptyValid ? PropertyLabeledField::emptyValid : 0);
 }
-IString flagText(bool flag) { return flag ? "1" : "0"; }
+IString classFlagText(bool flag) { return flag ? "1" : "0"; }
 }  // namespace
 
 // ------------------------------------------------------------------ name
@@ -95,7 +95,7 @@ ClassReadOnlyBox::ClassReadOnlyBox(KivClient* parent, IWindow* parentControl, Cl
   setImmediateAction(false);
 }
 
-IString ClassReadOnlyBox::property() const { return flagText(class_->isReadOnly()); }
+IString ClassReadOnlyBox::property() const { return classFlagText(class_->isReadOnly()); }
 
 void ClassReadOnlyBox::setProperty(const IString& value) { class_->setReadOnly(nbDecimalValue(value) != 0); }
 
@@ -104,7 +104,7 @@ ClassThreadBox::ClassThreadBox(KivClient* parent, IWindow* parentControl, ClassI
   setImmediateAction(false);
 }
 
-IString ClassThreadBox::property() const { return flagText(class_->isNotificationEnabled()); }
+IString ClassThreadBox::property() const { return classFlagText(class_->isNotificationEnabled()); }
 
 void ClassThreadBox::setProperty(const IString& value) {
   class_->setNotificationEnabled(nbDecimalValue(value) != 0);

@@ -4,6 +4,7 @@
 
 #include "core/model/codaenv.hpp"
 #include "core/services/codamodel.hpp"
+#include "framework/guitext.hpp"
 #include "framework/kivhelp.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
@@ -18,7 +19,7 @@
 #include "trellis/itrace.hpp"
 
 namespace {
-IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
+using kivgui::guiText;
 }  // namespace
 
 // ---- KivAction

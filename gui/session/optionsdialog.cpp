@@ -4,6 +4,7 @@
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/services/codamodel.hpp"
+#include "framework/guitext.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
@@ -21,24 +22,24 @@ const INotificationId GenerateDirectory::UwdUpdateId = "GenerateDirectory::UwdUp
 
 namespace {
 // The open options dialogs, one per settings object.
-ObjectViewObserver& registry() {
+ObjectViewObserver& optionsViews() {
   static ObjectViewObserver* frames = new ObjectViewObserver;
   return *frames;
 }
 
 unsigned long nextId() { return SchemaRes::fNextResourceId++; }
-IString guiText(unsigned long id) { return SchemaRes::instance()->loadString(id); }
-IString flagText(bool flag) { return IString(flag ? 1UL : 0UL); }
+using kivgui::guiText;
+IString optionFlagText(bool flag) { return IString(flag ? 1UL : 0UL); }
 }  // namespace
 
 // ---- OptionsDialog
 
 void OptionsDialog::open(IWindow* owner, KivSettings* settings) {
   KIV_ASSERT(settings);
-  if (registry().showViews(settings)) return;
+  if (optionsViews().showViews(settings)) return;
   auto* dialog = new OptionsDialog(owner, settings);
   static_cast<KivClient*>(dialog)->populateView();
-  registry().addView(settings, dialog);
+  optionsViews().addView(settings, dialog);
 }
 
 OptionsDialog* OptionsDialog::openDialogOf(KivSettings* settings) {
@@ -190,12 +191,12 @@ void GenerateDirectoryType::controlChanged() {
 }
 
 IString GenerateDirectoryType::property() const {
-  IString value = flagText(codaModel::instance()->isGenToCWD());
+  IString value = optionFlagText(codaModel::instance()->isGenToCWD());
   ITrace::write(IString("Cwd current value: ") + value);
   return value;
 }
 
-IString GenerateDirectoryType::controlValue() { return flagText(cwd_ && cwd_->isSelected()); }
+IString GenerateDirectoryType::controlValue() { return optionFlagText(cwd_ && cwd_->isSelected()); }
 
 void GenerateDirectoryType::setProperty(const IString& value) {
   ITrace::write(IString("Proposed Cwd value: ") + value);

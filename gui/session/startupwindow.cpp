@@ -19,7 +19,7 @@ namespace {
 IString text(unsigned long id) { return SchemaRes::instance()->loadString(id); }
 
 // Maps the settings object to the open window.
-ObjectViewObserver& registry() {
+ObjectViewObserver& startupViews() {
   static ObjectViewObserver views;
   return views;
 }
@@ -130,12 +130,12 @@ void StartupWindow::open(SessionView* view, KivSettings* settings) {
         ("The following expression must be true, but evaluated to false: settings (startup, line " +
          IString(__LINE__) + ")")
             .c_str());
-  if (registry().showViews(settings)) return;
+  if (startupViews().showViews(settings)) return;
   auto* window = new StartupWindow(view, settings);
   window->populateView();
   // The chosen first choice has the keyboard's focus.
   window->control()->wizardButton()->setFocus();
-  registry().addView(settings, window);
+  startupViews().addView(settings, window);
 }
 
 StartupWindow* StartupWindow::current() { return openWindow; }

@@ -31,7 +31,7 @@ std::string escape(std::string_view text) {
   return out;
 }
 
-IString unescape(std::string_view text) {
+IString unescapeProfileValue(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 1 < text.size()) {
@@ -186,7 +186,7 @@ void IProfile::read() {
     }
     std::size_t eq = line.find('=');
     if (section && eq != std::string::npos)
-      (*section)[IString(line.substr(0, eq))] = unescape(std::string_view(line).substr(eq + 1));
+      (*section)[IString(line.substr(0, eq))] = unescapeProfileValue(std::string_view(line).substr(eq + 1));
   }
 }
 

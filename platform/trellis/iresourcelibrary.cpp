@@ -6,7 +6,7 @@
 
 namespace {
 
-IString unescape(std::string_view text) {
+IString unescapeResourceText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -32,7 +32,7 @@ std::map<unsigned long, IString> IResourceLibrary::parse(std::istream& in) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t tab = line.find('\t');
     if (tab == 0 || tab == std::string::npos || line.find_first_not_of("0123456789") != tab) continue;
-    texts[std::stoul(line.substr(0, tab))] = unescape(std::string_view(line).substr(tab + 1));
+    texts[std::stoul(line.substr(0, tab))] = unescapeResourceText(std::string_view(line).substr(tab + 1));
   }
   return texts;
 }

@@ -41,20 +41,20 @@ std::size_t grown(SQLSMALLINT length, const std::vector<SQLCHAR>& buffer) {
   return std::min(kLongestName, std::max(static_cast<std::size_t>(length) + 1, 2 * buffer.size()));
 }
 
-SQLSMALLINT textLength(const char* text) {
+SQLSMALLINT lengthOf(const char* text) {
   return text ? static_cast<SQLSMALLINT>(std::strlen(text)) : 0;
 }
 
-SQLCHAR* sqlText(const char* text) {
+SQLCHAR* cliText(const char* text) {
   return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
 }
 
-const char* stateOrNull(const IString& state) {
+const char* stateOrNone(const IString& state) {
   return state.isEmpty() ? nullptr : state.c_str();
 }
 
 IDAException clientError(const IString& text, long native, const IString& state) {
-  return IDAException(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native, stateOrNull(state));
+  return IDAException(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native, stateOrNone(state));
 }
 
 // Whether the warning a call answered with says that data was cut (01004).
@@ -224,7 +224,7 @@ void IDASQLStatement::prepare(const char* sql) {
   if (sql != nullptr && !prepared.empty() && prepared == sql)
     return;
   prepared.clear();
-  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLPrepare, SQLHSTMT(handle()), sqlText(sql),
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLPrepare, SQLHSTMT(handle()), cliText(sql),
                                   static_cast<SQLINTEGER>(SQL_NTS)),
           "[SQLPrepare]");
   if (sql != nullptr && runsAgainAsPrepared(sql))
@@ -247,7 +247,7 @@ void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* dire
   settleParameters();
   const char* entry = direct != nullptr ? "[SQLExecDirect]" : "[SQLExecute]";
   SQLRETURN rc = direct != nullptr
-                     ? IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), sqlText(direct),
+                     ? IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), cliText(direct),
                                                static_cast<SQLINTEGER>(SQL_NTS))
                      : IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle()));
   if (rc == SQL_SUCCESS_WITH_INFO) {
@@ -273,7 +273,7 @@ void IDASQLStatement::executeDirect(const char* sql) {
   ITraceScope scope;
   replaceStatement();
   settleParameters();
-  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), sqlText(sql),
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), cliText(sql),
                                   static_cast<SQLINTEGER>(SQL_NTS)),
           "[SQLExecDirect]");
 }
@@ -647,10 +647,10 @@ void IDASQLStatement::tables(const char* catalog, const char* schema, const char
                              const char* tableType) {
   ITraceScope scope;
   replaceStatement();
-  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLTables, SQLHSTMT(handle()), sqlText(catalog),
-                                  textLength(catalog), sqlText(schema), textLength(schema),
-                                  sqlText(table), textLength(table), sqlText(tableType),
-                                  textLength(tableType)),
+  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLTables, SQLHSTMT(handle()), cliText(catalog),
+                                  lengthOf(catalog), cliText(schema), lengthOf(schema),
+                                  cliText(table), lengthOf(table), cliText(tableType),
+                                  lengthOf(tableType)),
           "[SQLTables]");
 }
 
@@ -659,9 +659,9 @@ void IDASQLStatement::columns(const char* catalog, const char* schema, const cha
   ITraceScope scope;
   replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLColumns, SQLHSTMT(handle()),
-                                  sqlText(catalog), textLength(catalog), sqlText(schema),
-                                  textLength(schema), sqlText(table), textLength(table),
-                                  sqlText(column), textLength(column)),
+                                  cliText(catalog), lengthOf(catalog), cliText(schema),
+                                  lengthOf(schema), cliText(table), lengthOf(table),
+                                  cliText(column), lengthOf(column)),
           "[SQLColumns]");
 }
 
@@ -669,8 +669,8 @@ void IDASQLStatement::tablePrivileges(const char* catalog, const char* schema, c
   ITraceScope scope;
   replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLTablePrivileges, SQLHSTMT(handle()),
-                                  sqlText(catalog), textLength(catalog), sqlText(schema),
-                                  textLength(schema), sqlText(table), textLength(table)),
+                                  cliText(catalog), lengthOf(catalog), cliText(schema),
+                                  lengthOf(schema), cliText(table), lengthOf(table)),
           "[SQLTablePrivileges]");
 }
 
@@ -678,8 +678,8 @@ void IDASQLStatement::procedures(const char* catalog, const char* schema, const 
   ITraceScope scope;
   replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLProcedures, SQLHSTMT(handle()),
-                                  sqlText(catalog), textLength(catalog), sqlText(schema),
-                                  textLength(schema), sqlText(procedure), textLength(procedure)),
+                                  cliText(catalog), lengthOf(catalog), cliText(schema),
+                                  lengthOf(schema), cliText(procedure), lengthOf(procedure)),
           "[SQLProcedures]");
 }
 
@@ -688,9 +688,9 @@ void IDASQLStatement::procedureColumns(const char* catalog, const char* schema,
   ITraceScope scope;
   replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLProcedureColumns, SQLHSTMT(handle()),
-                                  sqlText(catalog), textLength(catalog), sqlText(schema),
-                                  textLength(schema), sqlText(procedure), textLength(procedure),
-                                  sqlText(column), textLength(column)),
+                                  cliText(catalog), lengthOf(catalog), cliText(schema),
+                                  lengthOf(schema), cliText(procedure), lengthOf(procedure),
+                                  cliText(column), lengthOf(column)),
           "[SQLProcedureColumns]");
 }
 
@@ -698,8 +698,8 @@ void IDASQLStatement::primaryKeys(const char* catalog, const char* schema, const
   ITraceScope scope;
   replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLPrimaryKeys, SQLHSTMT(handle()),
-                                  sqlText(catalog), textLength(catalog), sqlText(schema),
-                                  textLength(schema), sqlText(table), textLength(table)),
+                                  cliText(catalog), lengthOf(catalog), cliText(schema),
+                                  lengthOf(schema), cliText(table), lengthOf(table)),
           "[SQLPrimaryKeys]");
 }
 
@@ -709,10 +709,10 @@ void IDASQLStatement::foreignKeys(const char* pkCatalog, const char* pkSchema,
   ITraceScope scope;
   replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLForeignKeys, SQLHSTMT(handle()),
-                                  sqlText(pkCatalog), textLength(pkCatalog), sqlText(pkSchema),
-                                  textLength(pkSchema), sqlText(pkTable), textLength(pkTable),
-                                  sqlText(fkCatalog), textLength(fkCatalog), sqlText(fkSchema),
-                                  textLength(fkSchema), sqlText(fkTable), textLength(fkTable)),
+                                  cliText(pkCatalog), lengthOf(pkCatalog), cliText(pkSchema),
+                                  lengthOf(pkSchema), cliText(pkTable), lengthOf(pkTable),
+                                  cliText(fkCatalog), lengthOf(fkCatalog), cliText(fkSchema),
+                                  lengthOf(fkSchema), cliText(fkTable), lengthOf(fkTable)),
           "[SQLForeignKeys]");
 }
 
@@ -722,9 +722,9 @@ void IDASQLStatement::specialColumns(unsigned short identifierType, const char* 
   ITraceScope traceScope;
   replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLSpecialColumns, SQLHSTMT(handle()),
-                                  static_cast<SQLUSMALLINT>(identifierType), sqlText(catalog),
-                                  textLength(catalog), sqlText(schema), textLength(schema),
-                                  sqlText(table), textLength(table),
+                                  static_cast<SQLUSMALLINT>(identifierType), cliText(catalog),
+                                  lengthOf(catalog), cliText(schema), lengthOf(schema),
+                                  cliText(table), lengthOf(table),
                                   static_cast<SQLUSMALLINT>(scope),
                                   static_cast<SQLUSMALLINT>(nullable)),
           "[SQLSpecialColumns]");
@@ -735,8 +735,8 @@ void IDASQLStatement::statistics(const char* catalog, const char* schema, const 
   ITraceScope scope;
   replaceStatement();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLStatistics, SQLHSTMT(handle()),
-                                  sqlText(catalog), textLength(catalog), sqlText(schema),
-                                  textLength(schema), sqlText(table), textLength(table),
+                                  cliText(catalog), lengthOf(catalog), cliText(schema),
+                                  lengthOf(schema), cliText(table), lengthOf(table),
                                   static_cast<SQLUSMALLINT>(unique),
                                   static_cast<SQLUSMALLINT>(accuracy)),
           "[SQLStatistics]");
@@ -817,7 +817,7 @@ void IDASQLStatement::bindFileToCol(unsigned short column, const char* fileName,
   ITraceScope scope;
   SQLSMALLINT maxLength = fileName ? static_cast<SQLSMALLINT>(std::strlen(fileName) + 1) : 0;
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindFileToCol, SQLHSTMT(handle()),
-                                  static_cast<SQLUSMALLINT>(column), sqlText(fileName),
+                                  static_cast<SQLUSMALLINT>(column), cliText(fileName),
                                   static_cast<SQLSMALLINT*>(nullptr), fileOptions, maxLength,
                                   stringLength, static_cast<SQLLEN*>(&indicator)),
           "[SQLBindFileToCol]");
@@ -831,10 +831,10 @@ void IDASQLStatement::bindFileToParam(unsigned short parameter, IDABase::SQLType
   // released first, and this statement's go back released.
   releaseInheritedParameters();
   fileParameters_ = true;
-  SQLSMALLINT maxLength = textLength(fileName);
+  SQLSMALLINT maxLength = lengthOf(fileName);
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindFileToParam, SQLHSTMT(handle()),
                                   static_cast<SQLUSMALLINT>(parameter),
-                                  static_cast<SQLSMALLINT>(sqlType.asStorage()), sqlText(fileName),
+                                  static_cast<SQLSMALLINT>(sqlType.asStorage()), cliText(fileName),
                                   static_cast<SQLSMALLINT*>(nullptr), fileOptions, maxLength,
                                   static_cast<SQLLEN*>(&indicator)),
           "[SQLBindFileToParam]");
@@ -877,7 +877,7 @@ long IDALOBStatement::getPosition(short locatorCType, SQLINTEGER source, const I
   SQLLEN indicator = -1;
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLGetPosition, SQLHSTMT(handle()),
                                   static_cast<SQLSMALLINT>(locatorCType), source,
-                                  static_cast<SQLINTEGER>(0), sqlText(search.c_str()),
+                                  static_cast<SQLINTEGER>(0), cliText(search.c_str()),
                                   static_cast<SQLLEN>(search.length()),
                                   static_cast<SQLULEN>(start), &position, &indicator),
           "[SQLGetPosition]");

@@ -9,7 +9,7 @@
 namespace {
 
 // Counters step in 32-bit arithmetic; wrap around rather than overflow.
-std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {
+std::int32_t wrappingStep(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
@@ -56,7 +56,7 @@ bool Counter::reset() {
 
 bool Counter::move() {
   if (limit_ != -1 && limit_ < current_) return false;
-  current_ = wrappingAdd(current_, step_);
+  current_ = wrappingStep(current_, step_);
   text_ = IString(current_);
   return true;
 }

@@ -215,9 +215,9 @@ bool cutByAncestors(const QWidget* widget, const QWidget* window) {
   return false;
 }
 
-class Checker {
+class FitChecker {
 public:
-  explicit Checker(const QWidget* window) : window_(window) {}
+  explicit FitChecker(const QWidget* window) : window_(window) {}
 
   std::vector<std::string> run() {
     walk(window_);
@@ -361,7 +361,7 @@ private:
 
 std::vector<std::string> textFitProblems(const QWidget* window) {
   if (!window) return {};
-  return Checker(window).run();
+  return FitChecker(window).run();
 }
 
 }  // namespace kivtest
