@@ -680,8 +680,16 @@ public class Order_totalsDatastore implements AutoCloseable {
   // give the local mean time (-4:56:02). There a Timestamp's instant is
   // another one than the instant the program's zone gives its wall time
   // (1850-06-01 12:00 would be kept as 12:03:58-04:56:02). Whether the
-  // offsets of the two differ at the value's instant.
+  // offsets of the two differ at the value's instant, for a value of the
+  // years 1 to 9999 of the common era: the driver's stand-ins of infinity
+  // and its time stamps before the common era go as they always went.
   private static boolean beforeStandardTime(Timestamp value) {
+    java.util.GregorianCalendar calendar = new java.util.GregorianCalendar();
+    calendar.setTime(value);
+    if (calendar.get(java.util.Calendar.ERA) != java.util.GregorianCalendar.AD
+        || calendar.get(java.util.Calendar.YEAR) > 9999) {
+      return false;
+    }
     int utilOffset = java.util.TimeZone.getDefault().getOffset(value.getTime());
     return java.time.ZoneId.systemDefault().getRules().getOffset(value.toInstant()).getTotalSeconds() * 1000L
         != utilOffset;
