@@ -365,6 +365,18 @@ TEST_P(AttributeBinding, SkippedLocalTimesAreRefusedForZonedColumnsOnly) {
         EXPECT_EQ(back.attributeNamed("n").asLong(), refused ? 0 : 1);
       }
     }
+    // A statement the server cannot prepare as written (an escape of the
+    // driver's own) is not asked about: it runs as before, and the failed
+    // question leaves the transaction as it was.
+    if (pg) {
+      IDADataObject row;
+      row.addINTEGER("k", ++k, in);
+      row.addTIMESTAMP("s", ITimeStamp(IDate(3, 10, 2024), ITime(2, 30, 0)), in);
+      IDASQLStatement insert(&connection);
+      insert.prepare("INSERT INTO kiv_zoned (k, s) VALUES ({fn ABS(?)}, ?)");
+      for (unsigned long i = 1; i <= row.numberOfAttributes(); ++i) row.attributeAt(i).bindParameter(&insert, i);
+      EXPECT_NO_THROW(insert.execute());
+    }
     connection.commit();
     {
       IDASQLStatement first(&connection);
