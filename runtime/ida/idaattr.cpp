@@ -1312,27 +1312,40 @@ IDAParameterBinding checkedBinding(const IDAAttribute& attribute, IDAParameterBi
   return asStoredText(binding, attribute.value().get(), statement, columnType);
 }
 
+// Binds the input on the statement. A time stamp the program's zone
+// skips (02:30 on the day the clocks go forward) is noted there: whether it
+// goes to a zoned time stamp, which would keep another instant, or to one
+// without a zone, which keeps it as it is, only the server knows, and the
+// statement asks it before it runs (IDASQLStatement::holdsSkippedLocalTime).
+void bindOn(const IDAAttribute& attribute, const IDAParameterBinding& b, IDASQLStatement* statement) {
+  statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
+                           static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
+  IDADataValue* value = attribute.value().get();
+  if (b.parameterType == IDABase::KIV_PARAM_OUTPUT || value->isNull() || statement->connection() == nullptr ||
+      !statement->connection()->isPostgreSQL())
+    return;
+  const auto* stamp = valueAs<IDATimeStampValue>(value, classOf(*value));
+  if (stamp == nullptr) return;
+  const ITimeStamp local = stamp->toTimeStamp();
+  if (!ida::check::localTimeExists(local))
+    statement->holdsSkippedLocalTime(static_cast<short>(b.number), attribute.name(), local);
+}
+
 }  // namespace
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number) const {
-  const IDAParameterBinding b = checkedBinding(*this, parameterBinding(number), statement, sqlType());
-  statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
-                           static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
+  bindOn(*this, checkedBinding(*this, parameterBinding(number), statement, sqlType()), statement);
 }
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
-  const IDAParameterBinding b = checkedBinding(*this, parameterBinding(number, parameterType), statement, sqlType());
-  statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
-                           static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
+  bindOn(*this, checkedBinding(*this, parameterBinding(number, parameterType), statement, sqlType()), statement);
 }
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number, IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
-  const IDAParameterBinding b =
-      checkedBinding(*this, parameterBinding(number, parameterType, sqlType), statement, sqlType);
-  statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
-                           static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
+  bindOn(*this, checkedBinding(*this, parameterBinding(number, parameterType, sqlType), statement, sqlType),
+         statement);
 }
 
 void IDAAttribute::bindColumn(IDASQLStatement* statement, unsigned int number) {

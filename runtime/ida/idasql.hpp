@@ -15,6 +15,7 @@
 #include "decimal/runtimeapi.hpp"
 #include "ida/idabase.hpp"
 #include "ida/idaexcpt.hpp"
+#include "ida/itimestmp.hpp"
 
 #include "trellis/ibase.hpp"
 #include "trellis/istring.hpp"
@@ -506,6 +507,13 @@ public:
                      IDABase::Indicator& indicator);
   // The SQL type the parameter was last bound with; 0 for one not bound.
   short boundSQLType(short parameter) const;
+  // Notes that the parameter, bound for the column or parameter `name`,
+  // holds a local time the program's zone skips. Before the statement runs
+  // on PostgreSQL it asks the server which of its parameters are zoned time
+  // stamps (ida::zoned), and fails (1322) naming the first such parameter
+  // that holds a skipped time: the server would keep another instant. A
+  // binding of the parameter again forgets the note.
+  void holdsSkippedLocalTime(short parameter, const IString& name, const ITimeStamp& stamp);
 
   void tables(const char* catalog, const char* schema, const char* table, const char* tableType);
   void columns(const char* catalog, const char* schema, const char* table, const char* column);
@@ -560,6 +568,9 @@ private:
   // Releases every parameter binding on the handle, when the statement
   // before left some, and binds this statement's own again.
   void releaseInheritedParameters();
+  // Fails (1322) where a parameter noted by holdsSkippedLocalTime goes to
+  // a zoned time stamp in `text`, the statement about to run.
+  void refuseSkippedZonedTimes(const char* text);
 
   // What each parameter is bound to, by its number from 1.
   struct ParameterBinding {
@@ -571,6 +582,16 @@ private:
     IDABase::Indicator* indicator = nullptr;
   };
   std::vector<std::optional<ParameterBinding>> boundParameters_;
+  // The parameters that hold a local time the program's zone skips, with
+  // the name the refusal gives, and the text the statement is prepared
+  // with, which the server is asked about.
+  struct SkippedLocalTime {
+    short parameter = 0;
+    IString name;
+    ITimeStamp stamp;
+  };
+  std::vector<SkippedLocalTime> skippedLocalTimes_;
+  std::string preparedSQL_;
   // Whether a parameter was bound to a file, which no binding replays.
   bool fileParameters_ = false;
   // The SQL type of each parameter bound, by its number from 1.

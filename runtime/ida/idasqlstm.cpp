@@ -11,6 +11,8 @@
 #include "ida/idasql.hpp"
 
 #include "ida/idamsg.hpp"
+#include "ida/idavalcheck.hpp"
+#include "ida/idazoned.hpp"
 
 #include "trellis/itrace.hpp"
 
@@ -220,6 +222,7 @@ void IDASQLStatement::prepare(const char* sql) {
   // (psqlODBC) the statement's release and its parse, a round trip each,
   // for every row a program adds.
   boundColumns_.clear();
+  preparedSQL_ = sql != nullptr ? sql : "";
   std::string& prepared = preparedText();
   if (sql != nullptr && !prepared.empty() && prepared == sql)
     return;
@@ -234,6 +237,7 @@ void IDASQLStatement::prepare(const char* sql) {
 void IDASQLStatement::execute() {
   ITraceScope scope;
   boundColumns_.clear();
+  refuseSkippedZonedTimes(preparedSQL_.c_str());
   settleParameters();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle())),
           "[SQLExecute]");
@@ -242,6 +246,7 @@ void IDASQLStatement::execute() {
 void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* direct) {
   ITraceScope scope;
   cut.reset();
+  refuseSkippedZonedTimes(direct != nullptr ? direct : preparedSQL_.c_str());
   if (direct != nullptr)
     replaceStatement();
   settleParameters();
@@ -271,6 +276,7 @@ void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* dire
 
 void IDASQLStatement::executeDirect(const char* sql) {
   ITraceScope scope;
+  refuseSkippedZonedTimes(sql);
   replaceStatement();
   settleParameters();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), cliText(sql),
@@ -587,6 +593,7 @@ void IDASQLStatement::bindParameter(short parameter, IDABase::ParameterType para
                      "," + IString(static_cast<long>(indicator)) + "}]";
     checkRC(rc, "[SQLBindParameter]", detail);
   }
+  std::erase_if(skippedLocalTimes_, [parameter](const SkippedLocalTime& each) { return each.parameter == parameter; });
   if (parameter > 0) {
     const auto at = static_cast<std::size_t>(parameter);
     // Room for a statement's usual parameters at once: they are bound one
@@ -635,6 +642,21 @@ void IDASQLStatement::releaseInheritedParameters() {
                                     b.bufferLength, static_cast<SQLLEN*>(b.indicator)),
             "[SQLBindParameter]");
   }
+}
+
+void IDASQLStatement::holdsSkippedLocalTime(short parameter, const IString& name, const ITimeStamp& stamp) {
+  skippedLocalTimes_.push_back({parameter, name, stamp});
+}
+
+void IDASQLStatement::refuseSkippedZonedTimes(const char* text) {
+  // Only a statement that holds a skipped local time asks: every other
+  // runs without a word more to the server.
+  if (skippedLocalTimes_.empty() || text == nullptr || !connection()->isPostgreSQL())
+    return;
+  const std::vector<unsigned int> zoned = ida::zoned::zonedParameters(connection(), text);
+  for (const SkippedLocalTime& each : skippedLocalTimes_)
+    if (std::find(zoned.begin(), zoned.end(), static_cast<unsigned int>(each.parameter)) != zoned.end())
+      ida::check::requireExistingLocalTime(each.name, each.stamp);
 }
 
 short IDASQLStatement::boundSQLType(short parameter) const {

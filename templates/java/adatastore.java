@@ -670,9 +670,41 @@ public class $class->name$Datastore implements AutoCloseable {
   static void bindTimestamp(PreparedStatement st, int index, Timestamp value) throws SQLException {
     if (onSqlite(st)) {
       st.setString(index, value == null ? null : ownText(value));
+    } else if (value != null && onPostgresql(st) && beforeStandardTime(value)) {
+      st.setObject(index, zonedWallTime(value.toLocalDateTime()));
     } else {
       st.setTimestamp(index, value);
     }
+  }
+
+  // java.util's zones know no local mean time: before a zone's first
+  // standard time (New York's before 1883-11-18 12:03:58) they keep its
+  // first standard offset (-5:00), where java.time's rules and the server's
+  // give the local mean time (-4:56:02). There a Timestamp's instant is
+  // another one than the instant the program's zone gives its wall time
+  // (1850-06-01 12:00 would be kept as 12:03:58-04:56:02). Whether the
+  // offsets of the two differ at the value's instant, for a value of the
+  // years 1 to 9999 of the common era: the driver's stand-ins of infinity
+  // and its time stamps before the common era go as they always went.
+  private static boolean beforeStandardTime(Timestamp value) {
+    java.util.GregorianCalendar calendar = new java.util.GregorianCalendar();
+    calendar.setTime(value);
+    if (calendar.get(java.util.Calendar.ERA) != java.util.GregorianCalendar.AD
+        || calendar.get(java.util.Calendar.YEAR) > 9999) {
+      return false;
+    }
+    int utilOffset = java.util.TimeZone.getDefault().getOffset(value.getTime());
+    return java.time.ZoneId.systemDefault().getRules().getOffset(value.toInstant()).getTotalSeconds() * 1000L
+        != utilOffset;
+  }
+
+  // The instant the program's zone gives a wall time, with its offset: a
+  // zoned column keeps that instant, a column without a zone the wall time
+  // (the server reads it in the session's zone, the program's). Of the two
+  // instants of a wall time the clocks pass twice, the later, as the
+  // driver's own Timestamp takes it.
+  private static java.time.OffsetDateTime zonedWallTime(LocalDateTime wallTime) {
+    return wallTime.atZone(java.time.ZoneId.systemDefault()).withLaterOffsetAtOverlap().toOffsetDateTime();
   }
 
   // A time stamp for a column. PostgreSQL keeps microseconds and rounds a
@@ -1146,6 +1178,7 @@ public class $class->name$Datastore implements AutoCloseable {
       }
       Timestamp stamp = read(rs, index, type, () -> rs.getTimestamp(index));
       if (stamp != null && "timestamptz".equals(typeName) && onPostgresql(rs.getStatement())) {
+        stamp = wallTimeBeforeStandardTime(rs, index, type, stamp);
         requireOwnDay(rs, index, type);
         if (!"Timestamp".equals(type)) {
           requireOwnInstant(rs, index, type, stamp);
@@ -1200,6 +1233,28 @@ public class $class->name$Datastore implements AutoCloseable {
     if (text != null && JULIAN_GAP.matcher(text).matches()) {
       throw unreadable(rs, index, type, "22008", null);
     }
+  }
+
+  // A zoned time stamp before the program's zone's standard time is read
+  // as the wall time the program's zone gives its instant (local mean
+  // time), which bindTimestamp writes back as that instant; the driver's
+  // own Timestamp is the wall time of java.util's offset (1850-06-01
+  // 12:00-04:56:02 as 11:56:02). Where the clocks passed that wall time
+  // twice, an instant that is the earlier one fails naming the column, as
+  // it would be written back as the other. Infinity, -infinity and the
+  // time stamps before the common era read as the driver reads them.
+  private static Timestamp wallTimeBeforeStandardTime(ResultSet rs, int index, String type, Timestamp stamp)
+      throws SQLException {
+    String text = rs.getString(index);
+    if (!beforeStandardTime(stamp) || text == null || text.endsWith("infinity") || text.endsWith(" BC")) {
+      return stamp;
+    }
+    java.time.OffsetDateTime instant = read(rs, index, type, () -> rs.getObject(index, java.time.OffsetDateTime.class));
+    LocalDateTime wallTime = instant.atZoneSameInstant(java.time.ZoneId.systemDefault()).toLocalDateTime();
+    if (!zonedWallTime(wallTime).toInstant().equals(instant.toInstant())) {
+      throw unreadable(rs, index, type, "22008", null);
+    }
+    return sqlTimestamp(rs, index, type, wallTime);
   }
 
   // The server's text of a time stamp on a day the Julian calendar lacks,

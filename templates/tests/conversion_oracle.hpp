@@ -61,14 +61,25 @@ inline bool validUtf8(const std::string& text) {
 // A stored value as the oracle reads it: null, or the database's text of
 // it; on SQLite also its storage class ("integer", "real", "text", "blob"),
 // on PostgreSQL also its number (a money value's plain digits, a truth
-// value's 1 or 0) and its local time in the program's zone.
+// value's 1 or 0), its local time in the program's zone, and whether that
+// zone skips that local time (a time stamp without a zone may hold one).
 struct Stored {
   bool null = true;
   std::string storage;
   std::string text;
   std::string number;
   std::string local;
+  bool skipped = false;
 };
+
+// Whether a zoned time stamp's text has an offset of odd seconds, as the
+// server writes a local mean time ("1850-06-01 12:00:00-04:56:02").
+inline bool offsetHasSeconds(const std::string& text) {
+  const std::size_t space = text.find(' ');
+  if (space == std::string::npos || space + 9 > text.size()) return false;
+  const std::size_t sign = text.find_first_of("+-", space + 9);
+  return sign != std::string::npos && std::count(text.begin() + static_cast<long>(sign), text.end(), ':') == 2;
+}
 
 // A number written in decimal, as its sign, its integer digits (no leading
 // zeros) and its fraction digits as written.
@@ -429,6 +440,10 @@ public:
         out.push_back(textLiteral(s.local));
         break;
       }
+      // Java's dates and time stamps are instants of the program's zone: a
+      // local time the zone skips is none, and the driver reads it as
+      // another (an hour later).
+      if (pg_ && java && s.skipped) break;
       auto m = parseMoment(pg_ ? s.local : s.text);
       if (!m) break;
       // Java's dates have no 1582-10-05 to 1582-10-14: the driver reads a
@@ -438,7 +453,12 @@ public:
       // itself, which the driver sends with its offset: it holds both
       // instants of the hour the clocks go back, whose local time alone
       // stands for the later.
-      if (pg_ && java && !julianGap && d.domain == Domain::Stamp && typeIs(columnType, "TIMESTAMPTZ"))
+      // Not so before the zone's standard time, whose local mean time
+      // (an offset of odd seconds, New York's -4:56:02) java.util's zones
+      // do not know: there the time stamp goes as the instant of its local
+      // time, the later one where the clocks passed it twice.
+      const bool meanTime = pg_ && offsetHasSeconds(s.text);
+      if (pg_ && java && !julianGap && !meanTime && d.domain == Domain::Stamp && typeIs(columnType, "TIMESTAMPTZ"))
         out.push_back(textLiteral(s.text));
       // What the attribute's type holds of it.
       const bool holdsDate = d.domain != Domain::Time, holdsTime = d.domain != Domain::Date;

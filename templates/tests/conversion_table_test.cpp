@@ -176,13 +176,25 @@ const std::vector<ColumnCase> kChosenColumns = {
      true},
     {"TIME", {"'00:00:00'", "'23:59:59.999999'", "'24:00:00'", "'10:11:12.5'", "'10:11:12'"}, true},
     {"TIMETZ", {"'10:11:12+02'", "'23:59:59.999999-15:59'", "'00:00:00+00'"}},
+    // The local times the runs' zones skip (New York's 02:30 and Lord
+    // Howe's 02:15), which a time stamp without a zone keeps as they are.
     {"TIMESTAMP",
      {"'2024-02-29 10:11:12'", "'2024-01-01 12:00:00.123456'", "'infinity'", "'4713-01-01 00:00:00 BC'",
-      "'2024-01-01 12:00:00'", "'294276-12-31 23:59:59.999999'", "'9999-12-31 23:59:59'"},
+      "'2024-01-01 12:00:00'", "'294276-12-31 23:59:59.999999'", "'9999-12-31 23:59:59'", "'2024-03-10 02:30:00'",
+      "'2024-10-06 02:15:00'"},
      true},
+    // Instants at the edges of the runs' zones' clock changes: New York's
+    // hour the clocks skip (06:59:59 and 07:00:00) and pass twice (05:30 and
+    // 06:30), Lord Howe's half hours alike (15:29:59 and 15:30:00 skip,
+    // 14:45 and 15:00 twice); and instants before New York's standard time,
+    // local mean time -4:56:02: 1850-06-01 12:00, 1582-10-04 23:59:59, and
+    // around its switch on 1883-11-18 (11:59:59 and 12:03:57 local mean
+    // time, then 12:00 standard time, the clocks passing it twice).
     {"TIMESTAMPTZ",
      {"'2024-11-03 05:30:00+00'", "'2024-11-03 06:30:00+00'", "'2024-03-10 07:00:00+00'", "'2024-04-06 15:00:00+00'",
-      "'infinity'"},
+      "'infinity'", "'2024-03-10 06:59:59+00'", "'2024-10-05 15:29:59+00'", "'2024-10-05 15:30:00+00'",
+      "'2024-04-06 14:45:00+00'", "'1850-06-01 16:56:02+00'", "'1582-10-05 04:56:01+00'", "'1883-11-18 16:56:01+00'",
+      "'1883-11-18 16:59:59+00'", "'1883-11-18 17:00:00+00'"},
      true},
     {"INTERVAL", {"'1 day 02:03:04'", "'-178000000 years'", "'00:00:00.000001'"}},
     {"BYTEA", {"'\\x00ff'", "''"}},
@@ -776,20 +788,29 @@ protected:
         for (std::size_t k = 0; k < t.columns.size(); ++k) {
           const std::string column = t.columns[k];
           const std::string local = typeIs(c.type, "TIMESTAMPTZ") ? column + "::timestamp" : column;
+          // A local time the zone skips comes back from its instant as
+          // another (asked within the years whose instants the server
+          // holds in any zone).
+          const std::string skipped = typeIs(c.type, "TIMESTAMP") && !typeIs(c.type, "TIMESTAMPTZ")
+                                          ? "(CASE WHEN " + column + " < '0001-01-02' OR " + column +
+                                                " > '9999-12-30' THEN NULL WHEN " + column +
+                                                "::timestamptz::timestamp <> " + column + " THEN 'skipped' END)"
+                                          : std::string("NULL");
           const std::string number = typeIs(c.type, "MONEY")     ? column + "::numeric"
                                      : typeIs(c.type, "BOOLEAN") ? column + "::integer"
                                                                  : column;
           sql += "SELECT '" + t.name + "' || '|' || " + (t.keys() ? "n" : "id") + " || '|' || " + std::to_string(k) +
                  " || '|' || " + exact(column) + " || '|' || " + exact(number) + " || '|' || " + exact(local) +
-                 " FROM " + t.name + ";\n";
+                 " || '|' || " + exact(skipped) + " FROM " + t.name + ";\n";
         }
       }
       for (const std::string& line : lines(shell(sql))) {
         const auto cells = split(line, '|');
-        if (cells.size() != 6) continue;
+        if (cells.size() != 7) continue;
         Stored s = unquoted(cells[3]);
         s.number = unquoted(cells[4]).text;
         s.local = unquoted(cells[5]).text;
+        s.skipped = unquoted(cells[6]).text == "skipped";
         stored[cells[0] + " " + cells[1] + " " + cells[2]] = s;
       }
     }

@@ -359,6 +359,65 @@ TEST_F(JavaPgTest, TimeStampKeysTheProgramsZoneLacksAreRefused) {
   }
 }
 
+// A zone's wall times before its first standard time are local mean time
+// (New York's -4:56:02 before 1883-11-18 12:03:58), which java.util's zones
+// do not know. A Timestamp added to a zoned key is kept as the instant the
+// program's zone gives its wall time, read back as that wall time, and
+// written back to its own row, also on a day before the calendars' switch
+// and around the zone's own switch to standard time.
+TEST_F(JavaPgTest, ZonedTimeStampsBeforeStandardTimeKeepTheirWallTime) {
+  struct Case {
+    const char* zone;
+    std::vector<const char*> keys;
+  };
+  const std::vector<Case> cases = {
+      {"America/New_York",
+       {"1582-10-04 23:59:59", "1850-06-01 12:00:00", "1883-11-18 11:59:59", "1883-11-18 12:03:58",
+        "2024-11-03 01:30:00"}},
+      {"Australia/Lord_Howe", {"1890-01-01 12:00:00", "1895-02-01 00:00:00", "2024-04-07 01:45:00"}},
+  };
+  const kiv::testing::PgDatabase database("kivmeantime");
+  tableInfo* keyed = table("keyed");
+  ClassInfo* cls = javaClass("Keyed", keyed, "kinds");
+  attribute(cls, column(keyed, "k", sqlTimestamp, false), "k", true);
+  attribute(cls, column(keyed, "note", sqlVarchar), "note");
+  cls->setDriverName("org.postgresql.Driver");
+  cls->setUrl(("jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name()).c_str());
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  CommandResult compiled = javac(checkProgram("ZonedKeysCheck"));
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    ASSERT_EQ(database.psql("DROP TABLE IF EXISTS keyed;\nCREATE TABLE keyed (k TIMESTAMPTZ PRIMARY KEY, note "
+                            "VARCHAR(10));\n")
+                  .status,
+              0);
+    auto run = [&](const std::string& step) {
+      CommandResult ran = runCommand("cd '" + dir_.string() + "' && TZ=" + c.zone + " '" + env("KIV_JAVA") +
+                                     "' -Duser.timezone=" + c.zone + " -cp 'classes:" + env("KIV_PG_JDBC_JAR") +
+                                     "' ZonedKeysCheck " + credentials() + " " + step);
+      EXPECT_EQ(ran.status, 0) << ran.output;
+      return ran.output;
+    };
+    std::string keys, added, stored, updated;
+    for (const char* key : c.keys) {
+      keys += std::string(" '") + key + "'";
+      added += std::string(key) + ": 1\n";
+      stored += std::string(key) + "|w\n";
+      updated += std::string(key) + ".0: 1\n";
+    }
+    EXPECT_EQ(run("add" + keys), added);
+    const std::string select =
+        "SET TimeZone = '" + std::string(c.zone) + "';\nSELECT k::timestamp || '|' || note FROM keyed ORDER BY k;\n";
+    EXPECT_EQ(database.psql(select).output, stored) << "as the server keeps them in the program's zone";
+    EXPECT_EQ(run("update"), updated);
+    std::string touched = stored;
+    for (std::size_t at = touched.find("|w\n"); at != std::string::npos; at = touched.find("|w\n", at)) touched[at + 1] = 'x';
+    EXPECT_EQ(database.psql(select).output, touched);
+  }
+}
+
 // A PostgreSQL server of the test's own, started with LOCPATH set to a
 // folder of locales built by localedef, so that a session may write money
 // in their forms: the shared server knows the C locales only. Stopped, and

@@ -14,11 +14,13 @@
 
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
+#include "kiv/testing/scoped_env.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -290,6 +292,105 @@ TEST_P(AttributeBinding, ValuesTheDatabaseWouldChangeAreRefusedNamingTheColumn) 
     }
     if (column == "f") EXPECT_TRUE(std::isnan(back.attributeNamed("f").asDouble()));
   }
+}
+
+// A local time the program's zone skips (the clocks go forward over it)
+// names no instant: a time stamp with a zone would keep another one (New
+// York's 02:30 as 03:30), so it is refused naming the column, where a time
+// stamp without a zone keeps it as it is, as every column does on SQLite.
+// The times at the edges of the gap and the hour the clocks go back over
+// are written. The refusal leaves the program's transaction as it was: the
+// row written before it commits.
+TEST_P(AttributeBinding, SkippedLocalTimesAreRefusedForZonedColumnsOnly) {
+  const bool pg = GetParam().needsPg;
+  struct Case {
+    const char* zone;
+    ITimeStamp stamp;
+    const char* text;
+    bool skipped;
+  };
+  const Case cases[] = {
+      {"America/New_York", ITimeStamp(IDate(3, 10, 2024), ITime(2, 30, 0)), "2024-03-10 02:30:00", true},
+      {"America/New_York", ITimeStamp(IDate(3, 10, 2024), ITime(2, 0, 0)), "2024-03-10 02:00:00", true},
+      {"America/New_York", ITimeStamp(IDate(3, 10, 2024), ITime(1, 59, 59)), "2024-03-10 01:59:59", false},
+      {"America/New_York", ITimeStamp(IDate(3, 10, 2024), ITime(3, 0, 0)), "2024-03-10 03:00:00", false},
+      {"America/New_York", ITimeStamp(IDate(11, 3, 2024), ITime(1, 30, 0)), "2024-11-03 01:30:00", false},
+      {"Australia/Lord_Howe", ITimeStamp(IDate(10, 6, 2024), ITime(2, 15, 0)), "2024-10-06 02:15:00", true},
+      {"Australia/Lord_Howe", ITimeStamp(IDate(10, 6, 2024), ITime(2, 30, 0)), "2024-10-06 02:30:00", false},
+      {"Australia/Lord_Howe", ITimeStamp(IDate(4, 7, 2024), ITime(1, 45, 0)), "2024-04-07 01:45:00", false},
+  };
+  for (const char* zone : {"America/New_York", "Australia/Lord_Howe"}) {
+    SCOPED_TRACE(zone);
+    kiv::testing::ScopedEnv tz("TZ", zone);
+    ::tzset();
+    // The connection takes the program's zone for its session when made.
+    IDASQLConnection connection(env_.get());
+    connection.connect(GetParam().dsn, nullptr, nullptr);
+    connection.setAutoCommit(IDABase::KIV_AUTOCOMMIT_OFF);
+    IDASQLStatement(&connection).executeDirect(
+        "CREATE TEMPORARY TABLE kiv_zoned (k INTEGER, s TIMESTAMP, z TIMESTAMP WITH TIME ZONE)");
+    IDASQLStatement(&connection).executeDirect("INSERT INTO kiv_zoned (k) VALUES (0)");
+    long k = 0;
+    for (const Case& c : cases) {
+      if (std::string(c.zone) != zone) continue;
+      for (const char* column : {"s", "z"}) {
+        SCOPED_TRACE(std::string(c.text) + " to " + column);
+        IDADataObject row;
+        row.addINTEGER("k", ++k, in);
+        row.addTIMESTAMP(column, c.stamp, in);
+        const bool refused = pg && c.skipped && std::string(column) == "z";
+        try {
+          IDASQLStatement insert(&connection);
+          insert.prepare(("INSERT INTO kiv_zoned" + row.insertString()).c_str());
+          for (unsigned long i = 1; i <= row.numberOfAttributes(); ++i) row.attributeAt(i).bindParameter(&insert, i);
+          insert.execute();
+          EXPECT_FALSE(refused) << "written";
+        } catch (const IDAException& e) {
+          EXPECT_TRUE(refused) << e.text();
+          EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_LOCAL_TIME_SKIPPED)) << e.text();
+          EXPECT_NE(std::string(e.text()).find(std::string("of ") + column), std::string::npos) << e.text();
+          EXPECT_NE(std::string(e.text()).find(c.text), std::string::npos) << e.text();
+        }
+        // Kept as the local time written (a zoned one read in the
+        // session's zone, which is the program's), or not at all.
+        const std::string local = pg && std::string(column) == "z" ? "CAST(z AS TIMESTAMP)" : column;
+        IDASQLStatement select(&connection);
+        select.prepare(("SELECT COUNT(*) AS n FROM kiv_zoned WHERE k = " + std::to_string(k) + " AND CAST(" + local +
+                        " AS VARCHAR(40)) = '" + c.text + "'")
+                           .c_str());
+        IDADataObject back;
+        bindResultRow(select, back);
+        select.execute();
+        select.fetch();
+        EXPECT_EQ(back.attributeNamed("n").asLong(), refused ? 0 : 1);
+      }
+    }
+    // A statement the server cannot prepare as written (an escape of the
+    // driver's own) is not asked about: it runs as before, and the failed
+    // question leaves the transaction as it was.
+    if (pg) {
+      IDADataObject row;
+      row.addINTEGER("k", ++k, in);
+      row.addTIMESTAMP("s", ITimeStamp(IDate(3, 10, 2024), ITime(2, 30, 0)), in);
+      IDASQLStatement insert(&connection);
+      insert.prepare("INSERT INTO kiv_zoned (k, s) VALUES ({fn ABS(?)}, ?)");
+      for (unsigned long i = 1; i <= row.numberOfAttributes(); ++i) row.attributeAt(i).bindParameter(&insert, i);
+      EXPECT_NO_THROW(insert.execute());
+    }
+    connection.commit();
+    {
+      IDASQLStatement first(&connection);
+      first.prepare("SELECT COUNT(*) AS n FROM kiv_zoned WHERE k = 0");
+      IDADataObject back;
+      bindResultRow(first, back);
+      first.execute();
+      first.fetch();
+      EXPECT_EQ(back.attributeNamed("n").asLong(), 1) << "the transaction lost the row written before the refusal";
+    }
+    connection.commit();
+    connection.disconnect();
+  }
+  ::tzset();
 }
 
 }  // namespace bindingsuite

@@ -8,6 +8,7 @@
 #include "database_source.hpp"
 
 #include "kiv/testing/pg_database.h"
+#include "kiv/testing/scoped_env.h"
 
 #include "ida/idaattr.hpp"
 #include "ida/idamsg.hpp"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ctime>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -690,6 +692,44 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
       EXPECT_EQ(trips, calls == 1 ? c.first : c.later) << c.call << " call " << calls;
     }
   }
+}
+
+// A local time the program's zone skips, given to a function's input of a
+// time stamp with a zone, names no instant: the call fails naming the
+// input (1322) and the function does not run. The same time given to an
+// input without a zone reaches it as it is.
+TEST_F(CallRoad, ASkippedLocalTimeForAZonedInputFailsTheCall) {
+  kiv::testing::ScopedEnv tz("TZ", "America/New_York");
+  ::tzset();
+  admin_->executeSQL(in("CREATE FUNCTION S.z_f(t timestamptz) RETURNS text LANGUAGE sql AS"
+                        " $$ INSERT INTO S.runs VALUES (1) RETURNING 'ran' $$;"
+                        " CREATE FUNCTION S.l_f(t timestamp) RETURNS text LANGUAGE sql AS $$ SELECT t::text $$")
+                         .c_str());
+  auto store = connected(kDsn, true);
+  const ITimeStamp skipped(IDate(3, 10, 2024), ITime(2, 30, 0));
+  auto call = [&](const char* routine) {
+    IDAAttribute t("t", IDABase::KIV_TIMESTAMP, 26, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    t.setAsTimeStamp(skipped);
+    IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    v.setAsString(IString(std::string(40, ' ').c_str()));
+    IDAStatement statement(store.get(), in(std::string("{ ? = call S.") + routine + "(?) }").c_str());
+    try {
+      statement.prepare();
+      statement.bindParameter(v, 1, IDABase::KIV_PARAM_OUTPUT);
+      statement.bindParameter(t, 2, IDABase::KIV_PARAM_INPUT);
+      statement.execute();
+    } catch (const IException& e) {
+      return "error " + std::to_string(e.errorId()) + ": " + e.text();
+    }
+    return v.asString().str();
+  };
+  const std::string zoned = call("z_f");
+  EXPECT_EQ(zoned.rfind("error " + std::to_string(IDA_MSG_LOCAL_TIME_SKIPPED) + ":", 0), 0u) << zoned;
+  EXPECT_NE(zoned.find("of t"), std::string::npos) << zoned;
+  EXPECT_EQ(count("SELECT COUNT(*) FROM S.runs"), 0);
+  EXPECT_EQ(call("l_f"), "2024-03-10 02:30:00");
+  store.reset();
+  ::tzset();
 }
 
 }  // namespace
