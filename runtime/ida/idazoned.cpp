@@ -2,7 +2,7 @@
 // statement are time stamps with a time zone (see idazoned.hpp).
 #include "ida/idazoned.hpp"
 
-#include "ida/idacalltext.hpp"
+#include "ida/call/idacalltext.hpp"
 #include "ida/idasql.hpp"
 #include "trellis/iexception.hpp"
 
