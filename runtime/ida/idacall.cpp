@@ -34,6 +34,7 @@
 #include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
 #include "ida/idavalclass.hpp"
+#include "ida/idavalcheck.hpp"
 #include "ida/idavaltm.hpp"
 
 #include <algorithm>
@@ -692,6 +693,26 @@ unsigned int IDAStatement::checkCarrier(const ida::calltext::CallQuery& query,
   return 0;
 }
 
+void IDAStatement::refuseSkippedZonedInputs(const ida::calltext::CallQuery& query,
+                                            const ida::callkept::KnownProcedure& known) const {
+  // A local time the program's zone skips names no instant: given to an
+  // argument the catalog declares a time stamp with a zone, the server
+  // would store it an hour on. The server cannot prepare a CALL to say
+  // which of its parameters are zoned, so the catalog's types tell, and
+  // the call fails naming the input before anything is sent.
+  for (std::size_t at = 0; at < query.arguments.size() && at < known.argumentTypes.size(); ++at) {
+    const unsigned int marker = query.arguments[at].second;
+    if (marker == 0 || known.argumentTypes[at] != "timestamp with time zone" ||
+        std::find(query.inputs.begin(), query.inputs.end(), marker) == query.inputs.end())
+      continue;
+    const IDAAttribute& input = boundArgument(marker)->attribute;
+    IDADataValue* value = input.value().get();
+    if (value->isNull()) continue;
+    if (const auto* stamp = ida::valueclass::valueAs<IDATimeStampValue>(value, ida::valueclass::classOf(*value)))
+      ida::check::requireExistingLocalTime(input.name(), stamp->toTimeStamp());
+  }
+}
+
 bool IDAStatement::planProcedure(CallPlan& plan) {
   // A procedure its name stands for alone, as this connection read it from
   // the catalog before, or reads it now. What was read before is checked by
@@ -720,6 +741,7 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
     if (known) datastore_->callRecords().keepProcedure(query.name, *known);
   }
   if (!known) return describeProcedure(plan);
+  refuseSkippedZonedInputs(query, *known);
   // Its outputs' types and names the catalog gave: the call runs directly,
   // or, with an output the driver would change, in the block.
   if (known->outputs.size() != outputs_.size()) return false;

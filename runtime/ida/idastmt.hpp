@@ -238,6 +238,8 @@ private:
   void planFunction(CallPlan& plan) const;
   bool planProcedure(CallPlan& plan);
   unsigned int checkCarrier(const ida::calltext::CallQuery& query, const ida::callkept::KnownProcedure& known) const;
+  void refuseSkippedZonedInputs(const ida::calltext::CallQuery& query,
+                                const ida::callkept::KnownProcedure& known) const;
   bool keptOutputsHold(IDAQueryStatement& statement) const;
   bool describeProcedure(CallPlan& plan);
   void planFromDescription(CallPlan& plan) const;
@@ -463,7 +465,7 @@ private:
     unsigned int place = 0;
     // The class a storage class stands for where the row's classes are
     // NULL: every value is then NULL or of its column's usual class.
-    std::string_view usualClass;
+    std::string_view usualClass = {};
   };
   std::vector<ServerText> serverTexts_;
   // SQLite's storage classes of the fetched row, bound to their one column

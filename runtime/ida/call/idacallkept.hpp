@@ -24,7 +24,8 @@ struct KnownProcedure {
   // Each output's type as declared, and its name.
   std::vector<std::pair<std::string, std::string>> outputs;
   // Each output's type as its value is read: a domain's base type.
-  std::vector<std::string> readTypes;  // Every argument's type as declared, inputs and outputs, in the order
+  std::vector<std::string> readTypes;
+  // Every argument's type as declared, inputs and outputs, in the order
   // the call writes them: which input may carry the check.
   std::vector<std::string> argumentTypes;
 };

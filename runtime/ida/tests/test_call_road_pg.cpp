@@ -728,6 +728,38 @@ TEST_F(CallRoad, ASkippedLocalTimeForAZonedInputFailsTheCall) {
   EXPECT_NE(zoned.find("of t"), std::string::npos) << zoned;
   EXPECT_EQ(count("SELECT COUNT(*) FROM S.runs"), 0);
   EXPECT_EQ(call("l_f"), "2024-03-10 02:30:00");
+  // A procedure's CALL, which the server cannot prepare, is refused by
+  // the catalog's type of its argument, on the first call and on a later
+  // one that uses what the connection kept.
+  admin_->executeSQL(in("CREATE PROCEDURE S.z_p(IN t timestamptz, OUT v text) LANGUAGE sql AS"
+                        " $$ INSERT INTO S.runs VALUES (2) RETURNING 'ran' $$;"
+                        " CREATE PROCEDURE S.l_p(IN t timestamp, OUT v text) LANGUAGE sql AS $$ SELECT t::text $$")
+                         .c_str());
+  auto callProcedure = [&](const char* routine, const ITimeStamp& value) {
+    IDAAttribute t("t", IDABase::KIV_TIMESTAMP, 26, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    t.setAsTimeStamp(value);
+    IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    v.setAsString(IString(std::string(40, ' ').c_str()));
+    IDAStatement statement(store.get(), in(std::string("CALL S.") + routine + "(?, ?)").c_str());
+    try {
+      statement.prepare();
+      statement.bindParameter(t, 1, IDABase::KIV_PARAM_INPUT);
+      statement.bindParameter(v, 2, IDABase::KIV_PARAM_OUTPUT);
+      statement.execute();
+    } catch (const IException& e) {
+      return "error " + std::to_string(e.errorId()) + ": " + e.text();
+    }
+    return v.asString().str();
+  };
+  const ITimeStamp existing(IDate(3, 10, 2024), ITime(3, 30, 0));
+  EXPECT_EQ(callProcedure("z_p", existing), "ran");
+  for (int calls = 0; calls < 2; ++calls) {
+    const std::string refused = callProcedure("z_p", skipped);
+    EXPECT_EQ(refused.rfind("error " + std::to_string(IDA_MSG_LOCAL_TIME_SKIPPED) + ":", 0), 0u) << refused;
+    EXPECT_NE(refused.find("of t"), std::string::npos) << refused;
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM S.runs"), 1);
+  EXPECT_EQ(callProcedure("l_p", skipped), "2024-03-10 02:30:00");
   store.reset();
   ::tzset();
 }
