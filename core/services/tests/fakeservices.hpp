@@ -10,11 +10,15 @@
 #include "trellis/iexception.hpp"
 #include "trellis/ithread.hpp"
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
 
-inline char skarnTag, odbcTag;
+// Aligned as any object is, as the tags are bound to references of a module
+// type; a char's own placement would make that binding undefined.
+alignas(std::max_align_t) inline char skarnTag;
+alignas(std::max_align_t) inline char odbcTag;
 inline RDBModule* const skarnModule = reinterpret_cast<RDBModule*>(&skarnTag);
 inline RDBModule* const odbcModule = reinterpret_cast<RDBModule*>(&odbcTag);
 
