@@ -707,27 +707,34 @@ TEST_F(CallRoad, ASkippedLocalTimeForAZonedInputFailsTheCall) {
                          .c_str());
   auto store = connected(kDsn, true);
   const ITimeStamp skipped(IDate(3, 10, 2024), ITime(2, 30, 0));
-  auto call = [&](const char* routine) {
+  // A function's call is written `{ ? = call f(?) }`, its output first; a
+  // procedure's `CALL p(?, ?)`, its input first.
+  auto call = [&](const std::string& routine, const ITimeStamp& value) {
+    const bool procedure = routine.back() == 'p';
     IDAAttribute t("t", IDABase::KIV_TIMESTAMP, 26, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
-    t.setAsTimeStamp(skipped);
+    t.setAsTimeStamp(value);
     IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
     v.setAsString(IString(std::string(40, ' ').c_str()));
-    IDAStatement statement(store.get(), in(std::string("{ ? = call S.") + routine + "(?) }").c_str());
+    IDAStatement statement(store.get(), in(procedure ? "CALL S." + routine + "(?, ?)"
+                                                     : "{ ? = call S." + routine + "(?) }")
+                                             .c_str());
     try {
       statement.prepare();
-      statement.bindParameter(v, 1, IDABase::KIV_PARAM_OUTPUT);
-      statement.bindParameter(t, 2, IDABase::KIV_PARAM_INPUT);
+      statement.bindParameter(t, procedure ? 1 : 2, IDABase::KIV_PARAM_INPUT);
+      statement.bindParameter(v, procedure ? 2 : 1, IDABase::KIV_PARAM_OUTPUT);
       statement.execute();
     } catch (const IException& e) {
       return "error " + std::to_string(e.errorId()) + ": " + e.text();
     }
     return v.asString().str();
   };
-  const std::string zoned = call("z_f");
-  EXPECT_EQ(zoned.rfind("error " + std::to_string(IDA_MSG_LOCAL_TIME_SKIPPED) + ":", 0), 0u) << zoned;
-  EXPECT_NE(zoned.find("of t"), std::string::npos) << zoned;
+  auto expectRefused = [](const std::string& result) {
+    EXPECT_EQ(result.rfind("error " + std::to_string(IDA_MSG_LOCAL_TIME_SKIPPED) + ":", 0), 0u) << result;
+    EXPECT_NE(result.find("of t"), std::string::npos) << result;
+  };
+  expectRefused(call("z_f", skipped));
   EXPECT_EQ(count("SELECT COUNT(*) FROM S.runs"), 0);
-  EXPECT_EQ(call("l_f"), "2024-03-10 02:30:00");
+  EXPECT_EQ(call("l_f", skipped), "2024-03-10 02:30:00");
   // A procedure's CALL, which the server cannot prepare, is refused by
   // the catalog's type of its argument, on the first call and on a later
   // one that uses what the connection kept.
@@ -735,31 +742,11 @@ TEST_F(CallRoad, ASkippedLocalTimeForAZonedInputFailsTheCall) {
                         " $$ INSERT INTO S.runs VALUES (2) RETURNING 'ran' $$;"
                         " CREATE PROCEDURE S.l_p(IN t timestamp, OUT v text) LANGUAGE sql AS $$ SELECT t::text $$")
                          .c_str());
-  auto callProcedure = [&](const char* routine, const ITimeStamp& value) {
-    IDAAttribute t("t", IDABase::KIV_TIMESTAMP, 26, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
-    t.setAsTimeStamp(value);
-    IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
-    v.setAsString(IString(std::string(40, ' ').c_str()));
-    IDAStatement statement(store.get(), in(std::string("CALL S.") + routine + "(?, ?)").c_str());
-    try {
-      statement.prepare();
-      statement.bindParameter(t, 1, IDABase::KIV_PARAM_INPUT);
-      statement.bindParameter(v, 2, IDABase::KIV_PARAM_OUTPUT);
-      statement.execute();
-    } catch (const IException& e) {
-      return "error " + std::to_string(e.errorId()) + ": " + e.text();
-    }
-    return v.asString().str();
-  };
-  const ITimeStamp existing(IDate(3, 10, 2024), ITime(3, 30, 0));
-  EXPECT_EQ(callProcedure("z_p", existing), "ran");
-  for (int calls = 0; calls < 2; ++calls) {
-    const std::string refused = callProcedure("z_p", skipped);
-    EXPECT_EQ(refused.rfind("error " + std::to_string(IDA_MSG_LOCAL_TIME_SKIPPED) + ":", 0), 0u) << refused;
-    EXPECT_NE(refused.find("of t"), std::string::npos) << refused;
-  }
+  EXPECT_EQ(call("z_p", ITimeStamp(IDate(3, 10, 2024), ITime(3, 30, 0))), "ran");
+  expectRefused(call("z_p", skipped));
+  expectRefused(call("z_p", skipped));
   EXPECT_EQ(count("SELECT COUNT(*) FROM S.runs"), 1);
-  EXPECT_EQ(callProcedure("l_p", skipped), "2024-03-10 02:30:00");
+  EXPECT_EQ(call("l_p", skipped), "2024-03-10 02:30:00");
   store.reset();
   ::tzset();
 }
