@@ -3,10 +3,13 @@
 #include "ida/idazoned.hpp"
 
 #include "ida/call/idacalltext.hpp"
+#include "ida/call/idaproctext.hpp"
 #include "ida/idasql.hpp"
 #include "trellis/iexception.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 
 namespace ida::zoned {
 
@@ -39,6 +42,11 @@ bool runs(IDASQLConnection* connection, const std::string& sql) {
   }
 }
 
+// Whether the type `y` is a time stamp with a zone, or a domain over one.
+const std::string zonedType =
+    "(CASE WHEN y.typtype OPERATOR(pg_catalog.=) 'd' THEN y.typbasetype ELSE y.oid END) "
+    "OPERATOR(pg_catalog.=) CAST('pg_catalog.timestamptz' AS pg_catalog.regtype)";
+
 // The numbers of the prepared statement's parameters of a zoned type.
 std::vector<unsigned int> zonedOf(IDASQLConnection* connection, const std::string& name) {
   std::vector<unsigned int> zoned;
@@ -49,9 +57,7 @@ std::vector<unsigned int> zonedOf(IDASQLConnection* connection, const std::strin
     const std::string query =
         "SELECT p.n FROM pg_catalog.pg_prepared_statements s, "
         "pg_catalog.unnest(s.parameter_types) WITH ORDINALITY AS p(t, n), pg_catalog.pg_type y "
-        "WHERE s.name = '" + name + "' AND y.oid = p.t AND "
-        "(CASE WHEN y.typtype = 'd' THEN y.typbasetype ELSE y.oid END) = "
-        "'pg_catalog.timestamptz'::pg_catalog.regtype ORDER BY p.n";
+        "WHERE s.name OPERATOR(pg_catalog.=) '" + name + "' AND y.oid OPERATOR(pg_catalog.=) p.t AND " + zonedType;
     statement.executeDirect(query.c_str());
     while (!statement.fetch()) {
       IBoolean null = false;
@@ -60,6 +66,40 @@ std::vector<unsigned int> zonedOf(IDASQLConnection* connection, const std::strin
     }
   } catch (const IException&) {
     zoned.clear();
+  }
+  return zoned;
+}
+
+// A procedure's CALL, which the server cannot prepare: the markers that
+// stand alone in the places of the arguments the catalog declares zoned,
+// of the procedure the call's name stands for alone. Nothing where the
+// text is no such call; no value where the catalog could not be read.
+std::optional<std::vector<unsigned int>> zonedOfCall(IDASQLConnection* connection, const std::string& text) {
+  const auto call = ida::calltext::callAsQuery(text, [](unsigned int) { return false; });
+  if (!call || !call->procedure) return std::vector<unsigned int>{};
+  std::vector<unsigned int> places;
+  try {
+    IDASQLStatement statement(connection);
+    const std::string query =
+        "SELECT a.n FROM pg_catalog.pg_proc p, pg_catalog.unnest(COALESCE(p.proallargtypes,"
+        " CAST(p.proargtypes AS pg_catalog.oid[]))) WITH ORDINALITY AS a(t, n), pg_catalog.pg_type y"
+        " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(" +
+        ida::proctext::quotedText(call->name) + ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p'"
+        " AND y.oid OPERATOR(pg_catalog.=) a.t AND " + zonedType + " ORDER BY a.n";
+    statement.executeDirect(query.c_str());
+    while (!statement.fetch()) {
+      IBoolean null = false;
+      const IString place = statement.getData(1, IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
+      if (!null) places.push_back(static_cast<unsigned int>(std::stoul(place.str())));
+    }
+  } catch (const IException&) {
+    return std::nullopt;
+  }
+  std::vector<unsigned int> zoned;
+  for (std::size_t at = 0; at < call->arguments.size(); ++at) {
+    const unsigned int marker = call->arguments[at].second;
+    if (marker != 0 && std::find(places.begin(), places.end(), static_cast<unsigned int>(at + 1)) != places.end())
+      zoned.push_back(marker);
   }
   return zoned;
 }
@@ -83,8 +123,13 @@ std::vector<unsigned int> zonedParameters(IDASQLConnection* connection, const st
   if (runs(connection, "PREPARE " + name + " AS " + numbered)) {
     zoned = zonedOf(connection, name);
     runs(connection, "DEALLOCATE " + name);
-  } else if (transaction) {
-    runs(connection, "ROLLBACK TO SAVEPOINT " + savepoint);
+  } else {
+    if (transaction) runs(connection, "ROLLBACK TO SAVEPOINT " + savepoint);
+    const std::optional<std::vector<unsigned int>> ofCall = zonedOfCall(connection, text);
+    if (ofCall)
+      zoned = *ofCall;
+    else if (transaction)
+      runs(connection, "ROLLBACK TO SAVEPOINT " + savepoint);
   }
   if (transaction) runs(connection, "RELEASE SAVEPOINT " + savepoint);
   return zoned;

@@ -21,6 +21,8 @@ namespace ida::zoned {
 // cannot plan it alone (a text it does not take as written, a parameter
 // whose type only the bound value gives, a transaction already failed):
 // the statement then runs as before, and meets the same failure there.
+// A procedure's CALL, which the server cannot prepare, is answered from
+// the catalog's declared types of the procedure its name stands for alone.
 // Nothing of a transaction the program holds open changes: the question
 // runs inside a savepoint of its own there.
 std::vector<unsigned int> zonedParameters(IDASQLConnection* connection, const std::string& text);

@@ -747,6 +747,32 @@ TEST_F(CallRoad, ASkippedLocalTimeForAZonedInputFailsTheCall) {
   expectRefused(call("z_p", skipped));
   EXPECT_EQ(count("SELECT COUNT(*) FROM S.runs"), 1);
   EXPECT_EQ(call("l_p", skipped), "2024-03-10 02:30:00");
+  // A procedure of no output is called as any statement; its zoned input
+  // is refused the same way, and a plain one keeps its time.
+  admin_->executeSQL(in("CREATE PROCEDURE S.z_n(IN k int, IN t timestamptz) LANGUAGE sql AS"
+                        " $$ INSERT INTO S.runs VALUES (k) $$;"
+                        " CREATE PROCEDURE S.l_n(IN k int, IN t timestamp) LANGUAGE sql AS"
+                        " $$ INSERT INTO S.runs VALUES (k) $$")
+                         .c_str());
+  auto callWithoutOutput = [&](const std::string& routine, int k) {
+    IDAAttribute key("k", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    key.setAsLong(k);
+    IDAAttribute t("t", IDABase::KIV_TIMESTAMP, 26, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    t.setAsTimeStamp(skipped);
+    IDAStatement statement(store.get(), in("CALL S." + routine + "(?, ?)").c_str());
+    try {
+      statement.prepare();
+      statement.bindParameter(key, 1, IDABase::KIV_PARAM_INPUT);
+      statement.bindParameter(t, 2, IDABase::KIV_PARAM_INPUT);
+      statement.execute();
+    } catch (const IException& e) {
+      return "error " + std::to_string(e.errorId()) + ": " + e.text();
+    }
+    return std::string("ran");
+  };
+  expectRefused(callWithoutOutput("z_n", 7));
+  EXPECT_EQ(callWithoutOutput("l_n", 8), "ran");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM S.runs WHERE k IN (7, 8)"), 1);
   store.reset();
   ::tzset();
 }
