@@ -47,27 +47,33 @@ const std::string zonedType =
     "(CASE WHEN y.typtype OPERATOR(pg_catalog.=) 'd' THEN y.typbasetype ELSE y.oid END) "
     "OPERATOR(pg_catalog.=) CAST('pg_catalog.timestamptz' AS pg_catalog.regtype)";
 
-// The numbers of the prepared statement's parameters of a zoned type.
-std::vector<unsigned int> zonedOf(IDASQLConnection* connection, const std::string& name) {
-  std::vector<unsigned int> zoned;
+// The whole numbers of the first column of a catalog query's rows; no
+// value where the server refuses the query.
+std::optional<std::vector<unsigned int>> numbersOf(IDASQLConnection* connection, const std::string& query) {
+  std::vector<unsigned int> numbers;
   try {
     IDASQLStatement statement(connection);
-    // Schema-qualified throughout, so that no object of the program's
-    // search path stands in for the catalog's.
-    const std::string query =
-        "SELECT p.n FROM pg_catalog.pg_prepared_statements s, "
-        "pg_catalog.unnest(s.parameter_types) WITH ORDINALITY AS p(t, n), pg_catalog.pg_type y "
-        "WHERE s.name OPERATOR(pg_catalog.=) '" + name + "' AND y.oid OPERATOR(pg_catalog.=) p.t AND " + zonedType;
     statement.executeDirect(query.c_str());
     while (!statement.fetch()) {
       IBoolean null = false;
       const IString number = statement.getData(1, IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
-      if (!null) zoned.push_back(static_cast<unsigned int>(std::stoul(number.str())));
+      if (!null) numbers.push_back(static_cast<unsigned int>(std::stoul(number.str())));
     }
   } catch (const IException&) {
-    zoned.clear();
+    return std::nullopt;
   }
-  return zoned;
+  return numbers;
+}
+
+// The numbers of the prepared statement's parameters of a zoned type.
+// Schema-qualified throughout, so that no object of the program's search
+// path stands in for the catalog's.
+std::optional<std::vector<unsigned int>> zonedOf(IDASQLConnection* connection, const std::string& name) {
+  return numbersOf(connection,
+                   "SELECT p.n FROM pg_catalog.pg_prepared_statements s, "
+                   "pg_catalog.unnest(s.parameter_types) WITH ORDINALITY AS p(t, n), pg_catalog.pg_type y "
+                   "WHERE s.name OPERATOR(pg_catalog.=) '" + name + "' AND y.oid OPERATOR(pg_catalog.=) p.t AND " +
+                       zonedType);
 }
 
 // A procedure's CALL, which the server cannot prepare: the markers that
@@ -77,28 +83,18 @@ std::vector<unsigned int> zonedOf(IDASQLConnection* connection, const std::strin
 std::optional<std::vector<unsigned int>> zonedOfCall(IDASQLConnection* connection, const std::string& text) {
   const auto call = ida::calltext::callAsQuery(text, [](unsigned int) { return false; });
   if (!call || !call->procedure) return std::vector<unsigned int>{};
-  std::vector<unsigned int> places;
-  try {
-    IDASQLStatement statement(connection);
-    const std::string query =
-        "SELECT a.n FROM pg_catalog.pg_proc p, pg_catalog.unnest(COALESCE(p.proallargtypes,"
-        " CAST(p.proargtypes AS pg_catalog.oid[]))) WITH ORDINALITY AS a(t, n), pg_catalog.pg_type y"
-        " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(" +
-        ida::proctext::quotedText(call->name) + ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p'"
-        " AND y.oid OPERATOR(pg_catalog.=) a.t AND " + zonedType + " ORDER BY a.n";
-    statement.executeDirect(query.c_str());
-    while (!statement.fetch()) {
-      IBoolean null = false;
-      const IString place = statement.getData(1, IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
-      if (!null) places.push_back(static_cast<unsigned int>(std::stoul(place.str())));
-    }
-  } catch (const IException&) {
-    return std::nullopt;
-  }
+  const std::optional<std::vector<unsigned int>> places = numbersOf(
+      connection,
+      "SELECT a.n FROM pg_catalog.pg_proc p, pg_catalog.unnest(COALESCE(p.proallargtypes,"
+      " CAST(p.proargtypes AS pg_catalog.oid[]))) WITH ORDINALITY AS a(t, n), pg_catalog.pg_type y"
+      " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(" +
+          ida::proctext::quotedText(call->name) + ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p'"
+          " AND y.oid OPERATOR(pg_catalog.=) a.t AND " + zonedType);
+  if (!places) return std::nullopt;
   std::vector<unsigned int> zoned;
   for (std::size_t at = 0; at < call->arguments.size(); ++at) {
     const unsigned int marker = call->arguments[at].second;
-    if (marker != 0 && std::find(places.begin(), places.end(), static_cast<unsigned int>(at + 1)) != places.end())
+    if (marker != 0 && std::find(places->begin(), places->end(), static_cast<unsigned int>(at + 1)) != places->end())
       zoned.push_back(marker);
   }
   return zoned;
@@ -119,20 +115,15 @@ std::vector<unsigned int> zonedParameters(IDASQLConnection* connection, const st
   const bool transaction = connection->getAutoCommit() == IDABase::KIV_AUTOCOMMIT_OFF;
   const std::string savepoint = "kiv_zoned_question";
   if (transaction && !runs(connection, "SAVEPOINT " + savepoint)) return {};
-  std::vector<unsigned int> zoned;
-  if (runs(connection, "PREPARE " + name + " AS " + numbered)) {
-    zoned = zonedOf(connection, name);
-    runs(connection, "DEALLOCATE " + name);
-  } else {
-    if (transaction) runs(connection, "ROLLBACK TO SAVEPOINT " + savepoint);
-    const std::optional<std::vector<unsigned int>> ofCall = zonedOfCall(connection, text);
-    if (ofCall)
-      zoned = *ofCall;
-    else if (transaction)
-      runs(connection, "ROLLBACK TO SAVEPOINT " + savepoint);
-  }
+  // A prepared statement outlives a rollback: it is deallocated last.
+  const bool prepared = runs(connection, "PREPARE " + name + " AS " + numbered);
+  if (!prepared && transaction) runs(connection, "ROLLBACK TO SAVEPOINT " + savepoint);
+  const std::optional<std::vector<unsigned int>> zoned =
+      prepared ? zonedOf(connection, name) : zonedOfCall(connection, text);
+  if (!zoned && transaction) runs(connection, "ROLLBACK TO SAVEPOINT " + savepoint);
+  if (prepared) runs(connection, "DEALLOCATE " + name);
   if (transaction) runs(connection, "RELEASE SAVEPOINT " + savepoint);
-  return zoned;
+  return zoned.value_or(std::vector<unsigned int>{});
 }
 
 }  // namespace ida::zoned
