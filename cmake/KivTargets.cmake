@@ -128,8 +128,17 @@ endfunction()
 # program with the test programs' own flags that is never run. Tests
 # labelled gui are left out: Qt compiles its users with -fPIC, and a header
 # precompiled without it would only be refused.
+#
+# With KIV_WHOLE_PROGRAM_TESTS (the sanitizer tree's setting) a program runs
+# as one CTest test, named <prefix><program>, every test of it in one
+# process, instead of one process a test: a sanitized process costs about
+# half a second to start and to check for leaks at its end, several times
+# what most unit tests take. Tests that need a process of their own (they
+# check a state that the first use in a process makes) are named by ALONE
+# and run apart, as <prefix><suite>.<test>.
+option(KIV_WHOLE_PROGRAM_TESTS "Run each test program as one CTest test" OFF)
 function(kiv_add_gtest name)
-  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV;ALONE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
@@ -167,6 +176,10 @@ function(kiv_add_gtest name)
     list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testing/lsan.supp"
                     "UBSAN_OPTIONS=print_stacktrace=1")
   endif()
+  if(KIV_WHOLE_PROGRAM_TESTS)
+    kiv_add_whole_program_test(${name})
+    return()
+  endif()
   # A value-parameterised test is named by its suite's name generator or its
   # index, never by the printed value: printed values hold blanks and "#",
   # and CTest's file of test costs, one "name runs seconds" line a test, then
@@ -182,6 +195,28 @@ function(kiv_add_gtest name)
     PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}"
     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
+
+# The CTest tests of program NAME in the whole-program mode, for
+# kiv_add_gtest, whose ARG_ variables and env this reads. The whole program
+# gets ten times a test's TIMEOUT: a few of its tests may be slow, never
+# all of them.
+macro(kiv_add_whole_program_test name)
+  set(alone_filter "")
+  foreach(test IN LISTS ARG_ALONE)
+    add_test(NAME ${ARG_PREFIX}${test} COMMAND ${name} --gtest_filter=${test} --gtest_also_run_disabled_tests)
+    set_tests_properties(${ARG_PREFIX}${test} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+                         ENVIRONMENT "${env}")
+    string(APPEND alone_filter ":${test}")
+  endforeach()
+  if(alone_filter)
+    string(SUBSTRING "${alone_filter}" 1 -1 alone_filter)
+    set(alone_filter "--gtest_filter=-${alone_filter}")
+  endif()
+  add_test(NAME ${ARG_PREFIX}${name} COMMAND ${name} ${alone_filter} --gtest_also_run_disabled_tests)
+  math(EXPR whole_timeout "${ARG_TIMEOUT} * 10")
+  set_tests_properties(${ARG_PREFIX}${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${whole_timeout}
+                       ENVIRONMENT "${env}")
+endmacro()
 
 # One gtest program per sample database from the same sources, for tests
 # written once against both: <name>_sqlite_test (labels e2e odbc) and

@@ -87,8 +87,10 @@ else
   # The benchmarks are never run there. For the unit tests only their own
   # programs are built, about three quarters of the tree: the windows and
   # the end-to-end programs were built and run in the first part.
+  # Each test program runs there as one process (KIV_WHOLE_PROGRAM_TESTS):
+  # a sanitized process takes longer to start and end than most tests run.
   asan_flags=(-DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
-    -DCMAKE_C_FLAGS_DEBUG=-g1)
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DKIV_WHOLE_PROGRAM_TESTS=ON)
   if [ "$labels" = unit ]; then
     cmake -S "$root" -B "$asan" -G Ninja "${asan_flags[@]}" >/dev/null
     cmake --build "$asan" -j "$jobs" --target kiv_tests_unit
