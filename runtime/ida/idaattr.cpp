@@ -638,10 +638,16 @@ std::optional<IDate> isoDate(std::string_view text) {
       if (text[i] < '0' || text[i] > '9') return std::nullopt;
       fields[at] = fields[at] * 10 + (text[i] - '0');
     }
-  const IDate date(fields[1], fields[2], fields[0]);
-  if (date.year() != fields[0] || date.monthOfYear() != fields[1] || date.dayOfMonth() != fields[2])
-    return std::nullopt;
-  return date;
+  // A day of the month by the Gregorian rule of leap years, which IDate's
+  // day numbers follow before the calendar's start too; told from the
+  // fields, as writing the date back would take its year, month and day
+  // apart once each, every date read by a row.
+  static constexpr int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int year = fields[0], month = fields[1], day = fields[2];
+  if (month < 1 || month > 12 || day < 1) return std::nullopt;
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (day > monthDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+  return IDate(month, day, year);
 }
 
 // A date read from a text outside the years the attribute writes (the
