@@ -624,12 +624,15 @@ std::string stampText(const ITimeStamp& stamp) {
 // not parse throws; setFromString's answer only tells whether the value
 // changed, and the text of the fresh value itself (today, now, the epoch)
 // changes nothing and is still read.
-// The date a text of exactly "YYYY-MM-DD" names, where that is a day of the
-// calendar: the text is then the one the date is written as, and the
-// general read below would give the same date after parsing the text and
-// writing the date again. Nothing for any other text, which that read
-// decides on.
-std::optional<IDate> isoDate(std::string_view text) {
+// The year, month and day a text of exactly "YYYY-MM-DD" names, where that
+// is a day of the calendar: the text is then the one the date is written
+// as, and the general read below would give the same date after parsing
+// the text and writing the date again. Nothing for any other text, which
+// that read decides on.
+struct DateFields {
+  int year, month, day;
+};
+std::optional<DateFields> isoDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   int fields[3] = {};
   const std::size_t starts[3] = {0, 5, 8}, ends[3] = {4, 7, 10};
@@ -647,14 +650,17 @@ std::optional<IDate> isoDate(std::string_view text) {
   if (month < 1 || month > 12 || day < 1) return std::nullopt;
   const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
   if (day > monthDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
-  return IDate(month, day, year);
+  return DateFields{year, month, day};
 }
 
 // A date read from a text outside the years the attribute writes (the
 // year 0 SQLite keeps, '0000-01-01') fails naming the column: written back
 // it would be refused.
+void requireWithinYears(const IDAAttribute& attribute, const char* type, int year) {
+  if (year < kFirstYear || year > kLastYear) notReadable(attribute, type);
+}
 IDate withinYears(const IDAAttribute& attribute, const char* type, const IDate& date) {
-  if (date.year() < kFirstYear || date.year() > kLastYear) notReadable(attribute, type);
+  requireWithinYears(attribute, type, date.year());
   return date;
 }
 ITimeStamp withinYears(const IDAAttribute& attribute, const char* type, const ITimeStamp& stamp) {
@@ -678,7 +684,10 @@ auto canonicalRead(const IDAAttribute& attribute, const IDAStringValue& text, co
 // would be lost, and written back as midnight.
 IDate IDAAttribute::asDate() const {
   if (const IDAStringValue* text = textValue()) {
-    if (const std::optional<IDate> date = isoDate(text->selectedText())) return withinYears(*this, "IDate", *date);
+    if (const std::optional<DateFields> date = isoDate(text->selectedText())) {
+      requireWithinYears(*this, "IDate", date->year);
+      return IDate(date->month, date->day, date->year);
+    }
     return withinYears(*this, "IDate",
                        canonicalRead(*this, *text, "IDate", makeDataPointer(IDate::today()),
                                      [](const IDADataValue& v) { return v.toDate(); }, dateText));
