@@ -36,8 +36,27 @@ IDate::IDate(unsigned long julianDayNumber) : jdn_(julianDayNumber) {}
 IDate::IDate(int month, int day, int year) : jdn_(toJulian(month, day, year)) {}
 
 IDate IDate::today() {
-  std::tm tm = localNow();
-  return IDate(tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+  // A default date is made for every object that holds one, a row at a
+  // time, and the local calendar costs far more than the clock. Each thread
+  // keeps the day of the last second it asked for and of the zone it was
+  // asked in (tzset changes the zone's names and offset), so a new second
+  // or a new zone asks the calendar again.
+  struct Seen {
+    std::time_t second = -1;
+    long offset = 0;
+    const char* names[2] = {nullptr, nullptr};
+    unsigned long day = 0;
+  };
+  thread_local Seen seen;
+  const std::time_t now = std::time(nullptr);
+  if (now != seen.second || ::timezone != seen.offset || ::tzname[0] != seen.names[0] ||
+      ::tzname[1] != seen.names[1]) {
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    seen = Seen{now, ::timezone, {::tzname[0], ::tzname[1]},
+                toJulian(tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900)};
+  }
+  return IDate(seen.day);
 }
 
 void IDate::civil(int& year, int& month, int& day) const {

@@ -193,9 +193,10 @@ Int integerFromText(const IDAAttribute& attribute, std::string_view digits, cons
   return number;
 }
 
+// A column's text as a whole number, a CHAR column's padding left out.
 template <class Int>
-Int integerFromText(const IDAAttribute& attribute, const IString& text, const char* type) {
-  return integerFromText<Int>(attribute, numberText(attribute, text.view()), type);
+Int integerFromColumnText(const IDAAttribute& attribute, std::string_view text, const char* type) {
+  return integerFromText<Int>(attribute, numberText(attribute, text), type);
 }
 
 // A value of a column that holds fractions (a decimal, a floating-point
@@ -482,13 +483,13 @@ IString IDAAttribute::asBinary() const { return isNull() ? IString() : value_->t
 IString IDAAttribute::asDBChar() const { return isNull() ? IString() : value_->toDBChar(); }
 
 char IDAAttribute::asChar() const {
-  if (const IDAStringValue* text = textValue()) return integerFromText<signed char>(*this, text->selection(), "char");
+  if (const IDAStringValue* text = textValue()) return integerFromColumnText<signed char>(*this, text->selectedText(), "char");
   if (signed char number{}; !isNull() && wholeNumber(*this, *value_, "char", number)) return number;
   return isNull() ? 0 : converted(*this, "char", [&] { return value_->toChar(); });
 }
 unsigned char IDAAttribute::asUChar() const {
   if (const IDAStringValue* text = textValue())
-    return integerFromText<unsigned char>(*this, text->selection(), "unsigned char");
+    return integerFromColumnText<unsigned char>(*this, text->selectedText(), "unsigned char");
   if (unsigned char number{}; !isNull() && wholeNumber(*this, *value_, "unsigned char", number)) return number;
   return isNull() ? 0 : converted(*this, "unsigned char", [&] { return value_->toUChar(); });
 }
@@ -504,43 +505,43 @@ IBoolean IDAAttribute::asBoolean() const {
   return number == 1;
 }
 short IDAAttribute::asShort() const {
-  if (const IDAStringValue* text = textValue()) return integerFromText<short>(*this, text->selection(), "short");
+  if (const IDAStringValue* text = textValue()) return integerFromColumnText<short>(*this, text->selectedText(), "short");
   if (short number{}; !isNull() && wholeNumber(*this, *value_, "short", number)) return number;
   return isNull() ? 0 : converted(*this, "short", [&] { return value_->toShort(); });
 }
 unsigned short IDAAttribute::asUShort() const {
   if (const IDAStringValue* text = textValue())
-    return integerFromText<unsigned short>(*this, text->selection(), "unsigned short");
+    return integerFromColumnText<unsigned short>(*this, text->selectedText(), "unsigned short");
   if (unsigned short number{}; !isNull() && wholeNumber(*this, *value_, "unsigned short", number)) return number;
   return isNull() ? 0 : converted(*this, "unsigned short", [&] { return value_->toUShort(); });
 }
 // The interface's LONG and ULONG are 32 bits wide, as toLong reads them.
 int IDAAttribute::asInt() const {
-  if (const IDAStringValue* text = textValue()) return integerFromText<std::int32_t>(*this, text->selection(), "int");
+  if (const IDAStringValue* text = textValue()) return integerFromColumnText<std::int32_t>(*this, text->selectedText(), "int");
   if (std::int32_t number{}; !isNull() && wholeNumber(*this, *value_, "int", number)) return number;
   return isNull() ? 0 : converted(*this, "int", [&] { return static_cast<int>(value_->toLong()); });
 }
 long IDAAttribute::asLong() const {
-  if (const IDAStringValue* text = textValue()) return integerFromText<std::int32_t>(*this, text->selection(), "long");
+  if (const IDAStringValue* text = textValue()) return integerFromColumnText<std::int32_t>(*this, text->selectedText(), "long");
   if (std::int32_t number{}; !isNull() && wholeNumber(*this, *value_, "long", number)) return number;
   return isNull() ? 0 : converted(*this, "long", [&] { return value_->toLong(); });
 }
 unsigned int IDAAttribute::asUInt() const {
   if (const IDAStringValue* text = textValue())
-    return integerFromText<std::uint32_t>(*this, text->selection(), "unsigned int");
+    return integerFromColumnText<std::uint32_t>(*this, text->selectedText(), "unsigned int");
   if (std::uint32_t number{}; !isNull() && wholeNumber(*this, *value_, "unsigned int", number)) return number;
   return isNull() ? 0 : converted(*this, "unsigned int", [&] { return static_cast<unsigned int>(value_->toULong()); });
 }
 unsigned long IDAAttribute::asULong() const {
   if (const IDAStringValue* text = textValue())
-    return integerFromText<std::uint32_t>(*this, text->selection(), "unsigned long");
+    return integerFromColumnText<std::uint32_t>(*this, text->selectedText(), "unsigned long");
   if (std::uint32_t number{}; !isNull() && wholeNumber(*this, *value_, "unsigned long", number)) return number;
   return isNull() ? 0 : converted(*this, "unsigned long", [&] { return value_->toULong(); });
 }
 float IDAAttribute::asFloat() const {
   if (const IDAStringValue* text = textValue()) {
-    const IString selection = text->selection();
-    return floatingFromText<float>(*this, numberText(*this, selection.view()), "float");
+    const std::string_view selection = text->selectedText();
+    return floatingFromText<float>(*this, numberText(*this, selection), "float");
   }
   if (float number{}; !isNull() && exactFloating(*this, *value_, "float", number)) return number;
   if (const auto* twice = isNull() ? nullptr : valueAs<const IDADoubleValue>(value_.get(), classOf(*value_))) {
@@ -570,16 +571,15 @@ float IDAAttribute::asFloat() const {
 }
 double IDAAttribute::asDouble() const {
   if (const IDAStringValue* text = textValue()) {
-    const IString selection = text->selection();
-    return floatingFromText<double>(*this, numberText(*this, selection.view()), "double");
+    const std::string_view selection = text->selectedText();
+    return floatingFromText<double>(*this, numberText(*this, selection), "double");
   }
   if (double number{}; !isNull() && exactFloating(*this, *value_, "double", number)) return number;
   return isNull() ? 0.0 : converted(*this, "double", [&] { return value_->toDouble(); });
 }
 IBinaryCodedDecimal IDAAttribute::asDecimal() const {
   if (const IDAStringValue* text = textValue()) {
-    const IString selection = text->selection();
-    const std::string number(numberText(*this, selection.view()));
+    const std::string number(numberText(*this, text->selectedText()));
     if (!IDecimalUtil::holdsExactly(number.c_str()) || !decimalAsWritten(number)) notReadable(*this, "IBinaryCodedDecimal");
     // A packed decimal has no negative zero: "-0" or "-0.00" would be
     // written back without its sign.
@@ -624,12 +624,15 @@ std::string stampText(const ITimeStamp& stamp) {
 // not parse throws; setFromString's answer only tells whether the value
 // changed, and the text of the fresh value itself (today, now, the epoch)
 // changes nothing and is still read.
-// The date a text of exactly "YYYY-MM-DD" names, where that is a day of the
-// calendar: the text is then the one the date is written as, and the
-// general read below would give the same date after parsing the text and
-// writing the date again. Nothing for any other text, which that read
-// decides on.
-std::optional<IDate> isoDate(std::string_view text) {
+// The year, month and day a text of exactly "YYYY-MM-DD" names, where that
+// is a day of the calendar: the text is then the one the date is written
+// as, and the general read below would give the same date after parsing
+// the text and writing the date again. Nothing for any other text, which
+// that read decides on.
+struct DateFields {
+  int year, month, day;
+};
+std::optional<DateFields> isoDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   int fields[3] = {};
   const std::size_t starts[3] = {0, 5, 8}, ends[3] = {4, 7, 10};
@@ -638,17 +641,26 @@ std::optional<IDate> isoDate(std::string_view text) {
       if (text[i] < '0' || text[i] > '9') return std::nullopt;
       fields[at] = fields[at] * 10 + (text[i] - '0');
     }
-  const IDate date(fields[1], fields[2], fields[0]);
-  if (date.year() != fields[0] || date.monthOfYear() != fields[1] || date.dayOfMonth() != fields[2])
-    return std::nullopt;
-  return date;
+  // A day of the month by the Gregorian rule of leap years, which IDate's
+  // day numbers follow before the calendar's start too; told from the
+  // fields, as writing the date back would take its year, month and day
+  // apart once each, every date read by a row.
+  static constexpr int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int year = fields[0], month = fields[1], day = fields[2];
+  if (month < 1 || month > 12 || day < 1) return std::nullopt;
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (day > monthDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+  return DateFields{year, month, day};
 }
 
 // A date read from a text outside the years the attribute writes (the
 // year 0 SQLite keeps, '0000-01-01') fails naming the column: written back
 // it would be refused.
+void requireWithinYears(const IDAAttribute& attribute, const char* type, int year) {
+  if (year < kFirstYear || year > kLastYear) notReadable(attribute, type);
+}
 IDate withinYears(const IDAAttribute& attribute, const char* type, const IDate& date) {
-  if (date.year() < kFirstYear || date.year() > kLastYear) notReadable(attribute, type);
+  requireWithinYears(attribute, type, date.year());
   return date;
 }
 ITimeStamp withinYears(const IDAAttribute& attribute, const char* type, const ITimeStamp& stamp) {
@@ -672,7 +684,10 @@ auto canonicalRead(const IDAAttribute& attribute, const IDAStringValue& text, co
 // would be lost, and written back as midnight.
 IDate IDAAttribute::asDate() const {
   if (const IDAStringValue* text = textValue()) {
-    if (const std::optional<IDate> date = isoDate(text->selection().view())) return withinYears(*this, "IDate", *date);
+    if (const std::optional<DateFields> date = isoDate(text->selectedText())) {
+      requireWithinYears(*this, "IDate", date->year);
+      return IDate(date->month, date->day, date->year);
+    }
     return withinYears(*this, "IDate",
                        canonicalRead(*this, *text, "IDate", makeDataPointer(IDate::today()),
                                      [](const IDADataValue& v) { return v.toDate(); }, dateText));

@@ -1352,6 +1352,32 @@ std::optional<DecimalValue> decimalValue(std::string_view text) {
   return value;
 }
 
+// A value's storage class as the classes' column writes it ("integer",
+// "real", "text", "blob", "null"), and after a space what comes with it:
+// quote()'s text of a double, the hex of a text with a NUL inside. Told
+// apart once a value, as each row's checks ask it several questions.
+struct StoredClass {
+  bool real = false;
+  bool blob = false;
+  // A text that came with the hex of its bytes.
+  bool hexText = false;
+  // A class without anything after it.
+  bool alone = true;
+  std::string_view after;
+};
+
+StoredClass storedClass(std::string_view storage) {
+  StoredClass stored;
+  const std::size_t space = storage.find(' ');
+  const std::string_view name = storage.substr(0, space);
+  stored.alone = space == std::string_view::npos;
+  if (!stored.alone) stored.after = storage.substr(space + 1);
+  stored.real = name == "real";
+  stored.blob = stored.alone && name == "blob";
+  stored.hexText = !stored.alone && name == "text";
+  return stored;
+}
+
 // The bytes that hex digits (as SQLite's hex() writes them) stand for.
 IString fromHex(std::string_view digits) {
   std::string bytes;
@@ -1664,11 +1690,12 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     // text of their literal, and write that back; every other kind refuses
     // such a text when it is read.
     if (server.kind == ServerText::storageClass) {
+      const StoredClass stored = storedClass(storage);
       const ValueKinds kinds = kindsOf(value);
       // Bytes read by bytes: a text or a number kept in the column, which
       // the driver hands over as its bytes, would be written back as bytes.
       if (isTextKind(value, kinds) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
-        if (!null && storage != "blob")
+        if (!null && !stored.blob)
           throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "bytes"), IDA_MSG_NOT_READABLE,
                                     IException::unrecoverable, 0, nullptr));
         continue;
@@ -1676,10 +1703,10 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       const bool asText = isTextKind(value, kinds) && value.sqlcType().asStorage() == IDABase::KIV_C_CHAR;
       // A double comes as "real" alone where the column itself was read
       // through quote(), else with quote()'s text of it (idaexact.cpp).
-      const bool real = storage == "real" || storage.substr(0, 5) == "real ";
+      const bool real = stored.real;
       attribute.setNumberWriter(!null && real && asText ? IDAAttribute::NumberWriter::sqliteReal
                                                         : IDAAttribute::NumberWriter::sqliteCharacter);
-      if (!null && storage == "blob" && asText)
+      if (!null && stored.blob && asText)
         throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(server.column, "IString")),
                                   IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
       if (!null && real && asText) {
@@ -1691,7 +1718,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         // The column's own text is quote()'s where no other came: a text
         // the fetch cut is read whole first.
         const bool cut = isCutText(value);
-        if (storage == "real" && cut)
+        if (stored.alone && cut)
           value.setFromString(sql.getData(static_cast<short>(server.column), value.sqlcType(), value.indicator()));
         const std::optional<std::string_view> inPlace = cut ? std::nullopt : fetchedText(value);
         const IString copied = inPlace ? IString() : value.toString();
@@ -1699,7 +1726,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         const bool readByText = std::find(characterTexts_.begin(), characterTexts_.end(), server.column) !=
                                 characterTexts_.end();
         if (held == "9e999" || held == "-9e999" ||
-            (readByText && (storage == "real Inf" || storage == "real -Inf")))
+            (readByText && (stored.after == "Inf" || stored.after == "-Inf")))
           throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(server.column, "IString")),
                                     IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
         // A double that 15 digits do not write, which quote() writes with
@@ -1707,7 +1734,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         // 15):
         // its shortest text, which SQLite stores in a column of a number
         // type as that very double.
-        const std::string_view quoted = storage == "real" ? held : storage.substr(5);
+        const std::string_view quoted = stored.alone ? held : stored.after;
         const std::size_t point = quoted.find('.'), e = quoted.find('e');
         if (point != std::string_view::npos && e != std::string_view::npos && e - point - 1 > 15) {
           double number = 0;
@@ -1721,13 +1748,13 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       // A text with a NUL inside, which the driver cut there: a text takes
       // it whole; read as anything else, the part before the NUL could
       // read as a value, so it fails naming the column.
-      if (!null && storage.substr(0, 5) == "text ") {
+      if (!null && stored.hexText) {
         if (!asText) {
           const char* type = dateTimeType(kinds);
           throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), type != nullptr ? type : "a number"),
                                     IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
         }
-        value.setFromString(fromHex(storage.substr(5)));
+        value.setFromString(fromHex(stored.after));
       }
       continue;
     }

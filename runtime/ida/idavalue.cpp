@@ -189,11 +189,15 @@ IDAStringValue::IDAStringValue(const char* data, std::size_t length, short cType
 IDABase::SQLCType IDAStringValue::sqlcType() const { return static_cast<IDABase::SQLCTypeValues>(cType_); }
 
 IString IDAStringValue::selection() const {
+  const std::string_view selected = selectedText();
+  return IString(selected.data(), selected.size());
+}
+
+std::string_view IDAStringValue::selectedText() const {
   // After a fetch the indicator holds the length delivered, which may be
   // shorter than the bound buffer; a negative indicator reads as huge.
   const auto selected = static_cast<std::size_t>(indicator_);
-  if (selected < text_.length()) return IString(text_.data(), selected);
-  return text_.text();
+  return std::string_view(text_.data(), selected < text_.length() ? selected : text_.length());
 }
 
 // The text as the database holds it: trailing blanks, tabs and line ends

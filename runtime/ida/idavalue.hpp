@@ -235,6 +235,9 @@ public:
   // The selection: the first `indicator` characters when the indicator,
   // read as unsigned, is below the text length; otherwise the whole text.
   IString selection() const;
+  // The selection in place, without a copy: valid until the value is
+  // changed or fetched into again.
+  std::string_view selectedText() const;
 
   IString toString() const override;  // the selection, trailing white space kept
   IString toBinary() const override;  // the selection, unchanged

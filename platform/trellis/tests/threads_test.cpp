@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -157,6 +160,30 @@ TEST(IDate, IsoTextHasFourDigitYears) {
   for (const Case& c : {Case{IDate(1, 1, 1), "0001-01-01"}, Case{IDate(12, 31, 999), "0999-12-31"},
                         Case{IDate(7, 4, 76), "0076-07-04"}, Case{IDate(12, 31, 9999), "9999-12-31"}})
     EXPECT_EQ(c.date.asString(IDate::iso), c.iso);
+}
+
+// Today is the local day of the zone in force: a change of zone within the
+// same second is seen at once. The two zones are 25 hours apart, so their
+// days always differ.
+TEST(IDate, TodayFollowsTheZone) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old != nullptr ? old : "";
+  auto dayIn = [](const char* zone) {
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const IDate expected(tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+    EXPECT_EQ(IDate(), expected) << zone;
+    EXPECT_EQ(IDate::today(), expected) << zone;
+    return IDate();
+  };
+  const IDate east = dayIn("Pacific/Kiritimati");
+  const IDate west = dayIn("Pacific/Pago_Pago");
+  EXPECT_NE(east, west);
+  if (old != nullptr) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST(ITime, NormalisesSecondsAsDocumented) {

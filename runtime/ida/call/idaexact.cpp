@@ -111,10 +111,12 @@ std::string asWritten(const std::string& expression, const ResultColumn& column)
 // class alone: a text without a NUL (the one test of its bytes), a blob, an
 // integer, or a double read through quote() in place of the column. Most
 // rows pass it, and it costs a fraction of writing every class: typeof()
-// and instr() alone, no printf() and no text made. Empty where a column
-// has no usual class, or where the columns are so many that the chain of
-// tests would pass SQLite's limit on the depth of an expression (1000):
-// each column deepens it by one.
+// and instr() alone, no printf() and no text made. The class is tested
+// before NULL: SQLite reads the column again for each test, and most
+// values are not NULL, so a value of its usual class is read once. Empty
+// where a column has no usual class, or where the columns are so many that
+// the chain of tests would pass SQLite's limit on the depth of an
+// expression (1000): each column deepens it by one.
 std::string usualClasses(const std::vector<ResultColumn>& columns) {
   constexpr std::size_t testedAtMost = 500;
   if (columns.size() > testedAtMost) return std::string();
@@ -127,7 +129,7 @@ std::string usualClasses(const std::vector<ResultColumn>& columns) {
     const std::string place = placed(at);
     std::string held = "typeof(" + place + ") = '" + std::string(usual) + "'";
     if (usual == "text") held += " AND instr(CAST(" + place + " AS BLOB), X'00') = 0";
-    test += (test.empty() ? "(" : " AND (") + place + " IS NULL OR " + held + ")";
+    test += (test.empty() ? "(" : " AND (") + held + " OR " + place + " IS NULL)";
   }
   return test;
 }

@@ -95,6 +95,37 @@ TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
   EXPECT_EQ(amount.asDouble(), -12.0);
 }
 
+// A text read as a date names a day of the Gregorian calendar, leap days
+// by its rule of centuries, or is refused naming the column.
+TEST(Attribute, ADateTextReadsOnlyAsADayOfItsMonth) {
+  IDAAttribute made = plain("MADE", IDABase::KIV_VARCHAR);
+  const struct {
+    const char* text;
+    int year, month, day;
+  } days[] = {{"2024-02-29", 2024, 2, 29}, {"2000-02-29", 2000, 2, 29}, {"2023-04-30", 2023, 4, 30},
+              {"0001-01-01", 1, 1, 1},     {"9999-12-31", 9999, 12, 31}};
+  for (const auto& day : days) {
+    SCOPED_TRACE(day.text);
+    made.setAsString(day.text);
+    const IDate date = made.asDate();
+    EXPECT_EQ(date.year(), day.year);
+    EXPECT_EQ(date.monthOfYear(), day.month);
+    EXPECT_EQ(date.dayOfMonth(), day.day);
+  }
+  for (const char* text : {"2023-02-29", "1900-02-29", "2023-04-31", "2023-02-30", "2023-00-10", "2023-13-01",
+                           "2023-12-00", "2023-12-32", "0000-01-01"}) {
+    SCOPED_TRACE(text);
+    made.setAsString(text);
+    try {
+      (void)made.asDate();
+      ADD_FAILURE() << "read as a date";
+    } catch (const IDAException& e) {
+      EXPECT_EQ(e.errorId(), IDA_MSG_NOT_READABLE);
+      EXPECT_STREQ(e.text(), IDAMessage(IDA_MSG_NOT_READABLE, "MADE", "IDate").c_str());
+    }
+  }
+}
+
 TEST(Attribute, CopiesShareTheValueUntilOneIsSet) {
   IDAAttribute original = plain();
   original.setAsLong(3);
