@@ -386,8 +386,10 @@ public:
   // runs (IDASQLStatement). A handle that does not reset cleanly, or finds
   // a spare already there, is freed. Failures go to the trace: this runs
   // from destructors.
+  // A handle on which no column was ever bound (`columnsBound` false)
+  // needs no unbinding.
   void recycleStmt(IDAStatementHandle handle, const std::string& prepared = {},
-                   std::vector<IDAHandleParameter> parameters = {});
+                   std::vector<IDAHandleParameter> parameters = {}, bool columnsBound = true);
   // Makes this the client's current connection (Skarn client).
   void setConnection();
 
@@ -466,6 +468,9 @@ protected:
   // bound (recycleStmt); otherwise, or when the statement never settled
   // those it inherited, they are all released.
   void keepParametersOnRecycling(bool keep) { keepParameters_ = keep; }
+  // Called before a column is bound or unbound: the handle is then
+  // unbound before it is handed on.
+  void noteColumnsBound() { columnsBound_ = true; }
 
 private:
   IDASQLConnection* connection_;
@@ -473,6 +478,7 @@ private:
   std::vector<IDAHandleParameter> handed_;
   std::vector<IDAParameterKind> inherited_;
   bool keepParameters_ = false;
+  bool columnsBound_ = false;
   IDAStatementHandle handle_;
   bool recyclable_ = false;
 };

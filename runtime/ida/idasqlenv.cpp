@@ -746,7 +746,7 @@ IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared, std::vecto
 }
 
 void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string& prepared,
-                                   std::vector<IDAHandleParameter> parameters) {
+                                   std::vector<IDAHandleParameter> parameters, bool columnsBound) {
   const IDSCLIFunctions* f = functions();
   SQLHSTMT stmt = handle;
   // Parameters stay bound only with the text that binds them again.
@@ -754,7 +754,7 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string&
   bool reset = true;
   try {
     for (SQLUSMALLINT option : {SQL_CLOSE, SQL_UNBIND, SQL_RESET_PARAMS})
-      if (option != SQL_RESET_PARAMS || !keep)
+      if ((option != SQL_RESET_PARAMS || !keep) && (option != SQL_UNBIND || columnsBound))
         reset = reset && SQL_SUCCEEDED(IDSCLIFunctions::invoke(f->pfnSQLFreeStmt, stmt, option));
   } catch (...) {
     reset = false;

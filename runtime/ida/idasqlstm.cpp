@@ -108,7 +108,8 @@ IDASQLStatementBase::~IDASQLStatementBase() {
     // Parameters not kept are released there, before their slots go.
     connection_->recycleStmt(handle_, prepared_,
                              inherited_.empty() && keepParameters_ ? std::move(handed_)
-                                                                   : std::vector<IDAHandleParameter>());
+                                                                   : std::vector<IDAHandleParameter>(),
+                             columnsBound_);
     return;
   }
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, SQLHSTMT(handle_),
@@ -463,6 +464,7 @@ IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void
   if (at > 0 && at <= boundColumns_.size() && boundColumns_[at - 1] == binding)
     return false;
   ITraceScope scope;
+  noteColumnsBound();
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLBindCol, SQLHSTMT(handle()),
                                          static_cast<SQLUSMALLINT>(column),
                                          static_cast<SQLSMALLINT>(cType.asStorage()),
@@ -494,6 +496,7 @@ void IDASQLStatement::unbindColumn(short column) {
   const std::size_t at = column > 0 ? static_cast<std::size_t>(column) : 0;
   if (at == 0 || (at <= boundColumns_.size() && boundColumns_[at - 1] == none))
     return;
+  noteColumnsBound();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindCol, SQLHSTMT(handle()), static_cast<SQLUSMALLINT>(column),
                                   static_cast<SQLSMALLINT>(SQL_C_DEFAULT), static_cast<SQLPOINTER>(nullptr),
                                   static_cast<SQLLEN>(0), static_cast<SQLLEN*>(nullptr)),
@@ -932,6 +935,7 @@ void IDASQLStatement::bindFileToCol(unsigned short column, const char* fileName,
                                     SQLUINTEGER* fileOptions, SQLLEN* stringLength,
                                     IDABase::Indicator& indicator) {
   ITraceScope scope;
+  noteColumnsBound();
   SQLSMALLINT maxLength = fileName ? static_cast<SQLSMALLINT>(std::strlen(fileName) + 1) : 0;
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindFileToCol, SQLHSTMT(handle()),
                                   static_cast<SQLUSMALLINT>(column), cliText(fileName),
