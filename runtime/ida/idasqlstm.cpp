@@ -656,23 +656,26 @@ void IDASQLStatement::bindToSlot(short parameter, ParameterBinding& binding, lon
   const bool bound = bindingsOfThisText_ && on.slot != nullptr && on.kind == binding.kind &&
                      on.precision == binding.precision && on.scale == binding.scale &&
                      on.bufferLength == binding.bufferLength;
+  // A slot too small is replaced only once the driver took the binding to
+  // the new one: until then the handle may still read the old.
+  std::unique_ptr<IDAParameterSlot> fresh;
+  if (on.slot == nullptr || on.slot->capacity < binding.bufferLength)
+    fresh = std::make_unique<IDAParameterSlot>(std::max(binding.bufferLength, SQLLEN{32}));
+  IDAParameterSlot& slot = fresh != nullptr ? *fresh : *on.slot;
   binding.source = binding.buffer;
   binding.sourceIndicator = binding.indicator;
-  if (!bound) {
-    if (on.slot == nullptr || on.slot->capacity < binding.bufferLength)
-      on.slot = std::make_unique<IDAParameterSlot>(std::max(binding.bufferLength, SQLLEN{32}));
-    // Unknown until the driver takes the binding: a failure leaves the
-    // parameter to be bound again.
-    on.kind = IDAParameterKind{};
-  }
-  IDAParameterSlot& slot = *on.slot;
   std::memcpy(slot.data.get(), binding.source, static_cast<std::size_t>(binding.bufferLength));
   slot.indicator = *binding.sourceIndicator;
   binding.buffer = slot.data.get();
   binding.indicator = &slot.indicator;
   if (bound)
     return;
+  // Unknown until the driver takes the binding: a failure leaves the
+  // parameter to be bound again.
+  on.kind = IDAParameterKind{};
   bindOnHandle(parameter, binding, reportedIndicator);
+  if (fresh != nullptr)
+    on.slot = std::move(fresh);
   on.kind = binding.kind;
   on.precision = binding.precision;
   on.scale = binding.scale;
