@@ -1116,7 +1116,7 @@ IDAParameterBinding withForm(IDAParameterBinding binding, const IDADataValue::Pa
 // would not be met, and a value written back untouched would change its
 // text (".000" added, microseconds cut).
 IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* value, IDASQLStatement* statement,
-                                 IDABase::SQLType columnType) {
+                                 IDABase::SQLType columnType, ValueClass known) {
   // A double or float goes to PostgreSQL in the form its column reads back
   // as the same number: to an integer column a whole one as the digits of
   // the whole number it is (the driver writes a double with 17 digits, and
@@ -1125,7 +1125,6 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   // of the number (IDAFloatingKind::serverText), the text it is read from
   // there (SQLite's forms, "1.84467440737096e+19" or "Inf", would read back
   // as another number or as none).
-  const ValueClass known = classOf(*value);
   auto* twice = valueAs<IDADoubleValue>(value, known);
   auto* single = valueAs<IDAFloatValue>(value, known);
   if ((twice != nullptr || single != nullptr) && !value->isNull() &&
@@ -1291,12 +1290,12 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
 // (the driver cuts it there, and a text column holds no NUL) and a finer
 // fraction of a second than the column keeps, on SQLite a NaN (kept as
 // NULL). Bytes go whole, and SQLite keeps every byte of a text.
-void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDASQLStatement* statement) {
+void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDASQLStatement* statement,
+                     ValueClass known) {
   IDADataValue* value = attribute.value().get();
   if (binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() || statement == nullptr ||
       statement->connection() == nullptr)
     return;
-  const ValueClass known = classOf(*value);
   if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR &&
       statement->connection()->isPostgreSQL())
     ida::check::requireNoNul(attribute.name(), static_cast<const char*>(value->buffer()),
@@ -1319,48 +1318,52 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
   }
 }
 
-// The binding of an input as asStoredText makes it, after the checks of
-// what the database keeps.
-IDAParameterBinding checkedBinding(const IDAAttribute& attribute, IDAParameterBinding binding,
-                                   IDASQLStatement* statement, IDABase::SQLType columnType) {
-  requireKeepable(attribute, binding, statement);
-  return asStoredText(binding, attribute.value().get(), statement, columnType);
-}
 
 // Binds the input on the statement. A time stamp the program's zone
 // skips (02:30 on the day the clocks go forward) is noted there: whether it
 // goes to a zoned time stamp, which would keep another instant, or to one
 // without a zone, which keeps it as it is, only the server knows, and the
 // statement asks it before it runs (IDASQLStatement::holdsSkippedLocalTime).
-void bindOn(const IDAAttribute& attribute, const IDAParameterBinding& b, IDASQLStatement* statement) {
+void bindOn(const IDAAttribute& attribute, const IDAParameterBinding& b, IDASQLStatement* statement,
+            ValueClass known) {
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
   IDADataValue* value = attribute.value().get();
   if (b.parameterType == IDABase::KIV_PARAM_OUTPUT || value->isNull() || statement->connection() == nullptr ||
       !statement->connection()->isPostgreSQL())
     return;
-  const auto* stamp = valueAs<IDATimeStampValue>(value, classOf(*value));
+  const auto* stamp = valueAs<IDATimeStampValue>(value, known);
   if (stamp == nullptr) return;
   const ITimeStamp local = stamp->toTimeStamp();
   if (!ida::check::localTimeExists(local))
     statement->holdsSkippedLocalTime(static_cast<short>(b.number), attribute.name(), local);
 }
 
+// Binds the input as asStoredText makes it, after the checks of what the
+// database keeps. The value's class is told once for all three: binding
+// asks it of every value of every row.
+void bindChecked(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDASQLStatement* statement,
+                 IDABase::SQLType columnType) {
+  IDADataValue* value = attribute.value().get();
+  const ValueClass known = classOf(*value);
+  requireKeepable(attribute, binding, statement, known);
+  bindOn(attribute, asStoredText(binding, value, statement, columnType, known), statement, known);
+}
+
 }  // namespace
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number) const {
-  bindOn(*this, checkedBinding(*this, parameterBinding(number), statement, sqlType()), statement);
+  bindChecked(*this, parameterBinding(number), statement, sqlType());
 }
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
-  bindOn(*this, checkedBinding(*this, parameterBinding(number, parameterType), statement, sqlType()), statement);
+  bindChecked(*this, parameterBinding(number, parameterType), statement, sqlType());
 }
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number, IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
-  bindOn(*this, checkedBinding(*this, parameterBinding(number, parameterType, sqlType), statement, sqlType),
-         statement);
+  bindChecked(*this, parameterBinding(number, parameterType, sqlType), statement, sqlType);
 }
 
 void IDAAttribute::bindColumn(IDASQLStatement* statement, unsigned int number) {

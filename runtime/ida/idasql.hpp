@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -286,6 +287,32 @@ struct IDAParameterKind {
   friend bool operator==(const IDAParameterKind&, const IDAParameterKind&) = default;
 };
 
+// A buffer and indicator of a statement handle's own, to which an input of
+// a few bytes is bound: the statement copies the input's value there before
+// every run (IDASQLStatement). It goes with the handle, so the binding never
+// points at a statement that has ended.
+struct IDAParameterSlot {
+  explicit IDAParameterSlot(SQLLEN size) : data(new char[static_cast<std::size_t>(size)]()), capacity(size) {}
+  std::unique_ptr<char[]> data;
+  SQLLEN capacity;
+  SQLLEN indicator = 0;
+};
+
+// A parameter as it is bound on a statement handle (from 1), which the
+// handle takes along when the connection hands it on. An input bound to
+// the handle's slot stays bound to it: a next statement of the same text
+// that binds the input with the same types, size, digits and buffer length
+// calls the driver for nothing, as a program that binds once and runs a row
+// at a time. Without a slot the parameter is bound to the buffers of the
+// statement that bound it, which a next statement must bind over.
+struct IDAHandleParameter {
+  IDAParameterKind kind;
+  SQLULEN precision = 0;
+  short scale = 0;
+  SQLLEN bufferLength = 0;
+  std::unique_ptr<IDAParameterSlot> slot;
+};
+
 class KIV_RUNTIME_API IDASQLConnection : public IVBase {
 public:
   explicit IDASQLConnection(IDASQLEnvironment* environment);
@@ -344,9 +371,9 @@ public:
 
   // A new statement handle, or the connection's spare one; `prepared`
   // becomes the text the handle is still prepared with (empty for none),
-  // and `parameters` the parameters still bound on it (from 1), to buffers
-  // of the statement that had it before.
-  IDAStatementHandle allocStmt(std::string& prepared, std::vector<IDAParameterKind>& parameters);
+  // and `parameters` the parameters still bound on it (from 1), to its
+  // slots or to buffers of the statement that had it before.
+  IDAStatementHandle allocStmt(std::string& prepared, std::vector<IDAHandleParameter>& parameters);
   // Takes back the handle of a statement whose options were never changed:
   // closed and unbound it becomes the connection's one spare for the next
   // allocStmt, since a driver sets up a new handle at length and the
@@ -359,8 +386,10 @@ public:
   // runs (IDASQLStatement). A handle that does not reset cleanly, or finds
   // a spare already there, is freed. Failures go to the trace: this runs
   // from destructors.
+  // A handle on which no column was ever bound (`columnsBound` false)
+  // needs no unbinding.
   void recycleStmt(IDAStatementHandle handle, const std::string& prepared = {},
-                   const std::vector<IDAParameterKind>& parameters = {});
+                   std::vector<IDAHandleParameter> parameters = {}, bool columnsBound = true);
   // Makes this the client's current connection (Skarn client).
   void setConnection();
 
@@ -386,7 +415,7 @@ private:
   std::mutex spareLock_;
   SQLHSTMT spare_ = SQL_NULL_HSTMT;
   std::string sparePrepared_;
-  std::vector<IDAParameterKind> spareParameters_;
+  std::vector<IDAHandleParameter> spareParameters_;
   // keepsDateTimeAsText: -1 until asked, then 0 or 1.
   std::atomic<int> dateTimeAsText_{-1};
   // isPostgreSQL: -1 until asked, then 0 or 1.
@@ -428,20 +457,28 @@ protected:
   // The text the handle is prepared with, when a statement of the same
   // text may run it again without preparing it anew; empty otherwise.
   std::string& preparedText() { return prepared_; }
-  // The parameters bound on the handle (from 1) by the statement that had
-  // it before this one, to that statement's buffers.
+  // The types of the parameters bound on the handle (from 1) by the
+  // statement that had it before this one, until this one settled them.
   const std::vector<IDAParameterKind>& inheritedParameters() const { return inherited_; }
   void forgetInheritedParameters() { inherited_.clear(); }
-  // The parameters the handle goes back to the connection with bound
-  // (recycleStmt): none releases them all, as does a statement that never
-  // settled those it inherited.
-  void keepParametersOnRecycling(std::vector<IDAParameterKind> parameters) { kept_ = std::move(parameters); }
+  // What is bound on the handle now (from 1): what the statement before
+  // left, and this statement's own bindings as it makes them.
+  std::vector<IDAHandleParameter>& handleParameters() { return handed_; }
+  // Whether the handle goes back to the connection with its parameters
+  // bound (recycleStmt); otherwise, or when the statement never settled
+  // those it inherited, they are all released.
+  void keepParametersOnRecycling(bool keep) { keepParameters_ = keep; }
+  // Called before a column is bound or unbound: the handle is then
+  // unbound before it is handed on.
+  void noteColumnsBound() { columnsBound_ = true; }
 
 private:
   IDASQLConnection* connection_;
   std::string prepared_;
+  std::vector<IDAHandleParameter> handed_;
   std::vector<IDAParameterKind> inherited_;
-  std::vector<IDAParameterKind> kept_;
+  bool keepParameters_ = false;
+  bool columnsBound_ = false;
   IDAStatementHandle handle_;
   bool recyclable_ = false;
 };
@@ -572,7 +609,9 @@ private:
   // a zoned time stamp in `text`, the statement about to run.
   void refuseSkippedZonedTimes(const char* text);
 
-  // What each parameter is bound to, by its number from 1.
+  // What each parameter is bound to, by its number from 1: an input bound
+  // to the handle's slot (IDAHandleParameter) has the value's own buffer
+  // and indicator as its source, copied into the slot before every run.
   struct ParameterBinding {
     IDAParameterKind kind;
     SQLULEN precision = 0;
@@ -580,7 +619,21 @@ private:
     void* buffer = nullptr;
     SQLLEN bufferLength = 0;
     IDABase::Indicator* indicator = nullptr;
+    const void* source = nullptr;
+    const IDABase::Indicator* sourceIndicator = nullptr;
   };
+  // Calls the driver to bind the parameter as `binding` says.
+  void bindOnHandle(short parameter, const ParameterBinding& binding, long reportedIndicator);
+  // Binds an input of a few bytes to the handle's slot, unless the handle
+  // has it bound so already; `binding` then names the slot.
+  void bindToSlot(short parameter, ParameterBinding& binding, long reportedIndicator);
+  // The handle's record of the parameter, made where there is none.
+  IDAHandleParameter& handleParameter(short parameter);
+  // Copies each slotted input's value into its slot, before a run.
+  void fillSlots();
+  // Whether the handle's parameter bindings are this text's own: the handle
+  // came prepared with the very text this statement prepares.
+  bool bindingsOfThisText_ = false;
   std::vector<std::optional<ParameterBinding>> boundParameters_;
   // The parameters that hold a local time the program's zone skips, with
   // the name the refusal gives, and the text the statement is prepared

@@ -725,7 +725,7 @@ IBoolean IDASQLConnection::getFunctions(unsigned short function) {
   return supported == 1;
 }
 
-IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared, std::vector<IDAParameterKind>& parameters) {
+IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared, std::vector<IDAHandleParameter>& parameters) {
   ITraceScope scope;
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   {
@@ -746,7 +746,7 @@ IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared, std::vecto
 }
 
 void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string& prepared,
-                                   const std::vector<IDAParameterKind>& parameters) {
+                                   std::vector<IDAHandleParameter> parameters, bool columnsBound) {
   const IDSCLIFunctions* f = functions();
   SQLHSTMT stmt = handle;
   // Parameters stay bound only with the text that binds them again.
@@ -754,7 +754,7 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string&
   bool reset = true;
   try {
     for (SQLUSMALLINT option : {SQL_CLOSE, SQL_UNBIND, SQL_RESET_PARAMS})
-      if (option != SQL_RESET_PARAMS || !keep)
+      if ((option != SQL_RESET_PARAMS || !keep) && (option != SQL_UNBIND || columnsBound))
         reset = reset && SQL_SUCCEEDED(IDSCLIFunctions::invoke(f->pfnSQLFreeStmt, stmt, option));
   } catch (...) {
     reset = false;
@@ -765,12 +765,13 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string&
       spare_ = stmt;
       sparePrepared_ = prepared;
       if (keep)
-        spareParameters_ = parameters;
+        spareParameters_ = std::move(parameters);
       else
         spareParameters_.clear();
       return;
     }
   }
+  // The slots in `parameters` go only after the handle bound to them.
   checkInDestructor([this, f, stmt] {
     checkRC(IDSCLIFunctions::invoke(f->pfnSQLFreeStmt, stmt, static_cast<SQLUSMALLINT>(SQL_DROP)),
             "[SQLFreeStmt]");
@@ -779,11 +780,13 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string&
 
 void IDASQLConnection::freeSpare() {
   SQLHSTMT stmt = SQL_NULL_HSTMT;
+  std::vector<IDAHandleParameter> slots;
   {
     std::lock_guard<std::mutex> hold(spareLock_);
     std::swap(stmt, spare_);
     sparePrepared_.clear();
-    spareParameters_.clear();
+    // Freed after the handle bound to their slots.
+    slots.swap(spareParameters_);
   }
   if (stmt == SQL_NULL_HSTMT)
     return;

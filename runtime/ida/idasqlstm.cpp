@@ -96,12 +96,20 @@ bool runsAgainAsPrepared(std::string_view sql) {
 // IDASQLStatementBase
 
 IDASQLStatementBase::IDASQLStatementBase(IDASQLConnection* connection)
-    : connection_(connection), handle_(connection->allocStmt(prepared_, inherited_)) {}
+    : connection_(connection), handle_(connection->allocStmt(prepared_, handed_)) {
+  inherited_.reserve(handed_.size());
+  for (const IDAHandleParameter& parameter : handed_)
+    inherited_.push_back(parameter.kind);
+}
 
 IDASQLStatementBase::~IDASQLStatementBase() {
   ITraceScope scope;
   if (recyclable_) {
-    connection_->recycleStmt(handle_, prepared_, inherited_.empty() ? kept_ : std::vector<IDAParameterKind>());
+    // Parameters not kept are released there, before their slots go.
+    connection_->recycleStmt(handle_, prepared_,
+                             inherited_.empty() && keepParameters_ ? std::move(handed_)
+                                                                   : std::vector<IDAHandleParameter>(),
+                             columnsBound_);
     return;
   }
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, SQLHSTMT(handle_),
@@ -196,23 +204,16 @@ IDASQLStatement::~IDASQLStatement() {
   // A statement prepared to run again as it is hands its parameters on
   // bound with its handle, for the next statement of its text to bind
   // over: all of them, none bound to a file.
-  std::vector<IDAParameterKind> kept;
-  if (!fileParameters_ && !preparedText().empty()) {
-    kept.reserve(boundParameters_.size());
-    for (const std::optional<ParameterBinding>& binding : boundParameters_) {
-      if (!binding) {
-        kept.clear();
-        break;
-      }
-      kept.push_back(binding->kind);
-    }
-  }
-  keepParametersOnRecycling(std::move(kept));
+  const bool keep = !fileParameters_ && !preparedText().empty() && !boundParameters_.empty() &&
+                    std::all_of(boundParameters_.begin(), boundParameters_.end(),
+                                [](const std::optional<ParameterBinding>& binding) { return binding.has_value(); });
+  keepParametersOnRecycling(keep);
 }
 
 void IDASQLStatement::replaceStatement() {
   preparedText().clear();
   boundColumns_.clear();
+  bindingsOfThisText_ = false;
 }
 
 void IDASQLStatement::prepare(const char* sql) {
@@ -224,7 +225,8 @@ void IDASQLStatement::prepare(const char* sql) {
   boundColumns_.clear();
   preparedSQL_ = sql != nullptr ? sql : "";
   std::string& prepared = preparedText();
-  if (sql != nullptr && !prepared.empty() && prepared == sql)
+  bindingsOfThisText_ = sql != nullptr && !prepared.empty() && prepared == sql;
+  if (bindingsOfThisText_)
     return;
   prepared.clear();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLPrepare, SQLHSTMT(handle()), cliText(sql),
@@ -462,6 +464,7 @@ IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void
   if (at > 0 && at <= boundColumns_.size() && boundColumns_[at - 1] == binding)
     return false;
   ITraceScope scope;
+  noteColumnsBound();
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLBindCol, SQLHSTMT(handle()),
                                          static_cast<SQLUSMALLINT>(column),
                                          static_cast<SQLSMALLINT>(cType.asStorage()),
@@ -493,6 +496,7 @@ void IDASQLStatement::unbindColumn(short column) {
   const std::size_t at = column > 0 ? static_cast<std::size_t>(column) : 0;
   if (at == 0 || (at <= boundColumns_.size() && boundColumns_[at - 1] == none))
     return;
+  noteColumnsBound();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindCol, SQLHSTMT(handle()), static_cast<SQLUSMALLINT>(column),
                                   static_cast<SQLSMALLINT>(SQL_C_DEFAULT), static_cast<SQLPOINTER>(nullptr),
                                   static_cast<SQLLEN>(0), static_cast<SQLLEN*>(nullptr)),
@@ -572,26 +576,40 @@ IString IDASQLStatement::getData(short column, IDABase::SQLCType cType, long exp
   return IString(whole.data(), whole.size());
 }
 
+namespace {
+
+// The largest input bound to a slot of the handle: a value copied before
+// every run costs next to nothing up to here, a long text or bytes would
+// cost more than the binding it spares.
+constexpr SQLLEN kSlotBytes = 512;
+
+// Whether the driver reads the input through SQLParamData and SQLPutData
+// rather than from its buffer, whose address it hands back as the token.
+bool isDataAtExecution(SQLLEN indicator) {
+  return indicator == SQL_DATA_AT_EXEC || indicator <= SQL_LEN_DATA_AT_EXEC_OFFSET;
+}
+
+}  // namespace
+
 void IDASQLStatement::bindParameter(short parameter, IDABase::ParameterType parameterType,
                                     IDABase::SQLCType cType, IDABase::SQLType sqlType,
                                     long precision, short scale, void* buffer, long bufferLength,
                                     IDABase::Indicator& indicator) {
   ITraceScope scope;
-  SQLRETURN rc = IDSCLIFunctions::invoke(
-      functions()->pfnSQLBindParameter, SQLHSTMT(handle()), static_cast<SQLUSMALLINT>(parameter),
-      static_cast<SQLSMALLINT>(parameterType.asStorage()),
-      static_cast<SQLSMALLINT>(cType.asStorage()), static_cast<SQLSMALLINT>(sqlType.asStorage()),
-      static_cast<SQLULEN>(precision), static_cast<SQLSMALLINT>(scale),
-      static_cast<SQLPOINTER>(buffer), static_cast<SQLLEN>(bufferLength),
-      static_cast<SQLLEN*>(&indicator));
-  if (rc != SQL_SUCCESS) {
-    IString detail = IString("[paramList={") + IString(static_cast<long>(parameter)) + "," +
-                     IString(static_cast<long>(parameterType.asStorage())) + "," +
-                     IString(static_cast<long>(cType.asStorage())) + "," +
-                     IString(static_cast<long>(sqlType.asStorage())) + "," + IString(precision) +
-                     "," + IString(static_cast<long>(scale)) + ",," + IString(bufferLength) +
-                     "," + IString(static_cast<long>(indicator)) + "}]";
-    checkRC(rc, "[SQLBindParameter]", detail);
+  ParameterBinding binding{{parameterType.asStorage(), cType.asStorage(), sqlType.asStorage()},
+                           static_cast<SQLULEN>(precision), scale, buffer, static_cast<SQLLEN>(bufferLength),
+                           &indicator};
+  const bool slotted = parameter > 0 && parameterType.asStorage() == SQL_PARAM_INPUT && buffer != nullptr &&
+                       bufferLength > 0 && bufferLength <= kSlotBytes && !isDataAtExecution(indicator);
+  if (slotted) {
+    bindToSlot(parameter, binding, static_cast<long>(indicator));
+  } else {
+    bindOnHandle(parameter, binding, static_cast<long>(indicator));
+    if (parameter > 0) {
+      // Bound to this statement's buffer now: the slot, if any, is free.
+      IDAHandleParameter& on = handleParameter(parameter);
+      on = IDAHandleParameter{binding.kind, binding.precision, binding.scale, binding.bufferLength, nullptr};
+    }
   }
   std::erase_if(skippedLocalTimes_, [parameter](const SkippedLocalTime& each) { return each.parameter == parameter; });
   if (parameter > 0) {
@@ -606,10 +624,85 @@ void IDASQLStatement::bindParameter(short parameter, IDABase::ParameterType para
     }
     boundTypes_[at - 1] = sqlType.asStorage();
     if (boundParameters_.size() < at) boundParameters_.resize(at);
-    boundParameters_[at - 1] =
-        ParameterBinding{{parameterType.asStorage(), cType.asStorage(), sqlType.asStorage()},
-                         static_cast<SQLULEN>(precision), scale, buffer, static_cast<SQLLEN>(bufferLength),
-                         &indicator};
+    boundParameters_[at - 1] = binding;
+  }
+}
+
+void IDASQLStatement::bindOnHandle(short parameter, const ParameterBinding& b, long reportedIndicator) {
+  SQLRETURN rc = IDSCLIFunctions::invoke(
+      functions()->pfnSQLBindParameter, SQLHSTMT(handle()), static_cast<SQLUSMALLINT>(parameter),
+      static_cast<SQLSMALLINT>(b.kind.parameterType), static_cast<SQLSMALLINT>(b.kind.cType),
+      static_cast<SQLSMALLINT>(b.kind.sqlType), b.precision, static_cast<SQLSMALLINT>(b.scale),
+      static_cast<SQLPOINTER>(b.buffer), b.bufferLength, static_cast<SQLLEN*>(b.indicator));
+  if (rc != SQL_SUCCESS) {
+    IString detail = IString("[paramList={") + IString(static_cast<long>(parameter)) + "," +
+                     IString(static_cast<long>(b.kind.parameterType)) + "," +
+                     IString(static_cast<long>(b.kind.cType)) + "," + IString(static_cast<long>(b.kind.sqlType)) +
+                     "," + IString(static_cast<long>(b.precision)) + "," + IString(static_cast<long>(b.scale)) +
+                     ",," + IString(static_cast<long>(b.bufferLength)) + "," + IString(reportedIndicator) + "}]";
+    checkRC(rc, "[SQLBindParameter]", detail);
+  }
+}
+
+IDAHandleParameter& IDASQLStatement::handleParameter(short parameter) {
+  std::vector<IDAHandleParameter>& on = handleParameters();
+  const auto at = static_cast<std::size_t>(parameter);
+  if (on.size() < at) on.resize(at);
+  return on[at - 1];
+}
+
+void IDASQLStatement::bindToSlot(short parameter, ParameterBinding& binding, long reportedIndicator) {
+  IDAHandleParameter& on = handleParameter(parameter);
+  const bool bound = bindingsOfThisText_ && on.slot != nullptr && on.kind == binding.kind &&
+                     on.precision == binding.precision && on.scale == binding.scale &&
+                     on.bufferLength == binding.bufferLength;
+  // A slot too small is replaced only once the driver took the binding to
+  // the new one: until then the handle may still read the old.
+  std::unique_ptr<IDAParameterSlot> fresh;
+  if (on.slot == nullptr || on.slot->capacity < binding.bufferLength)
+    fresh = std::make_unique<IDAParameterSlot>(std::max(binding.bufferLength, SQLLEN{32}));
+  IDAParameterSlot& slot = fresh != nullptr ? *fresh : *on.slot;
+  binding.source = binding.buffer;
+  binding.sourceIndicator = binding.indicator;
+  std::memcpy(slot.data.get(), binding.source, static_cast<std::size_t>(binding.bufferLength));
+  slot.indicator = *binding.sourceIndicator;
+  binding.buffer = slot.data.get();
+  binding.indicator = &slot.indicator;
+  if (bound)
+    return;
+  // Unknown until the driver takes the binding: a failure leaves the
+  // parameter to be bound again.
+  on.kind = IDAParameterKind{};
+  bindOnHandle(parameter, binding, reportedIndicator);
+  if (fresh != nullptr)
+    on.slot = std::move(fresh);
+  on.kind = binding.kind;
+  on.precision = binding.precision;
+  on.scale = binding.scale;
+  on.bufferLength = binding.bufferLength;
+}
+
+void IDASQLStatement::fillSlots() {
+  std::vector<IDAHandleParameter>& on = handleParameters();
+  for (std::size_t at = 0; at < boundParameters_.size(); ++at) {
+    if (!boundParameters_[at] || boundParameters_[at]->source == nullptr)
+      continue;
+    ParameterBinding& b = *boundParameters_[at];
+    const SQLLEN indicator = *b.sourceIndicator;
+    if (isDataAtExecution(indicator)) {
+      // The driver hands the buffer's address back as the token of the
+      // value it asks for: the input's own buffer, bound again.
+      b.buffer = const_cast<void*>(b.source);
+      b.indicator = const_cast<IDABase::Indicator*>(b.sourceIndicator);
+      b.source = nullptr;
+      b.sourceIndicator = nullptr;
+      on[at].kind = IDAParameterKind{};
+      bindOnHandle(static_cast<short>(at + 1), b, static_cast<long>(indicator));
+      on[at] = IDAHandleParameter{b.kind, b.precision, b.scale, b.bufferLength, nullptr};
+      continue;
+    }
+    std::memcpy(on[at].slot->data.get(), b.source, static_cast<std::size_t>(b.bufferLength));
+    on[at].slot->indicator = indicator;
   }
 }
 
@@ -623,6 +716,7 @@ void IDASQLStatement::settleParameters() {
     forgetInheritedParameters();
   else
     releaseInheritedParameters();
+  fillSlots();
 }
 
 void IDASQLStatement::releaseInheritedParameters() {
@@ -632,6 +726,13 @@ void IDASQLStatement::releaseInheritedParameters() {
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, SQLHSTMT(handle()),
                                   static_cast<SQLUSMALLINT>(SQL_RESET_PARAMS)),
           "[SQLFreeStmt]");
+  // Nothing is bound on the handle now but what is bound again below: the
+  // slots of the parameters this statement bound stay theirs.
+  std::vector<IDAHandleParameter>& on = handleParameters();
+  on.resize(std::min(on.size(), boundParameters_.size()));
+  for (std::size_t at = 0; at < on.size(); ++at)
+    if (!boundParameters_[at])
+      on[at] = IDAHandleParameter{};
   for (std::size_t at = 0; at < boundParameters_.size(); ++at) {
     if (!boundParameters_[at])
       continue;
@@ -837,6 +938,7 @@ void IDASQLStatement::bindFileToCol(unsigned short column, const char* fileName,
                                     SQLUINTEGER* fileOptions, SQLLEN* stringLength,
                                     IDABase::Indicator& indicator) {
   ITraceScope scope;
+  noteColumnsBound();
   SQLSMALLINT maxLength = fileName ? static_cast<SQLSMALLINT>(std::strlen(fileName) + 1) : 0;
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindFileToCol, SQLHSTMT(handle()),
                                   static_cast<SQLUSMALLINT>(column), cliText(fileName),
@@ -860,6 +962,12 @@ void IDASQLStatement::bindFileToParam(unsigned short parameter, IDABase::SQLType
                                   static_cast<SQLSMALLINT*>(nullptr), fileOptions, maxLength,
                                   static_cast<SQLLEN*>(&indicator)),
           "[SQLBindFileToParam]");
+  // The parameter reads the file now, not a buffer or slot.
+  const auto at = static_cast<std::size_t>(parameter);
+  if (at > 0 && at <= boundParameters_.size())
+    boundParameters_[at - 1].reset();
+  if (at > 0 && at <= handleParameters().size())
+    handleParameters()[at - 1] = IDAHandleParameter{};
 }
 
 // ---------------------------------------------------------------------------

@@ -23,8 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace stsuite {
 
@@ -234,6 +236,56 @@ TEST_P(StatementDatabase, StatementsOfTheSameTextRunAgainWithTheirOwnValues) {
   store_->executeSQL("ALTER TABLE st_added ADD COLUMN x INTEGER");
   query.prepare();
   EXPECT_EQ(query.numberOfColumns(), 4u);
+  query.close();
+  store_->commit();
+}
+
+// Statements of one text, one a row, bind each input alike only where its
+// length is the same: every row still goes in with its own value, whether
+// the text is short, long, NULL or of the length of the one before, and
+// one parameter set changed in place between two rows goes in as it is at
+// each run.
+TEST_P(StatementDatabase, EveryRowOfOneTextGoesInWithItsOwnValues) {
+  store_->executeSQL("CREATE TEMPORARY TABLE st_texts (k INTEGER PRIMARY KEY, v VARCHAR(2000))");
+  store_->enableAutoCommit(false);
+  const std::string longText(700, 'x');
+  const std::vector<std::optional<std::string>> values = {"abc", "xyz", longText, std::nullopt, "xyz",
+                                                          longText + "y", "", "abc"};
+  auto run = [&](const IDADataObject& parameters) {
+    IDAStatement statement(store_.get(), "INSERT INTO st_texts (k, v) VALUES (?, ?)");
+    statement.prepare();
+    statement.bindParametersUsing(parameters, 1);
+    statement.execute();
+  };
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    IDADataObject parameters;
+    parameters.addINTEGER("k", static_cast<long>(k), IDABase::KIV_PARAM_INPUT);
+    IDAAttribute text("v", IDABase::KIV_VARCHAR, 2000, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    if (values[k]) text.setAsString(values[k]->c_str());
+    parameters.addAttribute(text);
+    run(parameters);
+  }
+  IDADataObject reused;
+  reused.addINTEGER("k", 100, IDABase::KIV_PARAM_INPUT);
+  reused.addVARCHAR("v", "one", IDABase::KIV_PARAM_INPUT);
+  run(reused);
+  reused.attributeAt(1).setFromString("101");
+  reused.attributeAt(2).setFromString("two");
+  run(reused);
+  store_->commit();
+
+  IDAQueryStatement query(store_.get(), "SELECT k, v FROM st_texts ORDER BY k");
+  query.prepare();
+  query.fetchAsText(2);
+  query.execute();
+  std::unique_ptr<IDADataObject> row(query.newResultObject());
+  std::vector<std::optional<std::string>> read;
+  while (query.fetchInto(row.get()))
+    read.push_back(row->attributeAt(2).isNull() ? std::nullopt
+                                                : std::optional<std::string>(row->attributeAt(2).asString().str()));
+  std::vector<std::optional<std::string>> expected = values;
+  expected.insert(expected.end(), {"one", "two"});
+  EXPECT_EQ(read, expected);
   query.close();
   store_->commit();
 }
