@@ -36,14 +36,41 @@ endif()
 # never pay off and in a collector thread per core, so the tests get
 # wrappers that start it with its quick compiler only, one collector and no
 # shared performance file.
+# javac also loads the compiler's own classes from a class-data archive of
+# the build tree (test-java/javac.jsa), which spares it about a third of its
+# CPU. The first run without an archive writes one under a name of its own,
+# and it takes the archive's name only after a JVM that must map it
+# (-Xshare:on) started with it: a truncated archive crashes the JVM, while
+# one of another JVM or other options is silently passed over
+# (-Xshare:auto), so a test never sees it. Configuring drops the archive,
+# which a new JDK would make useless. The launcher's runs have class paths
+# of their own, which an archive of their classes would not match, and the
+# JDK's classes they need are in the JDK's own archive.
 function(kiv_test_java_tools)
   set(options -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -XX:-UsePerfData)
   list(TRANSFORM options PREPEND "-J" OUTPUT_VARIABLE javac_options)
   string(JOIN " " options ${options})
   string(JOIN " " javac_options ${javac_options})
   set(folder ${CMAKE_BINARY_DIR}/test-java)
+  set(javac ${Java_JAVAC_EXECUTABLE})
+  file(REMOVE ${folder}/javac.jsa)
   file(WRITE ${folder}/java "#!/bin/sh\nexec '${Java_JAVA_EXECUTABLE}' ${options} \"$@\"\n")
-  file(WRITE ${folder}/javac "#!/bin/sh\nexec '${Java_JAVAC_EXECUTABLE}' ${javac_options} \"$@\"\n")
+  string(CONFIGURE [=[#!/bin/sh
+archive='@folder@/javac.jsa'
+if [ -f "$archive" ]; then
+  exec '@javac@' @javac_options@ -J-Xshare:auto "-J-XX:SharedArchiveFile=$archive" "$@"
+fi
+fresh="$archive.$$"
+'@javac@' @javac_options@ "-J-XX:ArchiveClassesAtExit=$fresh" "$@"
+status=$?
+if ( '@javac@' @javac_options@ -J-Xshare:on "-J-XX:SharedArchiveFile=$fresh" -J-XX:ErrorFile=/dev/null -version
+     mapped=$?; exit $mapped ) >/dev/null 2>&1; then
+  mv -f "$fresh" "$archive"
+fi
+rm -f "$fresh"
+exit $status
+]=] javac_script @ONLY)
+  file(WRITE ${folder}/javac "${javac_script}")
   file(CHMOD ${folder}/java ${folder}/javac PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
        GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(KIV_TEST_JAVA ${folder}/java PARENT_SCOPE)

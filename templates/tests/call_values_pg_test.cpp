@@ -246,7 +246,8 @@ protected:
     ASSERT_FALSE(HasFailure());
     CommandResult generated = saveAndGenerate(dir_ / "objs.kiv", dir_);
     ASSERT_EQ(generated.status, 0) << generated.output;
-    CommandResult compiled = compileCpp(dir_, "obj.cpp " + sourceFile("templates/tests/cpp/call_values_check.cpp"));
+    CommandResult compiled =
+        compileCppTogether(dir_, {"obj.cpp", sourcePath("templates/tests/cpp/call_values_check.cpp")});
     ASSERT_EQ(compiled.status, 0) << compiled.output;
   }
 

@@ -833,7 +833,7 @@ void HostileNames::cppRoundTrip() {
   generate();
   ASSERT_FALSE(HasFailure());
   std::ofstream(dir_ / "src/hostile_check.cpp") << cppCheck(mapped);
-  CommandResult compiled = compileCpp(dir_ / "src", "*.cpp");
+  CommandResult compiled = compileCppTogether(dir_ / "src", cppSourcesIn(dir_ / "src"));
   ASSERT_EQ(compiled.status, 0) << compiled.output;
 
   runSteps(mapped, [&](std::size_t table, const std::string& step) {

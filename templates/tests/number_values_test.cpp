@@ -179,7 +179,7 @@ protected:
         << "  } catch (const IException& e) {\n    std::cout << \"error: \" << e.text() << \"\\n\";\n    return 1;\n  }\n"
         << "  return 0;\n}\n";
     generate();
-    CommandResult compiled = compileCpp(dir_ / "src", "*.cpp");
+    CommandResult compiled = compileCppTogether(dir_ / "src", cppSourcesIn(dir_ / "src"));
     ASSERT_EQ(compiled.status, 0) << compiled.output;
   }
   // Generates the Java classes in the package "numbers" for the database's

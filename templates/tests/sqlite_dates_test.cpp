@@ -98,7 +98,9 @@ protected:
     {
       const StagedTemplates templates(StagedTemplates::Cpp);
       ASSERT_NE(mapAndGenerate(dir_ / "cpp"), nullptr);
-      CommandResult compiled = compileCpp(dir_ / "cpp", "*.cpp " + sourceFile("templates/tests/cpp/" + cppCheck));
+      std::vector<std::string> sources = cppSourcesIn(dir_ / "cpp");
+      sources.push_back(sourcePath("templates/tests/cpp/" + cppCheck));
+      CommandResult compiled = compileCppTogether(dir_ / "cpp", sources);
       ASSERT_EQ(compiled.status, 0) << compiled.output;
     }
   }

@@ -458,7 +458,7 @@ protected:
   // Compiles the generated C++ classes with the check program and runs it
   // on the sample database: it must end saying that all checks passed.
   void expectCppCheckPasses(const std::string& program) {
-    CommandResult compiled = compileCpp(dir_, "item.cpp " + checkProgram("cpp/" + program));
+    CommandResult compiled = compileCppTogether(dir_, {"item.cpp", sourcePath("templates/tests/cpp/" + program)});
     ASSERT_EQ(compiled.status, 0) << compiled.output;
     CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./check " + kDsn);
     EXPECT_EQ(ran.status, 0) << ran.output;

@@ -26,12 +26,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 // A setting of the test run (a tool's path, the stage folder), empty when
 // it is not set.
@@ -73,6 +76,8 @@ inline kiv::testing::CommandResult saveAndGenerate(const std::filesystem::path& 
 inline std::string sourceFile(const std::string& relative) {
   return "'" + env("KIV_SOURCE_DIR") + "/" + relative + "'";
 }
+// The same file's path, unquoted, for an include line.
+inline std::string sourcePath(const std::string& relative) { return env("KIV_SOURCE_DIR") + "/" + relative; }
 
 // Compiles sources (shell words, "*.cpp" among them) in folder into the
 // program `output` against the staged runtime headers and libraries, with
@@ -81,6 +86,10 @@ inline std::string sourceFile(const std::string& relative) {
 // precompiled header named by KIV_CXX_PCH (standard headers that the
 // runtime's headers bring in anyway) is included first, which spares each
 // source parsing them.
+// Each source is a translation unit of its own, which is what catches a
+// generated file that lacks an include it needs; the sample's test and the
+// generated classes' own tests build this way. The other tests build their
+// generated classes with compileCppTogether, in a fraction of the CPU.
 inline kiv::testing::CommandResult compileCpp(const std::filesystem::path& folder, const std::string& sources,
                                               const std::string& output = "check", const std::string& flags = "") {
   const std::string stage = env("KIV_STAGE_DIR");
@@ -91,6 +100,39 @@ inline kiv::testing::CommandResult compileCpp(const std::filesystem::path& folde
                                   "/include/kiv' -I" + sourceFile("templates/tests/cpp") + " -o " + output + " " +
                                   sources + " '" + stage + "/lib/zoracl10.so' '" + stage +
                                   "/lib/trellis.so' -Wl,-rpath,'" + stage + "/lib'");
+}
+
+// The C++ sources in folder (file names), in name order.
+inline std::vector<std::string> cppSourcesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> sources;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".cpp") sources.push_back(entry.path().filename().string());
+  std::sort(sources.begin(), sources.end());
+  return sources;
+}
+
+// Compiles sources (paths relative to folder, or absolute) as compileCpp
+// does, but as one translation unit, the file "together.cxx" in folder
+// that includes each in turn: each g++ run of a source pays for loading the
+// precompiled header and parsing the runtime's headers again, which is most
+// of its CPU. A compile error still names the source and its line, through
+// the include. Sources whose file-local names would clash belong in
+// separate builds.
+inline kiv::testing::CommandResult compileCppTogether(const std::filesystem::path& folder,
+                                                      const std::vector<std::string>& sources,
+                                                      const std::string& output = "check",
+                                                      const std::string& flags = "") {
+  std::ofstream unit(folder / "together.cxx");
+  for (const std::string& source : sources) {
+    // An include line takes no escapes: a name that would end it early is
+    // refused rather than included as something else.
+    if (source.find_first_of("\"\n") != std::string::npos)
+      return {1, "a source name that an include line cannot hold: " + source};
+    unit << "#include \"" << source << "\"\n";
+  }
+  unit.close();
+  if (!unit) return {1, "could not write " + (folder / "together.cxx").string()};
+  return compileCpp(folder, "together.cxx", output, flags);
 }
 
 // The tables of the data source dsn, listed through the ODBC plug-in by

@@ -187,7 +187,9 @@ protected:
     }
     CommandResult generated = saveAndGenerate(dir_ / "values.kiv", dir_);
     ASSERT_EQ(generated.status, 0) << generated.output;
-    CommandResult compiled = compileCpp(dir_, "*.cpp " + sourceFile("templates/cpp/tests/cpp/values_check.cpp"));
+    std::vector<std::string> sources = cppSourcesIn(dir_);
+    sources.push_back(sourcePath("templates/cpp/tests/cpp/values_check.cpp"));
+    CommandResult compiled = compileCppTogether(dir_, sources);
     ASSERT_EQ(compiled.status, 0) << compiled.output;
   }
 

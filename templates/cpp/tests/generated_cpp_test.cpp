@@ -123,7 +123,8 @@ protected:
   }
 
   // Compiles the generated sources with a check program of
-  // templates/cpp/tests/cpp into "check".
+  // templates/cpp/tests/cpp into "check". Each source is a translation
+  // unit of its own, so that a generated file lacking an include fails.
   CommandResult compile(const std::string& defines = "", const std::string& program = "orders_check.cpp") {
     return compileCpp(dir_, "*.cpp " + sourceFile("templates/cpp/tests/cpp/" + program), "check", defines);
   }

@@ -118,6 +118,8 @@ TEST_F(CppSample, SampleGeneratesBuildsAndRunsItsDemo) {
   CommandResult generated = runCommand("cd '" + dir_.string() + "' && '" + stage + "/bin/zoracmd' /F /Q orders-cpp.kiv");
   ASSERT_EQ(generated.status, 0) << generated.output;
 
+  // Each generated source on its own, as a user builds them: one that
+  // lacks an include it needs fails here.
   CommandResult compiled = compileCpp(dir_, "*.cpp " + sourceFile("samples/orders-cpp-demo.cpp"), "demo");
   ASSERT_EQ(compiled.status, 0) << compiled.output;
   CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./demo");
