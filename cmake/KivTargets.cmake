@@ -6,8 +6,10 @@
 #       export macro marks
 #   kiv_add_program(NAME SOURCES ... [LINKS ...])
 #       a program in bin/ with RPATH $ORIGIN/../lib
-#   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...])
-#       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>
+#   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...] [GUI_LIBRARIES])
+#       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>;
+#       GUI_LIBRARIES marks a program that links the windows' libraries
+#       though its tests open no window (see KIV_TEST_PROGRAMS)
 #   kiv_public_headers(TARGET HEADERS ...)
 #       the only headers that users of TARGET see, by their paths relative to
 #       the source root (the way they are included)
@@ -128,9 +130,44 @@ endfunction()
 # program with the test programs' own flags that is never run. Tests
 # labelled gui are left out: Qt compiles its users with -fPIC, and a header
 # precompiled without it would only be refused.
+#
+# KIV_TEST_PROGRAMS chooses which programs a tree builds and runs, so that
+# the test command builds each program in only the tree that runs it: "unit"
+# takes the programs labelled unit alone that link none of the windows'
+# libraries (the sanitizer tree, which then builds no GUI), "not-unit" all
+# the others (the main tree beside it), "all" every program. A program left
+# out of a tree is still defined, so that its folder's settings apply, but
+# is neither built with the tree nor registered with CTest.
+set(KIV_TEST_PROGRAMS all CACHE STRING "Test programs this tree builds and runs: all, unit or not-unit")
+set_property(CACHE KIV_TEST_PROGRAMS PROPERTY STRINGS all unit not-unit)
+if(NOT KIV_TEST_PROGRAMS MATCHES "^(all|unit|not-unit)$")
+  message(FATAL_ERROR "KIV_TEST_PROGRAMS is all, unit or not-unit, not '${KIV_TEST_PROGRAMS}'")
+endif()
+
+# Whether this tree builds a program of LABELS (GUI set when it links the
+# windows' libraries), in the variable named by OUT.
+function(kiv_test_program_in_tree out labels gui)
+  set(unit_alone OFF)
+  if(labels STREQUAL "unit" AND NOT gui)
+    set(unit_alone ON)
+  endif()
+  if(KIV_TEST_PROGRAMS STREQUAL "all"
+     OR (KIV_TEST_PROGRAMS STREQUAL "unit" AND unit_alone)
+     OR (KIV_TEST_PROGRAMS STREQUAL "not-unit" AND NOT unit_alone))
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(kiv_add_gtest name)
-  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "GUI_LIBRARIES" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV" ${ARGN})
+  kiv_test_program_in_tree(in_tree "${ARG_LABELS}" ${ARG_GUI_LIBRARIES})
+  if(in_tree)
+    add_executable(${name} ${ARG_SOURCES})
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  endif()
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_WITH_INSTALL_RPATH OFF
@@ -150,6 +187,9 @@ function(kiv_add_gtest name)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  if(NOT in_tree)
+    return()
   endif()
   # The programs of each label build alone too (kiv_tests_<label>): the
   # sanitizer tree builds only those of the label it runs.
