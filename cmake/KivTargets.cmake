@@ -107,10 +107,11 @@ endfunction()
 # the two, or set SKIP_UNITY_BUILD_INCLUSION on a file that must stand
 # alone; -DKIV_UNITY_BUILD=OFF builds every file on its own.
 #
-# The tests' own code is compiled with -O1 in an optimised build: what it
-# checks does not change, the libraries under test keep the build's own
-# flags, and the optimiser's time on the long functions the test macros
-# expand to is the largest part of a test file's compile at -O2.
+# The tests' own code is compiled without optimisation (-O0) in an
+# optimised build: what it checks does not change, the libraries under test
+# keep the build's own flags, and the optimiser's time on the long functions
+# the test macros expand to is the largest part of a test file's compile
+# (about a fifth of it still at -O1).
 option(KIV_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(KIV_UNITY_BATCH 8 CACHE STRING "Largest number of sources in one batch of a target's unity build")
 if(KIV_UNITY_BUILD)
@@ -118,7 +119,7 @@ if(KIV_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
 endif()
 function(kiv_test_compile_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
 endfunction()
 
 # Test programs live beside the build tree's stage, not in it, so an
@@ -128,8 +129,9 @@ endfunction()
 # GoogleTest's and GoogleMock's headers are parsed once for the whole tree:
 # every test program reuses the precompiled header of kiv_gtest_pch, a
 # program with the test programs' own flags that is never run. Tests
-# labelled gui are left out: Qt compiles its users with -fPIC, and a header
-# precompiled without it would only be refused.
+# labelled gui, and others that link the windows' libraries, are left out:
+# Qt compiles its users with -fPIC, and a header precompiled without it
+# would only be refused.
 #
 # KIV_TEST_PROGRAMS chooses which programs a tree builds and runs, so that
 # the test command builds each program in only the tree that runs it: "unit"
@@ -182,7 +184,7 @@ function(kiv_add_gtest name)
     target_precompile_headers(kiv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     kiv_test_compile_options(kiv_gtest_pch)
   endif()
-  if(NOT "gui" IN_LIST ARG_LABELS)
+  if(NOT "gui" IN_LIST ARG_LABELS AND NOT ARG_GUI_LIBRARIES)
     target_precompile_headers(${name} REUSE_FROM kiv_gtest_pch)
   endif()
   if(NOT ARG_TIMEOUT)
