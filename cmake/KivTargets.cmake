@@ -6,8 +6,10 @@
 #       export macro marks
 #   kiv_add_program(NAME SOURCES ... [LINKS ...])
 #       a program in bin/ with RPATH $ORIGIN/../lib
-#   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...])
-#       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>
+#   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...] [GUI_LIBRARIES])
+#       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>;
+#       GUI_LIBRARIES marks a program that links the windows' libraries
+#       though its tests open no window (see KIV_TEST_PROGRAMS)
 #   kiv_public_headers(TARGET HEADERS ...)
 #       the only headers that users of TARGET see, by their paths relative to
 #       the source root (the way they are included)
@@ -132,10 +134,11 @@ endfunction()
 # the two, or set SKIP_UNITY_BUILD_INCLUSION on a file that must stand
 # alone; -DKIV_UNITY_BUILD=OFF builds every file on its own.
 #
-# The tests' own code is compiled with -O1 in an optimised build: what it
-# checks does not change, the libraries under test keep the build's own
-# flags, and the optimiser's time on the long functions the test macros
-# expand to is the largest part of a test file's compile at -O2.
+# The tests' own code is compiled without optimisation (-O0) in an
+# optimised build: what it checks does not change, the libraries under test
+# keep the build's own flags, and the optimiser's time on the long functions
+# the test macros expand to is the largest part of a test file's compile
+# (about a fifth of it still at -O1).
 option(KIV_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(KIV_UNITY_BATCH 8 CACHE STRING "Largest number of sources in one batch of a target's unity build")
 if(KIV_UNITY_BUILD)
@@ -143,7 +146,7 @@ if(KIV_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
 endif()
 function(kiv_test_compile_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
 endfunction()
 
 # Test programs live beside the build tree's stage, not in it, so an
@@ -153,9 +156,39 @@ endfunction()
 # GoogleTest's and GoogleMock's headers are parsed once for the whole tree:
 # every test program reuses the precompiled header of kiv_gtest_pch, a
 # program with the test programs' own flags that is never run. Tests
-# labelled gui are left out: Qt compiles its users with -fPIC, and a header
-# precompiled without it would only be refused.
+# labelled gui, and others that link the windows' libraries, are left out:
+# Qt compiles its users with -fPIC, and a header precompiled without it
+# would only be refused.
 #
+# KIV_TEST_PROGRAMS chooses which programs a tree builds and runs, so that
+# the test command builds each program in only the tree that runs it: "unit"
+# takes the programs labelled unit alone that link none of the windows'
+# libraries (the sanitizer tree, which then builds no GUI), "not-unit" all
+# the others (the main tree beside it), "all" every program. A program left
+# out of a tree is still defined, so that its folder's settings apply, but
+# is neither built with the tree nor registered with CTest.
+set(KIV_TEST_PROGRAMS all CACHE STRING "Test programs this tree builds and runs: all, unit or not-unit")
+set_property(CACHE KIV_TEST_PROGRAMS PROPERTY STRINGS all unit not-unit)
+if(NOT KIV_TEST_PROGRAMS MATCHES "^(all|unit|not-unit)$")
+  message(FATAL_ERROR "KIV_TEST_PROGRAMS is all, unit or not-unit, not '${KIV_TEST_PROGRAMS}'")
+endif()
+
+# Whether this tree builds a program of LABELS (GUI set when it links the
+# windows' libraries), in the variable named by OUT.
+function(kiv_test_program_in_tree out labels gui)
+  set(unit_alone OFF)
+  if(labels STREQUAL "unit" AND NOT gui)
+    set(unit_alone ON)
+  endif()
+  if(KIV_TEST_PROGRAMS STREQUAL "all"
+     OR (KIV_TEST_PROGRAMS STREQUAL "unit" AND unit_alone)
+     OR (KIV_TEST_PROGRAMS STREQUAL "not-unit" AND NOT unit_alone))
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
 # With KIV_WHOLE_PROGRAM_TESTS (the sanitizer tree's setting) a program runs
 # as one CTest test, named <prefix><program>, every test of it in one
 # process, instead of one process a test: a sanitized process costs about
@@ -164,9 +197,15 @@ endfunction()
 # check a state that the first use in a process makes) are named by ALONE
 # and run apart, as <prefix><suite>.<test>.
 option(KIV_WHOLE_PROGRAM_TESTS "Run each test program as one CTest test" OFF)
+
 function(kiv_add_gtest name)
-  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV;ALONE" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "GUI_LIBRARIES" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV;ALONE" ${ARGN})
+  kiv_test_program_in_tree(in_tree "${ARG_LABELS}" ${ARG_GUI_LIBRARIES})
+  if(in_tree)
+    add_executable(${name} ${ARG_SOURCES})
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  endif()
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_WITH_INSTALL_RPATH OFF
@@ -181,11 +220,14 @@ function(kiv_add_gtest name)
     target_precompile_headers(kiv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     kiv_test_compile_options(kiv_gtest_pch)
   endif()
-  if(NOT "gui" IN_LIST ARG_LABELS)
+  if(NOT "gui" IN_LIST ARG_LABELS AND NOT ARG_GUI_LIBRARIES)
     target_precompile_headers(${name} REUSE_FROM kiv_gtest_pch)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  if(NOT in_tree)
+    return()
   endif()
   # The programs of each label build alone too (kiv_tests_<label>): the
   # sanitizer tree builds only those of the label it runs.

@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds, and runs every test (the layer
-# check among them, as the test layers.Check): all CTest
-# labels against a private PostgreSQL server, then the unit tests once more
-# in a second tree built with AddressSanitizer and UndefinedBehaviorSanitizer.
-# Exits non-zero when any test fails or leaves something in the temporary
-# folder.
+# check among them, as the test layers.Check) in two trees, each building
+# only the test programs it runs:
+#   - the main tree (optimised): the system, its benchmarks and the programs
+#     of the odbc, pg, gui and e2e labels, run against a private PostgreSQL
+#     server, and the few unit programs that link the windows' libraries;
+#   - the sanitizer tree (AddressSanitizer and UndefinedBehaviorSanitizer):
+#     the other unit programs, and only what they link, so no GUI.
+# The sanitizer tree is built in the background at a lower priority while
+# the main tree's tests run (they leave the cores idle much of the time,
+# waiting on servers and windows); its build log is printed after them and
+# its unit tests run last. Exits non-zero when any build or test fails or a
+# test leaves something in the temporary folder.
 #
 #   KIV_BUILD_DIR     build tree (default: build; the sanitizer tree is
 #                     the same path with "-asan" appended)
-#   KIV_SANITIZE_RUN  0 leaves out the sanitizer tree (default: 1)
+#   KIV_SANITIZE_RUN  0 leaves out the sanitizer tree; the main tree then
+#                     builds and runs the unit tests too (default: 1)
 #   KIV_SANITIZE_LABELS  the labels the sanitizer tree runs, as a CTest
-#                     label expression (default: unit, for which only the
-#                     unit tests' programs are built; "." builds the whole
-#                     tree and runs every label, which takes about four
-#                     times as long)
+#                     label expression (default: unit; "." builds the whole
+#                     tree there and runs every label, which takes about four
+#                     times as long; an expression that leaves out unit
+#                     makes the main tree run the unit tests as well)
 #   KIV_TIME_BUDGET   minutes the whole run is meant to take (default: 30);
 #                     the last line says when it took longer
-#   KIV_TIME_LIMIT    minutes after which CI stops the run (default: 90); the
-#                     sanitizer tree, which takes about as long as the first
-#                     part, is left out, with a line that says so, only when
-#                     the first part has already used half of them, as the
-#                     run would then likely be stopped with nothing reported
 #   KIV_JOBS          parallel build and test jobs (default: all cores)
 set -euo pipefail
 
@@ -42,20 +45,60 @@ configure_and_build() {
   cmake --build "$dir" -j "$jobs"
 }
 
+sanitize=${KIV_SANITIZE_RUN:-1}
+labels=${KIV_SANITIZE_LABELS:-unit}
+asan="$build-asan"
+# The main tree leaves the unit programs to the sanitizer tree when that
+# tree runs them (CTest reads a label expression as a regular expression).
+main_programs=all
+if [ "$sanitize" != 0 ] && [[ unit =~ $labels ]]; then main_programs=not-unit; fi
+
 echo "== build ($build)"
 # The main job configures the same tree without tests and benchmarks. Both
 # trees keep only line tables of debug information (-g1): a backtrace still
 # names its files and lines, and full debug information makes the compiles
 # about a third slower.
-configure_and_build "$build" -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BENCH=ON \
+configure_and_build "$build" -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BENCH=ON "-DKIV_TEST_PROGRAMS=$main_programs" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
-echo "== tests: all labels, with a private PostgreSQL server"
+# Configures and builds the sanitizer tree. The benchmarks are never run
+# there. For the unit tests only their own programs are built (those that
+# link no window's library) with what they link. Each test program runs
+# there as one process (KIV_WHOLE_PROGRAM_TESTS): a sanitized process takes
+# longer to start and end than most tests take to run.
+build_sanitizer_tree() {
+  local flags=(-DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DKIV_WHOLE_PROGRAM_TESTS=ON)
+  if [ "$labels" = unit ]; then
+    cmake -S "$root" -B "$asan" -G Ninja "${flags[@]}" -DKIV_TEST_PROGRAMS=unit >/dev/null
+    cmake --build "$asan" -j "$jobs" --target kiv_tests_unit
+  else
+    configure_and_build "$asan" "${flags[@]}" -DKIV_TEST_PROGRAMS=all
+  fi
+}
+
+asan_pid=
+echo "== tests of the main tree, with a private PostgreSQL server"
 pg_lines=$(testing/pg-server.sh start)
 eval "$pg_lines"
-trap 'testing/pg-server.sh stop' EXIT
+# An interrupted run also ends the background build it started.
+trap 'if [ -n "$asan_pid" ]; then kill -- "-$asan_pid" 2>/dev/null || true; fi; testing/pg-server.sh stop' EXIT
 trap 'exit 130' INT TERM
 status=0
+
+asan_log="$asan.build.log"
+if [ "$sanitize" = 0 ]; then
+  echo "== sanitizer tree left out (KIV_SANITIZE_RUN=0)"
+else
+  echo "== building the sanitizer tree ($asan) in the background, log in $asan_log"
+  # At the lowest priority the build takes only what the tests that run now
+  # leave idle; in a process group of its own, so that an interrupted run
+  # ends it whole.
+  export root asan jobs labels
+  export -f configure_and_build build_sanitizer_tree
+  setsid nice -n 19 bash -c build_sanitizer_tree >"$asan_log" 2>&1 </dev/null &
+  asan_pid=$!
+fi
 
 # Runs ctest with a temporary folder of its own; a test that leaves a file or
 # folder there fails the run, named by what it left.
@@ -74,30 +117,19 @@ run_tests() {
 
 run_tests --test-dir "$build" --output-on-failure -j "$jobs"
 
-used=$((SECONDS - started))
-limit=$((${KIV_TIME_LIMIT:-90} * 60))
-if [ "${KIV_SANITIZE_RUN:-1}" = 0 ]; then
-  echo "== sanitizer tree left out (KIV_SANITIZE_RUN=0)"
-elif [ $((used * 2)) -gt "$limit" ]; then
-  echo "== sanitizer tree left out: the first part took ${used}s, more than half of the ${limit}s limit"
-else
-  labels=${KIV_SANITIZE_LABELS:-unit}
-  echo "== tests labelled '$labels' under AddressSanitizer and UndefinedBehaviorSanitizer (first part: ${used}s)"
-  asan="$build-asan"
-  # The benchmarks are never run there. For the unit tests only their own
-  # programs are built, about three quarters of the tree: the windows and
-  # the end-to-end programs were built and run in the first part.
-  # Each test program runs there as one process (KIV_WHOLE_PROGRAM_TESTS):
-  # a sanitized process takes longer to start and end than most tests run.
-  asan_flags=(-DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
-    -DCMAKE_C_FLAGS_DEBUG=-g1 -DKIV_WHOLE_PROGRAM_TESTS=ON)
-  if [ "$labels" = unit ]; then
-    cmake -S "$root" -B "$asan" -G Ninja "${asan_flags[@]}" >/dev/null
-    cmake --build "$asan" -j "$jobs" --target kiv_tests_unit
+if [ -n "$asan_pid" ]; then
+  asan_status=0
+  wait "$asan_pid" || asan_status=$?
+  asan_pid=
+  echo "== sanitizer tree's build ($asan_log)"
+  cat "$asan_log"
+  if [ "$asan_status" -ne 0 ]; then
+    echo "== the sanitizer tree's build FAILED"
+    status=1
   else
-    configure_and_build "$asan" "${asan_flags[@]}"
+    echo "== tests labelled '$labels' under AddressSanitizer and UndefinedBehaviorSanitizer"
+    run_tests --test-dir "$asan" --output-on-failure -j "$jobs" -L "$labels"
   fi
-  run_tests --test-dir "$asan" --output-on-failure -j "$jobs" -L "$labels"
 fi
 
 took=$((SECONDS - started))
