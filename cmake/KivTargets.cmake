@@ -6,7 +6,7 @@
 #       export macro marks
 #   kiv_add_program(NAME SOURCES ... [LINKS ...])
 #       a program in bin/ with RPATH $ORIGIN/../lib
-#   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...] [GUI_LIBRARIES])
+#   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...] [GUI_LIBRARIES] [ALONE ...])
 #       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>;
 #       GUI_LIBRARIES marks a program that links the windows' libraries
 #       though its tests open no window (see KIV_TEST_PROGRAMS)
