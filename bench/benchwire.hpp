@@ -103,6 +103,8 @@ private:
       }
       if (::poll(watched.data(), watched.size(), -1) < 0) continue;
       if (watched[0].revents != 0) return;
+      // A link accepted below was not polled: it waits for the next round.
+      const std::size_t polled = links_.size();
       if (watched[1].revents & POLLIN) {
         const int client = ::accept(listener_, nullptr, nullptr);
         const int server = client < 0 ? -1 : connectServer();
@@ -117,6 +119,10 @@ private:
       std::vector<Link> open;
       for (std::size_t at = 0; at < links_.size(); ++at) {
         Link link = links_[at];
+        if (at >= polled) {
+          open.push_back(link);
+          continue;
+        }
         const short fromClient = watched[2 + 2 * at].revents, fromServer = watched[3 + 2 * at].revents;
         bool alive = true;
         if (fromClient != 0) {
