@@ -29,6 +29,19 @@ protected:
     return "jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + server_.database;
   }
   std::string credentials() const { return "'" + server_.user + "' '" + server_.password + "'"; }
+  // Points cls at the database of the test server through the PostgreSQL driver.
+  void reachDatabase(ClassInfo* cls, const std::string& database) const {
+    cls->setDriverName("org.postgresql.Driver");
+    cls->setUrl(("jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database).c_str());
+  }
+  // Generates the session's classes and compiles them with the check program;
+  // callers wrap it in ASSERT_NO_FATAL_FAILURE.
+  void generateAndCompile(const std::string& program) {
+    CommandResult generated = zoracmd();
+    ASSERT_EQ(generated.status, 0) << generated.output;
+    CommandResult compiled = javac(checkProgram(program));
+    ASSERT_EQ(compiled.status, 0) << compiled.output;
+  }
 
   kiv::testing::PgServer server_;
 };
@@ -216,12 +229,8 @@ TEST_F(JavaPgTest, WholeNumberKeysOfCharacterColumnsMeetTheirRows) {
   ASSERT_TRUE(attribute(cls, column(keyed, "k2", sqlVarchar, false, 30), "k2", true)->setType("long"));
   ASSERT_TRUE(attribute(cls, column(keyed, "k3", sqlVarchar, false, 30), "k3", true)->setType("Byte"));
   attribute(cls, column(keyed, "note", sqlVarchar), "note");
-  cls->setDriverName("org.postgresql.Driver");
-  cls->setUrl(("jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name()).c_str());
-  CommandResult generated = zoracmd();
-  ASSERT_EQ(generated.status, 0) << generated.output;
-  CommandResult compiled = javac(checkProgram("RealKeysCheck"));
-  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  reachDatabase(cls, database.name());
+  ASSERT_NO_FATAL_FAILURE(generateAndCompile("RealKeysCheck"));
 
   const std::string select = "SELECT k::text || '|' || k2 || '|' || k3 || '|' || note FROM keyed ORDER BY k2 COLLATE \"C\";\n";
   // Each call counts one row, in the order selectAll reads them.
@@ -255,12 +264,8 @@ TEST_F(JavaPgTest, RealKeysReadAsDecimalsMeetTheirRows) {
   ClassInfo* cls = javaClass("Keyed", keyed, "kinds");
   ASSERT_TRUE(attribute(cls, column(keyed, "k", sqlReal, false), "k", true)->setType("BigDecimal"));
   attribute(cls, column(keyed, "note", sqlVarchar), "note");
-  cls->setDriverName("org.postgresql.Driver");
-  cls->setUrl(("jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name()).c_str());
-  CommandResult generated = zoracmd();
-  ASSERT_EQ(generated.status, 0) << generated.output;
-  CommandResult compiled = javac(checkProgram("RealKeysCheck"));
-  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  reachDatabase(cls, database.name());
+  ASSERT_NO_FATAL_FAILURE(generateAndCompile("RealKeysCheck"));
 
   const std::string select = "SELECT k::text || '|' || note FROM keyed ORDER BY k;\n";
   // Each call counts one row, in the order selectAll reads them.
@@ -313,12 +318,8 @@ TEST_F(JavaPgTest, TimeStampKeysTheProgramsZoneLacksAreRefused) {
   ClassInfo* cls = javaClass("Keyed", keyed, "kinds");
   attribute(cls, column(keyed, "k", sqlTimestamp, false), "k", true);
   attribute(cls, column(keyed, "note", sqlVarchar), "note");
-  cls->setDriverName("org.postgresql.Driver");
-  cls->setUrl(("jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name()).c_str());
-  CommandResult generated = zoracmd();
-  ASSERT_EQ(generated.status, 0) << generated.output;
-  CommandResult compiled = javac(checkProgram("RealKeysCheck"));
-  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  reachDatabase(cls, database.name());
+  ASSERT_NO_FATAL_FAILURE(generateAndCompile("RealKeysCheck"));
 
   // Every line of a run that meets each row once counts 1.
   auto eachOnce = [](const std::vector<std::string>& lines) {
@@ -381,12 +382,8 @@ TEST_F(JavaPgTest, ZonedTimeStampsBeforeStandardTimeKeepTheirWallTime) {
   ClassInfo* cls = javaClass("Keyed", keyed, "kinds");
   attribute(cls, column(keyed, "k", sqlTimestamp, false), "k", true);
   attribute(cls, column(keyed, "note", sqlVarchar), "note");
-  cls->setDriverName("org.postgresql.Driver");
-  cls->setUrl(("jdbc:postgresql://" + server_.host + ":" + std::to_string(server_.port) + "/" + database.name()).c_str());
-  CommandResult generated = zoracmd();
-  ASSERT_EQ(generated.status, 0) << generated.output;
-  CommandResult compiled = javac(checkProgram("ZonedKeysCheck"));
-  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  reachDatabase(cls, database.name());
+  ASSERT_NO_FATAL_FAILURE(generateAndCompile("ZonedKeysCheck"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zone);
     ASSERT_EQ(database.psql("DROP TABLE IF EXISTS keyed;\nCREATE TABLE keyed (k TIMESTAMPTZ PRIMARY KEY, note "
@@ -507,10 +504,7 @@ TEST_F(JavaPgTest, MoneyKeepsItsAmountUnderAGermanMonetaryLocale) {
   attribute(cls, column(wallet, "amount", sqlDouble), "amount");
   cls->setDriverName("org.postgresql.Driver");
   cls->setUrl(server.url().c_str());
-  CommandResult generated = zoracmd();
-  ASSERT_EQ(generated.status, 0) << generated.output;
-  CommandResult compiled = javac(checkProgram("MoneyCheck"));
-  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  ASSERT_NO_FATAL_FAILURE(generateAndCompile("MoneyCheck"));
 
   const std::string user = "'" + server.value("KIV_PG_USER") + "' '" + server.value("KIV_PG_PASSWORD") + "' ";
   const std::string read = "1: 12.34 1\n2: -1234.56 1\n3: 1234567.8 1\n"
