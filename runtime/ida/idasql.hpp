@@ -387,9 +387,11 @@ public:
   // a spare already there, is freed. Failures go to the trace: this runs
   // from destructors.
   // A handle on which no column was ever bound (`columnsBound` false)
-  // needs no unbinding.
+  // needs no unbinding, and one whose last run opened no cursor
+  // (`cursorMayBeOpen` false) no closing.
   void recycleStmt(IDAStatementHandle handle, const std::string& prepared = {},
-                   std::vector<IDAHandleParameter> parameters = {}, bool columnsBound = true);
+                   std::vector<IDAHandleParameter> parameters = {}, bool columnsBound = true,
+                   bool cursorMayBeOpen = true);
   // Makes this the client's current connection (Skarn client).
   void setConnection();
 
@@ -471,6 +473,9 @@ protected:
   // Called before a column is bound or unbound: the handle is then
   // unbound before it is handed on.
   void noteColumnsBound() { columnsBound_ = true; }
+  // Whether the handle may hold an open cursor, closed before it is handed
+  // on: true unless the statement's last run is known to return no rows.
+  void noteCursorMayBeOpen(bool open) { cursorMayBeOpen_ = open; }
 
 private:
   IDASQLConnection* connection_;
@@ -479,6 +484,7 @@ private:
   std::vector<IDAParameterKind> inherited_;
   bool keepParameters_ = false;
   bool columnsBound_ = false;
+  bool cursorMayBeOpen_ = true;
   IDAStatementHandle handle_;
   bool recyclable_ = false;
 };

@@ -746,7 +746,8 @@ IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared, std::vecto
 }
 
 void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string& prepared,
-                                   std::vector<IDAHandleParameter> parameters, bool columnsBound) {
+                                   std::vector<IDAHandleParameter> parameters, bool columnsBound,
+                                   bool cursorMayBeOpen) {
   const IDSCLIFunctions* f = functions();
   SQLHSTMT stmt = handle;
   // Parameters stay bound only with the text that binds them again.
@@ -754,7 +755,8 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string&
   bool reset = true;
   try {
     for (SQLUSMALLINT option : {SQL_CLOSE, SQL_UNBIND, SQL_RESET_PARAMS})
-      if ((option != SQL_RESET_PARAMS || !keep) && (option != SQL_UNBIND || columnsBound))
+      if ((option != SQL_RESET_PARAMS || !keep) && (option != SQL_UNBIND || columnsBound) &&
+          (option != SQL_CLOSE || cursorMayBeOpen))
         reset = reset && SQL_SUCCEEDED(IDSCLIFunctions::invoke(f->pfnSQLFreeStmt, stmt, option));
   } catch (...) {
     reset = false;

@@ -109,7 +109,7 @@ IDASQLStatementBase::~IDASQLStatementBase() {
     connection_->recycleStmt(handle_, prepared_,
                              inherited_.empty() && keepParameters_ ? std::move(handed_)
                                                                    : std::vector<IDAHandleParameter>(),
-                             columnsBound_);
+                             columnsBound_, cursorMayBeOpen_);
     return;
   }
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, SQLHSTMT(handle_),
@@ -211,6 +211,7 @@ IDASQLStatement::~IDASQLStatement() {
 }
 
 void IDASQLStatement::replaceStatement() {
+  noteCursorMayBeOpen(true);
   preparedText().clear();
   boundColumns_.clear();
   bindingsOfThisText_ = false;
@@ -241,8 +242,12 @@ void IDASQLStatement::execute() {
   boundColumns_.clear();
   refuseSkippedZonedTimes(preparedSQL_.c_str());
   settleParameters();
-  checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle())),
-          "[SQLExecute]");
+  const SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle()));
+  // A text that runs again as prepared (an INSERT, UPDATE or DELETE) returns
+  // no rows, so its run, done or failed, leaves no cursor to close before
+  // the handle goes on; one still waiting for data at execution does.
+  noteCursorMayBeOpen(preparedText().empty() || rc == SQL_NEED_DATA);
+  checkRC(rc, "[SQLExecute]");
 }
 
 void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* direct) {
@@ -252,6 +257,7 @@ void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* dire
   if (direct != nullptr)
     replaceStatement();
   settleParameters();
+  noteCursorMayBeOpen(true);
   const char* entry = direct != nullptr ? "[SQLExecDirect]" : "[SQLExecute]";
   SQLRETURN rc = direct != nullptr
                      ? IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), cliText(direct),
