@@ -548,7 +548,8 @@ public:
                      IDABase::SQLCType cType, IDABase::SQLType sqlType, long precision,
                      short scale, void* buffer, long bufferLength,
                      IDABase::Indicator& indicator);
-  // The SQL type the parameter was last bound with; 0 for one not bound.
+  // The SQL type the parameter was last bound with; 0 for one not bound
+  // (or bound to a file).
   short boundSQLType(short parameter) const;
   // Notes that the parameter, bound for the column or parameter `name`,
   // holds a local time the program's zone skips. Before the statement runs
@@ -630,8 +631,16 @@ private:
   };
   // Calls the driver to bind the parameter as `binding` says.
   void bindOnHandle(short parameter, const ParameterBinding& binding, long reportedIndicator);
-  // Binds an input of a few bytes to the handle's slot, unless the handle
-  // has it bound so already; `binding` then names the slot.
+  // Copies the input's value into the slot; `binding` then names the slot,
+  // its source the input's own buffer.
+  static void takeIntoSlot(IDAParameterSlot& slot, ParameterBinding& binding);
+  // Where the handle, prepared with this text, has the input bound to its
+  // slot with the same types, digits, size and buffer length (any, for a
+  // NULL): copies the value there (takeIntoSlot) and tells so; false
+  // otherwise.
+  bool takeIntoBoundSlot(short parameter, ParameterBinding& binding);
+  // Binds an input of a few bytes to the handle's slot; `binding` then
+  // names the slot.
   void bindToSlot(short parameter, ParameterBinding& binding, long reportedIndicator);
   // The handle's record of the parameter, made where there is none.
   IDAHandleParameter& handleParameter(short parameter);
@@ -653,8 +662,6 @@ private:
   std::string preparedSQL_;
   // Whether a parameter was bound to a file, which no binding replays.
   bool fileParameters_ = false;
-  // The SQL type of each parameter bound, by its number from 1.
-  std::vector<short> boundTypes_;
   // What each column is bound to: a query binds its row's buffers before
   // every fetch, and the driver keeps a binding until it changes.
   std::vector<std::optional<ColumnBinding>> boundColumns_;

@@ -601,35 +601,46 @@ void IDASQLStatement::bindParameter(short parameter, IDABase::ParameterType para
                                     IDABase::SQLCType cType, IDABase::SQLType sqlType,
                                     long precision, short scale, void* buffer, long bufferLength,
                                     IDABase::Indicator& indicator) {
-  ITraceScope scope;
   ParameterBinding binding{{parameterType.asStorage(), cType.asStorage(), sqlType.asStorage()},
                            static_cast<SQLULEN>(precision), scale, buffer, static_cast<SQLLEN>(bufferLength),
                            &indicator};
-  const bool slotted = parameter > 0 && parameterType.asStorage() == SQL_PARAM_INPUT && buffer != nullptr &&
-                       bufferLength > 0 && bufferLength <= kSlotBytes && !isDataAtExecution(indicator);
-  if (slotted) {
-    bindToSlot(parameter, binding, static_cast<long>(indicator));
-  } else {
-    bindOnHandle(parameter, binding, static_cast<long>(indicator));
-    if (parameter > 0) {
-      // Bound to this statement's buffer now: the slot, if any, is free.
-      IDAHandleParameter& on = handleParameter(parameter);
-      on = IDAHandleParameter{binding.kind, binding.precision, binding.scale, binding.bufferLength, nullptr};
+  const bool input = parameter > 0 && parameterType.asStorage() == SQL_PARAM_INPUT;
+  const bool slotted = input && buffer != nullptr && bufferLength > 0 && bufferLength <= kSlotBytes &&
+                       !isDataAtExecution(indicator);
+  // An input the handle has bound to its slot alike only takes its value
+  // there: a program that adds rows binds every input of every row, and
+  // nothing reaches the driver (or the trace) for it. A NULL, which may
+  // come without a buffer, takes a slot bound for a value of its types.
+  const bool null = input && indicator == SQL_NULL_DATA;
+  if (!(slotted || null) || !takeIntoBoundSlot(parameter, binding)) {
+    ITraceScope scope;
+    if (slotted) {
+      bindToSlot(parameter, binding, static_cast<long>(indicator));
+    } else {
+      // Unknown until the driver takes the binding, as in bindToSlot.
+      if (parameter > 0)
+        handleParameter(parameter).kind = IDAParameterKind{};
+      bindOnHandle(parameter, binding, static_cast<long>(indicator));
+      if (parameter > 0) {
+        // Bound to this statement's buffer now: the slot, if any, is free.
+        IDAHandleParameter& on = handleParameter(parameter);
+        on = IDAHandleParameter{binding.kind, binding.precision, binding.scale, binding.bufferLength, nullptr};
+      }
     }
   }
-  std::erase_if(skippedLocalTimes_, [parameter](const SkippedLocalTime& each) { return each.parameter == parameter; });
+  if (!skippedLocalTimes_.empty())
+    std::erase_if(skippedLocalTimes_,
+                  [parameter](const SkippedLocalTime& each) { return each.parameter == parameter; });
   if (parameter > 0) {
     const auto at = static_cast<std::size_t>(parameter);
-    // Room for a statement's usual parameters at once: they are bound one
-    // by one, from the first, for every row a program adds.
-    constexpr std::size_t kUsualParameters = 16;
-    if (boundTypes_.size() < at) {
-      boundTypes_.reserve(std::max(at, kUsualParameters));
-      boundParameters_.reserve(std::max(at, kUsualParameters));
-      boundTypes_.resize(at);
+    if (boundParameters_.size() < at) {
+      // Room for a statement's usual parameters at once, small enough for
+      // the allocator's quick road: they are bound one by one, from the
+      // first, for every row a program adds.
+      constexpr std::size_t kUsualParameters = 8;
+      if (boundParameters_.capacity() < at) boundParameters_.reserve(std::max(at, kUsualParameters));
+      boundParameters_.resize(at);
     }
-    boundTypes_[at - 1] = sqlType.asStorage();
-    if (boundParameters_.size() < at) boundParameters_.resize(at);
     boundParameters_[at - 1] = binding;
   }
 }
@@ -657,25 +668,44 @@ IDAHandleParameter& IDASQLStatement::handleParameter(short parameter) {
   return on[at - 1];
 }
 
+void IDASQLStatement::takeIntoSlot(IDAParameterSlot& slot, ParameterBinding& binding) {
+  binding.source = binding.buffer;
+  binding.sourceIndicator = binding.indicator;
+  if (binding.source != nullptr)
+    std::memcpy(slot.data.get(), binding.source, static_cast<std::size_t>(binding.bufferLength));
+  slot.indicator = *binding.sourceIndicator;
+  binding.buffer = slot.data.get();
+  binding.indicator = &slot.indicator;
+}
+
+bool IDASQLStatement::takeIntoBoundSlot(short parameter, ParameterBinding& binding) {
+  std::vector<IDAHandleParameter>& on = handleParameters();
+  if (!bindingsOfThisText_ || on.size() < static_cast<std::size_t>(parameter))
+    return false;
+  IDAHandleParameter& held = on[static_cast<std::size_t>(parameter) - 1];
+  if (held.slot == nullptr || !(held.kind == binding.kind) || held.scale != binding.scale)
+    return false;
+  // A NULL goes in as NULL whatever column size and buffer length the
+  // binding has: a column that holds NULL in every few rows does not
+  // rebind its input twice. Its buffer, copied there before every run,
+  // must still fit the slot.
+  const bool sized = *binding.indicator == SQL_NULL_DATA
+                         ? binding.bufferLength <= held.slot->capacity
+                         : held.precision == binding.precision && held.bufferLength == binding.bufferLength;
+  if (!sized)
+    return false;
+  takeIntoSlot(*held.slot, binding);
+  return true;
+}
+
 void IDASQLStatement::bindToSlot(short parameter, ParameterBinding& binding, long reportedIndicator) {
   IDAHandleParameter& on = handleParameter(parameter);
-  const bool bound = bindingsOfThisText_ && on.slot != nullptr && on.kind == binding.kind &&
-                     on.precision == binding.precision && on.scale == binding.scale &&
-                     on.bufferLength == binding.bufferLength;
   // A slot too small is replaced only once the driver took the binding to
   // the new one: until then the handle may still read the old.
   std::unique_ptr<IDAParameterSlot> fresh;
   if (on.slot == nullptr || on.slot->capacity < binding.bufferLength)
     fresh = std::make_unique<IDAParameterSlot>(std::max(binding.bufferLength, SQLLEN{32}));
-  IDAParameterSlot& slot = fresh != nullptr ? *fresh : *on.slot;
-  binding.source = binding.buffer;
-  binding.sourceIndicator = binding.indicator;
-  std::memcpy(slot.data.get(), binding.source, static_cast<std::size_t>(binding.bufferLength));
-  slot.indicator = *binding.sourceIndicator;
-  binding.buffer = slot.data.get();
-  binding.indicator = &slot.indicator;
-  if (bound)
-    return;
+  takeIntoSlot(fresh != nullptr ? *fresh : *on.slot, binding);
   // Unknown until the driver takes the binding: a failure leaves the
   // parameter to be bound again.
   on.kind = IDAParameterKind{};
@@ -691,7 +721,7 @@ void IDASQLStatement::bindToSlot(short parameter, ParameterBinding& binding, lon
 void IDASQLStatement::fillSlots() {
   std::vector<IDAHandleParameter>& on = handleParameters();
   for (std::size_t at = 0; at < boundParameters_.size(); ++at) {
-    if (!boundParameters_[at] || boundParameters_[at]->source == nullptr)
+    if (!boundParameters_[at] || boundParameters_[at]->sourceIndicator == nullptr)
       continue;
     ParameterBinding& b = *boundParameters_[at];
     const SQLLEN indicator = *b.sourceIndicator;
@@ -707,7 +737,8 @@ void IDASQLStatement::fillSlots() {
       on[at] = IDAHandleParameter{b.kind, b.precision, b.scale, b.bufferLength, nullptr};
       continue;
     }
-    std::memcpy(on[at].slot->data.get(), b.source, static_cast<std::size_t>(b.bufferLength));
+    if (b.source != nullptr)
+      std::memcpy(on[at].slot->data.get(), b.source, static_cast<std::size_t>(b.bufferLength));
     on[at].slot->indicator = indicator;
   }
 }
@@ -767,8 +798,9 @@ void IDASQLStatement::refuseSkippedZonedTimes(const char* text) {
 }
 
 short IDASQLStatement::boundSQLType(short parameter) const {
-  return parameter > 0 && static_cast<std::size_t>(parameter) <= boundTypes_.size()
-             ? boundTypes_[static_cast<std::size_t>(parameter) - 1]
+  const auto at = static_cast<std::size_t>(parameter);
+  return parameter > 0 && at <= boundParameters_.size() && boundParameters_[at - 1]
+             ? boundParameters_[at - 1]->kind.sqlType
              : 0;
 }
 

@@ -26,6 +26,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace stsuite {
@@ -236,6 +237,69 @@ TEST_P(StatementDatabase, StatementsOfTheSameTextRunAgainWithTheirOwnValues) {
   store_->executeSQL("ALTER TABLE st_added ADD COLUMN x INTEGER");
   query.prepare();
   EXPECT_EQ(query.numberOfColumns(), 4u);
+  query.close();
+  store_->commit();
+}
+
+// Rows of one text go in one a statement through the handle the one before
+// left bound, with failures between them: a binding the driver refuses, a
+// run the database refuses. A failure leaves nothing of its row bound for
+// the next, which goes in with its own values, whether its text has the
+// length of the one bound before or it is NULL.
+TEST_P(StatementDatabase, ARowAfterAFailedBindingOrRunGoesInWithItsOwnValues) {
+  store_->executeSQL("CREATE TEMPORARY TABLE st_after (k INTEGER PRIMARY KEY, v VARCHAR(20))");
+  store_->enableAutoCommit(false);
+  enum class Fault { none, binding, run };
+  struct Row {
+    long key;
+    std::optional<std::string> value;
+    Fault fault;
+  };
+  const std::vector<Row> rows = {
+      {1, "one", Fault::none},     {2, "two", Fault::binding}, {3, "thr", Fault::none},
+      {4, std::nullopt, Fault::none}, {1, "uno", Fault::run},  {5, "fiv", Fault::none},
+      {6, "six", Fault::binding},  {7, std::nullopt, Fault::none}, {8, "eig", Fault::none},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.key);
+    IDADataObject parameters;
+    parameters.addINTEGER("k", row.key, IDABase::KIV_PARAM_INPUT);
+    IDAAttribute text("v", IDABase::KIV_VARCHAR, 20, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    if (row.value) text.setAsString(row.value->c_str());
+    parameters.addAttribute(text);
+    IDAStatement statement(store_.get(), "INSERT INTO st_after (k, v) VALUES (?, ?)");
+    statement.prepare();
+    if (row.fault == Fault::binding) {
+      // The key binds into the handle's slot; the text, bound in no
+      // direction there is, is refused by the driver manager.
+      statement.bindParameter(parameters.attributeAt(1), 1);
+      EXPECT_THROW(
+          statement.bindParameter(parameters.attributeAt(2), 2, static_cast<IDABase::ParameterTypeValues>(99)),
+          IDAException);
+      continue;
+    }
+    statement.bindParametersUsing(parameters, 1);
+    if (row.fault == Fault::run) {
+      EXPECT_THROW(statement.execute(), IDAException);
+      continue;
+    }
+    statement.execute();
+  }
+  store_->commit();
+
+  IDAQueryStatement query(store_.get(), "SELECT k, v FROM st_after ORDER BY k");
+  query.prepare();
+  query.fetchAsText(2);
+  query.execute();
+  std::unique_ptr<IDADataObject> read(query.newResultObject());
+  std::vector<std::pair<long, std::optional<std::string>>> stored;
+  while (query.fetchInto(read.get()))
+    stored.emplace_back(read->attributeAt(1).asLong(),
+                        read->attributeAt(2).isNull() ? std::nullopt
+                                                      : std::optional<std::string>(read->attributeAt(2).asString().str()));
+  const std::vector<std::pair<long, std::optional<std::string>>> expected = {
+      {1, "one"}, {3, "thr"}, {4, std::nullopt}, {5, "fiv"}, {7, std::nullopt}, {8, "eig"}};
+  EXPECT_EQ(stored, expected);
   query.close();
   store_->commit();
 }
