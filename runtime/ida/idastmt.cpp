@@ -499,6 +499,11 @@ void IDAStatement::addParametersInto(IDADataObject& object, unsigned int first) 
 
 unsigned int IDAStatement::bindParametersUsing(const IDADataObject& object,
                                                unsigned int first) const {
+  // Room for every argument at once, no more: a statement run once a row
+  // binds them all anew, and a list just large enough stays within the
+  // allocator's quick sizes.
+  if (arguments_.empty())
+    arguments_.reserve(object.numberOfAttributes());
   unsigned int number = first;
   IDAAttributeCursor cursor(object);
   for (bool more = cursor.setToFirst(); more; more = cursor.setToNext())
