@@ -963,20 +963,20 @@ IBoolean IDAAttribute::operator>(const IDAAttribute& other) const {
 // ---------------------------------------------------------------------------
 // Binding
 
-IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number) const {
-  IDABase::ParameterType type = parameterType();
+namespace {
+
+// The description's own direction, a result column's as an input.
+IDABase::ParameterType ownDirection(const IDAAttribute& attribute) {
+  IDABase::ParameterType type = attribute.parameterType();
   if (type == IDABase::KIV_RESULT_COL) type = IDABase::KIV_PARAM_INPUT;
-  return parameterBinding(number, type, sqlType());
+  return type;
 }
 
-IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase::ParameterType parameterType) const {
-  return parameterBinding(number, parameterType, sqlType());
-}
-
-IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase::ParameterType parameterType,
-                                                   IDABase::SQLType sqlType) const {
-  IDADataValue* value = value_.get();
-  const ValueClass known = classOf(*value);
+// IDAAttribute::parameterBinding with the value's class told by the
+// caller, who asks it once for the binding and its checks.
+IDAParameterBinding bindingOf(const IDAAttribute& attribute, ValueClass known, unsigned int number,
+                              IDABase::ParameterType parameterType, IDABase::SQLType sqlType) {
+  IDADataValue* value = attribute.value().get();
   // A file value's buffer is a string object, not data the driver could
   // read; handing its address over would let the driver read or write
   // through it.
@@ -1065,13 +1065,13 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
   switch (sqlType.asStorage()) {
     case IDABase::KIV_NUMERIC:
     case IDABase::KIV_DECIMAL:
-      columnSize = static_cast<SQLULEN>(precision() < 0 ? 0 : precision());
-      digits = scale();
+      columnSize = static_cast<SQLULEN>(attribute.precision() < 0 ? 0 : attribute.precision());
+      digits = attribute.scale();
       break;
     case IDABase::KIV_TIMESTAMP:
       // "YYYY-MM-DD HH:MM:SS" plus a point and the fraction's digits.
-      columnSize = static_cast<SQLULEN>(scale() > 0 ? 20 + scale() : 19);
-      digits = scale();
+      columnSize = static_cast<SQLULEN>(attribute.scale() > 0 ? 20 + attribute.scale() : 19);
+      digits = attribute.scale();
       break;
     case IDABase::KIV_GRAPHIC:
     case IDABase::KIV_VARGRAPHIC:
@@ -1084,6 +1084,21 @@ IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase:
   }
   return IDAParameterBinding{static_cast<SQLUSMALLINT>(number), parameterType, form.cType, sqlType,
                              columnSize, digits, form.buffer, static_cast<SQLLEN>(form.size), form.indicator};
+}
+
+}  // namespace
+
+IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number) const {
+  return bindingOf(*this, classOf(*value_), number, ownDirection(*this), sqlType());
+}
+
+IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase::ParameterType parameterType) const {
+  return bindingOf(*this, classOf(*value_), number, parameterType, sqlType());
+}
+
+IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase::ParameterType parameterType,
+                                                   IDABase::SQLType sqlType) const {
+  return bindingOf(*this, classOf(*value_), number, parameterType, sqlType);
 }
 
 IDAColumnBinding IDAAttribute::columnBinding(unsigned int number) const {
@@ -1340,12 +1355,13 @@ void bindOn(const IDAAttribute& attribute, const IDAParameterBinding& b, IDASQLS
 }
 
 // Binds the input as asStoredText makes it, after the checks of what the
-// database keeps. The value's class is told once for all three: binding
-// asks it of every value of every row.
-void bindChecked(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDASQLStatement* statement,
-                 IDABase::SQLType columnType) {
+// database keeps. The value's class is told once for the binding and all
+// three: binding asks it of every value of every row.
+void bindChecked(const IDAAttribute& attribute, unsigned int number, IDABase::ParameterType parameterType,
+                 IDABase::SQLType sqlType, IDASQLStatement* statement, IDABase::SQLType columnType) {
   IDADataValue* value = attribute.value().get();
   const ValueClass known = classOf(*value);
+  const IDAParameterBinding binding = bindingOf(attribute, known, number, parameterType, sqlType);
   requireKeepable(attribute, binding, statement, known);
   bindOn(attribute, asStoredText(binding, value, statement, columnType, known), statement, known);
 }
@@ -1353,17 +1369,17 @@ void bindChecked(const IDAAttribute& attribute, const IDAParameterBinding& bindi
 }  // namespace
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number) const {
-  bindChecked(*this, parameterBinding(number), statement, sqlType());
+  bindChecked(*this, number, ownDirection(*this), sqlType(), statement, sqlType());
 }
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number,
                                  IDABase::ParameterType parameterType) const {
-  bindChecked(*this, parameterBinding(number, parameterType), statement, sqlType());
+  bindChecked(*this, number, parameterType, sqlType(), statement, sqlType());
 }
 
 void IDAAttribute::bindParameter(IDASQLStatement* statement, unsigned int number, IDABase::ParameterType parameterType,
                                  IDABase::SQLType sqlType) const {
-  bindChecked(*this, parameterBinding(number, parameterType, sqlType), statement, sqlType);
+  bindChecked(*this, number, parameterType, sqlType, statement, sqlType);
 }
 
 void IDAAttribute::bindColumn(IDASQLStatement* statement, unsigned int number) {
