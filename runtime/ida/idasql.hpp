@@ -612,6 +612,9 @@ private:
   // Releases every parameter binding on the handle, when the statement
   // before left some, and binds this statement's own again.
   void releaseInheritedParameters();
+  // The text the statement was prepared with: the handle's own where it
+  // came prepared with that text.
+  const char* preparedSQL();
   // Fails (1322) where a parameter noted by holdsSkippedLocalTime goes to
   // a zoned time stamp in `text`, the statement about to run.
   void refuseSkippedZonedTimes(const char* text);

@@ -212,6 +212,10 @@ IDASQLStatement::~IDASQLStatement() {
 
 void IDASQLStatement::replaceStatement() {
   noteCursorMayBeOpen(true);
+  // The text this statement prepared stays its own once the handle holds
+  // another.
+  if (bindingsOfThisText_)
+    preparedSQL_ = preparedText();
   preparedText().clear();
   boundColumns_.clear();
   bindingsOfThisText_ = false;
@@ -224,11 +228,14 @@ void IDASQLStatement::prepare(const char* sql) {
   // (psqlODBC) the statement's release and its parse, a round trip each,
   // for every row a program adds.
   boundColumns_.clear();
-  preparedSQL_ = sql != nullptr ? sql : "";
   std::string& prepared = preparedText();
   bindingsOfThisText_ = sql != nullptr && !prepared.empty() && prepared == sql;
-  if (bindingsOfThisText_)
+  if (bindingsOfThisText_) {
+    // The handle's own copy of the text serves (preparedSQL).
+    preparedSQL_.clear();
     return;
+  }
+  preparedSQL_ = sql != nullptr ? sql : "";
   prepared.clear();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLPrepare, SQLHSTMT(handle()), cliText(sql),
                                   static_cast<SQLINTEGER>(SQL_NTS)),
@@ -237,10 +244,14 @@ void IDASQLStatement::prepare(const char* sql) {
     prepared = sql;
 }
 
+const char* IDASQLStatement::preparedSQL() {
+  return bindingsOfThisText_ ? preparedText().c_str() : preparedSQL_.c_str();
+}
+
 void IDASQLStatement::execute() {
   ITraceScope scope;
   boundColumns_.clear();
-  refuseSkippedZonedTimes(preparedSQL_.c_str());
+  refuseSkippedZonedTimes(preparedSQL());
   settleParameters();
   const SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle()));
   // A text that runs again as prepared (an INSERT, UPDATE or DELETE) returns
@@ -253,7 +264,7 @@ void IDASQLStatement::execute() {
 void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* direct) {
   ITraceScope scope;
   cut.reset();
-  refuseSkippedZonedTimes(direct != nullptr ? direct : preparedSQL_.c_str());
+  refuseSkippedZonedTimes(direct != nullptr ? direct : preparedSQL());
   if (direct != nullptr)
     replaceStatement();
   settleParameters();

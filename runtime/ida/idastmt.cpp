@@ -89,10 +89,11 @@ void IDAStatement::prepare(const char* text) {
   // description: the exchange is left to the driver's road, which runs the
   // call only where that query does not (describeCallUnbound).
   IDASQLConnection* connection = sql_->connection();
-  const bool runsDirectly = isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL();
   undescribedCall_ = false;
-  if (mayBeCallEscape(text_.view()) && ida::calltext::callsForReturnValue(text_.view()) &&
-      describeParametersSupported()) {
+  if (!mayBeCallEscape(text_.view()))
+    return;
+  const bool runsDirectly = isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL();
+  if (ida::calltext::callsForReturnValue(text_.view()) && describeParametersSupported()) {
     if (runsDirectly)
       undescribedCall_ = true;
     else
