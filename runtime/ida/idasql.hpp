@@ -389,7 +389,7 @@ public:
   // A handle on which no column was ever bound (`columnsBound` false)
   // needs no unbinding, and one whose last run opened no cursor
   // (`cursorMayBeOpen` false) no closing.
-  void recycleStmt(IDAStatementHandle handle, const std::string& prepared = {},
+  void recycleStmt(IDAStatementHandle handle, std::string prepared = {},
                    std::vector<IDAHandleParameter> parameters = {}, bool columnsBound = true,
                    bool cursorMayBeOpen = true);
   // Makes this the client's current connection (Skarn client).

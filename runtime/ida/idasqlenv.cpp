@@ -745,7 +745,7 @@ IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared, std::vecto
   return stmt;
 }
 
-void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string& prepared,
+void IDASQLConnection::recycleStmt(IDAStatementHandle handle, std::string prepared,
                                    std::vector<IDAHandleParameter> parameters, bool columnsBound,
                                    bool cursorMayBeOpen) {
   const IDSCLIFunctions* f = functions();
@@ -765,7 +765,7 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle, const std::string&
     std::lock_guard<std::mutex> hold(spareLock_);
     if (spare_ == SQL_NULL_HSTMT) {
       spare_ = stmt;
-      sparePrepared_ = prepared;
+      sparePrepared_ = std::move(prepared);
       if (keep)
         spareParameters_ = std::move(parameters);
       else

@@ -106,7 +106,7 @@ IDASQLStatementBase::~IDASQLStatementBase() {
   ITraceScope scope;
   if (recyclable_) {
     // Parameters not kept are released there, before their slots go.
-    connection_->recycleStmt(handle_, prepared_,
+    connection_->recycleStmt(handle_, std::move(prepared_),
                              inherited_.empty() && keepParameters_ ? std::move(handed_)
                                                                    : std::vector<IDAHandleParameter>(),
                              columnsBound_, cursorMayBeOpen_);
@@ -650,9 +650,11 @@ void IDASQLStatement::bindParameter(short parameter, IDABase::ParameterType para
       // first, for every row a program adds.
       constexpr std::size_t kUsualParameters = 8;
       if (boundParameters_.capacity() < at) boundParameters_.reserve(std::max(at, kUsualParameters));
-      boundParameters_.resize(at);
+      boundParameters_.resize(at - 1);
+      boundParameters_.emplace_back(binding);
+    } else {
+      boundParameters_[at - 1] = binding;
     }
-    boundParameters_[at - 1] = binding;
   }
 }
 
