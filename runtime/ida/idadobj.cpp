@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 const INotificationId IDADataObject::modifiedId = "IDADataObject::modified";
 const INotificationId IDADataObject::attributeListChangedId = "IDADataObject::attributeListChanged";
@@ -25,6 +26,50 @@ namespace {
 // The room every data object has unless told otherwise.
 constexpr unsigned long defaultRoom = 100;
 
+// Each thread keeps the room of the last data object it saw go, for the
+// next one it fills: a generated class's add makes and drops a data object
+// for every row, and a room for 100 attributes is a block large enough
+// that taking it from the heap and giving it back costs more than the
+// attributes put into it. Only empty rooms of exactly the default size are
+// kept. The two variables are trivially destructible, so a data object
+// that goes after the thread's own objects were destroyed (a static one at
+// exit) still reads them safely: it finds the room closed and frees its own.
+thread_local std::vector<IDAAttribute>* spareRoom = nullptr;
+thread_local bool spareRoomClosed = false;
+
+// Frees the thread's spare room as the thread ends, and keeps any later
+// room from being kept.
+struct SpareRoomRelease {
+  // Called as the first spare is made: using the object registers its
+  // destructor for the thread.
+  void arm() {}
+  ~SpareRoomRelease() {
+    delete spareRoom;
+    spareRoom = nullptr;
+    spareRoomClosed = true;
+  }
+};
+thread_local SpareRoomRelease spareRoomRelease;
+
+// Hands an emptied default room to the thread's spare, if it has none.
+void keepRoom(std::vector<IDAAttribute>& list) {
+  if (spareRoomClosed || list.capacity() != defaultRoom) return;
+  list.clear();
+  if (spareRoom == nullptr) {
+    spareRoomRelease.arm();
+    spareRoom = new std::vector<IDAAttribute>();
+  }
+  if (spareRoom->capacity() == 0) spareRoom->swap(list);
+}
+
+// Gives a list with no room the default room, the spare one if the thread
+// has it.
+void takeRoom(std::vector<IDAAttribute>& list) {
+  if (list.capacity() != 0) return;
+  if (spareRoom != nullptr && spareRoom->capacity() != 0) list.swap(*spareRoom);
+  else list.reserve(defaultRoom);
+}
+
 }  // namespace
 
 IDADataObject::IDADataObject() : attributes_(0) { enableNotification(); }
@@ -37,7 +82,8 @@ IDADataObject::IDADataObject(const IDADataObject& other)
   enableNotification();
 }
 
-IDADataObject::~IDADataObject() = default;
+// The attributes go first, then the room is offered to the thread's spare.
+IDADataObject::~IDADataObject() { keepRoom(attributes_.asVector()); }
 
 IDADataObject& IDADataObject::operator=(const IDADataObject& other) {
   if (this != &other) {
@@ -71,7 +117,7 @@ void IDADataObject::makeRoomFor(unsigned long count) {
 }
 
 IDAAttribute& IDADataObject::append(const IDAAttribute& attribute) {
-  if (attributes_.asVector().capacity() == 0) attributes_.asVector().reserve(defaultRoom);
+  takeRoom(attributes_.asVector());
   IDAAttribute& added = attributes_.addAsLast(attribute);
   added.setOwner(this);
   return added;
@@ -86,7 +132,7 @@ IDAAttribute& IDADataObject::addAttribute(const IDAAttribute& attribute) {
 IDAAttribute& IDADataObject::addAttribute(const IDADescriptionPointer& description, const IDADataPointer& value) {
   // Made in place: an attribute is a notifier, and a temporary one to copy
   // from would cost a second construction for every cell of a fetched row.
-  if (attributes_.asVector().capacity() == 0) attributes_.asVector().reserve(defaultRoom);
+  takeRoom(attributes_.asVector());
   IDAAttribute& added = attributes_.asVector().emplace_back(description, value);
   added.setOwner(this);
   return added;
