@@ -6,6 +6,7 @@
 #include "ida/idaattrt.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
+#include "ida/idaperthread.hpp"
 #include "ida/idavaltm.hpp"
 
 #include <algorithm>
@@ -31,42 +32,25 @@ constexpr unsigned long defaultRoom = 100;
 // for every row, and a room for 100 attributes is a block large enough
 // that taking it from the heap and giving it back costs more than the
 // attributes put into it. Only empty rooms of exactly the default size are
-// kept. The two variables are trivially destructible, so a data object
-// that goes after the thread's own objects were destroyed (a static one at
-// exit) still reads them safely: it finds the room closed and frees its own.
-thread_local std::vector<IDAAttribute>* spareRoom = nullptr;
-thread_local bool spareRoomClosed = false;
-
-// Frees the thread's spare room as the thread ends, and keeps any later
-// room from being kept.
-struct SpareRoomRelease {
-  // Called as the first spare is made: using the object registers its
-  // destructor for the thread.
-  void arm() {}
-  ~SpareRoomRelease() {
-    delete spareRoom;
-    spareRoom = nullptr;
-    spareRoomClosed = true;
-  }
+// kept.
+struct SpareRoom {
+  std::vector<IDAAttribute> room;
 };
-thread_local SpareRoomRelease spareRoomRelease;
 
 // Hands an emptied default room to the thread's spare, if it has none.
 void keepRoom(std::vector<IDAAttribute>& list) {
-  if (spareRoomClosed || list.capacity() != defaultRoom) return;
+  if (list.capacity() != defaultRoom) return;
   list.clear();
-  if (spareRoom == nullptr) {
-    spareRoomRelease.arm();
-    spareRoom = new std::vector<IDAAttribute>();
-  }
-  if (spareRoom->capacity() == 0) spareRoom->swap(list);
+  SpareRoom* spare = IDAPerThread<SpareRoom>::get();
+  if (spare != nullptr && spare->room.capacity() == 0) spare->room.swap(list);
 }
 
 // Gives a list with no room the default room, the spare one if the thread
 // has it.
 void takeRoom(std::vector<IDAAttribute>& list) {
   if (list.capacity() != 0) return;
-  if (spareRoom != nullptr && spareRoom->capacity() != 0) list.swap(*spareRoom);
+  SpareRoom* spare = IDAPerThread<SpareRoom>::find();
+  if (spare != nullptr && spare->room.capacity() != 0) list.swap(spare->room);
   else list.reserve(defaultRoom);
 }
 
