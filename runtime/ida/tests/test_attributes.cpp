@@ -51,6 +51,34 @@ TEST(Attribute, NewAttributeIsNullTextWhateverItsType) {
 // zero or "-0" would be lost), and a
 // decimal wider than the packed decimal is no IBinaryCodedDecimal, though
 // its text reads whole. Each failure names the column and the type.
+// A new attribute answers as its NULL text before and after that value is
+// reached, and its copies share the one value.
+TEST(Attribute, NewAttributesValueIsOneNullTextForItAndItsCopies) {
+  const IDAAttribute fresh = plain("N", IDABase::KIV_INTEGER);
+  IDAAttribute reached = plain("N", IDABase::KIV_INTEGER);
+  ASSERT_NE(reached.value().get(), nullptr);
+  for (const IDAAttribute* a : {&fresh, static_cast<const IDAAttribute*>(&reached)}) {
+    EXPECT_TRUE(a->isNull());
+    EXPECT_FALSE(a->isTruncated());
+    EXPECT_EQ(a->sqlcType(), IDABase::KIV_C_CHAR);
+    EXPECT_EQ(a->length(), SQL_NULL_DATA);
+    EXPECT_EQ(a->size(), 1);
+  }
+  EXPECT_TRUE(fresh == reached);
+
+  IDAAttribute first = plain();
+  IDADataObject row;
+  IDAAttribute& added = row.addAttribute(first);
+  IDAAttribute copy(first);
+  EXPECT_TRUE(copy.value().sharesWith(first.value()));
+  EXPECT_TRUE(added.value().sharesWith(first.value()));
+  EXPECT_TRUE(copy.setFromString("5"));
+  EXPECT_EQ(first.asString(), "5");
+  EXPECT_EQ(added.asString(), "5");
+  first.setNull(true);
+  EXPECT_TRUE(added.isNull());
+}
+
 TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
   auto fails = [](const std::function<void()>& read, const char* type) {
     try {
