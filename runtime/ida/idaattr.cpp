@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 static_assert(std::is_same_v<IDABase::Indicator, SQLLEN>,
               "the value's indicator is bound as the interface's length/indicator");
@@ -33,10 +34,11 @@ using ida::valueclass::classOf;
 using ida::valueclass::ValueClass;
 using ida::valueclass::valueAs;
 
+void IDAAttributeValueHandle::makeNull() const { value_ = makeNullDataPointer(); }
+
 IDAAttribute::IDAAttribute(const char* name, IDABase::SQLType sqlType, long precision, short scale,
                            IDABase::Nullable nullable, unsigned int displaySize, IDABase::ParameterType parameterType)
-    : description_(makeDescriptionPointer(name, sqlType, precision, scale, nullable, displaySize, parameterType)),
-      value_(makeNullDataPointer()) {
+    : description_(makeDescriptionPointer(name, sqlType, precision, scale, nullable, displaySize, parameterType)) {
   enableNotification();
 }
 
@@ -57,7 +59,7 @@ IDAAttribute::IDAAttribute(const IDAAttribute& other)
 IDAAttribute::IDAAttribute(IDAAttribute&& other) noexcept
     : IStandardNotifier(),
       description_(other.description_),
-      value_(other.value_),
+      value_(std::move(other.value_)),
       owner_(other.owner_),
       modified_(other.modified_),
       numberWriter_(other.numberWriter_),
@@ -89,7 +91,7 @@ IDAAttribute& IDAAttribute::operator=(const IDAAttribute& other) {
 
 IDAAttribute& IDAAttribute::operator=(IDAAttribute&& other) noexcept {
   description_ = other.description_;
-  value_ = other.value_;
+  value_ = std::move(other.value_);
   // The bindings of the attribute that moves here follow it; those of the
   // one it replaces keep the value it held.
   if (this != &other) held_ = std::move(other.held_);
@@ -773,7 +775,7 @@ IBoolean IDAAttribute::replaceValue(short cType, Unchanged unchanged, Make make)
   // The unchanged test reads the current value only when it has the C type
   // and is not NULL; a getter that fails there fails the whole operation
   // before anything changes.
-  if (value_->sqlcType().asStorage() == cType && !isNull() && unchanged()) return false;
+  if (sqlcType().asStorage() == cType && !isNull() && unchanged()) return false;
   holdValue(make());
   setModified(true);
   return true;

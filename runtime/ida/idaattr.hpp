@@ -50,12 +50,68 @@ struct KIV_RUNTIME_API IDAColumnBinding {
   SQLLEN* indicator;
 };
 
+// An attribute's handle of its value. An attribute made from its fields
+// holds none until a value is set or its value is first reached: nearly
+// every one is set at once (a generated class's setAs...), and the NULL
+// text each would make only to drop it again costs a heap block. What a
+// NULL text answers (NULL, not truncated, C type CHAR, its indicator and
+// size) is answered without making it; anything that reaches the value
+// itself (->, *, get, the handle, a copy) makes the NULL text first, so
+// copies share one value as before. Like the value, one thread at a time.
+class KIV_RUNTIME_API IDAAttributeValueHandle {
+public:
+  // None yet: reads as a NULL text.
+  IDAAttributeValueHandle() = default;
+  IDAAttributeValueHandle(const IDADataPointer& value) : value_(value) {}
+  IDAAttributeValueHandle(const IDAAttributeValueHandle& other) : value_(other.made()) {}
+  // A move takes the state as it is, made or not, and never allocates.
+  IDAAttributeValueHandle(IDAAttributeValueHandle&& other) noexcept : value_(other.value_) {}
+  IDAAttributeValueHandle& operator=(const IDAAttributeValueHandle& other) {
+    value_ = other.made();
+    return *this;
+  }
+  IDAAttributeValueHandle& operator=(IDAAttributeValueHandle&& other) noexcept {
+    value_ = other.value_;
+    return *this;
+  }
+  IDAAttributeValueHandle& operator=(const IDADataPointer& value) {
+    value_ = value;
+    return *this;
+  }
+
+  operator const IDADataPointer&() const { return made(); }
+  IDADataValue* operator->() const { return made().get(); }
+  IDADataValue& operator*() const { return *made(); }
+  IDADataValue* get() const { return made().get(); }
+
+  // What the value answers, a value not made yet answering as the NULL
+  // text it would be.
+  bool isMade() const { return !value_.isEmpty(); }
+  IBoolean isNull() const { return !isMade() || value_->isNull(); }
+  IBoolean isTruncated() const { return isMade() && value_->isTruncated(); }
+  IDABase::SQLCType sqlcType() const {
+    return isMade() ? value_->sqlcType() : IDABase::SQLCType(IDABase::KIV_C_CHAR);
+  }
+  SQLLEN indicator() const { return isMade() ? value_->indicator() : SQL_NULL_DATA; }
+  long size() const { return isMade() ? value_->size() : 1; }
+
+private:
+  const IDADataPointer& made() const {
+    if (!isMade()) makeNull();
+    return value_;
+  }
+  void makeNull() const;
+
+  mutable IDADataPointer value_;
+};
+
 class KIV_RUNTIME_API IDAAttribute : public IStandardNotifier {
 public:
   static const INotificationId modifiedId;
 
-  // A new description and a NULL text value (C type CHAR), whatever the
-  // SQL type.
+  // A description shared with the attributes made alike and a NULL text
+  // value (C type CHAR), whatever the SQL type; the value is made when
+  // first reached (IDAAttributeValueHandle).
   IDAAttribute(const char* name, IDABase::SQLType sqlType, long precision, short scale,
                IDABase::Nullable nullable, unsigned int displaySize, IDABase::ParameterType parameterType);
   // Shares both objects.
@@ -140,16 +196,16 @@ public:
   void setNumberWriter(NumberWriter writer) { numberWriter_ = writer; }
   NumberWriter numberWriter() const { return numberWriter_; }
 
-  IBoolean isNull() const { return value_->isNull(); }
+  IBoolean isNull() const { return value_.isNull(); }
   IString nullAsString() const;
-  IBoolean isTruncated() const { return value_->isTruncated(); }
+  IBoolean isTruncated() const { return value_.isTruncated(); }
   IString truncatedAsString() const;
   IBoolean isModified() const { return modified_; }
   IString modifiedAsString() const;
-  IDABase::SQLCType sqlcType() const { return value_->sqlcType(); }
+  IDABase::SQLCType sqlcType() const { return value_.sqlcType(); }
   IString sqlcTypeAsString() const;
-  long length() const { return static_cast<long>(value_->indicator()); }
-  long size() const { return value_->size(); }
+  long length() const { return static_cast<long>(value_.indicator()); }
+  long size() const { return value_.size(); }
   void* buffer() const { return value_->buffer(); }
   void getFromBuffer() { value_->getFromBuffer(); }
 
@@ -226,7 +282,7 @@ public:
 
 protected:
   IDADescriptionPointer description_;
-  IDADataPointer value_;
+  IDAAttributeValueHandle value_;
   IDADataObject* owner_ = nullptr;
   IBoolean modified_ = false;
   NumberWriter numberWriter_ = NumberWriter::sqliteCharacter;

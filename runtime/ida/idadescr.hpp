@@ -58,9 +58,11 @@ private:
   bool describedName_;
 };
 
-class KIV_RUNTIME_API IDADescriptionPointer : public IDACountedHandle<IDAAttributeDescription> {
+// Counted atomically: a description may be shared by attributes on
+// several threads at once.
+class KIV_RUNTIME_API IDADescriptionPointer : public IDACountedHandle<IDAAttributeDescription, true> {
 public:
-  using IDACountedHandle<IDAAttributeDescription>::IDACountedHandle;
+  using IDACountedHandle<IDAAttributeDescription, true>::IDACountedHandle;
 };
 
 class KIV_RUNTIME_API IDAAttributeDescriptions : public ISequence<IDADescriptionPointer> {

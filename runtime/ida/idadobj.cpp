@@ -6,10 +6,12 @@
 #include "ida/idaattrt.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
+#include "ida/idaperthread.hpp"
 #include "ida/idavaltm.hpp"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 const INotificationId IDADataObject::modifiedId = "IDADataObject::modified";
 const INotificationId IDADataObject::attributeListChangedId = "IDADataObject::attributeListChanged";
@@ -25,6 +27,33 @@ namespace {
 // The room every data object has unless told otherwise.
 constexpr unsigned long defaultRoom = 100;
 
+// Each thread keeps the room of the last data object it saw go, for the
+// next one it fills: a generated class's add makes and drops a data object
+// for every row, and a room for 100 attributes is a block large enough
+// that taking it from the heap and giving it back costs more than the
+// attributes put into it. Only empty rooms of exactly the default size are
+// kept.
+struct SpareRoom {
+  std::vector<IDAAttribute> room;
+};
+
+// Hands an emptied default room to the thread's spare, if it has none.
+void keepRoom(std::vector<IDAAttribute>& list) {
+  if (list.capacity() != defaultRoom) return;
+  list.clear();
+  SpareRoom* spare = IDAPerThread<SpareRoom>::get();
+  if (spare != nullptr && spare->room.capacity() == 0) spare->room.swap(list);
+}
+
+// Gives a list with no room the default room, the spare one if the thread
+// has it.
+void takeRoom(std::vector<IDAAttribute>& list) {
+  if (list.capacity() != 0) return;
+  SpareRoom* spare = IDAPerThread<SpareRoom>::find();
+  if (spare != nullptr && spare->room.capacity() != 0) list.swap(spare->room);
+  else list.reserve(defaultRoom);
+}
+
 }  // namespace
 
 IDADataObject::IDADataObject() : attributes_(0) { enableNotification(); }
@@ -37,7 +66,8 @@ IDADataObject::IDADataObject(const IDADataObject& other)
   enableNotification();
 }
 
-IDADataObject::~IDADataObject() = default;
+// The attributes go first, then the room is offered to the thread's spare.
+IDADataObject::~IDADataObject() { keepRoom(attributes_.asVector()); }
 
 IDADataObject& IDADataObject::operator=(const IDADataObject& other) {
   if (this != &other) {
@@ -71,7 +101,7 @@ void IDADataObject::makeRoomFor(unsigned long count) {
 }
 
 IDAAttribute& IDADataObject::append(const IDAAttribute& attribute) {
-  if (attributes_.asVector().capacity() == 0) attributes_.asVector().reserve(defaultRoom);
+  takeRoom(attributes_.asVector());
   IDAAttribute& added = attributes_.addAsLast(attribute);
   added.setOwner(this);
   return added;
@@ -86,7 +116,7 @@ IDAAttribute& IDADataObject::addAttribute(const IDAAttribute& attribute) {
 IDAAttribute& IDADataObject::addAttribute(const IDADescriptionPointer& description, const IDADataPointer& value) {
   // Made in place: an attribute is a notifier, and a temporary one to copy
   // from would cost a second construction for every cell of a fetched row.
-  if (attributes_.asVector().capacity() == 0) attributes_.asVector().reserve(defaultRoom);
+  takeRoom(attributes_.asVector());
   IDAAttribute& added = attributes_.asVector().emplace_back(description, value);
   added.setOwner(this);
   return added;

@@ -3,8 +3,10 @@
 //
 // Copying an attribute, a data object or a row copies handles, never the
 // described or held object: copies see the same value, and the last handle
-// deletes it. The count is a plain integer, like everything else in the
-// value layer: one thread at a time.
+// deletes it. A value's count is a plain integer, like everything else in
+// the value layer: one thread at a time. A description's count is atomic
+// (SharedAcrossThreads): descriptions never change, and attributes made
+// alike on any thread share one (idadescr.hpp).
 //
 // IDADescriptionPointer (idadescr.hpp) and IDADataPointer (idavalue.hpp) are
 // this template over their object, defined beside the class they hold so
@@ -13,6 +15,7 @@
 
 #include "decimal/runtimeapi.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -22,14 +25,14 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuse-after-free"
 
-template <class T>
+template <class T, bool SharedAcrossThreads = false>
 class KIV_RUNTIME_API IDACountedHandle {
 public:
   IDACountedHandle() = default;
   // Takes ownership of a new object: a record with use count 1.
   explicit IDACountedHandle(T* object) : rec_(object ? new Record{object, 1, false} : nullptr) {}
   IDACountedHandle(const IDACountedHandle& other) : rec_(other.rec_) {
-    if (rec_) ++rec_->useCount;
+    if (rec_) addUse();
   }
   ~IDACountedHandle() { release(); }
 
@@ -72,7 +75,11 @@ public:
   T* get() const { return rec_ ? rec_->object : nullptr; }
 
   bool isEmpty() const { return rec_ == nullptr; }
-  std::int32_t useCount() const { return rec_ ? rec_->useCount : 0; }
+  std::int32_t useCount() const {
+    if (!rec_) return 0;
+    if constexpr (SharedAcrossThreads) return sharedCount().load(std::memory_order_relaxed);
+    else return rec_->useCount;
+  }
   bool sharesWith(const IDACountedHandle& other) const { return rec_ == other.rec_; }
 
 private:
@@ -87,8 +94,21 @@ private:
     alignas(U) unsigned char storage[sizeof(U)];
   };
 
+  std::atomic_ref<std::int32_t> sharedCount() const { return std::atomic_ref<std::int32_t>(rec_->useCount); }
+  void addUse() {
+    if constexpr (SharedAcrossThreads) sharedCount().fetch_add(1, std::memory_order_relaxed);
+    else ++rec_->useCount;
+  }
+  // True when this was the last use. The last one sees every other
+  // handle's use of the object before it deletes it.
+  bool dropUse() {
+    if constexpr (SharedAcrossThreads)
+      return sharedCount().fetch_sub(1, std::memory_order_acq_rel) == 1;
+    else return --rec_->useCount == 0;
+  }
+
   void release() {
-    if (rec_ && --rec_->useCount == 0) {
+    if (rec_ && dropUse()) {
       if (rec_->joint) {
         // T's destructor is virtual wherever a derived object is emplaced.
         rec_->object->~T();

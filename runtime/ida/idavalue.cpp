@@ -246,25 +246,66 @@ IBoolean IDAStringValue::equalsString(const IDAStringValue& other) const {
 // ---------------------------------------------------------------------------
 // IDADecimalValue
 
+namespace {
+
+// The text of a decimal as scaledText gives it, written in place: every
+// decimal set on an attribute is written so, and the packed digits are
+// read directly rather than through the working form and two strings.
+struct ScaledText {
+  // A sign, a zero before the point, the point and 31 digits at most.
+  char text[40];
+  std::size_t length = 0;
+};
+
+ScaledText writeScaledText(const IBinaryCodedDecimal& value) {
+  // The packed form: one digit a half-byte, high half first, the first
+  // half-byte left empty when the precision is even, then the sign.
+  const int precision = value.precision();
+  const int scale = std::min(std::max(value.scale(), 0), std::max(precision, 0));
+  const unsigned char* packed = value.digits();
+  const int skip = precision % 2 == 0 ? 1 : 0;
+  auto digit = [packed, skip](int k) {
+    const int half = k + skip;
+    return static_cast<char>('0' + (half % 2 == 0 ? packed[half / 2] >> 4 : packed[half / 2] & 0x0F));
+  };
+  char digits[32];
+  int first = -1;  // the first digit that is not zero
+  for (int k = 0; k < precision; ++k) {
+    digits[k] = digit(k);
+    if (first < 0 && digits[k] != '0') first = k;
+  }
+  ScaledText out;
+  // A zero has no sign, whatever its packed sign says.
+  if (first >= 0 && !value.isPositive()) out.text[out.length++] = '-';
+  const int whole = precision - scale;
+  if (first < 0 || first >= whole) out.text[out.length++] = '0';
+  for (int k = std::max(first, 0); k < whole && first >= 0; ++k) out.text[out.length++] = digits[k];
+  if (scale > 0) {
+    out.text[out.length++] = '.';
+    for (int k = whole; k < precision; ++k) out.text[out.length++] = digits[k];
+  }
+  out.text[out.length] = '\0';
+  return out;
+}
+
+IDATextBuffer scaledBuffer(const IBinaryCodedDecimal& value) {
+  const ScaledText scaled = writeScaledText(value);
+  return IDATextBuffer(scaled.text, scaled.length);
+}
+
+}  // namespace
+
 // The decimal's text with as many digits after the point as its scale: a
 // NUMERIC without a scale of its own keeps the zeros it is given, so
 // '1.10' read into a decimal is written back as 1.10, not 1.1.
 IString IDADecimalValue::scaledText(const IBinaryCodedDecimal& value) {
-  std::string text = value.asString().str();
-  if (value.scale() <= 0) return IString(text.c_str());
-  std::size_t point = text.find('.');
-  if (point == std::string::npos) {
-    point = text.size();
-    text += '.';
-  }
-  const std::size_t fraction = text.size() - point - 1;
-  if (fraction < static_cast<std::size_t>(value.scale()))
-    text.append(static_cast<std::size_t>(value.scale()) - fraction, '0');
-  return IString(text.c_str());
+  const ScaledText scaled = writeScaledText(value);
+  return IString(scaled.text, scaled.length);
 }
 
 IDADecimalValue::IDADecimalValue(const IBinaryCodedDecimal& value, long precision)
-    : IDADataValue(static_cast<SQLLEN>(precision < 0 ? 0 : precision) + 2), text_(scaledText(value)) {
+    : IDADataValue(static_cast<SQLLEN>(precision < 0 ? 0 : precision) + 2),
+      text_(scaledBuffer(value)) {
   // The buffer has room for the precision it was described with; the
   // indicator, which tells the driver how much to read, covers the text
   // alone, however long: blanks after it would be kept by a character

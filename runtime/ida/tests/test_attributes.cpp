@@ -2,6 +2,7 @@
 // detaching setters, the modified flag and its notification, comparisons,
 // the text setters of the temporal kinds and the binding arguments.
 #include "ida/idaattrt.hpp"
+#include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idavaltm.hpp"
@@ -9,9 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -45,6 +51,34 @@ TEST(Attribute, NewAttributeIsNullTextWhateverItsType) {
 // zero or "-0" would be lost), and a
 // decimal wider than the packed decimal is no IBinaryCodedDecimal, though
 // its text reads whole. Each failure names the column and the type.
+// A new attribute answers as its NULL text before and after that value is
+// reached, and its copies share the one value.
+TEST(Attribute, NewAttributesValueIsOneNullTextForItAndItsCopies) {
+  const IDAAttribute fresh = plain("N", IDABase::KIV_INTEGER);
+  IDAAttribute reached = plain("N", IDABase::KIV_INTEGER);
+  ASSERT_NE(reached.value().get(), nullptr);
+  for (const IDAAttribute* a : {&fresh, static_cast<const IDAAttribute*>(&reached)}) {
+    EXPECT_TRUE(a->isNull());
+    EXPECT_FALSE(a->isTruncated());
+    EXPECT_EQ(a->sqlcType(), IDABase::KIV_C_CHAR);
+    EXPECT_EQ(a->length(), SQL_NULL_DATA);
+    EXPECT_EQ(a->size(), 1);
+  }
+  EXPECT_TRUE(fresh == reached);
+
+  IDAAttribute first = plain();
+  IDADataObject row;
+  IDAAttribute& added = row.addAttribute(first);
+  IDAAttribute copy(first);
+  EXPECT_TRUE(copy.value().sharesWith(first.value()));
+  EXPECT_TRUE(added.value().sharesWith(first.value()));
+  EXPECT_TRUE(copy.setFromString("5"));
+  EXPECT_EQ(first.asString(), "5");
+  EXPECT_EQ(added.asString(), "5");
+  first.setNull(true);
+  EXPECT_TRUE(added.isNull());
+}
+
 TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
   auto fails = [](const std::function<void()>& read, const char* type) {
     try {
@@ -156,6 +190,116 @@ TEST(Attribute, CopiesShareTheValueUntilOneIsSet) {
   EXPECT_EQ(original.asLong(), 7);
   EXPECT_TRUE(original.isModified());
   EXPECT_EQ(recorder.count(IDAAttribute::modifiedId), 1);
+}
+
+// The fields an attribute is made with.
+struct Fields {
+  const char* name;
+  IDABase::SQLTypeValues type;
+  long precision;
+  short scale;
+  IDABase::Nullable nullable;
+  unsigned int displaySize;
+  IDABase::ParameterTypeValues parameterType;
+};
+
+IDAAttribute made(const Fields& f) {
+  return IDAAttribute(f.name, f.type, f.precision, f.scale, f.nullable, f.displaySize, f.parameterType);
+}
+
+// Attributes made with the same fields share one description; any field
+// that differs gives another, which reports its own fields. Changing one
+// attribute (its value, or all of it by assignment) leaves the others.
+TEST(Attribute, AttributesMadeAlikeShareOneDescriptionAndStayApart) {
+  const Fields price{"PRICE", IDABase::KIV_NUMERIC, 10, 2, IDABase::KIV_NULLABLE, 12, IDABase::KIV_PARAM_INPUT};
+  const Fields variants[] = {
+      {"PRICE2", IDABase::KIV_NUMERIC, 10, 2, IDABase::KIV_NULLABLE, 12, IDABase::KIV_PARAM_INPUT},
+      {"price", IDABase::KIV_NUMERIC, 10, 2, IDABase::KIV_NULLABLE, 12, IDABase::KIV_PARAM_INPUT},
+      {"", IDABase::KIV_NUMERIC, 10, 2, IDABase::KIV_NULLABLE, 12, IDABase::KIV_PARAM_INPUT},
+      {"PRICE", IDABase::KIV_DECIMAL, 10, 2, IDABase::KIV_NULLABLE, 12, IDABase::KIV_PARAM_INPUT},
+      {"PRICE", IDABase::KIV_NUMERIC, 11, 2, IDABase::KIV_NULLABLE, 12, IDABase::KIV_PARAM_INPUT},
+      {"PRICE", IDABase::KIV_NUMERIC, 10, 3, IDABase::KIV_NULLABLE, 12, IDABase::KIV_PARAM_INPUT},
+      {"PRICE", IDABase::KIV_NUMERIC, 10, 2, IDABase::KIV_NO_NULLS, 12, IDABase::KIV_PARAM_INPUT},
+      {"PRICE", IDABase::KIV_NUMERIC, 10, 2, IDABase::KIV_NULLABLE, 13, IDABase::KIV_PARAM_INPUT},
+      {"PRICE", IDABase::KIV_NUMERIC, 10, 2, IDABase::KIV_NULLABLE, 12, IDABase::KIV_PARAM_OUTPUT},
+  };
+  IDAAttribute a = made(price);
+  IDAAttribute b = made(price);
+  EXPECT_TRUE(a.description().sharesWith(b.description()));
+  // Twice over, so that the second round finds what the first left.
+  for (int round = 0; round < 2; ++round) {
+    for (const Fields& f : variants) {
+      const IDAAttribute v = made(f);
+      SCOPED_TRACE(v.descriptionAsString().c_str());
+      EXPECT_FALSE(v.description().sharesWith(a.description()));
+      EXPECT_EQ(v.name(), f.name);
+      EXPECT_EQ(v.sqlType(), f.type);
+      EXPECT_EQ(v.precision(), f.precision);
+      EXPECT_EQ(v.scale(), f.scale);
+      EXPECT_EQ(v.nullable(), f.nullable);
+      EXPECT_EQ(v.displaySize(), f.displaySize);
+      EXPECT_EQ(v.parameterType(), f.parameterType);
+    }
+  }
+  EXPECT_TRUE(made(price).description().sharesWith(a.description()));
+
+  b.setAsDecimal(IBinaryCodedDecimal("1.50"));
+  EXPECT_TRUE(a.isNull());
+  a = made(variants[3]);
+  EXPECT_EQ(a.sqlType(), IDABase::KIV_DECIMAL);
+  EXPECT_EQ(b.descriptionAsString(), made(price).descriptionAsString());
+  EXPECT_EQ(b.sqlType(), IDABase::KIV_NUMERIC);
+  EXPECT_EQ(b.asString(), "1.5");
+}
+
+// Rows of attributes made here go to another thread, which drops them and
+// makes attributes alike of its own, while more are made here: the
+// description the rows share with those made here keeps its count.
+TEST(Attribute, AttributesMadeAlikeAreDroppedOnAnotherThreadAtOnce) {
+  const IDAAttribute seed = plain("SHARED", IDABase::KIV_INTEGER);
+  const std::int32_t uses = seed.description().useCount();
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::unique_ptr<IDADataObject>> rows;
+  bool done = false;
+  std::thread dropper([&] {
+    for (long dropped = 0;; ++dropped) {
+      std::unique_ptr<IDADataObject> row;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        ready.wait(lock, [&] { return !rows.empty() || done; });
+        if (rows.empty()) return;
+        row = std::move(rows.front());
+        rows.pop_front();
+      }
+      if (row->attributeAt(1).asLong() != dropped) ADD_FAILURE() << "row " << dropped;
+      row.reset();
+      IDAAttribute own = plain("SHARED", IDABase::KIV_INTEGER);
+      own.setAsLong(dropped);
+    }
+  });
+  for (long i = 0; i < 20000; ++i) {
+    auto row = std::make_unique<IDADataObject>();
+    {
+      // Gone before the row goes: the row's value is then the other
+      // thread's alone.
+      IDAAttribute made = plain("SHARED", IDABase::KIV_INTEGER);
+      made.setAsLong(i);
+      row->addAttribute(made);
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    rows.push_back(std::move(row));
+    ready.notify_one();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    ready.notify_one();
+  }
+  dropper.join();
+  EXPECT_EQ(seed.description().useCount(), uses);
+  EXPECT_EQ(seed.descriptionAsString(),
+            "SHARED: KIV_INTEGER nullable(Yes) precision(10) scale(0) displaySize(10) KIV_PARAM_INPUT");
 }
 
 TEST(Attribute, SetAsReplacesOnlyWhatChanged) {

@@ -274,4 +274,25 @@ TEST(DataObject, TypedAdditionsAreNullableInputsWithoutPadding) {
   EXPECT_EQ(row.asString(), "1.5 2000-01-02 12:00:00 2000-01-02 12:00:00 c -1 0.5");
 }
 
+// A data object takes the room of one that went before it on the thread:
+// it starts empty all the same, and its first 100 attributes stay where
+// they are as the list grows.
+TEST(DataObject, RoomOfAnEarlierObjectStartsEmptyAndHolds100InPlace) {
+  for (int round = 0; round < 2; ++round) {
+    {
+      IDADataObject before;
+      before.addINTEGER("OLD", 7, in);
+      before.addVARCHAR("GONE", "x", in);
+    }
+    IDADataObject row;
+    EXPECT_EQ(row.numberOfAttributes(), 0u);
+    IDAAttribute& first = row.addINTEGER("N1", 1, in);
+    for (int n = 2; n <= 100; ++n) row.addINTEGER(("N" + std::to_string(n)).c_str(), n, in);
+    EXPECT_EQ(&row.attributeAt(1), &first);
+    EXPECT_EQ(first.name(), "N1");
+    EXPECT_EQ(row.attributeAt(100).asLong(), 100);
+    EXPECT_THROW(row.attributeNamed("OLD"), IDAException);
+  }
+}
+
 }  // namespace

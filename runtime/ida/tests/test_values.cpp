@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -156,6 +157,46 @@ TEST(DecimalValue, TextPaddedToThePrecision) {
   EXPECT_EQ(d.indicator(), 3);
   d.setFromString("abc");
   EXPECT_THROW(d.toString(), IDecimalDataError);
+}
+
+// A decimal's text has as many digits after the point as its scale, no
+// leading zeros, and no sign on a zero.
+TEST(DecimalValue, ScaledTextOfThePackedDigits) {
+  const struct {
+    IBinaryCodedDecimal value;
+    const char* text;
+  } cases[] = {
+      {IBinaryCodedDecimal("12.50"), "12.50"},
+      {IBinaryCodedDecimal("-0.500"), "-0.500"},
+      {IBinaryCodedDecimal("-0.00"), "0.00"},
+      {IBinaryCodedDecimal("007.5"), "7.5"},
+      {IBinaryCodedDecimal("0"), "0"},
+      {IBinaryCodedDecimal("-.05"), "-0.05"},
+      {IBinaryCodedDecimal("1234"), "1234"},
+      {IBinaryCodedDecimal("123"), "123"},
+      {IBinaryCodedDecimal(10, 2), "0.00"},
+      {IBinaryCodedDecimal(), "0.00000"},
+      {IBinaryCodedDecimal(-1234567890L), "-1234567890"},
+      {IBinaryCodedDecimal("1234567890123456789012345678901"), "1234567890123456789012345678901"},
+      {IBinaryCodedDecimal("-.1234567890123456789012345678901"), "-0.1234567890123456789012345678901"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IDADecimalValue::scaledText(c.value), c.text);
+    const IDADecimalValue held(c.value, 1);
+    EXPECT_EQ(std::string(static_cast<const char*>(held.buffer()), static_cast<std::size_t>(held.indicator())),
+              c.text);
+  }
+  // Every number of up to four digits and scales 0 to 3 reads as the text
+  // of its working form, with the zeros of its scale after it.
+  for (int scale = 0; scale <= 3; ++scale)
+    for (int n = -9999; n <= 9999; n += 7) {
+      IBinaryCodedDecimal value(5, scale);
+      value = IDecimalUtil(n) / IDecimalUtil(scale == 0 ? 1 : scale == 1 ? 10 : scale == 2 ? 100 : 1000);
+      std::string expected = IDecimalUtil(value).asString().str();
+      if (scale > 0 && expected.find('.') == std::string::npos) expected += '.';
+      if (scale > 0) expected.append(scale - (expected.size() - expected.find('.') - 1), '0');
+      ASSERT_EQ(IDADecimalValue::scaledText(value), expected.c_str()) << n << " scale " << scale;
+    }
 }
 
 TEST(NumberValues, ConversionsKeepLowOrderBitsAndTruncate) {
