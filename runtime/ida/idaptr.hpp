@@ -14,6 +14,7 @@
 #pragma once
 
 #include "decimal/runtimeapi.hpp"
+#include "ida/idablockpool.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -52,18 +53,20 @@ public:
   // Makes a U (T or a class derived from it) and its record in one block,
   // in place of whatever the handle held: for the many small values that
   // fetched rows are made of.
+  // The block comes from the thread's spares (idablockpool.hpp).
   template <class U, class... Args>
   void emplace(Args&&... args) {
-    void* block = ::operator new(sizeof(Joint<U>));
+    static_assert(sizeof(Joint<U>) <= UINT16_MAX, "the record keeps its block's size in 16 bits");
+    void* block = idaTakeBlock(sizeof(Joint<U>));
     auto* joint = static_cast<Joint<U>*>(block);
     U* object;
     try {
       object = ::new (static_cast<void*>(joint->storage)) U(std::forward<Args>(args)...);
     } catch (...) {
-      ::operator delete(block);
+      idaGiveBlock(block, sizeof(Joint<U>));
       throw;
     }
-    ::new (static_cast<void*>(&joint->record)) Record{object, 1, true};
+    ::new (static_cast<void*>(&joint->record)) Record{object, 1, true, static_cast<std::uint16_t>(sizeof(Joint<U>))};
     release();
     rec_ = &joint->record;
   }
@@ -87,6 +90,7 @@ private:
     T* object;
     std::int32_t useCount;
     bool joint = false;  // made by emplace: the object lives in the record's block
+    std::uint16_t blockSize = 0;  // the joint block's size
   };
   template <class U>
   struct Joint {
@@ -112,7 +116,7 @@ private:
       if (rec_->joint) {
         // T's destructor is virtual wherever a derived object is emplaced.
         rec_->object->~T();
-        ::operator delete(static_cast<void*>(rec_));
+        idaGiveBlock(static_cast<void*>(rec_), rec_->blockSize);
       } else {
         delete rec_->object;
         delete rec_;

@@ -357,12 +357,19 @@ public:
   // own (SQLite): its driver reads a text that is no date as NULL, and
   // writes a time-stamp structure with exactly three digits of fraction.
   // Asked of the driver once a connection; a driver that cannot say keeps
-  // them as values.
-  IBoolean keepsDateTimeAsText();
+  // them as values. Binding asks it of every value, so the answer kept is
+  // read in place.
+  IBoolean keepsDateTimeAsText() {
+    const int known = dateTimeAsText_;
+    return known >= 0 ? known == 1 : askKeepsDateTimeAsText();
+  }
   // Whether the database is PostgreSQL, whose driver hands some values
   // over as stand-ins (infinity as 9999-12-31 23:59:59). Asked of the
   // driver once a connection, as keepsDateTimeAsText.
-  IBoolean isPostgreSQL();
+  IBoolean isPostgreSQL() {
+    const int known = postgreSQL_;
+    return known >= 0 ? known == 1 : askIsPostgreSQL();
+  }
   // How many rows of a query the driver reads from the server's cursor at
   // a time: 0 where it reads every result whole and keeps no server cursor
   // (psqlODBC's UseDeclareFetch=0), -1 where the driver cannot say. Only
@@ -409,6 +416,10 @@ public:
 
 private:
   void freeSpare();
+  // Ask the driver what keepsDateTimeAsText and isPostgreSQL tell, and
+  // keep the answer.
+  bool askKeepsDateTimeAsText();
+  bool askIsPostgreSQL();
 
   IDAConnectionHandle handle_;
   IDASQLEnvironment* environment_;

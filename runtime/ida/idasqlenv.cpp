@@ -652,29 +652,25 @@ IString IDASQLConnection::getInfoAsString(unsigned short infoType) {
   return IString(buffer);
 }
 
-IBoolean IDASQLConnection::keepsDateTimeAsText() {
-  int known = dateTimeAsText_;
-  if (known < 0) {
-    try {
-      known = getInfoAsString(SQL_DBMS_NAME) == "SQLite" ? 1 : 0;
-    } catch (const IException&) {
-      known = 0;
-    }
-    dateTimeAsText_ = known;
+bool IDASQLConnection::askKeepsDateTimeAsText() {
+  int known = 0;
+  try {
+    known = getInfoAsString(SQL_DBMS_NAME) == "SQLite" ? 1 : 0;
+  } catch (const IException&) {
+    known = 0;
   }
+  dateTimeAsText_ = known;
   return known == 1;
 }
 
-IBoolean IDASQLConnection::isPostgreSQL() {
-  int known = postgreSQL_;
-  if (known < 0) {
-    try {
-      known = getInfoAsString(SQL_DBMS_NAME) == "PostgreSQL" ? 1 : 0;
-    } catch (const IException&) {
-      known = 0;
-    }
-    postgreSQL_ = known;
+bool IDASQLConnection::askIsPostgreSQL() {
+  int known = 0;
+  try {
+    known = getInfoAsString(SQL_DBMS_NAME) == "PostgreSQL" ? 1 : 0;
+  } catch (const IException&) {
+    known = 0;
   }
+  postgreSQL_ = known;
   return known == 1;
 }
 
