@@ -1386,13 +1386,20 @@ bool hasMoreDigitsThanDriver(std::string_view quoted) {
   return point != std::string_view::npos && e != std::string_view::npos && e - point - 1 > 15;
 }
 
-// A double that a column read as it is holds where its type says another
-// class (a whole number, a date): the driver wrote it with 15 digits, which
-// stand for several doubles. The value takes quote()'s text of it from the
-// row's classes, as the column read through quote() would have held it
-// (an infinity as the wrapped query writes it, idaexact.cpp).
+// Whether the text is quote()'s of an infinity. Nearly every double's
+// text starts with a digit, which tells it apart at once.
+bool isQuotedInfinity(std::string_view text) {
+  if (text.empty() || (text[0] != 'I' && text[0] != '-')) return false;
+  return text == "Inf" || text == "-Inf";
+}
+
+// The value takes quote()'s text of a double: of one that a column read as
+// it is holds where its type says another class (a whole number, a date),
+// which the driver wrote with 15 digits that stand for several doubles, or
+// of an infinity. An infinity becomes "9e999" (or "-9e999"), the text the
+// checks and readers know for it: quote()'s "Inf" a text may be too.
 void takeExactDouble(IDADataValue& value, std::string_view quoted) {
-  const std::string_view exact = quoted == "Inf" ? "9e999" : quoted == "-Inf" ? "-9e999" : quoted;
+  const std::string_view exact = !isQuotedInfinity(quoted) ? quoted : quoted[0] == '-' ? "-9e999" : "9e999";
   value.setFromString(IString(exact.data(), exact.size()));
 }
 
@@ -1710,13 +1717,20 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     if (server.kind == ServerText::storageClass) {
       StoredClass stored = storedClass(storage);
       const ValueKinds kinds = kindsOf(value);
+      // An infinity read through quote() in the column's place comes as
+      // quote() writes it ("Inf"), which its class of a double tells from
+      // a text: a value holding text takes the query's own text of it.
+      if (!null && stored.real && stored.alone) {
+        const std::optional<std::string_view> fetched = fetchedText(value);
+        if (fetched && isQuotedInfinity(*fetched)) takeExactDouble(value, *fetched);
+      }
       if (!null && stored.real && !stored.alone && server.doubleInClasses) {
         // A date or time structure holds what the driver made of its text
         // of the double; where that text is not the exact one, as the
         // driver's own conversion of the exact text cannot be had, the
         // value fails naming the column.
         if (kinds.date || kinds.time || kinds.stamp) {
-          if (hasMoreDigitsThanDriver(stored.after) || stored.after == "Inf" || stored.after == "-Inf")
+          if (hasMoreDigitsThanDriver(stored.after) || isQuotedInfinity(stored.after))
             throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(kinds)),
                                       IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
         } else {

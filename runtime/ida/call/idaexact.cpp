@@ -156,20 +156,19 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
   // SQLite names a subquery's columns only through a common table
   // expression. quote() writes a double with 15 digits where they read
   // back as it, else with 20, and an infinity as "Inf", which a text in
-  // the column may be too: an infinity reads as "9e999", a text no column
-  // of a number or date type keeps (SQLite stores it as the infinity). A
-  // text or bytes pass as they are. A number is told by a comparison with
-  // the empty text, which every number sorts before, where typeof() would
-  // be a function call every row: quote() writes an integer as the driver
-  // does.
+  // the column may be too: the storage class tells them apart, and the
+  // client reads such an infinity as "9e999", a text no column of a number
+  // or date type keeps (SQLite stores it as the infinity). A text or bytes
+  // pass as they are. A number is told by a comparison with the empty
+  // text, which every number sorts before, where typeof() would be a
+  // function call every row: quote() writes an integer as the driver does.
   std::string text = "WITH kiv_exact(" + placeNames(columns.size()) + ") AS (\n" + std::string(*inner) + "\n) SELECT ";
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (at > 0) text += ", ";
-    text += asWritten(quotesInPlace(columns[at]) ? "CASE WHEN " + column + " < '' THEN CASE " + column +
-                                                  " WHEN 9e999 THEN '9e999' WHEN -9e999 THEN '-9e999' ELSE quote(" +
-                                                  column + ") END ELSE " + column + " END"
-                                            : column,
+    text += asWritten(quotesInPlace(columns[at])
+                          ? "CASE WHEN " + column + " < '' THEN quote(" + column + ") ELSE " + column + " END"
+                          : column,
                       columns[at]);
   }
   // The driver cuts a text at its first NUL: such a text's storage class
