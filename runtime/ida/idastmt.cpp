@@ -728,7 +728,8 @@ void IDAQueryStatement::prepareExactTexts() {
   for (unsigned int column = 1; column <= columns.size(); ++column) {
     const ida::exact::ResultColumn& described = columns[column - 1];
     if (sqlite && described.needsStorageClass)
-      serverTexts_.push_back({column, text + 1, ServerText::storageClass, 0, place++, described.usualClass});
+      serverTexts_.push_back({column, text + 1, ServerText::storageClass, 0, place++, described.usualClass,
+                              described.needsText && !ida::exact::quotesInPlace(described)});
     else if (!sqlite && described.isMoney)
       serverTexts_.push_back({column, ++text, ServerText::money});
     else if (!sqlite && described.needsText) {
@@ -1384,6 +1385,30 @@ StoredClass storedClass(std::string_view storage) {
   return stored;
 }
 
+// Whether quote()'s text of a double is its long form, which it writes
+// where the 15 digits that the driver writes do not read back as it.
+bool hasMoreDigitsThanDriver(std::string_view quoted) {
+  const std::size_t point = quoted.find('.'), e = quoted.find('e');
+  return point != std::string_view::npos && e != std::string_view::npos && e - point - 1 > 15;
+}
+
+// Whether the text is quote()'s of an infinity. Nearly every double's
+// text starts with a digit, which tells it apart at once.
+bool isQuotedInfinity(std::string_view text) {
+  if (text.empty() || (text[0] != 'I' && text[0] != '-')) return false;
+  return text == "Inf" || text == "-Inf";
+}
+
+// The value takes quote()'s text of a double: of one that a column read as
+// it is holds where its type says another class (a whole number, a date),
+// which the driver wrote with 15 digits that stand for several doubles, or
+// of an infinity. An infinity becomes "9e999" (or "-9e999"), the text the
+// checks and readers know for it: quote()'s "Inf" a text may be too.
+void takeExactDouble(IDADataValue& value, std::string_view quoted) {
+  const std::string_view exact = !isQuotedInfinity(quoted) ? quoted : quoted[0] == '-' ? "-9e999" : "9e999";
+  value.setFromString(IString(exact.data(), exact.size()));
+}
+
 // The bytes that hex digits (as SQLite's hex() writes them) stand for.
 IString fromHex(std::string_view digits) {
   std::string bytes;
@@ -1696,8 +1721,29 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     // text of their literal, and write that back; every other kind refuses
     // such a text when it is read.
     if (server.kind == ServerText::storageClass) {
-      const StoredClass stored = storedClass(storage);
+      StoredClass stored = storedClass(storage);
       const ValueKinds kinds = kindsOf(value);
+      // An infinity read through quote() in the column's place comes as
+      // quote() writes it ("Inf"), which its class of a double tells from
+      // a text: a value holding text takes the query's own text of it.
+      if (!null && stored.real && stored.alone) {
+        const std::optional<std::string_view> fetched = fetchedText(value);
+        if (fetched && isQuotedInfinity(*fetched)) takeExactDouble(value, *fetched);
+      }
+      if (!null && stored.real && !stored.alone && server.doubleInClasses) {
+        // A date or time structure holds what the driver made of its text
+        // of the double; where that text is not the exact one, as the
+        // driver's own conversion of the exact text cannot be had, the
+        // value fails naming the column.
+        if (kinds.date || kinds.time || kinds.stamp) {
+          if (hasMoreDigitsThanDriver(stored.after) || isQuotedInfinity(stored.after))
+            throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(kinds)),
+                                      IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+        } else {
+          takeExactDouble(value, stored.after);
+        }
+        stored.alone = true;
+      }
       // Bytes read by bytes: a text or a number kept in the column, which
       // the driver hands over as its bytes, would be written back as bytes.
       if (isTextKind(value, kinds) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
@@ -1741,8 +1787,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         // its shortest text, which SQLite stores in a column of a number
         // type as that very double.
         const std::string_view quoted = stored.alone ? held : stored.after;
-        const std::size_t point = quoted.find('.'), e = quoted.find('e');
-        if (point != std::string_view::npos && e != std::string_view::npos && e - point - 1 > 15) {
+        if (hasMoreDigitsThanDriver(quoted)) {
           double number = 0;
           std::from_chars(quoted.data(), quoted.data() + quoted.size(), number);
           char shortest[32];

@@ -466,6 +466,9 @@ private:
     // The class a storage class stands for where the row's classes are
     // NULL: every value is then NULL or of its column's usual class.
     std::string_view usualClass = {};
+    // A column that needs a double's exact text but is read as it is: the
+    // classes bring quote()'s text of the rare double it holds.
+    bool doubleInClasses = false;
   };
   std::vector<ServerText> serverTexts_;
   // SQLite's storage classes of the fetched row, bound to their one column

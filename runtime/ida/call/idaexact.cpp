@@ -106,6 +106,15 @@ std::string asWritten(const std::string& expression, const ResultColumn& column)
   return expression + " AS " + quotedName(column.name);
 }
 
+}  // namespace
+
+bool quotesInPlace(const ResultColumn& column) {
+  const bool rarelyDouble = column.usualClass == "integer" || column.usualClass == "text";
+  return column.needsText && !(column.needsStorageClass && rarelyDouble);
+}
+
+namespace {
+
 // The test that every column whose storage class is read holds NULL or a
 // value of its usual class, which the classes' column would write as that
 // class alone: a text without a NUL (the one test of its bytes), a blob, an
@@ -125,7 +134,7 @@ std::string usualClasses(const std::vector<ResultColumn>& columns) {
     const ResultColumn& column = columns[at];
     if (!column.needsStorageClass) continue;
     const std::string_view usual = column.usualClass;
-    if (usual.empty() || (usual == "real" && !column.needsText)) return std::string();
+    if (usual.empty() || (usual == "real" && !quotesInPlace(column))) return std::string();
     const std::string place = placed(at);
     std::string held = "typeof(" + place + ") = '" + std::string(usual) + "'";
     if (usual == "text") held += " AND instr(CAST(" + place + " AS BLOB), X'00') = 0";
@@ -147,25 +156,28 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
   // SQLite names a subquery's columns only through a common table
   // expression. quote() writes a double with 15 digits where they read
   // back as it, else with 20, and an infinity as "Inf", which a text in
-  // the column may be too: an infinity reads as "9e999", a text no column
-  // of a number or date type keeps (SQLite stores it as the infinity). A
-  // value of another type (a text, an integer) passes as it is.
+  // the column may be too: the storage class tells them apart, and the
+  // client reads such an infinity as "9e999", a text no column of a number
+  // or date type keeps (SQLite stores it as the infinity). A text or bytes
+  // pass as they are. A number is told by a comparison with the empty
+  // text, which every number sorts before, where typeof() would be a
+  // function call every row: quote() writes an integer as the driver does.
   std::string text = "WITH kiv_exact(" + placeNames(columns.size()) + ") AS (\n" + std::string(*inner) + "\n) SELECT ";
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (at > 0) text += ", ";
-    text += asWritten(columns[at].needsText ? "CASE WHEN typeof(" + column + ") = 'real' THEN CASE " + column +
-                                                  " WHEN 9e999 THEN '9e999' WHEN -9e999 THEN '-9e999' ELSE quote(" +
-                                                  column + ") END ELSE " + column + " END"
-                                            : column,
+    text += asWritten(quotesInPlace(columns[at])
+                          ? "CASE WHEN " + column + " < '' THEN quote(" + column + ") ELSE " + column + " END"
+                          : column,
                       columns[at]);
   }
   // The driver cuts a text at its first NUL: such a text's storage class
   // comes with the hex of its bytes ("text 410042"). A double comes with
   // quote()'s text of it ("real 1.84467440737095516156e+19"), which the
-  // driver writes with 15 digits in a column that no quote() reads; where
-  // the column itself is read through quote(), as "real" alone. The class
-  // is asked for once: each call is a function call for every row. The
+  // driver writes with 15 digits in a column that no quote() reads (an
+  // infinity as "Inf"); where the column itself is read through quote(),
+  // as "real" alone. The class is asked for once: each call is a function
+  // call for every row. The
   // classes come in one column, separated by commas (no hex digits and no
   // quote() of a double hold one), which the driver hands over in one read
   // instead of one a column. printf() joins them in one piece of memory,
@@ -176,7 +188,7 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
     const std::string column = placed(at);
     if (columns[at].needsStorageClass)
       classes.push_back("CASE typeof(" + column + ") WHEN 'real' THEN " +
-                        (columns[at].needsText ? std::string("'real'") : "'real ' || quote(" + column + ")") +
+                        (quotesInPlace(columns[at]) ? std::string("'real'") : "'real ' || quote(" + column + ")") +
                         " WHEN 'text' THEN CASE WHEN instr(CAST(" + column + " AS BLOB), X'00') > 0 THEN 'text ' || hex(" +
                         column + ") ELSE 'text' END ELSE typeof(" + column + ") END");
   }

@@ -5,9 +5,10 @@
 // and such a text stands for several doubles: 0.1000000000000001 arrives
 // as 0.1, and a class would write 0.1 back. SQLite keeps a double in any
 // column of a number or date type (a whole number beyond 64 bits given to
-// an integer column too). On SQLite the query reads each such column
-// through quote() where it holds a double, whose text reads back as the
-// very double the database keeps, in place of the column itself. The
+// an integer column too). On SQLite the query reads quote()'s text of
+// such a double, which reads back as the very double the database keeps:
+// in place of the column itself where the column's values are doubles,
+// beside its storage class where it rarely holds one (quotesInPlace). The
 // driver hands bytes over as the text of their literal (X'00FF'), which a
 // text may spell too, and cuts a text at a NUL inside it: after its own
 // columns the query reads the storage class of each column, with the hex
@@ -58,10 +59,19 @@ struct ResultColumn {
   std::string_view usualClass;
 };
 
+// Whether the query reads a SQLite column that needs text through quote()
+// in its own place wherever it holds a double. A whole-number or date
+// column whose storage class is read rarely holds one: it is read as it
+// is, which spares every row a test of its class, and the classes' column
+// brings quote()'s text of the rare double ("real 1.00000000000000010269e-01"),
+// from which the client takes the exact value.
+bool quotesInPlace(const ResultColumn& column);
+
 // The query reading the doubles of SQLite's columns that need text as
-// texts that are exact, in their places, then one column of the storage
-// classes (typeof) of the columns that need it, in their order, separated
-// by commas; nothing when none needs either or the query cannot be wrapped.
+// texts that are exact, in their places where quotesInPlace, else beside
+// their storage classes; then one column of the storage classes (typeof)
+// of the columns that need it, in their order, separated by commas;
+// nothing when none needs either or the query cannot be wrapped.
 // Where every such column has a usual class (and they are at most 500),
 // the classes' column is NULL in a row whose every value is NULL or of its
 // column's usual class, as the classes would say it.

@@ -528,6 +528,44 @@ TEST_P(StatementDatabase, ARowOfUnusualStorageClassesAmongUsualOnesReadsByItsOwn
   EXPECT_FALSE(query.fetchInto(row.get()));
 }
 
+// A whole-number or date column is read as it is, its rare double by the
+// row's classes: such a double reads exactly where 15 digits do not write
+// it, by a text and by a decimal, an infinity read by a text fails naming
+// the column, and the rows around read their own values.
+TEST_P(StatementDatabase, ADoubleInAWholeNumberOrDateColumnReadsExactly) {
+  if (isPg())
+    GTEST_SKIP() << "only SQLite keeps a double in any column";
+  IDAStatement setup(store_.get(), nullptr);
+  setup.executeDirect("CREATE TEMPORARY TABLE st_doubles (k INTEGER, n INTEGER, t DATE)");
+  setup.executeDirect("INSERT INTO st_doubles VALUES (1, 7, '2024-01-01'), "
+                      "(2, 0.1000000000000001, 0.1000000000000001), (3, 9e999, '2024-02-29'), (4, 8, 2.5)");
+  IDAQueryStatement query(store_.get(), "SELECT n, t, n AS m FROM st_doubles ORDER BY k");
+  query.prepare();
+  query.fetchAsText(1);
+  query.fetchAsStoredText(2);
+  query.fetchAsDecimal(3);
+  query.execute();
+  std::unique_ptr<IDADataObject> row(query.newResultObject());
+  auto expectRow = [&](const char* number, const char* date, double exact) {
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(query.fetchInto(row.get()));
+    EXPECT_EQ(row->attributeAt(1).asString(), number);
+    EXPECT_EQ(row->attributeAt(2).asString(), date);
+    EXPECT_EQ(row->attributeAt(3).asDouble(), exact);
+  };
+  expectRow("7", "2024-01-01", 7);
+  expectRow("0.1000000000000001", "0.1000000000000001", 0.1000000000000001);
+  try {
+    query.fetchInto(row.get());
+    ADD_FAILURE() << "an infinity was read as a text";
+  } catch (const IDAException& e) {
+    EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_NOT_READABLE));
+    EXPECT_NE(std::string(e.text()).find("column n "), std::string::npos) << e.text();
+  }
+  expectRow("8", "2.5", 8);
+  EXPECT_FALSE(query.fetchInto(row.get()));
+}
+
 // Column names go into the wrapped text between quotes only: a quote, a
 // semicolon, a comment marker, a line break or a keyword stays a name,
 // and so does a byte that is no UTF-8 where the database takes one.
