@@ -1289,6 +1289,17 @@ bool bindsIndicatorOnly(const IDAAttribute& attribute) {
   return attribute.sqlType().asStorage() == 0;
 }
 
+// Whether completeFetched may check or complete a value of this kind
+// after a fetch that cut nothing: on PostgreSQL any; elsewhere a date, a
+// time or a time stamp (a NULL one read again, an hour or a fraction
+// checked) and bytes read by a text attribute. The others (texts, numbers,
+// the texts of decimals and dates) are read in the lists of their columns.
+bool isCheckedAfterFetch(const IDADataValue& value, bool postgres) {
+  const ValueKinds kinds = kindsOf(value);
+  return postgres || kinds.date || kinds.time || kinds.stamp ||
+         (kinds.string && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY);
+}
+
 }  // namespace
 
 bool IDAQueryStatement::isStillBound(const IDADataObject& row, const IDASQLStatement& sql) const {
@@ -1322,12 +1333,14 @@ void IDAQueryStatement::noteBound(const IDADataObject& row, const IDASQLStatemen
         return server.kind == ServerText::dateTime && server.instantText == 0;
       }))
     return;
+  const bool postgres = sql.connection() != nullptr && sql.connection()->isPostgreSQL();
   for (const IDAAttribute& attribute : row.attributes().asVector()) {
     const IDADataValue* value = attribute.value().get();
     if (bindsIndicatorOnly(attribute))
-      boundCells_.push_back({value, 0, nullptr, 0, true});
+      boundCells_.push_back({value, 0, nullptr, 0, true, false});
     else
-      boundCells_.push_back({value, value->sqlcType().asStorage(), value->buffer(), value->size(), false});
+      boundCells_.push_back({value, value->sqlcType().asStorage(), value->buffer(), value->size(), false,
+                             isCheckedAfterFetch(*value, postgres)});
   }
   boundMark_ = sql.columnBindingsMark();
 }
@@ -1572,7 +1585,12 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
   completeServerTexts(row, *sql);
   const bool dateTimeAsText = sql->connection() != nullptr && sql->connection()->keepsDateTimeAsText();
   const bool postgres = isPostgreSQL(*sql);
+  // A row bound as the last fetch noted it (fetchInto) tells which of its
+  // values any check below may read.
+  const bool noted = !cut && boundMark_ == sql->columnBindingsMark() && boundCells_.size() == count;
   for (unsigned long column = 1; column <= count; ++column) {
+    if (noted && !boundCells_[column - 1].checked)
+      continue;
     IDAAttribute& attribute = row.attributeAt(column);
     IDADataValue& value = *attribute.value();
     if (attribute.sqlType().asStorage() == 0)

@@ -480,14 +480,16 @@ private:
   // What the last fetch bound each column of its row to: the value, and
   // the C type, buffer and length bound (none but the indicator for an
   // attribute of SQL type 0); with the statement's mark of its bindings
-  // then (IDASQLStatement::columnBindingsMark).
+  // then (IDASQLStatement::columnBindingsMark). `checked` tells whether
+  // the value is of a kind that completeFetched checks or completes after
+  // a fetch that cut nothing: most rows hold none, and pass unread.
   struct BoundCell {
     const IDADataValue* value;
     short cType;
     const void* buffer;
     long size;
     bool indicatorOnly;
-    friend bool operator==(const BoundCell&, const BoundCell&) = default;
+    bool checked;
   };
   std::vector<BoundCell> boundCells_;
   std::uint64_t boundMark_ = 0;
