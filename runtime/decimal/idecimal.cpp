@@ -143,6 +143,41 @@ IBoolean IDecimalUtil::holdsExactly(const char* text) {
   return read > 0 && *p == '\0' && integerDigits + fractionDigits <= 31;
 }
 
+IBoolean IDecimalUtil::readWritten(std::string_view text, IBinaryCodedDecimal& value) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t point = 0;
+  while (point < text.size() && isDigit(text[point])) ++point;
+  // Digits before the point, with no leading zero but a lone one; after a
+  // point, at least one digit and nothing else.
+  if (point == 0 || (point > 1 && text[0] == '0')) return false;
+  if (point < text.size()) {
+    if (text[point] != '.' || point + 1 == text.size()) return false;
+    for (std::size_t at = point + 1; at < text.size(); ++at)
+      if (!isDigit(text[at])) return false;
+  }
+  const int digits = static_cast<int>(text.size() - (point < text.size() ? 1 : 0));
+  if (digits > 31) return false;
+  // Digit k of the text goes to half-byte k of the packed area, the sign
+  // after the last one (the layout cptrToDec writes for these digits).
+  unsigned char packed[16] = {};
+  bool allZero = true;
+  int k = 0;
+  for (const char c : text) {
+    if (c == '.') continue;
+    const unsigned d = static_cast<unsigned>(c - '0');
+    if (d != 0) allZero = false;
+    setNibble(packed, packedNibble(digits, k++), d);
+  }
+  if (negative && allZero) return false;
+  setNibble(packed, packedNibble(digits, digits), negative ? 0xD : 0xF);
+  std::memcpy(value.digits_, packed, sizeof packed);
+  value.precision_ = digits;
+  value.scale_ = point < text.size() ? static_cast<int>(text.size() - point - 1) : 0;
+  return true;
+}
+
 void IDecimalUtil::cptrToDec(const char* text, int& precision, int& scale, char* digitsOut, IBoolean check) {
   if (check && (precision < 1 || precision > 31 || scale < 0 || scale > 31 || scale > precision))
     throwDecimalError();

@@ -579,7 +579,12 @@ double IDAAttribute::asDouble() const {
 }
 IBinaryCodedDecimal IDAAttribute::asDecimal() const {
   if (const IDAStringValue* text = textValue()) {
-    const std::string number(numberText(*this, text->selectedText()));
+    // Nearly every text is in the form the decimal is written back in,
+    // which is read where the fetch left it; any other is checked below.
+    const std::string_view selection = numberText(*this, text->selectedText());
+    if (IBinaryCodedDecimal read; IDecimalUtil::readWritten(selection, read))
+      return read;
+    const std::string number(selection);
     if (!IDecimalUtil::holdsExactly(number.c_str()) || !decimalAsWritten(number)) notReadable(*this, "IBinaryCodedDecimal");
     // A packed decimal has no negative zero: "-0" or "-0.00" would be
     // written back without its sign.
