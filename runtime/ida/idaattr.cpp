@@ -168,7 +168,11 @@ std::string_view numberText(const IDAAttribute& attribute, std::string_view text
 bool canonicalWhole(std::string_view digits) {
   const bool negative = !digits.empty() && digits.front() == '-';
   if (negative) digits.remove_prefix(1);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  // A loop over the digits: find_first_not_of searches the set of ten for
+  // every character, which for a key read each row costs more than the
+  // number's own reading.
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
   if (digits.size() > 1 && digits.front() == '0') return false;
   return !(negative && digits == "0");
 }
