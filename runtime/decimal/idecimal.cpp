@@ -146,35 +146,33 @@ IBoolean IDecimalUtil::holdsExactly(const char* text) {
 IBoolean IDecimalUtil::readWritten(std::string_view text, IBinaryCodedDecimal& value) {
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
-  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  std::size_t point = 0;
-  while (point < text.size() && isDigit(text[point])) ++point;
+  const std::size_t point = text.find('.');
+  const std::size_t whole = point == std::string_view::npos ? text.size() : point;
   // Digits before the point, with no leading zero but a lone one; after a
-  // point, at least one digit and nothing else.
-  if (point == 0 || (point > 1 && text[0] == '0')) return false;
-  if (point < text.size()) {
-    if (text[point] != '.' || point + 1 == text.size()) return false;
-    for (std::size_t at = point + 1; at < text.size(); ++at)
-      if (!isDigit(text[at])) return false;
-  }
-  const int digits = static_cast<int>(text.size() - (point < text.size() ? 1 : 0));
+  // point, at least one digit.
+  if (whole == 0 || (whole > 1 && text[0] == '0') || whole + 1 == text.size()) return false;
+  const int digits = static_cast<int>(text.size() - (whole < text.size() ? 1 : 0));
   if (digits > 31) return false;
-  // Digit k of the text goes to half-byte k of the packed area, the sign
-  // after the last one (the layout cptrToDec writes for these digits).
+  // Digit k of the text goes to half-byte k of the packed area, after a
+  // zero half-byte where the count is even, and the sign after the last
+  // one (the layout cptrToDec writes for these digits): in one pass that
+  // refuses any character but digits after the point.
   unsigned char packed[16] = {};
+  int nibble = packedNibble(digits, 0);
   bool allZero = true;
-  int k = 0;
-  for (const char c : text) {
-    if (c == '.') continue;
-    const unsigned d = static_cast<unsigned>(c - '0');
-    if (d != 0) allZero = false;
-    setNibble(packed, packedNibble(digits, k++), d);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (at == whole) continue;
+    const unsigned d = static_cast<unsigned>(text[at] - '0');
+    if (d > 9) return false;
+    allZero = allZero && d == 0;
+    packed[nibble / 2] |= static_cast<unsigned char>(nibble % 2 == 0 ? d << 4 : d);
+    ++nibble;
   }
   if (negative && allZero) return false;
-  setNibble(packed, packedNibble(digits, digits), negative ? 0xD : 0xF);
+  setNibble(packed, nibble, negative ? 0xD : 0xF);
   std::memcpy(value.digits_, packed, sizeof packed);
   value.precision_ = digits;
-  value.scale_ = point < text.size() ? static_cast<int>(text.size() - point - 1) : 0;
+  value.scale_ = static_cast<int>(text.size() - whole - (whole < text.size() ? 1 : 0));
   return true;
 }
 
