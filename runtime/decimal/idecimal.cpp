@@ -143,6 +143,39 @@ IBoolean IDecimalUtil::holdsExactly(const char* text) {
   return read > 0 && *p == '\0' && integerDigits + fractionDigits <= 31;
 }
 
+IBoolean IDecimalUtil::readWritten(std::string_view text, IBinaryCodedDecimal& value) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  const std::size_t whole = point == std::string_view::npos ? text.size() : point;
+  // Digits before the point, with no leading zero but a lone one; after a
+  // point, at least one digit.
+  if (whole == 0 || (whole > 1 && text[0] == '0') || whole + 1 == text.size()) return false;
+  const int digits = static_cast<int>(text.size() - (whole < text.size() ? 1 : 0));
+  if (digits > 31) return false;
+  // Digit k of the text goes to half-byte k of the packed area, after a
+  // zero half-byte where the count is even, and the sign after the last
+  // one (the layout cptrToDec writes for these digits): in one pass that
+  // refuses any character but digits after the point.
+  unsigned char packed[16] = {};
+  int nibble = packedNibble(digits, 0);
+  bool allZero = true;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (at == whole) continue;
+    const unsigned d = static_cast<unsigned>(text[at] - '0');
+    if (d > 9) return false;
+    allZero = allZero && d == 0;
+    packed[nibble / 2] |= static_cast<unsigned char>(nibble % 2 == 0 ? d << 4 : d);
+    ++nibble;
+  }
+  if (negative && allZero) return false;
+  setNibble(packed, nibble, negative ? 0xD : 0xF);
+  std::memcpy(value.digits_, packed, sizeof packed);
+  value.precision_ = digits;
+  value.scale_ = static_cast<int>(text.size() - whole - (whole < text.size() ? 1 : 0));
+  return true;
+}
+
 void IDecimalUtil::cptrToDec(const char* text, int& precision, int& scale, char* digitsOut, IBoolean check) {
   if (check && (precision < 1 || precision > 31 || scale < 0 || scale > 31 || scale > precision))
     throwDecimalError();

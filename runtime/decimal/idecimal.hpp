@@ -21,6 +21,7 @@
 #include "trellis/istring.hpp"
 
 #include <cstdint>
+#include <string_view>
 #include <iosfwd>
 
 class KIV_RUNTIME_API IDecimalDataError : public IException {
@@ -133,6 +134,14 @@ public:
   // last non-zero fraction digit. Reading any other text would change the
   // value, so callers that must not change it ask first.
   static IBoolean holdsExactly(const char* text);
+  // Reads a text in the very form a packed decimal is written in: an
+  // optional minus, digits without a leading zero (but a lone one before
+  // the point), a point only between digits, at most 31 digits in all, no
+  // negative zero. Such a text holds exactly and reads as
+  // IBinaryCodedDecimal(text) reads it, with the same precision and scale;
+  // it is read here in place, without copying it to find its end. Any
+  // other text gives false and leaves value as it was.
+  static IBoolean readWritten(std::string_view text, IBinaryCodedDecimal& value);
 
   // --- building blocks, used by the members above and open to callers.
 

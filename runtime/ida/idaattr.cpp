@@ -170,7 +170,11 @@ std::string_view numberText(const IDAAttribute& attribute, std::string_view text
 bool canonicalWhole(std::string_view digits) {
   const bool negative = !digits.empty() && digits.front() == '-';
   if (negative) digits.remove_prefix(1);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  // A loop over the digits: find_first_not_of searches the set of ten for
+  // every character, which for a key read each row costs more than the
+  // number's own reading.
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
   if (digits.size() > 1 && digits.front() == '0') return false;
   return !(negative && digits == "0");
 }
@@ -581,7 +585,12 @@ double IDAAttribute::asDouble() const {
 }
 IBinaryCodedDecimal IDAAttribute::asDecimal() const {
   if (const IDAStringValue* text = textValue()) {
-    const std::string number(numberText(*this, text->selectedText()));
+    // Nearly every text is in the form the decimal is written back in,
+    // which is read where the fetch left it; any other is checked below.
+    const std::string_view selection = numberText(*this, text->selectedText());
+    if (IBinaryCodedDecimal read; IDecimalUtil::readWritten(selection, read))
+      return read;
+    const std::string number(selection);
     if (!IDecimalUtil::holdsExactly(number.c_str()) || !decimalAsWritten(number)) notReadable(*this, "IBinaryCodedDecimal");
     // A packed decimal has no negative zero: "-0" or "-0.00" would be
     // written back without its sign.

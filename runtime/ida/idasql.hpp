@@ -545,6 +545,12 @@ public:
                       IDABase::Indicator& indicator);
   // Leaves the column unbound: the fetch neither converts nor writes it.
   void unbindColumn(short column);
+  // A mark of the column bindings as they stand: it changes whenever a
+  // column is bound or unbound on the handle, or the bindings are
+  // forgotten (prepare, execute), and no two statements ever hold the same
+  // one. A caller that bound a row keeps it: while it holds, nobody bound
+  // the columns another way since.
+  std::uint64_t columnBindingsMark() const { return columnBindingsMark_; }
   // The whole value of a column of the fetched row (SQLGetData), read in
   // pieces where it does not come at once: text of C type CHAR without its
   // terminator, or the bytes of C type BINARY. `expected` is the length the
@@ -679,6 +685,11 @@ private:
   // What each column is bound to: a query binds its row's buffers before
   // every fetch, and the driver keeps a binding until it changes.
   std::vector<std::optional<ColumnBinding>> boundColumns_;
+  // Forgets the column bindings (the handle is bound again before a fetch).
+  void forgetColumnBindings();
+  // Gives the bindings a mark no statement held before.
+  void markColumnBindings();
+  std::uint64_t columnBindingsMark_ = 0;
 };
 
 // The large-object locator calls. A locator is given by its C type (31 BLOB,

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -196,8 +197,11 @@ IString IDASQLStatementBase::errorInfo(long& nativeError, IString& sqlState, con
 // ---------------------------------------------------------------------------
 // IDASQLStatement
 
-IDASQLStatement::IDASQLStatement(IDASQLConnection* connection) : IDASQLStatementBase(connection) {}
+IDASQLStatement::IDASQLStatement(IDASQLConnection* connection) : IDASQLStatementBase(connection) {
+  markColumnBindings();
+}
 IDASQLStatement::IDASQLStatement(IDASQLConnection* connection, Recycled) : IDASQLStatementBase(connection) {
+  markColumnBindings();
   allowRecycling(true);
 }
 IDASQLStatement::~IDASQLStatement() {
@@ -217,7 +221,7 @@ void IDASQLStatement::replaceStatement() {
   if (bindingsOfThisText_)
     preparedSQL_ = preparedText();
   preparedText().clear();
-  boundColumns_.clear();
+  forgetColumnBindings();
   bindingsOfThisText_ = false;
 }
 
@@ -227,7 +231,7 @@ void IDASQLStatement::prepare(const char* sql) {
   // it is: preparing anew would cost a driver that prepares on the server
   // (psqlODBC) the statement's release and its parse, a round trip each,
   // for every row a program adds.
-  boundColumns_.clear();
+  forgetColumnBindings();
   std::string& prepared = preparedText();
   bindingsOfThisText_ = sql != nullptr && !prepared.empty() && prepared == sql;
   if (bindingsOfThisText_) {
@@ -250,7 +254,7 @@ const char* IDASQLStatement::preparedSQL() {
 
 void IDASQLStatement::execute() {
   ITraceScope scope;
-  boundColumns_.clear();
+  forgetColumnBindings();
   refuseSkippedZonedTimes(preparedSQL());
   settleParameters();
   const SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle()));
@@ -482,6 +486,7 @@ IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void
     return false;
   ITraceScope scope;
   noteColumnsBound();
+  markColumnBindings();
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLBindCol, SQLHSTMT(handle()),
                                          static_cast<SQLUSMALLINT>(column),
                                          static_cast<SQLSMALLINT>(cType.asStorage()),
@@ -514,6 +519,7 @@ void IDASQLStatement::unbindColumn(short column) {
   if (at == 0 || (at <= boundColumns_.size() && boundColumns_[at - 1] == none))
     return;
   noteColumnsBound();
+  markColumnBindings();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLBindCol, SQLHSTMT(handle()), static_cast<SQLUSMALLINT>(column),
                                   static_cast<SQLSMALLINT>(SQL_C_DEFAULT), static_cast<SQLPOINTER>(nullptr),
                                   static_cast<SQLLEN>(0), static_cast<SQLLEN*>(nullptr)),
@@ -521,6 +527,22 @@ void IDASQLStatement::unbindColumn(short column) {
   if (boundColumns_.size() < at)
     boundColumns_.resize(at);
   boundColumns_[at - 1] = none;
+}
+
+namespace {
+
+// The last mark given to any statement's column bindings.
+std::atomic<std::uint64_t> lastColumnBindingsMark{0};
+
+}  // namespace
+
+void IDASQLStatement::markColumnBindings() {
+  columnBindingsMark_ = ++lastColumnBindingsMark;
+}
+
+void IDASQLStatement::forgetColumnBindings() {
+  boundColumns_.clear();
+  markColumnBindings();
 }
 
 IBoolean IDASQLStatement::canGetData() const {

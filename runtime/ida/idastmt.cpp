@@ -1274,8 +1274,12 @@ unsigned int IDAQueryStatement::textInPlaceOf(const IDADataObject* row, unsigned
 
 IBoolean IDAQueryStatement::fetchInto(IDADataObject* row) {
   IDASQLStatement* sql = requireStatement();
-  bindColumns(*row, true);
-  bindStorageClasses(*sql);
+  if (!isStillBound(*row, *sql)) {
+    bindColumns(*row, true);
+    bindStorageClasses(*sql);
+    noteBound(*row, *sql);
+  }
+  classesLength_ = IDABase::KIV_NULL_DATA;
   std::optional<IDAException> cut;
   // The CLI layer answers whether the data has ended.
   if (sql->fetch(cut))
@@ -1284,8 +1288,71 @@ IBoolean IDAQueryStatement::fetchInto(IDADataObject* row) {
   return true;
 }
 
+namespace {
+
+// What binding a fetch of the attribute's column to its value makes
+// (IDAAttribute::columnBinding).
+bool bindsIndicatorOnly(const IDAAttribute& attribute) {
+  return attribute.sqlType().asStorage() == 0;
+}
+
+// Whether completeFetched may check or complete a value of this kind
+// after a fetch that cut nothing: on PostgreSQL any; elsewhere a date, a
+// time or a time stamp (a NULL one read again, an hour or a fraction
+// checked) and bytes read by a text attribute. The others (texts, numbers,
+// the texts of decimals and dates) are read in the lists of their columns.
+bool isCheckedAfterFetch(const IDADataValue& value, bool postgres) {
+  const ValueKinds kinds = kindsOf(value);
+  return postgres || kinds.date || kinds.time || kinds.stamp ||
+         (kinds.string && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY);
+}
+
+}  // namespace
+
+bool IDAQueryStatement::isStillBound(const IDADataObject& row, const IDASQLStatement& sql) const {
+  const std::vector<IDAAttribute>& attributes = row.attributes().asVector();
+  if (boundMark_ != sql.columnBindingsMark() || attributes.size() != boundCells_.size())
+    return false;
+  for (std::size_t at = 0; at < attributes.size(); ++at) {
+    const IDAAttribute& attribute = attributes[at];
+    IDADataValue* value = attribute.value().get();
+    const BoundCell& bound = boundCells_[at];
+    if (value != bound.value || bindsIndicatorOnly(attribute) != bound.indicatorOnly)
+      return false;
+    if (bound.indicatorOnly)
+      continue;
+    if (value->sqlcType().asStorage() != bound.cType || value->buffer() != bound.buffer || value->size() != bound.size)
+      return false;
+    // A binding the driver warned about marks its value cut until the next
+    // fetch, which binds it again as it is (IDAAttribute::bindColumn); a
+    // row bound again on the way sets every mark anew.
+    value->setTruncated(false);
+  }
+  return true;
+}
+
+void IDAQueryStatement::noteBound(const IDADataObject& row, const IDASQLStatement& sql) {
+  boundCells_.clear();
+  boundMark_ = 0;
+  // A row read partly through the server's texts in place of its columns
+  // is bound anew at every fetch.
+  if (std::any_of(serverTexts_.begin(), serverTexts_.end(), [](const ServerText& server) {
+        return server.kind == ServerText::dateTime && server.instantText == 0;
+      }))
+    return;
+  const bool postgres = sql.connection() != nullptr && sql.connection()->isPostgreSQL();
+  for (const IDAAttribute& attribute : row.attributes().asVector()) {
+    const IDADataValue* value = attribute.value().get();
+    if (bindsIndicatorOnly(attribute))
+      boundCells_.push_back({value, 0, nullptr, 0, true, false});
+    else
+      boundCells_.push_back({value, value->sqlcType().asStorage(), value->buffer(), value->size(), false,
+                             isCheckedAfterFetch(*value, postgres)});
+  }
+  boundMark_ = sql.columnBindingsMark();
+}
+
 void IDAQueryStatement::bindStorageClasses(IDASQLStatement& sql) {
-  classesLength_ = IDABase::KIV_NULL_DATA;
   const ServerText* classes = nullptr;
   std::size_t count = 0;
   for (const ServerText& server : serverTexts_)
@@ -1549,7 +1616,12 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
   completeServerTexts(row, *sql);
   const bool dateTimeAsText = sql->connection() != nullptr && sql->connection()->keepsDateTimeAsText();
   const bool postgres = isPostgreSQL(*sql);
+  // A row bound as the last fetch noted it (fetchInto) tells which of its
+  // values any check below may read.
+  const bool noted = !cut && boundMark_ == sql->columnBindingsMark() && boundCells_.size() == count;
   for (unsigned long column = 1; column <= count; ++column) {
+    if (noted && !boundCells_[column - 1].checked)
+      continue;
     IDAAttribute& attribute = row.attributeAt(column);
     IDADataValue& value = *attribute.value();
     if (attribute.sqlType().asStorage() == 0)

@@ -34,6 +34,7 @@
 class IDAAttribute;
 class IDADataPointer;
 class IDADataObject;
+class IDADataValue;
 class IDASQLStatement;
 class IDAQueryStatement;
 class IDatastoreBaseCLI;
@@ -479,6 +480,30 @@ private:
   mutable IDABase::Indicator classesLength_ = IDABase::KIV_NULL_DATA;
   // Binds the storage classes' column, where the query reads one.
   void bindStorageClasses(IDASQLStatement& sql);
+  // What the last fetch bound each column of its row to: the value, and
+  // the C type, buffer and length bound (none but the indicator for an
+  // attribute of SQL type 0); with the statement's mark of its bindings
+  // then (IDASQLStatement::columnBindingsMark). `checked` tells whether
+  // the value is of a kind that completeFetched checks or completes after
+  // a fetch that cut nothing: most rows hold none, and pass unread.
+  struct BoundCell {
+    const IDADataValue* value;
+    short cType;
+    const void* buffer;
+    long size;
+    bool indicatorOnly;
+    bool checked;
+  };
+  std::vector<BoundCell> boundCells_;
+  std::uint64_t boundMark_ = 0;
+  // Whether a fetch into the row finds every column bound to its buffers
+  // as the last fetch left them, and nothing bound since: a row fetched
+  // into again binds nothing then. A row of other buffers (another row, a
+  // value replaced or a text buffer grown) is bound again, so the driver
+  // never writes into buffers the row does not hold.
+  bool isStillBound(const IDADataObject& row, const IDASQLStatement& sql) const;
+  // Notes the row's buffers as bound, after binding them.
+  void noteBound(const IDADataObject& row, const IDASQLStatement& sql);
   // Whether the fetch cut the storage classes (they are then read whole).
   bool storageClassesCut() const;
   // Prepares the rewritten text of the statement, when there is one.

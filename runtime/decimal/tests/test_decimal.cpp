@@ -83,6 +83,61 @@ TEST(Decimal, MalformedTextRaises1291) {
   EXPECT_EQ(IBinaryCodedDecimal((std::string(5, '0') + std::string(31, '9')).c_str()).precision(), 31);
 }
 
+// Texts in the form a packed decimal is written in read in place as the
+// text constructor reads them: the same digits, sign, precision and scale,
+// over every split of up to 31 digits between whole and fraction, with
+// digits of several patterns and both signs. Every other form is left to
+// the general reading, the value untouched.
+TEST(Decimal, WrittenFormReadsInPlaceAsTheTextConstructorReadsIt) {
+  unsigned seed = 12345;
+  auto nextDigit = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<char>('0' + (seed >> 16) % 10);
+  };
+  // The whole part's first digit, then the pattern's digits: random ones,
+  // nines, or zeros (0, 0.000, 7000.00).
+  auto digitsOf = [&](int pattern, int count, bool first) {
+    std::string digits;
+    for (int k = 0; k < count; ++k) {
+      char digit = pattern == 0 ? nextDigit() : pattern == 1 ? '9' : '0';
+      if (first && k == 0 && count > 1 && digit == '0') digit = '7';
+      digits += digit;
+    }
+    return digits;
+  };
+  int read = 0;
+  for (int whole = 1; whole <= 31; ++whole)
+    for (int fraction = 0; whole + fraction <= 31; ++fraction)
+      for (int pattern = 0; pattern < 3; ++pattern)
+        for (const char* sign : {"", "-"}) {
+          std::string text = sign + digitsOf(pattern, whole, true);
+          if (fraction > 0) text += "." + digitsOf(pattern, fraction, false);
+          SCOPED_TRACE(text);
+          const bool negativeZero = text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos;
+          IBinaryCodedDecimal inPlace(3, 1);
+          ASSERT_EQ(IDecimalUtil::readWritten(text, inPlace), !negativeZero);
+          if (negativeZero) continue;
+          const IBinaryCodedDecimal general(text.c_str());
+          EXPECT_TRUE(IDecimalUtil::holdsExactly(text.c_str()));
+          EXPECT_EQ(inPlace.precision(), general.precision());
+          EXPECT_EQ(inPlace.scale(), general.scale());
+          EXPECT_EQ(std::memcmp(inPlace.digits(), general.digits(), 16), 0) << packedHex(inPlace);
+          ++read;
+        }
+  // Every split, pattern and sign but a few dozen negative zeros.
+  EXPECT_GT(read, 496 * 3 * 2 - 60);
+
+  const std::string thirtyTwoDigits(32, '1');
+  for (const char* text : {"", "-", "+1", "01", "00.5", "-01", "1.", ".5", "-.5", "-0", "-0.00", " 1", "1 ", "1e5",
+                           "1.2.3", "--1", "0x10", "1,5", "Inf", thirtyTwoDigits.c_str()}) {
+    SCOPED_TRACE(text);
+    IBinaryCodedDecimal untouched(3, 1);
+    EXPECT_FALSE(IDecimalUtil::readWritten(text, untouched));
+    EXPECT_EQ(untouched.precision(), 3);
+    EXPECT_EQ(packedHex(untouched), "000F");
+  }
+}
+
 TEST(Decimal, PackedLayoutOfDeclaredPrecision) {
   // Even precisions start with a zero half-byte; the sign always ends byte
   // precision / 2.

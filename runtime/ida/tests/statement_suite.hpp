@@ -412,6 +412,43 @@ TEST_P(StatementDatabase, FetchKeepsOnlyTheCurrentRow) {
   EXPECT_EQ(rows.numberOfResults(), 0u);
 }
 
+// A query binds its columns once for the rows it fetches into, and binds
+// again where the buffers a row holds are not the ones bound: each fetch
+// writes into the row it is given and into no other, into a text set
+// longer since the last fetch, and on SQLite, which keeps a text longer
+// than its column says, into the buffer grown to read such a text whole.
+TEST_P(StatementDatabase, EachFetchWritesIntoTheBuffersOfItsOwnRow) {
+  IDAStatement setup(store_.get(), nullptr);
+  setup.executeDirect("CREATE TEMPORARY TABLE st_rows (k INTEGER, t VARCHAR(4))");
+  setup.executeDirect("INSERT INTO st_rows VALUES (1, 'ab'), (2, 'cd'), (3, 'ef'), (4, 'gh'), (6, 'ij')");
+  const std::string longText = "a text far longer than its column says";
+  if (!isPg())
+    setup.executeDirect(("INSERT INTO st_rows VALUES (5, '" + longText + "')").c_str());
+  IDAQueryStatement query(store_.get(), "SELECT k, t FROM st_rows ORDER BY k");
+  query.prepare();
+  query.execute();
+  std::unique_ptr<IDADataObject> first(query.newResultObject());
+  std::unique_ptr<IDADataObject> second(query.newResultObject());
+  auto fetchedAs = [&](IDADataObject& row, long k, const std::string& text) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(query.fetchInto(&row));
+    EXPECT_EQ(row.attributeAt(1).asLong(), k);
+    EXPECT_EQ(row.attributeAt(2).asString().str(), text);
+  };
+  fetchedAs(*first, 1, "ab");
+  fetchedAs(*second, 2, "cd");
+  fetchedAs(*first, 3, "ef");
+  EXPECT_EQ(second->attributeAt(1).asLong(), 2);
+  EXPECT_EQ(second->attributeAt(2).asString(), "cd");
+  first->attributeAt(2).setAsString(IString(longText.c_str()));
+  fetchedAs(*first, 4, "gh");
+  if (!isPg())
+    fetchedAs(*first, 5, longText);
+  fetchedAs(*first, 6, "ij");
+  EXPECT_EQ(second->attributeAt(2).asString(), "cd");
+  EXPECT_FALSE(query.fetchInto(first.get()));
+}
+
 // A query is prepared as a wrapped text where the driver would change a
 // value on the way (SQLite's 15-digit doubles, psqlODBC's dates): however
 // the caller wrote it, it still reads its own columns only, in its order,
