@@ -655,8 +655,9 @@ private:
   bool fileParameters_ = false;
   // The SQL type of each parameter bound, by its number from 1.
   std::vector<short> boundTypes_;
-  // What each column is bound to: a query binds its row's buffers before
-  // every fetch, and the driver keeps a binding until it changes.
+  // What each column is bound to: a query binds a row's buffers where
+  // they are not the ones bound, and the driver keeps a binding until it
+  // changes.
   std::vector<std::optional<ColumnBinding>> boundColumns_;
   // Forgets the column bindings (the handle is bound again before a fetch).
   void forgetColumnBindings();
