@@ -682,8 +682,9 @@ private:
   std::string preparedSQL_;
   // Whether a parameter was bound to a file, which no binding replays.
   bool fileParameters_ = false;
-  // What each column is bound to: a query binds its row's buffers before
-  // every fetch, and the driver keeps a binding until it changes.
+  // What each column is bound to: a query binds a row's buffers where
+  // they are not the ones bound, and the driver keeps a binding until it
+  // changes.
   std::vector<std::optional<ColumnBinding>> boundColumns_;
   // Forgets the column bindings (the handle is bound again before a fetch).
   void forgetColumnBindings();

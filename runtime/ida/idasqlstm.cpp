@@ -478,8 +478,9 @@ IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void
                                      long bufferLength, IDABase::Indicator& indicator) {
   // The same binding again is left as it is: psqlODBC sets a column's
   // binding up anew at each call, which cost a query on it more than a
-  // tenth of its time. Asked again before every fetch, it returns before
-  // the trace scope, which costs more than the comparison.
+  // tenth of its time. Asked again for each column of a row bound anew
+  // (most of them bound so already), it returns before the trace scope,
+  // which costs more than the comparison.
   const ColumnBinding binding{cType.asStorage(), buffer, bufferLength, &indicator};
   const std::size_t at = column > 0 ? static_cast<std::size_t>(column) : 0;
   if (at > 0 && at <= boundColumns_.size() && boundColumns_[at - 1] == binding)
@@ -513,7 +514,7 @@ IBoolean IDASQLStatement::bindColumn(short column, IDABase::SQLCType cType, void
 void IDASQLStatement::unbindColumn(short column) {
   ITraceScope scope;
   // An unbound column is remembered as an empty binding, so that asking
-  // again before every fetch costs no call.
+  // again when a row is bound anew costs no call.
   const ColumnBinding none{};
   const std::size_t at = column > 0 ? static_cast<std::size_t>(column) : 0;
   if (at == 0 || (at <= boundColumns_.size() && boundColumns_[at - 1] == none))
