@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -41,6 +43,37 @@ TEST(CountedHandles, ShareAndDeleteWithTheLastHandle) {
   EXPECT_TRUE(third.isEmpty());
   EXPECT_TRUE(second.isEmpty());
   EXPECT_EQ(IDADataPointer().get(), nullptr);
+}
+
+// Blocks given back serve the next taken of their size on the thread; a
+// block is never handed out twice while it lives, and one taken here may
+// be given back on another thread.
+TEST(BlockPool, GivenBlocksServeAgainAndLiveOnesNeverShare) {
+  constexpr int count = 40;
+  std::set<void*> first;
+  for (int i = 0; i < count; ++i) first.insert(idaTakeBlock(100));
+  ASSERT_EQ(first.size(), static_cast<std::size_t>(count));
+  for (void* block : first) {
+    std::memset(block, 0x5A, 100);
+    idaGiveBlock(block, 100);
+  }
+  std::set<void*> second;
+  int reused = 0;
+  for (int i = 0; i < count; ++i) {
+    void* block = idaTakeBlock(97);  // the same step of 16 bytes
+    std::memset(block, 0, 97);
+    reused += first.count(block) != 0 ? 1 : 0;
+    second.insert(block);
+  }
+  EXPECT_EQ(second.size(), static_cast<std::size_t>(count));
+  EXPECT_GT(reused, 0);
+  std::thread other([&second] {
+    for (void* block : second) idaGiveBlock(block, 97);
+  });
+  other.join();
+  void* large = idaTakeBlock(1000);
+  std::memset(large, 1, 1000);
+  idaGiveBlock(large, 1000);
 }
 
 TEST(AttributeDescription, TextAndEquality) {
