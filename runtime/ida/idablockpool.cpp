@@ -1,5 +1,9 @@
-// idablockpool.cpp - each thread's spare blocks, in steps of 16 bytes.
-#include "ida/idablockpool.hpp"
+// idablockpool.cpp - each thread's spare blocks for the objects that
+// counted handles make in one block with their record (idaTakeBlock and
+// idaGiveBlock in idaptr.hpp), in steps of 16 bytes. Under AddressSanitizer
+// a kept block is poisoned until it is taken again, so a use after its
+// object was destroyed is still reported.
+#include "ida/idaptr.hpp"
 
 #include "ida/idaperthread.hpp"
 

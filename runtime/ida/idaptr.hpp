@@ -14,12 +14,25 @@
 #pragma once
 
 #include "decimal/runtimeapi.hpp"
-#include "ida/idablockpool.hpp"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <utility>
+
+// Each thread's spare blocks for the objects made in one block with their
+// record (idablockpool.cpp). A generated class's add makes a handful of
+// values and descriptions for every row and drops them all with the row:
+// more than the C library keeps at hand for each size, so most of those
+// blocks went back to the heap proper and came out of it again on the next
+// row. Blocks come in steps of 16 bytes up to 256; each thread keeps a few
+// dozen of each step that it gave back, for the next it takes.
+
+// A block of at least size bytes, aligned as ::operator new aligns.
+KIV_RUNTIME_API void* idaTakeBlock(std::size_t size);
+// Gives back a block taken with the same size, its object destroyed.
+KIV_RUNTIME_API void idaGiveBlock(void* block, std::size_t size) noexcept;
 
 // GCC 12 cannot follow the use count and warns that a handle may read a
 // record that another handle just deleted; the count rules that out.
@@ -53,7 +66,7 @@ public:
   // Makes a U (T or a class derived from it) and its record in one block,
   // in place of whatever the handle held: for the many small values that
   // fetched rows are made of.
-  // The block comes from the thread's spares (idablockpool.hpp).
+  // The block comes from the thread's spares (idaTakeBlock).
   template <class U, class... Args>
   void emplace(Args&&... args) {
     static_assert(sizeof(Joint<U>) <= UINT16_MAX, "the record keeps its block's size in 16 bits");
