@@ -1,7 +1,6 @@
 // Tests of the value layer: counted handles, attribute descriptions and the
 // text, decimal, integer, floating-point and file values with their
 // conversions, parsing and comparisons.
-#include "ida/idablockpool.hpp"
 #include "ida/idadescr.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idavalue.hpp"
