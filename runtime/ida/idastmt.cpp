@@ -1716,6 +1716,13 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     // such a text when it is read.
     if (server.kind == ServerText::storageClass) {
       StoredClass stored = storedClass(storage);
+      // A whole number or a text without a NUL, read by no bytes, needs
+      // none of the checks below: most values of most rows are such.
+      if (!stored.real && !stored.blob && !stored.hexText &&
+          value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
+        attribute.setNumberWriter(IDAAttribute::NumberWriter::sqliteCharacter);
+        continue;
+      }
       const ValueKinds kinds = kindsOf(value);
       // An infinity read through quote() in the column's place comes as
       // quote() writes it ("Inf"), which its class of a double tells from
