@@ -1453,8 +1453,11 @@ StoredClass storedClass(std::string_view storage) {
 }
 
 // Whether quote()'s text of a double is its long form, which it writes
-// where the 15 digits that the driver writes do not read back as it.
+// where the 15 digits that the driver writes do not read back as it. That
+// form holds a digit, a point, at least 16 digits and an exponent: a
+// shorter text, as nearly every one is, is told apart without a search.
 bool hasMoreDigitsThanDriver(std::string_view quoted) {
+  if (quoted.size() < 19) return false;
   const std::size_t point = quoted.find('.'), e = quoted.find('e');
   return point != std::string_view::npos && e != std::string_view::npos && e - point - 1 > 15;
 }
@@ -1794,6 +1797,13 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     // such a text when it is read.
     if (server.kind == ServerText::storageClass) {
       StoredClass stored = storedClass(storage);
+      // A whole number or a text without a NUL, read by no bytes, needs
+      // none of the checks below: most values of most rows are such.
+      if (!stored.real && !stored.blob && !stored.hexText &&
+          value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
+        attribute.setNumberWriter(IDAAttribute::NumberWriter::sqliteCharacter);
+        continue;
+      }
       const ValueKinds kinds = kindsOf(value);
       // An infinity read through quote() in the column's place comes as
       // quote() writes it ("Inf"), which its class of a double tells from
@@ -1847,10 +1857,10 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         const std::optional<std::string_view> inPlace = cut ? std::nullopt : fetchedText(value);
         const IString copied = inPlace ? IString() : value.toString();
         const std::string_view held = inPlace ? *inPlace : copied.view();
-        const bool readByText = std::find(characterTexts_.begin(), characterTexts_.end(), server.column) !=
-                                characterTexts_.end();
-        if (held == "9e999" || held == "-9e999" ||
-            (readByText && (stored.after == "Inf" || stored.after == "-Inf")))
+        auto readByText = [&] {
+          return std::find(characterTexts_.begin(), characterTexts_.end(), server.column) != characterTexts_.end();
+        };
+        if (held == "9e999" || held == "-9e999" || (isQuotedInfinity(stored.after) && readByText()))
           throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(server.column, "IString")),
                                     IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
         // A double that 15 digits do not write, which quote() writes with
