@@ -1,6 +1,7 @@
 // idaattr.cpp - attributes: typed access to a shared value, the modified
 // flag and its propagation, comparisons and the binding arguments.
 #include "ida/idaattr.hpp"
+#include "ida/idablockpool.hpp"
 
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
@@ -69,8 +70,28 @@ IDAAttribute::IDAAttribute(IDAAttribute&& other) noexcept
 
 IDAAttribute::~IDAAttribute() = default;
 
+namespace {
+
+// The blocks of held cells come from the thread's spares: a statement asks
+// every attribute it binds for its cell, so a program that adds rows makes
+// and drops one for each value of each row.
+template <class T>
+struct SpareBlockAllocator {
+  using value_type = T;
+  SpareBlockAllocator() = default;
+  template <class U>
+  SpareBlockAllocator(const SpareBlockAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(idaTakeBlock(n * sizeof(T))); }
+  void deallocate(T* block, std::size_t n) noexcept { idaGiveBlock(block, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const SpareBlockAllocator<U>&) const { return true; }
+};
+
+}  // namespace
+
 std::shared_ptr<const IDADataPointer> IDAAttribute::heldValue() const {
-  if (held_ == nullptr) held_ = std::make_shared<IDADataPointer>(value_);
+  if (held_ == nullptr)
+    held_ = std::allocate_shared<IDADataPointer>(SpareBlockAllocator<IDADataPointer>(), value_);
   return held_;
 }
 

@@ -331,7 +331,7 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
                                        [number = inputs[at]](const Output& each) { return each.number == number; });
     if (argument == arguments_.end()) return false;
-    const IDAAttribute input(argument->attribute);
+    const IDAAttribute input = argument->attribute.whole();
     if (input.value()->sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::bytesLiteral(input.value()->toBinary().view());
       types[at] = "bytea";
@@ -380,9 +380,9 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     for (const std::size_t at : quoted) {
       const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
                                          [number = inputs[at]](const Output& each) { return each.number == number; });
-      if (clockForCharacter(argument->attribute, argument->sqlType))
+      if (clockForCharacter(argument->attribute.whole(), argument->sqlType))
         types[at] = "text";
-      else if (const auto type = typeOfUntyped(argument->attribute, argument->sqlType))
+      else if (const auto type = typeOfUntyped(argument->attribute.whole(), argument->sqlType))
         types[at] = *type;
     }
   }
@@ -563,7 +563,7 @@ void IDAStatement::bindCallInputs(const std::vector<unsigned int>& inputs, IDASQ
   unsigned int next = 0;
   for (unsigned int number : inputs) {
     const Output& argument = *boundArgument(number);
-    const IDAAttribute input(argument.attribute);
+    const IDAAttribute input = argument.attribute.whole();
     if (argument.sqlType)
       input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
     else if (input.parameterType().asStorage() == IDABase::KIV_PARAM_INPUT)
@@ -617,9 +617,9 @@ std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
     const bool input = std::find(query->inputs.begin(), query->inputs.end(), marker) != query->inputs.end();
     if (marker == 0 || written != "?" || !input) continue;
     const Output& argument = *boundArgument(marker);
-    const std::optional<std::string> type = clockForCharacter(argument.attribute, argument.sqlType)
+    const std::optional<std::string> type = clockForCharacter(argument.attribute.whole(), argument.sqlType)
                                                 ? std::optional<std::string>("text")
-                                                : typeOfUntyped(argument.attribute, argument.sqlType);
+                                                : typeOfUntyped(argument.attribute.whole(), argument.sqlType);
     if (!type) continue;
     written = "CAST(? AS " + ida::proctext::catalogType(*type) + ")";
     anyCast = true;
@@ -685,7 +685,7 @@ unsigned int IDAStatement::checkCarrier(const ida::calltext::CallQuery& query,
       if (written.rfind("CAST(? AS ", 0) == 0) return marker;
       continue;
     }
-    if (sentTyped(argument.attribute, argument.sqlType)) return marker;
+    if (sentTyped(argument.attribute.whole(), argument.sqlType)) return marker;
     const bool text = at < known.argumentTypes.size() &&
                       (known.argumentTypes[at] == "text" || known.argumentTypes[at] == "character varying");
     if (text && argument.attribute.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR) return marker;
@@ -705,7 +705,7 @@ void IDAStatement::refuseSkippedZonedInputs(const ida::calltext::CallQuery& quer
     if (marker == 0 || known.argumentTypes[at] != "timestamp with time zone" ||
         std::find(query.inputs.begin(), query.inputs.end(), marker) == query.inputs.end())
       continue;
-    const IDAAttribute& input = boundArgument(marker)->attribute;
+    const IDABoundAttribute& input = boundArgument(marker)->attribute;
     IDADataValue* value = input.value().get();
     if (value->isNull()) continue;
     if (const auto* stamp = ida::valueclass::valueAs<IDATimeStampValue>(value, ida::valueclass::classOf(*value)))

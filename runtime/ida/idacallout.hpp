@@ -26,8 +26,32 @@ struct IDAStatement::OutputText {
   IDABase::Indicator length = SQL_NULL_DATA;
 };
 
+// The attribute a parameter was bound from, as the statement keeps it until
+// it runs: its description and the value it held, which the caller's
+// attribute shares, so an output written here is written there. Two handles
+// rather than a copy of the whole attribute (a notifier among its parts),
+// which a statement run once a row made and dropped for every parameter.
+class IDABoundAttribute {
+public:
+  explicit IDABoundAttribute(const IDAAttribute& attribute)
+      : description_(attribute.description()), value_(attribute.value()) {}
+
+  const IDADescriptionPointer& description() const { return description_; }
+  const IDADataPointer& value() const { return value_; }
+  IString name() const { return description_->name(); }
+  IDABase::SQLType sqlType() const { return description_->sqlType(); }
+  IBoolean isNull() const { return value_->isNull(); }
+  // An attribute of the description and value, for what reads or binds a
+  // whole attribute.
+  IDAAttribute whole() const { return IDAAttribute(description_, value_); }
+
+private:
+  IDADescriptionPointer description_;
+  IDADataPointer value_;
+};
+
 struct IDAStatement::Output {
-  IDAAttribute attribute;
+  IDABoundAttribute attribute;
   unsigned int number;
   IDABase::ParameterType parameterType;
   std::optional<IDABase::SQLType> sqlType;

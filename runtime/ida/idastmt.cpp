@@ -129,7 +129,7 @@ void IDAStatement::describeCallUnbound() {
   } catch (const IException&) {
   }
   for (const Output& argument : bound)
-    bindArgument(argument.attribute, argument.held, argument.number, argument.parameterType, argument.sqlType);
+    bindArgument(argument.attribute.whole(), argument.held, argument.number, argument.parameterType, argument.sqlType);
 }
 
 void IDAStatement::executeDirect(const char* text) {
@@ -367,11 +367,10 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shar
   std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
   std::erase_if(arguments_, [number](const Output& argument) { return argument.number == number; });
   // Parameters come one by one, a statement run once a row binding them
-  // anew each time: room for several at once spares moving those bound
-  // (each an attribute) as the list grows, and the one bound is made in
-  // its place.
+  // anew each time: room for several at once spares moving those bound as
+  // the list grows, and the one bound is made in its place.
   if (arguments_.capacity() == 0) arguments_.reserve(8);
-  arguments_.emplace_back(attribute, number, parameterType, sqlType, nullptr, held);
+  arguments_.emplace_back(IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, held);
   switch (parameterType.asStorage()) {
     case IDABase::KIV_PARAM_OUTPUT:
     case IDABase::KIV_PARAM_INPUT_OUTPUT:
@@ -387,7 +386,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shar
   if (!isReadAsText(value) || connection == nullptr || !connection->isPostgreSQL()) {
     // Before binding: the room may move the buffer the driver writes to.
     value.makeRoomForOutput();
-    outputs_.push_back(Output{attribute, number, parameterType, sqlType, nullptr, held});
+    outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, held});
     return false;
   }
   auto text = std::make_shared<OutputText>();
@@ -397,7 +396,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shar
     input.copy(text->text, length);
     text->length = static_cast<SQLLEN>(length);
   }
-  outputs_.push_back(Output{attribute, number, parameterType, sqlType, text, held});
+  outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, text, held});
   const IDABase::SQLType type = sqlType ? *sqlType : attribute.sqlType();
   const short code = type.asStorage();
   const bool decimal = code == IDABase::KIV_NUMERIC || code == IDABase::KIV_DECIMAL;
@@ -1092,9 +1091,9 @@ void IDAStatement::completeOutputs(const std::optional<IDAException>& cut) {
     }
     value.setFromString(whole);
     if (output.sqlType)
-      output.attribute.bindParameter(sql, output.number, output.parameterType, *output.sqlType);
+      output.attribute.whole().bindParameter(sql, output.number, output.parameterType, *output.sqlType);
     else
-      output.attribute.bindParameter(sql, output.number, output.parameterType);
+      output.attribute.whole().bindParameter(sql, output.number, output.parameterType);
   }
 }
 

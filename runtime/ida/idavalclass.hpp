@@ -21,22 +21,31 @@ namespace ida::valueclass {
 enum class ValueClass { text, decimal, tinyInt, uTinyInt, smallInt, uSmallInt, integer, uInteger, single, twice,
                         date, time, stamp, file, derived };
 
+struct KnownClass {
+  const std::type_info* type;
+  ValueClass valueClass;
+};
+
+inline constexpr KnownClass kKnownClasses[] = {
+    {&typeid(IDAStringValue), ValueClass::text},       {&typeid(IDADecimalValue), ValueClass::decimal},
+    {&typeid(IDAIntegerValue), ValueClass::integer},   {&typeid(IDADoubleValue), ValueClass::twice},
+    {&typeid(IDADateValue), ValueClass::date},         {&typeid(IDATimeStampValue), ValueClass::stamp},
+    {&typeid(IDAFloatValue), ValueClass::single},      {&typeid(IDATimeValue), ValueClass::time},
+    {&typeid(IDASmallIntValue), ValueClass::smallInt}, {&typeid(IDATinyIntValue), ValueClass::tinyInt},
+    {&typeid(IDAUIntegerValue), ValueClass::uInteger}, {&typeid(IDAUSmallIntValue), ValueClass::uSmallInt},
+    {&typeid(IDAUTinyIntValue), ValueClass::uTinyInt}, {&typeid(IDAFileValue), ValueClass::file},
+};
+
 inline ValueClass classOf(const IDADataValue& value) {
   const std::type_info& type = typeid(value);
-  if (type == typeid(IDAStringValue)) return ValueClass::text;
-  if (type == typeid(IDADecimalValue)) return ValueClass::decimal;
-  if (type == typeid(IDAIntegerValue)) return ValueClass::integer;
-  if (type == typeid(IDADoubleValue)) return ValueClass::twice;
-  if (type == typeid(IDADateValue)) return ValueClass::date;
-  if (type == typeid(IDATimeStampValue)) return ValueClass::stamp;
-  if (type == typeid(IDAFloatValue)) return ValueClass::single;
-  if (type == typeid(IDATimeValue)) return ValueClass::time;
-  if (type == typeid(IDASmallIntValue)) return ValueClass::smallInt;
-  if (type == typeid(IDATinyIntValue)) return ValueClass::tinyInt;
-  if (type == typeid(IDAUIntegerValue)) return ValueClass::uInteger;
-  if (type == typeid(IDAUSmallIntValue)) return ValueClass::uSmallInt;
-  if (type == typeid(IDAUTinyIntValue)) return ValueClass::uTinyInt;
-  if (type == typeid(IDAFileValue)) return ValueClass::file;
+  // Within the runtime a class's type information is one object, whose
+  // address tells it at once; comparing types compares their names as
+  // texts, which costs every class passed over on the way. The names are
+  // compared only for type information from elsewhere.
+  for (const KnownClass& known : kKnownClasses)
+    if (known.type == &type) return known.valueClass;
+  for (const KnownClass& known : kKnownClasses)
+    if (*known.type == type) return known.valueClass;
   return ValueClass::derived;
 }
 
