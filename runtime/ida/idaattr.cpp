@@ -1,7 +1,6 @@
 // idaattr.cpp - attributes: typed access to a shared value, the modified
 // flag and its propagation, comparisons and the binding arguments.
 #include "ida/idaattr.hpp"
-#include "ida/idablockpool.hpp"
 
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
