@@ -652,26 +652,30 @@ IString IDASQLConnection::getInfoAsString(unsigned short infoType) {
   return IString(buffer);
 }
 
-bool IDASQLConnection::askKeepsDateTimeAsText() {
-  int known = 0;
+namespace {
+
+// Whether the driver names the connection's database `name`; a driver that
+// cannot say names none.
+bool databaseNamed(IDASQLConnection& connection, const char* name) {
   try {
-    known = getInfoAsString(SQL_DBMS_NAME) == "SQLite" ? 1 : 0;
+    return connection.getInfoAsString(SQL_DBMS_NAME) == name;
   } catch (const IException&) {
-    known = 0;
+    return false;
   }
-  dateTimeAsText_ = known;
-  return known == 1;
+}
+
+}  // namespace
+
+bool IDASQLConnection::askKeepsDateTimeAsText() {
+  const bool known = databaseNamed(*this, "SQLite");
+  dateTimeAsText_ = known ? 1 : 0;
+  return known;
 }
 
 bool IDASQLConnection::askIsPostgreSQL() {
-  int known = 0;
-  try {
-    known = getInfoAsString(SQL_DBMS_NAME) == "PostgreSQL" ? 1 : 0;
-  } catch (const IException&) {
-    known = 0;
-  }
-  postgreSQL_ = known;
-  return known == 1;
+  const bool known = databaseNamed(*this, "PostgreSQL");
+  postgreSQL_ = known ? 1 : 0;
+  return known;
 }
 
 namespace {
