@@ -145,7 +145,7 @@ TEST_P(StatementDatabase, ProcedureOutputsComeBackAsTheServerWritesThem) {
   for (const IDAAttribute& kind : kinds) read.push_back(kind.isNull() ? "NULL" : kind.asString().str());
   EXPECT_EQ(read, (std::vector<std::string>{"cd", "y", "NULL", "[]", "infinity"}));
 
-  store_->executeSQL("CREATE TABLE st_committed (v INTEGER)");
+  store_->executeSQL("CREATE TEMPORARY TABLE st_committed (v INTEGER)");
   store_->executeSQL("CREATE PROCEDURE pg_temp.st_commits(OUT d DATE) LANGUAGE plpgsql AS $$"
                      " BEGIN INSERT INTO st_committed VALUES (1); COMMIT; d := '2024-01-02'; END $$");
   IDAAttribute committed = attribute("committed", IDABase::KIV_DATE, IDABase::KIV_PARAM_OUTPUT);
@@ -523,7 +523,7 @@ TEST_P(StatementDatabase, CallTextsRunAsWritten) {
 // A procedure that raises a NOTICE ran: its call raises the warning, and
 // the session keeps nothing of its outputs.
 TEST_P(StatementDatabase, ANoticeRaisesAfterTheCallRanAndLeavesNoOutputs) {
-  store_->executeSQL("CREATE TABLE st_noticed (v INTEGER)");
+  store_->executeSQL("CREATE TEMPORARY TABLE st_noticed (v INTEGER)");
   store_->executeSQL("CREATE PROCEDURE pg_temp.st_notice(OUT d DATE) LANGUAGE plpgsql AS $$"
                      " BEGIN INSERT INTO st_noticed VALUES (1); RAISE NOTICE 'told'; d := '2024-01-02'; END $$");
   IDAAttribute d = callAttribute("d", IDABase::KIV_DATE, IDABase::KIV_PARAM_OUTPUT);
