@@ -133,30 +133,62 @@ long selectAll(IDatastoreBaseCLI& datastore) {
   return static_cast<long>(items.size());
 }
 
-// add of a generated object, once per row.
+// The attributes of an item as a generated class makes them for its
+// statements: one function a column, returning the attribute by value.
+IDAAttribute attributeId(const Item& item, IDABase::ParameterType type) {
+  IDAAttribute value("id", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 0, type);
+  value.setAsLong(item.id);
+  return value;
+}
+IDAAttribute attributeName(const Item& item, IDABase::ParameterType type) {
+  IDAAttribute value("name", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, type);
+  value.setAsString(item.name);
+  return value;
+}
+IDAAttribute attributePrice(const Item& item, IDABase::ParameterType type) {
+  IDAAttribute value("price", IDABase::KIV_NUMERIC, 10, 2, IDABase::KIV_NULLABLE, 0, type);
+  value.setAsDecimal(item.price);
+  return value;
+}
+IDAAttribute attributeMade(const Item& item, IDABase::ParameterType type) {
+  IDAAttribute value("made", IDABase::KIV_DATE, 10, 0, IDABase::KIV_NULLABLE, 0, type);
+  value.setAsDate(item.made);
+  return value;
+}
+IDAAttribute attributeNote(const Item& item, IDABase::ParameterType type) {
+  IDAAttribute value("note", IDABase::KIV_VARCHAR, 200, 0, IDABase::KIV_NULLABLE, 0, type);
+  if (!item.noteNull) value.setAsString(item.note);
+  return value;
+}
+
+// add of a generated object.
+long add(IDatastoreBaseCLI& datastore, const Item& item, const char* insert) {
+  IDADataObject parameters;
+  parameters.addAttribute(attributeId(item, IDABase::KIV_PARAM_INPUT));
+  parameters.addAttribute(attributeName(item, IDABase::KIV_PARAM_INPUT));
+  parameters.addAttribute(attributePrice(item, IDABase::KIV_PARAM_INPUT));
+  parameters.addAttribute(attributeMade(item, IDABase::KIV_PARAM_INPUT));
+  parameters.addAttribute(attributeNote(item, IDABase::KIV_PARAM_INPUT));
+  IDAStatement statement(&datastore, insert);
+  statement.prepare();
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  return statement.rowCount();
+}
+
+// An item set up and added, once per row.
 void addAll(IDatastoreBaseCLI& datastore, long rows) {
   const std::string insert = std::string("INSERT INTO rows_in (") + kColumns + ") VALUES (?, ?, ?, ?, ?)";
   for (long i = 1; i <= rows; ++i) {
-    IDADataObject parameters;
-    IDAAttribute id("id", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
-    id.setAsLong(i);
-    parameters.addAttribute(id);
-    IDAAttribute name("name", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
-    name.setAsString(IString(nameOf(i).c_str()));
-    parameters.addAttribute(name);
-    IDAAttribute price("price", IDABase::KIV_NUMERIC, 10, 2, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
-    price.setAsDecimal(IBinaryCodedDecimal(priceOf(i).c_str()));
-    parameters.addAttribute(price);
-    IDAAttribute made("made", IDABase::KIV_DATE, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
-    made.setAsDate(madeOf(i));
-    parameters.addAttribute(made);
-    IDAAttribute note("note", IDABase::KIV_VARCHAR, 200, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
-    if (const auto text = noteOf(i)) note.setAsString(IString(text->c_str()));
-    parameters.addAttribute(note);
-    IDAStatement statement(&datastore, insert.c_str());
-    statement.prepare();
-    statement.bindParametersUsing(parameters, 1);
-    statement.execute();
+    Item item;
+    item.id = i;
+    item.name = IString(nameOf(i).c_str());
+    item.price = IBinaryCodedDecimal(priceOf(i).c_str());
+    item.made = madeOf(i);
+    const auto text = noteOf(i);
+    item.noteNull = !text;
+    if (text) item.note = IString(text->c_str());
+    if (add(datastore, item, insert.c_str()) != 1) throw std::runtime_error("a row was not added");
   }
 }
 
