@@ -1,7 +1,6 @@
 // ITrace: line-oriented diagnostic output to standard error or a file.
 #include "trellis/itrace.hpp"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -9,25 +8,26 @@
 #include <string>
 #include <thread>
 
-namespace {
+// Constant-initialised, so a trace from another library's static
+// constructor finds it unknown rather than unset.
+std::atomic<ITrace::State> ITrace::state_{ITrace::State::unknown};
 
-struct TraceSink {
+struct ITrace::Sink {
   std::mutex lock;
   std::FILE* out = nullptr;
   bool ownsFile = false;
-  std::atomic<bool> enabled{false};
 
-  TraceSink() {
+  Sink() {
     const char* env = std::getenv("KIV_TRACE");
     open(env ? env : "");
   }
-  ~TraceSink() { close(); }
+  ~Sink() { close(); }
 
   void close() {
     if (ownsFile && out) std::fclose(out);
     out = nullptr;
     ownsFile = false;
-    enabled = false;
+    state_.store(State::off, std::memory_order_relaxed);
   }
 
   void open(const std::string& destination) {
@@ -39,25 +39,26 @@ struct TraceSink {
       out = std::fopen(destination.c_str(), "a");
       ownsFile = out != nullptr;
     }
-    enabled = out != nullptr;
+    state_.store(out != nullptr ? State::on : State::off, std::memory_order_relaxed);
+  }
+
+  static Sink& instance() {
+    static Sink s;
+    return s;
   }
 };
 
-TraceSink& sink() {
-  static TraceSink s;
-  return s;
+bool ITrace::openFromEnvironment() {
+  Sink::instance();
+  return state_.load(std::memory_order_relaxed) == State::on;
 }
 
-}  // namespace
-
-bool ITrace::isEnabled() { return sink().enabled.load(std::memory_order_relaxed); }
-
 void ITrace::write(std::string_view text) {
-  TraceSink& s = sink();
-  if (!s.enabled) return;
+  if (!isEnabled()) return;
   std::ostringstream line;
   line << std::this_thread::get_id() << ' ' << text << '\n';
   std::string out = line.str();
+  Sink& s = Sink::instance();
   std::lock_guard<std::mutex> guard(s.lock);
   if (!s.out) return;
   std::fwrite(out.data(), 1, out.size(), s.out);
@@ -65,19 +66,13 @@ void ITrace::write(std::string_view text) {
 }
 
 void ITrace::setDestination(const IString& destination) {
-  TraceSink& s = sink();
+  Sink& s = Sink::instance();
   std::lock_guard<std::mutex> guard(s.lock);
   s.open(destination.str());
 }
 
-ITraceScope::ITraceScope(const std::source_location& where)
-    : ITraceScope(where.function_name(), where.line()) {}
-
-ITraceScope::ITraceScope(const char* function, unsigned long line)
-    : function_(function), active_(ITrace::isEnabled()) {
-  if (active_) ITrace::write(IString("> ") + function_ + " (line " + IString(line) + ")");
+void ITraceScope::enter(unsigned long line) const {
+  ITrace::write(IString("> ") + function_ + " (line " + IString(line) + ")");
 }
 
-ITraceScope::~ITraceScope() {
-  if (active_) ITrace::write(IString("< ") + function_);
-}
+void ITraceScope::leave() const { ITrace::write(IString("< ") + function_); }
