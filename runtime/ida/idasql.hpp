@@ -379,8 +379,12 @@ public:
   // A new statement handle, or the connection's spare one; `prepared`
   // becomes the text the handle is still prepared with (empty for none),
   // and `parameters` the parameters still bound on it (from 1), to its
-  // slots or to buffers of the statement that had it before.
-  IDAStatementHandle allocStmt(std::string& prepared, std::vector<IDAHandleParameter>& parameters);
+  // slots or to buffers of the statement that had it before. `kinds`
+  // becomes a buffer (contents unspecified) that an earlier statement gave
+  // back with its handle, so that a statement made for every row allocates
+  // no new one for its parameters' types.
+  IDAStatementHandle allocStmt(std::string& prepared, std::vector<IDAHandleParameter>& parameters,
+                               std::vector<IDAParameterKind>& kinds);
   // Takes back the handle of a statement whose options were never changed:
   // closed and unbound it becomes the connection's one spare for the next
   // allocStmt, since a driver sets up a new handle at length and the
@@ -395,10 +399,11 @@ public:
   // from destructors.
   // A handle on which no column was ever bound (`columnsBound` false)
   // needs no unbinding, and one whose last run opened no cursor
-  // (`cursorMayBeOpen` false) no closing.
-  void recycleStmt(IDAStatementHandle handle, std::string prepared = {},
-                   std::vector<IDAHandleParameter> parameters = {}, bool columnsBound = true,
-                   bool cursorMayBeOpen = true);
+  // (`cursorMayBeOpen` false) no closing. `kinds` is a buffer kept for
+  // the next allocStmt along with the handle. Each of the three is taken
+  // only when the handle becomes the spare.
+  void recycleStmt(IDAStatementHandle handle, std::string&& prepared, std::vector<IDAHandleParameter>&& parameters,
+                   std::vector<IDAParameterKind>&& kinds, bool columnsBound, bool cursorMayBeOpen);
   // Makes this the client's current connection (Skarn client).
   void setConnection();
 
@@ -429,6 +434,7 @@ private:
   SQLHSTMT spare_ = SQL_NULL_HSTMT;
   std::string sparePrepared_;
   std::vector<IDAHandleParameter> spareParameters_;
+  std::vector<IDAParameterKind> spareKinds_;
   // keepsDateTimeAsText: -1 until asked, then 0 or 1.
   std::atomic<int> dateTimeAsText_{-1};
   // isPostgreSQL: -1 until asked, then 0 or 1.

@@ -725,16 +725,20 @@ IBoolean IDASQLConnection::getFunctions(unsigned short function) {
   return supported == 1;
 }
 
-IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared, std::vector<IDAHandleParameter>& parameters) {
+IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared, std::vector<IDAHandleParameter>& parameters,
+                                               std::vector<IDAParameterKind>& kinds) {
   ITraceScope scope;
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   {
+    // Moved and swapped, not copied: the caller's own buffers stay with
+    // the connection, emptied, for the handle's next return.
     std::lock_guard<std::mutex> hold(spareLock_);
     std::swap(stmt, spare_);
-    prepared.swap(sparePrepared_);
+    prepared = std::move(sparePrepared_);
     sparePrepared_.clear();
     parameters.swap(spareParameters_);
     spareParameters_.clear();
+    kinds.swap(spareKinds_);
   }
   if (stmt != SQL_NULL_HSTMT)
     return stmt;
@@ -745,9 +749,9 @@ IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared, std::vecto
   return stmt;
 }
 
-void IDASQLConnection::recycleStmt(IDAStatementHandle handle, std::string prepared,
-                                   std::vector<IDAHandleParameter> parameters, bool columnsBound,
-                                   bool cursorMayBeOpen) {
+void IDASQLConnection::recycleStmt(IDAStatementHandle handle, std::string&& prepared,
+                                   std::vector<IDAHandleParameter>&& parameters, std::vector<IDAParameterKind>&& kinds,
+                                   bool columnsBound, bool cursorMayBeOpen) {
   const IDSCLIFunctions* f = functions();
   SQLHSTMT stmt = handle;
   // Parameters stay bound only with the text that binds them again.
@@ -767,13 +771,13 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle, std::string prepar
       spare_ = stmt;
       sparePrepared_ = std::move(prepared);
       if (keep)
-        spareParameters_ = std::move(parameters);
-      else
-        spareParameters_.clear();
+        spareParameters_.swap(parameters);
+      spareKinds_.swap(kinds);
       return;
     }
   }
-  // The slots in `parameters` go only after the handle bound to them.
+  // The slots in `parameters` stay the caller's, freed once this returns:
+  // after the handle bound to them.
   checkInDestructor([this, f, stmt] {
     checkRC(IDSCLIFunctions::invoke(f->pfnSQLFreeStmt, stmt, static_cast<SQLUSMALLINT>(SQL_DROP)),
             "[SQLFreeStmt]");

@@ -97,8 +97,8 @@ bool runsAgainAsPrepared(std::string_view sql) {
 // IDASQLStatementBase
 
 IDASQLStatementBase::IDASQLStatementBase(IDASQLConnection* connection)
-    : connection_(connection), handle_(connection->allocStmt(prepared_, handed_)) {
-  inherited_.reserve(handed_.size());
+    : connection_(connection), handle_(connection->allocStmt(prepared_, handed_, inherited_)) {
+  inherited_.clear();
   for (const IDAHandleParameter& parameter : handed_)
     inherited_.push_back(parameter.kind);
 }
@@ -106,11 +106,12 @@ IDASQLStatementBase::IDASQLStatementBase(IDASQLConnection* connection)
 IDASQLStatementBase::~IDASQLStatementBase() {
   ITraceScope scope;
   if (recyclable_) {
-    // Parameters not kept are released there, before their slots go.
+    // Parameters not kept are released there, before their slots go with
+    // this statement's members.
+    std::vector<IDAHandleParameter> none;
     connection_->recycleStmt(handle_, std::move(prepared_),
-                             inherited_.empty() && keepParameters_ ? std::move(handed_)
-                                                                   : std::vector<IDAHandleParameter>(),
-                             columnsBound_, cursorMayBeOpen_);
+                             inherited_.empty() && keepParameters_ ? std::move(handed_) : std::move(none),
+                             std::move(inherited_), columnsBound_, cursorMayBeOpen_);
     return;
   }
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLFreeStmt, SQLHSTMT(handle_),
