@@ -428,9 +428,24 @@ private:
 
   IDAConnectionHandle handle_;
   IDASQLEnvironment* environment_;
+  // Guards the spare handle. A holder only moves a few members, so a
+  // thread that finds it taken yields until it is free; taking and giving
+  // it back untaken is one atomic operation each, where a mutex costs every
+  // statement, made once a row, some dozens of instructions more.
+  class SpareLock {
+  public:
+    void lock() {
+      if (taken_.test_and_set(std::memory_order_acquire)) waitFor();
+    }
+    void unlock() { taken_.clear(std::memory_order_release); }
+
+  private:
+    void waitFor();
+    std::atomic_flag taken_;
+  };
   // Taken and given back under the lock: statements of one connection may
   // be made and dropped on different threads.
-  std::mutex spareLock_;
+  SpareLock spareLock_;
   SQLHSTMT spare_ = SQL_NULL_HSTMT;
   std::string sparePrepared_;
   std::vector<IDAHandleParameter> spareParameters_;

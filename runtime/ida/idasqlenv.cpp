@@ -20,6 +20,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 #include <strings.h>
 
@@ -732,7 +733,7 @@ IDAStatementHandle IDASQLConnection::allocStmt(std::string& prepared, std::vecto
   {
     // Moved and swapped, not copied: the caller's own buffers stay with
     // the connection, emptied, for the handle's next return.
-    std::lock_guard<std::mutex> hold(spareLock_);
+    std::lock_guard<SpareLock> hold(spareLock_);
     std::swap(stmt, spare_);
     prepared = std::move(sparePrepared_);
     sparePrepared_.clear();
@@ -766,7 +767,7 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle, std::string&& prep
     reset = false;
   }
   if (reset) {
-    std::lock_guard<std::mutex> hold(spareLock_);
+    std::lock_guard<SpareLock> hold(spareLock_);
     if (spare_ == SQL_NULL_HSTMT) {
       spare_ = stmt;
       sparePrepared_ = std::move(prepared);
@@ -784,11 +785,16 @@ void IDASQLConnection::recycleStmt(IDAStatementHandle handle, std::string&& prep
   });
 }
 
+void IDASQLConnection::SpareLock::waitFor() {
+  while (taken_.test_and_set(std::memory_order_acquire))
+    std::this_thread::yield();
+}
+
 void IDASQLConnection::freeSpare() {
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   std::vector<IDAHandleParameter> slots;
   {
-    std::lock_guard<std::mutex> hold(spareLock_);
+    std::lock_guard<SpareLock> hold(spareLock_);
     std::swap(stmt, spare_);
     sparePrepared_.clear();
     // Freed after the handle bound to their slots.
