@@ -601,12 +601,12 @@ std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
     if (outputKind(*output.attribute.value()) == ValueClass::file ||
         output.attribute.value()->sqlcType().asStorage() == IDABase::KIV_C_DBCHAR)
       return std::nullopt;
-  std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text_.view(), [&](unsigned int number) {
+  std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text_, [&](unsigned int number) {
     const Output* argument = boundArgument(number);
     return argument != nullptr && argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT &&
            argument->parameterType.asStorage() != IDABase::KIV_PARAM_INPUT_OUTPUT;
   });
-  if (!query || (ida::calltext::callsForReturnValue(text_.view()) && outputs_.front().number != 1)) return std::nullopt;
+  if (!query || (ida::calltext::callsForReturnValue(text_) && outputs_.front().number != 1)) return std::nullopt;
   for (unsigned int number : query->inputs)
     if (boundArgument(number) == nullptr) return std::nullopt;
   // A date, time or time stamp for a character argument goes as the

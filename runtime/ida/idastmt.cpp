@@ -44,7 +44,7 @@ namespace {
 }  // namespace
 
 IDAStatement::IDAStatement(IDatastoreBaseCLI* datastore, const char* text)
-    : text_(text), datastore_(datastore) {
+    : text_(text != nullptr ? text : ""), datastore_(datastore) {
   enableNotification();
 }
 
@@ -77,7 +77,7 @@ void IDAStatement::prepare(const char* text) {
   if (text != nullptr)
     setStatement(text);
   allocateStatement();
-  sql_->prepare(text_);
+  sql_->prepare(text_.c_str());
   setPrepared(true);
   // A driver that prepares on the server may type a call's parameters from
   // their bindings when it runs. psqlODBC then gives the function's first
@@ -90,10 +90,10 @@ void IDAStatement::prepare(const char* text) {
   // call only where that query does not (describeCallUnbound).
   IDASQLConnection* connection = sql_->connection();
   undescribedCall_ = false;
-  if (!mayBeCallEscape(text_.view()))
+  if (!mayBeCallEscape(text_))
     return;
-  const bool runsDirectly = isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL();
-  if (ida::calltext::callsForReturnValue(text_.view()) && describeParametersSupported()) {
+  const bool runsDirectly = isCallEscape(text_) && connection != nullptr && connection->isPostgreSQL();
+  if (ida::calltext::callsForReturnValue(text_) && describeParametersSupported()) {
     if (runsDirectly)
       undescribedCall_ = true;
     else
@@ -123,7 +123,7 @@ void IDAStatement::describeCallUnbound() {
   outputs_.clear();
   arguments_.clear();
   sql_.reset(datastore_->newSQLStatement());
-  sql_->prepare(text_);
+  sql_->prepare(text_.c_str());
   try {
     describeReturnValue();
   } catch (const IException&) {
@@ -155,7 +155,7 @@ void IDAStatement::execute() {
   // the routine of the arguments' own types runs.
   IDASQLConnection* connection = sql_->connection();
   const char* direct =
-      isCallEscape(text_.view()) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
+      isCallEscape(text_) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
   queriedRows_.reset();
   try {
     if (!outputs_.empty() && connection != nullptr && connection->isPostgreSQL() && runCallAsQuery()) {
@@ -421,7 +421,7 @@ void IDAStatement::deleteFetched() const {}
 void IDAStatement::updateFetched() const {}
 
 void IDAStatement::setStatement(const char* text) {
-  IString value(text);
+  const std::string_view value(text != nullptr ? text : "");
   if (value == text_)
     return;
   close();
@@ -434,7 +434,7 @@ void IDAStatement::executeFunction(IDASQLStatement*) {
 }
 
 void IDAStatement::executeFunction() {
-  requireStatement()->executeDirect(text_);
+  requireStatement()->executeDirect(text_.c_str());
 }
 
 void IDAStatement::setDatastore(IDatastoreBaseCLI* datastore) {
@@ -1074,7 +1074,7 @@ void IDAStatement::completeOutputs(const std::optional<IDAException>& cut) {
   try {
     const auto columns = static_cast<std::size_t>(sql->numResultCols());
     const bool returnValueUncounted =
-        columns + 1 == outputs_.size() && outputs_.front().number == 1 && ida::calltext::callsForReturnValue(text_.view());
+        columns + 1 == outputs_.size() && outputs_.front().number == 1 && ida::calltext::callsForReturnValue(text_);
     rowThere = (columns == outputs_.size() || returnValueUncounted) && !sql->fetch();
   } catch (const IException&) {
     // A driver that has no such row says so with an error (24000).
@@ -1206,7 +1206,7 @@ void IDAStatement::refuseAmbiguousStamp(const Output& output, std::string_view t
   short column = static_cast<short>(at - outputs_.begin() + 1);
   try {
     const auto columns = static_cast<std::size_t>(sql_->numResultCols());
-    if (columns + 1 == outputs_.size() && ida::calltext::callsForReturnValue(text_.view()))
+    if (columns + 1 == outputs_.size() && ida::calltext::callsForReturnValue(text_))
       column = column == 1 ? static_cast<short>(outputs_.size()) : static_cast<short>(column - 1);
     if (sql_->colAttributesAsStringIfKnown(column, SQL_DESC_TYPE_NAME) != "timestamptz") return;
   } catch (const IException&) {

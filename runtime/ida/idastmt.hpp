@@ -103,7 +103,7 @@ public:
   IDatastoreBaseCLI* datastore() const { return datastore_; }
   // Another datastore closes the statement.
   void setDatastore(IDatastoreBaseCLI* datastore);
-  IString statement() const { return text_; }
+  IString statement() const { return IString(text_); }
   IBoolean isPrepared() const { return prepared_; }
   IBoolean isExecuted() const { return executed_; }
   IDASQLStatement* sqlStatement() const { return sql_.get(); }
@@ -281,7 +281,9 @@ private:
 
   IBoolean prepared_ = false;
   IBoolean executed_ = false;
-  IString text_;
+  // A plain string: a statement is made for every row a program adds, and
+  // its text is only read here.
+  std::string text_;
   std::unique_ptr<IDASQLStatement> sql_;
   IDatastoreBaseCLI* datastore_;
   // The attributes bound as outputs since the statement was prepared;
