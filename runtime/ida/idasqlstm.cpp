@@ -730,7 +730,13 @@ bool IDASQLStatement::takeIntoBoundSlot(short parameter, ParameterBinding& bindi
                          : held.precision == binding.precision && held.bufferLength == binding.bufferLength;
   if (!sized)
     return false;
-  takeIntoSlot(*held.slot, binding);
+  // The value is not copied yet: fillSlots copies every slotted input's
+  // value in before the run, which also takes a change the value had after
+  // binding, so a copy here would be made twice for every value.
+  binding.source = binding.buffer;
+  binding.sourceIndicator = binding.indicator;
+  binding.buffer = held.slot->data.get();
+  binding.indicator = &held.slot->indicator;
   return true;
 }
 
