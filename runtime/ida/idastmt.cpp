@@ -301,10 +301,10 @@ void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int num
   bindArgument(attribute, attribute.heldValue(), number, parameterType, sqlType);
 }
 
-void IDAStatement::bindArgument(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+void IDAStatement::bindArgument(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
                                 unsigned int number, IDABase::ParameterType parameterType,
                                 std::optional<IDABase::SQLType> sqlType) const {
-  if (bindOutputText(attribute, held, number, parameterType, sqlType))
+  if (bindOutputText(attribute, std::move(held), number, parameterType, sqlType))
     return;
   if (sqlType)
     attribute.bindParameter(sql_.get(), number, parameterType, *sqlType);
@@ -359,7 +359,7 @@ std::string inputText(const IDADataValue& value) {
 
 }  // namespace
 
-bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
                                   unsigned int number,
                                   IDABase::ParameterType parameterType,
                                   std::optional<IDABase::SQLType> sqlType) const {
@@ -368,9 +368,10 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shar
   std::erase_if(arguments_, [number](const Output& argument) { return argument.number == number; });
   // Parameters come one by one, a statement run once a row binding them
   // anew each time: room for several at once spares moving those bound as
-  // the list grows, and the one bound is made in its place.
+  // the list grows, and the one bound is made in its place, the cell moved
+  // in rather than counted again.
   if (arguments_.capacity() == 0) arguments_.reserve(8);
-  arguments_.emplace_back(IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, held);
+  const Output& argument = arguments_.emplace_back(attribute, number, parameterType, sqlType, nullptr, std::move(held));
   switch (parameterType.asStorage()) {
     case IDABase::KIV_PARAM_OUTPUT:
     case IDABase::KIV_PARAM_INPUT_OUTPUT:
@@ -386,7 +387,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shar
   if (!isReadAsText(value) || connection == nullptr || !connection->isPostgreSQL()) {
     // Before binding: the room may move the buffer the driver writes to.
     value.makeRoomForOutput();
-    outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, held});
+    outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, argument.held});
     return false;
   }
   auto text = std::make_shared<OutputText>();
@@ -396,7 +397,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shar
     input.copy(text->text, length);
     text->length = static_cast<SQLLEN>(length);
   }
-  outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, text, held});
+  outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, text, argument.held});
   const IDABase::SQLType type = sqlType ? *sqlType : attribute.sqlType();
   const short code = type.asStorage();
   const bool decimal = code == IDABase::KIV_NUMERIC || code == IDABase::KIV_DECIMAL;

@@ -169,12 +169,12 @@ private:
   // number, decimal, date or time-stamp output is bound here, as text
   // (true); any other gets room in its value for what comes back and is
   // left to the caller to bind (false), as is an input.
-  bool bindOutputText(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+  bool bindOutputText(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
                       unsigned int number, IDABase::ParameterType parameterType,
                       std::optional<IDABase::SQLType> sqlType) const;
   // Binds the attribute's value as the parameter, remembering the cell
   // through which the attribute bound holds its value.
-  void bindArgument(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+  void bindArgument(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
                     unsigned int number, IDABase::ParameterType parameterType,
                     std::optional<IDABase::SQLType> sqlType) const;
   // Before execution: binds again, as it was bound, each parameter whose
