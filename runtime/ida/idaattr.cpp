@@ -1368,6 +1368,14 @@ void asStoredText(IDAParameterBinding& binding, IDADataValue* value, IDASQLConne
 // (the driver cuts it there, and a text column holds no NUL) and a finer
 // fraction of a second than the column keeps, on SQLite a NaN (kept as
 // NULL). Bytes go whole, and SQLite keeps every byte of a text.
+// Whether a fraction of a second of `nanoseconds` has no digit past the
+// first `digits` (ida::check::requireFractionDigits refuses one that has).
+bool keepsFraction(unsigned long nanoseconds, int digits) {
+  unsigned long unit = 1;
+  for (int finer = digits; finer < 9; ++finer) unit *= 10;
+  return nanoseconds % unit == 0;
+}
+
 // Only texts, times, time stamps and floating-point numbers (or a class of
 // the program's own) are checked. `connection` is the statement's.
 void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDADataValue* value,
@@ -1385,25 +1393,36 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
   }
   if (binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() || connection == nullptr)
     return;
+  // Each refusal names the attribute and may write the value: both are
+  // made only for a value that fails, not for every value that passes.
   if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR &&
-      connection->isPostgreSQL())
-    ida::check::requireNoNul(attribute.name(), static_cast<const char*>(value->buffer()),
-                             static_cast<std::size_t>(value->dataLength()));
+      connection->isPostgreSQL()) {
+    const auto* bytes = static_cast<const char*>(value->buffer());
+    const auto length = static_cast<std::size_t>(value->dataLength());
+    if (bytes != nullptr && std::memchr(bytes, 0, length) != nullptr)
+      ida::check::requireNoNul(attribute.name(), bytes, length);
+  }
   // PostgreSQL keeps microseconds at most (the column's scale where it has
   // one), and rounds a finer fraction: the value would read back as
   // another, 23:59:59.9999999 as the next day. It fails instead, as SQLite
   // keeps every digit of the text.
   if (connection->isPostgreSQL()) {
     const int digits = attribute.scale() > 0 && attribute.scale() < 6 ? attribute.scale() : 6;
-    if (const auto* stamp = valueAs<IDATimeStampValue>(value, known))
-      ida::check::requireFractionDigits(attribute.name(), static_cast<unsigned long>(stamp->fields().fraction), digits,
-                                        stamp->toString());
-    if (const auto* time = valueAs<IDATimeValue>(value, known))
-      ida::check::requireFractionDigits(attribute.name(), time->toTime().nanoseconds(), digits, time->toString());
+    if (const auto* stamp = valueAs<IDATimeStampValue>(value, known)) {
+      const auto fraction = static_cast<unsigned long>(stamp->fields().fraction);
+      if (!keepsFraction(fraction, digits))
+        ida::check::requireFractionDigits(attribute.name(), fraction, digits, stamp->toString());
+    }
+    if (const auto* time = valueAs<IDATimeValue>(value, known)) {
+      const unsigned long fraction = time->toTime().nanoseconds();
+      if (!keepsFraction(fraction, digits))
+        ida::check::requireFractionDigits(attribute.name(), fraction, digits, time->toString());
+    }
   }
   if (connection->keepsDateTimeAsText()) {
-    if (valueAs<IDADoubleValue>(value, known) != nullptr) ida::check::requireNotNaN(attribute.name(), value->toDouble(), "double");
-    if (valueAs<IDAFloatValue>(value, known) != nullptr) ida::check::requireNotNaN(attribute.name(), value->toDouble(), "float");
+    const bool twice = valueAs<IDADoubleValue>(value, known) != nullptr;
+    if ((twice || valueAs<IDAFloatValue>(value, known) != nullptr) && std::isnan(value->toDouble()))
+      ida::check::requireNotNaN(attribute.name(), value->toDouble(), twice ? "double" : "float");
   }
 }
 
