@@ -283,9 +283,34 @@ IString IDAStatement::cursorName() const {
   return IString();
 }
 
+namespace {
+
+// Whether a parameter of the direction returns a value.
+bool isOutputDirection(IDABase::ParameterType parameterType) {
+  switch (parameterType.asStorage()) {
+    case IDABase::KIV_PARAM_OUTPUT:
+    case IDABase::KIV_PARAM_INPUT_OUTPUT:
+    case IDABase::KIV_RETURN_VALUE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number) const {
   requirePrepared();
-  bindArgument(attribute, attribute.heldValue(), number, attribute.parameterType(), std::nullopt);
+  const IDABase::ParameterType direction = attribute.parameterType();
+  if (isOutputDirection(direction)) {
+    bindArgument(attribute, attribute.heldValue(), number, direction, std::nullopt);
+    return;
+  }
+  // An input (a result column binds as one) in its description's own
+  // direction, as every value of a row added is: remembered, and bound as
+  // the attribute binds itself, without the outputs' road.
+  rememberArgument(attribute, attribute.heldValue(), number, direction, std::nullopt);
+  attribute.bindParameter(sql_.get(), number);
 }
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
@@ -359,10 +384,10 @@ std::string inputText(const IDADataValue& value) {
 
 }  // namespace
 
-bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
-                                  unsigned int number,
-                                  IDABase::ParameterType parameterType,
-                                  std::optional<IDABase::SQLType> sqlType) const {
+const IDAStatement::Output& IDAStatement::rememberArgument(const IDAAttribute& attribute,
+                                                          std::shared_ptr<const IDADataPointer> held,
+                                                          unsigned int number, IDABase::ParameterType parameterType,
+                                                          std::optional<IDABase::SQLType> sqlType) const {
   // A parameter bound again is whatever it was bound as last.
   std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
   std::erase_if(arguments_, [number](const Output& argument) { return argument.number == number; });
@@ -371,15 +396,16 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr
   // the list grows, and the one bound is made in its place, the cell moved
   // in rather than counted again.
   if (arguments_.capacity() == 0) arguments_.reserve(8);
-  const Output& argument = arguments_.emplace_back(attribute, number, parameterType, sqlType, nullptr, std::move(held));
-  switch (parameterType.asStorage()) {
-    case IDABase::KIV_PARAM_OUTPUT:
-    case IDABase::KIV_PARAM_INPUT_OUTPUT:
-    case IDABase::KIV_RETURN_VALUE:
-      break;
-    default:
-      return false;
-  }
+  return arguments_.emplace_back(attribute, number, parameterType, sqlType, nullptr, std::move(held));
+}
+
+bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
+                                  unsigned int number,
+                                  IDABase::ParameterType parameterType,
+                                  std::optional<IDABase::SQLType> sqlType) const {
+  const Output& argument = rememberArgument(attribute, std::move(held), number, parameterType, sqlType);
+  if (!isOutputDirection(parameterType))
+    return false;
   IDADataValue& value = *attribute.value();
   // The conversions are psqlODBC's; other drivers hand outputs over as
   // their C types.

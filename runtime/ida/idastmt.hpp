@@ -172,6 +172,11 @@ private:
   bool bindOutputText(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
                       unsigned int number, IDABase::ParameterType parameterType,
                       std::optional<IDABase::SQLType> sqlType) const;
+  // Remembers the parameter as bound (arguments_), in place of whatever
+  // was bound under its number before, as an output too.
+  const Output& rememberArgument(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
+                                 unsigned int number, IDABase::ParameterType parameterType,
+                                 std::optional<IDABase::SQLType> sqlType) const;
   // Binds the attribute's value as the parameter, remembering the cell
   // through which the attribute bound holds its value.
   void bindArgument(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
