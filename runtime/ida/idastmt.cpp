@@ -301,6 +301,10 @@ bool isOutputDirection(IDABase::ParameterType parameterType) {
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number) const {
   requirePrepared();
+  bindInOwnDirection(attribute, number, false);
+}
+
+void IDAStatement::bindInOwnDirection(const IDAAttribute& attribute, unsigned int number, bool unbound) const {
   const IDABase::ParameterType direction = attribute.parameterType();
   if (isOutputDirection(direction)) {
     bindArgument(attribute, attribute.heldValue(), number, direction, std::nullopt);
@@ -309,6 +313,8 @@ void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int num
   // An input (a result column binds as one) in its description's own
   // direction, as every value of a row added is: remembered, and bound as
   // the attribute binds itself, without the outputs' road.
+  if (!unbound)
+    forgetArgument(number);
   rememberArgument(attribute, attribute.heldValue(), number, direction, std::nullopt);
   attribute.bindParameter(sql_.get(), number);
 }
@@ -384,13 +390,15 @@ std::string inputText(const IDADataValue& value) {
 
 }  // namespace
 
+void IDAStatement::forgetArgument(unsigned int number) const {
+  std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
+  std::erase_if(arguments_, [number](const Output& argument) { return argument.number == number; });
+}
+
 const IDAStatement::Output& IDAStatement::rememberArgument(const IDAAttribute& attribute,
                                                           std::shared_ptr<const IDADataPointer> held,
                                                           unsigned int number, IDABase::ParameterType parameterType,
                                                           std::optional<IDABase::SQLType> sqlType) const {
-  // A parameter bound again is whatever it was bound as last.
-  std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
-  std::erase_if(arguments_, [number](const Output& argument) { return argument.number == number; });
   // Parameters come one by one, a statement run once a row binding them
   // anew each time: room for several at once spares moving those bound as
   // the list grows, and the one bound is made in its place, the cell moved
@@ -403,6 +411,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr
                                   unsigned int number,
                                   IDABase::ParameterType parameterType,
                                   std::optional<IDABase::SQLType> sqlType) const {
+  forgetArgument(number);
   const Output& argument = rememberArgument(attribute, std::move(held), number, parameterType, sqlType);
   if (!isOutputDirection(parameterType))
     return false;
@@ -529,12 +538,17 @@ unsigned int IDAStatement::bindParametersUsing(const IDADataObject& object,
   // Room for every argument at once, no more: a statement run once a row
   // binds them all anew, and a list just large enough stays within the
   // allocator's quick sizes.
-  if (arguments_.empty())
+  // A statement with nothing bound yet, as one made for a row is, has no
+  // parameter of these numbers to replace: none is looked for.
+  const bool unbound = arguments_.empty();
+  if (unbound)
     arguments_.reserve(object.numberOfAttributes());
   unsigned int number = first;
   IDAAttributeCursor cursor(object);
-  for (bool more = cursor.setToFirst(); more; more = cursor.setToNext())
-    bindParameter(cursor.attribute(), number++);
+  for (bool more = cursor.setToFirst(); more; more = cursor.setToNext()) {
+    requirePrepared();
+    bindInOwnDirection(cursor.attribute(), number++, unbound);
+  }
   return number;
 }
 

@@ -172,8 +172,14 @@ private:
   bool bindOutputText(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
                       unsigned int number, IDABase::ParameterType parameterType,
                       std::optional<IDABase::SQLType> sqlType) const;
-  // Remembers the parameter as bound (arguments_), in place of whatever
-  // was bound under its number before, as an output too.
+  // Binds the attribute in its description's own direction (as
+  // bindParameter); `unbound` where no parameter of the number was bound
+  // since the statement was prepared, so that none is looked for.
+  void bindInOwnDirection(const IDAAttribute& attribute, unsigned int number, bool unbound) const;
+  // Forgets the parameter of the number bound before, as an output too:
+  // a parameter bound again is whatever it was bound as last.
+  void forgetArgument(unsigned int number) const;
+  // Remembers the parameter as bound (arguments_), after forgetArgument.
   const Output& rememberArgument(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
                                  unsigned int number, IDABase::ParameterType parameterType,
                                  std::optional<IDABase::SQLType> sqlType) const;
