@@ -1003,11 +1003,31 @@ IDABase::ParameterType ownDirection(const IDAAttribute& attribute) {
   return type;
 }
 
-// IDAAttribute::parameterBinding with the value's class told by the
-// caller, who asks it once for the binding and its checks.
-IDAParameterBinding bindingOf(const IDAAttribute& attribute, ValueClass known, unsigned int number,
-                              IDABase::ParameterType parameterType, IDABase::SQLType sqlType) {
-  IDADataValue* value = attribute.value().get();
+// Whether an input of the class may go in a form or SQL type other than
+// its own (bindingOf): a floating-point number, an unsigned long, a date,
+// time or time stamp, or a class of the program's own. A text, decimal or
+// integer of the runtime's goes as it is.
+bool mayTakeInputForm(ValueClass known) {
+  switch (known) {
+    case ValueClass::single:
+    case ValueClass::twice:
+    case ValueClass::uInteger:
+    case ValueClass::date:
+    case ValueClass::time:
+    case ValueClass::stamp:
+    case ValueClass::derived:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// IDAAttribute::parameterBinding of the attribute's value, with the
+// value's class told by the caller, who asks it once for the binding and
+// its checks.
+IDAParameterBinding bindingOf(const IDAAttribute& attribute, IDADataValue* value, ValueClass known,
+                              unsigned int number, IDABase::ParameterType parameterType,
+                              IDABase::SQLType sqlType) {
   // A file value's buffer is a string object, not data the driver could
   // read; handing its address over would let the driver read or write
   // through it.
@@ -1022,12 +1042,14 @@ IDAParameterBinding bindingOf(const IDAAttribute& attribute, ValueClass known, u
   // for a fraction of a second, which the driver would drop.
   auto* outputTime = parameterType == IDABase::KIV_PARAM_INPUT ? nullptr : valueAs<IDATimeValue>(value, known);
   if (outputTime != nullptr) form = outputTime->outputTextForm();
+  // The rules below concern inputs of some classes only.
+  const bool formed = parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull() && mayTakeInputForm(known);
   // A floating-point number (and an unsigned long, as a double) goes to an
   // integer column as a double: the driver would first convert it to the
   // integer of the column's C width (4294967297 to 1, 32768 to -32768,
   // 3000000000 to -1294967296), while the database keeps any whole number
   // its column holds.
-  if (parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull() &&
+  if (formed &&
       (valueAs<IDAFloatValue>(value, known) != nullptr || valueAs<IDADoubleValue>(value, known) != nullptr ||
        valueAs<IDAUIntegerValue>(value, known) != nullptr)) {
     switch (sqlType.asStorage()) {
@@ -1054,8 +1076,7 @@ IDAParameterBinding bindingOf(const IDAAttribute& attribute, ValueClass known, u
   // A double or float goes to a decimal column as the shortest text that
   // reads back as it, which the column keeps exactly: the driver's text of
   // it has 17 digits (0.1 as 0.10000000000000001).
-  if (parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull() &&
-      (sqlType.asStorage() == IDABase::KIV_NUMERIC || sqlType.asStorage() == IDABase::KIV_DECIMAL)) {
+  if (formed && (sqlType.asStorage() == IDABase::KIV_NUMERIC || sqlType.asStorage() == IDABase::KIV_DECIMAL)) {
     if (auto* number = valueAs<IDADoubleValue>(value, known); number != nullptr && std::isfinite(number->value()))
       form = number->shortestTextForm();
     // A whole float goes as the whole number it is, the number it reads
@@ -1068,7 +1089,7 @@ IDAParameterBinding bindingOf(const IDAAttribute& attribute, ValueClass known, u
   // the database writes its own text of it, the text such a column reads
   // back as that value, where the driver's text of a date could carry a
   // time of day ("2024-02-29 00:00:00").
-  if (parameterType == IDABase::KIV_PARAM_INPUT && !value->isNull()) {
+  if (formed) {
     switch (sqlType.asStorage()) {
       case IDABase::KIV_CHAR:
       case IDABase::KIV_VARCHAR:
@@ -1120,16 +1141,16 @@ IDAParameterBinding bindingOf(const IDAAttribute& attribute, ValueClass known, u
 }  // namespace
 
 IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number) const {
-  return bindingOf(*this, classOf(*value_), number, ownDirection(*this), sqlType());
+  return bindingOf(*this, value_.get(), classOf(*value_), number, ownDirection(*this), sqlType());
 }
 
 IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase::ParameterType parameterType) const {
-  return bindingOf(*this, classOf(*value_), number, parameterType, sqlType());
+  return bindingOf(*this, value_.get(), classOf(*value_), number, parameterType, sqlType());
 }
 
 IDAParameterBinding IDAAttribute::parameterBinding(unsigned int number, IDABase::ParameterType parameterType,
                                                    IDABase::SQLType sqlType) const {
-  return bindingOf(*this, classOf(*value_), number, parameterType, sqlType);
+  return bindingOf(*this, value_.get(), classOf(*value_), number, parameterType, sqlType);
 }
 
 IDAColumnBinding IDAAttribute::columnBinding(unsigned int number) const {
@@ -1161,8 +1182,27 @@ IDAParameterBinding withForm(IDAParameterBinding binding, const IDADataValue::Pa
 // one ("2024-02-29 12:00:00", as the database's own functions write it)
 // would not be met, and a value written back untouched would change its
 // text (".000" added, microseconds cut).
-IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* value, IDASQLStatement* statement,
-                                 IDABase::SQLType columnType, ValueClass known) {
+//
+// Every rule below is for a value of an input, bound on a statement of a
+// connection, of a class that has another form: a floating-point number,
+// a text, an unsigned long, a decimal, a time stamp, or a class of the
+// program's own. `connection` is the statement's (null without either).
+void asStoredText(IDAParameterBinding& binding, IDADataValue* value, IDASQLConnection* connection,
+                  IDABase::SQLType columnType, ValueClass known) {
+  switch (known) {
+    case ValueClass::twice:
+    case ValueClass::single:
+    case ValueClass::text:
+    case ValueClass::uInteger:
+    case ValueClass::decimal:
+    case ValueClass::stamp:
+    case ValueClass::derived:
+      break;
+    default:
+      return;
+  }
+  if (!(binding.parameterType == IDABase::KIV_PARAM_INPUT) || value->isNull() || connection == nullptr)
+    return;
   // A double or float goes to PostgreSQL in the form its column reads back
   // as the same number: to an integer column a whole one as the digits of
   // the whole number it is (the driver writes a double with 17 digits, and
@@ -1173,9 +1213,7 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   // as another number or as none).
   auto* twice = valueAs<IDADoubleValue>(value, known);
   auto* single = valueAs<IDAFloatValue>(value, known);
-  if ((twice != nullptr || single != nullptr) && !value->isNull() &&
-      binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
-      statement->connection() != nullptr && statement->connection()->isPostgreSQL()) {
+  if ((twice != nullptr || single != nullptr) && connection->isPostgreSQL()) {
     const double number = value->toDouble();
     const short type = columnType.asStorage();
     const bool whole = std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e40 &&
@@ -1189,7 +1227,7 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
       binding = withForm(binding, form);
       binding.sqlType = columnType;
       binding.columnSize = static_cast<SQLULEN>(*form.indicator);
-      return binding;
+      return;
     }
   }
   // A text goes to a date, time or time-stamp column there as the text it
@@ -1197,40 +1235,36 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
   // on PostgreSQL too, whose driver writes such a text as the date it
   // reads (4713-01-01 BC as 4713-01-01, infinity as no date), while the
   // server reads the text as a value of the column's type.
-  if (valueAs<IDAStringValue>(value, known) != nullptr && !value->isNull() &&
-      binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
-      statement->connection() != nullptr) {
+  if (valueAs<IDAStringValue>(value, known) != nullptr) {
     switch (binding.sqlType.asStorage()) {
       case IDABase::KIV_DATE:
       case IDABase::KIV_TIME:
       case IDABase::KIV_TIMESTAMP:
-        if (statement->connection()->keepsDateTimeAsText() || statement->connection()->isPostgreSQL())
+        if (connection->keepsDateTimeAsText() || connection->isPostgreSQL())
           binding.sqlType = IDABase::KIV_VARCHAR;
         break;
       default:
         break;
     }
-    return binding;
+    return;
   }
   // A whole float goes to a double-precision column of PostgreSQL as the
   // whole number it is, as it goes to an integer column: the double of its
   // shortest text is another number (9007199254740992 as 9.007199e15).
   // Any other float goes as its shortest text (0.1), as elsewhere.
-  if (single != nullptr && !single->isNull() && binding.parameterType == IDABase::KIV_PARAM_INPUT &&
-      std::isfinite(single->value()) && single->value() == std::trunc(single->value()) && statement != nullptr &&
-      statement->connection() != nullptr && statement->connection()->isPostgreSQL() &&
+  if (single != nullptr && std::isfinite(single->value()) && single->value() == std::trunc(single->value()) &&
+      connection->isPostgreSQL() &&
       (binding.sqlType.asStorage() == IDABase::KIV_FLOAT || binding.sqlType.asStorage() == IDABase::KIV_DOUBLE)) {
     const IDADataValue::ParameterForm form = single->exactDoubleForm();
     binding = withForm(binding, form);
-    return binding;
+    return;
   }
-  const bool sqlite = binding.parameterType == IDABase::KIV_PARAM_INPUT && statement != nullptr &&
-                      statement->connection() != nullptr && statement->connection()->keepsDateTimeAsText();
+  const bool sqlite = connection->keepsDateTimeAsText();
   // An unsigned long goes to a column of SQLite that takes it as no double
   // (parameterBinding) as its digits, which every column keeps as the
   // number or its text: the driver would read the buffer as a signed
   // 32-bit integer (4294967295 as -1).
-  if (auto* whole = valueAs<IDAUIntegerValue>(value, known); whole != nullptr && sqlite && !whole->isNull()) {
+  if (auto* whole = valueAs<IDAUIntegerValue>(value, known); whole != nullptr && sqlite) {
     switch (columnType.asStorage()) {
       case IDABase::KIV_TINYINT:
       case IDABase::KIV_SMALLINT:
@@ -1244,14 +1278,14 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
         binding = withForm(binding, whole->digitsForm());
         break;
     }
-    return binding;
+    return;
   }
   // A decimal goes to a character column of SQLite as the text SQLite keeps
   // there for the double of a number beyond 64 bits that 15 digits write
   // ("1.84467440737096e+19"), the only text of one it is read from (the
   // query reads it so, IDAQueryStatement::fetchAsDecimal); any other as
   // its digits.
-  if (auto* decimal = valueAs<IDADecimalValue>(value, known); decimal != nullptr && sqlite && !decimal->isNull()) {
+  if (auto* decimal = valueAs<IDADecimalValue>(value, known); decimal != nullptr && sqlite) {
     const short type = columnType.asStorage();
     if (type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR) {
       const IDADataValue::ParameterForm form = decimal->characterTextForm();
@@ -1259,9 +1293,9 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
       binding.bufferLength = static_cast<SQLLEN>(form.size);
       binding.indicator = form.indicator;
     }
-    return binding;
+    return;
   }
-  if (sqlite && !value->isNull() && (single != nullptr || twice != nullptr)) {
+  if (sqlite && (single != nullptr || twice != nullptr)) {
     const double number = value->toDouble();
     const bool whole = std::isfinite(number) && number == std::trunc(number);
     switch (columnType.asStorage()) {
@@ -1320,15 +1354,13 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
       default:
         break;
     }
-    return binding;
+    return;
   }
   auto* stamp = valueAs<IDATimeStampValue>(value, known);
-  if (stamp == nullptr || stamp->isNull() || !(binding.parameterType == IDABase::KIV_PARAM_INPUT) ||
-      statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText())
-    return binding;
+  if (stamp == nullptr || !sqlite)
+    return;
   const IDADataValue::ParameterForm form = stamp->storedTextForm(binding.sqlType.asStorage() == IDABase::KIV_DATE);
   binding = withForm(binding, form);
-  return binding;
 }
 
 // An input value the database would keep changed fails naming the
@@ -1336,31 +1368,61 @@ IDAParameterBinding asStoredText(IDAParameterBinding binding, IDADataValue* valu
 // (the driver cuts it there, and a text column holds no NUL) and a finer
 // fraction of a second than the column keeps, on SQLite a NaN (kept as
 // NULL). Bytes go whole, and SQLite keeps every byte of a text.
-void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDASQLStatement* statement,
-                     ValueClass known) {
-  IDADataValue* value = attribute.value().get();
-  if (binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() || statement == nullptr ||
-      statement->connection() == nullptr)
+// Whether a fraction of a second of `nanoseconds` has no digit past the
+// first `digits` (ida::check::requireFractionDigits refuses one that has).
+bool keepsFraction(unsigned long nanoseconds, int digits) {
+  unsigned long unit = 1;
+  for (int finer = digits; finer < 9; ++finer) unit *= 10;
+  return nanoseconds % unit == 0;
+}
+
+// Only texts, times, time stamps and floating-point numbers (or a class of
+// the program's own) are checked. `connection` is the statement's.
+void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDADataValue* value,
+                     IDASQLConnection* connection, ValueClass known) {
+  switch (known) {
+    case ValueClass::text:
+    case ValueClass::time:
+    case ValueClass::stamp:
+    case ValueClass::twice:
+    case ValueClass::single:
+    case ValueClass::derived:
+      break;
+    default:
+      return;
+  }
+  if (binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() || connection == nullptr)
     return;
+  // Each refusal names the attribute and may write the value: both are
+  // made only for a value that fails, not for every value that passes.
   if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR &&
-      statement->connection()->isPostgreSQL())
-    ida::check::requireNoNul(attribute.name(), static_cast<const char*>(value->buffer()),
-                             static_cast<std::size_t>(value->dataLength()));
+      connection->isPostgreSQL()) {
+    const auto* bytes = static_cast<const char*>(value->buffer());
+    const auto length = static_cast<std::size_t>(value->dataLength());
+    if (bytes != nullptr && std::memchr(bytes, 0, length) != nullptr)
+      ida::check::requireNoNul(attribute.name(), bytes, length);
+  }
   // PostgreSQL keeps microseconds at most (the column's scale where it has
   // one), and rounds a finer fraction: the value would read back as
   // another, 23:59:59.9999999 as the next day. It fails instead, as SQLite
   // keeps every digit of the text.
-  if (statement->connection()->isPostgreSQL()) {
+  if (connection->isPostgreSQL()) {
     const int digits = attribute.scale() > 0 && attribute.scale() < 6 ? attribute.scale() : 6;
-    if (const auto* stamp = valueAs<IDATimeStampValue>(value, known))
-      ida::check::requireFractionDigits(attribute.name(), static_cast<unsigned long>(stamp->fields().fraction), digits,
-                                        stamp->toString());
-    if (const auto* time = valueAs<IDATimeValue>(value, known))
-      ida::check::requireFractionDigits(attribute.name(), time->toTime().nanoseconds(), digits, time->toString());
+    if (const auto* stamp = valueAs<IDATimeStampValue>(value, known)) {
+      const auto fraction = static_cast<unsigned long>(stamp->fields().fraction);
+      if (!keepsFraction(fraction, digits))
+        ida::check::requireFractionDigits(attribute.name(), fraction, digits, stamp->toString());
+    }
+    if (const auto* time = valueAs<IDATimeValue>(value, known)) {
+      const unsigned long fraction = time->toTime().nanoseconds();
+      if (!keepsFraction(fraction, digits))
+        ida::check::requireFractionDigits(attribute.name(), fraction, digits, time->toString());
+    }
   }
-  if (statement->connection()->keepsDateTimeAsText()) {
-    if (valueAs<IDADoubleValue>(value, known) != nullptr) ida::check::requireNotNaN(attribute.name(), value->toDouble(), "double");
-    if (valueAs<IDAFloatValue>(value, known) != nullptr) ida::check::requireNotNaN(attribute.name(), value->toDouble(), "float");
+  if (connection->keepsDateTimeAsText()) {
+    const bool twice = valueAs<IDADoubleValue>(value, known) != nullptr;
+    if ((twice || valueAs<IDAFloatValue>(value, known) != nullptr) && std::isnan(value->toDouble()))
+      ida::check::requireNotNaN(attribute.name(), value->toDouble(), twice ? "double" : "float");
   }
 }
 
@@ -1370,16 +1432,14 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
 // goes to a zoned time stamp, which would keep another instant, or to one
 // without a zone, which keeps it as it is, only the server knows, and the
 // statement asks it before it runs (IDASQLStatement::holdsSkippedLocalTime).
-void bindOn(const IDAAttribute& attribute, const IDAParameterBinding& b, IDASQLStatement* statement,
-            ValueClass known) {
+void bindOn(const IDAAttribute& attribute, const IDAParameterBinding& b, IDADataValue* value,
+            IDASQLStatement* statement, ValueClass known) {
   statement->bindParameter(static_cast<short>(b.number), b.parameterType, b.cType, b.sqlType,
                            static_cast<long>(b.columnSize), b.decimalDigits, b.buffer, b.bufferLength, *b.indicator);
-  IDADataValue* value = attribute.value().get();
-  if (b.parameterType == IDABase::KIV_PARAM_OUTPUT || value->isNull() || statement->connection() == nullptr ||
-      !statement->connection()->isPostgreSQL())
-    return;
   const auto* stamp = valueAs<IDATimeStampValue>(value, known);
-  if (stamp == nullptr) return;
+  if (stamp == nullptr || b.parameterType == IDABase::KIV_PARAM_OUTPUT || value->isNull() ||
+      statement->connection() == nullptr || !statement->connection()->isPostgreSQL())
+    return;
   const ITimeStamp local = stamp->toTimeStamp();
   if (!ida::check::localTimeExists(local))
     statement->holdsSkippedLocalTime(static_cast<short>(b.number), attribute.name(), local);
@@ -1392,9 +1452,11 @@ void bindChecked(const IDAAttribute& attribute, unsigned int number, IDABase::Pa
                  IDABase::SQLType sqlType, IDASQLStatement* statement, IDABase::SQLType columnType) {
   IDADataValue* value = attribute.value().get();
   const ValueClass known = classOf(*value);
-  const IDAParameterBinding binding = bindingOf(attribute, known, number, parameterType, sqlType);
-  requireKeepable(attribute, binding, statement, known);
-  bindOn(attribute, asStoredText(binding, value, statement, columnType, known), statement, known);
+  IDAParameterBinding binding = bindingOf(attribute, value, known, number, parameterType, sqlType);
+  IDASQLConnection* connection = statement != nullptr ? statement->connection() : nullptr;
+  requireKeepable(attribute, binding, value, connection, known);
+  asStoredText(binding, value, connection, columnType, known);
+  bindOn(attribute, binding, value, statement, known);
 }
 
 }  // namespace

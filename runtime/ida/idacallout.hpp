@@ -33,7 +33,9 @@ struct IDAStatement::OutputText {
 // which a statement run once a row made and dropped for every parameter.
 class IDABoundAttribute {
 public:
-  explicit IDABoundAttribute(const IDAAttribute& attribute)
+  // Not explicit: a statement's record of a parameter is made in place
+  // from the attribute, its two handles taken once.
+  IDABoundAttribute(const IDAAttribute& attribute)
       : description_(attribute.description()), value_(attribute.value()) {}
 
   const IDADescriptionPointer& description() const { return description_; }

@@ -677,7 +677,8 @@ private:
   static void takeIntoSlot(IDAParameterSlot& slot, ParameterBinding& binding);
   // Where the handle, prepared with this text, has the input bound to its
   // slot with the same types, digits, size and buffer length (any, for a
-  // NULL): copies the value there (takeIntoSlot) and tells so; false
+  // NULL): `binding` then names the slot, its source the input's own
+  // buffer, whose value fillSlots copies there before the run; false
   // otherwise.
   bool takeIntoBoundSlot(short parameter, ParameterBinding& binding);
   // Binds an input of a few bytes to the handle's slot; `binding` then

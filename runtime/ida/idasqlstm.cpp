@@ -731,7 +731,13 @@ bool IDASQLStatement::takeIntoBoundSlot(short parameter, ParameterBinding& bindi
                          : held.precision == binding.precision && held.bufferLength == binding.bufferLength;
   if (!sized)
     return false;
-  takeIntoSlot(*held.slot, binding);
+  // The value is not copied yet: fillSlots copies every slotted input's
+  // value in before the run, which also takes a change the value had after
+  // binding, so a copy here would be made twice for every value.
+  binding.source = binding.buffer;
+  binding.sourceIndicator = binding.indicator;
+  binding.buffer = held.slot->data.get();
+  binding.indicator = &held.slot->indicator;
   return true;
 }
 
@@ -757,10 +763,16 @@ void IDASQLStatement::bindToSlot(short parameter, ParameterBinding& binding, lon
 
 void IDASQLStatement::fillSlots() {
   std::vector<IDAHandleParameter>& on = handleParameters();
-  for (std::size_t at = 0; at < boundParameters_.size(); ++at) {
-    if (!boundParameters_[at] || boundParameters_[at]->sourceIndicator == nullptr)
+  // The count is read once: a run of a row added copies every one of its
+  // inputs here, and the copies would have it read again each time.
+  const std::size_t count = boundParameters_.size();
+  for (std::size_t at = 0; at < count; ++at) {
+    std::optional<ParameterBinding>& bound = boundParameters_[at];
+    if (!bound || bound->sourceIndicator == nullptr)
       continue;
-    ParameterBinding& b = *boundParameters_[at];
+    // A slotted input has its record on the handle.
+    IDAHandleParameter& handle = on[at];
+    ParameterBinding& b = *bound;
     const SQLLEN indicator = *b.sourceIndicator;
     if (isDataAtExecution(indicator)) {
       // The driver hands the buffer's address back as the token of the
@@ -769,23 +781,24 @@ void IDASQLStatement::fillSlots() {
       b.indicator = const_cast<IDABase::Indicator*>(b.sourceIndicator);
       b.source = nullptr;
       b.sourceIndicator = nullptr;
-      on[at].kind = IDAParameterKind{};
+      handle.kind = IDAParameterKind{};
       bindOnHandle(static_cast<short>(at + 1), b, static_cast<long>(indicator));
-      on[at] = IDAHandleParameter{b.kind, b.precision, b.scale, b.bufferLength, nullptr};
+      handle = IDAHandleParameter{b.kind, b.precision, b.scale, b.bufferLength, nullptr};
       continue;
     }
     if (b.source != nullptr)
-      std::memcpy(on[at].slot->data.get(), b.source, static_cast<std::size_t>(b.bufferLength));
-    on[at].slot->indicator = indicator;
+      std::memcpy(handle.slot->data.get(), b.source, static_cast<std::size_t>(b.bufferLength));
+    handle.slot->indicator = indicator;
   }
 }
 
 void IDASQLStatement::settleParameters() {
+  // Whether this statement bound again, alike, every parameter the one
+  // before it left bound on the handle.
   const std::vector<IDAParameterKind>& inherited = inheritedParameters();
-  bool rebound = true;
-  for (std::size_t at = 0; at < inherited.size(); ++at)
-    rebound = rebound && at < boundParameters_.size() && boundParameters_[at] &&
-              boundParameters_[at]->kind == inherited[at];
+  bool rebound = inherited.size() <= boundParameters_.size();
+  for (std::size_t at = 0; rebound && at < inherited.size(); ++at)
+    rebound = boundParameters_[at] && boundParameters_[at]->kind == inherited[at];
   if (rebound)
     forgetInheritedParameters();
   else

@@ -283,9 +283,40 @@ IString IDAStatement::cursorName() const {
   return IString();
 }
 
+namespace {
+
+// Whether a parameter of the direction returns a value.
+bool isOutputDirection(IDABase::ParameterType parameterType) {
+  switch (parameterType.asStorage()) {
+    case IDABase::KIV_PARAM_OUTPUT:
+    case IDABase::KIV_PARAM_INPUT_OUTPUT:
+    case IDABase::KIV_RETURN_VALUE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number) const {
   requirePrepared();
-  bindArgument(attribute, attribute.heldValue(), number, attribute.parameterType(), std::nullopt);
+  bindInOwnDirection(attribute, number, false);
+}
+
+void IDAStatement::bindInOwnDirection(const IDAAttribute& attribute, unsigned int number, bool unbound) const {
+  const IDABase::ParameterType direction = attribute.parameterType();
+  if (isOutputDirection(direction)) {
+    bindArgument(attribute, attribute.heldValue(), number, direction, std::nullopt);
+    return;
+  }
+  // An input (a result column binds as one) in its description's own
+  // direction, as every value of a row added is: remembered, and bound as
+  // the attribute binds itself, without the outputs' road.
+  if (!unbound)
+    forgetArgument(number);
+  rememberArgument(attribute, attribute.heldValue(), number, direction, std::nullopt);
+  attribute.bindParameter(sql_.get(), number);
 }
 
 void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int number,
@@ -301,10 +332,10 @@ void IDAStatement::bindParameter(const IDAAttribute& attribute, unsigned int num
   bindArgument(attribute, attribute.heldValue(), number, parameterType, sqlType);
 }
 
-void IDAStatement::bindArgument(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+void IDAStatement::bindArgument(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
                                 unsigned int number, IDABase::ParameterType parameterType,
                                 std::optional<IDABase::SQLType> sqlType) const {
-  if (bindOutputText(attribute, held, number, parameterType, sqlType))
+  if (bindOutputText(attribute, std::move(held), number, parameterType, sqlType))
     return;
   if (sqlType)
     attribute.bindParameter(sql_.get(), number, parameterType, *sqlType);
@@ -359,26 +390,31 @@ std::string inputText(const IDADataValue& value) {
 
 }  // namespace
 
-bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+void IDAStatement::forgetArgument(unsigned int number) const {
+  std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
+  std::erase_if(arguments_, [number](const Output& argument) { return argument.number == number; });
+}
+
+const IDAStatement::Output& IDAStatement::rememberArgument(const IDAAttribute& attribute,
+                                                          std::shared_ptr<const IDADataPointer> held,
+                                                          unsigned int number, IDABase::ParameterType parameterType,
+                                                          std::optional<IDABase::SQLType> sqlType) const {
+  // Parameters come one by one, a statement run once a row binding them
+  // anew each time: room for several at once spares moving those bound as
+  // the list grows, and the one bound is made in its place, the cell moved
+  // in rather than counted again.
+  if (arguments_.capacity() == 0) arguments_.reserve(8);
+  return arguments_.emplace_back(attribute, number, parameterType, sqlType, nullptr, std::move(held));
+}
+
+bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
                                   unsigned int number,
                                   IDABase::ParameterType parameterType,
                                   std::optional<IDABase::SQLType> sqlType) const {
-  // A parameter bound again is whatever it was bound as last.
-  std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });
-  std::erase_if(arguments_, [number](const Output& argument) { return argument.number == number; });
-  // Parameters come one by one, a statement run once a row binding them
-  // anew each time: room for several at once spares moving those bound as
-  // the list grows, and the one bound is made in its place.
-  if (arguments_.capacity() == 0) arguments_.reserve(8);
-  arguments_.emplace_back(IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, held);
-  switch (parameterType.asStorage()) {
-    case IDABase::KIV_PARAM_OUTPUT:
-    case IDABase::KIV_PARAM_INPUT_OUTPUT:
-    case IDABase::KIV_RETURN_VALUE:
-      break;
-    default:
-      return false;
-  }
+  forgetArgument(number);
+  const Output& argument = rememberArgument(attribute, std::move(held), number, parameterType, sqlType);
+  if (!isOutputDirection(parameterType))
+    return false;
   IDADataValue& value = *attribute.value();
   // The conversions are psqlODBC's; other drivers hand outputs over as
   // their C types.
@@ -386,7 +422,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shar
   if (!isReadAsText(value) || connection == nullptr || !connection->isPostgreSQL()) {
     // Before binding: the room may move the buffer the driver writes to.
     value.makeRoomForOutput();
-    outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, held});
+    outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, argument.held});
     return false;
   }
   auto text = std::make_shared<OutputText>();
@@ -396,7 +432,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, const std::shar
     input.copy(text->text, length);
     text->length = static_cast<SQLLEN>(length);
   }
-  outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, text, held});
+  outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, text, argument.held});
   const IDABase::SQLType type = sqlType ? *sqlType : attribute.sqlType();
   const short code = type.asStorage();
   const bool decimal = code == IDABase::KIV_NUMERIC || code == IDABase::KIV_DECIMAL;
@@ -502,12 +538,17 @@ unsigned int IDAStatement::bindParametersUsing(const IDADataObject& object,
   // Room for every argument at once, no more: a statement run once a row
   // binds them all anew, and a list just large enough stays within the
   // allocator's quick sizes.
-  if (arguments_.empty())
+  // A statement with nothing bound yet, as one made for a row is, has no
+  // parameter of these numbers to replace: none is looked for.
+  const bool unbound = arguments_.empty();
+  if (unbound)
     arguments_.reserve(object.numberOfAttributes());
   unsigned int number = first;
   IDAAttributeCursor cursor(object);
-  for (bool more = cursor.setToFirst(); more; more = cursor.setToNext())
-    bindParameter(cursor.attribute(), number++);
+  for (bool more = cursor.setToFirst(); more; more = cursor.setToNext()) {
+    requirePrepared();
+    bindInOwnDirection(cursor.attribute(), number++, unbound);
+  }
   return number;
 }
 

@@ -169,12 +169,23 @@ private:
   // number, decimal, date or time-stamp output is bound here, as text
   // (true); any other gets room in its value for what comes back and is
   // left to the caller to bind (false), as is an input.
-  bool bindOutputText(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+  bool bindOutputText(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
                       unsigned int number, IDABase::ParameterType parameterType,
                       std::optional<IDABase::SQLType> sqlType) const;
+  // Binds the attribute in its description's own direction (as
+  // bindParameter); `unbound` where no parameter of the number was bound
+  // since the statement was prepared, so that none is looked for.
+  void bindInOwnDirection(const IDAAttribute& attribute, unsigned int number, bool unbound) const;
+  // Forgets the parameter of the number bound before, as an output too:
+  // a parameter bound again is whatever it was bound as last.
+  void forgetArgument(unsigned int number) const;
+  // Remembers the parameter as bound (arguments_), after forgetArgument.
+  const Output& rememberArgument(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
+                                 unsigned int number, IDABase::ParameterType parameterType,
+                                 std::optional<IDABase::SQLType> sqlType) const;
   // Binds the attribute's value as the parameter, remembering the cell
   // through which the attribute bound holds its value.
-  void bindArgument(const IDAAttribute& attribute, const std::shared_ptr<const IDADataPointer>& held,
+  void bindArgument(const IDAAttribute& attribute, std::shared_ptr<const IDADataPointer> held,
                     unsigned int number, IDABase::ParameterType parameterType,
                     std::optional<IDABase::SQLType> sqlType) const;
   // Before execution: binds again, as it was bound, each parameter whose
