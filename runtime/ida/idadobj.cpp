@@ -113,6 +113,13 @@ IDAAttribute& IDADataObject::addAttribute(const IDAAttribute& attribute) {
   return added;
 }
 
+IDAAttribute& IDADataObject::addAttribute(IDAAttribute&& attribute) {
+  takeRoom(attributes_.asVector());
+  IDAAttribute& added = attributes_.asVector().emplace_back(std::move(attribute), this);
+  notifyObservers(attributeListChangedId);
+  return added;
+}
+
 IDAAttribute& IDADataObject::addAttribute(const IDADescriptionPointer& description, const IDADataPointer& value) {
   // Made in place: an attribute is a notifier, and a temporary one to copy
   // from would cost a second construction for every cell of a fetched row.
