@@ -6,18 +6,12 @@
 
 const INotificationId IStandardNotifier::deleteId = "IStandardNotifier::deleteId";
 
-IStandardNotifier::IStandardNotifier() = default;
-
 IStandardNotifier::IStandardNotifier(const IStandardNotifier& other)
     : INotifier(other), enabled_(other.isEnabledForNotification()) {}
 
 IStandardNotifier& IStandardNotifier::operator=(const IStandardNotifier& other) {
   INotifier::operator=(other);
   return *this;
-}
-
-IStandardNotifier::~IStandardNotifier() {
-  if (everObserved_.load(std::memory_order_acquire)) tellOfDeletion();
 }
 
 void IStandardNotifier::tellOfDeletion() {
@@ -41,15 +35,6 @@ void IStandardNotifier::tellOfDeletion() {
     e.observer->dispatchNotificationEvent(INotificationEvent(deleteId, *this, IEventData(), e.data));
   }
 }
-
-IStandardNotifier& IStandardNotifier::enableNotification(bool enable) {
-  enabled_.store(enable, std::memory_order_release);
-  return *this;
-}
-
-IStandardNotifier& IStandardNotifier::disableNotification() { return enableNotification(false); }
-
-bool IStandardNotifier::isEnabledForNotification() const { return enabled_.load(std::memory_order_acquire); }
 
 void IStandardNotifier::observersChanged() {
   const bool observed = !observers_.empty();

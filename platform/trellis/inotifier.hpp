@@ -180,14 +180,22 @@ public:
   // its address.
   static const INotificationId deleteId;
 
-  IStandardNotifier();
+  // Construction, destruction and enabling are inline: every attribute and
+  // data object is a notifier, and most of them are never observed, so
+  // these are all the notifier work they ever do.
+  IStandardNotifier() = default;
   IStandardNotifier(const IStandardNotifier& other);
   IStandardNotifier& operator=(const IStandardNotifier& other);
-  ~IStandardNotifier() override;
+  ~IStandardNotifier() override {
+    if (everObserved_.load(std::memory_order_acquire)) tellOfDeletion();
+  }
 
-  IStandardNotifier& enableNotification(bool enable = true) override;
-  IStandardNotifier& disableNotification() override;
-  bool isEnabledForNotification() const override;
+  IStandardNotifier& enableNotification(bool enable = true) override {
+    enabled_.store(enable, std::memory_order_release);
+    return *this;
+  }
+  IStandardNotifier& disableNotification() override { return enableNotification(false); }
+  bool isEnabledForNotification() const override { return enabled_.load(std::memory_order_acquire); }
   // Adding an observer that is already registered changes only its data.
   IStandardNotifier& addObserver(IObserver& observer, const IEventData& observerData = IEventData()) override;
   IStandardNotifier& removeObserver(IObserver& observer) override;
