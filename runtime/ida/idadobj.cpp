@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 const INotificationId IDADataObject::modifiedId = "IDADataObject::modified";
@@ -234,11 +235,11 @@ void IDADataObject::addAttributes(const IDAAttributeDescriptions* descriptions) 
 
 namespace {
 
-// Builds the typed attribute, appends a copy of it and lets it go.
+// Builds the typed attribute and hands it to the list, which takes its value.
 template <class Typed, class... Args>
 IDAAttribute& addTyped(IDADataObject& object, Args&&... args) {
-  const Typed attribute(std::forward<Args>(args)...);
-  return object.addAttribute(attribute);
+  Typed attribute(std::forward<Args>(args)...);
+  return object.addAttribute(std::move(attribute));
 }
 
 }  // namespace
