@@ -6,8 +6,6 @@
 
 const INotificationId IStandardNotifier::deleteId = "IStandardNotifier::deleteId";
 
-IStandardNotifier::IStandardNotifier() = default;
-
 IStandardNotifier::IStandardNotifier(const IStandardNotifier& other)
     : INotifier(other), enabled_(other.isEnabledForNotification()) {}
 
@@ -16,7 +14,7 @@ IStandardNotifier& IStandardNotifier::operator=(const IStandardNotifier& other) 
   return *this;
 }
 
-IStandardNotifier::~IStandardNotifier() {
+void IStandardNotifier::tellOfDeletion() {
   {
     std::lock_guard<trellis_detail::ListLock> guard(lock_);
     if (alive_) *alive_ = false;
@@ -38,17 +36,10 @@ IStandardNotifier::~IStandardNotifier() {
   }
 }
 
-IStandardNotifier& IStandardNotifier::enableNotification(bool enable) {
-  enabled_.store(enable, std::memory_order_release);
-  return *this;
-}
-
-IStandardNotifier& IStandardNotifier::disableNotification() { return enableNotification(false); }
-
-bool IStandardNotifier::isEnabledForNotification() const { return enabled_.load(std::memory_order_acquire); }
-
 void IStandardNotifier::observersChanged() {
-  observed_.store(!observers_.empty(), std::memory_order_release);
+  const bool observed = !observers_.empty();
+  observed_.store(observed, std::memory_order_release);
+  if (observed) everObserved_.store(true, std::memory_order_release);
   changes_.fetch_add(1, std::memory_order_release);
 }
 
@@ -123,7 +114,11 @@ bool IStandardNotifier::isRegistered(const IObserver* observer) const {
 }
 
 const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationEvent& event) const {
-  if (!enabled_.load(std::memory_order_acquire) || !observed_.load(std::memory_order_acquire)) return *this;
+  if (enabled_.load(std::memory_order_acquire) && observed_.load(std::memory_order_acquire)) deliver(event);
+  return *this;
+}
+
+void IStandardNotifier::deliver(const INotificationEvent& event) const {
   // A few observers are copied to the stack, more to the heap.
   constexpr std::size_t kOnStack = 8;
   Entry onStack[kOnStack];
@@ -134,7 +129,7 @@ const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationE
   std::shared_ptr<bool> alive;
   {
     std::lock_guard<trellis_detail::ListLock> guard(lock_);
-    if (!enabled_.load(std::memory_order_acquire) || observers_.empty()) return *this;
+    if (!enabled_.load(std::memory_order_acquire) || observers_.empty()) return;
     count = observers_.size();
     if (count <= kOnStack) {
       std::copy(observers_.begin(), observers_.end(), onStack);
@@ -158,10 +153,12 @@ const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationE
     copy.setObserverData(e.data);
     e.observer->dispatchNotificationEvent(copy);
   }
-  return *this;
 }
 
 const IStandardNotifier& IStandardNotifier::notifyObservers(const INotificationId& id) const {
+  // Most notifiers (every attribute and data object) are never observed:
+  // their notifications end here, before the event is made.
+  if (!enabled_.load(std::memory_order_acquire) || !observed_.load(std::memory_order_acquire)) return *this;
   INotificationEvent event(id, const_cast<IStandardNotifier&>(*this));
   return notifyObservers(event);
 }

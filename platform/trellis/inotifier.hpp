@@ -180,14 +180,22 @@ public:
   // its address.
   static const INotificationId deleteId;
 
-  IStandardNotifier();
+  // Construction, destruction and enabling are inline: every attribute and
+  // data object is a notifier, and most of them are never observed, so
+  // these are all the notifier work they ever do.
+  IStandardNotifier() = default;
   IStandardNotifier(const IStandardNotifier& other);
   IStandardNotifier& operator=(const IStandardNotifier& other);
-  ~IStandardNotifier() override;
+  ~IStandardNotifier() override {
+    if (everObserved_.load(std::memory_order_acquire)) tellOfDeletion();
+  }
 
-  IStandardNotifier& enableNotification(bool enable = true) override;
-  IStandardNotifier& disableNotification() override;
-  bool isEnabledForNotification() const override;
+  IStandardNotifier& enableNotification(bool enable = true) override {
+    enabled_.store(enable, std::memory_order_release);
+    return *this;
+  }
+  IStandardNotifier& disableNotification() override { return enableNotification(false); }
+  bool isEnabledForNotification() const override { return enabled_.load(std::memory_order_acquire); }
   // Adding an observer that is already registered changes only its data.
   IStandardNotifier& addObserver(IObserver& observer, const IEventData& observerData = IEventData()) override;
   IStandardNotifier& removeObserver(IObserver& observer) override;
@@ -195,7 +203,10 @@ public:
   // Tell the observers, in registration order; nothing while disabled.
   const IStandardNotifier& notifyObservers(const INotificationEvent& event) const override;
   // Builds an event of this notifier without data and calls the virtual
-  // notifyObservers(event).
+  // notifyObservers(event), unless nobody observes this notifier or it is
+  // disabled: then it returns at once, as the event would reach no one. A
+  // class that overrides notifyObservers(event) to send events elsewhere
+  // overrides this one too.
   const IStandardNotifier& notifyObservers(const INotificationId& id) const override;
 
   unsigned long numberOfObservers() const;
@@ -209,6 +220,13 @@ private:
   Entry* find(const IObserver& observer);  // under lock_; null when not registered
   void forget(IObserver& observer);        // called by a dying observer
   void observersChanged();           // under lock_, after each change of observers_
+  // The delivery itself, apart from the check before it: most notifiers
+  // are never observed, and their notifications return before any of its
+  // set-up.
+  void deliver(const INotificationEvent& event) const;
+  // The destructor's work for a notifier that was ever observed: stops the
+  // deliveries in progress, then tells and detaches each observer.
+  void tellOfDeletion();
   friend class IObserver;
 
   // Held only for work on the list and for the observers' own locks, never
@@ -224,6 +242,10 @@ private:
   // disabled; these two let them return without taking the lock.
   std::atomic<bool> enabled_ = false;
   std::atomic<bool> observed_ = false;
+  // Set with the first observer and never cleared: a notifier that was
+  // never observed has no one to tell and no delivery in progress when it
+  // goes, and its destructor returns without the lock.
+  std::atomic<bool> everObserved_ = false;
   // Cleared by the destructor, seen by deliveries in progress; made by the
   // first delivery, so that notifiers never told to anyone cost nothing.
   mutable std::shared_ptr<bool> alive_;

@@ -67,6 +67,17 @@ IDAAttribute::IDAAttribute(IDAAttribute&& other) noexcept
   enableNotification(other.isEnabledForNotification());
 }
 
+IDAAttribute::IDAAttribute(IDAAttribute&& other, IDADataObject* owner) noexcept
+    : IStandardNotifier(),
+      description_(other.description_),
+      owner_(owner),
+      modified_(other.modified_),
+      numberWriter_(other.numberWriter_) {
+  if (other.held_ == nullptr) value_.takeFrom(other.value_);
+  else value_ = other.value_;
+  enableNotification();
+}
+
 IDAAttribute::~IDAAttribute() = default;
 
 namespace {

@@ -79,6 +79,14 @@ public:
     return *this;
   }
 
+  // Takes the other's state, made or not, leaving it none (a NULL text):
+  // no count changes and no allocation.
+  void takeFrom(IDAAttributeValueHandle& other) noexcept {
+    IDADataPointer none;
+    value_.swap(other.value_);
+    other.value_.swap(none);
+  }
+
   operator const IDADataPointer&() const { return made(); }
   IDADataValue* operator->() const { return made().get(); }
   IDADataValue& operator*() const { return *made(); }
@@ -122,6 +130,13 @@ public:
   // For the data object's list when it grows or closes a gap: the value,
   // flag and owner move along silently.
   IDAAttribute(IDAAttribute&& other) noexcept;
+  // A data object's copy of an attribute passed to it as a temporary: the
+  // same description, value, modified flag and number writer as a copy,
+  // owned by the object, without observers and with a cell of its own. The
+  // value is taken rather than shared, leaving the other NULL, unless a
+  // statement holds the other's cell: then it is shared as a copy shares
+  // it, so that the other still reads what that statement executes.
+  IDAAttribute(IDAAttribute&& other, IDADataObject* owner) noexcept;
   ~IDAAttribute() override;
 
   // Shares the other's description and value, then takes over its modified

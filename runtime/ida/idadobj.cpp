@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 const INotificationId IDADataObject::modifiedId = "IDADataObject::modified";
@@ -109,6 +110,13 @@ IDAAttribute& IDADataObject::append(const IDAAttribute& attribute) {
 
 IDAAttribute& IDADataObject::addAttribute(const IDAAttribute& attribute) {
   IDAAttribute& added = append(attribute);
+  notifyObservers(attributeListChangedId);
+  return added;
+}
+
+IDAAttribute& IDADataObject::addAttribute(IDAAttribute&& attribute) {
+  takeRoom(attributes_.asVector());
+  IDAAttribute& added = attributes_.asVector().emplace_back(std::move(attribute), this);
   notifyObservers(attributeListChangedId);
   return added;
 }
@@ -227,11 +235,11 @@ void IDADataObject::addAttributes(const IDAAttributeDescriptions* descriptions) 
 
 namespace {
 
-// Builds the typed attribute, appends a copy of it and lets it go.
+// Builds the typed attribute and hands it to the list, which takes its value.
 template <class Typed, class... Args>
 IDAAttribute& addTyped(IDADataObject& object, Args&&... args) {
-  const Typed attribute(std::forward<Args>(args)...);
-  return object.addAttribute(attribute);
+  Typed attribute(std::forward<Args>(args)...);
+  return object.addAttribute(std::move(attribute));
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ public:
 
   // Appends a copy (sharing the value) and sends attributeListChangedId.
   IDAAttribute& addAttribute(const IDAAttribute& attribute);
+  // The same for an attribute about to go, as a generated class's add
+  // passes them: the copy takes its value, leaving it NULL (but shares one
+  // that a statement bound).
+  IDAAttribute& addAttribute(IDAAttribute&& attribute);
   // Appends an attribute sharing the given objects; sends nothing.
   IDAAttribute& addAttribute(const IDADescriptionPointer& description, const IDADataPointer& value);
   // Appends an attribute with a new value suited to the description's SQL

@@ -91,6 +91,8 @@ public:
   T* get() const { return rec_ ? rec_->object : nullptr; }
 
   bool isEmpty() const { return rec_ == nullptr; }
+  // Exchanges the objects held, without touching either count.
+  void swap(IDACountedHandle& other) noexcept { std::swap(rec_, other.rec_); }
   std::int32_t useCount() const {
     if (!rec_) return 0;
     if constexpr (SharedAcrossThreads) return sharedCount().load(std::memory_order_relaxed);

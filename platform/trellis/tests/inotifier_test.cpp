@@ -183,6 +183,23 @@ TEST(INotifier, NotifierDestroyedDuringDeliveryStopsIt) {
                                            "b:IStandardNotifier::deleteId"}));
 }
 
+// The observers leave before the notifier goes, so it goes with none: the
+// delivery in progress must still learn of it and stop before b.
+TEST(INotifier, NotifierDestroyedDuringDeliveryAfterEveryObserverLeft) {
+  std::vector<std::string> log;
+  auto thing = std::make_unique<Thing>();
+  Recorder a("a", log), b("b", log);
+  a.handleNotificationsFor(*thing);
+  b.handleNotificationsFor(*thing);
+  a.hook = [&](const INotificationEvent&) {
+    a.stopHandlingNotificationsFor(*thing);
+    b.stopHandlingNotificationsFor(*thing);
+    thing.reset();
+  };
+  thing->notifyObservers(firstId);
+  EXPECT_EQ(log, std::vector<std::string>{"a:test::firstId"});
+}
+
 // Threads that register, notify and leave at once, on a notifier they
 // share and on their own: every list ends as its thread left it.
 TEST(INotifier, ThreadsRegisterAndLeaveAtOnce) {

@@ -252,6 +252,23 @@ TEST(Attribute, AttributesMadeAlikeShareOneDescriptionAndStayApart) {
   EXPECT_EQ(b.asString(), "1.5");
 }
 
+// A caller that writes each name into one buffer passes the same address
+// with another text: each attribute has the name it was made with, and the
+// same text again finds the description made for it.
+TEST(Attribute, NamesWrittenIntoOneBufferKeepTheirOwnDescriptions) {
+  char buffer[16];
+  auto makeNamed = [&](const char* text) {
+    std::strcpy(buffer, text);
+    return made({buffer, IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 10, IDABase::KIV_PARAM_INPUT});
+  };
+  const IDAAttribute first = makeNamed("PRICE");
+  for (const char* text : {"PRICF", "PRIC", "PRICES", "", "PRICE"}) {
+    const IDAAttribute other = makeNamed(text);
+    EXPECT_EQ(other.name(), text);
+    EXPECT_EQ(other.description().sharesWith(first.description()), std::strcmp(text, "PRICE") == 0) << text;
+  }
+}
+
 // Rows of attributes made here go to another thread, which drops them and
 // makes attributes alike of its own, while more are made here: the
 // description the rows share with those made here keeps its count.

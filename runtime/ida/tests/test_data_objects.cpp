@@ -157,6 +157,68 @@ TEST_F(ThreeColumns, CopiesShareValuesButNotFlags) {
   EXPECT_TRUE(copy.attributeAt(2).isModified());
 }
 
+// An attribute as a generated class's attribute functions return it: made
+// from its fields and set; here also watched by an observer of its own.
+IDAAttribute priced(long value, Recorder& watcher) {
+  IDAAttribute attribute("PRICE", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 0, in);
+  attribute.setAsLong(value);
+  watcher.handleNotificationsFor(attribute);
+  return attribute;
+}
+
+// A temporary is taken into the list rather than copied; what the list then
+// holds is what a copy would be.
+TEST(DataObject, AddedTemporaryIsWhatACopyWouldBe) {
+  Recorder watcher, listWatcher;
+  IDADataObject copied, taken;
+  listWatcher.handleNotificationsFor(taken);
+  const IDAAttribute source = priced(7, watcher);
+  const IDAAttribute& copy = copied.addAttribute(source);
+  IDAAttribute& added = taken.addAttribute(priced(7, watcher));
+
+  EXPECT_TRUE(added.description().sharesWith(copy.description()));
+  EXPECT_EQ(added.asLong(), 7);
+  EXPECT_EQ(added.sqlcType(), copy.sqlcType());
+  EXPECT_EQ(added.isModified(), copy.isModified());
+  EXPECT_EQ(taken.isModified(), copied.isModified());
+  EXPECT_EQ(added.owner(), &taken);
+  EXPECT_EQ(added.numberOfObservers(), 0u);
+  EXPECT_EQ(listWatcher.count(IDADataObject::attributeListChangedId), 1);
+
+  // The object hears of its attribute's changes, the temporary's observer
+  // does not, and a statement that binds the attribute executes its value.
+  added.setModified(false);
+  const std::shared_ptr<const IDADataPointer> cell = added.heldValue();
+  added.setAsLong(8);
+  EXPECT_TRUE(taken.isModified());
+  EXPECT_EQ(watcher.count(IDAAttribute::modifiedId), 0);
+  EXPECT_TRUE(cell->sharesWith(added.value()));
+  EXPECT_EQ(copy.asLong(), 7);
+
+  // A named attribute moved in is left NULL, its description kept.
+  IDAAttribute named = priced(5, watcher);
+  taken.addAttribute(std::move(named));
+  EXPECT_EQ(taken.attributeAt(2).asLong(), 5);
+  EXPECT_TRUE(named.isNull());
+  EXPECT_EQ(named.name(), "PRICE");
+}
+
+// One that a statement bound keeps its value for that statement, shared
+// with the list's attribute until either is set.
+TEST(DataObject, AddedTemporaryThatAStatementBoundSharesItsValue) {
+  Recorder watcher;
+  IDADataObject row;
+  IDAAttribute bound = priced(7, watcher);
+  const std::shared_ptr<const IDADataPointer> cell = bound.heldValue();
+  IDAAttribute& added = row.addAttribute(std::move(bound));
+  EXPECT_EQ(bound.asLong(), 7);
+  EXPECT_TRUE(added.value().sharesWith(*cell));
+  added.setAsLong(8);
+  EXPECT_EQ(bound.asLong(), 7);
+  EXPECT_TRUE(cell->sharesWith(bound.value()));
+  EXPECT_EQ(row.attributeAt(1).asLong(), 8);
+}
+
 IDADescriptionPointer column(const char* name, IDABase::SQLType type, long precision = 10) {
   return makeDescriptionPointer(name, type, precision, 0, IDABase::KIV_NULLABLE, 10, IDABase::KIV_RESULT_COL);
 }
