@@ -1,6 +1,7 @@
 // IDate and ITime.
 #include "trellis/idate.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -59,8 +60,21 @@ IDate IDate::today() {
   return IDate(seen.day);
 }
 
-void IDate::civil(int& year, int& month, int& day) const {
-  long a = static_cast<long>(jdn_) + 32044;
+namespace {
+
+// Days from 1 March of the year -4800 (the start of a 400-year cycle of the
+// Gregorian calendar before any day number) to the day numbered 0.
+constexpr unsigned long daysBeforeDayZero = 32044;
+
+// Day numbers below this bound (about the year 41,000) are split into year,
+// month and day by fixed-point multiplications on 32 bits; every product
+// stays in range for them. Larger ones, which no database date reaches, take
+// the general formula.
+constexpr unsigned long fastCivilBound = 1ul << 24;
+
+// The general split (Fliegel and Van Flandern), in signed arithmetic.
+void civilGeneral(unsigned long jdn, int& year, int& month, int& day) {
+  long a = static_cast<long>(jdn) + static_cast<long>(daysBeforeDayZero);
   long b = (4 * a + 3) / 146097;
   long c = a - 146097 * b / 4;
   long d = (4 * c + 3) / 1461;
@@ -69,6 +83,38 @@ void IDate::civil(int& year, int& month, int& day) const {
   day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
   month = static_cast<int>(m + 3 - 12 * (m / 10));
   year = static_cast<int>(100 * b + d - 4800 + m / 10);
+}
+
+// The same split for day numbers below fastCivilBound, counting in years
+// that start on 1 March so that the leap day is the last day of a year:
+// centuries by one division, the year within the century and the day within
+// the year by one 64-bit product, month and day by one 16-bit fixed-point
+// product (the month lengths from March on repeat 31, 30, 31, 30, 31).
+void civilFast(unsigned long jdn, int& year, int& month, int& day) {
+  const std::uint32_t n = static_cast<std::uint32_t>(jdn + daysBeforeDayZero);
+  const std::uint32_t n1 = 4 * n + 3;
+  const std::uint32_t century = n1 / 146097;
+  const std::uint32_t dayOfCentury = n1 % 146097 / 4;
+  // 2939745 / 2^32 approximates 4 / 1461 closely enough for every day of a
+  // century: the high word is the year in the century, the low word the
+  // fraction of it, read back as the day in the year.
+  const std::uint64_t p = std::uint64_t{2939745} * (4 * dayOfCentury + 3);
+  const std::uint32_t yearOfCentury = static_cast<std::uint32_t>(p >> 32);
+  const std::uint32_t dayOfYear = static_cast<std::uint32_t>(p) / 2939745 / 4;
+  // Months counted from March as 3..14.
+  const std::uint32_t n3 = 2141 * dayOfYear + 197913;
+  const std::uint32_t m = n3 >> 16;
+  const bool januaryOrFebruary = dayOfYear >= 306;
+  year = static_cast<int>(100 * century + yearOfCentury) - 4800 + (januaryOrFebruary ? 1 : 0);
+  month = static_cast<int>(januaryOrFebruary ? m - 12 : m);
+  day = static_cast<int>((n3 & 0xFFFF) / 2141 + 1);
+}
+
+}  // namespace
+
+void IDate::civil(int& year, int& month, int& day) const {
+  if (jdn_ < fastCivilBound) civilFast(jdn_, year, month, day);
+  else civilGeneral(jdn_, year, month, day);
 }
 
 int IDate::year() const {

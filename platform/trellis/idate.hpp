@@ -23,6 +23,9 @@ public:
   int year() const;
   int monthOfYear() const;  // 1-12
   int dayOfMonth() const;   // 1-31
+  // Year, month (1-12) and day of the month at once, for a caller that
+  // needs all three.
+  void civil(int& year, int& month, int& day) const;
   // 0 Monday ... 6 Sunday (the Julian day number modulo 7).
   int dayOfWeek() const { return static_cast<int>(jdn_ % 7); }
 
@@ -35,7 +38,6 @@ public:
   friend auto operator<=>(const IDate&, const IDate&) = default;
 
 private:
-  void civil(int& year, int& month, int& day) const;
   unsigned long jdn_;
 };
 

@@ -347,19 +347,25 @@ IBinaryCodedDecimal::IBinaryCodedDecimal(unsigned long value) : digits_{}, preci
 IBinaryCodedDecimal::IBinaryCodedDecimal(const char* text) : digits_{}, precision_(0), scale_(0) {
   // The number ends at the first character that is neither a digit nor the
   // first point, after an optional sign.
-  std::string copy = text ? text : "";
+  const char* p = text ? text : "";
   std::size_t k = 0;
-  if (k < copy.size() && (copy[k] == '-' || copy[k] == '+')) ++k;
+  if (p[k] == '-' || p[k] == '+') ++k;
   bool seenPoint = false;
-  for (; k < copy.size(); ++k) {
-    if (std::isdigit(static_cast<unsigned char>(copy[k]))) continue;
-    if (copy[k] == '.' && !seenPoint) {
+  for (;; ++k) {
+    if (std::isdigit(static_cast<unsigned char>(p[k]))) continue;
+    if (p[k] == '.' && !seenPoint) {
       seenPoint = true;
       continue;
     }
     break;
   }
-  copy.resize(k);
+  const std::string_view number(p, k);
+  // A number in the form a decimal is written in (most texts a program
+  // holds, "1234.56") is packed in place with the same precision and scale;
+  // any other goes through the general reader, which decides what a
+  // leading zero, a plus or too many digits give.
+  if (IDecimalUtil::readWritten(number, *this)) return;
+  const std::string copy(number);
   int precision = 0, scale = 0;
   IDecimalUtil::cptrToDec(copy.c_str(), precision, scale, reinterpret_cast<char*>(digits_), false);
   precision_ = precision;

@@ -60,9 +60,11 @@ IDate dateOf(int year, unsigned month, unsigned day) {
 // IDADateValue
 
 IDADateValue::IDADateValue(const IDate& date) : IDADataValue(sizeof(DATE_STRUCT)), date_{} {
-  date_.year = static_cast<SQLSMALLINT>(date.year());
-  date_.month = static_cast<SQLUSMALLINT>(date.monthOfYear());
-  date_.day = static_cast<SQLUSMALLINT>(date.dayOfMonth());
+  int year, month, day;
+  date.civil(year, month, day);
+  date_.year = static_cast<SQLSMALLINT>(year);
+  date_.month = static_cast<SQLUSMALLINT>(month);
+  date_.day = static_cast<SQLUSMALLINT>(day);
 }
 
 IDADateValue::IDADateValue(const DATE_STRUCT& date) : IDADataValue(sizeof(DATE_STRUCT)), date_(date) {}
@@ -228,9 +230,11 @@ IBoolean IDATimeValue::isLess(const IDADataValue& other) const {
 IDATimeStampValue::IDATimeStampValue(const ITimeStamp& stamp) : IDADataValue(sizeof(TIMESTAMP_STRUCT)), stamp_{} {
   const IDate date = stamp;
   const ITime time = stamp;
-  stamp_.year = static_cast<SQLSMALLINT>(date.year());
-  stamp_.month = static_cast<SQLUSMALLINT>(date.monthOfYear());
-  stamp_.day = static_cast<SQLUSMALLINT>(date.dayOfMonth());
+  int year, month, day;
+  date.civil(year, month, day);
+  stamp_.year = static_cast<SQLSMALLINT>(year);
+  stamp_.month = static_cast<SQLUSMALLINT>(month);
+  stamp_.day = static_cast<SQLUSMALLINT>(day);
   stamp_.hour = static_cast<SQLUSMALLINT>(time.hours());
   stamp_.minute = static_cast<SQLUSMALLINT>(time.minutes());
   stamp_.second = static_cast<SQLUSMALLINT>(time.seconds());

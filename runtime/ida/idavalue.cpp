@@ -259,30 +259,34 @@ struct ScaledText {
 
 ScaledText writeScaledText(const IBinaryCodedDecimal& value) {
   // The packed form: one digit a half-byte, high half first, the first
-  // half-byte left empty when the precision is even, then the sign.
-  const int precision = value.precision();
-  const int scale = std::min(std::max(value.scale(), 0), std::max(precision, 0));
+  // half-byte left empty when the precision is even, then the sign. Every
+  // half-byte is turned into its character a byte at a time, and the text
+  // is then copied from them in runs.
+  const int precision = std::max(value.precision(), 0);
+  const int scale = std::min(std::max(value.scale(), 0), precision);
   const unsigned char* packed = value.digits();
-  const int skip = precision % 2 == 0 ? 1 : 0;
-  auto digit = [packed, skip](int k) {
-    const int half = k + skip;
-    return static_cast<char>('0' + (half % 2 == 0 ? packed[half / 2] >> 4 : packed[half / 2] & 0x0F));
-  };
-  char digits[32];
-  int first = -1;  // the first digit that is not zero
-  for (int k = 0; k < precision; ++k) {
-    digits[k] = digit(k);
-    if (first < 0 && digits[k] != '0') first = k;
+  char halves[32];
+  for (int i = 0; i <= precision / 2; ++i) {
+    halves[2 * i] = static_cast<char>('0' + (packed[i] >> 4));
+    halves[2 * i + 1] = static_cast<char>('0' + (packed[i] & 0x0F));
   }
+  const char* digits = halves + (precision % 2 == 0 ? 1 : 0);
+  int first = 0;  // the first digit that is not zero; precision for a zero
+  while (first < precision && digits[first] == '0') ++first;
   ScaledText out;
   // A zero has no sign, whatever its packed sign says.
-  if (first >= 0 && !value.isPositive()) out.text[out.length++] = '-';
+  if (first < precision && !value.isPositive()) out.text[out.length++] = '-';
   const int whole = precision - scale;
-  if (first < 0 || first >= whole) out.text[out.length++] = '0';
-  for (int k = std::max(first, 0); k < whole && first >= 0; ++k) out.text[out.length++] = digits[k];
+  if (first >= whole) {
+    out.text[out.length++] = '0';
+  } else {
+    std::memcpy(out.text + out.length, digits + first, static_cast<std::size_t>(whole - first));
+    out.length += static_cast<std::size_t>(whole - first);
+  }
   if (scale > 0) {
     out.text[out.length++] = '.';
-    for (int k = whole; k < precision; ++k) out.text[out.length++] = digits[k];
+    std::memcpy(out.text + out.length, digits + whole, static_cast<std::size_t>(scale));
+    out.length += static_cast<std::size_t>(scale);
   }
   out.text[out.length] = '\0';
   return out;
