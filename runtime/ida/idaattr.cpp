@@ -1379,14 +1379,6 @@ void asStoredText(IDAParameterBinding& binding, IDADataValue* value, IDASQLConne
 // (the driver cuts it there, and a text column holds no NUL) and a finer
 // fraction of a second than the column keeps, on SQLite a NaN (kept as
 // NULL). Bytes go whole, and SQLite keeps every byte of a text.
-// Whether a fraction of a second of `nanoseconds` has no digit past the
-// first `digits` (ida::check::requireFractionDigits refuses one that has).
-bool keepsFraction(unsigned long nanoseconds, int digits) {
-  unsigned long unit = 1;
-  for (int finer = digits; finer < 9; ++finer) unit *= 10;
-  return nanoseconds % unit == 0;
-}
-
 // Only texts, times, time stamps and floating-point numbers (or a class of
 // the program's own) are checked. `connection` is the statement's.
 void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDADataValue* value,
@@ -1421,12 +1413,12 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
     const int digits = attribute.scale() > 0 && attribute.scale() < 6 ? attribute.scale() : 6;
     if (const auto* stamp = valueAs<IDATimeStampValue>(value, known)) {
       const auto fraction = static_cast<unsigned long>(stamp->fields().fraction);
-      if (!keepsFraction(fraction, digits))
+      if (!ida::check::fractionFits(fraction, digits))
         ida::check::requireFractionDigits(attribute.name(), fraction, digits, stamp->toString());
     }
     if (const auto* time = valueAs<IDATimeValue>(value, known)) {
       const unsigned long fraction = time->toTime().nanoseconds();
-      if (!keepsFraction(fraction, digits))
+      if (!ida::check::fractionFits(fraction, digits))
         ida::check::requireFractionDigits(attribute.name(), fraction, digits, time->toString());
     }
   }

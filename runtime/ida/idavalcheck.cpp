@@ -57,10 +57,14 @@ void requireNotNaN(const IString& name, double number, const char* type) {
                             IException::unrecoverable, 0, nullptr));
 }
 
-void requireFractionDigits(const IString& name, unsigned long nanoseconds, int digits, const IString& text) {
+bool fractionFits(unsigned long nanoseconds, int digits) {
   unsigned long unit = 1;
   for (int finer = digits; finer < 9; ++finer) unit *= 10;
-  if (nanoseconds % unit == 0) return;
+  return nanoseconds % unit == 0;
+}
+
+void requireFractionDigits(const IString& name, unsigned long nanoseconds, int digits, const IString& text) {
+  if (fractionFits(nanoseconds, digits)) return;
   const std::string kept = std::to_string(digits);
   throwLocated(IDAException(IDAMessage(IDA_MSG_FRACTION_NOT_KEPT, name, text, kept.c_str()), IDA_MSG_FRACTION_NOT_KEPT,
                             IException::unrecoverable, 0, nullptr));

@@ -32,6 +32,11 @@ KIV_RUNTIME_API void requireExistingLocalTime(const IString& name, const ITimeSt
 // of the value, as a message shows it ("double").
 KIV_RUNTIME_API void requireNotNaN(const IString& name, double number, const char* type);
 
+// Whether `nanoseconds` has no digit past the first `digits` (1 to 9) of a
+// second: what requireFractionDigits asks, for a caller that would rather
+// not make the name and text of a value that passes.
+KIV_RUNTIME_API bool fractionFits(unsigned long nanoseconds, int digits);
+
 // Fails (1325) naming `name` when `nanoseconds` has digits past the first
 // `digits` (1 to 9) of a second: the database would round them, and the
 // value would read back as another (23:59:59.9999999 as the next day).
