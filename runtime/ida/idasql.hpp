@@ -672,8 +672,10 @@ private:
   };
   // Calls the driver to bind the parameter as `binding` says.
   void bindOnHandle(short parameter, const ParameterBinding& binding, long reportedIndicator);
-  // Copies the input's value into the slot; `binding` then names the slot,
-  // its source the input's own buffer.
+  // Makes `binding` name the slot, its source the input's own buffer; the
+  // value is copied in before each run (fillSlots).
+  static void pointAtSlot(IDAParameterSlot& slot, ParameterBinding& binding);
+  // As pointAtSlot, and copies the input's value into the slot now.
   static void takeIntoSlot(IDAParameterSlot& slot, ParameterBinding& binding);
   // Where the handle, prepared with this text, has the input bound to its
   // slot with the same types, digits, size and buffer length (any, for a

@@ -705,14 +705,18 @@ IDAHandleParameter& IDASQLStatement::handleParameter(short parameter) {
   return on[at - 1];
 }
 
-void IDASQLStatement::takeIntoSlot(IDAParameterSlot& slot, ParameterBinding& binding) {
+void IDASQLStatement::pointAtSlot(IDAParameterSlot& slot, ParameterBinding& binding) {
   binding.source = binding.buffer;
   binding.sourceIndicator = binding.indicator;
+  binding.buffer = slot.data.get();
+  binding.indicator = &slot.indicator;
+}
+
+void IDASQLStatement::takeIntoSlot(IDAParameterSlot& slot, ParameterBinding& binding) {
+  pointAtSlot(slot, binding);
   if (binding.source != nullptr)
     std::memcpy(slot.data.get(), binding.source, static_cast<std::size_t>(binding.bufferLength));
   slot.indicator = *binding.sourceIndicator;
-  binding.buffer = slot.data.get();
-  binding.indicator = &slot.indicator;
 }
 
 bool IDASQLStatement::takeIntoBoundSlot(short parameter, ParameterBinding& binding) {
@@ -734,10 +738,7 @@ bool IDASQLStatement::takeIntoBoundSlot(short parameter, ParameterBinding& bindi
   // The value is not copied yet: fillSlots copies every slotted input's
   // value in before the run, which also takes a change the value had after
   // binding, so a copy here would be made twice for every value.
-  binding.source = binding.buffer;
-  binding.sourceIndicator = binding.indicator;
-  binding.buffer = held.slot->data.get();
-  binding.indicator = &held.slot->indicator;
+  pointAtSlot(*held.slot, binding);
   return true;
 }
 
