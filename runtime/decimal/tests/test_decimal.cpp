@@ -88,7 +88,7 @@ TEST(Decimal, MalformedTextRaises1291) {
 // over every split of up to 31 digits between whole and fraction, with
 // digits of several patterns and both signs. Every other form is left to
 // the general reading, the value untouched.
-TEST(Decimal, WrittenFormReadsInPlaceAsTheTextConstructorReadsIt) {
+TEST(Decimal, WrittenFormReadsInPlaceAsTheGeneralReaderReadsIt) {
   unsigned seed = 12345;
   auto nextDigit = [&seed] {
     seed = seed * 1103515245u + 12345u;
@@ -117,11 +117,20 @@ TEST(Decimal, WrittenFormReadsInPlaceAsTheTextConstructorReadsIt) {
           IBinaryCodedDecimal inPlace(3, 1);
           ASSERT_EQ(IDecimalUtil::readWritten(text, inPlace), !negativeZero);
           if (negativeZero) continue;
-          const IBinaryCodedDecimal general(text.c_str());
+          // The general reader, which the text constructor used for every
+          // text before it read the written form in place too.
+          int precision = 0, scale = 0;
+          char general[16] = {};
+          IDecimalUtil::cptrToDec(text.c_str(), precision, scale, general, false);
           EXPECT_TRUE(IDecimalUtil::holdsExactly(text.c_str()));
-          EXPECT_EQ(inPlace.precision(), general.precision());
-          EXPECT_EQ(inPlace.scale(), general.scale());
-          EXPECT_EQ(std::memcmp(inPlace.digits(), general.digits(), 16), 0) << packedHex(inPlace);
+          EXPECT_EQ(inPlace.precision(), precision);
+          EXPECT_EQ(inPlace.scale(), scale);
+          EXPECT_EQ(std::memcmp(inPlace.digits(), general, 16), 0) << packedHex(inPlace);
+          // The text constructor gives the same.
+          const IBinaryCodedDecimal constructed(text.c_str());
+          EXPECT_EQ(constructed.precision(), precision);
+          EXPECT_EQ(constructed.scale(), scale);
+          EXPECT_EQ(std::memcmp(constructed.digits(), general, 16), 0);
           ++read;
         }
   // Every split, pattern and sign but a few dozen negative zeros.
