@@ -19,7 +19,10 @@ reached through a private include path counts in either form. Those are
 read from the build's compile_commands.json when a build tree is named, so
 a private include path of one target cannot hide an upward include: a
 source file uses its own paths, a header the paths of the sources of its
-folder. Without a build tree a fixed list of the exported roots is used.
+folder. A unity build compiles batches that the build tree generates
+(Unity/unity_N_cxx.cxx), each including several sources by their paths:
+those sources use the paths of their batch. Without a build tree a fixed
+list of the exported roots is used.
 Includes that resolve to no file of the tree (system headers) are ignored.
 
 Exits 1 and lists every offending include when the layering is broken.
@@ -197,18 +200,40 @@ def compiler_roots(root, build):
             elif real == real_root or real.startswith(real_root + os.sep):
                 inside = os.path.relpath(real, real_root)
                 roots.append("" if inside == "." else inside)
-        source = os.path.realpath(os.path.join(directory, entry["file"]))
-        if not source.startswith(real_root + os.sep):
-            continue
-        rel = os.path.relpath(source, real_root)
-        if "tests" in rel.split(os.sep)[:-1]:
-            continue  # tests sit above everything and are not checked
-        by_file[rel] = roots
-        folder = layer_of(rel)
-        if folder is not None:
-            merged = by_folder.setdefault(folder, [])
-            merged.extend(r for r in roots if r not in merged)
+        compiled = os.path.realpath(os.path.join(directory, entry["file"]))
+        sources = batched_sources(compiled) if compiled.startswith(real_build + os.sep) else [compiled]
+        for source in sources:
+            if not source.startswith(real_root + os.sep) or source.startswith(real_build + os.sep):
+                continue
+            rel = os.path.relpath(source, real_root)
+            if "tests" in rel.split(os.sep)[:-1]:
+                continue  # tests sit above everything and are not checked
+            # A source that several targets compile gets the paths of each.
+            own = by_file.setdefault(rel, [])
+            own.extend(r for r in roots if r not in own)
+            folder = layer_of(rel)
+            if folder is not None:
+                merged = by_folder.setdefault(folder, [])
+                merged.extend(r for r in roots if r not in merged)
     return by_file, by_folder
+
+
+def batched_sources(batch):
+    """The files a source that the build generated includes by path (the
+    sources of a unity batch), as real paths."""
+    found = []
+    try:
+        with open(batch, encoding="utf-8", errors="replace") as text:
+            for line in text:
+                match = INCLUDE.match(line)
+                name = match and (match.group(1) or match.group(2))
+                if name:
+                    path = os.path.realpath(os.path.join(os.path.dirname(batch), name))
+                    if os.path.isfile(path):
+                        found.append(path)
+    except OSError:
+        pass  # a batch not generated yet: nothing to map
+    return found
 
 
 LINKED_ROOTS = {}

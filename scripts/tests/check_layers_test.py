@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
-"""Tests of scripts/check-layers.py on a small checkout of its own.
+"""Tests of scripts/check-layers.py on small checkouts of their own.
 
-The checkout holds the session window's folder including a wizard header
-that only a private include path of the build reaches, an untracked output
-folder that includes upward, and the build's compile_commands.json. The
-check must see the first through the build's include paths, ignore the
+The first checkout holds the session window's folder including a wizard
+header that only a private include path of the build reaches, an untracked
+output folder that includes upward, and the build's compile_commands.json.
+The check must see the first through the build's include paths, ignore the
 second, and pass once the upward include is gone.
+
+The second is a CMake project whose session target has a private include
+path to the wizard's folder, configured with unity batches on and off: the
+batches list only the build tree's generated files, and the check must still
+give each source its batch's paths and see the upward include.
+
+    check_layers_test.py [--cmake CMAKE]
 """
+import argparse
 import json
 import os
 import subprocess
@@ -14,6 +22,12 @@ import sys
 import tempfile
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-layers.py")
+
+PROJECT = """cmake_minimum_required(VERSION 3.25)
+project(layers CXX)
+add_library(session STATIC gui/session/sessionview.cpp gui/session/viewactions.cpp)
+target_include_directories(session PRIVATE ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/gui wizard)
+"""
 
 
 def write(root, path, text):
@@ -28,8 +42,38 @@ def check(root, build):
     return run.returncode, run.stdout + run.stderr
 
 
+def check_unity_batches(cmake, failures):
+    """The upward include planted in a source that a unity batch compiles,
+    and in the same source compiled on its own."""
+    with tempfile.TemporaryDirectory(prefix="kivlayers") as root:
+        write(root, "CMakeLists.txt", PROJECT)
+        write(root, "platform/trellis/istring.hpp", "#pragma once\n")
+        write(root, "wizard/guidebook.hpp", "#pragma once\n")
+        write(root, "gui/session/viewactions.cpp", '#include "trellis/istring.hpp"\n')
+        write(root, "gui/session/sessionview.cpp", '#include "trellis/istring.hpp"\n#include <guidebook.hpp>\n')
+        write(root, ".gitignore", "build*/\n")
+        subprocess.run(["git", "init", "-q", root], check=True)
+        subprocess.run(["git", "-C", root, "add", "."], check=True)
+        for unity in ("ON", "OFF"):
+            build = os.path.join(root, "build-unity-" + unity)
+            configured = subprocess.run([cmake, "-S", root, "-B", build, "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
+                                         "-DCMAKE_UNITY_BUILD=" + unity], capture_output=True, text=True)
+            if configured.returncode != 0:
+                failures.append(f"the project did not configure with unity {unity}:\n" + configured.stdout +
+                                configured.stderr)
+                continue
+            status, output = check(root, build)
+            if status != 1 or "gui/session/sessionview.cpp:2: gui/session includes guidebook.hpp from wizard" \
+                    not in output:
+                failures.append(f"an upward include passed with unity batches {unity}:\n" + output)
+
+
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cmake", default="cmake")
+    args = parser.parse_args()
     failures = []
+    check_unity_batches(args.cmake, failures)
     with tempfile.TemporaryDirectory(prefix="kivlayers") as root:
         build = os.path.join(root, "build")
         write(root, "platform/trellis/istring.hpp", "#pragma once\n")
