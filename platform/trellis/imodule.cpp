@@ -33,10 +33,17 @@ const PlatformLibrary platformLibraries[] = {
 IString upper(IString s) { return s.upperCase(); }
 IString lower(IString s) { return s.lowerCase(); }
 
-// Base name of a path: after the last "/" or "\", before the last dot.
+// Base name of a path: after the last "/" or "\", before the last dot. A
+// library loaded by its versioned name (zoracl10.so.1, as a program that
+// linked it asks for it) is named without the version, as on its own.
 IString baseOf(const IString& path) {
   std::size_t slash = path.lastIndexOfAnyOf("/\\");
   IString name = path.subString(slash + 1);
+  IString unversioned = name;
+  for (std::size_t dot = unversioned.lastIndexOf('.'); dot && unversioned.subString(dot + 1).isDigits();
+       dot = unversioned.lastIndexOf('.'))
+    unversioned = unversioned.subString(1, dot - 1);
+  if (unversioned != name && unversioned.endsWith(".so")) name = unversioned;
   std::size_t dot = name.lastIndexOf('.');
   return dot ? name.subString(1, dot - 1) : name;
 }

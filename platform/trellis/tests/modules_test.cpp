@@ -23,10 +23,16 @@ TEST(IModuleIdentity, SiblingRuleWritesOverCharactersFiveAndSix) {
   };
   for (const Case& c : cases) EXPECT_EQ(IModuleIdentity::siblingName(c.base, c.code), c.expected) << c.base;
 
-  IModuleIdentity id = IModuleIdentity::forFile("/opt/kiv/lib/zoracl10.so");
-  EXPECT_EQ(id.baseName(), "zoracl10");
-  EXPECT_EQ(id.directory(), "/opt/kiv/lib");
-  EXPECT_TRUE(IModuleIdentity::platform().fileName().endsWith("/trellis.so"));
+  // A library that programs link is loaded by its versioned name, and is
+  // still named as its module.
+  for (const char* file : {"/opt/kiv/lib/zoracl10.so", "/opt/kiv/lib/zoracl10.so.1", "/opt/kiv/lib/zoracl10.so.1.1.0"}) {
+    IModuleIdentity id = IModuleIdentity::forFile(file);
+    EXPECT_EQ(id.baseName(), "zoracl10") << file;
+    EXPECT_EQ(id.directory(), "/opt/kiv/lib") << file;
+    EXPECT_EQ(id.siblingName("R4"), "ZORAR410") << file;
+  }
+  EXPECT_EQ(IModuleIdentity::forFile("/opt/kiv/share/notes.1").baseName(), "notes");
+  EXPECT_EQ(IModuleIdentity::platform().baseName(), "trellis") << IModuleIdentity::platform().fileName();
   IModuleIdentity program = IModuleIdentity::containing(&moduleDir);
   EXPECT_TRUE(program.fileName().startsWith("/") && program.baseName() == "trellis_tests") << program.fileName();
 }
