@@ -1,9 +1,10 @@
 # Helpers that give every target of the system the same shape.
 #
-#   kiv_add_library(NAME SOURCES ... [LINKS ...] [PRIVATE_LINKS ...] [INCLUDES ...] [HIDDEN])
+#   kiv_add_library(NAME SOURCES ... [LINKS ...] [PRIVATE_LINKS ...] [INCLUDES ...] [HIDDEN] [VERSIONED])
 #       a shared library NAME.so in lib/, installed to <prefix>/lib; HIDDEN
 #       compiles it with hidden visibility, so that it exports only what its
-#       export macro marks
+#       export macro marks; VERSIONED gives it the runtime's ABI number
+#       (below)
 #   kiv_add_program(NAME SOURCES ... [LINKS ...])
 #       a program in bin/ with RPATH $ORIGIN/../lib
 #   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...] [GUI_LIBRARIES] [ALONE ...])
@@ -79,14 +80,27 @@ exit $status
   set(KIV_TEST_JAVAC ${folder}/javac PARENT_SCOPE)
 endfunction()
 
+# A VERSIONED library is a library that programs outside the system link:
+# its file is NAME.so.<abi>.<release> (zoracl10.so.1.1.0), its SONAME
+# NAME.so.<abi>, with the links NAME.so.<abi> and NAME.so beside it, as
+# Linux libraries are installed. A program linked against it needs the
+# SONAME, so it refuses to start against libraries of another ABI number;
+# NAME.so stays the name by which the system loads a module and links it.
+# Modules that only the system's own programs link, or that it loads by
+# name, keep the single file NAME.so.
 function(kiv_add_library name)
-  cmake_parse_arguments(ARG "HIDDEN" "" "SOURCES;LINKS;PRIVATE_LINKS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "HIDDEN;VERSIONED" "" "SOURCES;LINKS;PRIVATE_LINKS;INCLUDES" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${name}
     INSTALL_RPATH "$ORIGIN"
     CXX_VISIBILITY_PRESET default)
+  if(ARG_VERSIONED)
+    set_target_properties(${name} PROPERTIES
+      VERSION ${KIV_RUNTIME_ABI}.${PROJECT_VERSION}
+      SOVERSION ${KIV_RUNTIME_ABI})
+  endif()
   if(ARG_HIDDEN)
     kiv_hide_symbols(${name})
   endif()
