@@ -129,9 +129,9 @@ TEST_F(InstalledTree, GeneratedClassesBuildAgainstTheInstalledRuntime) {
   // Both ways link the runtime by its ABI number, which the installed
   // library file carries.
   const std::string runtime = "zoracl10.so." + env("KIV_RUNTIME_ABI");
-  const std::string linked = runtime + " => " + (prefix() / "lib" / runtime).string();
   CommandResult needed = runCommand("ldd " + shellWord(work_ / "build/libProduct1.so"));
-  EXPECT_NE(needed.output.find(linked), std::string::npos) << needed.output;
+  EXPECT_NE(needed.output.find(runtime + " => " + (prefix() / "lib" / runtime).string()), std::string::npos)
+      << needed.output;
 
   // The demo program, through the pkg-config file alone: it gives the
   // language standard too, which the compiler's default may be older than.
@@ -142,7 +142,7 @@ TEST_F(InstalledTree, GeneratedClassesBuildAgainstTheInstalledRuntime) {
   EXPECT_EQ(demo.status, 0) << demo.output;
   EXPECT_TRUE(fs::exists(work_ / "demo"));
   needed = runCommand("ldd " + shellWord(work_ / "demo"));
-  EXPECT_NE(needed.output.find(linked), std::string::npos) << needed.output;
+  EXPECT_NE(needed.output.find(runtime + " => " + prefix().string()), std::string::npos) << needed.output;
 }
 
 // CMake's PkgConfig module takes kiv.pc apart into an imported target; its
