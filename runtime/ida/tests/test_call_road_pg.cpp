@@ -148,6 +148,54 @@ protected:
     return out.asString().str();
   }
 
+  // One marker of a call: an input of the type, set so, or (without `set`)
+  // an output of the type, read back as its text.
+  struct Marker {
+    IDABase::SQLTypeValues type;
+    std::function<void(IDAAttribute&)> set;
+  };
+  // What a call gave: its outputs' texts, or its failure's message number
+  // and SQLSTATE.
+  struct Called {
+    std::vector<std::string> read;
+    unsigned long failed = 0;
+    std::string state;
+    std::string said;
+  };
+
+  // Runs the call (its "S" the test's schema) with the markers bound in
+  // their order.
+  Called run(IDatastoreBaseCLI& store, const std::string& text, const std::vector<Marker>& markers) const {
+    std::vector<IDAAttribute> bound;
+    for (const Marker& marker : markers) {
+      bound.emplace_back("m", marker.type, 40, 2, IDABase::KIV_NULLABLE, 0,
+                         marker.set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+      if (marker.set)
+        marker.set(bound.back());
+      else if (marker.type == IDABase::KIV_VARCHAR)
+        bound.back().setAsString(IString(std::string(40, ' ').c_str()));
+    }
+    Called called;
+    try {
+      IDAStatement statement(&store, in(text).c_str());
+      statement.prepare();
+      for (std::size_t at = 0; at < bound.size(); ++at)
+        statement.bindParameter(bound[at], static_cast<unsigned int>(at + 1),
+                                markers[at].set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+      statement.execute();
+      for (std::size_t at = 0; at < bound.size(); ++at)
+        if (!markers[at].set) called.read.push_back(bound[at].asString().str());
+    } catch (const IDAException& e) {
+      called.failed = e.errorId();
+      called.state = e.errorState().str();
+      called.said = e.text();
+    } catch (const IException& e) {
+      called.failed = e.errorId();
+      called.said = e.text();
+    }
+    return called;
+  }
+
   long count(const std::string& query) const {
     IDASQLStatement s(admin_->sqlConnection());
     s.executeDirect(in(query).c_str());
@@ -225,6 +273,74 @@ TEST_F(CallRoad, ARoutineThatFailsAfterItsSideEffectRanOnce) {
         const std::string said = call(*store, road, 1);
         EXPECT_EQ(said.substr(0, 11), "error " + state) << road.name << " " << failing << ": " << said;
         EXPECT_EQ(count(counted), before + calls) << road.name << " " << failing;
+      }
+    }
+  }
+}
+
+// A routine whose own failure is an invalid input of the kind a call's
+// check of what the connection kept raises (22P02), quoting the very text
+// that check quotes or any other input: each call runs it once and fails
+// with its error, never naming the routine as changed, on the first call
+// and on a later one that carries the check; on every road (a function's
+// query, a procedure's CALL checked in a typed input or in a text, the
+// block), in each of the driver's rollback modes, with and without
+// auto-commit. A good input still reaches the same routine.
+TEST_F(CallRoad, ARoutinesOwnInvalidInputIsNeverTakenForTheCheck) {
+  admin_->executeSQL(
+      in("CREATE FUNCTION S.g_f(k INTEGER, t TEXT) RETURNS INTEGER LANGUAGE plpgsql AS"
+         " $$ BEGIN PERFORM nextval('S.steps'); RETURN k + CAST(t AS INTEGER); END $$;"
+         " CREATE PROCEDURE S.g_d(k INTEGER, t TEXT, OUT n INTEGER) LANGUAGE plpgsql AS"
+         " $$ BEGIN PERFORM nextval('S.steps'); n := k + CAST(t AS INTEGER); END $$;"
+         " CREATE PROCEDURE S.g_t(t TEXT, OUT n INTEGER) LANGUAGE plpgsql AS"
+         " $$ BEGIN PERFORM nextval('S.steps'); n := 1 + CAST(t AS INTEGER); END $$;"
+         " CREATE PROCEDURE S.g_b(k INTEGER, t TEXT, OUT d DATE) LANGUAGE plpgsql AS"
+         " $$ BEGIN PERFORM nextval('S.steps'); d := DATE '2000-01-01' + k + CAST(t AS INTEGER); END $$")
+          .c_str());
+  const Marker one{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1); }};
+  const Marker number{IDABase::KIV_INTEGER, nullptr};
+  const Marker day{IDABase::KIV_DATE, nullptr};
+  struct Road {
+    const char* call;
+    bool textOnly;  // the text its one input, else after the integer 1
+    Marker output;
+    bool returns;
+    std::string good;  // what it answers for the text "5"
+  };
+  const Road roads[] = {
+      {"{ ? = call S.g_f(?, ?) }", false, number, true, "6"},
+      {"CALL S.g_d(?, ?, ?)", false, number, false, "6"},
+      {"CALL S.g_t(?, ?)", true, number, false, "6"},
+      {"CALL S.g_b(?, ?, ?)", false, day, false, "2000-01-07"},
+  };
+  // The text input of each call in turn: the first of the routine on the
+  // connection, then, after each good one, calls that carry the check.
+  const std::string check = "kiv: routine changed since it was read";
+  const char* const texts[] = {check.c_str(), "5", "seven", "5", check.c_str()};
+  const std::string runs = "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM S.steps";
+  for (const char* source : {"", "_74_0", "_74_1", "_74_2"}) {
+    for (const bool autoCommit : {true, false}) {
+      auto store = connected(std::string(kDsn) + source, autoCommit);
+      for (const Road& road : roads) {
+        const std::string where = std::string(road.call) + " on " + kDsn + source + (autoCommit ? "" : " in a transaction");
+        for (const char* text : texts) {
+          const Marker t{IDABase::KIV_VARCHAR, [text](IDAAttribute& a) { a.setAsString(text); }};
+          std::vector<Marker> markers;
+          if (road.returns) markers.push_back(road.output);
+          if (!road.textOnly) markers.push_back(one);
+          markers.push_back(t);
+          if (!road.returns) markers.push_back(road.output);
+          const long before = count(runs);
+          const Called called = run(*store, road.call, markers);
+          if (std::string(text) == "5") {
+            EXPECT_EQ(called.read, std::vector<std::string>{road.good}) << where << ": " << called.said;
+          } else {
+            EXPECT_EQ(called.state, "22P02") << where << " " << text << ": " << called.said;
+            EXPECT_NE(called.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << where << " " << text;
+          }
+          EXPECT_EQ(count(runs), before + 1) << where << " " << text;
+          if (!autoCommit) store->rollback();
+        }
       }
     }
   }
