@@ -170,10 +170,16 @@ protected:
     for (const Marker& marker : markers) {
       bound.emplace_back("m", marker.type, 40, 2, IDABase::KIV_NULLABLE, 0,
                          marker.set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+      // An output holds a value of its type's kind, as the generated
+      // classes' do, a text one wide enough for what comes back.
       if (marker.set)
         marker.set(bound.back());
       else if (marker.type == IDABase::KIV_VARCHAR)
         bound.back().setAsString(IString(std::string(40, ' ').c_str()));
+      else if (marker.type == IDABase::KIV_TIMESTAMP)
+        bound.back().setAsTimeStamp(ITimeStamp());
+      else if (marker.type == IDABase::KIV_DECIMAL)
+        bound.back().setAsDecimal(IBinaryCodedDecimal(31, 2));
     }
     Called called;
     try {
@@ -613,6 +619,67 @@ TEST_F(CallRoad, UuidAndDomainOutputsComeBackAsTheServerWritesThem) {
       }
       EXPECT_EQ(read, c.want) << c.call << " call " << calls + 1;
     }
+}
+
+// Outputs of a domain over a time stamp with time zone read as its base
+// type's are, on the function's query and the procedure's road alike: a
+// time stamp takes the local time where that stands for the same instant
+// (in the hour the clocks go back, only one of two instants does) and
+// fails naming the output (1315) where it does not; a text holds that
+// local time, or where it would be another instant the server's text
+// with its offset. A domain over money reads as money does. Each call
+// twice: the second with what the connection kept of the routine.
+TEST_F(CallRoad, ADomainReadsAsItsBaseTypeOnEveryRoad) {
+  kiv::testing::ScopedEnv tz("TZ", "America/New_York");
+  ::tzset();
+  const std::string values =
+      " CASE k WHEN 1 THEN TIMESTAMPTZ '2024-03-10 03:30:00-04' WHEN 2 THEN TIMESTAMPTZ '2024-11-03 01:30:00-04'"
+      " ELSE TIMESTAMPTZ '2024-11-03 01:30:00-05' END";
+  admin_->executeSQL(in("CREATE DOMAIN S.dzoned AS timestamptz;"
+                        " CREATE FUNCTION S.z_plain(k INTEGER) RETURNS timestamptz LANGUAGE sql AS $$ SELECT" + values +
+                        " $$; CREATE FUNCTION S.z_dom(k INTEGER) RETURNS S.dzoned LANGUAGE sql AS $$ SELECT" + values +
+                        " $$; CREATE PROCEDURE S.zp_plain(k INTEGER, OUT z timestamptz) LANGUAGE sql AS $$ SELECT" +
+                        values + " $$; CREATE PROCEDURE S.zp_dom(k INTEGER, OUT z S.dzoned) LANGUAGE sql AS $$ SELECT" +
+                        values + " $$; CREATE DOMAIN S.dmoney AS money;"
+                        " CREATE FUNCTION S.m_dom(k INTEGER) RETURNS S.dmoney LANGUAGE sql AS $$ SELECT 12.34 + k $$;"
+                        " CREATE PROCEDURE S.mp_dom(k INTEGER, OUT m S.dmoney) LANGUAGE sql AS $$ SELECT 12.34 + k $$")
+                         .c_str());
+  const std::string refused = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE);
+  struct Case {
+    int k;
+    IDABase::SQLTypeValues output;
+    std::string want;
+  };
+  const Case cases[] = {
+      {1, IDABase::KIV_VARCHAR, "2024-03-10 03:30:00"},
+      {1, IDABase::KIV_TIMESTAMP, "2024-03-10 03:30:00"},
+      {2, IDABase::KIV_VARCHAR, "2024-11-03 01:30:00-04"},
+      {2, IDABase::KIV_TIMESTAMP, refused},
+      {3, IDABase::KIV_VARCHAR, "2024-11-03 01:30:00"},
+      {3, IDABase::KIV_TIMESTAMP, "2024-11-03 01:30:00"},
+  };
+  auto store = connected(kDsn, true);
+  for (const char* routine : {"z_plain", "z_dom", "zp_plain", "zp_dom"}) {
+    const bool procedure = routine[1] == 'p';
+    for (const Case& c : cases)
+      for (int calls = 1; calls <= 2; ++calls) {
+        const Marker k{IDABase::KIV_INTEGER, [&c](IDAAttribute& a) { a.setAsLong(c.k); }};
+        const Marker output{c.output, nullptr};
+        const Called called = procedure ? run(*store, "CALL S." + std::string(routine) + "(?, ?)", {k, output})
+                                        : run(*store, "{ ? = call S." + std::string(routine) + "(?) }", {output, k});
+        const std::string said =
+            called.failed != 0 ? "error " + std::to_string(called.failed) : called.read.empty() ? "" : called.read.front();
+        EXPECT_EQ(said, c.want) << routine << " " << c.k << " as " << c.output << " call " << calls << ": " << called.said;
+      }
+  }
+  for (int calls = 1; calls <= 2; ++calls) {
+    const Marker k{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1000); }};
+    const Marker amount{IDABase::KIV_DECIMAL, nullptr};
+    EXPECT_EQ(run(*store, "{ ? = call S.m_dom(?) }", {amount, k}).read, std::vector<std::string>{"1012.34"}) << calls;
+    EXPECT_EQ(run(*store, "CALL S.mp_dom(?, ?)", {k, amount}).read, std::vector<std::string>{"1012.34"}) << calls;
+  }
+  store.reset();
+  ::tzset();
 }
 
 // Routines of a truth value, a double and bytes, joined after the first
