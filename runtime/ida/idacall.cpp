@@ -1112,6 +1112,15 @@ bool IDAStatement::fetchOutputRow(IDAQueryStatement& statement, IDADataObject& r
 
 namespace {
 
+bool isNumber(ValueClass kind) {
+  return ida::callout::isWholeNumber(kind) || kind == ValueClass::single || kind == ValueClass::twice ||
+         kind == ValueClass::decimal;
+}
+
+bool isClock(ValueClass kind) {
+  return kind == ValueClass::date || kind == ValueClass::time || kind == ValueClass::stamp;
+}
+
 // How the output takes the column's value, read as the output's kind;
 // throws where the column cannot be read so.
 std::function<void(IDADataValue&)> taking(const IDAAttribute& column, ValueClass kind, short type, bool binary) {
@@ -1172,6 +1181,12 @@ void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched, const std
     }
     const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
     try {
+      // A date, time or time stamp holds a number of its own (a day's, a
+      // second's), which is no value of the output's: a routine made again
+      // with such an output where the program reads a number.
+      if (isNumber(outputKind(value)) && isClock(outputKind(*column.value())))
+        throw IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(value)),
+                           IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr);
       if (identifiers[at]) {
         // psqlODBC writes a uuid's hex digits in capitals; the server, in
         // small letters, which are the same uuid.

@@ -180,6 +180,10 @@ protected:
         bound.back().setAsTimeStamp(ITimeStamp());
       else if (marker.type == IDABase::KIV_DECIMAL)
         bound.back().setAsDecimal(IBinaryCodedDecimal(31, 2));
+      else if (marker.type == IDABase::KIV_INTEGER)
+        bound.back().setAsLong(0);
+      else if (marker.type == IDABase::KIV_DOUBLE)
+        bound.back().setAsDouble(0);
     }
     Called called;
     try {
@@ -680,6 +684,53 @@ TEST_F(CallRoad, ADomainReadsAsItsBaseTypeOnEveryRoad) {
   }
   store.reset();
   ::tzset();
+}
+
+// A routine made again with an output of a date, time or time stamp
+// where the program reads a number: the call fails naming the output
+// (1315), as for a text, rather than read the value's day number (or its
+// seconds); on the connection that kept the routine (a
+// function's first call after the change fails its check, 1318) and on a
+// fresh one, for a whole number, a double and a decimal alike.
+TEST_F(CallRoad, AClockOutputNeverReadsAsANumber) {
+  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_CHANGED);
+  const std::string refused = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE);
+  auto made = [&](const std::string& type, const std::string& value) {
+    admin_->executeSQL(in("DROP FUNCTION IF EXISTS S.c_f; DROP PROCEDURE IF EXISTS S.c_p;"
+                          " CREATE FUNCTION S.c_f(k INTEGER) RETURNS " + type + " LANGUAGE sql AS $$ SELECT " + value +
+                          " $$; CREATE PROCEDURE S.c_p(k INTEGER, OUT n " + type + ") LANGUAGE sql AS $$ SELECT " +
+                          value + " $$")
+                           .c_str());
+  };
+  auto said = [](const Called& called) {
+    return called.failed != 0 ? "error " + std::to_string(called.failed) : called.read.empty() ? "" : called.read.front();
+  };
+  const Marker k{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1); }};
+  const std::vector<std::pair<std::string, std::string>> remade = {
+      {"DATE", "DATE '2001-01-01'"},
+      {"TIMESTAMP", "TIMESTAMP '2001-01-01 00:00:00'"},
+      {"TIMESTAMPTZ", "TIMESTAMPTZ '2001-01-01 00:00:00+00'"},
+      {"TIME", "TIME '12:00:00'"},
+      {"TEXT", "'x'"},
+  };
+  for (const IDABase::SQLTypeValues type : {IDABase::KIV_INTEGER, IDABase::KIV_DOUBLE, IDABase::KIV_DECIMAL}) {
+    const Marker number{type, nullptr};
+    for (const auto& [output, value] : remade) {
+      const std::string where = output + " read as " + std::to_string(type);
+      made("INTEGER", "7");
+      auto store = connected(kDsn, true);
+      EXPECT_EQ(said(run(*store, "{ ? = call S.c_f(?) }", {number, k})).substr(0, 1), "7") << where;
+      EXPECT_EQ(said(run(*store, "CALL S.c_p(?, ?)", {k, number})).substr(0, 1), "7") << where;
+      made(output, value);
+      const std::string first = said(run(*store, "{ ? = call S.c_f(?) }", {number, k}));
+      EXPECT_TRUE(first == changed || first == refused) << where << ": " << first;
+      EXPECT_EQ(said(run(*store, "{ ? = call S.c_f(?) }", {number, k})), refused) << where;
+      EXPECT_EQ(said(run(*store, "CALL S.c_p(?, ?)", {k, number})), refused) << where;
+      auto fresh = connected(kDsn, true);
+      EXPECT_EQ(said(run(*fresh, "{ ? = call S.c_f(?) }", {number, k})), refused) << where << " on a fresh connection";
+      EXPECT_EQ(said(run(*fresh, "CALL S.c_p(?, ?)", {k, number})), refused) << where << " on a fresh connection";
+    }
+  }
 }
 
 // Routines of a truth value, a double and bytes, joined after the first
