@@ -102,12 +102,11 @@ std::string ofType(const std::string& column, const std::string& type) {
 }
 
 // The same, reached also where the column is of a domain over that type,
-// which reads as the type itself does: the server describes such a column
-// by its base type.
+// which reads as the type itself does (the server describes such a column
+// by its base type): a CASE of the column alone, its ELSE an untyped NULL,
+// is of the domain's base type, as the server resolves such a CASE.
 std::string ofBaseType(const std::string& column, const std::string& type) {
-  return "CASE WHEN " + typeOf(column) + " OPERATOR(pg_catalog.=) " + type +
-         " OR (SELECT t.typbasetype FROM pg_catalog.pg_type t WHERE t.oid OPERATOR(pg_catalog.=) " + typeOf(column) +
-         ") OPERATOR(pg_catalog.=) " + type + " THEN ";
+  return ofType("CASE WHEN true THEN " + column + " END", type);
 }
 
 // The column at its place, under the name the query gives it.
