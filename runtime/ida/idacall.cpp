@@ -251,6 +251,19 @@ std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::o
   return std::nullopt;
 }
 
+// The type of an input that psqlODBC sends typed where it prepares on the
+// server, but writes into the statement's text where it does not
+// (UseServerSidePrepare=0): a small whole number, whose literal the server
+// reads as an integer, which no argument of a smallint takes, and a NULL,
+// which it reads as untyped (a text, where it carries the check of a kept
+// procedure). Cast to the type it is sent as otherwise, it reaches the same
+// routine either way. Empty for any other input.
+std::string typeOfInlined(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
+  if (!sentTyped(input, sqlType)) return std::string();
+  const std::string type = sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).value_or("");
+  return input.isNull() || type == "smallint" ? type : std::string();
+}
+
 // The literal of a date, a decimal or a double input that the server reads
 // as the very value the driver would send, written without asking the
 // server to quote it: a date as its ISO text (which the server reads so
@@ -663,8 +676,9 @@ std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
     const Output& argument = *boundArgument(marker);
     const std::optional<std::string> type = clockForCharacter(argument.attribute.whole(), argument.sqlType)
                                                 ? std::optional<std::string>("text")
-                                                : typeOfUntyped(argument.attribute.whole(), argument.sqlType);
-    if (!type) continue;
+                                                : typeOfUntyped(argument.attribute.whole(), argument.sqlType).value_or(
+                                                      typeOfInlined(argument.attribute.whole(), argument.sqlType));
+    if (!type || type->empty()) continue;
     written = "CAST(? AS " + ida::proctext::catalogType(*type) + ")";
     anyCast = true;
   }

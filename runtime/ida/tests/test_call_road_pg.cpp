@@ -733,6 +733,46 @@ TEST_F(CallRoad, AClockOutputNeverReadsAsANumber) {
   }
 }
 
+// A data source where the driver writes the inputs into the statement's
+// text rather than prepare it on the server (UseServerSidePrepare=0): a
+// small whole number and a NULL (one carrying the check of a kept
+// procedure, on a later call) reach the routine as where it prepares.
+TEST_F(CallRoad, InputsWrittenIntoTheTextReachTheSameRoutine) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  admin_->executeSQL(in("CREATE FUNCTION S.i_f(k SMALLINT) RETURNS INTEGER LANGUAGE sql AS $$ SELECT k + 1 $$;"
+                        " CREATE PROCEDURE S.i_p(k SMALLINT, OUT n INTEGER) LANGUAGE sql AS $$ SELECT k + 1 $$;"
+                        " CREATE PROCEDURE S.i_io(INOUT v INTEGER, k INTEGER) LANGUAGE sql AS"
+                        " $$ SELECT COALESCE(v, 100) + k $$")
+                         .c_str());
+  const Marker small{IDABase::KIV_SMALLINT, [](IDAAttribute& a) { a.setAsShort(7); }};
+  const Marker out{IDABase::KIV_VARCHAR, nullptr};
+  for (const std::string source : {"", "_inlined"}) {
+    auto store = connected(kDsn + source, true);
+    for (int calls = 1; calls <= 3; ++calls) {
+      const std::string where = "on " + std::string(kDsn) + source + " call " + std::to_string(calls);
+      EXPECT_EQ(run(*store, "{ ? = call S.i_f(?) }", {out, small}).read, std::vector<std::string>{"8"}) << where;
+      EXPECT_EQ(run(*store, "CALL S.i_p(?, ?)", {small, out}).read, std::vector<std::string>{"8"}) << where;
+      IDAAttribute v("v", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT_OUTPUT);
+      v.setAsLong(0);
+      v.setNull(true);
+      IDAAttribute k("k", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+      k.setAsLong(5);
+      IDAStatement statement(store.get(), in("CALL S.i_io(?, ?)").c_str());
+      std::string said;
+      try {
+        statement.prepare();
+        statement.bindParameter(v, 1, IDABase::KIV_PARAM_INPUT_OUTPUT);
+        statement.bindParameter(k, 2);
+        statement.execute();
+        said = v.asString().str();
+      } catch (const IException& e) {
+        said = std::string("error ") + e.text();
+      }
+      EXPECT_EQ(said, "105") << where;
+    }
+  }
+}
+
 // Routines of a truth value, a double and bytes, joined after the first
 // call by an overload of a text argument: on every road each call still
 // reaches the routine of its input's own type, as a program of any other
