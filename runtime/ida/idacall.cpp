@@ -226,24 +226,16 @@ bool sentTyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>&
   return sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).has_value();
 }
 
-// Whether the SQL type is one the driver sends a floating-point value of
-// untyped: DOUBLE, and FLOAT, as the driver describes double precision
-// (and the generated classes bind it).
-bool isUntypedFloating(short type) {
-  return type == IDABase::KIV_DOUBLE || type == IDABase::KIV_FLOAT;
-}
-
 // The type of an input that the driver sends untyped though its type is
-// known: a double or float, a truth value, bytes. Untyped, the server
-// types the value from the routine, and where an overload of a text
-// argument exists (made after the call was mapped) that one runs; the
-// value's own type picks the routine a program of any other language
-// reaches. Nothing for any other input.
+// known: a double, a truth value, bytes. Untyped, the server types the
+// value from the routine, and where an overload of a text argument exists
+// (made after the call was mapped) that one runs; the value's own type
+// picks the routine a program of any other language reaches. Nothing for
+// any other input.
 std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
   const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
   const short cType = input.value()->sqlcType().asStorage();
-  const ValueClass kind = outputKind(*input.value());
-  if (isUntypedFloating(type) && (kind == ValueClass::twice || kind == ValueClass::single)) return "double precision";
+  if (type == IDABase::KIV_DOUBLE && outputKind(*input.value()) == ValueClass::twice) return "double precision";
   if (type == IDABase::KIV_BIT && cType != IDABase::KIV_C_CHAR) return "boolean";
   if ((type == IDABase::KIV_BINARY || type == IDABase::KIV_VARBINARY || type == IDABase::KIV_LONGVARBINARY) &&
       cType == IDABase::KIV_C_BINARY)
@@ -276,7 +268,7 @@ std::optional<std::string> literalOf(const IDAAttribute& input, const std::optio
   const IDADataValue& value = *input.value();
   const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
   const ValueClass kind = outputKind(value);
-  if (kind == ValueClass::twice && !isUntypedFloating(type)) return std::nullopt;
+  if (kind == ValueClass::twice && type != IDABase::KIV_DOUBLE) return std::nullopt;
   if (input.isNull())
     return kind == ValueClass::date || kind == ValueClass::decimal || kind == ValueClass::twice
                ? std::optional<std::string>("NULL")

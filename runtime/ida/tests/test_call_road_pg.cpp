@@ -776,8 +776,7 @@ TEST_F(CallRoad, InputsWrittenIntoTheTextReachTheSameRoutine) {
 // Routines of a truth value, a double and bytes, joined after the first
 // call by an overload of a text argument: on every road each call still
 // reaches the routine of its input's own type, as a program of any other
-// language does, also for a double bound as DOUBLE or FLOAT and bytes
-// bound as LONGVARBINARY or VARBINARY.
+// language does, also for bytes bound as LONGVARBINARY or VARBINARY.
 TEST_F(CallRoad, AnOverloadOfATextMadeLaterNeverTakesATypedInput) {
   struct Input {
     const char* type;
@@ -787,9 +786,6 @@ TEST_F(CallRoad, AnOverloadOfATextMadeLaterNeverTakesATypedInput) {
   const std::vector<Input> inputs = {
       {"boolean", IDABase::KIV_BIT, [](IDAAttribute& a) { a.setAsShort(1); }},
       {"double precision", IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsDouble(0.5); }},
-      // The driver describes double precision as FLOAT, which the
-      // generated classes bind.
-      {"double precision", IDABase::KIV_FLOAT, [](IDAAttribute& a) { a.setAsDouble(0.5); }},
       {"bytea", IDABase::KIV_LONGVARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff", 2)); }},
       {"bytea", IDABase::KIV_VARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff", 2)); }},
   };
