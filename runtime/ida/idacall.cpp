@@ -21,7 +21,9 @@
 // and a kept record found stale fails the call naming the routine. Only a
 // procedure's check, which the server raises before the procedure runs,
 // under auto-commit, where the failed statement undid nothing of the
-// program's, plans the call anew (mayPlanAnew).
+// program's, plans the call anew (mayPlanAnew), and only where the failure
+// quotes the connection's own marker and the catalog shows the procedure
+// changed: a routine's own error may look like the check's.
 #include "ida/idacallout.hpp"
 
 #include "ida/call/idacallkept.hpp"
@@ -111,14 +113,24 @@ using ida::valueclass::ValueClass;
 // (class 42 is raised by a routine's body as well as by the server before
 // it runs), and where the driver rolled back the program's transaction a
 // second run would report success over the loss. A check of what the
-// connection kept that failed is told as the routine's change, with the
-// server's state kept; any other failure passes as the server gave it.
-[[noreturn]] void failCall(const IDAException& refused, const std::string& routine) {
-  if (ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text()))
+// connection kept, sent in that statement, that failed (checkFailed) is
+// told as the routine's change, with the server's state kept; any other
+// failure passes as the server gave it.
+[[noreturn]] void failCall(const IDAException& refused, const std::string& routine, bool checkFailed) {
+  if (checkFailed)
     throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_CHANGED, routine.c_str()).str().c_str(),
                               IDA_MSG_ROUTINE_CHANGED, IException::recoverable, refused.errorCode(),
                               refused.errorState().c_str()));
   throw refused;
+}
+
+// Whether the failure is that of the check the statement carried: only
+// where one was sent, and only by the connection's own marker, which no
+// input holds (a routine's own invalid input is the same kind of error,
+// quoting any text it was given).
+bool checkFailed(const IDAException& refused, bool checkSent, const IDatastoreBaseCLI& datastore) {
+  return checkSent &&
+         ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text(), datastore.callRecords().checkMarker());
 }
 
 // A procedure's call that ran on a record the connection kept, and whose
@@ -128,14 +140,30 @@ using ida::valueclass::ValueClass;
                             IDA_MSG_ROUTINE_CHANGED, IException::recoverable, 0, nullptr));
 }
 
+// Whether the catalog shows the procedure kept under that identifier
+// changed: the name no longer stands for it alone. Asked only after its
+// check failed; a catalog that cannot be read shows nothing.
+bool catalogShowsChanged(IDatastoreBaseCLI* datastore, const std::string& name, const std::string& oid) {
+  try {
+    const std::string query = ida::proctext::procedureChangedQuery(name, oid);
+    IDAQueryStatement asked(datastore, query.c_str());
+    asked.executeDirect();
+    std::unique_ptr<IDADataObject> row(asked.newResultObject());
+    return asked.fetchInto(row.get()) && row->attributeAt(1).asString().str() == "changed";
+  } catch (const IException&) {
+    return false;
+  }
+}
+
 // Whether a procedure's call that failed may be planned anew from the
-// catalog: only where its check of the kept procedure failed, which the
-// server raises before the procedure runs, and the statement was a
-// transaction of its own, so that its failure undid nothing of the
-// program's (inside a transaction the driver may have rolled it back, or
-// left it unusable, and the program must hear of the failure).
-bool mayPlanAnew(const IDAException& refused, const IDatastoreBaseCLI& datastore) {
-  return datastore.isAutoCommit() && ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text());
+// catalog: only where the check it carried failed (checkFailed), which the
+// server raises before the procedure runs, the catalog shows the procedure
+// changed, and the statement was a transaction of its own, so that its
+// failure undid nothing of the program's (inside a transaction the driver
+// may have rolled it back, or left it unusable, and the program must hear
+// of the failure).
+bool mayPlanAnew(bool checkFailed, IDatastoreBaseCLI* datastore, const std::string& name, const std::string& oid) {
+  return checkFailed && datastore->isAutoCommit() && catalogShowsChanged(datastore, name, oid);
 }
 
 // Whether the input is a date, time or time stamp for a character
@@ -213,6 +241,19 @@ std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::o
       cType == IDABase::KIV_C_BINARY)
     return "bytea";
   return std::nullopt;
+}
+
+// The type of an input that psqlODBC sends typed where it prepares on the
+// server, but writes into the statement's text where it does not
+// (UseServerSidePrepare=0): a small whole number, whose literal the server
+// reads as an integer, which no argument of a smallint takes, and a NULL,
+// which it reads as untyped (a text, where it carries the check of a kept
+// procedure). Cast to the type it is sent as otherwise, it reaches the same
+// routine either way. Empty for any other input.
+std::string typeOfInlined(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
+  if (!sentTyped(input, sqlType)) return std::string();
+  const std::string type = sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).value_or("");
+  return input.isNull() || type == "smallint" ? type : std::string();
 }
 
 // The literal of a date, a decimal or a double input that the server reads
@@ -580,17 +621,25 @@ bool IDAStatement::runCallAsQuery() {
   std::sort(outputs_.begin(), outputs_.end(), [](const Output& a, const Output& b) { return a.number < b.number; });
   // Planned once, run once; planned anew only where the run proved that
   // the routine did not run (mayPlanAnew), which forgot what was kept, so
-  // that the second plan reads the catalog and carries no check.
+  // that the second plan reads the catalog and carries no check. A
+  // statement that could run the routine was sent by then: the second
+  // plan never hands the call to the driver's road, and where it cannot
+  // run the call itself the call fails naming the routine.
+  std::string replanned;
   for (int plans = 0; plans < 2; ++plans) {
     std::optional<CallPlan> plan = planCall();
-    if (!plan) return false;
+    if (!plan) break;
     bool planAnew = false;
     std::unique_ptr<IDAQueryStatement> statement = runPlanned(*plan, planAnew);
-    if (planAnew) continue;
-    if (!statement) return false;
+    if (planAnew && replanned.empty()) {
+      replanned = plan->query.name;
+      continue;
+    }
+    if (planAnew || !statement) break;
     readCallOutputs(*plan, *statement);
     return true;
   }
+  if (!replanned.empty()) failChanged(replanned);
   return false;
 }
 
@@ -619,8 +668,9 @@ std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
     const Output& argument = *boundArgument(marker);
     const std::optional<std::string> type = clockForCharacter(argument.attribute.whole(), argument.sqlType)
                                                 ? std::optional<std::string>("text")
-                                                : typeOfUntyped(argument.attribute.whole(), argument.sqlType);
-    if (!type) continue;
+                                                : typeOfUntyped(argument.attribute.whole(), argument.sqlType).value_or(
+                                                      typeOfInlined(argument.attribute.whole(), argument.sqlType));
+    if (!type || type->empty()) continue;
     written = "CAST(? AS " + ida::proctext::catalogType(*type) + ")";
     anyCast = true;
   }
@@ -728,7 +778,8 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
   std::optional<ida::callkept::KnownProcedure> known = datastore_->callRecords().knownProcedure(query.name);
   std::optional<std::string> checked;
   if (known && known->outputs.size() == outputs_.size()) {
-    checked = ida::proctext::procedureCheck(query.name, known->oid);
+    checked = ida::proctext::procedureCheck(query.name, known->oid, datastore_->callRecords().checkMarker());
+    plan.keptOid = known->oid;
     plan.checkedMarker = checkCarrier(query, *known);
     // A direct call with no input to carry the check is checked by its
     // result's columns once it ran (runProcedureDirect).
@@ -862,12 +913,15 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runFunctionQuery(CallPlan& plan
   try {
     // False, with nothing sent, for a query that cannot stand as a subquery.
     if (plan.knownFunction ? !statement->executeWithKnownTexts(plan.functionQuery, plan.columnNames,
-                                                               *plan.knownFunction, ida::proctext::outdatedFailure(), bind)
+                                                               *plan.knownFunction,
+                                                               ida::proctext::outdatedFailure(
+                                                                   datastore_->callRecords().checkMarker()),
+                                                               bind)
                            : !statement->executeWithServerTexts(plan.functionQuery, plan.columnNames, bind))
       return nullptr;
   } catch (const IDAException& refused) {
     datastore_->callRecords().forgetFunction(plan.functionCall);
-    failCall(refused, plan.query.name);
+    failCall(refused, plan.query.name, checkFailed(refused, plan.knownFunction.has_value(), *datastore_));
   }
   return statement;
 }
@@ -884,8 +938,9 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& pl
     // A call that checked what the connection kept of the procedure
     // forgets it on any failure, so that the next reads it anew.
     datastore_->callRecords().forgetProcedure(query.name);
-    planAnew = mayPlanAnew(refused, *datastore_);
-    if (!planAnew) failCall(refused, query.name);
+    const bool failedCheck = checkFailed(refused, !plan.check.empty(), *datastore_);
+    planAnew = mayPlanAnew(failedCheck, datastore_, query.name, plan.keptOid);
+    if (!planAnew) failCall(refused, query.name, failedCheck);
     return nullptr;
   }
   if (plan.checkedAfterRun && !keptOutputsHold(*statement)) {
@@ -948,8 +1003,9 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
     }
   } catch (const IDAException& refused) {
     datastore_->callRecords().forgetProcedure(query.name);
-    planAnew = mayPlanAnew(refused, *datastore_);
-    if (!planAnew) failCall(refused, query.name);
+    const bool failedCheck = checkFailed(refused, !byName && !plan.check.empty(), *datastore_);
+    planAnew = mayPlanAnew(failedCheck, datastore_, query.name, plan.keptOid);
+    if (!planAnew) failCall(refused, query.name, failedCheck);
     // The check failed before anything was kept in the settings.
     clearOutputs.emptied = true;
     return nullptr;
@@ -1062,6 +1118,15 @@ bool IDAStatement::fetchOutputRow(IDAQueryStatement& statement, IDADataObject& r
 
 namespace {
 
+bool isNumber(ValueClass kind) {
+  return ida::callout::isWholeNumber(kind) || kind == ValueClass::single || kind == ValueClass::twice ||
+         kind == ValueClass::decimal;
+}
+
+bool isClock(ValueClass kind) {
+  return kind == ValueClass::date || kind == ValueClass::time || kind == ValueClass::stamp;
+}
+
 // How the output takes the column's value, read as the output's kind;
 // throws where the column cannot be read so.
 std::function<void(IDADataValue&)> taking(const IDAAttribute& column, ValueClass kind, short type, bool binary) {
@@ -1122,6 +1187,12 @@ void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched, const std
     }
     const short type = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
     try {
+      // A date, time or time stamp holds a number of its own (a day's, a
+      // second's), which is no value of the output's: a routine made again
+      // with such an output where the program reads a number.
+      if (isNumber(outputKind(value)) && isClock(outputKind(*column.value())))
+        throw IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(value)),
+                           IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr);
       if (identifiers[at]) {
         // psqlODBC writes a uuid's hex digits in capitals; the server, in
         // small letters, which are the same uuid.

@@ -93,6 +93,8 @@ struct IDAStatement::CallPlan {
   // types, the types its texts are read back as, and the outputs' names.
   std::string check;
   unsigned int checkedMarker = 0;
+  // The identifier of the procedure the check was written for.
+  std::string keptOid;
   // A direct call on a kept record with no input to carry the check: its
   // result's columns are checked against the record once it ran.
   bool checkedAfterRun = false;

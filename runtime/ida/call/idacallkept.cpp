@@ -2,7 +2,29 @@
 // called (see idacallkept.hpp).
 #include "ida/call/idacallkept.hpp"
 
+#include <cstdint>
+#include <random>
+
 namespace ida::callkept {
+
+namespace {
+
+// 128 bits drawn from the system's source of randomness, in hex digits
+// after words that say what failed (the server's refusal quotes them).
+std::string drawnMarker() {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::random_device source;
+  std::string marker = "kiv: routine changed since it was read ";
+  for (int word = 0; word < 4; ++word) {
+    const auto bits = static_cast<std::uint32_t>(source());
+    for (int shift = 28; shift >= 0; shift -= 4) marker += digits[(bits >> shift) & 0x0f];
+  }
+  return marker;
+}
+
+}  // namespace
+
+Records::Records() : marker_(drawnMarker()) {}
 
 std::optional<KnownProcedure> Records::knownProcedure(const std::string& name) const {
   std::lock_guard<std::mutex> hold(lock_);

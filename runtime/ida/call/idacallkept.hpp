@@ -47,6 +47,14 @@ struct KnownFunction {
 // them: every entry is handed out whole, as a copy, under the lock.
 class Records {
 public:
+  Records();
+
+  // The text a check of this connection's calls fails with, quoted in the
+  // server's refusal: drawn at random once for the connection, so that no
+  // routine's own error, quoting whatever input a program gave it, ever
+  // reads as a failed check. Fixed for the connection's life.
+  const std::string& checkMarker() const { return marker_; }
+
   std::optional<KnownProcedure> knownProcedure(const std::string& name) const;
   void keepProcedure(const std::string& name, const KnownProcedure& known);
   void forgetProcedure(const std::string& name);
@@ -67,6 +75,7 @@ public:
   std::mutex& sessionExchange() { return session_; }
 
 private:
+  const std::string marker_;
   mutable std::mutex lock_;
   std::unordered_map<std::string, KnownProcedure> procedures_;
   std::unordered_map<std::string, KnownFunction> functions_;

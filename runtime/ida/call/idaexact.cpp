@@ -101,6 +101,14 @@ std::string ofType(const std::string& column, const std::string& type) {
   return "CASE WHEN " + typeOf(column) + " OPERATOR(pg_catalog.=) " + type + " THEN ";
 }
 
+// The same, reached also where the column is of a domain over that type,
+// which reads as the type itself does (the server describes such a column
+// by its base type): a CASE of the column alone, its ELSE an untyped NULL,
+// is of the domain's base type, as the server resolves such a CASE.
+std::string ofBaseType(const std::string& column, const std::string& type) {
+  return ofType("CASE WHEN true THEN " + column + " END", type);
+}
+
 // The column at its place, under the name the query gives it.
 std::string asWritten(const std::string& expression, const ResultColumn& column) {
   return expression + " AS " + quotedName(column.name);
@@ -265,8 +273,8 @@ std::optional<std::string> postgresServerTextsOfAny(std::string_view query, cons
     // function, operator and type is named as the catalog's own, whatever
     // the program's search path puts ahead of it.
     const std::string asText = column + "::pg_catalog.text";
-    text += ", " + asText + ", " + ofType(column, timestampWithTimeZoneType) +
-            localTimeText(asText + "::pg_catalog.timestamptz", asText) + " END, " + ofType(column, moneyType) +
+    text += ", " + asText + ", " + ofBaseType(column, timestampWithTimeZoneType) +
+            localTimeText(asText + "::pg_catalog.timestamptz", asText) + " END, " + ofBaseType(column, moneyType) +
             asText + "::pg_catalog.money::numeric END";
   }
   for (std::size_t at = 0; at < names.size(); ++at) text += ", " + typeOf(placed(at));
@@ -285,8 +293,8 @@ std::optional<std::string> postgresServerTextsOfKnown(std::string_view query, co
   for (std::size_t at = 0; at < names.size(); ++at) {
     const std::string column = placed(at);
     const std::string& type = known.outputs[at].type;
-    // Where postgresServerTextsOfAny reads a text only for a value of the
-    // type itself (not of a domain over it), so does this: NULL otherwise.
+    // The kept type is the one that took the texts (the type itself, or
+    // a domain over it): where the column is still of it, it takes them.
     switch (known.outputs[at].text) {
       case Text::none:
         break;
@@ -298,19 +306,12 @@ std::optional<std::string> postgresServerTextsOfKnown(std::string_view query, co
       // another, the statement must still be one the server can plan, so
       // that the check below is what fails.
       case Text::zonedDateTime:
-        text += ", " +
-                (type == timestampWithTimeZoneType
-                     ? ofType(column, type) +
-                           localTimeText(column + "::pg_catalog.text::pg_catalog.timestamptz",
-                                         column + "::pg_catalog.text") +
-                           " END"
-                     : std::string("NULL")) +
-                ", " + column + "::pg_catalog.text";
+        text += ", " + ofType(column, type) +
+                localTimeText(column + "::pg_catalog.text::pg_catalog.timestamptz", column + "::pg_catalog.text") +
+                " END, " + column + "::pg_catalog.text";
         break;
       case Text::money:
-        text += type == moneyType
-                    ? ", " + ofType(column, type) + column + "::pg_catalog.text::pg_catalog.money::numeric END"
-                    : std::string(", NULL");
+        text += ", " + ofType(column, type) + column + "::pg_catalog.text::pg_catalog.money::numeric END";
         break;
     }
     sameTypes += (at > 0 ? " AND " : "") + typeOf(column) + " OPERATOR(pg_catalog.=) " + type;

@@ -112,7 +112,7 @@ std::string quotedName(std::string_view name);
 // each column, three more in turn, its text, for a time stamp with time
 // zone the text where its local time stands for the same instant (else
 // NULL, as postgresServerTexts), and for money its plain number (else
-// NULL). After all of them, each column's type, as the server's object
+// NULL); a domain over either as the type itself. After all of them, each column's type, as the server's object
 // identifier of it (postgresServerTextsOfKnown). Nothing for a query that
 // cannot stand as a subquery.
 inline constexpr unsigned int textsOfAnyColumn = 3;

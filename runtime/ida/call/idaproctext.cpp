@@ -148,28 +148,49 @@ std::string quotedText(std::string_view text) {
   return literal + "'";
 }
 
-std::optional<std::string> procedureCheck(std::string_view name, std::string_view oid) {
-  // The identifier is written into the statement: only digits are.
-  if (!isObjectIdentifier(oid)) return std::nullopt;
-  // The failure is reached only where the identifier differs or the name
-  // stands for none: CASE is the form whose order the server keeps (the
-  // operands of OR it may read in any order). Every name is the catalog's
-  // own, whatever schema the program's search path puts first.
-  return "CASE WHEN CAST(pg_catalog.to_regproc(" + quotedText(name) + ") AS pg_catalog.oid) OPERATOR(pg_catalog.=) " +
-         std::string(oid) + " THEN true ELSE " + outdatedFailure() + " IS NULL END";
+namespace {
+
+// True where the name, as the session reads it now, stands for the one
+// procedure of that identifier. Every name is the catalog's own, whatever
+// schema the program's search path puts first.
+std::string sameProcedure(std::string_view name, std::string_view oid) {
+  return "CAST(pg_catalog.to_regproc(" + quotedText(name) + ") AS pg_catalog.oid) OPERATOR(pg_catalog.=) " +
+         std::string(oid);
 }
 
-std::string outdatedFailure() {
+bool isMarker(std::string_view marker) {
+  return !marker.empty() && std::all_of(marker.begin(), marker.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == ':';
+  });
+}
+
+}  // namespace
+
+std::optional<std::string> procedureCheck(std::string_view name, std::string_view oid, std::string_view marker) {
+  // The identifier and the marker are written into the statement: only
+  // digits, and only words, are.
+  if (!isObjectIdentifier(oid) || !isMarker(marker)) return std::nullopt;
+  // The failure is reached only where the identifier differs or the name
+  // stands for none: CASE is the form whose order the server keeps (the
+  // operands of OR it may read in any order).
+  return "CASE WHEN " + sameProcedure(name, oid) + " THEN true ELSE " + outdatedFailure(marker) + " IS NULL END";
+}
+
+std::string outdatedFailure(std::string_view marker) {
   // A text that is no number, read as one: the server raises whatever the
   // session holds. concat is stable, not immutable, so the server reads the
   // failure only as the statement runs, never while it plans it, as it
   // would a constant's.
-  return std::string("CAST(pg_catalog.concat('") + outdatedMarker + "') AS pg_catalog.int4)";
+  return "CAST(pg_catalog.concat(" + quotedText(marker) + ") AS pg_catalog.int4)";
 }
 
-bool isOutdatedCall(std::string_view state, std::string_view message) {
-  // 22P02: invalid input syntax, quoting the text.
-  return state == "22P02" && message.find(outdatedMarker) != std::string_view::npos;
+bool isOutdatedCall(std::string_view state, std::string_view message, std::string_view marker) {
+  // 22P02: invalid input syntax, quoting the text whole.
+  return state == "22P02" && isMarker(marker) && message.find("\"" + std::string(marker) + "\"") != std::string_view::npos;
+}
+
+std::string procedureChangedQuery(std::string_view name, std::string_view oid) {
+  return "SELECT CASE WHEN " + sameProcedure(name, oid) + " THEN 'same' ELSE 'changed' END";
 }
 
 bool isObjectIdentifier(std::string_view text) {

@@ -40,9 +40,6 @@ namespace ida::proctext {
 inline constexpr const char* outputsSetting = "kiv.call_outputs";
 // The setting that holds the outputs' types where the block finds them.
 inline constexpr const char* typesSetting = "kiv.call_types";
-// The text a call's check of what it kept of a routine fails with, quoted
-// in the server's refusal (outdatedFailure).
-inline constexpr const char* outdatedMarker = "kiv: routine changed since it was read";
 
 // The first of the dollar tags $kiv$, $kiv1$, $kiv2$ ... that the text
 // does not hold, found in one pass over it: the block quotes its inputs'
@@ -94,21 +91,31 @@ struct Argument {
 // own to learn them. What is kept is checked in the call's own statement,
 // before the procedure runs: a boolean expression, true where the name,
 // read as the call reads it now, stands for one procedure of that object
-// identifier, and otherwise failing with an error that isOutdatedCall
-// tells. No setting of the session and no schema of the program's search
-// path can turn the failure into a value. The server keeps a procedure's
-// outputs, their types and names, as long as its identifier (CREATE OR
-// REPLACE refuses to change them); a procedure made again, or joined by an
-// overload, or another one that the search path now finds first, fails
-// it. It holds no subquery, which a CALL's arguments may not. Nothing
-// where the identifier is not one (digits only): it is written into the
-// statement.
-std::optional<std::string> procedureCheck(std::string_view name, std::string_view oid);
-bool isOutdatedCall(std::string_view state, std::string_view message);
+// identifier, and otherwise failing with an error that quotes the
+// connection's marker (ida::callkept::Records::checkMarker), which
+// isOutdatedCall tells. No setting of the session and no schema of the
+// program's search path can turn the failure into a value. The server
+// keeps a procedure's outputs, their types and names, as long as its
+// identifier (CREATE OR REPLACE refuses to change them); a procedure made
+// again, or joined by an overload, or another one that the search path now
+// finds first, fails it. It holds no subquery, which a CALL's arguments may
+// not. Nothing where the identifier is not one (digits only) or the marker
+// holds anything but letters, digits, blanks and colons: both are written
+// into the statement.
+std::optional<std::string> procedureCheck(std::string_view name, std::string_view oid, std::string_view marker);
+// Whether the refusal is the failure of a check written with the marker.
+// A routine's own error may be of the same kind and quote any input (a
+// cast of a text to a number): only the marker, which no program input
+// holds, tells the check's apart.
+bool isOutdatedCall(std::string_view state, std::string_view message, std::string_view marker);
 // The expression that fails so, read only where what was kept no longer
 // holds: a function's call checks its outputs' types with it
 // (IDAQueryStatement::executeWithKnownTexts).
-std::string outdatedFailure();
+std::string outdatedFailure(std::string_view marker);
+// The query whose one row says "same" where the name, read as a call reads
+// it now, still stands for the one procedure of that identifier, else
+// "changed": asked after a check failed, before the call is planned anew.
+std::string procedureChangedQuery(std::string_view name, std::string_view oid);
 // Whether the text is an object identifier as the server writes one.
 bool isObjectIdentifier(std::string_view text);
 

@@ -148,6 +148,64 @@ protected:
     return out.asString().str();
   }
 
+  // One marker of a call: an input of the type, set so, or (without `set`)
+  // an output of the type, read back as its text.
+  struct Marker {
+    IDABase::SQLTypeValues type;
+    std::function<void(IDAAttribute&)> set;
+  };
+  // What a call gave: its outputs' texts, or its failure's message number
+  // and SQLSTATE.
+  struct Called {
+    std::vector<std::string> read;
+    unsigned long failed = 0;
+    std::string state;
+    std::string said;
+  };
+
+  // Runs the call (its "S" the test's schema) with the markers bound in
+  // their order.
+  Called run(IDatastoreBaseCLI& store, const std::string& text, const std::vector<Marker>& markers) const {
+    std::vector<IDAAttribute> bound;
+    for (const Marker& marker : markers) {
+      bound.emplace_back("m", marker.type, 40, 2, IDABase::KIV_NULLABLE, 0,
+                         marker.set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+      // An output holds a value of its type's kind, as the generated
+      // classes' do, a text one wide enough for what comes back.
+      if (marker.set)
+        marker.set(bound.back());
+      else if (marker.type == IDABase::KIV_VARCHAR)
+        bound.back().setAsString(IString(std::string(40, ' ').c_str()));
+      else if (marker.type == IDABase::KIV_TIMESTAMP)
+        bound.back().setAsTimeStamp(ITimeStamp());
+      else if (marker.type == IDABase::KIV_DECIMAL)
+        bound.back().setAsDecimal(IBinaryCodedDecimal(31, 2));
+      else if (marker.type == IDABase::KIV_INTEGER)
+        bound.back().setAsLong(0);
+      else if (marker.type == IDABase::KIV_DOUBLE)
+        bound.back().setAsDouble(0);
+    }
+    Called called;
+    try {
+      IDAStatement statement(&store, in(text).c_str());
+      statement.prepare();
+      for (std::size_t at = 0; at < bound.size(); ++at)
+        statement.bindParameter(bound[at], static_cast<unsigned int>(at + 1),
+                                markers[at].set ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+      statement.execute();
+      for (std::size_t at = 0; at < bound.size(); ++at)
+        if (!markers[at].set) called.read.push_back(bound[at].asString().str());
+    } catch (const IDAException& e) {
+      called.failed = e.errorId();
+      called.state = e.errorState().str();
+      called.said = e.text();
+    } catch (const IException& e) {
+      called.failed = e.errorId();
+      called.said = e.text();
+    }
+    return called;
+  }
+
   long count(const std::string& query) const {
     IDASQLStatement s(admin_->sqlConnection());
     s.executeDirect(in(query).c_str());
@@ -225,6 +283,74 @@ TEST_F(CallRoad, ARoutineThatFailsAfterItsSideEffectRanOnce) {
         const std::string said = call(*store, road, 1);
         EXPECT_EQ(said.substr(0, 11), "error " + state) << road.name << " " << failing << ": " << said;
         EXPECT_EQ(count(counted), before + calls) << road.name << " " << failing;
+      }
+    }
+  }
+}
+
+// A routine whose own failure is an invalid input of the kind a call's
+// check of what the connection kept raises (22P02), quoting the very text
+// that check quotes or any other input: each call runs it once and fails
+// with its error, never naming the routine as changed, on the first call
+// and on a later one that carries the check; on every road (a function's
+// query, a procedure's CALL checked in a typed input or in a text, the
+// block), in each of the driver's rollback modes, with and without
+// auto-commit. A good input still reaches the same routine.
+TEST_F(CallRoad, ARoutinesOwnInvalidInputIsNeverTakenForTheCheck) {
+  admin_->executeSQL(
+      in("CREATE FUNCTION S.g_f(k INTEGER, t TEXT) RETURNS INTEGER LANGUAGE plpgsql AS"
+         " $$ BEGIN PERFORM nextval('S.steps'); RETURN k + CAST(t AS INTEGER); END $$;"
+         " CREATE PROCEDURE S.g_d(k INTEGER, t TEXT, OUT n INTEGER) LANGUAGE plpgsql AS"
+         " $$ BEGIN PERFORM nextval('S.steps'); n := k + CAST(t AS INTEGER); END $$;"
+         " CREATE PROCEDURE S.g_t(t TEXT, OUT n INTEGER) LANGUAGE plpgsql AS"
+         " $$ BEGIN PERFORM nextval('S.steps'); n := 1 + CAST(t AS INTEGER); END $$;"
+         " CREATE PROCEDURE S.g_b(k INTEGER, t TEXT, OUT d DATE) LANGUAGE plpgsql AS"
+         " $$ BEGIN PERFORM nextval('S.steps'); d := DATE '2000-01-01' + k + CAST(t AS INTEGER); END $$")
+          .c_str());
+  const Marker one{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1); }};
+  const Marker number{IDABase::KIV_INTEGER, nullptr};
+  const Marker day{IDABase::KIV_DATE, nullptr};
+  struct Road {
+    const char* call;
+    bool textOnly;  // the text its one input, else after the integer 1
+    Marker output;
+    bool returns;
+    std::string good;  // what it answers for the text "5"
+  };
+  const Road roads[] = {
+      {"{ ? = call S.g_f(?, ?) }", false, number, true, "6"},
+      {"CALL S.g_d(?, ?, ?)", false, number, false, "6"},
+      {"CALL S.g_t(?, ?)", true, number, false, "6"},
+      {"CALL S.g_b(?, ?, ?)", false, day, false, "2000-01-07"},
+  };
+  // The text input of each call in turn: the first of the routine on the
+  // connection, then, after each good one, calls that carry the check.
+  const std::string check = "kiv: routine changed since it was read";
+  const char* const texts[] = {check.c_str(), "5", "seven", "5", check.c_str()};
+  const std::string runs = "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM S.steps";
+  for (const char* source : {"", "_74_0", "_74_1", "_74_2"}) {
+    for (const bool autoCommit : {true, false}) {
+      auto store = connected(std::string(kDsn) + source, autoCommit);
+      for (const Road& road : roads) {
+        const std::string where = std::string(road.call) + " on " + kDsn + source + (autoCommit ? "" : " in a transaction");
+        for (const char* text : texts) {
+          const Marker t{IDABase::KIV_VARCHAR, [text](IDAAttribute& a) { a.setAsString(text); }};
+          std::vector<Marker> markers;
+          if (road.returns) markers.push_back(road.output);
+          if (!road.textOnly) markers.push_back(one);
+          markers.push_back(t);
+          if (!road.returns) markers.push_back(road.output);
+          const long before = count(runs);
+          const Called called = run(*store, road.call, markers);
+          if (std::string(text) == "5") {
+            EXPECT_EQ(called.read, std::vector<std::string>{road.good}) << where << ": " << called.said;
+          } else {
+            EXPECT_EQ(called.state, "22P02") << where << " " << text << ": " << called.said;
+            EXPECT_NE(called.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << where << " " << text;
+          }
+          EXPECT_EQ(count(runs), before + 1) << where << " " << text;
+          if (!autoCommit) store->rollback();
+        }
       }
     }
   }
@@ -497,6 +623,154 @@ TEST_F(CallRoad, UuidAndDomainOutputsComeBackAsTheServerWritesThem) {
       }
       EXPECT_EQ(read, c.want) << c.call << " call " << calls + 1;
     }
+}
+
+// Outputs of a domain over a time stamp with time zone read as its base
+// type's are, on the function's query and the procedure's road alike: a
+// time stamp takes the local time where that stands for the same instant
+// (in the hour the clocks go back, only one of two instants does) and
+// fails naming the output (1315) where it does not; a text holds that
+// local time, or where it would be another instant the server's text
+// with its offset. A domain over money reads as money does. Each call
+// twice: the second with what the connection kept of the routine.
+TEST_F(CallRoad, ADomainReadsAsItsBaseTypeOnEveryRoad) {
+  kiv::testing::ScopedEnv tz("TZ", "America/New_York");
+  ::tzset();
+  const std::string values =
+      " CASE k WHEN 1 THEN TIMESTAMPTZ '2024-03-10 03:30:00-04' WHEN 2 THEN TIMESTAMPTZ '2024-11-03 01:30:00-04'"
+      " ELSE TIMESTAMPTZ '2024-11-03 01:30:00-05' END";
+  admin_->executeSQL(in("CREATE DOMAIN S.dzoned AS timestamptz;"
+                        " CREATE FUNCTION S.z_plain(k INTEGER) RETURNS timestamptz LANGUAGE sql AS $$ SELECT" + values +
+                        " $$; CREATE FUNCTION S.z_dom(k INTEGER) RETURNS S.dzoned LANGUAGE sql AS $$ SELECT" + values +
+                        " $$; CREATE PROCEDURE S.zp_plain(k INTEGER, OUT z timestamptz) LANGUAGE sql AS $$ SELECT" +
+                        values + " $$; CREATE PROCEDURE S.zp_dom(k INTEGER, OUT z S.dzoned) LANGUAGE sql AS $$ SELECT" +
+                        values + " $$; CREATE DOMAIN S.dmoney AS money;"
+                        " CREATE FUNCTION S.m_dom(k INTEGER) RETURNS S.dmoney LANGUAGE sql AS $$ SELECT 12.34 + k $$;"
+                        " CREATE PROCEDURE S.mp_dom(k INTEGER, OUT m S.dmoney) LANGUAGE sql AS $$ SELECT 12.34 + k $$")
+                         .c_str());
+  const std::string refused = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE);
+  struct Case {
+    int k;
+    IDABase::SQLTypeValues output;
+    std::string want;
+  };
+  const Case cases[] = {
+      {1, IDABase::KIV_VARCHAR, "2024-03-10 03:30:00"},
+      {1, IDABase::KIV_TIMESTAMP, "2024-03-10 03:30:00"},
+      {2, IDABase::KIV_VARCHAR, "2024-11-03 01:30:00-04"},
+      {2, IDABase::KIV_TIMESTAMP, refused},
+      {3, IDABase::KIV_VARCHAR, "2024-11-03 01:30:00"},
+      {3, IDABase::KIV_TIMESTAMP, "2024-11-03 01:30:00"},
+  };
+  auto store = connected(kDsn, true);
+  for (const char* routine : {"z_plain", "z_dom", "zp_plain", "zp_dom"}) {
+    const bool procedure = routine[1] == 'p';
+    for (const Case& c : cases)
+      for (int calls = 1; calls <= 2; ++calls) {
+        const Marker k{IDABase::KIV_INTEGER, [&c](IDAAttribute& a) { a.setAsLong(c.k); }};
+        const Marker output{c.output, nullptr};
+        const Called called = procedure ? run(*store, "CALL S." + std::string(routine) + "(?, ?)", {k, output})
+                                        : run(*store, "{ ? = call S." + std::string(routine) + "(?) }", {output, k});
+        const std::string said =
+            called.failed != 0 ? "error " + std::to_string(called.failed) : called.read.empty() ? "" : called.read.front();
+        EXPECT_EQ(said, c.want) << routine << " " << c.k << " as " << c.output << " call " << calls << ": " << called.said;
+      }
+  }
+  for (int calls = 1; calls <= 2; ++calls) {
+    const Marker k{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1000); }};
+    const Marker amount{IDABase::KIV_DECIMAL, nullptr};
+    EXPECT_EQ(run(*store, "{ ? = call S.m_dom(?) }", {amount, k}).read, std::vector<std::string>{"1012.34"}) << calls;
+    EXPECT_EQ(run(*store, "CALL S.mp_dom(?, ?)", {k, amount}).read, std::vector<std::string>{"1012.34"}) << calls;
+  }
+  store.reset();
+  ::tzset();
+}
+
+// A routine made again with an output of a date, time or time stamp
+// where the program reads a number: the call fails naming the output
+// (1315), as for a text, rather than read the value's day number (or its
+// seconds); on the connection that kept the routine (a
+// function's first call after the change fails its check, 1318) and on a
+// fresh one, for a whole number, a double and a decimal alike.
+TEST_F(CallRoad, AClockOutputNeverReadsAsANumber) {
+  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_CHANGED);
+  const std::string refused = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE);
+  auto made = [&](const std::string& type, const std::string& value) {
+    admin_->executeSQL(in("DROP FUNCTION IF EXISTS S.c_f; DROP PROCEDURE IF EXISTS S.c_p;"
+                          " CREATE FUNCTION S.c_f(k INTEGER) RETURNS " + type + " LANGUAGE sql AS $$ SELECT " + value +
+                          " $$; CREATE PROCEDURE S.c_p(k INTEGER, OUT n " + type + ") LANGUAGE sql AS $$ SELECT " +
+                          value + " $$")
+                           .c_str());
+  };
+  auto said = [](const Called& called) {
+    return called.failed != 0 ? "error " + std::to_string(called.failed) : called.read.empty() ? "" : called.read.front();
+  };
+  const Marker k{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1); }};
+  const std::vector<std::pair<std::string, std::string>> remade = {
+      {"DATE", "DATE '2001-01-01'"},
+      {"TIMESTAMP", "TIMESTAMP '2001-01-01 00:00:00'"},
+      {"TIMESTAMPTZ", "TIMESTAMPTZ '2001-01-01 00:00:00+00'"},
+      {"TIME", "TIME '12:00:00'"},
+      {"TEXT", "'x'"},
+  };
+  for (const IDABase::SQLTypeValues type : {IDABase::KIV_INTEGER, IDABase::KIV_DOUBLE, IDABase::KIV_DECIMAL}) {
+    const Marker number{type, nullptr};
+    for (const auto& [output, value] : remade) {
+      const std::string where = output + " read as " + std::to_string(type);
+      made("INTEGER", "7");
+      auto store = connected(kDsn, true);
+      EXPECT_EQ(said(run(*store, "{ ? = call S.c_f(?) }", {number, k})).substr(0, 1), "7") << where;
+      EXPECT_EQ(said(run(*store, "CALL S.c_p(?, ?)", {k, number})).substr(0, 1), "7") << where;
+      made(output, value);
+      const std::string first = said(run(*store, "{ ? = call S.c_f(?) }", {number, k}));
+      EXPECT_TRUE(first == changed || first == refused) << where << ": " << first;
+      EXPECT_EQ(said(run(*store, "{ ? = call S.c_f(?) }", {number, k})), refused) << where;
+      EXPECT_EQ(said(run(*store, "CALL S.c_p(?, ?)", {k, number})), refused) << where;
+      auto fresh = connected(kDsn, true);
+      EXPECT_EQ(said(run(*fresh, "{ ? = call S.c_f(?) }", {number, k})), refused) << where << " on a fresh connection";
+      EXPECT_EQ(said(run(*fresh, "CALL S.c_p(?, ?)", {k, number})), refused) << where << " on a fresh connection";
+    }
+  }
+}
+
+// A data source where the driver writes the inputs into the statement's
+// text rather than prepare it on the server (UseServerSidePrepare=0): a
+// small whole number and a NULL (one carrying the check of a kept
+// procedure, on a later call) reach the routine as where it prepares.
+TEST_F(CallRoad, InputsWrittenIntoTheTextReachTheSameRoutine) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  admin_->executeSQL(in("CREATE FUNCTION S.i_f(k SMALLINT) RETURNS INTEGER LANGUAGE sql AS $$ SELECT k + 1 $$;"
+                        " CREATE PROCEDURE S.i_p(k SMALLINT, OUT n INTEGER) LANGUAGE sql AS $$ SELECT k + 1 $$;"
+                        " CREATE PROCEDURE S.i_io(INOUT v INTEGER, k INTEGER) LANGUAGE sql AS"
+                        " $$ SELECT COALESCE(v, 100) + k $$")
+                         .c_str());
+  const Marker small{IDABase::KIV_SMALLINT, [](IDAAttribute& a) { a.setAsShort(7); }};
+  const Marker out{IDABase::KIV_VARCHAR, nullptr};
+  for (const std::string source : {"", "_inlined"}) {
+    auto store = connected(kDsn + source, true);
+    for (int calls = 1; calls <= 3; ++calls) {
+      const std::string where = "on " + std::string(kDsn) + source + " call " + std::to_string(calls);
+      EXPECT_EQ(run(*store, "{ ? = call S.i_f(?) }", {out, small}).read, std::vector<std::string>{"8"}) << where;
+      EXPECT_EQ(run(*store, "CALL S.i_p(?, ?)", {small, out}).read, std::vector<std::string>{"8"}) << where;
+      IDAAttribute v("v", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT_OUTPUT);
+      v.setAsLong(0);
+      v.setNull(true);
+      IDAAttribute k("k", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+      k.setAsLong(5);
+      IDAStatement statement(store.get(), in("CALL S.i_io(?, ?)").c_str());
+      std::string said;
+      try {
+        statement.prepare();
+        statement.bindParameter(v, 1, IDABase::KIV_PARAM_INPUT_OUTPUT);
+        statement.bindParameter(k, 2);
+        statement.execute();
+        said = v.asString().str();
+      } catch (const IException& e) {
+        said = std::string("error ") + e.text();
+      }
+      EXPECT_EQ(said, "105") << where;
+    }
+  }
 }
 
 // Routines of a truth value, a double and bytes, joined after the first
