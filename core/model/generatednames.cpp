@@ -73,6 +73,22 @@ constexpr std::string_view kJavaMethodNames[] = {"st",  "p",       "rs",      "c
 constexpr std::string_view kCppMethodNames[] = {"datastore", "parameters", "value", "position", "statement",
                                                 "row",       "column",     "text",  "sqlSuffix"};
 
+// The simple names of the types that generated Java code refers to without
+// their package: those of java.lang, and those its files import. A class
+// of the package so named would take the type's place in every file of the
+// package (java.lang and imports on demand give way to the package's own
+// types), or meet the import in its own file.
+constexpr std::string_view kJavaTypeNames[] = {
+    "ArithmeticException", "ArrayList", "AutoCloseable", "BeanDescriptor", "BigDecimal", "Boolean",
+    "BorderLayout", "Byte", "CallableStatement", "Class", "ClassNotFoundException", "Connection",
+    "DateTimeFormatter", "DateTimeParseException", "DefaultTableModel", "Double", "DriverManager",
+    "Exception", "Float", "GridLayout", "IllegalStateException", "Integer", "IntrospectionException",
+    "JFrame", "JLabel", "JPanel", "JScrollPane", "JTable", "JTextField", "List", "LocalDate",
+    "LocalDateTime", "LocalTime", "Long", "Math", "Number", "NumberFormatException", "Object", "Objects",
+    "Override", "PreparedStatement", "PropertyDescriptor", "ReflectiveOperationException", "ResultSet",
+    "RuntimeException", "SQLException", "Short", "SimpleBeanInfo", "Statement", "String", "StringBuilder",
+    "SwingUtilities", "Throwable", "Time", "Timestamp", "Types"};
+
 // Members of the C++ object class besides those of the attributes and
 // the methods, and of the manager classes (ManagerTemplate, ManagerBase,
 // Manager).
@@ -196,6 +212,7 @@ bool isReservedAttributeName(const IString& name, genLanguage language) {
 std::span<const std::string_view> cppBodyNames() { return kCppBodyNames; }
 std::span<const std::string_view> javaMethodNames() { return kJavaMethodNames; }
 std::span<const std::string_view> cppMethodNames() { return kCppMethodNames; }
+std::span<const std::string_view> javaTypeNames() { return kJavaTypeNames; }
 
 void refuse(const IString& name, const IString& reason) {
   throwLocated(IException(KivMessages::instance()->loadString(kNameRefused, shownInMessage(name), reason), 0));

@@ -69,6 +69,10 @@ std::span<const std::string_view> cppBodyNames();
 // aobject.java, templates/cpp/ardb.cpp and aesqlv2.sqx).
 std::span<const std::string_view> javaMethodNames();
 std::span<const std::string_view> cppMethodNames();
+// The simple names of the types that the Java templates refer to without
+// their package (java.lang's and the imported ones), which no class of the
+// mapping nor one of its generated classes may take.
+std::span<const std::string_view> javaTypeNames();
 
 // Throws message kNameRefused naming the name and why.
 [[noreturn]] void refuse(const IString& name, const IString& why);
