@@ -760,6 +760,36 @@ TEST_F(ZoracmdTest, ClassesOfTheOtherLanguageAreNamedWithTheKivlangForThem) {
   EXPECT_EQ(generated(kABG), (Strings{"Alpha", "Gamma"}));
 }
 
+// An old file's classes are all C++: a Java run leaves them out as it does
+// those of a current file, names them and the KIVLANG that generates them,
+// and ends failed with nothing to generate.
+TEST_F(ZoracmdTest, AnOldFilesClassesAreLeftOutOfAJavaRunAsACurrentFilesAre) {
+  for (const char* file : {"order1.kiv", "order2.kiv"}) {
+    SCOPED_TRACE(file);
+    fs::copy_file(fs::path(std::getenv("KIV_SOURCE_DIR")) / "mappingfile/fuzz/corpus2" / file, work_ / file,
+                  fs::copy_options::overwrite_existing);
+    Outcome r = run({"/Q", file}, "", "", {"KIVLANG=JAVA"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, msg(410) + "\n" + KivMessages::instance()->loadString(334, "C++", "Order", "Java", "CPP").str() +
+                         "\n" + msg(583, file) + "\n");
+  }
+}
+
+// A class that an old file's own flags drop (bit 0 of its flags clear) is
+// named as the classes that the conversion leaves out are, and the run
+// ends failed.
+TEST_F(ZoracmdTest, AClassAnOldFileDropsIsNamed) {
+  std::string bytes = readFile(fs::path(std::getenv("KIV_SOURCE_DIR")) / "mappingfile/fuzz/corpus2/order1.kiv");
+  // The flags word of the class Order, 0x0141.
+  constexpr std::size_t kFlagsLow = 0x8B;
+  ASSERT_EQ(bytes.substr(kFlagsLow - 1, 2), std::string("\x01\x41"));
+  bytes[kFlagsLow] = 0x40;
+  writeFile(work_ / "old.kiv", bytes);
+  Outcome r = run({"/Q", "old.kiv"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, msg(692, "Order") + "\n");
+}
+
 // A run killed while it writes leaves temporary files beside the outputs.
 // The next run removes them, and only them: not the temporary file of a run
 // still writing, which holds it locked, nor other files of similar names.
