@@ -461,9 +461,9 @@ Fault classFault(const ClassInfo& cls, genLanguage language) {
   // attribute.
   Fault found;
   forEachMethod(cls, [&](const MethodObject* m) {
-    if (found.name.isEmpty()) found = methodFault(cls, *m, language);
+    if (!found) found = methodFault(cls, *m, language);
   });
-  if (!found.name.isEmpty()) return found;
+  if (found) return found;
   for (const attrInfo* attribute : cls.getAttributes()) {
     IString reason = attributeFault(cls, *attribute);
     if (!reason.isEmpty()) return {attribute->getName(), reason, true};

@@ -135,17 +135,19 @@ IString packagePartFault(const IString& part);
 // The first name of a loaded class that generated code could not carry, as
 // the generator refuses it: a method's name, an argument's name, an
 // attribute's name, the class's name, the file stem, the library name or
-// the package. Empty name when there is none.
+// the package. An empty why when there is none (the name may be empty
+// itself: a class without a name).
 struct Fault {
   IString name;
   IString why;
   bool ofMethod = false;  // the name of a method, argument or attribute, not of the class
+  explicit operator bool() const { return !why.isEmpty(); }
 };
 Fault classFault(const ClassInfo& cls, genLanguage language);
 
 // The default methods that cls gets in language, against the class's
 // name: a C++ class named like one of them would take it for a
-// constructor. The name and why, or an empty name.
+// constructor. The name and why, or an empty why.
 Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language);
 
 }  // namespace generatedNames

@@ -73,6 +73,29 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The mapping text with one record changed as a hand edit would change it:
+// in the first line that starts with head and holds from, from is replaced
+// by to, and the record's length follows.
+std::string editRecord(const std::string& text, const std::string& head, const std::string& from,
+                       const std::string& to) {
+  std::size_t line = 0, end = 0, at = std::string::npos;
+  std::string record;
+  for (std::size_t next = text.find("\n" + head); next != std::string::npos && at == std::string::npos;
+       next = text.find("\n" + head, next + 1)) {
+    line = next + 1;
+    end = text.find('\n', line);
+    record = text.substr(line, end - line);
+    at = record.find(from);
+  }
+  if (at == std::string::npos) return text;
+  record.replace(at, from.size(), to);
+  // "TAG <length>: fields", the length counting the fields.
+  const std::size_t colon = record.find(": ");
+  const std::size_t blank = record.find(' ');
+  record.replace(blank + 1, colon - blank - 1, std::to_string(record.size() - colon - 2));
+  return text.substr(0, line) + record + text.substr(end);
+}
+
 class ZoracmdTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -788,6 +811,75 @@ TEST_F(ZoracmdTest, AClassAnOldFileDropsIsNamed) {
   Outcome r = run({"/Q", "old.kiv"});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, msg(692, "Order") + "\n");
+}
+
+// A class switched to the other language by a hand edit of its record
+// keeps its parameters' types of the old language, which the generated
+// method would declare: generation refuses it naming the parameter and its
+// type, and generates the others.
+TEST_F(ZoracmdTest, AClassSwitchedByHandIsRefusedForItsOtherLanguagesTypes) {
+  const std::string javaTemplates = std::string("ZORASNIP=") + std::getenv("KIV_TEMPLATES");
+  const std::string cppTemplates = std::string("KIVSNIP=") + std::getenv("KIV_TEMPLATES");
+  const struct {
+    genLanguage saved;
+    const char* type;          // of the query's argument, in the saved language
+    const char* languageField; // api and language of the CLS record, as saved
+    const char* switched;      // as edited
+    Strings env;               // of the run in the edited language
+    const char* shown;         // the edited language
+  } cases[] = {
+      {langJava, "Long", " 4 4 ", " 1 3 ", {"KIVLANG=CPP", cppTemplates}, "C++"},
+      {langCpp, "IString", " 1 3 ", " 4 4 ", {"KIVLANG=JAVA", javaTemplates}, "Java"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::optional<kiv::testing::ScopedEnv> java, templates;
+    if (c.saved == langJava) {
+      java.emplace("KIVLANG", "JAVA");
+      templates.emplace("ZORASNIP", std::getenv("KIV_TEMPLATES"));
+    }
+    saveMapping("m.kiv", kABG, true, ".", [&](ClassInfo* cls) {
+      if (cls->getName() != "Beta") return;
+      auto* statement = new SqlStatementInfo("byName", cls->getFixedPdqPart(), "WHERE NAME = ?");
+      auto* marker = new SqlParamInfo("NAME", columnType(10, dbSkarn), 20, 0, "Y");
+      statement->addParameter(marker);
+      auto* query = new PreDefinedQuery("byName", statement, cls);
+      cls->addPDQ(query);
+      query->addParameter(new OOParamInfo("wanted", marker, query, c.type, dirInput, styleArgument));
+    }, c.saved);
+    // Every class of the file is switched, so that the run reads them all.
+    const std::string text = readFile(work_ / "m.kiv");
+    std::string switched = text;
+    for (int i = 0; i < 3; ++i) switched = editRecord(switched, "CLS", c.languageField, c.switched);
+    ASSERT_EQ(occurrences(switched, c.languageField), occurrences(text, c.languageField) - 3) << switched;
+    writeFile(work_ / "m.kiv", switched);
+    Outcome r = run({"/Q", "/F", "m.kiv"}, "", "", c.env);
+    EXPECT_EQ(r.status, 255) << r.out;
+    EXPECT_NE(r.out.find(KivMessages::instance()
+                             ->loadString(691, "Beta", shownInMessage("wanted"), "byName", shownInMessage(c.type),
+                                          c.shown)
+                             .str()),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("was not generated", r.out.find("byName") + 1), std::string::npos) << r.out;
+  }
+}
+
+// A class whose name a hand edit emptied would write files named by their
+// endings alone, and code without a class: it is refused naming its table,
+// beside another class's refusal too, and the others generate.
+TEST_F(ZoracmdTest, AClassWithoutANameIsRefusedNamingItsTable) {
+  const IString fileName("Al\x01pha");
+  saveMapping("m.kiv", kABG, true, ".", [&](ClassInfo* cls) {
+    if (cls->getName() == "Alpha") cls->setFilename(fileName);
+  });
+  writeFile(work_ / "m.kiv", editRecord(readFile(work_ / "m.kiv"), "CLS", " Beta ", " 0: "));
+  Outcome r = run({"/Q", "/F", "m.kiv"});
+  EXPECT_EQ(r.status, 255);
+  // The nameless class comes first in name order.
+  EXPECT_EQ(r.out, msg(690, "OWNER.BETA") + "\n" + msg(590, "Alpha", shownInMessage(fileName)) + "\n");
+  EXPECT_EQ(generated(kABG), Strings{"Gamma"});
+  EXPECT_FALSE(fs::exists(work_ / ".hpp"));
 }
 
 // A run killed while it writes leaves temporary files beside the outputs.
