@@ -32,6 +32,7 @@ constexpr unsigned long kWhyLibrary = 641;         // a library name takes lette
 constexpr unsigned long kWhyMethodKeepsName = 652; // the method %1 could not keep its name: %2
 constexpr unsigned long kWhyClassFileName = 656;  // javac would write the class file %1, longer than a file name
 constexpr unsigned long kWhyOutsideFolder = 657;  // the outputs would go outside the generation folder
+constexpr unsigned long kWhyDefaultMethod = 693;  // the class's default method %1 needs the name
 constexpr unsigned long kWhyGeneratedLocal = 667;  // the generated method declares a parameter or a variable of that name
 
 IString why(unsigned long number, const IString& arg = IString(), const IString& arg2 = IString()) {
@@ -377,22 +378,30 @@ IString packagePartFault(const IString& part) {
   return InfoCheckNameItem::invalidNameReason(part, langJava);
 }
 
+namespace {
+
+// The names of the default methods that cls calls for in language.
+std::vector<const char*> defaultMethodNames(const ClassInfo& cls, genLanguage language) {
+  if (cls.isVO()) return {};
+  bool notAllIds = false;
+  for (const attrInfo* attribute : cls.getAttributes()) notAllIds = notAllIds || !attribute->isDataId();
+  const bool ids = cls.hasDataId(), writes = !cls.isReadOnly();
+  std::vector<const char*> names;
+  if (ids) names.push_back(PreDefinedUDM::retrieveName);
+  if (writes) names.push_back(PreDefinedUDM::addName);
+  if (writes && ids) names.push_back(language == langJava ? PreDefinedUDM::deleteName : PreDefinedUDM::delName);
+  if (writes && ids && notAllIds) names.push_back(PreDefinedUDM::updateName);
+  return names;
+}
+
+}  // namespace
+
 Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language) {
   // Java lets a method share its class's name; C++ takes it for a
   // constructor.
   if (language != langCpp) return {};
-  bool notAllIds = false;
-  for (const attrInfo* attribute : cls.getAttributes()) notAllIds = notAllIds || !attribute->isDataId();
-  const bool ids = cls.hasDataId(), writes = !cls.isReadOnly();
-  const struct {
-    const char* name;
-    bool made;
-  } defaults[] = {{PreDefinedUDM::retrieveName, ids},
-                  {PreDefinedUDM::addName, writes},
-                  {PreDefinedUDM::delName, writes && ids},
-                  {PreDefinedUDM::updateName, writes && ids && notAllIds}};
-  for (const auto& method : defaults)
-    if (method.made && cls.getName() == method.name) return {cls.getName(), why(kWhyMember, cls.getName())};
+  for (const char* name : defaultMethodNames(cls, language))
+    if (cls.getName() == name) return {cls.getName(), why(kWhyMember, cls.getName())};
   return {};
 }
 
@@ -464,6 +473,12 @@ Fault classFault(const ClassInfo& cls, genLanguage language) {
     if (!found) found = methodFault(cls, *m, language);
   });
   if (found) return found;
+  // A method of the developer's under the name of a default method that the
+  // class calls for (a file may hold one, after a hand edit) leaves the
+  // class without that default method.
+  for (const char* name : defaultMethodNames(cls, language))
+    if (cls.getPredefinedUDMList().find(name) == nullptr && cls.isMethodNameInUse(name))
+      return {name, why(kWhyDefaultMethod, name), true};
   for (const attrInfo* attribute : cls.getAttributes()) {
     IString reason = attributeFault(cls, *attribute);
     if (!reason.isEmpty()) return {attribute->getName(), reason, true};

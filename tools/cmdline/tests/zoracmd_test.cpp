@@ -865,6 +865,28 @@ TEST_F(ZoracmdTest, AClassSwitchedByHandIsRefusedForItsOtherLanguagesTypes) {
   }
 }
 
+// A query that a hand edit gave the name of one of its class's default
+// methods keeps it, the file loading all the same: generation refuses that
+// class alone, naming the method and why, and generates the others.
+TEST_F(ZoracmdTest, AQueryNamedLikeADefaultMethodRefusesItsClassAlone) {
+  saveMapping("m.kiv", kABG, true, ".", [](ClassInfo* cls) {
+    if (cls->getName() == "Beta")
+      cls->addPDQ(new PreDefinedQuery("byName", new SqlStatementInfo("byName", cls->getFixedPdqPart(), "NAME = 'x'"),
+                                      cls));
+  });
+  const std::string saved = readFile(work_ / "m.kiv");
+  for (const char* name : {"add", "del", "retrieve"}) {
+    SCOPED_TRACE(name);
+    const std::string named = std::string(" ") + name + " " + name + " ";
+    writeFile(work_ / "m.kiv", editRecord(saved, "PDQ", " byName byName ", named));
+    for (const std::string& cls : kABG) fs::remove(work_ / (cls + ".hpp"));
+    Outcome r = run({"/Q", "/F", "m.kiv"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, msg(638, "Beta", shownInMessage(name), msg(693, name).c_str()) + "\n");
+    EXPECT_EQ(generated(kABG), (Strings{"Alpha", "Gamma"}));
+  }
+}
+
 // A class whose name a hand edit emptied would write files named by their
 // endings alone, and code without a class: it is refused naming its table,
 // beside another class's refusal too, and the others generate.
