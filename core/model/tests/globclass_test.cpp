@@ -133,9 +133,11 @@ TEST_F(GlobClassTest, AttributeOperationsByName) {
 
   attrInfo* n = classes.createAttr("Customer", "name", name);
   EXPECT_EQ(classes.deleteAttr("Customer", "missing"), -1);
-  // "Id" capitalised is taken by another attribute; a change of the first
-  // letter's case of one's own name is not.
-  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "name", "id"), 505);
+  // "Id" is taken by another attribute, and "id" meets it in its
+  // accessors: the refusal names the attribute it meets. A change of the
+  // first letter's case of one's own name is taken.
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "name", "Id"), 505);
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "name", "id"), 630, "id", why(694, "Id"));
   EXPECT_EQ(classes.renameAttr("Customer", "name", "Name"), 0);
   EXPECT_EQ(n->getName(), "Name");
   EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "class"), 506, "Java", "class", why(664));
