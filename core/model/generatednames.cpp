@@ -32,6 +32,7 @@ constexpr unsigned long kWhyLibrary = 641;         // a library name takes lette
 constexpr unsigned long kWhyMethodKeepsName = 652; // the method %1 could not keep its name: %2
 constexpr unsigned long kWhyClassFileName = 656;  // javac would write the class file %1, longer than a file name
 constexpr unsigned long kWhyOutsideFolder = 657;  // the outputs would go outside the generation folder
+constexpr unsigned long kWhyStreamType = 695;    // the class binds its streams through %1.DAIOStream
 constexpr unsigned long kWhyDefaultMethod = 693;  // the class's default method %1 needs the name
 constexpr unsigned long kWhyGeneratedLocal = 667;  // the generated method declares a parameter or a variable of that name
 
@@ -240,9 +241,12 @@ IString classNameFault(const ClassInfo& cls, const IString& name) {
   const genLanguage language = cls.getGenLanguage();
   IString fault = classNameFault(name, language);
   if (!fault.isEmpty()) return fault;
-  for (const attrInfo* attribute : cls.getAttributes())
+  for (const attrInfo* attribute : cls.getAttributes()) {
     if (attrInfo::clashesWithClass(attribute->getName(), name, language))
       return why(kWhyAttributeMember, attribute->getName());
+    IString fault = streamTypeFault(cls, attribute->getName(), name);
+    if (!fault.isEmpty()) return fault;
+  }
   if (language == langCpp) {
     // The object class declares the methods on the object, the manager
     // the others; either names the class in its bodies.
@@ -421,6 +425,19 @@ IString attributeFault(const ClassInfo& cls, const attrInfo& attribute) {
       return why(kWhyAttributeMember, other->getName());
   }
   return attributeNameFault(cls, name);
+}
+
+IString streamTypeFault(const ClassInfo& cls, const IString& field, const IString& className) {
+  if (cls.getGenLanguage() != langJava || field != className) return IString();
+  constexpr std::string_view kStreamType = "DAIOStream";
+  bool streams = false;
+  for (const attrInfo* attribute : cls.getAttributes()) streams = streams || attribute->getType() == kStreamType;
+  // A default method's parameters are its class's attributes.
+  forEachMethod(cls, [&](const MethodObject* m) {
+    if (m->isKeptByClass()) return;
+    for (const OOParamInfo* param : m->getParameters()) streams = streams || param->getType() == kStreamType;
+  });
+  return streams ? why(kWhyStreamType, className) : IString();
 }
 
 IString classFileFault(const ClassInfo& cls) {

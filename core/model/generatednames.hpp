@@ -89,6 +89,13 @@ IString classNameFault(const IString& name, genLanguage language);
 // attributes and methods declare.
 IString classNameFault(const ClassInfo& cls, const IString& name);
 
+// A Java field (an attribute) named like its class, as className: javac
+// takes it, but the code that binds and reads the class's streams names the
+// type nested in the class (Products.DAIOStream), where the field would
+// take the class's place. Refused where the class binds streams: an
+// attribute or a parameter of one of its methods of the stream type.
+IString streamTypeFault(const ClassInfo& cls, const IString& field, const IString& className);
+
 // A Java class's class files: javac writes one for each generated class,
 // nested ones as "Outer$Inner.class", and a file name holds 255 bytes.
 IString classFileFault(const ClassInfo& cls);

@@ -140,6 +140,8 @@ const Case cases[] = {
     {Language::Java, className, "ReflectiveOperationException", refused},
     {Language::Java, className, "LocalDate", refused},
     {Language::Java, className, "Thread", compiles},
+    // A field of the class's name, where the class binds no stream.
+    {Language::Java, className, "phone", compiles},
     {Language::Java, className, "Character", compiles},
     {Language::Java, className, "statement", compiles},
     {Language::Java, className, "text", compiles},
@@ -151,6 +153,7 @@ const Case cases[] = {
     {Language::Java, attribute, "CustomersDatastore", refused},
     {Language::Java, attribute, "CustomersDataId", refused},
     {Language::Java, attribute, "customersDatastore", compiles},
+    {Language::Java, attribute, "Customers", compiles},
     // Java methods on the object: accessors, what Object declares.
     {Language::Java, method, "setName", refused},
     {Language::Java, method, "getName", refused},
