@@ -80,7 +80,8 @@ enum : unsigned long {
   msgDamagedSchemaLine = 585,     // %1 line of the schema-mapping text
   msgClassWithoutTable = 625,     // %1 class
   msgClassTableMissing = 626,     // %1 class, %2 table or view
-  msgClassWithoutAttribute = 627  // %1 class
+  msgClassWithoutAttribute = 627, // %1 class
+  msgClassDropped = 692           // %1 class
 };
 
 // A class of the file that the text does not declare: the text names it
@@ -193,6 +194,10 @@ void ConversionTree::leaveOut(ConversionNode* classNode, const IString& why) {
   if (classNode->partner && classNode->partner->partner == classNode) classNode->partner->partner = nullptr;
   classNode->partner = nullptr;
   notices_.push_back(why);
+}
+
+void ConversionTree::noteDroppedClass(const IString& name) {
+  notices_.push_back(KivMessages::instance()->loadString(msgClassDropped, name));
 }
 
 void ConversionTree::setReadOnlyClasses() {

@@ -74,6 +74,8 @@ public:
   // left out. Each class and column left out is named in notices(). map is
   // null when the file held no schema-mapping text.
   void completeAttributes(const schema::SchemaMap* map);
+  // Names a class that the file's own flags drop, which no node stands for.
+  void noteDroppedClass(const IString& name);
   // A read-only table or view makes its class read-only.
   void setReadOnlyClasses();
   // The whole tree as version-3 text, header line first.

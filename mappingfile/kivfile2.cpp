@@ -520,6 +520,11 @@ void Kiv2Reader::readClassData(unsigned long nameLength) {
                       IString(unsigned(s.language)), flag(s.generated), text(""), text(""), "0", "?2", text(""),
                       "1"});
     tree_.classes.push_back(cls);
+  } else {
+    // The file's flags drop the class; the converted mapping no longer
+    // holds it, which the user must hear of as of the classes the
+    // conversion leaves out.
+    tree_.noteDroppedClass(className);
   }
 
   int attributeCounter = 0;

@@ -321,6 +321,21 @@ void readMethodParams(const Streamer& record, std::size_t& position, std::size_t
 
 }  // namespace
 
+namespace {
+
+// A developer's method that a file gives the name of one of the class's
+// default methods (a hand edit: the windows refuse it) keeps the name, as
+// one made while the class called for no such default method does: the
+// default method read before it goes, and one read after it is not made.
+// Generation then refuses the class, naming the method; the rest of the
+// mapping loads.
+void leaveNameToDevelopersMethod(ClassInfo* cls, const IString& name) {
+  if (MethodObject* method = cls->getPredefinedUDMList().find(name))
+    cls->removeDefaultMethod(static_cast<UserDefinedMethod*>(method));
+}
+
+}  // namespace
+
 PreDefinedQuery* Streamer::asPDQ(ClassInfo* cls) const {
   int version = checkVersion(2);
   const std::size_t d = displayNameShift(version);
@@ -344,6 +359,7 @@ PreDefinedQuery* Streamer::asPDQ(ClassInfo* cls) const {
   auto query = std::make_unique<PreDefinedQuery>(name, statement.get(), cls);
   statement.release();
   readMethodParams(*this, position, nOO, *query);
+  leaveNameToDevelopersMethod(cls, query->getName());
   cls->addPDQ(query.get());
   PreDefinedQuery* added = query.release();
   if (d && fieldView(3) != added->getName().view()) added->setDisplayName(field(3));
@@ -372,6 +388,8 @@ UserDefinedMethod* Streamer::asUDM(ClassInfo* cls) const {
     // A default method is made by its name from the class, when first
     // read; the statement and parameters the file holds are not used. The
     // flag on any other name is damage: the method would be lost unsaid.
+    // A developer's method that holds the name already keeps it.
+    if (cls->isMethodNameInUse(name) && cls->getPredefinedUDMList().find(name) == nullptr) return nullptr;
     method.reset(PreDefinedUDM::createUDM(name, cls, true));
     if (!method)
       throwLocated(IException(KivMessages::instance()->loadString(msgNoSuchDefaultMethod, name, cls->getName()),
@@ -383,6 +401,7 @@ UserDefinedMethod* Streamer::asUDM(ClassInfo* cls) const {
     method = std::make_unique<UserDefinedMethod>(name, statement.get(), cls);
     statement.release();
     readMethodParams(*this, position, nOO, *method);
+    leaveNameToDevelopersMethod(cls, method->getName());
   }
   method->setComment(field(6 + d));
   if (d && fieldView(3) != method->getName().view()) method->setDisplayName(field(3));
@@ -414,6 +433,7 @@ StoredProcedureCall* Streamer::asSPC(DbInfo* db, ClassInfo* cls, bool persistent
   for (auto& param : read) params.addAsLast(param.release());
   call->setParameters(params);
   call->setComment(field(4 + d));
+  leaveNameToDevelopersMethod(cls, call->getName());
   if (persistentObject)
     cls->addSPCPO(call.get());
   else

@@ -135,7 +135,10 @@ public:
   StoredProcedureInfo* asSP(DbInfo* db) const;
   // The method readers add the method to the class themselves and return
   // it; a record that marks a method as a default one when no kind has its
-  // name is refused (message 586).
+  // name is refused (message 586). A method that takes the name of one
+  // of the class's default methods keeps it: the default method goes, and
+  // a default method's record of a name a developer's method holds makes
+  // nothing (asUDM returns null).
   PreDefinedQuery* asPDQ(ClassInfo* cls) const;
   UserDefinedMethod* asUDM(ClassInfo* cls) const;
   // A call of a procedure of the database, on the persistent object or on

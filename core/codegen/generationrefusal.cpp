@@ -5,6 +5,7 @@
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
+#include "core/model/columnsetinfo.hpp"
 #include "core/model/generatednames.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
@@ -70,6 +71,25 @@ IString methodFault(const ClassInfo* cls, const MethodObject* method) {
   return IString();
 }
 
+// The first parameter of a method that generation includes whose type is
+// none of the types that the class's language offers for its SQL type: a
+// mapping file switched to another language by hand keeps the types of
+// the old one (Long in C++, IString in Java), which the generated method
+// would declare. A parameter mapped to an attribute takes the attribute's
+// type, which is always one of the class's. Empty when there is none.
+IString parameterTypeFault(const ClassInfo* cls, const MethodObject* method) {
+  for (const OOParamInfo* param : method->getParameters()) {
+    if (param->isTypeOfItsClass()) continue;
+    const IString type = param->getType();
+    const IString name = param->getName().isEmpty() && param->getSqlParam() ? param->getSqlParam()->getName()
+                                                                            : param->getName();
+    return KivMessages::instance()->loadString(kParameterType, cls->getName(), shownInMessage(name),
+                                               method->getName(), shownInMessage(type),
+                                               cls->getGenLanguage() == langCpp ? "C++" : "Java");
+  }
+  return IString();
+}
+
 }  // namespace
 
 std::vector<IString> whatToTell(const ClassInfo* cls) {
@@ -89,6 +109,12 @@ IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool package
   // which a mapping file may still hold. A method comes first: one named
   // like its class makes the class's name clash, and the method is the one
   // to rename.
+  // A class without a name would write files named by nothing but their
+  // endings, and code without a class.
+  if (cls->getName().isEmpty() && cls->getGenLanguage() == language)
+    return KivMessages::instance()->loadString(kNoName,
+                                               cls->getColumnSet() ? cls->getColumnSet()->getQualNameObject().getQualName()
+                                                                   : IString());
   const generatedNames::Fault fault = generatedNames::classFault(*cls, language);
   auto refusal = [&] {
     return message(generatedNames::kNameNotGenerated, cls->getName(), shownInMessage(fault.name), fault.why);
@@ -101,7 +127,7 @@ IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool package
     if (cls->getGenLanguage() == langCpp && cls->isGeneratedMemberName(cls->getName()))
       return message(kMemberName, cls->getName(), IString());
   }
-  if (!fault.name.isEmpty()) return refusal();
+  if (fault) return refusal();
   if (language == langCpp)
     for (const attrInfo* attribute : cls->getAttributes()) {
       // A host variable's buffer holds the size, a sign, a point and a
@@ -125,6 +151,7 @@ IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool package
     for (const MethodObject* method : *list) {
       if (!method->isEnabled() || !method->isValid()) continue;
       IString problem = methodFault(cls, method);
+      if (problem.isEmpty() && cls->getGenLanguage() == language) problem = parameterTypeFault(cls, method);
       if (!problem.isEmpty()) return problem;
     }
   return IString();

@@ -47,6 +47,11 @@ inline constexpr unsigned long kMemberName = 598;
 // "Class %1 was not generated, as its attribute %2 maps a column of the
 // size %3, which no host variable or value of the runtime can hold ..."
 inline constexpr unsigned long kColumnSize = 646;
+// "A class over %1 was not generated, as it has no name ..."
+inline constexpr unsigned long kNoName = 690;
+// "Class %1 was not generated, as the parameter %2 of its method %3 has
+// the type %4, which %5 does not offer for its SQL type ..."
+inline constexpr unsigned long kParameterType = 691;
 
 // "Class %1 was generated, but its call %2 maps none of its result columns
 // to an attribute ..."
@@ -67,7 +72,9 @@ std::vector<IString> whatToTell(const ClassInfo* cls);
 // at its ends aside, is no Java name (an empty part is left to the check of
 // the output paths); a method that generation includes (enabled and valid)
 // with more than one return value, or with an input as its return value;
-// a name that generated code could not carry (generatedNames::classFault);
+// a name that generated code could not carry (generatedNames::classFault),
+// an empty class name among them; a parameter of such a method whose type
+// the class's language does not offer for its SQL type;
 // a C++ attribute over a column whose size is negative or too large for a
 // host variable's buffer and the runtime's lengths.
 IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool packageFolders);

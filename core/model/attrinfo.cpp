@@ -105,6 +105,7 @@ void attrInfo::setName(const IString& name) {
   IString why;
   if (clashesWithClass(name, class_->getName(), language)) why = messages->loadString(kWhyGeneratedClass, class_->getName());
   else if (isGeneratedMemberName(name, language)) why = messages->loadString(kWhyMember, class_->getName());
+  else why = generatedNames::streamTypeFault(*class_, name, class_->getName());
   for (const attrInfo* other : class_->getAttributes())
     if (why.isEmpty() && other != this && clashesWithAttribute(name, other->getName(), language))
       why = messages->loadString(kWhyAttributeMember, other->getName());
@@ -115,10 +116,12 @@ void attrInfo::setName(const IString& name) {
 
 bool attrInfo::clashesWithClass(const IString& name, const IString& className, genLanguage language) {
   if (language != langCpp && language != langJava) return false;
-  if (name == className) return true;
   if (name.isEmpty()) return false;
-  // A Java field named like a class generated beside it (ProductsDatastore)
-  // obscures that class in the object class's static calls on it.
+  // A Java field may share its class's name: the generated code names the
+  // class where only a type can stand, but for the streams it binds
+  // (generatedNames::streamTypeFault). A field named like a class generated
+  // beside it (ProductsDatastore) obscures that class in the object class's
+  // static calls on it.
   if (language == langJava)
     return std::any_of(generatedSuffixes::java.begin(), generatedSuffixes::java.end(),
                        [&](const char* suffix) { return name == className + suffix; });

@@ -56,10 +56,11 @@ public:
   // Whether a member of that name cannot stand in a class of that name: in
   // C++ a member function named like its class is taken for a constructor,
   // and that holds for the member's accessors and data members as well
-  // (id_ and idNull_ for id); in Java a field
-  // named like its class, or like a class generated beside it, obscures
-  // that class where generated code names it (a type nested in the class,
-  // the datastore's static readers).
+  // (id_ and idNull_ for id); in Java a field named like a class
+  // generated beside it obscures that class where generated code names it
+  // (the datastore's static readers). A Java field of the class's own name
+  // is refused only where the class binds streams
+  // (generatedNames::streamTypeFault).
   static bool clashesWithClass(const IString& name, const IString& className, genLanguage language);
   // Whether a member of that name would take the name of a member that
   // every generated class declares of its own (Java's datastore field,

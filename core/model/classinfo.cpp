@@ -440,7 +440,7 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
     // A default method is made anew below, under the language's names,
     // which the class's own name must leave alone.
     if (fault.ofMethod && predefinedUdms_.find(fault.name) != nullptr) fault = {};
-    if (fault.name.isEmpty()) fault = generatedNames::defaultMethodsFault(*this, language);
+    if (!fault) fault = generatedNames::defaultMethodsFault(*this, language);
     name = fault.name;
     why = fault.why;
     // Its outputs in the new language must leave the other classes' alone.

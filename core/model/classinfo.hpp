@@ -76,8 +76,8 @@ public:
   // then hides the class or is taken for its constructor: in C++ the
   // members that every object and manager class declares (asString,
   // readColumns, item, select ...), those of each attribute (id_ beside an
-  // attribute id) and the class's methods; in Java an attribute of that
-  // name (attrInfo::clashesWithClass).
+  // attribute id) and the class's methods; in Java an attribute named like
+  // one of the classes generated beside it (attrInfo::clashesWithClass).
   bool isGeneratedMemberName(const IString& name) const;
   // The members that every generated class declares, which a name must
   // leave free even before the class has attributes or methods.

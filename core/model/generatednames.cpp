@@ -32,6 +32,8 @@ constexpr unsigned long kWhyLibrary = 641;         // a library name takes lette
 constexpr unsigned long kWhyMethodKeepsName = 652; // the method %1 could not keep its name: %2
 constexpr unsigned long kWhyClassFileName = 656;  // javac would write the class file %1, longer than a file name
 constexpr unsigned long kWhyOutsideFolder = 657;  // the outputs would go outside the generation folder
+constexpr unsigned long kWhyStreamType = 695;    // the class binds its streams through %1.DAIOStream
+constexpr unsigned long kWhyDefaultMethod = 693;  // the class's default method %1 needs the name
 constexpr unsigned long kWhyGeneratedLocal = 667;  // the generated method declares a parameter or a variable of that name
 
 IString why(unsigned long number, const IString& arg = IString(), const IString& arg2 = IString()) {
@@ -72,6 +74,22 @@ constexpr std::string_view kJavaMethodNames[] = {"st",  "p",       "rs",      "c
                                                  "datastore", "sqlSuffix"};
 constexpr std::string_view kCppMethodNames[] = {"datastore", "parameters", "value", "position", "statement",
                                                 "row",       "column",     "text",  "sqlSuffix"};
+
+// The simple names of the types that generated Java code refers to without
+// their package: those of java.lang, and those its files import. A class
+// of the package so named would take the type's place in every file of the
+// package (java.lang and imports on demand give way to the package's own
+// types), or meet the import in its own file.
+constexpr std::string_view kJavaTypeNames[] = {
+    "ArithmeticException", "ArrayList", "AutoCloseable", "BeanDescriptor", "BigDecimal", "Boolean",
+    "BorderLayout", "Byte", "CallableStatement", "Class", "ClassNotFoundException", "Connection",
+    "DateTimeFormatter", "DateTimeParseException", "DefaultTableModel", "Double", "DriverManager",
+    "Exception", "Float", "GridLayout", "IllegalStateException", "Integer", "IntrospectionException",
+    "JFrame", "JLabel", "JPanel", "JScrollPane", "JTable", "JTextField", "List", "LocalDate",
+    "LocalDateTime", "LocalTime", "Long", "Math", "Number", "NumberFormatException", "Object", "Objects",
+    "Override", "PreparedStatement", "PropertyDescriptor", "ReflectiveOperationException", "ResultSet",
+    "RuntimeException", "SQLException", "Short", "SimpleBeanInfo", "Statement", "String", "StringBuilder",
+    "SwingUtilities", "Throwable", "Time", "Timestamp", "Types"};
 
 // Members of the C++ object class besides those of the attributes and
 // the methods, and of the manager classes (ManagerTemplate, ManagerBase,
@@ -196,6 +214,7 @@ bool isReservedAttributeName(const IString& name, genLanguage language) {
 std::span<const std::string_view> cppBodyNames() { return kCppBodyNames; }
 std::span<const std::string_view> javaMethodNames() { return kJavaMethodNames; }
 std::span<const std::string_view> cppMethodNames() { return kCppMethodNames; }
+std::span<const std::string_view> javaTypeNames() { return kJavaTypeNames; }
 
 void refuse(const IString& name, const IString& reason) {
   throwLocated(IException(KivMessages::instance()->loadString(kNameRefused, shownInMessage(name), reason), 0));
@@ -222,9 +241,12 @@ IString classNameFault(const ClassInfo& cls, const IString& name) {
   const genLanguage language = cls.getGenLanguage();
   IString fault = classNameFault(name, language);
   if (!fault.isEmpty()) return fault;
-  for (const attrInfo* attribute : cls.getAttributes())
+  for (const attrInfo* attribute : cls.getAttributes()) {
     if (attrInfo::clashesWithClass(attribute->getName(), name, language))
       return why(kWhyAttributeMember, attribute->getName());
+    IString fault = streamTypeFault(cls, attribute->getName(), name);
+    if (!fault.isEmpty()) return fault;
+  }
   if (language == langCpp) {
     // The object class declares the methods on the object, the manager
     // the others; either names the class in its bodies.
@@ -360,22 +382,30 @@ IString packagePartFault(const IString& part) {
   return InfoCheckNameItem::invalidNameReason(part, langJava);
 }
 
+namespace {
+
+// The names of the default methods that cls calls for in language.
+std::vector<const char*> defaultMethodNames(const ClassInfo& cls, genLanguage language) {
+  if (cls.isVO()) return {};
+  bool notAllIds = false;
+  for (const attrInfo* attribute : cls.getAttributes()) notAllIds = notAllIds || !attribute->isDataId();
+  const bool ids = cls.hasDataId(), writes = !cls.isReadOnly();
+  std::vector<const char*> names;
+  if (ids) names.push_back(PreDefinedUDM::retrieveName);
+  if (writes) names.push_back(PreDefinedUDM::addName);
+  if (writes && ids) names.push_back(language == langJava ? PreDefinedUDM::deleteName : PreDefinedUDM::delName);
+  if (writes && ids && notAllIds) names.push_back(PreDefinedUDM::updateName);
+  return names;
+}
+
+}  // namespace
+
 Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language) {
   // Java lets a method share its class's name; C++ takes it for a
   // constructor.
   if (language != langCpp) return {};
-  bool notAllIds = false;
-  for (const attrInfo* attribute : cls.getAttributes()) notAllIds = notAllIds || !attribute->isDataId();
-  const bool ids = cls.hasDataId(), writes = !cls.isReadOnly();
-  const struct {
-    const char* name;
-    bool made;
-  } defaults[] = {{PreDefinedUDM::retrieveName, ids},
-                  {PreDefinedUDM::addName, writes},
-                  {PreDefinedUDM::delName, writes && ids},
-                  {PreDefinedUDM::updateName, writes && ids && notAllIds}};
-  for (const auto& method : defaults)
-    if (method.made && cls.getName() == method.name) return {cls.getName(), why(kWhyMember, cls.getName())};
+  for (const char* name : defaultMethodNames(cls, language))
+    if (cls.getName() == name) return {cls.getName(), why(kWhyMember, cls.getName())};
   return {};
 }
 
@@ -395,6 +425,19 @@ IString attributeFault(const ClassInfo& cls, const attrInfo& attribute) {
       return why(kWhyAttributeMember, other->getName());
   }
   return attributeNameFault(cls, name);
+}
+
+IString streamTypeFault(const ClassInfo& cls, const IString& field, const IString& className) {
+  if (cls.getGenLanguage() != langJava || field != className) return IString();
+  constexpr std::string_view kStreamType = "DAIOStream";
+  bool streams = false;
+  for (const attrInfo* attribute : cls.getAttributes()) streams = streams || attribute->getType() == kStreamType;
+  // A default method's parameters are its class's attributes.
+  forEachMethod(cls, [&](const MethodObject* m) {
+    if (m->isKeptByClass()) return;
+    for (const OOParamInfo* param : m->getParameters()) streams = streams || param->getType() == kStreamType;
+  });
+  return streams ? why(kWhyStreamType, className) : IString();
 }
 
 IString classFileFault(const ClassInfo& cls) {
@@ -444,9 +487,15 @@ Fault classFault(const ClassInfo& cls, genLanguage language) {
   // attribute.
   Fault found;
   forEachMethod(cls, [&](const MethodObject* m) {
-    if (found.name.isEmpty()) found = methodFault(cls, *m, language);
+    if (!found) found = methodFault(cls, *m, language);
   });
-  if (!found.name.isEmpty()) return found;
+  if (found) return found;
+  // A method of the developer's under the name of a default method that the
+  // class calls for (a file may hold one, after a hand edit) leaves the
+  // class without that default method.
+  for (const char* name : defaultMethodNames(cls, language))
+    if (cls.getPredefinedUDMList().find(name) == nullptr && cls.isMethodNameInUse(name))
+      return {name, why(kWhyDefaultMethod, name), true};
   for (const attrInfo* attribute : cls.getAttributes()) {
     IString reason = attributeFault(cls, *attribute);
     if (!reason.isEmpty()) return {attribute->getName(), reason, true};

@@ -69,6 +69,10 @@ std::span<const std::string_view> cppBodyNames();
 // aobject.java, templates/cpp/ardb.cpp and aesqlv2.sqx).
 std::span<const std::string_view> javaMethodNames();
 std::span<const std::string_view> cppMethodNames();
+// The simple names of the types that the Java templates refer to without
+// their package (java.lang's and the imported ones), which no class of the
+// mapping nor one of its generated classes may take.
+std::span<const std::string_view> javaTypeNames();
 
 // Throws message kNameRefused naming the name and why.
 [[noreturn]] void refuse(const IString& name, const IString& why);
@@ -84,6 +88,13 @@ IString classNameFault(const IString& name, genLanguage language);
 // The same for a class of the mapping, also against what its own
 // attributes and methods declare.
 IString classNameFault(const ClassInfo& cls, const IString& name);
+
+// A Java field (an attribute) named like its class, as className: javac
+// takes it, but the code that binds and reads the class's streams names the
+// type nested in the class (Products.DAIOStream), where the field would
+// take the class's place. Refused where the class binds streams: an
+// attribute or a parameter of one of its methods of the stream type.
+IString streamTypeFault(const ClassInfo& cls, const IString& field, const IString& className);
 
 // A Java class's class files: javac writes one for each generated class,
 // nested ones as "Outer$Inner.class", and a file name holds 255 bytes.
@@ -131,17 +142,19 @@ IString packagePartFault(const IString& part);
 // The first name of a loaded class that generated code could not carry, as
 // the generator refuses it: a method's name, an argument's name, an
 // attribute's name, the class's name, the file stem, the library name or
-// the package. Empty name when there is none.
+// the package. An empty why when there is none (the name may be empty
+// itself: a class without a name).
 struct Fault {
   IString name;
   IString why;
   bool ofMethod = false;  // the name of a method, argument or attribute, not of the class
+  explicit operator bool() const { return !why.isEmpty(); }
 };
 Fault classFault(const ClassInfo& cls, genLanguage language);
 
 // The default methods that cls gets in language, against the class's
 // name: a C++ class named like one of them would take it for a
-// constructor. The name and why, or an empty name.
+// constructor. The name and why, or an empty why.
 Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language);
 
 }  // namespace generatedNames

@@ -5,8 +5,10 @@
 #include "core/model/classedits.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivfailure.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/nameclash.hpp"
 #include "core/model/outputnames.hpp"
 #include "trellis/itrace.hpp"
@@ -207,7 +209,12 @@ long GlobClass::renameAttr(const IString& className, const IString& oldName, con
   attrInfo* attribute = cls->findAttribute(oldName, true);
   if (attribute == nullptr)
     throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_NO_SUCH_ATTRIBUTE, className, shownInMessage(oldName)), 0));
-  if (clash != nullptr && clash != attribute) throwKivMessage(KIV_MSG_ATTRIBUTE_EXISTS);
+  if (clash != nullptr && clash != attribute) {
+    if (clash->getName() == newName) throwKivMessage(KIV_MSG_ATTRIBUTE_EXISTS);
+    // No attribute has the name itself: the one it meets is named.
+    generatedNames::refuse(newName, KivMessages::instance()->loadString(KIV_MSG_WHY_FIRST_LETTER_CASE,
+                                                                        shownInMessage(clash->getName())));
+  }
   attribute->setName(newName);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "core/model/infoitem.hpp"
 
 #include "core/model/clibraryfunctions.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
@@ -165,22 +166,9 @@ constexpr std::string_view kJavaKeywords[] = {
 // written where a type must stand, and stay free for members.
 constexpr std::string_view kJavaQualifyingTypes[] = {"Objects", "Types"};
 
-// Simple names of types that generated Java code uses without their
-// package: those of java.lang and those it imports. A mapped class of such
-// a name (or one whose generated classes would take such a name) would
-// hide the type in its package. The words that cannot name a type at all
-// are here as well.
-constexpr std::string_view kJavaTypeNames[] = {
-    "AutoCloseable", "Boolean", "Byte", "Character", "Class", "ClassNotFoundException",
-    "Double", "Exception", "Float", "IllegalStateException", "Integer", "Long", "Math",
-    "Number", "Object", "Override", "Runnable", "RuntimeException", "Short", "String",
-    "StringBuilder", "System", "Thread", "Throwable", "Void",
-    "ArrayList", "BeanDescriptor", "BigDecimal", "BorderLayout", "CallableStatement",
-    "Connection", "DefaultTableModel", "DriverManager", "GridLayout", "IntrospectionException",
-    "JFrame", "JLabel", "JPanel", "JScrollPane", "JTable", "JTextField", "List", "Objects",
-    "PreparedStatement", "PropertyDescriptor", "ResultSet", "SQLException", "SimpleBeanInfo",
-    "SwingUtilities", "Time", "Timestamp", "Types",
-    "permits", "record", "sealed", "var", "yield"};
+// Words that cannot name a Java type, although they are no keywords: a
+// class may not take them.
+constexpr std::string_view kJavaRestrictedTypeNames[] = {"permits", "record", "sealed", "var", "yield"};
 
 static_assert(std::size(kCppKeywords) == 135);
 static_assert(std::size(kJavaKeywords) == 55);
@@ -247,7 +235,15 @@ bool isUsedTypeName(std::string_view name, genLanguage language) {
     return globalTypes.count(name) != 0 || isCLibraryFunctionName(name);
   }
   if (language != langJava) return false;
-  static const KeywordSet types = keywordSet(kJavaTypeNames);
+  // The simple names of types that generated Java code uses without their
+  // package (generatedNames::javaTypeNames): a mapped class of such a name,
+  // or one whose generated classes take such a name, would hide the type in
+  // its package.
+  static const KeywordSet types = [] {
+    KeywordSet words = keywordSet(kJavaRestrictedTypeNames);
+    for (std::string_view type : generatedNames::javaTypeNames()) words.insert(type);
+    return words;
+  }();
   if (types.count(name)) return true;
   for (const char* suffix : generatedSuffixes::java)
     if (types.count(std::string(name) + suffix)) return true;

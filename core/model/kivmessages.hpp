@@ -70,6 +70,7 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_WHY_GENERATED_LOCAL = 667,
   KIV_MSG_WHY_USED_TYPE = 668,
   KIV_MSG_WHY_PACKAGE_PART = 669,
+  KIV_MSG_WHY_FIRST_LETTER_CASE = 694,    // %1 the attribute whose name differs there alone
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_MAPPING_SAVED = 710,

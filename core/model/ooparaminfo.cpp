@@ -305,6 +305,17 @@ IString OOParamInfo::getType() const {
   }
 }
 
+bool OOParamInfo::isTypeOfItsClass() const {
+  if (style_ == styleAttribute && attribute_) return true;
+  const IString type = getType();
+  if (type.isEmpty()) return true;
+  try {
+    return describeSqlType().find(type) != nullptr;
+  } catch (const IException&) {
+    return true;
+  }
+}
+
 long OOParamInfo::getLength() const { return valid_ && sql_ ? sql_->getLength() : 0; }
 long OOParamInfo::getPrecision() const { return valid_ && sql_ ? sql_->getPrecision() : 0; }
 long OOParamInfo::getScale() const { return valid_ && sql_ ? sql_->getScale() : 0; }

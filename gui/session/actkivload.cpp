@@ -168,12 +168,14 @@ void ActKivLoadObserver::completed(const INotificationEvent& event) {
   unsigned long rc = event.eventData().asUnsignedLong() & 0xff;
   ITrace::write(IString("load result: ") + IString(rc));
   KIV_ASSERT(rc != 1);
-  if (rc == 2 && !loadReport::notices().empty())
+  // A converted old file's classes are all C++: a Java run leaves them out
+  // as it does those of a current file.
+  if (rc == KivIO::LoadUnsupportedLanguage || !loadReport::leftOutClasses().empty())
+    sayWhichClassesWereLeftOut();
+  else if (rc == 2 && !loadReport::notices().empty())
     sayWhatConversionLeftOut();
   else if (rc == 2)
     KivMessageBox(fOwner, kMsgMappingConverted, fileName(), kivInfoStyle, 0);
-  else if (rc == KivIO::LoadUnsupportedLanguage)
-    sayWhichClassesWereLeftOut();
 }
 
 // The box names the classes left out and the KIVLANG that generates them,

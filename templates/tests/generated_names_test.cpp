@@ -27,11 +27,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <map>
 #include <fstream>
 #include <string>
@@ -131,6 +133,16 @@ const Case cases[] = {
     {Language::Java, className, "class", refused},
     {Language::Java, className, "1abc", refused},
     {Language::Java, className, "String", refused},
+    // Types of java.lang and imported ones that generated code names: a
+    // class of the package would take their place in every file of it.
+    {Language::Java, className, "NumberFormatException", refused},
+    {Language::Java, className, "ArithmeticException", refused},
+    {Language::Java, className, "ReflectiveOperationException", refused},
+    {Language::Java, className, "LocalDate", refused},
+    {Language::Java, className, "Thread", compiles},
+    // A field of the class's name, where the class binds no stream.
+    {Language::Java, className, "phone", compiles},
+    {Language::Java, className, "Character", compiles},
     {Language::Java, className, "statement", compiles},
     {Language::Java, className, "text", compiles},
     {Language::Java, className, "customers", compiles},
@@ -141,6 +153,7 @@ const Case cases[] = {
     {Language::Java, attribute, "CustomersDatastore", refused},
     {Language::Java, attribute, "CustomersDataId", refused},
     {Language::Java, attribute, "customersDatastore", compiles},
+    {Language::Java, attribute, "Customers", compiles},
     // Java methods on the object: accessors, what Object declares.
     {Language::Java, method, "setName", refused},
     {Language::Java, method, "getName", refused},
@@ -569,6 +582,65 @@ TEST_F(GeneratedNames, TheTableOfJavaMethodNamesHoldsWhatTheTemplatesDeclare) {
   for (std::string_view name : generatedNames::javaMethodNames()) table.emplace(name);
   for (const std::string& name : declared)
     if (rowReadersOnly.count(name) == 0) EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table";
+}
+
+// The types that the generated Java files name without their package
+// (java.lang's, the imported ones) are what the model's table of them
+// holds, which a class may not take: a template that names another type
+// fails here until the table follows, and one that stops naming a type
+// frees its name. A word that a literal starts glued to a computed part
+// ("*/ class->name /*Datastore", "{/*Int*/}") is part of a longer name;
+// the types the templates declare themselves are left out.
+TEST_F(GeneratedNames, TheTableOfJavaTypeNamesHoldsWhatTheTemplatesName) {
+  const std::regex comment(R"(//[^\n]*)");
+  const std::regex quoted(R"("(?:\\.|[^"\\\n])*")");
+  const std::regex dollars(R"(\$[^$\s]*\$\w*)");
+  const std::regex oneWord(R"(\w+)");
+  // A capitalised name with a lower-case letter (constants are all
+  // capitals), not after a dot or another name's characters.
+  const std::regex type(R"((^|[^\w.$])([A-Z]\w*[a-z]\w*))");
+  // The types the templates declare: classes, and type parameters (<T>).
+  const std::regex declared(R"(\b(?:class|interface|enum|record)\s+(\w+)|<([A-Z])>)");
+  // A type a file imports by its simple name.
+  const std::regex imported(R"(^import\s+[\w.]+\.([A-Z]\w*)\s*;)");
+  const std::string nameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+  std::set<std::string> named, own;
+  for (const auto& entry : std::filesystem::directory_iterator(env("KIV_SOURCE_DIR") + "/templates/java")) {
+    if (entry.path().extension() != ".java") continue;
+    std::ifstream in(entry.path());
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The literals, "/*" to "*/", which hold the Java that is written.
+    for (std::size_t open = file.find("/*"); open != std::string::npos; open = file.find("/*", open)) {
+      const std::size_t close = file.find("*/", open + 2);
+      ASSERT_NE(close, std::string::npos) << entry.path();
+      std::string text = file.substr(open + 2, close - open - 2);
+      const std::size_t last = file.find_last_not_of(" \t", open - 1);
+      open = close + 2;
+      // A literal of one word alone is a part of a name that the template
+      // computes; so is the first word of one that follows a computed part.
+      if (std::regex_match(text, oneWord)) continue;
+      const bool glued = last != std::string::npos &&
+                         (std::isalnum(static_cast<unsigned char>(file[last])) || file[last] == ')');
+      if (glued && !text.empty() && std::isalpha(static_cast<unsigned char>(text[0])))
+        text.erase(0, std::min(text.size(), text.find_first_not_of(nameCharacters)));
+      text = std::regex_replace(text, comment, "");
+      text = std::regex_replace(text, quoted, "\"\"");
+      text = std::regex_replace(text, dollars, "x");
+      std::istringstream lines(text);
+      for (std::string line; std::getline(lines, line);) {
+        for (std::sregex_iterator d(line.begin(), line.end(), declared), end; d != end; ++d)
+          own.insert((*d)[1].matched ? (*d)[1].str() : (*d)[2].str());
+        for (std::sregex_iterator t(line.begin(), line.end(), type), end; t != end; ++t) named.insert((*t)[2]);
+        if (std::smatch i; std::regex_search(line, i, imported)) named.insert(i[1]);
+      }
+    }
+  }
+  for (const std::string& name : own) named.erase(name);
+  ASSERT_GT(named.count("NumberFormatException"), 0u);
+  std::set<std::string> table;
+  for (std::string_view name : generatedNames::javaTypeNames()) table.emplace(name);
+  for (const std::string& name : named) EXPECT_EQ(table.count(name), 1u) << name << " is named but not in the table";
+  for (const std::string& name : table) EXPECT_EQ(named.count(name), 1u) << name << " is in the table but not named";
 }
 
 // A column size from a mapping file that no buffer can hold, negative or

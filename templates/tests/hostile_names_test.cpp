@@ -237,12 +237,15 @@ const std::vector<Rename> kCppRenames = {
     {"renamed", "b", {"CALLBACK", "IString", "IDAAttribute"}, "TRUE"},
 };
 
-// A class may not take the name of one of its members, nor a member the
-// name of its class or of a member that generated classes declare of their
-// own; in C++ a class not the name of a member's accessor either.
+// A member may not take the name of a member that generated classes
+// declare of their own, nor of a class generated beside its class, and a
+// Java class not that of a type generated code names. In C++
+// a class may not take the name of one of its members, nor a member the
+// name of its class or of a member's accessor; a Java field may share its
+// class's name where the class binds no stream, as here.
 const std::vector<Rename> kJavaSelfNameRenames = {
-    {"renamed", "", {"a", "id"}, "Twin"},
-    {"renamed", "b", {"Twin", "serialVersionUID", "ADD_SQL", "dataId"}, "twin"},
+    {"renamed", "", {"NumberFormatException"}, "Twin"},
+    {"renamed", "b", {"TwinDatastore", "serialVersionUID", "ADD_SQL", "dataId"}, "Twin"},
 };
 const std::vector<Rename> kCppSelfNameRenames = {
     {"renamed", "", {"a", "id", "setA", "isBNull", "attributeId"}, "Twin"},

@@ -36,9 +36,8 @@ enum : unsigned long {
 
 void KIVCommandLine::loadKivFile() {
   ITraceScope scope("KIVCommandLine::loadKivFile()", __LINE__);
-  bool leftOut = false;
   try {
-    leftOut = codaModel::instance()->kivLoad(parser_.getKivFile(), false) == KivIO::LoadUnsupportedLanguage;
+    codaModel::instance()->kivLoad(parser_.getKivFile(), false);
   } catch (const KivTemplateFailure&) {
     // The templates' own failure names the template, not the mapping file.
     throw;
@@ -48,7 +47,9 @@ void KIVCommandLine::loadKivFile() {
     e.addText(KivMessages::instance()->loadString(msgInFile, parser_.getKivFile(), e.text()));
     throw;
   }
-  if (leftOut) sayWhichClassesWereLeftOut();
+  // Classes of the other language are left out of a current file and of a
+  // converted old one alike (whose classes are all C++), and said so.
+  if (!loadReport::leftOutClasses().empty()) sayWhichClassesWereLeftOut();
   // What converting an old file could not keep is told, also when quiet,
   // as a refusal is: the run goes on with what was kept and ends failed.
   for (const IString& notice : loadReport::notices()) sayRefused(notice);

@@ -133,18 +133,28 @@ TEST_F(GlobClassTest, AttributeOperationsByName) {
 
   attrInfo* n = classes.createAttr("Customer", "name", name);
   EXPECT_EQ(classes.deleteAttr("Customer", "missing"), -1);
-  // "Id" capitalised is taken by another attribute; a change of the first
-  // letter's case of one's own name is not.
-  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "name", "id"), 505);
+  // "Id" is taken by another attribute, and "id" meets it in its
+  // accessors: the refusal names the attribute it meets. A change of the
+  // first letter's case of one's own name is taken.
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "name", "Id"), 505);
+  EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "name", "id"), 630, "id", why(694, "Id"));
   EXPECT_EQ(classes.renameAttr("Customer", "name", "Name"), 0);
   EXPECT_EQ(n->getName(), "Name");
   EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "class"), 506, "Java", "class", why(664));
-  // A member and its class never share a name, whichever is renamed.
+  // A field may share its class's name, which generated code writes where
+  // only a type can stand; but not once the class binds a stream through
+  // the type nested in it (Customer.DAIOStream), whichever is renamed.
+  EXPECT_EQ(classes.renameAttr("Customer", "Name", "Customer"), 0);
+  EXPECT_EQ(classes.renameAttr("Customer", "Customer", "Name"), 0);
+  attrInfo* photo = classes.createAttr("Customer", "photo", column(t, "PHOTO", tBLOB));
+  photo->setType("DAIOStream");
+  ASSERT_EQ(photo->getType(), "DAIOStream");
   EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "Customer"), 506, "Java", "Customer",
-                     why(633, "Customer"));
+                     why(695, "Customer"));
+  EXPECT_KIV_MESSAGE(classes.rename("Customer", "Name"), 630, "Name", why(695, "Name"));
   EXPECT_KIV_MESSAGE(classes.renameAttr("Customer", "Name", "datastore"), 506, "Java", "datastore",
                      why(631, "Customer"));
-  EXPECT_KIV_MESSAGE(classes.rename("Customer", "Name"), 506, "Java", "Name", why(631, "Name"));
+  EXPECT_EQ(classes.deleteAttr("Customer", "photo"), 0);
   EXPECT_NE(classes.findClass("Customer", false), nullptr);
   // A stale name, of a class or an attribute the mapping no longer holds,
   // is refused naming it.
@@ -231,11 +241,13 @@ TEST_F(GlobClassTest, ClassNamesThatTheGeneratedClassesDeclareAsMembersAreRefuse
                      why(631, "item"));
   EXPECT_EQ(classes.findClass("item", false), nullptr);
 
+  // A Java class declares none of the C++ members.
   ClassInfo* java = javaClass("Goods", t);
   attribute(java, t->getColumns()[0]);
   EXPECT_EQ(classes.rename("Goods", "item"), 0);
   EXPECT_EQ(classes.rename("item", "asString"), 0);
-  EXPECT_KIV_MESSAGE(classes.rename("asString", "id"), 506, "Java", "id", why(631, "id"));
+  // It may take an attribute's name too, where the class binds no stream.
+  EXPECT_EQ(classes.rename("asString", "id"), 0);
 }
 
 TEST_F(GlobClassTest, OneAttributeIterationAtATime) {

@@ -98,7 +98,7 @@ TEST(KivMessages, CoreCatalogHoldsEveryMessageWithItsPlaceholders) {
       {638, 3}, {639, 1}, {640, 1}, {641, 0}, {642, 2}, {643, 1}, {644, 3}, {645, 2},
       {625, 1}, {626, 2}, {627, 1}, {628, 0}, {629, 4},
       {647, 1}, {648, 1}, {649, 1}, {651, 1}, {652, 2}, {656, 1}, {657, 0},
-      {658, 2}, {659, 2},
+      {658, 2}, {659, 2}, {690, 1}, {691, 5}, {692, 1}, {693, 1}, {694, 1}, {695, 1},
   };
   KivMessages* messages = KivMessages::instance();
   for (const Entry& e : entries) {

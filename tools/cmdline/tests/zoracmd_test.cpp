@@ -73,6 +73,29 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The mapping text with one record changed as a hand edit would change it:
+// in the first line that starts with head and holds from, from is replaced
+// by to, and the record's length follows.
+std::string editRecord(const std::string& text, const std::string& head, const std::string& from,
+                       const std::string& to) {
+  std::size_t line = 0, end = 0, at = std::string::npos;
+  std::string record;
+  for (std::size_t next = text.find("\n" + head); next != std::string::npos && at == std::string::npos;
+       next = text.find("\n" + head, next + 1)) {
+    line = next + 1;
+    end = text.find('\n', line);
+    record = text.substr(line, end - line);
+    at = record.find(from);
+  }
+  if (at == std::string::npos) return text;
+  record.replace(at, from.size(), to);
+  // "TAG <length>: fields", the length counting the fields.
+  const std::size_t colon = record.find(": ");
+  const std::size_t blank = record.find(' ');
+  record.replace(blank + 1, colon - blank - 1, std::to_string(record.size() - colon - 2));
+  return text.substr(0, line) + record + text.substr(end);
+}
+
 class ZoracmdTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -758,6 +781,127 @@ TEST_F(ZoracmdTest, ClassesOfTheOtherLanguageAreNamedWithTheKivlangForThem) {
             std::string::npos)
       << r.out;
   EXPECT_EQ(generated(kABG), (Strings{"Alpha", "Gamma"}));
+}
+
+// An old file's classes are all C++: a Java run leaves them out as it does
+// those of a current file, names them and the KIVLANG that generates them,
+// and ends failed with nothing to generate.
+TEST_F(ZoracmdTest, AnOldFilesClassesAreLeftOutOfAJavaRunAsACurrentFilesAre) {
+  for (const char* file : {"order1.kiv", "order2.kiv"}) {
+    SCOPED_TRACE(file);
+    fs::copy_file(fs::path(std::getenv("KIV_SOURCE_DIR")) / "mappingfile/fuzz/corpus2" / file, work_ / file,
+                  fs::copy_options::overwrite_existing);
+    Outcome r = run({"/Q", file}, "", "", {"KIVLANG=JAVA"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, msg(410) + "\n" + KivMessages::instance()->loadString(334, "C++", "Order", "Java", "CPP").str() +
+                         "\n" + msg(583, file) + "\n");
+  }
+}
+
+// A class that an old file's own flags drop (bit 0 of its flags clear) is
+// named as the classes that the conversion leaves out are, and the run
+// ends failed.
+TEST_F(ZoracmdTest, AClassAnOldFileDropsIsNamed) {
+  std::string bytes = readFile(fs::path(std::getenv("KIV_SOURCE_DIR")) / "mappingfile/fuzz/corpus2/order1.kiv");
+  // The flags word of the class Order, 0x0141.
+  constexpr std::size_t kFlagsLow = 0x8B;
+  ASSERT_EQ(bytes.substr(kFlagsLow - 1, 2), std::string("\x01\x41"));
+  bytes[kFlagsLow] = 0x40;
+  writeFile(work_ / "old.kiv", bytes);
+  Outcome r = run({"/Q", "old.kiv"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, msg(692, "Order") + "\n");
+}
+
+// A class switched to the other language by a hand edit of its record
+// keeps its parameters' types of the old language, which the generated
+// method would declare: generation refuses it naming the parameter and its
+// type, and generates the others.
+TEST_F(ZoracmdTest, AClassSwitchedByHandIsRefusedForItsOtherLanguagesTypes) {
+  const std::string javaTemplates = std::string("ZORASNIP=") + std::getenv("KIV_TEMPLATES");
+  const std::string cppTemplates = std::string("KIVSNIP=") + std::getenv("KIV_TEMPLATES");
+  const struct {
+    genLanguage saved;
+    const char* type;          // of the query's argument, in the saved language
+    const char* languageField; // api and language of the CLS record, as saved
+    const char* switched;      // as edited
+    Strings env;               // of the run in the edited language
+    const char* shown;         // the edited language
+  } cases[] = {
+      {langJava, "Long", " 4 4 ", " 1 3 ", {"KIVLANG=CPP", cppTemplates}, "C++"},
+      {langCpp, "IString", " 1 3 ", " 4 4 ", {"KIVLANG=JAVA", javaTemplates}, "Java"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::optional<kiv::testing::ScopedEnv> java, templates;
+    if (c.saved == langJava) {
+      java.emplace("KIVLANG", "JAVA");
+      templates.emplace("ZORASNIP", std::getenv("KIV_TEMPLATES"));
+    }
+    saveMapping("m.kiv", kABG, true, ".", [&](ClassInfo* cls) {
+      if (cls->getName() != "Beta") return;
+      auto* statement = new SqlStatementInfo("byName", cls->getFixedPdqPart(), "WHERE NAME = ?");
+      auto* marker = new SqlParamInfo("NAME", columnType(10, dbSkarn), 20, 0, "Y");
+      statement->addParameter(marker);
+      auto* query = new PreDefinedQuery("byName", statement, cls);
+      cls->addPDQ(query);
+      query->addParameter(new OOParamInfo("wanted", marker, query, c.type, dirInput, styleArgument));
+    }, c.saved);
+    // Every class of the file is switched, so that the run reads them all.
+    const std::string text = readFile(work_ / "m.kiv");
+    std::string switched = text;
+    for (int i = 0; i < 3; ++i) switched = editRecord(switched, "CLS", c.languageField, c.switched);
+    ASSERT_EQ(occurrences(switched, c.languageField), occurrences(text, c.languageField) - 3) << switched;
+    writeFile(work_ / "m.kiv", switched);
+    Outcome r = run({"/Q", "/F", "m.kiv"}, "", "", c.env);
+    EXPECT_EQ(r.status, 255) << r.out;
+    EXPECT_NE(r.out.find(KivMessages::instance()
+                             ->loadString(691, "Beta", shownInMessage("wanted"), "byName", shownInMessage(c.type),
+                                          c.shown)
+                             .str()),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("was not generated", r.out.find("byName") + 1), std::string::npos) << r.out;
+  }
+}
+
+// A query that a hand edit gave the name of one of its class's default
+// methods keeps it, the file loading all the same: generation refuses that
+// class alone, naming the method and why, and generates the others.
+TEST_F(ZoracmdTest, AQueryNamedLikeADefaultMethodRefusesItsClassAlone) {
+  saveMapping("m.kiv", kABG, true, ".", [](ClassInfo* cls) {
+    if (cls->getName() == "Beta")
+      cls->addPDQ(new PreDefinedQuery("byName", new SqlStatementInfo("byName", cls->getFixedPdqPart(), "NAME = 'x'"),
+                                      cls));
+  });
+  const std::string saved = readFile(work_ / "m.kiv");
+  for (const char* name : {"add", "del", "retrieve"}) {
+    SCOPED_TRACE(name);
+    const std::string named = std::string(" ") + name + " " + name + " ";
+    writeFile(work_ / "m.kiv", editRecord(saved, "PDQ", " byName byName ", named));
+    for (const std::string& cls : kABG) fs::remove(work_ / (cls + ".hpp"));
+    Outcome r = run({"/Q", "/F", "m.kiv"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, msg(638, "Beta", shownInMessage(name), msg(693, name).c_str()) + "\n");
+    EXPECT_EQ(generated(kABG), (Strings{"Alpha", "Gamma"}));
+  }
+}
+
+// A class whose name a hand edit emptied would write files named by their
+// endings alone, and code without a class: it is refused naming its table,
+// beside another class's refusal too, and the others generate.
+TEST_F(ZoracmdTest, AClassWithoutANameIsRefusedNamingItsTable) {
+  const IString fileName("Al\x01pha");
+  saveMapping("m.kiv", kABG, true, ".", [&](ClassInfo* cls) {
+    if (cls->getName() == "Alpha") cls->setFilename(fileName);
+  });
+  writeFile(work_ / "m.kiv", editRecord(readFile(work_ / "m.kiv"), "CLS", " Beta ", " 0: "));
+  Outcome r = run({"/Q", "/F", "m.kiv"});
+  EXPECT_EQ(r.status, 255);
+  // The nameless class comes first in name order.
+  EXPECT_EQ(r.out, msg(690, "OWNER.BETA") + "\n" + msg(590, "Alpha", shownInMessage(fileName)) + "\n");
+  EXPECT_EQ(generated(kABG), Strings{"Gamma"});
+  EXPECT_FALSE(fs::exists(work_ / ".hpp"));
 }
 
 // A run killed while it writes leaves temporary files beside the outputs.
