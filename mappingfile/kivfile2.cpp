@@ -19,6 +19,7 @@
 #include "core/model/columntype.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/librarynames.hpp"
 #include "core/model/qualname.hpp"
 #include "mappingfile/conversiontree.hpp"
 #include "mappingfile/schemamapping.hpp"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -132,12 +134,18 @@ private:
   ClassSettings readClassSettings(unsigned long length);
   Outcome readSchemaText(unsigned long length);
   IString checkedName(const IString& name, unsigned long message, int& counter);
+  // The library of a class that the file gives, or a free one when an
+  // earlier class builds that library already.
+  IString freeLibrary(const IString& className, const IString& library);
 
   std::istream& in_;
   ConversionTree& tree_;
   std::unique_ptr<schema::SchemaMap> map_;
   int version_ = 0;
   int classCounter_ = 0;
+  // The libraries of the classes read so far, upper-cased, and the class
+  // that builds each.
+  std::map<std::string, IString> libraries_;
 };
 
 void Kiv2Reader::readTag(unsigned long& type, unsigned long& length) {
@@ -211,6 +219,22 @@ std::vector<IString> Kiv2Reader::readNameList() {
     names.push_back(readTagString(length));
   }
   return names;
+}
+
+IString Kiv2Reader::freeLibrary(const IString& className, const IString& library) {
+  const auto key = [](const IString& name) {
+    IString upper = name;
+    return upper.upperCase().str();
+  };
+  const IString free =
+      libraryNames::firstFree(library, library, 1, [&](const IString& name) { return libraries_.contains(key(name)); });
+  // The user links against the library by its name, so a changed one is
+  // reported with what the conversion left out.
+  if (free != library)
+    tree_.addNotice(
+        KivMessages::instance()->loadString(KIV_MSG_LIBRARY_RENAMED, className, free, library, libraries_[key(library)]));
+  libraries_[key(free)] = className;
+  return free;
 }
 
 IString Kiv2Reader::checkedName(const IString& name, unsigned long message, int& counter) {
@@ -509,6 +533,12 @@ void Kiv2Reader::readClassData(unsigned long nameLength) {
 
   ConversionNode* cls = nullptr;
   if (s.keep) {
+    // Two classes of one file may build one library (the short forms of
+    // "customer_orders" and "customer_notes" meet), which no project can
+    // build; the later class takes a free name. Without a DLL name the
+    // class's file name, its class name here, names its library.
+    const IString library = s.dllName.isEmpty() ? className : s.dllName;
+    if (IString free = freeLibrary(className, library); free != library) s.dllName = free;
     auto flag = [](bool b) { return IString(b ? "1" : "0"); };
     auto text = [](const IString& t) { return Streamer::encodeText(t); };
     // The placeholders are filled once the schema-mapping text says which

@@ -3,6 +3,7 @@
 
 #include "core/model/attributetypes.hpp"
 #include "core/model/attrinfo.hpp"
+#include "core/model/classedits.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/colinfo.hpp"
@@ -12,6 +13,7 @@
 #include "core/model/jdbcaccess.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/librarynames.hpp"
 #include "core/model/modelsession.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/outputnames.hpp"
@@ -423,6 +425,7 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
                             0));
   auto [name, why] = firstInvalidName(*this, language);
   const genLanguage old = getGenLanguage();
+  IString dllName = dllName_;
   const auto takeLanguage = [this](genLanguage l) {
     InfoCheckNameItem::setGenLanguage(l);
     for (attrInfo* attribute : attributes_) attribute->setGenLanguage(l);
@@ -444,8 +447,18 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
     name = fault.name;
     why = fault.why;
     // Its outputs in the new language must leave the other classes' alone.
+    // A library that another C++ class builds already gives way to a free
+    // one: classes mapped for Java may share the short form of a library
+    // name, which no Java output uses.
+    if (name.isEmpty() && language == langCpp) {
+      const IString library = dllName_.isEmpty() ? filename_ : dllName_;
+      if (classEdits::libraryNameUser(this, library) != nullptr)
+        dllName = libraryNames::freeInMapping(this, library, library, 1);
+    }
     if (name.isEmpty()) {
-      const outputNames::Clash clash = outputNames::clashWithMapping(*this, outputNames::shapeOf(*this));
+      outputNames::Shape shape = outputNames::shapeOf(*this);
+      shape.dllName = dllName;
+      const outputNames::Clash clash = outputNames::clashWithMapping(*this, shape);
       if (clash.other != nullptr) {
         name = IString(clash.name);
         why = clash.reason();
@@ -457,6 +470,7 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
     throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_LANGUAGE_KEPT, getName(), shown(language),
                                                                 shownInMessage(name), why),
                             0));
+  dllName_ = dllName;
   if (table) setAttributeTypes(table);
   for (attrInfo* attribute : attributes_) attribute->followClassTypes();
   // The developer's methods keep their parameters, which take types of the
