@@ -79,12 +79,10 @@ public:
   // The whole tree as version-3 text, header line first.
   void write(std::ostream& out) const;
 
-  // What the conversion left out or changed, in the order of the classes:
-  // the libraries given other names, the columns a class lost and the
-  // classes left out whole. The user must hear of it, as the converted
-  // mapping no longer holds them as the file did.
+  // What the conversion left out, in the order of the classes: the columns
+  // a class lost and the classes left out whole. The user must hear of it,
+  // as the converted mapping no longer holds them.
   const std::vector<IString>& notices() const { return notices_; }
-  void addNotice(const IString& text) { notices_.push_back(text); }
 
 private:
   void writeNode(std::ostream& out, const ConversionNode& node) const;

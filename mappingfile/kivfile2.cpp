@@ -32,7 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -135,17 +135,17 @@ private:
   Outcome readSchemaText(unsigned long length);
   IString checkedName(const IString& name, unsigned long message, int& counter);
   // The library of a class that the file gives, or a free one when an
-  // earlier class builds that library already.
-  IString freeLibrary(const IString& className, const IString& library);
+  // earlier class builds that library already. Not a notice: nothing of
+  // the file is lost, and the class's Source page shows the new name.
+  IString freeLibrary(const IString& library);
 
   std::istream& in_;
   ConversionTree& tree_;
   std::unique_ptr<schema::SchemaMap> map_;
   int version_ = 0;
   int classCounter_ = 0;
-  // The libraries of the classes read so far, upper-cased, and the class
-  // that builds each.
-  std::map<std::string, IString> libraries_;
+  // The libraries of the classes read so far, upper-cased.
+  std::set<std::string> libraries_;
 };
 
 void Kiv2Reader::readTag(unsigned long& type, unsigned long& length) {
@@ -221,19 +221,14 @@ std::vector<IString> Kiv2Reader::readNameList() {
   return names;
 }
 
-IString Kiv2Reader::freeLibrary(const IString& className, const IString& library) {
+IString Kiv2Reader::freeLibrary(const IString& library) {
   const auto key = [](const IString& name) {
     IString upper = name;
     return upper.upperCase().str();
   };
   const IString free =
       libraryNames::firstFree(library, library, 1, [&](const IString& name) { return libraries_.contains(key(name)); });
-  // The user links against the library by its name, so a changed one is
-  // reported with what the conversion left out.
-  if (free != library)
-    tree_.addNotice(
-        KivMessages::instance()->loadString(KIV_MSG_LIBRARY_RENAMED, className, free, library, libraries_[key(library)]));
-  libraries_[key(free)] = className;
+  libraries_.insert(key(free));
   return free;
 }
 
@@ -538,7 +533,7 @@ void Kiv2Reader::readClassData(unsigned long nameLength) {
     // build; the later class takes a free name. Without a DLL name the
     // class's file name, its class name here, names its library.
     const IString library = s.dllName.isEmpty() ? className : s.dllName;
-    if (IString free = freeLibrary(className, library); free != library) s.dllName = free;
+    if (IString free = freeLibrary(library); free != library) s.dllName = free;
     auto flag = [](bool b) { return IString(b ? "1" : "0"); };
     auto text = [](const IString& t) { return Streamer::encodeText(t); };
     // The placeholders are filled once the schema-mapping text says which

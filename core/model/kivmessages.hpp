@@ -61,7 +61,6 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_NO_SUCH_ATTRIBUTE = 645,        // %1 class, %2 attribute (shownInMessage)
   KIV_MSG_LANGUAGE_KEPT = 660,            // %1 class, %2 language, %3 name, %4 why
   KIV_MSG_LANGUAGE_OF_VARIANT = 665,      // %1 class, %2 this run's language, %3 the other, %4 KIVLANG value
-  KIV_MSG_LIBRARY_RENAMED = 691,          // %1 class, %2 its new library, %3 the file's, %4 the class building it
   // Why a name is no valid name (506, 660).
   KIV_MSG_WHY_EMPTY = 661,
   KIV_MSG_WHY_DIGIT_FIRST = 662,

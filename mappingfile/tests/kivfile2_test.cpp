@@ -236,10 +236,10 @@ TEST_F(Kiv2Test, ClassSettingsAndNames) {
 
 // Old files may give two classes one library, as the short forms of names
 // that share their first seven characters do: a later class takes a free
-// name, counted on from the one it had, and the notices say so; a class
-// whose library is free keeps it. Without a DLL name the class name names
-// the library.
-TEST_F(Kiv2Test, ClassesThatShareALibraryTakeFreeOnesNamedInTheNotices) {
+// name, counted on from the one it had; a class whose library is free
+// keeps it. Without a DLL name the class name names the library. Nothing
+// is lost, so nothing is noticed: a notice fails zoracmd's run.
+TEST_F(Kiv2Test, ClassesThatShareALibraryTakeFreeOnes) {
   struct Class {
     const char* name;
     const char* dll;
@@ -266,13 +266,7 @@ TEST_F(Kiv2Test, ClassesThatShareALibraryTakeFreeOnesNamedInTheNotices) {
   for (const Class& c : classes)
     EXPECT_NE(out.find(std::string(" ") + c.name + " " + c.library + " " + c.name + " "), std::string::npos)
         << c.name << "\n" << out;
-  const KivMessages* messages = KivMessages::instance();
-  EXPECT_EQ(notices, (std::vector<IString>{
-                         messages->loadString(KIV_MSG_LIBRARY_RENAMED, "Customer_notes", "Custome2", "Custome1",
-                                              "Customer_orders"),
-                         messages->loadString(KIV_MSG_LIBRARY_RENAMED, "Custome2", "Custome3", "Custome2",
-                                              "Customer_notes"),
-                         messages->loadString(KIV_MSG_LIBRARY_RENAMED, "Sl_log_2", "Sl_log_2", "Sl_log_1", "Sl_log_1")}));
+  EXPECT_EQ(notices.size(), 0u);
 }
 
 // --- refused files
