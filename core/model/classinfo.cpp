@@ -106,9 +106,11 @@ ClassInfo::ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage 
   setupAttributeTypes();
   columnSet_->addClass(this);
   enableNotification();
+  libraryNames::added(getLibraryName());
 }
 
 ClassInfo::~ClassInfo() {
+  libraryNames::removed(getLibraryName());
   // No default methods are rebuilt while the class goes away.
   defaultsEnabled_ = false;
   pdqs_.delAll();
@@ -451,7 +453,7 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
     // one: classes mapped for Java may share the short form of a library
     // name, which no Java output uses.
     if (name.isEmpty() && language == langCpp) {
-      const IString library = dllName_.isEmpty() ? filename_ : dllName_;
+      const IString& library = getLibraryName();
       if (classEdits::libraryNameUser(this, library) != nullptr)
         dllName = libraryNames::freeInMapping(this, library, library, 1);
     }
@@ -470,7 +472,9 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
     throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_LANGUAGE_KEPT, getName(), shown(language),
                                                                 shownInMessage(name), why),
                             0));
+  const IString library = getLibraryName();
   dllName_ = dllName;
+  libraryNames::moved(library, getLibraryName());
   if (table) setAttributeTypes(table);
   for (attrInfo* attribute : attributes_) attribute->followClassTypes();
   // The developer's methods keep their parameters, which take types of the
@@ -527,7 +531,9 @@ void ClassInfo::setDllName(const IString& dllName) {
     ITrace::write("Refused DLL name " + dllName);
     throwInvalidName("C++", dllName, fault);
   }
+  const IString library = getLibraryName();
   setPlain(dllName_, dllName);
+  libraryNames::moved(library, getLibraryName());
 }
 
 void ClassInfo::setFilename(const IString& filename) {
@@ -539,7 +545,9 @@ void ClassInfo::setFilename(const IString& filename) {
   // writes anything (generatedNames::fileStemFault).
   if (!AsStored::active() && (filename.includes('/') || filename.includes('\\') || filename.includes("..")))
     throwKivMessage(KIV_MSG_UNSAFE_FILE_NAME);
+  const IString library = getLibraryName();
   filename_ = filename;
+  libraryNames::moved(library, getLibraryName());
   setDirty(true);
 }
 

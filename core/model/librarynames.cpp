@@ -2,10 +2,9 @@
 #include "core/model/librarynames.hpp"
 
 #include "core/model/classinfo.hpp"
-#include "core/model/globclass.hpp"
 
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace libraryNames {
 
@@ -14,6 +13,13 @@ namespace {
 std::string upper(const IString& text) {
   IString result = text;
   return result.upperCase().str();
+}
+
+// How many classes build each library, by its upper-cased name. Never
+// destroyed: classes may go after the statics at the end of the process.
+std::unordered_map<std::string, std::size_t>& users() {
+  static auto* counts = new std::unordered_map<std::string, std::size_t>;
+  return *counts;
 }
 
 }  // namespace
@@ -39,10 +45,26 @@ IString firstFree(const IString& wished, const IString& base, unsigned long coun
 }
 
 IString freeInMapping(const ClassInfo* cls, const IString& wished, const IString& base, unsigned long counter) {
-  std::unordered_set<std::string> used;
-  for (const auto& [name, other] : GlobClass::instance()->getClsDict())
-    if (other != cls) used.insert(upper(other->getDllName().isEmpty() ? other->getFilename() : other->getDllName()));
-  return firstFree(wished, base, counter, [&](const IString& name) { return used.contains(upper(name)); });
+  const std::string own = cls ? upper(cls->getLibraryName()) : std::string();
+  return firstFree(wished, base, counter, [&](const IString& name) {
+    const std::string key = upper(name);
+    const auto found = users().find(key);
+    const std::size_t count = found == users().end() ? 0 : found->second;
+    return count > (cls && key == own ? 1u : 0u);
+  });
+}
+
+void added(const IString& library) { ++users()[upper(library)]; }
+
+void removed(const IString& library) {
+  const auto found = users().find(upper(library));
+  if (found != users().end() && --found->second == 0) users().erase(found);
+}
+
+void moved(const IString& from, const IString& to) {
+  if (from == to) return;
+  removed(from);
+  added(to);
 }
 
 }  // namespace libraryNames

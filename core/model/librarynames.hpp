@@ -47,6 +47,14 @@ IString firstFree(const IString& wished, const IString& base, unsigned long coun
 // compare ignoring case, as the files of the libraries do on some systems.
 IString freeInMapping(const ClassInfo* cls, const IString& wished, const IString& base, unsigned long counter);
 
+// The libraries of the classes that exist, kept by each class as its
+// library changes, so that a free name is found by lookups rather than by
+// a walk over every class: mapping a class stays as fast in a large
+// session as in a small one.
+void added(const IString& library);
+void removed(const IString& library);
+void moved(const IString& from, const IString& to);
+
 }  // namespace libraryNames
 
 #endif

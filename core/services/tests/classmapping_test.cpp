@@ -4,6 +4,7 @@
 #include "servicesfixture.hpp"
 
 #include "core/model/changednames.hpp"
+#include "core/model/classedits.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/outputnames.hpp"
 #include "core/model/sqlparaminfo.hpp"
@@ -132,6 +133,27 @@ TEST_F(ClassMapping, TablesWhoseNamesShareAPrefixGetLibrariesOfTheirOwn) {
     for (const auto& [name, cls] : classes) outputs.push_back(outputNames::outputsOf(*cls));
     EXPECT_TRUE(outputNames::find(outputs).empty());
   }
+}
+
+// A library that its class gives up, by going or by taking another name,
+// is free for the next class; the one it takes is not.
+TEST_F(ClassMapping, ALibraryGivenUpIsFreeForTheNextClass) {
+  const auto mapped = [&](const char* name) {
+    return map(table("SALES", name, {column("ID")}, {"ID"}), langCpp, apiODBC);
+  };
+  mapped("customer_orders");
+  ClassInfo* notes = mapped("customer_notes");
+  ASSERT_EQ(notes->getDllName(), "Custome2");
+  GlobClass::instance()->deleteClass("Customer_orders");
+  ClassInfo* rate = mapped("customer_rate");
+  EXPECT_EQ(rate->getDllName(), "Custome1");
+  classEdits::setDllName(notes, "Custome3");
+  EXPECT_EQ(mapped("customer_path")->getDllName(), "Custome2");
+  // Without a DLL name the file name names the library.
+  classEdits::setDllName(rate, "");
+  EXPECT_EQ(mapped("customer_node")->getDllName(), "Custome1");
+  EXPECT_EQ(mapped("custome4")->getDllName(), "Custome4");
+  EXPECT_EQ(mapped("customer_seqlog")->getDllName(), "Custome5");
 }
 
 TEST_F(ClassMapping, FileNameIsCutWhereOnlyEightCharactersFit) {
