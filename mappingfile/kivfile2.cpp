@@ -19,6 +19,7 @@
 #include "core/model/columntype.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/librarynames.hpp"
 #include "core/model/qualname.hpp"
 #include "mappingfile/conversiontree.hpp"
 #include "mappingfile/schemamapping.hpp"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -132,12 +134,18 @@ private:
   ClassSettings readClassSettings(unsigned long length);
   Outcome readSchemaText(unsigned long length);
   IString checkedName(const IString& name, unsigned long message, int& counter);
+  // The library of a class that the file gives, or a free one when an
+  // earlier class builds that library already. Not a notice: nothing of
+  // the file is lost, and the class's Source page shows the new name.
+  IString freeLibrary(const IString& library);
 
   std::istream& in_;
   ConversionTree& tree_;
   std::unique_ptr<schema::SchemaMap> map_;
   int version_ = 0;
   int classCounter_ = 0;
+  // The libraries of the classes read so far, upper-cased.
+  std::set<std::string> libraries_;
 };
 
 void Kiv2Reader::readTag(unsigned long& type, unsigned long& length) {
@@ -211,6 +219,17 @@ std::vector<IString> Kiv2Reader::readNameList() {
     names.push_back(readTagString(length));
   }
   return names;
+}
+
+IString Kiv2Reader::freeLibrary(const IString& library) {
+  const auto key = [](const IString& name) {
+    IString upper = name;
+    return upper.upperCase().str();
+  };
+  const IString free =
+      libraryNames::firstFree(library, library, 1, [&](const IString& name) { return libraries_.contains(key(name)); });
+  libraries_.insert(key(free));
+  return free;
 }
 
 IString Kiv2Reader::checkedName(const IString& name, unsigned long message, int& counter) {
@@ -509,6 +528,12 @@ void Kiv2Reader::readClassData(unsigned long nameLength) {
 
   ConversionNode* cls = nullptr;
   if (s.keep) {
+    // Two classes of one file may build one library (the short forms of
+    // "customer_orders" and "customer_notes" meet), which no project can
+    // build; the later class takes a free name. Without a DLL name the
+    // class's file name, its class name here, names its library.
+    const IString library = s.dllName.isEmpty() ? className : s.dllName;
+    if (IString free = freeLibrary(library); free != library) s.dllName = free;
     auto flag = [](bool b) { return IString(b ? "1" : "0"); };
     auto text = [](const IString& t) { return Streamer::encodeText(t); };
     // The placeholders are filled once the schema-mapping text says which

@@ -193,6 +193,7 @@ inline constexpr unsigned long kTextClassPropertiesTitle = 9520;
 inline constexpr unsigned long kTextClassName = 9521;
 inline constexpr unsigned long kTextPackage = 9522;
 inline constexpr unsigned long kTextFileNameStem = 9523;
+inline constexpr unsigned long kTextLibraryName = 9524;
 inline constexpr unsigned long kTextSourcePage = 9530;
 inline constexpr unsigned long kTextReadOnly = 9532;
 inline constexpr unsigned long kTextUrl = 9534;

@@ -17,9 +17,15 @@ std::map<const ClassInfo*, IString> find(const std::vector<ClassInfo*>& classes)
     if (language == langJava || language == langCpp) outputs.push_back(outputNames::outputsOf(*cls));
   }
   std::map<const ClassInfo*, IString> refused;
+  const KivMessages* messages = KivMessages::instance();
   for (const auto& [cls, clash] : outputNames::find(outputs))
-    refused[cls] = KivMessages::instance()->loadString(generatedNames::kNameNotGenerated, cls->getName(),
-                                                       shownInMessage(IString(clash.name)), clash.reason());
+    // A shared library is mended by the library name, not by a rename:
+    // the message names the field that holds it.
+    refused[cls] = clash.why == generatedNames::kWhySameLibrary
+                       ? messages->loadString(generatedNames::kLibraryNotGenerated, cls->getName(),
+                                              shownInMessage(IString(clash.name)), clash.other->getName())
+                       : messages->loadString(generatedNames::kNameNotGenerated, cls->getName(),
+                                              shownInMessage(IString(clash.name)), clash.reason());
   return refused;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/model/attributetypes.hpp"
 #include "core/model/attrinfo.hpp"
+#include "core/model/classedits.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/colinfo.hpp"
@@ -12,6 +13,7 @@
 #include "core/model/jdbcaccess.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/librarynames.hpp"
 #include "core/model/modelsession.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/outputnames.hpp"
@@ -104,9 +106,11 @@ ClassInfo::ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage 
   setupAttributeTypes();
   columnSet_->addClass(this);
   enableNotification();
+  libraryNames::added(getLibraryName());
 }
 
 ClassInfo::~ClassInfo() {
+  libraryNames::removed(getLibraryName());
   // No default methods are rebuilt while the class goes away.
   defaultsEnabled_ = false;
   pdqs_.delAll();
@@ -423,6 +427,7 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
                             0));
   auto [name, why] = firstInvalidName(*this, language);
   const genLanguage old = getGenLanguage();
+  IString dllName = dllName_;
   const auto takeLanguage = [this](genLanguage l) {
     InfoCheckNameItem::setGenLanguage(l);
     for (attrInfo* attribute : attributes_) attribute->setGenLanguage(l);
@@ -444,8 +449,18 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
     name = fault.name;
     why = fault.why;
     // Its outputs in the new language must leave the other classes' alone.
+    // A library that another C++ class builds already gives way to a free
+    // one: classes mapped for Java may share the short form of a library
+    // name, which no Java output uses.
+    if (name.isEmpty() && language == langCpp) {
+      const IString& library = getLibraryName();
+      if (classEdits::libraryNameUser(this, library) != nullptr)
+        dllName = libraryNames::freeInMapping(this, library, library, 1);
+    }
     if (name.isEmpty()) {
-      const outputNames::Clash clash = outputNames::clashWithMapping(*this, outputNames::shapeOf(*this));
+      outputNames::Shape shape = outputNames::shapeOf(*this);
+      shape.dllName = dllName;
+      const outputNames::Clash clash = outputNames::clashWithMapping(*this, shape);
       if (clash.other != nullptr) {
         name = IString(clash.name);
         why = clash.reason();
@@ -457,6 +472,9 @@ void ClassInfo::switchLanguage(genLanguage language, const AttributeTypes* table
     throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_LANGUAGE_KEPT, getName(), shown(language),
                                                                 shownInMessage(name), why),
                             0));
+  const IString library = getLibraryName();
+  dllName_ = dllName;
+  libraryNames::moved(library, getLibraryName());
   if (table) setAttributeTypes(table);
   for (attrInfo* attribute : attributes_) attribute->followClassTypes();
   // The developer's methods keep their parameters, which take types of the
@@ -513,7 +531,9 @@ void ClassInfo::setDllName(const IString& dllName) {
     ITrace::write("Refused DLL name " + dllName);
     throwInvalidName("C++", dllName, fault);
   }
+  const IString library = getLibraryName();
   setPlain(dllName_, dllName);
+  libraryNames::moved(library, getLibraryName());
 }
 
 void ClassInfo::setFilename(const IString& filename) {
@@ -525,7 +545,9 @@ void ClassInfo::setFilename(const IString& filename) {
   // writes anything (generatedNames::fileStemFault).
   if (!AsStored::active() && (filename.includes('/') || filename.includes('\\') || filename.includes("..")))
     throwKivMessage(KIV_MSG_UNSAFE_FILE_NAME);
+  const IString library = getLibraryName();
   filename_ = filename;
+  libraryNames::moved(library, getLibraryName());
   setDirty(true);
 }
 

@@ -180,6 +180,9 @@ public:
   void setGenUpdateDataId(bool generate) { genUpdateDataId_ = generate; }
 
   const IString& getDllName() const { return dllName_; }
+  // The library the class's build fragment makes: the DLL name, or the file
+  // name when that is empty.
+  const IString& getLibraryName() const { return dllName_.isEmpty() ? filename_ : dllName_; }
   // The DLL name names the library in the generated build files, so it
   // holds identifier characters only ("$" too, which a Java class name may
   // carry): anything else throws message 506, and an empty name is allowed.

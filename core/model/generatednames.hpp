@@ -29,6 +29,10 @@ namespace generatedNames {
 inline constexpr unsigned long kNameRefused = 630;
 // "Class %1 was not generated, as the name %2 cannot be used: %3. ..."
 inline constexpr unsigned long kNameNotGenerated = 638;
+// "Class %1 was not generated, as its library name %2 is the library name
+// of class %3 as well, ... (the Library name field on the class's Source
+// page) ..."
+inline constexpr unsigned long kLibraryNotGenerated = 696;
 
 // Why-texts of the refusals that the model's own checks give as well.
 inline constexpr unsigned long kWhyMember = 631;          // the generated class %1 declares a member of that name

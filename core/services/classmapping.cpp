@@ -25,6 +25,7 @@
 #include "core/model/generatednames.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/librarynames.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "trellis/iexception.hpp"
@@ -36,9 +37,6 @@ namespace {
 
 // Texts that stand in for names that are no identifiers.
 enum : unsigned long { baseClassName = 324, baseAttributeName = 325 };
-
-// The longest DLL name; a class name this long or longer gets a cut one.
-constexpr std::size_t kMaxDllName = 8;
 
 // EMPLOYEE becomes Employee.
 IString className(IString name) {
@@ -101,10 +99,14 @@ ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, 
     candidate = withCounter(candidate, keptLength(counter), counter);
   }
 
+  // The library takes the class name's short form with the class's
+  // counter. Names that share their first seven characters
+  // (customer_orders, customer_notes) give one short form, so the counter
+  // goes on while another class has the library.
+  const IString dllName =
+      libraryNames::freeInMapping(nullptr, libraryNames::shortForm(candidate, counter), candidate, counter);
   const std::size_t digits = IString(counter).length();
-  IString dllName = candidate;
   IString fileName = candidate;
-  if (candidate.length() >= kMaxDllName) dllName = withCounter(candidate, kMaxDllName - digits, counter);
   if (candidate.length() >= maxFile) {
     std::size_t keep = maxFile > digits ? maxFile - digits : 0;
     // Never split a double-byte character.

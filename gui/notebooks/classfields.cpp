@@ -77,6 +77,17 @@ IString ClassStemField::property() const { return class_->getFilename(); }
 
 void ClassStemField::setProperty(const IString& stem) { classEdits::setFilename(class_, stem); }
 
+// --------------------------------------------------------------- library
+
+ClassLibraryField::ClassLibraryField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
+    : PropertyLabeledField(parent, parentControl, nbText(kTextLibraryName), fieldStyle(true)), class_(cls) {
+  setImmediateAction(false);
+}
+
+IString ClassLibraryField::property() const { return class_->getDllName(); }
+
+void ClassLibraryField::setProperty(const IString& library) { classEdits::setDllName(class_, library); }
+
 // ------------------------------------------------------- table qualifier
 
 ClassTableQualNameField::ClassTableQualNameField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)

@@ -53,6 +53,19 @@ private:
   ClassInfo* class_;
 };
 
+// The name of the library that the class's build fragment makes; empty,
+// the stem names it. The model refuses a name another class's library has
+// (message 510) and one that is no target name.
+class ClassLibraryField : public PropertyLabeledField {
+public:
+  ClassLibraryField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);
+  IString property() const override;
+  void setProperty(const IString& library) override;
+
+private:
+  ClassInfo* class_;
+};
+
 class ClassTableQualNameField : public PropertyLabeledField {
 public:
   ClassTableQualNameField(KivClient* parent, IWindow* parentControl, ClassInfo* cls);

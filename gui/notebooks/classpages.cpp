@@ -65,21 +65,23 @@ IWindow* ClassSourcePageCpp::createClientControls() {
   placeLabelled(name_->labelControl(), name_->entryField(), 2);
   stem_ = makePopulated<ClassStemField>(this, this, cls);
   placeLabelled(stem_->labelControl(), stem_->entryField(), 4);
+  library_ = makePopulated<ClassLibraryField>(this, this, cls);
+  placeLabelled(library_->labelControl(), library_->entryField(), 6);
   qualifier_ = makePopulated<ClassTableQualNameField>(this, this, cls);
-  placeLabelled(qualifier_->labelControl(), qualifier_->entryField(), 6);
+  placeLabelled(qualifier_->labelControl(), qualifier_->entryField(), 8);
   readOnly_ = makePopulated<ClassReadOnlyBox>(this, this, cls);
-  addToCell(readOnly_->checkBox(), 2, 8, 26, 1);
+  addToCell(readOnly_->checkBox(), 2, 10, 26, 1);
   thread_ = makePopulated<ClassThreadBox>(this, this, cls);
-  addToCell(thread_->checkBox(), 2, 10, 26, 1);
+  addToCell(thread_->checkBox(), 2, 12, 26, 1);
   // The data access and the cursor count line up with the fields above.
   dbAccess_ = makePopulated<ClassDbAccessField>(this, this, cls);
-  placeLabelled(dbAccess_->labelControl(), dbAccess_->valueControl(), 12);
+  placeLabelled(dbAccess_->labelControl(), dbAccess_->valueControl(), 14);
   if (cls->getGenDataAPI() == apiESQL) {
     cursor_ = makePopulated<ClassCursorField>(this, this, cls);
-    placeLabelled(cursor_->labelControl(), cursor_->entryField(), 14, 3);
+    placeLabelled(cursor_->labelControl(), cursor_->entryField(), 16, 3);
   }
   nbDefaultColumns(this, 15, 27, true);
-  keepRowsAtTop(14);
+  keepRowsAtTop(16);
   return this;
 }
 

@@ -19,6 +19,7 @@ class attrInfo;
 class ClassNameField;
 class ClassPackageField;
 class ClassStemField;
+class ClassLibraryField;
 class ClassTableQualNameField;
 class ClassReadOnlyBox;
 class ClassThreadBox;
@@ -79,6 +80,7 @@ public:
 
   ClassNameField* nameField() const { return name_.get(); }
   ClassStemField* stemField() const { return stem_.get(); }
+  ClassLibraryField* libraryField() const { return library_.get(); }
   ClassTableQualNameField* qualifierField() const { return qualifier_.get(); }
   ClassReadOnlyBox* readOnlyBox() const { return readOnly_.get(); }
   ClassThreadBox* threadBox() const { return thread_.get(); }
@@ -88,6 +90,7 @@ public:
 private:
   std::unique_ptr<ClassNameField> name_;
   std::unique_ptr<ClassStemField> stem_;
+  std::unique_ptr<ClassLibraryField> library_;
   std::unique_ptr<ClassTableQualNameField> qualifier_;
   std::unique_ptr<ClassReadOnlyBox> readOnly_;
   std::unique_ptr<ClassThreadBox> thread_;

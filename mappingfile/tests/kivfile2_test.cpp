@@ -234,6 +234,41 @@ TEST_F(Kiv2Test, ClassSettingsAndNames) {
   EXPECT_EQ(out.find("gone"), std::string::npos);
 }
 
+// Old files may give two classes one library, as the short forms of names
+// that share their first seven characters do: a later class takes a free
+// name, counted on from the one it had; a class whose library is free
+// keeps it. Without a DLL name the class name names the library. Nothing
+// is lost, so nothing is noticed: a notice fails zoracmd's run.
+TEST_F(Kiv2Test, ClassesThatShareALibraryTakeFreeOnes) {
+  struct Class {
+    const char* name;
+    const char* dll;
+    const char* library;  // in the converted record, "0:" for none
+  };
+  const Class classes[] = {{"Customer_orders", "CUSTOME1", "CUSTOME1"},
+                           {"Customer_notes", "Custome1", "Custome2"},
+                           {"Custome2", "", "Custome3"},
+                           {"Sl_log_1", "", "0:"},
+                           {"Sl_log_2", "Sl_log_1", "Sl_log_2"}};
+  Kiv2Builder b(2);
+  std::string text = "SCHEMA_MAPPING S\n";
+  for (std::size_t i = 0; i < std::size(classes); ++i)
+    b.tableHead("A.T" + std::to_string(i)).column("C", 2).keyList({"C"}).endTable();
+  for (std::size_t i = 0; i < std::size(classes); ++i) {
+    b.classHead(classes[i].name, 0x0141, classes[i].dll).attribute("c").endClass();
+    const std::string one = oneClassText(classes[i].name, "A.T" + std::to_string(i), {{"c", "C"}}, "C");
+    text += one.substr(one.find("INTERFACE"), one.find("END_SCHEMA_MAPPING") - one.find("INTERFACE"));
+  }
+  b.schemaText(text + "END_SCHEMA_MAPPING\n");
+  b.write(path());
+  std::vector<IString> notices;
+  const std::string out = convertKivFile2(path(), &notices);
+  for (const Class& c : classes)
+    EXPECT_NE(out.find(std::string(" ") + c.name + " " + c.library + " " + c.name + " "), std::string::npos)
+        << c.name << "\n" << out;
+  EXPECT_EQ(notices.size(), 0u);
+}
+
 // --- refused files
 
 TEST_F(Kiv2Test, RefusedHeaders) {

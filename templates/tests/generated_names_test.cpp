@@ -422,6 +422,7 @@ TEST_F(GeneratedNames, ClassesOfARunThatMeetAreEachRefusedNamingTheOther) {
     const char* second;
     std::function<void(ClassInfo* first, ClassInfo* second)> edit;
     std::vector<std::pair<const char*, const char*>> refused;  // class, the name its refusal names
+    const char* mend = "";  // what each refusal asks to change
   };
   auto package = [](ClassInfo* cls, const char* name) { cls->setPackageName(name); };
   const Meeting meetings[] = {
@@ -436,7 +437,8 @@ TEST_F(GeneratedNames, ClassesOfARunThatMeetAreEachRefusedNamingTheOther) {
            cls->setGenMakefile(true);
          }
        },
-       {{"Customers", "shop"}, {"Products", "shop"}}},
+       {{"Customers", "shop"}, {"Products", "shop"}},
+       "another library name (the Library name field on the class's Source page)"},
       {langJava, "ProductsManager", "Products",
        [&](ClassInfo* m, ClassInfo* p) {
          package(m, "orders");
@@ -483,6 +485,7 @@ TEST_F(GeneratedNames, ClassesOfARunThatMeetAreEachRefusedNamingTheOther) {
       ASSERT_NE(text, texts.end()) << name;
       EXPECT_NE(text->find(shownInMessage(named).str()), std::string::npos) << *text;
       EXPECT_NE(text->find("class " + other), std::string::npos) << *text;
+      EXPECT_NE(text->find(m.mend), std::string::npos) << *text;
       EXPECT_FALSE(classes[name]->isGenerated());
     }
     EXPECT_TRUE(classes["Suppliers"]->isGenerated());

@@ -222,6 +222,43 @@ TEST_F(LanguageSwitch, ASwitchThatCannotBeWholeIsRefusedAndChangesNothing) {
   }
 }
 
+// Java classes may share the short form of a library name, which no Java
+// output uses (a stored mapping, or a hand-edited one, holds such). Each
+// class switched to C++ takes a library that no other class has, counted
+// on from its own, so that the mapping generates; the first keeps its
+// library, and a refused switch leaves the library as it was.
+TEST_F(LanguageSwitch, ClassesSwitchedToCppTakeLibrariesNoOtherClassHas) {
+  StagedTemplates cppSet(Language::Cpp);
+  std::optional<kiv::testing::ScopedEnv> variant(std::in_place, "KIVLANG", "JAVA");
+  const auto make = [](const char* name, genLanguage language, const char* dll) {
+    auto* t = new tableInfo(QualName(dbODBC, "orders", "", IString(name).upperCase()), "", false);
+    ColumnSetDictionary::instance()->createTable(t);
+    ClassInfo* cls = GlobClass::instance()->createClass(name, t, language, apiODBC);
+    auto* column = new colInfo("ID", columnType(4, dbODBC, false), "Y", 10, 0, "", 0);
+    t->addColumn(column);
+    cls->addAttribute(new attrInfo("id", cls, column));
+    cls->setDllName(dll);
+    return cls;
+  };
+  ClassInfo* orders = make("Customer_orders", langJava, "Custome1");
+  ClassInfo* notes = make("Customer_notes", langJava, "Custome1");
+  ClassInfo* refused = make("Customer_refunds", langJava, "Custome1");
+  GlobClass::instance()->renameAttr(refused->getName(), "id", "union");
+  variant.emplace("KIVLANG", "CPP");
+  // A C++ class whose file name, without a DLL name, names its library.
+  ClassInfo* cpp = make("Custome2", langCpp, "");
+  for (ClassInfo* cls : {orders, notes}) ASSERT_NO_THROW(cls->setGenLanguage(langCpp)) << cls->getName();
+  EXPECT_THROW(refused->setGenLanguage(langCpp), IException);
+  EXPECT_EQ(orders->getDllName(), "Custome1");
+  EXPECT_EQ(notes->getDllName(), "Custome3");
+  EXPECT_EQ(refused->getDllName(), "Custome1");
+  EXPECT_EQ(refused->getGenLanguage(), langJava);
+  for (const ClassInfo* cls : {orders, notes, cpp}) {
+    const IString library = cls->getDllName().isEmpty() ? cls->getFilename() : cls->getDllName();
+    EXPECT_EQ(classEdits::libraryNameUser(cls, library), nullptr) << cls->getName();
+  }
+}
+
 // Random edits with language switches among them, each taken or refused:
 // after each run the saved file reloads with the class, byte for byte, in
 // the variant of the class's language.

@@ -208,7 +208,7 @@ TEST_F(ClassEditsTest, PackagesAndFileNamesThatNoFileCanTakeAreRefused) {
 // named like a class. Each is refused naming the name and the other class
 // and leaves the class as it was; the same kinds of edit that meet nothing
 // are taken. A switch of language meets a class of the language it
-// switches to.
+// switches to, but for its library, which it changes to a free one.
 TEST_F(ClassEditsTest, EditsThatMeetAnotherClassesOutputsAreRefusedNamingIt) {
   struct Edit {
     const char* what;
@@ -233,12 +233,17 @@ TEST_F(ClassEditsTest, EditsThatMeetAnotherClassesOutputsAreRefusedNamingIt) {
   const Edit edits[] = {
       {"a switch to C++ onto another class's file stem", langJava, langCpp,
        [](ClassInfo*, ClassInfo* p) { classEdits::setFilename(p, "Customers"); }, toCpp, "Customers.vbf"},
+      // A library that no Java output uses gives way to a free one.
       {"a switch to C++ onto another class's library", langJava, langCpp,
        [&](ClassInfo* c, ClassInfo* p) {
          library(p, "shop");
          library(c, "shop");
        },
-       toCpp, "shop"},
+       [&](ClassInfo* c) {
+         toCpp(c);
+         EXPECT_EQ(c->getDllName(), "shop1");
+       },
+       nullptr},
       {"a switch to Java into a package named like another class", langCpp, langJava,
        [](ClassInfo* c, ClassInfo*) { classEdits::setPackageName(c, "orders.Products"); }, toJava, "orders.Products"},
       {"a switch to C++ that meets nothing", langJava, langCpp, {}, toCpp, nullptr},

@@ -4,12 +4,16 @@
 #include "servicesfixture.hpp"
 
 #include "core/model/changednames.hpp"
+#include "core/model/classedits.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/outputnames.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "trellis/iexception.hpp"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,7 +76,8 @@ TEST_F(ClassMapping, ClassFileAndDllNamesFollowTheTableAndStayUnique) {
   const Case cases[] = {
       {"SALES", "EMPLOYEE", "Employee", "Employee", "Employe1"},
       {"STAFF", "EMPLOYEE", "Employee2", "Employee2", "Employe2"},  // second database, same table
-      {"STAFF", "employee_history", "Employee_history", "Employee_history", "Employe1"},
+      // Employe1 and Employe2 are the libraries of the two above.
+      {"STAFF", "employee_history", "Employee_history", "Employee_history", "Employe3"},
       {"SALES", "DEPT", "Dept", "Dept", "Dept"},
       {"SALES", "ProjectS", "Projects", "Projects", "Project1"},  // exactly 8 characters is cut too
   };
@@ -85,6 +90,70 @@ TEST_F(ClassMapping, ClassFileAndDllNamesFollowTheTableAndStayUnique) {
     EXPECT_FALSE(ClassInfo::hasChangedOriginalName()) << c.table;
   }
   EXPECT_EQ(GlobClass::instance()->numElements(), std::size(cases));
+}
+
+// Real schemas name their tables by a few prefixes, so many class names
+// share their first seven characters, and some long names differ only at
+// their end. Each class still builds a library of its own, in the short
+// form, counted on while the name is taken, in either language (a Java
+// class may be switched to C++ later); the C++ mapping generates without
+// a clash.
+TEST_F(ClassMapping, TablesWhoseNamesShareAPrefixGetLibrariesOfTheirOwn) {
+  std::vector<std::string> tables;
+  for (const char* prefix : {"customer_", "bucardo_", "sl_"})
+    for (const char* rest : {"orders", "notes", "config", "rate", "log_1", "log_2", "seqlog", "setsync", "node", "path"})
+      tables.push_back(prefix + std::string(rest));
+  for (const char* name : {"measurement_2024_01", "measurement_2024_02", "accounts", "accounts_archive", "Dept"})
+    tables.push_back(name);
+  struct Expected {
+    const char* table;
+    const char* library;
+  };
+  const Expected expected[] = {{"customer_orders", "Custome1"},     {"customer_notes", "Custome2"},
+                               {"customer_path", "Custom10"},       {"bucardo_config", "Bucardo3"},
+                               {"bucardo_rate", "Bucardo4"},        {"sl_log_1", "Sl_log_1"},
+                               {"sl_log_2", "Sl_log_2"},            {"sl_rate", "Sl_rate"},
+                               {"measurement_2024_02", "Measure2"}, {"accounts_archive", "Account2"},
+                               {"Dept", "Dept"}};
+  for (genLanguage language : {langCpp, langJava}) {
+    SCOPED_TRACE(language == langCpp ? "C++" : "Java");
+    clearDictionaries();
+    std::map<std::string, ClassInfo*> classes;
+    for (const std::string& name : tables)
+      classes[name] = map(table("SALES", name.c_str(), {column("ID")}, {"ID"}), language,
+                          language == langCpp ? apiODBC : apiJDBCODBC);
+    std::set<std::string> libraries;
+    for (const auto& [name, cls] : classes) {
+      IString library = cls->getDllName();
+      EXPECT_LE(library.length(), 8u) << name;
+      EXPECT_TRUE(libraries.insert(library.upperCase().str()).second) << name << " shares " << library;
+    }
+    for (const Expected& e : expected) EXPECT_EQ(classes[e.table]->getDllName(), e.library) << e.table;
+    std::vector<outputNames::Outputs> outputs;
+    for (const auto& [name, cls] : classes) outputs.push_back(outputNames::outputsOf(*cls));
+    EXPECT_TRUE(outputNames::find(outputs).empty());
+  }
+}
+
+// A library that its class gives up, by going or by taking another name,
+// is free for the next class; the one it takes is not.
+TEST_F(ClassMapping, ALibraryGivenUpIsFreeForTheNextClass) {
+  const auto mapped = [&](const char* name) {
+    return map(table("SALES", name, {column("ID")}, {"ID"}), langCpp, apiODBC);
+  };
+  mapped("customer_orders");
+  ClassInfo* notes = mapped("customer_notes");
+  ASSERT_EQ(notes->getDllName(), "Custome2");
+  GlobClass::instance()->deleteClass("Customer_orders");
+  ClassInfo* rate = mapped("customer_rate");
+  EXPECT_EQ(rate->getDllName(), "Custome1");
+  classEdits::setDllName(notes, "Custome3");
+  EXPECT_EQ(mapped("customer_path")->getDllName(), "Custome2");
+  // Without a DLL name the file name names the library.
+  classEdits::setDllName(rate, "");
+  EXPECT_EQ(mapped("customer_node")->getDllName(), "Custome1");
+  EXPECT_EQ(mapped("custome4")->getDllName(), "Custome4");
+  EXPECT_EQ(mapped("customer_seqlog")->getDllName(), "Custome5");
 }
 
 TEST_F(ClassMapping, FileNameIsCutWhereOnlyEightCharactersFit) {

@@ -232,6 +232,25 @@ TEST_F(CppEditing, TheStemLosesBlanksAtItsEndsAndANegativeCursorCountIsRefused) 
   EXPECT_EQ(source->cursorField()->entryField()->text(), "-3");
 }
 
+// The library name is edited on the Source page, where a refusal of a
+// shared library sends the user: another class's library is refused and
+// stays in the field to be corrected, a free one is taken.
+TEST_F(CppEditing, TheLibraryNameIsEditedOnTheSourcePageAndMustBeFree) {
+  ClassInfo* orders = cls("Orders");
+  ClassNotebook::open(desktop(), orders);
+  ClassLibraryField* library = onlyFrame<ClassNotebook>()->control()->sourcePageCpp()->libraryField();
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(library->labelControl()->text(), nbText(kTextLibraryName));
+  EXPECT_EQ(library->entryField()->text(), "Orders");
+  typeInto(library, cls("Customers")->getDllName());
+  EXPECT_THROW(onlyFrame<ClassNotebook>()->buttonBar()->apply(), IException);
+  EXPECT_EQ(orders->getDllName(), "Orders");
+  EXPECT_EQ(library->entryField()->text(), cls("Customers")->getDllName());
+  typeInto(library, "ordlib");
+  onlyFrame<ClassNotebook>()->buttonBar()->apply();
+  EXPECT_EQ(orders->getDllName(), "ordlib");
+}
+
 TEST_F(CppEditing, ACursorCountReadFromOtherTextShowsAsItIsStored) {
   ClassInfo* orders = cls("Orders");
   orders->setGenDataAPI(apiESQL);
