@@ -227,6 +227,41 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
   }
 }
 
+// Generating again from an unchanged mapping changes nothing in it: a
+// mapping saved after the first generation stays clean through Generate
+// all and one class's generation, saves the same bytes, and Exit asks
+// nothing. A change made after that still counts.
+TEST_F(Actions, GeneratingAgainLeavesASavedMappingUnchanged) {
+  SessionView* view = openSession();
+  codaModel* model = codaModel::instance();
+  ClassInfo* cls = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  chooseMenuItem(view, kCmdGenerateAll);
+  waitForBackground();
+  ASSERT_TRUE(cls->isGenerated());
+  const fs::path file = dir_ / "again.kiv";
+  model->kivSave(IString(file.string()), false);
+  const std::string saved = readFile(file);
+  ASSERT_FALSE(model->isDirty());
+
+  chooseMenuItem(view, kCmdGenerateAll);
+  waitForBackground();
+  EXPECT_FALSE(model->isDirty()) << "after Generate all";
+  boxes.answer(IMessageBox::yes);  // to 403: replace the class's files
+  ActGenerate(cls, view).performAction();
+  waitForBackground();
+  EXPECT_FALSE(model->isDirty()) << "after generating the class";
+  EXPECT_TRUE(cls->isGenerated());
+  boxes.clear();
+  EXPECT_FALSE(view->actions()->exitAction()->performAction());
+  for (const auto& box : boxes.shown()) ADD_FAILURE() << "Exit showed message " << box.number;
+  model->kivSave(IString(file.string()), false);
+  EXPECT_EQ(readFile(file), saved);
+
+  cls->setPackageName("shop");
+  EXPECT_TRUE(model->isDirty());
+  EXPECT_FALSE(cls->isGenerated());
+}
+
 // Classes that generation refuses are each named, in one box after the
 // run, and every other class is written: the console's behaviour. Here two
 // classes that would write one file (a class named like another's
