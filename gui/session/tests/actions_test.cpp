@@ -58,8 +58,8 @@ class Actions : public SessionTest {
 protected:
   void SetUp() override {
     SessionTest::SetUp();
-    char pattern[] = "/tmp/kivactionsXXXXXX";
-    dir_ = ::mkdtemp(pattern);
+    std::string pattern = (fs::temp_directory_path() / "kivactionsXXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
   }
   void TearDown() override {
     KivSettings::instance()->setConfirmOnDelete(true);
