@@ -58,8 +58,10 @@ class Actions : public SessionTest {
 protected:
   void SetUp() override {
     SessionTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "kivactionsXXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
+    // Under /tmp, not TMPDIR: the status line shows this folder's path,
+    // and the window's check that its texts fit needs a short one.
+    char pattern[] = "/tmp/kivactionsXXXXXX";
+    dir_ = ::mkdtemp(pattern);
   }
   void TearDown() override {
     KivSettings::instance()->setConfirmOnDelete(true);
