@@ -10,7 +10,11 @@
 #   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...] [GUI_LIBRARIES] [ALONE ...])
 #       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>;
 #       GUI_LIBRARIES marks a program that links the windows' libraries
-#       though its tests open no window (see KIV_TEST_PROGRAMS)
+#       though its tests open no window (see KIV_TEST_PROGRAMS). TIMEOUT
+#       (default 120 seconds) is each test's limit: it is there to catch a
+#       hang, so it is about twenty times what the program's slowest test
+#       takes on a quiet machine, which a machine ten times slower still
+#       meets (a busy one running the whole suite is that slow)
 #   kiv_public_headers(TARGET HEADERS ...)
 #       the only headers that users of TARGET see, by their paths relative to
 #       the source root (the way they are included)
@@ -224,7 +228,9 @@ function(kiv_add_gtest name)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_WITH_INSTALL_RPATH OFF
     BUILD_RPATH "${KIV_STAGE_LIB}")
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main)
+  # kivprivatetmp gives each test process a temporary folder of its own,
+  # which goes with the process even when it is killed on its time limit.
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} kivprivatetmp GTest::gmock GTest::gtest_main)
   kiv_test_compile_options(${name})
   if(NOT TARGET kiv_gtest_pch)
     file(WRITE ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp "// Holds the tests' precompiled header.\n")

@@ -101,12 +101,14 @@ else
 fi
 
 # Runs ctest with a temporary folder of its own; a test that leaves a file or
-# folder there fails the run, named by what it left.
+# folder there fails the run, named by what it left. Each test process works
+# in a folder of its own there (kiv-test-<program>.XXXXXX), removed at its
+# end, whole when it was killed: what it left shows beneath that folder.
 run_tests() {
   local tmp left
   tmp=$(mktemp -d)
   TMPDIR=$tmp ctest "$@" || status=$?
-  left=$(ls -A "$tmp")
+  left=$(cd "$tmp" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./||' | sort)
   if [ -n "$left" ]; then
     echo "== tests left these in the temporary folder:"
     echo "$left" | sed 's/^/  /'

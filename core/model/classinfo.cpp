@@ -348,6 +348,8 @@ void ClassInfo::setupAttributeTypes() {
 // ------------------------------------------------------ dirty and generated
 
 void ClassInfo::setDirty(bool dirty) {
+  edited_ = dirty;
+  if (!dirty) generatedWhenClean_ = generated_;
   if (dirty == dirty_) return;
   dirty_ = dirty;
   // Whatever was generated no longer matches the changed class.
@@ -357,7 +359,7 @@ void ClassInfo::setDirty(bool dirty) {
 void ClassInfo::setGenerated(bool generated) {
   if (generated == generated_) return;
   generated_ = generated;
-  dirty_ = true;
+  dirty_ = edited_ || generated != generatedWhenClean_;
   notifyObservers(generateId);
 }
 

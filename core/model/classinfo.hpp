@@ -142,6 +142,9 @@ public:
   void setAttributeTypes(const AttributeTypes* table);
 
   // --- dirty and generated
+  // The generated flag is saved with the class: a class whose only change
+  // since it was last clean is that flag is clean again once the flag is
+  // back to its clean value (generated again, as it was when saved).
   bool isDirty() const { return dirty_; }
   void setDirty(bool dirty);
   bool isGenerated() const { return generated_; }
@@ -309,6 +312,8 @@ private:
   IString filename_;
   bool generated_ = false;
   bool dirty_ = true;
+  bool edited_ = true;             // changed otherwise than in the generated flag
+  bool generatedWhenClean_ = false;
   bool genMakefile_ = true;
   bool genDefFile_ = false;
   IString dllName_;

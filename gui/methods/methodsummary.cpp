@@ -205,11 +205,13 @@ void MethodSummaryControl::refreshList() {
   container_->refresh();
   if (buttonBar()) buttonBar()->noSelection();
   // A method just added is the one the user wants to see: selected, and
-  // in sight however far down the list it lies.
+  // in sight however far down the list it lies. A selection made here
+  // sends no event, so the buttons are told of it as a click tells them.
   if (added) {
     container_->setCursoredObject(added);
     container_->setSelected(added);
     container_->scrollToItem(container_->itemOf(added));
+    if (buttonBar()) buttonBar()->itemSelected();
   }
   if (auto* parent = dynamic_cast<MethodSummaryDlgControl*>(parent_)) parent->listRefreshed();
 }

@@ -29,10 +29,10 @@ class Kiv2Test : public ::testing::Test {
 protected:
   void SetUp() override {
     language_.emplace("KIVLANG", "CPP");
-    char files[] = "/tmp/kiv2filesXXXXXX";
-    char temp[] = "/tmp/kiv2tempXXXXXX";
-    files_ = ::mkdtemp(files);
-    temp_ = ::mkdtemp(temp);
+    std::string files = (std::filesystem::temp_directory_path() / "kiv2filesXXXXXX").string();
+    std::string temp = (std::filesystem::temp_directory_path() / "kiv2tempXXXXXX").string();
+    files_ = ::mkdtemp(files.data());
+    temp_ = ::mkdtemp(temp.data());
     tmpdir_.emplace("TMPDIR", temp_);
   }
   void TearDown() override {

@@ -13,8 +13,8 @@ class KivLoad2Test : public MappingTest {
 protected:
   void SetUp() override {
     MappingTest::SetUp();
-    char dir[] = "/tmp/kivload2XXXXXX";
-    dir_ = ::mkdtemp(dir);
+    std::string dir = (std::filesystem::temp_directory_path() / "kivload2XXXXXX").string();
+    dir_ = ::mkdtemp(dir.data());
     // The model root makes classes build their default methods from the
     // templates; these tests are about the file, so classes build none.
     codaModel::instance()->resetDirty();

@@ -223,12 +223,13 @@ void startGUI(unsigned long) {
 
 // A bad command line is also told on standard error, with the usage: the
 // program may have been started by hand, where no trace is read. The line
-// before the usage says what was wrong (message and its argument), unless
+// before the usage says what was wrong (message and its arguments), unless
 // there is nothing to name.
-int refuseArguments(const char* program, unsigned long message, const IString& what) {
+int refuseArguments(const char* program, unsigned long message, const IString& what,
+                    const IString& value = IString()) {
   try {
     KivMessages* messages = KivMessages::instance();
-    if (!what.isEmpty()) std::fprintf(stderr, "%s\n", messages->loadString(message, what).c_str());
+    if (!what.isEmpty()) std::fprintf(stderr, "%s\n", messages->loadString(message, what, value).c_str());
     std::fprintf(stderr, "%s\n", messages->loadString(kMsgUsage, program).c_str());
   } catch (const IException& e) {
     std::fprintf(stderr, "%s: %s\n", program, e.text());
@@ -236,7 +237,11 @@ int refuseArguments(const char* program, unsigned long message, const IString& w
   return 1;
 }
 
-int refuseArguments(const char* program, const IString& bad) { return refuseArguments(program, kMsgBadArgument, bad); }
+// Argument number position (from 0) is not valid: the line names it, then
+// its value, which may be empty.
+int refuseArgument(const char* program, int position, const IString& value) {
+  return refuseArguments(program, kMsgBadArgument, argumentNames[position], value);
+}
 
 bool allDigitsNotZero(const IString& text) {
   if (text.length() == 0 || !text.isDigits()) return false;
@@ -283,15 +288,15 @@ int main(int argc, char** argv) {
   }
   if (!allDigitsNotZero(context)) {
     ITrace::write("Parameter Error: Invalid context" + context);
-    return refuseArguments(argv[0], context);
+    return refuseArgument(argv[0], 1, context);
   }
   if (directory.length() == 0) {
     ITrace::write("Parameter Error: Target Directory" + directory);
-    return refuseArguments(argv[0], directory);
+    return refuseArgument(argv[0], 2, directory);
   }
   if (kivFile.length() == 0) {
     ITrace::write("Parameter Error: KIV File" + kivFile);
-    return refuseArguments(argv[0], kivFile);
+    return refuseArgument(argv[0], 3, kivFile);
   }
 
   IThread guiThread;

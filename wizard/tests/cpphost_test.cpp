@@ -25,8 +25,8 @@ class CppHost : public WizardTest {};
 TEST_F(CppHost, TheGuideRunsOnTheBridgesSessionAndTheCommitWritesTheChosenFile) {
   kiv::testing::OdbcWorld world;
   ::setenv("KIVLANG", "CPP", 1);
-  char pattern[] = "/tmp/kivcpphostXXXXXX";
-  fs::path dir = ::mkdtemp(pattern);
+  std::string pattern = (fs::temp_directory_path() / "kivcpphostXXXXXX").string();
+  fs::path dir = ::mkdtemp(pattern.data());
   std::ofstream(dir / "orders.kiv") << "not a mapping";
 
   IDynamicLinkLibrary wizard("kesawf40", IModuleIdentity::platform());
@@ -67,8 +67,8 @@ TEST_F(CppHost, TheGuideRunsOnTheBridgesSessionAndTheCommitWritesTheChosenFile) 
 TEST_F(CppHost, NoBookOutlivesItsRunAndEachRunShowsABookOfItsOwn) {
   kiv::testing::OdbcWorld world;
   ::setenv("KIVLANG", "CPP", 1);
-  char pattern[] = "/tmp/kivcpphostXXXXXX";
-  fs::path dir = ::mkdtemp(pattern);
+  std::string pattern = (fs::temp_directory_path() / "kivcpphostXXXXXX").string();
+  fs::path dir = ::mkdtemp(pattern.data());
   std::string directory = dir.string() + "/";
 
   IDynamicLinkLibrary wizard("kesawf40", IModuleIdentity::platform());

@@ -44,8 +44,8 @@ protected:
   void SetUp() override {
     kivtest::guiApplication();
     ::setenv("KIVLANG", "JAVA", 1);
-    char pattern[] = "/tmp/kiventryXXXXXX";
-    dir_ = ::mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "kiventryXXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
   }
   void TearDown() override {
     codaModel::instance()->reset();

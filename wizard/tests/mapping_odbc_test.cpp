@@ -286,8 +286,8 @@ protected:
 };
 
 TEST_F(HostRun, TheHostsBookMapsTheChosenTablesAndTheCommitWritesThem) {
-  char pattern[] = "/tmp/kivhostXXXXXX";
-  std::filesystem::path dir = ::mkdtemp(pattern);
+  std::string pattern = (std::filesystem::temp_directory_path() / "kivhostXXXXXX").string();
+  std::filesystem::path dir = ::mkdtemp(pattern.data());
   std::filesystem::path file = dir / "orders.kiv";
   codaModel::instance()->setSessionName(file.string());
 

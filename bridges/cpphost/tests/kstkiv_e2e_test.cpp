@@ -280,11 +280,12 @@ TEST_F(Kstkiv, WithNoIdeListeningShows330AndEndsWith8) {
     fs::remove(scratch / "boxes");
     fs::remove(scratch / "trace");
     // The box service answers the box, so the launcher ends on its own;
-    // timeout(1) ends a launcher that waits anyway, with a status other than 8.
+    // timeout(1) ends a launcher that waits anyway, with a status other than 8,
+    // after far longer than a slow machine takes to start and end it.
     std::string command = "cd '" + scratch.string() + "' && QT_QPA_PLATFORM=offscreen KIVLANG=CPP XDG_CONFIG_HOME='" +
                           scratch.string() + "' KIV_TRACE='" + (scratch / "trace").string() + "' KIV_BOX_LOG='" +
                           (scratch / "boxes").string() +
-                          "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" timeout 20 env "
+                          "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" timeout 120 env "
                           "LD_PRELOAD='" KIV_BOXLOG "' '" +
                           stage + "/bin/" + launcher + "' " + freePort() + " orders.kiv Executable";
     kiv::testing::CommandResult result = kiv::testing::runCommand(command);

@@ -173,9 +173,21 @@ TEST_F(ClassInfoTest, DirtyAndGeneratedFlags) {
   cls->setGenerated(true);
   EXPECT_FALSE(cls->isDirty());
   EXPECT_EQ(recorder.count(ClassInfo::generateId), 1);
+  // Generating again clears the flag and sets it back: the class is as it
+  // was when clean, unless it was changed in between.
+  cls->setGenerated(false);
+  EXPECT_TRUE(cls->isDirty());
+  cls->setGenerated(true);
+  EXPECT_FALSE(cls->isDirty());
+  cls->setGenerated(false);
+  cls->setPackageName("shop");
+  cls->setGenerated(true);
+  EXPECT_TRUE(cls->isDirty());
+  EXPECT_EQ(recorder.count(ClassInfo::generateId), 5);
+  cls->setDirty(false);
   cls->setDirty(true);
   EXPECT_FALSE(cls->isGenerated());
-  EXPECT_EQ(recorder.count(ClassInfo::generateId), 2);
+  EXPECT_EQ(recorder.count(ClassInfo::generateId), 6);
   // The update-data-id flag is stored without making the class dirty.
   cls->setDirty(false);
   cls->setGenUpdateDataId(false);

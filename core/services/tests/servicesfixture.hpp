@@ -108,8 +108,8 @@ protected:
     // The code generator's own test templates.
     std::string templates = std::string(std::getenv("KIV_SOURCE_DIR")) + "/core/codegen/tests/templates";
     ::setenv("ZORASNIP", templates.c_str(), 1);
-    char pattern[] = "/tmp/kivservicesXXXXXX";
-    dir = ::mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "kivservicesXXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
     ::setenv("FAKEKV_LOG", (dir + "/calls.log").c_str(), 1);
     startDirectory = std::filesystem::current_path();
     clearDictionaries();

@@ -58,6 +58,8 @@ class Actions : public SessionTest {
 protected:
   void SetUp() override {
     SessionTest::SetUp();
+    // Under /tmp, not TMPDIR: the status line shows this folder's path,
+    // and the window's check that its texts fit needs a short one.
     char pattern[] = "/tmp/kivactionsXXXXXX";
     dir_ = ::mkdtemp(pattern);
   }
@@ -225,6 +227,41 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
     EXPECT_FALSE(outputsOf(cls).empty()) << cls->getName();
     EXPECT_TRUE(cls->isGenerated());
   }
+}
+
+// Generating again from an unchanged mapping changes nothing in it: a
+// mapping saved after the first generation stays clean through Generate
+// all and one class's generation, saves the same bytes, and Exit asks
+// nothing. A change made after that still counts.
+TEST_F(Actions, GeneratingAgainLeavesASavedMappingUnchanged) {
+  SessionView* view = openSession();
+  codaModel* model = codaModel::instance();
+  ClassInfo* cls = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  chooseMenuItem(view, kCmdGenerateAll);
+  waitForBackground();
+  ASSERT_TRUE(cls->isGenerated());
+  const fs::path file = dir_ / "again.kiv";
+  model->kivSave(IString(file.string()), false);
+  const std::string saved = readFile(file);
+  ASSERT_FALSE(model->isDirty());
+
+  chooseMenuItem(view, kCmdGenerateAll);
+  waitForBackground();
+  EXPECT_FALSE(model->isDirty()) << "after Generate all";
+  boxes.answer(IMessageBox::yes);  // to 403: replace the class's files
+  ActGenerate(cls, view).performAction();
+  waitForBackground();
+  EXPECT_FALSE(model->isDirty()) << "after generating the class";
+  EXPECT_TRUE(cls->isGenerated());
+  boxes.clear();
+  EXPECT_FALSE(view->actions()->exitAction()->performAction());
+  for (const auto& box : boxes.shown()) ADD_FAILURE() << "Exit showed message " << box.number;
+  model->kivSave(IString(file.string()), false);
+  EXPECT_EQ(readFile(file), saved);
+
+  cls->setPackageName("shop");
+  EXPECT_TRUE(model->isDirty());
+  EXPECT_FALSE(cls->isGenerated());
 }
 
 // Classes that generation refuses are each named, in one box after the

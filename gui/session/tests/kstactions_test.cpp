@@ -20,8 +20,8 @@ class KstActions : public SessionTest {
 protected:
   void SetUp() override {
     SessionTest::SetUp();
-    char pattern[] = "/tmp/kivkstXXXXXX";
-    scratch = ::mkdtemp(pattern);
+    std::string pattern = (fs::temp_directory_path() / "kivkstXXXXXX").string();
+    scratch = ::mkdtemp(pattern.data());
     fs::copy_file(source_ + "/samples/orders.kiv", scratch / "orders.kiv");
     useModel(Host::cpp);
     view = openView(IString((scratch / "orders.kiv").string()));

@@ -133,7 +133,8 @@ struct ArgumentCase {
   std::vector<std::string> arguments;
   std::string trace;
   unsigned long message;  // the line before the usage, naming what was wrong
-  std::string named;      // its argument; no line when empty
+  std::string named;      // what that line names; no line when empty
+  std::string value = {};  // the bad value, when the line names its argument
 };
 
 // A bad command line also prints the usage, after the argument that was
@@ -154,10 +155,10 @@ TEST_F(NoxkivTest, ArgumentErrorsEndWith1AfterTheirTraceAndPrintTheUsage) {
        "99999999999"},
       {"port past a long, zeros first", {"0000000000000065536", "1", "dir", "a.kiv"},
        "Parameter Error: Invalid port: 0000000000000065536", 338, "0000000000000065536"},
-      {"context", {"5", "x1", "dir", "a.kiv"}, "Parameter Error: Invalid contextx1", 337, "x1"},
-      {"context zero", {"5", "00", "dir", "a.kiv"}, "Parameter Error: Invalid context00", 337, "00"},
-      {"directory", {"5", "1", "", "a.kiv"}, "Parameter Error: Target Directory", 337, ""},
-      {"mapping file", {"5", "1", "dir", ""}, "Parameter Error: KIV File", 337, ""},
+      {"context", {"5", "x1", "dir", "a.kiv"}, "Parameter Error: Invalid contextx1", 337, "context", "x1"},
+      {"context zero", {"5", "00", "dir", "a.kiv"}, "Parameter Error: Invalid context00", 337, "context", "00"},
+      {"directory", {"5", "1", "", "a.kiv"}, "Parameter Error: Target Directory", 337, "directory", ""},
+      {"mapping file", {"5", "1", "dir", ""}, "Parameter Error: KIV File", 337, "mapping-file", ""},
   };
   const std::string usage = KivMessages::instance()->loadString(336, noxkiv().c_str()).str() + "\n";
   for (const ArgumentCase& c : cases) {
@@ -168,8 +169,12 @@ TEST_F(NoxkivTest, ArgumentErrorsEndWith1AfterTheirTraceAndPrintTheUsage) {
     EXPECT_EQ(run.wait(), 1) << run.report();
     EXPECT_NE(run.trace().find(c.trace + "\n"), std::string::npos) << run.report();
     const std::string bad =
-        c.named.empty() ? "" : KivMessages::instance()->loadString(c.message, c.named.c_str()).str() + "\n";
-    EXPECT_EQ(readFile(folder / "output.log"), bad + usage);
+        c.named.empty() ? ""
+                        : KivMessages::instance()->loadString(c.message, c.named.c_str(), c.value.c_str()).str() + "\n";
+    const std::string output = readFile(folder / "output.log");
+    EXPECT_EQ(output, bad + usage);
+    // The line says which argument was wrong, in words, not only its value.
+    EXPECT_NE(output.substr(0, bad.size()).find(c.named), std::string::npos) << output;
     EXPECT_EQ(run.trace().find("main: noxkiv.exe is starting"), std::string::npos);
     EXPECT_EQ(run.boxes(), "");
   }

@@ -30,15 +30,19 @@
 #include "methods/udmnotebook.hpp"
 #include "resources/guiids.hpp"
 #include "testing/gui_support.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 #include <algorithm>
 #include <strings.h>
 #include <chrono>
@@ -181,6 +185,67 @@ TEST_P(MethodEditorsOnDatabase, SummaryListsAndRegistersTheCatalogsProcedures) {
   EXPECT_EQ(boxes_.last().text, KivMessages::instance()->loadString(kMsgProcedureExists, "order_summary"));
   EXPECT_EQ(db->getSPs().size(), 1u);
   EXPECT_TRUE(frame->isEnabledWindow());
+}
+
+// Register registers the procedure chosen in the catalog's list, pressed
+// with the pointer or reached with Alt and the letter it shows: with the
+// procedure clicked in the list (the list has the focus), and with the one
+// that a read started by a click on Read catalog chose.
+TEST_P(MethodEditorsOnDatabase, RegisterAndItsLetterRegisterTheChosenProcedure) {
+  if (!isPg()) GTEST_SKIP() << "the SQLite sample has no procedures";
+  KivSettings::instance()->setTableFilter(TableFilter(4));
+  DbInfo* db = cls_->getDbInfo();
+  SPSummaryDlg::open(IWindow::desktopWindow(), db);
+  SPSummaryDlg* frame = SPSummaryDlg::openFrameOf(db);
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  auto buttonOf = [&](unsigned long textId) -> QAbstractButton* {
+    for (QAbstractButton* button : frame->findChildren<QAbstractButton*>())
+      if (IKeyboard::withoutMnemonic(button->text()) == guiText(textId).str().c_str()) return button;
+    return nullptr;
+  };
+  QAbstractButton* readButton = buttonOf(kTextReadCatalog);
+  QAbstractButton* registerButton = buttonOf(kTextRegister);
+  ASSERT_NE(readButton, nullptr);
+  ASSERT_NE(registerButton, nullptr);
+  IListBox* list = frame->control()->catalogList()->listBox();
+
+  const struct {
+    const char* name;
+    bool clickItem;  // else a click on Read catalog chooses it
+    bool byLetter;   // else a click on Register
+  } cases[] = {{"item clicked, Register clicked", true, false},
+               {"item clicked, Register's letter", true, true},
+               {"item read, Register's letter", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (StoredProcedureInfo* registered = db->getSP("order_summary")) db->delSP(registered);
+    ASSERT_EQ(frame->control()->registeredList()->listBox()->count(), 0u);
+    if (c.clickItem) {
+      if (list->count() == 0) frame->control()->catalogList()->addAction();
+      ASSERT_EQ(list->count(), 1u);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+      ASSERT_TRUE(list->hasFocus());
+    } else {
+      list->removeAll();
+      QTest::mouseClick(readButton, Qt::LeftButton);
+      ASSERT_EQ(list->count(), 1u);
+    }
+    ASSERT_TRUE(list->isSelected(0));
+    ASSERT_TRUE(registerButton->isEnabled());
+    if (c.byLetter) {
+      const QChar letter = IKeyboard::mnemonicOf(registerButton->text());
+      ASSERT_FALSE(letter.isNull());
+      QTest::keyClick(QApplication::focusWidget(), letter.toLower().toLatin1(), Qt::AltModifier);
+    } else {
+      QTest::mouseClick(registerButton, Qt::LeftButton);
+    }
+    // A letter presses its button as a short animation, then clicks it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return db->getSP("order_summary") != nullptr; })) << "nothing registered";
+    EXPECT_EQ(frame->control()->registeredList()->listBox()->count(), 1u);
+    EXPECT_TRUE(frame->isEnabledWindow());
+  }
 }
 
 TEST_P(MethodEditorsOnDatabase, AFailedCatalogReadIsShownAndLeavesTheDialogUsable) {

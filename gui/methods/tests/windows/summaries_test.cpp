@@ -30,6 +30,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
+
 using nbtest::framesOf;
 using nbtest::onlyFrame;
 
@@ -479,4 +481,65 @@ TEST_F(MethodSummaries, AnAddedMethodIsSelectedInSightAndTheWindowStaysOnTheScre
   }
   EXPECT_TRUE(rows->verticalScrollBar()->isVisible());
   kivtest::saveShot(frame, "method-summary-object-added");
+}
+
+// A row added to a summary, by the model or by Copy, is selected as a
+// click selects it: Modify, Delete and Copy act on it at once, and Alt
+// with Modify's letter opens it.
+TEST_F(MethodSummaries, AnAddedRowIsReadyForTheButtonsAndTheirLetters) {
+  ClassInfo* orders = cls("Orders");
+  IPOMethodSummaryDlg* object = objectSummary(orders);
+  MethodSummaryControl* udms = nullptr;
+  for (MethodSummaryControl* side : {object->control()->firstList(), object->control()->secondList()})
+    if (rowOf(side, "retrieve")) udms = side;
+  ASSERT_NE(udms, nullptr);
+  IPOMgrMethodSummaryDlg* manager = managerSummary(orders);
+  MethodSummaryControl* calls = manager->control()->secondList();
+
+  struct Case {
+    const char* name;
+    KivDialog* frame;
+    MethodSummaryControl* list;
+    std::function<void()> add;
+    const char* added;
+  };
+  const Case cases[] = {
+      {"a method the model adds", object, udms,
+       [&] { orders->addUDM(new UserDefinedMethod("raisePrice", new SqlStatementInfo("raisePrice", "DELETE FROM ORDERS", ""), orders)); },
+       "raisePrice"},
+      {"a call's copy", manager, calls,
+       [&] {
+         select(calls, "orderSummary");
+         calls->copyAction();
+       },
+       "orderSummary1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.frame->show();
+    c.frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.frame));
+    c.add();
+    kivtest::processEvents();
+    MethodCnrObject* selected = c.list->container()->selectedRow();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->iconText(), IString(c.added));
+    auto* bar = dynamic_cast<KivEditButtons*>(c.list->buttonBar());
+    ASSERT_NE(bar, nullptr);
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(bar->modifyButton()),
+                                    static_cast<QAbstractButton*>(bar->deleteButton()),
+                                    static_cast<QAbstractButton*>(bar->copyButton())})
+      EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+
+    const QChar modify = IKeyboard::mnemonicOf(static_cast<QAbstractButton*>(bar->modifyButton())->text());
+    ASSERT_FALSE(modify.isNull());
+    QTest::keyClick(c.frame, modify.toLower().toLatin1(), Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !framesOf<UdmNotebook>().empty() || !framesOf<SpmNotebook>().empty(); }))
+        << "Alt+" << modify.toLatin1() << " opened nothing";
+    IString title = !framesOf<UdmNotebook>().empty() ? onlyFrame<UdmNotebook>()->title() : onlyFrame<SpmNotebook>()->title();
+    EXPECT_EQ(title.indexOf(IString(c.added) + " - "), 1u) << title;
+    for (UdmNotebook* notebook : framesOf<UdmNotebook>()) notebook->close();
+    for (SpmNotebook* notebook : framesOf<SpmNotebook>()) notebook->close();
+    kivtest::processEvents();
+  }
 }
