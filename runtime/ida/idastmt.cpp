@@ -234,21 +234,79 @@ bool holdsRefused(const std::string& text, const std::string& refused, short typ
   return *textEnd == '\0' && *refusedEnd == '\0' && number == quoted;
 }
 
+// The characters of a UTF-8 text, or nothing where it is no valid UTF-8.
+std::optional<std::size_t> utf8Characters(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return std::nullopt;
+    for (std::size_t next = 1; next < length; ++next)
+      if ((static_cast<unsigned char>(text[at + next]) >> 6) != 0x2) return std::nullopt;
+    // Overlong forms, surrogates and code points past U+10FFFF are no
+    // UTF-8 either, as the server reads it.
+    const auto second = length > 1 ? static_cast<unsigned char>(text[at + 1]) : 0;
+    if ((length == 2 && lead < 0xC2) || (length == 3 && lead == 0xE0 && second < 0xA0) ||
+        (length == 3 && lead == 0xED && second >= 0xA0) || (length == 4 && lead == 0xF0 && second < 0x90) ||
+        (length == 4 && (lead > 0xF4 || (lead == 0xF4 && second >= 0x90))))
+      return std::nullopt;
+    at += length;
+  }
+  return count;
+}
+
+bool isCharacterType(short type) {
+  return type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
+}
+
+// Whether an input breaks its column's description in the way a refusal
+// of SQLSTATE class 22 (data exception) that quotes no value tells, by its
+// code: a text longer than its character column (22001, "value too long
+// for type character varying(20)"), a text that is no UTF-8 (22021,
+// "invalid byte sequence"), a number with more whole digits than its
+// DECIMAL or NUMERIC column holds (22003, "numeric field overflow").
+bool breaksItsColumn(const IDAAttribute& attribute, std::string_view state) {
+  const short type = attribute.sqlType().asStorage();
+  const IDADataValue& value = *attribute.value();
+  if (state == "22001" || state == "22021") {
+    if (!isCharacterType(type) || value.sqlcType().asStorage() != IDABase::KIV_C_CHAR) return false;
+    const IString text = value.toString();
+    const std::optional<std::size_t> characters = utf8Characters(text.view());
+    if (state == "22021") return !characters;
+    return characters && attribute.precision() > 0 && *characters > static_cast<std::size_t>(attribute.precision());
+  }
+  if (state == "22003" && (type == IDABase::KIV_DECIMAL || type == IDABase::KIV_NUMERIC) && attribute.precision() > 0) {
+    const std::string text = value.toString().str();
+    const std::size_t first = text.find_first_of("123456789");
+    if (first == std::string::npos) return false;
+    const std::size_t point = text.find('.');
+    const std::size_t end = point == std::string::npos ? text.find_first_not_of("0123456789", first) : point;
+    const std::size_t whole = first < end ? (end == std::string::npos ? text.size() : end) - first : 0;
+    return static_cast<long>(whole) > attribute.precision() - std::max<long>(attribute.scale(), 0);
+  }
+  return false;
+}
+
 }  // namespace
 
 void IDAStatement::nameRefusedInput(const IDAException& refused) const {
   // The server names the value it refused, not the parameter: the inputs
-  // that hold that text are named for it.
+  // that hold that text are named for it. A refusal of a value that quotes
+  // none (class 22 of SQLSTATE: too long, no UTF-8, too many digits) names
+  // the inputs that break their column's description so.
   const std::string said = refused.text();
   const std::optional<std::string> value = refusedValue(said);
-  if (!value) return;
+  const std::string state = refused.errorState().str();
+  if (!value && state.rfind("22", 0) != 0) return;
   std::string names;
   for (const Output& argument : arguments_) {
     const short direction = argument.parameterType.asStorage();
     if ((direction != IDABase::KIV_PARAM_INPUT && direction != IDABase::KIV_PARAM_INPUT_OUTPUT) ||
         argument.attribute.isNull())
       continue;
-    if (!holdsRefused(argument.attribute.value()->toString().str(), *value, argument.attribute.sqlType().asStorage()))
+    if (value ? !holdsRefused(argument.attribute.value()->toString().str(), *value,
+                              argument.attribute.sqlType().asStorage())
+              : !breaksItsColumn(argument.attribute.whole(), state))
       continue;
     names += (names.empty() ? "" : ", ") + argument.attribute.name().str();
   }
