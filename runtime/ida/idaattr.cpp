@@ -1376,8 +1376,9 @@ void asStoredText(IDAParameterBinding& binding, IDADataValue* value, IDASQLConne
 
 // The places after the decimal point a PostgreSQL column keeps of a
 // number, rounding the rest: a DECIMAL or NUMERIC column's scale, and a
-// money column's two (the driver describes money as a floating-point
-// column; the mapping gives it its scale). None for a NUMERIC without a
+// money column's two (the driver describes money as a FLOAT column, as it
+// does double precision; the mapping gives money its scale, and double
+// precision none). None for a NUMERIC without a
 // declared precision, which keeps every digit: the driver describes it as
 // NUMERIC(28,6), so a column declared so goes unchecked as well.
 std::optional<int> placesKept(const IDAAttribute& attribute) {
@@ -1387,8 +1388,6 @@ std::optional<int> placesKept(const IDAAttribute& attribute) {
       if (attribute.precision() == 28 && attribute.scale() == 6) return std::nullopt;
       return std::max<int>(attribute.scale(), 0);
     case IDABase::KIV_FLOAT:
-    case IDABase::KIV_REAL:
-    case IDABase::KIV_DOUBLE:
       if (attribute.scale() > 0) return attribute.scale();
       return std::nullopt;
     default:
@@ -1481,23 +1480,15 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
 }
 
 
-// A double or float goes to a money column of PostgreSQL (a floating-point
-// column with places, placesKept) in plain digits: the driver writes 1e-10
+// A double or float goes to a money column of PostgreSQL (a FLOAT column
+// with places, placesKept) in plain digits: the driver writes 1e-10
 // or 1e+16 in exponent form, which money does not read.
 void asPlainMoney(const IDAAttribute& attribute, IDAParameterBinding& binding, IDADataValue* value,
                   IDASQLConnection* connection, ValueClass known) {
   if ((known != ValueClass::twice && known != ValueClass::single && known != ValueClass::derived) ||
       binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() || connection == nullptr ||
-      !connection->isPostgreSQL() || attribute.scale() <= 0)
+      !connection->isPostgreSQL() || attribute.scale() <= 0 || attribute.sqlType().asStorage() != IDABase::KIV_FLOAT)
     return;
-  switch (attribute.sqlType().asStorage()) {
-    case IDABase::KIV_FLOAT:
-    case IDABase::KIV_REAL:
-    case IDABase::KIV_DOUBLE:
-      break;
-    default:
-      return;
-  }
   if (auto* twice = valueAs<IDADoubleValue>(value, known))
     binding = withForm(binding, twice->plainTextForm());
   else if (auto* single = valueAs<IDAFloatValue>(value, known))

@@ -1845,6 +1845,29 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
   }
 }
 
+namespace {
+
+// Why the server's text of a date or time stamp is no value the classes
+// read and write back as itself, for the message that refuses it; `zoned`
+// where the text is a zoned time stamp's instant whose local time names
+// another instant.
+std::string whyNotCarried(std::string_view text, bool zoned) {
+  constexpr const char* years = ": dates and time stamps are read in the years 1 to 9999 only";
+  if (zoned && ida::exact::isCarriedDateTime(text))
+    // The server takes the later of the two instants a local time names
+    // where the clocks go back, and the earlier one would come back so.
+    return "is the earlier of two instants with the local time " + std::string(text.substr(0, 19)) +
+           " in the program's time zone, which would be written back as the later one";
+  if (text == "infinity" || text == "-infinity") return "is infinite, which no value of the type is";
+  if (text.size() > 3 && text.substr(text.size() - 3) == " BC") return std::string("lies before the common era") + years;
+  const std::size_t digits = text.find_first_not_of("0123456789");
+  if (digits != std::string_view::npos && digits > 4 && text[digits] == '-')
+    return std::string("lies past the year 9999") + years;
+  return "is written in a form other than ISO: the session's DateStyle was changed";
+}
+
+}  // namespace
+
 void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const {
   // SQLite's storage classes of the row, as the fetch wrote them to their
   // bound column (read again whole where it cut them), each in turn: their
@@ -2015,9 +2038,20 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       continue;
     // Not even a text attribute can hold it: the driver writes a text bound
     // to a date column as a date again, and so as the value it stands for.
+    // The refusal (1312) shows the server's text of the value (a zoned
+    // one's instant, with its offset) and why, in the longer text 1327.
     const char* type = dateTimeType(value);
-    throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(),
-                                         type != nullptr ? type : typeReadAs(server.column, "IString")),
+    const char* readAs = type != nullptr ? type : typeReadAs(server.column, "IString");
+    const IString shown =
+        !null ? text
+              : server.instantText != 0
+                    ? sql.getData(static_cast<short>(server.instantText), IDABase::KIV_C_CHAR, SQL_NO_TOTAL)
+                    : IString();
+    if (shown.length() == 0)
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), readAs), IDA_MSG_NOT_READABLE,
+                                IException::unrecoverable, 0, nullptr));
+    const std::string why = whyNotCarried(shown.view(), null);
+    throwLocated(IDAException(IDAMessage(IDA_MSG_DATE_TIME_NOT_READABLE, attribute.name(), shown, readAs, why.c_str()),
                               IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
   }
 }
