@@ -240,6 +240,45 @@ public class OrderbystatusDatastore implements AutoCloseable {
     bindNumberAsText(st, index, value);
   }
 
+  // PostgreSQL rounds a number to its column's places (1.005 to 1.01 in a
+  // NUMERIC(9,2) column, 123.456 to 123.46 in money): the value would read
+  // back as another, and a key so written meet no row. A number with more
+  // places after its point fails naming the column instead; trailing zeros
+  // are no places. SQLite keeps every digit.
+  private static void requirePlaces(PreparedStatement st, java.math.BigDecimal value, String column, int places)
+      throws SQLException {
+    if (value != null && value.stripTrailingZeros().scale() > places && onPostgresql(st)) {
+      throw new SQLException("The value " + value.toPlainString() + " of column " + column
+          + " cannot be written: the column keeps " + places
+          + " digits after the decimal point and would round the rest.", "22003");
+    }
+  }
+
+  // The binders of a number for a column with places (a DECIMAL or NUMERIC
+  // column, money), which refuse one finer than them: a decimal number by
+  // its own digits, a float or double by the digits it goes as.
+  static void bindDecimal(PreparedStatement st, int index, java.math.BigDecimal value, String column, int places)
+      throws SQLException {
+    requirePlaces(st, value, column, places);
+    st.setBigDecimal(index, value);
+  }
+
+  static void bindFloatAsDecimal(PreparedStatement st, int index, Float value, String column, int places)
+      throws SQLException {
+    if (value != null && Float.isFinite(value)) {
+      requirePlaces(st, floatDigits(value), column, places);
+    }
+    bindFloatAsDecimal(st, index, value, column);
+  }
+
+  static void bindDouble(PreparedStatement st, int index, Double value, String column, int places)
+      throws SQLException {
+    if (value != null && Double.isFinite(value)) {
+      requirePlaces(st, doubleDigits(value), column, places);
+    }
+    bindDouble(st, index, value, column);
+  }
+
   // A float for a column goes as the decimal number floatDigits gives, the
   // digits it holds (24.9f as 24.9, 12f as 12, 2^31 as 2147483648), which
   // is the value it was read from (readFloat) and which a column of any

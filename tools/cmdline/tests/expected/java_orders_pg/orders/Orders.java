@@ -147,7 +147,7 @@ public class Orders implements java.io.Serializable {
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
       OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
       OrdersDatastore.bindUntypedText(st, ++p, this.status);
-      st.setBigDecimal(++p, this.discount);
+      OrdersDatastore.bindDecimal(st, ++p, this.discount, "discount", 2);
       OrdersDatastore.bindUntypedText(st, ++p, this.remark);
       return st.executeUpdate();
     }
@@ -189,7 +189,7 @@ public class Orders implements java.io.Serializable {
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
       OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
       OrdersDatastore.bindUntypedText(st, ++p, this.status);
-      st.setBigDecimal(++p, this.discount);
+      OrdersDatastore.bindDecimal(st, ++p, this.discount, "discount", 2);
       OrdersDatastore.bindUntypedText(st, ++p, this.remark);
       st.setLong(++p, this.order_id);
       return st.executeUpdate();

@@ -154,7 +154,7 @@ public class Products implements java.io.Serializable {
       st.setInt(++p, this.product_id);
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
-      st.setBigDecimal(++p, this.unit_price);
+      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "unit_price", 2);
       ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
       ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
       st.setShort(++p, this.stock);
@@ -198,7 +198,7 @@ public class Products implements java.io.Serializable {
       int p = 0;
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
-      st.setBigDecimal(++p, this.unit_price);
+      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "unit_price", 2);
       ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
       ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
       st.setShort(++p, this.stock);
