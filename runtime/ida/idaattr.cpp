@@ -1378,9 +1378,9 @@ void asStoredText(IDAParameterBinding& binding, IDADataValue* value, IDASQLConne
 // number, rounding the rest: a DECIMAL or NUMERIC column's scale, and a
 // money column's two (the driver describes money as a FLOAT column, as it
 // does double precision; the mapping gives money its scale, and double
-// precision none). None for a NUMERIC without a
-// declared precision, which keeps every digit: the driver describes it as
-// NUMERIC(28,6), so a column declared so goes unchecked as well.
+// precision none). None for a NUMERIC without a declared precision, which
+// keeps every digit: the driver describes it as NUMERIC(28,6), so a
+// column declared so goes unchecked as well.
 std::optional<int> placesKept(const IDAAttribute& attribute) {
   switch (attribute.sqlType().asStorage()) {
     case IDABase::KIV_DECIMAL:
