@@ -328,7 +328,12 @@ protected:
     for (const Refusal& refusal : refusals) {
       CommandResult refused = run(refusal.row);
       EXPECT_EQ(refused.status, 1) << "row " << refusal.row << "\n" << refused.output;
-      EXPECT_EQ(refused.output, refusal.message) << "row " << refusal.row;
+      // A date or time stamp is refused with the server's text of it and
+      // why after the type ("...as IDate: 300000-01-01 lies past...").
+      const std::string stem = refusal.message.substr(0, refusal.message.size() - 2);
+      const bool withWhy = refused.output.rfind(stem + ": ", 0) == 0 && refused.output.size() > 2 &&
+                           refused.output.compare(refused.output.size() - 2, 2, ".\n") == 0;
+      EXPECT_TRUE(refused.output == refusal.message || withWhy) << "row " << refusal.row << "\n" << refused.output;
     }
     // The held rows changed their note only; every other row is as it was.
     std::vector<std::string> expected = lines(before);
