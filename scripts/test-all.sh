@@ -10,7 +10,8 @@
 # The sanitizer tree is built in the background at a lower priority while
 # the main tree's tests run (they leave the cores idle much of the time,
 # waiting on servers and windows); its build log is printed after them and
-# its unit tests run last. Exits non-zero when any build or test fails or a
+# its unit tests run last. Both trees build with KIV_WERROR, so a compiler
+# warning fails the run. Exits non-zero when any build or test fails or a
 # test leaves something in the temporary folder.
 #
 #   KIV_BUILD_DIR     build tree (default: build; the sanitizer tree is
