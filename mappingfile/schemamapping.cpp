@@ -17,6 +17,7 @@
 #include <cctype>
 #include <fstream>
 #include <istream>
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -165,6 +166,12 @@ private:
 
   // --- statements
   bool statement(const std::string& keyword);
+  // Each reads a statement of its family, or gives nothing for a keyword
+  // of another.
+  std::optional<bool> mappingKeyword(const std::string& keyword);
+  std::optional<bool> interfaceKeyword(const std::string& keyword);
+  std::optional<bool> attributeKeyword(const std::string& keyword);
+  std::optional<bool> referenceKeyword(const std::string& keyword);
   bool remarksOf(std::vector<std::string*> targets, const char* leftOverMessage);
   bool keyStatement();
   bool keyType();
@@ -398,10 +405,19 @@ void Parser::run(std::istream& in) {
   }
 }
 
+// Reads one statement. Each family of keywords has its reader; a keyword
+// none of them knows is a bad line, except the lone comma a list may leave.
 bool Parser::statement(const std::string& keyword) {
-  std::string n;
-  std::vector<std::string> list;
+  for (auto family : {&Parser::mappingKeyword, &Parser::interfaceKeyword, &Parser::attributeKeyword,
+                      &Parser::referenceKeyword}) {
+    if (const std::optional<bool> read = (this->*family)(keyword)) return *read;
+  }
+  return keyword == ",";
+}
 
+// The mapping's own statements and those of its datastore.
+std::optional<bool> Parser::mappingKeyword(const std::string& keyword) {
+  std::string n;
   if (keyword == "SCHEMA_MAPPING") {
     state_ = inMapping;
     if (root_ || !name(n)) return false;
@@ -439,6 +455,14 @@ bool Parser::statement(const std::string& keyword) {
     pendingStore_->remarks = n;
     return true;
   }
+  return std::nullopt;
+}
+
+// The statements of an interface (a class): its name, super interface,
+// scope, key, joins and tables.
+std::optional<bool> Parser::interfaceKeyword(const std::string& keyword) {
+  std::string n;
+  std::vector<std::string> list;
   if (keyword == "INTERFACE") {
     state_ = inInterface;
     interfaceLine_ = line_;
@@ -506,6 +530,12 @@ bool Parser::statement(const std::string& keyword) {
     for (DsTable* t : interface_->tables) targets.push_back(&t->remarks);
     return remarksOf(targets, "Table remarks declaration error ");
   }
+  return std::nullopt;
+}
+
+// The statements of an attribute and of the columns it maps.
+std::optional<bool> Parser::attributeKeyword(const std::string& keyword) {
+  std::string n;
   if (keyword == "ATTRIBUTE") {
     attributeLine_ = line_;
     typeLine_ = columnLine_ = 0;
@@ -549,6 +579,12 @@ bool Parser::statement(const std::string& keyword) {
     for (DsColumn* c : attribute_->columns) targets.push_back(&c->remarks);
     return remarksOf(targets, "Column remarks declaration error ");
   }
+  return std::nullopt;
+}
+
+// The statements of a reference between two interfaces.
+std::optional<bool> Parser::referenceKeyword(const std::string& keyword) {
+  std::string n;
   if (keyword == "REFERENCE") {
     state_ = inReference;
     if (!root_ || reference_ || !name(n)) return false;
@@ -642,8 +678,7 @@ bool Parser::statement(const std::string& keyword) {
                             "Unmatched TO_REL_COLUMN and KEY type");
   }
   if (keyword == "END_REFERENCE") return endReference();
-  if (keyword == ",") return true;
-  return false;
+  return std::nullopt;
 }
 
 bool Parser::keyStatement() {

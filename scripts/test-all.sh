@@ -10,7 +10,8 @@
 # The sanitizer tree is built in the background at a lower priority while
 # the main tree's tests run (they leave the cores idle much of the time,
 # waiting on servers and windows); its build log is printed after them and
-# its unit tests run last. Exits non-zero when any build or test fails or a
+# its unit tests run last. Both trees build with KIV_WERROR, so a compiler
+# warning fails the run. Exits non-zero when any build or test fails or a
 # test leaves something in the temporary folder.
 #
 #   KIV_BUILD_DIR     build tree (default: build; the sanitizer tree is
@@ -58,7 +59,7 @@ echo "== build ($build)"
 # trees keep only line tables of debug information (-g1): a backtrace still
 # names its files and lines, and full debug information makes the compiles
 # about a third slower.
-configure_and_build "$build" -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BENCH=ON "-DKIV_TEST_PROGRAMS=$main_programs" \
+configure_and_build "$build" -DKIV_WERROR=ON -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BENCH=ON "-DKIV_TEST_PROGRAMS=$main_programs" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 # Configures and builds the sanitizer tree. The benchmarks are never run
@@ -67,7 +68,7 @@ configure_and_build "$build" -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BENCH=ON "-DKIV_TE
 # there as one process (KIV_WHOLE_PROGRAM_TESTS): a sanitized process takes
 # longer to start and end than most tests take to run.
 build_sanitizer_tree() {
-  local flags=(-DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  local flags=(-DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DKIV_WHOLE_PROGRAM_TESTS=ON)
   if [ "$labels" = unit ]; then
     cmake -S "$root" -B "$asan" -G Ninja "${flags[@]}" -DKIV_TEST_PROGRAMS=unit >/dev/null

@@ -81,12 +81,12 @@ IExceptionHandler::~IExceptionHandler() {
   ITrace::write(IString("Delete ExcHdler: ") + addressOf(this));
 }
 
-bool IExceptionHandler::activated(IFrameEvent& event) {
+bool IExceptionHandler::activated(IFrameEvent& /*event*/) {
   if (alive_ && window_->isValid()) IWindow::setExceptionFunction(this);
   return false;
 }
 
-bool IExceptionHandler::handleException(IException& exception, IEvent& event) {
+bool IExceptionHandler::handleException(IException& exception, IEvent& /*event*/) {
   ITrace::write(IString("handleException ExcHdler: ") + addressOf(this));
   IWindow* owner = alive_ && window_->isValid() ? window_ : IWindow::desktopWindow();
   KivMessageBox(owner, exception, IString(), IMessageBox::okButton | IMessageBox::errorIcon, 0);

@@ -121,7 +121,7 @@ public:
   static ActKivSaveObserver* instance();
 
 protected:
-  void completed(const INotificationEvent& event) override {}
+  void completed(const INotificationEvent& /*event*/) override {}
 
 private:
   ActKivSaveObserver();

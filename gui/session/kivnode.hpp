@@ -56,7 +56,7 @@ public:
 protected:
   // Handles a notification on the GUI thread; false when it is not one of
   // the node's own (the rename is then handled here).
-  virtual bool handle(const INotificationEvent& event) { return false; }
+  virtual bool handle(const INotificationEvent& /*event*/) { return false; }
 
 private:
   SessionCnr* tree_;

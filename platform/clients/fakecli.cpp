@@ -123,6 +123,9 @@ void answerValue(const char* name, void* value, SQLLEN size,
 
 } // namespace
 
+// Takes the arguments of an entry point that only answers its scripted code.
+template <class... Arguments> void leaveAlone(const Arguments&...) {}
+
 extern "C" {
 
 void fakecli_reset(void) {
@@ -497,9 +500,13 @@ SQLRETURN SQL_API SQLPutData(SQLHSTMT, SQLPOINTER data, SQLLEN length) {
   return rc;
 }
 
-// Every other entry point only answers its scripted code.
+// Every other entry point only answers its scripted code; its arguments
+// are taken and left alone.
 #define KIV_PLAIN(name, params, args)                                          \
-  SQLRETURN SQL_API name params { return enter(#name); }
+  SQLRETURN SQL_API name params {                                              \
+    leaveAlone args;                                                           \
+    return enter(#name);                                                       \
+  }
 #define KIV_DONE(name, params, args)
 
 #define KIV_EXPORT(name, params, args) KIV_EXPORT_##name(name, params, args)

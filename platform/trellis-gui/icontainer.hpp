@@ -44,7 +44,7 @@ public:
   // shown expanded: a branch goes into the view whole.
   struct Branch {
     IContainerObject* object = nullptr;
-    std::vector<Branch> children;
+    std::vector<Branch> children = {};
     bool expanded = false;
   };
   // Whether the first object goes before the second.

@@ -177,7 +177,7 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
-  virtual bool menuSelected(IMenuEvent& event) { return false; }
+  virtual bool menuSelected(IMenuEvent& /*event*/) { return false; }
 
 private:
   IFrameWindow* frame_;

@@ -13,8 +13,8 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
-  virtual bool command(ICommandEvent& event) { return false; }
-  virtual bool systemCommand(ICommandEvent& event) { return false; }
+  virtual bool command(ICommandEvent& /*event*/) { return false; }
+  virtual bool systemCommand(ICommandEvent& /*event*/) { return false; }
 };
 
 class IMenu;
@@ -27,9 +27,9 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
-  virtual bool menuSelected(IMenuEvent& event) { return false; }
-  virtual bool menuShowing(IMenuEvent& event, ISubmenu& submenu) { return false; }
-  virtual bool menuEnded(IMenuEvent& event) { return false; }
+  virtual bool menuSelected(IMenuEvent& /*event*/) { return false; }
+  virtual bool menuShowing(IMenuEvent& /*event*/, ISubmenu& /*submenu*/) { return false; }
+  virtual bool menuEnded(IMenuEvent& /*event*/) { return false; }
 };
 
 // Selection changes and Enter/double click on list-like controls.
@@ -38,8 +38,8 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
-  virtual bool selected(IControlEvent& event) { return false; }
-  virtual bool enter(IControlEvent& event) { return false; }
+  virtual bool selected(IControlEvent& /*event*/) { return false; }
+  virtual bool enter(IControlEvent& /*event*/) { return false; }
 };
 
 // A user's edit of an entry field, multi-line edit or editable combo box.
@@ -49,7 +49,7 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
-  virtual bool edit(IControlEvent& event) { return false; }
+  virtual bool edit(IControlEvent& /*event*/) { return false; }
 };
 
 class IFocusHandler : public IWindowHandler {
@@ -57,8 +57,8 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
-  virtual bool gotFocus(IControlEvent& event) { return false; }
-  virtual bool lostFocus(IControlEvent& event) { return false; }
+  virtual bool gotFocus(IControlEvent& /*event*/) { return false; }
+  virtual bool lostFocus(IControlEvent& /*event*/) { return false; }
 };
 
 class IKeyboardHandler : public IWindowHandler {
@@ -67,8 +67,8 @@ public:
 
 protected:
   virtual bool key(IKeyboardEvent& event);  // virtualKeyPress or characterKeyPress
-  virtual bool virtualKeyPress(IKeyboardEvent& event) { return false; }
-  virtual bool characterKeyPress(IKeyboardEvent& event) { return false; }
+  virtual bool virtualKeyPress(IKeyboardEvent& /*event*/) { return false; }
+  virtual bool characterKeyPress(IKeyboardEvent& /*event*/) { return false; }
 };
 
 // Calls escape() for the Esc key; other keys pass on.
@@ -84,8 +84,8 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
-  virtual bool activated(IFrameEvent& event) { return false; }
-  virtual bool deactivated(IFrameEvent& event) { return false; }
+  virtual bool activated(IFrameEvent& /*event*/) { return false; }
+  virtual bool deactivated(IFrameEvent& /*event*/) { return false; }
 };
 
 // Container events: Enter or double click on an object, emphasis changes,
@@ -95,8 +95,8 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
-  virtual bool enter(ICnrEvent& event) { return false; }
-  virtual bool selectedChanged(ICnrEvent& event) { return false; }
+  virtual bool enter(ICnrEvent& /*event*/) { return false; }
+  virtual bool selectedChanged(ICnrEvent& /*event*/) { return false; }
 };
 
 class ICnrMenuHandler : public IWindowHandler {
@@ -104,7 +104,7 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
-  virtual bool makePopUpMenu(ICnrEvent& event) { return false; }
+  virtual bool makePopUpMenu(ICnrEvent& /*event*/) { return false; }
 };
 
 // Notebook page events: a page turned to, and help asked for on a page.
@@ -113,8 +113,8 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
-  virtual bool select(IPageSelectEvent& event) { return false; }
-  virtual bool help(IPageHelpEvent& event) { return false; }
+  virtual bool select(IPageSelectEvent& /*event*/) { return false; }
+  virtual bool help(IPageHelpEvent& /*event*/) { return false; }
 };
 
 // Help events of a frame: F1 that no page handler took, and the help
@@ -125,9 +125,9 @@ public:
   bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
-  virtual bool help(IHelpEvent& event) { return false; }
-  virtual bool subitemNotFound(IHelpSubitemNotFoundEvent& event) { return false; }
-  virtual bool handleError(IHelpErrorEvent& event) { return false; }
+  virtual bool help(IHelpEvent& /*event*/) { return false; }
+  virtual bool subitemNotFound(IHelpSubitemNotFoundEvent& /*event*/) { return false; }
+  virtual bool handleError(IHelpErrorEvent& /*event*/) { return false; }
 };
 
 // Short texts shown over controls (tool tips) and in the status line.

@@ -129,7 +129,7 @@ template <class Placed> void orderByRows(std::vector<Placed>& places) {
 
 // The outermost group box of the scope drawn around the place (as its
 // parent or as a sibling laid beneath it); null when none.
-const QGroupBox* frameOf(QWidget* root, const std::vector<std::pair<const QGroupBox*, QRect>>& boxes,
+const QGroupBox* frameOf(QWidget* /*root*/, const std::vector<std::pair<const QGroupBox*, QRect>>& boxes,
                          const Place& place) {
   const QGroupBox* outer = nullptr;
   int area = 0;

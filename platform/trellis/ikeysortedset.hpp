@@ -83,7 +83,7 @@ public:
     explicit Cursor(const IKeySortedSet& collection) : IMapCursor<Map, Element>(collection.map_) {}
   };
 
-  explicit IKeySortedSet(unsigned long initialCapacity = 100) {}
+  explicit IKeySortedSet(unsigned long /*initialCapacity: a tree takes no hint*/ = 100) {}
 
   unsigned long numberOfElements() const { return map_.size(); }
   bool isEmpty() const { return map_.empty(); }
@@ -162,7 +162,7 @@ public:
     explicit Cursor(const IKeySortedBag& collection) : IMapCursor<Map, Element>(collection.map_) {}
   };
 
-  explicit IKeySortedBag(unsigned long initialCapacity = 100) {}
+  explicit IKeySortedBag(unsigned long /*initialCapacity: a tree takes no hint*/ = 100) {}
 
   unsigned long numberOfElements() const { return map_.size(); }
   bool isEmpty() const { return map_.empty(); }
@@ -200,7 +200,7 @@ private:
 // ascending element order. Elements need operator<.
 template <class Element> class IBag {
 public:
-  explicit IBag(unsigned long initialCapacity = 100) {}
+  explicit IBag(unsigned long /*initialCapacity: a tree takes no hint*/ = 100) {}
 
   unsigned long numberOfElements() const { return set_.size(); }
   bool isEmpty() const { return set_.empty(); }

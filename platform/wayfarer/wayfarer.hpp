@@ -122,9 +122,9 @@ public:
   WFPage& operator=(const WFPage&) = delete;
 
   virtual Wayfarer& wayfarer() { return guide_; }
-  virtual void draw(IGraphicContext& context, const IRectangle& area) {}
+  virtual void draw(IGraphicContext& /*context*/, const IRectangle& /*area*/) {}
   // True when the user may leave the page forward; otherwise message says why.
-  virtual IBoolean isComplete(IString& message) { return true; }
+  virtual IBoolean isComplete(IString& /*message*/) { return true; }
   virtual void displayHelp() {}
   // Called when the page comes on top.
   virtual void pageSelected() {}

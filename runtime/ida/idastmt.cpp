@@ -723,35 +723,45 @@ void IDAQueryStatement::executeDirect(const char* text) {
 
 namespace {
 
-// The storage class SQLite gives nearly every value of a column of the
-// declared type: a whole number an integer, another number a double, a
-// date or a text a text, bytes a blob. The query tests each row for it
-// (idaexact.hpp) and names the classes only where a value has another.
-std::string_view usualStorageClass(short type) {
+// How SQLite keeps the values of a column of the declared type. The usual
+// storage class is the one it gives nearly every value: a whole number an
+// integer, another number a double, a date or a text a text, bytes a blob.
+// The query tests each row for it (idaexact.hpp) and names the classes only
+// where a value has another. Besides, SQLite keeps a double in any column of
+// a number or date type (also a whole number beyond 64 bits, given to an
+// integer column), which the driver hands over with 15 digits: each such
+// column is read through quote() where it holds one.
+struct SqliteStorage {
+  std::string_view usualClass;
+  bool mayHoldDouble = false;
+};
+
+SqliteStorage sqliteStorageOf(short type) {
   switch (type) {
   case IDABase::KIV_BIT:
   case IDABase::KIV_TINYINT:
   case IDABase::KIV_SMALLINT:
   case IDABase::KIV_INTEGER:
   case IDABase::KIV_BIGINT:
-    return "integer";
+    return {"integer", true};
   case IDABase::KIV_DECIMAL:
   case IDABase::KIV_NUMERIC:
   case IDABase::KIV_FLOAT:
   case IDABase::KIV_REAL:
   case IDABase::KIV_DOUBLE:
-    return "real";
+    return {"real", true};
   case IDABase::KIV_DATE:
   case IDABase::KIV_TIME:
   case IDABase::KIV_TIMESTAMP:
+    return {"text", true};
   case IDABase::KIV_CHAR:
   case IDABase::KIV_VARCHAR:
   case IDABase::KIV_LONGVARCHAR:
-    return "text";
+    return {"text", false};
   case IDABase::KIV_BINARY:
   case IDABase::KIV_VARBINARY:
   case IDABase::KIV_LONGVARBINARY:
-    return "blob";
+    return {"blob", false};
   default:
     return {};
   }
@@ -770,32 +780,9 @@ void IDAQueryStatement::prepareExactTexts() {
   std::vector<ida::exact::ResultColumn> columns;
   for (const IDADescriptionPointer& description : *descriptions_) {
     const short type = description->sqlType().asStorage();
-    // SQLite keeps a double in any column of a number or date type (also
-    // a whole number beyond 64 bits, given to an integer column), which
-    // the driver hands over with 15 digits: each such column is read
-    // through quote() where it holds one.
-    bool storesDoubles = false;
-    switch (type) {
-    case IDABase::KIV_BIT:
-    case IDABase::KIV_TINYINT:
-    case IDABase::KIV_SMALLINT:
-    case IDABase::KIV_INTEGER:
-    case IDABase::KIV_BIGINT:
-    case IDABase::KIV_DECIMAL:
-    case IDABase::KIV_NUMERIC:
-    case IDABase::KIV_FLOAT:
-    case IDABase::KIV_REAL:
-    case IDABase::KIV_DOUBLE:
-    case IDABase::KIV_DATE:
-    case IDABase::KIV_TIME:
-    case IDABase::KIV_TIMESTAMP:
-      storesDoubles = true;
-      break;
-    default:
-      break;
-    }
+    const SqliteStorage storage = sqliteStorageOf(type);
     const bool needsText =
-        sqlite ? storesDoubles : type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP;
+        sqlite ? storage.mayHoldDouble : type == IDABase::KIV_DATE || type == IDABase::KIV_TIMESTAMP;
     const IString typeName =
         sqlite ? IString() : colAttributesAsStringIfKnown(static_cast<short>(columns.size() + 1), SQL_DESC_TYPE_NAME);
     const bool isMoney = !sqlite && !needsText && typeName == "money";
@@ -803,7 +790,7 @@ void IDAQueryStatement::prepareExactTexts() {
     // On SQLite every column's storage class is read: a binary one's too,
     // as the driver hands a text kept there over as bytes.
     columns.push_back({description->name().c_str(), needsText, isMoney, isZoned, sqlite,
-                       sqlite ? usualStorageClass(type) : std::string_view()});
+                       sqlite ? storage.usualClass : std::string_view()});
   }
   const std::optional<std::string> rewritten = sqlite ? ida::exact::sqliteExactValues(statement().view(), columns)
                                                       : ida::exact::postgresServerTexts(statement().view(), columns);
@@ -1740,7 +1727,8 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
       // no time of the type is 24:00:00.
       if (kinds.time) {
         const TIME_STRUCT& f = static_cast<const IDATimeValue&>(value).fields();
-        char text[16];
+        // Room for three whole fields: a driver's hour past 99 is shown as it came.
+        char text[3 * 5 + 2 + 1];
         std::snprintf(text, sizeof text, "%02u:%02u:%02u", f.hour, f.minute, f.second);
         throwLocated(IDAException(IDAMessage(IDA_MSG_VALUE_NOT_READABLE, attribute.name(), text, "ITime"),
                                   IDA_MSG_VALUE_NOT_READABLE, IException::unrecoverable, 0, nullptr));

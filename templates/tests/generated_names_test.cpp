@@ -519,7 +519,7 @@ TEST_F(GeneratedNames, TheTableOfBodyNamesHoldsWhatTheTemplatesDeclare) {
   std::set<std::string> table;
   for (std::string_view name : generatedNames::cppBodyNames()) table.emplace(name);
   for (const std::string& name : declared)
-    if (helperOnly.count(name) == 0) EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table";
+    if (helperOnly.count(name) == 0) { EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table"; }
   // Each name the table holds is a real one: a C++ class so named is refused.
   for (const std::string& name : table)
     EXPECT_FALSE(generatedNames::classNameFault(IString(name), langCpp).isEmpty()) << name;
@@ -584,7 +584,7 @@ TEST_F(GeneratedNames, TheTableOfJavaMethodNamesHoldsWhatTheTemplatesDeclare) {
   std::set<std::string> table;
   for (std::string_view name : generatedNames::javaMethodNames()) table.emplace(name);
   for (const std::string& name : declared)
-    if (rowReadersOnly.count(name) == 0) EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table";
+    if (rowReadersOnly.count(name) == 0) { EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table"; }
 }
 
 // The types that the generated Java files name without their package

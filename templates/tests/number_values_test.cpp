@@ -256,7 +256,7 @@ protected:
   struct TypedColumn {
     std::string name, definition, cppType;
     std::vector<std::string> held, refused;
-    std::string refusedAs;
+    std::string refusedAs = "";
     // The value the refusal shows, for a value with a text of its own
     // that no value of the type has (24:00:00).
     std::string refusedShows = "";
@@ -661,9 +661,10 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
     ASSERT_NE(attribute, nullptr) << cases[used[k]].definition;
     if (cases[used[k]].storedOnly)
       ASSERT_TRUE(attribute->setAccessType(cases[used[k]].javaType)) << cases[used[k]].javaType;
-    else if (attribute->getType() != cases[used[k]].javaType)
+    else if (attribute->getType() != cases[used[k]].javaType) {
       ASSERT_TRUE(attribute->setType(cases[used[k]].javaType))
           << cases[used[k]].definition << " as " << cases[used[k]].javaType << " is not offered";
+    }
   }
   const std::string run = buildJava(
       mapped, "      for (int id = 1; id <= " + std::to_string(rows.size()) + "; ++id) {\n"
@@ -734,7 +735,7 @@ TEST_F(NumberValues, JavaKeysNeverReachAnotherRow) {
     const std::string before = query(select);
     const Mapped mapped = mapTable();
     ASSERT_NE(attributeOf(mapped, "k"), nullptr);
-    if (attributeOf(mapped, "k")->getType() != c.javaType) ASSERT_TRUE(attributeOf(mapped, "k")->setType(c.javaType));
+    if (attributeOf(mapped, "k")->getType() != c.javaType) { ASSERT_TRUE(attributeOf(mapped, "k")->setType(c.javaType)); }
     const bool failedBefore = HasFailure();  // in an earlier case
     const std::string run = buildJava(mapped, "      for (X o : new XManager(ds).selectAll()) {\n"
                                               "        o.setNote(\"x\");\n"
@@ -1071,7 +1072,7 @@ TEST_F(NumberValues, NaNIsRefusedNamingTheColumnInBothLanguages) {
     ASSERT_NE(attributeOf(mapped, "d"), nullptr);
     ASSERT_NE(attributeOf(mapped, "r"), nullptr);
     for (const auto& [column, type] : {std::pair{"d", java ? "Double" : "double"}, {"r", java ? "Float" : "float"}})
-      if (attributeOf(mapped, column)->getType() != type) ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column;
+      if (attributeOf(mapped, column)->getType() != type) { ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column; }
     CommandResult ran;
     if (java) {
       ran = runCommand(buildJava(
@@ -1411,8 +1412,9 @@ TEST_F(NumberValues, CppMoneyKeepsItsAmountUnderAGermanMonetaryLocale) {
   for (const auto& [column, type] : {std::pair<const char*, const char*>{"d", "IBinaryCodedDecimal"},
                                      {"s", "IString"}, {"f", "double"}, {"l", "long"}}) {
     ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
-    if (attributeOf(mapped, column)->getType() != type)
+    if (attributeOf(mapped, column)->getType() != type) {
       ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column << " " << type;
+    }
   }
   buildCpp(mapped, "    for (long id = 1; id <= 4; ++id) {\n      Item o;\n      o.setId(id);\n"
                    "      if (!o.retrieve(ds)) std::cout << \"no row\\n\";\n      o.setNote(\"x\");\n"

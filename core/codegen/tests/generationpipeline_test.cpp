@@ -46,8 +46,6 @@ protected:
   }
 };
 
-}  // namespace
-
 TEST_F(PipelineTest, ARunWritesWhatClassByClassGenerationWrites) {
   // More classes than the pipeline holds at once.
   std::vector<ClassInfo*> classes = makeClasses(12);
@@ -98,3 +96,5 @@ TEST_F(PipelineTest, AFailureStopsTheRunAtItsClass) {
                            "wEmp4", "aDept"}));
   EXPECT_EQ(outputs().size(), 15u);
 }
+
+}  // namespace

@@ -75,8 +75,6 @@ protected:
   }
 };
 
-}  // namespace
-
 // Lines added to a record by hand name files that generation did not
 // write, each with the size and hash of the file's bytes: every one is
 // dropped and its file kept, while the class's own files of an earlier
@@ -248,7 +246,7 @@ TEST_F(OutputRecordTest, ARecordThatIsNoPlainFileIsNeitherReadNorWrittenInto) {
     EXPECT_EQ(fs::hard_link_count(record), 1u);
     EXPECT_NE(read(record.string()).find("com/acme/Staff.java\n"), std::string::npos);
     EXPECT_TRUE(fs::exists("com/acme/Emp.java"));
-    if (fs::exists(elsewhere)) EXPECT_EQ(read(elsewhere.string()), "their text\n");
+    if (fs::exists(elsewhere)) { EXPECT_EQ(read(elsewhere.string()), "their text\n"); }
     EXPECT_EQ(noticeTexts(), (Names{msg(595, (out_ / record).string().c_str(), msg(c.reason).c_str())}));
   }
 
@@ -360,3 +358,5 @@ TEST_F(OutputRecordTest, ChangedFilesOfAnEarlierNameAreNamed) {
   generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
   EXPECT_EQ(noticeTexts(), (Names{msg(596, "EmpManager.java")}));
 }
+
+}  // namespace

@@ -52,8 +52,6 @@ protected:
   Failures failures;
 };
 
-}  // namespace
-
 TEST_F(ParseTest, TemplatesAreParsedInTheBackground) {
   if (codeGenerator::exists(langJava)) GTEST_SKIP() << "an earlier test of this process made the generator";
   pump->invoke([&] { codeGenerator::startParse(langJava, model); });
@@ -75,3 +73,5 @@ TEST_F(ParseTest, AFailedParseReachesTheModelOnTheGuiThread) {
   EXPECT_TRUE(failures.onGuiThread);
   EXPECT_FALSE(codeGenerator::exists(langCpp));
 }
+
+}  // namespace

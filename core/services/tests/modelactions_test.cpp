@@ -62,8 +62,6 @@ protected:
   ModelRecorder recorder;
 };
 
-}  // namespace
-
 TEST_F(ModelActions, BackgroundLoadReturnsAtOnceAndCompletesOnTheStartingThread) {
   write("a.kiv", "KIV103\nDB A\nCODE 0\n");
   unsigned char returned = 0;
@@ -371,3 +369,5 @@ TEST_F(ModelActions, ExecutorDeletedByTheRuntimeIsReplacedOnNextUse) {
   EXPECT_EQ(read("b.kiv"), "KIV103\nDB A\n");
   // The model, deleted in TearDown, must not delete the executor twice.
 }
+
+}  // namespace

@@ -40,7 +40,7 @@ struct Seen {
   std::string status;    // the model's status text at that moment
   unsigned long errorId; // of the exception of iExceptionOccurredId
   bool batch;            // the model's batch flag at that moment
-  std::string text;      // of the exception of iExceptionOccurredId
+  std::string text = ""; // of the exception of iExceptionOccurredId
 };
 
 class ModelRecorder : public IObserver {

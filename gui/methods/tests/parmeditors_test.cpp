@@ -41,8 +41,6 @@ void typeAndLeave(IEntryField* field, const char* typed) {
   kivtest::leaveField(field);
 }
 
-}  // namespace
-
 class ParmEditorTest : public MethodTest {
 protected:
   void SetUp() override {
@@ -287,15 +285,11 @@ TEST_F(ParmEditorTest, MoveButtonsReorderTheRowsAndKeepTheSelection) {
   EXPECT_EQ(editor->paramContainer()->rows(), rows);
 }
 
-namespace {
-
 class ListClient : public KivEditClient {
 public:
   ListClient() : KivEditClient(nullptr) {}
   IWindow* createClientControls() override { return nullptr; }
 };
-
-}  // namespace
 
 TEST_F(ParmEditorTest, AddAndModifyWaitForANonBlankField) {
   SqlParamInfo item("P");
@@ -653,3 +647,5 @@ TEST_F(ParmEditorTest, CallEditorNamesTheProceduresParameters) {
   delete other;
   delete sp;
 }
+
+}  // namespace

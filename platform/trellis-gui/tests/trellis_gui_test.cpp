@@ -40,7 +40,7 @@ struct Recorder : ICommandHandler, ISelectHandler, IEditHandler {
     seen.push_back("command " + std::to_string(e.commandId()));
     return true;
   }
-  bool systemCommand(ICommandEvent& e) override {
+  bool systemCommand(ICommandEvent& /*e*/) override {
     seen.push_back("close");
     return refuseClose;
   }
@@ -277,8 +277,6 @@ TEST_F(TrellisGui, ContainerAndNotebookReportOnlyTheUsersChoices) {
   delete frame;
 }
 
-}  // namespace
-
 // Branches go in whole, each in its place by the ordering, as one insertion
 // and one reordering of the view's model; what was there keeps its
 // expansion, selection and cursor; new objects are expanded as asked.
@@ -328,7 +326,6 @@ TEST_F(TrellisGui, ContainerBranchesGoInWholeInTheirPlaces) {
   delete frame;
 }
 
-namespace {
 // Fills a submenu while it is being shown, as a window does for a menu
 // whose items depend on the selection.
 struct Refiller : IMenuHandler {
@@ -344,7 +341,6 @@ struct Refiller : IMenuHandler {
     return true;
   }
 };
-}  // namespace
 
 // Objects added together land where objects added one by one would, filled
 // the same; a null one among them leaves the container as it was.
@@ -470,3 +466,5 @@ TEST_F(TrellisGui, TheFileDialogsShowTheirColumnsWhole) {
     kivtest::saveShot(dialog.get(), c.shot);
   }
 }
+
+}  // namespace

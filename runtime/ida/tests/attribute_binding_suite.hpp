@@ -230,12 +230,12 @@ TEST_P(AttributeBinding, ValuesTheDatabaseWouldChangeAreRefusedNamingTheColumn) 
   };
   const unsigned long nul = IDA_MSG_TEXT_HOLDS_NUL, notKept = IDA_MSG_NAN_NOT_KEPT, finer = IDA_MSG_FRACTION_NOT_KEPT;
   const Case cases[] = {
-      {"t", std::string("a\0b", 3), 0, {}, "", nul, 0},
-      {"t", std::string(600, '\0'), 0, {}, "", nul, 0},
-      {"t", longNul, 0, {}, "", nul, 0},
-      {"x", "", nan, {}, "", 0, notKept},
-      {"f", "", nan, {}, "", 0, notKept},
-      {"x", "", std::numeric_limits<double>::infinity(), {}, "", 0, 0},
+      {"t", std::string("a\0b", 3), 0, ITimeStamp(), "", nul, 0},
+      {"t", std::string(600, '\0'), 0, ITimeStamp(), "", nul, 0},
+      {"t", longNul, 0, ITimeStamp(), "", nul, 0},
+      {"x", "", nan, ITimeStamp(), "", 0, notKept},
+      {"f", "", nan, ITimeStamp(), "", 0, notKept},
+      {"x", "", std::numeric_limits<double>::infinity(), ITimeStamp(), "", 0, 0},
       {"s", "", 0, lastNanosecond, "9999-12-31 23:59:59.999999999", finer, 0},
       {"s", "", 0, microseconds, "2024-01-02 10:00:00.123456", 0, 0},
   };
@@ -291,7 +291,7 @@ TEST_P(AttributeBinding, ValuesTheDatabaseWouldChangeAreRefusedNamingTheColumn) 
       const double read = back.attributeNamed("x").asDouble();
       EXPECT_TRUE(std::isnan(c.number) ? std::isnan(read) : read == c.number) << read;
     }
-    if (column == "f") EXPECT_TRUE(std::isnan(back.attributeNamed("f").asDouble()));
+    if (column == "f") { EXPECT_TRUE(std::isnan(back.attributeNamed("f").asDouble())); }
   }
 }
 

@@ -631,8 +631,9 @@ TEST_P(CatalogDatabase, PositionedChangesReachTheHeldRowWhateverTheFetchSize) {
           query.deleteFetched();
         EXPECT_EQ(c.refusal, 0u) << "not refused";
       } catch (const IDAException& e) {
-        if (c.refusal != 1)
+        if (c.refusal != 1) {
           EXPECT_EQ(e.errorId(), c.refusal) << e.text();
+        }
       }
       query.close();
       const std::vector<long> changed =

@@ -288,8 +288,9 @@ TEST_P(StatementDatabase, ProcedureMadeAgainBetweenCallsIsCalledAsItNowIs) {
     for (std::size_t at = 0; at < std::size(steps); ++at) {
       const Step& step = steps[at];
       if (!step.sql.empty()) store_->executeSQL(step.sql.c_str());
-      if (!autoCommit && at > 0 && !step.sql.empty())
+      if (!autoCommit && at > 0 && !step.sql.empty()) {
         EXPECT_EQ(callOnce(*store_, "CALL pg_temp.st_again(?, ?)", false), changed) << step.sql;
+      }
       EXPECT_EQ(callOnce(*store_, "CALL pg_temp.st_again(?, ?)", false), step.want)
           << (step.sql.empty() ? "again" : step.sql) << " autocommit " << autoCommit;
       ++runs;
