@@ -1645,14 +1645,28 @@ public class $class->name$Datastore implements AutoCloseable {
   }
 
   // A decimal number; a double (SQLite keeps DECIMAL values as doubles)
-  // as its shortest decimal, which is that double again when written back.
+  // as its shortest decimal, which is that double again when written back,
+  // but a whole double of SQLite's beyond the digits a double writes
+  // exactly as the whole number it is (2^64 as 18446744073709551616, not
+  // 18446744073709552000, another number), which is that double again too.
   static java.math.BigDecimal readBigDecimal(ResultSet rs, int index) throws SQLException {
     Object value = columnValue(rs, index, "BigDecimal");
     if (value instanceof String) {
       return (java.math.BigDecimal) textNumber(rs, index, "BigDecimal", (String) value, "BigDecimal");
     }
     try {
-      return value == null ? null : exactNumber(value);
+      if (value == null) {
+        return null;
+      }
+      java.math.BigDecimal number = exactNumber(value);
+      if (value instanceof Double && onSqlite(rs.getStatement())) {
+        double real = (Double) value;
+        if (real == Math.rint(real)) {
+          java.math.BigDecimal whole = new java.math.BigDecimal(real);
+          return whole.compareTo(number) == 0 ? number : whole;
+        }
+      }
+      return number;
     } catch (NumberFormatException e) {
       throw unreadable(rs, index, "BigDecimal", "22018", e);
     }
