@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 const char* const jdbcaccess::postgresqlDriver = "org.postgresql.Driver";
 const char* const jdbcaccess::sqliteDriver = "org.sqlite.JDBC";
@@ -33,6 +34,15 @@ Kind kindOf(const IString& dataSource) {
 
 IString entry(const char* name, const IString& dataSource) { return getODBCsourceEntry(name, dataSource); }
 
+// Whether the SQLite ODBC driver reads a setting of a data source as on:
+// its first character, blanks aside, is one of "Yy123456789Tt" ("1",
+// "yes", "true"; not "on", nor an empty or missing setting).
+bool switchedOn(const IString& setting) {
+  IString text = setting;
+  const std::string value = text.strip().str();
+  return !value.empty() && std::string_view("Yy123456789Tt").find(value[0]) != std::string_view::npos;
+}
+
 IString readUrl(Kind kind, const IString& dataSource) {
   switch (kind) {
     case Kind::postgresql: {
@@ -41,7 +51,8 @@ IString readUrl(Kind kind, const IString& dataSource) {
       if (server.isEmpty()) server = entry("Server", dataSource);
       return jdbcaccess::postgresqlUrl(server, entry("Port", dataSource), entry("Database", dataSource));
     }
-    case Kind::sqlite: return jdbcaccess::sqliteUrl(entry("Database", dataSource));
+    case Kind::sqlite:
+      return jdbcaccess::sqliteUrl(entry("Database", dataSource), switchedOn(entry("FKSupport", dataSource)));
     default: return IString();
   }
 }
@@ -97,10 +108,25 @@ IString jdbcaccess::postgresqlUrl(const IString& server, const IString& port, co
   return IString("jdbc:postgresql://" + host + ":" + portText + "/" + name);
 }
 
-IString jdbcaccess::sqliteUrl(const IString& file) {
+IString jdbcaccess::sqliteUrl(const IString& file, bool foreignKeys) {
   if (file.isEmpty()) return IString();
-  return "jdbc:sqlite:" + file;
+  std::string path = file.str();
+  // The JDBC driver takes everything after the first "?" for its settings;
+  // a file name with one goes as a file: URI, in which SQLite decodes the
+  // percent-encoded characters.
+  if (path.find('?') != std::string::npos) {
+    std::string encoded = "file:";
+    for (char c : path) {
+      if (c == '?') encoded += "%3F";
+      else if (c == '#') encoded += "%23";
+      else if (c == '%') encoded += "%25";
+      else encoded += c;
+    }
+    path = encoded;
+  }
+  return IString("jdbc:sqlite:" + path + (foreignKeys ? "?foreign_keys=true" : "?foreign_keys=false"));
 }
+
 
 IString jdbcaccess::driverFor(const IString& dataSource) {
   Settings settings = settingsOf(dataSource);

@@ -4,7 +4,8 @@
 // Generated Java connects through JDBC. Where a data source's ODBC driver
 // has a JDBC counterpart (psqlODBC: the PostgreSQL driver; the SQLite ODBC
 // driver: the SQLite one), the data source's own settings in odbc.ini say
-// where its database is, and that is the URL of the JDBC driver. Any other
+// where its database is, and how it is reached (SQLite's foreign keys), and
+// that is the URL of the JDBC driver. Any other
 // data source has no such driver here, and its classes keep the JDBC-ODBC
 // bridge.
 #ifndef CORE_MODEL_JDBCACCESS_HPP
@@ -50,8 +51,13 @@ class ReadOnce {
 // JDBC driver speaks TCP only; an IPv6 address is bracketed; the port
 // defaults to 5432; the database name is percent-encoded.
 IString postgresqlUrl(const IString& server, const IString& port, const IString& database);
-// jdbc:sqlite:file, or empty without a file.
-IString sqliteUrl(const IString& file);
+// jdbc:sqlite:file?foreign_keys=true|false, or empty without a file.
+// SQLite enforces foreign keys (REFERENCES, ON DELETE CASCADE) only on a
+// connection that turns them on; the SQLite ODBC driver turns them on or
+// off by the data source's FKSupport, and the URL says the same to the
+// JDBC driver, so that both languages' classes see the same rules. A file
+// name with a "?" goes as a file: URI (jdbc:sqlite:file:/a%3Fb.db?...).
+IString sqliteUrl(const IString& file, bool foreignKeys);
 
 }  // namespace jdbcaccess
 

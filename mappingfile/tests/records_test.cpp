@@ -147,7 +147,7 @@ TEST_F(RecordTest, AStoredDriverAndUrlLoadUnchangedWhereTheDataSourceHasADirectD
           {"", ""}}) {
       ClassInfo* fresh = GlobClass::instance()->createClass("Items", shop, langJava, apiJDBCODBC);
       EXPECT_EQ(fresh->getDriverName(), "org.sqlite.JDBC");
-      EXPECT_EQ(fresh->getUrl(), "jdbc:sqlite:/srv/shop.sqlite");
+      EXPECT_EQ(fresh->getUrl(), "jdbc:sqlite:/srv/shop.sqlite?foreign_keys=false");
       fresh->setDriverName(driver);
       fresh->setUrl(url);
       IString classText = Streamer(*fresh).recordText();

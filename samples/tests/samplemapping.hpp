@@ -56,7 +56,8 @@ struct Sample {
   bool storedProcedure;  // whether the sample has the function order_summary
 };
 
-inline const Sample kSqlite = {"orders", "org.sqlite.JDBC", "jdbc:sqlite:orders.sqlite", "orders.kiv", false};
+inline const Sample kSqlite = {"orders", "org.sqlite.JDBC", "jdbc:sqlite:orders.sqlite?foreign_keys=true", "orders.kiv",
+                               false};
 inline const Sample kPg = {"orders_pg", "org.postgresql.Driver", "jdbc:postgresql:orders", "orders-pg.kiv", true};
 
 // The tables (or views) of the given type that the data source lists.

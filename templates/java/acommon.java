@@ -252,9 +252,13 @@ bindParameter(class, v, idx, expr, columnPlace) {
 -- A float or a double for a character parameter goes as the text it is
 -- read from there, as for a column (the server's own text on PostgreSQL),
 -- and so does a date, time or time stamp (its own text: its fraction of a
--- second as it is read, no ".0" of a time stamp without one).
+-- second as it is read, no ".0" of a time stamp without one). A time
+-- stamp for a time stamp's parameter goes as for a column: a fraction the
+-- server would round fails naming the parameter.
 bindCallArgument(class, v, idx, expr) {
-  if (v->type == "DAIOStream") {
+  if (v->type == "Timestamp" && v->SQLType == "TIMESTAMP" && v->UDTName == "") {
+    class->name /*Datastore.bindTimestampArgument(st, $idx$, $expr$, */ javaString(v->name) /*);*/
+  } else { if (v->type == "DAIOStream") {
     class->name /*.DAIOStream.bindColumn(st, $idx$, $expr$, */ javaString(streamKind(&v)) /*);*/
   } else { if (isTextSqlType(v->SQLType) == "true" && " Float Double " contains " " + wrapperOf(v->type) + " ") {
     class->name /*Datastore.bindNumberAsText(st, $idx$, $expr$);*/
@@ -264,7 +268,7 @@ bindCallArgument(class, v, idx, expr) {
     bindParameter(&class, &v, idx, expr, "false")
   } else {
     class->name /*Datastore.bindCallText(st, $idx$, $expr$);*/
-  } } } }
+  } } } } }
 }
 
 -- The stream kind of value set v: an attribute's own, and for an argument

@@ -363,9 +363,10 @@ TEST_F(JavaPgTest, TimeStampKeysTheProgramsZoneLacksAreRefused) {
 // A zone's wall times before its first standard time are local mean time
 // (New York's -4:56:02 before 1883-11-18 12:03:58), which java.util's zones
 // do not know. A Timestamp added to a zoned key is kept as the instant the
-// program's zone gives its wall time, read back as that wall time, and
-// written back to its own row, also on a day before the calendars' switch
-// and around the zone's own switch to standard time.
+// program's zone gives its wall time, to a key without a zone as that wall
+// time; either is read back as that wall time and written back to its own
+// row, also on a day before the calendars' switch and around the zone's
+// own switch to standard time.
 TEST_F(JavaPgTest, ZonedTimeStampsBeforeStandardTimeKeepTheirWallTime) {
   struct Case {
     const char* zone;
@@ -384,34 +385,37 @@ TEST_F(JavaPgTest, ZonedTimeStampsBeforeStandardTimeKeepTheirWallTime) {
   attribute(cls, column(keyed, "note", sqlVarchar), "note");
   reachDatabase(cls, database.name());
   ASSERT_NO_FATAL_FAILURE(generateAndCompile("ZonedKeysCheck"));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.zone);
-    ASSERT_EQ(database.psql("DROP TABLE IF EXISTS keyed;\nCREATE TABLE keyed (k TIMESTAMPTZ PRIMARY KEY, note "
-                            "VARCHAR(10));\n")
-                  .status,
-              0);
-    auto run = [&](const std::string& step) {
-      CommandResult ran = runCommand("cd '" + dir_.string() + "' && TZ=" + c.zone + " '" + env("KIV_JAVA") +
-                                     "' -Duser.timezone=" + c.zone + " -cp 'classes:" + env("KIV_PG_JDBC_JAR") +
-                                     "' ZonedKeysCheck " + credentials() + " " + step);
-      EXPECT_EQ(ran.status, 0) << ran.output;
-      return ran.output;
-    };
-    std::string keys, added, stored, updated;
-    for (const char* key : c.keys) {
-      keys += std::string(" '") + key + "'";
-      added += std::string(key) + ": 1\n";
-      stored += std::string(key) + "|w\n";
-      updated += std::string(key) + ".0: 1\n";
+  for (const char* keyType : {"TIMESTAMPTZ", "TIMESTAMP"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.zone) + " " + keyType);
+      ASSERT_EQ(database.psql(std::string("DROP TABLE IF EXISTS keyed;\nCREATE TABLE keyed (k ") + keyType +
+                              " PRIMARY KEY, note VARCHAR(10));\n")
+                    .status,
+                0);
+      auto run = [&](const std::string& step) {
+        CommandResult ran = runCommand("cd '" + dir_.string() + "' && TZ=" + c.zone + " '" + env("KIV_JAVA") +
+                                       "' -Duser.timezone=" + c.zone + " -cp 'classes:" + env("KIV_PG_JDBC_JAR") +
+                                       "' ZonedKeysCheck " + credentials() + " " + step);
+        EXPECT_EQ(ran.status, 0) << ran.output;
+        return ran.output;
+      };
+      std::string keys, added, stored, updated;
+      for (const char* key : c.keys) {
+        keys += std::string(" '") + key + "'";
+        added += std::string(key) + ": 1\n";
+        stored += std::string(key) + "|w\n";
+        updated += std::string(key) + ".0: 1\n";
+      }
+      EXPECT_EQ(run("add" + keys), added);
+      const std::string select =
+          "SET TimeZone = '" + std::string(c.zone) + "';\nSELECT k::timestamp || '|' || note FROM keyed ORDER BY k;\n";
+      EXPECT_EQ(database.psql(select).output, stored) << "as the server keeps them in the program's zone";
+      EXPECT_EQ(run("update"), updated);
+      std::string touched = stored;
+      for (std::size_t at = touched.find("|w\n"); at != std::string::npos; at = touched.find("|w\n", at))
+        touched[at + 1] = 'x';
+      EXPECT_EQ(database.psql(select).output, touched);
     }
-    EXPECT_EQ(run("add" + keys), added);
-    const std::string select =
-        "SET TimeZone = '" + std::string(c.zone) + "';\nSELECT k::timestamp || '|' || note FROM keyed ORDER BY k;\n";
-    EXPECT_EQ(database.psql(select).output, stored) << "as the server keeps them in the program's zone";
-    EXPECT_EQ(run("update"), updated);
-    std::string touched = stored;
-    for (std::size_t at = touched.find("|w\n"); at != std::string::npos; at = touched.find("|w\n", at)) touched[at + 1] = 'x';
-    EXPECT_EQ(database.psql(select).output, touched);
   }
 }
 

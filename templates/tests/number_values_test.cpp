@@ -891,6 +891,48 @@ TEST_F(NumberValues, CppFloatKeysReachTheirOwnRows) {
   EXPECT_EQ(query("SELECT COUNT(*) FROM float_keys"), "0\n");
 }
 
+// A decimal reads as the number the database keeps: SQLite keeps a
+// decimal column's numbers beyond 64 bits as doubles, and a whole one
+// (2^64, -2^63 - 2^40, 10^20) reads as the whole number it is, not as the
+// digits of its shortest text (18446744073709552000 is another number);
+// a fraction as its shortest digits (0.1). Each is written back as the
+// very value it was.
+TEST_F(NumberValues, JavaReadsWholeDecimalsAsTheNumbersKept) {
+  const bool pg = database() == SampleDatabase::Pg;
+  const StagedTemplates templates(StagedTemplates::Java);
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"18446744073709551616", "18446744073709551616"},
+      {"'18446744073709551616'", "18446744073709551616"},
+      {"-9223373136366403584", "-9223373136366403584"},
+      {"100000000000000000000", "100000000000000000000"},
+      {"9223372036854775807", "9223372036854775807"},
+      {"0.1", "0.1"},
+      {"12.5", "12.5"},
+  };
+  std::vector<std::string> rows, read;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    rows.push_back(std::to_string(k + 1) + ", 'n', " + values[k].first);
+    read.push_back(values[k].second);
+  }
+  makeTable("wide", "id INTEGER PRIMARY KEY, note VARCHAR(10), d DECIMAL(30,2)", rows);
+  const std::string select = pg ? "SELECT id, d FROM wide ORDER BY id" : "SELECT id, quote(d) FROM wide ORDER BY id";
+  const std::string before = query(select);
+
+  const Mapped mapped = mapTable();
+  ASSERT_NE(attributeOf(mapped, "d"), nullptr);
+  ASSERT_EQ(attributeOf(mapped, "d")->getType(), "BigDecimal");
+  const std::string run = buildJava(mapped, "      for (X o : new XManager(ds).selectAll()) {\n"
+                                            "        System.out.println(\"read: \" + o.getD().stripTrailingZeros()"
+                                            ".toPlainString());\n"
+                                            "        o.setNote(\"x\");\n"
+                                            "        if (o.updateAll() != 1) System.out.println(\"not updated\");\n      }\n");
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran = runCommand(run);
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(linesAfter(ran.output, "read: "), read) << ran.output;
+  EXPECT_EQ(query(select), before) << "updateAll of the note changed a number";
+}
+
 #ifndef KIV_NUMBERS_PG
 // SQLite's INTEGER PRIMARY KEY is the 64-bit row id, while a long
 // attribute holds 32 bits: a key beyond them reaches no row, neither when

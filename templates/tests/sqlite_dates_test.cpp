@@ -89,7 +89,7 @@ protected:
       ClassInfo* visits = mapAndGenerate(dir_ / "java");
       ASSERT_NE(visits, nullptr);
       EXPECT_EQ(visits->getDriverName().str(), "org.sqlite.JDBC");
-      EXPECT_EQ(visits->getUrl().str(), "jdbc:sqlite:" + database_.string());
+      EXPECT_EQ(visits->getUrl().str(), "jdbc:sqlite:" + database_.string() + "?foreign_keys=true");
       CommandResult compiled = runCommand("cd '" + dir_.string() + "/java' && find . -name '*.java' > sources.txt && '" +
                                           env("KIV_JAVAC") + "' -encoding UTF-8 -d classes @sources.txt '" +
                                           env("KIV_SOURCE_DIR") + "/templates/tests/java/" + javaCheck + "'");

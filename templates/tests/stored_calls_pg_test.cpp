@@ -135,7 +135,8 @@ const char* const kSchema[] = {
     // dates at the edges of java.sql's (the Julian gap, before the common
     // era, infinity, a year of five digits), a time stamp and times finer
     // than milliseconds, whole numbers that a double or a float holds or
-    // not, text and bytes, and both instants of New York's repeated hour.
+    // not, text and bytes, both instants of New York's repeated hour, and
+// time stamps with and without a zone sent in.
     "CREATE FUNCTION f_day(IN k INTEGER) RETURNS DATE LANGUAGE sql AS $$ SELECT (ARRAY[DATE '2024-02-29',"
     " DATE '1582-10-10', DATE '4713-01-01 BC', DATE 'infinity', DATE '-infinity', DATE '10000-01-01'])[k] $$",
     "CREATE FUNCTION f_seenday(IN d DATE) RETURNS TEXT LANGUAGE sql AS $$ SELECT CAST(d AS TEXT) $$",
@@ -152,7 +153,8 @@ const char* const kSchema[] = {
     "CREATE FUNCTION f_instant(IN k INTEGER) RETURNS TIMESTAMPTZ LANGUAGE sql"
     " AS $$ SELECT (ARRAY[TIMESTAMPTZ '2024-11-03 05:30:00+00', TIMESTAMPTZ '2024-11-03 06:30:00+00'])[k] $$",
     "CREATE FUNCTION f_seeninstant(IN s TIMESTAMPTZ) RETURNS TEXT LANGUAGE sql"
-    " AS $$ SELECT to_char(s AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI') $$",
+    " AS $$ SELECT to_char(s AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS') $$",
+    "CREATE FUNCTION f_seenstamp(IN s TIMESTAMP) RETURNS TEXT LANGUAGE sql AS $$ SELECT CAST(s AS TEXT) $$",
 };
 
 // The text outputs the check programs write to files of these names, and
@@ -433,6 +435,7 @@ protected:
         {"f_seendoc", "seenDoc", {"", "DAIOStream", "DAIOStream"}},
         {"f_instant", "instant", {"Timestamp", ""}},
         {"f_seeninstant", "seenInstant", {"", "Timestamp"}},
+        {"f_seenstamp", "seenStamp", {"", "Timestamp"}},
     };
     for (const auto& [routine, method, types] : calls)
       if (StoredProcedureCall* call = registeredCall(cls, routine, method, false)) {

@@ -107,7 +107,7 @@ TEST_F(JavaRoad, TheWizardsClassesConnectAndWorkThroughTheDistributionsJdbcDrive
     credentials = " '" + pg.user + "' '" + pg.password + "'";
   } else {
     driver = "org.sqlite.JDBC";
-    url = "jdbc:sqlite:" + (world_->dir() / "shop.sqlite").string();
+    url = "jdbc:sqlite:" + (world_->dir() / "shop.sqlite").string() + "?foreign_keys=true";
     jar = env("KIV_SQLITE_JDBC_JAR");
   }
   EXPECT_EQ(items->getDriverName().str(), driver);

@@ -32,9 +32,40 @@ TEST(JdbcAccess, PostgresqlUrlsFollowTheDriversRules) {
     EXPECT_EQ(jdbcaccess::postgresqlUrl(c.server, c.port, c.database), c.url) << c.server << " " << c.database;
 }
 
-TEST(JdbcAccess, SqliteUrlsNameTheDatabaseFile) {
-  EXPECT_EQ(jdbcaccess::sqliteUrl("/home/me/data/shop.sqlite"), "jdbc:sqlite:/home/me/data/shop.sqlite");
-  EXPECT_EQ(jdbcaccess::sqliteUrl(""), "");
+TEST(JdbcAccess, SqliteUrlsNameTheDatabaseFileAndItsForeignKeys) {
+  EXPECT_EQ(jdbcaccess::sqliteUrl("/home/me/data/shop.sqlite", true),
+            "jdbc:sqlite:/home/me/data/shop.sqlite?foreign_keys=true");
+  EXPECT_EQ(jdbcaccess::sqliteUrl("shop db#1&2.sqlite", false), "jdbc:sqlite:shop db#1&2.sqlite?foreign_keys=false");
+  // A "?" of the file name cannot start the driver's settings.
+  EXPECT_EQ(jdbcaccess::sqliteUrl("/data/what?100%#.db", true),
+            "jdbc:sqlite:file:/data/what%3F100%25%23.db?foreign_keys=true");
+  EXPECT_EQ(jdbcaccess::sqliteUrl("", true), "");
+}
+
+// The URL turns foreign keys on where the SQLite ODBC driver does for the
+// data source's FKSupport, and off everywhere else.
+TEST(JdbcAccess, SqliteUrlsFollowTheDataSourcesForeignKeySetting) {
+  kiv::testing::ScopedScratchDir dir("kiv-jdbcaccess-");
+  const std::pair<const char*, bool> settings[] = {{"1", true},     {"yes", true}, {"True", true}, {" 2", true},
+                                                   {"0", false},    {"no", false}, {"on", false},  {"", false},
+                                                   {nullptr, false}};
+  {
+    std::ofstream ini(dir.path() / "odbc.ini");
+    int n = 0;
+    for (const auto& [setting, on] : settings) {
+      ini << "[kiv_fk" << n++ << "]\nDriver=/usr/lib/libsqlite3odbc.so\nDatabase=/srv/shop.sqlite\n";
+      if (setting) ini << "FKSupport=" << setting << "\n";
+    }
+  }
+  kiv::testing::ScopedEnv sysIni("ODBCSYSINI", dir.path().string());
+  kiv::testing::ScopedEnv userIni("ODBCINI", (dir.path() / "odbc.ini").string());
+  int n = 0;
+  for (const auto& [setting, on] : settings) {
+    const IString source = IString("kiv_fk") + IString(n++);
+    EXPECT_EQ(jdbcaccess::urlFor(jdbcaccess::sqliteDriver, source),
+              std::string("jdbc:sqlite:/srv/shop.sqlite?foreign_keys=") + (on ? "true" : "false"))
+        << (setting ? setting : "(none)");
+  }
 }
 
 // Within a ReadOnce, nested ones too, a data source's settings are read
@@ -55,13 +86,13 @@ TEST(JdbcAccess, ReadOnceKeepsEachDataSourcesSettingsWhileItLives) {
   std::optional<kiv::testing::ScopedEnv> userIni(std::in_place, "ODBCINI", (dir.path() / "first.ini").string());
   {
     jdbcaccess::ReadOnce once;
-    EXPECT_EQ(jdbcaccess::urlFor(jdbcaccess::sqliteDriver, "kiv_shop"), "jdbc:sqlite:/srv/first.sqlite");
+    EXPECT_EQ(jdbcaccess::urlFor(jdbcaccess::sqliteDriver, "kiv_shop"), "jdbc:sqlite:/srv/first.sqlite?foreign_keys=false");
     userIni.emplace("ODBCINI", (dir.path() / "second.ini").string());
     {
       jdbcaccess::ReadOnce inner;
       EXPECT_EQ(jdbcaccess::driverFor("kiv_shop"), jdbcaccess::sqliteDriver);
     }
-    EXPECT_EQ(jdbcaccess::urlFor(jdbcaccess::sqliteDriver, "kiv_shop"), "jdbc:sqlite:/srv/first.sqlite");
+    EXPECT_EQ(jdbcaccess::urlFor(jdbcaccess::sqliteDriver, "kiv_shop"), "jdbc:sqlite:/srv/first.sqlite?foreign_keys=false");
     // Another driver's URL is still refused, and another data source is
     // read when first asked, from the settings as they are then.
     EXPECT_EQ(jdbcaccess::urlFor(jdbcaccess::postgresqlDriver, "kiv_shop"), "");

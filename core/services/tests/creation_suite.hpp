@@ -155,7 +155,7 @@ TEST_P(ClassCreation, JavaClassesConnectThroughTheJdbcDriverOfTheirDataSource) {
     other = "org.sqlite.JDBC";
   } else {
     driver = "org.sqlite.JDBC";
-    url = "jdbc:sqlite:" + (world().dir() / "orders.sqlite").string();
+    url = "jdbc:sqlite:" + (world().dir() / "orders.sqlite").string() + "?foreign_keys=true";
     other = "org.postgresql.Driver";
   }
   EXPECT_EQ(customers->getDriverName().str(), driver);

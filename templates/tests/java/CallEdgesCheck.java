@@ -6,7 +6,8 @@
 // bytes read as streams, and both instants of the hour New York's clocks
 // go back. Each value read goes back to a routine that answers with the
 // server's text of what it was sent; each value a type cannot hold fails
-// naming its output.
+// naming its output. Time stamps sent in: to the microsecond, or refused
+// naming the parameter, and wall times of a zone's local mean time.
 // Arguments: user password. Prints "all checks passed" when every check
 // holds; exit status 1 otherwise.
 import java.sql.SQLException;
@@ -110,11 +111,50 @@ public class CallEdgesCheck {
 
       // Both instants of the repeated hour read as Timestamps and go back
       // as themselves.
-      String[] instants = {"2024-11-03 05:30", "2024-11-03 06:30"};
+      String[] instants = {"2024-11-03 05:30:00", "2024-11-03 06:30:00"};
       for (int k = 1; k <= instants.length; ++k) {
         Timestamp at = manager.instant(k).getParm();
         String seen = manager.seenInstant(at).getParm();
         check(instants[k - 1].equals(seen), "instant(" + k + ") goes back as " + seen);
+      }
+
+      // A time stamp goes to a routine as the server keeps it: to the
+      // microsecond; a finer fraction, which the server would round (the
+      // last nanosecond of 9999 to the year 10000), fails naming the
+      // parameter.
+      String[][] sent = {{"2024-01-02 12:00:00.000001", "2024-01-02 12:00:00.000001"},
+          {"2024-01-02 12:00:00.0000005", null}, {"9999-12-31 23:59:59.999999999", null}};
+      for (String[] c : sent) {
+        try {
+          String seen = manager.seenStamp(Timestamp.valueOf(c[0])).getParm();
+          check(c[1] != null && c[1].equals(seen), c[0] + " goes to a routine as " + seen);
+        } catch (SQLException e) {
+          check(c[1] == null, c[0] + " fails: " + e.getMessage());
+          check(e.getMessage().equals("The value " + c[0] + " of parameter parm1 cannot be sent: the database keeps 6"
+              + " digits of a second and would round the rest."), c[0] + ": " + e.getMessage());
+        }
+      }
+    }
+
+    // Wall times before a zone's first standard time, of its local mean
+    // time (New York's -4:56:02, Lord Howe's +10:36:20), go to a routine of
+    // a time stamp as themselves, and to one of a zoned time stamp as the
+    // instant the zone gives them, in the zone the driver's session takes
+    // from the program's.
+    String[][] meanTimes = {{"America/New_York", "1850-06-01 12:00:00", "1850-06-01 16:56:02"},
+        {"Australia/Lord_Howe", "1890-01-01 12:00:00", "1890-01-01 01:23:40"}};
+    for (String[] c : meanTimes) {
+      java.util.TimeZone.setDefault(java.util.TimeZone.getTimeZone(c[0]));
+      try (ItemDatastore datastore = new ItemDatastore()) {
+        datastore.connect(args[0], args[1]);
+        ItemManager manager = new ItemManager(datastore);
+        Timestamp wallTime = Timestamp.valueOf(c[1]);
+        String seen = manager.seenStamp(wallTime).getParm();
+        check(c[1].equals(seen), c[1] + " in " + c[0] + " goes to a timestamp as " + seen);
+        seen = manager.seenInstant(wallTime).getParm();
+        check(c[2].equals(seen), c[1] + " in " + c[0] + " goes to a timestamptz as " + seen);
+      } catch (SQLException e) {
+        check(false, c[1] + " in " + c[0] + " fails: " + e.getMessage());
       }
     }
     if (failures == 0) {

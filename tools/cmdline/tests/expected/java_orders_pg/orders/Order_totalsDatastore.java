@@ -793,21 +793,32 @@ public class Order_totalsDatastore implements AutoCloseable {
     if (onSqlite(st)) {
       st.setString(index, value == null ? null : ownText(value));
     } else if (value != null && onPostgresql(st) && beforeStandardTime(value)) {
-      st.setObject(index, zonedWallTime(value.toLocalDateTime()));
+      bindUntypedText(st, index, ownText(value) + zonedWallTime(value.toLocalDateTime()).format(OFFSET));
     } else {
       st.setTimestamp(index, value);
     }
   }
+
+  // An offset with its seconds where it has any (-04:56:02), as the
+  // server reads one; +00:00 for none.
+  private static final DateTimeFormatter OFFSET = DateTimeFormatter.ofPattern("xxxxx");
 
   // java.util's zones know no local mean time: before a zone's first
   // standard time (New York's before 1883-11-18 12:03:58) they keep its
   // first standard offset (-5:00), where java.time's rules and the server's
   // give the local mean time (-4:56:02). There a Timestamp's instant is
   // another one than the instant the program's zone gives its wall time
-  // (1850-06-01 12:00 would be kept as 12:03:58-04:56:02). Whether the
-  // offsets of the two differ at the value's instant, for a value of the
-  // years 1 to 9999 of the common era: the driver's stand-ins of infinity
-  // and its time stamps before the common era go as they always went.
+  // (1850-06-01 12:00 would be kept as 12:03:58-04:56:02). Such a value
+  // goes as the text of its wall time with the offset java.time's rules
+  // give it, untyped as the driver sends every other time stamp: a place
+  // with a zone (a timestamptz column or parameter) keeps that instant, one
+  // without (timestamp) the wall time, the offset ignored, and a call
+  // still finds its routine by the parameter's own type, which a value
+  // sent as timestamptz would not meet for a timestamp parameter. Whether
+  // the offsets of the two differ at the value's instant, for a value of
+  // the years 1 to 9999 of the common era: the driver's stand-ins of
+  // infinity and its time stamps before the common era go as they always
+  // went.
   private static boolean beforeStandardTime(Timestamp value) {
     java.util.GregorianCalendar calendar = new java.util.GregorianCalendar();
     calendar.setTime(value);
@@ -820,11 +831,9 @@ public class Order_totalsDatastore implements AutoCloseable {
         != utilOffset;
   }
 
-  // The instant the program's zone gives a wall time, with its offset: a
-  // zoned column keeps that instant, a column without a zone the wall time
-  // (the server reads it in the session's zone, the program's). Of the two
-  // instants of a wall time the clocks pass twice, the later, as the
-  // driver's own Timestamp takes it.
+  // The instant the program's zone gives a wall time, with its offset. Of
+  // the two instants of a wall time the clocks pass twice, the later, as
+  // the driver's own Timestamp takes it.
   private static java.time.OffsetDateTime zonedWallTime(LocalDateTime wallTime) {
     return wallTime.atZone(java.time.ZoneId.systemDefault()).withLaterOffsetAtOverlap().toOffsetDateTime();
   }
@@ -837,6 +846,19 @@ public class Order_totalsDatastore implements AutoCloseable {
     if (value != null && value.getNanos() % 1000 != 0 && onPostgresql(st)) {
       throw new SQLException("The value " + value + " of column " + column
           + " cannot be written: the database keeps 6 digits of a second and would round the rest.", "22008");
+    }
+    bindTimestamp(st, index, value);
+  }
+
+  // A time stamp for a call's input parameter, by the same rule as for a
+  // column: a fraction finer than the server's microseconds fails naming
+  // the parameter rather than reach the routine rounded (23:59:59.999999999
+  // as the next day).
+  static void bindTimestampArgument(PreparedStatement st, int index, Timestamp value, String parameter)
+      throws SQLException {
+    if (value != null && value.getNanos() % 1000 != 0 && onPostgresql(st)) {
+      throw new SQLException("The value " + value + " of parameter " + parameter
+          + " cannot be sent: the database keeps 6 digits of a second and would round the rest.", "22008");
     }
     bindTimestamp(st, index, value);
   }
@@ -1745,14 +1767,28 @@ public class Order_totalsDatastore implements AutoCloseable {
   }
 
   // A decimal number; a double (SQLite keeps DECIMAL values as doubles)
-  // as its shortest decimal, which is that double again when written back.
+  // as its shortest decimal, which is that double again when written back,
+  // but a whole double of SQLite's beyond the digits a double writes
+  // exactly as the whole number it is (2^64 as 18446744073709551616, not
+  // 18446744073709552000, another number), which is that double again too.
   static java.math.BigDecimal readBigDecimal(ResultSet rs, int index) throws SQLException {
     Object value = columnValue(rs, index, "BigDecimal");
     if (value instanceof String) {
       return (java.math.BigDecimal) textNumber(rs, index, "BigDecimal", (String) value, "BigDecimal");
     }
     try {
-      return value == null ? null : exactNumber(value);
+      if (value == null) {
+        return null;
+      }
+      java.math.BigDecimal number = exactNumber(value);
+      if (value instanceof Double && onSqlite(rs.getStatement())) {
+        double real = (Double) value;
+        if (real == Math.rint(real)) {
+          java.math.BigDecimal whole = new java.math.BigDecimal(real);
+          return whole.compareTo(number) == 0 ? number : whole;
+        }
+      }
+      return number;
     } catch (NumberFormatException e) {
       throw unreadable(rs, index, "BigDecimal", "22018", e);
     }
