@@ -22,9 +22,11 @@ extern const std::array<const char*, count> cpp;
 // files, come first.
 constexpr std::size_t cppLong = 9;
 
-// The manager class's entry of the Java list, which the C++ list names
-// alike, at the same place.
+// Entries of the Java list by what they name: the manager class (which
+// the C++ list names alike, at the same place), and the part class that a
+// template set with a "Part" snippet writes for each class.
 constexpr std::size_t javaManager = 1;
+constexpr std::size_t javaPart = 15;
 
 // The list of the running variant (Java or C++).
 const std::array<const char*, count>& forVariant();
