@@ -8,6 +8,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/generatedsuffixes.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
@@ -232,6 +233,8 @@ codeGenerator::codeGenerator(genLanguage language) : generator_(std::make_unique
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
   }
   for (const std::string& folder : folders) templateFolders_ += (templateFolders_.isEmpty() ? "" : ", ") + IString(folder);
+  partClass_ = language == langJava &&
+               generator_->containsEntryPoint(generatedSuffixes::java[generatedSuffixes::javaPart]);
 }
 
 codeGenerator::~codeGenerator() = default;

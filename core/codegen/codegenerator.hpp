@@ -120,9 +120,6 @@ public:
   // unread tree may outlive the class.
   void resolve(const ClassInfo* cls);
   void resolveFiles(const ClassInfo* cls);
-  // resolveFiles without asking whether the class may be generated: only
-  // the names of its files and classes, for a check of a whole run.
-  void resolveFileNames(const ClassInfo* cls);
   // Prepares the generator for statements of a class only (generateSQL): no
   // output files are decided. Its maker drops the tree with releaseTree
   // once the statements are made.
@@ -170,11 +167,14 @@ public:
   // followed by the nine one-letter ones. The flag asking for short names
   // changes nothing; callers index the array from 0.
   static const IString* potentialExtensions(int shortNames);
-  static const IString potentialClassExtensions[18];
+  static const IString* const potentialClassExtensions;
   static const IString* const classExtensionsKST;
   static const IString* const classFATExtensionsKST;
 
   static bool isPartFile(const IString& fileName);
+  // Whether the templates write each class a part class ("<name>Part.java"):
+  // a Java set with a "Part" snippet does.
+  bool writesPartClass() const { return partClass_; }
 
   // The value tree, in the order its parts are added.
   void addClassSubs(const ClassInfo* cls);
@@ -227,7 +227,7 @@ private:
   // What the user hears once the resolved class's files are made
   // (generationRefusal::whatToTell).
   std::vector<IString> notices_;
-  bool namesOnly_ = false;  // resolveFileNames: no refusal is worked out
+  bool partClass_ = false;  // writesPartClass
 };
 
 // One class's turn in a run that makes the files of class after class: the

@@ -2,19 +2,28 @@
 // file, a C++ class, a library or a Java package with another class.
 #include "core/codegen/outputclashes.hpp"
 
+#include "core/codegen/codegenerator.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/generatednames.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/outputnames.hpp"
 
+#include <algorithm>
+
 namespace outputClashes {
 
 std::map<const ClassInfo*, IString> find(const std::vector<ClassInfo*>& classes) {
+  // The Java templates tell whether each Java class also writes a part
+  // class; they are parsed for the run in any case.
+  const bool java = std::any_of(classes.begin(), classes.end(),
+                                [](const ClassInfo* cls) { return cls->getGenLanguage() == langJava; });
+  const bool partClass = java && codeGenerator::instance(langJava)->writesPartClass();
   std::vector<outputNames::Outputs> outputs;
   for (ClassInfo* cls : classes) {
     const genLanguage language = cls->getGenLanguage();
-    if (language == langJava || language == langCpp) outputs.push_back(outputNames::outputsOf(*cls));
+    if (language == langJava || language == langCpp)
+      outputs.push_back(outputNames::outputsOf(*cls, outputNames::shapeOf(*cls), partClass));
   }
   std::map<const ClassInfo*, IString> refused;
   const KivMessages* messages = KivMessages::instance();

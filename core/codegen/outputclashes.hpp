@@ -22,6 +22,9 @@ namespace outputClashes {
 // The classes of classes whose outputs clash with another's, each with the
 // text of its refusal (message 638). The classes' package paths must be
 // set as the run sets them. Classes of other languages are passed over.
+// Where a Java class is among them, the Java generator is made (its
+// templates parsed) to learn whether each Java class writes a part class;
+// a failure to make it throws as generation would.
 std::map<const ClassInfo*, IString> find(const std::vector<ClassInfo*>& classes);
 
 }  // namespace outputClashes

@@ -1,5 +1,5 @@
-// outputfiles.cpp - which files a class generates, under which names, and
-// which snippet writes each; and the names of the classes they define.
+// outputfiles.cpp - the resolved class's output files, as the model lists
+// them, the names of the classes they define, and the suffix tables.
 #include "core/codegen/codegenerator.hpp"
 
 #include "core/codegen/generationrefusal.hpp"
@@ -9,13 +9,13 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/modelsession.hpp"
+#include "core/model/outputnames.hpp"
 #include "trellis/itrace.hpp"
-#include "zoragn/generator.hpp"
 
 #include <array>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -27,18 +27,8 @@ template <std::size_t N> std::array<IString, N> texts(const std::array<const cha
   return result;
 }
 
+const std::array<IString, generatedSuffixes::count> javaExtensions = texts(generatedSuffixes::java);
 const std::array<IString, generatedSuffixes::count> cppExtensions = texts(generatedSuffixes::cpp);
-
-// A file's name made of its parts in one step: a class has a dozen files
-// or more, and adding the parts one at a time makes a text for each step.
-IString joined(std::initializer_list<std::string_view> parts) {
-  std::size_t size = 0;
-  for (std::string_view part : parts) size += part.size();
-  std::string text;
-  text.reserve(size);
-  for (std::string_view part : parts) text += part;
-  return IString(std::move(text));
-}
 
 // Whether a value-object class's query takes at least one host variable:
 // such a class also gets a form that asks for them.
@@ -57,76 +47,41 @@ std::vector<IString> managerCallNames(const ClassInfo* cls) {
 
 }  // namespace
 
-const IString codeGenerator::potentialClassExtensions[18] = {
-    "BeanInfo", "Manager", "ManagerBeanInfo", "Datastore", "DatastoreBeanInfo", "Form",
-    "AccessApp", "ResultForm", "ManagerForm", "DataId", "DataIdBeanInfo", "DataIdManager",
-    "DataIdManagerBeanInfo", "DataIdForm", "DataIdResultForm", "Part", "Map", "DataIdMap"};
+const IString* const codeGenerator::potentialClassExtensions = javaExtensions.data();
 const IString* const codeGenerator::classExtensionsKST = cppExtensions.data();
-const IString* const codeGenerator::classFATExtensionsKST = cppExtensions.data() + 9;
+const IString* const codeGenerator::classFATExtensionsKST = cppExtensions.data() + generatedSuffixes::cppLong;
 
 const IString* codeGenerator::potentialExtensions(int) {
   return codaEnv::isJava() ? potentialClassExtensions : classExtensionsKST;
 }
 
-void codeGenerator::resolveFileNames(const ClassInfo* cls) {
-  namesOnly_ = true;
-  try {
-    resolveFiles(cls);
-  } catch (...) {
-    namesOnly_ = false;
-    throw;
-  }
-  namesOnly_ = false;
-}
-
+// The files are the model's list of the class's outputs (outputnames.hpp),
+// which the check of a run's clashes and the model's edits go by as well,
+// so generation writes no file that check did not see.
 void codeGenerator::resolveFiles(const ClassInfo* cls) {
   ITraceScope scope("codeGenerator::resolveFiles(const ClassInfo*)", __LINE__);
   const ModelSession& session = ModelSession::current();
-  const IString& N = cls->getName();
-  const IString& F = cls->getFilename();
-  IString D = ".";
-  if (!session.isNoxModel()) {
-    IString package = cls->getPackageName();
-    package.strip(' ');
-    if (!package.isEmpty()) D = package.change(".", "/");
-  }
-  ITrace::write("Java directory: " + D);
   clearOutputFiles();
-  refusal_ = namesOnly_ ? IString() : generationRefusal::whyNotGenerated(cls, language_, !session.isNoxModel());
-  notices_ = namesOnly_ ? std::vector<IString>() : generationRefusal::whatToTell(cls);
+  refusal_ = generationRefusal::whyNotGenerated(cls, language_, !session.isNoxModel());
+  notices_ = generationRefusal::whatToTell(cls);
+  if (language_ != langJava && language_ != langCpp) return;
 
-  // The snippets' names are the same literals for every class: shared.
-  auto file = [&](IString name, const char* entry) {
-    outputFiles_.push_back({std::move(name), codeGenerator::literal(entry)});
-  };
+  // The generator's language decides, as it decides the templates.
+  outputNames::Shape shape = outputNames::shapeOf(*cls);
+  shape.language = language_;
+  outputNames::Outputs outputs = outputNames::outputsOf(*cls, shape, partClass_);
+  if (language_ == langJava) {
+    const std::string& first = outputs.files.front().path;
+    ITrace::write("Java directory: " + IString(std::string_view(first).substr(0, first.rfind('/'))));
+  }
+  for (outputNames::File& file : outputs.files)
+    outputFiles_.push_back({IString(std::move(file.path)), codeGenerator::literal(file.entry)});
+
   auto className = [&](const IString& name) { generatedClassNames_.push_back(name); };
-  bool dataId = cls->hasDataId();
-
+  const IString& N = cls->getName();
   if (language_ == langJava) {
     const IString* X = potentialClassExtensions;
-    auto java = [&](const IString& suffix, const char* entry) { file(joined({D, "/", N, suffix, ".java"}), entry); };
-    bool managerForm = hasQueryParameters(cls);
-    bool part = generator_->containsEntryPoint(X[15]);
-    java("", "object");
-    java(X[0], "POBeanInfo");
-    java(X[1], "manager");
-    java(X[2], "ManagerBeanInfo");
-    java(X[3], "datastore");
-    java(X[4], "DatastoreBeanInfo");
-    java(X[5], "objectForm");
-    java(X[6], "objectApp");
-    java(X[7], "resultForm");
-    if (managerForm) java(X[8], "managerForm");
-    if (dataId) {
-      java(X[9], "objectDataId");
-      java(X[10], "DataIdBeanInfo");
-      java(X[11], "dataIdManager");
-      java(X[12], "DataIdManagerBeanInfo");
-      java(X[13], "objectDataIdForm");
-      java(X[14], "dataIdResultForm");
-    }
-    if (part) java(X[15], "part");
-
+    const bool dataId = cls->hasDataId();
     std::vector<IString> calls = managerCallNames(cls);
     className(N);
     className(N + X[0]);
@@ -134,7 +89,7 @@ void codeGenerator::resolveFiles(const ClassInfo* cls) {
     className(N + X[16]);
     for (const IString& call : calls) className(N + "From" + call + X[16]);
     for (int i = 2; i <= 7; ++i) className(N + X[i]);
-    if (managerForm) className(N + X[8]);
+    if (hasQueryParameters(cls)) className(N + X[8]);
     if (dataId) {
       for (int i = 9; i <= 12; ++i) className(N + X[i]);
       className(N + X[17]);
@@ -142,35 +97,13 @@ void codeGenerator::resolveFiles(const ClassInfo* cls) {
       className(N + X[13]);
       className(N + X[14]);
     }
-    if (part) className(N + X[15]);
-  } else if (language_ == langCpp) {
-    const IString* X = classExtensionsKST;
-    file(joined({F, ".vbf"}), "objectVBE");
-    file(joined({F, X[0], ".vbf"}), "datastoreVBE");
-    file(joined({F, X[1], ".vbf"}), "managerVBE");
-    file(joined({F, X[2], ".vbf"}), "managerBaseVBE");
-    file(joined({F, X[3], ".vbf"}), "managerTemplateVBE");
-    file(joined({F, X[8], ".vbf"}), "cppvbf");
-    if (dataId) {
-      file(joined({F, X[4], ".vbf"}), "dataIdVBE");
-      file(joined({F, X[5], ".vbf"}), "dataIdMgrVBE");
-      file(joined({F, X[6], ".vbf"}), "dataIdMgrBaseVBE");
-      file(joined({F, X[7], ".vbf"}), "dataIdMgrTmpltVBE");
-    }
-    file(joined({F, ".hpp"}), "cpphpp");
-    if (!session.isKstModel() && cls->isGenMakefile()) file(joined({F, ".icc"}), "cppicc");
-    genDataAPI api = cls->getGenDataAPI();
-    if (api == apiESQL) file(joined({F, ".sqx"}), "cppsqx");
-    if (api == apiCLI || api == apiODBC) file(joined({F, ".cpp"}), "cpprdb");
-
-    className(N);
-    for (int i = 0; i <= 3; ++i) className(N + X[i]);
-    if (dataId)
-      for (int i = 4; i <= 7; ++i) className(N + X[i]);
+    if (partClass_) className(N + X[generatedSuffixes::javaPart]);
+  } else {
+    for (const std::string& name : outputs.cppClasses) className(IString(name));
   }
 
   // The hosts keep generated files their own way: no record there.
-  if (!session.isKstModel() && (language_ == langJava || language_ == langCpp))
+  if (!session.isKstModel())
     outputRecord::name(session.getMappingPath(), language_,
                        cls->getColumnSet()->getQualNameObject().getFullyQualifiedName(), recordFile_, recordHeader_);
 }

@@ -17,4 +17,6 @@ const std::array<const char*, count> cpp = {
 
 const std::array<const char*, count>& forVariant() { return codaEnv::isJava() ? java : cpp; }
 
+IString managerOf(const IString& name) { return name + java[javaManager]; }
+
 }  // namespace generatedSuffixes

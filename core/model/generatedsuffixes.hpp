@@ -8,6 +8,8 @@
 #ifndef CORE_MODEL_GENERATEDSUFFIXES_HPP
 #define CORE_MODEL_GENERATEDSUFFIXES_HPP
 
+#include "trellis/istring.hpp"
+
 #include <array>
 
 namespace generatedSuffixes {
@@ -20,8 +22,19 @@ extern const std::array<const char*, count> cpp;
 // files, come first.
 constexpr std::size_t cppLong = 9;
 
+// Entries of the Java list by what they name: the manager class (which
+// the C++ list names alike, at the same place), and the part class that a
+// template set with a "Part" snippet writes for each class.
+constexpr std::size_t javaManager = 1;
+constexpr std::size_t javaPart = 15;
+
 // The list of the running variant (Java or C++).
 const std::array<const char*, count>& forVariant();
+
+// name followed by the suffix of the manager class, which holds a class's
+// queries and calls on the manager: "Orders" gives "OrdersManager", in
+// either language. The windows of those methods show it.
+IString managerOf(const IString& name);
 
 }  // namespace generatedSuffixes
 

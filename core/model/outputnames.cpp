@@ -11,6 +11,7 @@
 #include "core/model/modelsession.hpp"
 
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -32,23 +33,43 @@ bool hasQueryParameters(const ClassInfo& cls) {
 // The Java files: one for each generated class, in the folder of the
 // package (the current folder inside the Java IDE host, whose project
 // places them).
-void javaOutputs(const ClassInfo& cls, const Shape& shape, Outputs& out) {
+void javaOutputs(const ClassInfo& cls, const Shape& shape, bool partClass, Outputs& out) {
   std::string folder = ".";
   if (!ModelSession::current().isNoxModel()) {
     IString package = shape.package;
     package.strip(' ');
     if (!package.isEmpty()) folder = package.change(".", "/").str();
   }
+  const std::string& name = shape.name.str();
   const auto& suffix = generatedSuffixes::java;
-  auto file = [&](const char* ending) { out.files.push_back(normalised(folder + "/" + shape.name.str() + ending + ".java")); };
-  file("");
-  for (std::size_t i = 0; i <= 7; ++i) file(suffix[i]);
-  if (hasQueryParameters(cls)) file(suffix[8]);
-  if (cls.hasDataId())
-    for (std::size_t i = 9; i <= 14; ++i) file(suffix[i]);
+  auto file = [&](std::string_view ending, const char* entry) {
+    std::string path;
+    path.reserve(folder.size() + name.size() + ending.size() + 6);
+    path.append(folder).append("/").append(name).append(ending).append(".java");
+    out.files.push_back({std::move(path), entry});
+  };
+  file("", "object");
+  file(suffix[0], "POBeanInfo");
+  file(suffix[1], "manager");
+  file(suffix[2], "ManagerBeanInfo");
+  file(suffix[3], "datastore");
+  file(suffix[4], "DatastoreBeanInfo");
+  file(suffix[5], "objectForm");
+  file(suffix[6], "objectApp");
+  file(suffix[7], "resultForm");
+  if (hasQueryParameters(cls)) file(suffix[8], "managerForm");
+  if (cls.hasDataId()) {
+    file(suffix[9], "objectDataId");
+    file(suffix[10], "DataIdBeanInfo");
+    file(suffix[11], "dataIdManager");
+    file(suffix[12], "DataIdManagerBeanInfo");
+    file(suffix[13], "objectDataIdForm");
+    file(suffix[14], "dataIdResultForm");
+  }
+  if (partClass) file(suffix[generatedSuffixes::javaPart], "part");
   // Every folder on the way to the files is a package.
   std::filesystem::path walked;
-  for (const auto& part : std::filesystem::path(out.files.front()).parent_path()) {
+  for (const auto& part : std::filesystem::path(normalised(out.files.front().path)).parent_path()) {
     walked /= part;
     out.packageFolders.push_back(walked.generic_string());
   }
@@ -58,22 +79,36 @@ void javaOutputs(const ClassInfo& cls, const Shape& shape, Outputs& out) {
 // class asks for one (not inside the C++ IDE host), and the source of its
 // data-access interface; the classes the header declares.
 void cppOutputs(const ClassInfo& cls, const Shape& shape, Outputs& out) {
-  const std::string stem = shape.filename.str();
+  const std::string& stem = shape.filename.str();
   const auto& suffix = generatedSuffixes::cpp;
-  auto file = [&](const std::string& name) { out.files.push_back(normalised(name)); };
-  file(stem + ".vbf");
-  for (std::size_t i : {0, 1, 2, 3, 8}) file(stem + suffix[i] + ".vbf");
-  if (cls.hasDataId())
-    for (std::size_t i = 4; i <= 7; ++i) file(stem + suffix[i] + ".vbf");
-  file(stem + ".hpp");
+  auto file = [&](std::string_view ending, std::string_view extension, const char* entry) {
+    std::string path;
+    path.reserve(stem.size() + ending.size() + extension.size());
+    path.append(stem).append(ending).append(extension);
+    out.files.push_back({std::move(path), entry});
+  };
+  const bool dataId = cls.hasDataId();
+  file("", ".vbf", "objectVBE");
+  file(suffix[0], ".vbf", "datastoreVBE");
+  file(suffix[1], ".vbf", "managerVBE");
+  file(suffix[2], ".vbf", "managerBaseVBE");
+  file(suffix[3], ".vbf", "managerTemplateVBE");
+  file(suffix[8], ".vbf", "cppvbf");
+  if (dataId) {
+    file(suffix[4], ".vbf", "dataIdVBE");
+    file(suffix[5], ".vbf", "dataIdMgrVBE");
+    file(suffix[6], ".vbf", "dataIdMgrBaseVBE");
+    file(suffix[7], ".vbf", "dataIdMgrTmpltVBE");
+  }
+  file("", ".hpp", "cpphpp");
   const bool buildFragment = !ModelSession::current().isKstModel() && cls.isGenMakefile();
-  if (buildFragment) file(stem + ".icc");
+  if (buildFragment) file("", ".icc", "cppicc");
   const genDataAPI api = cls.getGenDataAPI();
-  if (api == apiESQL) file(stem + ".sqx");
-  if (api == apiCLI || api == apiODBC) file(stem + ".cpp");
+  if (api == apiESQL) file("", ".sqx", "cppsqx");
+  if (api == apiCLI || api == apiODBC) file("", ".cpp", "cpprdb");
 
   out.cppClasses.push_back(shape.name.str());
-  for (std::size_t i = 0; i <= (cls.hasDataId() ? 7u : 3u); ++i) out.cppClasses.push_back(shape.name.str() + suffix[i]);
+  for (std::size_t i = 0; i <= (dataId ? 7u : 3u); ++i) out.cppClasses.push_back(shape.name.str() + suffix[i]);
   if (buildFragment) out.library = (shape.dllName.isEmpty() ? shape.filename : shape.dllName).str();
 }
 
@@ -83,9 +118,11 @@ using Owners = std::unordered_map<std::string, std::vector<std::size_t>>;
 
 class Finder {
 public:
-  explicit Finder(const std::vector<Outputs>& outputs) : outputs_(outputs) {
+  explicit Finder(const std::vector<Outputs>& outputs) : outputs_(outputs), paths_(outputs.size()) {
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
-      for (const std::string& file : outputs_[i].files) files_[file].push_back(i);
+      // "./Emp.java" and "Emp.java" are one file.
+      for (const File& file : outputs_[i].files) paths_[i].push_back(normalised(file.path));
+      for (const std::string& file : paths_[i]) files_[file].push_back(i);
       for (const std::string& name : outputs_[i].cppClasses) cppClasses_[name].push_back(i);
       if (!outputs_[i].library.empty()) libraries_[outputs_[i].library].push_back(i);
     }
@@ -95,7 +132,7 @@ public:
   // its own.
   Clash check(std::size_t i, const IString& fullPackage) const {
     const Outputs& out = outputs_[i];
-    for (const std::string& file : out.files)
+    for (const std::string& file : paths_[i])
       if (const std::size_t* owner = other(files_, file, i)) return clash(file, generatedNames::kWhySameFile, *owner);
     for (const std::string& name : out.cppClasses)
       if (const std::size_t* owner = other(cppClasses_, name, i))
@@ -124,6 +161,7 @@ private:
   }
 
   const std::vector<Outputs>& outputs_;
+  std::vector<std::vector<std::string>> paths_;  // of each output's files, made normal
   Owners files_;
   Owners cppClasses_;
   Owners libraries_;
@@ -140,11 +178,11 @@ Shape shapeOf(const ClassInfo& cls) {
   return {cls.getName(), cls.getFilename(), cls.getDllName(), cls.getPackageName(), cls.getGenLanguage()};
 }
 
-Outputs outputsOf(const ClassInfo& cls, const Shape& shape) {
+Outputs outputsOf(const ClassInfo& cls, const Shape& shape, bool partClass) {
   Outputs out;
   out.cls = &cls;
   out.java = shape.language == langJava;
-  if (shape.language == langJava) javaOutputs(cls, shape, out);
+  if (shape.language == langJava) javaOutputs(cls, shape, partClass, out);
   if (shape.language == langCpp) cppOutputs(cls, shape, out);
   return out;
 }
@@ -166,10 +204,11 @@ std::map<const ClassInfo*, Clash> find(const std::vector<Outputs>& outputs) {
 Clash clashWithMapping(const ClassInfo& cls, const Shape& shape) {
   if (shape.language != langJava && shape.language != langCpp) return {};
   // The edited class first, as the edit would leave it.
-  std::vector<Outputs> outputs{outputsOf(cls, shape)};
+  std::vector<Outputs> outputs{outputsOf(cls, shape, true)};
   for (const auto& [name, other] : GlobClass::instance()->getClsDict()) {
     const genLanguage language = other->getGenLanguage();
-    if (other != &cls && (language == langJava || language == langCpp)) outputs.push_back(outputsOf(*other));
+    if (other != &cls && (language == langJava || language == langCpp))
+      outputs.push_back(outputsOf(*other, shapeOf(*other), true));
   }
   return Finder(outputs).check(0, fullPackageOf(cls, shape.package));
 }

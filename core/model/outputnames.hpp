@@ -1,6 +1,9 @@
 // outputnames.hpp - what each class puts into the generation folder, and
 // where two classes of one folder would meet there.
 //
+// The generator writes the files listed here, with the snippets named
+// here, so the check below sees what generation writes.
+//
 // Each class is checked on its own (generatednames). What no single class
 // shows is two classes that together break the folder: both write one file
 // (a C++ file name equal to another class's "<name>Manager", a Java class
@@ -36,20 +39,30 @@ struct Shape {
 };
 Shape shapeOf(const ClassInfo& cls);
 
-// What one class of that shape puts into the folder: its files (normalised
-// relative paths, as the generator names them), the C++ classes its header
-// declares, the library its build fragment makes, and the folders of its
-// Java package ("a", "a/b" for the package a.b).
+// One output file: its path relative to the generation folder, as the
+// generator writes it ("./Emp.java" for a Java class without a package;
+// the checks compare paths made normal), and the template snippet that
+// writes all of it.
+struct File {
+  std::string path;
+  const char* entry = nullptr;
+};
+
+// What one class of that shape puts into the folder: its files in the
+// order they are written, the C++ classes its header declares, the library
+// its build fragment makes, and the folders of its Java package ("a",
+// "a/b" for the package a.b). partClass: the Java templates write each
+// class a part class ("<name>Part.java"), as a set with a "Part" snippet
+// does.
 struct Outputs {
   const ClassInfo* cls = nullptr;
   bool java = false;
-  std::vector<std::string> files;
+  std::vector<File> files;
   std::vector<std::string> cppClasses;
   std::string library;
   std::vector<std::string> packageFolders;
 };
-Outputs outputsOf(const ClassInfo& cls, const Shape& shape);
-inline Outputs outputsOf(const ClassInfo& cls) { return outputsOf(cls, shapeOf(cls)); }
+Outputs outputsOf(const ClassInfo& cls, const Shape& shape, bool partClass);
 
 // Where a class meets another: the name they share, the other class, and
 // why the two cannot share it (a why-text of generatedNames).
@@ -66,7 +79,8 @@ struct Clash {
 std::map<const ClassInfo*, Clash> find(const std::vector<Outputs>& outputs);
 
 // cls as shape against every other Java and C++ class of the mapping. An
-// empty name when it meets none.
+// empty name when it meets none. The part classes count whatever the
+// templates: the class dictionary keeps their names free in any case.
 Clash clashWithMapping(const ClassInfo& cls, const Shape& shape);
 // Throws message generatedNames::kNameRefused naming the shared name and
 // the other class when clashWithMapping finds one.

@@ -3,6 +3,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
+#include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/storedprocedurecall.hpp"
@@ -69,7 +70,7 @@ void IPOMgrMethodSummaryDlg::open(IWindow* owner, ClassInfo* cls) {
 }
 
 IPOMgrMethodSummaryDlg::IPOMgrMethodSummaryDlg(IWindow* owner, ClassInfo* cls)
-    : MethodSummaryDlg(owner, guiText(kTextManagerMethodsTitle), cls->getName() + "Manager",
+    : MethodSummaryDlg(owner, guiText(kTextManagerMethodsTitle), generatedSuffixes::managerOf(cls->getName()),
                        SchemaRes::instance()->loadIcon(kIconManagerMethods), cls, IResourceId(frameId), helpTable) {}
 
 IWindow* IPOMgrMethodSummaryDlg::createClientControls() {

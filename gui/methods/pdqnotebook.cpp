@@ -4,6 +4,7 @@
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/generatednames.hpp"
+#include "core/model/generatedsuffixes.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
@@ -37,7 +38,7 @@ PdqNotebook* PdqNotebook::open(IWindow* owner, ClassInfo* cls, PreDefinedQuery* 
 }
 
 PdqNotebook::PdqNotebook(IWindow* owner, ClassInfo* cls, PreDefinedQuery* query)
-    : MethodNotebookFrame(SchemaRes::instance()->loadString(kTextPredefinedQuery), cls->getName() + "Manager", owner,
+    : MethodNotebookFrame(SchemaRes::instance()->loadString(kTextPredefinedQuery), generatedSuffixes::managerOf(cls->getName()), owner,
                           cls, query) {}
 
 IWindow* PdqNotebook::createClientControls() {

@@ -4,6 +4,7 @@
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/generatednames.hpp"
+#include "core/model/generatedsuffixes.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "framework/schemares.hpp"
@@ -62,7 +63,7 @@ SpmNotebook* SpmNotebook::open(IWindow* owner, ClassInfo* cls, const IString& su
 
 SpmNotebook::SpmNotebook(IWindow* owner, ClassInfo* cls, const IString& subTitle, const IString& title,
                          StoredProcedureCall* call)
-    : SpNotebookFrame(owner, cls, subTitle + "Manager", title, call, false) {}
+    : SpNotebookFrame(owner, cls, generatedSuffixes::managerOf(subTitle), title, call, false) {}
 
 SpcNotebook* SpcNotebook::open(IWindow* owner, ClassInfo* cls, const IString& subTitle, const IString& title,
                                StoredProcedureCall* call) {

@@ -2,11 +2,6 @@
 // names they define.
 #include "codegenfixture.hpp"
 
-#include "core/model/outputnames.hpp"
-
-#include <algorithm>
-#include <filesystem>
-
 namespace {
 
 std::vector<std::string> entries(codeGenerator* generator) {
@@ -25,18 +20,6 @@ std::vector<std::string> classNames(codeGenerator* generator) {
 
 using Names = std::vector<std::string>;
 
-// The model's account of the class's files, which the check of a run's
-// clashes and the model's edits go by, is what the generator writes.
-void expectModelNamesTheFiles(codeGenerator* generator, const ClassInfo* cls) {
-  Names written;
-  for (const OutputFile& file : generator->getOutputFiles())
-    written.push_back(std::filesystem::path(file.fileName.str()).lexically_normal().generic_string());
-  Names model = outputNames::outputsOf(*cls).files;
-  std::sort(written.begin(), written.end());
-  std::sort(model.begin(), model.end());
-  EXPECT_EQ(model, written);
-}
-
 }  // namespace
 
 TEST_F(CodegenTest, CppFilesFollowTheDataInterfaceTheDataIdAndTheHost) {
@@ -51,7 +34,6 @@ TEST_F(CodegenTest, CppFilesFollowTheDataInterfaceTheDataIdAndTheHost) {
   EXPECT_EQ(fileNames(generator, false), (Names{"emp.hpp", "emp.icc", "emp.sqx"}));
   // Class names are built on the class name, file names on the file name.
   EXPECT_EQ(classNames(generator), (Names{"Emp", "EmpDatastore", "EmpManager", "EmpManagerBase", "EmpManagerTemplate"}));
-  expectModelNamesTheFiles(generator, cls);
 
   cls->getAttributes()[0]->setIsDataId(true);
   cls->setGenDataAPI(apiODBC);
@@ -66,14 +48,12 @@ TEST_F(CodegenTest, CppFilesFollowTheDataInterfaceTheDataIdAndTheHost) {
   IBag<IString> parts;
   generator->vbFileNames(parts);
   EXPECT_EQ(parts.numberOfElements(), 10u);
-  expectModelNamesTheFiles(generator, cls);
 
   // The C++ IDE host makes its own makefiles.
   cls->setGenMakefile(true);
   host.kst = true;
   generator->resolve(cls);
   EXPECT_EQ(fileNames(generator, false), (Names{"emp.hpp", "emp.cpp"}));
-  expectModelNamesTheFiles(generator, cls);
 }
 
 TEST_F(CodegenTest, JavaFilesGoToThePackageDirectory) {
@@ -91,14 +71,12 @@ TEST_F(CodegenTest, JavaFilesGoToThePackageDirectory) {
                                        "objectDataId", "DataIdBeanInfo", "dataIdManager", "DataIdManagerBeanInfo",
                                        "objectDataIdForm", "dataIdResultForm"}));
   EXPECT_EQ(classNames(generator).size(), 17u);
-  expectModelNamesTheFiles(generator, cls);
 
   // Inside the Java IDE host the project decides where files go; a package
   // of blanks means no package.
   host.nox = true;
   generator->resolve(cls);
   EXPECT_EQ(fileNames(generator)[0], "./Emp.java");
-  expectModelNamesTheFiles(generator, cls);
   host.nox = false;
   cls->setPackageName("  ");
   generator->resolve(cls);
@@ -118,7 +96,6 @@ TEST_F(CodegenTest, JavaQueryClassWithHostVariablesGetsAManagerForm) {
   ASSERT_EQ(files.size(), 10u);
   EXPECT_EQ(files[9], "Emp/EmpManagerForm.java");
   EXPECT_EQ(generator->getOutputFiles()[9].entryName, "managerForm");
-  expectModelNamesTheFiles(generator, cls);
   EXPECT_EQ(classNames(generator).back(), "EmpResultForm");  // the bag sorts; ManagerForm is in it
   IBag<IString> names;
   generator->classNames(names);

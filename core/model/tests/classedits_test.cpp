@@ -52,6 +52,30 @@ TEST_F(ClassEditsTest, FileAndLibraryNamesOfAnotherCppClassAreRefused) {
   EXPECT_KIV_MESSAGE(classEdits::setDllName(products, "Sales"), 510, "Orders");
 }
 
+// A Java template set with a "Part" snippet writes each class a part
+// class, "<name>Part.java". An edit refuses a package that would put a
+// part class onto another class's file, whether the edited class moves
+// its part class there or its own file under another's part class.
+TEST_F(ClassEditsTest, JavaPartClassesKeepOtherClassesFilesFree) {
+  tableInfo* t = table("T");
+  ClassInfo* emp = javaClass("Emp", t);
+  ClassInfo* empPart = javaClass("EmpPart", t);
+  const struct {
+    ClassInfo* moved;
+    ClassInfo* other;
+  } cases[] = {{emp, empPart}, {empPart, emp}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moved->getName());
+    c.moved->setPackageName("staff");
+    c.other->setPackageName("shop");
+    EXPECT_KIV_MESSAGE(classEdits::setPackageName(c.moved, "shop"), 630, shownInMessage("shop/EmpPart.java"),
+                       KivMessages::instance()->loadString(647, c.other->getName()));
+    EXPECT_EQ(c.moved->getPackageName(), "staff");
+    classEdits::setPackageName(c.moved, "sales");
+    EXPECT_EQ(c.moved->getPackageName(), "sales");
+  }
+}
+
 // A package named like a class of the mapping as it is now, or a class
 // named like another class's package, clashes in javac.
 TEST_F(ClassEditsTest, JavaPackagesThatClashWithAClassAreRefused) {

@@ -465,6 +465,47 @@ TEST_F(ZoracmdTest, ClassesThatWouldWriteOneFileAreBothRefused) {
   }
 }
 
+// A user's Java template set with a "Part" snippet writes each class a
+// part class: Alpha's AlphaPart.java is the file of the class AlphaPart of
+// the same package, which a hand-edited mapping can hold. Both are refused
+// naming it; without the part template nothing meets and all generate.
+TEST_F(ZoracmdTest, APartClassOfAUsersTemplatesMeetsAnotherClassesFile) {
+  const Strings classes = {"Alpha", "AlphaPart", "Gamma"};
+  saveMapping("m.kiv", classes, true, ".", [](ClassInfo* cls) { cls->setPackageName("shop"); }, langJava);
+  const Strings env = {"KIVLANG=JAVA", std::string("ZORASNIP=") + std::getenv("KIV_TEMPLATES")};
+  auto written = [&] {
+    Strings found;
+    for (const std::string& name : classes)
+      if (fs::exists(work_ / "shop" / (name + "Manager.java"))) found.push_back(name);
+    return found;
+  };
+  const IString file = shownInMessage("shop/AlphaPart.java");
+  const std::string alpha = msg(638, "Alpha", file, msg(647, "AlphaPart").c_str()) + "\n";
+  const std::string alphaPart = msg(638, "AlphaPart", file, msg(647, "Alpha").c_str()) + "\n";
+
+  // The part template is looked for in the current folder first.
+  writeFile(work_ / "apart.java", "part(class) { /*part of $class->name$*/ }\nPart(class) { }\n");
+  for (const Strings& args :
+       {Strings{"/Q", "/F", "m.kiv"}, Strings{"/Q", "/F", "/MAlpha", "/MAlphaPart", "/MGamma", "m.kiv"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    fs::remove_all(work_ / "shop");
+    Outcome r = run(args, "", "", env);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(occurrences(r.out, alpha), 1u) << r.out;
+    EXPECT_EQ(occurrences(r.out, alphaPart), 1u) << r.out;
+    EXPECT_EQ(written(), Strings{"Gamma"});
+    EXPECT_TRUE(fs::exists(work_ / "shop" / "GammaPart.java"));
+    EXPECT_FALSE(fs::exists(work_ / "shop" / "AlphaPart.java"));
+  }
+
+  fs::remove(work_ / "apart.java");
+  fs::remove_all(work_ / "shop");
+  Outcome r = run({"/Q", "/F", "m.kiv"}, "", "", env);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(written(), classes);
+  EXPECT_FALSE(fs::exists(work_ / "shop" / "GammaPart.java"));
+}
+
 TEST_F(ZoracmdTest, ExistingOutputsAreReplacedOnlyAfterAYes) {
   saveMapping("m.kiv", kABG);
   struct Case {
