@@ -130,7 +130,7 @@ TEST_F(ClassMapping, TablesWhoseNamesShareAPrefixGetLibrariesOfTheirOwn) {
     }
     for (const Expected& e : expected) EXPECT_EQ(classes[e.table]->getDllName(), e.library) << e.table;
     std::vector<outputNames::Outputs> outputs;
-    for (const auto& [name, cls] : classes) outputs.push_back(outputNames::outputsOf(*cls));
+    for (const auto& [name, cls] : classes) outputs.push_back(outputNames::outputsOf(*cls, outputNames::shapeOf(*cls), true));
     EXPECT_TRUE(outputNames::find(outputs).empty());
   }
 }
