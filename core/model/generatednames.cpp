@@ -253,7 +253,7 @@ IString classNameFault(const ClassInfo& cls, const IString& name) {
     IString owner;
     forEachMethod(cls, [&](const MethodObject* m) {
       if (owner.isEmpty() && m->getName() == name)
-        owner = onManager(m->getMethodType()) ? name + "Manager" : name;
+        owner = onManager(m->getMethodType()) ? generatedSuffixes::managerOf(name) : name;
     });
     if (!owner.isEmpty()) return why(kWhyMember, owner);
   }
@@ -268,7 +268,7 @@ IString methodNameFaultAs(const ClassInfo& cls, const IString& className, const 
   const genLanguage language = cls.getGenLanguage();
   if (language != langCpp && language != langJava) return IString();
   const bool manager = onManager(type);
-  const IString owner = manager ? className + "Manager" : className;
+  const IString owner = manager ? generatedSuffixes::managerOf(className) : className;
   const IString folded = lowerFirst(name);
   // The Java manager writes the method with its first letter in lower
   // case, which must leave a Java name: "Class" would become "class".
