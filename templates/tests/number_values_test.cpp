@@ -1176,7 +1176,7 @@ TEST_F(NumberValues, NumbersFinerThanTheirColumnAreRefusedInBothLanguages) {
     for (const auto& [column, type] : {std::pair{"d", java ? "BigDecimal" : "IBinaryCodedDecimal"},
                                        {"m", java ? "Double" : "double"}}) {
       ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
-      if (attributeOf(mapped, column)->getType() != type) ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column;
+      if (attributeOf(mapped, column)->getType() != type) { ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column; }
     }
     // Each row sets one number: d as a decimal's text, m as a double.
     const std::vector<std::pair<const char*, const char*>> rows = {
@@ -1230,7 +1230,7 @@ TEST_F(NumberValues, ValuesTheirColumnRefusesAreNamedInBothLanguages) {
     for (const auto& [column, type] : {std::pair{"v", java ? "String" : "IString"},
                                        {"n", java ? "BigDecimal" : "IBinaryCodedDecimal"}}) {
       ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
-      if (attributeOf(mapped, column)->getType() != type) ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column;
+      if (attributeOf(mapped, column)->getType() != type) { ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column; }
     }
     // Rows 1 to 3 are refused by add, row 4 is added and then refused by
     // updateAll. A Java text is always UTF-16: its NUL is what the server

@@ -645,7 +645,7 @@ TEST_P(StatementDatabase, ColumnsRefusingAnUnquotedValueAreNamed) {
   const Case cases[] = {
       {"abcdef", "x", "1.5", "v"},
       {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "x", "1.5", "v"},
-      {"abc", "a\xffb", "1.5", "t"},
+      {"abc", "a\xff" "b", "1.5", "t"},
       {"abc", "\xed\xa0\x80", "1.5", "t"},
       {"abc", "x", "1234.5", "n"},
       {"abc", "x", "-999.99", nullptr},
