@@ -389,6 +389,11 @@ void rdbfwEnvironment::getAllColumns(IDatastoreBaseCLI* datastore, const QualNam
       size = declared.precision;
       digits = declared.scale;
     }
+    // PostgreSQL's money keeps two places and rounds the rest, though the
+    // driver describes it as a floating-point column without places: the
+    // column keeps its scale, by which the classes refuse a finer amount.
+    if (digits == 0 && losesExactNumeric(code) && match->typeName.lowerCase() == "money")
+      digits = 2;
     columnType colType(code, getDbType(), described->colAttributes(column, kColumnUnsigned) != 0);
     try {
       // Only the Skarn client knows distinct types; others refuse the

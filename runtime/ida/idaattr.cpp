@@ -1374,16 +1374,57 @@ void asStoredText(IDAParameterBinding& binding, IDADataValue* value, IDASQLConne
   binding = withForm(binding, form);
 }
 
+// The places after the decimal point a PostgreSQL column keeps of a
+// number, rounding the rest: a DECIMAL or NUMERIC column's scale, and a
+// money column's two (the driver describes money as a FLOAT column, as it
+// does double precision; the mapping gives money its scale, and double
+// precision none). None for a NUMERIC without a declared precision, which
+// keeps every digit: the driver describes it as NUMERIC(28,6), so a
+// column declared so goes unchecked as well.
+std::optional<int> placesKept(const IDAAttribute& attribute) {
+  switch (attribute.sqlType().asStorage()) {
+    case IDABase::KIV_DECIMAL:
+    case IDABase::KIV_NUMERIC:
+      if (attribute.precision() == 28 && attribute.scale() == 6) return std::nullopt;
+      return std::max<int>(attribute.scale(), 0);
+    case IDABase::KIV_FLOAT:
+      if (attribute.scale() > 0) return attribute.scale();
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The plain text of a decimal, double or float the scale of its column is
+// checked against: a decimal's own text, a double's or float's shortest
+// digits; nothing for an infinity or NaN, which have no digits.
+std::optional<std::string> plainNumberText(const IDADataValue* value, ValueClass known) {
+  if (const auto* decimal = valueAs<const IDADecimalValue>(value, known)) {
+    // The buffer has room for the precision; the text ends at its blanks.
+    std::string text(static_cast<const char*>(decimal->buffer()), static_cast<std::size_t>(decimal->dataLength()));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  if (const auto* twice = valueAs<const IDADoubleValue>(value, known))
+    return std::isfinite(twice->value()) ? std::optional(IDADoubleValue::plainText(twice->value())) : std::nullopt;
+  if (const auto* single = valueAs<const IDAFloatValue>(value, known))
+    return std::isfinite(single->value()) ? std::optional(IDAFloatValue::plainText(single->value())) : std::nullopt;
+  return std::nullopt;
+}
+
 // An input value the database would keep changed fails naming the
 // attribute before anything is bound: on PostgreSQL a text holding a NUL
 // (the driver cuts it there, and a text column holds no NUL) and a finer
-// fraction of a second than the column keeps, on SQLite a NaN (kept as
-// NULL). Bytes go whole, and SQLite keeps every byte of a text.
-// Only texts, times, time stamps and floating-point numbers (or a class of
-// the program's own) are checked. `connection` is the statement's.
+// fraction of a second than the column keeps, and a decimal fraction
+// finer than its scale (placesKept), on SQLite a NaN (kept as NULL). Bytes
+// go whole, and SQLite keeps every byte of a text and every digit of a
+// number. Only texts, times, time stamps, decimals and floating-point
+// numbers (or a class of the program's own) are checked. `connection` is
+// the statement's.
 void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDADataValue* value,
                      IDASQLConnection* connection, ValueClass known) {
   switch (known) {
+    case ValueClass::decimal:
     case ValueClass::text:
     case ValueClass::time:
     case ValueClass::stamp:
@@ -1421,6 +1462,15 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
       if (!ida::check::fractionFits(fraction, digits))
         ida::check::requireFractionDigits(attribute.name(), fraction, digits, time->toString());
     }
+    // The server rounds a number to its column's scale (1.005 to 1.01 in
+    // a DECIMAL(9,2) column, 123.456 to 123.46 in money): a key so written
+    // would meet no row of its own.
+    if (known == ValueClass::decimal || known == ValueClass::twice || known == ValueClass::single ||
+        known == ValueClass::derived)
+      if (const std::optional<int> places = placesKept(attribute))
+        if (const std::optional<std::string> text = plainNumberText(value, known);
+            text && ida::check::fractionPlaces(*text) > *places)
+          ida::check::requireScale(attribute.name(), *text, *places);
   }
   if (connection->keepsDateTimeAsText()) {
     const bool twice = valueAs<IDADoubleValue>(value, known) != nullptr;
@@ -1429,6 +1479,21 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
   }
 }
 
+
+// A double or float goes to a money column of PostgreSQL (a FLOAT column
+// with places, placesKept) in plain digits: the driver writes 1e-10
+// or 1e+16 in exponent form, which money does not read.
+void asPlainMoney(const IDAAttribute& attribute, IDAParameterBinding& binding, IDADataValue* value,
+                  IDASQLConnection* connection, ValueClass known) {
+  if ((known != ValueClass::twice && known != ValueClass::single && known != ValueClass::derived) ||
+      binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() || connection == nullptr ||
+      !connection->isPostgreSQL() || attribute.scale() <= 0 || attribute.sqlType().asStorage() != IDABase::KIV_FLOAT)
+    return;
+  if (auto* twice = valueAs<IDADoubleValue>(value, known))
+    binding = withForm(binding, twice->plainTextForm());
+  else if (auto* single = valueAs<IDAFloatValue>(value, known))
+    binding = withForm(binding, single->plainTextForm());
+}
 
 // Binds the input on the statement. A time stamp the program's zone
 // skips (02:30 on the day the clocks go forward) is noted there: whether it
@@ -1459,6 +1524,7 @@ void bindChecked(const IDAAttribute& attribute, unsigned int number, IDABase::Pa
   IDASQLConnection* connection = statement != nullptr ? statement->connection() : nullptr;
   requireKeepable(attribute, binding, value, connection, known);
   asStoredText(binding, value, connection, columnType, known);
+  asPlainMoney(attribute, binding, value, connection, known);
   bindOn(attribute, binding, value, statement, known);
 }
 

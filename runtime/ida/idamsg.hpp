@@ -60,7 +60,9 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_LOCAL_TIME_SKIPPED = 1322,      // %1 column or parameter name, %2 the local time
   IDA_MSG_NAN_NOT_KEPT = 1323,            // %1 column or parameter name, %2 its type
   IDA_MSG_VALUE_NOT_READABLE = 1324,      // %1 column name, %2 the value, %3 type asked for
-  IDA_MSG_FRACTION_NOT_KEPT = 1325        // %1 column or parameter name, %2 the value, %3 digits kept
+  IDA_MSG_FRACTION_NOT_KEPT = 1325,       // %1 column or parameter name, %2 the value, %3 digits kept
+  IDA_MSG_SCALE_NOT_KEPT = 1326,          // %1 column or parameter name, %2 the value, %3 digits kept
+  IDA_MSG_DATE_TIME_NOT_READABLE = 1327   // 1312's longer text: %1 column, %2 the value, %3 type, %4 why
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

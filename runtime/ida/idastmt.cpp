@@ -234,21 +234,79 @@ bool holdsRefused(const std::string& text, const std::string& refused, short typ
   return *textEnd == '\0' && *refusedEnd == '\0' && number == quoted;
 }
 
+// The characters of a UTF-8 text, or nothing where it is no valid UTF-8.
+std::optional<std::size_t> utf8Characters(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return std::nullopt;
+    for (std::size_t next = 1; next < length; ++next)
+      if ((static_cast<unsigned char>(text[at + next]) >> 6) != 0x2) return std::nullopt;
+    // Overlong forms, surrogates and code points past U+10FFFF are no
+    // UTF-8 either, as the server reads it.
+    const auto second = length > 1 ? static_cast<unsigned char>(text[at + 1]) : 0;
+    if ((length == 2 && lead < 0xC2) || (length == 3 && lead == 0xE0 && second < 0xA0) ||
+        (length == 3 && lead == 0xED && second >= 0xA0) || (length == 4 && lead == 0xF0 && second < 0x90) ||
+        (length == 4 && (lead > 0xF4 || (lead == 0xF4 && second >= 0x90))))
+      return std::nullopt;
+    at += length;
+  }
+  return count;
+}
+
+bool isCharacterType(short type) {
+  return type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
+}
+
+// Whether an input breaks its column's description in the way a refusal
+// of SQLSTATE class 22 (data exception) that quotes no value tells, by its
+// code: a text longer than its character column (22001, "value too long
+// for type character varying(20)"), a text that is no UTF-8 (22021,
+// "invalid byte sequence"), a number with more whole digits than its
+// DECIMAL or NUMERIC column holds (22003, "numeric field overflow").
+bool breaksItsColumn(const IDAAttribute& attribute, std::string_view state) {
+  const short type = attribute.sqlType().asStorage();
+  const IDADataValue& value = *attribute.value();
+  if (state == "22001" || state == "22021") {
+    if (!isCharacterType(type) || value.sqlcType().asStorage() != IDABase::KIV_C_CHAR) return false;
+    const IString text = value.toString();
+    const std::optional<std::size_t> characters = utf8Characters(text.view());
+    if (state == "22021") return !characters;
+    return characters && attribute.precision() > 0 && *characters > static_cast<std::size_t>(attribute.precision());
+  }
+  if (state == "22003" && (type == IDABase::KIV_DECIMAL || type == IDABase::KIV_NUMERIC) && attribute.precision() > 0) {
+    const std::string text = value.toString().str();
+    const std::size_t first = text.find_first_of("123456789");
+    if (first == std::string::npos) return false;
+    const std::size_t point = text.find('.');
+    const std::size_t end = point == std::string::npos ? text.find_first_not_of("0123456789", first) : point;
+    const std::size_t whole = first < end ? (end == std::string::npos ? text.size() : end) - first : 0;
+    return static_cast<long>(whole) > attribute.precision() - std::max<long>(attribute.scale(), 0);
+  }
+  return false;
+}
+
 }  // namespace
 
 void IDAStatement::nameRefusedInput(const IDAException& refused) const {
   // The server names the value it refused, not the parameter: the inputs
-  // that hold that text are named for it.
+  // that hold that text are named for it. A refusal of a value that quotes
+  // none (class 22 of SQLSTATE: too long, no UTF-8, too many digits) names
+  // the inputs that break their column's description so.
   const std::string said = refused.text();
   const std::optional<std::string> value = refusedValue(said);
-  if (!value) return;
+  const std::string state = refused.errorState().str();
+  if (!value && state.rfind("22", 0) != 0) return;
   std::string names;
   for (const Output& argument : arguments_) {
     const short direction = argument.parameterType.asStorage();
     if ((direction != IDABase::KIV_PARAM_INPUT && direction != IDABase::KIV_PARAM_INPUT_OUTPUT) ||
         argument.attribute.isNull())
       continue;
-    if (!holdsRefused(argument.attribute.value()->toString().str(), *value, argument.attribute.sqlType().asStorage()))
+    if (value ? !holdsRefused(argument.attribute.value()->toString().str(), *value,
+                              argument.attribute.sqlType().asStorage())
+              : !breaksItsColumn(argument.attribute.whole(), state))
       continue;
     names += (names.empty() ? "" : ", ") + argument.attribute.name().str();
   }
@@ -1787,6 +1845,29 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
   }
 }
 
+namespace {
+
+// Why the server's text of a date or time stamp is no value the classes
+// read and write back as itself, for the message that refuses it; `zoned`
+// where the text is a zoned time stamp's instant whose local time names
+// another instant.
+std::string whyNotCarried(std::string_view text, bool zoned) {
+  constexpr const char* years = ": dates and time stamps are read in the years 1 to 9999 only";
+  if (zoned && ida::exact::isCarriedDateTime(text))
+    // The server takes the later of the two instants a local time names
+    // where the clocks go back, and the earlier one would come back so.
+    return "is the earlier of two instants with the local time " + std::string(text.substr(0, 19)) +
+           " in the program's time zone, which would be written back as the later one";
+  if (text == "infinity" || text == "-infinity") return "is infinite, which no value of the type is";
+  if (text.size() > 3 && text.substr(text.size() - 3) == " BC") return std::string("lies before the common era") + years;
+  const std::size_t digits = text.find_first_not_of("0123456789");
+  if (digits != std::string_view::npos && digits > 4 && text[digits] == '-')
+    return std::string("lies past the year 9999") + years;
+  return "is written in a form other than ISO: the session's DateStyle was changed";
+}
+
+}  // namespace
+
 void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement& sql) const {
   // SQLite's storage classes of the row, as the fetch wrote them to their
   // bound column (read again whole where it cut them), each in turn: their
@@ -1957,9 +2038,20 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
       continue;
     // Not even a text attribute can hold it: the driver writes a text bound
     // to a date column as a date again, and so as the value it stands for.
+    // The refusal (1312) shows the server's text of the value (a zoned
+    // one's instant, with its offset) and why, in the longer text 1327.
     const char* type = dateTimeType(value);
-    throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(),
-                                         type != nullptr ? type : typeReadAs(server.column, "IString")),
+    const char* readAs = type != nullptr ? type : typeReadAs(server.column, "IString");
+    const IString shown =
+        !null ? text
+              : server.instantText != 0
+                    ? sql.getData(static_cast<short>(server.instantText), IDABase::KIV_C_CHAR, SQL_NO_TOTAL)
+                    : IString();
+    if (shown.length() == 0)
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), readAs), IDA_MSG_NOT_READABLE,
+                                IException::unrecoverable, 0, nullptr));
+    const std::string why = whyNotCarried(shown.view(), null);
+    throwLocated(IDAException(IDAMessage(IDA_MSG_DATE_TIME_NOT_READABLE, attribute.name(), shown, readAs, why.c_str()),
                               IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
   }
 }

@@ -70,4 +70,20 @@ void requireFractionDigits(const IString& name, unsigned long nanoseconds, int d
                             IException::unrecoverable, 0, nullptr));
 }
 
+int fractionPlaces(std::string_view plainText) {
+  const std::size_t point = plainText.find('.');
+  if (point == std::string_view::npos) return 0;
+  std::size_t end = plainText.size();
+  while (end > point + 1 && plainText[end - 1] == '0') --end;
+  return static_cast<int>(end - point - 1);
+}
+
+void requireScale(const IString& name, std::string_view plainText, int scale) {
+  if (fractionPlaces(plainText) <= scale) return;
+  const std::string kept = std::to_string(scale);
+  const std::string text(plainText);
+  throwLocated(IDAException(IDAMessage(IDA_MSG_SCALE_NOT_KEPT, name, text.c_str(), kept.c_str()),
+                            IDA_MSG_SCALE_NOT_KEPT, IException::unrecoverable, 0, nullptr));
+}
+
 }  // namespace ida::check

@@ -2,7 +2,8 @@
 // made before a value is bound as an input: a text holding a NUL byte (a
 // PostgreSQL text cannot hold one, and its driver cuts the text there), a
 // local time the program's zone skips (a zoned column would keep another
-// instant), a NaN (SQLite keeps none, and stores NULL instead). Each fails
+// instant), a decimal fraction finer than the column's scale (the database
+// would round it), a NaN (SQLite keeps none, and stores NULL instead). Each fails
 // naming the column or parameter that holds the value, so that nothing is
 // written changed. Any road that binds inputs (columns, calls) may call
 // them; they know nothing of statements or drivers.
@@ -13,10 +14,11 @@
 #include "trellis/istring.hpp"
 
 #include <cstddef>
+#include <string_view>
 
 namespace ida::check {
 
-// Fails (1318) naming `name` when the `length` bytes at `bytes` hold a NUL.
+// Fails (1321) naming `name` when the `length` bytes at `bytes` hold a NUL.
 KIV_RUNTIME_API void requireNoNul(const IString& name, const char* bytes, std::size_t length);
 
 // Whether the local time exists in the program's zone (TZ, else the
@@ -24,11 +26,11 @@ KIV_RUNTIME_API void requireNoNul(const IString& name, const char* bytes, std::s
 // clocks skip when they go forward.
 KIV_RUNTIME_API bool localTimeExists(const ITimeStamp& stamp);
 
-// Fails (1319) naming `name` when the local time does not exist in the
+// Fails (1322) naming `name` when the local time does not exist in the
 // program's zone.
 KIV_RUNTIME_API void requireExistingLocalTime(const IString& name, const ITimeStamp& stamp);
 
-// Fails (1320) naming `name` when the number is NaN; `type` is the type
+// Fails (1323) naming `name` when the number is NaN; `type` is the type
 // of the value, as a message shows it ("double").
 KIV_RUNTIME_API void requireNotNaN(const IString& name, double number, const char* type);
 
@@ -43,5 +45,17 @@ KIV_RUNTIME_API bool fractionFits(unsigned long nanoseconds, int digits);
 // `text` is the value as the message shows it.
 KIV_RUNTIME_API void requireFractionDigits(const IString& name, unsigned long nanoseconds, int digits,
                                            const IString& text);
+
+// The digits after the decimal point of a number's plain text ("1.50",
+// "-0.005", "12"), trailing zeros not counted: the places a column's scale
+// must have for the number to be kept as it is. 0 for a text that is no
+// plain number.
+KIV_RUNTIME_API int fractionPlaces(std::string_view plainText);
+
+// Fails (1326) naming `name` when the plain text of a number has more
+// digits after its point than `scale`, trailing zeros aside: the database
+// would round them (1.005 to 1.01 in a column of two places), and the
+// value would read back as another, or a key meet no row.
+KIV_RUNTIME_API void requireScale(const IString& name, std::string_view plainText, int scale);
 
 }  // namespace ida::check

@@ -553,6 +553,24 @@ public:
     textLength_ = static_cast<SQLLEN>(text.size());
     return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
   }
+  // The shortest digits that read back as the value, never in exponent
+  // form ("0.01", "10000000000000000"; a float's own, 0.1 for 0.1f): the
+  // only form PostgreSQL's money reads a number in. Finite values only.
+  static std::string plainText(Field value) {
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string();
+  }
+  // plainText as the parameter's form, for a value whose plain text fits
+  // the value's own room (below 10^40 in size, a few places after the
+  // point); the value's usual form otherwise.
+  ParameterForm plainTextForm() {
+    const std::string text = std::isfinite(value_) ? plainText(value_) : std::string();
+    if (text.empty() || text.size() >= sizeof text_) return parameterForm();
+    std::memcpy(text_, text.c_str(), text.size() + 1);
+    textLength_ = static_cast<SQLLEN>(text.size());
+    return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
+  }
   // The whole number the value is, in plain digits, for an integer column:
   // PostgreSQL reads no exponent there, and SQLite keeps the double
   // -9223372036854775808 as a REAL but the text of its digits as the

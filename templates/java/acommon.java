@@ -156,8 +156,10 @@ bindValue(class, type, access, idx, expr) {
 -- PostgreSQL) so that it takes it, a truth value for a column other than
 -- BIT as the number it was read from, a time or a time stamp in the form
 -- of a time stamp's or a date's column, a time stamp for a time stamp's
--- column so that a fraction the database would round fails naming it, and
--- a date, time or time stamp as its text for a character column. Nothing
+-- column so that a fraction the database would round fails naming it, a
+-- decimal number for a column with places (placesKept) so that a finer one
+-- fails naming it, and a date, time or time stamp as its text for a
+-- character column. Nothing
 -- for the other values. A binder that may refuse a value is given the
 -- column's name (bindParameter).
 columnBinder(v) {
@@ -174,6 +176,7 @@ columnBinder(v) {
     if (type == "Float" && v->SQLType != "REAL") {/*bindFloatAsDecimal*/}
     if (type == "Double") {/*bindDouble*/}
     if (type == "BigDecimal" && v->SQLType == "REAL") {/*bindDecimalAsReal*/}
+    if (type == "BigDecimal" && v->SQLType != "REAL" && placesKept(&v) != "") {/*bindDecimal*/}
     if (" FLOAT DOUBLE REAL " contains " " + v->SQLType + " " && " Byte Short Integer Long " contains " " + type + " ") {
       /*bindNumber*/
     }
@@ -187,6 +190,15 @@ columnBinder(v) {
   }
 }
 
+-- The places after the decimal point the column of value set v keeps of a
+-- number, where PostgreSQL rounds the rest: a DECIMAL or NUMERIC column's
+-- scale, money's (a FLOAT column with places); nothing for a NUMERIC
+-- without a declared precision, which the driver describes as (28,6).
+placesKept(v) {
+  if ((v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC") && (v->precision != "28" || v->scale != "6")) { v->scale }
+  if (v->SQLType == "FLOAT" && v->scale != "0") { v->scale }
+}
+
 -- Binds value set v, an attribute or an argument, as parameter idx of "st",
 -- as bindValue does; text goes untyped where the database has to give it
 -- the type of its place: at every marker of a default method, each of which
@@ -196,9 +208,12 @@ columnBinder(v) {
 -- operators and functions around it still resolve. A marker of a default
 -- method goes through the column binder where there is one (a stream
 -- through its holder's binder for a column), and a float
--- for a DECIMAL or NUMERIC place goes as the digits it holds anywhere.
+-- for a DECIMAL or NUMERIC place goes as the digits it holds anywhere. A
+-- number for a column with places is also given them, to refuse a finer
+-- one.
 bindParameter(class, v, idx, expr, columnPlace) {
   Var binder
+  Var places
   binder = ""
   if (v->type == "String" && (columnPlace == "true" || (isTextSqlType(v->SQLType) != "true" && isUnknownSqlType(v->SQLType) != "true"))) {
     binder = "bindUntypedText"
@@ -207,7 +222,13 @@ bindParameter(class, v, idx, expr, columnPlace) {
   if (binder == "" && (v->type == "Float" || v->type == "float") && (v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC")) {
     binder = "bindFloatAsDecimal"
   }
-  if (" bindNumberAsBoolean bindDouble bindFloatAsDecimal bindFloatAsReal bindNumberAsText bindTimestamp " contains " " + binder + " ") {
+  places = ""
+  if (columnPlace == "true" && " bindDouble bindFloatAsDecimal bindDecimal " contains " " + binder + " ") {
+    places = placesKept(&v)
+  }
+  if (places != "") {
+    class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(v->column) /*, $places$);*/
+  } else { if (" bindNumberAsBoolean bindDouble bindFloatAsDecimal bindFloatAsReal bindNumberAsText bindTimestamp " contains " " + binder + " ") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(v->column) /*);*/
   } else { if (binder != "") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$);*/
@@ -215,7 +236,7 @@ bindParameter(class, v, idx, expr, columnPlace) {
     class->name /*.DAIOStream.bindColumn(st, $idx$, $expr$, */ javaString(v->JDBCAccessType) /*);*/
   } else {
     bindValue(&class, v->type, v->JDBCAccessType, idx, expr)
-  } } }
+  } } } }
 }
 
 -- Statement: binds the argument v of a call, expr, as parameter idx. A

@@ -120,11 +120,25 @@ import java.sql.Types;
 */
 }
 
+-- The description of the column of attribute v that a refusal of its
+-- value is told by: its name, SQL type, length (a decimal's precision) and
+-- scale, as Java text.
+columnDescription(v) {
+  /*{*/ javaString(v->column) /*, "$v->SQLType$", "*/
+  if (v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC") { v->precision } else { v->length }
+  /*", "$v->scale$"}*/
+}
+
 -- add, retrieve, updateAll and delete, present as the class allows them.
+-- add and updateAll run through the datastore's executeUpdate, which names
+-- the column of a value the database refuses.
 defaultMethods(class) {
   if (class->defaultReadOnly == "false") {
 /*
   private static final String ADD_SQL = */ javaString(addStatement(&class)) /*;
+  private static final String[][] ADD_COLUMNS = {*/
+    repeat (class->attr | middle {/*, */} condition (attr->currentInsert != "true")) { columnDescription(&attr) }
+/*};
 
   // Inserts this object as a new row; returns the number of rows inserted.
   public int add() throws SQLException {
@@ -134,7 +148,9 @@ defaultMethods(class) {
     repeat (class->attr | condition (attr->currentInsert != "true")) {
       /*      */ bindParameter(&class, &attr, "++p", "this." + attr->name, "true") endl
     }
-/*      return st.executeUpdate();
+/*      return */ class->name /*Datastore.executeUpdate(st, ADD_COLUMNS*/
+    repeat (class->attr | condition (attr->currentInsert != "true")) { /*, this.$attr->name$*/ }
+/*);
     }
   }
 */
@@ -169,6 +185,12 @@ defaultMethods(class) {
       if (class->allDataIds == "false") {
 /*
   private static final String UPDATE_SQL = */ javaString(updateStatement(&class)) /*;
+  private static final String[][] UPDATE_COLUMNS = {*/
+        repeat (class->attr | condition (attr->isDataId != "true" && attr->currentUpdate != "true")) {
+          columnDescription(&attr) /*, */
+        }
+        repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) { columnDescription(&attr) }
+/*};
 
   // Writes this object's attributes to the row of its data identifier;
   // returns the number of rows updated.
@@ -182,7 +204,12 @@ defaultMethods(class) {
         repeat (class->attr | condition (attr->isDataId == "true")) {
           /*      */ bindParameter(&class, &attr, "++p", "this." + attr->name, "true") endl
         }
-/*      return st.executeUpdate();
+/*      return */ class->name /*Datastore.executeUpdate(st, UPDATE_COLUMNS*/
+        repeat (class->attr | condition (attr->isDataId != "true" && attr->currentUpdate != "true")) {
+          /*, this.$attr->name$*/
+        }
+        repeat (class->attr | condition (attr->isDataId == "true")) { /*, this.$attr->name$*/ }
+/*);
     }
   }
 */

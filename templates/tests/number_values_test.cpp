@@ -1114,6 +1114,120 @@ TEST_F(NumberValues, CppDecimalsLongerThanDescribedAreReadWhole) {
        {"g", "NUMERIC(3,5)", "IString", {"-0.00123", "0.00999"}, {}}});
 }
 
+// PostgreSQL rounds a number to its column's places (1.005 to 1.01 in
+// NUMERIC(9,2), 123.456 to 123.46 in money), and a key so written would
+// meet no row: the classes of both languages refuse such a number naming
+// its column and write nothing, and write the numbers that fit as they
+// are (money in plain digits, which is all it reads).
+TEST_F(NumberValues, NumbersFinerThanTheirColumnAreRefusedInBothLanguages) {
+  for (const bool java : {false, true}) {
+    SCOPED_TRACE(java ? "Java" : "C++");
+    const StagedTemplates templates(java ? StagedTemplates::Java : StagedTemplates::Cpp);
+    makeTable("places", "id INTEGER PRIMARY KEY, note VARCHAR(10), d NUMERIC(9,2), m MONEY", {});
+    const Mapped mapped = mapTable();
+    for (const auto& [column, type] : {std::pair{"d", java ? "BigDecimal" : "IBinaryCodedDecimal"},
+                                       {"m", java ? "Double" : "double"}}) {
+      ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+      if (attributeOf(mapped, column)->getType() != type) ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column;
+    }
+    // Each row sets one number: d as a decimal's text, m as a double.
+    const std::vector<std::pair<const char*, const char*>> rows = {
+        {"d", "1.005"}, {"m", "123.456"}, {"m", "1e-10"}, {"d", "1.50"}, {"m", "1e16"}, {"m", "0.1"}};
+    std::string sets;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::string set = std::string(rows[i].first) == "d"
+                                  ? (java ? "o.setD(new java.math.BigDecimal(\"" : "o.setD(IBinaryCodedDecimal(\"") +
+                                        std::string(rows[i].second) + "\"));"
+                                  : "o.setM(" + std::string(rows[i].second) + ");";
+      sets += "        if (id == " + std::to_string(i + 1) + ") " + set + "\n";
+    }
+    CommandResult ran;
+    const std::string count = std::to_string(rows.size());
+    if (java) {
+      ran = runCommand(buildJava(mapped, "      for (int id = 1; id <= " + count + "; ++id) {\n        X o = new X(ds);\n"
+                                         "        o.setId(id);\n" + sets +
+                                         "        try {\n          o.add();\n          System.out.println(\"added\");\n"
+                                         "        } catch (java.sql.SQLException e) {\n"
+                                         "          System.out.println(e.getMessage());\n        }\n      }\n"));
+    } else {
+      buildCpp(mapped, "    for (long id = 1; id <= " + count + "; ++id) {\n      Item o;\n      o.setId(id);\n" + sets +
+                           "      try {\n        o.add(ds);\n        std::cout << \"added\\n\";\n"
+                           "      } catch (const IException& e) {\n        std::cout << e.text() << \"\\n\";\n      }\n    }\n");
+      ran = runCpp("add");
+    }
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    const std::vector<std::string> said = lines(ran.output);
+    ASSERT_EQ(said.size(), rows.size()) << ran.output;
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_NE(said[i].find(std::string(java ? "of column " : "of ") + rows[i].first + " cannot be written: the column keeps"),
+                std::string::npos)
+          << said[i];
+    for (std::size_t i = 3; i < rows.size(); ++i) EXPECT_EQ(said[i], "added");
+    EXPECT_EQ(query("SELECT id, d, m::numeric FROM places ORDER BY id"),
+              "4|1.50|\n5||10000000000000000.00\n6||0.10\n");
+  }
+}
+
+// A value its column refuses without naming it (a text too long for its
+// VARCHAR(3), bytes that are no UTF-8, more whole digits than NUMERIC(5,2)
+// holds) fails naming the column, in both languages, from add and from
+// updateAll; a row that fits is written.
+TEST_F(NumberValues, ValuesTheirColumnRefusesAreNamedInBothLanguages) {
+  for (const bool java : {false, true}) {
+    SCOPED_TRACE(java ? "Java" : "C++");
+    const StagedTemplates templates(java ? StagedTemplates::Java : StagedTemplates::Cpp);
+    makeTable("refusals", "id INTEGER PRIMARY KEY, note VARCHAR(10), v VARCHAR(3), n NUMERIC(5,2)", {});
+    const Mapped mapped = mapTable();
+    for (const auto& [column, type] : {std::pair{"v", java ? "String" : "IString"},
+                                       {"n", java ? "BigDecimal" : "IBinaryCodedDecimal"}}) {
+      ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+      if (attributeOf(mapped, column)->getType() != type) ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column;
+    }
+    // Rows 1 to 3 are refused by add, row 4 is added and then refused by
+    // updateAll. A Java text is always UTF-16: its NUL is what the server
+    // takes for no UTF-8.
+    const std::string bad = java ? "a\\u0000b" : "a\\xff";
+    const std::string v[] = {"abcd", "abc", bad, "abc", "abcdef"};
+    const std::string n[] = {"1.5", "1234.5", "1.5", "999.99", "1.5"};
+    std::string sets;
+    for (int i = 0; i < 5; ++i)
+      sets += "        if (step == " + std::to_string(i + 1) + ") { o.setV(" + (java ? "" : "IString(") + "\"" + v[i] +
+              "\"" + (java ? "" : ")") + "); o.setN(" + (java ? "new java.math.BigDecimal(\"" : "IBinaryCodedDecimal(\"") +
+              n[i] + "\")); }\n";
+    CommandResult ran;
+    if (java) {
+      ran = runCommand(buildJava(mapped, "      for (int step = 1; step <= 5; ++step) {\n        X o = new X(ds);\n"
+                                         "        o.setId(step == 5 ? 4 : step);\n" + sets +
+                                         "        try {\n          if (step == 5) o.updateAll(); else o.add();\n"
+                                         "          System.out.println(\"written\");\n"
+                                         "        } catch (java.sql.SQLException e) {\n"
+                                         "          System.out.println(e.getMessage().split(\"\\n\")[0]);\n        }\n"
+                                         "      }\n"));
+    } else {
+      buildCpp(mapped, "    for (long step = 1; step <= 5; ++step) {\n      Item o;\n      o.setId(step == 5 ? 4 : step);\n" +
+                           std::string(sets) +
+                           "      try {\n        if (step == 5) o.updateAll(ds); else o.add(ds);\n"
+                           "        std::cout << \"written\\n\";\n"
+                           "      } catch (const IException& e) {\n"
+                           "        std::cout << std::string(e.text()).substr(0, std::string(e.text()).find('\\n')) << \"\\n\";\n"
+                           "      }\n    }\n");
+      ran = runCpp("add");
+    }
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    const std::vector<std::string> said = lines(ran.output);
+    ASSERT_EQ(said.size(), 5u) << ran.output;
+    const std::string refused = java ? "The database refused the value of column " : "The database refused the value of parameter ";
+    EXPECT_EQ(said[0].rfind(refused + "v: ", 0), 0u) << said[0];
+    EXPECT_EQ(said[1].rfind(refused + "n: ", 0), 0u) << said[1];
+    EXPECT_EQ(said[2].rfind(refused + "v: ", 0), 0u) << said[2];
+    EXPECT_EQ(said[3], "written");
+    EXPECT_EQ(said[4].rfind(refused + "v: ", 0), 0u) << said[4];
+    EXPECT_EQ(query("SELECT id, v, n FROM refusals ORDER BY id"), "4|abc|999.99\n");
+  }
+}
+
 // PostgreSQL writes money in the form of its monetary locale ("$1,234.56"),
 // which no decimal reads: a packed decimal reads the plain number the
 // server makes of it, to the ends of the type, and writes it back as it was.

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -291,6 +292,100 @@ TEST_P(AttributeBinding, ValuesTheDatabaseWouldChangeAreRefusedNamingTheColumn) 
       EXPECT_TRUE(std::isnan(c.number) ? std::isnan(read) : read == c.number) << read;
     }
     if (column == "f") EXPECT_TRUE(std::isnan(back.attributeNamed("f").asDouble()));
+  }
+}
+
+// A number with more places after its point than its column keeps is
+// refused naming the column on PostgreSQL, which would round it (1.005 to
+// 1.01 in NUMERIC(9,2), 123.456 to 123.46 in money): a decimal, a double
+// and a float alike, each by the digits it holds. Trailing zeros are no
+// places; a NUMERIC without a declared scale keeps every digit, and money
+// takes a double in plain digits (the driver's 1e+16 is no money). SQLite
+// keeps every digit everywhere.
+TEST_P(AttributeBinding, NumbersFinerThanTheColumnsScaleAreRefusedNamingTheColumn) {
+  const bool pg = GetParam().needsPg;
+  const std::string create = std::string("CREATE TEMPORARY TABLE kiv_places (k INTEGER, d NUMERIC(9,2), "
+                                         "w NUMERIC(38,10), n NUMERIC, i NUMERIC(10), m ") +
+                             (pg ? "MONEY" : "REAL") + ")";
+  IDASQLStatement(conn_.get()).executeDirect(create.c_str());
+  struct Column {
+    IDABase::SQLType type;
+    long precision;
+    short scale;
+  };
+  // As the catalog describes each column (a NUMERIC without a scale as
+  // NUMERIC(28,6), money as a FLOAT with its two places).
+  const std::map<std::string, Column> columns = {{"d", {IDABase::KIV_NUMERIC, 9, 2}},
+                                                 {"w", {IDABase::KIV_NUMERIC, 38, 10}},
+                                                 {"n", {IDABase::KIV_NUMERIC, 28, 6}},
+                                                 {"i", {IDABase::KIV_NUMERIC, 10, 0}},
+                                                 {"m", {IDABase::KIV_FLOAT, 10, 2}}};
+  struct Case {
+    const char* column;
+    char kind;           // 'b' packed decimal, 'd' double, 'f' float
+    const char* value;
+    const char* storedOnPg;  // the column's text; null where it is refused
+  };
+  const Case cases[] = {
+      {"d", 'b', "1.005", nullptr},
+      {"d", 'b', "1.50", "1.50"},
+      {"d", 'b', "1.500", "1.50"},
+      {"d", 'd', "1.005", nullptr},
+      {"d", 'd', "24.9", "24.90"},
+      {"d", 'f', "0.125", nullptr},
+      {"d", 'f', "0.1", "0.10"},
+      {"w", 'b', "0.1234567890123456789012345678901", nullptr},
+      {"w", 'b', "-0.0000000001", "-0.0000000001"},
+      {"w", 'd', "1e-10", "0.0000000001"},
+      {"w", 'd', "1e-11", nullptr},
+      {"n", 'b', "0.1234567890123456789012345678901", "0.1234567890123456789012345678901"},
+      {"i", 'b', "12.5", nullptr},
+      {"i", 'd', "1e9", "1000000000"},
+      {"m", 'd', "123.456", nullptr},
+      {"m", 'd', "1e-10", nullptr},
+      {"m", 'd', "123.45", "123.45"},
+      {"m", 'd', "1e16", "10000000000000000.00"},
+      {"m", 'd', "-0.01", "-0.01"},
+      {"m", 'f', "0.5", "0.50"},
+  };
+  long k = 0;
+  for (const Case& c : cases) {
+    ++k;
+    const std::string column = c.column;
+    SCOPED_TRACE(column + " " + c.kind + " " + c.value);
+    const Column& described = columns.at(column);
+    IDADataObject row;
+    row.addINTEGER("k", k, in);
+    IDAAttribute& value = row.addAttribute(
+        IDAAttribute(c.column, described.type, described.precision, described.scale, IDABase::KIV_NULLABLE, 0, in));
+    if (c.kind == 'b') value.setAsDecimal(IBinaryCodedDecimal(c.value));
+    if (c.kind == 'd') value.setAsDouble(std::strtod(c.value, nullptr));
+    if (c.kind == 'f') value.setAsFloat(std::strtof(c.value, nullptr));
+    IDASQLStatement insert(conn_.get());
+    insert.prepare(("INSERT INTO kiv_places" + row.insertString()).c_str());
+    const bool refused = pg && c.storedOnPg == nullptr;
+    try {
+      for (unsigned long i = 1; i <= row.numberOfAttributes(); ++i) row.attributeAt(i).bindParameter(&insert, i);
+      insert.execute();
+      EXPECT_FALSE(refused) << "written";
+    } catch (const IDAException& e) {
+      EXPECT_TRUE(refused) << e.text();
+      EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_SCALE_NOT_KEPT)) << e.text();
+      EXPECT_NE(std::string(e.text()).find(" of " + column + " "), std::string::npos) << e.text();
+    }
+    if (!pg) continue;
+    IDASQLStatement select(conn_.get());
+    select.prepare(("SELECT CAST(" + (column == "m" ? "CAST(m AS NUMERIC)" : column) +
+                    " AS VARCHAR(60)) AS v FROM kiv_places WHERE k = " + std::to_string(k))
+                       .c_str());
+    IDADataObject back;
+    bindResultRow(select, back);
+    select.execute();
+    const bool none = select.fetch();  // true: no row
+    EXPECT_EQ(none, refused);
+    if (!none) {
+      EXPECT_EQ(back.attributeNamed("v").asString(), IString(c.storedOnPg));
+    }
   }
 }
 

@@ -228,6 +228,11 @@ TEST_P(ClockValues, DaysOutsideTheWrittenYearsAreRefusedOnRead) {
       const std::string text = e.text();
       EXPECT_TRUE(text.find("column d ") != std::string::npos || text.find("column s ") != std::string::npos) << text;
       EXPECT_TRUE(text.find("IDate") != std::string::npos || text.find("ITimeStamp") != std::string::npos) << text;
+      // PostgreSQL's text of the value shows it, and the message why.
+      if (isPg()) {
+        EXPECT_NE(text.find(": " + day), std::string::npos) << text;
+        EXPECT_NE(text.find("years 1 to 9999"), std::string::npos) << text;
+      }
     }
   }
 }

@@ -108,6 +108,35 @@ TEST_P(ClockValues, TheLastInstantEastOfGreenwichGoesBackAsItself) {
   }
 }
 
+// Where the clocks go back, a local time names two instants, and the
+// server takes the later one for it: the earlier instant, read as a time
+// stamp, would be written back as the later one, so it is refused (1312)
+// showing the instant and why. The later one reads as its local time.
+TEST_P(ClockValues, TheEarlierOfTwoInstantsOfALocalTimeIsRefusedSayingSo) {
+  store_->executeSQL("CREATE TEMPORARY TABLE kiv_twice (k INTEGER NOT NULL PRIMARY KEY, z TIMESTAMPTZ)");
+  store_->executeSQL("INSERT INTO kiv_twice VALUES (1, '2024-11-03 05:30:00+00'), (2, '2024-11-03 06:30:00+00')");
+  store_->executeSQL("SET TIME ZONE 'America/New_York'");
+  for (int k : {1, 2}) {
+    IDAQueryStatement query(store_.get(), ("SELECT z FROM kiv_twice WHERE k = " + std::to_string(k)).c_str());
+    query.prepare();
+    query.execute();
+    std::unique_ptr<IDADataObject> row(query.newResultObject());
+    try {
+      ASSERT_TRUE(query.fetchInto(row.get()));
+      EXPECT_EQ(k, 2) << "read";
+      EXPECT_EQ(row->attributeAt(1).asTimeStamp(), ITimeStamp(IDate(11, 3, 2024), ITime(1, 30, 0)));
+    } catch (const IDAException& e) {
+      EXPECT_EQ(k, 1) << e.text();
+      EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_NOT_READABLE)) << e.text();
+      const std::string text = e.text();
+      EXPECT_NE(text.find("of column z cannot be read as ITimeStamp: 2024-11-03 01:30:00-04 is the earlier of two "
+                          "instants with the local time 2024-11-03 01:30:00"),
+                std::string::npos)
+          << text;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pg, ClockValues, ::testing::Values(Source{"Odbc", IDABase::KIV_ODBC, SampleDatabase::Pg}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -592,8 +592,10 @@ TEST_P(StatementDatabase, InputsTheServerRefusesAreNamed) {
       {"real", IDABase::KIV_REAL, [](IDAAttribute& a) { a.setAsDouble(-1e300); }},
       {"date", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("2024-02-30"); }},
       {"date", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("2024-13-01"); }},
+      // No UTF-8: the server quotes no value, but says why by its SQLSTATE.
+      {"text", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("a\xff"); }},
   };
-  for (const char* type : {"bigint", "real", "date"}) {
+  for (const char* type : {"bigint", "real", "date", "text"}) {
     const std::string suffix = std::string(type).substr(0, 1);
     store_->executeSQL(("CREATE FUNCTION pg_temp.st_in" + suffix + "(IN k " + type +
                         ", OUT n text) LANGUAGE sql AS $$ SELECT k::text $$")
@@ -624,6 +626,50 @@ TEST_P(StatementDatabase, InputsTheServerRefusesAreNamed) {
         EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_INPUT_REFUSED)) << what << ": " << e.text();
         EXPECT_NE(std::string(e.text()).find("parameter amount: "), std::string::npos) << what << ": " << e.text();
       }
+    }
+  }
+}
+
+// A value a column refuses without quoting it (too long for its
+// VARCHAR(5), no UTF-8, more whole digits than its NUMERIC(5,2) holds)
+// fails naming the inputs that break their column so (1317), which the
+// runtime tells by the refusal's SQLSTATE and the inputs' descriptions;
+// an input that fits is not named.
+TEST_P(StatementDatabase, ColumnsRefusingAnUnquotedValueAreNamed) {
+  store_->executeSQL("CREATE TEMPORARY TABLE st_fits (v VARCHAR(5), t TEXT, n NUMERIC(5,2))");
+  struct Case {
+    const char *v, *t, *n;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"abcdef", "x", "1.5", "v"},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "x", "1.5", "v"},
+      {"abc", "a\xffb", "1.5", "t"},
+      {"abc", "\xed\xa0\x80", "1.5", "t"},
+      {"abc", "x", "1234.5", "n"},
+      {"abc", "x", "-999.99", nullptr},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "x", "1.5", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.v) + " " + c.t + " " + c.n);
+    // Described as the catalog describes the columns.
+    IDADataObject row;
+    row.addAttribute(IDAAttribute("v", IDABase::KIV_VARCHAR, 5, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT))
+        .setAsString(c.v);
+    row.addAttribute(
+           IDAAttribute("t", IDABase::KIV_LONGVARCHAR, 8190, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT))
+        .setAsString(c.t);
+    row.addNUMERIC("n", IBinaryCodedDecimal(c.n), 5, 2, IDABase::KIV_PARAM_INPUT);
+    IDAStatement insert(store_.get(), "INSERT INTO st_fits (v, t, n) VALUES (?, ?, ?)");
+    insert.prepare();
+    insert.bindParametersUsing(row, 1);
+    try {
+      insert.execute();
+      EXPECT_EQ(c.named, nullptr) << "written";
+    } catch (const IException& e) {
+      ASSERT_NE(c.named, nullptr) << e.text();
+      EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_INPUT_REFUSED)) << e.text();
+      EXPECT_NE(std::string(e.text()).find("parameter " + std::string(c.named) + ": "), std::string::npos) << e.text();
     }
   }
 }

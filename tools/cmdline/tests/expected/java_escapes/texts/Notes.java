@@ -96,6 +96,7 @@ public class Notes implements java.io.Serializable {
   }
 
   private static final String ADD_SQL = "INSERT INTO \"notes\" (\"id\", \"prénom\", \"caf\u00e9\", \"re\u2066mark\u2069\") VALUES (?, ?, ?, ?)";
+  private static final String[][] ADD_COLUMNS = {{"id", "INTEGER", "9", "10"}, {"prénom", "VARCHAR", "40", "10"}, {"caf\u00e9", "VARCHAR", "40", "10"}, {"re\u2066mark\u2069", "VARCHAR", "80", "10"}};
 
   // Inserts this object as a new row; returns the number of rows inserted.
   public int add() throws SQLException {
@@ -105,7 +106,7 @@ public class Notes implements java.io.Serializable {
       NotesDatastore.bindUntypedText(st, ++p, this.prenom);
       NotesDatastore.bindUntypedText(st, ++p, this.cafe);
       NotesDatastore.bindUntypedText(st, ++p, this.remark);
-      return st.executeUpdate();
+      return NotesDatastore.executeUpdate(st, ADD_COLUMNS, this.id, this.prenom, this.cafe, this.remark);
     }
   }
 
@@ -130,6 +131,7 @@ public class Notes implements java.io.Serializable {
   }
 
   private static final String UPDATE_SQL = "UPDATE \"notes\" SET \"prénom\" = ?, \"caf\u00e9\" = ?, \"re\u2066mark\u2069\" = ? WHERE \"id\" = ?";
+  private static final String[][] UPDATE_COLUMNS = {{"prénom", "VARCHAR", "40", "10"}, {"caf\u00e9", "VARCHAR", "40", "10"}, {"re\u2066mark\u2069", "VARCHAR", "80", "10"}, {"id", "INTEGER", "9", "10"}};
 
   // Writes this object's attributes to the row of its data identifier;
   // returns the number of rows updated.
@@ -140,7 +142,7 @@ public class Notes implements java.io.Serializable {
       NotesDatastore.bindUntypedText(st, ++p, this.cafe);
       NotesDatastore.bindUntypedText(st, ++p, this.remark);
       st.setInt(++p, this.id);
-      return st.executeUpdate();
+      return NotesDatastore.executeUpdate(st, UPDATE_COLUMNS, this.prenom, this.cafe, this.remark, this.id);
     }
   }
 

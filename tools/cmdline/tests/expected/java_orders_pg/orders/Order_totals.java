@@ -97,6 +97,7 @@ public class Order_totals implements java.io.Serializable {
   }
 
   private static final String ADD_SQL = "INSERT INTO \"public\".\"order_totals\" (\"order_id\", \"customer_name\", \"order_date\", \"line_count\", \"total\") VALUES (?, ?, ?, ?, ?)";
+  private static final String[][] ADD_COLUMNS = {{"order_id", "BIGINT", "19", "0"}, {"customer_name", "VARCHAR", "60", "0"}, {"order_date", "DATE", "10", "0"}, {"line_count", "BIGINT", "19", "0"}, {"total", "NUMERIC", "28", "6"}};
 
   // Inserts this object as a new row; returns the number of rows inserted.
   public int add() throws SQLException {
@@ -107,7 +108,7 @@ public class Order_totals implements java.io.Serializable {
       Order_totalsDatastore.bindDate(st, ++p, this.order_date);
       if (this.line_count == null) st.setNull(++p, Types.BIGINT); else st.setLong(++p, this.line_count);
       st.setBigDecimal(++p, this.total);
-      return st.executeUpdate();
+      return Order_totalsDatastore.executeUpdate(st, ADD_COLUMNS, this.order_id, this.customer_name, this.order_date, this.line_count, this.total);
     }
   }
 

@@ -240,6 +240,131 @@ public class Order_totalsDatastore implements AutoCloseable {
     bindNumberAsText(st, index, value);
   }
 
+  // Runs a class's insert or update. A value its column refuses (SQLSTATE
+  // class 22) fails naming the column, which the database does not: it
+  // tells the parameter's place for a value it cannot read as the
+  // column's type (an "unnamed portal parameter" and its number), and
+  // nothing for a text longer than its column or a number with more whole
+  // digits than it holds, which the column's description (name, SQL type,
+  // length or precision, scale) and the value tell instead.
+  static int executeUpdate(PreparedStatement st, String[][] columns, Object... values) throws SQLException {
+    try {
+      return st.executeUpdate();
+    } catch (SQLException e) {
+      throw namingColumns(e, columns, values);
+    }
+  }
+
+  private static final java.util.regex.Pattern PARAMETER_PLACE =
+      java.util.regex.Pattern.compile("portal parameter \\W(\\d+)");
+
+  private static SQLException namingColumns(SQLException e, String[][] columns, Object[] values) {
+    String state = e.getSQLState();
+    if (state == null || !state.startsWith("22") || columns.length != values.length) {
+      return e;
+    }
+    StringBuilder names = new StringBuilder();
+    java.util.regex.Matcher place = PARAMETER_PLACE.matcher(serverWhere(e));
+    if (place.find()) {
+      int at = Integer.parseInt(place.group(1));
+      if (at >= 1 && at <= columns.length) {
+        names.append(columns[at - 1][0]);
+      }
+    } else {
+      for (int i = 0; i < columns.length; ++i) {
+        if (breaksItsColumn(columns[i], values[i], state)) {
+          names.append(names.length() == 0 ? "" : ", ").append(columns[i][0]);
+        }
+      }
+    }
+    if (names.length() == 0) {
+      return e;
+    }
+    return new SQLException("The database refused the value of column " + names + ": " + e.getMessage(), state,
+        e.getErrorCode(), e);
+  }
+
+  // The Where field of PostgreSQL's error, which names a parameter's place;
+  // "" from another driver, or where the server gave none.
+  private static String serverWhere(SQLException e) {
+    try {
+      Object message = e.getClass().getMethod("getServerErrorMessage").invoke(e);
+      Object where = message == null ? null : message.getClass().getMethod("getWhere").invoke(message);
+      return where == null ? "" : where.toString();
+    } catch (ReflectiveOperationException | RuntimeException none) {
+      return "";
+    }
+  }
+
+  // Whether a value breaks its column as the refusal's SQLSTATE tells: a
+  // text longer than its character column (22001), a number with more
+  // whole digits than its DECIMAL or NUMERIC column holds (22003).
+  private static boolean breaksItsColumn(String[] column, Object value, String state) {
+    String type = column[1];
+    long size;
+    int scale;
+    try {
+      size = Long.parseLong(column[2]);
+      scale = Integer.parseInt(column[3]);
+    } catch (NumberFormatException e) {
+      return false;
+    }
+    if (state.equals("22001") && value instanceof String && size > 0
+        && (type.equals("CHAR") || type.equals("VARCHAR") || type.equals("LONGVARCHAR"))) {
+      String text = (String) value;
+      return text.codePointCount(0, text.length()) > size;
+    }
+    if (state.equals("22003") && (type.equals("DECIMAL") || type.equals("NUMERIC")) && value instanceof Number
+        && size > 0) {
+      try {
+        java.math.BigDecimal number = exactNumber(value);
+        return number.signum() != 0 && number.precision() - number.scale() > size - Math.max(scale, 0);
+      } catch (NumberFormatException notFinite) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  // PostgreSQL rounds a number to its column's places (1.005 to 1.01 in a
+  // NUMERIC(9,2) column, 123.456 to 123.46 in money): the value would read
+  // back as another, and a key so written meet no row. A number with more
+  // places after its point fails naming the column instead; trailing zeros
+  // are no places. SQLite keeps every digit.
+  private static void requirePlaces(PreparedStatement st, java.math.BigDecimal value, String column, int places)
+      throws SQLException {
+    if (value != null && value.stripTrailingZeros().scale() > places && onPostgresql(st)) {
+      throw new SQLException("The value " + value.toPlainString() + " of column " + column
+          + " cannot be written: the column keeps " + places
+          + " digits after the decimal point and would round the rest.", "22003");
+    }
+  }
+
+  // The binders of a number for a column with places (a DECIMAL or NUMERIC
+  // column, money), which refuse one finer than them: a decimal number by
+  // its own digits, a float or double by the digits it goes as.
+  static void bindDecimal(PreparedStatement st, int index, java.math.BigDecimal value, String column, int places)
+      throws SQLException {
+    requirePlaces(st, value, column, places);
+    st.setBigDecimal(index, value);
+  }
+
+  static void bindFloatAsDecimal(PreparedStatement st, int index, Float value, String column, int places)
+      throws SQLException {
+    if (value != null && Float.isFinite(value)) {
+      requirePlaces(st, floatDigits(value), column, places);
+    }
+    bindFloatAsDecimal(st, index, value, column);
+  }
+
+  static void bindDouble(PreparedStatement st, int index, Double value, String column, int places)
+      throws SQLException {
+    if (value != null && Double.isFinite(value)) {
+      requirePlaces(st, doubleDigits(value), column, places);
+    }
+    bindDouble(st, index, value, column);
+  }
+
   // A float for a column goes as the decimal number floatDigits gives, the
   // digits it holds (24.9f as 24.9, 12f as 12, 2^31 as 2147483648), which
   // is the value it was read from (readFloat) and which a column of any

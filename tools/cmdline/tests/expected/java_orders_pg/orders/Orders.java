@@ -136,6 +136,7 @@ public class Orders implements java.io.Serializable {
   }
 
   private static final String ADD_SQL = "INSERT INTO \"public\".\"orders\" (\"order_id\", \"customer_id\", \"order_date\", \"delivery_time\", \"shipped_at\", \"status\", \"discount\", \"remark\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+  private static final String[][] ADD_COLUMNS = {{"order_id", "BIGINT", "19", "0"}, {"customer_id", "INTEGER", "10", "0"}, {"order_date", "DATE", "10", "0"}, {"delivery_time", "TIME", "8", "6"}, {"shipped_at", "TIMESTAMP", "26", "6"}, {"status", "CHAR", "1", "0"}, {"discount", "NUMERIC", "5", "2"}, {"remark", "VARCHAR", "200", "0"}};
 
   // Inserts this object as a new row; returns the number of rows inserted.
   public int add() throws SQLException {
@@ -147,9 +148,9 @@ public class Orders implements java.io.Serializable {
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
       OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
       OrdersDatastore.bindUntypedText(st, ++p, this.status);
-      st.setBigDecimal(++p, this.discount);
+      OrdersDatastore.bindDecimal(st, ++p, this.discount, "discount", 2);
       OrdersDatastore.bindUntypedText(st, ++p, this.remark);
-      return st.executeUpdate();
+      return OrdersDatastore.executeUpdate(st, ADD_COLUMNS, this.order_id, this.customer_id, this.order_date, this.delivery_time, this.shipped_at, this.status, this.discount, this.remark);
     }
   }
 
@@ -178,6 +179,7 @@ public class Orders implements java.io.Serializable {
   }
 
   private static final String UPDATE_SQL = "UPDATE \"public\".\"orders\" SET \"customer_id\" = ?, \"order_date\" = ?, \"delivery_time\" = ?, \"shipped_at\" = ?, \"status\" = ?, \"discount\" = ?, \"remark\" = ? WHERE \"order_id\" = ?";
+  private static final String[][] UPDATE_COLUMNS = {{"customer_id", "INTEGER", "10", "0"}, {"order_date", "DATE", "10", "0"}, {"delivery_time", "TIME", "8", "6"}, {"shipped_at", "TIMESTAMP", "26", "6"}, {"status", "CHAR", "1", "0"}, {"discount", "NUMERIC", "5", "2"}, {"remark", "VARCHAR", "200", "0"}, {"order_id", "BIGINT", "19", "0"}};
 
   // Writes this object's attributes to the row of its data identifier;
   // returns the number of rows updated.
@@ -189,10 +191,10 @@ public class Orders implements java.io.Serializable {
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
       OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
       OrdersDatastore.bindUntypedText(st, ++p, this.status);
-      st.setBigDecimal(++p, this.discount);
+      OrdersDatastore.bindDecimal(st, ++p, this.discount, "discount", 2);
       OrdersDatastore.bindUntypedText(st, ++p, this.remark);
       st.setLong(++p, this.order_id);
-      return st.executeUpdate();
+      return OrdersDatastore.executeUpdate(st, UPDATE_COLUMNS, this.customer_id, this.order_date, this.delivery_time, this.shipped_at, this.status, this.discount, this.remark, this.order_id);
     }
   }
 

@@ -146,6 +146,7 @@ public class Products implements java.io.Serializable {
   }
 
   private static final String ADD_SQL = "INSERT INTO \"public\".\"products\" (\"product_id\", \"sku\", \"name\", \"unit_price\", \"weight_kg\", \"rating\", \"stock\", \"picture\", \"description\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  private static final String[][] ADD_COLUMNS = {{"product_id", "INTEGER", "10", "0"}, {"sku", "CHAR", "8", "0"}, {"name", "VARCHAR", "80", "0"}, {"unit_price", "NUMERIC", "9", "2"}, {"weight_kg", "REAL", "9", "0"}, {"rating", "FLOAT", "17", "0"}, {"stock", "SMALLINT", "5", "0"}, {"picture", "LONGVARBINARY", "-4", "0"}, {"description", "LONGVARCHAR", "8190", "0"}};
 
   // Inserts this object as a new row; returns the number of rows inserted.
   public int add() throws SQLException {
@@ -154,13 +155,13 @@ public class Products implements java.io.Serializable {
       st.setInt(++p, this.product_id);
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
-      st.setBigDecimal(++p, this.unit_price);
+      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "unit_price", 2);
       ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
       ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
       st.setShort(++p, this.stock);
       st.setBytes(++p, this.picture);
       ProductsDatastore.bindUntypedText(st, ++p, this.description);
-      return st.executeUpdate();
+      return ProductsDatastore.executeUpdate(st, ADD_COLUMNS, this.product_id, this.sku, this.name, this.unit_price, this.weight_kg, this.rating, this.stock, this.picture, this.description);
     }
   }
 
@@ -190,6 +191,7 @@ public class Products implements java.io.Serializable {
   }
 
   private static final String UPDATE_SQL = "UPDATE \"public\".\"products\" SET \"sku\" = ?, \"name\" = ?, \"unit_price\" = ?, \"weight_kg\" = ?, \"rating\" = ?, \"stock\" = ?, \"picture\" = ?, \"description\" = ? WHERE \"product_id\" = ?";
+  private static final String[][] UPDATE_COLUMNS = {{"sku", "CHAR", "8", "0"}, {"name", "VARCHAR", "80", "0"}, {"unit_price", "NUMERIC", "9", "2"}, {"weight_kg", "REAL", "9", "0"}, {"rating", "FLOAT", "17", "0"}, {"stock", "SMALLINT", "5", "0"}, {"picture", "LONGVARBINARY", "-4", "0"}, {"description", "LONGVARCHAR", "8190", "0"}, {"product_id", "INTEGER", "10", "0"}};
 
   // Writes this object's attributes to the row of its data identifier;
   // returns the number of rows updated.
@@ -198,14 +200,14 @@ public class Products implements java.io.Serializable {
       int p = 0;
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
-      st.setBigDecimal(++p, this.unit_price);
+      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "unit_price", 2);
       ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
       ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
       st.setShort(++p, this.stock);
       st.setBytes(++p, this.picture);
       ProductsDatastore.bindUntypedText(st, ++p, this.description);
       st.setInt(++p, this.product_id);
-      return st.executeUpdate();
+      return ProductsDatastore.executeUpdate(st, UPDATE_COLUMNS, this.sku, this.name, this.unit_price, this.weight_kg, this.rating, this.stock, this.picture, this.description, this.product_id);
     }
   }
 
