@@ -57,24 +57,10 @@ namespace ida::callout {
 using ida::valueclass::ValueClass;
 
 ValueClass outputKind(const IDADataValue& value) {
-  const ValueClass known = ida::valueclass::classOf(value);
-  if (known != ValueClass::derived) return known;
-  // A class of the program's own, derived from one of the runtime's, is
-  // read as the class it derives from; any other as text.
-  if (dynamic_cast<const IDATinyIntValue*>(&value)) return ValueClass::tinyInt;
-  if (dynamic_cast<const IDAUTinyIntValue*>(&value)) return ValueClass::uTinyInt;
-  if (dynamic_cast<const IDASmallIntValue*>(&value)) return ValueClass::smallInt;
-  if (dynamic_cast<const IDAUSmallIntValue*>(&value)) return ValueClass::uSmallInt;
-  if (dynamic_cast<const IDAIntegerValue*>(&value)) return ValueClass::integer;
-  if (dynamic_cast<const IDAUIntegerValue*>(&value)) return ValueClass::uInteger;
-  if (dynamic_cast<const IDAFloatValue*>(&value)) return ValueClass::single;
-  if (dynamic_cast<const IDADoubleValue*>(&value)) return ValueClass::twice;
-  if (dynamic_cast<const IDADecimalValue*>(&value)) return ValueClass::decimal;
-  if (dynamic_cast<const IDADateValue*>(&value)) return ValueClass::date;
-  if (dynamic_cast<const IDATimeValue*>(&value)) return ValueClass::time;
-  if (dynamic_cast<const IDATimeStampValue*>(&value)) return ValueClass::stamp;
-  if (dynamic_cast<const IDAFileValue*>(&value)) return ValueClass::file;
-  return ValueClass::text;
+  // A class of the program's own is read as the runtime's class it derives
+  // from; one that derives from none of them, as text.
+  const ValueClass known = ida::valueclass::baseClassOf(value);
+  return known == ValueClass::derived ? ValueClass::text : known;
 }
 
 bool isWholeNumber(ValueClass kind) {

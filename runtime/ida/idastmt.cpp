@@ -422,24 +422,27 @@ namespace {
 // decimal, date and time stamp. Texts and bytes are text already, and a
 // time has a text form of its own (IDATimeValue::outputTextForm).
 bool isReadAsText(const IDADataValue& value) {
-  return dynamic_cast<const IDAStringValue*>(&value) == nullptr && dynamic_cast<const IDATimeValue*>(&value) == nullptr &&
-         dynamic_cast<const IDAFileValue*>(&value) == nullptr;
+  using ida::valueclass::ValueClass;
+  const ValueClass known = ida::valueclass::baseClassOf(value);
+  return known != ValueClass::text && known != ValueClass::time && known != ValueClass::file;
 }
 
 // The text an input-output value goes in as: what the database reads as
 // the value itself (the shortest text of a double, "-0" for negative zero,
 // a time stamp with its fraction).
 std::string inputText(const IDADataValue& value) {
+  using ida::valueclass::valueAs;
   char text[64];
-  if (const auto* number = dynamic_cast<const IDADoubleValue*>(&value)) {
+  const ida::valueclass::ValueClass known = ida::valueclass::classOf(value);
+  if (const auto* number = valueAs<const IDADoubleValue>(&value, known)) {
     const auto end = std::to_chars(text, text + sizeof text, number->value());
     return std::string(text, end.ptr);
   }
-  if (const auto* number = dynamic_cast<const IDAFloatValue*>(&value)) {
+  if (const auto* number = valueAs<const IDAFloatValue>(&value, known)) {
     const auto end = std::to_chars(text, text + sizeof text, number->value());
     return std::string(text, end.ptr);
   }
-  if (const auto* stamp = dynamic_cast<const IDATimeStampValue*>(&value)) return stamp->storedText().str();
+  if (const auto* stamp = valueAs<const IDATimeStampValue>(&value, known)) return stamp->storedText().str();
   std::string written = value.toString().str();
   // A decimal's text is lengthened with blanks to its buffer's room.
   while (!written.empty() && written.back() == ' ') written.pop_back();
@@ -480,7 +483,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr
   if (!isReadAsText(value) || connection == nullptr || !connection->isPostgreSQL()) {
     // Before binding: the room may move the buffer the driver writes to.
     value.makeRoomForOutput();
-    outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, argument.held});
+    outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, argument.held, {}});
     return false;
   }
   auto text = std::make_shared<OutputText>();
@@ -490,7 +493,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr
     input.copy(text->text, length);
     text->length = static_cast<SQLLEN>(length);
   }
-  outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, text, argument.held});
+  outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, text, argument.held, {}});
   const IDABase::SQLType type = sqlType ? *sqlType : attribute.sqlType();
   const short code = type.asStorage();
   const bool decimal = code == IDABase::KIV_NUMERIC || code == IDABase::KIV_DECIMAL;
@@ -1061,7 +1064,8 @@ struct ValueKinds {
 ValueKinds kindsOf(const IDADataValue& value) {
   using ida::valueclass::ValueClass;
   ValueKinds kinds;
-  switch (ida::valueclass::classOf(value)) {
+  // A class of the program's own has the kind of the one it derives from.
+  switch (ida::valueclass::baseClassOf(value)) {
     case ValueClass::text: kinds.string = true; break;
     case ValueClass::decimal: kinds.decimal = true; break;
     case ValueClass::date: kinds.date = true; break;
@@ -1069,16 +1073,7 @@ ValueKinds kindsOf(const IDADataValue& value) {
     case ValueClass::stamp: kinds.stamp = true; break;
     case ValueClass::single: kinds.single = true; break;
     case ValueClass::twice: kinds.twice = true; break;
-    case ValueClass::derived:
-      kinds.string = dynamic_cast<const IDAStringValue*>(&value) != nullptr;
-      kinds.decimal = dynamic_cast<const IDADecimalValue*>(&value) != nullptr;
-      kinds.date = dynamic_cast<const IDADateValue*>(&value) != nullptr;
-      kinds.time = dynamic_cast<const IDATimeValue*>(&value) != nullptr;
-      kinds.stamp = dynamic_cast<const IDATimeStampValue*>(&value) != nullptr;
-      kinds.single = dynamic_cast<const IDAFloatValue*>(&value) != nullptr;
-      kinds.twice = dynamic_cast<const IDADoubleValue*>(&value) != nullptr;
-      break;
-    default:  // whole numbers and files: none of the kinds
+    default:  // whole numbers, files and classes of none of the runtime's: none of the kinds
       break;
   }
   return kinds;
@@ -1134,7 +1129,8 @@ void IDAStatement::completeOutputs(const std::optional<IDAException>& cut) {
   // A time output came as text; one that is no time of day (24:00:00, the
   // end of the day), or a time with a time zone, fails naming the output.
   for (const Output& output : outputs_) {
-    auto* time = dynamic_cast<IDATimeValue*>(output.attribute.value().get());
+    IDADataValue* value = output.attribute.value().get();
+    auto* time = ida::valueclass::valueAs<IDATimeValue>(value, ida::valueclass::classOf(*value));
     if (time != nullptr && time->isBoundAsText() && !time->takeOutputText())
       throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), "ITime"),
                                 IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
@@ -1216,7 +1212,9 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
   IDAAttribute reader(name.c_str(), IDABase::KIV_VARCHAR, static_cast<long>(sizeof bound.text), 0,
                       IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
   reader.setAsString(IString(text.c_str()));
-  const std::string kind = type;
+  using ida::valueclass::ValueClass;
+  const ValueClass kind = ida::callout::outputKind(value);
+  const bool floatingKind = kind == ValueClass::single || kind == ValueClass::twice;
   // A real or double output is the server's text of a binary value, in an
   // exponent form ("1.6777216e+07") or as NaN or an infinity: a float or
   // double holds it where it has the value the text stands for (a real's
@@ -1226,7 +1224,7 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
   const short sqlType = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
   const bool floating = sqlType == IDABase::KIV_REAL || sqlType == IDABase::KIV_DOUBLE ||
                         (sqlType == IDABase::KIV_FLOAT && text == delivered);
-  if ((kind == "float" || kind == "double") && floating) {
+  if (floatingKind && floating) {
     double wide{};
     if (sqlType == IDABase::KIV_REAL) {
       float single{};
@@ -1239,7 +1237,7 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
     }
     if (wide == 0 && std::signbit(wide)) return refuse();
     char written[64], single[64];
-    if (kind == "float" && !std::isnan(wide) && static_cast<double>(static_cast<float>(wide)) != wide) {
+    if (kind == ValueClass::single && !std::isnan(wide) && static_cast<double>(static_cast<float>(wide)) != wide) {
       // A double's value as a float only where the float is written as the
       // same shortest decimal (0.1), as a double column read as float is.
       const auto wideEnd = std::to_chars(written, written + sizeof written, wide).ptr;
@@ -1250,41 +1248,48 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
         return refuse();
     }
     // The text the value takes: the shortest that reads back as it.
-    const auto out = kind == "float" ? std::to_chars(written, written + sizeof written, static_cast<float>(wide))
+    const auto out = kind == ValueClass::single ? std::to_chars(written, written + sizeof written, static_cast<float>(wide))
                                      : std::to_chars(written, written + sizeof written, wide);
     return IString(std::string(written, static_cast<std::size_t>(out.ptr - written)).c_str());
   }
   // A whole number or a packed decimal reads the value an exponent form
   // states in plain digits.
-  if (kind != "float" && kind != "double" && kind != "IDate" && kind != "ITimeStamp" && kind != "IString") {
+  if (ida::callout::isWholeNumber(kind) || kind == ValueClass::decimal || kind == ValueClass::time) {
     text = withoutExponent(IString(text.c_str())).c_str();
     reader.setAsString(IString(text.c_str()));
   }
   try {
-    if (kind == "char") (void)reader.asChar();
-    else if (kind == "unsigned char") (void)reader.asUChar();
-    else if (kind == "short") (void)reader.asShort();
-    else if (kind == "unsigned short") (void)reader.asUShort();
-    else if (kind == "long") (void)reader.asLong();
-    else if (kind == "unsigned long") (void)reader.asULong();
-    // A zero with a sign, which a text column's reader takes, goes into a
-    // call's argument as zero: such an output fails naming it.
-    else if (kind == "float" || kind == "double") {
-      const double number = kind == "float" ? reader.asFloat() : reader.asDouble();
-      if (number == 0 && std::signbit(number)) return refuse();
-    } else if (kind == "IBinaryCodedDecimal") (void)reader.asDecimal();
-    else if (kind == "IDate") {
-      if (isStandIn(text)) return refuse();
-      (void)reader.asDate();
-    } else if (kind == "ITimeStamp") {
-      // A time stamp before the common era has no place in the structure;
-      // a date output read by a time stamp comes as the date alone.
-      if (isStandIn(text) || text.find(" BC") != std::string::npos) return refuse();
-      if (text.size() == 10) text += " 00:00:00";
-      IDATimeStampValue parsed(ITimeStamp(0.0));
-      parsed.setFromString(IString(text.c_str()));
-    } else {
-      return refuse();
+    switch (kind) {
+      case ValueClass::tinyInt: (void)reader.asChar(); break;
+      case ValueClass::uTinyInt: (void)reader.asUChar(); break;
+      case ValueClass::smallInt: (void)reader.asShort(); break;
+      case ValueClass::uSmallInt: (void)reader.asUShort(); break;
+      case ValueClass::integer: (void)reader.asLong(); break;
+      case ValueClass::uInteger: (void)reader.asULong(); break;
+      // A zero with a sign, which a text column's reader takes, goes into
+      // a call's argument as zero: such an output fails naming it.
+      case ValueClass::single:
+      case ValueClass::twice: {
+        const double number = kind == ValueClass::single ? reader.asFloat() : reader.asDouble();
+        if (number == 0 && std::signbit(number)) return refuse();
+        break;
+      }
+      case ValueClass::decimal: (void)reader.asDecimal(); break;
+      case ValueClass::date:
+        if (isStandIn(text)) return refuse();
+        (void)reader.asDate();
+        break;
+      case ValueClass::stamp: {
+        // A time stamp before the common era has no place in the structure;
+        // a date output read by a time stamp comes as the date alone.
+        if (isStandIn(text) || text.find(" BC") != std::string::npos) return refuse();
+        if (text.size() == 10) text += " 00:00:00";
+        IDATimeStampValue parsed(ITimeStamp(0.0));
+        parsed.setFromString(IString(text.c_str()));
+        break;
+      }
+      default:
+        return refuse();
     }
   } catch (const IException&) {
     return refuse();
@@ -2017,7 +2022,8 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     if (server.kind == ServerText::money) {
       if (!null && ((isTextKind(value) &&
                      std::find(decimalTexts_.begin(), decimalTexts_.end(), server.column) != decimalTexts_.end()) ||
-                    dynamic_cast<const IDADecimalValue*>(&value) != nullptr))
+                    ida::valueclass::valueAs<const IDADecimalValue>(&value, ida::valueclass::classOf(value)) !=
+                        nullptr))
         value.setFromString(text);
       continue;
     }
