@@ -862,6 +862,37 @@ TEST_F(CallRoad, AnOverloadOfATextMadeLaterNeverTakesATypedInput) {
   }
 }
 
+// What a connection kept of a routine's argument types for a floating
+// input bound as FLOAT is read again after a call fails: a function made
+// again with a money argument in place of a double precision one fails
+// the one call that still casts to the old type, and the next reaches it.
+TEST_F(CallRoad, AFloatInputReadsItsArgumentTypesAgainAfterACallFails) {
+  const char* make = "CREATE FUNCTION S.f_again(k <T>) RETURNS text LANGUAGE sql AS $$ SELECT '<T>' $$";
+  admin_->executeSQL(in(replaced(make, "<T>", "double precision")).c_str());
+  auto store = connected(kDsn, true);
+  auto call = [&] {
+    IDAAttribute k("k", IDABase::KIV_FLOAT, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    k.setAsDouble(0.5);
+    IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    v.setAsString(IString(std::string(40, ' ').c_str()));
+    try {
+      IDAStatement statement(store.get(), in("{ ? = call S.f_again(?) }").c_str());
+      statement.prepare();
+      statement.bindParameter(v, 1, IDABase::KIV_PARAM_OUTPUT);
+      statement.bindParameter(k, 2, IDABase::KIV_PARAM_INPUT);
+      statement.execute();
+      return v.asString().str();
+    } catch (const IException&) {
+      return std::string("error");
+    }
+  };
+  EXPECT_EQ(call(), "double precision");
+  admin_->executeSQL(in("DROP FUNCTION S.f_again(double precision)").c_str());
+  admin_->executeSQL(in(replaced(make, "<T>", "money")).c_str());
+  EXPECT_EQ(call(), "error");
+  EXPECT_EQ(call(), "money");
+}
+
 // A function of a set that gives no row fails its call (1319), leaving
 // its outputs as they were, on its first call and a later one.
 TEST_F(CallRoad, AFunctionOfASetThatGivesNoRowFailsItsCall) {
