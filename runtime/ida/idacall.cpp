@@ -260,10 +260,10 @@ std::string typeOfInlined(const IDAAttribute& input, const std::optional<IDABase
 // as the very value the driver would send, written without asking the
 // server to quote it: a date as its ISO text (which the server reads so
 // under any DateStyle), a decimal as the text the driver sends, a double
-// as the shortest text that reads back as the same double, for an
-// argument of double precision (typeOfUntyped). Nothing for a value of another kind, or
-// one in any other form (a year past 9999, a decimal with an exponent, a
-// double that is no number), which the server still quotes.
+// as the shortest text that reads back as the same double, where it goes
+// as double precision (typeOfUntyped). Nothing for a value of another
+// kind, or one in any other form (a year past 9999, a decimal with an
+// exponent, a double that is no number), which the server still quotes.
 std::optional<std::string> literalOf(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
                                      const std::string& floatingType) {
   const IDADataValue& value = *input.value();
