@@ -1187,6 +1187,97 @@ IDAParameterBinding withForm(IDAParameterBinding binding, const IDADataValue::Pa
   return binding;
 }
 
+// A double or float goes to PostgreSQL in the form its column reads back
+// as the same number: to an integer column a whole one as the digits of
+// the whole number it is (the driver writes a double with 17 digits, and
+// beyond them in exponent form, -9.2233720368547758e+18, which the server
+// reads as no integer); to a character column as the server's own text
+// of the number (IDAFloatingKind::serverText), the text it is read from
+// there (SQLite's forms, "1.84467440737096e+19" or "Inf", would read back
+// as another number or as none).
+// True where the number was bound so.
+bool asPostgresFloating(IDAParameterBinding& binding, const IDADataValue& value, IDADoubleValue* twice,
+                        IDAFloatValue* single, IDABase::SQLType columnType) {
+  const double number = value.toDouble();
+  const short type = columnType.asStorage();
+  const bool whole = std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e40 &&
+                     (type == IDABase::KIV_TINYINT || type == IDABase::KIV_SMALLINT ||
+                      type == IDABase::KIV_INTEGER || type == IDABase::KIV_BIGINT);
+  const bool character =
+      type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
+  if (!whole && !character) return false;
+  const IDADataValue::ParameterForm form = whole ? (twice ? twice->wholeTextForm() : single->wholeTextForm())
+                                                 : (twice ? twice->serverTextForm() : single->serverTextForm());
+  binding = withForm(binding, form);
+  binding.sqlType = columnType;
+  binding.columnSize = static_cast<SQLULEN>(*form.indicator);
+  return true;
+}
+
+// A double or float goes to a column of SQLite in the form the column
+// keeps as the same number, by the column's type.
+void asSqliteFloating(IDAParameterBinding& binding, const IDADataValue& value, IDADoubleValue* twice,
+                      IDAFloatValue* single, IDABase::SQLType columnType) {
+  const double number = value.toDouble();
+  const bool whole = std::isfinite(number) && number == std::trunc(number);
+  switch (columnType.asStorage()) {
+    case IDABase::KIV_BIT:
+    case IDABase::KIV_TINYINT:
+    case IDABase::KIV_SMALLINT:
+    case IDABase::KIV_INTEGER:
+    case IDABase::KIV_BIGINT: {
+      // A whole number within 64 bits goes to an integer (or truth)
+      // column as its digits, which SQLite keeps as that integer; it
+      // keeps -9223372036854775808 sent as a double as a REAL. Any other
+      // number goes as the double it is.
+      const bool digits = whole && number >= -9223372036854775808.0 && number < 9223372036854775808.0;
+      // A float with a fraction goes as its shortest text's double, as
+      // to a floating-point column (0.1, not 0.10000000149011612): that
+      // is the double it reads such a column's value as.
+      const IDADataValue::ParameterForm form = digits   ? (single ? single->wholeTextForm() : twice->wholeTextForm())
+                                               : single ? (whole ? single->exactDoubleForm() : single->parameterForm())
+                                                        : twice->IDADataValue::parameterForm();
+      binding = withForm(binding, form);
+      binding.sqlType = digits ? IDABase::KIV_BIGINT : IDABase::KIV_DOUBLE;
+      break;
+    }
+    case IDABase::KIV_FLOAT:
+    case IDABase::KIV_REAL:
+    case IDABase::KIV_DOUBLE:
+    case IDABase::KIV_NUMERIC:
+    case IDABase::KIV_DECIMAL:
+      // A whole float goes as the very number it is: SQLite keeps a REAL
+      // column's 3.4028234663852886e38 or 9007199254740992 as a double,
+      // which a float holds exactly, and the double of its shortest text
+      // (3.4028235e38, 9007199000000000) is another number. A float with
+      // a fraction goes as its shortest text's double (0.1, not
+      // 0.100000001490116).
+      if (single != nullptr && whole) {
+        const IDADataValue::ParameterForm form = single->exactDoubleForm();
+        binding = withForm(binding, form);
+        binding.sqlType = IDABase::KIV_DOUBLE;
+      }
+      break;
+    case IDABase::KIV_CHAR:
+    case IDABase::KIV_VARCHAR:
+    case IDABase::KIV_LONGVARCHAR:
+      // A float beyond 64 bits, whose 15 digits SQLite keeps in a text
+      // column, goes as the double it is: SQLite writes those digits
+      // there itself, and keeps the very double in a column of a number
+      // affinity that the driver describes as text (DECIMAL(9,2)), where
+      // the text would be read as the double of the 15 digits, another
+      // number (1.84467440737096e19 for 2^64).
+      if (single != nullptr && IDAFloatValue::fifteenDigitText(single->value())) {
+        const IDADataValue::ParameterForm form = single->exactDoubleForm();
+        binding = withForm(binding, form);
+        binding.sqlType = IDABase::KIV_DOUBLE;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 // An input time stamp goes to a database that keeps time stamps as text as
 // that text in the database's own form: its driver would write the
 // structure with exactly three digits of fraction, so a key stored without
@@ -1214,33 +1305,11 @@ void asStoredText(IDAParameterBinding& binding, IDADataValue* value, IDASQLConne
   }
   if (!(binding.parameterType == IDABase::KIV_PARAM_INPUT) || value->isNull() || connection == nullptr)
     return;
-  // A double or float goes to PostgreSQL in the form its column reads back
-  // as the same number: to an integer column a whole one as the digits of
-  // the whole number it is (the driver writes a double with 17 digits, and
-  // beyond them in exponent form, -9.2233720368547758e+18, which the server
-  // reads as no integer); to a character column as the server's own text
-  // of the number (IDAFloatingKind::serverText), the text it is read from
-  // there (SQLite's forms, "1.84467440737096e+19" or "Inf", would read back
-  // as another number or as none).
   auto* twice = valueAs<IDADoubleValue>(value, known);
   auto* single = valueAs<IDAFloatValue>(value, known);
-  if ((twice != nullptr || single != nullptr) && connection->isPostgreSQL()) {
-    const double number = value->toDouble();
-    const short type = columnType.asStorage();
-    const bool whole = std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e40 &&
-                       (type == IDABase::KIV_TINYINT || type == IDABase::KIV_SMALLINT ||
-                        type == IDABase::KIV_INTEGER || type == IDABase::KIV_BIGINT);
-    const bool character =
-        type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
-    if (whole || character) {
-      const IDADataValue::ParameterForm form = whole ? (twice ? twice->wholeTextForm() : single->wholeTextForm())
-                                                     : (twice ? twice->serverTextForm() : single->serverTextForm());
-      binding = withForm(binding, form);
-      binding.sqlType = columnType;
-      binding.columnSize = static_cast<SQLULEN>(*form.indicator);
-      return;
-    }
-  }
+  if ((twice != nullptr || single != nullptr) && connection->isPostgreSQL() &&
+      asPostgresFloating(binding, *value, twice, single, columnType))
+    return;
   // A text goes to a date, time or time-stamp column there as the text it
   // is, which the driver would otherwise read as a date and write again;
   // on PostgreSQL too, whose driver writes such a text as the date it
@@ -1307,64 +1376,7 @@ void asStoredText(IDAParameterBinding& binding, IDADataValue* value, IDASQLConne
     return;
   }
   if (sqlite && (single != nullptr || twice != nullptr)) {
-    const double number = value->toDouble();
-    const bool whole = std::isfinite(number) && number == std::trunc(number);
-    switch (columnType.asStorage()) {
-      case IDABase::KIV_BIT:
-      case IDABase::KIV_TINYINT:
-      case IDABase::KIV_SMALLINT:
-      case IDABase::KIV_INTEGER:
-      case IDABase::KIV_BIGINT: {
-        // A whole number within 64 bits goes to an integer (or truth)
-        // column as its digits, which SQLite keeps as that integer; it
-        // keeps -9223372036854775808 sent as a double as a REAL. Any other
-        // number goes as the double it is.
-        const bool digits = whole && number >= -9223372036854775808.0 && number < 9223372036854775808.0;
-        // A float with a fraction goes as its shortest text's double, as
-        // to a floating-point column (0.1, not 0.10000000149011612): that
-        // is the double it reads such a column's value as.
-        const IDADataValue::ParameterForm form = digits   ? (single ? single->wholeTextForm() : twice->wholeTextForm())
-                                                 : single ? (whole ? single->exactDoubleForm() : single->parameterForm())
-                                                          : twice->IDADataValue::parameterForm();
-        binding = withForm(binding, form);
-        binding.sqlType = digits ? IDABase::KIV_BIGINT : IDABase::KIV_DOUBLE;
-        break;
-      }
-      case IDABase::KIV_FLOAT:
-      case IDABase::KIV_REAL:
-      case IDABase::KIV_DOUBLE:
-      case IDABase::KIV_NUMERIC:
-      case IDABase::KIV_DECIMAL:
-        // A whole float goes as the very number it is: SQLite keeps a REAL
-        // column's 3.4028234663852886e38 or 9007199254740992 as a double,
-        // which a float holds exactly, and the double of its shortest text
-        // (3.4028235e38, 9007199000000000) is another number. A float with
-        // a fraction goes as its shortest text's double (0.1, not
-        // 0.100000001490116).
-        if (single != nullptr && whole) {
-          const IDADataValue::ParameterForm form = single->exactDoubleForm();
-          binding = withForm(binding, form);
-          binding.sqlType = IDABase::KIV_DOUBLE;
-        }
-        break;
-      case IDABase::KIV_CHAR:
-      case IDABase::KIV_VARCHAR:
-      case IDABase::KIV_LONGVARCHAR:
-        // A float beyond 64 bits, whose 15 digits SQLite keeps in a text
-        // column, goes as the double it is: SQLite writes those digits
-        // there itself, and keeps the very double in a column of a number
-        // affinity that the driver describes as text (DECIMAL(9,2)), where
-        // the text would be read as the double of the 15 digits, another
-        // number (1.84467440737096e19 for 2^64).
-        if (single != nullptr && IDAFloatValue::fifteenDigitText(single->value())) {
-          const IDADataValue::ParameterForm form = single->exactDoubleForm();
-          binding = withForm(binding, form);
-          binding.sqlType = IDABase::KIV_DOUBLE;
-        }
-        break;
-      default:
-        break;
-    }
+    asSqliteFloating(binding, *value, twice, single, columnType);
     return;
   }
   auto* stamp = valueAs<IDATimeStampValue>(value, known);

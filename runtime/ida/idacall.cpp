@@ -57,24 +57,10 @@ namespace ida::callout {
 using ida::valueclass::ValueClass;
 
 ValueClass outputKind(const IDADataValue& value) {
-  const ValueClass known = ida::valueclass::classOf(value);
-  if (known != ValueClass::derived) return known;
-  // A class of the program's own, derived from one of the runtime's, is
-  // read as the class it derives from; any other as text.
-  if (dynamic_cast<const IDATinyIntValue*>(&value)) return ValueClass::tinyInt;
-  if (dynamic_cast<const IDAUTinyIntValue*>(&value)) return ValueClass::uTinyInt;
-  if (dynamic_cast<const IDASmallIntValue*>(&value)) return ValueClass::smallInt;
-  if (dynamic_cast<const IDAUSmallIntValue*>(&value)) return ValueClass::uSmallInt;
-  if (dynamic_cast<const IDAIntegerValue*>(&value)) return ValueClass::integer;
-  if (dynamic_cast<const IDAUIntegerValue*>(&value)) return ValueClass::uInteger;
-  if (dynamic_cast<const IDAFloatValue*>(&value)) return ValueClass::single;
-  if (dynamic_cast<const IDADoubleValue*>(&value)) return ValueClass::twice;
-  if (dynamic_cast<const IDADecimalValue*>(&value)) return ValueClass::decimal;
-  if (dynamic_cast<const IDADateValue*>(&value)) return ValueClass::date;
-  if (dynamic_cast<const IDATimeValue*>(&value)) return ValueClass::time;
-  if (dynamic_cast<const IDATimeStampValue*>(&value)) return ValueClass::stamp;
-  if (dynamic_cast<const IDAFileValue*>(&value)) return ValueClass::file;
-  return ValueClass::text;
+  // A class of the program's own is read as the runtime's class it derives
+  // from; one that derives from none of them, as text.
+  const ValueClass known = ida::valueclass::baseClassOf(value);
+  return known == ValueClass::derived ? ValueClass::text : known;
 }
 
 bool isWholeNumber(ValueClass kind) {
@@ -226,16 +212,30 @@ bool sentTyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>&
   return sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).has_value();
 }
 
+// Whether the input is a floating value bound as FLOAT, which the driver
+// sends untyped, and whose argument's type the bound type does not tell:
+// psqlODBC describes double precision as FLOAT (the generated classes
+// bind it so), and money as FLOAT too.
+bool isFloatOfUnknownType(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
+  if ((sqlType ? *sqlType : input.sqlType()).asStorage() != IDABase::KIV_FLOAT) return false;
+  const ValueClass kind = outputKind(*input.value());
+  return kind == ValueClass::twice || kind == ValueClass::single;
+}
+
 // The type of an input that the driver sends untyped though its type is
-// known: a double, a truth value, bytes. Untyped, the server types the
-// value from the routine, and where an overload of a text argument exists
-// (made after the call was mapped) that one runs; the value's own type
-// picks the routine a program of any other language reaches. Nothing for
-// any other input.
-std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
+// known: a double bound as DOUBLE, a truth value, bytes, and a floating
+// value bound as FLOAT, of the type the catalog gives its argument
+// (`floatingType`, empty where it gives none for certain). Untyped, the
+// server types the value from the routine, and where an overload of a
+// text argument exists (made after the call was mapped) that one runs;
+// the value's own type picks the routine a program of any other language
+// reaches. Nothing for any other input.
+std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
+                                         const std::string& floatingType) {
   const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
   const short cType = input.value()->sqlcType().asStorage();
   if (type == IDABase::KIV_DOUBLE && outputKind(*input.value()) == ValueClass::twice) return "double precision";
+  if (isFloatOfUnknownType(input, sqlType) && !floatingType.empty()) return floatingType;
   if (type == IDABase::KIV_BIT && cType != IDABase::KIV_C_CHAR) return "boolean";
   if ((type == IDABase::KIV_BINARY || type == IDABase::KIV_VARBINARY || type == IDABase::KIV_LONGVARBINARY) &&
       cType == IDABase::KIV_C_BINARY)
@@ -260,15 +260,16 @@ std::string typeOfInlined(const IDAAttribute& input, const std::optional<IDABase
 // as the very value the driver would send, written without asking the
 // server to quote it: a date as its ISO text (which the server reads so
 // under any DateStyle), a decimal as the text the driver sends, a double
-// as the shortest text that reads back as the same double, for an
-// argument of double precision. Nothing for a value of another kind, or
-// one in any other form (a year past 9999, a decimal with an exponent, a
-// double that is no number), which the server still quotes.
-std::optional<std::string> literalOf(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
+// as the shortest text that reads back as the same double, where it goes
+// as double precision (typeOfUntyped). Nothing for a value of another
+// kind, or one in any other form (a year past 9999, a decimal with an
+// exponent, a double that is no number), which the server still quotes.
+std::optional<std::string> literalOf(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
+                                     const std::string& floatingType) {
   const IDADataValue& value = *input.value();
-  const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
   const ValueClass kind = outputKind(value);
-  if (kind == ValueClass::twice && type != IDABase::KIV_DOUBLE) return std::nullopt;
+  if (kind == ValueClass::twice && typeOfUntyped(input, sqlType, floatingType) != "double precision")
+    return std::nullopt;
   if (input.isNull())
     return kind == ValueClass::date || kind == ValueClass::decimal || kind == ValueClass::twice
                ? std::optional<std::string>("NULL")
@@ -353,6 +354,72 @@ std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI*
   return found;
 }
 
+// The key a connection keeps a call's floating types by: the routine's
+// name as the call writes it, whether it is a procedure, and the count of
+// its arguments, all of which choose the routines the types come from.
+std::string floatingKey(const ida::calltext::CallQuery& query) {
+  return query.name + (query.procedure ? "/p" : "/f") + std::to_string(query.arguments.size());
+}
+
+// The types the catalog gives each of the call's arguments that a floating
+// value may be sent as, read in one exchange, over every routine the
+// call's name may reach (its overloads too) of the call's count of
+// arguments: a procedure's counted with its outputs, a function's without,
+// as the call writes them; a routine whose last arguments have defaults
+// takes fewer. Where those routines give an argument one type of a
+// floating value (a domain counted as its base type), the value goes cast
+// to it, which reaches the routine of that type as a program of any other
+// language does; where they give none, or several, it goes untyped, and
+// the server chooses. Every name and operator is the catalog's own.
+ida::callkept::FloatingTypes readFloatingTypes(IDatastoreBaseCLI* datastore, const ida::calltext::CallQuery& query) {
+  const std::string count = std::to_string(query.arguments.size());
+  const std::string name = "(pg_catalog.parse_ident(" + ida::proctext::quotedText(query.name) + "))";
+  const std::string last = name + "[pg_catalog.cardinality(" + name + ")]";
+  const std::string schema = name + "[pg_catalog.cardinality(" + name + ") OPERATOR(pg_catalog.-) 1]";
+  const std::string eq = " OPERATOR(pg_catalog.=) ";
+  const std::string text =
+      "WITH a AS (SELECT p.oid AS r, p.pronargdefaults AS d,"
+      " pg_catalog.row_number() OVER (PARTITION BY p.oid ORDER BY x.n) AS at,"
+      " pg_catalog.format_type(CASE WHEN ty.typtype" + eq + "'d' THEN ty.typbasetype ELSE x.t END, -1) AS type"
+      " FROM pg_catalog.pg_proc p, pg_catalog.pg_namespace ns,"
+      " ROWS FROM (pg_catalog.unnest(COALESCE(p.proallargtypes, CAST(p.proargtypes AS pg_catalog.oid[]))),"
+      " pg_catalog.unnest(p.proargmodes)) WITH ORDINALITY AS x(t, m, n), pg_catalog.pg_type ty"
+      " WHERE ns.oid" + eq + "p.pronamespace AND ty.oid" + eq + "x.t AND p.proname" + eq + last +
+      " AND CASE WHEN pg_catalog.cardinality(" + name + ") OPERATOR(pg_catalog.>) 1 THEN ns.nspname" + eq + schema +
+      " ELSE pg_catalog.pg_function_is_visible(p.oid) END"
+      " AND p.prokind" + eq + (query.procedure ? "'p'" : "'f'") +
+      (query.procedure ? "" : " AND (x.m IS NULL OR x.m" + eq + "ANY (ARRAY['i', 'b', 'v']))") +
+      "), fit AS (SELECT r FROM a GROUP BY r, d HAVING pg_catalog.count(*) OPERATOR(pg_catalog.>=) " + count +
+      " AND pg_catalog.count(*) OPERATOR(pg_catalog.-) d OPERATOR(pg_catalog.<=) " + count + ")"
+      " SELECT CAST(at AS pg_catalog.text), pg_catalog.min(type) FROM a"
+      " WHERE r" + eq + "ANY (ARRAY(SELECT r FROM fit)) AND at OPERATOR(pg_catalog.<=) " + count +
+      " AND type" + eq + "ANY (ARRAY['double precision', 'real', 'numeric', 'money'])"
+      " GROUP BY at HAVING pg_catalog.count(DISTINCT type)" + eq + "1";
+  ida::callkept::FloatingTypes types(query.arguments.size());
+  IDAQueryStatement read(datastore, text.c_str());
+  read.executeDirect();
+  std::unique_ptr<IDADataObject> row(read.newResultObject());
+  while (read.fetchInto(row.get())) {
+    const std::size_t at = std::stoul(row->attributeAt(1).asString().str());
+    if (at >= 1 && at <= types.size()) types[at - 1] = row->attributeAt(2).asString().str();
+  }
+  return types;
+}
+
+// The call's floating types (readFloatingTypes) as this connection kept
+// them, or read now and kept; none where the catalog cannot be read.
+ida::callkept::FloatingTypes floatingTypes(IDatastoreBaseCLI* datastore, const ida::calltext::CallQuery& query) {
+  const std::string key = floatingKey(query);
+  if (std::optional<ida::callkept::FloatingTypes> kept = datastore->callRecords().knownFloatingTypes(key)) return *kept;
+  try {
+    ida::callkept::FloatingTypes types = readFloatingTypes(datastore, query);
+    datastore->callRecords().keepFloatingTypes(key, types);
+    return types;
+  } catch (const IException&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::vector<std::string>& literals,
@@ -381,10 +448,10 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     // A date, a decimal or a double, for an argument not of a character
     // type, is written here too (literalOf).
     if (!clockForCharacter(input, argument->sqlType))
-      if (const std::optional<std::string> literal = literalOf(input, argument->sqlType)) {
+      if (const std::optional<std::string> literal = literalOf(input, argument->sqlType, argument->floatingType)) {
         literals[at] = *literal;
         types[at] = sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
-                        .value_or(typeOfUntyped(input, argument->sqlType).value_or(""));
+                        .value_or(typeOfUntyped(input, argument->sqlType, argument->floatingType).value_or(""));
         continue;
       }
     // A whole number or a text (without a NUL, which no text constant
@@ -397,7 +464,7 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
         written.view().find('\0') == std::string_view::npos) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::quotedText(written.view());
       types[at] = sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
-                      .value_or(typeOfUntyped(input, argument->sqlType).value_or(""));
+                      .value_or(typeOfUntyped(input, argument->sqlType, argument->floatingType).value_or(""));
       continue;
     }
     quoting += (quoted.empty() ? "" : ", ") + std::string("pg_catalog.quote_nullable(CAST(? AS pg_catalog.text))");
@@ -423,7 +490,8 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
                                          [number = inputs[at]](const Output& each) { return each.number == number; });
       if (clockForCharacter(argument->attribute.whole(), argument->sqlType))
         types[at] = "text";
-      else if (const auto type = typeOfUntyped(argument->attribute.whole(), argument->sqlType))
+      else if (const auto type =
+                   typeOfUntyped(argument->attribute.whole(), argument->sqlType, argument->floatingType))
         types[at] = *type;
     }
   }
@@ -630,7 +698,16 @@ bool IDAStatement::runCallAsQuery() {
     std::optional<CallPlan> plan = planCall();
     if (!plan) break;
     bool planAnew = false;
-    std::unique_ptr<IDAQueryStatement> statement = runPlanned(*plan, planAnew);
+    std::unique_ptr<IDAQueryStatement> statement;
+    try {
+      statement = runPlanned(*plan, planAnew);
+    } catch (...) {
+      // The floating types kept may be what failed (a routine made again
+      // with another type): the next call reads them anew.
+      datastore_->callRecords().forgetFloatingTypes(floatingKey(plan->query));
+      throw;
+    }
+    if (planAnew) datastore_->callRecords().forgetFloatingTypes(floatingKey(plan->query));
     if (planAnew && replanned.empty()) {
       replanned = plan->query.name;
       continue;
@@ -658,6 +735,20 @@ std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
   if (!query || (ida::calltext::callsForReturnValue(text_) && outputs_.front().number != 1)) return std::nullopt;
   for (unsigned int number : query->inputs)
     if (boundArgument(number) == nullptr) return std::nullopt;
+  // A floating value bound as FLOAT takes the type the catalog gives its
+  // argument, read only for a call that has one (once a connection).
+  for (Output& argument : arguments_) argument.floatingType.clear();
+  const bool anyFloating = std::any_of(query->inputs.begin(), query->inputs.end(), [&](unsigned int number) {
+    const Output& argument = *boundArgument(number);
+    return isFloatOfUnknownType(argument.attribute.whole(), argument.sqlType);
+  });
+  if (anyFloating) {
+    const ida::callkept::FloatingTypes types = floatingTypes(datastore_, *query);
+    for (std::size_t at = 0; at < query->arguments.size() && at < types.size(); ++at)
+      for (Output& argument : arguments_)
+        if (argument.number == query->arguments[at].second && query->arguments[at].second != 0)
+          argument.floatingType = types[at];
+  }
   // A date, time or time stamp for a character argument goes as the
   // server's text of it (clockForCharacter); a value the driver sends
   // untyped though its type is known goes cast to it (typeOfUntyped).
@@ -668,8 +759,9 @@ std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
     const Output& argument = *boundArgument(marker);
     const std::optional<std::string> type = clockForCharacter(argument.attribute.whole(), argument.sqlType)
                                                 ? std::optional<std::string>("text")
-                                                : typeOfUntyped(argument.attribute.whole(), argument.sqlType).value_or(
-                                                      typeOfInlined(argument.attribute.whole(), argument.sqlType));
+                                                : typeOfUntyped(argument.attribute.whole(), argument.sqlType,
+                                                                argument.floatingType)
+                                                      .value_or(typeOfInlined(argument.attribute.whole(), argument.sqlType));
     if (!type || type->empty()) continue;
     written = "CAST(? AS " + ida::proctext::catalogType(*type) + ")";
     anyCast = true;

@@ -61,6 +61,10 @@ struct IDAStatement::Output {
   // The cell of the attribute bound (IDAAttribute::heldValue): where it no
   // longer holds `attribute`'s value, the attribute took another since.
   std::shared_ptr<const IDADataPointer> held;
+  // For a floating input the driver sends untyped, the type the catalog
+  // gives its argument (ida::callkept::FloatingTypes), set as the call is
+  // planned; empty where it gives none for certain.
+  std::string floatingType;
 };
 
 // What a call run as a query of its own was planned as before anything

@@ -422,24 +422,27 @@ namespace {
 // decimal, date and time stamp. Texts and bytes are text already, and a
 // time has a text form of its own (IDATimeValue::outputTextForm).
 bool isReadAsText(const IDADataValue& value) {
-  return dynamic_cast<const IDAStringValue*>(&value) == nullptr && dynamic_cast<const IDATimeValue*>(&value) == nullptr &&
-         dynamic_cast<const IDAFileValue*>(&value) == nullptr;
+  using ida::valueclass::ValueClass;
+  const ValueClass known = ida::valueclass::baseClassOf(value);
+  return known != ValueClass::text && known != ValueClass::time && known != ValueClass::file;
 }
 
 // The text an input-output value goes in as: what the database reads as
 // the value itself (the shortest text of a double, "-0" for negative zero,
 // a time stamp with its fraction).
 std::string inputText(const IDADataValue& value) {
+  using ida::valueclass::valueAs;
   char text[64];
-  if (const auto* number = dynamic_cast<const IDADoubleValue*>(&value)) {
+  const ida::valueclass::ValueClass known = ida::valueclass::classOf(value);
+  if (const auto* number = valueAs<const IDADoubleValue>(&value, known)) {
     const auto end = std::to_chars(text, text + sizeof text, number->value());
     return std::string(text, end.ptr);
   }
-  if (const auto* number = dynamic_cast<const IDAFloatValue*>(&value)) {
+  if (const auto* number = valueAs<const IDAFloatValue>(&value, known)) {
     const auto end = std::to_chars(text, text + sizeof text, number->value());
     return std::string(text, end.ptr);
   }
-  if (const auto* stamp = dynamic_cast<const IDATimeStampValue*>(&value)) return stamp->storedText().str();
+  if (const auto* stamp = valueAs<const IDATimeStampValue>(&value, known)) return stamp->storedText().str();
   std::string written = value.toString().str();
   // A decimal's text is lengthened with blanks to its buffer's room.
   while (!written.empty() && written.back() == ' ') written.pop_back();
@@ -480,7 +483,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr
   if (!isReadAsText(value) || connection == nullptr || !connection->isPostgreSQL()) {
     // Before binding: the room may move the buffer the driver writes to.
     value.makeRoomForOutput();
-    outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, argument.held});
+    outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, nullptr, argument.held, {}});
     return false;
   }
   auto text = std::make_shared<OutputText>();
@@ -490,7 +493,7 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr
     input.copy(text->text, length);
     text->length = static_cast<SQLLEN>(length);
   }
-  outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, text, argument.held});
+  outputs_.push_back(Output{IDABoundAttribute(attribute), number, parameterType, sqlType, text, argument.held, {}});
   const IDABase::SQLType type = sqlType ? *sqlType : attribute.sqlType();
   const short code = type.asStorage();
   const bool decimal = code == IDABase::KIV_NUMERIC || code == IDABase::KIV_DECIMAL;
@@ -1048,7 +1051,8 @@ struct ValueKinds {
 ValueKinds kindsOf(const IDADataValue& value) {
   using ida::valueclass::ValueClass;
   ValueKinds kinds;
-  switch (ida::valueclass::classOf(value)) {
+  // A class of the program's own has the kind of the one it derives from.
+  switch (ida::valueclass::baseClassOf(value)) {
     case ValueClass::text: kinds.string = true; break;
     case ValueClass::decimal: kinds.decimal = true; break;
     case ValueClass::date: kinds.date = true; break;
@@ -1056,16 +1060,7 @@ ValueKinds kindsOf(const IDADataValue& value) {
     case ValueClass::stamp: kinds.stamp = true; break;
     case ValueClass::single: kinds.single = true; break;
     case ValueClass::twice: kinds.twice = true; break;
-    case ValueClass::derived:
-      kinds.string = dynamic_cast<const IDAStringValue*>(&value) != nullptr;
-      kinds.decimal = dynamic_cast<const IDADecimalValue*>(&value) != nullptr;
-      kinds.date = dynamic_cast<const IDADateValue*>(&value) != nullptr;
-      kinds.time = dynamic_cast<const IDATimeValue*>(&value) != nullptr;
-      kinds.stamp = dynamic_cast<const IDATimeStampValue*>(&value) != nullptr;
-      kinds.single = dynamic_cast<const IDAFloatValue*>(&value) != nullptr;
-      kinds.twice = dynamic_cast<const IDADoubleValue*>(&value) != nullptr;
-      break;
-    default:  // whole numbers and files: none of the kinds
+    default:  // whole numbers, files and classes of none of the runtime's: none of the kinds
       break;
   }
   return kinds;
@@ -1121,7 +1116,8 @@ void IDAStatement::completeOutputs(const std::optional<IDAException>& cut) {
   // A time output came as text; one that is no time of day (24:00:00, the
   // end of the day), or a time with a time zone, fails naming the output.
   for (const Output& output : outputs_) {
-    auto* time = dynamic_cast<IDATimeValue*>(output.attribute.value().get());
+    IDADataValue* value = output.attribute.value().get();
+    auto* time = ida::valueclass::valueAs<IDATimeValue>(value, ida::valueclass::classOf(*value));
     if (time != nullptr && time->isBoundAsText() && !time->takeOutputText())
       throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), "ITime"),
                                 IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
@@ -1203,7 +1199,9 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
   IDAAttribute reader(name.c_str(), IDABase::KIV_VARCHAR, static_cast<long>(sizeof bound.text), 0,
                       IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
   reader.setAsString(IString(text.c_str()));
-  const std::string kind = type;
+  using ida::valueclass::ValueClass;
+  const ValueClass kind = ida::callout::outputKind(value);
+  const bool floatingKind = kind == ValueClass::single || kind == ValueClass::twice;
   // A real or double output is the server's text of a binary value, in an
   // exponent form ("1.6777216e+07") or as NaN or an infinity: a float or
   // double holds it where it has the value the text stands for (a real's
@@ -1213,7 +1211,7 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
   const short sqlType = (output.sqlType ? *output.sqlType : output.attribute.sqlType()).asStorage();
   const bool floating = sqlType == IDABase::KIV_REAL || sqlType == IDABase::KIV_DOUBLE ||
                         (sqlType == IDABase::KIV_FLOAT && text == delivered);
-  if ((kind == "float" || kind == "double") && floating) {
+  if (floatingKind && floating) {
     double wide{};
     if (sqlType == IDABase::KIV_REAL) {
       float single{};
@@ -1226,7 +1224,7 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
     }
     if (wide == 0 && std::signbit(wide)) return refuse();
     char written[64], single[64];
-    if (kind == "float" && !std::isnan(wide) && static_cast<double>(static_cast<float>(wide)) != wide) {
+    if (kind == ValueClass::single && !std::isnan(wide) && static_cast<double>(static_cast<float>(wide)) != wide) {
       // A double's value as a float only where the float is written as the
       // same shortest decimal (0.1), as a double column read as float is.
       const auto wideEnd = std::to_chars(written, written + sizeof written, wide).ptr;
@@ -1237,41 +1235,48 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
         return refuse();
     }
     // The text the value takes: the shortest that reads back as it.
-    const auto out = kind == "float" ? std::to_chars(written, written + sizeof written, static_cast<float>(wide))
+    const auto out = kind == ValueClass::single ? std::to_chars(written, written + sizeof written, static_cast<float>(wide))
                                      : std::to_chars(written, written + sizeof written, wide);
     return IString(std::string(written, static_cast<std::size_t>(out.ptr - written)).c_str());
   }
   // A whole number or a packed decimal reads the value an exponent form
   // states in plain digits.
-  if (kind != "float" && kind != "double" && kind != "IDate" && kind != "ITimeStamp" && kind != "IString") {
+  if (ida::callout::isWholeNumber(kind) || kind == ValueClass::decimal || kind == ValueClass::time) {
     text = withoutExponent(IString(text.c_str())).c_str();
     reader.setAsString(IString(text.c_str()));
   }
   try {
-    if (kind == "char") (void)reader.asChar();
-    else if (kind == "unsigned char") (void)reader.asUChar();
-    else if (kind == "short") (void)reader.asShort();
-    else if (kind == "unsigned short") (void)reader.asUShort();
-    else if (kind == "long") (void)reader.asLong();
-    else if (kind == "unsigned long") (void)reader.asULong();
-    // A zero with a sign, which a text column's reader takes, goes into a
-    // call's argument as zero: such an output fails naming it.
-    else if (kind == "float" || kind == "double") {
-      const double number = kind == "float" ? reader.asFloat() : reader.asDouble();
-      if (number == 0 && std::signbit(number)) return refuse();
-    } else if (kind == "IBinaryCodedDecimal") (void)reader.asDecimal();
-    else if (kind == "IDate") {
-      if (isStandIn(text)) return refuse();
-      (void)reader.asDate();
-    } else if (kind == "ITimeStamp") {
-      // A time stamp before the common era has no place in the structure;
-      // a date output read by a time stamp comes as the date alone.
-      if (isStandIn(text) || text.find(" BC") != std::string::npos) return refuse();
-      if (text.size() == 10) text += " 00:00:00";
-      IDATimeStampValue parsed(ITimeStamp(0.0));
-      parsed.setFromString(IString(text.c_str()));
-    } else {
-      return refuse();
+    switch (kind) {
+      case ValueClass::tinyInt: (void)reader.asChar(); break;
+      case ValueClass::uTinyInt: (void)reader.asUChar(); break;
+      case ValueClass::smallInt: (void)reader.asShort(); break;
+      case ValueClass::uSmallInt: (void)reader.asUShort(); break;
+      case ValueClass::integer: (void)reader.asLong(); break;
+      case ValueClass::uInteger: (void)reader.asULong(); break;
+      // A zero with a sign, which a text column's reader takes, goes into
+      // a call's argument as zero: such an output fails naming it.
+      case ValueClass::single:
+      case ValueClass::twice: {
+        const double number = kind == ValueClass::single ? reader.asFloat() : reader.asDouble();
+        if (number == 0 && std::signbit(number)) return refuse();
+        break;
+      }
+      case ValueClass::decimal: (void)reader.asDecimal(); break;
+      case ValueClass::date:
+        if (isStandIn(text)) return refuse();
+        (void)reader.asDate();
+        break;
+      case ValueClass::stamp: {
+        // A time stamp before the common era has no place in the structure;
+        // a date output read by a time stamp comes as the date alone.
+        if (isStandIn(text) || text.find(" BC") != std::string::npos) return refuse();
+        if (text.size() == 10) text += " 00:00:00";
+        IDATimeStampValue parsed(ITimeStamp(0.0));
+        parsed.setFromString(IString(text.c_str()));
+        break;
+      }
+      default:
+        return refuse();
     }
   } catch (const IException&) {
     return refuse();
@@ -1651,6 +1656,220 @@ bool isHeldDateTime(const IDADataValue& value, const ValueKinds& kinds, IDASQLCo
   return true;
 }
 
+// Whether a value the fetch cut is one read again whole (a text or
+// bytes); a cut value of any other kind raises the fetch's error.
+bool anyCutReadAgain(const IDADataObject& row, const IDAException& cut) {
+  bool found = false;
+  for (unsigned long column = 1; column <= row.numberOfAttributes(); ++column) {
+    const IDADataValue& value = *row.attributeAt(column).value();
+    if (row.attributeAt(column).sqlType().asStorage() == 0 || value.isNull() || !isCutText(value))
+      continue;
+    if (!isReadAgainWhenCut(value))
+      throwLocated(cut);
+    found = true;
+  }
+  return found;
+}
+
+// psqlODBC converts a floating-point or money column's text to the C
+// type, rounding where the type cannot hold it (a double's value to a
+// float, a money's cents to a double); such a value fails to read.
+void requireUnroundedFloating(IDASQLStatement& sql, const IDAAttribute& attribute, short number,
+                              const ValueKinds& kinds) {
+  const IDADataValue& value = *attribute.value();
+  if (kinds.single) {
+    const auto* single = static_cast<const IDAFloatValue*>(&value);
+    const short columnType = attribute.sqlType().asStorage();
+    const IString text = sql.getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL);
+    if (columnType == IDABase::KIV_FLOAT || columnType == IDABase::KIV_DOUBLE
+            ? !holdsDoubleText(static_cast<float>(single->toDouble()), text.view())
+            : !holdsText(static_cast<float>(single->toDouble()), text.view()))
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "float"), IDA_MSG_NOT_READABLE,
+                                IException::unrecoverable, 0, nullptr));
+  }
+  if (kinds.twice) {
+    if (!holdsText(value.toDouble(), sql.getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).view()))
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "double"), IDA_MSG_NOT_READABLE,
+                                IException::unrecoverable, 0, nullptr));
+  }
+}
+
+// SQLite's driver writes a double with 15 significant digits, which
+// rounds the largest ones past the largest double: written back, such a
+// text would be kept as infinity. `readAs` names the type a column's
+// refusal gives.
+void refuseInfiniteDoubleTexts(const IDADataObject& row, const std::vector<unsigned int>& columns,
+                               const std::function<const char*(unsigned int)>& readAs) {
+  const unsigned long count = row.numberOfAttributes();
+  for (unsigned int column : columns) {
+    if (column > count)
+      continue;
+    const IDAAttribute& attribute = row.attributeAt(column);
+    if (attribute.isNull() || !isTextKind(*attribute.value()))
+      continue;
+    const IString text = attribute.value()->toString();
+    // The infinities as the wrapped query writes them (idaexact.cpp).
+    if (text.view() == "9e999" || text.view() == "-9e999")
+      continue;
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && *end == '\0' && std::isinf(number) && text.view().find_first_of("0123456789") != std::string_view::npos)
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), readAs(column)),
+                                IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+  }
+}
+
+// A decimal read as text from the columns holds its number in plain
+// digits, where the database wrote it with an exponent.
+void plainDecimalTexts(IDADataObject& row, const std::vector<unsigned int>& columns) {
+  const unsigned long count = row.numberOfAttributes();
+  for (unsigned int column : columns) {
+    if (column > count)
+      continue;
+    IDADataValue& value = *row.attributeAt(column).value();
+    if (!value.isNull() && isTextKind(value)) {
+      if (const auto fetched = fetchedText(value); fetched && fetched->find_first_of("eE") == std::string_view::npos)
+        continue;
+      const IString text = value.toString();
+      // Most texts have no exponent: they are plain already.
+      if (text.view().find_first_of("eE") == std::string_view::npos)
+        continue;
+      const IString plain = withoutExponent(text);
+      if (plain != text) value.setFromString(plain);
+    }
+  }
+}
+
+// SQLite's text of a double beyond 64 bits in a character column reads
+// as the number it writes; the digits of such a number do not read, as
+// the decimal would write them back in that form.
+void readCharacterDecimals(IDADataObject& row, const std::vector<unsigned int>& columns) {
+  const unsigned long count = row.numberOfAttributes();
+  for (unsigned int column : columns) {
+    if (column > count)
+      continue;
+    const IDAAttribute& attribute = row.attributeAt(column);
+    IDADataValue& value = *attribute.value();
+    if (value.isNull() || value.sqlcType().asStorage() != IDABase::KIV_C_CHAR)
+      continue;
+    std::string_view text(static_cast<const char*>(value.buffer()));
+    if (value.indicator() >= 0 && static_cast<std::size_t>(value.indicator()) < text.size())
+      text = text.substr(0, static_cast<std::size_t>(value.indicator()));
+    const std::optional<std::string> number = IDADecimalValue::fromCharacterText(text);
+    if (!number)
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IBinaryCodedDecimal"),
+                                IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    if (*number != text) value.setFromString(IString(number->c_str()));
+  }
+}
+
+// Checks a value against SQLite's storage class of it (`storage`, as the
+// row's classes give it), and takes the value's exact text where the
+// driver's is not: bytes read by an attribute other than bytes (a text
+// would hold the text of their literal, and write that back; every other
+// kind refuses such a text when it is read), a double's shortest text, an
+// infinity, a text with a NUL inside. `readAs` names the type a text
+// attribute's refusal gives; `characterTexts` are the columns read by a
+// text.
+void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string_view storage, bool null,
+                      unsigned int column, bool doubleInClasses, const std::vector<unsigned int>& characterTexts,
+                      const std::function<const char*()>& readAs) {
+  IDADataValue& value = *attribute.value();
+  StoredClass stored = storedClass(storage);
+  // A whole number or a text without a NUL, read by no bytes, needs
+  // none of the checks below: most values of most rows are such.
+  if (!stored.real && !stored.blob && !stored.hexText &&
+      value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
+    attribute.setNumberWriter(IDAAttribute::NumberWriter::sqliteCharacter);
+    return;
+  }
+  const ValueKinds kinds = kindsOf(value);
+  // An infinity read through quote() in the column's place comes as
+  // quote() writes it ("Inf"), which its class of a double tells from
+  // a text: a value holding text takes the query's own text of it.
+  if (!null && stored.real && stored.alone) {
+    const std::optional<std::string_view> fetched = fetchedText(value);
+    if (fetched && isQuotedInfinity(*fetched)) takeExactDouble(value, *fetched);
+  }
+  if (!null && stored.real && !stored.alone && doubleInClasses) {
+    // A date or time structure holds what the driver made of its text
+    // of the double; where that text is not the exact one, as the
+    // driver's own conversion of the exact text cannot be had, the
+    // value fails naming the column.
+    if (kinds.date || kinds.time || kinds.stamp) {
+      if (hasMoreDigitsThanDriver(stored.after) || isQuotedInfinity(stored.after))
+        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(kinds)),
+                                  IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    } else {
+      takeExactDouble(value, stored.after);
+    }
+    stored.alone = true;
+  }
+  // Bytes read by bytes: a text or a number kept in the column, which
+  // the driver hands over as its bytes, would be written back as bytes.
+  if (isTextKind(value, kinds) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
+    if (!null && !stored.blob)
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "bytes"), IDA_MSG_NOT_READABLE,
+                                IException::unrecoverable, 0, nullptr));
+    return;
+  }
+  const bool asText = isTextKind(value, kinds) && value.sqlcType().asStorage() == IDABase::KIV_C_CHAR;
+  // A double comes as "real" alone where the column itself was read
+  // through quote(), else with quote()'s text of it (idaexact.cpp).
+  const bool real = stored.real;
+  attribute.setNumberWriter(!null && real && asText ? IDAAttribute::NumberWriter::sqliteReal
+                                                    : IDAAttribute::NumberWriter::sqliteCharacter);
+  if (!null && stored.blob && asText)
+    throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), readAs()),
+                              IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+  if (!null && real && asText) {
+    // An infinity, read through quote() (idaexact.cpp) or, in a column
+    // the driver describes as text (DECIMAL(9,2)) read by a text, as
+    // the driver's "Inf": no text is that value (SQLite's own, 'Inf',
+    // written back stays a text), so a text attribute refuses it. A
+    // number read from such a column holds it.
+    // The column's own text is quote()'s where no other came: a text
+    // the fetch cut is read whole first.
+    const bool cut = isCutText(value);
+    if (stored.alone && cut)
+      value.setFromString(sql.getData(static_cast<short>(column), value.sqlcType(), value.indicator()));
+    const std::optional<std::string_view> inPlace = cut ? std::nullopt : fetchedText(value);
+    const IString copied = inPlace ? IString() : value.toString();
+    const std::string_view held = inPlace ? *inPlace : copied.view();
+    auto readByText = [&] {
+      return std::find(characterTexts.begin(), characterTexts.end(), column) != characterTexts.end();
+    };
+    if (held == "9e999" || held == "-9e999" || (isQuotedInfinity(stored.after) && readByText()))
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), readAs()),
+                                IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    // A double that 15 digits do not write, which quote() writes with
+    // up to 21 (and the driver, where the query reads no quote(), with
+    // 15):
+    // its shortest text, which SQLite stores in a column of a number
+    // type as that very double.
+    const std::string_view quoted = stored.alone ? held : stored.after;
+    if (hasMoreDigitsThanDriver(quoted)) {
+      double number = 0;
+      std::from_chars(quoted.data(), quoted.data() + quoted.size(), number);
+      char shortest[32];
+      const auto written = std::to_chars(shortest, shortest + sizeof shortest, number);
+      if (std::isfinite(number) && written.ec == std::errc())
+        value.setFromString(IString(shortest, static_cast<std::size_t>(written.ptr - shortest)));
+    }
+  }
+  // A text with a NUL inside, which the driver cut there: a text takes
+  // it whole; read as anything else, the part before the NUL could
+  // read as a value, so it fails naming the column.
+  if (!null && stored.hexText) {
+    if (!asText) {
+      const char* type = dateTimeType(kinds);
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), type != nullptr ? type : "a number"),
+                                IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    }
+    value.setFromString(fromHex(stored.after));
+  }
+}
+
 }  // namespace
 
 void IDAQueryStatement::requireNoDateTimeText(IDASQLStatement& sql, const IDAAttribute& attribute, short number) {
@@ -1682,15 +1901,7 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
   // the next fetch binds room for it; a cut value of another kind, or a
   // warning that names no cut column, raises the fetch's error.
   const unsigned long count = row.numberOfAttributes();
-  bool found = false;
-  for (unsigned long column = 1; cut && column <= count; ++column) {
-    const IDADataValue& value = *row.attributeAt(column).value();
-    if (row.attributeAt(column).sqlType().asStorage() == 0 || value.isNull() || !isCutText(value))
-      continue;
-    if (!isReadAgainWhenCut(value))
-      throwLocated(*cut);
-    found = true;
-  }
+  const bool found = cut && anyCutReadAgain(row, *cut);
   IDASQLStatement* sql = sqlStatement();
   if (cut && ((!found && !storageClassesCut()) || !sql->canGetData()))
     throwLocated(*cut);
@@ -1744,24 +1955,7 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
       throwLocated(IDAException(
           IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(static_cast<unsigned int>(column), "IString")),
           IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-    // psqlODBC converts a floating-point or money column's text to the C
-    // type, rounding where the type cannot hold it (a double's value to a
-    // float, a money's cents to a double); such a value fails to read.
-    if (kinds.single && postgres) {
-      const auto* single = static_cast<const IDAFloatValue*>(&value);
-      const short columnType = attribute.sqlType().asStorage();
-      const IString text = sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL);
-      if (columnType == IDABase::KIV_FLOAT || columnType == IDABase::KIV_DOUBLE
-              ? !holdsDoubleText(static_cast<float>(single->toDouble()), text.view())
-              : !holdsText(static_cast<float>(single->toDouble()), text.view()))
-        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "float"), IDA_MSG_NOT_READABLE,
-                                  IException::unrecoverable, 0, nullptr));
-    }
-    if (kinds.twice && postgres) {
-      if (!holdsText(value.toDouble(), sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).view()))
-        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "double"), IDA_MSG_NOT_READABLE,
-                                  IException::unrecoverable, 0, nullptr));
-    }
+    if (postgres) requireUnroundedFloating(*sql, attribute, number, kinds);
     if (cut && (isTextKind(value, kinds) || kinds.decimal) && isCutText(value)) {
       const unsigned int inPlace = textInPlaceOf(&row, static_cast<unsigned int>(column));
       value.setFromString(sql->getData(inPlace != 0 ? static_cast<short>(inPlace) : number, value.sqlcType(),
@@ -1777,60 +1971,10 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
     else if (kinds.time)
       static_cast<IDATimeValue&>(value).takeFractionFrom(sql->getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL));
   }
-  // SQLite's driver writes a double with 15 significant digits, which
-  // rounds the largest ones past the largest double: written back, such a
-  // text would be kept as infinity.
-  for (unsigned int column : floatTexts_) {
-    if (column > count)
-      continue;
-    const IDAAttribute& attribute = row.attributeAt(column);
-    if (attribute.isNull() || !isTextKind(*attribute.value()))
-      continue;
-    const IString text = attribute.value()->toString();
-    // The infinities as the wrapped query writes them (idaexact.cpp).
-    if (text.view() == "9e999" || text.view() == "-9e999")
-      continue;
-    char* end = nullptr;
-    const double number = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() && *end == '\0' && std::isinf(number) && text.view().find_first_of("0123456789") != std::string_view::npos)
-      throwLocated(IDAException(
-          IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(static_cast<unsigned int>(column), "IString")),
-          IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-  }
-  for (unsigned int column : decimalTexts_) {
-    if (column > count)
-      continue;
-    IDADataValue& value = *row.attributeAt(column).value();
-    if (!value.isNull() && isTextKind(value)) {
-      if (const auto fetched = fetchedText(value); fetched && fetched->find_first_of("eE") == std::string_view::npos)
-        continue;
-      const IString text = value.toString();
-      // Most texts have no exponent: they are plain already.
-      if (text.view().find_first_of("eE") == std::string_view::npos)
-        continue;
-      const IString plain = withoutExponent(text);
-      if (plain != text) value.setFromString(plain);
-    }
-  }
-  // SQLite's text of a double beyond 64 bits in a character column reads
-  // as the number it writes; the digits of such a number do not read, as
-  // the decimal would write them back in that form.
-  for (unsigned int column : characterDecimals_) {
-    if (column > count)
-      continue;
-    const IDAAttribute& attribute = row.attributeAt(column);
-    IDADataValue& value = *attribute.value();
-    if (value.isNull() || value.sqlcType().asStorage() != IDABase::KIV_C_CHAR)
-      continue;
-    std::string_view text(static_cast<const char*>(value.buffer()));
-    if (value.indicator() >= 0 && static_cast<std::size_t>(value.indicator()) < text.size())
-      text = text.substr(0, static_cast<std::size_t>(value.indicator()));
-    const std::optional<std::string> number = IDADecimalValue::fromCharacterText(text);
-    if (!number)
-      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "IBinaryCodedDecimal"),
-                                IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-    if (*number != text) value.setFromString(IString(number->c_str()));
-  }
+  refuseInfiniteDoubleTexts(row, floatTexts_,
+                            [this](unsigned int column) { return typeReadAs(column, "IString"); });
+  plainDecimalTexts(row, decimalTexts_);
+  readCharacterDecimals(row, characterDecimals_);
 }
 
 namespace {
@@ -1901,103 +2045,9 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
         storage = unread.substr(0, unread.find(','));
       }
     }
-    // Bytes read by an attribute other than bytes: a text would hold the
-    // text of their literal, and write that back; every other kind refuses
-    // such a text when it is read.
     if (server.kind == ServerText::storageClass) {
-      StoredClass stored = storedClass(storage);
-      // A whole number or a text without a NUL, read by no bytes, needs
-      // none of the checks below: most values of most rows are such.
-      if (!stored.real && !stored.blob && !stored.hexText &&
-          value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
-        attribute.setNumberWriter(IDAAttribute::NumberWriter::sqliteCharacter);
-        continue;
-      }
-      const ValueKinds kinds = kindsOf(value);
-      // An infinity read through quote() in the column's place comes as
-      // quote() writes it ("Inf"), which its class of a double tells from
-      // a text: a value holding text takes the query's own text of it.
-      if (!null && stored.real && stored.alone) {
-        const std::optional<std::string_view> fetched = fetchedText(value);
-        if (fetched && isQuotedInfinity(*fetched)) takeExactDouble(value, *fetched);
-      }
-      if (!null && stored.real && !stored.alone && server.doubleInClasses) {
-        // A date or time structure holds what the driver made of its text
-        // of the double; where that text is not the exact one, as the
-        // driver's own conversion of the exact text cannot be had, the
-        // value fails naming the column.
-        if (kinds.date || kinds.time || kinds.stamp) {
-          if (hasMoreDigitsThanDriver(stored.after) || isQuotedInfinity(stored.after))
-            throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(kinds)),
-                                      IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-        } else {
-          takeExactDouble(value, stored.after);
-        }
-        stored.alone = true;
-      }
-      // Bytes read by bytes: a text or a number kept in the column, which
-      // the driver hands over as its bytes, would be written back as bytes.
-      if (isTextKind(value, kinds) && value.sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
-        if (!null && !stored.blob)
-          throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "bytes"), IDA_MSG_NOT_READABLE,
-                                    IException::unrecoverable, 0, nullptr));
-        continue;
-      }
-      const bool asText = isTextKind(value, kinds) && value.sqlcType().asStorage() == IDABase::KIV_C_CHAR;
-      // A double comes as "real" alone where the column itself was read
-      // through quote(), else with quote()'s text of it (idaexact.cpp).
-      const bool real = stored.real;
-      attribute.setNumberWriter(!null && real && asText ? IDAAttribute::NumberWriter::sqliteReal
-                                                        : IDAAttribute::NumberWriter::sqliteCharacter);
-      if (!null && stored.blob && asText)
-        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(server.column, "IString")),
-                                  IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-      if (!null && real && asText) {
-        // An infinity, read through quote() (idaexact.cpp) or, in a column
-        // the driver describes as text (DECIMAL(9,2)) read by a text, as
-        // the driver's "Inf": no text is that value (SQLite's own, 'Inf',
-        // written back stays a text), so a text attribute refuses it. A
-        // number read from such a column holds it.
-        // The column's own text is quote()'s where no other came: a text
-        // the fetch cut is read whole first.
-        const bool cut = isCutText(value);
-        if (stored.alone && cut)
-          value.setFromString(sql.getData(static_cast<short>(server.column), value.sqlcType(), value.indicator()));
-        const std::optional<std::string_view> inPlace = cut ? std::nullopt : fetchedText(value);
-        const IString copied = inPlace ? IString() : value.toString();
-        const std::string_view held = inPlace ? *inPlace : copied.view();
-        auto readByText = [&] {
-          return std::find(characterTexts_.begin(), characterTexts_.end(), server.column) != characterTexts_.end();
-        };
-        if (held == "9e999" || held == "-9e999" || (isQuotedInfinity(stored.after) && readByText()))
-          throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(server.column, "IString")),
-                                    IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-        // A double that 15 digits do not write, which quote() writes with
-        // up to 21 (and the driver, where the query reads no quote(), with
-        // 15):
-        // its shortest text, which SQLite stores in a column of a number
-        // type as that very double.
-        const std::string_view quoted = stored.alone ? held : stored.after;
-        if (hasMoreDigitsThanDriver(quoted)) {
-          double number = 0;
-          std::from_chars(quoted.data(), quoted.data() + quoted.size(), number);
-          char shortest[32];
-          const auto written = std::to_chars(shortest, shortest + sizeof shortest, number);
-          if (std::isfinite(number) && written.ec == std::errc())
-            value.setFromString(IString(shortest, static_cast<std::size_t>(written.ptr - shortest)));
-        }
-      }
-      // A text with a NUL inside, which the driver cut there: a text takes
-      // it whole; read as anything else, the part before the NUL could
-      // read as a value, so it fails naming the column.
-      if (!null && stored.hexText) {
-        if (!asText) {
-          const char* type = dateTimeType(kinds);
-          throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), type != nullptr ? type : "a number"),
-                                    IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-        }
-        value.setFromString(fromHex(stored.after));
-      }
+      checkStoredClass(sql, attribute, storage, null, server.column, server.doubleInClasses, characterTexts_,
+                       [&] { return typeReadAs(server.column, "IString"); });
       continue;
     }
     // A money column fetched as a decimal's text, or as a whole number's,
@@ -2005,7 +2055,8 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     if (server.kind == ServerText::money) {
       if (!null && ((isTextKind(value) &&
                      std::find(decimalTexts_.begin(), decimalTexts_.end(), server.column) != decimalTexts_.end()) ||
-                    dynamic_cast<const IDADecimalValue*>(&value) != nullptr))
+                    ida::valueclass::valueAs<const IDADecimalValue>(&value, ida::valueclass::classOf(value)) !=
+                        nullptr))
         value.setFromString(text);
       continue;
     }

@@ -53,13 +53,40 @@ template <class T> constexpr ValueClass classOfType() {
   using Class = std::remove_const_t<T>;
   if constexpr (std::is_same_v<Class, IDAStringValue>) return ValueClass::text;
   else if constexpr (std::is_same_v<Class, IDADecimalValue>) return ValueClass::decimal;
+  else if constexpr (std::is_same_v<Class, IDATinyIntValue>) return ValueClass::tinyInt;
+  else if constexpr (std::is_same_v<Class, IDAUTinyIntValue>) return ValueClass::uTinyInt;
+  else if constexpr (std::is_same_v<Class, IDASmallIntValue>) return ValueClass::smallInt;
+  else if constexpr (std::is_same_v<Class, IDAUSmallIntValue>) return ValueClass::uSmallInt;
+  else if constexpr (std::is_same_v<Class, IDAIntegerValue>) return ValueClass::integer;
   else if constexpr (std::is_same_v<Class, IDAUIntegerValue>) return ValueClass::uInteger;
   else if constexpr (std::is_same_v<Class, IDAFloatValue>) return ValueClass::single;
   else if constexpr (std::is_same_v<Class, IDADoubleValue>) return ValueClass::twice;
   else if constexpr (std::is_same_v<Class, IDADateValue>) return ValueClass::date;
   else if constexpr (std::is_same_v<Class, IDATimeValue>) return ValueClass::time;
   else if constexpr (std::is_same_v<Class, IDATimeStampValue>) return ValueClass::stamp;
+  else if constexpr (std::is_same_v<Class, IDAFileValue>) return ValueClass::file;
   else static_assert(sizeof(Class) == 0, "a value class asked for by its type");
+}
+
+// The first of the classes that the value derives from, cast through the
+// hierarchy; `derived` for none.
+template <class... Classes> ValueClass derivedFrom(const IDADataValue& value) {
+  ValueClass found = ValueClass::derived;
+  ((found = found == ValueClass::derived && dynamic_cast<const Classes*>(&value) != nullptr ? classOfType<Classes>()
+                                                                                           : found),
+   ...);
+  return found;
+}
+
+// The runtime's class the value is, or for a class of the caller's own
+// the runtime's class it derives from (none derives from another, so it
+// is one at most); `derived` for a class that derives from none of them.
+inline ValueClass baseClassOf(const IDADataValue& value) {
+  const ValueClass known = classOf(value);
+  if (known != ValueClass::derived) return known;
+  return derivedFrom<IDAStringValue, IDADecimalValue, IDATinyIntValue, IDAUTinyIntValue, IDASmallIntValue,
+                     IDAUSmallIntValue, IDAIntegerValue, IDAUIntegerValue, IDAFloatValue, IDADoubleValue,
+                     IDADateValue, IDATimeValue, IDATimeStampValue, IDAFileValue>(value);
 }
 
 // The value as the class T (const or not), or null where it is another;

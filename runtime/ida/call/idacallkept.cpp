@@ -60,10 +60,28 @@ void Records::forgetFunction(const std::string& call) {
   functions_.erase(call);
 }
 
+std::optional<FloatingTypes> Records::knownFloatingTypes(const std::string& routine) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto entry = floatingTypes_.find(routine);
+  if (entry == floatingTypes_.end()) return std::nullopt;
+  return entry->second;
+}
+
+void Records::keepFloatingTypes(const std::string& routine, const FloatingTypes& types) {
+  std::lock_guard<std::mutex> hold(lock_);
+  floatingTypes_.insert_or_assign(routine, types);
+}
+
+void Records::forgetFloatingTypes(const std::string& routine) {
+  std::lock_guard<std::mutex> hold(lock_);
+  floatingTypes_.erase(routine);
+}
+
 void Records::forgetAll() {
   std::lock_guard<std::mutex> hold(lock_);
   procedures_.clear();
   functions_.clear();
+  floatingTypes_.clear();
 }
 
 }  // namespace ida::callkept

@@ -43,6 +43,12 @@ struct KnownFunction {
   std::vector<Output> outputs;
 };
 
+// For each argument of a routine as the call writes it, the one type of
+// a floating value (double precision, real, numeric, money, or a domain's
+// base type of them) that the routines of its name and count of arguments
+// give it; empty where they give none, or more than one.
+using FloatingTypes = std::vector<std::string>;
+
 // The records of one connection. Threads that share the datastore share
 // them: every entry is handed out whole, as a copy, under the lock.
 class Records {
@@ -63,6 +69,13 @@ public:
   void keepFunction(const std::string& call, const KnownFunction& known);
   void forgetFunction(const std::string& call);
 
+  // The types the catalog gives a routine's arguments that a floating
+  // value may be sent as (FloatingTypes), by the routine's name and the
+  // count of its arguments as the call writes them.
+  std::optional<FloatingTypes> knownFloatingTypes(const std::string& routine) const;
+  void keepFloatingTypes(const std::string& routine, const FloatingTypes& types);
+  void forgetFloatingTypes(const std::string& routine);
+
   // Every connect and disconnect forgets them all.
   void forgetAll();
 
@@ -79,6 +92,7 @@ private:
   mutable std::mutex lock_;
   std::unordered_map<std::string, KnownProcedure> procedures_;
   std::unordered_map<std::string, KnownFunction> functions_;
+  std::unordered_map<std::string, FloatingTypes> floatingTypes_;
   std::mutex session_;
 };
 

@@ -776,65 +776,121 @@ TEST_F(CallRoad, InputsWrittenIntoTheTextReachTheSameRoutine) {
 // Routines of a truth value, a double and bytes, joined after the first
 // call by an overload of a text argument: on every road each call still
 // reaches the routine of its input's own type, as a program of any other
-// language does, also for bytes bound as LONGVARBINARY or VARBINARY.
+// language does, also for bytes bound as LONGVARBINARY or VARBINARY and a
+// floating value bound as FLOAT (as the generated classes bind a double
+// precision and a money argument), which goes as the type the catalog
+// gives the argument: double precision, real, numeric or money.
 TEST_F(CallRoad, AnOverloadOfATextMadeLaterNeverTakesATypedInput) {
   struct Input {
     const char* type;
     IDABase::SQLTypeValues sqlType;
     std::function<void(IDAAttribute&)> set;
   };
-  const std::vector<Input> inputs = {
-      {"boolean", IDABase::KIV_BIT, [](IDAAttribute& a) { a.setAsShort(1); }},
-      {"double precision", IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsDouble(0.5); }},
-      {"bytea", IDABase::KIV_LONGVARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff", 2)); }},
-      {"bytea", IDABase::KIV_VARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff", 2)); }},
+  const auto half = [](IDAAttribute& a) { a.setAsDouble(0.5); };
+  // Routines of each type in a family share a name (ov_f<N> ...).
+  struct Family {
+    const char* suffix;
+    std::vector<const char*> types;
+    std::vector<Input> inputs;
+  };
+  const Family families[] = {
+      {"",
+       {"boolean", "double precision", "bytea"},
+       {
+           {"boolean", IDABase::KIV_BIT, [](IDAAttribute& a) { a.setAsShort(1); }},
+           {"double precision", IDABase::KIV_DOUBLE, half},
+           {"double precision", IDABase::KIV_FLOAT, half},
+           {"double precision", IDABase::KIV_FLOAT, [](IDAAttribute& a) { a.setAsFloat(0.5f); }},
+           {"bytea", IDABase::KIV_LONGVARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff", 2)); }},
+           {"bytea", IDABase::KIV_VARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff", 2)); }},
+       }},
+      {"_m", {"money"}, {{"money", IDABase::KIV_FLOAT, half}}},
+      {"_r", {"real"}, {{"real", IDABase::KIV_FLOAT, half}}},
+      {"_n", {"numeric"}, {{"numeric", IDABase::KIV_FLOAT, half}}},
   };
   struct Routine {
-    const char* make;  // with <T> for the argument's type and <W> for what it answers
+    const char* make;  // with <N> for the family, <T> for the argument's type and <W> for what it answers
     const char* call;
     bool returns;
     bool date;  // a date output as well: the block
   };
   const Routine routines[] = {
-      {"CREATE FUNCTION S.ov_f(k <T>) RETURNS text LANGUAGE sql AS $$ SELECT <W> $$", "{ ? = call S.ov_f(?) }", true,
+      {"CREATE FUNCTION S.ov_f<N>(k <T>) RETURNS text LANGUAGE sql AS $$ SELECT <W> $$", "{ ? = call S.ov_f<N>(?) }",
+       true, false},
+      {"CREATE PROCEDURE S.ov_p<N>(k <T>, OUT v text) LANGUAGE sql AS $$ SELECT <W> $$", "CALL S.ov_p<N>(?, ?)", false,
        false},
-      {"CREATE PROCEDURE S.ov_p(k <T>, OUT v text) LANGUAGE sql AS $$ SELECT <W> $$", "CALL S.ov_p(?, ?)", false, false},
-      {"CREATE PROCEDURE S.ov_b(k <T>, OUT v text, OUT d date) LANGUAGE sql AS $$ SELECT <W>, DATE '0044-03-15 BC' $$",
-       "CALL S.ov_b(?, ?, ?)", false, true},
+      {"CREATE PROCEDURE S.ov_b<N>(k <T>, OUT v text, OUT d date) LANGUAGE sql AS $$ SELECT <W>, DATE '0044-03-15 BC' $$",
+       "CALL S.ov_b<N>(?, ?, ?)", false, true},
   };
   auto store = connected(kDsn, true);
-  for (const Routine& routine : routines) {
-    auto made = [&](const std::string& type) {
-      admin_->executeSQL(in(replaced(replaced(routine.make, "<T>", type), "<W>", "'" + type + "'")).c_str());
-    };
-    for (const char* type : {"boolean", "double precision", "bytea"}) made(type);
-    for (const bool withText : {false, true}) {
-      if (withText) made("text");
-      for (const Input& input : inputs) {
-        IDAAttribute k("k", input.sqlType, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
-        input.set(k);
-        IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
-        v.setAsString(IString(std::string(40, ' ').c_str()));
-        IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
-        d.setAsString(IString(std::string(40, ' ').c_str()));
-        IDAStatement statement(store.get(), in(routine.call).c_str());
-        std::string said;
-        try {
-          statement.prepare();
-          statement.bindParameter(routine.returns ? v : k, 1,
-                                  routine.returns ? IDABase::KIV_PARAM_OUTPUT : IDABase::KIV_PARAM_INPUT);
-          statement.bindParameter(routine.returns ? k : v, 2,
-                                  routine.returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
-          if (routine.date) statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
-          statement.execute();
-          said = v.asString().str();
-        } catch (const IException& e) {
-          said = std::string("error ") + e.text();
+  for (const Family& family : families) {
+    for (const Routine& routine : routines) {
+      auto made = [&](const std::string& type) {
+        admin_->executeSQL(
+            in(replaced(replaced(replaced(routine.make, "<N>", family.suffix), "<T>", type), "<W>", "'" + type + "'"))
+                .c_str());
+      };
+      for (const char* type : family.types) made(type);
+      for (const bool withText : {false, true}) {
+        if (withText) made("text");
+        for (const Input& input : family.inputs) {
+          IDAAttribute k("k", input.sqlType, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          input.set(k);
+          IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          v.setAsString(IString(std::string(40, ' ').c_str()));
+          IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          d.setAsString(IString(std::string(40, ' ').c_str()));
+          const std::string call = replaced(routine.call, "<N>", family.suffix);
+          IDAStatement statement(store.get(), in(call).c_str());
+          std::string said;
+          try {
+            statement.prepare();
+            statement.bindParameter(routine.returns ? v : k, 1,
+                                    routine.returns ? IDABase::KIV_PARAM_OUTPUT : IDABase::KIV_PARAM_INPUT);
+            statement.bindParameter(routine.returns ? k : v, 2,
+                                    routine.returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+            if (routine.date) statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+            statement.execute();
+            said = v.asString().str();
+          } catch (const IException& e) {
+            said = std::string("error ") + e.text();
+          }
+          EXPECT_EQ(said, input.type) << call << " " << input.sqlType << (withText ? " with a text overload" : "");
         }
-        EXPECT_EQ(said, input.type) << routine.call << " " << input.sqlType << (withText ? " with a text overload" : "");
       }
     }
   }
+}
+
+// What a connection kept of a routine's argument types for a floating
+// input bound as FLOAT is read again after a call fails: a function made
+// again with a money argument in place of a double precision one fails
+// the one call that still casts to the old type, and the next reaches it.
+TEST_F(CallRoad, AFloatInputReadsItsArgumentTypesAgainAfterACallFails) {
+  const char* make = "CREATE FUNCTION S.f_again(k <T>) RETURNS text LANGUAGE sql AS $$ SELECT '<T>' $$";
+  admin_->executeSQL(in(replaced(make, "<T>", "double precision")).c_str());
+  auto store = connected(kDsn, true);
+  auto call = [&] {
+    IDAAttribute k("k", IDABase::KIV_FLOAT, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    k.setAsDouble(0.5);
+    IDAAttribute v("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    v.setAsString(IString(std::string(40, ' ').c_str()));
+    try {
+      IDAStatement statement(store.get(), in("{ ? = call S.f_again(?) }").c_str());
+      statement.prepare();
+      statement.bindParameter(v, 1, IDABase::KIV_PARAM_OUTPUT);
+      statement.bindParameter(k, 2, IDABase::KIV_PARAM_INPUT);
+      statement.execute();
+      return v.asString().str();
+    } catch (const IException&) {
+      return std::string("error");
+    }
+  };
+  EXPECT_EQ(call(), "double precision");
+  admin_->executeSQL(in("DROP FUNCTION S.f_again(double precision)").c_str());
+  admin_->executeSQL(in(replaced(make, "<T>", "money")).c_str());
+  EXPECT_EQ(call(), "error");
+  EXPECT_EQ(call(), "money");
 }
 
 // A function of a set that gives no row fails its call (1319), leaving

@@ -1,9 +1,11 @@
 // Tests of the value layer: counted handles, attribute descriptions and the
 // text, decimal, integer, floating-point and file values with their
-// conversions, parsing and comparisons.
+// conversions, parsing and comparisons, and how a value's class is told.
 #include "ida/idadescr.hpp"
 #include "ida/idaexcpt.hpp"
+#include "ida/idavalclass.hpp"
 #include "ida/idavalue.hpp"
+#include "ida/idavaltm.hpp"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +328,47 @@ TEST(Values, UnsupportedConversionsRaise1289AndNullReadsEmpty) {
   nullNumber.setNull(false);
   EXPECT_EQ(nullNumber.indicator(), 4);
   EXPECT_EQ(nullNumber.asString(), "5");
+}
+
+// Binding and reading tell a value's class by its exact type; a class of
+// the program's own is told as the runtime's class it derives from, and
+// one that derives from none of them as none (`derived`).
+TEST(ValueClasses, AProgramsOwnClassIsToldAsTheClassItDerivesFrom) {
+  using ida::valueclass::ValueClass;
+  struct OwnDouble : IDADoubleValue {
+    OwnDouble() : IDADoubleValue(0.5) {}
+  };
+  struct OwnText : IDAStringValue {
+    OwnText() : IDAStringValue(IString("a"), IDABase::KIV_C_CHAR) {}
+  };
+  struct OwnStamp : IDATimeStampValue {
+    OwnStamp() : IDATimeStampValue(ITimeStamp(0.0)) {}
+  };
+  const IDADoubleValue runtimeDouble(0.5);
+  const OwnDouble ownDouble;
+  const OwnText ownText;
+  const OwnStamp ownStamp;
+  struct Case {
+    const IDADataValue* value;
+    ValueClass exact;
+    ValueClass base;
+  };
+  const Case cases[] = {
+      {&runtimeDouble, ValueClass::twice, ValueClass::twice},
+      {&ownDouble, ValueClass::derived, ValueClass::twice},
+      {&ownText, ValueClass::derived, ValueClass::text},
+      {&ownStamp, ValueClass::derived, ValueClass::stamp},
+  };
+  for (const Case& c : cases) {
+    const ValueClass known = ida::valueclass::classOf(*c.value);
+    EXPECT_EQ(known, c.exact);
+    EXPECT_EQ(ida::valueclass::baseClassOf(*c.value), c.base);
+    // The value as its class, whichever way it was told, and as no other.
+    const bool twice = c.base == ValueClass::twice;
+    EXPECT_EQ(ida::valueclass::valueAs<const IDADoubleValue>(c.value, known) != nullptr, twice);
+    EXPECT_EQ(ida::valueclass::valueAs<const IDATimeStampValue>(c.value, known) != nullptr,
+              c.base == ValueClass::stamp);
+  }
 }
 
 }  // namespace
