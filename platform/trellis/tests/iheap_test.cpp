@@ -18,12 +18,14 @@ std::string run(const std::string& command) {
   return output;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 bool largePagesOnRequest() {
   std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string modes;
   std::getline(in, modes);
   return modes.find("[madvise]") != std::string::npos;
 }
+#endif
 
 TEST(IHeap, LargePagesWithoutChangingTheEnvironment) {
 #if defined(__SANITIZE_ADDRESS__)
