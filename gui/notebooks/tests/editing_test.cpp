@@ -246,9 +246,12 @@ TEST_F(CppEditing, TheLibraryNameIsEditedOnTheSourcePageAndMustBeFree) {
   EXPECT_THROW(onlyFrame<ClassNotebook>()->buttonBar()->apply(), IException);
   EXPECT_EQ(orders->getDllName(), "Orders");
   EXPECT_EQ(library->entryField()->text(), cls("Customers")->getDllName());
+  // A library name taken from the page is an edit the session offers to save.
+  orders->setDirty(false);
   typeInto(library, "ordlib");
   onlyFrame<ClassNotebook>()->buttonBar()->apply();
   EXPECT_EQ(orders->getDllName(), "ordlib");
+  EXPECT_TRUE(orders->isDirty());
 }
 
 TEST_F(CppEditing, ACursorCountReadFromOtherTextShowsAsItIsStored) {
