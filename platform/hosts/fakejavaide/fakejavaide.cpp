@@ -112,6 +112,42 @@ int main() {
         say("connected");
       }
     }
+    // The test's commands go first: a command written before the action that
+    // makes the session send must be taken before that message is answered,
+    // even when one wake-up finds both waiting.
+    if (inputOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
+      char buffer[1024];
+      ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got <= 0) {
+        inputOpen = false;
+        break;
+      }
+      fromTest.append(buffer, static_cast<std::size_t>(got));
+      std::string::size_type end;
+      while ((end = fromTest.find('\n')) != std::string::npos) {
+        std::vector<std::string> command = noxwire::decode(fromTest.substr(0, end));
+        fromTest.erase(0, end + 1);
+        const std::string& what = command.front();
+        if (what == "files") {
+          files.assign(command.begin() + 1, command.end());
+        } else if (what == "fail") {
+          fail = true;
+        } else if (what == "refuse") {
+          refuse = true;
+        } else if (what == "silent") {
+          silent = true;
+          say("silent");
+        } else if (what == "refocus" || what == "userExit") {
+          sendLine(session, {what});
+        } else if (what == "close") {
+          if (session >= 0) ::close(session), session = -1, say("closed");
+        } else if (what == "quit") {
+          return 0;
+        } else if (!what.empty()) {
+          say("error\tunknown command " + what);
+        }
+      }
+    }
     if (session >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buffer[4096];
       ssize_t got = ::recv(session, buffer, sizeof buffer, 0);
@@ -147,39 +183,6 @@ int main() {
           ::close(session);
           session = -1;
           say("closed");
-        }
-      }
-    }
-    if (inputOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
-      char buffer[1024];
-      ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-      if (got <= 0) {
-        inputOpen = false;
-        break;
-      }
-      fromTest.append(buffer, static_cast<std::size_t>(got));
-      std::string::size_type end;
-      while ((end = fromTest.find('\n')) != std::string::npos) {
-        std::vector<std::string> command = noxwire::decode(fromTest.substr(0, end));
-        fromTest.erase(0, end + 1);
-        const std::string& what = command.front();
-        if (what == "files") {
-          files.assign(command.begin() + 1, command.end());
-        } else if (what == "fail") {
-          fail = true;
-        } else if (what == "refuse") {
-          refuse = true;
-        } else if (what == "silent") {
-          silent = true;
-          say("silent");
-        } else if (what == "refocus" || what == "userExit") {
-          sendLine(session, {what});
-        } else if (what == "close") {
-          if (session >= 0) ::close(session), session = -1, say("closed");
-        } else if (what == "quit") {
-          return 0;
-        } else if (!what.empty()) {
-          say("error\tunknown command " + what);
         }
       }
     }
