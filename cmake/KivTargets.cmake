@@ -53,8 +53,11 @@ endif()
 # which a new JDK would make useless. The launcher's runs have class paths
 # of their own, which an archive of their classes would not match, and the
 # JDK's classes they need are in the JDK's own archive.
+# Both read and write UTF-8 whatever the locale the tests run in: under the
+# C locale a JVM would print every non-ASCII character a test reads back as
+# "?", and javac would misread the generated sources' own.
 function(kiv_test_java_tools)
-  set(options -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -XX:-UsePerfData)
+  set(options -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -XX:-UsePerfData -Dfile.encoding=UTF-8)
   list(TRANSFORM options PREPEND "-J" OUTPUT_VARIABLE javac_options)
   string(JOIN " " options ${options})
   string(JOIN " " javac_options ${javac_options})
