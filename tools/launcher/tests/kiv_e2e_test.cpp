@@ -73,6 +73,23 @@ void sendClose(Display* display, Window window) {
   XFlush(display);
 }
 
+// Sends the Close from a process of its own, over a connection of its own:
+// once kiv has ended, xvfb-run stops the display, and Xlib ends a process
+// whose server went away in the middle of a call. A Close sent after the
+// window went is an error passed over.
+void sendCloseFromChild(const std::string& displayName, Window window) {
+  pid_t child = fork();
+  if (child == 0) {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    if (Display* display = XOpenDisplay(displayName.c_str())) {
+      sendClose(display, window);
+      XCloseDisplay(display);
+    }
+    _exit(0);
+  }
+  if (child > 0) waitpid(child, nullptr, 0);
+}
+
 struct Run {
   std::string name;
   std::string argument;  // a mapping file, or nothing
@@ -97,7 +114,10 @@ TEST_P(KivUnderXvfb, ShowsTheSessionWindowAndEndsCleanlyWhenClosed) {
   // source tree, as a user's ZORASNIP names the installed ones. The window
   // goes to the X display whatever platform the caller's environment names
   // (the other GUI tests run offscreen).
-  std::string command = "cd '" + scratch.string() + "' && QT_QPA_PLATFORM=xcb ZORASNIP='" + source + "/templates/java' exec xvfb-run -a -s '-screen 0 1024x768x24' sh -c '" +
+  // xvfb-run keeps its authority file in a folder under TMPDIR, which a
+  // killed xvfb-run leaves behind: that folder goes into the scratch folder.
+  std::string command = "cd '" + scratch.string() + "' && TMPDIR='" + scratch.string() +
+                        "' QT_QPA_PLATFORM=xcb ZORASNIP='" + source + "/templates/java' exec xvfb-run -a -s '-screen 0 1024x768x24' sh -c '" +
                         "echo \"$DISPLAY\" > display.tmp; echo \"$XAUTHORITY\" >> display.tmp; " +
                         "mv display.tmp display; exec \"$0\" $1' '" + std::string(stage) + "/bin/kiv' '" +
                         argument + "' > kiv.log 2>&1";
@@ -131,12 +151,19 @@ TEST_P(KivUnderXvfb, ShowsTheSessionWindowAndEndsCleanlyWhenClosed) {
   bool shown = waitFor([&] { return (window = findWindow(display, DefaultRootWindow(display), "kiv")) != 0; }, 60s);
   if (!shown) stop();
   ASSERT_TRUE(shown) << log();
-  std::this_thread::sleep_for(1s);  // let a background load finish its first steps
-  sendClose(display, window);
   XCloseDisplay(display);
 
+  // The window refuses a Close while a background load runs, as it would a
+  // user's, so the Close is sent again every second until kiv ends.
   int status = -1;
-  bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30s);
+  bool ended = waitFor(
+      [&] {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        sendCloseFromChild(displayName, window);
+        std::this_thread::sleep_for(900ms);
+        return false;
+      },
+      60s);
   if (!ended) stop();
   ASSERT_TRUE(ended) << "kiv did not end after the window was closed\n" << log();
   ASSERT_TRUE(WIFEXITED(status)) << log();
