@@ -105,17 +105,35 @@ fi
 # folder there fails the run, named by what it left. Each test process works
 # in a folder of its own there (kiv-test-<program>.XXXXXX), removed at its
 # end, whole when it was killed: what it left shows beneath that folder.
+# The failures are gathered in $failures as well and printed again as the
+# run's last lines, where a log cut to its tail still shows them.
+failures=$(mktemp)
 run_tests() {
-  local tmp left
+  local tmp left log rc=0
   tmp=$(mktemp -d)
-  TMPDIR=$tmp ctest "$@" || status=$?
+  log=$(mktemp)
+  TMPDIR=$tmp ctest "$@" 2>&1 | tee "$log" || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    status=$rc
+    # Each failed test's verdict line and the last lines of its output
+    # (CTest prints a failed test's output whole, right after its verdict;
+    # only its last 40 lines are kept here).
+    awk 'function flush() { if (keep) { for (i = (n > 40 ? n - 39 : 1); i <= n; i++) print "   " buf[i] } keep = 0; n = 0 }
+         /^ *(Start +[0-9]+:|[0-9]+\/[0-9]+ Test +#)/ || /The following tests FAILED/ { flush() }
+         /Test +#/ && /\*\*\*|Not Run|Exception/ { keep = 1; print "-- " $0; next }
+         /The following tests FAILED/ { tail = 1 }
+         tail { print; next }
+         keep { buf[++n] = $0 }
+         END { flush() }' "$log" >>"$failures"
+  fi
   left=$(cd "$tmp" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./||' | sort)
   if [ -n "$left" ]; then
     echo "== tests left these in the temporary folder:"
     echo "$left" | sed 's/^/  /'
+    { echo "-- tests left these in the temporary folder:"; echo "$left" | sed 's/^/  /'; } >>"$failures"
     status=1
   fi
-  rm -rf "$tmp"
+  rm -rf "$tmp" "$log"
 }
 
 run_tests --test-dir "$build" --output-on-failure -j "$jobs"
@@ -128,6 +146,7 @@ if [ -n "$asan_pid" ]; then
   cat "$asan_log"
   if [ "$asan_status" -ne 0 ]; then
     echo "== the sanitizer tree's build FAILED"
+    { echo "-- the sanitizer tree's build failed; the end of its log:"; tail -n 40 "$asan_log"; } >>"$failures"
     status=1
   else
     echo "== tests labelled '$labels' under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -138,5 +157,10 @@ fi
 took=$((SECONDS - started))
 budget=$((${KIV_TIME_BUDGET:-30} * 60))
 if [ "$took" -gt "$budget" ]; then echo "== the run took ${took}s, more than its ${budget}s budget"; fi
+if [ -s "$failures" ]; then
+  echo "== what failed, again"
+  cat "$failures"
+fi
+rm -f "$failures"
 if [ "$status" -eq 0 ]; then echo "== all tests passed in ${took}s"; else echo "== tests FAILED in ${took}s"; fi
 exit "$status"
