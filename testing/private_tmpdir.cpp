@@ -16,9 +16,17 @@
 // whole folder. At an ordinary end the process says so on the pipe and
 // removes the folder if it is empty; what a test left there stays, for the
 // test run to report, inside a folder that names the program.
+//
+// A death test's child is part of its parent's test and works in the
+// parent's folder, whether it was forked or (the "threadsafe" style)
+// started anew from the program: a folder of its own, removed by its
+// guardian only some time after the child died, could still be there when
+// the parent ends, which would then find its own folder not empty.
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -39,9 +47,18 @@ constexpr const char* guardianScript =
     "{ read -r end; cat >/dev/null; "
     "if [ \"$end\" = done ]; then rmdir -- \"$1\" 2>/dev/null; else rm -rf -- \"$1\"; fi; } <&3 3<&- &\n";
 
+// Whether GoogleTest started this process as the child of a death test:
+// it then passes the test to run as an internal flag.
+bool isDeathTestChild() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string arguments{std::istreambuf_iterator<char>(in), {}};
+  return arguments.find("--gtest_internal_run_death_test") != std::string::npos;
+}
+
 class PrivateTmpdir {
 public:
   PrivateTmpdir() {
+    if (isDeathTestChild()) return;
     const char* base = std::getenv("TMPDIR");
     std::string folder = std::string(base && *base ? base : "/tmp") + "/kiv-test-" + program_invocation_short_name +
                          ".XXXXXX";

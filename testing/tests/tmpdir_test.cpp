@@ -2,12 +2,15 @@
 // as tests are, a test-like program (test_like_program.cpp) that CTest kills
 // on its time limit leaves nothing in the temporary folder, one that ends
 // cleanly leaves nothing either, and one that leaves a file behind keeps it,
-// inside a folder named for the program, for the test run to report.
+// inside a folder named for the program, for the test run to report; a
+// death test's child shares its parent's folder.
 #include "kiv/testing/command.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -76,6 +79,27 @@ TEST(PrivateTmpdir, ATestKilledOnItsLimitOrEndingCleanlyLeavesNothingAndALeftFil
       EXPECT_TRUE(left.empty()) << left.front();
     }
   }
+}
+
+// A death test's child, started anew from the program, works in its
+// parent's folder: a folder of its own would be removed only some time
+// after the child died, perhaps after the parent had found its own folder
+// not empty.
+TEST(PrivateTmpdir, ADeathTestsChildWorksInItsParentsFolder) {
+  const char* own = std::getenv("TMPDIR");
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(fs::path(own).filename().string().rfind("kiv-test-", 0), 0u) << own;
+  // The child runs this test's body again, up to the statement, so the
+  // folder it sees is told apart by where it lies: its parent's, directly
+  // in the run's temporary folder, or one of its own inside that.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const fs::path folder = std::getenv("TMPDIR");
+        std::fprintf(stderr, "child's TMPDIR %s\n", folder.c_str());
+        std::exit(folder.parent_path().filename().string().rfind("kiv-test-", 0) == 0 ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "child's TMPDIR");
 }
 
 }  // namespace
