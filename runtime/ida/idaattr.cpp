@@ -1428,11 +1428,11 @@ std::optional<std::string> plainNumberText(const IDADataValue* value, ValueClass
 // attribute before anything is bound: on PostgreSQL a text holding a NUL
 // (the driver cuts it there, and a text column holds no NUL) and a finer
 // fraction of a second than the column keeps, and a decimal fraction
-// finer than its scale (placesKept), on SQLite a NaN (kept as NULL). Bytes
-// go whole, and SQLite keeps every byte of a text and every digit of a
-// number. Only texts, times, time stamps, decimals and floating-point
-// numbers (or a class of the program's own) are checked. `connection` is
-// the statement's.
+// finer than its scale (placesKept), held as a number or as its text, on
+// SQLite a NaN (kept as NULL). Bytes go whole, and SQLite keeps every
+// byte of a text and every digit of a number. Only texts, times, time
+// stamps, decimals and floating-point numbers (or a class of the
+// program's own) are checked. `connection` is the statement's.
 void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDADataValue* value,
                      IDASQLConnection* connection, ValueClass known) {
   switch (known) {
@@ -1483,6 +1483,14 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
         if (const std::optional<std::string> text = plainNumberText(value, known);
             text && ida::check::fractionPlaces(*text) > *places)
           ida::check::requireScale(attribute.name(), *text, *places);
+    // A text the server reads as a number is rounded the same way ("1.005",
+    // "1e-11"): a decimal too wide for a packed decimal is held as text.
+    if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR)
+      if (const std::optional<int> places = placesKept(attribute); places && value->buffer() != nullptr)
+        ida::check::requireTextScale(
+            attribute.name(),
+            std::string_view(static_cast<const char*>(value->buffer()), static_cast<std::size_t>(value->dataLength())),
+            *places);
   }
   if (connection->keepsDateTimeAsText()) {
     const bool twice = valueAs<IDADoubleValue>(value, known) != nullptr;

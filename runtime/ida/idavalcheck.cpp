@@ -7,6 +7,7 @@
 #include "trellis/idate.hpp"
 #include "trellis/iexception.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,67 @@ int fractionPlaces(std::string_view plainText) {
   std::size_t end = plainText.size();
   while (end > point + 1 && plainText[end - 1] == '0') --end;
   return static_cast<int>(end - point - 1);
+}
+
+std::optional<int> numberTextPlaces(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  std::size_t at = 0;
+  std::size_t end = text.size();
+  while (at < end && blank(text[at])) ++at;
+  while (end > at && blank(text[end - 1])) --end;
+  if (at < end && (text[at] == '+' || text[at] == '-')) ++at;
+  const auto digit = [&](std::size_t i) { return i < end && text[i] >= '0' && text[i] <= '9'; };
+  // The digits before and after the point, and where the last one that is
+  // not zero stands: its place after the point, negative before it.
+  bool anyDigit = false;
+  long wholeDigits = 0;
+  long count = 0;
+  std::optional<long> lastNonZero;
+  while (digit(at)) {
+    ++count;
+    ++wholeDigits;
+    if (text[at] != '0') lastNonZero = count;
+    anyDigit = true;
+    ++at;
+  }
+  if (at < end && text[at] == '.') {
+    ++at;
+    while (digit(at)) {
+      ++count;
+      if (text[at] != '0') lastNonZero = count;
+      anyDigit = true;
+      ++at;
+    }
+  }
+  if (!anyDigit) return std::nullopt;
+  long exponent = 0;
+  if (at < end && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    bool negative = false;
+    if (at < end && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    if (!digit(at)) return std::nullopt;
+    while (digit(at)) {
+      // Beyond a million the server refuses the exponent anyway.
+      if (exponent < 1000000) exponent = exponent * 10 + (text[at] - '0');
+      ++at;
+    }
+    if (negative) exponent = -exponent;
+  }
+  if (at != end) return std::nullopt;
+  if (!lastNonZero) return 0;
+  const long shifted = *lastNonZero - wholeDigits - exponent;
+  return static_cast<int>(std::clamp(shifted, 0L, 2000000L));
+}
+
+void requireTextScale(const IString& name, std::string_view text, int scale) {
+  const std::optional<int> places = numberTextPlaces(text);
+  if (!places || *places <= scale) return;
+  std::size_t at = text.find_first_not_of(" \t\n\r\f\v");
+  std::size_t end = text.find_last_not_of(" \t\n\r\f\v");
+  const std::string shown(text.substr(at, end - at + 1));
+  const std::string kept = std::to_string(scale);
+  throwLocated(IDAException(IDAMessage(IDA_MSG_SCALE_NOT_KEPT, name, shown.c_str(), kept.c_str()),
+                            IDA_MSG_SCALE_NOT_KEPT, IException::unrecoverable, 0, nullptr));
 }
 
 void requireScale(const IString& name, std::string_view plainText, int scale) {

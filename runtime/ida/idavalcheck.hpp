@@ -14,6 +14,7 @@
 #include "trellis/istring.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace ida::check {
@@ -52,10 +53,23 @@ KIV_RUNTIME_API void requireFractionDigits(const IString& name, unsigned long na
 // plain number.
 KIV_RUNTIME_API int fractionPlaces(std::string_view plainText);
 
+// The digits after the decimal point of the number a text stands for as
+// the database reads it ("1.50", " -0.005 ", "+12", "1e-10", "1.5E+1"):
+// blanks around it, a sign and an exponent allowed, trailing zeros not
+// counted (1.50 has one place, 1e-10 ten, 1.5E+1 none). Nothing for a
+// text that is no number in that form ("abc", "$1.00", "NaN", "1,5").
+KIV_RUNTIME_API std::optional<int> numberTextPlaces(std::string_view text);
+
 // Fails (1326) naming `name` when the plain text of a number has more
 // digits after its point than `scale`, trailing zeros aside: the database
 // would round them (1.005 to 1.01 in a column of two places), and the
 // value would read back as another, or a key meet no row.
 KIV_RUNTIME_API void requireScale(const IString& name, std::string_view plainText, int scale);
+
+// Fails (1326) naming `name` when the number a text stands for
+// (numberTextPlaces) has more places than `scale`; the message shows the
+// text without the blanks around it. A text that is no number passes: the
+// database refuses it by itself.
+KIV_RUNTIME_API void requireTextScale(const IString& name, std::string_view text, int scale);
 
 }  // namespace ida::check

@@ -1208,7 +1208,8 @@ TEST_F(NumberValues, NumbersFinerThanTheirColumnAreRefusedInBothLanguages) {
     const std::vector<std::string> said = lines(ran.output);
     ASSERT_EQ(said.size(), rows.size()) << ran.output;
     for (std::size_t i = 0; i < 3; ++i)
-      EXPECT_NE(said[i].find(std::string(java ? "of column " : "of ") + rows[i].first + " cannot be written: the column keeps"),
+      EXPECT_NE(said[i].find(java ? "of column " + std::string(rows[i].first) + " cannot be written: the column keeps"
+                                  : "of " + std::string(rows[i].first) + " cannot be written: " + rows[i].first + " keeps"),
                 std::string::npos)
           << said[i];
     for (std::size_t i = 3; i < rows.size(); ++i) EXPECT_EQ(said[i], "added");
