@@ -190,13 +190,15 @@ columnBinder(v) {
   }
 }
 
--- The places after the decimal point the column of value set v keeps of a
--- number, where PostgreSQL rounds the rest: a DECIMAL or NUMERIC column's
--- scale, money's (a FLOAT column with places); nothing for a NUMERIC
--- without a declared precision, which the driver describes as (28,6).
+-- The places after the decimal point the column or parameter of value set
+-- v keeps of a number, where PostgreSQL rounds the rest: a DECIMAL or
+-- NUMERIC column's scale, money's (a FLOAT column with places, a parameter
+-- the database names money); nothing for a NUMERIC without a declared
+-- precision, which the driver describes as (28,6).
 placesKept(v) {
   if ((v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC") && (v->precision != "28" || v->scale != "6")) { v->scale }
   if (v->SQLType == "FLOAT" && v->scale != "0") { v->scale }
+  if (v->UDTName == "money" && v->scale == "0") {/*2*/}
 }
 
 -- Binds value set v, an attribute or an argument, as parameter idx of "st",
@@ -223,7 +225,7 @@ bindParameter(class, v, idx, expr, columnPlace) {
     binder = "bindFloatAsDecimal"
   }
   places = ""
-  if (columnPlace == "true" && " bindDouble bindFloatAsDecimal bindDecimal " contains " " + binder + " ") {
+  if (columnPlace == "true" && " bindDouble bindFloatAsDecimal bindDecimal bindUntypedText " contains " " + binder + " ") {
     places = placesKept(&v)
   }
   if (places != "") {
@@ -254,8 +256,12 @@ bindParameter(class, v, idx, expr, columnPlace) {
 -- and so does a date, time or time stamp (its own text: its fraction of a
 -- second as it is read, no ".0" of a time stamp without one). A time
 -- stamp for a time stamp's parameter goes as for a column: a fraction the
--- server would round fails naming the parameter.
+-- server would round fails naming the parameter, and so does a number or
+-- a number's text finer than a parameter with places (placesKept).
 bindCallArgument(class, v, idx, expr) {
+  if (placesKept(&v) != "" && " Float Double BigDecimal String " contains " " + wrapperOf(v->type) + " ") {
+    class->name /*Datastore.requireArgumentPlaces(st, $expr$, */ javaString(v->name) /*, */ placesKept(&v) /*); */
+  }
   if (v->type == "Timestamp" && v->SQLType == "TIMESTAMP" && v->UDTName == "") {
     class->name /*Datastore.bindTimestampArgument(st, $idx$, $expr$, */ javaString(v->name) /*);*/
   } else { if (v->type == "DAIOStream") {
