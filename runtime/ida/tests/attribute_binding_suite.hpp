@@ -298,10 +298,11 @@ TEST_P(AttributeBinding, ValuesTheDatabaseWouldChangeAreRefusedNamingTheColumn) 
 // A number with more places after its point than its column keeps is
 // refused naming the column on PostgreSQL, which would round it (1.005 to
 // 1.01 in NUMERIC(9,2), 123.456 to 123.46 in money): a decimal, a double
-// and a float alike, each by the digits it holds. Trailing zeros are no
-// places; a NUMERIC without a declared scale keeps every digit, and money
-// takes a double in plain digits (the driver's 1e+16 is no money). SQLite
-// keeps every digit everywhere.
+// and a float alike, each by the digits it holds, and a text by the number
+// the server reads it as (a decimal too wide for a packed decimal is held
+// as text). Trailing zeros are no places; a NUMERIC without a declared
+// scale keeps every digit, and money takes a double in plain digits (the
+// driver's 1e+16 is no money). SQLite keeps every digit everywhere.
 TEST_P(AttributeBinding, NumbersFinerThanTheColumnsScaleAreRefusedNamingTheColumn) {
   const bool pg = GetParam().needsPg;
   const std::string create = std::string("CREATE TEMPORARY TABLE kiv_places (k INTEGER, d NUMERIC(9,2), "
@@ -322,7 +323,7 @@ TEST_P(AttributeBinding, NumbersFinerThanTheColumnsScaleAreRefusedNamingTheColum
                                                  {"m", {IDABase::KIV_FLOAT, 10, 2}}};
   struct Case {
     const char* column;
-    char kind;           // 'b' packed decimal, 'd' double, 'f' float
+    char kind;           // 'b' packed decimal, 'd' double, 'f' float, 's' text
     const char* value;
     const char* storedOnPg;  // the column's text; null where it is refused
   };
@@ -347,6 +348,24 @@ TEST_P(AttributeBinding, NumbersFinerThanTheColumnsScaleAreRefusedNamingTheColum
       {"m", 'd', "1e16", "10000000000000000.00"},
       {"m", 'd', "-0.01", "-0.01"},
       {"m", 'f', "0.5", "0.50"},
+      // A text is read as the server reads a number: blanks, a sign and an
+      // exponent count; a text that is no number is the server's to refuse.
+      {"w", 's', "0.00000000001", nullptr},
+      {"w", 's', "0.1234567890123456789012345678901", nullptr},
+      {"w", 's', " -0.0000000001 ", "-0.0000000001"},
+      {"w", 's', "1e-11", nullptr},
+      {"w", 's', "+12.3400000000000", "12.3400000000"},
+      {"d", 's', "1.005", nullptr},
+      {"d", 's', "100.5e-1", "10.05"},
+      {"d", 's', "1234567.5E-3", nullptr},
+      {"i", 's', "12.5", nullptr},
+      {"i", 's', "1.25e1", nullptr},
+      {"i", 's', "125e-1", nullptr},
+      {"i", 's', "1.20e1", "12"},
+      {"n", 's', "0.1234567890123456789012345678901", "0.1234567890123456789012345678901"},
+      {"m", 's', "123.456", nullptr},
+      {"m", 's', "0.001", nullptr},
+      {"m", 's', "123.45", "123.45"},
   };
   long k = 0;
   for (const Case& c : cases) {
@@ -361,6 +380,7 @@ TEST_P(AttributeBinding, NumbersFinerThanTheColumnsScaleAreRefusedNamingTheColum
     if (c.kind == 'b') value.setAsDecimal(IBinaryCodedDecimal(c.value));
     if (c.kind == 'd') value.setAsDouble(std::strtod(c.value, nullptr));
     if (c.kind == 'f') value.setAsFloat(std::strtof(c.value, nullptr));
+    if (c.kind == 's') value.setAsString(IString(c.value));
     IDASQLStatement insert(conn_.get());
     insert.prepare(("INSERT INTO kiv_places" + row.insertString()).c_str());
     const bool refused = pg && c.storedOnPg == nullptr;
