@@ -1165,38 +1165,59 @@ TEST_F(NumberValues, CppDecimalsLongerThanDescribedAreReadWhole) {
 // PostgreSQL rounds a number to its column's places (1.005 to 1.01 in
 // NUMERIC(9,2), 123.456 to 123.46 in money), and a key so written would
 // meet no row: the classes of both languages refuse such a number naming
-// its column and write nothing, and write the numbers that fit as they
-// are (money in plain digits, which is all it reads).
+// its column and write nothing, whatever type holds it (a decimal, a
+// double, and a text, which holds a NUMERIC wider than a packed decimal's
+// 31 digits), and write the numbers that fit as they are (money in plain
+// digits, which is all it reads).
 TEST_F(NumberValues, NumbersFinerThanTheirColumnAreRefusedInBothLanguages) {
   for (const bool java : {false, true}) {
     SCOPED_TRACE(java ? "Java" : "C++");
     const StagedTemplates templates(java ? StagedTemplates::Java : StagedTemplates::Cpp);
-    makeTable("places", "id INTEGER PRIMARY KEY, note VARCHAR(10), d NUMERIC(9,2), m MONEY", {});
+    makeTable("places", "id INTEGER PRIMARY KEY, note VARCHAR(10), d NUMERIC(9,2), m MONEY, w NUMERIC(38,10)", {});
     const Mapped mapped = mapTable();
     for (const auto& [column, type] : {std::pair{"d", java ? "BigDecimal" : "IBinaryCodedDecimal"},
-                                       {"m", java ? "Double" : "double"}}) {
+                                       {"m", java ? "Double" : "double"},
+                                       {"w", java ? "String" : "IString"}}) {
       ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
       if (attributeOf(mapped, column)->getType() != type) { ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column; }
     }
-    // Each row sets one number: d as a decimal's text, m as a double.
-    const std::vector<std::pair<const char*, const char*>> rows = {
-        {"d", "1.005"}, {"m", "123.456"}, {"m", "1e-10"}, {"d", "1.50"}, {"m", "1e16"}, {"m", "0.1"}};
+    // Each row sets one number (d as a decimal, m as a double, w as a
+    // text) and is added; a refused one names its column.
+    struct Row {
+      const char* column;
+      const char* value;
+      bool refused;
+    };
+    const std::vector<Row> rows = {{"d", "1.005", true},
+                                   {"m", "123.456", true},
+                                   {"m", "1e-10", true},
+                                   {"w", "0.00000000001", true},
+                                   {"w", "0.1234567890123456789012345678901", true},
+                                   {"w", "1e-11", true},
+                                   {"d", "1.50", false},
+                                   {"m", "1e16", false},
+                                   {"m", "0.1", false},
+                                   {"w", "1234567890123456789012345678.0123456789", false},
+                                   {"w", "1e-10", false}};
+    const auto set = [&](const Row& row) {
+      const std::string column = row.column, value = row.value;
+      if (column == "d")
+        return (java ? "o.setD(new java.math.BigDecimal(\"" : "o.setD(IBinaryCodedDecimal(\"") + value + "\"));";
+      if (column == "m") return "o.setM(" + value + ");";
+      return (java ? "o.setW(\"" : "o.setW(IString(\"") + value + (java ? "\");" : "\"));");
+    };
     std::string sets;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const std::string set = std::string(rows[i].first) == "d"
-                                  ? (java ? "o.setD(new java.math.BigDecimal(\"" : "o.setD(IBinaryCodedDecimal(\"") +
-                                        std::string(rows[i].second) + "\"));"
-                                  : "o.setM(" + std::string(rows[i].second) + ");";
-      sets += "        if (id == " + std::to_string(i + 1) + ") " + set + "\n";
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      sets += "        if (id == " + std::to_string(i + 1) + ") " + set(rows[i]) + "\n";
     CommandResult ran;
     const std::string count = std::to_string(rows.size());
     if (java) {
-      ran = runCommand(buildJava(mapped, "      for (int id = 1; id <= " + count + "; ++id) {\n        X o = new X(ds);\n"
-                                         "        o.setId(id);\n" + sets +
-                                         "        try {\n          o.add();\n          System.out.println(\"added\");\n"
-                                         "        } catch (java.sql.SQLException e) {\n"
-                                         "          System.out.println(e.getMessage());\n        }\n      }\n"));
+      ran = runCommand(buildJava(
+          mapped, "      for (int id = 1; id <= " + count + "; ++id) {\n        X o = new X(ds);\n"
+                  "        o.setId(id);\n" + sets +
+                  "        try {\n          o.add();\n          System.out.println(\"added\");\n"
+                  "        } catch (java.sql.SQLException e) {\n"
+                  "          System.out.println(e.getMessage());\n        }\n      }\n"));
     } else {
       buildCpp(mapped, "    for (long id = 1; id <= " + count + "; ++id) {\n      Item o;\n      o.setId(id);\n" + sets +
                            "      try {\n        o.add(ds);\n        std::cout << \"added\\n\";\n"
@@ -1207,14 +1228,70 @@ TEST_F(NumberValues, NumbersFinerThanTheirColumnAreRefusedInBothLanguages) {
     EXPECT_EQ(ran.status, 0) << ran.output;
     const std::vector<std::string> said = lines(ran.output);
     ASSERT_EQ(said.size(), rows.size()) << ran.output;
-    for (std::size_t i = 0; i < 3; ++i)
-      EXPECT_NE(said[i].find(java ? "of column " + std::string(rows[i].first) + " cannot be written: the column keeps"
-                                  : "of " + std::string(rows[i].first) + " cannot be written: " + rows[i].first + " keeps"),
-                std::string::npos)
-          << said[i];
-    for (std::size_t i = 3; i < rows.size(); ++i) EXPECT_EQ(said[i], "added");
-    EXPECT_EQ(query("SELECT id, d, m::numeric FROM places ORDER BY id"),
-              "4|1.50|\n5||10000000000000000.00\n6||0.10\n");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(std::string(rows[i].column) + " " + rows[i].value);
+      const std::string column = rows[i].column;
+      if (rows[i].refused)
+        EXPECT_NE(said[i].find(java ? "of column " + column + " cannot be written: the column keeps"
+                                    : "of " + column + " cannot be written: " + column + " keeps"),
+                  std::string::npos)
+            << said[i];
+      else
+        EXPECT_EQ(said[i], "added");
+    }
+    EXPECT_EQ(query("SELECT id, note, d, m::numeric, w FROM places ORDER BY id"),
+              "7||1.50||\n8||10000000000000000.00|\n9||0.10|\n10|||1234567890123456789012345678.0123456789\n"
+              "11|||0.0000000001\n");
+  }
+}
+
+// A key finer than its column's places would meet no row, or another
+// row than the one the program names: a NUMERIC(38,10) key held as text
+// is refused naming its column, and the text of the row's own key, with
+// trailing zeros or an exponent, meets it.
+TEST_F(NumberValues, KeysFinerThanTheirColumnAreRefusedInBothLanguages) {
+  for (const bool java : {false, true}) {
+    SCOPED_TRACE(java ? "Java" : "C++");
+    const StagedTemplates templates(java ? StagedTemplates::Java : StagedTemplates::Cpp);
+    makeTable("keyed", "w NUMERIC(38,10) PRIMARY KEY, note VARCHAR(10)", {"0.5, 'a'"});
+    const Mapped mapped = mapTable();
+    ASSERT_NE(attributeOf(mapped, "w"), nullptr);
+    const char* type = java ? "String" : "IString";
+    if (attributeOf(mapped, "w")->getType() != type) { ASSERT_TRUE(attributeOf(mapped, "w")->setType(type)); }
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"0.50000000001", "refused"}, {"5e-11", "refused"}, {"0.5000000000", "a"}, {"5e-1", "a"}, {"0.25", "no row"}};
+    std::string sets;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      sets += "        if (k == " + std::to_string(i + 1) + ") o.setW(" + (java ? "\"" : "IString(\"") + keys[i].first +
+              (java ? "\");\n" : "\"));\n");
+    CommandResult ran;
+    const std::string count = std::to_string(keys.size());
+    if (java) {
+      ran = runCommand(buildJava(mapped, "      for (int k = 1; k <= " + count + "; ++k) {\n        X o = new X(ds);\n" +
+                                             sets +
+                                             "        try {\n          System.out.println(o.retrieve() ? o.getNote() : \"no row\");\n"
+                                             "        } catch (java.sql.SQLException e) {\n"
+                                             "          System.out.println(e.getMessage());\n        }\n      }\n"));
+    } else {
+      buildCpp(mapped, "    for (long k = 1; k <= " + count + "; ++k) {\n      Item o;\n" + sets +
+                           "      try {\n        std::cout << (o.retrieve(ds) ? std::string(o.note()) : \"no row\") << \"\\n\";\n"
+                           "      } catch (const IException& e) {\n        std::cout << e.text() << \"\\n\";\n      }\n    }\n");
+      ran = runCpp("add");
+    }
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    const std::vector<std::string> said = lines(ran.output);
+    ASSERT_EQ(said.size(), keys.size()) << ran.output;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      SCOPED_TRACE(keys[i].first);
+      if (keys[i].second == "refused")
+        EXPECT_NE(said[i].find(java ? "of column w cannot be written: the column keeps 10"
+                                    : "of w cannot be written: w keeps 10"),
+                  std::string::npos)
+            << said[i];
+      else
+        EXPECT_EQ(said[i], keys[i].second);
+    }
   }
 }
 
