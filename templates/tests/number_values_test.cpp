@@ -1274,7 +1274,7 @@ TEST_F(NumberValues, KeysFinerThanTheirColumnAreRefusedInBothLanguages) {
                                              "          System.out.println(e.getMessage());\n        }\n      }\n"));
     } else {
       buildCpp(mapped, "    for (long k = 1; k <= " + count + "; ++k) {\n      Item o;\n" + sets +
-                           "      try {\n        std::cout << (o.retrieve(ds) ? std::string(o.note()) : \"no row\") << \"\\n\";\n"
+                           "      try {\n        std::cout << (o.retrieve(ds) ? o.note().str() : std::string(\"no row\")) << \"\\n\";\n"
                            "      } catch (const IException& e) {\n        std::cout << e.text() << \"\\n\";\n      }\n    }\n");
       ran = runCpp("add");
     }
