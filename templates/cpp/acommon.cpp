@@ -120,17 +120,23 @@ parameterTypeOf(v) {
   else { if (v->isOutput == "true") {/*IDABase::KIV_PARAM_OUTPUT*/} else {/*IDABase::KIV_PARAM_INPUT*/} }
 }
 
--- The places after the decimal point the value keeps: its scale, and for
--- PostgreSQL's money, which the catalog describes as a floating type
--- without places, the two places money keeps (the runtime refuses a finer
--- amount rather than let the server round it).
-scaleOf(v) {
+-- Statement: declares the attribute "target" for the value, NULL unless set.
+declareAttribute(v, target, type) {
+  /*IDAAttribute $target$("$v->name$", */ idaSqlType(&v) /*, */ precisionOf(&v) /*, $v->scale$, IDABase::KIV_NULLABLE, 0, $type$);*/
+}
+
+-- The places after the decimal point an argument of a call keeps: its
+-- scale, and for PostgreSQL's money, which the catalog describes as a
+-- floating type without places, the two places money keeps (the runtime
+-- refuses a finer amount rather than let the server round it).
+argumentScale(v) {
   if (v->UDTName == "money" && v->scale == "0") {/*2*/} else { v->scale }
 }
 
--- Statement: declares the attribute "target" for the value, NULL unless set.
-declareAttribute(v, target, type) {
-  /*IDAAttribute $target$("$v->name$", */ idaSqlType(&v) /*, */ precisionOf(&v) /*, */ scaleOf(&v) /*, IDABase::KIV_NULLABLE, 0, $type$);*/
+-- Statement: declares the attribute "target" for an argument of a call, as
+-- declareAttribute does, with the places the argument keeps.
+declareArgument(v, target, type) {
+  /*IDAAttribute $target$("$v->name$", */ idaSqlType(&v) /*, */ precisionOf(&v) /*, */ argumentScale(&v) /*, IDABase::KIV_NULLABLE, 0, $type$);*/
 }
 
 -- Statement: stores "value" (of the value's storage type) into the attribute "target".

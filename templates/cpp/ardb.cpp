@@ -16,7 +16,7 @@ bindArguments(m, onObject) {
     if (arg->isAttribute == "true" && onObject == "true") {
       if (arg->isOutput == "true") {
         /*  {*/ endl
-        /*    */ declareAttribute(&arg, "value", parameterTypeOf(&arg)) endl
+        /*    */ declareArgument(&arg, "value", parameterTypeOf(&arg)) endl
         /*    */ widenAttribute(&arg, "value") endl
         if (arg->isInput == "true") {
           /*    if (!$arg->name$Null_) */ setAttribute(&arg, "value", arg->name + "_") /* else value.setNull(true);*/ endl
@@ -28,7 +28,7 @@ bindArguments(m, onObject) {
       }
     } else {
       /*  {*/ endl
-      /*    */ declareAttribute(&arg, "value", parameterTypeOf(&arg)) endl
+      /*    */ declareArgument(&arg, "value", parameterTypeOf(&arg)) endl
       if (arg->isOutput == "true") { /*    */ widenAttribute(&arg, "value") endl }
       if (arg->isInput == "true") {
         if (arg->isOutput == "true") {

@@ -192,13 +192,19 @@ columnBinder(v) {
 
 -- The places after the decimal point the column or parameter of value set
 -- v keeps of a number, where PostgreSQL rounds the rest: a DECIMAL or
--- NUMERIC column's scale, money's (a FLOAT column with places, a parameter
--- the database names money); nothing for a NUMERIC without a declared
--- precision, which the driver describes as (28,6).
+-- NUMERIC column's scale, money's (a FLOAT column with places); nothing
+-- for a NUMERIC without a declared precision, which the driver describes
+-- as (28,6).
 placesKept(v) {
   if ((v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC") && (v->precision != "28" || v->scale != "6")) { v->scale }
   if (v->SQLType == "FLOAT" && v->scale != "0") { v->scale }
-  if (v->UDTName == "money" && v->scale == "0") {/*2*/}
+}
+
+-- The same for an argument of a call, and for one the database names
+-- money, which the catalog describes as a floating type without places,
+-- the two places money keeps.
+argumentPlaces(v) {
+  if (v->UDTName == "money" && v->scale == "0") {/*2*/} else { placesKept(&v) }
 }
 
 -- Binds value set v, an attribute or an argument, as parameter idx of "st",
@@ -257,10 +263,10 @@ bindParameter(class, v, idx, expr, columnPlace) {
 -- second as it is read, no ".0" of a time stamp without one). A time
 -- stamp for a time stamp's parameter goes as for a column: a fraction the
 -- server would round fails naming the parameter, and so does a number or
--- a number's text finer than a parameter with places (placesKept).
+-- a number's text finer than a parameter with places (argumentPlaces).
 bindCallArgument(class, v, idx, expr) {
-  if (placesKept(&v) != "" && " Float Double BigDecimal String " contains " " + wrapperOf(v->type) + " ") {
-    class->name /*Datastore.requireArgumentPlaces(st, $expr$, */ javaString(v->name) /*, */ placesKept(&v) /*); */
+  if (argumentPlaces(&v) != "" && " Float Double BigDecimal String " contains " " + wrapperOf(v->type) + " ") {
+    class->name /*Datastore.requireArgumentPlaces(st, $expr$, */ javaString(v->name) /*, */ argumentPlaces(&v) /*); */
   }
   if (v->type == "Timestamp" && v->SQLType == "TIMESTAMP" && v->UDTName == "") {
     class->name /*Datastore.bindTimestampArgument(st, $idx$, $expr$, */ javaString(v->name) /*);*/

@@ -379,7 +379,7 @@ public class $class->name$Datastore implements AutoCloseable {
 
   // A call's argument for a parameter with places (a DECIMAL or NUMERIC
   // parameter of a declared scale, money): PostgreSQL rounds a finer one
-  // (123.456 to $123.46 in money), and the routine would run with another
+  // (123.456 to 123.46 in money), and the routine would run with another
   // value. It fails naming the parameter before anything is sent.
   static void requireArgumentPlaces(PreparedStatement st, Object value, String parameter, int places)
       throws SQLException {

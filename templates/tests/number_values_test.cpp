@@ -1240,8 +1240,8 @@ TEST_F(NumberValues, NumbersFinerThanTheirColumnAreRefusedInBothLanguages) {
         EXPECT_EQ(said[i], "added");
     }
     EXPECT_EQ(query("SELECT id, note, d, m::numeric, w FROM places ORDER BY id"),
-              "7||1.50||\n8||10000000000000000.00|\n9||0.10|\n10|||1234567890123456789012345678.0123456789\n"
-              "11|||0.0000000001\n");
+              "7||1.50||\n8|||10000000000000000.00|\n9|||0.10|\n10||||1234567890123456789012345678.0123456789\n"
+              "11||||0.0000000001\n");
   }
 }
 
