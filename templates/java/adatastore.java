@@ -1389,15 +1389,22 @@ public class $class->name$Datastore implements AutoCloseable {
   // 12:00-04:56:02 as 11:56:02). Where the clocks passed that wall time
   // twice, an instant that is the earlier one fails naming the column, as
   // it would be written back as the other. Infinity, -infinity and the
-  // time stamps before the common era read as the driver reads them.
+  // time stamps before the common era read as the driver reads them. The
+  // server's text decides which of them a value is: the driver's own
+  // Timestamp of the first instants of the year 1 lies in the year before
+  // (0001-01-01 00:00-04:56:02 as 23:56:02 of the last day of 1 BC), so
+  // its era tells nothing.
   private static Timestamp wallTimeBeforeStandardTime(ResultSet rs, int index, String type, Timestamp stamp)
       throws SQLException {
     String text = rs.getString(index);
-    if (!beforeStandardTime(stamp) || text == null || text.endsWith("infinity") || text.endsWith(" BC")) {
+    if (text == null || text.endsWith("infinity") || text.endsWith(" BC")) {
       return stamp;
     }
     java.time.OffsetDateTime instant = read(rs, index, type, () -> rs.getObject(index, java.time.OffsetDateTime.class));
     LocalDateTime wallTime = instant.atZoneSameInstant(java.time.ZoneId.systemDefault()).toLocalDateTime();
+    if (wallTime.equals(stamp.toLocalDateTime())) {
+      return stamp;
+    }
     if (!zonedWallTime(wallTime).toInstant().equals(instant.toInstant())) {
       throw unreadable(rs, index, type, "22008", null);
     }

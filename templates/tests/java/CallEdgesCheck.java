@@ -111,9 +111,12 @@ public class CallEdgesCheck {
 
       // Both instants of the repeated hour read as Timestamps and go back
       // as themselves.
-      String[] instants = {"2024-11-03 05:30:00", "2024-11-03 06:30:00"};
+      // So does the first second of the year 1, of New York's local mean
+      // time (-4:56:02), which reads as the wall time it was written as.
+      String[] instants = {"2024-11-03 05:30:00", "2024-11-03 06:30:00", "0001-01-01 04:56:02"};
       for (int k = 1; k <= instants.length; ++k) {
         Timestamp at = manager.instant(k).getParm();
+        check(k != 3 || at.toString().equals("0001-01-01 00:00:00.0"), "instant(3) reads " + at);
         String seen = manager.seenInstant(at).getParm();
         check(instants[k - 1].equals(seen), "instant(" + k + ") goes back as " + seen);
       }
