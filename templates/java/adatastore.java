@@ -1099,6 +1099,72 @@ public class $class->name$Datastore implements AutoCloseable {
     return held;
   }
 
+  // The row of a call run as its routine's query, and the column of each
+  // output in it: outputs are found by the routine's names of them, "" for
+  // a function's return value, which is its result's one column, and for
+  // a name the catalog gave an unnamed parameter (param<n>) the server's
+  // name of that output's column (column<k>, by its place among the
+  // outputs). A routine made anew since the classes were generated may
+  // give its outputs in another order, which the names read right; one
+  // that gives an output the classes do not read, lacks one they read, or
+  // gives no row or more than one fails naming the routine and the
+  // output. The routine ran once and is not run again; no output was
+  // read, so the outputs keep the values they had.
+  static int[] outputRow(ResultSet rs, String routine, String... names) throws SQLException {
+    java.sql.ResultSetMetaData columns = rs.getMetaData();
+    int count = columns.getColumnCount();
+    int[] found = new int[names.length];
+    boolean[] taken = new boolean[count + 1];
+    for (int k = 0; k < names.length; ++k) {
+      String name = names[k];
+      if (name.isEmpty()) {
+        found[k] = count == 1 ? 1 : 0;
+      } else {
+        for (int column = 1; column <= count && found[k] == 0; ++column) {
+          if (name.equals(columns.getColumnLabel(column))) {
+            found[k] = column;
+          }
+        }
+        if (found[k] == 0 && UNNAMED.matcher(name).matches()) {
+          for (int column = 1; column <= count && found[k] == 0; ++column) {
+            if (("column" + (k + 1)).equals(columns.getColumnLabel(column))) {
+              found[k] = column;
+            }
+          }
+        }
+      }
+      if (found[k] == 0 || taken[found[k]]) {
+        throw routineChanged(routine, name.isEmpty() ? "its return value, one column of"
+            : "no output " + name + " in", "42703");
+      }
+      taken[found[k]] = true;
+    }
+    for (int column = 1; column <= count; ++column) {
+      if (!taken[column]) {
+        throw routineChanged(routine, "an output " + columns.getColumnLabel(column) + " that these classes do not"
+            + " read in", "42703");
+      }
+    }
+    if (!rs.next()) {
+      throw new SQLException("The routine " + routine + " gave no row, so its outputs have no values; they were left"
+          + " as they were.", "02000");
+    }
+    if (!rs.isLast()) {
+      throw new SQLException("The routine " + routine + " gave more than one row, where its outputs take one; they"
+          + " were left as they were.", "21000");
+    }
+    return found;
+  }
+
+  // The names the catalog gives a routine's unnamed parameters.
+  private static final java.util.regex.Pattern UNNAMED = java.util.regex.Pattern.compile("param[0-9]+");
+
+  private static SQLException routineChanged(String routine, String what, String state) {
+    return new SQLException("The routine " + routine + " gives " + what + " its result, not the outputs these classes"
+        + " read: it was made anew since they were generated. It ran once and was not run again; its outputs were left"
+        + " as they were.", state);
+  }
+
   // An output of a call run as its routine's query (every call with
   // outputs on PostgreSQL, whose driver reads an output of the call escape
   // as its own object: money as a double from its monetary text, a timetz

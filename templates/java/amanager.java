@@ -103,10 +103,8 @@ public class $class->name$Manager {
       }
 /*      $class->name$From$mSpcMethod->name$Map result = new $class->name$From$mSpcMethod->name$Map();
       try (ResultSet rs = st.executeQuery()) {
-        rs.next();
-        int c = 0;
 */
-      numberQueryOutputs("        ", &mSpcMethod)
+      outputColumns(&class, "        ", &mSpcMethod)
       repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
         /*        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "result." + arg->name) endl
       }

@@ -287,10 +287,8 @@ userMethodCode(class, m) {
       }
     }
 /*      try (ResultSet rs = st.executeQuery()) {
-        rs.next();
-        int c = 0;
 */
-    numberQueryOutputs("        ", &m)
+    outputColumns(&class, "        ", &m)
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
       /*        */ readQueryOutput(&class, &arg, arg->type, "this." + arg->name) endl
     }
