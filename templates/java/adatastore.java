@@ -1134,15 +1134,15 @@ public class $class->name$Datastore implements AutoCloseable {
         }
       }
       if (found[k] == 0 || taken[found[k]]) {
-        throw routineChanged(routine, name.isEmpty() ? "its return value, one column of"
-            : "no output " + name + " in", "42703");
+        throw routineChanged(routine, name.isEmpty() ? count + " columns, where its return value is one"
+            : "no output " + name);
       }
       taken[found[k]] = true;
     }
     for (int column = 1; column <= count; ++column) {
       if (!taken[column]) {
         throw routineChanged(routine, "an output " + columns.getColumnLabel(column) + " that these classes do not"
-            + " read in", "42703");
+            + " read");
       }
     }
     if (!rs.next()) {
@@ -1159,10 +1159,9 @@ public class $class->name$Datastore implements AutoCloseable {
   // The names the catalog gives a routine's unnamed parameters.
   private static final java.util.regex.Pattern UNNAMED = java.util.regex.Pattern.compile("param[0-9]+");
 
-  private static SQLException routineChanged(String routine, String what, String state) {
-    return new SQLException("The routine " + routine + " gives " + what + " its result, not the outputs these classes"
-        + " read: it was made anew since they were generated. It ran once and was not run again; its outputs were left"
-        + " as they were.", state);
+  private static SQLException routineChanged(String routine, String what) {
+    return new SQLException("The routine " + routine + " gives " + what + ": it was made anew since these classes"
+        + " were generated. It ran once and was not run again; its outputs were left as they were.", "42703");
   }
 
   // An output of a call run as its routine's query (every call with

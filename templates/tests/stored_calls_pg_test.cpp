@@ -604,9 +604,11 @@ TEST_F(StoredCalls, JavaCallsReadOutputsByTheirNames) {
                                       "@sources.txt " + checkProgram("java/OutputShapesCheck.java"));
   ASSERT_EQ(compiled.status, 0) << compiled.output;
 
-  const std::string changed = " its result, not the outputs these classes read: it was made anew since they were"
-                              " generated. It ran once and was not run again; its outputs were left as they were.";
-  auto shapeSaid = [&](const std::string& what) { return "The routine f_shape gives " + what + changed + " (42703)"; };
+  const std::string changed = ": it was made anew since these classes were generated. It ran once and was not"
+                              " run again; its outputs were left as they were.";
+  auto shapeSaid = [&](const std::string& what) {
+    return "The routine f_shape gives " + what + changed + " (42703)";
+  };
   struct Case {
     const char* what;
     std::string shape, proc, one;
@@ -630,20 +632,15 @@ TEST_F(StoredCalls, JavaCallsReadOutputsByTheirNames) {
       {"one output more",
        made + "OUT x INTEGER, OUT y INTEGER, OUT w INTEGER) LANGUAGE sql AS $$"
               " INSERT INTO shape_runs VALUES ('f'); SELECT a + 10, a + 20, 0 $$",
-       "CREATE PROCEDURE p_shape(INOUT x INTEGER, OUT y INTEGER, OUT z INTEGER, OUT w INTEGER = 0) LANGUAGE plpgsql"
-       " AS $$ BEGIN INSERT INTO shape_runs VALUES ('p'); y := x + 20; z := x + 30; x := x + 10; w := 0; END $$",
+       proc,
        "CREATE FUNCTION f_one(IN a INTEGER, OUT v INTEGER, OUT w INTEGER) LANGUAGE sql"
        " AS $$ INSERT INTO shape_runs VALUES ('o'); SELECT a + 10, 0 $$",
-       {"manager f_shape: " + shapeSaid("an output w that these classes do not read in"),
-        "object f_shape: " + shapeSaid("an output w that these classes do not read in"),
-        "procedure p_shape: The routine p_shape gives an output w that these classes do not read in" + changed +
-            " (42703)",
-        "manager f_one: The routine f_one gives its return value, one column of" + changed + " (42703)"}},
+       {"manager f_shape: " + shapeSaid("an output w that these classes do not read"),
+        "object f_shape: " + shapeSaid("an output w that these classes do not read"),
+        "procedure p_shape: x=13 y=23 z=33",
+        "manager f_one: The routine f_one gives 2 columns, where its return value is one" + changed + " (42703)"}},
       {"one output fewer",
-       made + "OUT x INTEGER) LANGUAGE sql AS $$ INSERT INTO shape_runs VALUES ('f'); SELECT a + 10 $$",
-       "CREATE PROCEDURE p_shape(INOUT x INTEGER, OUT y INTEGER, OUT z INTEGER) LANGUAGE plpgsql AS $$ BEGIN"
-       " INSERT INTO shape_runs VALUES ('p'); y := x + 20; z := x + 30; x := x + 10; END $$",
-       one,
+       made + "OUT x INTEGER) LANGUAGE sql AS $$ INSERT INTO shape_runs VALUES ('f'); SELECT a + 10 $$", proc, one,
        {"manager f_shape: " + shapeSaid("no output y in"), "object f_shape: " + shapeSaid("no output y in"),
         "procedure p_shape: x=13 y=23 z=33", "manager f_one: returned 14"}},
       {"no row", rows + "0) $$", proc,
