@@ -409,6 +409,17 @@ $indent$int c = 0;
   }
 }
 
+-- Runs call m's statement "st" through the datastore (how "executeCall"
+-- or "executeEscape"), which names the input a value the database refuses
+-- is bound to: the inputs' names follow in the order of their markers.
+runCall(class, m, how) {
+  class->name /*Datastore.$how$(st*/
+  repeat (m->arg | condition (arg->isInput == "true" && arg->isResultCol != "true")) {
+    /*, */ javaString(arg->name)
+  }
+  /*)*/
+}
+
 -- Reads output arg of a call run as its query, its column of "rs", into
 -- target as a value of the type, as readOutput reads it from a call:
 -- through the datastore's readOutput, here by the column readers, which

@@ -263,7 +263,7 @@ public class $class->name$Datastore implements AutoCloseable {
 
   private static SQLException namingColumns(SQLException e, String[][] columns, Object[] values) {
     String state = e.getSQLState();
-    if (state == null || !state.startsWith("22") || columns.length != values.length) {
+    if (state == null || !(state.startsWith("22") || state.equals("42804")) || columns.length != values.length) {
       return e;
     }
     StringBuilder names = new StringBuilder();
@@ -287,6 +287,48 @@ public class $class->name$Datastore implements AutoCloseable {
         e.getErrorCode(), e);
   }
 
+  // The range of PostgreSQL's money: its cents are a 64-bit integer.
+  private static final java.math.BigDecimal MONEY_MIN = new java.math.BigDecimal("-92233720368547758.08");
+  private static final java.math.BigDecimal MONEY_MAX = new java.math.BigDecimal("92233720368547758.07");
+
+  // Runs a call's statement. A value the database refuses for its
+  // parameter's type (SQLSTATE class 22), which the server tells by the
+  // parameter's place (an "unnamed portal parameter" and its number), fails
+  // naming the parameter: inputs holds the name of each input in the order
+  // of the statement's markers. The routine did not run.
+  static ResultSet executeCall(PreparedStatement st, String... inputs) throws SQLException {
+    try {
+      return st.executeQuery();
+    } catch (SQLException e) {
+      throw namingParameter(e, inputs);
+    }
+  }
+
+  static boolean executeEscape(PreparedStatement st, String... inputs) throws SQLException {
+    try {
+      return st.execute();
+    } catch (SQLException e) {
+      throw namingParameter(e, inputs);
+    }
+  }
+
+  private static SQLException namingParameter(SQLException e, String[] inputs) {
+    String state = e.getSQLState();
+    if (state == null || !state.startsWith("22")) {
+      return e;
+    }
+    java.util.regex.Matcher place = PARAMETER_PLACE.matcher(serverWhere(e));
+    if (!place.find()) {
+      return e;
+    }
+    int at = Integer.parseInt(place.group(1));
+    if (at < 1 || at > inputs.length) {
+      return e;
+    }
+    return new SQLException("The database refused the value of parameter " + inputs[at - 1] + ": " + e.getMessage(),
+        state, e.getErrorCode(), e);
+  }
+
   // The Where field of PostgreSQL's error, which names a parameter's place;
   // "" from another driver, or where the server gave none.
   private static String serverWhere(SQLException e) {
@@ -301,7 +343,10 @@ public class $class->name$Datastore implements AutoCloseable {
 
   // Whether a value breaks its column as the refusal's SQLSTATE tells: a
   // text longer than its character column (22001), a number with more
-  // whole digits than its DECIMAL or NUMERIC column holds (22003).
+  // whole digits than its DECIMAL or NUMERIC column holds or beyond
+  // money's range (22003), a NaN or an infinity for money, which has no
+  // such value and takes no double for one (42804). Money is PostgreSQL's
+  // FLOAT column with places.
   private static boolean breaksItsColumn(String[] column, Object value, String state) {
     String type = column[1];
     long size;
@@ -316,6 +361,18 @@ public class $class->name$Datastore implements AutoCloseable {
         && (type.equals("CHAR") || type.equals("VARCHAR") || type.equals("LONGVARCHAR"))) {
       String text = (String) value;
       return text.codePointCount(0, text.length()) > size;
+    }
+    boolean money = type.equals("FLOAT") && scale > 0;
+    if (money && value instanceof Number) {
+      if ((value instanceof Double || value instanceof Float) && !Double.isFinite(((Number) value).doubleValue())) {
+        return state.equals("42804");
+      }
+      try {
+        java.math.BigDecimal number = exactNumber(value);
+        return state.equals("22003") && (number.compareTo(MONEY_MIN) < 0 || number.compareTo(MONEY_MAX) > 0);
+      } catch (NumberFormatException noNumber) {
+        return false;
+      }
     }
     if (state.equals("22003") && (type.equals("DECIMAL") || type.equals("NUMERIC")) && value instanceof Number
         && size > 0) {

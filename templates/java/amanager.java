@@ -102,7 +102,7 @@ public class $class->name$Manager {
       */ bindCallArgument(&class, &arg, "at" + arg->Name, arg->name) endl
       }
 /*      $class->name$From$mSpcMethod->name$Map result = new $class->name$From$mSpcMethod->name$Map();
-      try (ResultSet rs = st.executeQuery()) {
+      try (ResultSet rs = */ runCall(&class, &mSpcMethod, "executeCall") /*) {
 */
       outputColumns(&class, "        ", &mSpcMethod)
       repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
@@ -128,9 +128,9 @@ public class $class->name$Manager {
         /*      */ bindCallArgument(&class, &arg, "at" + arg->Name, arg->name) endl
       }
     }
-    if (readsRows(&mSpcMethod) == "true") {/*      boolean hasRows = st.execute();
-*/} else {/*      st.execute();
-*/}
+    if (readsRows(&mSpcMethod) == "true") {/*      boolean hasRows = */} else {/*      */}
+    runCall(&class, &mSpcMethod, "executeEscape") /*;
+*/
 /*      $class->name$From$mSpcMethod->name$Map result = new $class->name$From$mSpcMethod->name$Map();
 */
     if (readsRows(&mSpcMethod) == "true") {

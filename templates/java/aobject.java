@@ -286,7 +286,7 @@ userMethodCode(class, m) {
         /*      */ bindCallArgument(&class, &arg, "at" + arg->Name, argValue(&arg)) endl
       }
     }
-/*      try (ResultSet rs = st.executeQuery()) {
+/*      try (ResultSet rs = */ runCall(&class, &m, "executeCall") /*) {
 */
     outputColumns(&class, "        ", &m)
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
@@ -326,7 +326,7 @@ userMethodCode(class, m) {
         }
       }
     }
-/*      st.execute();
+/*      */ runCall(&class, &m, "executeEscape") /*;
 */
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
       /*      */ readOutput(&class, &arg, arg->type, "this." + arg->name) endl

@@ -41,7 +41,7 @@ public class OutputShapesCheck {
         try {
           new Item(datastore).shape(2, x, y);
         } finally {
-          if ((x[0] == -1) != (y[0] == -2)) {
+          if (Integer.valueOf(-1).equals(x[0]) != Integer.valueOf(-2).equals(y[0])) {
             System.out.println("object f_shape: one output changed, the other not");
           }
         }
