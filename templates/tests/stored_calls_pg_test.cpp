@@ -607,7 +607,7 @@ TEST_F(StoredCalls, JavaCallsReadOutputsByTheirNames) {
   const std::string changed = ": it was made anew since these classes were generated. It ran once and was not"
                               " run again; its outputs were left as they were.";
   auto shapeSaid = [&](const std::string& what) {
-    return "The routine f_shape gives " + what + changed + " (42703)";
+    return "The routine \"f_shape\" gives " + what + changed + " (42703)";
   };
   struct Case {
     const char* what;
@@ -638,30 +638,30 @@ TEST_F(StoredCalls, JavaCallsReadOutputsByTheirNames) {
        {"manager f_shape: " + shapeSaid("an output w that these classes do not read"),
         "object f_shape: " + shapeSaid("an output w that these classes do not read"),
         "procedure p_shape: x=13 y=23 z=33",
-        "manager f_one: The routine f_one gives 2 columns, where its return value is one" + changed + " (42703)"}},
+        "manager f_one: The routine \"f_one\" gives 2 columns, where its return value is one" + changed + " (42703)"}},
       {"one output fewer",
        made + "OUT x INTEGER) LANGUAGE sql AS $$ INSERT INTO shape_runs VALUES ('f'); SELECT a + 10 $$", proc, one,
-       {"manager f_shape: " + shapeSaid("no output y in"), "object f_shape: " + shapeSaid("no output y in"),
+       {"manager f_shape: " + shapeSaid("no output y"), "object f_shape: " + shapeSaid("no output y"),
         "procedure p_shape: x=13 y=23 z=33", "manager f_one: returned 14"}},
       {"no row", rows + "0) $$", proc,
        "CREATE FUNCTION f_one(IN a INTEGER) RETURNS SETOF INTEGER LANGUAGE sql"
        " AS $$ INSERT INTO shape_runs VALUES ('o'); SELECT a + 10 WHERE false $$",
-       {"manager f_shape: The routine f_shape gave no row, so its outputs have no values; they were left as they"
+       {"manager f_shape: The routine \"f_shape\" gave no row, so its outputs have no values; they were left as they"
         " were. (02000)",
-        "object f_shape: The routine f_shape gave no row, so its outputs have no values; they were left as they"
+        "object f_shape: The routine \"f_shape\" gave no row, so its outputs have no values; they were left as they"
         " were. (02000)",
         "procedure p_shape: x=13 y=23 z=33",
-        "manager f_one: The routine f_one gave no row, so its outputs have no values; they were left as they were."
+        "manager f_one: The routine \"f_one\" gave no row, so its outputs have no values; they were left as they were."
         " (02000)"}},
       {"several rows", rows + "3) $$", proc,
        "CREATE FUNCTION f_one(IN a INTEGER) RETURNS SETOF INTEGER LANGUAGE sql"
        " AS $$ INSERT INTO shape_runs VALUES ('o'); SELECT a + 10 FROM generate_series(1, 2) $$",
-       {"manager f_shape: The routine f_shape gave more than one row, where its outputs take one; they were left as"
+       {"manager f_shape: The routine \"f_shape\" gave more than one row, where its outputs take one; they were left as"
         " they were. (21000)",
-        "object f_shape: The routine f_shape gave more than one row, where its outputs take one; they were left as"
+        "object f_shape: The routine \"f_shape\" gave more than one row, where its outputs take one; they were left as"
         " they were. (21000)",
         "procedure p_shape: x=13 y=23 z=33",
-        "manager f_one: The routine f_one gave more than one row, where its outputs take one; they were left as they"
+        "manager f_one: The routine \"f_one\" gave more than one row, where its outputs take one; they were left as they"
         " were. (21000)"}},
   };
   for (const Case& c : cases) {
