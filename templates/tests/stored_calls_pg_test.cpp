@@ -156,6 +156,9 @@ const char* const kSchema[] = {
     "CREATE FUNCTION f_seeninstant(IN s TIMESTAMPTZ) RETURNS TEXT LANGUAGE sql"
     " AS $$ SELECT to_char(s AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS') $$",
     "CREATE FUNCTION f_seenstamp(IN s TIMESTAMP) RETURNS TEXT LANGUAGE sql AS $$ SELECT CAST(s AS TEXT) $$",
+    "CREATE FUNCTION f_inputs(IN t TEXT, IN n INTEGER, IN m MONEY) RETURNS TEXT LANGUAGE sql"
+    " AS $$ SELECT t || n || m $$",
+    "CREATE PROCEDURE p_inputs(IN t TEXT, IN n INTEGER, IN m MONEY) LANGUAGE sql AS $$ SELECT t || n || m $$",
 };
 
 // The text outputs the check programs write to files of these names, and
@@ -419,7 +422,8 @@ protected:
   // The class Item with Java calls of the routines above, each registered
   // from the catalog and typed as the call notebook types it: outputs read
   // as text, as time stamps and times, as doubles and floats and as
-  // streams, and routines that take each such value back.
+  // streams, routines that take each such value back, and a function and
+  // a procedure of three inputs, a number given as text among them.
   ClassInfo* edgesClass() {
     ClassInfo* cls = itemsClass(langJava);
     const std::vector<std::tuple<const char*, const char*, std::vector<const char*>>> calls = {
@@ -437,6 +441,8 @@ protected:
         {"f_instant", "instant", {"Timestamp", ""}},
         {"f_seeninstant", "seenInstant", {"", "Timestamp"}},
         {"f_seenstamp", "seenStamp", {"", "Timestamp"}},
+        {"f_inputs", "inputs", {"", "String", "String", "Double"}},
+        {"p_inputs", "procInputs", {"String", "String", "Double"}},
     };
     for (const auto& [routine, method, types] : calls)
       if (StoredProcedureCall* call = registeredCall(cls, routine, method, false)) {
