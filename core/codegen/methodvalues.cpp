@@ -134,6 +134,15 @@ IString callQuery(StoredProcedureCall* call) {
   return text + ")";
 }
 
+// The routine's name as the call writes it, which generated code names
+// in its errors about the routine.
+IString callName(StoredProcedureCall* call) {
+  const ClassInfo* cls = call->getClassInfo();
+  return call->getSP() ? call->getSP()->getCallName(cls ? cls->getQuoteChar() : IString(),
+                                                     cls && cls->getGenLanguage() == langJava)
+                       : IString();
+}
+
 }  // namespace
 
 void codeGenerator::addPdqSubs(const ClassInfo* cls, CompositeSet* classSet) {
@@ -190,6 +199,7 @@ void codeGenerator::addMSpcSubs(const ClassInfo* cls, CompositeSet* classSet) {
     add("displayName", name);
     add("SQLStatement", callText(call));
     add("callQuery", callQuery(call));
+    add("callName", callName(call));
     add("returnName", call->getReturnName());
     add("returnType", call->getReturnType());
     add("isStatic", "false");
@@ -225,6 +235,8 @@ const codegen::RecordValue<UserMethodSource> userMethodValues[] = {
     {"SQLStatement", langNone, userMethodStatement},
     {"callQuery", langNone,
      [](U u) { return u.isCall ? callQuery(static_cast<StoredProcedureCall*>(u.method)) : IString(); }},
+    {"callName", langNone,
+     [](U u) { return u.isCall ? callName(static_cast<StoredProcedureCall*>(u.method)) : IString(); }},
     {"returnName", langNone, [](U u) { return u.method->getReturnName(); }},
     {"returnType", langNone, [](U u) { return u.method->getReturnType(); }},
     {"isStatic", langNone, [](U u) { return IString(flag(u.method->isStatic())); }},
@@ -289,6 +301,14 @@ const ArgumentValue argumentValues[] = {
     {"name", langNone, [](P p) { return p->getName(); }},
     {"initName", langNone, [](P p) { return p->getName(); }},
     {"Name", langNone, [](P p) { return capitalized(p->getName()); }},
+    // The routine's own name of a call's output, which names its column in
+    // the routine's result; empty for a function's return value, which is
+    // the result's one column whatever its name.
+    {"resultName", langNone,
+     [](P p) {
+       if (p->getDirection() == dirReturnValue) return IString();
+       return p->getSqlParam() ? p->getSqlParam()->getName() : p->getName();
+     }},
     {"type", langNone, [](P p) { return p->getType(); }},
     {"SQLType", langNone, [](P p) { return sqlTypeName(p); }},
     // The database's own name of a parameter's type where the SQL type

@@ -402,14 +402,34 @@ queriesOutputs(class, m) {
   if (query == "true" && rows == "false") {/*true*/}
 }
 
--- Numbers the columns of the outputs of call m run as its query, in the
--- order the query gives them (the return value, then each OUT and INOUT
--- parameter): column col<Name> of "rs" holds output <Name>.
-numberQueryOutputs(indent, m) {
+-- Moves "rs", the result of call m run as its query, to its one row and
+-- finds the column of each output by the routine's name of it (the
+-- datastore's outputRow, which fails naming the routine and the output
+-- where the routine no longer gives what the class reads): column
+-- col<Name> of "rs" holds output <Name>.
+outputColumns(class, indent, m) {
+  /*$indent$int[] columns = */ class->name /*Datastore.outputRow(rs, */ javaString(m->callName)
   repeat (m->arg | condition (arg->isOutput == "true")) {
-    /*$indent$final int col$arg->Name$ = ++c;
+    /*, */ javaString(arg->resultName)
+  }
+  /*);
+$indent$int c = 0;
+*/
+  repeat (m->arg | condition (arg->isOutput == "true")) {
+    /*$indent$final int col$arg->Name$ = columns[c++];
 */
   }
+}
+
+-- Runs call m's statement "st" through the datastore (how "executeCall"
+-- or "executeEscape"), which names the input a value the database refuses
+-- is bound to: the inputs' names follow in the order of their markers.
+runCall(class, m, how) {
+  class->name /*Datastore.$how$(st*/
+  repeat (m->arg | condition (arg->isInput == "true" && arg->isResultCol != "true")) {
+    /*, */ javaString(arg->name)
+  }
+  /*)*/
 }
 
 -- Reads output arg of a call run as its query, its column of "rs", into

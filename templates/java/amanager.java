@@ -102,11 +102,9 @@ public class $class->name$Manager {
       */ bindCallArgument(&class, &arg, "at" + arg->Name, arg->name) endl
       }
 /*      $class->name$From$mSpcMethod->name$Map result = new $class->name$From$mSpcMethod->name$Map();
-      try (ResultSet rs = st.executeQuery()) {
-        rs.next();
-        int c = 0;
+      try (ResultSet rs = */ runCall(&class, &mSpcMethod, "executeCall") /*) {
 */
-      numberQueryOutputs("        ", &mSpcMethod)
+      outputColumns(&class, "        ", &mSpcMethod)
       repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
         /*        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "result." + arg->name) endl
       }
@@ -130,9 +128,9 @@ public class $class->name$Manager {
         /*      */ bindCallArgument(&class, &arg, "at" + arg->Name, arg->name) endl
       }
     }
-    if (readsRows(&mSpcMethod) == "true") {/*      boolean hasRows = st.execute();
-*/} else {/*      st.execute();
-*/}
+    if (readsRows(&mSpcMethod) == "true") {/*      boolean hasRows = */} else {/*      */}
+    runCall(&class, &mSpcMethod, "executeEscape") /*;
+*/
 /*      $class->name$From$mSpcMethod->name$Map result = new $class->name$From$mSpcMethod->name$Map();
 */
     if (readsRows(&mSpcMethod) == "true") {

@@ -286,11 +286,9 @@ userMethodCode(class, m) {
         /*      */ bindCallArgument(&class, &arg, "at" + arg->Name, argValue(&arg)) endl
       }
     }
-/*      try (ResultSet rs = st.executeQuery()) {
-        rs.next();
-        int c = 0;
+/*      try (ResultSet rs = */ runCall(&class, &m, "executeCall") /*) {
 */
-    numberQueryOutputs("        ", &m)
+    outputColumns(&class, "        ", &m)
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
       /*        */ readQueryOutput(&class, &arg, arg->type, "this." + arg->name) endl
     }
@@ -328,7 +326,7 @@ userMethodCode(class, m) {
         }
       }
     }
-/*      st.execute();
+/*      */ runCall(&class, &m, "executeEscape") /*;
 */
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
       /*      */ readOutput(&class, &arg, arg->type, "this." + arg->name) endl

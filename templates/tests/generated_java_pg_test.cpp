@@ -365,8 +365,9 @@ TEST_F(JavaPgTest, TimeStampKeysTheProgramsZoneLacksAreRefused) {
 // do not know. A Timestamp added to a zoned key is kept as the instant the
 // program's zone gives its wall time, to a key without a zone as that wall
 // time; either is read back as that wall time and written back to its own
-// row, also on a day before the calendars' switch and around the zone's
-// own switch to standard time.
+// row, also on the first second of the year 1 (whose instant the driver
+// puts in the year before), on a day before the calendars' switch and
+// around the zone's own switch to standard time.
 TEST_F(JavaPgTest, ZonedTimeStampsBeforeStandardTimeKeepTheirWallTime) {
   struct Case {
     const char* zone;
@@ -374,7 +375,7 @@ TEST_F(JavaPgTest, ZonedTimeStampsBeforeStandardTimeKeepTheirWallTime) {
   };
   const std::vector<Case> cases = {
       {"America/New_York",
-       {"1582-10-04 23:59:59", "1850-06-01 12:00:00", "1883-11-18 11:59:59", "1883-11-18 12:03:58",
+       {"0001-01-01 00:00:00", "1582-10-04 23:59:59", "1850-06-01 12:00:00", "1883-11-18 11:59:59", "1883-11-18 12:03:58",
         "2024-11-03 01:30:00"}},
       {"Australia/Lord_Howe", {"1890-01-01 12:00:00", "1895-02-01 00:00:00", "2024-04-07 01:45:00"}},
   };

@@ -1354,6 +1354,50 @@ TEST_F(NumberValues, ValuesTheirColumnRefusesAreNamedInBothLanguages) {
   }
 }
 
+// Money holds the cents of a 64-bit integer and no NaN or infinity: the
+// Java classes name the money column of a value beyond its range (the
+// server says only "bigint out of range") and of a NaN or an infinity
+// (which the server says is a double for money), and write nothing; the
+// ends of the range are written as they are.
+TEST_F(NumberValues, JavaMoneyItCannotHoldIsNamed) {
+  if (database() != SampleDatabase::Pg) GTEST_SKIP() << "money is PostgreSQL's";
+  const StagedTemplates templates(StagedTemplates::Java);
+  makeTable("cash", "id INTEGER PRIMARY KEY, note VARCHAR(10), m MONEY, b MONEY", {});
+  const Mapped mapped = mapTable();
+  for (const auto& [column, type] : {std::pair{"m", "Double"}, {"b", "BigDecimal"}}) {
+    ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+    if (attributeOf(mapped, column)->getType() != type) { ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column; }
+  }
+  // Each row sets one number: m as a double, b as a decimal's text.
+  const std::vector<std::pair<const char*, const char*>> rows = {
+      {"b", "92233720368547758.08"}, {"b", "-92233720368547758.09"}, {"m", "1e20"},
+      {"m", "Double.NaN"},           {"m", "Double.NEGATIVE_INFINITY"}, {"b", "92233720368547758.07"},
+      {"b", "-92233720368547758.08"}, {"m", "1e16"}};
+  std::string sets;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    sets += "        if (id == " + std::to_string(i + 1) + ") " +
+            (std::string(rows[i].first) == "b"
+                 ? "o.setB(new java.math.BigDecimal(\"" + std::string(rows[i].second) + "\"));"
+                 : "o.setM(" + std::string(rows[i].second) + ");") +
+            "\n";
+  CommandResult ran = runCommand(
+      buildJava(mapped, "      for (int id = 1; id <= " + std::to_string(rows.size()) +
+                            "; ++id) {\n        X o = new X(ds);\n        o.setId(id);\n" + sets +
+                            "        try {\n          o.add();\n          System.out.println(\"added\");\n"
+                            "        } catch (java.sql.SQLException e) {\n"
+                            "          System.out.println(e.getMessage().split(\"\\n\")[0]);\n        }\n      }\n"));
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  const std::vector<std::string> said = lines(ran.output);
+  ASSERT_EQ(said.size(), rows.size()) << ran.output;
+  for (std::size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(said[i].rfind(std::string("The database refused the value of column ") + rows[i].first + ": ", 0), 0u)
+        << said[i];
+  for (std::size_t i = 5; i < rows.size(); ++i) EXPECT_EQ(said[i], "added");
+  EXPECT_EQ(query("SELECT id, m::numeric, b::numeric FROM cash ORDER BY id"),
+            "6||92233720368547758.07\n7||-92233720368547758.08\n8|10000000000000000.00|\n");
+}
+
 // PostgreSQL writes money in the form of its monetary locale ("$1,234.56"),
 // which no decimal reads: a packed decimal reads the plain number the
 // server makes of it, to the ends of the type, and writes it back as it was.

@@ -151,10 +151,14 @@ const char* const kSchema[] = {
     "CREATE FUNCTION f_seendoc(IN doc TEXT, IN raw BYTEA) RETURNS TEXT LANGUAGE sql"
     " AS $$ SELECT doc || ' ' || CAST(raw AS TEXT) $$",
     "CREATE FUNCTION f_instant(IN k INTEGER) RETURNS TIMESTAMPTZ LANGUAGE sql"
-    " AS $$ SELECT (ARRAY[TIMESTAMPTZ '2024-11-03 05:30:00+00', TIMESTAMPTZ '2024-11-03 06:30:00+00'])[k] $$",
+    " AS $$ SELECT (ARRAY[TIMESTAMPTZ '2024-11-03 05:30:00+00', TIMESTAMPTZ '2024-11-03 06:30:00+00',"
+    " TIMESTAMPTZ '0001-01-01 04:56:02+00'])[k] $$",
     "CREATE FUNCTION f_seeninstant(IN s TIMESTAMPTZ) RETURNS TEXT LANGUAGE sql"
     " AS $$ SELECT to_char(s AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS') $$",
     "CREATE FUNCTION f_seenstamp(IN s TIMESTAMP) RETURNS TEXT LANGUAGE sql AS $$ SELECT CAST(s AS TEXT) $$",
+    "CREATE FUNCTION f_inputs(IN t TEXT, IN n INTEGER, IN m MONEY) RETURNS TEXT LANGUAGE sql"
+    " AS $$ SELECT t || n || m $$",
+    "CREATE PROCEDURE p_inputs(IN t TEXT, IN n INTEGER, IN m MONEY) LANGUAGE sql AS $$ SELECT t || n || m $$",
 };
 
 // The text outputs the check programs write to files of these names, and
@@ -418,7 +422,8 @@ protected:
   // The class Item with Java calls of the routines above, each registered
   // from the catalog and typed as the call notebook types it: outputs read
   // as text, as time stamps and times, as doubles and floats and as
-  // streams, and routines that take each such value back.
+  // streams, routines that take each such value back, and a function and
+  // a procedure of three inputs, a number given as text among them.
   ClassInfo* edgesClass() {
     ClassInfo* cls = itemsClass(langJava);
     const std::vector<std::tuple<const char*, const char*, std::vector<const char*>>> calls = {
@@ -436,6 +441,8 @@ protected:
         {"f_instant", "instant", {"Timestamp", ""}},
         {"f_seeninstant", "seenInstant", {"", "Timestamp"}},
         {"f_seenstamp", "seenStamp", {"", "Timestamp"}},
+        {"f_inputs", "inputs", {"", "String", "String", "Double"}},
+        {"p_inputs", "procInputs", {"String", "String", "Double"}},
     };
     for (const auto& [routine, method, types] : calls)
       if (StoredProcedureCall* call = registeredCall(cls, routine, method, false)) {
@@ -564,6 +571,118 @@ TEST_F(StoredCalls, JavaCallOutputsHoldWhatTheirTypesHold) {
   ASSERT_EQ(generated.status, 0) << generated.output;
 
   expectJavaCheckPasses("CallEdgesCheck");
+}
+
+// Outputs read by the routines' names of them: routines made anew with
+// their outputs in another order give each to its own output; one that
+// gives an output more or one fewer, no row or several rows fails naming
+// the routine and the output, after it ran once, and the outputs keep
+// what they held. Every run of a routine adds a row to shape_runs.
+TEST_F(StoredCalls, JavaCallsReadOutputsByTheirNames) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  auto make = [&](const std::string& shape, const std::string& proc, const std::string& one) {
+    CommandResult made = database_->psql(
+        "DROP TABLE IF EXISTS shape_runs; CREATE TABLE shape_runs (who TEXT);\n"
+        "DROP FUNCTION IF EXISTS f_shape(INTEGER); DROP PROCEDURE IF EXISTS p_shape;\n"
+        "DROP FUNCTION IF EXISTS f_one(INTEGER);\n" +
+        shape + ";\n" + proc + ";\n" + one + ";\n");
+    ASSERT_EQ(made.status, 0) << made.output;
+  };
+  const std::string shape = "CREATE FUNCTION f_shape(IN a INTEGER, OUT x INTEGER, OUT y INTEGER) LANGUAGE sql"
+                            " AS $$ INSERT INTO shape_runs VALUES ('f'); SELECT a + 10, a + 20 $$";
+  const std::string proc = "CREATE PROCEDURE p_shape(INOUT x INTEGER, OUT y INTEGER, OUT z INTEGER)"
+                           " LANGUAGE plpgsql AS $$ BEGIN INSERT INTO shape_runs VALUES ('p');"
+                           " y := x + 20; z := x + 30; x := x + 10; END $$";
+  const std::string one = "CREATE FUNCTION f_one(IN a INTEGER) RETURNS INTEGER LANGUAGE sql"
+                          " AS $$ INSERT INTO shape_runs VALUES ('o'); SELECT a + 10 $$";
+  ASSERT_NO_FATAL_FAILURE(make(shape, proc, one));
+  ClassInfo* cls = itemsClass(langJava);
+  registeredCall(cls, "f_shape", "shapeOf", false);
+  registeredCall(cls, "f_shape", "shape", true);
+  registeredCall(cls, "p_shape", "procShape", true);
+  registeredCall(cls, "f_one", "one", false);
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  auto server = kiv::testing::pgServer();
+  ASSERT_TRUE(server.has_value());
+  CommandResult compiled = runCommand("cd '" + dir_.string() + "' && find . -name '*.java' > sources.txt && '" +
+                                      env("KIV_JAVAC") + "' -Xlint:all -Werror -encoding UTF-8 -d classes " +
+                                      "@sources.txt " + checkProgram("java/OutputShapesCheck.java"));
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+
+  const std::string changed = ": it was made anew since these classes were generated. It ran once and was not"
+                              " run again; its outputs were left as they were.";
+  auto shapeSaid = [&](const std::string& what) {
+    return "The routine \"f_shape\" gives " + what + changed + " (42703)";
+  };
+  struct Case {
+    const char* what;
+    std::string shape, proc, one;
+    std::vector<std::string> said;
+  };
+  const std::string made = "CREATE FUNCTION f_shape(IN a INTEGER, ";
+  const std::string rows = "CREATE FUNCTION f_shape(IN a INTEGER) RETURNS TABLE (x INTEGER, y INTEGER) LANGUAGE sql"
+                           " AS $$ INSERT INTO shape_runs VALUES ('f'); SELECT a + 10, a + 20 FROM generate_series(1, ";
+  const std::vector<Case> cases = {
+      {"as mapped", shape, proc, one,
+       {"manager f_shape: x=11 y=21", "object f_shape: x=12 y=22", "procedure p_shape: x=13 y=23 z=33",
+        "manager f_one: returned 14"}},
+      {"outputs in another order",
+       made + "OUT y INTEGER, OUT x INTEGER) LANGUAGE sql AS $$ INSERT INTO shape_runs VALUES ('f');"
+              " SELECT a + 20, a + 10 $$",
+       "CREATE PROCEDURE p_shape(INOUT x INTEGER, OUT z INTEGER, OUT y INTEGER) LANGUAGE plpgsql AS $$ BEGIN"
+       " INSERT INTO shape_runs VALUES ('p'); y := x + 20; z := x + 30; x := x + 10; END $$",
+       one,
+       {"manager f_shape: x=11 y=21", "object f_shape: x=12 y=22", "procedure p_shape: x=13 y=23 z=33",
+        "manager f_one: returned 14"}},
+      {"one output more",
+       made + "OUT x INTEGER, OUT y INTEGER, OUT w INTEGER) LANGUAGE sql AS $$"
+              " INSERT INTO shape_runs VALUES ('f'); SELECT a + 10, a + 20, 0 $$",
+       proc,
+       "CREATE FUNCTION f_one(IN a INTEGER, OUT v INTEGER, OUT w INTEGER) LANGUAGE sql"
+       " AS $$ INSERT INTO shape_runs VALUES ('o'); SELECT a + 10, 0 $$",
+       {"manager f_shape: " + shapeSaid("an output w that these classes do not read"),
+        "object f_shape: " + shapeSaid("an output w that these classes do not read"),
+        "procedure p_shape: x=13 y=23 z=33",
+        "manager f_one: The routine \"f_one\" gives 2 columns, where its return value is one" + changed + " (42703)"}},
+      {"one output fewer",
+       made + "OUT x INTEGER) LANGUAGE sql AS $$ INSERT INTO shape_runs VALUES ('f'); SELECT a + 10 $$", proc, one,
+       {"manager f_shape: " + shapeSaid("no output y"), "object f_shape: " + shapeSaid("no output y"),
+        "procedure p_shape: x=13 y=23 z=33", "manager f_one: returned 14"}},
+      {"no row", rows + "0) $$", proc,
+       "CREATE FUNCTION f_one(IN a INTEGER) RETURNS SETOF INTEGER LANGUAGE sql"
+       " AS $$ INSERT INTO shape_runs VALUES ('o'); SELECT a + 10 WHERE false $$",
+       {"manager f_shape: The routine \"f_shape\" gave no row, so its outputs have no values; they were left as they"
+        " were. (02000)",
+        "object f_shape: The routine \"f_shape\" gave no row, so its outputs have no values; they were left as they"
+        " were. (02000)",
+        "procedure p_shape: x=13 y=23 z=33",
+        "manager f_one: The routine \"f_one\" gave no row, so its outputs have no values; they were left as they were."
+        " (02000)"}},
+      {"several rows", rows + "3) $$", proc,
+       "CREATE FUNCTION f_one(IN a INTEGER) RETURNS SETOF INTEGER LANGUAGE sql"
+       " AS $$ INSERT INTO shape_runs VALUES ('o'); SELECT a + 10 FROM generate_series(1, 2) $$",
+       {"manager f_shape: The routine \"f_shape\" gave more than one row, where its outputs take one; they were left as"
+        " they were. (21000)",
+        "object f_shape: The routine \"f_shape\" gave more than one row, where its outputs take one; they were left as"
+        " they were. (21000)",
+        "procedure p_shape: x=13 y=23 z=33",
+        "manager f_one: The routine \"f_one\" gave more than one row, where its outputs take one; they were left as they"
+        " were. (21000)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(make(c.shape, c.proc, c.one));
+    CommandResult ran = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -cp 'classes:" +
+                                   env("KIV_PG_JDBC_JAR") + "' OutputShapesCheck '" + server->user + "' '" +
+                                   server->password + "'");
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    std::string expected;
+    for (const std::string& line : c.said) expected += line + "\n";
+    EXPECT_EQ(ran.output, expected);
+    // Each routine ran once for each of its calls.
+    EXPECT_EQ(database_->psql("SELECT string_agg(who, '' ORDER BY who) FROM shape_runs").output, "ffop\n");
+  }
 }
 
 // A mapping saved before calls told typed routine names from the

@@ -7,7 +7,8 @@
 // go back. Each value read goes back to a routine that answers with the
 // server's text of what it was sent; each value a type cannot hold fails
 // naming its output. Time stamps sent in: to the microsecond, or refused
-// naming the parameter, and wall times of a zone's local mean time.
+// naming the parameter, and wall times of a zone's local mean time. An
+// input the server refuses for its parameter's type fails naming it.
 // Arguments: user password. Prints "all checks passed" when every check
 // holds; exit status 1 otherwise.
 import java.sql.SQLException;
@@ -111,9 +112,12 @@ public class CallEdgesCheck {
 
       // Both instants of the repeated hour read as Timestamps and go back
       // as themselves.
-      String[] instants = {"2024-11-03 05:30:00", "2024-11-03 06:30:00"};
+      // So does the first second of the year 1, of New York's local mean
+      // time (-4:56:02), which reads as the wall time it was written as.
+      String[] instants = {"2024-11-03 05:30:00", "2024-11-03 06:30:00", "0001-01-01 04:56:02"};
       for (int k = 1; k <= instants.length; ++k) {
         Timestamp at = manager.instant(k).getParm();
+        check(k != 3 || at.toString().equals("0001-01-01 00:00:00.0"), "instant(3) reads " + at);
         String seen = manager.seenInstant(at).getParm();
         check(instants[k - 1].equals(seen), "instant(" + k + ") goes back as " + seen);
       }
@@ -134,6 +138,38 @@ public class CallEdgesCheck {
               + " digits of a second and would round the rest."), c[0] + ": " + e.getMessage());
         }
       }
+    }
+
+    // A value the server cannot read as its parameter's type fails naming
+    // the parameter, whichever the road: a function's query or a
+    // procedure's call. The routine did not run.
+    try (ItemDatastore datastore = new ItemDatastore()) {
+      datastore.connect(args[0], args[1]);
+      ItemManager manager = new ItemManager(datastore);
+      Object[][] refused = {{"a", "x1", 1.5, "parm2"}, {"a", "1", 1e17, "parm3"}, {"a\u0000b", "1", 1.5, "parm1"}};
+      for (Object[] c : refused) {
+        for (int road = 0; road < 2; ++road) {
+          String what = (road == 0 ? "inputs" : "procInputs") + "(" + c[0] + ", " + c[1] + ", " + c[2] + ")";
+          try {
+            if (road == 0) {
+              manager.inputs((String) c[0], (String) c[1], (Double) c[2]);
+            } else {
+              manager.procInputs((String) c[0], (String) c[1], (Double) c[2]);
+            }
+            check(false, what + " runs");
+          } catch (SQLException e) {
+            String name = (String) c[3];
+            if (road == 1) {
+              // The procedure's parameters are named from parm.
+              name = name.equals("parm1") ? "parm" : "parm" + (Integer.parseInt(name.substring(4)) - 1);
+            }
+            check(e.getMessage().startsWith("The database refused the value of parameter " + name + ": "),
+                what + ": " + e.getMessage());
+          }
+        }
+      }
+      String said = manager.inputs("a", "1", 1.5).getParm();
+      check("a1$1.50".equals(said), "inputs(a, 1, 1.5) gives " + said);
     }
 
     // Wall times before a zone's first standard time, of its local mean

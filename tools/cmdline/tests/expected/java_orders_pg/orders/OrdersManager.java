@@ -42,11 +42,11 @@ public class OrdersManager {
       final int atOrderId = ++p;
       if (orderId == null) st.setNull(atOrderId, Types.BIGINT); else st.setLong(atOrderId, orderId);
       OrdersFromOrderSummaryMap result = new OrdersFromOrderSummaryMap();
-      try (ResultSet rs = st.executeQuery()) {
-        rs.next();
+      try (ResultSet rs = OrdersDatastore.executeCall(st, "orderId")) {
+        int[] columns = OrdersDatastore.outputRow(rs, "\"order_summary\"", "line_count", "total");
         int c = 0;
-        final int colLineCount = ++c;
-        final int colTotal = ++c;
+        final int colLineCount = columns[c++];
+        final int colTotal = columns[c++];
         result.lineCount = (Integer) OrdersDatastore.readOutput(rs, colLineCount, "lineCount", "Integer");
         result.total = (BigDecimal) OrdersDatastore.readOutput(rs, colTotal, "total", "BigDecimal");
       }

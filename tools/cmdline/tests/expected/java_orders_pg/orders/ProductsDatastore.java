@@ -260,7 +260,7 @@ public class ProductsDatastore implements AutoCloseable {
 
   private static SQLException namingColumns(SQLException e, String[][] columns, Object[] values) {
     String state = e.getSQLState();
-    if (state == null || !state.startsWith("22") || columns.length != values.length) {
+    if (state == null || !(state.startsWith("22") || state.equals("42804")) || columns.length != values.length) {
       return e;
     }
     StringBuilder names = new StringBuilder();
@@ -284,6 +284,48 @@ public class ProductsDatastore implements AutoCloseable {
         e.getErrorCode(), e);
   }
 
+  // The range of PostgreSQL's money: its cents are a 64-bit integer.
+  private static final java.math.BigDecimal MONEY_MIN = new java.math.BigDecimal("-92233720368547758.08");
+  private static final java.math.BigDecimal MONEY_MAX = new java.math.BigDecimal("92233720368547758.07");
+
+  // Runs a call's statement. A value the database refuses for its
+  // parameter's type (SQLSTATE class 22), which the server tells by the
+  // parameter's place (an "unnamed portal parameter" and its number), fails
+  // naming the parameter: inputs holds the name of each input in the order
+  // of the statement's markers. The routine did not run.
+  static ResultSet executeCall(PreparedStatement st, String... inputs) throws SQLException {
+    try {
+      return st.executeQuery();
+    } catch (SQLException e) {
+      throw namingParameter(e, inputs);
+    }
+  }
+
+  static boolean executeEscape(PreparedStatement st, String... inputs) throws SQLException {
+    try {
+      return st.execute();
+    } catch (SQLException e) {
+      throw namingParameter(e, inputs);
+    }
+  }
+
+  private static SQLException namingParameter(SQLException e, String[] inputs) {
+    String state = e.getSQLState();
+    if (state == null || !state.startsWith("22")) {
+      return e;
+    }
+    java.util.regex.Matcher place = PARAMETER_PLACE.matcher(serverWhere(e));
+    if (!place.find()) {
+      return e;
+    }
+    int at = Integer.parseInt(place.group(1));
+    if (at < 1 || at > inputs.length) {
+      return e;
+    }
+    return new SQLException("The database refused the value of parameter " + inputs[at - 1] + ": " + e.getMessage(),
+        state, e.getErrorCode(), e);
+  }
+
   // The Where field of PostgreSQL's error, which names a parameter's place;
   // "" from another driver, or where the server gave none.
   private static String serverWhere(SQLException e) {
@@ -298,7 +340,10 @@ public class ProductsDatastore implements AutoCloseable {
 
   // Whether a value breaks its column as the refusal's SQLSTATE tells: a
   // text longer than its character column (22001), a number with more
-  // whole digits than its DECIMAL or NUMERIC column holds (22003).
+  // whole digits than its DECIMAL or NUMERIC column holds or beyond
+  // money's range (22003), a NaN or an infinity for money, which has no
+  // such value and takes no double for one (42804). Money is PostgreSQL's
+  // FLOAT column with places.
   private static boolean breaksItsColumn(String[] column, Object value, String state) {
     String type = column[1];
     long size;
@@ -313,6 +358,18 @@ public class ProductsDatastore implements AutoCloseable {
         && (type.equals("CHAR") || type.equals("VARCHAR") || type.equals("LONGVARCHAR"))) {
       String text = (String) value;
       return text.codePointCount(0, text.length()) > size;
+    }
+    boolean money = type.equals("FLOAT") && scale > 0;
+    if (money && value instanceof Number) {
+      if ((value instanceof Double || value instanceof Float) && !Double.isFinite(((Number) value).doubleValue())) {
+        return state.equals("42804");
+      }
+      try {
+        java.math.BigDecimal number = exactNumber(value);
+        return state.equals("22003") && (number.compareTo(MONEY_MIN) < 0 || number.compareTo(MONEY_MAX) > 0);
+      } catch (NumberFormatException noNumber) {
+        return false;
+      }
     }
     if (state.equals("22003") && (type.equals("DECIMAL") || type.equals("NUMERIC")) && value instanceof Number
         && size > 0) {
@@ -1096,6 +1153,71 @@ public class ProductsDatastore implements AutoCloseable {
     return held;
   }
 
+  // The row of a call run as its routine's query, and the column of each
+  // output in it: outputs are found by the routine's names of them, "" for
+  // a function's return value, which is its result's one column, and for
+  // a name the catalog gave an unnamed parameter (param<n>) the server's
+  // name of that output's column (column<k>, by its place among the
+  // outputs). A routine made anew since the classes were generated may
+  // give its outputs in another order, which the names read right; one
+  // that gives an output the classes do not read, lacks one they read, or
+  // gives no row or more than one fails naming the routine and the
+  // output. The routine ran once and is not run again; no output was
+  // read, so the outputs keep the values they had.
+  static int[] outputRow(ResultSet rs, String routine, String... names) throws SQLException {
+    java.sql.ResultSetMetaData columns = rs.getMetaData();
+    int count = columns.getColumnCount();
+    int[] found = new int[names.length];
+    boolean[] taken = new boolean[count + 1];
+    for (int k = 0; k < names.length; ++k) {
+      String name = names[k];
+      if (name.isEmpty()) {
+        found[k] = count == 1 ? 1 : 0;
+      } else {
+        for (int column = 1; column <= count && found[k] == 0; ++column) {
+          if (name.equals(columns.getColumnLabel(column))) {
+            found[k] = column;
+          }
+        }
+        if (found[k] == 0 && UNNAMED.matcher(name).matches()) {
+          for (int column = 1; column <= count && found[k] == 0; ++column) {
+            if (("column" + (k + 1)).equals(columns.getColumnLabel(column))) {
+              found[k] = column;
+            }
+          }
+        }
+      }
+      if (found[k] == 0 || taken[found[k]]) {
+        throw routineChanged(routine, name.isEmpty() ? count + " columns, where its return value is one"
+            : "no output " + name);
+      }
+      taken[found[k]] = true;
+    }
+    for (int column = 1; column <= count; ++column) {
+      if (!taken[column]) {
+        throw routineChanged(routine, "an output " + columns.getColumnLabel(column) + " that these classes do not"
+            + " read");
+      }
+    }
+    if (!rs.next()) {
+      throw new SQLException("The routine " + routine + " gave no row, so its outputs have no values; they were left"
+          + " as they were.", "02000");
+    }
+    if (!rs.isLast()) {
+      throw new SQLException("The routine " + routine + " gave more than one row, where its outputs take one; they"
+          + " were left as they were.", "21000");
+    }
+    return found;
+  }
+
+  // The names the catalog gives a routine's unnamed parameters.
+  private static final java.util.regex.Pattern UNNAMED = java.util.regex.Pattern.compile("param[0-9]+");
+
+  private static SQLException routineChanged(String routine, String what) {
+    return new SQLException("The routine " + routine + " gives " + what + ": it was made anew since these classes"
+        + " were generated. It ran once and was not run again; its outputs were left as they were.", "42703");
+  }
+
   // An output of a call run as its routine's query (every call with
   // outputs on PostgreSQL, whose driver reads an output of the call escape
   // as its own object: money as a double from its monetary text, a timetz
@@ -1386,15 +1508,22 @@ public class ProductsDatastore implements AutoCloseable {
   // 12:00-04:56:02 as 11:56:02). Where the clocks passed that wall time
   // twice, an instant that is the earlier one fails naming the column, as
   // it would be written back as the other. Infinity, -infinity and the
-  // time stamps before the common era read as the driver reads them.
+  // time stamps before the common era read as the driver reads them. The
+  // server's text decides which of them a value is: the driver's own
+  // Timestamp of the first instants of the year 1 lies in the year before
+  // (0001-01-01 00:00-04:56:02 as 23:56:02 of the last day of 1 BC), so
+  // its era tells nothing.
   private static Timestamp wallTimeBeforeStandardTime(ResultSet rs, int index, String type, Timestamp stamp)
       throws SQLException {
     String text = rs.getString(index);
-    if (!beforeStandardTime(stamp) || text == null || text.endsWith("infinity") || text.endsWith(" BC")) {
+    if (text == null || text.endsWith("infinity") || text.endsWith(" BC")) {
       return stamp;
     }
     java.time.OffsetDateTime instant = read(rs, index, type, () -> rs.getObject(index, java.time.OffsetDateTime.class));
     LocalDateTime wallTime = instant.atZoneSameInstant(java.time.ZoneId.systemDefault()).toLocalDateTime();
+    if (wallTime.equals(stamp.toLocalDateTime())) {
+      return stamp;
+    }
     if (!zonedWallTime(wallTime).toInstant().equals(instant.toInstant())) {
       throw unreadable(rs, index, type, "22008", null);
     }
