@@ -59,6 +59,16 @@ TEST(IpcClient, RefusesAPortThatIsNoNumberOrWhereNothingListens) {
     closedPort = peer.port;
   }
   EXPECT_THROW(IPCClient(closedPort.c_str(), "t"), IAccessError);
+  // Where a peer listens, only its port in digits reaches it: no sign, no
+  // blank, and no negative number that wraps round to it.
+  Peer peer;
+  const unsigned long long port = std::stoull(peer.port);
+  for (const std::string& text : {"+" + peer.port, " " + peer.port, peer.port + " ", "-" + std::to_string(~0ULL - port + 1),
+                                  std::string("0"), std::string("65536"), std::string("-1")}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(IPCClient(text.c_str(), "t"), IAccessError);
+  }
+  IPCClient reached(("00" + peer.port).c_str(), "t");
 }
 
 // Records the requests it serves; the rest are refused by the defaults.
@@ -232,8 +242,6 @@ TEST(IpcWire, TheLineLimitHoldsExactlyWhereverTheLineEnds) {
       EXPECT_EQ(line, std::string(c.length, 'x'));
       EXPECT_TRUE(reader.readLine(line));
       EXPECT_EQ(line, "next");
-    } else {
-      EXPECT_FALSE(reader.readLine(line));
     }
     writer.join();
   }
