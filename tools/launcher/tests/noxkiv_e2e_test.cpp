@@ -269,12 +269,16 @@ TEST_F(NoxkivTest, AMappingFileThatCannotBeReadIsRefusedWithoutASession) {
     fakeide::FakeIde ide;
     std::vector<std::string> arguments{ide.port(), "3", scratch_.string(), c.mapping};
     fs::path program = noxkiv();
+    // The preloaded box service finds its libraries by the path when the
+    // program started first is not one of ours.
+    std::vector<std::string> environment;
     if (::geteuid() == 0) {
       arguments.insert(arguments.begin(),
                        {"--bounding-set", "-dac_override,-dac_read_search,-fowner", "--", noxkiv().string()});
       program = "/usr/bin/setpriv";
+      environment.push_back("LD_LIBRARY_PATH=" + (stage_ / "lib").string());
     }
-    ProgramRun run(program, arguments, folder, ide.token());
+    ProgramRun run(program, arguments, folder, ide.token(), environment);
     EXPECT_EQ(run.wait(), 2) << run.report();
     const std::string boxes = run.boxes();
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
