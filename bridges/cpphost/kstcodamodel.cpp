@@ -20,6 +20,7 @@
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -297,11 +298,26 @@ KSTcodaModel::KSTcodaModel() {
   }
   setKivIO(new KSTKivIO(path_, directory, client_.get()));
   // The front keeps its directory; the model is not marked dirty for it,
-  // which would race with the load below.
-  if (mappingFileExists(path_))
-    kivLoad(path_, true);
-  else
+  // which would race with the load below. The IDE waits for the load's
+  // answer whatever happens: anything under the name is loaded, so that a
+  // folder or a file that cannot be read is refused with the reader's
+  // reason, and a name with nothing under it is answered as a failure at
+  // once (the session starts empty, to be saved there).
+  struct stat status;
+  if (::stat(std::string(path_.view()).c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
     ITrace::write("Kiv file does not exist, so its not loaded.");
+    client_->setInitialFilesList();
+    client_->loadDone(false);
+  } else {
+    try {
+      kivLoad(path_, true);
+    } catch (const IException& e) {
+      // Refused before the load began.
+      client_->setInitialFilesList();
+      client_->loadDone(false);
+      KivMessageBox(IWindow::desktopWindow(), e, IString(), errorStyle, 0);
+    }
+  }
   KstKivGUIObserver::instance()->observe(*this);
 }
 

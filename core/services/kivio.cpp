@@ -302,12 +302,33 @@ unsigned char KivIO::kivLoadFromStream(std::istream& in) {
 }
 
 bool KivIO::doesFileExist(const IString& file) {
-  // Opened without waiting: a FIFO would wait for a writer. It exists, and
-  // reading it is refused (refuseNoPlainFile).
+  // Only "nothing there" counts as no file: a file that may not be read
+  // (or whose folder may not be searched) is there all the same, and
+  // taking it for a new one would let a save replace it. Nothing is
+  // opened, so a FIFO does not wait for a writer.
+  struct stat status;
+  if (::stat(file.c_str(), &status) == 0) return true;
+  return errno != ENOENT && errno != ENOTDIR;
+}
+
+void KivIO::refuseUnreadable(const IString& file) {
+  const replacedFile::Target target = replacedFile::follow(file.str());
+  refuseNoPlainFile(file, target);
+  KivMessages* messages = KivMessages::instance();
+  if (target.exists && S_ISDIR(target.status.st_mode))
+    throwLocated(IException(messages->loadString(KIV_MSG_MAPPING_FILE_IO, file) + " " +
+                                messages->loadString(msgFileIsFolder, file),
+                            KIV_MSG_MAPPING_FILE_IO));
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  const int error = errno;
+  if (error == ENOENT || error == ENOTDIR) return;
+  throwLocated(IException(messages->loadString(KIV_MSG_MAPPING_FILE_IO, file) + " " +
+                              messages->loadString(msgFileNotOpened, std::strerror(error)),
+                          KIV_MSG_MAPPING_FILE_IO));
 }
 
 unsigned char KivIO::kivImport(const IString& file) {

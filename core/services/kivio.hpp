@@ -74,9 +74,14 @@ public:
   static void kivSaveToStream(std::ostream& out);
   // The stream must stand at the start of the file.
   static unsigned char kivLoadFromStream(std::istream& in);
-  // True when the file opens for reading; a FIFO is opened without waiting
-  // for a writer.
+  // False only when there is nothing under the name (no such file, or a
+  // part of its folder that is no folder); a file that may not be read is
+  // there. Opens nothing.
   static bool doesFileExist(const IString& file);
+  // Refuses, naming the file and the reason (message 313), a mapping file
+  // that is there but cannot be read: one that may not be read, a folder,
+  // a FIFO, a device or a socket. A name with nothing under it passes.
+  static void refuseUnreadable(const IString& file);
 
 private:
   static IString kivFileDllName();

@@ -71,6 +71,10 @@ void KivBuilderImp::openSchemaView(IFrameWindow* owner, const IString& fileName)
 
 void KivBuilderImp::openSchemaViewNOX(IFrameWindow* owner) {
   IString name = codaModel::instance()->getSessionName();
+  // A mapping file that is there but cannot be read is refused before any
+  // window opens: a session without it would keep its name, and its first
+  // save would replace the file.
+  if (name.length() != 0) KivIO::refuseUnreadable(name);
   if (name.length() != 0 && KivIO::doesFileExist(name))
     SessionView::open(owner, name);
   else

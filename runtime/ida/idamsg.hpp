@@ -62,7 +62,8 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_VALUE_NOT_READABLE = 1324,      // %1 column name, %2 the value, %3 type asked for
   IDA_MSG_FRACTION_NOT_KEPT = 1325,       // %1 column or parameter name, %2 the value, %3 digits kept
   IDA_MSG_SCALE_NOT_KEPT = 1326,          // %1 column or parameter name, %2 the value, %3 digits kept
-  IDA_MSG_DATE_TIME_NOT_READABLE = 1327   // 1312's longer text: %1 column, %2 the value, %3 type, %4 why
+  IDA_MSG_DATE_TIME_NOT_READABLE = 1327,  // 1312's longer text: %1 column, %2 the value, %3 type, %4 why
+  IDA_MSG_BAD_DATA_SOURCE_NAME = 1338     // %1 the data source name, %2 the characters it may not hold
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

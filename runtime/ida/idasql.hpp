@@ -325,7 +325,10 @@ public:
 
   void connect(const char* dataSource, const char* user, const char* password);
   // Connects with "DSN=<name>;" plus "UID=<user>;PWD=<password>;" when a
-  // user is given, plus the further text unchanged.
+  // user is given, plus the further text unchanged. The user and the
+  // password go in braces where they would not be read as one value; a
+  // data source name holding a character ODBC keeps out of one is refused
+  // (IDAConnectFailed, 1338) without a call to the driver.
   IString driverConnect(const char* dataSource, const char* furtherText, const char* user,
                         const char* password, IWindowHandle window,
                         IDABase::DriverPrompt prompt);

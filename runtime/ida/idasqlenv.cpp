@@ -172,6 +172,26 @@ bool namesDataSource(const char* connectionString) {
   return false;
 }
 
+// The characters ODBC keeps out of a data source name: with any of them the
+// name could not be told from the rest of a connection string.
+constexpr const char* kNotInDataSourceName = "[]{}(),;?*=!@";
+
+// A value for a connection string that the driver reads as this one value
+// and nothing more: as it is when it can be, else in braces with every "}"
+// doubled, where a ";" cannot end it. Braces only where needed, since not
+// every driver takes them off a value (psqlODBC keeps them on a user name).
+std::string asOneValue(std::string_view value) {
+  if (value.find(';') == std::string_view::npos && (value.empty() || value.front() != '{'))
+    return std::string(value);
+  std::string braced = "{";
+  for (char c : value) {
+    braced += c;
+    if (c == '}')
+      braced += '}';
+  }
+  return braced + "}";
+}
+
 // A destructor cannot raise: the failure its check would raise goes to the
 // trace (the check itself has logged it there with its location).
 template <class Check>
@@ -497,14 +517,23 @@ IString IDASQLConnection::driverConnect(const char* dataSource, const char* furt
   ITraceScope scope;
   // A further text that names its own data source or driver is not given a
   // second one in front.
+  // A data source name is written as it is, and ODBC allows none that would
+  // need braces: such a name is refused before anything is sent.
   IString connection;
-  if (!namesDataSource(furtherText))
+  if (!namesDataSource(furtherText)) {
+    const std::string_view name = dataSource ? dataSource : "";
+    if (name.find_first_of(kNotInDataSourceName) != std::string_view::npos)
+      throwLocated(IDAConnectFailed(IDAMessage(IDA_MSG_BAD_DATA_SOURCE_NAME, dataSource, kNotInDataSourceName),
+                                    IDA_MSG_BAD_DATA_SOURCE_NAME, IException::recoverable, 0, nullptr));
     connection = IString("DSN=") + (dataSource ? dataSource : "") + ";";
+  }
+  // The user and the password are values of the caller's, each one value
+  // whatever it holds: a ";" in them starts no attribute of its own.
   if (user) {
     connection += "UID=";
-    connection += user;
+    connection += asOneValue(user).c_str();
     connection += ";PWD=";
-    connection += password ? password : "";
+    connection += asOneValue(password ? password : "").c_str();
     connection += ";";
   }
   if (furtherText)

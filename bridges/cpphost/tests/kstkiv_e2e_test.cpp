@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -259,10 +260,12 @@ TEST_F(Kstkiv, AFailedSaveLeavesTheProcessWhereItStood) {
 }
 
 TEST_F(Kstkiv, SavesOfAnEmptyOrUnwritableSessionAreAnswered) {
-  // A mapping file that does not exist yet: nothing is loaded, and a save
-  // of the empty session still gets its reply.
-  std::vector<Line> record = run({"request\tsave", "await\tsaveDone", "request\tuserExit"}, "new.kiv", "keskstkv");
-  EXPECT_TRUE(named(record, "openProjectDone").empty());
+  // A mapping file that does not exist yet: nothing is loaded, which the
+  // IDE hears at once, and a save of the empty session still gets its
+  // reply.
+  std::vector<Line> record = run({"await\topenProjectDone", "request\tsave", "await\tsaveDone", "request\tuserExit"},
+                                 "new.kiv", "keskstkv");
+  EXPECT_EQ(named(record, "openProjectDone"), (std::vector<Line>{{"openProjectDone", "0"}})) << dump(record);
   EXPECT_EQ(named(record, "saveDone"), (std::vector<Line>{{"saveDone", "1", "0", "0", "0"}})) << dump(record);
   EXPECT_EQ(answer(record, "userExit"), "0");
   EXPECT_EQ(ending(record), "#exit 8") << dump(record);
@@ -272,6 +275,84 @@ TEST_F(Kstkiv, SavesOfAnEmptyOrUnwritableSessionAreAnswered) {
   record = run({"request\tsave", "await\tsaveDone", "stop"}, "/no/such/dir/x.kiv");
   EXPECT_EQ(answer(record, "save"), "0");
   EXPECT_EQ(named(record, "saveDone"), (std::vector<Line>{{"saveDone", "0", "0", "0", "0"}})) << dump(record);
+}
+
+// A folder in the mapping file's place is refused by the reader, whose
+// reason the user sees; the IDE hears of the failure, and the session
+// goes on until the IDE ends it.
+TEST_F(Kstkiv, AFolderForTheMappingFileIsAnsweredAsAFailedOpen) {
+  fs::create_directory(scratch / "folder.kiv");
+  std::vector<Line> record =
+      run({"await\topenProjectDone", "request\tuserExit"}, (scratch / "folder.kiv").string(), "kstkiv");
+  EXPECT_EQ(named(record, "openProjectDone"), (std::vector<Line>{{"openProjectDone", "0"}})) << dump(record);
+  EXPECT_NE(read(scratch / "boxes").find("is a folder"), std::string::npos) << read(scratch / "boxes");
+  EXPECT_EQ(ending(record), "#exit 8") << dump(record);
+}
+
+struct CommandLineCase {
+  std::string name;
+  std::string arguments;  // as /bin/sh reads them; "{port}" is a port something listens on
+  std::string refusal;    // the line before the usage; none when empty
+};
+
+// A command line that is not whole or sound is refused on standard error,
+// what was wrong first, then the usage, with exit code 1: nothing
+// connects, no box shows. A port in any form but its digits is none,
+// though a sign, a blank or a negative number that wraps round would
+// name the listening port to a lenient reader.
+TEST_F(Kstkiv, BothLaunchersRefuseABadCommandLineWithTheUsage) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const unsigned long long port = ntohs(address.sin_port);
+  const std::string p = std::to_string(port);
+  const std::string wrapped = "-" + std::to_string(~0ULL - port + 1);
+  const std::vector<CommandLineCase> cases = {
+      {"none", "", ""},
+      {"a port alone", p, "Missing: mapping-file, build-target."},
+      {"no build target", p + " orders.kiv", "Missing: build-target."},
+      {"port 0", "0 orders.kiv Executable", "Not a valid port: 0. A port is a number from 1 to 65535."},
+      {"port 65536", "65536 orders.kiv Executable", "Not a valid port: 65536. A port is a number from 1 to 65535."},
+      {"port abc", "abc orders.kiv Executable", "Not a valid port: abc. A port is a number from 1 to 65535."},
+      {"port -1", "-1 orders.kiv Executable", "Not a valid port: -1. A port is a number from 1 to 65535."},
+      {"a plus sign", "+" + p + " orders.kiv Executable",
+       "Not a valid port: +" + p + ". A port is a number from 1 to 65535."},
+      {"a blank first", "' " + p + "' orders.kiv Executable",
+       "Not a valid port:  " + p + ". A port is a number from 1 to 65535."},
+      {"a negative number that wraps round", wrapped + " orders.kiv Executable",
+       "Not a valid port: " + wrapped + ". A port is a number from 1 to 65535."},
+      {"an empty mapping file", p + " '' Executable", "Not a valid mapping-file argument: \"\"."},
+      {"one too many", p + " orders.kiv Executable more",
+       "One argument too many: more. The build target is the last argument."},
+  };
+  for (const std::string launcher : {"kstkiv", "keskstkv"}) {
+    for (const CommandLineCase& c : cases) {
+      SCOPED_TRACE(launcher + ": " + c.name);
+      fs::remove(scratch / "boxes");
+      const std::string program = stage + "/bin/" + launcher;
+      std::string command = "cd '" + scratch.string() + "' && QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" +
+                            scratch.string() + "' KIV_BOX_LOG='" + (scratch / "boxes").string() +
+                            "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" timeout 120 env "
+                            "LD_PRELOAD='" KIV_BOXLOG "' '" + program + "' " + c.arguments + " 2>&1";
+      kiv::testing::CommandResult result = kiv::testing::runCommand(command);
+      EXPECT_EQ(result.status, 1) << result.output;
+      const std::string usage = "Usage: " + program + " port mapping-file build-target\n";
+      EXPECT_EQ(result.output.substr(0, result.output.find("Usage: ")),
+                c.refusal.empty() ? std::string() : c.refusal + "\n")
+          << result.output;
+      EXPECT_NE(result.output.find(usage), std::string::npos) << result.output;
+      EXPECT_EQ(read(scratch / "boxes"), "");
+    }
+  }
+  // Nothing came to the listening port.
+  pollfd waiting{listener, POLLIN, 0};
+  EXPECT_EQ(::poll(&waiting, 1, 0), 0);
+  ::close(listener);
 }
 
 TEST_F(Kstkiv, WithNoIdeListeningShows330AndEndsWith8) {

@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 IPCClient::IPCClient(const IString& port, const IString& token) : port_(port) {
+  // Digits alone: strtoul would also take a sign or leading blanks, and a
+  // negative number wraps round to a port.
   std::string text(port_.view());
   char* end = nullptr;
   errno = 0;
-  unsigned long number = text.empty() ? 0 : std::strtoul(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || number == 0 || number > 65535)
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  unsigned long number = digits ? std::strtoul(text.c_str(), &end, 10) : 0;
+  if (!digits || *end != '\0' || errno != 0 || number == 0 || number > 65535)
     throw IAccessError(IString("The IDE's port is not a port number: ") + port_);
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw IAccessError(IString("No socket for the IDE connection: ") + std::strerror(errno));

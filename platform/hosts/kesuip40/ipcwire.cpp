@@ -82,22 +82,30 @@ bool IPCSocket::writeLine(const std::string& line) {
 }
 
 bool IPCSocket::readLine(std::string& line) {
+  // A line longer than the limit ends the connection, whether its end has
+  // arrived already or not: a peer that never ends its line is cut off as
+  // soon as it passes the limit.
+  auto cutOff = [this] {
+    ::shutdown(fd_, SHUT_RDWR);
+    pending_.clear();
+    start_ = scanned_ = 0;
+    return false;
+  };
   for (;;) {
     std::size_t end = pending_.find('\n', scanned_);
     if (end != std::string::npos) {
-      line.assign(pending_, start_, end - start_);
+      std::size_t length = end - start_;
+      if (length > 0 && pending_[end - 1] == '\r') --length;
+      if (length > ipcwire::maxLineLength) return cutOff();
+      line.assign(pending_, start_, length);
       start_ = scanned_ = end + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
       return true;
     }
     scanned_ = pending_.size();
-    if (pending_.size() - start_ > ipcwire::maxLineLength) {
-      // A peer that never ends its line is cut off.
-      ::shutdown(fd_, SHUT_RDWR);
-      pending_.clear();
-      start_ = scanned_ = 0;
-      return false;
-    }
+    // A "\r" last may begin the line end still to come.
+    std::size_t held = pending_.size() - start_;
+    if (held > 0 && pending_.back() == '\r') --held;
+    if (held > ipcwire::maxLineLength) return cutOff();
     // Lines already taken go before more is read, so the buffer holds at
     // most one line and a read.
     if (start_ > 0) {

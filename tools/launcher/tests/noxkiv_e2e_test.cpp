@@ -243,6 +243,54 @@ TEST_F(NoxkivTest, OpensTheMappingFileComesToTheFrontAndEndsWith8OnUserExit) {
   EXPECT_EQ(run.boxes(), "");
 }
 
+struct UnreadableCase {
+  std::string name;
+  std::string mapping;  // in the scratch folder, made by the test
+  std::string reason;   // what the box says of it
+};
+
+// A mapping file that is there but cannot be read is refused with a box
+// that names it and the reason, and no session opens: an empty session
+// under its name would replace the file at its first save. The file stays
+// as it was. As the superuser, the session runs without the capabilities
+// that pass by permission bits.
+TEST_F(NoxkivTest, AMappingFileThatCannotBeReadIsRefusedWithoutASession) {
+  const std::vector<UnreadableCase> cases = {
+      {"may not be read", "secret.kiv", "Permission denied"},
+      {"a folder", "folder.kiv", "is a folder"},
+  };
+  fs::copy_file(scratch_ / "orders.kiv", scratch_ / "secret.kiv");
+  fs::permissions(scratch_ / "secret.kiv", fs::perms::none);
+  fs::create_directory(scratch_ / "folder.kiv");
+  for (const UnreadableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = scratch_ / std::to_string(&c - cases.data());
+    fs::create_directories(folder);
+    fakeide::FakeIde ide;
+    std::vector<std::string> arguments{ide.port(), "3", scratch_.string(), c.mapping};
+    fs::path program = noxkiv();
+    // The preloaded box service finds its libraries by the path when the
+    // program started first is not one of ours.
+    std::vector<std::string> environment;
+    if (::geteuid() == 0) {
+      arguments.insert(arguments.begin(),
+                       {"--bounding-set", "-dac_override,-dac_read_search,-fowner", "--", noxkiv().string()});
+      program = "/usr/bin/setpriv";
+      environment.push_back("LD_LIBRARY_PATH=" + (stage_ / "lib").string());
+    }
+    ProgramRun run(program, arguments, folder, ide.token(), environment);
+    EXPECT_EQ(run.wait(), 2) << run.report();
+    const std::string boxes = run.boxes();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
+    EXPECT_NE(boxes.find((scratch_ / c.mapping).string()), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find(c.reason), std::string::npos) << boxes;
+    EXPECT_EQ(run.trace().find("> SessionView::open"), std::string::npos) << run.report();
+  }
+  fs::permissions(scratch_ / "secret.kiv", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readFile(scratch_ / "secret.kiv"), readFile(source_ / "samples" / "orders.kiv"));
+  EXPECT_TRUE(fs::is_directory(scratch_ / "folder.kiv"));
+}
+
 TEST_F(NoxkivTest, AnIdeRefusesASessionWithoutItsTokenWhichThenShows330AndEnds) {
   fakeide::FakeIde ide;
   ProgramRun run(noxkiv(), {ide.port(), "3", scratch_.string(), "orders.kiv"}, scratch_);

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <mutex>
+#include <thread>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,6 +59,16 @@ TEST(IpcClient, RefusesAPortThatIsNoNumberOrWhereNothingListens) {
     closedPort = peer.port;
   }
   EXPECT_THROW(IPCClient(closedPort.c_str(), "t"), IAccessError);
+  // Where a peer listens, only its port in digits reaches it: no sign, no
+  // blank, and no negative number that wraps round to it.
+  Peer peer;
+  const unsigned long long port = std::stoull(peer.port);
+  for (const std::string& text : {"+" + peer.port, " " + peer.port, peer.port + " ", "-" + std::to_string(~0ULL - port + 1),
+                                  std::string("0"), std::string("65536"), std::string("-1")}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(IPCClient(text.c_str(), "t"), IAccessError);
+  }
+  IPCClient reached(("00" + peer.port).c_str(), "t");
 }
 
 // Records the requests it serves; the rest are refused by the defaults.
@@ -187,6 +198,53 @@ TEST(IpcMessages, ReadsLinesInAnyChunkingAndCutsOffALineWithoutEnd) {
   EXPECT_FALSE(ide->readLine(line));
   for (int i = 0; i < 500 && tool.recorded().back() != "ended"; ++i) ::usleep(10000);
   EXPECT_EQ(tool.recorded().back(), "ended");
+}
+
+// The limit holds to the byte, with the line's end in the same read as
+// its last bytes and after a line taken from the same buffer: a line of
+// maxLineLength bytes is read, one byte more ends the connection.
+TEST(IpcWire, TheLineLimitHoldsExactlyWhereverTheLineEnds) {
+  struct Case {
+    const char* name;
+    std::size_t length;
+    const char* end;
+    bool read;
+  };
+  const Case cases[] = {
+      {"at the limit", ipcwire::maxLineLength, "\n", true},
+      {"at the limit, carriage return", ipcwire::maxLineLength, "\r\n", true},
+      {"one past", ipcwire::maxLineLength + 1, "\n", false},
+      {"one past, carriage return", ipcwire::maxLineLength + 1, "\r\n", false},
+      {"a read past", ipcwire::maxLineLength + 4000, "\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    IPCSocket reader(ends[0]);
+    // One write: a short line first, so that the long line's end is
+    // buffered with it, and a line after it.
+    const std::string data = "first\n" + std::string(c.length, 'x') + c.end + "next\n";
+    std::thread writer([&] {
+      std::size_t done = 0;
+      while (done < data.size()) {
+        ssize_t n = ::send(ends[1], data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      ::close(ends[1]);
+    });
+    std::string line;
+    ASSERT_TRUE(reader.readLine(line));
+    EXPECT_EQ(line, "first");
+    EXPECT_EQ(reader.readLine(line), c.read);
+    if (c.read) {
+      EXPECT_EQ(line, std::string(c.length, 'x'));
+      EXPECT_TRUE(reader.readLine(line));
+      EXPECT_EQ(line, "next");
+    }
+    writer.join();
+  }
 }
 
 }  // namespace
