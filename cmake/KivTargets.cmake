@@ -7,14 +7,18 @@
 #       (below)
 #   kiv_add_program(NAME SOURCES ... [LINKS ...])
 #       a program in bin/ with RPATH $ORIGIN/../lib
-#   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...] [GUI_LIBRARIES] [ALONE ...])
+#   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...] [GUI_LIBRARIES] [ALONE ...]
+#                 [BUILDS_CODE])
 #       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>;
 #       GUI_LIBRARIES marks a program that links the windows' libraries
 #       though its tests open no window (see KIV_TEST_PROGRAMS). TIMEOUT
 #       (default 120 seconds) is each test's limit: it is there to catch a
 #       hang, so it is about twenty times what the program's slowest test
 #       takes on a quiet machine, which a machine ten times slower still
-#       meets (a busy one running the whole suite is that slow)
+#       meets (a busy one running the whole suite is that slow). A program
+#       whose tests compile what the system generates (BUILDS_CODE, or given
+#       a compiler in ENV: KIV_CXX or KIV_JAVAC) gets at least
+#       KIV_BUILD_TEST_TIMEOUT (below)
 #   kiv_public_headers(TARGET HEADERS ...)
 #       the only headers that users of TARGET see, by their paths relative to
 #       the source root (the way they are included)
@@ -219,8 +223,15 @@ endfunction()
 # and run apart, as <prefix><suite>.<test>.
 option(KIV_WHOLE_PROGRAM_TESTS "Run each test program as one CTest test" OFF)
 
+# The limit of a test that compiles generated code, in seconds. Compiling
+# is what a loaded machine slows most: a test of thirty seconds on a quiet
+# machine took more than three hundred beside other builds at a load of
+# five times the cores. The limit ends a hang and never judges speed, so it
+# is an hour, far above any such run under contention.
+set(KIV_BUILD_TEST_TIMEOUT 3600 CACHE STRING "Time limit in seconds of a test that compiles generated code")
+
 function(kiv_add_gtest name)
-  cmake_parse_arguments(ARG "GUI_LIBRARIES" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI_LIBRARIES;BUILDS_CODE" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV;ALONE" ${ARGN})
   kiv_test_program_in_tree(in_tree "${ARG_LABELS}" ${ARG_GUI_LIBRARIES})
   if(in_tree)
     add_executable(${name} ${ARG_SOURCES})
@@ -248,6 +259,12 @@ function(kiv_add_gtest name)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  if(ARG_ENV MATCHES "(^|;)KIV_(CXX|JAVAC)=")
+    set(ARG_BUILDS_CODE ON)
+  endif()
+  if(ARG_BUILDS_CODE AND ARG_TIMEOUT LESS KIV_BUILD_TEST_TIMEOUT)
+    set(ARG_TIMEOUT ${KIV_BUILD_TEST_TIMEOUT})
   endif()
   if(NOT in_tree)
     return()
