@@ -51,6 +51,8 @@ LAYERS = {
     # the call road's texts and records, below the statements that run them
     "runtime/ida/call": ["runtime/decimal"],
     "runtime/ida": ["runtime/ida/call", "runtime/decimal", "platform/clients"],
+    # the ABI check's instances of the runtime's public templates
+    "runtime/abi": ["runtime/ida"],
     "templates/engine": ["platform/trellis"],
     "templates/cpp": ["runtime/ida"],
     # the GUI stand-ins: Qt lives here and above, never below
