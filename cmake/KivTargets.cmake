@@ -169,15 +169,22 @@ endfunction()
 # optimised build: what it checks does not change, the libraries under test
 # keep the build's own flags, and the optimiser's time on the long functions
 # the test macros expand to is the largest part of a test file's compile
-# (about a fifth of it still at -O1).
+# (about a fifth of it still at -O1). KIV_OPTIMISED_TESTS keeps the build's
+# own flags for them too: the warnings that only the optimiser's analysis
+# finds (maybe-uninitialized, use-after-free, stringop-*) then see the
+# tests and the inline code of the headers they include, which a program
+# using the runtime compiles optimised. The test command's main tree does so.
 option(KIV_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(KIV_UNITY_BATCH 8 CACHE STRING "Largest number of sources in one batch of a target's unity build")
 if(KIV_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
 endif()
+option(KIV_OPTIMISED_TESTS "Compile the tests' own code with the build's optimisation" OFF)
 function(kiv_test_compile_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  if(NOT KIV_OPTIMISED_TESTS)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  endif()
 endfunction()
 
 # Test programs live beside the build tree's stage, not in it, so an

@@ -60,8 +60,11 @@ echo "== build ($build)"
 # The main job configures the same tree without tests and benchmarks. Both
 # trees keep only line tables of debug information (-g1): a backtrace still
 # names its files and lines, and full debug information makes the compiles
-# about a third slower.
+# about a third slower. The main tree compiles the tests optimised as well,
+# so that the warnings only the optimiser finds see their code and the
+# headers' inline code they instantiate (the sanitizer tree's are at -O0).
 configure_and_build "$build" -DKIV_WERROR=ON -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BENCH=ON "-DKIV_TEST_PROGRAMS=$main_programs" \
+  -DKIV_OPTIMISED_TESTS=ON \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 # Configures and builds the sanitizer tree. The benchmarks are never run
