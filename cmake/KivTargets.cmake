@@ -7,14 +7,18 @@
 #       (below)
 #   kiv_add_program(NAME SOURCES ... [LINKS ...])
 #       a program in bin/ with RPATH $ORIGIN/../lib
-#   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...] [GUI_LIBRARIES] [ALONE ...])
+#   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...] [GUI_LIBRARIES] [ALONE ...]
+#                 [BUILDS_CODE])
 #       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>;
 #       GUI_LIBRARIES marks a program that links the windows' libraries
 #       though its tests open no window (see KIV_TEST_PROGRAMS). TIMEOUT
 #       (default 120 seconds) is each test's limit: it is there to catch a
 #       hang, so it is about twenty times what the program's slowest test
 #       takes on a quiet machine, which a machine ten times slower still
-#       meets (a busy one running the whole suite is that slow)
+#       meets (a busy one running the whole suite is that slow). A program
+#       whose tests compile what the system generates (BUILDS_CODE, or given
+#       a compiler in ENV: KIV_CXX or KIV_JAVAC) gets at least
+#       KIV_BUILD_TEST_TIMEOUT (below)
 #   kiv_public_headers(TARGET HEADERS ...)
 #       the only headers that users of TARGET see, by their paths relative to
 #       the source root (the way they are included)
@@ -94,7 +98,12 @@ endfunction()
 # SONAME, so it refuses to start against libraries of another ABI number;
 # NAME.so stays the name by which the system loads a module and links it.
 # Modules that only the system's own programs link, or that it loads by
-# name, keep the single file NAME.so.
+# name, keep the single file NAME.so. A VERSIONED library's debug
+# information describes its types in full (-g, where the rest of the build
+# may keep line tables only), every class in each object that uses it (a
+# class whose virtual table no object holds is otherwise described by name
+# only, and its member functions with it): the ABI check reads its exported
+# functions, their parameter and return types and the types they reach.
 function(kiv_add_library name)
   cmake_parse_arguments(ARG "HIDDEN;VERSIONED" "" "SOURCES;LINKS;PRIVATE_LINKS;INCLUDES" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
@@ -107,6 +116,7 @@ function(kiv_add_library name)
     set_target_properties(${name} PROPERTIES
       VERSION ${KIV_RUNTIME_ABI}.${PROJECT_VERSION}
       SOVERSION ${KIV_RUNTIME_ABI})
+    target_compile_options(${name} PRIVATE -g -femit-class-debug-always)
   endif()
   if(ARG_HIDDEN)
     kiv_hide_symbols(${name})
@@ -159,15 +169,22 @@ endfunction()
 # optimised build: what it checks does not change, the libraries under test
 # keep the build's own flags, and the optimiser's time on the long functions
 # the test macros expand to is the largest part of a test file's compile
-# (about a fifth of it still at -O1).
+# (about a fifth of it still at -O1). KIV_OPTIMISED_TESTS keeps the build's
+# own flags for them too: the warnings that only the optimiser's analysis
+# finds (maybe-uninitialized, use-after-free, stringop-*) then see the
+# tests and the inline code of the headers they include, which a program
+# using the runtime compiles optimised. The test command's main tree does so.
 option(KIV_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(KIV_UNITY_BATCH 8 CACHE STRING "Largest number of sources in one batch of a target's unity build")
 if(KIV_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
 endif()
+option(KIV_OPTIMISED_TESTS "Compile the tests' own code with the build's optimisation" OFF)
 function(kiv_test_compile_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  if(NOT KIV_OPTIMISED_TESTS)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  endif()
 endfunction()
 
 # Test programs live beside the build tree's stage, not in it, so an
@@ -219,8 +236,15 @@ endfunction()
 # and run apart, as <prefix><suite>.<test>.
 option(KIV_WHOLE_PROGRAM_TESTS "Run each test program as one CTest test" OFF)
 
+# The limit of a test that compiles generated code, in seconds. Compiling
+# is what a loaded machine slows most: a test of thirty seconds on a quiet
+# machine took more than three hundred beside other builds at a load of
+# five times the cores. The limit ends a hang and never judges speed, so it
+# is an hour, far above any such run under contention.
+set(KIV_BUILD_TEST_TIMEOUT 3600 CACHE STRING "Time limit in seconds of a test that compiles generated code")
+
 function(kiv_add_gtest name)
-  cmake_parse_arguments(ARG "GUI_LIBRARIES" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI_LIBRARIES;BUILDS_CODE" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV;ALONE" ${ARGN})
   kiv_test_program_in_tree(in_tree "${ARG_LABELS}" ${ARG_GUI_LIBRARIES})
   if(in_tree)
     add_executable(${name} ${ARG_SOURCES})
@@ -248,6 +272,12 @@ function(kiv_add_gtest name)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  if(ARG_ENV MATCHES "(^|;)KIV_(CXX|JAVAC)=")
+    set(ARG_BUILDS_CODE ON)
+  endif()
+  if(ARG_BUILDS_CODE AND ARG_TIMEOUT LESS KIV_BUILD_TEST_TIMEOUT)
+    set(ARG_TIMEOUT ${KIV_BUILD_TEST_TIMEOUT})
   endif()
   if(NOT in_tree)
     return()

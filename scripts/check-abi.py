@@ -1,34 +1,51 @@
 #!/usr/bin/env python3
-"""Checks that the runtime's ABI number changes whenever its public layout does.
+"""Checks that the runtime's ABI number changes whenever its public interface does.
 
 Programs link the runtime's libraries (zoracl10.so, trellis.so) by their
 ABI number (zoracl10.so.1): a program built against one number does not
 start against libraries of another, and the loader says which file it
 lacks. That only protects programs if the number goes up with every change
-that breaks them, so this check keeps a description of the public layout
-beside the sources (runtime/abi/layout.txt) and compares the built one
-with it.
+that breaks them, so this check keeps a description of the public interface
+beside the sources (runtime/abi/) and compares the built one with it, in
+two parts:
 
-The layout is read from the headers as installed (STAGE/include/kiv): a
-probe that includes every one of them is compiled with full type debug
-information (the product is built with line tables only), abidw
-(abigail-tools) writes what the probe's debug information says, and this
-script keeps, for each class, union and enumeration those headers define,
-what a program compiled against them depends on: its size, its bases and
-their offsets, its data members with their offsets and types, its virtual
-functions with their slots, an enumeration's values.
+- each library's exported interface (runtime/abi/<library>.abi): abidw
+  (abigail-tools) describes the functions and variables the library exports
+  with their types, read from its debug information, and abidiff compares
+  that with the stored description. A function or variable that went away,
+  or whose type changed (a return type from long to int keeps the mangled
+  name), or a type that they reach and whose layout changed, breaks
+  programs. Symbols of vague linkage (weak: inline functions, template
+  instances, virtual tables of classes without a key function) are left
+  out: every program that uses one carries its own copy, and which of them
+  a library holds depends on how it was optimised.
+- the layout of what the public headers define that no exported function
+  reaches, so abidiff never sees it (runtime/abi/layout.txt): classes used
+  only inline, and the class templates, which no library holds until
+  something instantiates them. A probe that includes every installed
+  header (STAGE/include/kiv) and instantiates the public templates
+  (runtime/abi/instances.cpp) is compiled with full type debug
+  information, and for each class, union and enumeration defined there this
+  keeps what a program compiled against them depends on: its size, its
+  bases and their offsets, its data members with their offsets and types,
+  its virtual functions with their slots, an enumeration's values.
+
+The stored descriptions are those of the test command's main tree (an
+optimised build, not the sanitizer build, whose libraries export
+everything).
 
 Exits 1 when:
 - the libraries' SONAMEs carry different numbers, or none;
-- the number is the described one but the layout differs: bump the
-  number (KIV_RUNTIME_ABI in the top-level CMakeLists.txt) when a class
-  changed or went away; refresh alone when classes were only added;
-- the number is not the described one: refresh the description.
+- the number is the described one but the interface differs: bump the
+  number (KIV_RUNTIME_ABI in the top-level CMakeLists.txt) when something
+  changed or went away; refresh alone when things were only added;
+- the number is not the described one: refresh the description;
+- a public class template is not instantiated by the instances file.
 
---refresh writes the description anew, except when a described class
+--refresh writes the description anew, except when something described
 changed or went away while the number stayed: then it says to bump first.
 
-    scripts/check-abi.py --stage STAGE [--cxx COMPILER] [--description FILE] [--refresh]
+    scripts/check-abi.py --stage STAGE [--cxx COMPILER] [--abi-dir DIR] [--refresh]
 """
 import argparse
 import difflib
@@ -41,7 +58,7 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-DESCRIPTION = os.path.join(ROOT, "runtime", "abi", "layout.txt")
+ABI_DIR = os.path.join(ROOT, "runtime", "abi")
 # The libraries programs link, which carry the runtime's ABI number.
 LIBRARIES = ("zoracl10", "trellis")
 HEADER_SUFFIXES = (".hpp", ".h")
@@ -70,18 +87,39 @@ def abi_number(stage):
     return next(iter(numbers.values()))
 
 
-def dump_types(include, cxx, work):
-    """abidw's description of every type the public headers define."""
+def public_headers(include):
     headers = []
     for dirpath, _, filenames in os.walk(include):
         headers.extend(os.path.relpath(os.path.join(dirpath, f), include)
                        for f in filenames if f.endswith(HEADER_SUFFIXES))
     if not headers:
         fail(f"{include} holds no headers")
+    return sorted(headers)
+
+
+# A class template's definition: "template <...> class|struct [MACRO] Name"
+# followed by its bases or its body (explicit specializations, "template <>",
+# define no template).
+TEMPLATE = re.compile(r"template\s*<\s*[^>\s][^;{]*?>\s*(?:class|struct)\s+(?:[A-Z_]+\s+)?(\w+)\s*(?:\{|:(?!:)|final)")
+
+
+def class_templates(include, headers):
+    """The names of the class templates the public headers define."""
+    names = set()
+    for header in headers:
+        with open(os.path.join(include, header), encoding="utf-8", errors="replace") as text:
+            names.update(TEMPLATE.findall(text.read()))
+    return names
+
+
+def dump_types(include, headers, instances, cxx, work):
+    """abidw's description of every type the public headers define, with
+    the instances of their class templates that the instances file makes."""
     probe = os.path.join(work, "probe.cpp")
     with open(probe, "w", encoding="utf-8") as out:
-        for header in sorted(headers):
+        for header in headers:
             out.write(f'#include "{header}"\n')
+        out.write(f'#include "{os.path.abspath(instances)}"\n')
         # abidw reads only a library that exports something.
         out.write('extern "C" int kiv_abi_probe() { return 0; }\n')
     library = os.path.join(work, "probe.so")
@@ -96,6 +134,63 @@ def dump_types(include, cxx, work):
     return ElementTree.parse(dump).getroot()
 
 
+def describe_library(path, out):
+    """Writes abidw's description of the interface a library exports to
+    out, without its symbols of vague linkage, and returns its root."""
+    subprocess.run(["abidw", "--no-corpus-path", "--no-comp-dir-path", "--no-show-locs", "--no-elf-needed",
+                    "--drop-undefined-syms", "--out-file", out, path], check=True)
+    tree = ElementTree.parse(out)
+    root = tree.getroot()
+    weak = set()
+    for table in root.iter():
+        if table.tag not in ("elf-function-symbols", "elf-variable-symbols"):
+            continue
+        for symbol in list(table):
+            if symbol.get("binding") == "weak-binding":
+                weak.add(symbol.get("name"))
+                table.remove(symbol)
+    if root.find(".//elf-symbol") is None and root.find(".//function-decl[@elf-symbol-id]") is None:
+        fail(f"{path} exports nothing that abidw can read")
+    for declaration in root.iter():
+        if declaration.get("elf-symbol-id") in weak:
+            del declaration.attrib["elf-symbol-id"]
+    if root.find(".//abi-instr") is None:
+        fail(f"{path} carries no type debug information: build it with -g")
+    tree.write(out, encoding="unicode")
+    return root
+
+
+def exported_types(corpus):
+    """The qualified names of the types a library's exported functions and
+    variables reach: abidiff compares those."""
+    layout = Layout(corpus, None)
+    by_name = {}
+    for type_id, name in layout.names.items():
+        by_name.setdefault(name, []).append(type_id)
+    pending = [element for element in corpus.iter() if element.tag in ("function-decl", "var-decl")
+               and element.get("elf-symbol-id")]
+    seen, names = set(), set()
+    while pending:
+        element = pending.pop()
+        for inner in element.iter():
+            for type_id in (inner.get("type-id"),):
+                if type_id is None or type_id in seen:
+                    continue
+                seen.add(type_id)
+                target = layout.types.get(type_id)
+                if target is None:
+                    continue
+                name = layout.names.get(type_id)
+                if target.tag in ("class-decl", "union-decl", "enum-decl") and name is not None:
+                    names.add(name)
+                    # A declaration reaches the type's definition, kept apart.
+                    for other in by_name.get(name, ()):
+                        if other not in seen and other != type_id:
+                            pending.append(layout.types[other])
+                pending.append(target)
+    return names
+
+
 class Layout:
     """The public layout of the types an abidw description defines in the
     headers under one folder, as {qualified name: [lines]}."""
@@ -103,12 +198,13 @@ class Layout:
     SCOPES = ("namespace-decl", "class-decl", "union-decl")
 
     def __init__(self, corpus, include):
-        self.include = os.path.realpath(include) + os.sep
+        self.include = os.path.realpath(include) + os.sep if include else None
         self.types = {}
         self.names = {}
         self.entries = {}
         self._index(corpus, "")
-        self._collect(corpus, "", None)
+        if include:
+            self._collect(corpus, "", None)
 
     def _index(self, element, scope):
         for child in element:
@@ -134,7 +230,7 @@ class Layout:
             words = [w for w in ("const", "volatile") if element.get(w) == "yes"]
             return " ".join(words + [self.type_name(element.get("type-id"), depth + 1)])
         if tag == "array-type-def":
-            return f"{self.type_name(element.get('element-type-id'), depth + 1)}[{element.get('size-in-bits')} bits]"
+            return f"{self.type_name(element.get('type-id'), depth + 1)}[{element.get('size-in-bits')} bits]"
         if tag == "function-type":
             return "function"
         return self.names.get(type_id, element.get("name", "?"))
@@ -213,59 +309,124 @@ def read_description(path):
 def write_description(path, number, entries):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as out:
-        out.write("# The runtime's public layout, as programs built against its installed headers\n"
-                  "# depend on it: written by scripts/check-abi.py --refresh, compared by the\n"
-                  "# test runtime.AbiNumberFollowsThePublicLayout. Sizes and offsets are in bytes.\n")
+        out.write("# The layout of what the runtime's public headers define and no exported\n"
+                  "# function reaches (the libraries' own descriptions, <library>.abi, hold the\n"
+                  "# rest), as programs built against the headers depend on it: written by\n"
+                  "# scripts/check-abi.py --refresh, compared by the test\n"
+                  "# runtime.AbiNumberFollowsThePublicLayout. Sizes and offsets are in bytes.\n")
         out.write(f"abi {number}\n")
         for name in sorted(entries):
             out.write("\n".join(entries[name]) + "\n")
 
 
+def abidiff(stored, built, *options):
+    """abidiff's exit status and report; 1 and 2 mean it could not compare."""
+    run = subprocess.run(["abidiff", "--no-show-locs", "--ignore-soname", *options, stored, built],
+                         capture_output=True, text=True)
+    if run.returncode & 3:
+        fail(f"abidiff could not compare {stored} with {built}:\n{run.stdout}{run.stderr}")
+    return run.returncode, run.stdout
+
+
+def show(report, limit=120):
+    lines = [line for line in report.splitlines() if line.strip()]
+    for line in lines[:limit]:
+        print("  " + line)
+    if len(lines) > limit:
+        print(f"  ... {len(lines) - limit} more lines")
+
+
 def main():
-    parser = argparse.ArgumentParser(description="Checks the runtime's ABI number against its public layout.")
+    parser = argparse.ArgumentParser(description="Checks the runtime's ABI number against its public interface.")
     parser.add_argument("--stage", required=True, help="installed tree (the build tree's stage/)")
     parser.add_argument("--cxx", default=os.environ.get("CXX", "c++"), help="C++ compiler for the probe")
-    parser.add_argument("--description", default=DESCRIPTION, help="the stored description")
+    parser.add_argument("--abi-dir", default=ABI_DIR,
+                        help="the stored description: layout.txt, <library>.abi, and instances.cpp")
     parser.add_argument("--refresh", action="store_true", help="write the description anew")
     args = parser.parse_args()
-    if shutil.which("abidw") is None:
-        fail("abidw is missing: install abigail-tools (scripts/install-deps.sh)")
+    for tool in ("abidw", "abidiff"):
+        if shutil.which(tool) is None:
+            fail(f"{tool} is missing: install abigail-tools (scripts/install-deps.sh)")
 
     number = abi_number(args.stage)
     include = os.path.join(args.stage, "include", "kiv")
+    description = os.path.join(args.abi_dir, "layout.txt")
+    instances = os.path.join(args.abi_dir, "instances.cpp")
+    headers = public_headers(include)
+    stored_number, stored = read_description(description)
     with tempfile.TemporaryDirectory(prefix="kiv-abi-") as work:
-        built = Layout(dump_types(include, args.cxx, work), include).entries
-    stored_number, stored = read_description(args.description)
+        # Each library's exported interface, compared by abidiff.
+        broken, added, exported = [], [], set()
+        for library in LIBRARIES:
+            built_abi = os.path.join(work, library + ".abi")
+            exported |= exported_types(describe_library(os.path.join(args.stage, "lib", library + ".so"), built_abi))
+            stored_abi = os.path.join(args.abi_dir, library + ".abi")
+            if not os.path.exists(stored_abi):
+                added.append((library, f"{stored_abi} is missing"))
+                continue
+            status, report = abidiff(stored_abi, built_abi, "--no-added-syms")
+            if status:
+                broken.append((library, report))
+                continue
+            status, report = abidiff(stored_abi, built_abi)
+            if status:
+                added.append((library, report))
 
-    changed = sorted(name for name in stored if built.get(name) != stored[name])
-    added = sorted(name for name in built if name not in stored)
-    if args.refresh:
-        if changed and stored_number == number:
-            fail(f"{len(changed)} described type(s) changed under ABI number {number}, "
-                 f"{', '.join(changed[:5])}: bump KIV_RUNTIME_ABI in CMakeLists.txt, build, then refresh")
-        write_description(args.description, number, built)
-        print(f"check-abi: wrote the layout of {len(built)} types under ABI number {number} "
-              f"to {os.path.relpath(args.description)}")
-        return 0
+        # What the headers define beyond that, from the probe.
+        corpus = dump_types(include, headers, instances, args.cxx, work)
+        layout = Layout(corpus, include)
+        instantiated = {part.split("<")[0] for name in layout.entries for part in name.split("::") if "<" in part}
+        missing = sorted(class_templates(include, headers) - instantiated)
+        if missing:
+            fail(f"no instance of the public class template(s) {', '.join(missing)}: instantiate them in "
+                 f"{instances}, so that their layout is described")
+        built = {name: lines for name, lines in layout.entries.items() if name not in exported}
+
+        # A type that an exported function reaches now is abidiff's to compare.
+        changed = sorted(name for name in stored if name not in exported and built.get(name) != stored[name])
+        new = sorted(name for name in built if name not in stored)
+        if args.refresh:
+            if (changed or broken) and stored_number == number:
+                for library, report in broken:
+                    print(f"check-abi: what {library}.so exports changed or went away:")
+                    show(report)
+                what = [library + ".so" for library, _ in broken] + changed
+                fail(f"{len(what)} described part(s) changed or went away under ABI number {number}, "
+                     f"{', '.join(what[:5])}: bump KIV_RUNTIME_ABI in CMakeLists.txt, build, then refresh")
+            for library in LIBRARIES:
+                shutil.copyfile(os.path.join(work, library + ".abi"), os.path.join(args.abi_dir, library + ".abi"))
+            write_description(description, number, built)
+            print(f"check-abi: wrote the interface of {', '.join(LIBRARIES)} and the layout of {len(built)} "
+                  f"types under ABI number {number} to {os.path.relpath(args.abi_dir)}")
+            return 0
 
     if stored_number is None:
-        fail(f"{args.description} is missing: write it with scripts/check-abi.py --stage {args.stage} --refresh")
+        fail(f"{description} is missing: write it with scripts/check-abi.py --stage {args.stage} --refresh")
     if stored_number != number:
         fail(f"the libraries carry ABI number {number}, the description {stored_number}: refresh it with "
              f"scripts/check-abi.py --stage {args.stage} --refresh")
-    if changed or added:
+    bump = (f"programs built against number {number} would run on an interface they do not know. Bump "
+            "KIV_RUNTIME_ABI in CMakeLists.txt, build, and refresh the description (scripts/check-abi.py --refresh)")
+    for library, report in broken:
+        print(f"check-abi: what {library}.so exports changed or went away under ABI number {number}:")
+        show(report)
+    if changed or new:
         print(f"check-abi: the public layout differs from its description under ABI number {number}:")
         before = [line for name in sorted(stored) for line in stored[name]]
         after = [line for name in sorted(built) for line in built[name]]
-        for line in list(difflib.unified_diff(before, after, "described", "built", n=1, lineterm=""))[:200]:
-            print("  " + line)
-        if changed:
-            fail(f"{len(changed)} type(s) changed or went away ({', '.join(changed[:5])}): programs built "
-                 f"against number {number} would run on a layout they do not know. Bump KIV_RUNTIME_ABI "
-                 "in CMakeLists.txt, build, and refresh the description (scripts/check-abi.py --refresh)")
-        fail(f"{len(added)} type(s) were added ({', '.join(added[:5])}): refresh the description "
+        show("\n".join(list(difflib.unified_diff(before, after, "described", "built", n=1, lineterm=""))), 200)
+    if broken or changed:
+        what = [library + ".so" for library, _ in broken] + changed
+        fail(f"{len(what)} part(s) changed or went away ({', '.join(what[:5])}): {bump}")
+    if added or new:
+        for library, report in added:
+            print(f"check-abi: {library}.so exports more than its description:")
+            show(report)
+        what = [library + ".so" for library, _ in added] + new
+        fail(f"{len(what)} part(s) were added ({', '.join(what[:5])}): refresh the description "
              "(scripts/check-abi.py --refresh); the number stays")
-    print(f"check-abi: {len(built)} public types keep the layout of ABI number {number}")
+    print(f"check-abi: {', '.join(LIBRARIES)} and {len(built)} further public types keep the interface of "
+          f"ABI number {number}")
     return 0
 
 

@@ -19,7 +19,10 @@ reached through a private include path counts in either form. Those are
 read from the build's compile_commands.json when a build tree is named, so
 a private include path of one target cannot hide an upward include: a
 source file uses its own paths, a header the paths of the sources of its
-folder. A unity build compiles batches that the build tree generates
+folder and those of every source that includes it, directly or through
+other headers (a header of a low folder that a higher one includes is
+compiled with the higher one's paths, and an include it makes may reach up
+only through them). A unity build compiles batches that the build tree generates
 (Unity/unity_N_cxx.cxx), each including several sources by their paths:
 those sources use the paths of their batch. Without a build tree a fixed
 list of the exported roots is used.
@@ -48,6 +51,8 @@ LAYERS = {
     # the call road's texts and records, below the statements that run them
     "runtime/ida/call": ["runtime/decimal"],
     "runtime/ida": ["runtime/ida/call", "runtime/decimal", "platform/clients"],
+    # the ABI check's instances of the runtime's public templates
+    "runtime/abi": ["runtime/ida"],
     "templates/engine": ["platform/trellis"],
     "templates/cpp": ["runtime/ida"],
     # the GUI stand-ins: Qt lives here and above, never below
@@ -260,6 +265,51 @@ def linked_roots(real, real_root):
     return found
 
 
+INCLUDES = {}
+
+
+def includes_of(root, rel):
+    """The includes of one source as (line number, quoted, name)."""
+    if rel not in INCLUDES:
+        found = []
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if match:
+                    quoted = match.group(1) is not None
+                    found.append((number, quoted, match.group(1) if quoted else match.group(2)))
+        INCLUDES[rel] = found
+    return INCLUDES[rel]
+
+
+def include_contexts(root, files, from_build, by_file, by_folder):
+    """{source: [include roots, ...]}: every list of roots a source is
+    compiled with. A compiled source has its own; a header has those of its
+    folder and, besides, those of every source that includes it, directly
+    or through other headers, since the compiler resolves the header's
+    includes with the paths of the source it compiles. A header reached
+    only with another folder's paths may reach files that its own folder's
+    paths do not."""
+    known = set(files)
+    contexts = {}
+    for rel in files:
+        if not from_build:
+            roots = INCLUDE_ROOTS
+        else:
+            roots = by_file.get(rel) or by_folder.get(layer_of(rel)) or INCLUDE_ROOTS
+        contexts[rel] = [tuple(roots)]
+    pending = [(rel, roots) for rel in files for roots in contexts[rel]]
+    while pending:
+        rel, roots = pending.pop()
+        rel_dir = os.path.dirname(rel)
+        for _, quoted, name in includes_of(root, rel):
+            target = resolve(root, rel_dir if quoted else None, name, roots)
+            if target in known and roots not in contexts[target]:
+                contexts[target].append(roots)
+                pending.append((target, roots))
+    return contexts
+
+
 def main():
     parser = argparse.ArgumentParser(description="Checks that every folder includes only from below.")
     parser.add_argument("--build", help="build tree whose compile_commands.json gives the include paths")
@@ -272,26 +322,24 @@ def main():
                 sys.exit(f"check-layers: {folder} names {name}, which is not in the layer map")
 
     by_file, by_folder = ({}, {}) if args.build is None else compiler_roots(root, os.path.abspath(args.build))
+    files = source_files(root)
     problems = []
+    checked = []
+    for rel in files:
+        if layer_of(rel) is None:
+            problems.append(f"{rel}: its folder is not in the layer map of scripts/check-layers.py")
+        else:
+            checked.append(rel)
+    contexts = include_contexts(root, checked, args.build is not None, by_file, by_folder)
+
     edges = {}
-    for rel in source_files(root):
+    reported = set()
+    for rel in checked:
         rel_dir = os.path.dirname(rel)
         folder = layer_of(rel)
-        if folder is None:
-            problems.append(f"{rel}: its folder is not in the layer map of scripts/check-layers.py")
-            continue
-        if args.build is None:
-            roots = INCLUDE_ROOTS
-        else:
-            roots = by_file.get(rel) or by_folder.get(folder) or INCLUDE_ROOTS
         allowed = reachable(folder)
-        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as source:
-            for number, line in enumerate(source, 1):
-                match = INCLUDE.match(line)
-                if not match:
-                    continue
-                quoted = match.group(1) is not None
-                name = match.group(1) if quoted else match.group(2)
+        for number, quoted, name in includes_of(root, rel):
+            for roots in contexts[rel]:
                 target = resolve(root, rel_dir if quoted else None, name, roots)
                 if target is None:
                     continue
@@ -299,7 +347,8 @@ def main():
                 if target_folder is None or target_folder == folder:
                     continue
                 edges.setdefault(folder, set()).add(target_folder)
-                if target_folder not in allowed:
+                if target_folder not in allowed and (rel, number, target) not in reported:
+                    reported.add((rel, number, target))
                     problems.append(f"{rel}:{number}: {folder} includes {name} "
                                     f"from {target_folder}, which is not below it")
 

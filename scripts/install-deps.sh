@@ -23,7 +23,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
   openjdk-17-jdk-headless libxerial-sqlite-jdbc-java libpostgresql-jdbc-java
   xvfb xauth dbus-daemon
-  abigail-tools  # abidw: the runtime's public layout, which the ABI check compares
+  abigail-tools  # abidw and abidiff: the runtime's exported interface, which the ABI check compares
   fonts-dejavu-core
 )
 

@@ -26,6 +26,8 @@
 #   KIV_TIME_BUDGET   minutes the whole run is meant to take (default: 30);
 #                     the last line says when it took longer
 #   KIV_JOBS          parallel build and test jobs (default: all cores)
+#   KIV_TEST_JOBS     parallel test jobs (default: KIV_JOBS, fewer when the
+#                     machine is busy with work of others as the tests start)
 set -euo pipefail
 
 started=$SECONDS
@@ -58,8 +60,11 @@ echo "== build ($build)"
 # The main job configures the same tree without tests and benchmarks. Both
 # trees keep only line tables of debug information (-g1): a backtrace still
 # names its files and lines, and full debug information makes the compiles
-# about a third slower.
+# about a third slower. The main tree compiles the tests optimised as well,
+# so that the warnings only the optimiser finds see their code and the
+# headers' inline code they instantiate (the sanitizer tree's are at -O0).
 configure_and_build "$build" -DKIV_WERROR=ON -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BENCH=ON "-DKIV_TEST_PROGRAMS=$main_programs" \
+  -DKIV_OPTIMISED_TESTS=ON \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 # Configures and builds the sanitizer tree. The benchmarks are never run
@@ -78,6 +83,28 @@ build_sanitizer_tree() {
   fi
 }
 
+# The tests that may run at once: KIV_TEST_JOBS, or the cores that other
+# work leaves idle. Many tests spend most of their time waiting (on
+# servers, windows and child processes), so at least two run, and all
+# $jobs when the machine is quiet; the runnable processes are counted over
+# two seconds, the last build having ended, since the load average still
+# holds it. CTest's own --test-load is not used: it starts no test at all
+# while other work keeps the load above its mark, however long that lasts.
+test_jobs() {
+  if [ -n "${KIV_TEST_JOBS:-}" ]; then echo "$KIV_TEST_JOBS"; return; fi
+  local sum=0 i running cores busy idle
+  for i in $(seq 20); do
+    running=$(awk '/^procs_running/ { print $2 }' /proc/stat)
+    sum=$((sum + running - 1))  # less this awk
+    sleep 0.1
+  done
+  cores=$(nproc)
+  busy=$(((sum + 10) / 20))
+  idle=$((cores - busy))
+  if [ "$idle" -ge "$jobs" ]; then echo "$jobs"; elif [ "$idle" -gt 2 ]; then echo "$idle"; else echo 2; fi
+}
+
+main_test_jobs=$(test_jobs)
 asan_pid=
 echo "== tests of the main tree, with a private PostgreSQL server"
 pg_lines=$(testing/pg-server.sh start)
@@ -136,7 +163,8 @@ run_tests() {
   rm -rf "$tmp" "$log"
 }
 
-run_tests --test-dir "$build" --output-on-failure -j "$jobs"
+echo "== $main_test_jobs tests at a time"
+run_tests --test-dir "$build" --output-on-failure -j "$main_test_jobs"
 
 if [ -n "$asan_pid" ]; then
   asan_status=0
@@ -149,8 +177,9 @@ if [ -n "$asan_pid" ]; then
     { echo "-- the sanitizer tree's build failed; the end of its log:"; tail -n 40 "$asan_log"; } >>"$failures"
     status=1
   else
-    echo "== tests labelled '$labels' under AddressSanitizer and UndefinedBehaviorSanitizer"
-    run_tests --test-dir "$asan" --output-on-failure -j "$jobs" -L "$labels"
+    asan_test_jobs=$(test_jobs)
+    echo "== tests labelled '$labels' under AddressSanitizer and UndefinedBehaviorSanitizer, $asan_test_jobs at a time"
+    run_tests --test-dir "$asan" --output-on-failure -j "$asan_test_jobs" -L "$labels"
   fi
 fi
 

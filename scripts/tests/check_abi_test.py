@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
 """Tests of scripts/check-abi.py on a small installed tree of its own.
 
-The tree holds one public header and the two runtime libraries as empty
-libraries whose SONAMEs carry an ABI number. A change to a class's layout
-must fail the check while the number stays, and must be refused as a mere
-refresh; after a bump the check asks for a refresh and then passes. A class
-that is only added asks for a refresh and no bump.
+The tree holds one public header and the two runtime libraries, built from
+a source of their own with full debug information, whose SONAMEs carry an
+ABI number. Each change that breaks a program built against the tree
+(an exported function gone, a return type changed under the same mangled
+name, a member of a class template that only the instances file
+instantiates, a member or virtual function added before others, an
+enumerator's value) must fail the check while the number stays, and must
+be refused as a mere refresh; after a bump the check asks for a refresh and
+then passes. What is only added asks for a refresh and no bump. The same
+sources optimised otherwise (-O0 against -O2) pass: the inline functions a
+library holds copies of are not its interface.
 
     check_abi_test.py [--cxx COMPILER]
 """
@@ -24,13 +30,34 @@ public:
   virtual void notify();
   int observers_ = 0;
 };
+enum class Kind : short { text = 1, number = %(number)s };
 class Statement : public Notifier {
 public:
   %(statement)s
+  %(rows)s rowCount() const;
+  void close();
+  Kind kind() const;
+  int width() const { return observers_ + 1; }
   long rows_ = 0;
 };
-enum class Kind : short { text = 1, number = %(number)s };
+template <class T> struct Joint {
+  %(joint)s
+  T value;
+};
 %(extra)s
+"""
+
+SOURCE = """#include "ida/idastmt.hpp"
+Notifier::~Notifier() {}
+void Notifier::notify() {}
+%(rows)s Statement::rowCount() const { return rows_ + width(); }
+%(close)s
+Kind Statement::kind() const { return Kind::text; }
+%(extra)s
+"""
+
+INSTANCES = """struct KivAbiElement { long value; };
+struct KivAbiInstances { Joint<KivAbiElement> joint; };
 """
 
 
@@ -38,28 +65,39 @@ class Tree:
     def __init__(self, root, cxx):
         self.root, self.cxx = root, cxx
         self.stage = os.path.join(root, "stage")
-        self.description = os.path.join(root, "layout.txt")
+        self.abi = os.path.join(root, "abi")
+        os.makedirs(self.abi)
+        with open(os.path.join(self.abi, "instances.cpp"), "w", encoding="utf-8") as out:
+            out.write(INSTANCES)
 
-    def install(self, numbers, statement="", number=2, extra=""):
-        """Writes the public header and the libraries with these ABI numbers."""
-        include = os.path.join(self.stage, "include", "kiv", "ida")
+    def install(self, numbers, statement="", rows="long", number=2, joint="", extra="", source="", opt="-O2",
+                close="void Statement::close() {}"):
+        """Writes the public header and builds the libraries with these ABI numbers."""
+        include = os.path.join(self.stage, "include", "kiv")
         lib = os.path.join(self.stage, "lib")
-        os.makedirs(include, exist_ok=True)
+        os.makedirs(os.path.join(include, "ida"), exist_ok=True)
         os.makedirs(lib, exist_ok=True)
-        with open(os.path.join(include, "idastmt.hpp"), "w", encoding="utf-8") as out:
-            out.write(HEADER % {"statement": statement, "number": number, "extra": extra})
-        for library, number in zip(("zoracl10", "trellis"), numbers):
-            versioned = f"{library}.so.{number}"
-            subprocess.run([self.cxx, "-shared", "-fPIC", "-x", "c++", "/dev/null", f"-Wl,-soname,{versioned}",
-                            "-o", os.path.join(lib, versioned)], check=True)
+        with open(os.path.join(include, "ida", "idastmt.hpp"), "w", encoding="utf-8") as out:
+            out.write(HEADER % {"statement": statement, "rows": rows, "number": number, "joint": joint,
+                                "extra": extra})
+        sources = {"zoracl10": SOURCE % {"rows": rows, "extra": source, "close": close},
+                   "trellis": "int trellisVersion() { return 1; }\n"}
+        for library, abi in zip(("zoracl10", "trellis"), numbers):
+            versioned = f"{library}.so.{abi}"
+            code = os.path.join(self.root, library + ".cpp")
+            with open(code, "w", encoding="utf-8") as out:
+                out.write(sources[library])
+            # As the build compiles the runtime's libraries.
+            subprocess.run([self.cxx, "-std=c++20", opt, "-g", "-femit-class-debug-always", "-shared", "-fPIC", "-I", include, code,
+                            f"-Wl,-soname,{versioned}", "-o", os.path.join(lib, versioned)], check=True)
             link = os.path.join(lib, library + ".so")
             if os.path.lexists(link):
                 os.remove(link)
             os.symlink(versioned, link)
 
     def run(self, *options):
-        run = subprocess.run([sys.executable, SCRIPT, "--stage", self.stage, "--cxx", self.cxx, "--description",
-                              self.description, *options], capture_output=True, text=True)
+        run = subprocess.run([sys.executable, SCRIPT, "--stage", self.stage, "--cxx", self.cxx, "--abi-dir",
+                              self.abi, *options], capture_output=True, text=True)
         return run.returncode, run.stdout + run.stderr
 
 
@@ -76,13 +114,19 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="kivabi") as root:
         tree = Tree(root, args.cxx)
-        tree.install((1, 1))
+        tree.install((1, 1), opt="-O0")
         expect(tree.run(), 1, ["is missing", "--refresh"], "no description")
         expect(tree.run("--refresh"), 0, ["ABI number 1"], "first refresh")
-        expect(tree.run(), 0, ["keep the layout of ABI number 1"], "unchanged tree")
+        expect(tree.run(), 0, ["keep the interface of ABI number 1"], "unchanged tree")
+        # Optimised, the library holds no copy of the inline width().
+        tree.install((1, 1))
+        expect(tree.run(), 0, ["keep the interface of ABI number 1"], "the same tree optimised")
 
-        # Changes that move what a program built against number 1 reads.
+        # Changes that break a program built against number 1.
         breaking = [
+            ("an exported function gone", {"close": ""}, "Statement::close"),
+            ("a return type changed", {"rows": "int"}, "rowCount"),
+            ("a template's member", {"joint": "int tag;"}, "Joint<KivAbiElement>"),
             ("a member before another", {"statement": "bool locked_ = false;"}, "Statement"),
             ("a virtual function", {"statement": "virtual void cancel();"}, "Statement"),
             ("an enumerator's value", {"number": 3}, "Kind"),
@@ -93,17 +137,25 @@ def main():
             expect(tree.run("--refresh"), 1, [name, "bump"], what + " refreshed without a bump")
 
         # The same change after the bump: the description must follow.
-        tree.install((2, 2), statement="bool locked_ = false;")
+        tree.install((2, 2), rows="int")
         expect(tree.run(), 1, ["ABI number 2, the description 1", "refresh"], "a bump without a refresh")
         expect(tree.run("--refresh"), 0, ["ABI number 2"], "refresh after a bump")
         expect(tree.run(), 0, ["ABI number 2"], "bumped and refreshed")
 
-        # A class only added changes nothing a built program reads.
-        tree.install((2, 2), statement="bool locked_ = false;", extra="struct Cursor { int row = 0; };")
+        # What is only added changes nothing a built program uses.
+        tree.install((2, 2), rows="int", extra="int added();", source="int added() { return 2; }")
+        expect(tree.run(), 1, ["zoracl10.so", "added", "the number stays"], "an added function")
+        expect(tree.run("--refresh"), 0, ["ABI number 2"], "refresh of an added function")
+        added_class = "int added();\nstruct Cursor { int row = 0; };"
+        tree.install((2, 2), rows="int", extra=added_class, source="int added() { return 2; }")
         expect(tree.run(), 1, ["added (Cursor)", "the number stays"], "an added class")
         expect(tree.run("--refresh"), 0, ["ABI number 2"], "refresh of an added class")
 
-        tree.install((2, 3), statement="bool locked_ = false;", extra="struct Cursor { int row = 0; };")
+        tree.install((2, 2), rows="int", extra=added_class + "\ntemplate <class T> class Range { T low; };",
+                     source="int added() { return 2; }")
+        expect(tree.run(), 1, ["Range", "instances.cpp"], "a class template without an instance")
+
+        tree.install((2, 3), rows="int", extra=added_class, source="int added() { return 2; }")
         expect(tree.run(), 1, ["different ABI numbers", "zoracl10.so.2", "trellis.so.3"], "libraries that disagree")
 
     for failure in failures:

@@ -12,6 +12,12 @@ path to the wizard's folder, configured with unity batches on and off: the
 batches list only the build tree's generated files, and the check must still
 give each source its batch's paths and see the upward include.
 
+The third holds a platform header that includes a runtime header in angle
+brackets, which only the runtime's include paths reach: the runtime
+includes the platform header through one of its own, so the compiler
+resolves the upward include with the runtime's paths, and the check must
+too.
+
     check_layers_test.py [--cmake CMAKE]
 """
 import argparse
@@ -68,12 +74,47 @@ def check_unity_batches(cmake, failures):
                 failures.append(f"an upward include passed with unity batches {unity}:\n" + output)
 
 
+def check_through_a_header(failures):
+    """An upward include that only the paths of a source including the
+    header (through another header) resolve."""
+    with tempfile.TemporaryDirectory(prefix="kivlayers") as root:
+        build = os.path.join(root, "build")
+        write(root, "platform/trellis/istring.cpp", '#include "trellis/ilist.hpp"\n')
+        write(root, "platform/trellis/ilist.hpp", "#pragma once\n#include <vector>\n#include <ida/idastmt.hpp>\n")
+        write(root, "runtime/ida/idastmt.hpp", "#pragma once\n")
+        write(root, "runtime/ida/idaquery.hpp", '#pragma once\n#include "trellis/ilist.hpp"\n')
+        write(root, "runtime/ida/idaquery.cpp", '#include "ida/idaquery.hpp"\n#include "ida/idastmt.hpp"\n')
+        write(root, ".gitignore", "build/\n")
+        os.makedirs(build)
+        entries = [
+            {"directory": build, "file": os.path.join(root, "platform/trellis/istring.cpp"),
+             "command": f"c++ -I{root}/platform -c istring.cpp"},
+            {"directory": build, "file": os.path.join(root, "runtime/ida/idaquery.cpp"),
+             "command": f"c++ -I{root}/runtime -I{root}/platform -c idaquery.cpp"},
+        ]
+        with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as out:
+            json.dump(entries, out)
+        subprocess.run(["git", "init", "-q", root], check=True)
+        subprocess.run(["git", "-C", root, "add", "."], check=True)
+        status, output = check(root, build)
+        if status != 1 or "platform/trellis/ilist.hpp:3: platform/trellis includes ida/idastmt.hpp from runtime/ida" \
+                not in output:
+            failures.append("an upward include that an including source's paths resolve passed:\n" + output)
+
+        write(root, "platform/trellis/ilist.hpp", "#pragma once\n#include <vector>\n")
+        subprocess.run(["git", "-C", root, "add", "."], check=True)
+        status, output = check(root, build)
+        if status != 0:
+            failures.append("the tree without the upward include failed:\n" + output)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cmake", default="cmake")
     args = parser.parse_args()
     failures = []
     check_unity_batches(args.cmake, failures)
+    check_through_a_header(failures)
     with tempfile.TemporaryDirectory(prefix="kivlayers") as root:
         build = os.path.join(root, "build")
         write(root, "platform/trellis/istring.hpp", "#pragma once\n")
