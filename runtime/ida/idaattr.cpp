@@ -695,6 +695,41 @@ std::optional<DateFields> isoDate(std::string_view text) {
   return DateFields{year, month, day};
 }
 
+// The time stamp a text names that is exactly the text it is written as
+// (stampText): "YYYY-MM-DD HH:MM:SS" of a day of the calendar in the years
+// 1 to 9999 and a time of day, then, where the stamp has a fraction of a
+// second, a point and its nanoseconds in three, six or nine digits, the
+// fewest that hold them (no last three of six or nine are zeros). The
+// general read below gives the same stamp after parsing the text and
+// writing the stamp again; it decides on any other text, and on a year
+// outside those the attribute writes.
+std::optional<ITimeStamp> isoStamp(std::string_view text) {
+  if (text.size() < 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':') return std::nullopt;
+  const std::optional<DateFields> date = isoDate(text.substr(0, 10));
+  if (!date || date->year < kFirstYear || date->year > kLastYear) return std::nullopt;
+  auto number = [text](std::size_t from, std::size_t count, long& value) {
+    value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      value = value * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  long hour = 0, minute = 0, second = 0, fraction = 0;
+  if (!number(11, 2, hour) || !number(14, 2, minute) || !number(17, 2, second) || hour > 23 || minute > 59 ||
+      second > 59)
+    return std::nullopt;
+  if (text.size() > 19) {
+    const std::size_t digits = text.size() - 20;
+    if (text[19] != '.' || (digits != 3 && digits != 6 && digits != 9) || !number(20, digits, fraction) ||
+        fraction == 0 || (digits > 3 && text.substr(text.size() - 3) == "000"))
+      return std::nullopt;
+    for (std::size_t scale = digits; scale < 9; ++scale) fraction *= 10;
+  }
+  const ITimeStamp whole(IDate(date->month, date->day, date->year), ITime(hour, minute, second));
+  return ITimeStamp(whole.wholeSeconds(), fraction);
+}
+
 // A date read from a text outside the years the attribute writes (the
 // year 0 SQLite keeps, '0000-01-01') fails naming the column: written back
 // it would be refused.
@@ -748,10 +783,12 @@ ITime IDAAttribute::asTime() const {
   return isNull() ? ITime::now() : converted(*this, "ITime", [&] { return value_->toTime(); });
 }
 ITimeStamp IDAAttribute::asTimeStamp() const {
-  if (const IDAStringValue* text = textValue())
+  if (const IDAStringValue* text = textValue()) {
+    if (const std::optional<ITimeStamp> stamp = isoStamp(text->selectedText())) return *stamp;
     return withinYears(*this, "ITimeStamp",
                        canonicalRead(*this, *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
                                      [](const IDADataValue& v) { return v.toTimeStamp(); }, stampText));
+  }
   return isNull() ? ITimeStamp(0.0) : converted(*this, "ITimeStamp", [&] { return value_->toTimeStamp(); });
 }
 ITimeStamp IDAAttribute::asTimeStampOfDate() const {
