@@ -379,6 +379,16 @@ bool sameDecimal(std::string_view a, std::string_view b) {
          digitsA == digitsB && exponentA == exponentB && (digitsA.empty() || negativeA == negativeB);
 }
 
+// Whether a decimal text is a number's shortest text `written` itself, or
+// that text with ".0" after it where it is a whole number's (as SQLite
+// writes a whole double): the answer sameDecimal gives for them, without
+// taking either text apart, as nearly every double read comes so.
+bool writtenAlike(std::string_view text, std::string_view written) {
+  if (text == written) return true;
+  return text.size() == written.size() + 2 && written.find_first_of(".eE") == std::string_view::npos &&
+         text.substr(0, written.size()) == written && text.substr(written.size()) == ".0";
+}
+
 // Whether the text has the form in which SQLite's quote() writes a double
 // that needs more than 15 digits: a digit, a point, 16 to 20 digits (it
 // leaves out some, "9.2233720368547758078e+18"), and an exponent with its
@@ -461,8 +471,8 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
     // reads them back as that double. SQLite stores any text of that form
     // given to a number column as the double it reads as, so no other
     // text comes so.
-    bool own = sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written))) ||
-               isQuotedDouble(digits);
+    const std::string_view shortest(written, static_cast<std::size_t>(out.ptr - written));
+    bool own = writtenAlike(digits, shortest) || sameDecimal(digits, shortest) || isQuotedDouble(digits);
     // A decimal of scale 0 with a fraction or an exponent is the text that
     // SQLite's driver hands over for a floating-point or decimal column
     // (fetchAsWholeNumber there), where every such number is stored as a
