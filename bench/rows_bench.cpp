@@ -9,6 +9,13 @@
 // fetchInto into an item per row; add's prepared INSERT with its values
 // bound as attributes, once per row, and one commit at the end.
 //
+// A second table holds eight columns of everyday types, as a schema
+// nobody tuned for the runtime has them (an integer key, VARCHAR(40),
+// TEXT, INTEGER, NUMERIC(10,2), DATE, TIMESTAMP, REAL): its select lines
+// read it into items as a generated class does (the date and the time
+// stamp as the text SQLite keeps, the REAL as a double), beside the same
+// bare ODBC program and tool.
+//
 // Run by hand under the private server (PostgreSQL lines are left out
 // without it):
 //     testing/pg-server.sh run build/bench/rows_bench [select-rows [insert-rows [runs]]]
@@ -27,11 +34,13 @@
 // For profiling, one side alone in a fresh process, within the ODBC world
 // the bench makes (ODBCINI and ODBCSYSINI as the bench sets them):
 // "--select DSN ROWS" and "--insert DSN ROWS"; the bare ODBC program's
-// "--bare-select DSN ROWS" and "--bare-insert DSN ROWS". To count one line's
-// side alone with its world made first (the database filled, the data
-// source written), "--line sqlite|postgresql SIDE ROWS", SIDE one of
-// select, insert, bare-select and bare-insert; under callgrind with
-// --toggle-collect='*runOne*' only the side itself is counted.
+// "--bare-select DSN ROWS" and "--bare-insert DSN ROWS"; the eight-column
+// table's "--wide-select DSN ROWS" and "--bare-wide-select DSN ROWS". To
+// count one line's side alone with its world made first (the database
+// filled, the data source written), "--line sqlite|postgresql SIDE ROWS",
+// SIDE one of select, insert, bare-select, bare-insert, wide-select and
+// bare-wide-select; under callgrind with --toggle-collect='*runOne*' only
+// the side itself is counted.
 #include "benchclock.hpp"
 #include "benchwire.hpp"
 
@@ -71,15 +80,38 @@ using kiv::testing::OdbcWorld;
 constexpr const char* kSqliteDsn = "kiv_rows_sqlite";
 constexpr const char* kPgDsn = "kiv_rows_pg";
 constexpr const char* kColumns = "id, name, price, made, note";
+constexpr const char* kWideColumns = "id, name, body, quantity, amount, day, stamp, ratio";
 
-// The table both databases hold; rows_in starts empty for the inserts.
+// The tables both databases hold; rows_in starts empty for the inserts,
+// wide_out holds the eight everyday columns.
 std::string tablesDdl() {
   std::string ddl;
   for (const char* table : {"rows_out", "rows_in"})
     ddl += std::string("CREATE TABLE ") + table +
            " (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL, price NUMERIC(10,2) NOT NULL, made DATE NOT NULL,"
            " note VARCHAR(200));\n";
+  ddl += "CREATE TABLE wide_out (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL, body TEXT, quantity INTEGER NOT "
+         "NULL, amount NUMERIC(10,2) NOT NULL, day DATE NOT NULL, stamp TIMESTAMP NOT NULL, ratio REAL);\n";
   return ddl;
+}
+
+// The rows of wide_out, as each database's own SQL makes them from i: the
+// same values on both (every third body and every fifth ratio NULL; the
+// time stamp 3607 seconds a row after 2000-01-01, so every hour, minute and
+// second comes round).
+std::string wideRowsSqlite(long rows) {
+  return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
+         ")\nINSERT INTO wide_out SELECT i, 'name-' || i, CASE WHEN i % 3 = 0 THEN NULL ELSE 'the body of row ' || i "
+         "|| ', a text of no declared length' END, i % 1000, printf('%d.%02d', i % 100000, i % 100), date(2451545 + i "
+         "% 9000), datetime(946684800 + i * 3607, 'unixepoch'), CASE WHEN i % 5 = 0 THEN NULL ELSE (i % 1000) * 0.25 "
+         "END FROM n;\n";
+}
+std::string wideRowsPostgres(long rows) {
+  return "INSERT INTO wide_out SELECT i, 'name-' || i, CASE WHEN i % 3 = 0 THEN NULL ELSE 'the body of row ' || i || "
+         "', a text of no declared length' END, i % 1000, ((i % 100000) || '.' || lpad((i % 100)::text, 2, "
+         "'0'))::numeric, date '2000-01-01' + (i % 9000), timestamp '2000-01-01' + i * 3607 * interval '1 second', "
+         "CASE WHEN i % 5 = 0 THEN NULL ELSE (i % 1000) * 0.25 END FROM generate_series(1, " +
+         std::to_string(rows) + ") i";
 }
 
 // The values of row i, the same on every side: every third note is NULL.
@@ -127,6 +159,57 @@ long selectAll(IDatastoreBaseCLI& datastore) {
     item.made = row->attributeAt(4).asDate();
     item.noteNull = row->attributeAt(5).isNull();
     if (!item.noteNull) item.note = row->attributeAt(5).asString();
+    items.push_back(item);
+  }
+  statement.close();
+  return static_cast<long>(items.size());
+}
+
+// A row of wide_out as a generated class holds it.
+struct WideItem {
+  long id = 0;
+  IString name;
+  IString body;
+  bool bodyNull = false;
+  long quantity = 0;
+  IBinaryCodedDecimal amount;
+  IDate day;
+  ITimeStamp stamp;
+  double ratio = 0;
+  bool ratioNull = false;
+};
+
+// selectAll of wide_out's generated manager: every column fetched as the
+// class's attribute types have it fetched, each value read as the
+// generated readers do.
+long selectWide(IDatastoreBaseCLI& datastore) {
+  std::vector<WideItem> items;
+  IDAQueryStatement statement(&datastore, (std::string("SELECT ") + kWideColumns + " FROM wide_out").c_str());
+  statement.prepare();
+  statement.fetchAsWholeNumber(1);
+  statement.fetchAsText(2);
+  statement.fetchAsText(3);
+  statement.fetchAsWholeNumber(4);
+  statement.fetchAsDecimal(5);
+  statement.fetchAsStoredText(6);
+  statement.fetchAsStoredText(7);
+  statement.fetchAsWholeNumber(8);
+  IDADataObject parameters;
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    WideItem item;
+    item.id = row->attributeAt(1).asLong();
+    item.name = row->attributeAt(2).asString();
+    item.bodyNull = row->attributeAt(3).isNull();
+    if (!item.bodyNull) item.body = row->attributeAt(3).asString();
+    item.quantity = row->attributeAt(4).asLong();
+    item.amount = row->attributeAt(5).asDecimal();
+    item.day = row->attributeAt(6).asDate();
+    item.stamp = row->attributeAt(7).asTimeStamp();
+    item.ratioNull = row->attributeAt(8).isNull();
+    if (!item.ratioNull) item.ratio = row->attributeAt(8).asDouble();
     items.push_back(item);
   }
   statement.close();
@@ -237,6 +320,52 @@ bool bareSelect(SQLHSTMT stmt, long rows) {
   return static_cast<long>(items.size()) == rows;
 }
 
+// wide_out's columns bound to buffers of their natural C types.
+struct BareWideItem {
+  long id = 0, quantity = 0;
+  std::string name, body, amount;
+  SQL_DATE_STRUCT day{};
+  SQL_TIMESTAMP_STRUCT stamp{};
+  double ratio = 0;
+  bool bodyNull = false, ratioNull = false;
+};
+
+bool bareWideSelect(SQLHSTMT stmt, long rows) {
+  const std::string select = std::string("SELECT ") + kWideColumns + " FROM wide_out";
+  if (!bareOk(SQLExecDirect(stmt, (SQLCHAR*)select.c_str(), SQL_NTS))) return false;
+  SQLINTEGER id = 0, quantity = 0;
+  char name[41]{}, body[256]{}, amount[32]{};
+  SQL_DATE_STRUCT day{};
+  SQL_TIMESTAMP_STRUCT stamp{};
+  double ratio = 0;
+  SQLLEN lengths[8] = {};
+  SQLBindCol(stmt, 1, SQL_C_SLONG, &id, 0, &lengths[0]);
+  SQLBindCol(stmt, 2, SQL_C_CHAR, name, sizeof name, &lengths[1]);
+  SQLBindCol(stmt, 3, SQL_C_CHAR, body, sizeof body, &lengths[2]);
+  SQLBindCol(stmt, 4, SQL_C_SLONG, &quantity, 0, &lengths[3]);
+  SQLBindCol(stmt, 5, SQL_C_CHAR, amount, sizeof amount, &lengths[4]);
+  SQLBindCol(stmt, 6, SQL_C_TYPE_DATE, &day, 0, &lengths[5]);
+  SQLBindCol(stmt, 7, SQL_C_TYPE_TIMESTAMP, &stamp, 0, &lengths[6]);
+  SQLBindCol(stmt, 8, SQL_C_DOUBLE, &ratio, 0, &lengths[7]);
+  std::vector<BareWideItem> items;
+  while (bareOk(SQLFetch(stmt))) {
+    BareWideItem item;
+    item.id = id;
+    item.name.assign(name, static_cast<std::size_t>(lengths[1]));
+    item.bodyNull = lengths[2] == SQL_NULL_DATA;
+    if (!item.bodyNull) item.body.assign(body, static_cast<std::size_t>(lengths[2]));
+    item.quantity = quantity;
+    item.amount.assign(amount, static_cast<std::size_t>(lengths[4]));
+    item.day = day;
+    item.stamp = stamp;
+    item.ratioNull = lengths[7] == SQL_NULL_DATA;
+    item.ratio = ratio;
+    items.push_back(std::move(item));
+  }
+  SQLCloseCursor(stmt);
+  return static_cast<long>(items.size()) == rows;
+}
+
 bool bareInsert(SQLHSTMT stmt, long rows) {
   const std::string insert = std::string("INSERT INTO rows_in (") + kColumns + ") VALUES (?, ?, ?, ?, ?)";
   if (!bareOk(SQLPrepare(stmt, (SQLCHAR*)insert.c_str(), SQL_NTS))) return false;
@@ -274,7 +403,9 @@ int runBare(const std::string& mode, const char* dsn, long rows) {
   if (done) {
     SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
-    done = mode == "--bare-select" ? bareSelect(stmt, rows) : bareInsert(stmt, rows);
+    done = mode == "--bare-select"        ? bareSelect(stmt, rows)
+           : mode == "--bare-wide-select" ? bareWideSelect(stmt, rows)
+                                          : bareInsert(stmt, rows);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     done = bareOk(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT)) && done;
     SQLDisconnect(dbc);
@@ -290,8 +421,8 @@ int runSystem(const std::string& mode, const char* dsn, long rows) {
   try {
     IDatastoreODBC datastore(dsn, "");
     datastore.connect(dsn, "", "");
-    if (mode == "--select") {
-      const long got = selectAll(datastore);
+    if (mode == "--select" || mode == "--wide-select") {
+      const long got = mode == "--select" ? selectAll(datastore) : selectWide(datastore);
       if (got != rows) {
         std::fprintf(stderr, "selected %ld rows, not %ld\n", got, rows);
         return 1;
@@ -398,8 +529,8 @@ fs::path addSqlite(OdbcWorld& world, long selectRows) {
   writeFile(script, tablesDdl() + "BEGIN;\nWITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                         std::to_string(selectRows) + ")\nINSERT INTO rows_out SELECT i, 'name-' || i, " +
                         "printf('%d.%02d', i % 100000, i % 100), date(2451545 + i % 9000), CASE WHEN i % 3 = 0 "
-                        "THEN NULL ELSE 'a note of row ' || i || ', somewhat longer than the name' END FROM n;\n"
-                        "COMMIT;\n");
+                        "THEN NULL ELSE 'a note of row ' || i || ', somewhat longer than the name' END FROM n;\n" +
+                        wideRowsSqlite(selectRows) + "COMMIT;\n");
   return world.addSqliteSource(kSqliteDsn, "rows.sqlite", script);
 }
 
@@ -427,11 +558,13 @@ void makePgTables(long selectRows) {
                   "'0'))::numeric, date '2000-01-01' + (i % 9000), CASE WHEN i % 3 = 0 THEN NULL ELSE 'a note of "
                   "row ' || i || ', somewhat longer than the name' END FROM generate_series(1, " +
                   std::to_string(selectRows) + ") i"));
+  mustRun(psqlRun(wideRowsPostgres(selectRows)));
   mustRun(psqlRun("VACUUM ANALYZE rows_out"));
+  mustRun(psqlRun("VACUUM ANALYZE wide_out"));
 }
 
 // One side of one line alone, in this process, after making its world:
-// "--line sqlite|postgresql select|insert|bare-select|bare-insert ROWS".
+// "--line sqlite|postgresql SIDE ROWS".
 // Counting it under callgrind with --toggle-collect='*runOne*' leaves the
 // setting up out. PostgreSQL is reached directly, without the relay.
 // Kept a function of its own for callgrind's toggle to find.
@@ -440,10 +573,11 @@ void makePgTables(long selectRows) {
 }
 
 int runLine(const std::string& database, const std::string& side, long rows) {
-  const bool select = side == "select" || side == "bare-select";
+  const bool select = side == "select" || side == "bare-select" || side == "wide-select" || side == "bare-wide-select";
   if ((database != "sqlite" && database != "postgresql") ||
       (!select && side != "insert" && side != "bare-insert")) {
-    std::fprintf(stderr, "usage: rows_bench --line sqlite|postgresql select|insert|bare-select|bare-insert ROWS\n");
+    std::fprintf(stderr, "usage: rows_bench --line sqlite|postgresql "
+                         "select|insert|bare-select|bare-insert|wide-select|bare-wide-select ROWS\n");
     return 2;
   }
   OdbcWorld world;
@@ -471,10 +605,13 @@ int runLine(const std::string& database, const std::string& side, long rows) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--line")
     return runLine(argv[2], argv[3], std::atol(argv[4]));
-  if (argc == 4 && (std::string(argv[1]) == "--select" || std::string(argv[1]) == "--insert"))
-    return runSystem(argv[1], argv[2], std::atol(argv[3]));
-  if (argc == 4 && (std::string(argv[1]) == "--bare-select" || std::string(argv[1]) == "--bare-insert"))
-    return runBare(argv[1], argv[2], std::atol(argv[3]));
+  if (argc == 4) {
+    const std::string mode = argv[1];
+    if (mode == "--select" || mode == "--insert" || mode == "--wide-select")
+      return runSystem(mode, argv[2], std::atol(argv[3]));
+    if (mode == "--bare-select" || mode == "--bare-insert" || mode == "--bare-wide-select")
+      return runBare(mode, argv[2], std::atol(argv[3]));
+  }
   const long selectRows = argc > 1 ? std::atol(argv[1]) : 100000;
   const long insertRows = argc > 2 ? std::atol(argv[2]) : 10000;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
@@ -492,6 +629,12 @@ int main(int argc, char** argv) {
          {sqlite3, "-csv", file.string(), select}, runs, selectRows, {}, nullptr);
   figure("sqlite: bare ODBC select / sqlite3 -csv", {self, "--bare-select", kSqliteDsn, std::to_string(selectRows)},
          {sqlite3, "-csv", file.string(), select}, runs, selectRows, {}, nullptr);
+  const std::string wideSelect = std::string("SELECT ") + kWideColumns + " FROM wide_out";
+  figure("sqlite: eight-column select / sqlite3 -csv", {self, "--wide-select", kSqliteDsn, std::to_string(selectRows)},
+         {sqlite3, "-csv", file.string(), wideSelect}, runs, selectRows, {}, nullptr);
+  figure("sqlite: bare ODBC eight-column select / sqlite3 -csv",
+         {self, "--bare-wide-select", kSqliteDsn, std::to_string(selectRows)},
+         {sqlite3, "-csv", file.string(), wideSelect}, runs, selectRows, {}, nullptr);
   const std::vector<std::string> import = {sqlite3, file.string(), ".import --csv " + csv.string() + " rows_in"};
   const auto emptied = [&] { mustRun({sqlite3, file.string(), "DELETE FROM rows_in"}); };
   figure("sqlite: insert rows in one transaction / sqlite3 .import",
@@ -518,6 +661,12 @@ int main(int argc, char** argv) {
          runs, selectRows, {}, &wire);
   figure("postgresql: bare ODBC select / psql \\copy to", {self, "--bare-select", kPgDsn, std::to_string(selectRows)},
          copyTo, runs, selectRows, {}, &wire);
+  const std::vector<std::string> wideCopyTo =
+      psqlRun("\\copy (SELECT " + std::string(kWideColumns) + " FROM wide_out) to stdout csv");
+  figure("postgresql: eight-column select / psql \\copy to",
+         {self, "--wide-select", kPgDsn, std::to_string(selectRows)}, wideCopyTo, runs, selectRows, {}, &wire);
+  figure("postgresql: bare ODBC eight-column select / psql \\copy to",
+         {self, "--bare-wide-select", kPgDsn, std::to_string(selectRows)}, wideCopyTo, runs, selectRows, {}, &wire);
   const auto truncate = [&] { mustRun(psqlRun("TRUNCATE rows_in")); };
   figure("postgresql: insert rows in one transaction / psql \\copy from",
          {self, "--insert", kPgDsn, std::to_string(insertRows)},

@@ -379,6 +379,16 @@ bool sameDecimal(std::string_view a, std::string_view b) {
          digitsA == digitsB && exponentA == exponentB && (digitsA.empty() || negativeA == negativeB);
 }
 
+// Whether a decimal text is a number's shortest text `written` itself, or
+// that text with ".0" after it where it is a whole number's (as SQLite
+// writes a whole double): the answer sameDecimal gives for them, without
+// taking either text apart, as nearly every double read comes so.
+bool writtenAlike(std::string_view text, std::string_view written) {
+  if (text == written) return true;
+  return text.size() == written.size() + 2 && written.find_first_of(".eE") == std::string_view::npos &&
+         text.substr(0, written.size()) == written && text.substr(written.size()) == ".0";
+}
+
 // Whether the text has the form in which SQLite's quote() writes a double
 // that needs more than 15 digits: a digit, a point, 16 to 20 digits (it
 // leaves out some, "9.2233720368547758078e+18"), and an exponent with its
@@ -461,8 +471,8 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
     // reads them back as that double. SQLite stores any text of that form
     // given to a number column as the double it reads as, so no other
     // text comes so.
-    bool own = sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written))) ||
-               isQuotedDouble(digits);
+    const std::string_view shortest(written, static_cast<std::size_t>(out.ptr - written));
+    bool own = writtenAlike(digits, shortest) || sameDecimal(digits, shortest) || isQuotedDouble(digits);
     // A decimal of scale 0 with a fraction or an exponent is the text that
     // SQLite's driver hands over for a floating-point or decimal column
     // (fetchAsWholeNumber there), where every such number is stored as a
@@ -695,6 +705,41 @@ std::optional<DateFields> isoDate(std::string_view text) {
   return DateFields{year, month, day};
 }
 
+// The time stamp a text names that is exactly the text it is written as
+// (stampText): "YYYY-MM-DD HH:MM:SS" of a day of the calendar in the years
+// 1 to 9999 and a time of day, then, where the stamp has a fraction of a
+// second, a point and its nanoseconds in three, six or nine digits, the
+// fewest that hold them (no last three of six or nine are zeros). The
+// general read below gives the same stamp after parsing the text and
+// writing the stamp again; it decides on any other text, and on a year
+// outside those the attribute writes.
+std::optional<ITimeStamp> isoStamp(std::string_view text) {
+  if (text.size() < 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':') return std::nullopt;
+  const std::optional<DateFields> date = isoDate(text.substr(0, 10));
+  if (!date || date->year < kFirstYear || date->year > kLastYear) return std::nullopt;
+  auto number = [text](std::size_t from, std::size_t count, long& value) {
+    value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      value = value * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  long hour = 0, minute = 0, second = 0, fraction = 0;
+  if (!number(11, 2, hour) || !number(14, 2, minute) || !number(17, 2, second) || hour > 23 || minute > 59 ||
+      second > 59)
+    return std::nullopt;
+  if (text.size() > 19) {
+    const std::size_t digits = text.size() - 20;
+    if (text[19] != '.' || (digits != 3 && digits != 6 && digits != 9) || !number(20, digits, fraction) ||
+        fraction == 0 || (digits > 3 && text.substr(text.size() - 3) == "000"))
+      return std::nullopt;
+    for (std::size_t scale = digits; scale < 9; ++scale) fraction *= 10;
+  }
+  const ITimeStamp whole(IDate(date->month, date->day, date->year), ITime(hour, minute, second));
+  return ITimeStamp(whole.wholeSeconds(), fraction);
+}
+
 // A date read from a text outside the years the attribute writes (the
 // year 0 SQLite keeps, '0000-01-01') fails naming the column: written back
 // it would be refused.
@@ -748,10 +793,12 @@ ITime IDAAttribute::asTime() const {
   return isNull() ? ITime::now() : converted(*this, "ITime", [&] { return value_->toTime(); });
 }
 ITimeStamp IDAAttribute::asTimeStamp() const {
-  if (const IDAStringValue* text = textValue())
+  if (const IDAStringValue* text = textValue()) {
+    if (const std::optional<ITimeStamp> stamp = isoStamp(text->selectedText())) return *stamp;
     return withinYears(*this, "ITimeStamp",
                        canonicalRead(*this, *text, "ITimeStamp", makeDataPointer(ITimeStamp(0.0)),
                                      [](const IDADataValue& v) { return v.toTimeStamp(); }, stampText));
+  }
   return isNull() ? ITimeStamp(0.0) : converted(*this, "ITimeStamp", [&] { return value_->toTimeStamp(); });
 }
 ITimeStamp IDAAttribute::asTimeStampOfDate() const {

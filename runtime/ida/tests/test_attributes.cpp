@@ -160,6 +160,56 @@ TEST(Attribute, ADateTextReadsOnlyAsADayOfItsMonth) {
   }
 }
 
+// A text read as a time stamp is one only where it is the very text the
+// stamp is written back as: every stamp's own text reads as that stamp,
+// across the years and the fractions a stamp is written with, and any
+// other text is refused naming the column.
+TEST(Attribute, ATimeStampTextReadsOnlyAsTheTextItIsWrittenAs) {
+  IDAAttribute stamp = plain("STAMP", IDABase::KIV_VARCHAR);
+  auto written = [](const ITimeStamp& value) {
+    const IDADataPointer held = makeDataPointer(value);
+    return static_cast<const IDATimeStampValue&>(*held).storedText();
+  };
+  // Days from the first of year 1 to the last of 9999, at times of day
+  // that reach every hour, minute and second, with no fraction and with
+  // fractions of milli-, micro- and nanoseconds.
+  const ITimeStamp first(IDate(1, 1, 1), ITime(0, 0, 0));
+  const ITimeStamp last(IDate(12, 31, 9999), ITime(23, 59, 59, 999999999));
+  const long nanos[] = {0, 1, 10, 999, 1000, 120000, 999000000, 500000000, 123456789, 999999999};
+  int read = 0;
+  for (long long whole = first.wholeSeconds(), step = 0; whole <= last.wholeSeconds();
+       whole += 31 * 86400LL + 3607LL * (step % 24) + 11, ++step) {
+    const ITimeStamp value(whole, nanos[step % std::size(nanos)]);
+    const IString text = written(value);
+    SCOPED_TRACE(text.c_str());
+    stamp.setAsString(text);
+    ASSERT_EQ(stamp.asTimeStamp(), value);
+    ++read;
+  }
+  EXPECT_GT(read, 100000);
+  for (const ITimeStamp& end : {first, last, ITimeStamp(IDate(2, 29, 2024), ITime(12, 30, 45, 1000000))}) {
+    stamp.setAsString(written(end));
+    EXPECT_EQ(stamp.asTimeStamp(), end) << written(end);
+  }
+
+  for (const char* text :
+       {"2023-02-29 00:00:00", "1900-02-29 12:00:00", "2023-04-31 00:00:00", "2024-01-01 24:00:00",
+        "2024-01-01 12:60:00", "2024-01-01 12:00:60", "2024-01-01 12:00:00.5", "2024-01-01 12:00:00.500000",
+        "2024-01-01 12:00:00.000", "2024-01-01 12:00:00.1234", "2024-01-01 12:00:00.", "2024-01-01T12:00:00",
+        "2024-1-01 12:00:00", "2024-01-01 2:00:00", "2024-01-01 12:00", "2024-01-01", "0000-12-31 12:00:00",
+        "2024-01-01 12:00:00.12x", "2024-01-01 1a:00:00"}) {
+    SCOPED_TRACE(text);
+    stamp.setAsString(text);
+    try {
+      (void)stamp.asTimeStamp();
+      ADD_FAILURE() << "read as a time stamp";
+    } catch (const IDAException& e) {
+      EXPECT_EQ(e.errorId(), IDA_MSG_NOT_READABLE);
+      EXPECT_STREQ(e.text(), IDAMessage(IDA_MSG_NOT_READABLE, "STAMP", "ITimeStamp").c_str());
+    }
+  }
+}
+
 TEST(Attribute, CopiesShareTheValueUntilOneIsSet) {
   IDAAttribute original = plain();
   original.setAsLong(3);
