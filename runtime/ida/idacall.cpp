@@ -222,20 +222,28 @@ bool isFloatOfUnknownType(const IDAAttribute& input, const std::optional<IDABase
   return kind == ValueClass::twice || kind == ValueClass::single;
 }
 
+// The type a floating value goes as where the catalog gives its argument
+// no one type: its own, a double as double precision, a float as real.
+std::string ownFloatingType(ValueClass kind) {
+  return kind == ValueClass::single ? "real" : "double precision";
+}
+
 // The type of an input that the driver sends untyped though its type is
-// known: a double bound as DOUBLE, a truth value, bytes, and a floating
-// value bound as FLOAT, of the type the catalog gives its argument
-// (`floatingType`, empty where it gives none for certain). Untyped, the
-// server types the value from the routine, and where an overload of a
-// text argument exists (made after the call was mapped) that one runs;
-// the value's own type picks the routine a program of any other language
-// reaches. Nothing for any other input.
+// known: a double or float bound as DOUBLE, a truth value, bytes, and a
+// floating value bound as FLOAT, of the type the catalog gives its
+// argument (`floatingType`), or of its own type where the catalog gives
+// none for certain (the routines of the name disagree, or the catalog
+// could not be read). Untyped, the server types the value from the
+// routine, and where an overload of a text argument exists (made after the
+// call was mapped) that one runs; the value's own type picks the routine a
+// program of any other language reaches. Nothing for any other input.
 std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
                                          const std::string& floatingType) {
   const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
   const short cType = input.value()->sqlcType().asStorage();
-  if (type == IDABase::KIV_DOUBLE && outputKind(*input.value()) == ValueClass::twice) return "double precision";
-  if (isFloatOfUnknownType(input, sqlType) && !floatingType.empty()) return floatingType;
+  const ValueClass kind = outputKind(*input.value());
+  if (isFloatOfUnknownType(input, sqlType)) return floatingType.empty() ? ownFloatingType(kind) : floatingType;
+  if (type == IDABase::KIV_DOUBLE && (kind == ValueClass::twice || kind == ValueClass::single)) return "double precision";
   if (type == IDABase::KIV_BIT && cType != IDABase::KIV_C_CHAR) return "boolean";
   if ((type == IDABase::KIV_BINARY || type == IDABase::KIV_VARBINARY || type == IDABase::KIV_LONGVARBINARY) &&
       cType == IDABase::KIV_C_BINARY)
@@ -243,17 +251,39 @@ std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::o
   return std::nullopt;
 }
 
-// The type of an input that psqlODBC sends typed where it prepares on the
-// server, but writes into the statement's text where it does not
-// (UseServerSidePrepare=0): a small whole number, whose literal the server
-// reads as an integer, which no argument of a smallint takes, and a NULL,
-// which it reads as untyped (a text, where it carries the check of a kept
-// procedure). Cast to the type it is sent as otherwise, it reaches the same
-// routine either way. Empty for any other input.
-std::string typeOfInlined(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
-  if (!sentTyped(input, sqlType)) return std::string();
-  const std::string type = sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).value_or("");
-  return input.isNull() || type == "smallint" ? type : std::string();
+// The type an input goes cast to in the call's text, so that the server
+// reads it as that type however the driver sends it: typed where it
+// prepares on the server, written into the text where it does not
+// (UseServerSidePrepare=0: a small whole number the server would read as
+// an integer, which no argument of a smallint takes, a NULL it would read
+// as untyped, a text for a text argument), or untyped (typeOfUntyped, and
+// a value held as an unsigned number or as text for an argument of
+// another kind). An overload of a text made later then never takes it. A
+// date, time or time stamp for a character argument goes as its text
+// (clockForCharacter); any other input of a type the driver names goes as
+// that type (sentType), but for a date, time or time stamp that is no
+// NULL, which the driver sends typed on every setting, and whose
+// parameter the server must type from the routine: a time stamp for a
+// zoned argument is asked about as such (ida::zoned). Nothing for a text
+// bound as a character type: untyped, the server reads it as a text where
+// an argument of a text takes it, as its own type, and as its argument's
+// type otherwise.
+std::optional<std::string> castType(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
+                                    const std::string& floatingType) {
+  if (clockForCharacter(input, sqlType)) return "text";
+  if (std::optional<std::string> type = typeOfUntyped(input, sqlType, floatingType)) return type;
+  const std::optional<std::string> type = sentType((sqlType ? *sqlType : input.sqlType()).asStorage());
+  if (type && !input.isNull() && (*type == "date" || *type == "time" || *type == "timestamp")) return std::nullopt;
+  return type;
+}
+
+// The type an input's literal goes as in a procedure's block, which the
+// block writes where the call's text would leave it to the driver: the
+// type it goes cast to (castType), else the type the driver sends it as.
+std::string literalType(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
+                        const std::string& floatingType) {
+  return castType(input, sqlType, floatingType)
+      .value_or(sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).value_or(""));
 }
 
 // The literal of a date, a decimal or a double input that the server reads
@@ -450,8 +480,7 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     if (!clockForCharacter(input, argument->sqlType))
       if (const std::optional<std::string> literal = literalOf(input, argument->sqlType, argument->floatingType)) {
         literals[at] = *literal;
-        types[at] = sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
-                        .value_or(typeOfUntyped(input, argument->sqlType, argument->floatingType).value_or(""));
+        types[at] = literalType(input, argument->sqlType, argument->floatingType);
         continue;
       }
     // A whole number or a text (without a NUL, which no text constant
@@ -463,8 +492,7 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
          (kind == ValueClass::text && input.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR)) &&
         written.view().find('\0') == std::string_view::npos) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::quotedText(written.view());
-      types[at] = sentType((argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage())
-                      .value_or(typeOfUntyped(input, argument->sqlType, argument->floatingType).value_or(""));
+      types[at] = literalType(input, argument->sqlType, argument->floatingType);
       continue;
     }
     quoting += (quoted.empty() ? "" : ", ") + std::string("pg_catalog.quote_nullable(CAST(? AS pg_catalog.text))");
@@ -482,17 +510,10 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     // fetch() is true at the end of the rows.
     if (quote->fetch()) return false;
     for (std::size_t column = 1; column <= quoted.size(); ++column) {
-      literals[quoted[column - 1]] = quote->getData(static_cast<short>(column), IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str();
-      types[quoted[column - 1]] = sentType(quote->boundSQLType(static_cast<short>(column))).value_or("");
-    }
-    for (const std::size_t at : quoted) {
-      const auto argument = std::find_if(arguments_.begin(), arguments_.end(),
-                                         [number = inputs[at]](const Output& each) { return each.number == number; });
-      if (clockForCharacter(argument->attribute.whole(), argument->sqlType))
-        types[at] = "text";
-      else if (const auto type =
-                   typeOfUntyped(argument->attribute.whole(), argument->sqlType, argument->floatingType))
-        types[at] = *type;
+      const std::size_t at = quoted[column - 1];
+      literals[at] = quote->getData(static_cast<short>(column), IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str();
+      const Output& argument = *boundArgument(inputs[at]);
+      types[at] = literalType(argument.attribute.whole(), argument.sqlType, argument.floatingType);
     }
   }
   return true;
@@ -749,20 +770,15 @@ std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
         if (argument.number == query->arguments[at].second && query->arguments[at].second != 0)
           argument.floatingType = types[at];
   }
-  // A date, time or time stamp for a character argument goes as the
-  // server's text of it (clockForCharacter); a value the driver sends
-  // untyped though its type is known goes cast to it (typeOfUntyped).
+  // Every input of a known type goes cast to it (castType).
   bool anyCast = false;
   for (auto& [written, marker] : query->arguments) {
     const bool input = std::find(query->inputs.begin(), query->inputs.end(), marker) != query->inputs.end();
     if (marker == 0 || written != "?" || !input) continue;
     const Output& argument = *boundArgument(marker);
-    const std::optional<std::string> type = clockForCharacter(argument.attribute.whole(), argument.sqlType)
-                                                ? std::optional<std::string>("text")
-                                                : typeOfUntyped(argument.attribute.whole(), argument.sqlType,
-                                                                argument.floatingType)
-                                                      .value_or(typeOfInlined(argument.attribute.whole(), argument.sqlType));
-    if (!type || type->empty()) continue;
+    const std::optional<std::string> type =
+        castType(argument.attribute.whole(), argument.sqlType, argument.floatingType);
+    if (!type) continue;
     written = "CAST(? AS " + ida::proctext::catalogType(*type) + ")";
     anyCast = true;
   }

@@ -165,7 +165,14 @@ std::optional<CallQuery> callAsQuery(std::string_view text, const std::function<
   if (at == nameFirst || !symbolAt('(')) return std::nullopt;
   CallQuery query;
   query.procedure = procedure;
-  query.name = std::string(text.substr(all[nameFirst].begin, all[at - 1].end - all[nameFirst].begin));
+  // Its tokens without the comments and blanks between them, which the
+  // server passes over too ("public./*c*/p" is "public.p"): the name goes
+  // into the catalog's readers of names, which take no comment.
+  for (std::size_t part = nameFirst; part < at; ++part) {
+    const bool dot = all[part].kind == Token::symbol;
+    if (part > nameFirst && !dot && all[part - 1].kind != Token::symbol) query.name += ' ';
+    query.name += text.substr(all[part].begin, all[part].end - all[part].begin);
+  }
   ++at;
   // The arguments, split at the commas outside parentheses and brackets,
   // each as the text from its first token to its last.

@@ -862,6 +862,130 @@ TEST_F(CallRoad, AnOverloadOfATextMadeLaterNeverTakesATypedInput) {
   }
 }
 
+// Every kind of input a program binds, given to routines of its own type
+// that a program connecting later finds joined by overloads of a text and
+// of a number: on each road (a function's query, a procedure's call with
+// the input in, and in-out, and the block of a procedure with a date
+// output), with and without auto-commit, with the driver preparing on the
+// server and writing the values into the text, a value and a NULL each
+// reach the routine of the input's own type, never the text's or the
+// number's.
+TEST_F(CallRoad, EachInputReachesTheRoutineOfItsOwnType) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  struct Input {
+    const char* kind;  // the C++ type and how it is bound
+    IDABase::SQLTypeValues sqlType;
+    std::function<void(IDAAttribute&)> set;
+    const char* type;    // the routine's argument type it is mapped to
+    const char* others;  // the overloads' types, made after the first
+  };
+  const Input inputs[] = {
+      {"char as TINYINT", IDABase::KIV_TINYINT, [](IDAAttribute& a) { a.setAsChar(5); }, "smallint", "text, numeric"},
+      {"unsigned char as SMALLINT", IDABase::KIV_SMALLINT, [](IDAAttribute& a) { a.setAsUChar(5); }, "smallint",
+       "text, numeric"},
+      {"short as SMALLINT", IDABase::KIV_SMALLINT, [](IDAAttribute& a) { a.setAsShort(5); }, "smallint",
+       "text, numeric"},
+      {"unsigned short as INTEGER", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsUShort(5); }, "integer",
+       "text, numeric"},
+      {"long as INTEGER", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(5); }, "integer", "text, numeric"},
+      {"unsigned long as INTEGER", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsULong(5); }, "integer",
+       "text, numeric"},
+      {"unsigned long as BIGINT", IDABase::KIV_BIGINT, [](IDAAttribute& a) { a.setAsULong(5); }, "bigint",
+       "text, numeric"},
+      {"float as REAL", IDABase::KIV_REAL, [](IDAAttribute& a) { a.setAsFloat(0.5f); }, "real", "text, numeric"},
+      {"float as FLOAT", IDABase::KIV_FLOAT, [](IDAAttribute& a) { a.setAsFloat(0.5f); }, "real", "text, numeric"},
+      {"float as DOUBLE", IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsFloat(0.5f); }, "double precision",
+       "text, numeric"},
+      {"double as FLOAT", IDABase::KIV_FLOAT, [](IDAAttribute& a) { a.setAsDouble(0.5); }, "double precision",
+       "text, numeric"},
+      {"double as DOUBLE", IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsDouble(0.5); }, "double precision",
+       "text, numeric"},
+      {"decimal as DECIMAL", IDABase::KIV_DECIMAL, [](IDAAttribute& a) { a.setAsDecimal(IBinaryCodedDecimal("1.50")); },
+       "numeric", "text, double precision"},
+      {"IDate as DATE", IDABase::KIV_DATE, [](IDAAttribute& a) { a.setAsDate(IDate(3, 15, 2020)); }, "date",
+       "text, numeric"},
+      {"ITime as TIME", IDABase::KIV_TIME, [](IDAAttribute& a) { a.setAsTime(ITime(10, 30, 0)); }, "time",
+       "text, numeric"},
+      {"ITimeStamp as TIMESTAMP", IDABase::KIV_TIMESTAMP,
+       [](IDAAttribute& a) { a.setAsTimeStamp(ITimeStamp(IDate(3, 15, 2020), ITime(10, 30, 0))); }, "timestamp",
+       "text, numeric"},
+      {"IString as VARCHAR", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("5"); }, "text",
+       "integer, numeric"},
+      {"bytes as VARBINARY", IDABase::KIV_VARBINARY, [](IDAAttribute& a) { a.setAsBinary(IString("\0\xff", 2)); },
+       "bytea", "text, numeric"},
+      {"truth as BIT", IDABase::KIV_BIT, [](IDAAttribute& a) { a.setAsShort(1); }, "boolean", "text, numeric"},
+  };
+  struct Routine {
+    const char* make;  // <N> its number, <T> the argument's type
+    const char* call;
+    bool returns;  // the answer first, else after the input
+    bool inOut;    // the input in-out
+    bool date;     // a date output last: the block
+  };
+  const Routine routines[] = {
+      {"CREATE FUNCTION S.t_f<N>(x <T>) RETURNS text LANGUAGE sql AS $$ SELECT '<T>' $$", "{ ? = call S.t_f<N>(?) }",
+       true, false, false},
+      {"CREATE PROCEDURE S.t_p<N>(x <T>, OUT r text) LANGUAGE sql AS $$ SELECT '<T>' $$", "CALL S.t_p<N>(?, ?)", false,
+       false, false},
+      {"CREATE PROCEDURE S.t_io<N>(INOUT x <T>, OUT r text) LANGUAGE sql AS $$ SELECT x, '<T>' $$",
+       "CALL S.t_io<N>(?, ?)", false, true, false},
+      {"CREATE PROCEDURE S.t_b<N>(x <T>, OUT r text, OUT d date) LANGUAGE sql AS"
+       " $$ SELECT '<T>', DATE '0044-03-15 BC' $$",
+       "CALL S.t_b<N>(?, ?, ?)", false, false, true},
+  };
+  std::string made;
+  for (std::size_t n = 0; n < std::size(inputs); ++n) {
+    std::vector<std::string> types{inputs[n].type};
+    for (std::string others = inputs[n].others; !others.empty();) {
+      const std::size_t comma = others.find(", ");
+      types.push_back(others.substr(0, comma));
+      others = comma == std::string::npos ? "" : others.substr(comma + 2);
+    }
+    for (const Routine& routine : routines)
+      for (const std::string& type : types)
+        made += replaced(replaced(routine.make, "<N>", std::to_string(n)), "<T>", type) + ";\n";
+  }
+  admin_->executeSQL(in(made).c_str());
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      auto store = connected(std::string(kDsn) + source, autoCommit);
+      for (std::size_t n = 0; n < std::size(inputs); ++n) {
+        const Input& input = inputs[n];
+        for (const Routine& routine : routines) {
+          for (const bool null : {false, true}) {
+            IDAAttribute x("x", input.sqlType, 40, 2, IDABase::KIV_NULLABLE, 0,
+                           routine.inOut ? IDABase::KIV_PARAM_INPUT_OUTPUT : IDABase::KIV_PARAM_INPUT);
+            input.set(x);
+            if (null) x.setNull(true);
+            IDAAttribute r("r", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+            r.setAsString(IString(std::string(40, ' ').c_str()));
+            IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+            d.setAsString(IString(std::string(40, ' ').c_str()));
+            const std::string call = replaced(routine.call, "<N>", std::to_string(n));
+            std::string said;
+            try {
+              IDAStatement statement(store.get(), in(call).c_str());
+              statement.prepare();
+              statement.bindParameter(routine.returns ? r : x, 1,
+                                      routine.returns ? IDABase::ParameterType(IDABase::KIV_PARAM_OUTPUT) : x.parameterType());
+              statement.bindParameter(routine.returns ? x : r, 2,
+                                      routine.returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+              if (routine.date) statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+              statement.execute();
+              said = r.asString().str();
+            } catch (const IException& e) {
+              said = std::string("error ") + e.text();
+            }
+            if (!autoCommit) store->rollback();
+            EXPECT_EQ(said, input.type) << input.kind << (null ? " NULL" : "") << " by " << call << " on " << kDsn
+                                        << source << (autoCommit ? "" : " in a transaction");
+          }
+        }
+      }
+    }
+  }
+}
+
 // What a connection kept of a routine's argument types for a floating
 // input bound as FLOAT is read again after a call fails: a function made
 // again with a money argument in place of a double precision one fails

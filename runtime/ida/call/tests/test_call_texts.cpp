@@ -57,6 +57,10 @@ TEST(CallTexts, CallsBecomeTheirQueriesWithConstantsAsWritten) {
       {"CALL p(ARRAY[1,2], ?)", false, "CALL p(ARRAY[1,2], ?)"},
       {"{ ? = call f(?, ?) }", true, "SELECT * FROM f(?)"},
       {" /* c */ {call \"F g\".f()}", false, "SELECT * FROM \"F g\".f()"},
+      // The name's comments and blanks are passed over as the server
+      // passes them, so that the catalog's readers of names take it.
+      {"{call public./*c*/f(?)}", false, "SELECT * FROM public.f(?)"},
+      {"CALL \"S\" . -- c\n p(?)", false, "CALL \"S\".p(?)"},
       {"CALL p(? + 1)", false, ""},
       {"CALL p(?, )", false, ""},
       {"CALL p(?); DROP TABLE t", false, ""},
