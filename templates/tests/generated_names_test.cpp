@@ -50,7 +50,7 @@ enum Edit {
   query,        // the predefined query "find" renamed
   methodFirst,  // "work" renamed to name, then "phone" to other
   fileStem,     // the C++ file name, the class keeping a library name of its own
-  stemAsLibrary,// the C++ file name, the library name left empty
+  stemAsLibrary,// the C++ file name, the library name empty in the mapping
   library,      // the C++ library name
   package,      // the Java package
   methodThenClass  // "work" renamed to name, then the class to other
@@ -247,8 +247,8 @@ protected:
         break;
       case fileStem: classEdits::setFilename(cls, c.name); break;
       case stemAsLibrary:
+        cls->setDllName("");  // as a mapping file may hold it
         classEdits::setFilename(cls, c.name);
-        classEdits::setDllName(cls, "");
         break;
       case library: classEdits::setDllName(cls, c.name); break;
       case package: classEdits::setPackageName(cls, c.name); break;
