@@ -70,6 +70,9 @@ constexpr bool refused = true, compiles = false;
 // just fits into the 255 bytes of a file name, and one byte too long.
 const std::string kLongestJavaName(228, 'L');
 const std::string kTooLongJavaName(229, 'L');
+// The longest library name, and one character more.
+const std::string kLongestLibrary(200, 'b');
+const std::string kTooLongLibrary(201, 'b');
 
 const Case cases[] = {
     // C++ classes named like the locals and parameters of generated bodies,
@@ -107,12 +110,27 @@ const Case cases[] = {
     {Language::Cpp, method, "Find", compiles},
     {Language::Cpp, methodFirst, "fooNull_", refused, "foo"},
     {Language::Cpp, methodFirst, "setFoo", refused, "foo"},
-    // C++ queries on the manager: its constructor, the class, its members.
+    // C++ queries on the manager, written with an upper-case first letter:
+    // its constructor, the class, another query, names of the runtime and
+    // its headers. Its own members begin in lower case.
     {Language::Cpp, query, "CustomersManager", refused},
     {Language::Cpp, query, "customersManager", refused},
     {Language::Cpp, query, "Customers", refused},
-    {Language::Cpp, query, "item", refused},
-    {Language::Cpp, query, "selectAll", refused},
+    {Language::Cpp, query, "customers", refused},
+    {Language::Cpp, query, "ByName", refused},
+    {Language::Cpp, query, "iString", refused},
+    {Language::Cpp, query, "iDatastoreBaseCLI", refused},
+    {Language::Cpp, query, "iBinaryCodedDecimal", refused},
+    {Language::Cpp, query, "iDADataObject", refused},
+    {Language::Cpp, query, "iDAAttribute", refused},
+    {Language::Cpp, query, "nULL", refused},
+    {Language::Cpp, query, "eOF", refused},
+    {Language::Cpp, query, "sQL_NTS", refused},
+    {Language::Cpp, query, "iNT_MAX", refused},
+    {Language::Cpp, query, "item", compiles},
+    {Language::Cpp, query, "selectAll", compiles},
+    {Language::Cpp, query, "clear", compiles},
+    {Language::Cpp, query, "numberOfItems", compiles},
     {Language::Cpp, query, "setName", compiles},
     {Language::Cpp, query, "statement", compiles},
     // C++ file stems and library names.
@@ -129,6 +147,16 @@ const Case cases[] = {
     {Language::Cpp, library, "a#b", refused},
     {Language::Cpp, library, "a;b", refused},
     {Language::Cpp, library, "my_lib2", compiles},
+    {Language::Cpp, library, "", refused},
+    {Language::Cpp, library, ".", refused},
+    {Language::Cpp, library, "..", refused},
+    {Language::Cpp, library, kTooLongLibrary.c_str(), refused},
+    {Language::Cpp, library, kLongestLibrary.c_str(), compiles},
+    {Language::Cpp, library, "all", refused},
+    {Language::Cpp, library, "ZERO_CHECK", refused},
+    {Language::Cpp, library, "Install", refused},
+    {Language::Cpp, library, "NightlyMemoryCheck", refused},
+    {Language::Cpp, library, "all.x", compiles},
     // Java classes.
     {Language::Java, className, "class", refused},
     {Language::Java, className, "1abc", refused},
