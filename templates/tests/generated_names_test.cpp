@@ -375,12 +375,18 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
     const char* named;
     std::vector<const char*> attributes = {"id"};
     const char* argument = "";  // of the query, mapping its one marker
+    const char* laterQuery = "";  // a second query, added after the first
   };
   const Loaded loaded[] = {{langJava, "1abc", "", "1abc"},
                            {langJava, "a-b", "", "a-b"},
                            {langCpp, "statement", "", "statement"},
                            {langCpp, "Products", "Products", "Products"},
                            {langCpp, "Products", "ProductsManager", "ProductsManager"},
+                           // Queries as the C++ manager writes them.
+                           {langCpp, "Products", "products", "products"},
+                           {langCpp, "Products", "iString", "iString"},
+                           {langCpp, "Products", "nULL", "nULL"},
+                           {langCpp, "Products", "ById", "ById", {"id"}, "", "byId"},
                            // Attributes that declare what the class declares,
                            // or what another attribute does.
                            {langCpp, "Products", "", "asString", {"asString"}},
@@ -424,6 +430,8 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
         query->addParameter(new OOParamInfo(l.argument, statement->getParameters()[0], query, IString(), dirInput,
                                             styleArgument));
     }
+    if (*l.laterQuery)
+      cls->addPDQ(new PreDefinedQuery(l.laterQuery, new SqlStatementInfo("q2", cls->getFixedPdqPart(), ""), cls));
     codeGenerator* generator = codeGenerator::instance(l.language);
     generator->resolve(cls);
     try {
@@ -467,6 +475,15 @@ TEST_F(GeneratedNames, ClassesOfARunThatMeetAreEachRefusedNamingTheOther) {
        },
        {{"Customers", "shop"}, {"Products", "shop"}},
        "another library name (the Library name field on the class's Source page)"},
+      // Libraries meet ignoring case, as the field compares them.
+      {langCpp, "Customers", "Products",
+       [](ClassInfo* c, ClassInfo* p) {
+         c->setDllName("Custome1");
+         p->setDllName("custome1");
+         for (ClassInfo* cls : {c, p}) cls->setGenMakefile(true);
+       },
+       {{"Customers", "Custome1"}, {"Products", "custome1"}},
+       "another library name"},
       {langJava, "ProductsManager", "Products",
        [&](ClassInfo* m, ClassInfo* p) {
          package(m, "orders");
