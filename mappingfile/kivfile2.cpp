@@ -146,6 +146,7 @@ private:
   int classCounter_ = 0;
   // The libraries of the classes read so far, upper-cased.
   std::set<std::string> libraries_;
+  libraryNames::FreeNames freeLibraries_;
 };
 
 void Kiv2Reader::readTag(unsigned long& type, unsigned long& length) {
@@ -227,7 +228,7 @@ IString Kiv2Reader::freeLibrary(const IString& library) {
     return upper.upperCase().str();
   };
   const IString free =
-      libraryNames::firstFree(library, library, 1, [&](const IString& name) { return libraries_.contains(key(name)); });
+      freeLibraries_.first(library, library, 1, [&](const IString& name) { return libraries_.contains(key(name)); });
   libraries_.insert(key(free));
   return free;
 }

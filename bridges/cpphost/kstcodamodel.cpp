@@ -4,6 +4,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/generatednames.hpp"
 #include "cpphost/kstclient.hpp"
 #include "cpphost/kstkivio.hpp"
 #include "framework/guithread.hpp"
@@ -402,6 +403,15 @@ void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IStrin
   // The target type is checked before anything is armed, so a refused
   // request is never answered later.
   IString type = IString(targetType).lowerCase();
+  // So is the library name, which the class keeps as its own: one a build
+  // cannot use ("..", "all") leaves the class as it was.
+  if (!libraryName.isEmpty()) {
+    const IString fault = generatedNames::libraryNameFault(libraryName);
+    if (!fault.isEmpty()) {
+      ITrace::write("Unusable library name " + libraryName);
+      generatedNames::refuse(libraryName, fault);
+    }
+  }
   if (type == "executable") {
     cls->setUseDllName(false);
   } else if (type == "static library" || type == "dynamic load library") {

@@ -106,11 +106,10 @@ void setFilename(ClassInfo* cls, const IString& fileName) {
 
 void setDllName(ClassInfo* cls, const IString& dllName) {
   if (dllName == cls->getDllName()) return;
-  // Without a library name of its own the class's library takes the file
-  // name, which must then do for a target name.
-  if (cls->getGenLanguage() == langCpp && dllName.isEmpty())
-    generatedNames::refuseIf(cls->getFilename(), generatedNames::libraryNameFault(cls->getFilename()));
-  if (ClassInfo* user = libraryNameUser(cls, dllName.isEmpty() ? cls->getFilename() : dllName))
+  // The name typed is the library's: an empty one would silently hand
+  // the library the file name (as a mapping file's empty name still does).
+  generatedNames::refuseIf(dllName, generatedNames::libraryNameFault(dllName));
+  if (ClassInfo* user = libraryNameUser(cls, dllName))
     throwKivMessage(kOutputNameInUse, user->getName());
   outputNames::Shape edited = outputNames::shapeOf(*cls);
   edited.dllName = dllName;

@@ -527,8 +527,10 @@ bool ClassInfo::isValidDllName(const IString& name) { return generatedNames::lib
 void ClassInfo::setDllName(const IString& dllName) {
   if (dllName == dllName_) return;
   // The build fragment of a C++ class names its library target by it: one
-  // rule for what the windows, a mapping file and generation take.
-  const IString fault = AsStored::active() ? IString() : generatedNames::libraryNameFault(dllName);
+  // rule for what the windows, a mapping file and generation take. An empty
+  // name leaves the library to the file name, which is checked as such.
+  const IString fault =
+      AsStored::active() || dllName.isEmpty() ? IString() : generatedNames::libraryNameFault(dllName);
   if (!fault.isEmpty()) {
     ITrace::write("Refused DLL name " + dllName);
     throwInvalidName("C++", dllName, fault);

@@ -35,6 +35,10 @@ constexpr unsigned long kWhyOutsideFolder = 657;  // the outputs would go outsid
 constexpr unsigned long kWhyStreamType = 695;    // the class binds its streams through %1.DAIOStream
 constexpr unsigned long kWhyDefaultMethod = 693;  // the class's default method %1 needs the name
 constexpr unsigned long kWhyGeneratedLocal = 667;  // the generated method declares a parameter or a variable of that name
+constexpr unsigned long kWhyCapitalLetter = 680;   // the C++ manager writes the method %1 under the same name
+constexpr unsigned long kWhyWrittenAs = 683;       // the manager writes the method as %1: %2
+constexpr unsigned long kWhyCMakeTarget = 681;     // CMake keeps the name for a target of its own
+constexpr unsigned long kWhyOnlyDots = 682;        // a library name of dots alone
 
 IString why(unsigned long number, const IString& arg = IString(), const IString& arg2 = IString()) {
   return KivMessages::instance()->loadString(number, arg, arg2);
@@ -190,6 +194,27 @@ template <class F> void forEachMethod(const ClassInfo& cls, F&& f) {
     for (const MethodObject* method : *list) f(method);
 }
 
+// The target names that CMake keeps for itself (all, clean, install ...,
+// those of the IDE generators, and test and package once a project turns
+// testing or packaging on) and those its CTest module adds for dashboards:
+// add_library refuses them, or meets the module's target. Upper case,
+// sorted.
+constexpr std::string_view kCMakeTargets[] = {
+    "ALL",             "ALL_BUILD",          "CLEAN",           "CONTINUOUS",         "CONTINUOUSBUILD",
+    "CONTINUOUSCONFIGURE", "CONTINUOUSCOVERAGE", "CONTINUOUSMEMCHECK", "CONTINUOUSSTART", "CONTINUOUSSUBMIT",
+    "CONTINUOUSTEST",  "CONTINUOUSUPDATE",   "EDIT_CACHE",      "EXPERIMENTAL",       "EXPERIMENTALBUILD",
+    "EXPERIMENTALCONFIGURE", "EXPERIMENTALCOVERAGE", "EXPERIMENTALMEMCHECK", "EXPERIMENTALSTART",
+    "EXPERIMENTALSUBMIT", "EXPERIMENTALTEST", "EXPERIMENTALUPDATE", "HELP", "INSTALL", "NIGHTLY", "NIGHTLYBUILD",
+    "NIGHTLYCONFIGURE", "NIGHTLYCOVERAGE", "NIGHTLYMEMCHECK", "NIGHTLYMEMORYCHECK", "NIGHTLYSTART",
+    "NIGHTLYSUBMIT",   "NIGHTLYTEST",        "NIGHTLYUPDATE",   "PACKAGE",            "PACKAGE_SOURCE",
+    "PREINSTALL",      "REBUILD_CACHE",      "RUN_TESTS",       "TEST",               "ZERO_CHECK"};
+
+// The build makes files and folders of a library's name with more around
+// it (lib<name>.so and its versioned links, CMakeFiles/<name>.dir, the
+// import library and debug files elsewhere), and a file name holds 255
+// bytes: a name of up to 200 characters leaves room for all of them.
+constexpr std::size_t kLongestLibraryName = 200;
+
 bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 IString shownCharacter(char c) { return IString(std::string(1, c)); }
@@ -252,8 +277,10 @@ IString classNameFault(const ClassInfo& cls, const IString& name) {
     // the others; either names the class in its bodies.
     IString owner;
     forEachMethod(cls, [&](const MethodObject* m) {
-      if (owner.isEmpty() && m->getName() == name)
-        owner = onManager(m->getMethodType()) ? generatedSuffixes::managerOf(name) : name;
+      if (!owner.isEmpty()) return;
+      const bool manager = onManager(m->getMethodType());
+      if ((manager ? capitalised(m->getName()) : m->getName()) == name)
+        owner = manager ? generatedSuffixes::managerOf(name) : name;
     });
     if (!owner.isEmpty()) return why(kWhyMember, owner);
   }
@@ -270,23 +297,27 @@ IString methodNameFaultAs(const ClassInfo& cls, const IString& className, const 
   const bool manager = onManager(type);
   const IString owner = manager ? generatedSuffixes::managerOf(className) : className;
   const IString folded = lowerFirst(name);
-  // The Java manager writes the method with its first letter in lower
-  // case, which must leave a Java name: "Class" would become "class".
-  if (language == langJava && manager && folded != name) {
-    const IString reason = InfoCheckNameItem::invalidNameReason(folded, langJava);
-    if (!reason.isEmpty()) return reason;
+  // The managers write a method's first letter in the case of their
+  // language, Java's in lower case, C++'s in upper case; the written name
+  // must still be a name of the language: "Class" would become "class",
+  // "iString" the runtime's IString and "nULL" the macro NULL.
+  if (manager) {
+    const IString written = language == langJava ? folded : capitalised(name);
+    const IString reason = written == name ? IString() : InfoCheckNameItem::invalidNameReason(written, language);
+    if (!reason.isEmpty()) return language == langJava ? reason : why(kWhyWrittenAs, written, reason);
   }
   // The generated class names, the first letter in either case.
-  if (language == langCpp && name == className) return why(kWhyGeneratedClass, className);
+  if (language == langCpp && (name == className || (manager && capitalised(name) == className)))
+    return why(kWhyGeneratedClass, className);
   for (const IString& generated : generatedClasses(className, language))
     if (folded == lowerFirst(generated)) return why(kWhyGeneratedClass, generated);
   if (language == langJava && manager && folded == lowerFirst(className))
     return why(kWhyGeneratedClass, className);
-  // The members the class declares of its own.
+  // The members the class declares of its own. The C++ manager's
+  // (selectAll, item, clear ...) begin with a lower-case letter, which a
+  // method written there never does.
   if (language == langCpp) {
-    const std::span<const std::string_view> members =
-        manager ? std::span<const std::string_view>(kCppManagerMembers) : std::span<const std::string_view>(kCppObjectMembers);
-    if (listed(members, name)) return why(kWhyMember, owner);
+    if (!manager && listed(kCppObjectMembers, name)) return why(kWhyMember, owner);
   } else {
     const IString declared = manager ? folded : name;
     const std::span<const std::string_view> members =
@@ -299,16 +330,16 @@ IString methodNameFaultAs(const ClassInfo& cls, const IString& className, const 
       if (std::find(members.begin(), members.end(), name) != members.end())
         return why(kWhyAttributeMember, attribute->getName());
     }
-  // The Java manager writes every method with its first letter in lower
-  // case: two names that differ there alone meet.
-  if (language == langJava && manager) {
+  // Either manager writes every method with its first letter in one case:
+  // two names that differ there alone meet.
+  if (manager) {
     IString met;
     forEachMethod(cls, [&](const MethodObject* m) {
       if (met.isEmpty() && m != self && onManager(m->getMethodType()) && m->getName() != name &&
           lowerFirst(m->getName()) == folded)
         met = m->getName();
     });
-    if (!met.isEmpty()) return why(kWhyFirstLetter, met);
+    if (!met.isEmpty()) return why(language == langJava ? kWhyFirstLetter : kWhyCapitalLetter, met);
   }
   return IString();
 }
@@ -360,8 +391,17 @@ IString fileStemFault(const IString& stem, bool namesLibrary) {
 }
 
 IString libraryNameFault(const IString& name) {
-  for (char c : name.view())
+  const std::string_view text = name.view();
+  if (text.empty()) return why(KIV_MSG_WHY_EMPTY);
+  for (char c : text)
     if (!isAsciiAlnum(c) && c != '_' && c != '-' && c != '.' && c != '+') return why(kWhyLibrary);
+  if (text.find_first_not_of('.') == std::string_view::npos) return why(kWhyOnlyDots);
+  if (text.size() > kLongestLibraryName) return why(KIV_MSG_WHY_TOO_LONG, IString(kLongestLibraryName));
+  // Libraries meet ignoring case (outputnames.hpp), so a reserved name is
+  // refused in any case as well.
+  IString upper = name;
+  upper.upperCase();
+  if (std::binary_search(std::begin(kCMakeTargets), std::end(kCMakeTargets), upper.view())) return why(kWhyCMakeTarget);
   return IString();
 }
 

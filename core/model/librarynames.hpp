@@ -10,13 +10,16 @@
 // in it. Each road that gives a class a library name (mapping a column set
 // to a class, converting an old mapping file, switching a class to C++)
 // asks here for one that no other class has, counting on until it is
-// free.
+// free; what was found taken is remembered, so the count does not start
+// again for every class.
 #ifndef CORE_MODEL_LIBRARYNAMES_HPP
 #define CORE_MODEL_LIBRARYNAMES_HPP
 
 #include "trellis/istring.hpp"
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 class ClassInfo;
 
@@ -36,12 +39,34 @@ IString counted(const IString& name, unsigned long counter);
 // eight characters, the counted form otherwise ("Dept", "Employe1").
 IString shortForm(const IString& name, unsigned long counter);
 
-// wished when taken refuses it not; otherwise the counted form of base
-// with the first counter from the given one that gives a free name.
-IString firstFree(const IString& wished, const IString& base, unsigned long counter,
-                  const std::function<bool(const IString&)>& taken);
+// Finds free names among the counted forms of a base. A name it found
+// taken counts as taken until freed() says otherwise, so it remembers, for
+// each prefix and number of digits, up to which counter every name is
+// taken: a run of classes that share a prefix costs each class a lookup
+// and the names it takes, not a count from the start.
+class FreeNames {
+public:
+  // wished when taken refuses it not; otherwise the counted form of base
+  // with the first counter from the given one that gives a free name.
+  IString first(const IString& wished, const IString& base, unsigned long counter,
+                const std::function<bool(const IString&)>& taken);
+  // As first, with the counter of a counted name found (0 for wished).
+  IString first(const IString& wished, const IString& base, unsigned long counter,
+                const std::function<bool(const IString&)>& taken, unsigned long& found);
+  // A name that taken no longer refuses.
+  void freed(const IString& name);
 
-// firstFree against the libraries of every class of the mapping but cls
+private:
+  // By the upper-cased prefix and the number of digits: the counter below
+  // which every such name is taken.
+  std::unordered_map<std::string, unsigned long> takenBelow_;
+};
+
+// The smallest counter from the given one that makes name the counted
+// form of base (case ignored), or 0 when none does.
+unsigned long counterOf(const IString& name, const IString& base, unsigned long from);
+
+// FreeNames::first against the libraries of every class of the mapping but cls
 // (null for a class not made yet), whatever their language: a class's
 // library is its DLL name, or its file name when that is empty. Names
 // compare ignoring case, as the files of the libraries do on some systems.

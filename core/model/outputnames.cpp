@@ -124,7 +124,7 @@ public:
       for (const File& file : outputs_[i].files) paths_[i].push_back(normalised(file.path));
       for (const std::string& file : paths_[i]) files_[file].push_back(i);
       for (const std::string& name : outputs_[i].cppClasses) cppClasses_[name].push_back(i);
-      if (!outputs_[i].library.empty()) libraries_[outputs_[i].library].push_back(i);
+      if (!outputs_[i].library.empty()) libraries_[folded(outputs_[i].library)].push_back(i);
     }
   }
 
@@ -138,7 +138,7 @@ public:
       if (const std::size_t* owner = other(cppClasses_, name, i))
         return clash(name, generatedNames::kWhySameClass, *owner);
     if (!out.library.empty())
-      if (const std::size_t* owner = other(libraries_, out.library, i))
+      if (const std::size_t* owner = other(libraries_, folded(out.library), i))
         return clash(out.library, generatedNames::kWhySameLibrary, *owner);
     for (const std::string& folder : out.packageFolders)
       if (const std::size_t* owner = other(files_, folder + ".java", i))
@@ -147,6 +147,15 @@ public:
   }
 
 private:
+  // Libraries meet ignoring case, as their files do on some systems and
+  // as the edits of library names compare them.
+  static std::string folded(const std::string& library) {
+    std::string upper = library;
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+  }
+
   // Another class than mine that owns name, or none.
   static const std::size_t* other(const Owners& owners, const std::string& name, std::size_t mine) {
     auto found = owners.find(name);

@@ -50,7 +50,7 @@ enum Edit {
   query,        // the predefined query "find" renamed
   methodFirst,  // "work" renamed to name, then "phone" to other
   fileStem,     // the C++ file name, the class keeping a library name of its own
-  stemAsLibrary,// the C++ file name, the library name left empty
+  stemAsLibrary,// the C++ file name, the library name empty in the mapping
   library,      // the C++ library name
   package,      // the Java package
   methodThenClass  // "work" renamed to name, then the class to other
@@ -70,6 +70,9 @@ constexpr bool refused = true, compiles = false;
 // just fits into the 255 bytes of a file name, and one byte too long.
 const std::string kLongestJavaName(228, 'L');
 const std::string kTooLongJavaName(229, 'L');
+// The longest library name, and one character more.
+const std::string kLongestLibrary(200, 'b');
+const std::string kTooLongLibrary(201, 'b');
 
 const Case cases[] = {
     // C++ classes named like the locals and parameters of generated bodies,
@@ -107,12 +110,27 @@ const Case cases[] = {
     {Language::Cpp, method, "Find", compiles},
     {Language::Cpp, methodFirst, "fooNull_", refused, "foo"},
     {Language::Cpp, methodFirst, "setFoo", refused, "foo"},
-    // C++ queries on the manager: its constructor, the class, its members.
+    // C++ queries on the manager, written with an upper-case first letter:
+    // its constructor, the class, another query, names of the runtime and
+    // its headers. Its own members begin in lower case.
     {Language::Cpp, query, "CustomersManager", refused},
     {Language::Cpp, query, "customersManager", refused},
     {Language::Cpp, query, "Customers", refused},
-    {Language::Cpp, query, "item", refused},
-    {Language::Cpp, query, "selectAll", refused},
+    {Language::Cpp, query, "customers", refused},
+    {Language::Cpp, query, "ByName", refused},
+    {Language::Cpp, query, "iString", refused},
+    {Language::Cpp, query, "iDatastoreBaseCLI", refused},
+    {Language::Cpp, query, "iBinaryCodedDecimal", refused},
+    {Language::Cpp, query, "iDADataObject", refused},
+    {Language::Cpp, query, "iDAAttribute", refused},
+    {Language::Cpp, query, "nULL", refused},
+    {Language::Cpp, query, "eOF", refused},
+    {Language::Cpp, query, "sQL_NTS", refused},
+    {Language::Cpp, query, "iNT_MAX", refused},
+    {Language::Cpp, query, "item", compiles},
+    {Language::Cpp, query, "selectAll", compiles},
+    {Language::Cpp, query, "clear", compiles},
+    {Language::Cpp, query, "numberOfItems", compiles},
     {Language::Cpp, query, "setName", compiles},
     {Language::Cpp, query, "statement", compiles},
     // C++ file stems and library names.
@@ -129,6 +147,16 @@ const Case cases[] = {
     {Language::Cpp, library, "a#b", refused},
     {Language::Cpp, library, "a;b", refused},
     {Language::Cpp, library, "my_lib2", compiles},
+    {Language::Cpp, library, "", refused},
+    {Language::Cpp, library, ".", refused},
+    {Language::Cpp, library, "..", refused},
+    {Language::Cpp, library, kTooLongLibrary.c_str(), refused},
+    {Language::Cpp, library, kLongestLibrary.c_str(), compiles},
+    {Language::Cpp, library, "all", refused},
+    {Language::Cpp, library, "ZERO_CHECK", refused},
+    {Language::Cpp, library, "Install", refused},
+    {Language::Cpp, library, "NightlyMemoryCheck", refused},
+    {Language::Cpp, library, "all.x", compiles},
     // Java classes.
     {Language::Java, className, "class", refused},
     {Language::Java, className, "1abc", refused},
@@ -247,8 +275,8 @@ protected:
         break;
       case fileStem: classEdits::setFilename(cls, c.name); break;
       case stemAsLibrary:
+        cls->setDllName("");  // as a mapping file may hold it
         classEdits::setFilename(cls, c.name);
-        classEdits::setDllName(cls, "");
         break;
       case library: classEdits::setDllName(cls, c.name); break;
       case package: classEdits::setPackageName(cls, c.name); break;
@@ -347,12 +375,18 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
     const char* named;
     std::vector<const char*> attributes = {"id"};
     const char* argument = "";  // of the query, mapping its one marker
+    const char* laterQuery = "";  // a second query, added after the first
   };
   const Loaded loaded[] = {{langJava, "1abc", "", "1abc"},
                            {langJava, "a-b", "", "a-b"},
                            {langCpp, "statement", "", "statement"},
                            {langCpp, "Products", "Products", "Products"},
                            {langCpp, "Products", "ProductsManager", "ProductsManager"},
+                           // Queries as the C++ manager writes them.
+                           {langCpp, "Products", "products", "products"},
+                           {langCpp, "Products", "iString", "iString"},
+                           {langCpp, "Products", "nULL", "nULL"},
+                           {langCpp, "Products", "ById", "ById", {"id"}, "", "byId"},
                            // Attributes that declare what the class declares,
                            // or what another attribute does.
                            {langCpp, "Products", "", "asString", {"asString"}},
@@ -396,6 +430,8 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
         query->addParameter(new OOParamInfo(l.argument, statement->getParameters()[0], query, IString(), dirInput,
                                             styleArgument));
     }
+    if (*l.laterQuery)
+      cls->addPDQ(new PreDefinedQuery(l.laterQuery, new SqlStatementInfo("q2", cls->getFixedPdqPart(), ""), cls));
     codeGenerator* generator = codeGenerator::instance(l.language);
     generator->resolve(cls);
     try {
@@ -439,6 +475,15 @@ TEST_F(GeneratedNames, ClassesOfARunThatMeetAreEachRefusedNamingTheOther) {
        },
        {{"Customers", "shop"}, {"Products", "shop"}},
        "another library name (the Library name field on the class's Source page)"},
+      // Libraries meet ignoring case, as the field compares them.
+      {langCpp, "Customers", "Products",
+       [](ClassInfo* c, ClassInfo* p) {
+         c->setDllName("Custome1");
+         p->setDllName("custome1");
+         for (ClassInfo* cls : {c, p}) cls->setGenMakefile(true);
+       },
+       {{"Customers", "Custome1"}, {"Products", "custome1"}},
+       "another library name"},
       {langJava, "ProductsManager", "Products",
        [&](ClassInfo* m, ClassInfo* p) {
          package(m, "orders");

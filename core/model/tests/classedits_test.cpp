@@ -46,8 +46,9 @@ TEST_F(ClassEditsTest, FileAndLibraryNamesOfAnotherCppClassAreRefused) {
       classEdits::setDllName(products, "Products");
     }
   }
-  // Without a DLL name the file name names the library.
-  classEdits::setDllName(orders, "");
+  // Without a DLL name (a mapping file may hold none) the file name names
+  // the library.
+  orders->setDllName("");
   classEdits::setFilename(orders, "Sales");
   EXPECT_KIV_MESSAGE(classEdits::setDllName(products, "Sales"), 510, "Orders");
 }

@@ -99,6 +99,7 @@ TEST(KivMessages, CoreCatalogHoldsEveryMessageWithItsPlaceholders) {
       {625, 1}, {626, 2}, {627, 1}, {628, 0}, {629, 4},
       {647, 1}, {648, 1}, {649, 1}, {651, 1}, {652, 2}, {656, 1}, {657, 0},
       {658, 2}, {659, 2}, {690, 1}, {691, 5}, {692, 1}, {693, 1}, {694, 1}, {695, 1}, {696, 3},
+      {680, 1}, {681, 0}, {682, 0}, {683, 2},
   };
   KivMessages* messages = KivMessages::instance();
   for (const Entry& e : entries) {

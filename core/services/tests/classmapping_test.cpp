@@ -149,8 +149,9 @@ TEST_F(ClassMapping, ALibraryGivenUpIsFreeForTheNextClass) {
   EXPECT_EQ(rate->getDllName(), "Custome1");
   classEdits::setDllName(notes, "Custome3");
   EXPECT_EQ(mapped("customer_path")->getDllName(), "Custome2");
-  // Without a DLL name the file name names the library.
-  classEdits::setDllName(rate, "");
+  // Without a DLL name (a mapping file may hold none) the file name names
+  // the library.
+  rate->setDllName("");
   EXPECT_EQ(mapped("customer_node")->getDllName(), "Custome1");
   EXPECT_EQ(mapped("custome4")->getDllName(), "Custome4");
   EXPECT_EQ(mapped("customer_seqlog")->getDllName(), "Custome5");

@@ -328,6 +328,57 @@ TEST_F(MethodWindows, EachNotebookCommitsThroughItsObjectAndCancelLeavesTheClass
   }
 }
 
+// The C++ manager writes its methods (queries and calls on the manager)
+// with an upper-case first letter: the windows check that form. It may not
+// meet another method's ("ById" beside "byId"), the class's or a name of the
+// runtime ("iString", "nULL"); the manager's own members begin in lower
+// case, so "selectAll", "item" and "clear" are free.
+TEST_F(MethodWindows, AManagerMethodIsCheckedAsTheCppManagerWritesIt) {
+  procedure(db, "GETPART", {sql("P1")});
+  const KivMessages* messages = KivMessages::instance();
+  const IString reserved = messages->loadString(KIV_MSG_WHY_KEYWORD);
+  for (const Kind& kind : kinds()) {
+    if (IString(kind.name) != "pdq" && IString(kind.name) != "spm") continue;
+    SCOPED_TRACE(kind.name);
+    // Each kind in a class of its own, with a method byId.
+    ClassInfo* owner = IString(kind.name) == "pdq" ? cls : cppClass("Part");
+    kind.make(owner, "byId");
+    const struct {
+      std::string typed;
+      IString why;  // empty: taken
+    } cases[] = {
+        {"ById", messages->loadString(680, "byId")},
+        {IString(owner->getName()).lowerCase().str(), messages->loadString(633, owner->getName())},
+        {"iString", messages->loadString(683, "IString", reserved)},
+        {"nULL", messages->loadString(683, "NULL", reserved)},
+        {"sQL_NTS", messages->loadString(683, "SQL_NTS", reserved)},
+        {"selectAll", IString()},
+        {"item", IString()},
+        {"clear", IString()},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      QPointer<MethodNotebookFrame> adder = kind.open(owner, nullptr);
+      ASSERT_FALSE(adder.isNull());
+      typeAndCommit(kind.nameField(adder->notebook())->entryField(), c.typed.c_str());
+      boxes.clear();
+      bar(adder)->apply();
+      kivtest::processEvents();
+      if (c.why.isEmpty()) {
+        EXPECT_NE(kind.find(owner, c.typed.c_str()), nullptr);
+        EXPECT_TRUE(adder.isNull());
+        continue;
+      }
+      EXPECT_EQ(kind.find(owner, c.typed.c_str()), nullptr);
+      ASSERT_FALSE(adder.isNull());
+      ASSERT_FALSE(boxes.shown().empty());
+      EXPECT_TRUE(boxes.last().text.includes(c.why)) << boxes.last().text;
+      bar(adder)->cancel();
+      kivtest::processEvents();
+    }
+  }
+}
+
 TEST_F(MethodWindows, NotebooksCloseWhenTheirClassIsDeleted) {
   procedure(db, "GETPART", {sql("P1")});
   std::vector<QPointer<MethodNotebookFrame>> open;

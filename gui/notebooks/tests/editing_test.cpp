@@ -246,6 +246,17 @@ TEST_F(CppEditing, TheLibraryNameIsEditedOnTheSourcePageAndMustBeFree) {
   EXPECT_THROW(onlyFrame<ClassNotebook>()->buttonBar()->apply(), IException);
   EXPECT_EQ(orders->getDllName(), "Orders");
   EXPECT_EQ(library->entryField()->text(), cls("Customers")->getDllName());
+  // So is a name no build can use: empty, dots alone, too long, a target
+  // CMake keeps (in any case), another class's in another case.
+  const std::string tooLong(201, 'a');
+  const std::string otherCase = IString(cls("Customers")->getDllName()).upperCase().str();
+  for (const char* unusable :
+       {"", "..", tooLong.c_str(), "all", "Zero_Check", "Experimental", "test", otherCase.c_str()}) {
+    SCOPED_TRACE(unusable);
+    typeInto(library, unusable);
+    EXPECT_THROW(onlyFrame<ClassNotebook>()->buttonBar()->apply(), IException);
+    EXPECT_EQ(orders->getDllName(), "Orders");
+  }
   // A library name taken from the page is an edit the session offers to save.
   orders->setDirty(false);
   typeInto(library, "ordlib");
