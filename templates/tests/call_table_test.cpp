@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -682,6 +683,258 @@ TEST_F(CallTable, Java) {
   buildJava();
   ASSERT_FALSE(HasFailure());
   judge("Java", runJava());
+}
+
+// ------------------------------------------------ inputs finer than places
+//
+// A call's input for a parameter with places after the point, given finer
+// than them, is refused naming the parameter and the value before the
+// routine runs: the server would round it (123.456 to 123.46 for money)
+// and the routine would run with another value. Money keeps two places; a
+// numeric parameter keeps what its mapping declares (the server keeps no
+// scale of a routine's parameter, so one the mapping leaves undeclared
+// takes every digit, and the server runs it with every digit). Each value
+// goes as a double, a decimal and a text on the function, function
+// input-output, procedure and procedure input-output roads; every routine
+// notes each run in a table, so a refusal shows the routine did not run and
+// a value at scale that it ran once with the value as given, in plain
+// digits (a double of 1e+16 is no money text).
+struct PlacesType {
+  const char* type;
+  int declaredScale;  // the scale the mapping declares, -1 for the catalog's
+  int places;         // the places kept, -1 for every one
+};
+const PlacesType kPlacesTypes[] = {{"money", -1, 2}, {"numeric(9,2)", 2, 2}, {"numeric", -1, -1}};
+
+struct PlacesInput {
+  const char* forms;  // 'd' double, 'b' decimal, 's' text
+  const char* value;  // as a double's literal and a text
+  const char* plain;  // its plain digits, as a decimal's text
+  int places;
+};
+const PlacesInput kPlacesInputs[] = {
+    {"dbs", "123.456", "123.456", 3},
+    {"dbs", "1e-10", "0.0000000001", 10},
+    {"dbs", "-0.005", "-0.005", 3},
+    {"dbs", "123.45", "123.45", 2},
+    {"dbs", "0.01", "0.01", 2},
+    {"dbs", " 12.50 ", "12.50", 1},
+    {"d", "1e16", "10000000000000000", 0},
+};
+
+struct PlacesForm {
+  char form;
+  const char* cpp;
+  const char* java;
+};
+const PlacesForm kPlacesForms[] = {{'d', "double", "Double"}, {'b', "IBinaryCodedDecimal", "BigDecimal"},
+                                   {'s', "IString", "String"}};
+const char* const kPlacesRoads[] = {"function", "function-inout", "procedure", "procedure-inout"};
+
+// The value of a form as a C++ or Java expression.
+std::string placesLiteral(const PlacesInput& input, char form, bool java) {
+  if (form == 'd') return std::string(java ? "Double.valueOf(" : "double(") + input.value + ")";
+  if (form == 'b') return std::string(java ? "new java.math.BigDecimal(\"" : "IBinaryCodedDecimal(\"") + input.plain + "\")";
+  return std::string(java ? "\"" : "IString(\"") + input.value + (java ? "\"" : "\")");
+}
+
+// The server's text of an input at scale as the routine sees it as a
+// number: money's two places, a numeric's digits as sent.
+std::string placesSeen(const PlacesType& type, const PlacesInput& input) {
+  std::string plain = input.plain;
+  if (std::string(type.type) == "money") {
+    const std::size_t point = plain.find('.');
+    const std::size_t have = point == std::string::npos ? 0 : plain.size() - point - 1;
+    if (point == std::string::npos) plain += ".";
+    plain.append(2 - std::min<std::size_t>(have, 2), '0');
+    if (have > 2) plain.erase(point + 3);
+  }
+  return plain;
+}
+
+class CallPlaces : public CallTable {
+protected:
+  void run(bool java) {
+    shell("DROP TABLE IF EXISTS kp, kpruns;\nCREATE TABLE kp (id INTEGER PRIMARY KEY, m money);\n"
+          "CREATE TABLE kpruns (k integer);\n");
+    std::string sql;
+    for (std::size_t t = 0; t < std::size(kPlacesTypes); ++t) {
+      const std::string n = std::to_string(t), type = kPlacesTypes[t].type;
+      const std::string note = "INSERT INTO kpruns VALUES (k); ";
+      sql += "CREATE OR REPLACE FUNCTION kpf" + n + "(k integer, p " + type +
+             ") RETURNS text LANGUAGE plpgsql AS $$ BEGIN " + note + "RETURN CAST(p AS numeric)::text; END $$;\n";
+      sql += "CREATE OR REPLACE FUNCTION kpfio" + n + "(k integer, INOUT p " + type +
+             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " + note + "seen := CAST(p AS numeric)::text; END $$;\n";
+      sql += "CREATE OR REPLACE PROCEDURE kpp" + n + "(k integer, p " + type +
+             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " + note + "seen := CAST(p AS numeric)::text; END $$;\n";
+      sql += "CREATE OR REPLACE PROCEDURE kppio" + n + "(k integer, INOUT p " + type +
+             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " + note + "seen := CAST(p AS numeric)::text; END $$;\n";
+    }
+    shell(sql);
+
+    clearModel();
+    KivCreateClass creator;
+    QualNameSeq all = odbcTables(creator, kDsn), tables;
+    for (std::size_t k = 1; k <= all.numberOfElements(); ++k)
+      if (all.elementAtPosition(k).getName() == "kp") tables.addAsLast(all.elementAtPosition(k));
+    ASSERT_EQ(tables.numberOfElements(), 1u);
+    creator.createPO(tables);
+    ClassInfo* cls = GlobClass::instance()->findClass("Kp", false);
+    ASSERT_NE(cls, nullptr);
+    cls->setPackageName("calls");
+    cls->setFilename("kp");
+    for (std::size_t t = 0; t < std::size(kPlacesTypes); ++t) {
+      const std::string n = std::to_string(t);
+      for (const char* routine : {"kpf", "kpfio", "kpp", "kppio"}) {
+        const std::string name = routine + n;
+        if (cls->getDbInfo()->getSP(name.c_str()) == nullptr) codaModel::instance()->addSpFromDb(name.c_str(), cls->getDbInfo());
+        StoredProcedureInfo* sp = cls->getDbInfo()->getSP(name.c_str());
+        ASSERT_NE(sp, nullptr) << name;
+        // The scale a user declares for the parameter in the mapping.
+        for (SqlParamInfo* param : sp->getParameterList())
+          if (param->getName() == "p" && kPlacesTypes[t].declaredScale >= 0) {
+            param->setPrecision(9);
+            param->setScale(kPlacesTypes[t].declaredScale);
+          }
+      }
+      for (const PlacesForm& form : kPlacesForms) {
+        const std::string type = java ? form.java : form.cpp, m = n + form.form;
+        addCall(cls, "kpf" + n, "F" + m, {{"pret", ""}, {"k", ""}, {"p", type}});
+        addCall(cls, "kpfio" + n, "Fio" + m, {{"k", ""}, {"p", type}, {"seen", ""}});
+        addCall(cls, "kpp" + n, "P" + m, {{"k", ""}, {"p", type}, {"seen", ""}});
+        addCall(cls, "kppio" + n, "Pio" + m, {{"k", ""}, {"p", type}, {"seen", ""}});
+      }
+    }
+    if (HasFailure()) return;
+
+    // Every case, numbered: what must come of it ("" for a refusal).
+    struct Expect {
+      std::string name, seen, value, plain;
+    };
+    std::vector<Expect> expects;
+    std::ostringstream calls;
+    for (std::size_t t = 0; t < std::size(kPlacesTypes); ++t)
+      for (const PlacesForm& form : kPlacesForms)
+        for (const PlacesInput& input : kPlacesInputs) {
+          if (!std::strchr(input.forms, form.form)) continue;
+          const PlacesType& type = kPlacesTypes[t];
+          const bool refused = type.places >= 0 && input.places > type.places;
+          const std::string m = std::to_string(t) + form.form, value = placesLiteral(input, form.form, java);
+          const std::string cppType = form.cpp;
+          for (const char* road : kPlacesRoads) {
+            const std::size_t k = expects.size() + 1;
+            expects.push_back({std::string(road) + " " + type.type + " " + (java ? form.java : form.cpp) + " '" +
+                                   input.value + "'",
+                               refused ? "" : placesSeen(type, input), input.value, input.plain});
+            const std::string K = std::to_string(k), r = road;
+            if (java) {
+              const std::string method = r == "function" ? "f" : r == "function-inout" ? "fio" : r == "procedure" ? "p" : "pio";
+              const std::string getter = r == "function" ? "getPret" : "getSeen";
+              calls << "    try {\n      System.out.println(\"" << K << " ok \" + manager." << method << m << "(" << K
+                    << ", " << value << ")." << getter << "());\n    } catch (Exception e) {\n"
+                    << "      System.out.println(\"" << K << " error \" + oneLine(e));\n    }\n";
+            } else {
+              calls << "  try {\n    std::optional<IString> seen;\n";
+              if (r == "function") {
+                calls << "    manager.F" << m << "(ds, seen, " << K << ", " << value << ");\n";
+              } else if (r == "procedure") {
+                calls << "    manager.P" << m << "(ds, " << K << ", " << value << ", seen);\n";
+              } else {
+                calls << "    std::optional<" << cppType << "> both = " << value << ";\n    manager."
+                      << (r == "function-inout" ? "Fio" : "Pio") << m << "(ds, " << K << ", both, seen);\n";
+              }
+              calls << "    ds.commit();\n    std::cout << \"" << K
+                    << " ok \" << (seen ? seen->str() : std::string(\"NULL\")) << \"\\n\";\n"
+                    << "  } catch (const IException& e) {\n    ds.rollback();\n    std::cout << \"" << K
+                    << " error \" << oneLine(e.text()) << \"\\n\";\n  }\n";
+            }
+          }
+        }
+
+    std::string output;
+    if (java) {
+      auto server = *kiv::testing::pgServer();
+      cls->setDriverName("org.postgresql.Driver");
+      cls->setUrl(("jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" + source_->pg().name()).c_str());
+      std::filesystem::create_directories(dir_ / "java/calls");
+      CommandResult generated = saveAndGenerate(dir_ / "places.kiv", dir_ / "java");
+      ASSERT_EQ(generated.status, 0) << generated.output;
+      std::ofstream(dir_ / "java/calls/PlacesCheck.java")
+          << "package calls;\n\npublic class PlacesCheck {\n"
+          << "  static String oneLine(Exception e) { return String.valueOf(e.getMessage()).replace('\\n', ' '); }\n"
+          << "  public static void main(String[] args) throws Exception {\n"
+          << "    try (KpDatastore ds = new KpDatastore()) {\n    ds.connect(args[0], args[1]);\n"
+          << "    KpManager manager = new KpManager(ds);\n"
+          << calls.str() << "    }\n  }\n}\n";
+      CommandResult compiled = compileJava(dir_ / "java");
+      ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
+      CommandResult ran = runCommand("cd '" + (dir_ / "java").string() + "' && '" + env("KIV_JAVA") + "' " + kQuickJvm +
+                                     " -cp 'classes:" + env("KIV_PG_JDBC_JAR") + "' calls.PlacesCheck '" + server.user +
+                                     "' '" + server.password + "'");
+      EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 5000);
+      output = ran.output;
+    } else {
+      std::filesystem::create_directories(dir_ / "cpp");
+      std::ofstream(dir_ / "cpp/main.cpp")
+          << "#include \"kp.hpp\"\n#include \"ida/idaexcpt.hpp\"\n#include <iostream>\n#include <optional>\n"
+          << "#include <string>\n\nstatic std::string oneLine(std::string text) {\n"
+          << "  for (char& c : text) if (c == '\\n') c = ' ';\n  return text;\n}\n\n"
+          << "int main(int, char** argv) {\n  KpDatastore ds(argv[1]);\n  ds.connect(argv[1], \"\", \"\");\n"
+          << "  KpManager manager;\n" << calls.str() << "  ds.disconnect();\n  return 0;\n}\n";
+      CommandResult generated = saveAndGenerate(dir_ / "places.kiv", dir_ / "cpp");
+      ASSERT_EQ(generated.status, 0) << generated.output;
+      CommandResult compiled = compileCheckProgram(dir_ / "cpp");
+      ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
+      CommandResult ran = runCommand("cd '" + (dir_ / "cpp").string() + "' && ./check " + kDsn);
+      EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 5000);
+      output = ran.output;
+    }
+
+    std::map<std::size_t, std::string> said;
+    for (const std::string& line : lines(output)) {
+      const std::size_t space = line.find(' ');
+      if (space != std::string::npos && space > 0 &&
+          line.find_first_not_of("0123456789") == space)
+        said[std::stoul(line.substr(0, space))] = line.substr(space + 1);
+    }
+    std::map<std::size_t, int> runs;
+    for (const std::string& line : lines(shell("SELECT k || '|' || count(*) FROM kpruns GROUP BY k;\n"))) {
+      const std::size_t bar = line.find('|');
+      if (bar != std::string::npos && bar > 0 && line.find_first_not_of("0123456789") == bar)
+        runs[std::stoul(line.substr(0, bar))] = std::stoi(line.substr(bar + 1));
+    }
+    std::size_t refusals = 0;
+    for (std::size_t k = 1; k <= expects.size(); ++k) {
+      const Expect& e = expects[k - 1];
+      const std::string& got = said[k];
+      if (e.seen.empty()) {
+        ++refusals;
+        // Refused before the routine ran, naming the parameter and the
+        // value (as given or in its plain digits), for the places.
+        EXPECT_EQ(runs[k], 0) << e.name << ": the routine ran";
+        EXPECT_TRUE(got.rfind("error ", 0) == 0 && namesParameter(got, "p") &&
+                    (got.find(e.plain) != std::string::npos ||
+                     got.find(std::string(e.value).substr(std::string(e.value).find_first_not_of(' '))) != std::string::npos) &&
+                    got.find("digits after the decimal point") != std::string::npos)
+            << e.name << ": " << got;
+      } else {
+        EXPECT_EQ(got, "ok " + e.seen) << e.name;
+        EXPECT_EQ(runs[k], 1) << e.name << ": runs of the routine";
+      }
+    }
+    std::cout << (java ? "Java" : "C++") << ": " << expects.size() << " call inputs, " << refusals << " refused\n";
+    shell("DROP TABLE IF EXISTS kp, kpruns;\n");
+  }
+};
+
+TEST_F(CallPlaces, InputsFinerThanTheirParameterAreRefusedInCpp) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  run(false);
+}
+
+TEST_F(CallPlaces, InputsFinerThanTheirParameterAreRefusedInJava) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  run(true);
 }
 
 }  // namespace
