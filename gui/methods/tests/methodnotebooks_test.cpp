@@ -362,13 +362,17 @@ TEST_F(MethodWindows, AManagerMethodIsCheckedAsTheCppManagerWritesIt) {
       ASSERT_FALSE(adder.isNull());
       typeAndCommit(kind.nameField(adder->notebook())->entryField(), c.typed.c_str());
       boxes.clear();
-      bar(adder)->apply();
-      kivtest::processEvents();
       if (c.why.isEmpty()) {
+        bar(adder)->apply();
+        kivtest::processEvents();
         EXPECT_NE(kind.find(owner, c.typed.c_str()), nullptr);
         EXPECT_TRUE(adder.isNull());
         continue;
       }
+      QTest::mouseClick(static_cast<KivPropertyButtons*>(bar(adder))->applyButton(), Qt::LeftButton);
+      bar(adder)->enableChange(true);
+      QTest::mouseClick(static_cast<KivPropertyButtons*>(bar(adder))->applyButton(), Qt::LeftButton);
+      kivtest::processEvents();
       EXPECT_EQ(kind.find(owner, c.typed.c_str()), nullptr);
       ASSERT_FALSE(adder.isNull());
       ASSERT_FALSE(boxes.shown().empty());
