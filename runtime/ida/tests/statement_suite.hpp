@@ -449,6 +449,38 @@ TEST_P(StatementDatabase, EachFetchWritesIntoTheBuffersOfItsOwnRow) {
   EXPECT_FALSE(query.fetchInto(first.get()));
 }
 
+// Texts of a long column read whole whatever their lengths and order: a
+// short one after a long one, one longer than any before it, one past the
+// largest buffer a column is given, and NULL between them.
+TEST_P(StatementDatabase, LongTextsReadWholeInAnyOrderOfLengths) {
+  IDAStatement setup(store_.get(), nullptr);
+  setup.executeDirect("CREATE TEMPORARY TABLE st_long (k INTEGER, t TEXT)");
+  auto textOf = [](long length) {
+    std::string text;
+    for (long at = 0; at < length; ++at) text += static_cast<char>('a' + (at * 7 + length) % 26);
+    return text;
+  };
+  const std::vector<long> lengths = {12, 1023, 1024, 1025, 3, 5000, -1, 4999, 70000, 0, 2048, 66000};
+  for (std::size_t at = 0; at < lengths.size(); ++at) {
+    const std::string value = lengths[at] < 0 ? "NULL" : "'" + textOf(lengths[at]) + "'";
+    setup.executeDirect(("INSERT INTO st_long VALUES (" + std::to_string(at) + ", " + value + ")").c_str());
+  }
+  IDAQueryStatement query(store_.get(), "SELECT k, t FROM st_long ORDER BY k");
+  query.prepare();
+  query.fetchAsText(2);
+  query.execute();
+  std::unique_ptr<IDADataObject> row(query.newResultObject());
+  for (const long length : lengths) {
+    SCOPED_TRACE(length);
+    ASSERT_TRUE(query.fetchInto(row.get()));
+    EXPECT_EQ(row->attributeAt(2).isNull(), length < 0);
+    if (length >= 0) {
+      EXPECT_EQ(row->attributeAt(2).asString().str(), textOf(length));
+    }
+  }
+  EXPECT_FALSE(query.fetchInto(row.get()));
+}
+
 // A query is prepared as a wrapped text where the driver would change a
 // value on the way (SQLite's 15-digit doubles, psqlODBC's dates): however
 // the caller wrote it, it still reads its own columns only, in its order,
