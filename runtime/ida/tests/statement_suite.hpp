@@ -539,20 +539,23 @@ TEST_P(StatementDatabase, QueriesReadTheirColumnsInTheirOrderWithDoublesExact) {
 // SQLite's driver cuts a text at a NUL inside it; the wrapped query hands
 // the text over whole, as the hex of its bytes beside the row's storage
 // classes. Where that hex is longer than the room the classes are fetched
-// into, they are read whole, and the rows after read as before.
+// into, they are read whole, and the rows after read as before; a text of
+// characters beyond ASCII is searched for its NUL too.
 TEST_P(StatementDatabase, ATextWithANulLongerThanTheClassesRoomReadsWhole) {
   if (isPg())
     GTEST_SKIP() << "only SQLite keeps a NUL inside a text";
   IDAStatement setup(store_.get(), nullptr);
   setup.executeDirect("CREATE TEMPORARY TABLE st_nul (k INTEGER, t VARCHAR(400))");
   setup.executeDirect("INSERT INTO st_nul VALUES (1, 'plain'), "
-                      "(2, 'x' || char(0) || replace(hex(zeroblob(150)), '0', 'y')), (3, 'after')");
+                      "(2, 'x' || char(0) || replace(hex(zeroblob(150)), '0', 'y')), (3, 'after'), "
+                      "(4, 'M\u00fcller'), (5, '\u00e9' || char(0) || 'z'), (6, char(0) || 'n'), (7, 'end')");
   IDAQueryStatement query(store_.get(), "SELECT k, t FROM st_nul ORDER BY k");
   query.prepare();
   query.execute();
   std::unique_ptr<IDADataObject> row(query.newResultObject());
   const std::string nul = std::string("x") + '\0' + std::string(300, 'y');
-  const std::string texts[] = {"plain", nul, "after"};
+  const std::string texts[] = {"plain", nul, "after", "M\u00fcller", std::string("\u00e9") + '\0' + "z",
+                               std::string(1, '\0') + "n", "end"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 5));
     ASSERT_TRUE(query.fetchInto(row.get()));
