@@ -2318,10 +2318,43 @@ IDAAttributeDescription* IDAQueryStatement::newColumnDescription(unsigned int co
                                      IDABase::KIV_RESULT_COL, true);
 }
 
+namespace {
+
+// The room a row's buffer of a long character column starts with on
+// SQLite. Its driver writes a bound character buffer to the end at every
+// fetch (the text, then NULs), and describes a TEXT column as 65536 bytes:
+// a buffer of the described size would cost every row the writing of 64
+// KiB. A longer text is cut, read again whole and its buffer grown to it,
+// which the next fetches write into (fetchInto, completeFetched).
+constexpr long sqliteTextRoom = 1024;
+
+bool startsSmall(const IDAAttributeDescription& description) {
+  const short type = description.sqlType().asStorage();
+  const long precision = description.precision();
+  return (type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR) &&
+         (precision <= 0 || precision > sqliteTextRoom);
+}
+
+}  // namespace
+
 IDADataObject* IDAQueryStatement::newResultObject() const {
   requirePrepared();
   std::unique_ptr<IDADataObject> row(allocateResultObject());
-  row->addAttributes(descriptions_.get());
+  if (!keepsValuesAsText()) {
+    row->addAttributes(descriptions_.get());
+    return row.release();
+  }
+  // As addAttributes, the long character columns' buffers made small.
+  row->makeRoomFor(descriptions_->numberOfElements());
+  for (const IDADescriptionPointer& description : *descriptions_) {
+    IDAAttribute& added =
+        startsSmall(*description)
+            ? row->addAttribute(description, makeTextBuffer(static_cast<std::size_t>(sqliteTextRoom), IDABase::KIV_C_CHAR))
+            : row->addColumnBuffer(description);
+    added.setNull(true);
+  }
+  row->setModified(false);
+  row->notifyObservers(IDADataObject::attributeListChangedId);
   return row.release();
 }
 

@@ -449,6 +449,38 @@ TEST_P(StatementDatabase, EachFetchWritesIntoTheBuffersOfItsOwnRow) {
   EXPECT_FALSE(query.fetchInto(first.get()));
 }
 
+// Texts of a long column read whole whatever their lengths and order: a
+// short one after a long one, one longer than any before it, one past the
+// largest buffer a column is given, and NULL between them.
+TEST_P(StatementDatabase, LongTextsReadWholeInAnyOrderOfLengths) {
+  IDAStatement setup(store_.get(), nullptr);
+  setup.executeDirect("CREATE TEMPORARY TABLE st_long (k INTEGER, t TEXT)");
+  auto textOf = [](long length) {
+    std::string text;
+    for (long at = 0; at < length; ++at) text += static_cast<char>('a' + (at * 7 + length) % 26);
+    return text;
+  };
+  const std::vector<long> lengths = {12, 1023, 1024, 1025, 3, 5000, -1, 4999, 70000, 0, 2048, 66000};
+  for (std::size_t at = 0; at < lengths.size(); ++at) {
+    const std::string value = lengths[at] < 0 ? "NULL" : "'" + textOf(lengths[at]) + "'";
+    setup.executeDirect(("INSERT INTO st_long VALUES (" + std::to_string(at) + ", " + value + ")").c_str());
+  }
+  IDAQueryStatement query(store_.get(), "SELECT k, t FROM st_long ORDER BY k");
+  query.prepare();
+  query.fetchAsText(2);
+  query.execute();
+  std::unique_ptr<IDADataObject> row(query.newResultObject());
+  for (const long length : lengths) {
+    SCOPED_TRACE(length);
+    ASSERT_TRUE(query.fetchInto(row.get()));
+    EXPECT_EQ(row->attributeAt(2).isNull(), length < 0);
+    if (length >= 0) {
+      EXPECT_EQ(row->attributeAt(2).asString().str(), textOf(length));
+    }
+  }
+  EXPECT_FALSE(query.fetchInto(row.get()));
+}
+
 // A query is prepared as a wrapped text where the driver would change a
 // value on the way (SQLite's 15-digit doubles, psqlODBC's dates): however
 // the caller wrote it, it still reads its own columns only, in its order,
@@ -507,20 +539,23 @@ TEST_P(StatementDatabase, QueriesReadTheirColumnsInTheirOrderWithDoublesExact) {
 // SQLite's driver cuts a text at a NUL inside it; the wrapped query hands
 // the text over whole, as the hex of its bytes beside the row's storage
 // classes. Where that hex is longer than the room the classes are fetched
-// into, they are read whole, and the rows after read as before.
+// into, they are read whole, and the rows after read as before; a text of
+// characters beyond ASCII is searched for its NUL too.
 TEST_P(StatementDatabase, ATextWithANulLongerThanTheClassesRoomReadsWhole) {
   if (isPg())
     GTEST_SKIP() << "only SQLite keeps a NUL inside a text";
   IDAStatement setup(store_.get(), nullptr);
   setup.executeDirect("CREATE TEMPORARY TABLE st_nul (k INTEGER, t VARCHAR(400))");
   setup.executeDirect("INSERT INTO st_nul VALUES (1, 'plain'), "
-                      "(2, 'x' || char(0) || replace(hex(zeroblob(150)), '0', 'y')), (3, 'after')");
+                      "(2, 'x' || char(0) || replace(hex(zeroblob(150)), '0', 'y')), (3, 'after'), "
+                      "(4, 'M\u00fcller'), (5, '\u00e9' || char(0) || 'z'), (6, char(0) || 'n'), (7, 'end')");
   IDAQueryStatement query(store_.get(), "SELECT k, t FROM st_nul ORDER BY k");
   query.prepare();
   query.execute();
   std::unique_ptr<IDADataObject> row(query.newResultObject());
   const std::string nul = std::string("x") + '\0' + std::string(300, 'y');
-  const std::string texts[] = {"plain", nul, "after"};
+  const std::string texts[] = {"plain", nul, "after", "M\u00fcller", std::string("\u00e9") + '\0' + "z",
+                               std::string(1, '\0') + "n", "end"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 5));
     ASSERT_TRUE(query.fetchInto(row.get()));
