@@ -337,6 +337,69 @@ std::optional<std::string> literalOf(const IDAAttribute& input, const std::optio
   }
 }
 
+// Runs one statement of the call road's own; false where the server
+// refuses it.
+bool ownStatementRuns(IDASQLConnection* connection, const std::string& sql) {
+  try {
+    IDASQLStatement statement(connection);
+    statement.executeDirect(sql.c_str());
+    return true;
+  } catch (const IException&) {
+    return false;
+  }
+}
+
+// Whether the session may read the catalog's tables the call road reads,
+// asked once a connection by a question no missing privilege fails.
+bool catalogReadable(IDatastoreBaseCLI* datastore) {
+  if (const std::optional<bool> kept = datastore->callRecords().catalogReadable()) return *kept;
+  IDAQueryStatement asked(datastore,
+                          "SELECT CASE WHEN pg_catalog.has_table_privilege('pg_catalog.pg_proc', 'SELECT')"
+                          " AND pg_catalog.has_table_privilege('pg_catalog.pg_type', 'SELECT')"
+                          " AND pg_catalog.has_table_privilege('pg_catalog.pg_namespace', 'SELECT')"
+                          " THEN 'yes' ELSE 'no' END");
+  asked.executeDirect();
+  std::unique_ptr<IDADataObject> row(asked.newResultObject());
+  const bool readable = asked.fetchInto(row.get()) && row->attributeAt(1).asString().str() == "yes";
+  datastore->callRecords().keepCatalogReadable(readable);
+  return readable;
+}
+
+// Runs a read of the catalog that the call road makes for itself (`read`,
+// which throws where the server refuses it) where its failure cannot
+// touch the program's transaction; nothing where it did not run or
+// failed, and the call goes on without what it reads. Under auto-commit
+// each statement is a transaction of its own. In the program's
+// transaction the read runs only where the session may read the catalog
+// (catalogReadable: on a hardened server a refused read would fail the
+// transaction, and where the driver rolls back the whole transaction on
+// an error no savepoint keeps it), inside a savepoint of its own, rolled
+// back to where it fails all the same. A failure the savepoint could not
+// hold (the driver undid the transaction) is the call's own, and throws.
+template <typename Read>
+auto withinOwnSavepoint(IDatastoreBaseCLI* datastore, const Read& read) -> std::optional<decltype(read())> {
+  if (datastore->isAutoCommit()) {
+    try {
+      return read();
+    } catch (const IException&) {
+      return std::nullopt;
+    }
+  }
+  IDASQLConnection* connection = datastore->sqlConnection();
+  const std::string savepoint = "kiv_call_read";
+  // A transaction that failed before refuses the savepoint: the call then
+  // fails as it would have.
+  if (!ownStatementRuns(connection, "SAVEPOINT " + savepoint)) return std::nullopt;
+  std::optional<decltype(read())> found;
+  try {
+    if (catalogReadable(datastore)) found = read();
+  } catch (const IException&) {
+    if (!ownStatementRuns(connection, "ROLLBACK TO SAVEPOINT " + savepoint)) throw;
+  }
+  ownStatementRuns(connection, "RELEASE SAVEPOINT " + savepoint);
+  return found;
+}
+
 // The procedure named as the call writes it, read from the catalog in one
 // exchange: its object identifier, the types (as format_type writes them,
 // and of a domain its base type too) and names of its outputs, in their
@@ -363,8 +426,10 @@ std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI*
       ida::proctext::quotedText(name) +
       ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p' AND ty.oid OPERATOR(pg_catalog.=) a.t"
       " ORDER BY a.n";
-  ida::callkept::KnownProcedure found;
-  try {
+  // Nothing where the server cannot read the name as one, or the catalog:
+  // the call is described instead.
+  const std::optional<ida::callkept::KnownProcedure> read = withinOwnSavepoint(datastore, [&] {
+    ida::callkept::KnownProcedure found;
     IDAQueryStatement outputs(datastore, query.c_str());
     outputs.executeDirect();
     std::unique_ptr<IDADataObject> row(outputs.newResultObject());
@@ -376,12 +441,10 @@ std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI*
       found.outputs.emplace_back(type, row->attributeAt(2).asString().str());
       found.readTypes.push_back(row->attributeAt(4).asString().str());
     }
-  } catch (const IException&) {
-    // A name the server cannot read as one: the call is described instead.
-    return std::nullopt;
-  }
-  if (found.outputs.empty() || !ida::proctext::isObjectIdentifier(found.oid)) return std::nullopt;
-  return found;
+    return found;
+  });
+  if (!read || read->outputs.empty() || !ida::proctext::isObjectIdentifier(read->oid)) return std::nullopt;
+  return read;
 }
 
 // The key a connection keeps a call's floating types by: the routine's
@@ -437,17 +500,16 @@ ida::callkept::FloatingTypes readFloatingTypes(IDatastoreBaseCLI* datastore, con
 }
 
 // The call's floating types (readFloatingTypes) as this connection kept
-// them, or read now and kept; none where the catalog cannot be read.
+// them, or read now and kept; none where the catalog cannot be read
+// (withinOwnSavepoint), and each input then goes as its own type.
 ida::callkept::FloatingTypes floatingTypes(IDatastoreBaseCLI* datastore, const ida::calltext::CallQuery& query) {
   const std::string key = floatingKey(query);
   if (std::optional<ida::callkept::FloatingTypes> kept = datastore->callRecords().knownFloatingTypes(key)) return *kept;
-  try {
-    ida::callkept::FloatingTypes types = readFloatingTypes(datastore, query);
-    datastore->callRecords().keepFloatingTypes(key, types);
-    return types;
-  } catch (const IException&) {
-    return {};
-  }
+  const std::optional<ida::callkept::FloatingTypes> types =
+      withinOwnSavepoint(datastore, [&] { return readFloatingTypes(datastore, query); });
+  if (!types) return {};
+  datastore->callRecords().keepFloatingTypes(key, *types);
+  return *types;
 }
 
 }  // namespace

@@ -77,11 +77,22 @@ void Records::forgetFloatingTypes(const std::string& routine) {
   floatingTypes_.erase(routine);
 }
 
+std::optional<bool> Records::catalogReadable() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return catalogReadable_;
+}
+
+void Records::keepCatalogReadable(bool readable) {
+  std::lock_guard<std::mutex> hold(lock_);
+  catalogReadable_ = readable;
+}
+
 void Records::forgetAll() {
   std::lock_guard<std::mutex> hold(lock_);
   procedures_.clear();
   functions_.clear();
   floatingTypes_.clear();
+  catalogReadable_.reset();
 }
 
 }  // namespace ida::callkept

@@ -76,6 +76,12 @@ public:
   void keepFloatingTypes(const std::string& routine, const FloatingTypes& types);
   void forgetFloatingTypes(const std::string& routine);
 
+  // Whether the session may read the catalog's tables of routines and
+  // types, asked once a connection before the call road first reads them
+  // inside a transaction of the program's (nothing until asked).
+  std::optional<bool> catalogReadable() const;
+  void keepCatalogReadable(bool readable);
+
   // Every connect and disconnect forgets them all.
   void forgetAll();
 
@@ -93,6 +99,7 @@ private:
   std::unordered_map<std::string, KnownProcedure> procedures_;
   std::unordered_map<std::string, KnownFunction> functions_;
   std::unordered_map<std::string, FloatingTypes> floatingTypes_;
+  std::optional<bool> catalogReadable_;
   std::mutex session_;
 };
 

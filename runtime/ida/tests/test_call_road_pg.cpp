@@ -7,6 +7,7 @@
 #include "benchwire.hpp"
 #include "database_source.hpp"
 
+#include "kiv/testing/command.h"
 #include "kiv/testing/pg_database.h"
 #include "kiv/testing/scoped_env.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <chrono>
 #include <functional>
@@ -982,6 +984,74 @@ TEST_F(CallRoad, EachInputReachesTheRoutineOfItsOwnType) {
           }
         }
       }
+    }
+  }
+}
+
+// A server whose catalog of routines PUBLIC may not read, where the call
+// road's own reads of it fail: in the program's transaction, on each of
+// the driver's rollback modes, a row written, a call (a procedure's,
+// which reads its outputs and its floating input's types, and a
+// function's escape with a comment in its qualified name), a second row
+// and a commit keep both rows and what the routine wrote; a call that
+// fails fails with its own error and leaves the transaction as it was.
+TEST_F(CallRoad, TheCallsOwnCatalogReadsNeverCostTheProgramItsTransaction) {
+  kiv::testing::PgDatabase hardened("kiv_hard");
+  // Only the cluster's owner may take the catalog from PUBLIC: over the
+  // private server's own socket, which trusts it.
+  const char* folder = std::getenv("KIV_PG_DIR");
+  const kiv::testing::CommandResult revoked = kiv::testing::runCommand(
+      std::string("psql -X -q -v ON_ERROR_STOP=1 -h '") + (folder ? folder : "") + "' -p " +
+      std::to_string(kiv::testing::pgServer()->port) + " -U postgres -d " + hardened.name() +
+      " -c 'REVOKE SELECT ON pg_catalog.pg_proc FROM PUBLIC' 2>&1");
+  if (folder == nullptr || revoked.status != 0) GTEST_SKIP() << "the catalog cannot be hardened: " << revoked.output;
+  const auto made = hardened.psql(
+      "CREATE TABLE rows(k INTEGER);"
+      " CREATE PROCEDURE h_p(k INTEGER, x DOUBLE PRECISION, OUT n INTEGER) LANGUAGE sql AS"
+      " $$ INSERT INTO rows VALUES (k) RETURNING k * 3 $$;"
+      " CREATE FUNCTION h_f(k INTEGER, x DOUBLE PRECISION, OUT n INTEGER) LANGUAGE sql AS"
+      " $$ INSERT INTO rows VALUES (k) RETURNING k * 3 $$;");
+  ASSERT_EQ(made.status, 0) << made.output;
+  for (const char* call : {"CALL h_p(?, ?, ?)", "{ call public./*c*/h_f(?, ?, ?) }"}) {
+    for (const char* level : {"0", "1", "2"}) {
+      const std::string dsn = std::string("kiv_hard_74_") + level;
+      hardened.addSource(*world_, dsn, {{"Protocol", std::string("7.4-") + level}});
+      const std::string where = std::string(call) + " on 7.4-" + level;
+      auto store = connected(dsn, false);
+      hardened.psql("DELETE FROM rows");
+      store->executeSQL("INSERT INTO rows VALUES (100)");
+      IDAAttribute k("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+      k.setAsLong(7);
+      IDAAttribute x("x", IDABase::KIV_FLOAT, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+      x.setAsDouble(0.5);
+      IDAAttribute n("n", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+      n.setAsLong(0);
+      std::string said;
+      try {
+        IDAStatement statement(store.get(), call);
+        statement.prepare();
+        statement.bindParameter(k, 1);
+        statement.bindParameter(x, 2);
+        statement.bindParameter(n, 3, IDABase::KIV_PARAM_OUTPUT);
+        statement.execute();
+        said = n.asString().str();
+      } catch (const IException& e) {
+        said = std::string("error ") + e.text();
+      }
+      std::string second = "ok";
+      try {
+        store->executeSQL("INSERT INTO rows VALUES (200)");
+        store->commit();
+      } catch (const IException& e) {
+        second = std::string("error ") + e.text();
+      }
+      EXPECT_EQ(second, "ok") << where << " after the call gave " << said;
+      const std::string kept = hardened.psql("SELECT string_agg(k::text, ' ' ORDER BY k) FROM rows").output;
+      if (said.rfind("error", 0) == 0)
+        EXPECT_EQ(kept, "100 200\n") << where << ": " << said;
+      else
+        EXPECT_EQ(kept, "7 100 200\n") << where << ": " << said;
+      EXPECT_EQ(said, "21") << where;
     }
   }
 }
