@@ -8,6 +8,7 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivfailure.hpp"
@@ -401,6 +402,21 @@ void codeGenerator::makeFiles(fileTypes kind, ClassOutputs& outputs) {
     if ((kind == noPartFiles && part) || (kind == partFilesOnly && !part)) continue;
     selected.push_back(&file);
   }
+  // A file name longer than a folder entry may be would fail at that file,
+  // after the files before it were written: the class is refused before
+  // anything of it is made instead.
+  for (const OutputFile* file : selected) {
+    const std::string_view path = file->fileName.view();
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    constexpr std::size_t kMaxFileNameBytes = 255;
+    if (name.size() <= kMaxFileNameBytes) continue;
+    const KivMessages* messages = KivMessages::instance();
+    throwLocated(generationRefusal::Refused(
+        messages->loadString(generatedNames::kNameNotGenerated, className_,
+                             shownInMessage(language_ == langCpp ? classValue("cppFileName") : className_),
+                             messages->loadString(KIV_MSG_WHY_FILE_NAME_TOO_LONG, shownInMessage(IString(name)))),
+        0));
+  }
   // The texts go into the buffers of an earlier class where there are
   // some, so a long run stops allocating once its largest class is made.
   if (outputs.files.size() < selected.size()) outputs.files.resize(selected.size());
@@ -462,10 +478,12 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
     closeAll(0, true);
     return file;
   };
-  // A target that is refused, or a directory in its place, fails its file
-  // with no reason of the system's (throwIfFailed names the cause).
+  // A target that is refused, a directory in its place, or anything else
+  // that is no plain file (a FIFO, a socket, a device, which renaming over
+  // would replace) fails its file with no reason of the system's
+  // (throwIfFailed names the cause).
   auto unwritable = [](const replacedFile::Target& target) {
-    return target.refused || (target.exists && S_ISDIR(target.status.st_mode));
+    return target.refused || (target.exists && !S_ISREG(target.status.st_mode));
   };
   // The files of a class share a folder or a few: each folder's links are
   // followed once, the folder is made where it is missing, and the
@@ -565,7 +583,10 @@ void codeGenerator::throwIfFailed(const ClassOutputs& outputs, std::size_t faile
   const std::string& file = outputs.files[failed].fileName;
   // A link that another user planted is named as such: the user can see
   // why the file was left as it is.
-  if (replacedFile::follow(file).foreign) throwMessage(KIV_MSG_FOREIGN_LINK, IString(file));
+  const replacedFile::Target target = replacedFile::follow(file);
+  if (target.foreign) throwMessage(KIV_MSG_FOREIGN_LINK, IString(file));
+  if (target.exists && !S_ISREG(target.status.st_mode) && !S_ISDIR(target.status.st_mode))
+    throwMessage(KIV_MSG_FILE_NOT_PLAIN, IString(file));
   // The system's reason, where it gave one, tells a full disk from a
   // folder that may not be written.
   if (outputs.writeError != 0)

@@ -27,6 +27,16 @@ namespace outputClashes {
 // a failure to make it throws as generation would.
 std::map<const ClassInfo*, IString> find(const std::vector<ClassInfo*>& classes);
 
+// The classes of classes one of whose output files is there already as no
+// plain file (a FIFO, a socket, a device), or as a link to one, each with
+// the text of its refusal (message 670) naming the file. Replacing such a
+// file would take the thing it is out of its folder, or out of the system
+// where a link leads to a device; generation writes only plain files and
+// leaves these as they are. Looks at the disk, relative to the current
+// folder, without opening anything. Classes of other languages are passed
+// over; the Java generator is made as find makes it.
+std::map<const ClassInfo*, IString> findUnplain(const std::vector<ClassInfo*>& classes);
+
 }  // namespace outputClashes
 
 #endif

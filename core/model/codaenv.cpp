@@ -31,14 +31,15 @@ IString directoryOf(const IString& fileName) {
   return sep == 0 ? IString() : fileName.subString(1, sep - 1);
 }
 
+// A search looks without opening: opening a FIFO to read waits for a
+// writer without end, and opening a device may act on it. A name that is
+// there and may be read but is no plain file (a FIFO, a socket, a device)
+// is still found, so the reader that takes it refuses it naming it, rather
+// than a file further along the path being taken in its place.
 bool isReadableFile(const IString& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  ::close(fd);
-  return ok;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+         ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
 // Starts argv without a shell; returns the child's id, or -1.

@@ -71,6 +71,10 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_WHY_USED_TYPE = 668,
   KIV_MSG_WHY_PACKAGE_PART = 669,
   KIV_MSG_WHY_FIRST_LETTER_CASE = 694,    // %1 the attribute whose name differs there alone
+  KIV_MSG_OUTPUT_NOT_PLAIN = 670,         // %1 class, %2 file; a refusal before the class is written
+  KIV_MSG_FILE_NOT_PLAIN = 671,           // %1 file; writing stopped at it
+  KIV_MSG_WHY_FILE_NAME_TOO_LONG = 672,   // %1 file name; why a class's name cannot be used (638)
+  KIV_MSG_HOST_VARIABLE_TWICE = 673,      // %1 host variable (shownInMessage), %2 query (shownInMessage)
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_MAPPING_SAVED = 710,

@@ -107,6 +107,8 @@ void GenerateOnThreadAction::execute() {
   const auto clashes = outputClashes::find(classesOfTheFolder(m));
   if (auto clash = clashes.find(class_); clash != clashes.end())
     throwLocated(generationRefusal::Refused(clash->second, 0));
+  const auto unplain = outputClashes::findUnplain({class_});
+  if (!unplain.empty()) throwLocated(generationRefusal::Refused(unplain.begin()->second, 0));
   generateClass(class_);
 }
 
@@ -156,13 +158,15 @@ void GenerateAllOnThreadAction::execute() {
   // the other classes are still generated.
   IString refusals;
   try {
-    // Classes that would share a file or a name are refused before any
-    // class is written.
+    // Classes that would share a file or a name, or write over something
+    // that is no plain file, are refused before any class is written.
     const std::vector<ClassInfo*> classes = classesOfTheFolder(m);
     const auto clashes = outputClashes::find(classes);
+    const auto unplain = outputClashes::findUnplain(classes);
     for (ClassInfo* cls : classes) {
       try {
         if (auto clash = clashes.find(cls); clash != clashes.end()) pipeline.refuse(cls, clash->second);
+        if (auto found = unplain.find(cls); found != unplain.end()) pipeline.refuse(cls, found->second);
         pipeline.generate(cls, codeGenerator::noPartFiles);
       } catch (const generationRefusal::Refused& refusal) {
         if (refused_) {

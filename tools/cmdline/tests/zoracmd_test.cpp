@@ -23,8 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,8 +151,9 @@ protected:
 
   // Runs the program in the scratch directory with the given standard
   // input (its end follows the text) and extra environment.
+  // asUser, where set, is the user (and group) it runs as.
   Outcome run(const Strings& args, const std::string& input = "", const std::string& argv0 = "",
-          const Strings& env = {}) const {
+          const Strings& env = {}, std::optional<uid_t> asUser = std::nullopt) const {
     fs::path in = work_ / ".stdin", out = work_ / ".stdout", err = work_ / ".stderr";
     writeFile(in, input);
     std::vector<std::string> all{argv0.empty() ? program_ : argv0};
@@ -163,6 +169,11 @@ protected:
       ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+      if (asUser) {
+        const passwd* user = ::getpwuid(*asUser);
+        if (user == nullptr || ::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 || ::setuid(*asUser) != 0)
+          ::_exit(126);
+      }
       ::execv(program_.c_str(), argv.data());
       ::_exit(127);
     }
@@ -440,6 +451,79 @@ TEST_F(ZoracmdTest, ARefusedClassIsNamedAndTheOthersAreGenerated) {
   Outcome r = run({"/F", "m.kiv"});
   EXPECT_NE(r.out.find("  " + msg(513, "Beta") + "\n" + refusal + "  " + msg(513, "Gamma")), std::string::npos)
       << r.out;
+}
+
+// An output that is no plain file, or a link to one, is neither written
+// into nor replaced: its class is refused naming the file before anything
+// of it is written, the thing stays as it was, and the other classes
+// generate, through a link to a plain file too. A link to a device is
+// tried as a user who may not replace the device; run by the superuser,
+// the test makes a device node of its own (what /dev/null is) for the
+// superuser's runs, so a fault replaces no node of the system.
+TEST_F(ZoracmdTest, AnOutputThatIsNoPlainFileIsRefusedAndLeftAsItIs) {
+  const Strings classes{"Alpha", "Beta", "Delta", "Gamma"};
+  saveMapping("m.kiv", classes);
+  const bool superuser = ::geteuid() == 0;
+  ASSERT_EQ(::mkfifo((work_ / "pipe").c_str(), 0600), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  // A socket's path must be short: it lives in a folder of its own in /tmp.
+  std::string socketFolder = "/tmp/kiv-sockXXXXXX";
+  ASSERT_NE(::mkdtemp(socketFolder.data()), nullptr);
+  fs::permissions(socketFolder, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+  const fs::path socketPath = fs::path(socketFolder) / "sock";
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  struct Remove {
+    fs::path folder;
+    ~Remove() { fs::remove_all(folder); }
+  } removeSocket{socketFolder};
+  const fs::path device = superuser ? work_ / "null" : fs::path("/dev/null");
+  if (superuser) {
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0) << std::strerror(errno);
+  }
+  writeFile(work_ / "plain", "old");
+  // Alpha's header leads to a FIFO, Beta's embedded-SQL source to a
+  // socket, Gamma's header to the device; Delta's header to a plain file.
+  fs::create_symlink("pipe", work_ / "Alpha.hpp");
+  fs::create_symlink(socketPath, work_ / "Beta.sqx");
+  fs::create_symlink(device, work_ / "Gamma.hpp");
+  fs::create_symlink("plain", work_ / "Delta.hpp");
+
+  auto check = [&](const Outcome& r, const fs::path& deviceNow) {
+    EXPECT_EQ(r.status, 255) << r.out;
+    for (const auto& [cls, file] : {std::pair{"Alpha", "Alpha.hpp"}, {"Beta", "Beta.sqx"}, {"Gamma", "Gamma.hpp"}})
+      EXPECT_EQ(occurrences(r.out, msg(670, cls, file) + "\n"), 1u) << r.out;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(work_ / "pipe")));
+    EXPECT_TRUE(fs::is_socket(fs::symlink_status(socketPath)));
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status(deviceNow)));
+    for (const char* link : {"Alpha.hpp", "Beta.sqx", "Gamma.hpp", "Delta.hpp"})
+      EXPECT_TRUE(fs::is_symlink(work_ / link)) << link;
+    // Nothing of a refused class is written; Delta is, through its link.
+    for (const char* name : {"Alpha.sqx", "Alpha.icc", "Beta.hpp", "Beta.icc", "Gamma.sqx", "Gamma.icc"})
+      EXPECT_FALSE(fs::exists(work_ / name)) << name;
+    EXPECT_EQ(generated(classes), Strings{"Delta"});
+    EXPECT_TRUE(fs::exists(work_ / "Delta.sqx"));
+    writeFile(work_ / "plain", "old");
+  };
+  // The whole run at once, and class by class after the question.
+  for (const Strings& args : {Strings{"/Q", "m.kiv"}, Strings{"/Q", "/F", "m.kiv"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    check(run(args), device);
+  }
+  if (superuser) {
+    // As a user who may not replace /dev/null, a link to it.
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    fs::remove(work_ / "Gamma.hpp");
+    fs::create_symlink("/dev/null", work_ / "Gamma.hpp");
+    for (const fs::path& path : {work_, work_ / "plain", work_ / "m.kiv"})
+      ASSERT_EQ(::lchown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    SCOPED_TRACE("as nobody");
+    check(run({"/Q", "/F", "m.kiv"}, "", "", {}, nobody->pw_uid), "/dev/null");
+  }
+  ::close(listener);
 }
 
 // Two classes that would write one file, as a hand-edited file name can
@@ -1190,6 +1274,47 @@ TEST_F(ZoracmdTest, ATemplateThatIsNoPlainFileIsRefusedNamingIt) {
     Outcome r = run({"/Q", "m.kiv"}, "", "", {"KIVSNIP=" + set.string()});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, msg(902, file.c_str(), (file.string() + " was not opened: " + c.why + "\n").c_str()) + "\n");
+  }
+}
+
+// The search for a template looks at what it finds without opening it: a
+// FIFO named like a template where a search reaches it first (the current
+// folder, a folder of the Java variant's search list, the C++ variant's
+// set under LUCPPMAIN) is refused naming it, as the loading mapping makes
+// its default methods, where opening it would wait for a writer forever.
+TEST_F(ZoracmdTest, AFifoWhereATemplateIsSearchedIsRefusedNamingIt) {
+  const fs::path fixture = std::getenv("KIV_TEMPLATES");
+  const fs::path folder = work_ / "snippets";
+  fs::create_directories(folder / "template");
+  struct Case {
+    const char* what;
+    genLanguage language;
+    fs::path fifo;
+    Strings env;
+  };
+  const Case cases[] = {
+      {"Java, current folder", langJava, work_ / "adatastore.java", {"KIVLANG=JAVA", "ZORASNIP=" + fixture.string()}},
+      {"Java, search list", langJava, folder / "adatastore.java",
+       {"KIVLANG=JAVA", "ZORASNIP=" + folder.string() + ":" + fixture.string()}},
+      {"Java, optional part template", langJava, folder / "apart.java",
+       {"KIVLANG=JAVA", "ZORASNIP=" + folder.string() + ":" + fixture.string()}},
+      {"C++, LUCPPMAIN", langCpp, folder / "template" / "acpp.hpp", {"KIVSNIP=", "LUCPPMAIN=" + folder.string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    saveMapping("m.kiv", {"Alpha"}, true, ".", {}, c.language);
+    if (c.language == langCpp)
+      for (const auto& entry : fs::directory_iterator(fixture)) fs::copy(entry.path(), folder / "template");
+    fs::remove(c.fifo);
+    ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+    Outcome r = run({"/Q", "m.kiv"}, "", "", c.env);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, msg(902, c.fifo.c_str(),
+                         (c.fifo.string() + " was not opened: it is no plain file (a FIFO, a device or a socket)\n")
+                             .c_str()) +
+                         "\n");
+    EXPECT_TRUE(fs::is_fifo(c.fifo));
+    fs::remove(c.fifo);
   }
 }
 
