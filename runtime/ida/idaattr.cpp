@@ -1441,17 +1441,7 @@ void asStoredText(IDAParameterBinding& binding, IDADataValue* value, IDASQLConne
 // keeps every digit: the driver describes it as NUMERIC(28,6), so a
 // column declared so goes unchecked as well.
 std::optional<int> placesKept(const IDAAttribute& attribute) {
-  switch (attribute.sqlType().asStorage()) {
-    case IDABase::KIV_DECIMAL:
-    case IDABase::KIV_NUMERIC:
-      if (attribute.precision() == 28 && attribute.scale() == 6) return std::nullopt;
-      return std::max<int>(attribute.scale(), 0);
-    case IDABase::KIV_FLOAT:
-      if (attribute.scale() > 0) return attribute.scale();
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+  return ida::check::placesKept(attribute.sqlType().asStorage(), attribute.precision(), attribute.scale());
 }
 
 // The plain text of a decimal, double or float the scale of its column is
@@ -1471,6 +1461,29 @@ std::optional<std::string> plainNumberText(const IDADataValue* value, ValueClass
   return std::nullopt;
 }
 
+// The server rounds a number to its column's or parameter's scale (1.005
+// to 1.01 in a DECIMAL(9,2) column, 123.456 to 123.46 in money): a key so
+// written would meet no row of its own, and a routine would run with
+// another value. A number fails naming the attribute, by the digits it
+// holds, and so does a text the server reads as a number ("1.005",
+// "1e-11"): a decimal too wide for a packed decimal is held as text.
+void requirePlacesKept(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDADataValue* value,
+                       ValueClass known) {
+  const std::optional<int> places = placesKept(attribute);
+  if (!places) return;
+  if (known == ValueClass::decimal || known == ValueClass::twice || known == ValueClass::single ||
+      known == ValueClass::derived)
+    if (const std::optional<std::string> text = plainNumberText(value, known);
+        text && ida::check::fractionPlaces(*text) > *places)
+      ida::check::requireScale(attribute.name(), *text, *places);
+  if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR &&
+      value->buffer() != nullptr)
+    ida::check::requireTextScale(
+        attribute.name(),
+        std::string_view(static_cast<const char*>(value->buffer()), static_cast<std::size_t>(value->dataLength())),
+        *places);
+}
+
 // An input value the database would keep changed fails naming the
 // attribute before anything is bound: on PostgreSQL a text holding a NUL
 // (the driver cuts it there, and a text column holds no NUL) and a finer
@@ -1479,7 +1492,8 @@ std::optional<std::string> plainNumberText(const IDADataValue* value, ValueClass
 // SQLite a NaN (kept as NULL). Bytes go whole, and SQLite keeps every
 // byte of a text and every digit of a number. Only texts, times, time
 // stamps, decimals and floating-point numbers (or a class of the
-// program's own) are checked. `connection` is the statement's.
+// program's own) are checked; of an input-output argument, its places.
+// `connection` is the statement's.
 void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& binding, IDADataValue* value,
                      IDASQLConnection* connection, ValueClass known) {
   switch (known) {
@@ -1494,8 +1508,14 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
     default:
       return;
   }
-  if (binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() || connection == nullptr)
+  if (value->isNull() || connection == nullptr) return;
+  // An input-output argument of a call goes in as an input does, and the
+  // server rounds it to its parameter's places alike.
+  if (binding.parameterType == IDABase::KIV_PARAM_INPUT_OUTPUT) {
+    if (connection->isPostgreSQL()) requirePlacesKept(attribute, binding, value, known);
     return;
+  }
+  if (binding.parameterType != IDABase::KIV_PARAM_INPUT) return;
   // Each refusal names the attribute and may write the value: both are
   // made only for a value that fails, not for every value that passes.
   if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR &&
@@ -1521,23 +1541,7 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
       if (!ida::check::fractionFits(fraction, digits))
         ida::check::requireFractionDigits(attribute.name(), fraction, digits, time->toString());
     }
-    // The server rounds a number to its column's scale (1.005 to 1.01 in
-    // a DECIMAL(9,2) column, 123.456 to 123.46 in money): a key so written
-    // would meet no row of its own.
-    if (known == ValueClass::decimal || known == ValueClass::twice || known == ValueClass::single ||
-        known == ValueClass::derived)
-      if (const std::optional<int> places = placesKept(attribute))
-        if (const std::optional<std::string> text = plainNumberText(value, known);
-            text && ida::check::fractionPlaces(*text) > *places)
-          ida::check::requireScale(attribute.name(), *text, *places);
-    // A text the server reads as a number is rounded the same way ("1.005",
-    // "1e-11"): a decimal too wide for a packed decimal is held as text.
-    if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR)
-      if (const std::optional<int> places = placesKept(attribute); places && value->buffer() != nullptr)
-        ida::check::requireTextScale(
-            attribute.name(),
-            std::string_view(static_cast<const char*>(value->buffer()), static_cast<std::size_t>(value->dataLength())),
-            *places);
+    requirePlacesKept(attribute, binding, value, known);
   }
   if (connection->keepsDateTimeAsText()) {
     const bool twice = valueAs<IDADoubleValue>(value, known) != nullptr;

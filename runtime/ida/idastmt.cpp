@@ -9,6 +9,7 @@
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "ida/idasql.hpp"
+#include "ida/idavalcheck.hpp"
 #include "ida/idavalclass.hpp"
 #include "ida/idsmcli.hpp"
 #include "ida/idavaltm.hpp"
@@ -489,6 +490,13 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr
   auto text = std::make_shared<OutputText>();
   if (parameterType == IDABase::KIV_PARAM_INPUT_OUTPUT && !value.isNull()) {
     const std::string input = inputText(value);
+    // The server rounds the input to its parameter's places, as it rounds
+    // an input's (123.456 to 123.46 for money): the routine would run with
+    // another value, so a finer one fails naming the parameter.
+    const IDABase::SQLType declared = sqlType ? *sqlType : attribute.sqlType();
+    if (const std::optional<int> places =
+            ida::check::placesKept(declared.asStorage(), attribute.precision(), attribute.scale()))
+      ida::check::requireTextScale(attribute.name(), input, *places);
     const std::size_t length = std::min(input.size(), sizeof text->text - 1);
     input.copy(text->text, length);
     text->length = static_cast<SQLLEN>(length);

@@ -79,6 +79,20 @@ int fractionPlaces(std::string_view plainText) {
   return static_cast<int>(end - point - 1);
 }
 
+std::optional<int> placesKept(short sqlType, long precision, long scale) {
+  switch (sqlType) {
+    case IDABase::KIV_DECIMAL:
+    case IDABase::KIV_NUMERIC:
+      if (precision == 28 && scale == 6) return std::nullopt;
+      return static_cast<int>(std::max<long>(scale, 0));
+    case IDABase::KIV_FLOAT:
+      if (scale > 0) return static_cast<int>(scale);
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
 std::optional<int> numberTextPlaces(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
   std::size_t at = 0;

@@ -53,6 +53,13 @@ KIV_RUNTIME_API void requireFractionDigits(const IString& name, unsigned long na
 // plain number.
 KIV_RUNTIME_API int fractionPlaces(std::string_view plainText);
 
+// The places after the decimal point PostgreSQL keeps of a number for a
+// column or parameter of the SQL type, precision and scale: a DECIMAL's or
+// NUMERIC's scale, money's (a FLOAT with places). None for a NUMERIC
+// without a declared precision, which keeps every digit: the driver
+// describes it as NUMERIC(28,6), so one declared so goes unchecked as well.
+KIV_RUNTIME_API std::optional<int> placesKept(short sqlType, long precision, long scale);
+
 // The digits after the decimal point of the number a text stands for as
 // the database reads it ("1.50", " -0.005 ", "+12", "1e-10", "1.5E+1"):
 // blanks around it, a sign and an exponent allowed, trailing zeros not

@@ -718,7 +718,7 @@ const PlacesInput kPlacesInputs[] = {
     {"dbs", "-0.005", "-0.005", 3},
     {"dbs", "123.45", "123.45", 2},
     {"dbs", "0.01", "0.01", 2},
-    {"dbs", " 12.50 ", "12.50", 1},
+    {"dbs", " 12.5 ", "12.5", 1},
     {"d", "1e16", "10000000000000000", 0},
 };
 
@@ -761,14 +761,14 @@ protected:
     for (std::size_t t = 0; t < std::size(kPlacesTypes); ++t) {
       const std::string n = std::to_string(t), type = kPlacesTypes[t].type;
       const std::string note = "INSERT INTO kpruns VALUES (k); ";
-      sql += "CREATE OR REPLACE FUNCTION kpf" + n + "(k integer, p " + type +
-             ") RETURNS text LANGUAGE plpgsql AS $$ BEGIN " + note + "RETURN CAST(p AS numeric)::text; END $$;\n";
-      sql += "CREATE OR REPLACE FUNCTION kpfio" + n + "(k integer, INOUT p " + type +
-             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " + note + "seen := CAST(p AS numeric)::text; END $$;\n";
-      sql += "CREATE OR REPLACE PROCEDURE kpp" + n + "(k integer, p " + type +
-             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " + note + "seen := CAST(p AS numeric)::text; END $$;\n";
-      sql += "CREATE OR REPLACE PROCEDURE kppio" + n + "(k integer, INOUT p " + type +
-             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " + note + "seen := CAST(p AS numeric)::text; END $$;\n";
+      sql += "CREATE OR REPLACE FUNCTION kpf" + n + "(k integer, amount " + type +
+             ") RETURNS text LANGUAGE plpgsql AS $$ BEGIN " + note + "RETURN CAST(amount AS numeric)::text; END $$;\n";
+      sql += "CREATE OR REPLACE FUNCTION kpfio" + n + "(k integer, INOUT amount " + type +
+             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " + note + "seen := CAST(amount AS numeric)::text; END $$;\n";
+      sql += "CREATE OR REPLACE PROCEDURE kpp" + n + "(k integer, amount " + type +
+             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " + note + "seen := CAST(amount AS numeric)::text; END $$;\n";
+      sql += "CREATE OR REPLACE PROCEDURE kppio" + n + "(k integer, INOUT amount " + type +
+             ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " + note + "seen := CAST(amount AS numeric)::text; END $$;\n";
     }
     shell(sql);
 
@@ -792,17 +792,17 @@ protected:
         ASSERT_NE(sp, nullptr) << name;
         // The scale a user declares for the parameter in the mapping.
         for (SqlParamInfo* param : sp->getParameterList())
-          if (param->getName() == "p" && kPlacesTypes[t].declaredScale >= 0) {
+          if (param->getName() == "amount" && kPlacesTypes[t].declaredScale >= 0) {
             param->setPrecision(9);
             param->setScale(kPlacesTypes[t].declaredScale);
           }
       }
       for (const PlacesForm& form : kPlacesForms) {
         const std::string type = java ? form.java : form.cpp, m = n + form.form;
-        addCall(cls, "kpf" + n, "F" + m, {{"pret", ""}, {"k", ""}, {"p", type}});
-        addCall(cls, "kpfio" + n, "Fio" + m, {{"k", ""}, {"p", type}, {"seen", ""}});
-        addCall(cls, "kpp" + n, "P" + m, {{"k", ""}, {"p", type}, {"seen", ""}});
-        addCall(cls, "kppio" + n, "Pio" + m, {{"k", ""}, {"p", type}, {"seen", ""}});
+        addCall(cls, "kpf" + n, "F" + m, {{"pret", ""}, {"k", ""}, {"amount", type}});
+        addCall(cls, "kpfio" + n, "Fio" + m, {{"k", ""}, {"amount", type}, {"seen", ""}});
+        addCall(cls, "kpp" + n, "P" + m, {{"k", ""}, {"amount", type}, {"seen", ""}});
+        addCall(cls, "kppio" + n, "Pio" + m, {{"k", ""}, {"amount", type}, {"seen", ""}});
       }
     }
     if (HasFailure()) return;
@@ -912,7 +912,7 @@ protected:
         // Refused before the routine ran, naming the parameter and the
         // value (as given or in its plain digits), for the places.
         EXPECT_EQ(runs[k], 0) << e.name << ": the routine ran";
-        EXPECT_TRUE(got.rfind("error ", 0) == 0 && namesParameter(got, "p") &&
+        EXPECT_TRUE(got.rfind("error ", 0) == 0 && namesParameter(got, "amount") &&
                     (got.find(e.plain) != std::string::npos ||
                      got.find(std::string(e.value).substr(std::string(e.value).find_first_not_of(' '))) != std::string::npos) &&
                     got.find("digits after the decimal point") != std::string::npos)

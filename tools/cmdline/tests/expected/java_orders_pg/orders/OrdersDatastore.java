@@ -390,11 +390,64 @@ public class OrdersDatastore implements AutoCloseable {
   // are no places. SQLite keeps every digit.
   private static void requirePlaces(PreparedStatement st, java.math.BigDecimal value, String column, int places)
       throws SQLException {
+    requirePlaces(st, value, null, "column", column, places);
+  }
+
+  // The same for a value of a column or a call's parameter ("column" or
+  // "parameter" its kind), shown as the text it was given where it has one.
+  private static void requirePlaces(PreparedStatement st, java.math.BigDecimal value, String shown, String kind,
+      String name, int places) throws SQLException {
     if (value != null && value.stripTrailingZeros().scale() > places && onPostgresql(st)) {
-      throw new SQLException("The value " + value.toPlainString() + " of column " + column
-          + " cannot be written: the column keeps " + places
+      throw new SQLException("The value " + (shown != null ? shown : value.toPlainString()) + " of " + kind + " "
+          + name + " cannot be written: the " + kind + " keeps " + places
           + " digits after the decimal point and would round the rest.", "22003");
     }
+  }
+
+  // The decimal number a value goes to the database as: a decimal number
+  // itself, a float or double by the digits it goes as, a text by the
+  // number the server reads it as (blanks around it, a sign and an
+  // exponent allowed: " 1.005", "1e-10"). Null for a null, a NaN or an
+  // infinity, and a text that is no such number, which the database
+  // refuses by itself.
+  private static java.math.BigDecimal exactDigits(Object value) {
+    if (value instanceof java.math.BigDecimal) {
+      return (java.math.BigDecimal) value;
+    }
+    if (value instanceof Float && Float.isFinite((Float) value)) {
+      return floatDigits((Float) value);
+    }
+    if (value instanceof Double && Double.isFinite((Double) value)) {
+      return doubleDigits((Double) value);
+    }
+    if (value instanceof String) {
+      String text = ((String) value).strip();
+      try {
+        return new java.math.BigDecimal(text);
+      } catch (NumberFormatException notANumber) {
+        return null;
+      }
+    }
+    return null;
+  }
+
+  // A call's argument for a parameter with places (a DECIMAL or NUMERIC
+  // parameter of a declared scale, money): PostgreSQL rounds a finer one
+  // (123.456 to 123.46 in money), and the routine would run with another
+  // value. It fails naming the parameter before anything is sent.
+  static void requireArgumentPlaces(PreparedStatement st, Object value, String parameter, int places)
+      throws SQLException {
+    java.math.BigDecimal digits = exactDigits(value);
+    requirePlaces(st, digits, value instanceof String ? ((String) value).strip() : null, "parameter", parameter,
+        places);
+  }
+
+  // A text for a column with places (a DECIMAL or NUMERIC column, money)
+  // is rounded as a number is: one finer than them fails naming the column.
+  static void bindUntypedText(PreparedStatement st, int index, String value, String column, int places)
+      throws SQLException {
+    requirePlaces(st, exactDigits(value), value == null ? null : value.strip(), "column", column, places);
+    bindUntypedText(st, index, value);
   }
 
   // The binders of a number for a column with places (a DECIMAL or NUMERIC
