@@ -149,13 +149,13 @@ def describe_library(path, out):
             if symbol.get("binding") == "weak-binding":
                 weak.add(symbol.get("name"))
                 table.remove(symbol)
-    if root.find(".//elf-symbol") is None and root.find(".//function-decl[@elf-symbol-id]") is None:
-        fail(f"{path} exports nothing that abidw can read")
+    # Line tables alone (-g1) name the functions but type none of them.
+    typed = any(element.get("name") != "void" for element in root.iter("type-decl"))
+    if root.find(".//function-decl[@elf-symbol-id]") is None or not typed:
+        fail(f"{path} carries no type debug information for what it exports: build it with -g")
     for declaration in root.iter():
         if declaration.get("elf-symbol-id") in weak:
             del declaration.attrib["elf-symbol-id"]
-    if root.find(".//abi-instr") is None:
-        fail(f"{path} carries no type debug information: build it with -g")
     tree.write(out, encoding="unicode")
     return root
 

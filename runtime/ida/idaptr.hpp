@@ -34,11 +34,6 @@ KIV_RUNTIME_API void* idaTakeBlock(std::size_t size);
 // Gives back a block taken with the same size, its object destroyed.
 KIV_RUNTIME_API void idaGiveBlock(void* block, std::size_t size) noexcept;
 
-// GCC 12 cannot follow the use count and warns that a handle may read a
-// record that another handle just deleted; the count rules that out.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuse-after-free"
-
 template <class T, bool SharedAcrossThreads = false>
 class KIV_RUNTIME_API IDACountedHandle {
 public:
@@ -127,20 +122,24 @@ private:
   }
 
   void release() {
-    if (rec_ && dropUse()) {
-      if (rec_->joint) {
-        // T's destructor is virtual wherever a derived object is emplaced.
-        rec_->object->~T();
-        idaGiveBlock(static_cast<void*>(rec_), rec_->blockSize);
-      } else {
-        delete rec_->object;
-        delete rec_;
-      }
-    }
+    if (rec_ && dropUse()) destroy(rec_);
     rec_ = nullptr;
+  }
+  // Deletes the object and its record after the last use. Never inlined:
+  // where the optimiser saw the delete beside another handle's later use
+  // of the same record, it could not follow the count that rules such a
+  // use out, and warned of a use after free (-Wuse-after-free) in every
+  // program that copies handles.
+  [[gnu::noinline]] static void destroy(Record* record) {
+    if (record->joint) {
+      // T's destructor is virtual wherever a derived object is emplaced.
+      record->object->~T();
+      idaGiveBlock(static_cast<void*>(record), record->blockSize);
+    } else {
+      delete record->object;
+      delete record;
+    }
   }
 
   Record* rec_ = nullptr;
 };
-
-#pragma GCC diagnostic pop

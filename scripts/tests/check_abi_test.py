@@ -11,7 +11,9 @@ enumerator's value) must fail the check while the number stays, and must
 be refused as a mere refresh; after a bump the check asks for a refresh and
 then passes. What is only added asks for a refresh and no bump. The same
 sources optimised otherwise (-O0 against -O2) pass: the inline functions a
-library holds copies of are not its interface.
+library holds copies of are not its interface. Libraries whose debug
+information has line tables only are refused, not read as exporting
+untyped functions.
 
     check_abi_test.py [--cxx COMPILER]
 """
@@ -71,7 +73,7 @@ class Tree:
             out.write(INSTANCES)
 
     def install(self, numbers, statement="", rows="long", number=2, joint="", extra="", source="", opt="-O2",
-                close="void Statement::close() {}"):
+                close="void Statement::close() {}", debug="-g"):
         """Writes the public header and builds the libraries with these ABI numbers."""
         include = os.path.join(self.stage, "include", "kiv")
         lib = os.path.join(self.stage, "lib")
@@ -88,7 +90,7 @@ class Tree:
             with open(code, "w", encoding="utf-8") as out:
                 out.write(sources[library])
             # As the build compiles the runtime's libraries.
-            subprocess.run([self.cxx, "-std=c++20", opt, "-g", "-femit-class-debug-always", "-shared", "-fPIC", "-I", include, code,
+            subprocess.run([self.cxx, "-std=c++20", opt, debug, "-femit-class-debug-always", "-shared", "-fPIC", "-I", include, code,
                             f"-Wl,-soname,{versioned}", "-o", os.path.join(lib, versioned)], check=True)
             link = os.path.join(lib, library + ".so")
             if os.path.lexists(link):
@@ -154,6 +156,10 @@ def main():
         tree.install((2, 2), rows="int", extra=added_class + "\ntemplate <class T> class Range { T low; };",
                      source="int added() { return 2; }")
         expect(tree.run(), 1, ["Range", "instances.cpp"], "a class template without an instance")
+
+        # Line tables alone name the exported functions without their types.
+        tree.install((2, 2), rows="int", extra=added_class, source="int added() { return 2; }", debug="-g1")
+        expect(tree.run(), 1, ["no type debug information", "-g"], "libraries without type information")
 
         tree.install((2, 3), rows="int", extra=added_class, source="int added() { return 2; }")
         expect(tree.run(), 1, ["different ABI numbers", "zoracl10.so.2", "trellis.so.3"], "libraries that disagree")

@@ -31,7 +31,9 @@ void processEvents() { IApplication::processEvents(); }
 
 std::string saveShot(QWidget* window, const std::string& name) {
   QDir().mkpath(KIV_GUI_SHOTS_DIR);
-  std::string path = std::string(KIV_GUI_SHOTS_DIR) + "/" + name + ".png";
+  // Appended in place: optimised, GCC 12 sees a copy out of bounds in
+  // std::string(<literal>) + "/" (array-bounds, depending on the literal's length).
+  std::string path = std::string(KIV_GUI_SHOTS_DIR).append("/").append(name).append(".png");
   if (!window) return path;
   if (!window->isVisible()) window->show();
   processEvents();

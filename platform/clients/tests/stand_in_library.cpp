@@ -5,7 +5,11 @@
 #include <stdexcept>
 
 StandInLibrary::StandInLibrary(const std::string& file) {
-  std::string path = std::string(KIV_TEST_STAGE_LIB) + "/" + file;
+  // Appended in place: GCC 12 sees a copy out of bounds in std::string(...) + "/"
+  // once optimised (its array-bounds analysis of the moved-from temporary).
+  std::string path = KIV_TEST_STAGE_LIB;
+  path += "/";
+  path += file;
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_)
     throw std::runtime_error(dlerror());

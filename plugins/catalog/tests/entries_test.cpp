@@ -15,7 +15,11 @@
 
 namespace {
 
-std::string pluginPath(const char* name) { return std::string(KIV_TEST_PLUGIN_DIR) + "/" + name + ".so"; }
+// Appended in place: optimised, GCC 12 sees a copy out of bounds in
+// std::string(<literal>) + "/" (array-bounds, depending on the literal's length).
+std::string pluginPath(const char* name) {
+  return std::string(KIV_TEST_PLUGIN_DIR).append("/").append(name).append(".so");
+}
 
 // The names of the file's exported (defined, dynamic) symbols.
 std::set<std::string> exportedNames(const std::string& file) {

@@ -80,7 +80,7 @@ TEST(Decimal, MalformedTextRaises1291) {
     }
   }
   // Leading zeros do not count against the 31 digits.
-  EXPECT_EQ(IBinaryCodedDecimal((std::string(5, '0') + std::string(31, '9')).c_str()).precision(), 31);
+  EXPECT_EQ(IBinaryCodedDecimal(std::string(5, '0').append(31, '9').c_str()).precision(), 31);
 }
 
 // Texts in the form a packed decimal is written in read in place as the
