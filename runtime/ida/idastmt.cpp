@@ -1425,11 +1425,9 @@ void IDAQueryStatement::noteBound(const IDADataObject& row, const IDASQLStatemen
   boundCells_.clear();
   boundMark_ = 0;
   // A row read partly through the server's texts in place of its columns
-  // is bound anew at every fetch.
-  if (std::any_of(serverTexts_.begin(), serverTexts_.end(), [](const ServerText& server) {
-        return server.kind == ServerText::dateTime && server.instantText == 0;
-      }))
-    return;
+  // is noted too: which of a column and its text a value binds follows from
+  // what is noted of it (its value, C type and buffer, textInPlaceOf), so a
+  // row noted alike binds alike.
   const bool postgres = sql.connection() != nullptr && sql.connection()->isPostgreSQL();
   for (const IDAAttribute& attribute : row.attributes().asVector()) {
     const IDADataValue* value = attribute.value().get();
@@ -2184,6 +2182,8 @@ void IDAQueryStatement::fetchAsText(unsigned int column) {
       dateTexts_.push_back(column);
     if (std::find(dateTimeTexts_.begin(), dateTimeTexts_.end(), column) == dateTimeTexts_.end())
       dateTimeTexts_.push_back(column);
+    // A row bound before may read the column in its text's place now.
+    boundMark_ = 0;
     descriptions_->replaceAtPosition(column, makeRetypedDescription(*described, IDABase::KIV_VARCHAR, 40, 0, 40));
     return;
   }
@@ -2254,8 +2254,10 @@ void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
       (statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText()))
     return;
   if (described->sqlType().asStorage() == IDABase::KIV_DATE &&
-      std::find(dateTexts_.begin(), dateTexts_.end(), column) == dateTexts_.end())
+      std::find(dateTexts_.begin(), dateTexts_.end(), column) == dateTexts_.end()) {
     dateTexts_.push_back(column);
+    boundMark_ = 0;
+  }
   const short type = described->sqlType().asStorage();
   readsAs(column, type == IDABase::KIV_DATE ? "IDate" : type == IDABase::KIV_TIME ? "ITime" : "ITimeStamp");
   // Room for a time stamp with nanoseconds; a longer text is read whole.
