@@ -1593,6 +1593,11 @@ bool isPostgreSQL(IDASQLStatement& sql) {
 template <class Float> bool holdsText(Float number, std::string_view text) {
   if (std::isnan(number)) return text == "NaN";
   if (std::isinf(number)) return text == (number > 0 ? "Infinity" : "-Infinity");
+  // Nearly always the text is the shortest one itself, which needs no
+  // reading of either as a decimal.
+  char shortest[64];
+  const auto end = std::to_chars(shortest, shortest + sizeof shortest, number).ptr;
+  if (text == std::string_view(shortest, static_cast<std::size_t>(end - shortest))) return true;
   const auto read = decimalValue(text);
   if (!read) return false;
   auto writtenAs = [&](auto... format) {
