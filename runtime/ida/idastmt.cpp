@@ -1433,11 +1433,9 @@ void IDAQueryStatement::noteBound(const IDADataObject& row, const IDASQLStatemen
   boundCells_.clear();
   boundMark_ = 0;
   // A row read partly through the server's texts in place of its columns
-  // is bound anew at every fetch.
-  if (std::any_of(serverTexts_.begin(), serverTexts_.end(), [](const ServerText& server) {
-        return server.kind == ServerText::dateTime && server.instantText == 0;
-      }))
-    return;
+  // is noted too: which of a column and its text a value binds follows from
+  // what is noted of it (its value, C type and buffer, textInPlaceOf), so a
+  // row noted alike binds alike.
   const bool postgres = sql.connection() != nullptr && sql.connection()->isPostgreSQL();
   for (const IDAAttribute& attribute : row.attributes().asVector()) {
     const IDADataValue* value = attribute.value().get();
@@ -1603,6 +1601,11 @@ bool isPostgreSQL(IDASQLStatement& sql) {
 template <class Float> bool holdsText(Float number, std::string_view text) {
   if (std::isnan(number)) return text == "NaN";
   if (std::isinf(number)) return text == (number > 0 ? "Infinity" : "-Infinity");
+  // Nearly always the text is the shortest one itself, which needs no
+  // reading of either as a decimal.
+  char shortest[64];
+  const auto end = std::to_chars(shortest, shortest + sizeof shortest, number).ptr;
+  if (text == std::string_view(shortest, static_cast<std::size_t>(end - shortest))) return true;
   const auto read = decimalValue(text);
   if (!read) return false;
   auto writtenAs = [&](auto... format) {
@@ -2192,6 +2195,8 @@ void IDAQueryStatement::fetchAsText(unsigned int column) {
       dateTexts_.push_back(column);
     if (std::find(dateTimeTexts_.begin(), dateTimeTexts_.end(), column) == dateTimeTexts_.end())
       dateTimeTexts_.push_back(column);
+    // A row bound before may read the column in its text's place now.
+    boundMark_ = 0;
     descriptions_->replaceAtPosition(column, makeRetypedDescription(*described, IDABase::KIV_VARCHAR, 40, 0, 40));
     return;
   }
@@ -2262,8 +2267,10 @@ void IDAQueryStatement::fetchAsStoredText(unsigned int column) {
       (statement == nullptr || statement->connection() == nullptr || !statement->connection()->keepsDateTimeAsText()))
     return;
   if (described->sqlType().asStorage() == IDABase::KIV_DATE &&
-      std::find(dateTexts_.begin(), dateTexts_.end(), column) == dateTexts_.end())
+      std::find(dateTexts_.begin(), dateTexts_.end(), column) == dateTexts_.end()) {
     dateTexts_.push_back(column);
+    boundMark_ = 0;
+  }
   const short type = described->sqlType().asStorage();
   readsAs(column, type == IDABase::KIV_DATE ? "IDate" : type == IDABase::KIV_TIME ? "ITime" : "ITimeStamp");
   // Room for a time stamp with nanoseconds; a longer text is read whole.

@@ -449,6 +449,43 @@ TEST_P(StatementDatabase, EachFetchWritesIntoTheBuffersOfItsOwnRow) {
   EXPECT_FALSE(query.fetchInto(first.get()));
 }
 
+// A date read by a text (on PostgreSQL through the server's text in the
+// column's place) is fetched into the row it is given, and, where one of
+// its values was set to a date between fetches, as that date; rows that
+// keep their values are bound once.
+TEST_P(StatementDatabase, ADateReadAsTextFollowsEachRowAcrossFetches) {
+  IDAStatement setup(store_.get(), nullptr);
+  setup.executeDirect("CREATE TEMPORARY TABLE st_days (k INTEGER, d DATE)");
+  setup.executeDirect("INSERT INTO st_days VALUES (1, '2024-01-01'), (2, '2024-02-29'), (3, '1999-12-31'), "
+                      "(4, NULL), (5, '2000-03-01')");
+  IDAQueryStatement query(store_.get(), "SELECT k, d FROM st_days ORDER BY k");
+  query.prepare();
+  query.fetchAsText(2);
+  query.execute();
+  std::unique_ptr<IDADataObject> first(query.newResultObject());
+  std::unique_ptr<IDADataObject> second(query.newResultObject());
+  auto fetchedAs = [&](IDADataObject& row, long k, const char* day) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(query.fetchInto(&row));
+    EXPECT_EQ(row.attributeAt(1).asLong(), k);
+    EXPECT_EQ(row.attributeAt(2).isNull(), day == nullptr);
+    if (day != nullptr) {
+      EXPECT_EQ(row.attributeAt(2).asString().str(), day);
+    }
+  };
+  fetchedAs(*first, 1, "2024-01-01");
+  fetchedAs(*second, 2, "2024-02-29");
+  EXPECT_EQ(first->attributeAt(2).asString(), "2024-01-01");
+  first->attributeAt(2).setAsDate(IDate(6, 15, 2010));
+  ASSERT_TRUE(query.fetchInto(first.get()));
+  EXPECT_EQ(first->attributeAt(1).asLong(), 3);
+  EXPECT_EQ(first->attributeAt(2).asDate(), IDate(12, 31, 1999));
+  fetchedAs(*second, 4, nullptr);
+  fetchedAs(*second, 5, "2000-03-01");
+  EXPECT_EQ(second->attributeAt(2).asString(), "2000-03-01");
+  EXPECT_FALSE(query.fetchInto(second.get()));
+}
+
 // Texts of a long column read whole whatever their lengths and order: a
 // short one after a long one, one longer than any before it, one past the
 // largest buffer a column is given, and NULL between them.
