@@ -1024,10 +1024,12 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
       plan.prepared->prepare();
     }
     if (plan.prepared->numberOfColumns() != outputs_.size()) return false;
-    planFromDescription(plan);
   } catch (const IException&) {
     return false;
   }
+  // Its own read of the catalog fails the call only where it cannot be
+  // held apart from the program's transaction (withinOwnSavepoint).
+  planFromDescription(plan);
   return true;
 }
 
@@ -1055,7 +1057,8 @@ void IDAStatement::planFromDescription(CallPlan& plan) const {
   // the procedure's outputs from the catalog; where the name stands for
   // no one procedure there, the block finds them as it runs the call.
   if (std::find(plan.blockTypes.begin(), plan.blockTypes.end(), std::string()) != plan.blockTypes.end()) {
-    const std::vector<std::string> types = firstColumnTexts(
+    const std::optional<std::vector<std::string>> types = withinOwnSavepoint(datastore_, [&] {
+      return firstColumnTexts(
         "SELECT pg_catalog.format_type(a.t, -1) FROM pg_catalog.pg_proc p,"
         " ROWS FROM (pg_catalog.unnest(p.proallargtypes), pg_catalog.unnest(p.proargmodes))"
         " WITH ORDINALITY AS a(t, m, n)"
@@ -1063,7 +1066,8 @@ void IDAStatement::planFromDescription(CallPlan& plan) const {
         " AND p.prokind OPERATOR(pg_catalog.=) 'p'"
         " AND (a.m OPERATOR(pg_catalog.=) 'o' OR a.m OPERATOR(pg_catalog.=) 'b') ORDER BY a.n",
         plan.query.name);
-    if (types.size() == outputs_.size()) plan.blockTypes = types;
+    });
+    if (types && types->size() == outputs_.size()) plan.blockTypes = *types;
   }
   const bool byName = std::find(plan.blockTypes.begin(), plan.blockTypes.end(), std::string()) != plan.blockTypes.end();
   plan.road = byName ? CallPlan::Road::procedureBlockByName : CallPlan::Road::procedureBlock;

@@ -1086,9 +1086,14 @@ TEST_F(CallRoad, TheCallsOwnCatalogReadsNeverCostTheProgramItsTransaction) {
       " CREATE PROCEDURE h_p(k INTEGER, x DOUBLE PRECISION, OUT n INTEGER) LANGUAGE sql AS"
       " $$ INSERT INTO rows VALUES (k) RETURNING k * 3 $$;"
       " CREATE FUNCTION h_f(k INTEGER, x DOUBLE PRECISION, OUT n INTEGER) LANGUAGE sql AS"
-      " $$ INSERT INTO rows VALUES (k) RETURNING k * 3 $$;");
+      " $$ INSERT INTO rows VALUES (k) RETURNING k * 3 $$;"
+      " CREATE PROCEDURE h_b(k INTEGER, x DOUBLE PRECISION, OUT n INTEGER, OUT i INTERVAL, OUT d DATE)"
+      " LANGUAGE sql AS $$ INSERT INTO rows VALUES (k) RETURNING k * 3, INTERVAL '1 day', DATE '2000-01-01' $$;");
   ASSERT_EQ(made.status, 0) << made.output;
-  for (const char* call : {"CALL h_p(?, ?, ?)", "{ call public./*c*/h_f(?, ?, ?) }"}) {
+  // The last, whose outputs the driver describes with a type it does not
+  // name, reads their types from the catalog.
+  for (const char* call :
+       {"CALL h_p(?, ?, ?)", "{ call public./*c*/h_f(?, ?, ?) }", "CALL h_b(?, ?, ?, ?, ?)"}) {
     for (const char* level : {"0", "1", "2"}) {
       const std::string dsn = std::string("kiv_hard_74_") + level;
       hardened.addSource(*world_, dsn, {{"Protocol", std::string("7.4-") + level}});
@@ -1102,6 +1107,10 @@ TEST_F(CallRoad, TheCallsOwnCatalogReadsNeverCostTheProgramItsTransaction) {
       x.setAsDouble(0.5);
       IDAAttribute n("n", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
       n.setAsLong(0);
+      IDAAttribute i("i", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+      i.setAsString(IString(std::string(40, ' ').c_str()));
+      IDAAttribute d("d", IDABase::KIV_DATE, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+      d.setAsDate(IDate());
       std::string said;
       try {
         IDAStatement statement(store.get(), call);
@@ -1109,6 +1118,10 @@ TEST_F(CallRoad, TheCallsOwnCatalogReadsNeverCostTheProgramItsTransaction) {
         statement.bindParameter(k, 1);
         statement.bindParameter(x, 2);
         statement.bindParameter(n, 3, IDABase::KIV_PARAM_OUTPUT);
+        if (std::string(call).find("h_b") != std::string::npos) {
+          statement.bindParameter(i, 4, IDABase::KIV_PARAM_OUTPUT);
+          statement.bindParameter(d, 5, IDABase::KIV_PARAM_OUTPUT);
+        }
         statement.execute();
         said = n.asString().str();
       } catch (const IException& e) {
