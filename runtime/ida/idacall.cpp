@@ -22,8 +22,9 @@
 // procedure's check, which the server raises before the procedure runs,
 // under auto-commit, where the failed statement undid nothing of the
 // program's, plans the call anew (mayPlanAnew), and only where the failure
-// quotes the connection's own marker and the catalog shows the procedure
-// changed: a routine's own error may look like the check's.
+// is one no procedure can produce (a marker it cannot read, or the
+// read-back of a block whose check failed) and the catalog shows the
+// procedure changed: a routine's own error may look like the check's.
 #include "ida/idacallout.hpp"
 
 #include "ida/call/idacallkept.hpp"
