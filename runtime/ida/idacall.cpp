@@ -1098,19 +1098,34 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runPlanned(CallPlan& plan, bool
 
 std::unique_ptr<IDAQueryStatement> IDAStatement::runFunctionQuery(CallPlan& plan) {
   auto statement = std::make_unique<IDAQueryStatement>(datastore_, plan.functionQuery.c_str());
-  auto bind = [&](IDASQLStatement& on) { bindCallInputs(plan.query.inputs, on); };
+  // The check of the kept output types quotes a marker drawn for the call
+  // and bound as the first parameter (it stands ahead of the query's own)
+  // where the driver sends parameters apart from the text: no function
+  // sees it, so no function's error quoting it is taken for the check.
+  const bool bound = plan.knownFunction && sql_->connection()->sendsParametersApart();
+  const std::string marker = bound ? ida::callkept::drawMarker() : datastore_->callRecords().checkMarker();
+  IDAAttribute markerValue("marker", IDABase::KIV_VARCHAR, static_cast<long>(marker.size() + 1), 0,
+                           IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  markerValue.setAsString(IString(marker.c_str()));
+  auto bind = [&](IDASQLStatement& on) {
+    if (!bound) return bindCallInputs(plan.query.inputs, on);
+    markerValue.bindParameter(&on, 1, IDABase::KIV_PARAM_INPUT);
+    bindCallInputs(plan.query.inputs, on, 1);
+  };
   try {
     // False, with nothing sent, for a query that cannot stand as a subquery.
-    if (plan.knownFunction ? !statement->executeWithKnownTexts(plan.functionQuery, plan.columnNames,
-                                                               *plan.knownFunction,
-                                                               ida::proctext::outdatedFailure(
-                                                                   datastore_->callRecords().checkMarker()),
-                                                               bind)
-                           : !statement->executeWithServerTexts(plan.functionQuery, plan.columnNames, bind))
+    if (plan.knownFunction
+            ? !statement->executeWithKnownTexts(plan.functionQuery, plan.columnNames, *plan.knownFunction,
+                                                bound ? ida::proctext::boundOutdatedFailure()
+                                                      : ida::proctext::outdatedFailure(marker),
+                                                bind)
+            : !statement->executeWithServerTexts(plan.functionQuery, plan.columnNames, bind))
       return nullptr;
   } catch (const IDAException& refused) {
     datastore_->callRecords().forgetFunction(plan.functionCall);
-    failCall(refused, plan.query.name, checkFailed(refused, plan.knownFunction.has_value(), *datastore_));
+    failCall(refused, plan.query.name,
+             plan.knownFunction &&
+                 ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text(), marker));
   }
   return statement;
 }

@@ -174,8 +174,7 @@ std::optional<std::string> procedureCheck(std::string_view name, std::string_vie
   // The failure is reached only where the identifier differs or the name
   // stands for none: CASE is the form whose order the server keeps (the
   // operands of OR it may read in any order).
-  const std::string failure =
-      markerBound ? "CAST(pg_catalog.concat(CAST(? AS pg_catalog.text)) AS pg_catalog.int4)" : outdatedFailure(marker);
+  const std::string failure = markerBound ? boundOutdatedFailure() : outdatedFailure(marker);
   return "CASE WHEN " + sameProcedure(name, oid) + " THEN true ELSE " + failure + " IS NULL END";
 }
 
@@ -185,6 +184,10 @@ std::string outdatedFailure(std::string_view marker) {
   // failure only as the statement runs, never while it plans it, as it
   // would a constant's.
   return "CAST(pg_catalog.concat(" + quotedText(marker) + ") AS pg_catalog.int4)";
+}
+
+std::string boundOutdatedFailure() {
+  return "CAST(pg_catalog.concat(CAST(? AS pg_catalog.text)) AS pg_catalog.int4)";
 }
 
 bool isOutdatedCall(std::string_view state, std::string_view message, std::string_view marker) {

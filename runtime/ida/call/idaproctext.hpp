@@ -117,6 +117,10 @@ bool isOutdatedCall(std::string_view state, std::string_view message, std::strin
 // holds: a function's call checks its outputs' types with it
 // (IDAQueryStatement::executeWithKnownTexts).
 std::string outdatedFailure(std::string_view marker);
+// The same failure quoting a marker bound as a text parameter ("?"), which
+// the server's session never sees where the driver sends parameters apart
+// from the text.
+std::string boundOutdatedFailure();
 // The condition of procedureCheck alone, true where the name stands for
 // the one procedure of that identifier; empty where it is no identifier.
 // A block checks it before it calls the procedure (procedureBlock).

@@ -432,6 +432,25 @@ TEST_F(CallRoad, AProcedureThatFakesTheChecksFailureRunsOnce) {
       }
     }
   }
+  // A function's call that checks the output types the connection kept,
+  // where the driver sends parameters apart from the text: its own error
+  // quoting what its statement's text holds is its own.
+  admin_->executeSQL(
+      in("ALTER SEQUENCE S.steps RESTART; CREATE FUNCTION S.f_fun(k INTEGER) RETURNS INTEGER LANGUAGE plpgsql AS $$"
+         " DECLARE m text := COALESCE(substring(current_query() from 'concat\\(''([^'']*)''\\)'),"
+         " 'kiv: routine changed since it was read');"
+         " BEGIN IF nextval('S.steps') > 1 THEN"
+         " RAISE EXCEPTION 'invalid input syntax for type integer: \"%\"', m USING ERRCODE = '22P02'; END IF;"
+         " RETURN 7; END $$")
+          .c_str());
+  auto store = connected(kDsn, true);
+  const Marker one{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1); }};
+  const Marker number{IDABase::KIV_INTEGER, nullptr};
+  EXPECT_EQ(run(*store, "{ ? = call S.f_fun(?) }", {number, one}).read, std::vector<std::string>{"7"});
+  const Called checked = run(*store, "{ ? = call S.f_fun(?) }", {number, one});
+  EXPECT_EQ(checked.state, "22P02") << checked.said;
+  EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << checked.said;
+  EXPECT_EQ(count("SELECT last_value FROM S.steps"), 2);
 }
 
 // A procedure made again after the connection kept what it read of it, in
