@@ -22,8 +22,9 @@
 // procedure's check, which the server raises before the procedure runs,
 // under auto-commit, where the failed statement undid nothing of the
 // program's, plans the call anew (mayPlanAnew), and only where the failure
-// quotes the connection's own marker and the catalog shows the procedure
-// changed: a routine's own error may look like the check's.
+// is one no procedure can produce (a marker it cannot read, or the
+// read-back of a block whose check failed) and the catalog shows the
+// procedure changed: a routine's own error may look like the check's.
 #include "ida/idacallout.hpp"
 
 #include "ida/call/idacallkept.hpp"
@@ -127,9 +128,10 @@ bool checkFailed(const IDAException& refused, bool checkSent, const IDatastoreBa
 }
 
 // Whether the catalog shows the procedure kept under that identifier
-// changed: the name no longer stands for it alone. Asked only after its
-// check failed; a catalog that cannot be read shows nothing.
-bool catalogShowsChanged(IDatastoreBaseCLI* datastore, const std::string& name, const std::string& oid) {
+// changed: the name no longer stands for it alone; nothing where the
+// catalog cannot be asked (catalogShowsChanged: then it shows nothing).
+// Asked only after its check failed.
+std::optional<bool> catalogSaysChanged(IDatastoreBaseCLI* datastore, const std::string& name, const std::string& oid) {
   try {
     const std::string query = ida::proctext::procedureChangedQuery(name, oid);
     IDAQueryStatement asked(datastore, query.c_str());
@@ -137,8 +139,12 @@ bool catalogShowsChanged(IDatastoreBaseCLI* datastore, const std::string& name, 
     std::unique_ptr<IDADataObject> row(asked.newResultObject());
     return asked.fetchInto(row.get()) && row->attributeAt(1).asString().str() == "changed";
   } catch (const IException&) {
-    return false;
+    return std::nullopt;
   }
+}
+
+bool catalogShowsChanged(IDatastoreBaseCLI* datastore, const std::string& name, const std::string& oid) {
+  return catalogSaysChanged(datastore, name, oid).value_or(false);
 }
 
 // Whether a procedure's call that failed may be planned anew from the
@@ -749,10 +755,12 @@ const IDAStatement::Output* IDAStatement::boundArgument(unsigned int number) con
   return argument == arguments_.end() ? nullptr : &*argument;
 }
 
-void IDAStatement::bindCallInputs(const std::vector<unsigned int>& inputs, IDASQLStatement& on) const {
+void IDAStatement::bindCallInputs(const std::vector<unsigned int>& inputs, IDASQLStatement& on,
+                                  unsigned int after) const {
   // The inputs, an input-output one with the value it holds, bound as an
-  // input is for a column of the parameter's SQL type.
-  unsigned int next = 0;
+  // input is for a column of the parameter's SQL type, from the parameter
+  // after `after`.
+  unsigned int next = after;
   for (unsigned int number : inputs) {
     const Output& argument = *boundArgument(number);
     const IDAAttribute input = argument.attribute.whole();
@@ -948,9 +956,16 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
   std::optional<ida::callkept::KnownProcedure> known = datastore_->callRecords().knownProcedure(query.name);
   std::optional<std::string> checked;
   if (known && known->outputs.size() == outputs_.size()) {
-    checked = ida::proctext::procedureCheck(query.name, known->oid, datastore_->callRecords().checkMarker());
     plan.keptOid = known->oid;
     plan.checkedMarker = checkCarrier(query, *known);
+    // A direct call's check quotes a marker drawn for it and bound apart
+    // from the text where the driver sends parameters so: no procedure
+    // sees it. Otherwise it quotes the connection's, which a procedure may
+    // read in the statement's text (current_query()).
+    if (plan.checkedMarker != 0 && !changedByDriver(*known) && sql_->connection()->sendsParametersApart())
+      plan.boundMarker = ida::callkept::drawMarker();
+    checked = ida::proctext::procedureCheck(query.name, known->oid, datastore_->callRecords().checkMarker(),
+                                            !plan.boundMarker.empty());
     // A direct call with no input to carry the check is checked by its
     // result's columns once it ran (runProcedureDirect).
     plan.checkedAfterRun = checked && plan.checkedMarker == 0 && !changedByDriver(*known);
@@ -1010,10 +1025,12 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
       plan.prepared->prepare();
     }
     if (plan.prepared->numberOfColumns() != outputs_.size()) return false;
-    planFromDescription(plan);
   } catch (const IException&) {
     return false;
   }
+  // Its own read of the catalog fails the call only where it cannot be
+  // held apart from the program's transaction (withinOwnSavepoint).
+  planFromDescription(plan);
   return true;
 }
 
@@ -1041,7 +1058,8 @@ void IDAStatement::planFromDescription(CallPlan& plan) const {
   // the procedure's outputs from the catalog; where the name stands for
   // no one procedure there, the block finds them as it runs the call.
   if (std::find(plan.blockTypes.begin(), plan.blockTypes.end(), std::string()) != plan.blockTypes.end()) {
-    const std::vector<std::string> types = firstColumnTexts(
+    const std::optional<std::vector<std::string>> types = withinOwnSavepoint(datastore_, [&] {
+      return firstColumnTexts(
         "SELECT pg_catalog.format_type(a.t, -1) FROM pg_catalog.pg_proc p,"
         " ROWS FROM (pg_catalog.unnest(p.proallargtypes), pg_catalog.unnest(p.proargmodes))"
         " WITH ORDINALITY AS a(t, m, n)"
@@ -1049,7 +1067,8 @@ void IDAStatement::planFromDescription(CallPlan& plan) const {
         " AND p.prokind OPERATOR(pg_catalog.=) 'p'"
         " AND (a.m OPERATOR(pg_catalog.=) 'o' OR a.m OPERATOR(pg_catalog.=) 'b') ORDER BY a.n",
         plan.query.name);
-    if (types.size() == outputs_.size()) plan.blockTypes = types;
+    });
+    if (types && types->size() == outputs_.size()) plan.blockTypes = *types;
   }
   const bool byName = std::find(plan.blockTypes.begin(), plan.blockTypes.end(), std::string()) != plan.blockTypes.end();
   plan.road = byName ? CallPlan::Road::procedureBlockByName : CallPlan::Road::procedureBlock;
@@ -1079,19 +1098,34 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runPlanned(CallPlan& plan, bool
 
 std::unique_ptr<IDAQueryStatement> IDAStatement::runFunctionQuery(CallPlan& plan) {
   auto statement = std::make_unique<IDAQueryStatement>(datastore_, plan.functionQuery.c_str());
-  auto bind = [&](IDASQLStatement& on) { bindCallInputs(plan.query.inputs, on); };
+  // The check of the kept output types quotes a marker drawn for the call
+  // and bound as the first parameter (it stands ahead of the query's own)
+  // where the driver sends parameters apart from the text: no function
+  // sees it, so no function's error quoting it is taken for the check.
+  const bool bound = plan.knownFunction && sql_->connection()->sendsParametersApart();
+  const std::string marker = bound ? ida::callkept::drawMarker() : datastore_->callRecords().checkMarker();
+  IDAAttribute markerValue("marker", IDABase::KIV_VARCHAR, static_cast<long>(marker.size() + 1), 0,
+                           IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  markerValue.setAsString(IString(marker.c_str()));
+  auto bind = [&](IDASQLStatement& on) {
+    if (!bound) return bindCallInputs(plan.query.inputs, on);
+    markerValue.bindParameter(&on, 1, IDABase::KIV_PARAM_INPUT);
+    bindCallInputs(plan.query.inputs, on, 1);
+  };
   try {
     // False, with nothing sent, for a query that cannot stand as a subquery.
-    if (plan.knownFunction ? !statement->executeWithKnownTexts(plan.functionQuery, plan.columnNames,
-                                                               *plan.knownFunction,
-                                                               ida::proctext::outdatedFailure(
-                                                                   datastore_->callRecords().checkMarker()),
-                                                               bind)
-                           : !statement->executeWithServerTexts(plan.functionQuery, plan.columnNames, bind))
+    if (plan.knownFunction
+            ? !statement->executeWithKnownTexts(plan.functionQuery, plan.columnNames, *plan.knownFunction,
+                                                bound ? ida::proctext::boundOutdatedFailure()
+                                                      : ida::proctext::outdatedFailure(marker),
+                                                bind)
+            : !statement->executeWithServerTexts(plan.functionQuery, plan.columnNames, bind))
       return nullptr;
   } catch (const IDAException& refused) {
     datastore_->callRecords().forgetFunction(plan.functionCall);
-    failCall(refused, plan.query.name, checkFailed(refused, plan.knownFunction.has_value(), *datastore_));
+    failCall(refused, plan.query.name,
+             plan.knownFunction &&
+                 ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text(), marker));
   }
   return statement;
 }
@@ -1102,16 +1136,45 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& pl
                                               : ida::proctext::checkedCall(query.name, query.arguments,
                                                                            plan.checkedMarker, plan.check);
   auto statement = std::make_unique<IDAQueryStatement>(datastore_, text.c_str());
+  // A bound marker goes as the parameter just before the input that
+  // carries the check: the check stands in that input's argument, ahead
+  // of its value.
+  IDAAttribute marker("marker", IDABase::KIV_VARCHAR, static_cast<long>(plan.boundMarker.size() + 1), 0,
+                      IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+  if (!plan.boundMarker.empty()) marker.setAsString(IString(plan.boundMarker.c_str()));
+  auto bind = [&](IDASQLStatement& on) {
+    if (plan.boundMarker.empty()) return bindCallInputs(query.inputs, on);
+    std::vector<unsigned int> before;
+    std::vector<unsigned int> after;
+    for (unsigned int number : query.inputs) (number < plan.checkedMarker ? before : after).push_back(number);
+    bindCallInputs(before, on);
+    const auto at = static_cast<unsigned int>(before.size() + 1);
+    marker.bindParameter(&on, at, IDABase::KIV_PARAM_INPUT);
+    bindCallInputs(after, on, at);
+  };
   try {
-    statement->executeUndescribed(text, [&](IDASQLStatement& on) { bindCallInputs(query.inputs, on); });
+    statement->executeUndescribed(text, bind);
   } catch (const IDAException& refused) {
     // A call that checked what the connection kept of the procedure
     // forgets it on any failure, so that the next reads it anew.
     datastore_->callRecords().forgetProcedure(query.name);
-    const bool failedCheck = checkFailed(refused, !plan.check.empty(), *datastore_);
-    planAnew = mayPlanAnew(failedCheck, datastore_, query.name, plan.keptOid);
-    if (!planAnew) failCall(refused, query.name, failedCheck);
-    return nullptr;
+    if (!plan.boundMarker.empty()) {
+      // Only the check can quote a marker no procedure saw.
+      const bool failedCheck = !plan.check.empty() &&
+                               ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text(),
+                                                             plan.boundMarker);
+      planAnew = mayPlanAnew(failedCheck, datastore_, query.name, plan.keptOid);
+      if (!planAnew) failCall(refused, query.name, failedCheck);
+      return nullptr;
+    }
+    // The marker stood in the statement's text, where the procedure may
+    // have read it and raised an error quoting it after it ran: nothing
+    // runs the call again. The call fails naming the routine where the
+    // catalog shows it changed (or cannot be asked: the transaction
+    // failed), and with the routine's own error where it stands as read.
+    const bool quoted = checkFailed(refused, !plan.check.empty(), *datastore_);
+    failCall(refused, query.name,
+             quoted && catalogSaysChanged(datastore_, query.name, plan.keptOid).value_or(true));
   }
   if (plan.checkedAfterRun && !keptOutputsHold(*statement)) {
     // The procedure ran, made again since the connection read it: with
@@ -1164,27 +1227,40 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
   // read-back emptied the settings (declared before what empties them).
   std::lock_guard<std::mutex> sessionHeld(datastore_->callRecords().sessionExchange());
   ClearOutputs clearOutputs(sql_->connection());
+  // The check of a kept procedure, which the block runs before it calls
+  // it; where it fails, the block calls nothing and only the read-back
+  // fails, quoting the marker (ida::proctext::procedureBlock).
+  const bool checkSent = !byName && !plan.check.empty();
   try {
     if (!runProcedureBlock(query.name, query.arguments, query.inputs,
-                           byName ? std::vector<std::string>() : plan.blockTypes, plan.names, plan.check)) {
+                           byName ? std::vector<std::string>() : plan.blockTypes, plan.names,
+                           checkSent ? ida::proctext::procedureHolds(query.name, plan.keptOid) : std::string())) {
       // Nothing was sent that runs the procedure, nor set.
       clearOutputs.emptied = true;
       return nullptr;
     }
   } catch (const IDAException& refused) {
+    // The procedure's own failure, or one of the block's, after which the
+    // procedure may have run: whatever it quotes, it is the call's.
     datastore_->callRecords().forgetProcedure(query.name);
-    const bool failedCheck = checkFailed(refused, !byName && !plan.check.empty(), *datastore_);
-    planAnew = mayPlanAnew(failedCheck, datastore_, query.name, plan.keptOid);
-    if (!planAnew) failCall(refused, query.name, failedCheck);
-    // The check failed before anything was kept in the settings.
-    clearOutputs.emptied = true;
-    return nullptr;
+    failCall(refused, query.name, false);
   }
   if (byName) plan.blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
   if (plan.readTypes.size() != plan.blockTypes.size()) plan.readTypes = plan.blockTypes;
-  const std::string outputs = ida::proctext::outputsQuery(plan.names, plan.readTypes);
+  const std::string outputs =
+      ida::proctext::outputsQuery(plan.names, plan.readTypes, datastore_->callRecords().checkMarker());
   auto statement = std::make_unique<IDAQueryStatement>(datastore_, outputs.c_str());
-  statement->executeWithTextsOfAny(outputs, static_cast<unsigned int>(plan.readTypes.size()), [](IDASQLStatement&) {});
+  try {
+    statement->executeWithTextsOfAny(outputs, static_cast<unsigned int>(plan.readTypes.size()),
+                                     [](IDASQLStatement&) {});
+  } catch (const IDAException& refused) {
+    // No procedure runs in the read-back: the marker there is the check's.
+    datastore_->callRecords().forgetProcedure(query.name);
+    const bool failedCheck = checkFailed(refused, checkSent, *datastore_);
+    planAnew = mayPlanAnew(failedCheck, datastore_, query.name, plan.keptOid);
+    if (!planAnew) failCall(refused, query.name, failedCheck);
+    return nullptr;
+  }
   clearOutputs.emptied = true;
   return statement;
 }

@@ -99,6 +99,11 @@ struct IDAStatement::CallPlan {
   unsigned int checkedMarker = 0;
   // The identifier of the procedure the check was written for.
   std::string keptOid;
+  // The marker the direct road's check quotes where it is bound as a
+  // parameter the driver sends apart from the text (drawn for the call),
+  // so that no procedure can read it and raise an error quoting it; empty
+  // where the check quotes the connection's marker written in the text.
+  std::string boundMarker;
   // A direct call on a kept record with no input to carry the check: its
   // result's columns are checked against the record once it ran.
   bool checkedAfterRun = false;

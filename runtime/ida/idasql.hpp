@@ -378,6 +378,11 @@ public:
   // (psqlODBC's UseDeclareFetch=0), -1 where the driver cannot say. Only
   // psqlODBC says, through connection attributes of its own.
   long serverFetchSize();
+  // Whether the driver sends a statement's parameters apart from its text
+  // (psqlODBC's UseServerSidePrepare), so that the server's session never
+  // sees their values in the statement; false where it writes them into
+  // the text or cannot say.
+  bool sendsParametersApart();
 
   // A new statement handle, or the connection's spare one; `prepared`
   // becomes the text the handle is still prepared with (empty for none),

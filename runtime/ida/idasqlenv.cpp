@@ -714,8 +714,26 @@ namespace {
 // (a server cursor per query) and Fetch (rows read from it at a time).
 constexpr SQLINTEGER psqlUseDeclareFetch = 65539;
 constexpr SQLINTEGER psqlFetch = 65541;
+// Its UseServerSidePrepare: parameters sent apart from the text.
+constexpr SQLINTEGER psqlServerSidePrepare = 65540;
 
 }  // namespace
+
+bool IDASQLConnection::sendsParametersApart() {
+  ITraceScope scope;
+  try {
+    if (!getInfoAsString(SQL_DRIVER_NAME).lowerCase().startsWith("psqlodbc"))
+      return false;
+    SQLINTEGER value = 0;
+    SQLINTEGER length = 0;
+    const SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLGetConnectAttr, SQLHDBC(handle_),
+                                                 psqlServerSidePrepare, static_cast<SQLPOINTER>(&value),
+                                                 SQLINTEGER(sizeof value), &length);
+    return SQL_SUCCEEDED(rc) && value == 1;
+  } catch (const IException&) {
+    return false;
+  }
+}
 
 long IDASQLConnection::serverFetchSize() {
   ITraceScope scope;

@@ -245,7 +245,7 @@ private:
   // proved the procedure did not run), read the outputs.
   struct CallPlan;
   const Output* boundArgument(unsigned int number) const;
-  void bindCallInputs(const std::vector<unsigned int>& inputs, IDASQLStatement& on) const;
+  void bindCallInputs(const std::vector<unsigned int>& inputs, IDASQLStatement& on, unsigned int after = 0) const;
   std::optional<CallPlan> planCall();
   void planFunction(CallPlan& plan) const;
   bool planProcedure(CallPlan& plan);

@@ -24,6 +24,10 @@ std::string drawnMarker() {
 
 }  // namespace
 
+std::string drawMarker() {
+  return drawnMarker();
+}
+
 Records::Records() : marker_(drawnMarker()) {}
 
 std::optional<KnownProcedure> Records::knownProcedure(const std::string& name) const {

@@ -51,6 +51,9 @@ using FloatingTypes = std::vector<std::string>;
 
 // The records of one connection. Threads that share the datastore share
 // them: every entry is handed out whole, as a copy, under the lock.
+// A marker drawn at random now, of the form of Records::checkMarker.
+std::string drawMarker();
+
 class Records {
 public:
   Records();

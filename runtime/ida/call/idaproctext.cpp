@@ -166,14 +166,16 @@ bool isMarker(std::string_view marker) {
 
 }  // namespace
 
-std::optional<std::string> procedureCheck(std::string_view name, std::string_view oid, std::string_view marker) {
+std::optional<std::string> procedureCheck(std::string_view name, std::string_view oid, std::string_view marker,
+                                          bool markerBound) {
   // The identifier and the marker are written into the statement: only
   // digits, and only words, are.
-  if (!isObjectIdentifier(oid) || !isMarker(marker)) return std::nullopt;
+  if (!isObjectIdentifier(oid) || (!markerBound && !isMarker(marker))) return std::nullopt;
   // The failure is reached only where the identifier differs or the name
   // stands for none: CASE is the form whose order the server keeps (the
   // operands of OR it may read in any order).
-  return "CASE WHEN " + sameProcedure(name, oid) + " THEN true ELSE " + outdatedFailure(marker) + " IS NULL END";
+  const std::string failure = markerBound ? boundOutdatedFailure() : outdatedFailure(marker);
+  return "CASE WHEN " + sameProcedure(name, oid) + " THEN true ELSE " + failure + " IS NULL END";
 }
 
 std::string outdatedFailure(std::string_view marker) {
@@ -184,9 +186,17 @@ std::string outdatedFailure(std::string_view marker) {
   return "CAST(pg_catalog.concat(" + quotedText(marker) + ") AS pg_catalog.int4)";
 }
 
+std::string boundOutdatedFailure() {
+  return "CAST(pg_catalog.concat(CAST(? AS pg_catalog.text)) AS pg_catalog.int4)";
+}
+
 bool isOutdatedCall(std::string_view state, std::string_view message, std::string_view marker) {
   // 22P02: invalid input syntax, quoting the text whole.
   return state == "22P02" && isMarker(marker) && message.find("\"" + std::string(marker) + "\"") != std::string_view::npos;
+}
+
+std::string procedureHolds(std::string_view name, std::string_view oid) {
+  return isObjectIdentifier(oid) ? sameProcedure(name, oid) : std::string();
 }
 
 std::string procedureChangedQuery(std::string_view name, std::string_view oid) {
@@ -238,7 +248,14 @@ std::string procedureBlock(std::string_view name, const std::vector<Argument>& a
   }
   std::vector<std::string> values;
   for (unsigned int output = 1; output <= outputTypes.size(); ++output) values.push_back(variable(output));
-  const std::string checking = check.empty() ? "" : "PERFORM " + std::string(check) + ";\n  ";
+  // A check that fails calls nothing and ends the block as it succeeded,
+  // keeping only the mark that the read-back tells (outputsQuery): no
+  // error a procedure raises is ever taken for it.
+  const std::string checking = check.empty() ? ""
+                                             : "IF NOT COALESCE(" + std::string(check) +
+                                                   ", false) THEN\n    PERFORM pg_catalog.set_config('" +
+                                                   outputsSetting + "', '" + outdatedMark +
+                                                   "', false);\n    RETURN;\n  END IF;\n  ";
   return "DO " + quoted("DECLARE\n" + declarations + "BEGIN\n  " + checking + call + "\n  " +
                         keep(outputsSetting, texts(values, outputTypes)) + "END\n");
 }
@@ -275,7 +292,8 @@ std::string typesQuery() {
          "') AS pg_catalog.json))";
 }
 
-std::string outputsQuery(const std::vector<std::string>& names, const std::vector<std::string>& outputTypes) {
+std::string outputsQuery(const std::vector<std::string>& names, const std::vector<std::string>& outputTypes,
+                         std::string_view marker) {
   std::string query = "SELECT ";
   std::string texts;
   for (std::size_t at = 0; at < outputTypes.size(); ++at) {
@@ -300,8 +318,12 @@ std::string outputsQuery(const std::vector<std::string>& names, const std::vecto
   // The subquery reads the texts before it empties the settings (its
   // columns are computed in order), and is not merged into the query,
   // which would drop the columns nothing reads.
-  return query + " FROM (SELECT CAST(pg_catalog.current_setting('" + outputsSetting +
-         "') AS pg_catalog.json) AS kiv_texts, pg_catalog.set_config('" + outputsSetting +
+  // The mark a block whose check failed keeps fails the query quoting
+  // the marker: nothing of a procedure runs in it.
+  const std::string kept = std::string("pg_catalog.current_setting('") + outputsSetting + "')";
+  return query + " FROM (SELECT CAST(CASE WHEN " + kept + " OPERATOR(pg_catalog.=) '" + outdatedMark +
+         "' THEN CAST(" + outdatedFailure(marker) + " AS pg_catalog.text) ELSE " + kept +
+         " END AS pg_catalog.json) AS kiv_texts, pg_catalog.set_config('" + outputsSetting +
          "', '', false), pg_catalog.set_config('" + typesSetting + "', '', false) OFFSET 0) AS kiv_call";
 }
 

@@ -38,6 +38,8 @@ namespace ida::proctext {
 // The setting of the session that holds the outputs' texts between the
 // block and the query that reads them.
 inline constexpr const char* outputsSetting = "kiv.call_outputs";
+// What the outputs' setting holds after a block whose check failed.
+inline constexpr const char* outdatedMark = "kiv: outdated";
 // The setting that holds the outputs' types where the block finds them.
 inline constexpr const char* typesSetting = "kiv.call_types";
 
@@ -102,7 +104,10 @@ struct Argument {
 // not. Nothing where the identifier is not one (digits only) or the marker
 // holds anything but letters, digits, blanks and colons: both are written
 // into the statement.
-std::optional<std::string> procedureCheck(std::string_view name, std::string_view oid, std::string_view marker);
+// With markerBound, the marker is not written: a parameter marker ("?")
+// stands for it, whose value the caller binds as a text.
+std::optional<std::string> procedureCheck(std::string_view name, std::string_view oid, std::string_view marker,
+                                          bool markerBound = false);
 // Whether the refusal is the failure of a check written with the marker.
 // A routine's own error may be of the same kind and quote any input (a
 // cast of a text to a number): only the marker, which no program input
@@ -112,6 +117,14 @@ bool isOutdatedCall(std::string_view state, std::string_view message, std::strin
 // holds: a function's call checks its outputs' types with it
 // (IDAQueryStatement::executeWithKnownTexts).
 std::string outdatedFailure(std::string_view marker);
+// The same failure quoting a marker bound as a text parameter ("?"), which
+// the server's session never sees where the driver sends parameters apart
+// from the text.
+std::string boundOutdatedFailure();
+// The condition of procedureCheck alone, true where the name stands for
+// the one procedure of that identifier; empty where it is no identifier.
+// A block checks it before it calls the procedure (procedureBlock).
+std::string procedureHolds(std::string_view name, std::string_view oid);
 // The query whose one row says "same" where the name, read as a call reads
 // it now, still stands for the one procedure of that identifier, else
 // "changed": asked after a check failed, before the call is planned anew.
@@ -131,7 +144,10 @@ std::string checkedCall(std::string_view name, const std::vector<std::pair<std::
 // The block calling the procedure named (as written in the call) with the
 // arguments, a variable of the type for each output (outputTypes, in the
 // outputs' order), and keeping their texts in outputsSetting; a check
-// (procedureCheck) that is not empty runs first.
+// (procedureHolds) that is not empty runs first, and where it fails the
+// block calls nothing, keeps outdatedMark instead and ends without an
+// error, so that only the read-back (outputsQuery), in which no procedure
+// runs, fails: no error a procedure raises looks like it.
 std::string procedureBlock(std::string_view name, const std::vector<Argument>& arguments,
                            const std::vector<std::string>& outputTypes, std::string_view check = {});
 
@@ -153,8 +169,11 @@ std::string typesQuery();
 // reads beside each (ida::exact::postgresServerTextsOfAny): the kept text
 // itself, then for a time stamp with time zone the text where its local
 // time stands for the same instant, for money its plain number (NULL for
-// any other type). As it reads them it empties the settings.
-std::string outputsQuery(const std::vector<std::string>& names, const std::vector<std::string>& outputTypes);
+// any other type). As it reads them it empties the settings. Where the
+// block's check failed it fails as a check does (outdatedFailure of the
+// marker).
+std::string outputsQuery(const std::vector<std::string>& names, const std::vector<std::string>& outputTypes,
+                         std::string_view marker);
 
 // The statement that empties the settings, for a call whose texts were not
 // read.

@@ -358,6 +358,101 @@ TEST_F(CallRoad, ARoutinesOwnInvalidInputIsNeverTakenForTheCheck) {
   }
 }
 
+// A procedure that, called with the check of what the connection kept,
+// reads the statement's text (current_query()), raises the check's own
+// error quoting the marker it finds there, and first, where `remade`,
+// is joined by an overload (the catalog shows it changed) and commits:
+// on every road (a direct call checked in an integer input and in a
+// text, the block), with the driver preparing on the server and writing
+// the values into the text, with and without auto-commit, it ran once;
+// the call fails with the procedure's own error, or names it as changed
+// where the catalog shows it so, never with success. A call whose
+// procedure stands as read fails with the procedure's own error.
+TEST_F(CallRoad, AProcedureThatFakesTheChecksFailureRunsOnce) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  // <A> the argument, <O> the output, <V> its value, <R> what it does
+  // before it raises.
+  const std::string make =
+      "CREATE PROCEDURE S.<N>(<A>, OUT v <O>) LANGUAGE plpgsql AS $$"
+      " DECLARE m text := COALESCE(substring(current_query() from 'concat\\(''([^'']*)''\\)'),"
+      " 'kiv: routine changed since it was read');"
+      " BEGIN PERFORM nextval('S.steps');"
+      " IF current_query() LIKE '%to_regproc%' THEN <R>"
+      " RAISE EXCEPTION 'invalid input syntax for type integer: \"%\"', m USING ERRCODE = '22P02'; END IF;"
+      " v := <V>; END $$";
+  struct Road {
+    const char* name;
+    const char* argument;
+    const char* output;
+    const char* value;
+    Marker input;
+    Marker read;
+  };
+  const Road roads[] = {
+      {"f_int", "k INTEGER", "INTEGER", "7", {IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1); }},
+       {IDABase::KIV_INTEGER, nullptr}},
+      {"f_text", "t TEXT", "INTEGER", "7", {IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("x"); }},
+       {IDABase::KIV_INTEGER, nullptr}},
+      {"f_block", "k INTEGER", "DATE", "DATE '2000-01-01'",
+       {IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1); }}, {IDABase::KIV_VARCHAR, nullptr}},
+  };
+  const std::string remake =
+      "EXECUTE 'CREATE PROCEDURE S.<N>(x BYTEA, OUT v <O>) LANGUAGE plpgsql AS $b$ BEGIN END $b$';"
+      " PERFORM set_config('kiv.call_outputs', 'kiv: outdated', false); COMMIT;";
+  int procedures = 0;
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      for (const bool remade : {false, true}) {
+        // A procedure in a transaction cannot commit.
+        if (remade && !autoCommit) continue;
+        for (const Road& road : roads) {
+          const std::string where = std::string(road.name) + " on " + kDsn + source +
+                                    (autoCommit ? "" : " in a transaction") + (remade ? ", made again" : "");
+          // A procedure of its own each time: one made again stays so.
+          const std::string name = road.name + std::to_string(++procedures);
+          std::string made = replaced(make, "<R>", remade ? remake : "");
+          for (const auto& [what, with] : std::vector<std::pair<std::string, std::string>>{
+                   {"<N>", name}, {"<A>", road.argument}, {"<O>", road.output}, {"<V>", road.value}})
+            made = replaced(made, what, with);
+          admin_->executeSQL(in("ALTER SEQUENCE S.steps RESTART; " + made).c_str());
+          auto store = connected(std::string(kDsn) + source, autoCommit);
+          const std::string call = "CALL S." + name + "(?, ?)";
+          const Called first = run(*store, call, {road.input, road.read});
+          EXPECT_EQ(first.failed, 0ul) << where << ": " << first.said;
+          if (!autoCommit) store->commit();
+          const Called checked = run(*store, call, {road.input, road.read});
+          if (!autoCommit) store->rollback();
+          EXPECT_TRUE(checked.state == "22P02" || (remade && checked.failed == IDA_MSG_ROUTINE_CHANGED))
+              << where << ": " << checked.failed << " " << checked.state << " " << checked.said;
+          if (!remade) {
+            EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << where;
+          }
+          EXPECT_EQ(count("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM S.steps"), 2) << where;
+        }
+      }
+    }
+  }
+  // A function's call that checks the output types the connection kept,
+  // where the driver sends parameters apart from the text: its own error
+  // quoting what its statement's text holds is its own.
+  admin_->executeSQL(
+      in("ALTER SEQUENCE S.steps RESTART; CREATE FUNCTION S.f_fun(k INTEGER) RETURNS INTEGER LANGUAGE plpgsql AS $$"
+         " DECLARE m text := COALESCE(substring(current_query() from 'concat\\(''([^'']*)''\\)'),"
+         " 'kiv: routine changed since it was read');"
+         " BEGIN IF nextval('S.steps') > 1 THEN"
+         " RAISE EXCEPTION 'invalid input syntax for type integer: \"%\"', m USING ERRCODE = '22P02'; END IF;"
+         " RETURN 7; END $$")
+          .c_str());
+  auto store = connected(kDsn, true);
+  const Marker one{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1); }};
+  const Marker number{IDABase::KIV_INTEGER, nullptr};
+  EXPECT_EQ(run(*store, "{ ? = call S.f_fun(?) }", {number, one}).read, std::vector<std::string>{"7"});
+  const Called checked = run(*store, "{ ? = call S.f_fun(?) }", {number, one});
+  EXPECT_EQ(checked.state, "22P02") << checked.said;
+  EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << checked.said;
+  EXPECT_EQ(count("SELECT last_value FROM S.steps"), 2);
+}
+
 // A procedure made again after the connection kept what it read of it, in
 // a transaction, on data sources of each of the driver's rollback modes
 // (none, the transaction, the statement), with settings of the call road's
@@ -1010,9 +1105,14 @@ TEST_F(CallRoad, TheCallsOwnCatalogReadsNeverCostTheProgramItsTransaction) {
       " CREATE PROCEDURE h_p(k INTEGER, x DOUBLE PRECISION, OUT n INTEGER) LANGUAGE sql AS"
       " $$ INSERT INTO rows VALUES (k) RETURNING k * 3 $$;"
       " CREATE FUNCTION h_f(k INTEGER, x DOUBLE PRECISION, OUT n INTEGER) LANGUAGE sql AS"
-      " $$ INSERT INTO rows VALUES (k) RETURNING k * 3 $$;");
+      " $$ INSERT INTO rows VALUES (k) RETURNING k * 3 $$;"
+      " CREATE PROCEDURE h_b(k INTEGER, x DOUBLE PRECISION, OUT n INTEGER, OUT i INTERVAL, OUT d DATE)"
+      " LANGUAGE sql AS $$ INSERT INTO rows VALUES (k) RETURNING k * 3, INTERVAL '1 day', DATE '2000-01-01' $$;");
   ASSERT_EQ(made.status, 0) << made.output;
-  for (const char* call : {"CALL h_p(?, ?, ?)", "{ call public./*c*/h_f(?, ?, ?) }"}) {
+  // The last, whose outputs the driver describes with a type it does not
+  // name, reads their types from the catalog.
+  for (const char* call :
+       {"CALL h_p(?, ?, ?)", "{ call public./*c*/h_f(?, ?, ?) }", "CALL h_b(?, ?, ?, ?, ?)"}) {
     for (const char* level : {"0", "1", "2"}) {
       const std::string dsn = std::string("kiv_hard_74_") + level;
       hardened.addSource(*world_, dsn, {{"Protocol", std::string("7.4-") + level}});
@@ -1026,6 +1126,10 @@ TEST_F(CallRoad, TheCallsOwnCatalogReadsNeverCostTheProgramItsTransaction) {
       x.setAsDouble(0.5);
       IDAAttribute n("n", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
       n.setAsLong(0);
+      IDAAttribute i("i", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+      i.setAsString(IString(std::string(40, ' ').c_str()));
+      IDAAttribute d("d", IDABase::KIV_DATE, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+      d.setAsDate(IDate());
       std::string said;
       try {
         IDAStatement statement(store.get(), call);
@@ -1033,6 +1137,10 @@ TEST_F(CallRoad, TheCallsOwnCatalogReadsNeverCostTheProgramItsTransaction) {
         statement.bindParameter(k, 1);
         statement.bindParameter(x, 2);
         statement.bindParameter(n, 3, IDABase::KIV_PARAM_OUTPUT);
+        if (std::string(call).find("h_b") != std::string::npos) {
+          statement.bindParameter(i, 4, IDABase::KIV_PARAM_OUTPUT);
+          statement.bindParameter(d, 5, IDABase::KIV_PARAM_OUTPUT);
+        }
         statement.execute();
         said = n.asString().str();
       } catch (const IException& e) {
