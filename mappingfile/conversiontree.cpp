@@ -81,7 +81,8 @@ enum : unsigned long {
   msgClassWithoutTable = 625,     // %1 class
   msgClassTableMissing = 626,     // %1 class, %2 table or view
   msgClassWithoutAttribute = 627, // %1 class
-  msgClassDropped = 692           // %1 class
+  msgClassDropped = 692,          // %1 class
+  msgClassRenamed = 674           // %1 the file's class name (shownInMessage), %2 the name it was given
 };
 
 // A class of the file that the text does not declare: the text names it
@@ -198,6 +199,10 @@ void ConversionTree::leaveOut(ConversionNode* classNode, const IString& why) {
 
 void ConversionTree::noteDroppedClass(const IString& name) {
   notices_.push_back(KivMessages::instance()->loadString(msgClassDropped, name));
+}
+
+void ConversionTree::noteRenamedClass(const IString& name, const IString& renamed) {
+  notices_.push_back(KivMessages::instance()->loadString(msgClassRenamed, shownInMessage(name), renamed));
 }
 
 void ConversionTree::setReadOnlyClasses() {

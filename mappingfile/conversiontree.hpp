@@ -76,6 +76,9 @@ public:
   void completeAttributes(const schema::SchemaMap* map);
   // Names a class that the file's own flags drop, which no node stands for.
   void noteDroppedClass(const IString& name);
+  // Notes that the class name the file gives, which is no C++ class name,
+  // was replaced by renamed.
+  void noteRenamedClass(const IString& name, const IString& renamed);
   // A read-only table or view makes its class read-only.
   void setReadOnlyClasses();
   // The whole tree as version-3 text, header line first.

@@ -521,6 +521,9 @@ void Kiv2Reader::readClassData(unsigned long nameLength) {
   if (nameLength > textLimit) throwMalformedKiv2();
   IString name = readTagString(nameLength);
   IString className = checkedName(name, 324, classCounter_);
+  // Said as what a conversion leaves out is: code that used the class
+  // under its old name stops compiling.
+  if (className != name) tree_.noteRenamedClass(name, className);
 
   unsigned long type, length;
   readTag(type, length);

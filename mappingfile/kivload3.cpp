@@ -47,6 +47,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -128,6 +129,7 @@ private:
   columnSetInfo* columnSet_ = nullptr;
   tableInfo* table_ = nullptr;
   ValueObjectInfo* query_ = nullptr;
+  std::unordered_set<std::string> queryParameters_;  // the names of query_'s host variables
   ClassInfo* class_ = nullptr;
   bool generated_ = false;
   bool skipping_ = false;
@@ -230,6 +232,7 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
     finishClass();
     need(db_);
     query_ = take(fields.asValueObject(), [](ValueObjectInfo* q) { ColumnSetDictionary::instance()->createVO(q); });
+    queryParameters_.clear();
   } else if (tag == "COL") {
     columnSetInfo* set = need(columnSet_);
     set->addColumn(fields.asCol(set));
@@ -244,7 +247,16 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
     table->getForeignKeys().push_back(fields.asForeignKey(table));
   } else if (tag == "SQL") {
     ValueObjectInfo* query = need(query_);
-    query->addSqlParam(fields.asSqlParam(query->getDbInfo()->getDbType()));
+    // Each host variable stands for one marker of the statement, under a
+    // name of its own; a repeated one would give the generated select a
+    // second argument for one marker.
+    std::unique_ptr<SqlParamInfo> param(fields.asSqlParam(query->getDbInfo()->getDbType()));
+    if (!queryParameters_.insert(param->getName().str()).second)
+      throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_HOST_VARIABLE_TWICE,
+                                                                  shownInMessage(param->getName()),
+                                                                  shownInMessage(query->getQualNameObject().getName())),
+                              KIV_MSG_HOST_VARIABLE_TWICE));
+    query->addSqlParam(param.release());
   } else if (tag == "CLS") {
     columnSetInfo* set = need(columnSet_);
     finishClass();

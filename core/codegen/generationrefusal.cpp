@@ -21,6 +21,25 @@
 
 namespace generationRefusal {
 
+namespace {
+
+// The text with each NUL written as the escape that shownInMessage writes.
+IString withoutNul(const IString& text) {
+  std::string shown;
+  for (char c : text.view()) {
+    if (c == '\0')
+      shown += "\\x00";
+    else
+      shown += c;
+  }
+  return IString(std::move(shown));
+}
+
+}  // namespace
+
+Refused::Refused(const IString& text, unsigned long errorId, Severity severity)
+    : IException(text.view().find('\0') == std::string_view::npos ? text : withoutNul(text), errorId, severity) {}
+
 Refused::~Refused() = default;
 
 namespace {

@@ -27,6 +27,10 @@ namespace generationRefusal {
 class Refused : public IException {
 public:
   using IException::IException;
+  // An exception's text is read as a C string: a NUL that a hand-edited
+  // name brings in is written as an escape, so the text is not cut there
+  // and keeps the reason that follows the name.
+  explicit Refused(const IString& text, unsigned long errorId = 0, Severity severity = unrecoverable);
   ~Refused() override;  // out of line: one type identity for every module that catches it
 };
 

@@ -26,7 +26,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -418,23 +421,46 @@ bool isSelectName(const ClassInfo* cls, const IString& name) {
 // other name stays as it is, so generated code changes only where it
 // would not compile or would read the wrong variable.
 std::vector<IString> queryArgumentNames(const ClassInfo* cls, const std::vector<SqlParamInfo*>& params) {
+  // Kept linear however many host variables a hand-edited file gives a
+  // query: names given and names still to come are looked up, and each
+  // stem counts on from the last number that is taken for good.
   std::vector<IString> names;
   names.reserve(params.size());
+  std::unordered_set<std::string> given;
+  std::unordered_map<std::string, std::size_t> toCome;  // the host variables after the current one, by name
+  for (const SqlParamInfo* param : params) ++toCome[param->getName().str()];
+  std::unordered_map<std::string, unsigned long> firstFree;  // per stem: the numbers below are taken for good
+  auto takenForGood = [&](const IString& name) {
+    if (isSelectName(cls, name) || given.contains(name.str())) return true;
+    // A later host variable of a valid name keeps it, or finds it taken for
+    // good; one of no valid name gives it up to param<n>.
+    auto later = toCome.find(name.str());
+    return later != toCome.end() && later->second > 0 && cls->isValidName(name);
+  };
   auto taken = [&](const IString& name) {
-    if (isSelectName(cls, name) || std::find(names.begin(), names.end(), name) != names.end()) return true;
+    if (isSelectName(cls, name) || given.contains(name.str())) return true;
     // A later host variable keeps its own name where it can.
-    for (std::size_t later = names.size() + 1; later < params.size(); ++later)
-      if (params[later]->getName() == name) return true;
-    return false;
+    auto later = toCome.find(name.str());
+    return later != toCome.end() && later->second > 0;
   };
   for (const SqlParamInfo* param : params) {
+    --toCome[param->getName().str()];
     IString stem = param->getName();
     IString candidate = stem;
     if (!cls->isValidName(stem)) {
       stem = "param";
       candidate = stem + IString(static_cast<unsigned long>(names.size() + 1));
     }
-    for (unsigned long n = 1; taken(candidate); ++n) candidate = stem + IString(n);
+    if (taken(candidate)) {
+      unsigned long& n = firstFree.try_emplace(stem.str(), 1).first->second;
+      for (unsigned long k = n;; ++k) {
+        candidate = stem + IString(k);
+        const bool forGood = takenForGood(candidate);
+        if (forGood && k == n) ++n;
+        if (!forGood && !taken(candidate)) break;
+      }
+    }
+    given.insert(candidate.str());
     names.push_back(candidate);
   }
   return names;

@@ -180,12 +180,20 @@ TEST_F(CodegenTest, QueryHostVariablesGetArgumentNamesTheSelectCanTake) {
        apiODBC,
        {{"datastore", "datastore1"}, {"value", "value1"}, {"int", "param3"}, {"EOF", "param4"},
         {"parameters", "parameters1"}, {"row", "row"}, {"a b", "param7"}, {"/*x*/", "param8"}, {"caf\xE9", "param9"}}},
+      // Names that repeat, as hand edits may give them: a later host
+      // variable keeps its own name where it can, and numbers count on past
+      // the names taken.
+      {langCpp,
+       apiODBC,
+       {{"x", "x2"}, {"x", "x3"}, {"x1", "x1"}, {"x", "x4"}, {"", "param2"}, {"param5", "param5"}, {"param1", "param1"},
+        {"", "param8"}, {"x", "x"}}},
   };
   for (const Case& c : cases) {
-    auto* query = new ValueObjectInfo(QualName(dbSkarn, "SALES", "ADMIN", c.language == langJava ? "QJ" : "QC"),
+    const IString suffix = &c == cases ? "J" : IString(static_cast<unsigned long>(&c - cases));
+    auto* query = new ValueObjectInfo(QualName(dbSkarn, "SALES", "ADMIN", "Q" + suffix),
                                       "SELECT A FROM T WHERE D = ?");
     ColumnSetDictionary::instance()->createVO(query);
-    ClassInfo* cls = GlobClass::instance()->createClass(c.language == langJava ? "Emp" : "EmpC", query, c.language, c.api);
+    ClassInfo* cls = GlobClass::instance()->createClass(&c == cases ? IString("Emp") : "EmpC" + suffix, query, c.language, c.api);
     attribute(cls, column(query, "A"));
     for (const auto& [host, argument] : c.names)
       query->addSqlParam(new SqlParamInfo(host, columnType(tINTEGER, dbSkarn), 0, 0, "Y"));

@@ -526,6 +526,25 @@ TEST_F(ZoracmdTest, AnOutputThatIsNoPlainFileIsRefusedAndLeftAsItIs) {
   ::close(listener);
 }
 
+// A hand-edited C++ class whose file names would pass the 255 bytes a
+// name may have is refused before any of its files is written, naming the
+// first such file; the other classes generate.
+TEST_F(ZoracmdTest, AClassWhoseFileNamesAreTooLongIsRefusedBeforeWriting) {
+  saveMapping("m.kiv", kABG, true, ".", [](ClassInfo* cls) { cls->setNotificationEnabled(cls->getName() == "Beta"); });
+  // The class, display and file names all become the long name.
+  const std::string name(240, 'N');
+  std::string text = readFile(work_ / "m.kiv");
+  for (std::string edited; (edited = editRecord(text, "CLS", " Beta ", " " + name + " ")) != text;) text = edited;
+  writeFile(work_ / "m.kiv", text);
+  Outcome r = run({"/Q", "/F", "m.kiv"});
+  EXPECT_EQ(r.status, 255);
+  const std::string refusal = msg(638, name.c_str(), name.c_str(), msg(672, (name + "ManagerTemplate.vbf").c_str()).c_str());
+  EXPECT_EQ(r.out, refusal + "\n");
+  EXPECT_EQ(generated(kABG), (Strings{"Alpha", "Gamma"}));
+  for (const auto& entry : fs::directory_iterator(work_))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(name)) << entry.path();
+}
+
 // Two classes that would write one file, as a hand-edited file name can
 // make them: each is refused naming the file and the other class, in every
 // way through, and the other classes are generated.
@@ -936,6 +955,77 @@ TEST_F(ZoracmdTest, AClassAnOldFileDropsIsNamed) {
   Outcome r = run({"/Q", "old.kiv"});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, msg(692, "Order") + "\n");
+}
+
+// Converting an old file gives a class whose name C++ cannot take another
+// name, and says so, as it names what it leaves out: code that used the
+// class under its old name no longer compiles. The run generates the class
+// under its new name and ends failed.
+TEST_F(ZoracmdTest, AClassAnOldFileRenamesIsNamed) {
+  const std::string bytes = readFile(fs::path(std::getenv("KIV_SOURCE_DIR")) / "mappingfile/fuzz/corpus2/order1.kiv");
+  // The class Order is named in its tag and in the schema-mapping text.
+  ASSERT_EQ(occurrences(bytes, "Order"), 2u);
+  for (const char* name : {"class", "IDate"}) {
+    SCOPED_TRACE(name);
+    std::string renamed = bytes;
+    for (std::size_t at = renamed.find("Order"); at != std::string::npos; at = renamed.find("Order", at))
+      renamed.replace(at, 5, name);
+    writeFile(work_ / "old.kiv", renamed);
+    Outcome r = run({"/Q", "/F", "old.kiv"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, msg(674, name, "Table1") + "\n");
+    EXPECT_EQ(generated({"Table1"}), Strings{"Table1"});
+  }
+}
+
+// A query's host variable stands for one marker of its statement: a hand
+// edit that repeats its record would give the generated select a second
+// argument for the marker. The load refuses it naming the host variable,
+// the query and the line.
+TEST_F(ZoracmdTest, ARepeatedHostVariableOfAQueryIsRefusedNamingIt) {
+  codaModel* model = codaModel::instance();
+  model->reset();
+  auto* query = new ValueObjectInfo(QualName("BIG", "", "STORES", dbSkarn, "", "", "", false),
+                                    "SELECT ID FROM OWNER.ORD WHERE CUSTNO = ? AND STATE = ?");
+  ColumnSetDictionary::instance()->createVO(query);
+  auto* id = new colInfo("ID", columnType(2, dbSkarn), "N", 4, 0, "", 0);
+  query->addColumn(id);
+  for (const char* name : {"CUSTNO", "STATE"})
+    query->addSqlParam(new SqlParamInfo(name, columnType(2, dbSkarn), 4, 0, "Y", "", dirInput));
+  ClassInfo* cls = GlobClass::instance()->createClass("Big", query, langCpp, apiESQL);
+  cls->setNotificationEnabled(false);
+  cls->addAttribute(new attrInfo("id", cls, id));
+  model->setGenToCWD(true);
+  model->kivSave((work_ / "m.kiv").c_str(), false);
+  model->reset();
+
+  Outcome sound = run({"/Q", "/F", "m.kiv"});
+  EXPECT_EQ(sound.status, 0) << sound.out;
+  const std::string text = readFile(work_ / "m.kiv");
+  const std::size_t first = text.find("\nSQL ") + 1;
+  const std::size_t line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + first, '\n')) + 1;
+  const std::string record = text.substr(first, text.find('\n', first) + 1 - first);
+  ASSERT_NE(record.find("CUSTNO"), std::string::npos);
+  writeFile(work_ / "m.kiv", text.substr(0, first) + record + text.substr(first));
+  Outcome r = run({"/Q", "/F", "m.kiv"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, msg(542, "m.kiv",
+                       (msg(673, "CUSTNO", "BIG") + " " + msg(332, std::to_string(line + 1).c_str()) + " " +
+                        msg(333, "m.kiv"))
+                           .c_str()) +
+                       "\n");
+}
+
+// A class name that a hand edit gave a NUL keeps the rest of its refusal:
+// the name is shown with the NUL as an escape, and the reason follows.
+TEST_F(ZoracmdTest, ARefusalOfANameWithANulKeepsItsReason) {
+  saveMapping("m.kiv", kABG);
+  const std::string nul("Be\0ta", 5);
+  writeFile(work_ / "m.kiv", editRecord(readFile(work_ / "m.kiv"), "CLS", " Beta ", " " + nul + " "));
+  Outcome r = run({"/Q", "/F", "m.kiv"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, msg(638, "Be\\x00ta", "Be\\x00ta", msg(639, "C++").c_str()) + "\n");
+  EXPECT_EQ(generated(kABG), (Strings{"Alpha", "Gamma"}));
 }
 
 // A class switched to the other language by a hand edit of its record
