@@ -537,6 +537,45 @@ TEST_F(MethodWindows, ChoosingAnotherProcedureRebuildsTheCallsParameters) {
 // Every new call starts with the database's first procedure, the first
 // call of the class as well as a later one, and Enter on its Parameters
 // page, after a click on the page's tab, presses OK.
+// Tab and Shift+Tab in the statement box of a query and of a user-defined
+// method lead out of it and leave the statement as it was: no tab typed,
+// Validate still grey, OK still lit after an earlier change.
+TEST_F(MethodWindows, TabLeavesTheStatementBoxWithoutTypingIntoIt) {
+  for (const Kind& kind : kinds()) {
+    if (std::string(kind.name) != "pdq" && std::string(kind.name) != "udm") continue;
+    SCOPED_TRACE(kind.name);
+    MethodObject* existing = kind.make(cls, IString(kind.name) + "Tabbed");
+    QPointer<MethodNotebookFrame> frame = kind.open(cls, existing);
+    ASSERT_FALSE(frame.isNull());
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    typeAndCommit(kind.nameField(frame->notebook())->entryField(), (std::string(kind.name) + "Renamed").c_str());
+    MethodStatementView* statement =
+        std::string(kind.name) == "pdq"
+            ? static_cast<PdqNotebookControl*>(frame->notebook())->statementPage()->statementView()
+            : static_cast<UdmNotebookControl*>(frame->notebook())->statementPage()->statementView();
+    IMultiLineEdit* box = statement->editControl();
+    KivPushButton* ok = static_cast<KivPropertyButtons*>(bar(frame))->okButton();
+    ASSERT_TRUE(ok->isEnabled());
+    const QString before = box->toPlainText();
+
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+      box->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 2000));
+      QTest::keyClick(box, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+      kivtest::processEvents();
+      EXPECT_FALSE(box->hasFocus()) << "focus stayed in the box after " << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+      EXPECT_EQ(box->toPlainText(), before);
+      EXPECT_FALSE(statement->validateButton()->isEnabled());
+      EXPECT_TRUE(statement->isSqlValid());
+      EXPECT_TRUE(ok->isEnabled());
+    }
+    boxes.answer(IMessageBox::no);
+    bar(frame)->cancel();
+    kivtest::processEvents();
+  }
+}
+
 TEST_F(MethodWindows, EveryNewCallStartsWithAProcedureAndEnterOnItsParametersPageAddsIt) {
   procedure(db, "MEMBER_FINES", {sql("MEMBER"), sql("TOTAL_FINE", tDECIMAL, dirOutput)});
   procedure(db, "PART_COUNT", {sql("PART")});
