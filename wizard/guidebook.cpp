@@ -15,6 +15,7 @@
 #include "wizardtext.hpp"
 
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
