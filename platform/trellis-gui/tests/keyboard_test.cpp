@@ -258,8 +258,8 @@ TEST_F(Keyboard, EveryButtonOfAMessageBoxAnswersItsOwnLetter) {
       {"OK/cancel, OK", IMessageBox::okCancelButton, QMessageBox::Ok, IMessageBox::ok},
       {"retry/cancel, Retry", IMessageBox::retryCancelButton, QMessageBox::Retry, IMessageBox::retry},
   };
-  IFrameWindow frame(700, IWindow::desktopWindow());
-  frame.show();
+  auto* frame = new IFrameWindow(360);
+  frame->show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QString letters;
@@ -281,9 +281,10 @@ TEST_F(Keyboard, EveryButtonOfAMessageBoxAnswersItsOwnLetter) {
       // A letter that reached no button leaves the box open: end it.
       QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Abort); });
     });
-    IMessageBox box(&frame);
+    IMessageBox box(frame);
     const IMessageBox::Response answer = box.show("Save the changes?", c.style, 0);
     EXPECT_TRUE(pressed);
     EXPECT_EQ(answer, c.answer);
   }
+  delete frame;
 }
