@@ -8,6 +8,7 @@
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivbuttonbar.hpp"
+#include "framework/propertyfields.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "methodfixture.hpp"
@@ -22,7 +23,9 @@
 #include "methods/udmnotebook.hpp"
 #include "resources/guiids.hpp"
 #include "testing/gui_support.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -138,6 +141,39 @@ TEST_F(MethodWindows, SummaryCopiesUnderTheNextFreeNameWithTheParameters) {
   EXPECT_EQ(list->listBox()->count(), 3u);
 }
 
+// Copy by keyboard in a list longer than the window: the copy is the
+// selected row and shown, with the buttons of a selection.
+TEST_F(MethodWindows, SummarysCopyIsSelectedAndScrolledTo) {
+  for (int i = 0; i < 40; ++i) procedure(db, IString("A") + IString(i), {});
+  procedure(db, "ZZ", {sql("P1")});
+  SPSummaryDlg::open(IWindow::desktopWindow(), db);
+  SPSummaryDlg* frame = SPSummaryDlg::openFrameOf(db);
+  ASSERT_NE(frame, nullptr);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  SpListBox* list = frame->control()->registeredList();
+  IListBox* rows = list->listBox();
+  rows->select(0);
+  rows->scrollToTop();
+  ASSERT_TRUE(rows->isVisible());
+  for (unsigned long i = 0; i < rows->count(); ++i)
+    if (rows->itemText(i) == "ZZ") rows->select(i);
+  rows->scrollToTop();
+  auto* buttons = static_cast<KivEditButtons*>(list->buttonBar());
+  const QChar copy = IKeyboard::mnemonicOf(static_cast<QAbstractButton*>(buttons->copyButton())->text());
+  ASSERT_FALSE(copy.isNull());
+  QTest::keyClick(frame, copy.toLatin1(), Qt::AltModifier);
+  kivtest::processEvents();
+  ASSERT_NE(db->getSP("ZZ1"), nullptr);
+  ASSERT_NE(rows->selection(), IIndex::notFound);
+  EXPECT_EQ(rows->itemText(rows->selection()), IString("ZZ1"));
+  QListWidgetItem* shown = rows->item(int(rows->selection()));
+  EXPECT_TRUE(rows->viewport()->rect().contains(rows->visualItemRect(shown)))
+      << "the copy is outside the rows shown";
+  for (KivPushButton* button : {buttons->modifyButton(), buttons->deleteButton(), buttons->copyButton()})
+    EXPECT_TRUE(button->isEnabled()) << button->text();
+}
+
 // ------------------------------------------------------ procedure dialogs
 
 TEST_F(MethodWindows, AddDialogRegistersOnOkLeavesNothingOnCancelAndGoesWithItsDatabase) {
@@ -171,6 +207,53 @@ TEST_F(MethodWindows, AddDialogRegistersOnOkLeavesNothingOnCancelAndGoesWithItsD
   typeAndCommit(orphan->control()->nameField()->entryField(), "LATE");
   clearModel();
   EXPECT_TRUE(orphan.isNull());
+  kivtest::processEvents();
+}
+
+// A parameter added by keyboard: Alt and Add's letter, then Enter. The
+// Enter is the dialog's OK, not a second Add of the same name; a name
+// added twice is refused naming it.
+TEST_F(MethodWindows, EnterAfterAddingAParameterIsOkAndARepeatedNameIsNamed) {
+  QPointer<StoredProcedureAddDlg> dialog = StoredProcedureAddDlg::open(IWindow::desktopWindow(), db);
+  ASSERT_FALSE(dialog.isNull());
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  typeAndCommit(dialog->control()->nameField()->entryField(), "NEWPROC");
+  SPParmEditControl* editor = dialog->control()->parameterEditor();
+  IEntryField* parameter = static_cast<PropertyLabeledField*>(editor->nameView())->entryField();
+  auto* add = static_cast<QAbstractButton*>(editor->editButtons()->button(KivCommand::add));
+  parameter->setFocus();
+  QTest::keyClicks(parameter, "P1");
+  const QChar letter = IKeyboard::mnemonicOf(add->text());
+  ASSERT_FALSE(letter.isNull());
+  boxes.clear();
+  QTest::keyClick(dialog, letter.toLatin1(), Qt::AltModifier);
+  kivtest::processEvents();
+  ASSERT_EQ(dialog->control()->procedure()->getParameterList().size(), 1u);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parameter));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  kivtest::processEvents();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.last().text;
+  EXPECT_TRUE(dialog.isNull()) << "Enter pressed OK";
+  StoredProcedureInfo* added = db->getSP("NEWPROC");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->getParameterList().size(), 1u);
+
+  // Add pressed twice on one name: the second is refused, naming it.
+  QPointer<StoredProcedureAddDlg> twice = StoredProcedureAddDlg::open(IWindow::desktopWindow(), db);
+  editor = twice->control()->parameterEditor();
+  parameter = static_cast<PropertyLabeledField*>(editor->nameView())->entryField();
+  add = static_cast<QAbstractButton*>(editor->editButtons()->button(KivCommand::add));
+  typeAndCommit(parameter, "AMOUNT");
+  QTest::mouseClick(add, Qt::LeftButton);
+  boxes.clear();
+  QTest::mouseClick(add, Qt::LeftButton);
+  kivtest::processEvents();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().text, message(KIV_MSG_NAME_IN_USE));
+  EXPECT_EQ(boxes.last().title, IString("AMOUNT"));
+  EXPECT_EQ(twice->control()->procedure()->getParameterList().size(), 1u);
+  bar(twice)->cancel();
   kivtest::processEvents();
 }
 
