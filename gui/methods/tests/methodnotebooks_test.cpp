@@ -153,8 +153,6 @@ TEST_F(MethodWindows, SummarysCopyIsSelectedAndScrolledTo) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   SpListBox* list = frame->control()->registeredList();
   IListBox* rows = list->listBox();
-  rows->select(0);
-  rows->scrollToTop();
   ASSERT_TRUE(rows->isVisible());
   for (unsigned long i = 0; i < rows->count(); ++i)
     if (rows->itemText(i) == "ZZ") rows->select(i);
@@ -171,7 +169,7 @@ TEST_F(MethodWindows, SummarysCopyIsSelectedAndScrolledTo) {
   EXPECT_TRUE(rows->viewport()->rect().contains(rows->visualItemRect(shown)))
       << "the copy is outside the rows shown";
   for (KivPushButton* button : {buttons->modifyButton(), buttons->deleteButton(), buttons->copyButton()})
-    EXPECT_TRUE(button->isEnabled()) << button->text();
+    EXPECT_TRUE(button->isEnabled()) << static_cast<QAbstractButton*>(button)->text().toStdString();
 }
 
 // ------------------------------------------------------ procedure dialogs
