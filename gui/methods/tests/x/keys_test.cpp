@@ -1,8 +1,8 @@
 // keys_test.cpp - the Alt letters of the stored-procedure window and the
-// manager's method summary under a real X
-// server: Alt and each underlined letter are pressed through the server's
-// keyboard (XTest), so the keys reach Qt's shortcut map as a user's do, and
-// the button that the letter belongs to must be the one, alone, that gets it.
+// manager's method summary under a real X server: Alt and each underlined
+// letter are pressed through the server's keyboard (XTest), so the keys
+// reach Qt's shortcut map as a user's do, and the button that the letter
+// belongs to must be the one, alone, that gets it.
 #include "core/model/classinfo.hpp"
 #include "methods/methodsummary.hpp"
 #include "methods/spsummary.hpp"
