@@ -239,7 +239,6 @@ TEST_F(Keyboard, MenusGetLettersPerMenuAndKeepThemWhenTheirTextChanges) {
   delete frame;
 }
 
-}  // namespace
 
 // Every button of a question has a letter of its own, Cancel and OK too
 // (the platform's texts mark only Yes and No), and Alt with the letter
@@ -288,3 +287,5 @@ TEST_F(Keyboard, EveryButtonOfAMessageBoxAnswersItsOwnLetter) {
   }
   delete frame;
 }
+
+}  // namespace
