@@ -3,6 +3,7 @@
 // (XTest), so the key reaches Qt as a user's does, not as an event sent to
 // the tree.
 #include "sessionfixture.hpp"
+#include "session/kivnode.hpp"
 #include "xvfb_server.hpp"
 
 #include <QApplication>
