@@ -34,7 +34,9 @@ IFrameWindow::IFrameWindow(unsigned long id, IWindow* owner) : IWindowOn<QMainWi
 IFrameWindow::~IFrameWindow() { checkGuiThread("IFrameWindow::~IFrameWindow"); }
 
 bool IFrameWindow::event(QEvent* e) {
-  if (e->type() == QEvent::Hide && !isVisible() && QApplication::activeWindow() == this) handBackActivation();
+  // Closing is seen before the platform takes the activation away.
+  if ((e->type() == QEvent::Close || (e->type() == QEvent::Hide && !isVisible())) && isActiveWindow())
+    handBackActivation();
   auto* key = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e) : nullptr;
   if (!key || key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return IWindowOn<QMainWindow>::event(e);
   // Keyboard handlers of the frame come first, as for any key.
@@ -64,6 +66,8 @@ void IFrameWindow::handBackActivation() {
   // After the hide is through: the window system's own deactivation of
   // this frame comes first.
   QTimer::singleShot(0, owner, [gone, next] {
+    // A close that was refused leaves the frame where it was.
+    if (gone && gone->isVisible()) return;
     QWidget* active = QApplication::activeWindow();
     if (next && next->isVisible() && (!active || active == gone.data())) next->activateWindow();
   });

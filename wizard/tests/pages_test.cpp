@@ -271,6 +271,7 @@ TEST_F(WizardTest, DoneAndEscapeGiveTheKeyboardBackToTheOwnersControl) {
     if (std::string(how) == "Done") {
       book->turnToPage(book->pathPage());
       click(book->pathPage()->voButton());  // an empty query list creates nothing
+      book->turnToPage(book->overviewPage());
       press(book, Wayfarer::doneId);
     } else {
       QWidget* focus = QApplication::focusWidget();

@@ -154,8 +154,9 @@ TEST_F(MethodWindows, SummarysCopyIsSelectedAndScrolledTo) {
   SpListBox* list = frame->control()->registeredList();
   IListBox* rows = list->listBox();
   ASSERT_TRUE(rows->isVisible());
-  for (unsigned long i = 0; i < rows->count(); ++i)
-    if (rows->itemText(i) == "ZZ") rows->select(i);
+  // Chosen as a click does, so that the buttons learn of it.
+  rows->setCurrentRow(int(rows->count()) - 1);
+  ASSERT_EQ(rows->itemText(rows->count() - 1), IString("ZZ"));
   rows->scrollToTop();
   auto* buttons = static_cast<KivEditButtons*>(list->buttonBar());
   const QChar copy = IKeyboard::mnemonicOf(static_cast<QAbstractButton*>(buttons->copyButton())->text());
@@ -224,6 +225,7 @@ TEST_F(MethodWindows, EnterAfterAddingAParameterIsOkAndARepeatedNameIsNamed) {
   QTest::keyClicks(parameter, "P1");
   const QChar letter = IKeyboard::mnemonicOf(add->text());
   ASSERT_FALSE(letter.isNull());
+  ASSERT_TRUE(add->isEnabled());
   boxes.clear();
   QTest::keyClick(dialog, letter.toLatin1(), Qt::AltModifier);
   kivtest::processEvents();

@@ -274,7 +274,8 @@ TEST_F(Keyboard, EveryButtonOfAMessageBoxAnswersItsOwnLetter) {
         letters += letter;
       }
       QAbstractButton* target = box->button(c.pressed);
-      if (!target) return;
+      // Letters reach the buttons of the active window only.
+      if (!target || !QTest::qWaitForWindowActive(box)) return;
       QTest::keyClick(box, IKeyboard::mnemonicOf(target->text()).toLatin1(), Qt::AltModifier);
       pressed = true;
       // A letter that reached no button leaves the box open: end it.
