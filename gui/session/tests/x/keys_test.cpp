@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -63,14 +64,21 @@ TEST_F(TreeKeysOnX, ShiftF10AndTheMenuKeyOpenTheFocusedNodesPopUpMenu) {
   for (const auto& [key, held] : std::vector<std::pair<KeySym, std::vector<KeySym>>>{
            {XK_F10, {XK_Shift_L}}, {XK_Menu, {}}}) {
     SCOPED_TRACE(key == XK_F10 ? "Shift+F10" : "Menu");
-    press(key, held);
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
-                                5000))
-        << "no pop-up menu";
+    // The menu runs its own loop: it is read and closed from inside it.
     std::vector<QString> items;
-    for (QAction* a : menu->actions()) items.push_back(a->isSeparator() ? "|" : a->text());
-    menu->close();
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu || shown) return;
+      shown = true;
+      for (QAction* a : menu->actions()) items.push_back(a->isSeparator() ? "|" : a->text());
+      menu->close();
+    });
+    poll.start(20);
+    press(key, held);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 5000)) << "no pop-up menu";
+    poll.stop();
     kivtest::processEvents();
     EXPECT_GT(items.size(), 3u);
     if (expected.empty())
