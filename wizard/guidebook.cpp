@@ -15,6 +15,7 @@
 #include "wizardtext.hpp"
 
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -291,8 +292,18 @@ IBoolean KivGuideBook::done() {
   // A mapping in the background ends before the book closes, so that a
   // host that commits once the book has returned saves every class.
   GuideMapAllObserver::instance()->waitForEnd();
-  if (IWindow* ownerWindow = owner(); ownerWindow && ownerWindow->widget()) ownerWindow->widget()->setFocus();
+  handBackKeyboard();
   return true;
+}
+
+// The owner's window takes the keyboard again, with the control it had
+// focused (the session's tree): focusing the owner's frame itself would
+// leave the keys with a window that answers none.
+void KivGuideBook::handBackKeyboard() {
+  IWindow* ownerWindow = owner();
+  if (!ownerWindow || !ownerWindow->widget()) return;
+  QWidget* frame = ownerWindow->widget()->window();
+  if (frame->isVisible()) frame->activateWindow();
 }
 
 bool KivGuideBook::isChanged() const { return !changeLines().isEmpty(); }
@@ -322,7 +333,7 @@ void KivGuideBook::closeGuideBook() {
     }
     close();
   }
-  if (IWindow* ownerWindow = owner(); ownerWindow && ownerWindow->widget()) ownerWindow->widget()->setFocus();
+  handBackKeyboard();
 }
 
 void KivGuideBook::pageControl() {

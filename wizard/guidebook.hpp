@@ -180,6 +180,7 @@ public:
 
 private:
   void construct();
+  void handBackKeyboard();
   static void openExternal(KivGuideBook* book);
 
   WFModel* model_;

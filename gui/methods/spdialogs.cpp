@@ -4,10 +4,12 @@
 
 #include "core/model/codadebug.hpp"
 #include "core/model/dbinfo.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "framework/guitext.hpp"
 #include "framework/kivbuttonbar.hpp"
+#include "framework/kivmsgbox.hpp"
 #include "framework/propertyfields.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
@@ -240,6 +242,20 @@ IWindow* SPParmEditControl::createClientControls() {
 }
 
 void SPParmEditControl::addAction() {
+  auto* nameField = static_cast<PropertyLabeledField*>(sqlNameView_.get())->entryField();
+  // The name goes back to its field, selected, for the next parameter:
+  // the keyboard leaves Add, so that Enter does not add the same name
+  // again.
+  auto backToName = [nameField] {
+    nameField->setFocus();
+    nameField->selectAll();
+  };
+  if (procedure_->findParameter(working_->getName()) != nullptr) {
+    // The refusal names the name, as the box's title.
+    KivMessageBox(this, KIV_MSG_NAME_IN_USE, working_->getName(), IMessageBox::okButton | IMessageBox::errorIcon, 0);
+    backToName();
+    return;
+  }
   const columnType& type = working_->getColumnType();
   auto* param = new SqlParamInfo(working_->getName(), type.getType(), db_, working_->getDirection(),
                                  type.hasLength() ? working_->getLength() : working_->getPrecision(),
@@ -258,6 +274,7 @@ void SPParmEditControl::addAction() {
   enableChange(true);
   listSelectionChanged(nullptr);
   container_->refresh();
+  backToName();
 }
 
 void SPParmEditControl::deleteAction() {

@@ -279,6 +279,16 @@ void SpListBox::copyAction() {
     delete copy;
     throw;
   }
+  // The copy is the selected row, scrolled into view: the list is sorted
+  // and the copy may land below the rows shown.
+  IListBox* list = listBox();
+  for (unsigned long i = 0; list && i < list->count(); ++i) {
+    if (list->itemText(i) != copyName) continue;
+    list->select(i);
+    list->scrollToItem(list->item(int(i)));
+    if (buttonBar()) buttonBar()->itemSelected();
+    break;
+  }
 }
 
 void SpListBox::windowNotification(const INotificationEvent& event) {

@@ -121,6 +121,9 @@ IString MethodStatementView::property() const {
 
 IWindow* MethodStatementView::createClientControls() {
   IWindow* edit = PropertyLabeledMle::createClientControls();
+  // A statement needs no tab characters: Tab leads on to Validate and the
+  // fields after it, as from every other field of the page.
+  editControl()->setTabChangesFocus(true);
   validateButton_ = new KivPushButton(parentControl_, parentControl_, validateCommand - 1, validateCommand);
   validateButton_->disable();
   validateButton_->enableTabStop();

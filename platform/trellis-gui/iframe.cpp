@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 QString qs(const IString& s) { return QString::fromUtf8(s.c_str()); }
@@ -33,6 +34,9 @@ IFrameWindow::IFrameWindow(unsigned long id, IWindow* owner) : IWindowOn<QMainWi
 IFrameWindow::~IFrameWindow() { checkGuiThread("IFrameWindow::~IFrameWindow"); }
 
 bool IFrameWindow::event(QEvent* e) {
+  // Closing is seen before the platform takes the activation away.
+  if ((e->type() == QEvent::Close || (e->type() == QEvent::Hide && !isVisible())) && isActiveWindow())
+    handBackActivation();
   auto* key = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e) : nullptr;
   if (!key || key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return IWindowOn<QMainWindow>::event(e);
   // Keyboard handlers of the frame come first, as for any key.
@@ -48,6 +52,25 @@ bool IFrameWindow::event(QEvent* e) {
     return true;
   }
   return QMainWindow::event(e);
+}
+
+// A frame that goes while it is active hands the keyboard back to the
+// window that owns it, which gets the focus it had: without a window
+// manager to pick the next window (or with one that picks another
+// program's), the keys would otherwise reach no window of the program.
+void IFrameWindow::handBackActivation() {
+  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!owner) return;
+  QPointer<QWidget> gone(this);
+  QPointer<QWidget> next(owner);
+  // After the hide is through: the window system's own deactivation of
+  // this frame comes first.
+  QTimer::singleShot(0, owner, [gone, next] {
+    // A close that was refused leaves the frame where it was.
+    if (gone && gone->isVisible()) return;
+    QWidget* active = QApplication::activeWindow();
+    if (next && next->isVisible() && (!active || active == gone.data())) next->activateWindow();
+  });
 }
 
 IFrameWindow& IFrameWindow::setTitle(const IString& title) {

@@ -85,6 +85,8 @@ protected:
   bool event(QEvent* event) override;
 
 private:
+  void handBackActivation();
+
   friend class IMenuBar;
   QWidget* center_;
   QBoxLayout* outer_;

@@ -2,12 +2,14 @@
 #include "trellis-gui/imsgbox.hpp"
 
 #include "trellis-gui/icontrols.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTreeView>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -79,6 +81,13 @@ IMessageBox::Response IQtBoxService::messageBox(const IBoxRequest& request) {
   if (s.has(MB::retryCancelButton)) buttons = QMessageBox::Retry | QMessageBox::Cancel;
   if (s.has(MB::abortRetryIgnoreButton)) buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
   box.setStandardButtons(buttons);
+  // The platform's texts mark Yes and No but not OK or Cancel: every
+  // button gets a letter, none of them taken twice.
+  QString used;
+  for (QAbstractButton* button : box.buttons())
+    if (QChar letter = IKeyboard::mnemonicOf(button->text()); !letter.isNull()) used += letter;
+  for (QAbstractButton* button : box.buttons())
+    if (IKeyboard::mnemonicOf(button->text()).isNull()) button->setText(IKeyboard::withMnemonic(button->text(), used));
   switch (box.exec()) {
     case QMessageBox::Ok: return s.has(MB::enterButton) ? MB::enter : MB::ok;
     case QMessageBox::Cancel: return MB::cancel;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 
@@ -42,6 +43,37 @@ IKeyboardEvent::VirtualKey virtualKeyOf(int key) {
   return IKeyboardEvent::none;
 }
 
+// The control that had the focus of each disabled top-level window. Qt
+// takes the focus from a control whose window is disabled and gives it
+// back to none when the window is enabled again, so a window that was
+// disabled while a background action ran would come back with nothing
+// focused and no key reaching it.
+struct KeptFocus {
+  QPointer<QWidget> window;
+  QPointer<QWidget> focus;
+};
+std::vector<KeptFocus>& keptFocus() {
+  static std::vector<KeptFocus> kept;
+  return kept;
+}
+
+void keepFocusOf(QWidget* window) {
+  auto& kept = keptFocus();
+  std::erase_if(kept, [&](const KeptFocus& k) { return k.window.isNull() || k.window == window; });
+  if (QWidget* focus = window->focusWidget()) kept.push_back({window, focus});
+}
+
+void restoreFocusOf(QWidget* window) {
+  auto& kept = keptFocus();
+  auto at = std::find_if(kept.begin(), kept.end(), [&](const KeptFocus& k) { return k.window == window; });
+  if (at == kept.end()) return;
+  QPointer<QWidget> focus = at->focus;
+  kept.erase(at);
+  // Only when nothing took the focus meanwhile and the control can have it.
+  if (focus && !window->focusWidget() && focus->window() == window && focus->isEnabled() && focus->isVisibleTo(window))
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
 void traceDropped(const IException& e) {
   e.logExceptionData();
   ITrace::write(IString("Exception in an event handler, no exception function set: ") + e.text());
@@ -69,7 +101,17 @@ IWindow& IWindow::setId(unsigned long id) {
 
 IWindow& IWindow::enable(IBoolean enable) {
   checkGuiThread("IWindow::enable");
-  if (QWidget* w = widget()) w->setEnabled(enable);
+  QWidget* w = widget();
+  if (!w) return *this;
+  if (!w->isWindow()) {
+    w->setEnabled(enable);
+  } else if (enable) {
+    w->setEnabled(true);
+    restoreFocusOf(w);
+  } else {
+    if (w->isEnabled()) keepFocusOf(w);
+    w->setEnabled(false);
+  }
   return *this;
 }
 

@@ -4,6 +4,11 @@
 #include "wizardfixture.hpp"
 
 #include "resources/guiids.hpp"
+#include "trellis-gui/icontainer.hpp"
+
+#include <QApplication>
+
+#include <string>
 
 namespace {
 
@@ -244,3 +249,38 @@ TEST_F(WizardTest, DisabledViewsKeepTheFrameButNotItsContentOrClose) {
 }
 
 }  // namespace
+
+// Done and Escape give the keyboard back to the window the guide was
+// opened over, at the control it had focused (the session's tree), not to
+// the window's frame, which answers no key.
+TEST_F(WizardTest, DoneAndEscapeGiveTheKeyboardBackToTheOwnersControl) {
+  auto* owner = new IFrameWindow(17150);
+  auto* tree = new IContainerControl(17151, owner);
+  owner->setClient(tree);
+  owner->show();
+  for (const char* how : {"Done", "Escape"}) {
+    SCOPED_TRACE(how);
+    owner->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
+    tree->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tree; }, 2000));
+    KivGuideBook::open(owner);
+    KivGuideBook* book = KivGuideBook::fKivGuideBookInt;
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(book));
+    if (std::string(how) == "Done") {
+      book->turnToPage(book->pathPage());
+      click(book->pathPage()->voButton());  // an empty query list creates nothing
+      book->turnToPage(book->overviewPage());
+      press(book, Wayfarer::doneId);
+    } else {
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus && focus->window() == book ? focus : static_cast<QWidget*>(book), Qt::Key_Escape);
+      kivtest::processEvents();
+    }
+    ASSERT_EQ(KivGuideBook::fKivGuideBookInt, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tree; }, 2000))
+        << (QApplication::focusWidget() == owner ? "the frame has the focus" : "the tree has not the focus");
+  }
+  delete owner;
+}

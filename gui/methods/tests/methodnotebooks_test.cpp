@@ -8,6 +8,7 @@
 #include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivbuttonbar.hpp"
+#include "framework/propertyfields.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "methodfixture.hpp"
@@ -22,7 +23,9 @@
 #include "methods/udmnotebook.hpp"
 #include "resources/guiids.hpp"
 #include "testing/gui_support.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -138,6 +141,38 @@ TEST_F(MethodWindows, SummaryCopiesUnderTheNextFreeNameWithTheParameters) {
   EXPECT_EQ(list->listBox()->count(), 3u);
 }
 
+// Copy by keyboard in a list longer than the window: the copy is the
+// selected row and shown, with the buttons of a selection.
+TEST_F(MethodWindows, SummarysCopyIsSelectedAndScrolledTo) {
+  for (int i = 0; i < 40; ++i) procedure(db, IString("A") + IString(i), {});
+  procedure(db, "ZZ", {sql("P1")});
+  SPSummaryDlg::open(IWindow::desktopWindow(), db);
+  SPSummaryDlg* frame = SPSummaryDlg::openFrameOf(db);
+  ASSERT_NE(frame, nullptr);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  SpListBox* list = frame->control()->registeredList();
+  IListBox* rows = list->listBox();
+  ASSERT_TRUE(rows->isVisible());
+  // Chosen as a click does, so that the buttons learn of it.
+  rows->setCurrentRow(int(rows->count()) - 1);
+  ASSERT_EQ(rows->itemText(rows->count() - 1), IString("ZZ"));
+  rows->scrollToTop();
+  auto* buttons = static_cast<KivEditButtons*>(list->buttonBar());
+  const QChar copy = IKeyboard::mnemonicOf(static_cast<QAbstractButton*>(buttons->copyButton())->text());
+  ASSERT_FALSE(copy.isNull());
+  QTest::keyClick(frame, copy.toLatin1(), Qt::AltModifier);
+  kivtest::processEvents();
+  ASSERT_NE(db->getSP("ZZ1"), nullptr);
+  ASSERT_NE(rows->selection(), IIndex::notFound);
+  EXPECT_EQ(rows->itemText(rows->selection()), IString("ZZ1"));
+  QListWidgetItem* shown = rows->item(int(rows->selection()));
+  EXPECT_TRUE(rows->viewport()->rect().contains(rows->visualItemRect(shown)))
+      << "the copy is outside the rows shown";
+  for (KivPushButton* button : {buttons->modifyButton(), buttons->deleteButton(), buttons->copyButton()})
+    EXPECT_TRUE(button->isEnabled()) << static_cast<QAbstractButton*>(button)->text().toStdString();
+}
+
 // ------------------------------------------------------ procedure dialogs
 
 TEST_F(MethodWindows, AddDialogRegistersOnOkLeavesNothingOnCancelAndGoesWithItsDatabase) {
@@ -171,6 +206,54 @@ TEST_F(MethodWindows, AddDialogRegistersOnOkLeavesNothingOnCancelAndGoesWithItsD
   typeAndCommit(orphan->control()->nameField()->entryField(), "LATE");
   clearModel();
   EXPECT_TRUE(orphan.isNull());
+  kivtest::processEvents();
+}
+
+// A parameter added by keyboard: Alt and Add's letter, then Enter. The
+// Enter is the dialog's OK, not a second Add of the same name; a name
+// added twice is refused naming it.
+TEST_F(MethodWindows, EnterAfterAddingAParameterIsOkAndARepeatedNameIsNamed) {
+  QPointer<StoredProcedureAddDlg> dialog = StoredProcedureAddDlg::open(IWindow::desktopWindow(), db);
+  ASSERT_FALSE(dialog.isNull());
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  typeAndCommit(dialog->control()->nameField()->entryField(), "NEWPROC");
+  SPParmEditControl* editor = dialog->control()->parameterEditor();
+  IEntryField* parameter = static_cast<PropertyLabeledField*>(editor->nameView())->entryField();
+  auto* add = static_cast<QAbstractButton*>(editor->editButtons()->button(KivCommand::add));
+  parameter->setFocus();
+  QTest::keyClicks(parameter, "P1");
+  const QChar letter = IKeyboard::mnemonicOf(add->text());
+  ASSERT_FALSE(letter.isNull());
+  ASSERT_TRUE(add->isEnabled());
+  boxes.clear();
+  QTest::keyClick(dialog, letter.toLatin1(), Qt::AltModifier);
+  kivtest::processEvents();
+  ASSERT_EQ(dialog->control()->procedure()->getParameterList().size(), 1u);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parameter));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  kivtest::processEvents();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.last().text;
+  EXPECT_TRUE(dialog.isNull()) << "Enter pressed OK";
+  StoredProcedureInfo* added = db->getSP("NEWPROC");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->getParameterList().size(), 1u);
+
+  // Add pressed twice on one name: the second is refused, naming it.
+  QPointer<StoredProcedureAddDlg> twice = StoredProcedureAddDlg::open(IWindow::desktopWindow(), db);
+  editor = twice->control()->parameterEditor();
+  parameter = static_cast<PropertyLabeledField*>(editor->nameView())->entryField();
+  add = static_cast<QAbstractButton*>(editor->editButtons()->button(KivCommand::add));
+  typeAndCommit(parameter, "AMOUNT");
+  QTest::mouseClick(add, Qt::LeftButton);
+  boxes.clear();
+  QTest::mouseClick(add, Qt::LeftButton);
+  kivtest::processEvents();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().text, message(KIV_MSG_NAME_IN_USE));
+  EXPECT_EQ(boxes.last().title, IString("AMOUNT"));
+  EXPECT_EQ(twice->control()->procedure()->getParameterList().size(), 1u);
+  bar(twice)->cancel();
   kivtest::processEvents();
 }
 
@@ -592,6 +675,45 @@ TEST_F(MethodWindows, ChoosingAnotherProcedureRebuildsTheCallsParameters) {
 // Every new call starts with the database's first procedure, the first
 // call of the class as well as a later one, and Enter on its Parameters
 // page, after a click on the page's tab, presses OK.
+// Tab and Shift+Tab in the statement box of a query and of a user-defined
+// method lead out of it and leave the statement as it was: no tab typed,
+// Validate still grey, OK still lit after an earlier change.
+TEST_F(MethodWindows, TabLeavesTheStatementBoxWithoutTypingIntoIt) {
+  for (const Kind& kind : kinds()) {
+    if (std::string(kind.name) != "pdq" && std::string(kind.name) != "udm") continue;
+    SCOPED_TRACE(kind.name);
+    MethodObject* existing = kind.make(cls, IString(kind.name) + "Tabbed");
+    QPointer<MethodNotebookFrame> frame = kind.open(cls, existing);
+    ASSERT_FALSE(frame.isNull());
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    typeAndCommit(kind.nameField(frame->notebook())->entryField(), (std::string(kind.name) + "Renamed").c_str());
+    MethodStatementView* statement =
+        std::string(kind.name) == "pdq"
+            ? static_cast<PdqNotebookControl*>(frame->notebook())->statementPage()->statementView()
+            : static_cast<UdmNotebookControl*>(frame->notebook())->statementPage()->statementView();
+    IMultiLineEdit* box = statement->editControl();
+    KivPushButton* ok = static_cast<KivPropertyButtons*>(bar(frame))->okButton();
+    ASSERT_TRUE(ok->isEnabled());
+    const QString before = box->toPlainText();
+
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+      box->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 2000));
+      QTest::keyClick(box, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+      kivtest::processEvents();
+      EXPECT_FALSE(box->hasFocus()) << "focus stayed in the box after " << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+      EXPECT_EQ(box->toPlainText(), before);
+      EXPECT_FALSE(statement->validateButton()->isEnabled());
+      EXPECT_TRUE(statement->isSqlValid());
+      EXPECT_TRUE(ok->isEnabled());
+    }
+    boxes.answer(IMessageBox::no);
+    bar(frame)->cancel();
+    kivtest::processEvents();
+  }
+}
+
 TEST_F(MethodWindows, EveryNewCallStartsWithAProcedureAndEnterOnItsParametersPageAddsIt) {
   procedure(db, "MEMBER_FINES", {sql("MEMBER"), sql("TOTAL_FINE", tDECIMAL, dirOutput)});
   procedure(db, "PART_COUNT", {sql("PART")});

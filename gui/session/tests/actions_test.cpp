@@ -22,6 +22,7 @@
 #include "session/generateactions.hpp"
 #include "session/kivaction.hpp"
 #include "session/nodeactions.hpp"
+#include "session/optionsdialog.hpp"
 #include "trellis/iprofile.hpp"
 
 #include <QApplication>
@@ -227,6 +228,36 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
     EXPECT_FALSE(outputsOf(cls).empty()) << cls->getName();
     EXPECT_TRUE(cls->isGenerated());
   }
+}
+
+// The tree keeps the keyboard: after Generate all, which disables the
+// window while it runs, and after Escape closes the Generation directory
+// dialog.
+TEST_F(Actions, TheTreeHasTheKeyboardAgainAfterGenerateAllAndAfterEscapeInADialog) {
+  SessionView* view = openSession();
+  codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  QWidget* tree = view->tree();
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+  tree->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tree; }, 2000));
+
+  chooseMenuItem(view, kCmdGenerateAll);
+  waitForBackground();
+  ASSERT_TRUE(allEnabled(view));
+  EXPECT_EQ(QApplication::focusWidget(), tree) << "after Generate all";
+
+  chooseMenuItem(view, kCmdGenerateOptions);
+  OptionsDialog* dialog = OptionsDialog::openDialogOf(KivSettings::instance());
+  ASSERT_NE(dialog, nullptr);
+  dialog->show();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus && focus->window() == dialog ? focus : static_cast<QWidget*>(dialog), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([] { return OptionsDialog::openDialogOf(KivSettings::instance()) == nullptr; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tree; }, 2000))
+      << "after Escape in the dialog: " << (QApplication::focusWidget() ? "another control" : "none");
 }
 
 // Generating again from an unchanged mapping changes nothing in it: a

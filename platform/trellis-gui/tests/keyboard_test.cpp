@@ -6,14 +6,19 @@
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/iframe.hpp"
 #include "trellis-gui/ikeyboard.hpp"
+#include "trellis-gui/imsgbox.hpp"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -231,6 +236,56 @@ TEST_F(Keyboard, MenusGetLettersPerMenuAndKeepThemWhenTheirTextChanges) {
   EXPECT_EQ(text(415), QString("&Exit and save"));
   bar->setItemText(415, "Quit");
   EXPECT_EQ(text(415), QString("&Quit"));
+  delete frame;
+}
+
+
+// Every button of a question has a letter of its own, Cancel and OK too
+// (the platform's texts mark only Yes and No), and Alt with the letter
+// answers with that button.
+TEST_F(Keyboard, EveryButtonOfAMessageBoxAnswersItsOwnLetter) {
+  struct Case {
+    const char* name;
+    IMessageBox::Style style;
+    QMessageBox::StandardButton pressed;
+    IMessageBox::Response answer;
+  };
+  const Case cases[] = {
+      {"yes/no/cancel, Cancel", IMessageBox::yesNoCancelButton, QMessageBox::Cancel, IMessageBox::cancel},
+      {"yes/no/cancel, No", IMessageBox::yesNoCancelButton, QMessageBox::No, IMessageBox::no},
+      {"OK/cancel, Cancel", IMessageBox::okCancelButton, QMessageBox::Cancel, IMessageBox::cancel},
+      {"OK/cancel, OK", IMessageBox::okCancelButton, QMessageBox::Ok, IMessageBox::ok},
+      {"retry/cancel, Retry", IMessageBox::retryCancelButton, QMessageBox::Retry, IMessageBox::retry},
+  };
+  auto* frame = new IFrameWindow(360);
+  frame->show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString letters;
+    bool pressed = false;
+    // The box runs its own loop: it is read and answered from inside it.
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      for (QAbstractButton* button : box->buttons()) {
+        const QChar letter = IKeyboard::mnemonicOf(button->text());
+        EXPECT_FALSE(letter.isNull()) << button->text().toStdString();
+        EXPECT_FALSE(letters.contains(letter)) << button->text().toStdString();
+        letters += letter;
+      }
+      QAbstractButton* target = box->button(c.pressed);
+      // Letters reach the buttons of the active window only.
+      if (!target || !QTest::qWaitForWindowActive(box)) return;
+      QTest::keyClick(box, IKeyboard::mnemonicOf(target->text()).toLatin1(), Qt::AltModifier);
+      pressed = true;
+      // A letter that reached no button leaves the box open: end it.
+      QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Abort); });
+    });
+    IMessageBox box(frame);
+    const IMessageBox::Response answer = box.show("Save the changes?", c.style, 0);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(answer, c.answer);
+  }
   delete frame;
 }
 

@@ -1,13 +1,16 @@
-// keys_test.cpp - the stored-procedure window's Alt letters under a real X
-// server: Alt and each underlined letter are pressed through the server's
-// keyboard (XTest), so the keys reach Qt's shortcut map as a user's do, and
-// the button that the letter belongs to must be the one, alone, that gets it.
+// keys_test.cpp - the Alt letters of the stored-procedure window and the
+// manager's method summary under a real X server: Alt and each underlined
+// letter are pressed through the server's keyboard (XTest), so the keys
+// reach Qt's shortcut map as a user's do, and the button that the letter
+// belongs to must be the one, alone, that gets it.
 #include "core/model/classinfo.hpp"
+#include "methods/methodsummary.hpp"
 #include "methods/spsummary.hpp"
 #include "notebook_fixture.hpp"
 #include "trellis-gui/ikeyboard.hpp"
 #include "xvfb_server.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -53,6 +56,43 @@ void pressAlt(Display* display, QChar letter) {
   XFlush(display);
 }
 
+// Every button of the frame, each enabled, gets its own letter's key
+// press, and it alone answers it.
+void expectEachButtonAnswersItsOwnLetter(Display* display, QWidget* frame, int atLeast) {
+  ShortcutCatcher catcher;
+  const QList<QPushButton*> buttons = frame->findChildren<QPushButton*>();
+  std::map<QChar, std::vector<QString>> byLetter;
+  std::vector<QPushButton*> lettered;
+  for (QPushButton* button : buttons) {
+    // An icon button has no text, so no letter.
+    if (button->text().isEmpty() || !button->isVisibleTo(frame)) continue;
+    // A button waits for a selection; enabled, its letter can reach it.
+    button->setEnabled(true);
+    button->installEventFilter(&catcher);
+    byLetter[IKeyboard::mnemonicOf(button->text())].push_back(button->text());
+    lettered.push_back(button);
+  }
+  ASSERT_GE(int(lettered.size()), atLeast);
+  for (const auto& [letter, texts] : byLetter)
+    EXPECT_EQ(texts.size(), 1u) << "letter '" << QString(letter).toStdString() << "' on "
+                                << texts.front().toStdString() << " and " << texts.back().toStdString();
+
+  for (QPushButton* button : lettered) {
+    SCOPED_TRACE(button->text().toStdString());
+    const QChar letter = IKeyboard::mnemonicOf(button->text());
+    ASSERT_FALSE(letter.isNull()) << "no letter";
+    catcher.hits.clear();
+    pressAlt(display, letter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.hits.empty(); }, 5000)) << "Alt+" << letter.toLatin1()
+                                                                                << " reached no button";
+    kivtest::processEvents();
+    ASSERT_EQ(catcher.hits.size(), 1u);
+    EXPECT_EQ(catcher.hits[0].button, button) << catcher.hits[0].button->text().toStdString();
+    EXPECT_FALSE(catcher.hits[0].ambiguous);
+  }
+  for (QPushButton* button : lettered) button->removeEventFilter(&catcher);
+}
+
 }  // namespace
 
 class KeysOnX : public nbtest::SampleSession {
@@ -71,9 +111,9 @@ protected:
   Display* display_ = nullptr;
 };
 
-// Every button of the window, each enabled, gets its own letter's key
-// press: Read catalog, Register, the registered list's Add, Modify, Delete
-// and Copy, Close and Help.
+// Every button of the stored-procedures window answers its own letter:
+// Read catalog, Register, the registered list's Add, Modify, Delete and
+// Copy, Close and Help.
 TEST_F(KeysOnX, EachButtonOfTheStoredProceduresWindowAnswersItsOwnLetter) {
   ClassInfo* orders = cls("Orders");
   ASSERT_NE(orders, nullptr);
@@ -84,42 +124,35 @@ TEST_F(KeysOnX, EachButtonOfTheStoredProceduresWindowAnswersItsOwnLetter) {
   frame->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   kivtest::saveShot(frame, "stored-procedures-keys");
-
-  ShortcutCatcher catcher;
+  expectEachButtonAnswersItsOwnLetter(display_, frame, 8);
   const QList<QPushButton*> buttons = frame->findChildren<QPushButton*>();
-  std::map<QChar, std::vector<QString>> byLetter;
-  for (QPushButton* button : buttons) {
-    // A button waits for a selection; enabled, its letter can reach it.
-    button->setEnabled(true);
-    button->installEventFilter(&catcher);
-    byLetter[IKeyboard::mnemonicOf(button->text())].push_back(button->text());
-  }
-  ASSERT_GE(buttons.size(), 8);
-  for (const auto& [letter, texts] : byLetter)
-    EXPECT_EQ(texts.size(), 1u) << "letter '" << QString(letter).toStdString() << "' on "
-                                << texts.front().toStdString() << " and " << texts.back().toStdString();
-
-  for (QPushButton* button : buttons) {
-    SCOPED_TRACE(button->text().toStdString());
-    const QChar letter = IKeyboard::mnemonicOf(button->text());
-    ASSERT_FALSE(letter.isNull()) << "no letter";
-    catcher.hits.clear();
-    pressAlt(display_, letter);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.hits.empty(); }, 5000)) << "Alt+" << letter.toLatin1()
-                                                                                << " reached no button";
-    kivtest::processEvents();
-    ASSERT_EQ(catcher.hits.size(), 1u);
-    EXPECT_EQ(catcher.hits[0].button, button) << catcher.hits[0].button->text().toStdString();
-    EXPECT_FALSE(catcher.hits[0].ambiguous);
-  }
 
   // Let through, Close's letter closes the window.
   QPushButton* close = nullptr;
   for (QPushButton* button : buttons)
     if (IKeyboard::withoutMnemonic(button->text()) == "Close") close = button;
   ASSERT_NE(close, nullptr);
-  for (QPushButton* button : buttons) button->removeEventFilter(&catcher);
   QPointer<SPSummaryDlg> closing(frame);
   pressAlt(display_, IKeyboard::mnemonicOf(close->text()));
   EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() || !closing->isVisible(); }, 5000));
+}
+
+// The manager's methods: two lists, each with Add, Modify, Delete, Copy
+// and Enable/Disable, above Close and Help. Each of the ten buttons has a
+// letter of its own, the stored-procedure calls' Add too.
+TEST_F(KeysOnX, EachButtonOfTheManagerMethodsAnswersItsOwnLetter) {
+  ClassInfo* orders = cls("Orders");
+  ASSERT_NE(orders, nullptr);
+  IPOMgrMethodSummaryDlg::open(desktop(), orders);
+  IPOMgrMethodSummaryDlg* frame = nullptr;
+  for (QWidget* open : QApplication::topLevelWidgets())
+    if (auto* summary = dynamic_cast<IPOMgrMethodSummaryDlg*>(open); summary && summary->isVisible()) frame = summary;
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  kivtest::saveShot(frame, "manager-methods-keys");
+  expectEachButtonAnswersItsOwnLetter(display_, frame, 12);
+  frame->close();
+  kivtest::processEvents();
 }
