@@ -34,8 +34,9 @@ IFrameWindow::IFrameWindow(unsigned long id, IWindow* owner) : IWindowOn<QMainWi
 IFrameWindow::~IFrameWindow() { checkGuiThread("IFrameWindow::~IFrameWindow"); }
 
 bool IFrameWindow::event(QEvent* e) {
-  // Closing is seen before the platform takes the activation away.
-  if ((e->type() == QEvent::Close || (e->type() == QEvent::Hide && !isVisible())) && isActiveWindow())
+  // A frame that goes while it, or no window of the program, is active.
+  if ((e->type() == QEvent::Close || (e->type() == QEvent::Hide && !isVisible())) &&
+      (isActiveWindow() || !QApplication::activeWindow()))
     handBackActivation();
   auto* key = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(e) : nullptr;
   if (!key || key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return IWindowOn<QMainWindow>::event(e);

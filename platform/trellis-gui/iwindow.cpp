@@ -43,35 +43,42 @@ IKeyboardEvent::VirtualKey virtualKeyOf(int key) {
   return IKeyboardEvent::none;
 }
 
-// The control that had the focus of each disabled top-level window. Qt
-// takes the focus from a control whose window is disabled and gives it
-// back to none when the window is enabled again, so a window that was
-// disabled while a background action ran would come back with nothing
-// focused and no key reaching it.
+// The control that had its window's focus when it, or a window holding
+// it, was disabled. Qt passes the focus of a disabled control on to the
+// next one, or to none, and gives it back to none when the control is
+// enabled again: a window disabled while a background action ran would
+// come back with the keys reaching another control, or no control.
 struct KeptFocus {
-  QPointer<QWidget> window;
+  QPointer<QWidget> disabled;
   QPointer<QWidget> focus;
+  QPointer<QWidget> movedTo;  // where Qt put the focus instead
 };
 std::vector<KeptFocus>& keptFocus() {
   static std::vector<KeptFocus> kept;
   return kept;
 }
 
-void keepFocusOf(QWidget* window) {
+void disableKeepingFocus(QWidget* w) {
   auto& kept = keptFocus();
-  std::erase_if(kept, [&](const KeptFocus& k) { return k.window.isNull() || k.window == window; });
-  if (QWidget* focus = window->focusWidget()) kept.push_back({window, focus});
+  std::erase_if(kept, [&](const KeptFocus& k) { return k.disabled.isNull() || k.disabled == w; });
+  QWidget* focus = w->window()->focusWidget();
+  const bool inside = focus && w->isEnabled() && (focus == w || w->isAncestorOf(focus));
+  w->setEnabled(false);
+  if (inside) kept.push_back({w, focus, w->window()->focusWidget()});
 }
 
-void restoreFocusOf(QWidget* window) {
+void enableRestoringFocus(QWidget* w) {
+  w->setEnabled(true);
   auto& kept = keptFocus();
-  auto at = std::find_if(kept.begin(), kept.end(), [&](const KeptFocus& k) { return k.window == window; });
+  auto at = std::find_if(kept.begin(), kept.end(), [&](const KeptFocus& k) { return k.disabled == w; });
   if (at == kept.end()) return;
-  QPointer<QWidget> focus = at->focus;
+  const KeptFocus k = *at;
   kept.erase(at);
-  // Only when nothing took the focus meanwhile and the control can have it.
-  if (focus && !window->focusWidget() && focus->window() == window && focus->isEnabled() && focus->isVisibleTo(window))
-    focus->setFocus(Qt::OtherFocusReason);
+  // Only when the focus is still where Qt put it and the control can have it.
+  QWidget* window = w->window();
+  if (k.focus && window->focusWidget() == k.movedTo.data() && k.focus->window() == window && k.focus->isEnabled() &&
+      k.focus->isVisibleTo(window))
+    k.focus->setFocus(Qt::OtherFocusReason);
 }
 
 void traceDropped(const IException& e) {
@@ -101,16 +108,11 @@ IWindow& IWindow::setId(unsigned long id) {
 
 IWindow& IWindow::enable(IBoolean enable) {
   checkGuiThread("IWindow::enable");
-  QWidget* w = widget();
-  if (!w) return *this;
-  if (!w->isWindow()) {
-    w->setEnabled(enable);
-  } else if (enable) {
-    w->setEnabled(true);
-    restoreFocusOf(w);
-  } else {
-    if (w->isEnabled()) keepFocusOf(w);
-    w->setEnabled(false);
+  if (QWidget* w = widget()) {
+    if (enable)
+      enableRestoringFocus(w);
+    else
+      disableKeepingFocus(w);
   }
   return *this;
 }

@@ -161,9 +161,11 @@ TEST_F(MethodWindows, SummarysCopyIsSelectedAndScrolledTo) {
   auto* buttons = static_cast<KivEditButtons*>(list->buttonBar());
   const QChar copy = IKeyboard::mnemonicOf(static_cast<QAbstractButton*>(buttons->copyButton())->text());
   ASSERT_FALSE(copy.isNull());
-  QTest::keyClick(frame, copy.toLatin1(), Qt::AltModifier);
+  // Through the window, as the platform delivers a key.
+  QTest::keyClick(frame->windowHandle(), copy.toLatin1(), Qt::AltModifier);
+  // The button clicks a moment after its letter, as it shows itself pressed.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return db->getSP("ZZ1") != nullptr; }, 3000));
   kivtest::processEvents();
-  ASSERT_NE(db->getSP("ZZ1"), nullptr);
   ASSERT_NE(rows->selection(), IIndex::notFound);
   EXPECT_EQ(rows->itemText(rows->selection()), IString("ZZ1"));
   QListWidgetItem* shown = rows->item(int(rows->selection()));
@@ -227,9 +229,10 @@ TEST_F(MethodWindows, EnterAfterAddingAParameterIsOkAndARepeatedNameIsNamed) {
   ASSERT_FALSE(letter.isNull());
   ASSERT_TRUE(add->isEnabled());
   boxes.clear();
-  QTest::keyClick(dialog, letter.toLatin1(), Qt::AltModifier);
-  kivtest::processEvents();
-  ASSERT_EQ(dialog->control()->procedure()->getParameterList().size(), 1u);
+  // Through the window, as the platform delivers a key.
+  QTest::keyClick(dialog->windowHandle(), letter.toLatin1(), Qt::AltModifier);
+  // The button clicks a moment after its letter, as it shows itself pressed.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->control()->procedure()->getParameterList().size() == 1u; }, 3000));
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(parameter));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   kivtest::processEvents();

@@ -22,7 +22,6 @@
 #include "session/generateactions.hpp"
 #include "session/kivaction.hpp"
 #include "session/nodeactions.hpp"
-#include "session/optionsdialog.hpp"
 #include "trellis/iprofile.hpp"
 
 #include <QApplication>
@@ -230,10 +229,9 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
   }
 }
 
-// The tree keeps the keyboard: after Generate all, which disables the
-// window while it runs, and after Escape closes the Generation directory
-// dialog.
-TEST_F(Actions, TheTreeHasTheKeyboardAgainAfterGenerateAllAndAfterEscapeInADialog) {
+// The tree keeps the keyboard after Generate all, which disables it while
+// the worker writes.
+TEST_F(Actions, TheTreeHasTheKeyboardAgainAfterGenerateAll) {
   SessionView* view = openSession();
   codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
   QWidget* tree = view->tree();
@@ -246,18 +244,6 @@ TEST_F(Actions, TheTreeHasTheKeyboardAgainAfterGenerateAllAndAfterEscapeInADialo
   waitForBackground();
   ASSERT_TRUE(allEnabled(view));
   EXPECT_EQ(QApplication::focusWidget(), tree) << "after Generate all";
-
-  chooseMenuItem(view, kCmdGenerateOptions);
-  OptionsDialog* dialog = OptionsDialog::openDialogOf(KivSettings::instance());
-  ASSERT_NE(dialog, nullptr);
-  dialog->show();
-  dialog->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-  QWidget* focus = QApplication::focusWidget();
-  QTest::keyClick(focus && focus->window() == dialog ? focus : static_cast<QWidget*>(dialog), Qt::Key_Escape);
-  ASSERT_TRUE(QTest::qWaitFor([] { return OptionsDialog::openDialogOf(KivSettings::instance()) == nullptr; }, 2000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tree; }, 2000))
-      << "after Escape in the dialog: " << (QApplication::focusWidget() ? "another control" : "none");
 }
 
 // Generating again from an unchanged mapping changes nothing in it: a

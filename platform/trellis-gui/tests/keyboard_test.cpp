@@ -276,10 +276,12 @@ TEST_F(Keyboard, EveryButtonOfAMessageBoxAnswersItsOwnLetter) {
       QAbstractButton* target = box->button(c.pressed);
       // Letters reach the buttons of the active window only.
       if (!target || !QTest::qWaitForWindowActive(box)) return;
-      QTest::keyClick(box, IKeyboard::mnemonicOf(target->text()).toLatin1(), Qt::AltModifier);
+      // Through the window, as the platform delivers a key.
+      QTest::keyClick(box->windowHandle(), IKeyboard::mnemonicOf(target->text()).toLatin1(), Qt::AltModifier);
       pressed = true;
-      // A letter that reached no button leaves the box open: end it.
-      QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Abort); });
+      // The button clicks a moment after its letter, as it shows itself
+      // pressed; a letter that reached no button leaves the box open: end it.
+      QTimer::singleShot(3000, box, [box] { box->done(QMessageBox::Abort); });
     });
     IMessageBox box(frame);
     const IMessageBox::Response answer = box.show("Save the changes?", c.style, 0);
