@@ -951,6 +951,13 @@ bool isCutText(const IDADataValue& value) {
   return delivered == SQL_NO_TOTAL || delivered > room;
 }
 
+// Whether a text is an integer's digits, with a minus sign before them
+// where it is negative: quote()'s text of an integer.
+bool isWholeNumberText(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // The text a fetch left in a text value, read in place, where the value
 // holds it whole; nothing for a value the fetch cut, whose text is read
 // again. Reading a row looks at some values' texts, which in place costs
@@ -1787,6 +1794,10 @@ void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string
                       const std::function<const char*()>& readAs) {
   IDADataValue& value = *attribute.value();
   StoredClass stored = storedClass(storage);
+  // A double read through quote() in the column's place comes as "real"
+  // alone; so does any number where the row's classes are its columns'
+  // usual ones.
+  const bool quotedInPlace = stored.real && stored.alone;
   // A whole number or a text without a NUL, read by no bytes, needs
   // none of the checks below: most values of most rows are such.
   if (!stored.real && !stored.blob && !stored.hexText &&
@@ -1847,6 +1858,13 @@ void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string
     const std::optional<std::string_view> inPlace = cut ? std::nullopt : fetchedText(value);
     const IString copied = inPlace ? IString() : value.toString();
     const std::string_view held = inPlace ? *inPlace : copied.view();
+    // quote() writes a double with a point, an exponent or as Inf, and an
+    // integer as its digits alone: such a text in the column's place is an
+    // integer's, written back as one.
+    if (quotedInPlace && isWholeNumberText(held)) {
+      attribute.setNumberWriter(IDAAttribute::NumberWriter::sqliteCharacter);
+      return;
+    }
     auto readByText = [&] {
       return std::find(characterTexts.begin(), characterTexts.end(), column) != characterTexts.end();
     };

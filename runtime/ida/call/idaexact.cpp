@@ -126,7 +126,7 @@ namespace {
 // The test that every column whose storage class is read holds NULL or a
 // value of its usual class, which the classes' column would write as that
 // class alone: a text without a NUL (the one test of its bytes), a blob, an
-// integer, or a double read through quote() in place of the column. Most
+// integer, or a number read through quote() in place of the column. Most
 // rows pass it, and it costs a fraction of writing every class: typeof()
 // and instr() alone, no printf() and no text made. The class is tested
 // before NULL: SQLite reads the column again for each test, and most
@@ -144,7 +144,12 @@ std::string usualClasses(const std::vector<ResultColumn>& columns) {
     const std::string_view usual = column.usualClass;
     if (usual.empty() || (usual == "real" && !quotesInPlace(column))) return std::string();
     const std::string place = placed(at);
-    std::string held = "typeof(" + place + ") = '" + std::string(usual) + "'";
+    // A column read through quote() in place passes any number: quote()
+    // writes a double with a point, an exponent or as Inf, and an integer
+    // as its digits alone, which tells the client the one from the other
+    // without a typeof() call every row. A comparison with the empty text
+    // tells a number from a text or bytes.
+    std::string held = usual == "real" ? place + " < ''" : "typeof(" + place + ") = '" + std::string(usual) + "'";
     if (usual == "text") held += " AND instr(CAST(" + place + " AS BLOB), X'00') = 0";
     test += (test.empty() ? "(" : " AND (") + held + " OR " + place + " IS NULL)";
   }

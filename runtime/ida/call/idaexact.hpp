@@ -74,7 +74,9 @@ bool quotesInPlace(const ResultColumn& column);
 // nothing when none needs either or the query cannot be wrapped.
 // Where every such column has a usual class (and they are at most 500),
 // the classes' column is NULL in a row whose every value is NULL or of its
-// column's usual class, as the classes would say it.
+// column's usual class, as the classes would say it; in a column read
+// through quote() in place, whose usual class is "real", any number passes,
+// and its text there tells an integer (digits alone) from a double.
 std::optional<std::string> sqliteExactValues(std::string_view query, const std::vector<ResultColumn>& columns);
 
 // The query reading after its own columns one server text for each date or

@@ -637,6 +637,31 @@ TEST_P(StatementDatabase, ARowOfUnusualStorageClassesAmongUsualOnesReadsByItsOwn
   EXPECT_FALSE(query.fetchInto(row.get()));
 }
 
+// A NUMERIC column's whole numbers are integers to SQLite, its other
+// values doubles: in rows of usual classes either reads by a text as
+// itself, and that text reads as the number it is.
+TEST_P(StatementDatabase, AWholeNumberInANumericColumnReadsByATextAsAnInteger) {
+  if (isPg())
+    GTEST_SKIP() << "only SQLite keeps integers and doubles in one column";
+  IDAStatement setup(store_.get(), nullptr);
+  setup.executeDirect("CREATE TEMPORARY TABLE st_numeric (k INTEGER, d NUMERIC(20,17))");
+  setup.executeDirect("INSERT INTO st_numeric VALUES (1, 2), (2, 2.5), (3, -40), (4, 0.1000000000000001), (5, 1e20)");
+  IDAQueryStatement query(store_.get(), "SELECT k, d FROM st_numeric ORDER BY k");
+  query.prepare();
+  query.fetchAsText(2);
+  query.execute();
+  std::unique_ptr<IDADataObject> row(query.newResultObject());
+  const std::pair<const char*, double> expected[] = {
+      {"2", 2}, {"2.5", 2.5}, {"-40", -40}, {"0.1000000000000001", 0.1000000000000001}, {"1.0e+20", 1e20}};
+  for (const auto& [text, number] : expected) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(query.fetchInto(row.get()));
+    EXPECT_EQ(row->attributeAt(2).asString(), text);
+    EXPECT_EQ(row->attributeAt(2).asDouble(), number);
+  }
+  EXPECT_FALSE(query.fetchInto(row.get()));
+}
+
 // A whole-number or date column is read as it is, its rare double by the
 // row's classes: such a double reads exactly where 15 digits do not write
 // it, by a text and by a decimal, an infinity read by a text fails naming
