@@ -530,7 +530,12 @@ TEST_F(ZoracmdTest, AnOutputThatIsNoPlainFileIsRefusedAndLeftAsItIs) {
 // name may have is refused before any of its files is written, naming the
 // first such file; the other classes generate.
 TEST_F(ZoracmdTest, AClassWhoseFileNamesAreTooLongIsRefusedBeforeWriting) {
-  saveMapping("m.kiv", kABG, true, ".", [](ClassInfo* cls) { cls->setNotificationEnabled(cls->getName() == "Beta"); });
+  // Beta keeps a short library name of its own, so that only its file names
+  // are too long (a long library name is refused for a reason of its own).
+  saveMapping("m.kiv", kABG, true, ".", [](ClassInfo* cls) {
+    cls->setNotificationEnabled(cls->getName() == "Beta");
+    if (cls->getName() == "Beta") cls->setDllName("betalib");
+  });
   // The class, display and file names all become the long name.
   const std::string name(240, 'N');
   std::string text = readFile(work_ / "m.kiv");
