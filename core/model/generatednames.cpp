@@ -219,6 +219,20 @@ bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 
 IString shownCharacter(char c) { return IString(std::string(1, c)); }
 
+// javac writes a file for each class, and a file name holds 255 bytes.
+constexpr std::size_t kFileNameBytes = 255;
+
+IString classFile(const IString& className) { return className + ".class"; }
+
+// The longest class file of a Java class without calls on the manager:
+// that of its generated class of the longest suffix.
+IString longestClassFile(const IString& name) {
+  std::string_view longest;
+  for (std::string_view suffix : generatedSuffixes::java)
+    if (suffix.size() > longest.size()) longest = suffix;
+  return classFile(name + IString(longest));
+}
+
 }  // namespace
 
 CppAttributeMembers cppAttributeMembers(const IString& name) {
@@ -255,10 +269,10 @@ IString classNameFault(const IString& name, genLanguage language) {
     return why(kWhyNoName, language == langCpp ? "C++" : "Java");
   if (isFixedMemberName(name, language)) return why(kWhyMember, name);
   if (language == langCpp && listed(kCppBodyNames, name)) return why(kWhyBodyName);
-  // The longest class file a Java class without calls gets.
-  constexpr std::size_t kFileNameBytes = 255;
-  const IString longest = name + "DataIdManagerBeanInfo.class";
-  if (language == langJava && longest.length() > kFileNameBytes) return why(kWhyClassFileName, longest);
+  if (language == langJava) {
+    const IString longest = longestClassFile(name);
+    if (longest.length() > kFileNameBytes) return why(kWhyClassFileName, longest);
+  }
   return IString();
 }
 
@@ -483,15 +497,14 @@ IString streamTypeFault(const ClassInfo& cls, const IString& field, const IStrin
 IString classFileFault(const ClassInfo& cls) {
   if (cls.getGenLanguage() != langJava) return IString();
   // The class files javac writes for the generated sources: each generated
-  // class (the longest suffix is the data identifier's manager bean
-  // information), the result of each call on the manager, nested in the
-  // manager, and its form's twin beside the data-identifier form.
-  constexpr std::size_t kFileNameBytes = 255;
+  // class, the result of each call on the manager, nested in the manager,
+  // and its form's twin beside the data-identifier form.
   const IString& name = cls.getName();
-  IString longest = name + "DataIdManagerBeanInfo.class";
+  IString longest = longestClassFile(name);
   for (const MethodObject* call : cls.getSPCManagerList())
-    for (const IString& file : {name + "Manager$" + name + "From" + call->getName() + "Map.class",
-                                name + "DataIdForm" + call->getName() + "Map.class"})
+    for (const IString& file :
+         {classFile(generatedSuffixes::managerOf(name) + "$" + generatedSuffixes::callResultOf(name, call->getName())),
+          classFile(generatedSuffixes::callFormOf(name, call->getName()))})
       if (file.length() > longest.length()) longest = file;
   return longest.length() > kFileNameBytes ? why(kWhyClassFileName, longest) : IString();
 }
