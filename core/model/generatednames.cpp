@@ -4,12 +4,12 @@
 
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
+#include "core/model/defaultmethodnames.hpp"
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
-#include "core/model/predefinedudm.hpp"
 #include "trellis/iexception.hpp"
 
 #include <algorithm>
@@ -439,16 +439,16 @@ IString packagePartFault(const IString& part) {
 namespace {
 
 // The names of the default methods that cls calls for in language.
-std::vector<const char*> defaultMethodNames(const ClassInfo& cls, genLanguage language) {
+std::vector<const char*> defaultMethodsOf(const ClassInfo& cls, genLanguage language) {
   if (cls.isVO()) return {};
   bool notAllIds = false;
   for (const attrInfo* attribute : cls.getAttributes()) notAllIds = notAllIds || !attribute->isDataId();
   const bool ids = cls.hasDataId(), writes = !cls.isReadOnly();
   std::vector<const char*> names;
-  if (ids) names.push_back(PreDefinedUDM::retrieveName);
-  if (writes) names.push_back(PreDefinedUDM::addName);
-  if (writes && ids) names.push_back(language == langJava ? PreDefinedUDM::deleteName : PreDefinedUDM::delName);
-  if (writes && ids && notAllIds) names.push_back(PreDefinedUDM::updateName);
+  if (ids) names.push_back(defaultMethodNames::retrieve);
+  if (writes) names.push_back(defaultMethodNames::add);
+  if (writes && ids) names.push_back(defaultMethodNames::deleteIn(language));
+  if (writes && ids && notAllIds) names.push_back(defaultMethodNames::update);
   return names;
 }
 
@@ -458,7 +458,7 @@ Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language) {
   // Java lets a method share its class's name; C++ takes it for a
   // constructor.
   if (language != langCpp) return {};
-  for (const char* name : defaultMethodNames(cls, language))
+  for (const char* name : defaultMethodsOf(cls, language))
     if (cls.getName() == name) return {cls.getName(), why(kWhyMember, cls.getName())};
   return {};
 }
@@ -546,7 +546,7 @@ Fault classFault(const ClassInfo& cls, genLanguage language) {
   // A method of the developer's under the name of a default method that the
   // class calls for (a file may hold one, after a hand edit) leaves the
   // class without that default method.
-  for (const char* name : defaultMethodNames(cls, language))
+  for (const char* name : defaultMethodsOf(cls, language))
     if (cls.getPredefinedUDMList().find(name) == nullptr && cls.isMethodNameInUse(name))
       return {name, why(kWhyDefaultMethod, name), true};
   for (const attrInfo* attribute : cls.getAttributes()) {
