@@ -310,8 +310,8 @@ bool OOParamInfo::isTypeOfItsClass() const {
   const IString type = getType();
   if (type.isEmpty()) return true;
   // Without a table, or a row of it for the SQL type, the parameter is not
-  // valid, and nothing here is known to be wrong with the type. Whatever
-  // else fails while the row is read is no answer.
+  // valid, and nothing is known against the type. Any other failure while
+  // the row is read reaches the caller: it tells nothing of the type.
   const AttributeTypes* table = class_ ? class_->getAttributeTypes() : nullptr;
   if (table == nullptr || !table->containsDescription(getSqlType().getSqlEnum())) return true;
   return describeSqlType().find(type) != nullptr;
